@@ -1,0 +1,281 @@
+#include "core/helpers.h"
+
+#include "platform/exception.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace {
+int WaitState = 0;
+
+void SetScreenCursor(bool waiting)
+{
+    if (!qApp || !qobject_cast<QApplication *>(qApp))
+        return;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    if (waiting)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+bool IsBlank(QChar c) { return c.unicode() <= 32; }
+} // namespace
+
+void ResetWait()
+{
+    WaitState = 0;
+    SetScreenCursor(false);
+}
+
+void BeginWait()
+{
+    if (WaitState == 0)
+        SetScreenCursor(true);
+    WaitState = 1;
+}
+
+void EndWait()
+{
+    if (WaitState > 0)
+        --WaitState;
+    if (WaitState == 0)
+        SetScreenCursor(false);
+}
+
+bool IsWaiting() { return WaitState > 0; }
+
+void ShowError(const QString &Message)
+{
+    const bool waiting = IsWaiting();
+    if (waiting)
+        EndWait();
+    if (qobject_cast<QApplication *>(qApp))
+        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
+                              Message, QMessageBox::Ok);
+    if (waiting)
+        BeginWait();
+}
+
+void ShowError(const std::exception &E)
+{
+    if (auto *e = dynamic_cast<const Exception *>(&E))
+        ShowError(e->message());
+    else
+        ShowError(QString::fromUtf8(E.what()));
+}
+
+bool FocusFirstControl(QWidget *Control)
+{
+    if (!Control)
+        return false;
+    // Direct children in tab order; each recursion covers its own descendants.
+    QList<QWidget *> children;
+    for (QWidget *w = Control->nextInFocusChain(); w && w != Control; w = w->nextInFocusChain()) {
+        if (w->parentWidget() == Control && !children.contains(w))
+            children.append(w);
+    }
+    for (QObject *o : Control->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && !w->isWindow() && !children.contains(w))
+            children.append(w);
+    }
+    for (QWidget *child : children) {
+        if (FocusFirstControl(child))
+            return true;
+    }
+    if (Control->hasFocus())
+        return true;
+    if (Control->focusPolicy() != Qt::NoFocus && Control->isVisible() && Control->isEnabled()) {
+        Control->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
+int IndexOfComboItem(const QComboBox *Combo, const QString &Text)
+{
+    if (!Combo)
+        return -1;
+    for (int i = 0; i < Combo->count(); ++i) {
+        if (Combo->itemText(i) == Text)
+            return i;
+    }
+    return -1;
+}
+
+int IndexOfString(const QStringList &Strings, const QString &Text) { return Strings.indexOf(Text); }
+
+int DatabaseKindImageIndex(TDatabaseKind Kind)
+{
+    switch (Kind) {
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 3;
+    case 4: return 5;
+    case 5: return 4;
+    case 6: return 6;
+    case 7: return 7;
+    case 8: return 8;
+    default: return -1;
+    }
+}
+
+void AddToStrArray(TStrArray &Array, const QString &Text) { Array.append(Text); }
+
+QString TrimLeftCtl(const QString &Text)
+{
+    int i = 0;
+    while (i < Text.size() && IsBlank(Text[i]))
+        ++i;
+    return Text.mid(i);
+}
+
+QString TrimRightCtl(const QString &Text)
+{
+    int n = Text.size();
+    while (n > 0 && IsBlank(Text[n - 1]))
+        --n;
+    return Text.left(n);
+}
+
+QString TrimCtl(const QString &Text) { return TrimLeftCtl(TrimRightCtl(Text)); }
+
+void SplitText(const QString &Delimiter, const QString &Text, TStrArray &Parts, bool Trim)
+{
+    Parts.clear();
+    if (Text.isEmpty())
+        return;
+    if (Delimiter.isEmpty()) {
+        Parts.append(Trim ? TrimCtl(Text) : Text);
+        return;
+    }
+    QString piece;
+    QChar closing;
+    const int n = Text.size();
+    const int d = Delimiter.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = Text[i];
+        if (!closing.isNull()) {
+            piece += c;
+            if (c == closing)
+                closing = QChar();
+            ++i;
+        } else if (i + d <= n && QStringView(Text).mid(i, d) == Delimiter) {
+            Parts.append(Trim ? TrimCtl(piece) : piece);
+            piece.clear();
+            i += d;
+        } else {
+            piece += c;
+            switch (c.unicode()) {
+            case '\'': closing = u'\''; break;
+            case '"': closing = u'"'; break;
+            case '(': closing = u')'; break;
+            case '[': closing = u']'; break;
+            case '`': closing = u'`'; break;
+            default: break;
+            }
+            ++i;
+        }
+    }
+    piece = TrimCtl(piece);
+    if (!piece.isEmpty())
+        Parts.append(piece);
+}
+
+int LastPos(const QString &SubText, const QString &Text)
+{
+    if (SubText.isEmpty())
+        return -1;
+    const qsizetype p = Text.lastIndexOf(SubText);
+    return p < 0 ? -1 : int(p) + 1;
+}
+
+int TextToInt(const QString &Text)
+{
+    bool ok = false;
+    const int v = Text.toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
+QString JoinLines(const QStringList &Lines, int StartIndex)
+{
+    QString result;
+    if (StartIndex < 0)
+        StartIndex = 0;
+    for (int i = StartIndex; i < Lines.size(); ++i) {
+        if (i > StartIndex)
+            result += QStringLiteral("\r\n");
+        result += TrimRightCtl(Lines[i]);
+    }
+    return result;
+}
+
+QString TrimLeadingBlankLines(const QString &Text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    const QStringList lines = Text.split(lineBreak);
+    int start = 0;
+    while (start < lines.size() && TrimRightCtl(lines[start]).isEmpty())
+        ++start;
+    return JoinLines(lines, start);
+}
+
+static QString StripBraces(const QString &Text)
+{
+    QString t = TrimCtl(Text);
+    if (t.size() >= 2 && t.startsWith(u'{') && t.endsWith(u'}'))
+        t = t.mid(1, t.size() - 2);
+    return t;
+}
+
+void ClearPostgreSQLParameter(TPostgreSQLParameter &Param)
+{
+    Param.Role.clear();
+    Param.Name.clear();
+    Param.Value.clear();
+}
+
+void ParsePostgreSQLParameter(const QString &Text, TPostgreSQLParameter *Param, const QString &Role)
+{
+    if (!Param)
+        return;
+    ClearPostgreSQLParameter(*Param);
+    TStrArray parts;
+    SplitText(QStringLiteral("="), StripBraces(Text), parts, false);
+    if (parts.size() != 2)
+        return;
+    const QString name = TrimCtl(parts[0]);
+    const QString value = TrimCtl(parts[1]);
+    if (name.isEmpty() || value.isEmpty() || value.toLower() == QLatin1String("default"))
+        return;
+    Param->Role = Role;
+    Param->Name = name;
+    Param->Value = value;
+}
+
+void ParsePostgreSQLParameters(const QString &Text, TPostgreSQLParameters &Params,
+                               const QString &Role)
+{
+    TStrArray parts;
+    SplitText(QStringLiteral(","), StripBraces(Text), parts, false);
+    Params.resize(parts.size());
+    for (int i = 0; i < parts.size(); ++i)
+        ParsePostgreSQLParameter(parts[i], &Params[i], Role);
+}
+
+const TPostgreSQLParameter *FindPostgreSQLParameter(const TPostgreSQLParameters *Params,
+                                                    const QString &Name, const QString &Role)
+{
+    if (!Params)
+        return nullptr;
+    for (const TPostgreSQLParameter &p : *Params) {
+        if (p.Name == Name && p.Role == Role)
+            return &p;
+    }
+    return nullptr;
+}

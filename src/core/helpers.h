@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/sharedtypes.h"
+
+#include <exception>
+
+class QComboBox;
+class QWidget;
+
+// Wait cursor: a flag, not a counter; a nested begin/end pair ends the outer wait too.
+void BeginWait();
+void EndWait();
+bool IsWaiting();
+// Resets the wait state at start-up, before any window exists.
+void ResetWait();
+
+// Shows the error in a modal box; a wait in force is suspended while the box is open.
+void ShowError(const std::exception &E);
+void ShowError(const QString &Message);
+
+bool FocusFirstControl(QWidget *Control);
+int IndexOfComboItem(const QComboBox *Combo, const QString &Text);
+int IndexOfString(const QStringList &Strings, const QString &Text);
+int DatabaseKindImageIndex(TDatabaseKind Kind);
+
+template <typename... Texts> TStrArray StrArray(const Texts &...texts)
+{
+    return TStrArray{QString(texts)...};
+}
+template <typename... Nodes> TNodeArray NodeArray(Nodes... nodes)
+{
+    return TNodeArray{nodes...};
+}
+void AddToStrArray(TStrArray &Array, const QString &Text);
+
+// Trims characters up to and including the blank (blanks and control characters).
+QString TrimCtl(const QString &Text);
+QString TrimLeftCtl(const QString &Text);
+QString TrimRightCtl(const QString &Text);
+
+void SplitText(const QString &Delimiter, const QString &Text, TStrArray &Parts, bool Trim);
+int LastPos(const QString &SubText, const QString &Text);
+int TextToInt(const QString &Text);
+QString JoinLines(const QStringList &Lines, int StartIndex);
+QString TrimLeadingBlankLines(const QString &Text);
+
+void ParsePostgreSQLParameters(const QString &Text, TPostgreSQLParameters &Params,
+                               const QString &Role);
+void ParsePostgreSQLParameter(const QString &Text, TPostgreSQLParameter *Param,
+                              const QString &Role);
+const TPostgreSQLParameter *FindPostgreSQLParameter(const TPostgreSQLParameters *Params,
+                                                    const QString &Name, const QString &Role);
+void ClearPostgreSQLParameter(TPostgreSQLParameter &Param);

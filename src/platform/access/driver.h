@@ -1,0 +1,137 @@
+#pragma once
+
+// The narrow interface every client-library driver implements. A driver knows how to open a
+// session and run a statement; datasets, editable queries and scripts are built above it.
+//
+// Cells travel as bytes in one canonical form, whatever the server:
+//   NULL                -> isNull() true, value() empty
+//   text kinds          -> UTF-8
+//   integers, numerics  -> decimal text with '.' and no grouping ("-12.50")
+//   floats              -> shortest round-trip decimal text ("1.5", "1e+300", "nan", "inf")
+//   boolean             -> "1" or "0"
+//   date                -> "YYYY-MM-DD"
+//   time                -> "HH:MM:SS" with ".ffffff" when fractional
+//   date-time/timestamp -> "YYYY-MM-DD HH:MM:SS" with ".ffffff" when fractional, with the
+//                          server's zone suffix ("+02", "+05:30") for zone-aware types
+//   binary              -> the raw bytes
+//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's text
+
+#include "platform/access/fieldtype.h"
+#include "platform/exception.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace Access {
+
+struct ColumnInfo {
+    QString name;       // label as the server reports it
+    QString tableName;  // base table when the server tells it, else empty
+    QString schemaName; // base table's schema or database when known
+    QString baseColumn; // base column name when known
+    TFieldType type = ftUnknown;
+    int size = 0;      // characters for text, bytes for binary, 0 when unbounded
+    int precision = 0; // numeric precision
+    int scale = 0;     // numeric scale
+    bool nullable = true;
+    bool readOnly = false;
+    bool autoIncrement = false;
+    QString nativeType; // server type name ("int4", "VARCHAR", "BLOB SUB_TYPE 1")
+    int nativeTypeId = 0;
+};
+
+// A whole result held by the driver; rows are read in any order after execute() returned,
+// without touching the session again.
+class DriverResult
+{
+public:
+    virtual ~DriverResult() = default;
+    virtual int columnCount() const = 0;
+    virtual const ColumnInfo &column(int index) const = 0;
+    virtual qint64 rowCount() const = 0;
+    virtual bool isNull(qint64 row, int column) const = 0;
+    // May share memory with the result (QByteArray::fromRawData): valid while the result lives.
+    virtual QByteArray value(qint64 row, int column) const = 0;
+};
+
+enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
+
+struct ConnectionParams {
+    QString protocol;
+    QString host;
+    int port = 0;
+    QString database;
+    QString catalog;
+    QString user;
+    QString password;
+    QString libraryLocation; // replaces the default client library when not empty
+    QString clientCodepage;
+    QMap<QString, QString> properties; // driver options, name=value
+    bool autoCommit = true;
+    TransactIsolationLevel isolation = TransactIsolationLevel::None;
+
+    QString property(const QString &name) const { return properties.value(name); }
+    bool boolProperty(const QString &name) const; // "-1", "1", "true", "yes", "on" are true
+};
+
+// Outcome of one statement: a result set, or just the rows it affected (-1 when unknown).
+struct ExecResult {
+    std::unique_ptr<DriverResult> rows;
+    qint64 rowsAffected = -1;
+};
+
+class DriverConnection
+{
+public:
+    virtual ~DriverConnection() = default;
+    // Loads the client library when needed and opens the session; raises EDatabaseError.
+    virtual void open(const ConnectionParams &params) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Runs one statement exactly as written: no parameter markers are parsed.
+    virtual ExecResult execute(const QString &sql) = 0;
+
+    virtual void setAutoCommit(bool on) = 0;
+    virtual void setIsolationLevel(TransactIsolationLevel level) = 0;
+    virtual void startTransaction() = 0; // explicit transaction while auto-commit is on
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // major * 1000000 + minor * 1000 + release; Firebird from the database's on-disk structure.
+    virtual int serverVersion() const = 0;
+    virtual QString serverVersionText() const = 0;
+
+    // Quoting and literals the driver's own generated statements use.
+    virtual QString quoteIdentifier(const QString &name) const = 0;
+    virtual QString binaryLiteral(const QByteArray &bytes) const = 0;
+    virtual QString stringLiteral(const QString &text) const = 0;
+
+    // SQLite only; others raise an error.
+    virtual void rekey(const QString &password);
+};
+
+// Creates the driver for a protocol text: "postgresql", "mysql", "sqlite", "firebird-1.5",
+// "oracle", "sybase", "mssql", and "scripted-<kind>" for the scripted test driver.
+// Raises EDatabaseError for an unknown protocol.
+std::unique_ptr<DriverConnection> CreateDriverConnection(const QString &protocol);
+
+} // namespace Access
+
+// A failure reported by a server or a client library.
+class EDatabaseError : public Exception
+{
+public:
+    EDatabaseError(const QString &message, int errorCode = 0, const QString &statusCode = {})
+        : Exception(message), ErrorCode(errorCode), StatusCode(statusCode)
+    {
+    }
+    int ErrorCode;      // the server's numeric code (MySQL errno, Firebird SQLCODE, ...)
+    QString StatusCode; // SQLSTATE where the server has one, else empty
+    // Firebird keeps its GDS code beside the SQLCODE.
+    int SecondaryCode = 0;
+    bool ConnectionLost = false;
+};

@@ -1,0 +1,67 @@
+#include "testsupport.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+namespace TestSupport {
+
+const char *environmentName(Server server)
+{
+    switch (server) {
+    case Server::PostgreSQL: return "QUORNELL_TEST_PG";
+    case Server::MySQL: return "QUORNELL_TEST_MYSQL";
+    case Server::Firebird: return "QUORNELL_TEST_FIREBIRD";
+    }
+    return "";
+}
+
+LiveSetting parseLiveSetting(const QString &text)
+{
+    LiveSetting s;
+    for (const QString &pair : text.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = pair.left(eq).trimmed().toLower();
+        const QString value = pair.mid(eq + 1).trimmed();
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+        else if (key == QLatin1String("database"))
+            s.database = value;
+    }
+    return s;
+}
+
+LiveSetting liveSetting(Server server)
+{
+    return parseLiveSetting(qEnvironmentVariable(environmentName(server)));
+}
+
+bool underCI() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
+
+QString uniqueName(const QString &prefix)
+{
+    static QAtomicInt counter;
+    static const quint32 salt = QRandomGenerator::global()->bounded(100000u);
+    return QStringLiteral("%1_%2_%3_%4")
+        .arg(prefix.toLower())
+        .arg(QCoreApplication::applicationPid())
+        .arg(salt)
+        .arg(counter.fetchAndAddRelaxed(1));
+}
+
+TempFolder::TempFolder() : m_dir(QDir::tempPath() + QStringLiteral("/quornell-test-XXXXXX")) {}
+
+QString TempFolder::newSQLiteFile()
+{
+    return m_dir.filePath(QStringLiteral("db%1.sqlite").arg(++m_count));
+}
+
+} // namespace TestSupport

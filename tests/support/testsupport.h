@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace TestSupport {
+
+enum class Server { PostgreSQL, MySQL, Firebird };
+
+// A live server as the test script exports it: "host=...;port=...;user=...;password=...;database=...".
+struct LiveSetting {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    QString database;
+    bool valid() const { return !host.isEmpty() || !database.isEmpty(); }
+};
+
+const char *environmentName(Server server);
+LiveSetting parseLiveSetting(const QString &text);
+LiveSetting liveSetting(Server server);
+// True under CI=true, where a missing live server fails instead of skipping.
+bool underCI();
+
+// A name no other test or run uses: prefix, process id and a counter, lower case.
+QString uniqueName(const QString &prefix = QStringLiteral("q"));
+
+// A temporary folder removed with the object, and file paths inside it.
+class TempFolder
+{
+public:
+    TempFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+    QString newSQLiteFile();
+
+private:
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+} // namespace TestSupport
+
+// Gives `var` the live setting of a server, or skips the test (fails under CI=true).
+#define QUORNELL_REQUIRE_LIVE(var, server)                                                         \
+    const TestSupport::LiveSetting var = TestSupport::liveSetting(server);                         \
+    if (!var.valid()) {                                                                            \
+        if (TestSupport::underCI())                                                                \
+            QFAIL(qPrintable(QStringLiteral("%1 is not set under CI")                              \
+                                 .arg(QLatin1String(TestSupport::environmentName(server)))));      \
+        QSKIP(qPrintable(QStringLiteral("%1 is not set")                                           \
+                             .arg(QLatin1String(TestSupport::environmentName(server)))));          \
+    }
