@@ -19,6 +19,8 @@ bool ConnectionParams::boolProperty(const QString &name) const
            v == QLatin1String("t");
 }
 
+QStringList DriverConnection::primaryKeyColumns(const QString &, const QString &) { return {}; }
+
 void DriverConnection::rekey(const QString &)
 {
     throw EDatabaseError(QStringLiteral("This connection cannot change its key"));

@@ -110,6 +110,10 @@ public:
     virtual QString binaryLiteral(const QByteArray &bytes) const = 0;
     virtual QString stringLiteral(const QString &text) const = 0;
 
+    // Columns of the table's primary key in key order; empty when it has none or the
+    // driver cannot tell. Schema may be empty (current schema or database).
+    virtual QStringList primaryKeyColumns(const QString &schema, const QString &table);
+
     // SQLite only; others raise an error.
     virtual void rekey(const QString &password);
 };
