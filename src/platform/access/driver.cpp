@@ -1,6 +1,7 @@
 #include "platform/access/driver.h"
 
-namespace Access {
+namespace Access
+{
 
 // Each driver module defines its factory; the registry below is the only place naming them.
 std::unique_ptr<DriverConnection> CreatePostgreSQLDriver();
@@ -19,7 +20,73 @@ bool ConnectionParams::boolProperty(const QString &name) const
            v == QLatin1String("t");
 }
 
-QStringList DriverConnection::primaryKeyColumns(const QString &, const QString &) { return {}; }
+namespace
+{
+
+bool isPlainNumber(const QByteArray &text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && digits) {
+            ++i;
+            if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+                ++i;
+            if (i >= text.size())
+                return false;
+            for (; i < text.size(); ++i)
+                if (text[i] < '0' || text[i] > '9')
+                    return false;
+            return true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+} // namespace
+
+QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value) const
+{
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        // "nan" and "inf" are no SQL numbers: the server reads them from text.
+        return isPlainNumber(value) ? QString::fromLatin1(value)
+                                    : stringLiteral(QString::fromUtf8(value));
+    case ftBoolean: {
+        const QByteArray v = value.trimmed().toLower();
+        const bool on = v == "1" || v == "t" || v == "true" || v == "y" || v == "yes" || v == "on";
+        return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    }
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+        return binaryLiteral(value);
+    default:
+        return stringLiteral(QString::fromUtf8(value));
+    }
+}
+
+QStringList DriverConnection::primaryKeyColumns(const QString &, const QString &)
+{
+    return {};
+}
 
 void DriverConnection::rekey(const QString &)
 {

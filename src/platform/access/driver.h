@@ -14,7 +14,8 @@
 //   date-time/timestamp -> "YYYY-MM-DD HH:MM:SS" with ".ffffff" when fractional, with the
 //                          server's zone suffix ("+02", "+05:30") for zone-aware types
 //   binary              -> the raw bytes
-//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's text
+//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's
+//   text
 
 #include "platform/access/fieldtype.h"
 #include "platform/exception.h"
@@ -25,7 +26,8 @@
 #include <QStringList>
 #include <memory>
 
-namespace Access {
+namespace Access
+{
 
 struct ColumnInfo {
     QString name;       // label as the server reports it
@@ -57,7 +59,13 @@ public:
     virtual QByteArray value(qint64 row, int column) const = 0;
 };
 
-enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
+enum class TransactIsolationLevel {
+    None,
+    ReadUncommitted,
+    ReadCommitted,
+    RepeatableRead,
+    Serializable
+};
 
 struct ConnectionParams {
     QString protocol;
@@ -109,6 +117,10 @@ public:
     virtual QString quoteIdentifier(const QString &name) const = 0;
     virtual QString binaryLiteral(const QByteArray &bytes) const = 0;
     virtual QString stringLiteral(const QString &text) const = 0;
+    // Literal of a non-NULL value given in the canonical cell form, for the statements the
+    // editable query generates. The default writes integers and decimals as they are, booleans
+    // as TRUE/FALSE, binary through binaryLiteral and everything else through stringLiteral.
+    virtual QString valueLiteral(TFieldType type, const QByteArray &value) const;
 
     // Columns of the table's primary key in key order; empty when it has none or the
     // driver cannot tell. Schema may be empty (current schema or database).

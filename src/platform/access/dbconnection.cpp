@@ -1,0 +1,218 @@
+#include "platform/access/dbconnection.h"
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+TDBConnection::TDBConnection() = default;
+
+TDBConnection::~TDBConnection()
+{
+    Lock lock(m_lock);
+    if (m_driver) {
+        try {
+            m_driver->close();
+        } catch (...) {
+            // A session that cannot even close is gone either way.
+        }
+    }
+}
+
+QString TDBConnection::Property(const QString &name) const
+{
+    for (const QString &line : m_properties) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString key = eq < 0 ? line : line.left(eq);
+        if (key.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QString() : line.mid(eq + 1);
+    }
+    return QString();
+}
+
+void TDBConnection::SetProperty(const QString &name, const QString &value)
+{
+    for (qsizetype i = 0; i < m_properties.size(); ++i) {
+        const QString &line = m_properties[i];
+        const qsizetype eq = line.indexOf(u'=');
+        const QString key = eq < 0 ? line : line.left(eq);
+        if (key.trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            if (value.isEmpty())
+                m_properties.removeAt(i);
+            else
+                m_properties[i] = name + u'=' + value;
+            return;
+        }
+    }
+    if (!value.isEmpty())
+        m_properties.append(name + u'=' + value);
+}
+
+Access::ConnectionParams TDBConnection::Params() const
+{
+    Access::ConnectionParams p;
+    p.protocol = m_protocol;
+    p.host = m_hostName;
+    p.port = m_port;
+    p.database = m_database;
+    p.catalog = m_catalog;
+    p.user = m_user;
+    p.password = m_password;
+    p.libraryLocation = m_libraryLocation;
+    p.clientCodepage = ClientCodepage();
+    for (const QString &line : m_properties) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            p.properties.insert(line.trimmed(), QString());
+        else
+            p.properties.insert(line.left(eq).trimmed(), line.mid(eq + 1));
+    }
+    p.autoCommit = m_autoCommit;
+    p.isolation = m_isolation;
+    return p;
+}
+
+Access::DriverConnection &TDBConnection::driver() const
+{
+    if (!m_driver || m_driverProtocol != m_protocol) {
+        if (m_driver && m_driver->isOpen())
+            throw EDatabaseError(QStringLiteral("The protocol cannot change while connected"));
+        m_driver = Access::CreateDriverConnection(m_protocol);
+        m_driverProtocol = m_protocol;
+    }
+    return *m_driver;
+}
+
+Access::DriverConnection &TDBConnection::Session() const
+{
+    if (!m_driver || !m_wanted)
+        throw EDatabaseError(QStringLiteral("Not connected to the database"));
+    if (!m_driver->isOpen()) {
+        m_lastKnownOpen = false;
+        EDatabaseError error(QStringLiteral("The connection to the server was lost"));
+        error.ConnectionLost = true;
+        throw error;
+    }
+    return *m_driver;
+}
+
+void TDBConnection::Connect()
+{
+    Lock lock(m_lock);
+    if (m_driver && m_driver->isOpen())
+        return;
+    Access::DriverConnection &d = driver();
+    d.open(Params());
+    m_wanted = true;
+    m_lastKnownOpen = true;
+}
+
+void TDBConnection::Disconnect()
+{
+    Lock lock(m_lock);
+    m_wanted = false;
+    m_lastKnownOpen = false;
+    if (m_driver)
+        m_driver->close();
+}
+
+bool TDBConnection::Connected() const
+{
+    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return m_lastKnownOpen;
+    const bool open = m_driver && m_driver->isOpen();
+    m_lastKnownOpen = open;
+    return open;
+}
+
+void TDBConnection::SetAutoCommit(bool value)
+{
+    Lock lock(m_lock);
+    m_autoCommit = value;
+    if (m_driver && m_driver->isOpen())
+        m_driver->setAutoCommit(value);
+}
+
+void TDBConnection::SetTransactIsolationLevel(Access::TransactIsolationLevel value)
+{
+    Lock lock(m_lock);
+    m_isolation = value;
+    if (m_driver && m_driver->isOpen())
+        m_driver->setIsolationLevel(value);
+}
+
+void TDBConnection::Commit()
+{
+    Lock lock(m_lock);
+    Session().commit();
+}
+
+void TDBConnection::Rollback()
+{
+    Lock lock(m_lock);
+    Session().rollback();
+}
+
+void TDBConnection::StartTransaction()
+{
+    Lock lock(m_lock);
+    Session().startTransaction();
+}
+
+qint64 TDBConnection::ExecuteDirect(const QString &sql)
+{
+    Lock lock(m_lock);
+    return Session().execute(sql).rowsAffected;
+}
+
+Access::ExecResult TDBConnection::Execute(const QString &sql)
+{
+    Lock lock(m_lock);
+    return Session().execute(sql);
+}
+
+int TDBConnection::ServerVersion() const
+{
+    Lock lock(m_lock);
+    return Session().serverVersion();
+}
+
+QString TDBConnection::ServerVersionText() const
+{
+    Lock lock(m_lock);
+    return Session().serverVersionText();
+}
+
+void TDBConnection::ReKey(const QString &password)
+{
+    Lock lock(m_lock);
+    Session().rekey(password);
+}
+
+QString TDBConnection::QuoteIdentifier(const QString &name) const
+{
+    Lock lock(m_lock);
+    return driver().quoteIdentifier(name);
+}
+
+QString TDBConnection::StringLiteral(const QString &text) const
+{
+    Lock lock(m_lock);
+    return driver().stringLiteral(text);
+}
+
+QString TDBConnection::BinaryLiteral(const QByteArray &bytes) const
+{
+    Lock lock(m_lock);
+    return driver().binaryLiteral(bytes);
+}
+
+QString TDBConnection::ValueLiteral(TFieldType type, const QByteArray &value) const
+{
+    Lock lock(m_lock);
+    return driver().valueLiteral(type, value);
+}
+
+QStringList TDBConnection::PrimaryKeyColumns(const QString &schema, const QString &table) const
+{
+    Lock lock(m_lock);
+    return Session().primaryKeyColumns(schema, table);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+// The connection component: settings of one database session and the calls on it. The driver
+// behind it is made from the protocol at connect time.
+//
+// One connection may be used by the main thread and a worker at once. Every call that touches
+// the native session holds the connection's recursive SessionLock(); a caller that needs
+// several calls to stay together (an editable query's check and update) holds it around them.
+
+#include "platform/access/driver.h"
+
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class TDBConnection
+{
+public:
+    TDBConnection();
+    virtual ~TDBConnection();
+    TDBConnection(const TDBConnection &) = delete;
+    TDBConnection &operator=(const TDBConnection &) = delete;
+
+    // Settings; they reach the driver at the next Connect (auto-commit and isolation at once).
+    const QString &Protocol() const { return m_protocol; }
+    virtual void SetProtocol(const QString &value) { m_protocol = value; }
+    const QString &HostName() const { return m_hostName; }
+    void SetHostName(const QString &value) { m_hostName = value; }
+    int Port() const { return m_port; }
+    void SetPort(int value) { m_port = value; }
+    const QString &Database() const { return m_database; }
+    virtual void SetDatabase(const QString &value) { m_database = value; }
+    const QString &Catalog() const { return m_catalog; }
+    virtual void SetCatalog(const QString &value) { m_catalog = value; }
+    const QString &User() const { return m_user; }
+    void SetUser(const QString &value) { m_user = value; }
+    const QString &Password() const { return m_password; }
+    void SetPassword(const QString &value) { m_password = value; }
+    const QString &LibraryLocation() const { return m_libraryLocation; }
+    void SetLibraryLocation(const QString &value) { m_libraryLocation = value; }
+    // Kept as the driver option "codepage".
+    QString ClientCodepage() const { return Property(QStringLiteral("codepage")); }
+    void SetClientCodepage(const QString &value) { SetProperty(QStringLiteral("codepage"), value); }
+
+    // Driver options as "name=value" lines.
+    QStringList &Properties() { return m_properties; }
+    const QStringList &Properties() const { return m_properties; }
+    void SetProperties(const QStringList &lines) { m_properties = lines; }
+    // The value of the first line whose name matches (case-insensitive); empty when absent.
+    QString Property(const QString &name) const;
+    // Replaces or appends the line; an empty value removes it.
+    void SetProperty(const QString &name, const QString &value);
+
+    bool AutoCommit() const { return m_autoCommit; }
+    virtual void SetAutoCommit(bool value);
+    Access::TransactIsolationLevel TransactIsolationLevel() const { return m_isolation; }
+    void SetTransactIsolationLevel(Access::TransactIsolationLevel value);
+
+    // Loads the client library and opens the session; nothing when connected.
+    virtual void Connect();
+    virtual void Disconnect();
+    // Asks the session. While another thread holds the session, its last answer.
+    bool Connected() const;
+    void SetConnected(bool value) { value ? Connect() : Disconnect(); }
+
+    virtual void Commit();
+    virtual void Rollback();
+    void StartTransaction();
+    // Runs one statement as written, dropping any rows; rows affected, -1 when unknown.
+    qint64 ExecuteDirect(const QString &sql);
+    // Runs one statement as written and hands over its rows.
+    Access::ExecResult Execute(const QString &sql);
+    // major * 1000000 + minor * 1000 + release; raises when not connected.
+    int ServerVersion() const;
+    QString ServerVersionText() const;
+    void ReKey(const QString &password);
+
+    // The driver's quoting and literals (the driver is made when there is none yet).
+    QString QuoteIdentifier(const QString &name) const;
+    QString StringLiteral(const QString &text) const;
+    QString BinaryLiteral(const QByteArray &bytes) const;
+    QString ValueLiteral(TFieldType type, const QByteArray &value) const;
+    QStringList PrimaryKeyColumns(const QString &schema, const QString &table) const;
+
+    std::recursive_mutex &SessionLock() const { return m_lock; }
+    // The driver, for calls not offered above; use it under SessionLock(). Null before the
+    // first connect or quoting call.
+    Access::DriverConnection *Driver() const { return m_driver.get(); }
+    Access::ConnectionParams Params() const;
+
+protected:
+    // The open session, or an error saying why there is none (not connected, or lost).
+    Access::DriverConnection &Session() const;
+
+private:
+    Access::DriverConnection &driver() const;
+
+    QString m_protocol;
+    QString m_hostName;
+    int m_port = 0;
+    QString m_database;
+    QString m_catalog;
+    QString m_user;
+    QString m_password;
+    QString m_libraryLocation;
+    QStringList m_properties;
+    bool m_autoCommit = true;
+    Access::TransactIsolationLevel m_isolation = Access::TransactIsolationLevel::None;
+
+    mutable std::recursive_mutex m_lock;
+    mutable std::unique_ptr<Access::DriverConnection> m_driver;
+    mutable QString m_driverProtocol;
+    bool m_wanted = false; // Connect succeeded and no Disconnect since: a closed session was lost
+    mutable std::atomic<bool> m_lastKnownOpen{false};
+};

@@ -1,0 +1,303 @@
+#include "platform/access/dbquery.h"
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+// ---- TDBReadOnlyQuery -------------------------------------------------------------------------
+
+TDBReadOnlyQuery::TDBReadOnlyQuery(TDBConnection *connection) : m_connection(connection) {}
+
+TDBReadOnlyQuery::~TDBReadOnlyQuery()
+{
+    try {
+        Close();
+    } catch (...) {
+        // Closing releases memory only; handlers that raise must not stop a destructor.
+    }
+}
+
+void TDBReadOnlyQuery::SetConnection(TDBConnection *connection)
+{
+    if (m_connection == connection)
+        return;
+    Close();
+    m_connection = connection;
+}
+
+void TDBReadOnlyQuery::SetSQL(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_sql = t.split(u'\n');
+}
+
+TDBConnection &TDBReadOnlyQuery::connection() const
+{
+    if (!m_connection)
+        throw EDatabaseError(QStringLiteral("The query has no connection"));
+    return *m_connection;
+}
+
+const Access::ColumnInfo *TDBReadOnlyQuery::ColumnInfo(int fieldIndex) const
+{
+    return fieldIndex >= 0 && fieldIndex < m_columns.size() ? &m_columns[fieldIndex] : nullptr;
+}
+
+void TDBReadOnlyQuery::runOpen()
+{
+    Access::ExecResult result = connection().Execute(SQLText());
+    m_rowsAffected = result.rowsAffected;
+    m_columns.clear();
+    if (result.rows) {
+        if (m_rowsAffected < 0)
+            m_rowsAffected = result.rows->rowCount();
+        FieldDefsFromResult(*result.rows);
+        for (int i = 0; i < result.rows->columnCount(); ++i)
+            m_columns.append(result.rows->column(i));
+        SetBaseResult(std::move(result.rows));
+    } else {
+        FieldDefs().Clear();
+        SetBaseResult(nullptr);
+    }
+}
+
+void TDBReadOnlyQuery::InternalOpen()
+{
+    runOpen();
+}
+
+void TDBReadOnlyQuery::InternalClose()
+{
+    m_columns.clear();
+}
+
+void TDBReadOnlyQuery::InternalRefresh()
+{
+    QList<QPair<QString, TFieldType>> before;
+    for (const TFieldDef &def : FieldDefs())
+        before.append({def.Name, def.DataType});
+    runOpen();
+    QList<QPair<QString, TFieldType>> after;
+    for (const TFieldDef &def : FieldDefs())
+        after.append({def.Name, def.DataType});
+    if (before != after)
+        RecreateFields();
+}
+
+void TDBReadOnlyQuery::ExecSQL()
+{
+    Access::ExecResult result = connection().Execute(SQLText());
+    m_rowsAffected = result.rowsAffected;
+    if (result.rows && m_rowsAffected < 0)
+        m_rowsAffected = result.rows->rowCount();
+}
+
+// ---- TDBQuery ---------------------------------------------------------------------------------
+
+void TDBQuery::InternalClose()
+{
+    TDBReadOnlyQuery::InternalClose();
+    m_target = Target();
+}
+
+QString TDBQuery::columnName(int field) const
+{
+    const Access::ColumnInfo *column = ColumnInfo(field);
+    const QString name = column && !column->baseColumn.isEmpty() ? column->baseColumn
+                         : column                                ? column->name
+                                                                 : Fields()[field]->FieldName();
+    return connection().QuoteIdentifier(name);
+}
+
+QString TDBQuery::literal(int field, const TCell &cell) const
+{
+    if (cell.null)
+        return QStringLiteral("NULL");
+    return connection().ValueLiteral(Fields()[field]->DataType(), cell.value);
+}
+
+QString TDBQuery::whereClause(const TRecordValues &values) const
+{
+    QStringList parts;
+    for (int field : m_target.key) {
+        const TCell &cell = values[field];
+        parts.append(cell.null ? columnName(field) + QStringLiteral(" IS NULL")
+                               : columnName(field) + QStringLiteral(" = ") + literal(field, cell));
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+const TDBQuery::Target &TDBQuery::target()
+{
+    if (m_target.resolved)
+        return m_target;
+    QString schema = UpdateSchema;
+    QString table = UpdateTable;
+    if (table.isEmpty()) {
+        for (int i = 0; i < FieldCount(); ++i) {
+            const Access::ColumnInfo *column = ColumnInfo(i);
+            if (column && !column->tableName.isEmpty()) {
+                table = column->tableName;
+                schema = column->schemaName;
+                break;
+            }
+        }
+    }
+    if (table.isEmpty())
+        throw EDatabaseError(QStringLiteral("The table to update is not known"));
+
+    Target t;
+    t.table = (schema.isEmpty() ? QString() : connection().QuoteIdentifier(schema) + u'.') +
+              connection().QuoteIdentifier(table);
+
+    QList<int> keyFields;
+    for (const QString &name : KeyFields.split(u';', Qt::SkipEmptyParts))
+        keyFields.append(FieldByName(name.trimmed())->Index());
+
+    QList<int> belonging;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const Access::ColumnInfo *column = ColumnInfo(i);
+        const bool ours = !column || column->tableName.isEmpty() ||
+                          (column->tableName.compare(table, Qt::CaseInsensitive) == 0 &&
+                           (column->schemaName.isEmpty() || schema.isEmpty() ||
+                            column->schemaName.compare(schema, Qt::CaseInsensitive) == 0));
+        if (!ours)
+            continue;
+        belonging.append(i);
+        if (!(column && column->readOnly) && !keyFields.contains(i))
+            t.writable.append(i);
+    }
+
+    QStringList primaryKey;
+    try {
+        primaryKey = connection().PrimaryKeyColumns(schema, table);
+    } catch (const EDatabaseError &e) {
+        if (e.ConnectionLost)
+            throw;
+        primaryKey.clear(); // a catalogue the user may not read: identify the row otherwise
+    }
+    for (const QString &keyColumn : std::as_const(primaryKey)) {
+        int found = -1;
+        for (int i : std::as_const(belonging)) {
+            const Access::ColumnInfo *column = ColumnInfo(i);
+            const QString name = column && !column->baseColumn.isEmpty() ? column->baseColumn
+                                 : column                                ? column->name
+                                                                         : Fields()[i]->FieldName();
+            if (name.compare(keyColumn, Qt::CaseInsensitive) == 0) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            t.key.clear();
+            break;
+        }
+        t.key.append(found);
+    }
+    if (t.key.isEmpty())
+        t.key = keyFields;
+    if (t.key.isEmpty()) {
+        t.allColumns = true;
+        for (int i : std::as_const(belonging))
+            if (!Fields()[i]->IsBlob())
+                t.key.append(i);
+    }
+    if (t.key.isEmpty())
+        throw EDatabaseError(QStringLiteral("The rows of %1 cannot be told apart").arg(table));
+    t.resolved = true;
+    m_target = t;
+    return m_target;
+}
+
+void TDBQuery::checkUnique(const QString &where)
+{
+    Access::ExecResult result =
+        connection().Execute(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.table +
+                             QStringLiteral(" WHERE ") + where);
+    if (!result.rows || result.rows->rowCount() < 1 || result.rows->columnCount() < 1)
+        return;
+    const qint64 count = result.rows->value(0, 0).trimmed().toLongLong();
+    if (count > 1)
+        throw EDatabaseError(
+            QStringLiteral("The row cannot be changed: %1 rows have the same values").arg(count));
+}
+
+void TDBQuery::checkAffected(qint64 affected, const QString &what, const QString &where)
+{
+    if (affected != 0)
+        return;
+    // Some servers count only rows whose values changed: a row already holding the new values
+    // counts 0. Look for it before calling the row lost.
+    if (!where.isEmpty()) {
+        Access::ExecResult result =
+            connection().Execute(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.table +
+                                 QStringLiteral(" WHERE ") + where);
+        if (result.rows && result.rows->rowCount() > 0 && result.rows->columnCount() > 0 &&
+            result.rows->value(0, 0).trimmed().toLongLong() > 0)
+            return;
+    }
+    throw EDatabaseError(
+        QStringLiteral("The row to %1 was not found; it may have been changed or deleted by "
+                       "someone else")
+            .arg(what));
+}
+
+void TDBQuery::ApplyInsert(const TRecordValues &values, const QVector<bool> &assigned)
+{
+    Lock lock(connection().SessionLock());
+    const Target &t = target();
+    QStringList columns, literals;
+    for (int field : t.writable) {
+        if (!assigned[field])
+            continue;
+        columns.append(columnName(field));
+        literals.append(literal(field, values[field]));
+    }
+    QString sql;
+    if (columns.isEmpty()) {
+        const QString protocol = connection().Protocol().toLower();
+        const bool mysql = protocol.contains(QLatin1String("mysql")) ||
+                           protocol.contains(QLatin1String("mariadb"));
+        sql = QStringLiteral("INSERT INTO ") + t.table +
+              (mysql ? QStringLiteral(" () VALUES ()") : QStringLiteral(" DEFAULT VALUES"));
+    } else {
+        sql = QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") +
+              columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+              literals.join(QStringLiteral(", ")) + u')';
+    }
+    if (connection().ExecuteDirect(sql) == 0)
+        throw EDatabaseError(QStringLiteral("The server inserted no row"));
+}
+
+void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, const TRecordValues &newValues,
+                           const QVector<bool> &assigned)
+{
+    Lock lock(connection().SessionLock());
+    const Target &t = target();
+    QStringList sets;
+    for (int field : t.writable) {
+        if (assigned[field] && newValues[field] != oldValues[field])
+            sets.append(columnName(field) + QStringLiteral(" = ") +
+                        literal(field, newValues[field]));
+    }
+    if (sets.isEmpty())
+        return;
+    const QString where = whereClause(oldValues);
+    if (t.allColumns)
+        checkUnique(where);
+    const qint64 affected = connection().ExecuteDirect(
+        QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") +
+        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where);
+    checkAffected(affected, QStringLiteral("update"), whereClause(newValues));
+}
+
+void TDBQuery::ApplyDelete(const TRecordValues &values)
+{
+    Lock lock(connection().SessionLock());
+    const Target &t = target();
+    const QString where = whereClause(values);
+    if (t.allColumns)
+        checkUnique(where);
+    const qint64 affected = connection().ExecuteDirect(QStringLiteral("DELETE FROM ") + t.table +
+                                                       QStringLiteral(" WHERE ") + where);
+    checkAffected(affected, QStringLiteral("delete"), QString());
+}

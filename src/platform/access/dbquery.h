@@ -1,0 +1,99 @@
+#pragma once
+
+// Queries over a TDBConnection. The SQL goes to the server exactly as written: ":name" and "?"
+// are never taken for parameters.
+
+#include "platform/access/dbconnection.h"
+#include "platform/dataset/dataset.h"
+
+#include <QList>
+#include <QStringList>
+
+// A result set read forward and backward; its rows stay in the driver's result and are read in
+// place. Opening a statement that returns no rows gives an open dataset without fields, with
+// RowsAffected set.
+class TDBReadOnlyQuery : public TDataSet
+{
+public:
+    explicit TDBReadOnlyQuery(TDBConnection *connection = nullptr);
+    ~TDBReadOnlyQuery() override;
+
+    TDBConnection *Connection() const { return m_connection; }
+    void SetConnection(TDBConnection *connection);
+
+    // The statement as lines, joined with line breaks; change it while the query is closed.
+    QStringList &SQL() { return m_sql; }
+    const QStringList &SQL() const { return m_sql; }
+    void SetSQL(const QString &text);
+    QString SQLText() const { return m_sql.join(u'\n'); }
+
+    // Runs the statement without keeping rows.
+    void ExecSQL();
+    // Of the last open or ExecSQL: rows affected, the row count of a result when the server
+    // gives none, -1 when unknown (DDL).
+    qint64 RowsAffected() const { return m_rowsAffected; }
+    // Rows a page asks for at a time; results are always read whole, so it is only kept.
+    int FetchRow = 0;
+
+    bool CanModify() const override { return false; }
+    // The server's description of a field's column (null when not open).
+    const Access::ColumnInfo *ColumnInfo(int fieldIndex) const;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalRefresh() override;
+    TDBConnection &connection() const;
+
+private:
+    void runOpen();
+
+    TDBConnection *m_connection = nullptr;
+    QStringList m_sql;
+    qint64 m_rowsAffected = -1;
+    QList<Access::ColumnInfo> m_columns;
+};
+
+// An editable query: posted inserts, edits and deletes reach the server at once as INSERT,
+// UPDATE and DELETE statements on one table. A row is found by the table's primary key when
+// the result holds all its columns, else by KeyFields, else by all its columns (long values
+// left out; a row that is not unique is refused). A statement the server refuses, or one that
+// finds no row, raises and leaves the record as it was (still in edit or insert state).
+class TDBQuery : public TDBReadOnlyQuery
+{
+public:
+    explicit TDBQuery(TDBConnection *connection = nullptr) : TDBReadOnlyQuery(connection) {}
+
+    bool CanModify() const override { return !ReadOnly; }
+    bool ReadOnly = false;
+    // Fields, separated by ';', that identify a row of a table without a primary key in the
+    // result ("ctid", "ROWID", "RDB$DB_KEY"); never written.
+    QString KeyFields;
+    // The table to write; by default the base table the server names for the columns.
+    QString UpdateTable;
+    QString UpdateSchema;
+
+protected:
+    void InternalClose() override;
+    void ApplyInsert(const TRecordValues &values, const QVector<bool> &assigned) override;
+    void ApplyUpdate(const TRecordValues &oldValues, const TRecordValues &newValues,
+                     const QVector<bool> &assigned) override;
+    void ApplyDelete(const TRecordValues &values) override;
+
+private:
+    struct Target {
+        bool resolved = false;
+        QString table; // quoted, qualified
+        QList<int> writable;
+        QList<int> key;
+        bool allColumns = false; // no key: every column identifies the row
+    };
+    const Target &target();
+    QString columnName(int field) const;
+    QString literal(int field, const TCell &cell) const;
+    QString whereClause(const TRecordValues &values) const;
+    void checkUnique(const QString &where);
+    void checkAffected(qint64 affected, const QString &what, const QString &where);
+
+    Target m_target;
+};

@@ -1,0 +1,274 @@
+#include "platform/access/scriptprocessor.h"
+
+#include <QRegularExpression>
+
+TScriptDialect ScriptDialectOfProtocol(const QString &protocol)
+{
+    const QString p = protocol.toLower();
+    if (p.contains(QLatin1String("mysql")) || p.contains(QLatin1String("mariadb")))
+        return TScriptDialect::MySQL;
+    if (p.contains(QLatin1String("postgresql")))
+        return TScriptDialect::PostgreSQL;
+    if (p.contains(QLatin1String("mssql")) || p.contains(QLatin1String("sybase")))
+        return TScriptDialect::SQLServer;
+    return TScriptDialect::Generic;
+}
+
+namespace
+{
+
+class Splitter
+{
+public:
+    Splitter(const QString &script, const QString &delimiter, TScriptDialect dialect, bool setTerm)
+        : m_text(script), m_n(script.size()), m_delimiter(delimiter), m_dialect(dialect),
+          m_setTerm(setTerm)
+    {
+    }
+
+    QStringList run()
+    {
+        while (m_i < m_n) {
+            const QChar c = at(m_i);
+            if (skipComment())
+                continue;
+            if (c.isSpace()) {
+                ++m_i;
+                continue;
+            }
+            if (!m_hasCode && m_setTerm && setTerm())
+                continue;
+            if (!m_delimiter.isEmpty() &&
+                QStringView(m_text).mid(m_i, m_delimiter.size()) == m_delimiter) {
+                flush(m_i);
+                m_i += m_delimiter.size();
+                m_start = m_i;
+                continue;
+            }
+            m_hasCode = true;
+            if (skipQuoted())
+                continue;
+            ++m_i;
+        }
+        flush(m_n);
+        return m_out;
+    }
+
+private:
+    QChar at(qsizetype i) const { return i < m_n ? m_text[i] : QChar(); }
+    static bool isIdent(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+    void flush(qsizetype end)
+    {
+        if (m_hasCode) {
+            const QString statement = m_text.mid(m_start, end - m_start).trimmed();
+            if (!statement.isEmpty())
+                m_out.append(statement);
+        }
+        m_hasCode = false;
+    }
+
+    void skipToLineEnd()
+    {
+        while (m_i < m_n && at(m_i) != u'\n')
+            ++m_i;
+    }
+
+    bool skipComment()
+    {
+        const QChar c = at(m_i), next = at(m_i + 1);
+        if (c == u'-' && next == u'-') {
+            // MySQL wants a blank after "--": "5--1" is arithmetic there.
+            if (m_dialect == TScriptDialect::MySQL && m_i + 2 < m_n && !at(m_i + 2).isSpace())
+                return false;
+            skipToLineEnd();
+            return true;
+        }
+        if (c == u'#' && m_dialect == TScriptDialect::MySQL) {
+            skipToLineEnd();
+            return true;
+        }
+        if (c == u'/' && next == u'*') {
+            // MySQL runs the text of /*! ... */ comments.
+            if (m_dialect == TScriptDialect::MySQL && at(m_i + 2) == u'!')
+                m_hasCode = true;
+            const bool nested = m_dialect == TScriptDialect::PostgreSQL;
+            int depth = 0;
+            while (m_i < m_n) {
+                if (at(m_i) == u'/' && at(m_i + 1) == u'*' && (nested || depth == 0)) {
+                    ++depth;
+                    m_i += 2;
+                } else if (at(m_i) == u'*' && at(m_i + 1) == u'/') {
+                    m_i += 2;
+                    if (--depth == 0)
+                        break;
+                } else {
+                    ++m_i;
+                }
+            }
+            return true;
+        }
+        return false;
+    }
+
+    void skipTo(QChar close, bool backslash)
+    {
+        ++m_i;
+        while (m_i < m_n) {
+            const QChar c = at(m_i);
+            if (backslash && c == u'\\') {
+                m_i += 2;
+            } else if (c == close) {
+                if (at(m_i + 1) == close && close != u']') {
+                    m_i += 2; // doubled quote
+                } else if (close == u']' && at(m_i + 1) == u']') {
+                    m_i += 2;
+                } else {
+                    ++m_i;
+                    return;
+                }
+            } else {
+                ++m_i;
+            }
+        }
+    }
+
+    bool skipQuoted()
+    {
+        const QChar c = at(m_i);
+        const bool mysql = m_dialect == TScriptDialect::MySQL;
+        if (c == u'\'') {
+            bool backslash = mysql;
+            if (m_dialect == TScriptDialect::PostgreSQL && m_i > 0 &&
+                (at(m_i - 1) == u'E' || at(m_i - 1) == u'e') && (m_i < 2 || !isIdent(at(m_i - 2))))
+                backslash = true;
+            skipTo(c, backslash);
+            return true;
+        }
+        if (c == u'"') {
+            skipTo(c, mysql);
+            return true;
+        }
+        if (c == u'`' && mysql) {
+            skipTo(c, false);
+            return true;
+        }
+        if (c == u'[' && m_dialect == TScriptDialect::SQLServer) {
+            skipTo(u']', false);
+            return true;
+        }
+        if (c == u'$' &&
+            (m_dialect == TScriptDialect::Generic || m_dialect == TScriptDialect::PostgreSQL) &&
+            (m_i == 0 || !isIdent(at(m_i - 1)))) {
+            qsizetype j = m_i + 1;
+            if (j < m_n && (at(j).isLetter() || at(j) == u'_')) {
+                while (j < m_n && (at(j).isLetterOrNumber() || at(j) == u'_'))
+                    ++j;
+            }
+            if (at(j) != u'$')
+                return false;
+            const QString tag = m_text.mid(m_i, j - m_i + 1);
+            const qsizetype close = m_text.indexOf(tag, j + 1);
+            m_i = close < 0 ? m_n : close + tag.size();
+            return true;
+        }
+        return false;
+    }
+
+    // "SET TERM <new> <old>" at the start of a statement; true when one was taken.
+    bool setTerm()
+    {
+        static const QRegularExpression re(QStringLiteral("SET\\s+TERM\\s+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = re.match(m_text, m_i, QRegularExpression::NormalMatch,
+                                                   QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch())
+            return false;
+        qsizetype j = m.capturedEnd();
+        const qsizetype tokenStart = j;
+        while (j < m_n && !at(j).isSpace() &&
+               (m_delimiter.isEmpty() || j == tokenStart ||
+                QStringView(m_text).mid(j, m_delimiter.size()) != m_delimiter))
+            ++j;
+        const QString token = m_text.mid(tokenStart, j - tokenStart);
+        if (token.isEmpty())
+            return false;
+        // The rest of the statement: up to the old delimiter on this line, else the line's end.
+        const qsizetype lineEnd = [&] {
+            const qsizetype e = m_text.indexOf(u'\n', j);
+            return e < 0 ? m_n : e;
+        }();
+        const qsizetype old = m_delimiter.isEmpty() ? -1 : m_text.indexOf(m_delimiter, j);
+        m_i = old >= 0 && old < lineEnd ? old + m_delimiter.size() : lineEnd;
+        m_delimiter = token;
+        m_start = m_i;
+        m_hasCode = false;
+        return true;
+    }
+
+    const QString &m_text;
+    const qsizetype m_n;
+    QString m_delimiter;
+    TScriptDialect m_dialect;
+    bool m_setTerm;
+    qsizetype m_i = 0;
+    qsizetype m_start = 0;
+    bool m_hasCode = false;
+    QStringList m_out;
+};
+
+} // namespace
+
+QStringList SplitSQLScript(const QString &script, const QString &delimiter, TScriptDialect dialect,
+                           bool setTerm)
+{
+    return Splitter(script, delimiter, dialect, setTerm).run();
+}
+
+void TDBScriptProcessor::SetScript(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_script = t.split(u'\n');
+}
+
+void TDBScriptProcessor::Parse()
+{
+    const QString text = ScriptText();
+    const TScriptDialect dialect =
+        m_connection ? ScriptDialectOfProtocol(m_connection->Protocol()) : TScriptDialect::Generic;
+    m_statements = SplitSQLScript(text, m_delimiter, dialect, DelimiterType == dtSetTerm);
+    m_parsedText = text;
+    m_parsedDelimiter = m_delimiter;
+    m_parsedType = DelimiterType;
+    m_parsed = true;
+}
+
+void TDBScriptProcessor::parseIfChanged()
+{
+    if (!m_parsed || m_parsedDelimiter != m_delimiter || m_parsedType != DelimiterType ||
+        m_parsedText != ScriptText())
+        Parse();
+}
+
+int TDBScriptProcessor::StatementCount()
+{
+    parseIfChanged();
+    return int(m_statements.size());
+}
+
+QString TDBScriptProcessor::Statements(int index)
+{
+    parseIfChanged();
+    return index >= 0 && index < m_statements.size() ? m_statements[index] : QString();
+}
+
+void TDBScriptProcessor::Execute()
+{
+    if (!m_connection)
+        throw EDatabaseError(QStringLiteral("The script processor has no connection"));
+    parseIfChanged();
+    const QStringList statements = m_statements;
+    for (const QString &statement : statements)
+        m_connection->ExecuteDirect(statement);
+}

@@ -1,0 +1,225 @@
+#pragma once
+
+// The dataset: a cursor over records with fields, edit states and notifications to the data
+// links of its data sources.
+//
+// Records come from two places. A subclass may give a driver result (SetBaseResult): its rows
+// are read in place, cell by cell, and never copied. Records that were inserted, and base rows
+// that were edited, are kept as owned values beside it (an overlay); a row order list exists
+// only once a record was inserted or deleted. So a million-row result opens in constant time
+// and costs nothing beyond the result's own memory until rows are changed.
+
+#include "platform/access/driver.h"
+#include "platform/dataset/field.h"
+
+#include <QHash>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDataSource;
+
+enum TDataSetState {
+    dsInactive,
+    dsBrowse,
+    dsEdit,
+    dsInsert,
+    dsNewValue // named by callers that test for it; these datasets never enter it
+};
+
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int;
+
+using TDataSetNotifyEvent = std::function<void(TDataSet *)>;
+
+// What a dataset tells its data sources and, through them, the data links.
+enum class TDataEvent {
+    StateChange,   // state changed (open and close included)
+    DataSetChange, // anything may have changed: re-read everything
+    LayoutChange,  // field visibility or labels changed
+    RecordChange,  // a value of the current record changed (field given) or was reverted
+    DataSetScroll, // the cursor moved by `info` records
+    UpdateData,    // before a post: controls write their pending text into the fields
+    RowInserted,   // a row appeared at display row `info` (an insert started)
+    RowRemoved     // the row at display row `info` went away (delete, cancelled insert)
+};
+
+// A stable mark of a record; it survives inserts and deletes of other records, not a reopen.
+struct TBookmark {
+    qint64 Key = 0;
+    quint64 Generation = 0;
+    bool Valid = false;
+    bool IsValid() const { return Valid; }
+};
+
+class TDataSet
+{
+public:
+    TDataSet();
+    virtual ~TDataSet();
+    TDataSet(const TDataSet &) = delete;
+    TDataSet &operator=(const TDataSet &) = delete;
+
+    // Opening and closing.
+    virtual void Open();
+    virtual void Close();
+    bool Active() const { return m_state != dsInactive; }
+    void SetActive(bool value);
+    TDataSetState State() const { return m_state; }
+
+    // Fields, made from the field definitions at open and released at close.
+    TFieldDefs &FieldDefs() { return m_fieldDefs; }
+    const TFieldDefs &FieldDefs() const { return m_fieldDefs; }
+    const TFields &Fields() const { return m_fields; }
+    int FieldCount() const { return m_fields.Count(); }
+    TField *FieldByName(const QString &name) const { return m_fields.FieldByName(name); }
+    TField *FindField(const QString &name) const { return m_fields.FindField(name); }
+
+    // Navigation. Moving first posts a pending edit (or cancels an unchanged one).
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance); // records actually moved
+    bool Bof() const { return m_bof; }
+    bool Eof() const { return m_eof; }
+    bool IsEmpty() const;
+    qint64 RecNo() const; // 1-based; 0 when empty or inactive
+    void SetRecNo(qint64 value);
+    qint64 RecordCount() const;
+
+    // Editing.
+    virtual bool CanModify() const { return true; }
+    virtual void Edit(); // on an empty dataset: Append
+    virtual void Insert();
+    virtual void Append();
+    virtual void Post();
+    virtual void Cancel();
+    virtual void Delete();
+    // In edit or insert state: post when modified, else cancel. Raises EAbort when a post
+    // left the record in edit state.
+    void CheckBrowseMode();
+    bool Modified() const { return m_modified; }
+    void AppendRecord(const QVariantList &values);
+    virtual void Refresh();
+
+    // Bookmarks and search.
+    TBookmark GetBookmark() const;
+    void GotoBookmark(const TBookmark &bookmark); // raises when the record is gone
+    bool BookmarkValid(const TBookmark &bookmark) const;
+    // Fields separated by ';'; several values as a QVariantList. Moves to the first match.
+    bool Locate(const QString &keyFields, const QVariant &keyValues, TLocateOptions options = 0);
+
+    // While disabled no data link hears anything; enabling sends one data-set change.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+
+    // Records as a grid shows them: the posted records plus, while inserting, the new one at
+    // its place. Reading does not move the cursor.
+    qint64 DisplayRowCount() const;
+    qint64 CurrentDisplayRow() const; // -1 when there is none
+    TCell DisplayCell(qint64 row, int field) const;
+    TBookmark DisplayRowBookmark(qint64 row) const; // invalid for the row being inserted
+
+    // The current record's value (the edit buffer while editing); used by TField.
+    TCell CurrentCell(int field) const;
+    void SetCurrentCell(int field, TCell cell);
+
+    // Counts field re-creations and layout changes, so links notice them after a pause.
+    quint64 LayoutGeneration() const { return m_layoutGeneration; }
+    void DataEvent(TDataEvent event, qint64 info = 0, TField *field = nullptr);
+
+protected:
+    // Fills the field definitions and gives the records (SetBaseResult or owned records).
+    virtual void InternalOpen() {}
+    virtual void InternalClose() {}
+    // Re-reads the records; the default keeps them.
+    virtual void InternalRefresh() {}
+    // Write a posted or deleted record to its store; raising leaves the record as it was
+    // (still in edit or insert state with the user's values, or not deleted).
+    virtual void ApplyInsert(const TRecordValues &values, const QVector<bool> &assigned) {}
+    virtual void ApplyUpdate(const TRecordValues &oldValues, const TRecordValues &newValues,
+                             const QVector<bool> &assigned)
+    {
+    }
+    virtual void ApplyDelete(const TRecordValues &values) {}
+
+    void SetBaseResult(std::unique_ptr<Access::DriverResult> result);
+    const Access::DriverResult *BaseResult() const { return m_base.get(); }
+    // Field definitions from a result's columns; repeated names get "_1", "_2" ...
+    void FieldDefsFromResult(const Access::DriverResult &result);
+    // Rebuilds the fields of an open dataset from changed definitions.
+    void RecreateFields();
+    TRecordValues RecordValues(qint64 index) const;
+    void ResetCursor();
+
+    // The records apart from the base result, so an in-memory dataset keeps them while closed.
+    struct TRecordStore {
+        std::vector<qint64> order;
+        bool ordered = false;
+        std::vector<TRecordValues> owned;
+        QHash<qint64, int> edited;
+    };
+    TRecordStore TakeRecords();
+    void RestoreRecords(TRecordStore &&store);
+    void ClearRecords();
+
+private:
+    friend class TDataSource;
+    qint64 keyAt(qint64 index) const
+    {
+        return m_store.ordered ? m_store.order[size_t(index)] : index;
+    }
+    TCell cellByKey(qint64 key, int field) const;
+    TRecordValues valuesByKey(qint64 key) const;
+    qint64 indexOfKey(qint64 key) const;
+    void ensureOrdered();
+    void checkActive() const;
+    void checkEditing() const;
+    void createFields();
+    void destroyFields();
+    void setState(TDataSetState state);
+    void beginInsert(qint64 position);
+    void scrollTo(qint64 index, bool bof, bool eof);
+    bool matches(const TField *field, const TCell &cell, const QVariant &value,
+                 TLocateOptions options) const;
+    void fire(const TDataSetNotifyEvent &event)
+    {
+        if (event)
+            event(this);
+    }
+
+    TFieldDefs m_fieldDefs;
+    TFields m_fields;
+    TDataSetState m_state = dsInactive;
+
+    std::unique_ptr<Access::DriverResult> m_base;
+    qint64 m_baseRows = 0;
+    int m_baseColumns = 0;
+    TRecordStore m_store;
+
+    qint64 m_pos = 0;
+    bool m_bof = true;
+    bool m_eof = true;
+
+    TRecordValues m_buffer;    // the record being edited or inserted
+    TRecordValues m_oldValues; // its values before the edit
+    QVector<bool> m_assigned;  // fields set since the edit began
+    bool m_modified = false;
+    qint64 m_insertPos = -1;
+    qint64 m_posBeforeInsert = 0;
+
+    quint64 m_generation = 0;
+    quint64 m_layoutGeneration = 0;
+    int m_disableCount = 0;
+    bool m_eventsPending = false;
+    TDataSetState m_stateWhenDisabled = dsInactive;
+    std::vector<TDataSource *> m_dataSources;
+};

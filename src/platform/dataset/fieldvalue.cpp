@@ -1,0 +1,366 @@
+#include "platform/dataset/fieldvalue.h"
+
+#include <QLocale>
+#include <QTimeZone>
+#include <cmath>
+
+namespace FieldValue
+{
+
+namespace
+{
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads exactly `count` digits at `pos`; false when there are fewer.
+bool readDigits(const char *s, qsizetype len, qsizetype &pos, int count, int &value)
+{
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (pos >= len || !isDigit(s[pos]))
+            return false;
+        value = value * 10 + (s[pos++] - '0');
+    }
+    return true;
+}
+
+// "YYYY-MM-DD" (years of 4 or more digits) at pos; a zero date gives an invalid QDate, zero=true.
+bool readDate(const char *s, qsizetype len, qsizetype &pos, QDate &date, bool &zero)
+{
+    int year = 0, month = 0, day = 0;
+    int digits = 0;
+    while (pos < len && isDigit(s[pos])) {
+        year = year * 10 + (s[pos++] - '0');
+        if (++digits > 6)
+            return false;
+    }
+    if (digits < 4 || pos >= len || s[pos++] != '-')
+        return false;
+    if (!readDigits(s, len, pos, 2, month) || pos >= len || s[pos++] != '-' ||
+        !readDigits(s, len, pos, 2, day))
+        return false;
+    zero = year == 0 && month == 0 && day == 0;
+    if (zero) {
+        date = QDate();
+        return true;
+    }
+    date = QDate(year, month, day);
+    return date.isValid();
+}
+
+// "HH:MM" with optional ":SS" and ".f..." at pos.
+bool readTime(const char *s, qsizetype len, qsizetype &pos, QTime &time)
+{
+    int h = 0, m = 0, sec = 0, ms = 0;
+    if (!readDigits(s, len, pos, 2, h) || pos >= len || s[pos++] != ':' ||
+        !readDigits(s, len, pos, 2, m))
+        return false;
+    if (pos < len && s[pos] == ':') {
+        ++pos;
+        if (!readDigits(s, len, pos, 2, sec))
+            return false;
+        if (pos < len && s[pos] == '.') {
+            ++pos;
+            int digits = 0;
+            while (pos < len && isDigit(s[pos])) {
+                if (digits < 3)
+                    ms = ms * 10 + (s[pos] - '0');
+                ++digits;
+                ++pos;
+            }
+            if (digits == 0)
+                return false;
+            for (int i = digits; i < 3; ++i)
+                ms *= 10;
+        }
+    }
+    time = QTime(h, m, sec, ms);
+    return time.isValid();
+}
+
+// Zone suffix: "Z", "+HH", "+HH:MM", "+HHMM", "+HH:MM:SS"; `present` false when none.
+bool readZone(const char *s, qsizetype len, qsizetype &pos, int &offsetSeconds, bool &present)
+{
+    while (pos < len && s[pos] == ' ')
+        ++pos;
+    present = false;
+    offsetSeconds = 0;
+    if (pos >= len)
+        return true;
+    if (s[pos] == 'Z' || s[pos] == 'z') {
+        ++pos;
+        present = true;
+        return pos == len;
+    }
+    if (s[pos] != '+' && s[pos] != '-')
+        return false;
+    const int sign = s[pos++] == '-' ? -1 : 1;
+    int h = 0, m = 0, sec = 0;
+    if (!readDigits(s, len, pos, 2, h))
+        return false;
+    if (pos < len && s[pos] == ':')
+        ++pos;
+    if (pos < len && !readDigits(s, len, pos, 2, m))
+        return false;
+    if (pos < len && s[pos] == ':') {
+        ++pos;
+        if (!readDigits(s, len, pos, 2, sec))
+            return false;
+    }
+    offsetSeconds = sign * (h * 3600 + m * 60 + sec);
+    present = true;
+    return pos == len;
+}
+
+void appendPadded(QByteArray &out, int value, int width)
+{
+    char buf[16];
+    int n = 0;
+    do {
+        buf[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 15);
+    for (int i = n; i < width; ++i)
+        out.append('0');
+    while (n > 0)
+        out.append(buf[--n]);
+}
+
+} // namespace
+
+QDate ZeroDate()
+{
+    return QDate(1899, 12, 30);
+}
+
+bool DecodeBoolean(const QByteArray &text, bool *ok)
+{
+    const QByteArray t = text.trimmed().toLower();
+    bool value = false;
+    bool good = true;
+    if (t == "1" || t == "t" || t == "true" || t == "y" || t == "yes" || t == "on")
+        value = true;
+    else if (t == "0" || t == "f" || t == "false" || t == "n" || t == "no" || t == "off")
+        value = false;
+    else
+        good = false;
+    if (ok)
+        *ok = good;
+    return value;
+}
+
+QDate DecodeDate(const QByteArray &text, bool *ok)
+{
+    const char *s = text.constData();
+    const qsizetype len = text.size();
+    qsizetype pos = 0;
+    QDate date;
+    bool zero = false;
+    bool good = readDate(s, len, pos, date, zero);
+    // A timestamp text given to a date field keeps its date.
+    if (good && pos < len && s[pos] != ' ' && s[pos] != 'T')
+        good = false;
+    if (ok)
+        *ok = good;
+    return good ? date : QDate();
+}
+
+QTime DecodeTime(const QByteArray &text, bool *ok)
+{
+    const char *s = text.constData();
+    const qsizetype len = text.size();
+    qsizetype pos = 0;
+    QTime time;
+    bool good = readTime(s, len, pos, time);
+    if (good) {
+        int offset = 0;
+        bool present = false;
+        good = readZone(s, len, pos, offset, present); // a time with zone keeps its local time
+    }
+    if (ok)
+        *ok = good;
+    return good ? time : QTime();
+}
+
+QDateTime DecodeDateTime(const QByteArray &text, bool *ok)
+{
+    const char *s = text.constData();
+    const qsizetype len = text.size();
+    qsizetype pos = 0;
+    QDate date;
+    QTime time(0, 0);
+    bool zero = false;
+    bool good = false;
+    QDateTime result;
+    if (readDate(s, len, pos, date, zero)) {
+        good = true;
+        if (pos < len && (s[pos] == ' ' || s[pos] == 'T')) {
+            ++pos;
+            good = readTime(s, len, pos, time);
+        }
+    } else {
+        // A time of day alone.
+        pos = 0;
+        date = ZeroDate();
+        good = readTime(s, len, pos, time);
+    }
+    int offset = 0;
+    bool present = false;
+    if (good)
+        good = readZone(s, len, pos, offset, present);
+    if (good && !zero) {
+        result = present ? QDateTime(date, time, Qt::OffsetFromUTC, offset)
+                         : QDateTime(date, time, Qt::UTC);
+    }
+    if (ok)
+        *ok = good;
+    return result;
+}
+
+QByteArray EncodeDate(const QDate &date)
+{
+    QByteArray out;
+    out.reserve(10);
+    appendPadded(out, date.year(), 4);
+    out.append('-');
+    appendPadded(out, date.month(), 2);
+    out.append('-');
+    appendPadded(out, date.day(), 2);
+    return out;
+}
+
+QByteArray EncodeTime(const QTime &time)
+{
+    QByteArray out;
+    out.reserve(15);
+    appendPadded(out, time.hour(), 2);
+    out.append(':');
+    appendPadded(out, time.minute(), 2);
+    out.append(':');
+    appendPadded(out, time.second(), 2);
+    if (time.msec() != 0) {
+        out.append('.');
+        appendPadded(out, time.msec() * 1000, 6);
+    }
+    return out;
+}
+
+QByteArray EncodeDateTime(const QDateTime &value)
+{
+    QByteArray out = EncodeDate(value.date());
+    out.append(' ');
+    out.append(EncodeTime(value.time()));
+    if (value.timeSpec() == Qt::OffsetFromUTC || value.timeSpec() == Qt::TimeZone) {
+        int offset = value.offsetFromUtc();
+        out.append(offset < 0 ? '-' : '+');
+        offset = std::abs(offset);
+        appendPadded(out, offset / 3600, 2);
+        if (offset % 3600 != 0) {
+            out.append(':');
+            appendPadded(out, offset % 3600 / 60, 2);
+        }
+    }
+    return out;
+}
+
+QByteArray EncodeFloat(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1();
+}
+
+bool IsIntegerText(const QByteArray &text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (i >= text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (!isDigit(text[i]))
+            return false;
+    return true;
+}
+
+bool IsDecimalText(const QByteArray &text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    int digits = 0;
+    while (i < n && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        int exp = 0;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++exp;
+        }
+        if (exp == 0)
+            return false;
+    }
+    return i == n;
+}
+
+QString FormatFloat(const QString &format, double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const QString pattern = format.section(u';', 0, 0);
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString intPart = point < 0 ? pattern : pattern.left(point);
+    const QString fracPart = point < 0 ? QString() : pattern.mid(point + 1);
+    const bool grouping = intPart.contains(u',');
+    const int minInt = int(intPart.count(u'0'));
+    const int minFrac = int(fracPart.count(u'0'));
+    const int maxFrac = minFrac + int(fracPart.count(u'#'));
+
+    QString text = QString::number(value, 'f', maxFrac);
+    bool negative = text.startsWith(u'-');
+    if (negative)
+        text.remove(0, 1);
+    QString digits = text.section(u'.', 0, 0);
+    QString fraction = text.section(u'.', 1, 1);
+    while (fraction.size() > minFrac && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (digits == QLatin1String("0") && minInt == 0)
+        digits.clear();
+    while (digits.size() < minInt)
+        digits.prepend(u'0');
+    if (grouping) {
+        for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+            digits.insert(i, u',');
+    }
+    QString result = digits;
+    if (!fraction.isEmpty())
+        result += u'.' + fraction;
+    if (result.isEmpty())
+        result = QStringLiteral("0");
+    // "-0" after rounding is zero.
+    bool allZero = true;
+    for (QChar c : std::as_const(result))
+        if (c.isDigit() && c != u'0')
+            allZero = false;
+    if (negative && !allZero)
+        result.prepend(u'-');
+    return result;
+}
+
+} // namespace FieldValue
