@@ -1,7 +1,6 @@
 #include "platform/access/driver.h"
 
-namespace Access
-{
+namespace Access {
 
 // Each driver module defines its factory; the registry below is the only place naming them.
 std::unique_ptr<DriverConnection> CreatePostgreSQLDriver();
@@ -20,9 +19,9 @@ bool ConnectionParams::boolProperty(const QString &name) const
            v == QLatin1String("t");
 }
 
-namespace
-{
+namespace {
 
+// Decimal text as SQL reads it as a number ("-12.50", "1e+300"); "nan" and "inf" are not.
 bool isPlainNumber(const QByteArray &text)
 {
     qsizetype i = 0;
@@ -66,7 +65,6 @@ QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value)
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
-        // "nan" and "inf" are no SQL numbers: the server reads them from text.
         return isPlainNumber(value) ? QString::fromLatin1(value)
                                     : stringLiteral(QString::fromUtf8(value));
     case ftBoolean: {
@@ -83,10 +81,7 @@ QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value)
     }
 }
 
-QStringList DriverConnection::primaryKeyColumns(const QString &, const QString &)
-{
-    return {};
-}
+QStringList DriverConnection::primaryKeyColumns(const QString &, const QString &) { return {}; }
 
 void DriverConnection::rekey(const QString &)
 {

@@ -14,8 +14,7 @@
 //   date-time/timestamp -> "YYYY-MM-DD HH:MM:SS" with ".ffffff" when fractional, with the
 //                          server's zone suffix ("+02", "+05:30") for zone-aware types
 //   binary              -> the raw bytes
-//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's
-//   text
+//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's text
 
 #include "platform/access/fieldtype.h"
 #include "platform/exception.h"
@@ -26,8 +25,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace Access
-{
+namespace Access {
 
 struct ColumnInfo {
     QString name;       // label as the server reports it
@@ -59,13 +57,7 @@ public:
     virtual QByteArray value(qint64 row, int column) const = 0;
 };
 
-enum class TransactIsolationLevel {
-    None,
-    ReadUncommitted,
-    ReadCommitted,
-    RepeatableRead,
-    Serializable
-};
+enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
 
 struct ConnectionParams {
     QString protocol;

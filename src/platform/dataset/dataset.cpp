@@ -127,11 +127,16 @@ void TDataSet::ClearRecords()
     }
 }
 
-qint64 TDataSet::RecordCount() const
+qint64 TDataSet::postedCount() const
 {
     if (!Active())
         return 0;
     return m_store.ordered ? qint64(m_store.order.size()) : m_baseRows;
+}
+
+qint64 TDataSet::RecordCount() const
+{
+    return postedCount() + (m_state == dsInsert ? 1 : 0);
 }
 
 // ---- state ------------------------------------------------------------------------------------
@@ -242,7 +247,7 @@ void TDataSet::Close()
 
 bool TDataSet::IsEmpty() const
 {
-    return RecordCount() == 0 && m_state != dsInsert;
+    return RecordCount() == 0;
 }
 
 qint64 TDataSet::RecNo() const
@@ -691,7 +696,7 @@ void TDataSet::DataEvent(TDataEvent event, qint64 info, TField *field)
 
 qint64 TDataSet::DisplayRowCount() const
 {
-    return RecordCount() + (m_state == dsInsert ? 1 : 0);
+    return RecordCount();
 }
 
 qint64 TDataSet::CurrentDisplayRow() const
@@ -711,7 +716,7 @@ TCell TDataSet::DisplayCell(qint64 row, int field) const
     } else if (m_state == dsEdit && row == m_pos) {
         return field < m_buffer.size() ? m_buffer[field] : TCell::Null();
     }
-    if (row < 0 || row >= RecordCount())
+    if (row < 0 || row >= postedCount())
         return TCell::Null();
     return cellByKey(keyAt(row), field);
 }
@@ -725,7 +730,7 @@ TBookmark TDataSet::DisplayRowBookmark(qint64 row) const
         if (row > m_insertPos)
             --row;
     }
-    if (row < 0 || row >= RecordCount())
+    if (row < 0 || row >= postedCount())
         return bookmark;
     bookmark.Key = keyAt(row);
     bookmark.Generation = m_generation;

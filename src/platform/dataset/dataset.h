@@ -87,6 +87,7 @@ public:
     bool IsEmpty() const;
     qint64 RecNo() const; // 1-based; 0 when empty or inactive
     void SetRecNo(qint64 value);
+    // The records, with one being inserted counted already.
     qint64 RecordCount() const;
 
     // Editing.
@@ -121,8 +122,8 @@ public:
     TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
     TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
 
-    // Records as a grid shows them: the posted records plus, while inserting, the new one at
-    // its place. Reading does not move the cursor.
+    // Records as a grid shows them (RecordCount of them): the posted records plus, while
+    // inserting, the new one at its place. Reading does not move the cursor.
     qint64 DisplayRowCount() const;
     qint64 CurrentDisplayRow() const; // -1 when there is none
     TCell DisplayCell(qint64 row, int field) const;
@@ -180,6 +181,7 @@ private:
     TCell cellByKey(qint64 key, int field) const;
     TRecordValues valuesByKey(qint64 key) const;
     qint64 indexOfKey(qint64 key) const;
+    qint64 postedCount() const;
     void ensureOrdered();
     void checkActive() const;
     void checkEditing() const;

@@ -69,7 +69,20 @@ int TDataSetModel::ColumnOf(const TField *field) const
 qint64 TDataSetModel::available() const
 {
     TDataSet *ds = DataSet();
-    return ds ? ds->DisplayRowCount() : 0;
+    if (!ds)
+        return 0;
+    // While a row change is being announced, the view still sees the rows as they were.
+    return ds->DisplayRowCount() - (m_announcedInsert >= 0 ? 1 : 0) +
+           (m_announcedRemove >= 0 ? 1 : 0);
+}
+
+qint64 TDataSetModel::datasetRow(qint64 row) const
+{
+    if (m_announcedInsert >= 0 && row >= m_announcedInsert)
+        return row + 1;
+    if (m_announcedRemove >= 0 && row >= m_announcedRemove)
+        return row == m_announcedRemove ? -1 : row - 1;
+    return row;
 }
 
 void TDataSetModel::rebuild(bool keepFetched)
@@ -118,7 +131,9 @@ void TDataSetModel::rowInserted(qint64 row)
 {
     if (row > m_fetched)
         return;
+    m_announcedInsert = row;
     beginInsertRows(QModelIndex(), int(row), int(row));
+    m_announcedInsert = -1;
     ++m_fetched;
     endInsertRows();
 }
@@ -127,7 +142,9 @@ void TDataSetModel::rowRemoved(qint64 row)
 {
     if (row >= m_fetched)
         return;
+    m_announcedRemove = row;
     beginRemoveRows(QModelIndex(), int(row), int(row));
+    m_announcedRemove = -1;
     --m_fetched;
     endRemoveRows();
 }
@@ -158,13 +175,16 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     TField *field = Field(index.column());
     if (!ds || !field || index.row() < 0 || index.row() >= m_fetched)
         return QVariant();
+    const qint64 row = datasetRow(index.row());
+    if (row < 0)
+        return QVariant();
     switch (role) {
     case Qt::DisplayRole: {
-        const TCell cell = ds->DisplayCell(index.row(), field->Index());
+        const TCell cell = ds->DisplayCell(row, field->Index());
         return cell.null ? QVariant() : QVariant(field->DisplayTextOf(cell));
     }
     case Qt::EditRole: {
-        const TCell cell = ds->DisplayCell(index.row(), field->Index());
+        const TCell cell = ds->DisplayCell(row, field->Index());
         if (cell.null)
             return QVariant();
         if (field->IsBinary())
@@ -174,11 +194,11 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(field->Alignment() | Qt::AlignVCenter));
     case IsNullRole:
-        return ds->DisplayCell(index.row(), field->Index()).null;
+        return ds->DisplayCell(row, field->Index()).null;
     case IsBlobRole:
         return field->IsBlob();
     case ValueRole: {
-        const TCell cell = ds->DisplayCell(index.row(), field->Index());
+        const TCell cell = ds->DisplayCell(row, field->Index());
         if (!cell.null && field->IsBinary())
             return QByteArray(cell.value.constData(), cell.value.size());
         return field->VariantOf(cell);

@@ -62,11 +62,14 @@ private:
     void rowRemoved(qint64 row);
     void fetchTo(qint64 rows);
     qint64 available() const;
+    qint64 datasetRow(qint64 row) const; // -1 for a row that is already gone
 
     std::unique_ptr<Link> m_link;
     TDataSource m_ownSource;
     std::vector<TField *> m_columns;
     qint64 m_fetched = 0;
+    qint64 m_announcedInsert = -1; // a row the dataset has and the view not yet
+    qint64 m_announcedRemove = -1; // a row the view still has and the dataset not
     int m_chunk = 1000;
     QString m_lastError;
 };

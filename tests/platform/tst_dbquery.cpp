@@ -1,0 +1,995 @@
+#include "platform/access/dbquery.h"
+#include "platform/access/scripteddriver.h"
+
+#include <QFile>
+#include <QtTest>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+using namespace Access;
+
+namespace
+{
+
+const QString Generic = QStringLiteral("scripted-generic");
+
+void openConnection(TDBConnection &conn, const QString &protocol = Generic)
+{
+    conn.SetProtocol(protocol);
+    conn.Connect();
+}
+
+// APP.ITEMS: ID, NAME, PRICE, PIC, OK, and optionally a row id "RID" the server names no table for.
+ScriptedReply itemsReply(bool withRowId)
+{
+    ScriptedReply r = ScriptedReply::rows()
+                          .column(QStringLiteral("ID"), ftInteger)
+                          .column(QStringLiteral("NAME"), ftString, 20)
+                          .column(QStringLiteral("PRICE"), ftFMTBcd)
+                          .column(QStringLiteral("PIC"), ftBlob)
+                          .column(QStringLiteral("OK"), ftBoolean)
+                          .table(QStringLiteral("ITEMS"), QStringLiteral("APP"));
+    if (withRowId) {
+        r.column(QStringLiteral("RID"), ftString);
+        r.row({1, "a", "1.50", QByteArray("\x00\xff", 2), true, "AAAA"});
+        r.row({2, nullptr, nullptr, nullptr, nullptr, "AAAB"});
+    } else {
+        r.row({1, "a", "1.50", QByteArray("\x00\xff", 2), true});
+        r.row({2, nullptr, nullptr, nullptr, nullptr});
+    }
+    return r;
+}
+
+// Peak and current resident memory of this process, in kB.
+qint64 statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// A driver result of fixed-width cells in one buffer, as client libraries hold them.
+class BufferResult : public DriverResult
+{
+public:
+    BufferResult(qint64 rows, int columns, int width)
+        : m_rows(rows), m_width(width), m_buffer(rows * columns * width, 'x')
+    {
+        for (int c = 0; c < columns; ++c) {
+            ColumnInfo info;
+            info.name = QStringLiteral("C%1").arg(c);
+            info.type = c == 0 ? ftInteger : ftString;
+            m_columns.append(info);
+        }
+        for (qint64 r = 0; r < rows; ++r) {
+            const QByteArray n = QByteArray::number(r).leftJustified(width, ' ');
+            memcpy(m_buffer.data() + r * columns * width, n.constData(), size_t(width));
+        }
+    }
+    int columnCount() const override { return int(m_columns.size()); }
+    const ColumnInfo &column(int index) const override { return m_columns[index]; }
+    qint64 rowCount() const override { return m_rows; }
+    bool isNull(qint64, int) const override { return false; }
+    QByteArray value(qint64 row, int column) const override
+    {
+        const char *p = m_buffer.constData() + (row * m_columns.size() + column) * m_width;
+        return column == 0 ? QByteArray::fromRawData(p, m_width).trimmed()
+                           : QByteArray::fromRawData(p, m_width);
+    }
+    qint64 bytes() const { return m_buffer.size(); }
+
+private:
+    qint64 m_rows;
+    int m_width;
+    QByteArray m_buffer;
+    QList<ColumnInfo> m_columns;
+};
+
+class BufferDataSet : public TDataSet
+{
+public:
+    std::unique_ptr<BufferResult> result;
+
+protected:
+    void InternalOpen() override
+    {
+        FieldDefsFromResult(*result);
+        SetBaseResult(std::move(result));
+    }
+};
+
+} // namespace
+
+class TestDBQuery : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void decoding_data();
+    void decoding();
+    void readOnlyQuery();
+    void statementWithoutRows();
+    void refresh();
+    void openReadsNoCell();
+    void millionRowsMemory();
+    void generatedStatements_data();
+    void generatedStatements();
+    void hostileNames();
+    void literalsPerKind_data();
+    void literalsPerKind();
+    void refusedPostKeepsEditState();
+    void rowNotFound();
+    void duplicateRowsRefused();
+    void tableMustBeKnown();
+    void connectionSettings();
+    void connectDisconnect();
+    void openFailure();
+    void lostConnection();
+    void transactions();
+    void scriptedRules();
+    void twoThreadsOneConnection();
+};
+
+void TestDBQuery::init()
+{
+    ScriptedDriver::reset();
+}
+
+void TestDBQuery::decoding_data()
+{
+    // What each getter makes of a canonical cell from a driver ("!" : raises EConvertError).
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("cell"); // invalid: NULL
+    QTest::addColumn<QString>("asString");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("asLargeInt");
+    QTest::addColumn<QVariant>("asFloat");
+    QTest::addColumn<QVariant>("asBoolean");
+    QTest::addColumn<QVariant>("asDateTime");
+    const QVariant err = QStringLiteral("!");
+    const QVariant noDate = QDateTime();
+
+    QTest::newRow("integer") << int(ftInteger) << QVariant("42") << "42" << QVariant(42)
+                             << QVariant(42) << QVariant(42.0) << QVariant(true) << err;
+    QTest::newRow("negative smallint") << int(ftSmallint) << QVariant("-7") << "-7" << QVariant(-7)
+                                       << QVariant(-7) << QVariant(-7.0) << QVariant(true) << err;
+    QTest::newRow("zero is false") << int(ftInteger) << QVariant("0") << "0" << QVariant(0)
+                                   << QVariant(0) << QVariant(0.0) << QVariant(false) << err;
+    QTest::newRow("largeint max") << int(ftLargeint) << QVariant("9223372036854775807")
+                                  << "9223372036854775807"
+                                  << QVariant(qint64(9223372036854775807LL))
+                                  << QVariant(qint64(9223372036854775807LL))
+                                  << QVariant(9223372036854775807.0) << QVariant(true) << err;
+    QTest::newRow("float") << int(ftFloat) << QVariant("1.5") << "1.5" << QVariant(1.5)
+                           << QVariant(2) << QVariant(1.5) << QVariant(true) << err;
+    QTest::newRow("float exponent")
+        << int(ftFloat) << QVariant("1e+300") << "1e+300" << QVariant(1e300) << err
+        << QVariant(1e300) << QVariant(true) << err;
+    QTest::newRow("numeric keeps digits")
+        << int(ftFMTBcd) << QVariant("-12.50") << "-12.50" << QVariant("-12.50") << QVariant(-13)
+        << QVariant(-12.5) << QVariant(true) << err;
+    QTest::newRow("currency") << int(ftCurrency) << QVariant("3.25") << "3.25" << QVariant(3.25)
+                              << QVariant(3) << QVariant(3.25) << QVariant(true) << err;
+    QTest::newRow("boolean 1") << int(ftBoolean) << QVariant("1") << "True" << QVariant(true)
+                               << QVariant(1) << QVariant(1.0) << QVariant(true) << err;
+    QTest::newRow("boolean t") << int(ftBoolean) << QVariant("t") << "True" << QVariant(true)
+                               << QVariant(1) << QVariant(1.0) << QVariant(true) << err;
+    QTest::newRow("boolean f") << int(ftBoolean) << QVariant("f") << "False" << QVariant(false)
+                               << QVariant(0) << QVariant(0.0) << QVariant(false) << err;
+    QTest::newRow("date") << int(ftDate) << QVariant("2024-02-29") << "2024-02-29"
+                          << QVariant(QDate(2024, 2, 29)) << err << err << err
+                          << QVariant(QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC));
+    QTest::newRow("zero date") << int(ftDate) << QVariant("0000-00-00") << "0000-00-00"
+                               << QVariant(QDate()) << err << err << err << noDate;
+    QTest::newRow("time with fraction")
+        << int(ftTime) << QVariant("13:45:01.500000") << "13:45:01.500000"
+        << QVariant(QTime(13, 45, 1, 500)) << err << err << err
+        << QVariant(QDateTime(QDate(1899, 12, 30), QTime(13, 45, 1, 500), Qt::UTC));
+    QTest::newRow("timestamp naive")
+        << int(ftTimeStamp) << QVariant("2024-01-02 03:04:05") << "2024-01-02 03:04:05"
+        << QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC)) << err << err << err
+        << QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    const QDateTime zoned(QDate(2024, 1, 2), QTime(3, 4, 5, 123), Qt::OffsetFromUTC, 7200);
+    QTest::newRow("timestamp with zone hours")
+        << int(ftTimeStamp) << QVariant("2024-01-02 03:04:05.123456+02")
+        << "2024-01-02 03:04:05.123456+02" << QVariant(zoned) << err << err << err
+        << QVariant(zoned);
+    const QDateTime india(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, 19800);
+    QTest::newRow("timestamp with zone minutes")
+        << int(ftDateTime) << QVariant("2024-01-02 03:04:05+05:30") << "2024-01-02 03:04:05+05:30"
+        << QVariant(india) << err << err << err << QVariant(india);
+    const QDateTime west(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, -3 * 3600);
+    QTest::newRow("timestamp negative zone")
+        << int(ftTimeStamp) << QVariant("2024-01-02 03:04:05-03") << "2024-01-02 03:04:05-03"
+        << QVariant(west) << err << err << err << QVariant(west);
+    QTest::newRow("text number") << int(ftString) << QVariant("12") << "12" << QVariant("12")
+                                 << QVariant(12) << QVariant(12.0) << err << err;
+    QTest::newRow("text word") << int(ftString) << QVariant("abc") << "abc" << QVariant("abc")
+                               << err << err << err << err;
+    QTest::newRow("empty text") << int(ftString) << QVariant("") << "" << QVariant("") << err << err
+                                << err << err;
+    QTest::newRow("non-ascii text")
+        << int(ftWideString) << QVariant(QStringLiteral("Zoë ✓")) << QStringLiteral("Zoë ✓")
+        << QVariant(QStringLiteral("Zoë ✓")) << err << err << err << err;
+    QTest::newRow("blob with zero byte")
+        << int(ftBlob) << QVariant(QByteArray("\x00\xff", 2)) << QString::fromUtf8("\x00\xff", 2)
+        << QVariant(QByteArray("\x00\xff", 2)) << err << err << err << err;
+    QTest::newRow("null integer") << int(ftInteger) << QVariant() << "" << QVariant() << QVariant(0)
+                                  << QVariant(0.0) << QVariant(false) << noDate;
+    QTest::newRow("null text") << int(ftString) << QVariant() << "" << QVariant() << QVariant(0)
+                               << QVariant(0.0) << QVariant(false) << noDate;
+}
+
+void TestDBQuery::decoding()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, cell);
+    QFETCH(QString, asString);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, asLargeInt);
+    QFETCH(QVariant, asFloat);
+    QFETCH(QVariant, asBoolean);
+    QFETCH(QVariant, asDateTime);
+    auto refused = [](const QVariant &v) {
+        return v.typeId() == QMetaType::QString && v.toString() == QLatin1String("!");
+    };
+
+    ScriptedValue scripted =
+        cell.isValid() ? (cell.typeId() == QMetaType::QByteArray ? ScriptedValue(cell.toByteArray())
+                                                                 : ScriptedValue(cell.toString()))
+                       : ScriptedValue(nullptr);
+    ScriptedDriver::on(
+        QStringLiteral("SELECT V"),
+        ScriptedReply::rows().column(QStringLiteral("V"), TFieldType(type)).row({scripted}));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBReadOnlyQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT V"));
+    q.Open();
+    TField *f = q.Fields()[0];
+    QCOMPARE(f->DataType(), TFieldType(type));
+    QCOMPARE(f->IsNull(), !cell.isValid());
+    QCOMPARE(f->AsString(), asString);
+    QCOMPARE(f->AsVariant(), value);
+    if (cell.typeId() == QMetaType::QByteArray)
+        QCOMPARE(f->AsBytes(), cell.toByteArray());
+    if (refused(asLargeInt))
+        QVERIFY_THROWS_EXCEPTION(EConvertError, f->AsLargeInt());
+    else
+        QCOMPARE(f->AsLargeInt(), asLargeInt.toLongLong());
+    if (refused(asFloat))
+        QVERIFY_THROWS_EXCEPTION(EConvertError, f->AsFloat());
+    else
+        QCOMPARE(f->AsFloat(), asFloat.toDouble());
+    if (refused(asBoolean))
+        QVERIFY_THROWS_EXCEPTION(EConvertError, f->AsBoolean());
+    else
+        QCOMPARE(f->AsBoolean(), asBoolean.toBool());
+    if (refused(asDateTime)) {
+        QVERIFY_THROWS_EXCEPTION(EConvertError, f->AsDateTime());
+    } else {
+        const QDateTime got = f->AsDateTime();
+        const QDateTime want = asDateTime.toDateTime();
+        QCOMPARE(got, want);
+        QCOMPARE(got.offsetFromUtc(), want.offsetFromUtc());
+    }
+}
+
+void TestDBQuery::readOnlyQuery()
+{
+    ColumnInfo code;
+    code.name = QStringLiteral("CODE");
+    code.type = ftFixedChar;
+    code.size = 3;
+    code.nullable = false;
+    ColumnInfo amount;
+    amount.name = QStringLiteral("AMOUNT");
+    amount.type = ftBCD;
+    amount.precision = 12;
+    amount.scale = 2;
+    ColumnInfo again = code;
+    again.name = QStringLiteral("code"); // a second column of the same name
+    const QString sql =
+        QStringLiteral("SELECT code, amount, code FROM t WHERE a = :name AND b = ?");
+    ScriptedDriver::on(sql, ScriptedReply::rows()
+                                .column(code)
+                                .column(amount)
+                                .column(again)
+                                .row({"abc", "10.00", "abc"})
+                                .row({"def", nullptr, "def"}));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBReadOnlyQuery q(&conn);
+    q.SQL() << QStringLiteral("SELECT code, amount, code FROM t")
+            << QStringLiteral("WHERE a = :name AND b = ?");
+    q.SetSQL(sql);
+    q.Open();
+    QCOMPARE(ScriptedDriver::statements(), QStringList{sql}); // sent exactly as written
+    QCOMPARE(q.RecordCount(), 2);
+    QCOMPARE(q.RowsAffected(), 2);
+    QCOMPARE(q.FieldCount(), 3);
+    QCOMPARE(q.Fields()[2]->FieldName(), QStringLiteral("code_1"));
+    const TFieldDef &def = q.FieldDefs()[0];
+    QCOMPARE(def.DataType, ftFixedChar);
+    QCOMPARE(def.Size, 3);
+    QVERIFY(def.Required);
+    QCOMPARE(q.FieldDefs()[1].Precision, 12);
+    QCOMPARE(q.FieldDefs()[1].Scale, 2);
+    QVERIFY(!q.FieldByName("amount")->Required());
+    QCOMPARE(q.ColumnInfo(1)->name, QStringLiteral("AMOUNT"));
+
+    q.Last();
+    QVERIFY(q.FieldByName("AMOUNT")->IsNull());
+    q.Prior();
+    QCOMPARE(q.FieldByName("AMOUNT")->AsString(), QStringLiteral("10.00"));
+    QVERIFY(!q.CanModify());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Edit());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Append());
+
+    TDBReadOnlyQuery orphan;
+    orphan.SetSQL(QStringLiteral("SELECT 1"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, orphan.Open());
+    QVERIFY(!orphan.Active());
+}
+
+void TestDBQuery::statementWithoutRows()
+{
+    ScriptedDriver::on(QStringLiteral("UPDATE t SET a = 1"), ScriptedReply::affected(3));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBReadOnlyQuery q(&conn);
+    q.SetSQL(QStringLiteral("UPDATE t SET a = 1"));
+    q.Open(); // the worker opens every statement: one without rows opens with no fields
+    QVERIFY(q.Active());
+    QCOMPARE(q.FieldCount(), 0);
+    QVERIFY(q.IsEmpty());
+    QCOMPARE(q.RowsAffected(), 3);
+    q.Close();
+    q.ExecSQL();
+    QCOMPARE(q.RowsAffected(), 3);
+    QVERIFY(!q.Active());
+
+    ScriptedDriver::on(QStringLiteral("BAD"), ScriptedReply::error(QStringLiteral("syntax error"),
+                                                                   7, QStringLiteral("42601")));
+    q.SetSQL(QStringLiteral("BAD"));
+    try {
+        q.Open();
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("syntax error"));
+        QCOMPARE(e.ErrorCode, 7);
+        QCOMPARE(e.StatusCode, QStringLiteral("42601"));
+    }
+    QVERIFY(!q.Active());
+}
+
+void TestDBQuery::refresh()
+{
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM t"),
+                       ScriptedReply::rows({QStringLiteral("A")}).row({"1"}).row({"2"}).row({"3"}));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBReadOnlyQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM t"));
+    q.Open();
+    q.Last();
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM t"),
+                       ScriptedReply::rows({QStringLiteral("A")}).row({"9"}).row({"8"}));
+    TField *before = q.Fields()[0];
+    q.Refresh();
+    QCOMPARE(q.RecordCount(), 2);
+    QCOMPARE(q.RecNo(), 2); // kept, within the new count
+    QCOMPARE(q.Fields()[0], before);
+    QCOMPARE(q.Fields()[0]->AsString(), QStringLiteral("8"));
+    QCOMPARE(ScriptedDriver::statements().size(), 2);
+}
+
+void TestDBQuery::openReadsNoCell()
+{
+    // Opening a result reads no cell: values are read from the driver's result when asked for.
+    std::atomic<qint64> reads{0};
+    const qint64 rows = 1000000;
+    ScriptedReply reply = ScriptedReply::rows();
+    for (int c = 0; c < 6; ++c)
+        reply.column(QStringLiteral("C%1").arg(c), c == 0 ? ftInteger : ftString);
+    reply.generate(rows, [&reads](qint64 row, int column) -> std::optional<QByteArray> {
+        ++reads;
+        return column == 0 ? QByteArray::number(row) : QByteArray("value");
+    });
+    ScriptedDriver::on(QStringLiteral("SELECT BIG"), reply);
+    TDBConnection conn;
+    openConnection(conn);
+    TDBReadOnlyQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT BIG"));
+    QElapsedTimer timer;
+    timer.start();
+    q.Open();
+    const qint64 openMs = timer.elapsed();
+    QCOMPARE(q.RecordCount(), rows);
+    QCOMPARE(reads.load(), 0);
+    q.Last();
+    QCOMPARE(q.FieldByName("C0")->AsLargeInt(), rows - 1);
+    QVERIFY(reads.load() <= 2);
+    QVERIFY2(openMs < 1000, qPrintable(QStringLiteral("open took %1 ms").arg(openMs)));
+}
+
+void TestDBQuery::millionRowsMemory()
+{
+    // 1,000,000 rows x 6 columns held by the "driver"; opening and reading every field as text
+    // must add next to nothing to the process.
+    const qint64 rows = 1000000;
+    BufferDataSet ds;
+    ds.result = std::make_unique<BufferResult>(rows, 6, 16);
+    const qint64 resultKb = ds.result->bytes() / 1024;
+    const qint64 before = statusKb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    ds.Open();
+    const qint64 openUs = timer.nsecsElapsed() / 1000;
+    timer.restart();
+    qint64 chars = 0;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        for (int c = 0; c < 6; ++c)
+            chars += ds.Fields()[c]->AsString().size();
+    const qint64 readMs = timer.elapsed();
+    const qint64 after = statusKb("VmRSS:");
+    QCOMPARE(ds.RecordCount(), rows);
+    QVERIFY(chars > rows * 5 * 16);
+    qInfo("1M x 6: result %lld kB, open %lld us, read all as text %lld ms, RSS +%lld kB", resultKb,
+          openUs, readMs, after - before);
+    if (before > 0 && after > 0)
+        QVERIFY2(after - before < resultKb / 10,
+                 qPrintable(QStringLiteral("the dataset added %1 kB").arg(after - before)));
+}
+
+void TestDBQuery::generatedStatements_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("keys"); // pk, rowid, all
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("expected");
+    const QString t = QStringLiteral("\"APP\".\"ITEMS\"");
+    const QString insertValues =
+        QStringLiteral("INSERT INTO %1 (\"ID\", \"NAME\", \"PIC\", \"OK\") VALUES ").arg(t);
+    const QString allKey1 =
+        QStringLiteral("\"ID\" = 1 AND \"NAME\" = 'a' AND \"PRICE\" = 1.50 AND \"OK\" = ");
+    const QString allKey2 =
+        QStringLiteral("\"ID\" = 2 AND \"NAME\" IS NULL AND \"PRICE\" IS NULL AND \"OK\" IS NULL");
+
+    QTest::newRow("pk update")
+        << Generic << "pk"
+        << "update"
+        << QStringList{
+               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE \"ID\" = 1").arg(t)};
+    QTest::newRow("pk update to null")
+        << Generic << "pk"
+        << "null"
+        << QStringList{QStringLiteral("UPDATE %1 SET \"PRICE\" = NULL WHERE \"ID\" = 1").arg(t)};
+    QTest::newRow("pk unchanged value sends nothing") << Generic << "pk"
+                                                      << "same" << QStringList{};
+    QTest::newRow("pk delete") << Generic << "pk"
+                               << "delete"
+                               << QStringList{
+                                      QStringLiteral("DELETE FROM %1 WHERE \"ID\" = 1").arg(t)};
+    QTest::newRow("pk insert") << Generic << "pk"
+                               << "insert"
+                               << QStringList{insertValues +
+                                              QStringLiteral("(3, 'x', X'00FF', TRUE)")};
+    QTest::newRow("oracle insert")
+        << "scripted-oracle"
+        << "pk"
+        << "insert" << QStringList{insertValues + QStringLiteral("(3, 'x', HEXTORAW('00FF'), 1)")};
+    QTest::newRow("mssql insert") << "scripted-mssql"
+                                  << "pk"
+                                  << "insert"
+                                  << QStringList{insertValues +
+                                                 QStringLiteral("(3, 'x', 0x00FF, 1)")};
+    QTest::newRow("sybase insert")
+        << "scripted-sybase"
+        << "pk"
+        << "insert" << QStringList{insertValues + QStringLiteral("(3, 'x', 0x00FF, 1)")};
+    QTest::newRow("insert of nothing")
+        << Generic << "pk"
+        << "empty" << QStringList{QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t)};
+    QTest::newRow("row id update")
+        << Generic << "rowid"
+        << "update"
+        << QStringList{
+               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE \"RID\" = 'AAAA'").arg(t)};
+    QTest::newRow("row id delete")
+        << Generic << "rowid"
+        << "delete" << QStringList{QStringLiteral("DELETE FROM %1 WHERE \"RID\" = 'AAAA'").arg(t)};
+    QTest::newRow("row id never inserted")
+        << Generic << "rowid"
+        << "insert" << QStringList{insertValues + QStringLiteral("(3, 'x', X'00FF', TRUE)")};
+    QTest::newRow("all columns update")
+        << Generic << "all"
+        << "update"
+        << QStringList{
+               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2TRUE").arg(t, allKey1),
+               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE %2TRUE").arg(t, allKey1)};
+    QTest::newRow("all columns oracle")
+        << "scripted-oracle"
+        << "all"
+        << "update"
+        << QStringList{QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, allKey1 + u'1'),
+                       QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE %2")
+                           .arg(t, allKey1 + u'1')};
+    QTest::newRow("all columns delete with nulls")
+        << Generic << "all"
+        << "delete2"
+        << QStringList{QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, allKey2),
+                       QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, allKey2)};
+}
+
+void TestDBQuery::generatedStatements()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, keys);
+    QFETCH(QString, action);
+    QFETCH(QStringList, expected);
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"),
+                       itemsReply(keys == QLatin1String("rowid")));
+    ScriptedDriver::onMatch(QStringLiteral("^(INSERT|UPDATE|DELETE) "), ScriptedReply::affected(1));
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("N")}).row({1}));
+    if (keys == QLatin1String("pk"))
+        ScriptedDriver::setPrimaryKey(QStringLiteral("APP"), QStringLiteral("ITEMS"),
+                                      {QStringLiteral("ID")});
+    TDBConnection conn;
+    openConnection(conn, protocol);
+    TDBQuery q(&conn);
+    if (keys == QLatin1String("rowid"))
+        q.KeyFields = QStringLiteral("RID");
+    q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
+    q.Open();
+    ScriptedDriver::clearLog();
+
+    if (action == QLatin1String("update")) {
+        q.Edit();
+        q.FieldByName("NAME")->SetAsString(QStringLiteral("O'Brien"));
+        q.Post();
+    } else if (action == QLatin1String("null")) {
+        q.Edit();
+        q.FieldByName("PRICE")->Clear();
+        q.Post();
+    } else if (action == QLatin1String("same")) {
+        q.Edit();
+        q.FieldByName("NAME")->SetAsString(QStringLiteral("a"));
+        q.Post();
+    } else if (action == QLatin1String("delete")) {
+        q.Delete();
+    } else if (action == QLatin1String("delete2")) {
+        q.Last();
+        q.Delete();
+    } else if (action == QLatin1String("insert")) {
+        q.Append();
+        q.FieldByName("ID")->SetAsInteger(3);
+        q.FieldByName("NAME")->SetAsString(QStringLiteral("x"));
+        q.FieldByName("PIC")->SetAsBytes(QByteArray("\x00\xff", 2));
+        q.FieldByName("OK")->SetAsBoolean(true);
+        q.Post();
+    } else if (action == QLatin1String("empty")) {
+        q.Append();
+        q.Post();
+    }
+    QCOMPARE(q.State(), dsBrowse);
+    QCOMPARE(ScriptedDriver::statements(), expected);
+}
+
+void TestDBQuery::hostileNames()
+{
+    ColumnInfo key;
+    key.name = QStringLiteral("a\"b");
+    key.type = ftInteger;
+    key.tableName = QStringLiteral("we\"ird; DROP TABLE x");
+    key.schemaName = QStringLiteral("s p");
+    ColumnInfo value = key;
+    value.name = QStringLiteral("x;y");
+    value.type = ftString;
+    ScriptedDriver::on(QStringLiteral("SELECT 1"),
+                       ScriptedReply::rows().column(key).column(value).row({1, "v"}));
+    ScriptedDriver::onMatch(QStringLiteral("^UPDATE"), ScriptedReply::affected(1));
+    ScriptedDriver::setPrimaryKey(key.schemaName, key.tableName, {key.name});
+    TDBConnection conn;
+    openConnection(conn);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT 1"));
+    q.Open();
+    ScriptedDriver::clearLog();
+    q.Edit();
+    q.Fields()[1]->SetAsString(QStringLiteral("--';\"?:p"));
+    q.Post();
+    QCOMPARE(ScriptedDriver::statements(),
+             QStringList{QStringLiteral("UPDATE \"s p\".\"we\"\"ird; DROP TABLE x\" SET \"x;y\" = "
+                                        "'--'';\"?:p' WHERE \"a\"\"b\" = 1")});
+}
+
+void TestDBQuery::literalsPerKind_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("literal");
+    QTest::newRow("number as is") << Generic << int(ftFMTBcd) << QByteArray("-12.50") << "-12.50";
+    QTest::newRow("float exponent") << Generic << int(ftFloat) << QByteArray("1e+300") << "1e+300";
+    QTest::newRow("float nan quoted") << Generic << int(ftFloat) << QByteArray("nan") << "'nan'";
+    QTest::newRow("text quote doubled")
+        << Generic << int(ftString) << QByteArray("it's") << "'it''s'";
+    QTest::newRow("boolean default") << Generic << int(ftBoolean) << QByteArray("0") << "FALSE";
+    QTest::newRow("boolean mssql") << "scripted-mssql" << int(ftBoolean) << QByteArray("1") << "1";
+    QTest::newRow("date default") << Generic << int(ftDate) << QByteArray("2024-01-02")
+                                  << "'2024-01-02'";
+    QTest::newRow("date oracle") << "scripted-oracle" << int(ftDate) << QByteArray("2024-01-02")
+                                 << "DATE '2024-01-02'";
+    QTest::newRow("timestamp oracle")
+        << "scripted-oracle" << int(ftTimeStamp) << QByteArray("2024-01-02 03:04:05.500000")
+        << "TIMESTAMP '2024-01-02 03:04:05.500000'";
+    QTest::newRow("binary empty mssql") << "scripted-mssql" << int(ftBlob) << QByteArray() << "0x";
+    QTest::newRow("binary default")
+        << Generic << int(ftVarBytes) << QByteArray("\x01\xab", 2) << "X'01AB'";
+}
+
+void TestDBQuery::literalsPerKind()
+{
+    QFETCH(QString, protocol);
+    QFETCH(int, type);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, literal);
+    TDBConnection conn;
+    conn.SetProtocol(protocol);
+    QCOMPARE(conn.ValueLiteral(TFieldType(type), value), literal);
+}
+
+void TestDBQuery::refusedPostKeepsEditState()
+{
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), itemsReply(false));
+    ScriptedDriver::setPrimaryKey(QString(), QStringLiteral("ITEMS"), {QStringLiteral("ID")});
+    ScriptedDriver::onMatch(QStringLiteral("^UPDATE"), ScriptedReply::affected(1));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
+    q.Open();
+    // The newest matching rule answers: the refusal, once.
+    ScriptedDriver::onMatch(
+        QStringLiteral("^UPDATE"),
+        ScriptedReply::error(QStringLiteral("value too long"), 1406, QStringLiteral("22001"))
+            .once());
+    q.Edit();
+    q.FieldByName("NAME")->SetAsString(QStringLiteral("much too long"));
+    try {
+        q.Post();
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.ErrorCode, 1406);
+        QCOMPARE(e.StatusCode, QStringLiteral("22001"));
+        QCOMPARE(e.message(), QStringLiteral("value too long"));
+    }
+    QCOMPARE(q.State(), dsEdit);
+    QCOMPARE(q.FieldByName("NAME")->AsString(), QStringLiteral("much too long"));
+    q.Post(); // the second attempt is accepted
+    QCOMPARE(q.State(), dsBrowse);
+    QCOMPARE(q.FieldByName("NAME")->AsString(), QStringLiteral("much too long"));
+}
+
+void TestDBQuery::rowNotFound()
+{
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), itemsReply(false));
+    ScriptedDriver::setPrimaryKey(QString(), QStringLiteral("ITEMS"), {QStringLiteral("ID")});
+    ScriptedDriver::onMatch(QStringLiteral("^(UPDATE|DELETE)"), ScriptedReply::affected(0));
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("N")}).row({0}));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
+    q.Open();
+    q.Edit();
+    q.FieldByName("NAME")->SetAsString(QStringLiteral("b"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Post());
+    QCOMPARE(q.State(), dsEdit);
+    q.Cancel();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Delete());
+    QCOMPARE(q.RecordCount(), 2);
+
+    // A server that counts only changed rows says 0 for a row that already held the values:
+    // the row is there, so the post stands.
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("N")}).row({1}));
+    ScriptedDriver::clearLog();
+    q.Edit();
+    q.FieldByName("PRICE")->SetAsString(QStringLiteral("1.5"));
+    q.Post();
+    QCOMPARE(ScriptedDriver::statements(),
+             (QStringList{"UPDATE \"APP\".\"ITEMS\" SET \"PRICE\" = 1.5 WHERE \"ID\" = 1",
+                          "SELECT COUNT(*) FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1"}));
+}
+
+void TestDBQuery::duplicateRowsRefused()
+{
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), itemsReply(false));
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("N")}).row({2}));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
+    q.Open();
+    ScriptedDriver::clearLog();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Delete());
+    QCOMPARE(q.RecordCount(), 2);
+    const QStringList sent = ScriptedDriver::statements();
+    QCOMPARE(sent.size(), 1); // only the count: both rows survive
+    QVERIFY(sent[0].startsWith(QLatin1String("SELECT COUNT(*)")));
+}
+
+void TestDBQuery::tableMustBeKnown()
+{
+    ScriptedDriver::on(QStringLiteral("SELECT 1 AS A"),
+                       ScriptedReply::rows().column(QStringLiteral("A"), ftInteger).row({1}));
+    ScriptedDriver::onMatch(QStringLiteral("^UPDATE"), ScriptedReply::affected(1));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT 1 AS A"));
+    q.Open();
+    q.Edit();
+    q.Fields()[0]->SetAsInteger(2);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Post());
+    QCOMPARE(q.State(), dsEdit);
+    q.UpdateTable = QStringLiteral("T");
+    q.UpdateSchema = QStringLiteral("S");
+    ScriptedDriver::clearLog();
+    q.Post();
+    QCOMPARE(ScriptedDriver::statements().value(1),
+             QStringLiteral("UPDATE \"S\".\"T\" SET \"A\" = 2 WHERE \"A\" = 1"));
+    q.ReadOnly = true;
+    QVERIFY(!q.CanModify());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Edit());
+}
+
+void TestDBQuery::connectionSettings()
+{
+    TDBConnection conn;
+    conn.SetProtocol(QStringLiteral("scripted-oracle"));
+    conn.SetHostName(QStringLiteral("db.example"));
+    conn.SetPort(1521);
+    conn.SetDatabase(QStringLiteral("ORCL"));
+    conn.SetUser(QStringLiteral("scott"));
+    conn.SetPassword(QStringLiteral("tiger"));
+    conn.SetLibraryLocation(QStringLiteral("/opt/oracle/libclntsh.so"));
+    conn.SetClientCodepage(QStringLiteral("UTF8"));
+    conn.SetProperty(QStringLiteral("ORACLE_CONNECT_AS"), QStringLiteral("SYSDBA"));
+    conn.SetProperty(QStringLiteral("compress"), QStringLiteral("-1"));
+    QCOMPARE(conn.Property(QStringLiteral("oracle_connect_as")), QStringLiteral("SYSDBA"));
+    conn.SetProperty(QStringLiteral("Compress"), QStringLiteral("0"));
+    QCOMPARE(conn.Properties(),
+             (QStringList{"codepage=UTF8", "ORACLE_CONNECT_AS=SYSDBA", "Compress=0"}));
+    conn.SetProperty(QStringLiteral("compress"), QString()); // an empty value removes the line
+    QCOMPARE(conn.Properties().size(), 2);
+    QCOMPARE(conn.Property(QStringLiteral("missing")), QString());
+    QCOMPARE(conn.ClientCodepage(), QStringLiteral("UTF8"));
+    conn.SetAutoCommit(false);
+    conn.SetTransactIsolationLevel(TransactIsolationLevel::ReadCommitted);
+    conn.Connect();
+    const ConnectionParams p = ScriptedDriver::lastOpenParams();
+    QCOMPARE(p.protocol, QStringLiteral("scripted-oracle"));
+    QCOMPARE(p.host, QStringLiteral("db.example"));
+    QCOMPARE(p.port, 1521);
+    QCOMPARE(p.database, QStringLiteral("ORCL"));
+    QCOMPARE(p.user, QStringLiteral("scott"));
+    QCOMPARE(p.password, QStringLiteral("tiger"));
+    QCOMPARE(p.libraryLocation, QStringLiteral("/opt/oracle/libclntsh.so"));
+    QCOMPARE(p.clientCodepage, QStringLiteral("UTF8"));
+    QCOMPARE(p.property(QStringLiteral("ORACLE_CONNECT_AS")), QStringLiteral("SYSDBA"));
+    QVERIFY(!p.autoCommit);
+    QCOMPARE(p.isolation, TransactIsolationLevel::ReadCommitted);
+}
+
+void TestDBQuery::connectDisconnect()
+{
+    ScriptedDriver::setServerVersion(19003000, QStringLiteral("Oracle 19c"),
+                                     QStringLiteral("scripted-oracle"));
+    ScriptedDriver::setServerVersion(15000000, QStringLiteral("SQL Server 2019"));
+    TDBConnection conn;
+    conn.SetProtocol(QStringLiteral("scripted-oracle"));
+    QVERIFY(!conn.Connected());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, conn.ServerVersion());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, conn.ExecuteDirect(QStringLiteral("SELECT 1")));
+    conn.Connect();
+    QVERIFY(conn.Connected());
+    conn.Connect();
+    QCOMPARE(ScriptedDriver::openCount(), 1);
+    QCOMPARE(conn.ServerVersion(), 19003000);
+    QCOMPARE(conn.ServerVersionText(), QStringLiteral("Oracle 19c"));
+    conn.Disconnect();
+    QVERIFY(!conn.Connected());
+    try {
+        conn.ExecuteDirect(QStringLiteral("SELECT 1"));
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QVERIFY(!e.ConnectionLost);
+    }
+    conn.SetProtocol(QStringLiteral("scripted-mssql"));
+    conn.Connect();
+    QCOMPARE(conn.ServerVersion(), 15000000);
+    QCOMPARE(ScriptedDriver::openCount(), 2);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, conn.ReKey(QStringLiteral("k")));
+
+    TDBConnection unknown;
+    unknown.SetProtocol(QStringLiteral("no-such-server"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, unknown.Connect());
+    QVERIFY(!unknown.Connected());
+}
+
+void TestDBQuery::openFailure()
+{
+    ScriptedDriver::failOpen(QStringLiteral("ORA-01017: invalid username/password"), 1017,
+                             QString(), 1);
+    TDBConnection conn;
+    conn.SetProtocol(QStringLiteral("scripted-oracle"));
+    try {
+        conn.Connect();
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.ErrorCode, 1017);
+        QVERIFY(e.message().contains(QLatin1String("ORA-01017")));
+    }
+    QVERIFY(!conn.Connected());
+    conn.Connect(); // the failure was for one attempt
+    QVERIFY(conn.Connected());
+}
+
+void TestDBQuery::lostConnection()
+{
+    ScriptedDriver::on(QStringLiteral("SELECT 1"), ScriptedReply::connectionLost().once());
+    TDBConnection conn;
+    openConnection(conn);
+    TDBReadOnlyQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT 1"));
+    try {
+        q.Open();
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QVERIFY(e.ConnectionLost);
+    }
+    QVERIFY(!q.Active());
+    QVERIFY(!conn.Connected()); // asked of the session, not remembered
+    for (int i = 0; i < 2; ++i) {
+        try {
+            conn.ExecuteDirect(QStringLiteral("SELECT 2"));
+            QFAIL("no error");
+        } catch (const EDatabaseError &e) {
+            QVERIFY(e.ConnectionLost);
+            QVERIFY(e.message().contains(QLatin1String("lost")));
+        }
+    }
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, conn.Commit());
+    conn.Connect();
+    QVERIFY(conn.Connected());
+    q.Open();
+    QVERIFY(q.Active());
+}
+
+void TestDBQuery::transactions()
+{
+    TDBConnection conn;
+    openConnection(conn, QStringLiteral("scripted-sybase"));
+    conn.StartTransaction();
+    conn.ExecuteDirect(QStringLiteral("INSERT INTO t VALUES (1)"));
+    conn.Commit();
+    conn.Rollback();
+    QStringList calls;
+    for (const ScriptedStatement &s : ScriptedDriver::log())
+        calls << s.sql;
+    QCOMPARE(calls, (QStringList{"<open>", "<start transaction>", "INSERT INTO t VALUES (1)",
+                                 "<commit>", "<rollback>"}));
+    QCOMPARE(ScriptedDriver::statements(), QStringList{"INSERT INTO t VALUES (1)"});
+    ScriptedDriver::on(QStringLiteral("<commit>"),
+                       ScriptedReply::error(QStringLiteral("deadlock"), 1205));
+    try {
+        conn.Commit();
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.ErrorCode, 1205);
+    }
+}
+
+void TestDBQuery::scriptedRules()
+{
+    ScriptedDriver::onMatch(QStringLiteral("^select"),
+                            ScriptedReply::rows({QStringLiteral("A")}).row({"any"}));
+    ScriptedDriver::on(QStringLiteral("  SELECT 2  "),
+                       ScriptedReply::rows({QStringLiteral("A")}).row({"two"}),
+                       QStringLiteral("scripted-oracle"));
+    TDBConnection oracle, mssql;
+    openConnection(oracle, QStringLiteral("scripted-oracle"));
+    openConnection(mssql, QStringLiteral("scripted-mssql"));
+    auto first = [](TDBConnection &c, const QString &sql) {
+        TDBReadOnlyQuery q(&c);
+        q.SetSQL(sql);
+        q.Open();
+        return q.Fields()[0]->AsString();
+    };
+    QCOMPARE(first(oracle, QStringLiteral("SELECT 2")), QStringLiteral("two"));
+    QCOMPARE(first(mssql, QStringLiteral("SELECT 2")), QStringLiteral("any"));
+    QCOMPARE(first(oracle, QStringLiteral("select 3")), QStringLiteral("any"));
+    QCOMPARE(ScriptedDriver::statements(QStringLiteral("scripted-oracle")),
+             (QStringList{"SELECT 2", "select 3"}));
+    QCOMPARE(mssql.ExecuteDirect(QStringLiteral("DELETE FROM t")), 0); // default: no rows
+    ScriptedDriver::setUnmatchedIsError(true);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, mssql.ExecuteDirect(QStringLiteral("DELETE FROM t")));
+    ScriptedDriver::setDefaultReply(ScriptedReply::affected(5));
+    ScriptedDriver::setUnmatchedIsError(false);
+    QCOMPARE(mssql.ExecuteDirect(QStringLiteral("DELETE FROM t")), 5);
+    ScriptedDriver::on(QStringLiteral("X"), ScriptedReply::affected(1).times(2));
+    QCOMPARE(mssql.ExecuteDirect(QStringLiteral("X")), 1);
+    QCOMPARE(mssql.ExecuteDirect(QStringLiteral("X")), 1);
+    QCOMPARE(mssql.ExecuteDirect(QStringLiteral("X")), 5);
+}
+
+void TestDBQuery::twoThreadsOneConnection()
+{
+    // The main thread and a worker run queries on one connection at once; the connection's
+    // lock keeps them from meeting inside the session, and each gets its own rows.
+    for (const char *name : {"A", "B"}) {
+        ScriptedDriver::on(QStringLiteral("SELECT %1").arg(QLatin1String(name)),
+                           ScriptedReply::rows({QStringLiteral("V")})
+                               .row({QString::fromLatin1(name)})
+                               .row({QString::fromLatin1(name) + QStringLiteral("2")})
+                               .delay(1));
+    }
+    ScriptedDriver::onMatch(QStringLiteral("^UPDATE"), ScriptedReply::affected(1).delay(1));
+    TDBConnection conn;
+    openConnection(conn, QStringLiteral("scripted-mssql"));
+    const int loops = 150;
+    std::atomic<int> wrong{0};
+    auto work = [&](const QString &name) {
+        for (int i = 0; i < loops; ++i) {
+            try {
+                TDBReadOnlyQuery q(&conn);
+                q.SetSQL(QStringLiteral("SELECT ") + name);
+                q.Open();
+                if (q.RecordCount() != 2 || q.Fields()[0]->AsString() != name)
+                    ++wrong;
+                q.Next();
+                if (q.Fields()[0]->AsString() != name + QStringLiteral("2"))
+                    ++wrong;
+                if (conn.ExecuteDirect(QStringLiteral("UPDATE t SET v = '%1'").arg(name)) != 1)
+                    ++wrong;
+                (void)conn.Connected();
+            } catch (...) {
+                ++wrong;
+            }
+        }
+    };
+    std::thread worker(work, QStringLiteral("B"));
+    work(QStringLiteral("A"));
+    worker.join();
+    QCOMPARE(wrong.load(), 0);
+    QCOMPARE(ScriptedDriver::concurrentUseCount(), 0);
+    QCOMPARE(ScriptedDriver::statements().size(), 4 * loops);
+
+    // Without the lock the driver sees the overlap: the check above can fail.
+    if (qEnvironmentVariableIsSet("QUORNELL_SKIP_UNLOCKED_CONTROL"))
+        return;
+    ScriptedDriver::on(QStringLiteral("SLOW"), ScriptedReply::affected(1).delay(3));
+    auto unlocked = [&] {
+        for (int i = 0; i < 20; ++i)
+            conn.Driver()->execute(QStringLiteral("SLOW"));
+    };
+    std::thread other(unlocked);
+    unlocked();
+    other.join();
+    QVERIFY(ScriptedDriver::concurrentUseCount() > 0);
+}
+
+QTEST_APPLESS_MAIN(TestDBQuery)
+#include "tst_dbquery.moc"
