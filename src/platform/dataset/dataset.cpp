@@ -380,8 +380,7 @@ void TDataSet::Edit()
         Append();
         return;
     }
-    if (!CanModify())
-        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    checkCanModify();
     fire(BeforeEdit);
     m_buffer = RecordValues(m_pos);
     m_oldValues = m_buffer;
@@ -391,8 +390,31 @@ void TDataSet::Edit()
     fire(AfterEdit);
 }
 
-void TDataSet::beginInsert(qint64 position)
+void TDataSet::checkCanModify() const
 {
+    if (!CanModify())
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TDataSet::Insert()
+{
+    startInsert(false);
+}
+
+void TDataSet::Append()
+{
+    startInsert(true);
+}
+
+void TDataSet::startInsert(bool append)
+{
+    checkActive();
+    CheckBrowseMode();
+    checkCanModify();
+    fire(BeforeInsert);
+    fire(BeforeScroll);
+    const qint64 count = RecordCount();
+    const qint64 position = append || count == 0 ? count : m_pos;
     m_posBeforeInsert = m_pos;
     m_buffer = TRecordValues(m_fields.Count());
     m_oldValues.clear();
@@ -403,30 +425,6 @@ void TDataSet::beginInsert(qint64 position)
     m_state = dsInsert;
     DataEvent(TDataEvent::RowInserted, position);
     DataEvent(TDataEvent::StateChange);
-}
-
-void TDataSet::Insert()
-{
-    checkActive();
-    CheckBrowseMode();
-    if (!CanModify())
-        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-    fire(BeforeInsert);
-    fire(BeforeScroll);
-    beginInsert(RecordCount() == 0 ? 0 : m_pos);
-    fire(AfterInsert);
-    fire(AfterScroll);
-}
-
-void TDataSet::Append()
-{
-    checkActive();
-    CheckBrowseMode();
-    if (!CanModify())
-        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-    fire(BeforeInsert);
-    fire(BeforeScroll);
-    beginInsert(RecordCount());
     fire(AfterInsert);
     fire(AfterScroll);
 }
@@ -507,8 +505,7 @@ void TDataSet::Delete()
     }
     if (RecordCount() == 0)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    if (!CanModify())
-        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    checkCanModify();
     if (m_state == dsEdit)
         Cancel();
     fire(BeforeDelete);

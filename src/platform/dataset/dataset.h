@@ -188,7 +188,8 @@ private:
     void createFields();
     void destroyFields();
     void setState(TDataSetState state);
-    void beginInsert(qint64 position);
+    void startInsert(bool append);
+    void checkCanModify() const;
     void scrollTo(qint64 index, bool bof, bool eof);
     bool matches(const TField *field, const TCell &cell, const QVariant &value,
                  TLocateOptions options) const;

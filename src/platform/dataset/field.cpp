@@ -252,25 +252,16 @@ QVariant TField::VariantOf(const TCell &c) const
 
 qint64 TField::largeIntOf(const TCell &c) const
 {
-    if (c.null)
-        return 0;
-    const TFieldType t = m_def.DataType;
-    if (t == ftBoolean)
-        return booleanOf(c) ? 1 : 0;
-    if (isDateTimeType(t) || IsBinaryFieldType(t))
-        conversionError(QStringLiteral("The value cannot be read as an integer"));
-    const QByteArray text = c.value.trimmed();
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    if (ok)
-        return n;
-    if (IsDecimalText(text)) {
-        const double d = text.toDouble(&ok);
-        if (ok && std::isfinite(d) && std::fabs(d) < 9.2e18)
-            return qint64(std::llround(d));
+    if (!c.null && m_def.DataType != ftBoolean && !isDateTimeType(m_def.DataType)) {
+        bool ok = false;
+        const qint64 n = c.value.trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
     }
-    conversionError(
-        QStringLiteral("\"%1\" is not a valid integer value").arg(QString::fromUtf8(c.value)));
+    const double d = floatOf(c); // decimals round; words raise
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+        conversionError(QStringLiteral("%1 is out of the integer range").arg(d));
+    return qint64(std::llround(d));
 }
 
 double TField::floatOf(const TCell &c) const
