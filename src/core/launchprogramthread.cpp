@@ -110,6 +110,8 @@ void TLaunchProgramThread::StartProcess()
         process.setProcessEnvironment(env);
     }
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached())
         throw Exception(QStringLiteral("Cannot start \"%1\": %2").arg(program, process.errorString()));
 }
