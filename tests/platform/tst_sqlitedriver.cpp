@@ -91,6 +91,7 @@ private slots:
     void rekey();
     void rekeyKeepsAttachments();
     void rekeyRefusesPendingChanges();
+    void failedRekeyKeepsOriginal();
     void attachEncrypted();
     void escapeHelpers_data();
     void escapeHelpers();
@@ -565,6 +566,7 @@ void TestSQLiteDriver::rekey()
     };
     {
         auto db = connectTo(file, options(oldKey));
+        QCOMPARE(firstValue(*db, QStringLiteral("PRAGMA journal_mode = WAL")), "wal");
         db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
                                    "CREATE INDEX t_v ON t (v);"
                                    "CREATE VIEW w AS SELECT v FROM t;"
@@ -581,6 +583,7 @@ void TestSQLiteDriver::rekey()
     auto db = connectTo(file, options(newKey));
     QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "3");
     QCOMPARE(firstValue(*db, QStringLiteral("PRAGMA user_version")), "7");
+    QCOMPARE(firstValue(*db, QStringLiteral("PRAGMA journal_mode")), "wal");
     QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM sqlite_master")), "3");
     db->close();
     const EDatabaseError e = expectError([&] { connectTo(file, options(oldKey)); });
@@ -629,6 +632,23 @@ void TestSQLiteDriver::rekeyRefusesPendingChanges()
     QCOMPARE(firstValue(*connectTo(file, encryptedWith(QStringLiteral("k"))),
                         QStringLiteral("SELECT count(*) FROM t")),
              "1");
+}
+
+void TestSQLiteDriver::failedRekeyKeepsOriginal()
+{
+    const QString file = m_temp.newSQLiteFile();
+    auto db = connectTo(file);
+    db->execute(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES ('original')"));
+    // The alias the export attaches its new file under is taken, so the export cannot start.
+    db->execute(QStringLiteral("ATTACH DATABASE %1 AS quornell_rekey")
+                    .arg(db->stringLiteral(m_temp.newSQLiteFile())));
+    const EDatabaseError e = expectError([&] { db->rekey(QStringLiteral("k")); });
+    QVERIFY2(e.message().contains(QLatin1String("quornell_rekey")), qPrintable(e.message()));
+    QCOMPARE(QDir(m_temp.path()).entryList({QStringLiteral("*.rekey")}, QDir::Files),
+             QStringList());
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT v FROM t")), "original");
+    db->close();
+    QCOMPARE(firstValue(*connectTo(file), QStringLiteral("SELECT v FROM t")), "original");
 }
 
 void TestSQLiteDriver::attachEncrypted()

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace Access
 {
@@ -160,8 +161,13 @@ void SQLiteConnection::openSession(const SQLiteApi *api, const QByteArray &key)
     m_db = db;
     m_key = key;
     m_cipherVersion.clear();
-    if (api->canEncrypt())
-        m_cipherVersion = queryValue("PRAGMA cipher_version");
+    if (api->canEncrypt()) {
+        try {
+            m_cipherVersion = queryValue("PRAGMA cipher_version");
+        } catch (const EDatabaseError &) {
+            // only a detail of the version text
+        }
+    }
 }
 
 void SQLiteConnection::close()
@@ -201,6 +207,8 @@ ExecResult SQLiteConnection::execute(const QString &sql)
     std::lock_guard lock(m_lock);
     requireOpen();
     const QByteArray text = sql.toUtf8();
+    if (text.size() > std::numeric_limits<int>::max())
+        throw EDatabaseError(QStringLiteral("The statement is too long for SQLite"), SQLITE_TOOBIG);
     const char *p = text.constData();
     const char *const end = p + text.size();
     ExecResult result;
@@ -262,6 +270,7 @@ std::unique_ptr<SQLiteResult> SQLiteConnection::fetchRows(Statement &statement, 
             scale[size_t(c)] = result->column(c).scale;
     std::vector<int> storage(size_t(n), SQLITE_NULL);
 
+    QByteArray number;
     while (rc == SQLITE_ROW) {
         result->beginRow();
         for (int c = 0; c < n; ++c) {
@@ -271,12 +280,12 @@ std::unique_ptr<SQLiteResult> SQLiteConnection::fetchRows(Statement &statement, 
                 result->addNull();
                 break;
             case SQLITE_INTEGER:
-                result->addCell(
-                    FormatSQLiteInteger(m_api->column_int64(stmt, c), scale[size_t(c)]));
+                FormatSQLiteInteger(m_api->column_int64(stmt, c), scale[size_t(c)], number);
+                result->addCell(number);
                 break;
             case SQLITE_FLOAT:
-                result->addCell(
-                    FormatSQLiteDouble(m_api->column_double(stmt, c), scale[size_t(c)]));
+                FormatSQLiteDouble(m_api->column_double(stmt, c), scale[size_t(c)], number);
+                result->addCell(number);
                 break;
             case SQLITE_TEXT: {
                 const auto *t = reinterpret_cast<const char *>(m_api->column_text(stmt, c));

@@ -112,6 +112,7 @@ void SQLiteConnection::rekeyByExport(const QByteArray &key)
 
     const auto attached = m_attached;
     const QByteArray oldKey = m_key;
+    const bool wal = queryValue("PRAGMA main.journal_mode").toLower() == "wal";
     closeSession();
     if (std::rename(QFile::encodeName(temp.fileName()).constData(),
                     QFile::encodeName(target).constData()) != 0) {
@@ -128,6 +129,13 @@ void SQLiteConnection::rekeyByExport(const QByteArray &key)
             QStringLiteral("The database was re-keyed but cannot be opened again: %1")
                 .arg(e.message()),
             e.ErrorCode);
+    }
+    // The export does not carry the journal mode over.
+    if (wal) {
+        try {
+            queryValue("PRAGMA main.journal_mode = WAL");
+        } catch (const EDatabaseError &) {
+        }
     }
     reattach(attached);
 }

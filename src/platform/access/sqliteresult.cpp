@@ -110,27 +110,27 @@ void SQLiteTypeFromStorageClass(int storageClass, ColumnInfo &column)
     }
 }
 
-QByteArray FormatSQLiteDouble(double value, int scale)
+void FormatSQLiteDouble(double value, int scale, QByteArray &out)
 {
     char buffer[400]; // a fixed double needs at most 309 integer digits and 17 decimals
     const auto r =
         scale >= 0 ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
                    : std::to_chars(buffer, buffer + sizeof buffer, value);
-    QByteArray text = r.ec == std::errc() ? QByteArray(buffer, r.ptr - buffer)
-                                          : QByteArray::number(value, 'g', 17);
+    if (r.ec == std::errc())
+        out.truncate(0), out.append(buffer, r.ptr - buffer);
+    else
+        out = QByteArray::number(value, 'g', 17);
     if (scale > 0 && std::isfinite(value))
-        padDecimals(text, scale);
-    return text;
+        padDecimals(out, scale);
 }
 
-QByteArray FormatSQLiteInteger(qint64 value, int scale)
+void FormatSQLiteInteger(qint64 value, int scale, QByteArray &out)
 {
     char buffer[24];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QByteArray text(buffer, r.ptr - buffer);
+    out.truncate(0), out.append(buffer, r.ptr - buffer);
     if (scale > 0)
-        padDecimals(text, scale);
-    return text;
+        padDecimals(out, scale);
 }
 
 SQLiteResult::SQLiteResult(std::vector<ColumnInfo> columns) : m_columns(std::move(columns)) {}
@@ -165,13 +165,13 @@ void SQLiteResult::addNull()
 
 void SQLiteResult::addCell(QByteArrayView bytes)
 {
-    m_data.insert(m_data.end(), bytes.data(), bytes.data() + bytes.size());
+    m_data.append(bytes.data(), size_t(bytes.size()));
     endCell(false);
 }
 
 void SQLiteResult::endCell(bool null)
 {
-    const quint64 length = m_data.size() - m_rowStart.back();
+    const quint64 length = m_data.size() - m_rowStart[m_rowStart.size() - 1];
     if (length > std::numeric_limits<quint32>::max())
         throw EDatabaseError(QStringLiteral("A row of the result is larger than 4 GB"));
     m_cellEnd.push_back(quint32(length));
