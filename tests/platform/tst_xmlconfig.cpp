@@ -9,7 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString &fileName)
 {
@@ -111,15 +112,24 @@ void TestXMLConfig::segmentEncoding_data()
 {
     QTest::addColumn<QString>("segment");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("leading blank") << " RegExpr" << "__20RegExpr";
-    QTest::newRow("inner blank") << "my db" << "_my_20db";
-    QTest::newRow("leading digit") << "2019" << "_2019";
-    QTest::newRow("underscore in encoded name") << "a_b c" << "_a_5Fb_20c";
-    QTest::newRow("plain") << "sales" << "sales";
-    QTest::newRow("plain with underscore, dash, dot") << "_a-b.c9" << "_a-b.c9";
-    QTest::newRow("leading dash") << "-x" << "_-x";
-    QTest::newRow("slash") << "a/b" << "_a_2Fb";
-    QTest::newRow("colon") << "ns:x" << "_ns_3Ax";
+    QTest::newRow("leading blank") << " RegExpr"
+                                   << "__20RegExpr";
+    QTest::newRow("inner blank") << "my db"
+                                 << "_my_20db";
+    QTest::newRow("leading digit") << "2019"
+                                   << "_2019";
+    QTest::newRow("underscore in encoded name") << "a_b c"
+                                                << "_a_5Fb_20c";
+    QTest::newRow("plain") << "sales"
+                           << "sales";
+    QTest::newRow("plain with underscore, dash, dot") << "_a-b.c9"
+                                                      << "_a-b.c9";
+    QTest::newRow("leading dash") << "-x"
+                                  << "_-x";
+    QTest::newRow("slash") << "a/b"
+                           << "_a_2Fb";
+    QTest::newRow("colon") << "ns:x"
+                           << "_ns_3Ax";
     QTest::newRow("non-ASCII as UTF-8 bytes") << QStringLiteral("caf\u00e9") << "_caf_C3_A9";
 }
 
@@ -220,16 +230,23 @@ void TestXMLConfig::valuesRoundTrip_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("line ends") << "Export/CSV/RowDelimiter" << "\r\n" << "\r\n";
-    QTest::newRow("SQL text") << "C0/Query0/Value" << "select *\n\tfrom t\nwhere a = '<&\">'"
+    QTest::newRow("line ends") << "Export/CSV/RowDelimiter"
+                               << "\r\n"
+                               << "\r\n";
+    QTest::newRow("SQL text") << "C0/Query0/Value"
+                              << "select *\n\tfrom t\nwhere a = '<&\">'"
                               << "select *\n\tfrom t\nwhere a = '<&\">'";
-    QTest::newRow("blanks kept") << "a/b" << "  x  " << "  x  ";
+    QTest::newRow("blanks kept") << "a/b"
+                                 << "  x  "
+                                 << "  x  ";
     QTest::newRow("unicode") << "a/b" << QStringLiteral("\u00fc\u4e2d\U0001F600")
                              << QStringLiteral("\u00fc\u4e2d\U0001F600");
-    QTest::newRow("namespace-like attribute") << "a/xmlns" << "v" << "v";
+    QTest::newRow("namespace-like attribute") << "a/xmlns"
+                                              << "v"
+                                              << "v";
     // XML 1.0 cannot hold it at all; the file must stay readable.
-    QTest::newRow("control character") << "a/b" << QStringLiteral("x\001y")
-                                       << QStringLiteral("x\ufffdy");
+    QTest::newRow("control character")
+        << "a/b" << QStringLiteral("x\001y") << QStringLiteral("x\ufffdy");
 }
 
 void TestXMLConfig::valuesRoundTrip()
@@ -315,8 +332,7 @@ void TestXMLConfig::deleteAndCopyPath()
     QCOMPARE(store.GetInt("Connection2/AttachedDatabases/Count", -1), -1);
     store.Flush();
     QCOMPARE(rawAttributes(m_file, {"Connection2", "SSL"}), QStringList{"UseSSL=True"});
-    QCOMPARE(rawAttributes(m_file, {"Connection2", "AttachedDatabases"}),
-             QStringList{"<missing>"});
+    QCOMPARE(rawAttributes(m_file, {"Connection2", "AttachedDatabases"}), QStringList{"<missing>"});
 
     store.CopyPath("Connection1", "Connection2"); // already equal
     QVERIFY(!store.Modified());
@@ -334,8 +350,7 @@ void TestXMLConfig::unreadableFileIsLeftAlone_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unclosed element") << QByteArray("<CONFIG><View Width=\"3\"></CONFIG>")
-                                      << "";
+    QTest::newRow("unclosed element") << QByteArray("<CONFIG><View Width=\"3\"></CONFIG>") << "";
     QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?>\n<CONFIG><Vi") << "";
     QTest::newRow("binary") << QByteArray("\x00\x01\x02garbage", 10) << "";
     QTest::newRow("other root") << QByteArray("<?xml version=\"1.0\"?>\n<SETTINGS A=\"1\"/>\n")
@@ -509,15 +524,16 @@ void TestXMLConfig::fileIsPrivate()
 {
     const mode_t old = umask(022);
     writeAll(m_file, "<CONFIG/>");
-    QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner |
-                                              QFile::ReadOther | QFile::ReadGroup));
+    QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                              QFile::ReadGroup));
     {
         TMXMLConfig store;
         store.SetFileName(m_file);
         store.SetText("General/Password", "x");
     }
     umask(old);
-    struct stat st {};
+    struct stat st {
+    };
     QCOMPARE(stat(QFile::encodeName(m_file).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A private XDG_DATA_HOME for the settings tests; set before anything asks for the folder.
+class TestSettingsFolder
+{
+public:
+    TestSettingsFolder() { qputenv("XDG_DATA_HOME", m_dir.path().toUtf8()); }
+    QString dataHome() const { return m_dir.path(); }
+    QString folder() const { return m_dir.path() + QStringLiteral("/quornell/settings/"); }
+    QString file(const QString &name) const { return folder() + name; }
+    // Removes every settings file, so each test starts from nothing.
+    void clear() const
+    {
+        QDir dir(folder());
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+            dir.remove(name);
+    }
+    static QByteArray read(const QString &fileName)
+    {
+        QFile f(fileName);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString &fileName, const QByteArray &data)
+    {
+        QFile f(fileName);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(data), data.size());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
