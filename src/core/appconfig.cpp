@@ -96,11 +96,7 @@ TAppConfig::~TAppConfig()
 
 void TAppConfig::Flush()
 {
-    try {
-        m_store->Flush();
-    } catch (const std::exception &e) {
-        ShowError(e);
-    }
+    FlushShowingError(*m_store);
 }
 
 bool TAppConfig::GetShowConnectionTree() const

@@ -1,5 +1,8 @@
 #include "core/configfolder.h"
 
+#include "core/helpers.h"
+#include "platform/xmlconfig.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -52,6 +55,15 @@ QString GetConfigFolder(bool AllUsers)
         return QString();
     const QString settings = program + QStringLiteral("settings/");
     return makeFolder(settings) ? settings : QString();
+}
+
+void FlushShowingError(TMXMLConfig &Store)
+{
+    try {
+        Store.Flush();
+    } catch (const std::exception &e) {
+        ShowError(e);
+    }
 }
 
 void ReverseStrArray(TStrArray &Array)

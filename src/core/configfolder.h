@@ -10,5 +10,11 @@
 // caller passes AllUsers true; both forms map to the same folder here.
 QString GetConfigFolder(bool AllUsers);
 
+class TMXMLConfig;
+
+// Flushes a settings store where an error cannot be passed on (a release, the end of the
+// run): the error is shown.
+void FlushShowingError(TMXMLConfig &Store);
+
 // Reverses the array in place.
 void ReverseStrArray(TStrArray &Array);

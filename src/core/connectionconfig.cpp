@@ -2,7 +2,6 @@
 
 #include "core/appconfig.h"
 #include "core/configfolder.h"
-#include "core/helpers.h"
 #include "platform/passwordprotection.h"
 #include "platform/xmlconfig.h"
 
@@ -31,11 +30,7 @@ TConnectionConfig::TConnectionConfig(const QString &FileName)
 
 TConnectionConfig::~TConnectionConfig()
 {
-    try {
-        m_store->Flush();
-    } catch (const std::exception &e) {
-        ShowError(e);
-    }
+    FlushShowingError(*m_store);
 }
 
 QString TConnectionConfig::Key(int Index, const QString &SectionKey) const

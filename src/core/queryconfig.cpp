@@ -1,7 +1,6 @@
 #include "core/queryconfig.h"
 
 #include "core/configfolder.h"
-#include "core/helpers.h"
 #include "platform/xmlconfig.h"
 
 #include <QDateTime>
@@ -36,11 +35,7 @@ TQueryConfig::TQueryConfig() : m_store(std::make_unique<TMXMLConfig>())
 
 TQueryConfig::~TQueryConfig()
 {
-    try {
-        m_store->Flush();
-    } catch (const std::exception &e) {
-        ShowError(e);
-    }
+    FlushShowingError(*m_store);
 }
 
 int TQueryConfig::GetConnectionCount() const

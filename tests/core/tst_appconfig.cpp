@@ -1,7 +1,7 @@
 #include "core/appconfig.h"
 #include "core/configfolder.h"
 #include "platform/xmlconfig.h"
-#include "settingsfolder.h"
+#include "support/settingsfiles.h"
 
 #include <QLocale>
 #include <QtTest>

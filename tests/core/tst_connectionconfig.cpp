@@ -3,7 +3,7 @@
 #include "core/connectionconfig.h"
 #include "platform/passwordprotection.h"
 #include "platform/xmlconfig.h"
-#include "settingsfolder.h"
+#include "support/settingsfiles.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "core/configfolder.h"
 #include "core/exportimportconfig.h"
 #include "platform/xmlconfig.h"
-#include "settingsfolder.h"
+#include "support/settingsfiles.h"
 
 #include <QtTest>
 

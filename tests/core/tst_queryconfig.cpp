@@ -1,9 +1,8 @@
 #include "core/configfolder.h"
 #include "core/queryconfig.h"
 #include "platform/xmlconfig.h"
-#include "settingsfolder.h"
+#include "support/settingsfiles.h"
 
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -11,27 +10,11 @@
 namespace
 {
 
-// Attributes of the element at a path of raw element names, as "name=value", sorted.
 QStringList rawAttributes(const QByteArray &xml, const QStringList &elementPath)
 {
-    QXmlStreamReader reader(xml);
-    QStringList open;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            open.append(reader.name().toString());
-            if (open.mid(1) == elementPath) {
-                QStringList result;
-                for (const auto &a : reader.attributes())
-                    result.append(a.name().toString() + u'=' + a.value().toString());
-                result.sort();
-                return result;
-            }
-        } else if (reader.isEndElement()) {
-            open.removeLast();
-        }
-    }
-    return {QStringLiteral("<missing>")};
+    QStringList attributes = TestSettingsFolder::rawAttributes(xml, elementPath);
+    attributes.sort();
+    return attributes;
 }
 
 } // namespace

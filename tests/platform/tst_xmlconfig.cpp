@@ -1,4 +1,5 @@
 #include "platform/xmlconfig.h"
+#include "support/settingsfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,37 +15,17 @@ namespace
 
 QByteArray readAll(const QString &fileName)
 {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestSettingsFolder::read(fileName);
 }
 
 void writeAll(const QString &fileName, const QByteArray &data)
 {
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(data), data.size());
+    TestSettingsFolder::write(fileName, data);
 }
 
-// Attributes of the element at a path of raw element names, as "name=value" in file order.
 QStringList rawAttributes(const QString &fileName, const QStringList &elementPath)
 {
-    QXmlStreamReader reader(readAll(fileName));
-    QStringList open;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            open.append(reader.name().toString());
-            if (open.mid(1) == elementPath) {
-                QStringList result;
-                for (const auto &a : reader.attributes())
-                    result.append(a.name().toString() + u'=' + a.value().toString());
-                return result;
-            }
-        } else if (reader.isEndElement()) {
-            open.removeLast();
-        }
-    }
-    return {QStringLiteral("<missing>")};
+    return TestSettingsFolder::rawAttributes(readAll(fileName), elementPath);
 }
 
 const QDateTime OldTime(QDate(2001, 2, 3), QTime(4, 5, 6));
