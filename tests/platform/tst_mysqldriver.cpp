@@ -153,22 +153,18 @@ void TestMySQLDriver::connectAndDisconnect()
 
 void TestMySQLDriver::connectErrors_data()
 {
-    QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("database");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("state");
-    QTest::newRow("wrong password") << ""
-                                    << "not the password"
+    QTest::newRow("wrong password") << "not the password"
                                     << "" << 1045 << "28000";
     QTest::newRow("unknown database") << ""
-                                      << ""
                                       << "qmy_no_such_database" << 1049 << "42000";
 }
 
 void TestMySQLDriver::connectErrors()
 {
-    QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QString, database);
     QFETCH(int, code);

@@ -297,7 +297,7 @@ ExecResult MySQLConnection::run(const QString &sql)
     checkUsable();
     const MySQLApi &api = *m_api;
     const QByteArray text = m_charset.encode(sql);
-    if (api.real_query(m_mysql, text.constData(), (unsigned long)text.size()))
+    if (api.real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())))
         raiseError();
     ExecResult out;
     try {
@@ -344,12 +344,10 @@ void MySQLConnection::drainResults()
     if (!m_mysql || m_lost)
         return;
     const MySQLApi &api = *m_api;
-    for (int i = 0; i < 100000; ++i) {
+    do {
         if (MYSQL_RES *res = api.use_result(m_mysql))
             api.free_result(res);
-        if (api.next_result(m_mysql) != 0)
-            return;
-    }
+    } while (api.next_result(m_mysql) == 0);
 }
 
 // The server tells in every reply whether NO_BACKSLASH_ESCAPES is on; the client library's

@@ -47,6 +47,12 @@ void MapType(const MYSQL_FIELD &f, unsigned mbMaxLen, ColumnInfo &c)
         if (isUnsigned)
             c.nativeType += QLatin1String(" UNSIGNED");
     };
+    // Fractional seconds digits; 31 means none fixed.
+    auto temporal = [&](TFieldType type, const char *name) {
+        c.type = type;
+        c.nativeType = QLatin1String(name);
+        c.scale = type != ftDate && f.decimals <= 6 ? int(f.decimals) : 0;
+    };
     switch (f.type) {
     case MYSQL_TYPE_TINY:
         // MySQL has no real boolean: TINYINT(1) stays a number, whose "1" and "0" read as one.
@@ -92,26 +98,19 @@ void MapType(const MYSQL_FIELD &f, unsigned mbMaxLen, ColumnInfo &c)
         break;
     case MYSQL_TYPE_DATE:
     case MYSQL_TYPE_NEWDATE:
-        c.type = ftDate;
-        c.nativeType = QStringLiteral("DATE");
+        temporal(ftDate, "DATE");
         break;
     case MYSQL_TYPE_TIME:
     case MYSQL_TYPE_TIME2:
-        c.type = ftTime;
-        c.nativeType = QStringLiteral("TIME");
-        c.scale = f.decimals <= 6 ? int(f.decimals) : 0;
+        temporal(ftTime, "TIME");
         break;
     case MYSQL_TYPE_DATETIME:
     case MYSQL_TYPE_DATETIME2:
-        c.type = ftDateTime;
-        c.nativeType = QStringLiteral("DATETIME");
-        c.scale = f.decimals <= 6 ? int(f.decimals) : 0;
+        temporal(ftDateTime, "DATETIME");
         break;
     case MYSQL_TYPE_TIMESTAMP:
     case MYSQL_TYPE_TIMESTAMP2:
-        c.type = ftTimeStamp;
-        c.nativeType = QStringLiteral("TIMESTAMP");
-        c.scale = f.decimals <= 6 ? int(f.decimals) : 0;
+        temporal(ftTimeStamp, "TIMESTAMP");
         break;
     case MYSQL_TYPE_VARCHAR:
     case MYSQL_TYPE_VAR_STRING:
