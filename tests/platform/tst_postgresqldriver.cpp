@@ -30,6 +30,8 @@ private Q_SLOTS:
     void serverErrors();
     void rowsAffected();
     void markersRunAsWritten();
+    void statementForms();
+    void manyRows();
     void lostConnection();
     void escapingHelpers_data();
     void escapingHelpers();
@@ -79,7 +81,10 @@ QByteArray TestPostgreSQLDriver::scalar(DriverConnection &c, const QString &sql)
     const ExecResult r = c.execute(sql);
     if (!r.rows || r.rows->rowCount() < 1 || r.rows->columnCount() < 1)
         return "<no row>";
-    return r.rows->isNull(0, 0) ? QByteArray("<null>") : QByteArray(r.rows->value(0, 0));
+    if (r.rows->isNull(0, 0))
+        return "<null>";
+    const QByteArray v = r.rows->value(0, 0);
+    return QByteArray(v.constData(), v.size()); // the value lives only as long as the result
 }
 
 void TestPostgreSQLDriver::initTestCase()
@@ -459,6 +464,68 @@ void TestPostgreSQLDriver::markersRunAsWritten()
     QCOMPARE(r.rows->value(0, 3), QByteArray("1"));
 }
 
+void TestPostgreSQLDriver::statementForms()
+{
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("sf")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id integer)").arg(name));
+
+    // Several statements in one text: the last one's outcome, as the server runs them.
+    ExecResult r = m_conn->execute(
+        QStringLiteral("INSERT INTO %1 VALUES (1), (2); SELECT id * 10 AS x FROM %1 ORDER BY id")
+            .arg(name));
+    QCOMPARE(r.rows->rowCount(), 2);
+    QCOMPARE(r.rows->value(1, 0), QByteArray("20"));
+    r = m_conn->execute(QStringLiteral("SELECT 1; UPDATE %1 SET id = id + 1").arg(name));
+    QVERIFY(!r.rows);
+    QCOMPARE(r.rowsAffected, 2);
+
+    // No rows still describes the columns.
+    r = m_conn->execute(
+        QStringLiteral("SELECT id, 'x'::varchar(3) AS v FROM %1 WHERE false").arg(name));
+    QCOMPARE(r.rows->rowCount(), 0);
+    QCOMPARE(r.rows->columnCount(), 2);
+    QCOMPARE(r.rows->column(1).size, 3);
+    QCOMPARE(r.rows->column(0).tableName, name.section(u'.', 1));
+
+    // An error after rows were sent drops them and leaves the session usable.
+    try {
+        m_conn->execute(QStringLiteral("SELECT 1 / (5000 - g) FROM generate_series(1, 10000) g"));
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.StatusCode, QStringLiteral("22012"));
+    }
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT 'after'")), QByteArray("after"));
+
+    // COPY through the client is refused without leaving the session in COPY state.
+    for (const QString &copy :
+         {QStringLiteral("COPY %1 TO STDOUT"), QStringLiteral("COPY %1 FROM STDIN")}) {
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_conn->execute(copy.arg(name)));
+        QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT count(*) FROM %1").arg(name)),
+                 QByteArray("2"));
+    }
+}
+
+void TestPostgreSQLDriver::manyRows()
+{
+    // Rows of every size across many storage blocks, read back in any order.
+    ExecResult r = m_conn->execute(QStringLiteral(
+        "SELECT g, CASE WHEN g % 7 = 0 THEN NULL ELSE repeat('x', g % 300) END, "
+        "decode(repeat('00ff', g % 50), 'hex'), g % 2 = 0 FROM generate_series(1, 200000) g"));
+    QCOMPARE(r.rows->rowCount(), 200000);
+    for (qint64 row : {qint64(199999), qint64(0), qint64(6), qint64(123456), qint64(77776)}) {
+        const int g = int(row + 1);
+        QCOMPARE(r.rows->value(row, 0), QByteArray::number(g));
+        QCOMPARE(r.rows->isNull(row, 1), g % 7 == 0);
+        if (g % 7)
+            QCOMPARE(r.rows->value(row, 1), QByteArray(g % 300, 'x'));
+        QCOMPARE(r.rows->value(row, 2), QByteArray("\x00\xff", 2).repeated(g % 50));
+        QCOMPARE(r.rows->value(row, 3), QByteArray(g % 2 ? "0" : "1"));
+    }
+    QVERIFY(r.rows->value(200000, 0).isNull());
+    QVERIFY(r.rows->isNull(-1, 0));
+    QVERIFY(r.rows->value(0, 4).isNull());
+}
+
 void TestPostgreSQLDriver::lostConnection()
 {
     auto victim = connect();
@@ -685,6 +752,15 @@ void TestPostgreSQLDriver::twoThreads()
                     r.rows->value(0, 1) != QByteArray::number(base + i) ||
                     r.rows->column(0).name != QLatin1String("g"))
                     ++failures;
+                // Column details ask the session while the other thread may be using it.
+                const ExecResult t = c->execute(QStringLiteral(
+                    "SELECT relname FROM pg_catalog.pg_class WHERE oid = 'pg_class'::regclass"));
+                if (t.rows->column(0).tableName != QLatin1String("pg_class") ||
+                    t.rows->value(0, 0) != "pg_class")
+                    ++failures;
+                if (i % 50 == 0)
+                    c->execute(
+                        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tt%1 (x int)").arg(base));
             } catch (const EDatabaseError &) {
                 ++failures;
             }

@@ -11,14 +11,15 @@ namespace Access::PostgreSQL
 namespace
 {
 QMutex ApiLock;
-QHash<const ClientLibrary *, const Api *> Apis; // one table per loaded file, never freed
+// One table per loaded file, kept for the life of the process like the library itself.
+auto *const Apis = new QHash<const ClientLibrary *, const Api *>;
 } // namespace
 
 const Api &Api::load(const QString &location)
 {
     const ClientLibrary *lib = ClientLibrary::load(location, {QStringLiteral("libpq.so.5")});
     QMutexLocker lock(&ApiLock);
-    if (const Api *api = Apis.value(lib))
+    if (const Api *api = Apis->value(lib))
         return *api;
     auto api = std::make_unique<Api>();
     lib->bind(api->connectdbParams, "PQconnectdbParams");
@@ -31,6 +32,8 @@ const Api &Api::load(const QString &location)
     lib->bind(api->setNoticeProcessor, "PQsetNoticeProcessor");
     lib->bind(api->exec, "PQexec");
     lib->bind(api->execParams, "PQexecParams");
+    lib->bind(api->sendQuery, "PQsendQuery");
+    lib->bind(api->setSingleRowMode, "PQsetSingleRowMode");
     lib->bind(api->getResult, "PQgetResult");
     lib->bind(api->putCopyEnd, "PQputCopyEnd");
     lib->bind(api->getCopyData, "PQgetCopyData");
@@ -52,9 +55,8 @@ const Api &Api::load(const QString &location)
     lib->bind(api->getisnull, "PQgetisnull");
     lib->bind(api->unescapeBytea, "PQunescapeBytea");
     lib->bind(api->freemem, "PQfreemem");
-    const Api *result = api.release();
-    Apis.insert(lib, result);
-    return *result;
+    Apis->insert(lib, api.get());
+    return *api.release();
 }
 
 } // namespace Access::PostgreSQL

@@ -19,6 +19,8 @@ struct Api {
     decltype(&PQsetNoticeProcessor) setNoticeProcessor;
     decltype(&PQexec) exec;
     decltype(&PQexecParams) execParams;
+    decltype(&PQsendQuery) sendQuery;
+    decltype(&PQsetSingleRowMode) setSingleRowMode;
     decltype(&PQgetResult) getResult;
     decltype(&PQputCopyEnd) putCopyEnd;
     decltype(&PQgetCopyData) getCopyData;

@@ -43,19 +43,6 @@ QByteArray SessionIsolationStatement(TransactIsolationLevel level)
                 : QByteArray("RESET default_transaction_isolation");
 }
 
-// False when a ';' has more text after it: then the command status tells only the last part.
-bool IsSingleStatement(const QByteArray &sql)
-{
-    const char *p = sql.constData();
-    const char *end = p + sql.size();
-    while ((p = static_cast<const char *>(std::memchr(p, ';', size_t(end - p))))) {
-        for (++p; p < end; ++p)
-            if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n')
-                return false;
-    }
-    return true;
-}
-
 // Major * 1000000 + minor * 1000 + release from libpq's number (150004, or 90624 before 10).
 int VersionNumber(int libpqNumber)
 {
@@ -176,7 +163,6 @@ void Connection::open(const ConnectionParams &params)
     {
         std::lock_guard guard(session->lock);
         ResultHolder done(api, session->run(setup));
-        session->noteParameters();
     }
     std::lock_guard guard(m_stateLock);
     m_session = std::move(session);
@@ -221,21 +207,7 @@ ExecResult Connection::execute(const QString &sql)
     s->ensureUsable();
     const QByteArray text = s->codec.encode(sql);
     beginIfNeeded(*s);
-    ResultHolder res(s->api, s->run(text));
-    s->noteStatus(s->api.cmdStatus(res.get()), IsSingleStatement(text));
-    s->noteParameters();
-    ExecResult out;
-    const char *affected = s->api.cmdTuples(res.get());
-    if (affected && *affected)
-        out.rowsAffected = std::strtoll(affected, nullptr, 10);
-    if (s->api.resultStatus(res.get()) == PGRES_TUPLES_OK) {
-        int moneyDigits = -1;
-        for (int i = 0, n = s->api.nfields(res.get()); i < n && moneyDigits < 0; ++i)
-            if (MapColumnType(s->api.ftype(res.get(), i), -1, false).kind == CellKind::Money)
-                moneyDigits = s->moneyFractionDigits();
-        out.rows = std::make_unique<Result>(s, res.release(), moneyDigits);
-    }
-    return out;
+    return Fetch(s, text);
 }
 
 void Connection::setAutoCommit(bool on)
@@ -287,7 +259,7 @@ void Connection::endTransaction(Session &s, const char *statement)
         return;
     ResultHolder res(s.api, s.run(statement));
     const char *status = s.api.cmdStatus(res.get());
-    s.noteStatus(status, true);
+    s.noteStatus(status);
     // COMMIT of a transaction in which a statement failed rolls back without an error.
     if (std::strcmp(statement, "COMMIT") == 0 && status && std::strcmp(status, "ROLLBACK") == 0)
         throw EDatabaseError(QStringLiteral("The transaction was rolled back, not committed, "

@@ -40,10 +40,7 @@ enum : Oid {
     JsonbOid = 3802,
 };
 
-QByteArray Literal(const char *text)
-{
-    return QByteArray::fromRawData(text, qsizetype(std::strlen(text)));
-}
+constexpr size_t FloatRoom = 32; // the longest shortest float text, with sign and exponent
 
 // "NaN", "Infinity" and "-Infinity" in the canonical spelling; null for ordinary values.
 const char *SpecialNumber(const char *text, int length)
@@ -55,18 +52,6 @@ const char *SpecialNumber(const char *text, int length)
     if (length == 9 && std::memcmp(text, "-Infinity", 9) == 0)
         return "-inf";
     return nullptr;
-}
-
-// Servers before 12 print floats with extra digits; this gives the shortest exact text.
-template <typename F> QByteArray ShortestFloat(const char *text, int length)
-{
-    F value{};
-    const auto parsed = std::from_chars(text, text + length, value);
-    if (parsed.ec != std::errc())
-        return QByteArray(text, length);
-    char buffer[64];
-    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QByteArray(buffer, printed.ptr - buffer);
 }
 
 struct HexTable {
@@ -188,51 +173,68 @@ QByteArray MoneyToDecimal(const char *text, int length, int fractionDigits)
     return out;
 }
 
-QByteArray DecodeBytea(const Api &api, const char *text, int length)
+namespace
+{
+
+// Writes the raw bytes of bytea text (hex, or escape format when a session asked for it) to
+// `out`, which holds at least `length` bytes; returns the count.
+size_t DecodeBytea(const Api &api, const char *text, int length, char *out)
 {
     if (length >= 2 && text[0] == '\\' && text[1] == 'x') {
-        QByteArray out((length - 2) / 2, Qt::Uninitialized);
-        char *dst = out.data();
         const auto *src = reinterpret_cast<const unsigned char *>(text) + 2;
         const auto *end = reinterpret_cast<const unsigned char *>(text) + length;
-        qsizetype n = 0;
+        char *dst = out;
         while (src + 1 < end) {
             const quint8 hi = Hex.value[src[0]], lo = Hex.value[src[1]];
             if ((hi | lo) == 0xFF) {
                 ++src; // the server's hex form has no separators; skip anything else
                 continue;
             }
-            dst[n++] = char((hi << 4) | lo);
+            *dst++ = char((hi << 4) | lo);
             src += 2;
         }
-        out.truncate(n);
-        return out;
+        return size_t(dst - out);
     }
-    // Escape format, when a session asked for it (bytea_output).
-    QByteArray copy(text, length);
-    size_t size = 0;
-    unsigned char *raw =
-        api.unescapeBytea(reinterpret_cast<const unsigned char *>(copy.constData()), &size);
+    size_t size = 0; // libpq's values end with a NUL
+    unsigned char *raw = api.unescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
     if (!raw)
         throw EDatabaseError(QStringLiteral("Out of memory while reading a bytea value"));
-    QByteArray out(reinterpret_cast<const char *>(raw), qsizetype(size));
+    std::memcpy(out, raw, qMin(size, size_t(length)));
     api.freemem(raw);
-    return out;
+    return qMin(size, size_t(length));
 }
 
-Result::Result(std::shared_ptr<Session> session, PGresult *res, int moneyDigits)
-    : m_session(std::move(session)), m_api(m_session->api), m_res(res),
-      m_rowCount(m_api.ntuples(res)), m_columnCount(m_api.nfields(res)), m_moneyDigits(moneyDigits),
-      m_shortenFloats(m_session->serverVersion < 12000000), m_codec(m_session->codec)
+size_t WriteText(const char *text, size_t length, char *out)
 {
+    std::memcpy(out, text, length);
+    return length;
+}
+
+// Servers before 12 print floats with extra digits; this gives the shortest exact text.
+template <typename F> size_t WriteShortestFloat(const char *text, int length, char *out)
+{
+    F value{};
+    const auto parsed = std::from_chars(text, text + length, value);
+    if (parsed.ec != std::errc())
+        return WriteText(text, size_t(length), out);
+    return size_t(std::to_chars(out, out + FloatRoom, value).ptr - out);
+}
+
+} // namespace
+
+Result::Result(std::shared_ptr<Session> session, const PGresult *first)
+    : m_session(std::move(session)), m_columnCount(m_session->api.nfields(first)),
+      m_shortenFloats(m_session->serverVersion < 12000000), m_recode(!m_session->codec.isUtf8())
+{
+    const Api &api = m_session->api;
     m_kinds.reserve(m_columnCount);
     m_sources.reserve(m_columnCount);
     m_columns.reserve(m_columnCount);
     for (int i = 0; i < m_columnCount; ++i) {
-        const Oid type = m_api.ftype(res, i);
-        const ColumnType mapped = MapColumnType(type, m_api.fmod(res, i), m_session->oidAsBlob);
+        const Oid type = api.ftype(first, i);
+        const ColumnType mapped = MapColumnType(type, api.fmod(first, i), m_session->oidAsBlob);
         ColumnInfo c;
-        c.name = TrimmedMessage(m_api.fname(res, i), m_codec);
+        c.name = TrimmedMessage(api.fname(first, i), m_session->codec);
         c.type = mapped.type;
         c.size = mapped.size;
         c.precision = mapped.precision;
@@ -241,20 +243,114 @@ Result::Result(std::shared_ptr<Session> session, PGresult *res, int moneyDigits)
         if (mapped.name)
             c.nativeType = QString::fromLatin1(mapped.name);
         m_columns << c;
-        CellKind kind = mapped.kind;
-        if (kind == CellKind::Text && !m_codec.isUtf8())
-            kind = CellKind::Recode;
-        m_kinds.push_back(kind);
-        const Oid table = m_api.ftable(res, i);
-        m_sources << ColumnSource{table, m_api.ftablecol(res, i), type, mapped.name != nullptr};
+        m_kinds.push_back(mapped.kind == CellKind::Text && m_recode ? CellKind::Recode
+                                                                    : mapped.kind);
+        const Oid table = api.ftable(first, i);
+        m_sources << ColumnSource{table, api.ftablecol(first, i), type, mapped.name != nullptr};
         if (table || !mapped.name)
             m_needsDescribe = true;
     }
 }
 
-Result::~Result()
+bool Result::hasMoney() const
 {
-    m_api.clear(m_res);
+    return std::find(m_kinds.begin(), m_kinds.end(), CellKind::Money) != m_kinds.end();
+}
+
+char *Result::allocate(size_t size)
+{
+    size = (size + 3) & ~size_t(3); // rows start on a 4-byte boundary for their offsets
+    if (size > m_left) {
+        // Blocks grow with the result, so that a one-row result stays small.
+        const size_t block = qMax(size, qBound(size_t(4096), m_stored, size_t(4) << 20));
+        m_blocks.emplace_back(new char[block]);
+        m_free = m_blocks.back().get();
+        m_left = block;
+    }
+    char *p = m_free;
+    m_free += size;
+    m_left -= size;
+    m_stored += size;
+    return p;
+}
+
+void Result::giveBack(size_t size)
+{
+    size &= ~size_t(3);
+    m_free -= size;
+    m_left += size;
+    m_stored -= size;
+}
+
+size_t Result::writeCell(int column, const char *text, int length, char *out) const
+{
+    switch (m_kinds[size_t(column)]) {
+    case CellKind::Text:
+    case CellKind::Money:
+    case CellKind::Recode: // converted by append()
+        break;
+    case CellKind::Boolean:
+        *out = *text == 't' ? '1' : '0';
+        return 1;
+    case CellKind::Float:
+        if (const char *special = SpecialNumber(text, length))
+            return WriteText(special, std::strlen(special), out);
+        if (m_shortenFloats)
+            return m_sources[column].type == Float4Oid
+                       ? WriteShortestFloat<float>(text, length, out)
+                       : WriteShortestFloat<double>(text, length, out);
+        break;
+    case CellKind::Numeric:
+        if (const char *special = SpecialNumber(text, length))
+            return WriteText(special, std::strlen(special), out);
+        break;
+    case CellKind::Bytea:
+        return DecodeBytea(m_session->api, text, length, out);
+    }
+    return WriteText(text, size_t(length), out);
+}
+
+void Result::append(const PGresult *res, int row)
+{
+    const Api &api = m_session->api;
+    const size_t header = sizeof(quint32) * size_t(m_columnCount);
+    std::vector<QByteArray> recoded;
+    if (m_recode)
+        recoded.resize(size_t(m_columnCount));
+    size_t room = header;
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (api.getisnull(res, row, c))
+            continue;
+        if (m_kinds[size_t(c)] == CellKind::Recode) {
+            recoded[size_t(c)] =
+                m_session->codec.toUtf8(api.getvalue(res, row, c), api.getlength(res, row, c));
+            room += size_t(recoded[size_t(c)].size());
+        } else {
+            room += size_t(api.getlength(res, row, c)) +
+                    (m_kinds[size_t(c)] == CellKind::Float ? FloatRoom : 0);
+        }
+    }
+    if (room - header > OffsetMask)
+        throw EDatabaseError(QStringLiteral("A row of the result is larger than 2 GB"));
+    char *record = allocate(room);
+    auto *ends = reinterpret_cast<quint32 *>(record);
+    char *data = record + header;
+    size_t used = 0;
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (api.getisnull(res, row, c)) {
+            ends[c] = quint32(used) | NullBit;
+            continue;
+        }
+        if (m_kinds[size_t(c)] == CellKind::Recode)
+            used += WriteText(recoded[size_t(c)].constData(), size_t(recoded[size_t(c)].size()),
+                              data + used);
+        else
+            used +=
+                writeCell(c, api.getvalue(res, row, c), api.getlength(res, row, c), data + used);
+        ends[c] = quint32(used);
+    }
+    giveBack(room - header - used);
+    m_rows.push_back(record);
 }
 
 const ColumnInfo &Result::column(int index) const
@@ -266,39 +362,117 @@ const ColumnInfo &Result::column(int index) const
 
 bool Result::isNull(qint64 row, int column) const
 {
-    return !inRange(row, column) || m_api.getisnull(m_res, int(row), column);
+    return !inRange(row, column) ||
+           (reinterpret_cast<const quint32 *>(m_rows[size_t(row)])[column] & NullBit);
 }
 
 QByteArray Result::value(qint64 row, int column) const
 {
-    if (!inRange(row, column) || m_api.getisnull(m_res, int(row), column))
+    if (!inRange(row, column))
         return {};
-    const char *text = m_api.getvalue(m_res, int(row), column);
-    const int length = m_api.getlength(m_res, int(row), column);
-    switch (m_kinds[size_t(column)]) {
-    case CellKind::Text:
-        break;
-    case CellKind::Recode:
-        return m_codec.toUtf8(text, length);
-    case CellKind::Boolean:
-        return Literal(*text == 't' ? "1" : "0");
-    case CellKind::Float:
-        if (const char *special = SpecialNumber(text, length))
-            return Literal(special);
-        if (m_shortenFloats)
-            return m_sources[column].type == Float4Oid ? ShortestFloat<float>(text, length)
-                                                       : ShortestFloat<double>(text, length);
-        break;
-    case CellKind::Numeric:
-        if (const char *special = SpecialNumber(text, length))
-            return Literal(special);
-        break;
-    case CellKind::Money:
+    const char *record = m_rows[size_t(row)];
+    const auto *ends = reinterpret_cast<const quint32 *>(record);
+    if (ends[column] & NullBit)
+        return {};
+    const quint32 start = column ? ends[column - 1] & OffsetMask : 0;
+    const char *text = record + sizeof(quint32) * size_t(m_columnCount) + start;
+    const int length = int(ends[column] - start);
+    if (m_kinds[size_t(column)] == CellKind::Money)
         return MoneyToDecimal(text, length, m_moneyDigits);
-    case CellKind::Bytea:
-        return DecodeBytea(m_api, text, length);
-    }
     return QByteArray::fromRawData(text, length);
+}
+
+namespace
+{
+
+// Ends a COPY the statement started, so that the session can go on.
+void AbandonCopy(const Api &api, PGconn *conn, ExecStatusType status)
+{
+    if (status == PGRES_COPY_IN) {
+        api.putCopyEnd(conn, "COPY from the client is not supported");
+    } else if (status == PGRES_COPY_OUT) {
+        char *buffer = nullptr;
+        while (api.getCopyData(conn, &buffer, 0) > 0) {
+            api.freemem(buffer);
+            buffer = nullptr;
+        }
+    }
+}
+
+qint64 RowsAffected(const Api &api, PGresult *res)
+{
+    const char *text = api.cmdTuples(res);
+    return text && *text ? std::strtoll(text, nullptr, 10) : -1;
+}
+
+} // namespace
+
+ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql)
+{
+    Session &s = *session;
+    const Api &api = s.api;
+    if (!api.sendQuery(s.conn, sql.constData()))
+        s.raise(nullptr);
+    api.setSingleRowMode(s.conn); // when refused, rows come whole and are copied all the same
+
+    ExecResult out;
+    std::unique_ptr<Result> rows; // the running statement's rows
+    ResultHolder failure(api, nullptr);
+    std::exception_ptr problem; // kept until libpq is drained, so the session stays usable
+    bool copyRefused = false;
+    while (PGresult *raw = api.getResult(s.conn)) {
+        ResultHolder res(api, raw);
+        if (failure.get() || problem)
+            continue;
+        try {
+            const ExecStatusType status = api.resultStatus(raw);
+            switch (status) {
+            case PGRES_SINGLE_TUPLE:
+            case PGRES_TUPLES_OK:
+                if (!rows)
+                    rows = std::make_unique<Result>(session, raw);
+                for (int row = 0, n = api.ntuples(raw); row < n; ++row)
+                    rows->append(raw, row);
+                if (status == PGRES_TUPLES_OK) {
+                    out.rows = std::move(rows);
+                    out.rowsAffected = RowsAffected(api, raw);
+                    s.noteStatus(api.cmdStatus(raw));
+                }
+                break;
+            case PGRES_COMMAND_OK:
+                out.rows.reset();
+                out.rowsAffected = RowsAffected(api, raw);
+                s.noteStatus(api.cmdStatus(raw));
+                break;
+            case PGRES_EMPTY_QUERY:
+                out = ExecResult();
+                break;
+            case PGRES_COPY_IN:
+            case PGRES_COPY_OUT:
+            case PGRES_COPY_BOTH:
+                AbandonCopy(api, s.conn, status);
+                copyRefused = true;
+                break;
+            default:
+                failure = std::move(res);
+                break;
+            }
+        } catch (...) {
+            problem = std::current_exception();
+        }
+    }
+    if (failure.get())
+        s.raise(failure.get());
+    if (api.status(s.conn) == CONNECTION_BAD)
+        s.raise(nullptr);
+    if (problem)
+        std::rethrow_exception(problem);
+    if (copyRefused)
+        throw EDatabaseError(QStringLiteral("COPY to or from the client is not supported here"));
+    s.noteParameters();
+    if (out.rows && static_cast<Result *>(out.rows.get())->hasMoney())
+        static_cast<Result *>(out.rows.get())->setMoneyDigits(s.moneyFractionDigits());
+    return out;
 }
 
 } // namespace Access::PostgreSQL

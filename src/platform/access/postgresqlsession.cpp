@@ -135,47 +135,16 @@ void Session::raise(PGresult *res)
     throw EDatabaseError(message, 0, state);
 }
 
-namespace
-{
-
-// Ends a COPY the statement started, so that the session can go on.
-void AbandonCopy(const Api &api, PGconn *conn, ExecStatusType status)
-{
-    if (status == PGRES_COPY_IN) {
-        api.putCopyEnd(conn, "COPY from the client is not supported");
-    } else if (status == PGRES_COPY_OUT) {
-        char *buffer = nullptr;
-        while (api.getCopyData(conn, &buffer, 0) > 0) {
-            api.freemem(buffer);
-            buffer = nullptr;
-        }
-    }
-    while (PGresult *rest = api.getResult(conn))
-        api.clear(rest);
-}
-
-} // namespace
-
 PGresult *Session::run(const QByteArray &sql)
 {
     ResultHolder res(api, api.exec(conn, sql.constData()));
     if (!res.get())
         raise(nullptr);
-    switch (api.resultStatus(res.get())) {
-    case PGRES_COMMAND_OK:
-    case PGRES_TUPLES_OK:
-    case PGRES_EMPTY_QUERY:
-        return res.release();
-    case PGRES_COPY_IN:
-    case PGRES_COPY_OUT:
-    case PGRES_COPY_BOTH:
-        AbandonCopy(api, conn, api.resultStatus(res.get()));
-        if (api.status(conn) == CONNECTION_BAD)
-            raise(nullptr);
-        throw EDatabaseError(QStringLiteral("COPY to or from the client is not supported here"));
-    default:
+    const ExecStatusType status = api.resultStatus(res.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         raise(res.get());
-    }
+    noteParameters(); // a rollback can restore standard_conforming_strings
+    return res.release();
 }
 
 PGresult *Session::runParams(const char *sql, const QList<QByteArray> &params)
@@ -193,14 +162,14 @@ PGresult *Session::runParams(const char *sql, const QList<QByteArray> &params)
     return res.release();
 }
 
-void Session::noteStatus(const char *commandStatus, bool singleStatement)
+void Session::noteStatus(const char *commandStatus)
 {
     // Base-table names stay cached until a statement may have renamed, dropped or restored
     // a table (DDL, or a rollback undoing one).
     static const char *const Keeps[] = {"SELECT", "INSERT", "UPDATE", "DELETE",    "MERGE",
                                         "FETCH",  "MOVE",   "SHOW",   "BEGIN",     "START",
                                         "COMMIT", "SET",    "COPY",   "SAVEPOINT", "RELEASE"};
-    if (singleStatement && commandStatus) {
+    if (commandStatus) {
         for (const char *keep : Keeps) {
             const size_t n = std::strlen(keep);
             if (std::strncmp(commandStatus, keep, n) == 0 &&

@@ -59,6 +59,11 @@ public:
     ResultHolder(const Api &api, PGresult *res) : m_api(&api), m_res(res) {}
     ResultHolder(const ResultHolder &) = delete;
     ResultHolder &operator=(const ResultHolder &) = delete;
+    ResultHolder &operator=(ResultHolder &&other) noexcept
+    {
+        std::swap(m_res, other.m_res);
+        return *this;
+    }
     ~ResultHolder()
     {
         if (m_res)
@@ -96,10 +101,11 @@ public:
     void ensureUsable() const;
     // Raises the error `res` (may be null) reports; marks the session lost when libpq says so.
     [[noreturn]] void raise(PGresult *res);
-    // Runs a statement and raises its error; returns the result on success.
+    // Runs one of the driver's own statements and raises its error; returns the result.
     PGresult *run(const QByteArray &sql);
     PGresult *runParams(const char *sql, const QList<QByteArray> &params);
-    void noteStatus(const char *commandStatus, bool singleStatement);
+    // Called with each statement's command status.
+    void noteStatus(const char *commandStatus);
     // Takes settings the server reports after a statement (standard_conforming_strings).
     void noteParameters();
     // Decimals of the money type under the session's lc_monetary.
