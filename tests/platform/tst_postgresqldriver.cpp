@@ -486,6 +486,8 @@ void TestPostgreSQLDriver::statementForms()
     QCOMPARE(r.rows->columnCount(), 2);
     QCOMPARE(r.rows->column(1).size, 3);
     QCOMPARE(r.rows->column(0).tableName, name.section(u'.', 1));
+    r = m_conn->execute(QStringLiteral("SELECT 1 AS \" spaced \"\"label\"\" \""));
+    QCOMPARE(r.rows->column(0).name, QStringLiteral(" spaced \"label\" "));
 
     // An error after rows were sent drops them and leaves the session usable.
     try {

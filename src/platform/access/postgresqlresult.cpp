@@ -234,7 +234,8 @@ Result::Result(std::shared_ptr<Session> session, const PGresult *first)
         const Oid type = api.ftype(first, i);
         const ColumnType mapped = MapColumnType(type, api.fmod(first, i), m_session->oidAsBlob);
         ColumnInfo c;
-        c.name = TrimmedMessage(api.fname(first, i), m_session->codec);
+        const char *label = api.fname(first, i);
+        c.name = m_session->codec.decode(label, qsizetype(std::strlen(label)));
         c.type = mapped.type;
         c.size = mapped.size;
         c.precision = mapped.precision;
