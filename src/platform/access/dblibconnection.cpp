@@ -1,4 +1,5 @@
 #include "platform/access/dblibconnection.h"
+#include "platform/access/quoting.h"
 
 #include "platform/access/dblibtypes.h"
 #include "platform/access/rowstore.h"
@@ -357,9 +358,7 @@ QString DBLibConnection::serverVersionText() const
 QString DBLibConnection::quoteIdentifier(const QString &name) const
 {
     // Sessions run with QUOTED_IDENTIFIER ON.
-    QString out = name;
-    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    return QuoteWith(name, QLatin1Char('"'));
 }
 
 QString DBLibConnection::binaryLiteral(const QByteArray &bytes) const
@@ -369,10 +368,9 @@ QString DBLibConnection::binaryLiteral(const QByteArray &bytes) const
 
 QString DBLibConnection::stringLiteral(const QString &text) const
 {
-    QString out = text;
-    out.replace(QLatin1Char('\''), QLatin1String("''"));
     // SQL Server keeps characters outside the database's code page only in N'' literals.
-    return (m_sqlServer ? QLatin1String("N'") : QLatin1String("'")) + out + QLatin1Char('\'');
+    const QString literal = QuoteWith(text, QLatin1Char('\''));
+    return m_sqlServer ? QLatin1Char('N') + literal : literal;
 }
 
 QStringList DBLibConnection::primaryKeyColumns(const QString &schema, const QString &table)

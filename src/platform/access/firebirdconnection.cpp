@@ -1,4 +1,5 @@
 #include "platform/access/firebirdconnection.h"
+#include "platform/access/quoting.h"
 
 #include "platform/access/firebirdsqltext.h"
 #include "platform/access/firebirdstatement.h"
@@ -424,9 +425,7 @@ QString FirebirdConnection::serverVersionText() const
 
 QString FirebirdConnection::quoteIdentifier(const QString &name) const
 {
-    QString out = name;
-    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    return QuoteWith(name, QLatin1Char('"'));
 }
 
 QString FirebirdConnection::binaryLiteral(const QByteArray &bytes) const

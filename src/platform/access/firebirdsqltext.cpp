@@ -1,4 +1,5 @@
 #include "platform/access/firebirdsqltext.h"
+#include "platform/access/quoting.h"
 
 namespace Access
 {
@@ -177,9 +178,7 @@ QString FirebirdRetargetCreateDatabase(const QString &sql, const QString &fileNa
 
 QString FirebirdQuoteText(const QString &text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
+    return QuoteWith(text, QLatin1Char('\''));
 }
 
 } // namespace Access

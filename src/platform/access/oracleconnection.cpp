@@ -1,4 +1,5 @@
 #include "platform/access/oracleconnection.h"
+#include "platform/access/quoting.h"
 
 #include "platform/access/cellformat.h"
 #include "platform/access/oracletypes.h"
@@ -560,9 +561,7 @@ QString OracleConnection::serverVersionText() const
 
 QString OracleConnection::quoteIdentifier(const QString &name) const
 {
-    QString out = name;
-    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    return QuoteWith(name, QLatin1Char('"'));
 }
 
 QString OracleConnection::binaryLiteral(const QByteArray &bytes) const
@@ -573,9 +572,7 @@ QString OracleConnection::binaryLiteral(const QByteArray &bytes) const
 
 QString OracleConnection::stringLiteral(const QString &text) const
 {
-    QString out = text;
-    out.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
+    return QuoteWith(text, QLatin1Char('\''));
 }
 
 QStringList OracleConnection::primaryKeyColumns(const QString &schema, const QString &table)
