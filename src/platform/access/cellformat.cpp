@@ -1,7 +1,6 @@
 #include "platform/access/cellformat.h"
 
 #include <charconv>
-#include <cstdio>
 
 namespace Access::CellFormat
 {
@@ -25,11 +24,21 @@ template <typename T> QByteArray shortest(T value)
     return QByteArray(buf, qsizetype(f.ptr - buf));
 }
 
+// A non-negative value in decimal, zero-padded to `width` digits (without printf: this runs
+// for every date and time cell).
 void appendPadded(QByteArray &out, long long value, int width)
 {
     char buf[24];
-    const int n = std::snprintf(buf, sizeof buf, "%0*lld", width, value);
-    out.append(buf, n);
+    int n = 0;
+    unsigned long long v = static_cast<unsigned long long>(value);
+    do {
+        buf[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n < width)
+        buf[n++] = '0';
+    while (n)
+        out.append(buf[--n]);
 }
 } // namespace
 
