@@ -1,3 +1,4 @@
+#include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"
 #include "platform/access/firebirdsqltext.h"
 #include "platform/access/firebirdtypes.h"
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void connectLocal();
     void roundTrip_data();
     void roundTrip();
+    void arrayColumn();
     void largeLiterals_data();
     void largeLiterals();
     void textBlobInOtherCharset();
@@ -443,6 +445,71 @@ void TestFirebirdDriver::roundTrip()
         QCOMPARE(col.nativeTypeId, storage);
     if (scale >= 0)
         QCOMPARE(col.scale, scale);
+}
+
+void TestFirebirdDriver::arrayColumn()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    // SQL cannot write array elements: the test writes a slice through the client library's
+    // own array calls, then reads it back through the driver.
+    auto c = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("arr")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER, A INTEGER[1:3])").arg(t));
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (1, NULL)").arg(t));
+
+    const ClientLibrary *lib = ClientLibrary::load(QString(), {QStringLiteral("libfbclient.so.2")});
+    decltype(&isc_attach_database) attach;
+    decltype(&isc_detach_database) detach;
+    decltype(&isc_start_transaction) start;
+    decltype(&isc_commit_transaction) commitTr;
+    decltype(&isc_array_lookup_bounds) lookup;
+    decltype(&isc_array_put_slice) putSlice;
+    decltype(&isc_dsql_execute_immediate) immediate;
+    lib->bind(attach, "isc_attach_database");
+    lib->bind(detach, "isc_detach_database");
+    lib->bind(start, "isc_start_transaction");
+    lib->bind(commitTr, "isc_commit_transaction");
+    lib->bind(lookup, "isc_array_lookup_bounds");
+    lib->bind(putSlice, "isc_array_put_slice");
+    lib->bind(immediate, "isc_dsql_execute_immediate");
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    QByteArray dpb(1, char(isc_dpb_version1));
+    for (const auto &[item, value] : {std::pair{char(isc_dpb_user_name), live.user.toUtf8()},
+                                      std::pair{char(isc_dpb_password), live.password.toUtf8()}})
+        dpb += item + QByteArray(1, char(value.size())) + value;
+    const QByteArray path =
+        QStringLiteral("%1/%2:%3").arg(live.host).arg(live.port).arg(m_database).toUtf8();
+    QVERIFY(!attach(status, 0, path.constData(), &db, short(dpb.size()), dpb.constData()));
+    QVERIFY(!start(status, &tr, 1, &db, 0, nullptr));
+    ISC_ARRAY_DESC desc;
+    QVERIFY(!lookup(status, &db, &tr, t.toLatin1().constData(), "A", &desc));
+    qint32 elements[3] = {10, -20, 30};
+    ISC_LONG length = sizeof elements;
+    ISC_QUAD id{};
+    QVERIFY(!putSlice(status, &db, &tr, &id, &desc, elements, &length));
+    XSQLDA in;
+    std::memset(&in, 0, sizeof in);
+    in.version = SQLDA_VERSION1;
+    in.sqln = in.sqld = 1;
+    short notNull = 0;
+    in.sqlvar[0].sqltype = SQL_ARRAY + 1;
+    in.sqlvar[0].sqllen = sizeof id;
+    in.sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR *>(&id);
+    in.sqlvar[0].sqlind = &notNull;
+    const QByteArray update = QStringLiteral("UPDATE %1 SET A = ? WHERE ID = 1").arg(t).toLatin1();
+    QVERIFY(!immediate(status, &db, &tr, 0, update.constData(), 3, &in));
+    QVERIFY(!commitTr(status, &tr));
+    QVERIFY(!detach(status, &db));
+
+    const ExecResult r = c->execute(QStringLiteral("SELECT A, A AS B FROM %1").arg(t));
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+    const QByteArray expected(reinterpret_cast<const char *>(elements), sizeof elements);
+    QCOMPARE(r.rows->value(0, 0), expected);
+    QCOMPARE(r.rows->value(0, 1), expected);
+    QCOMPARE(r.rows->column(0).type, ftBlob);
+    QCOMPARE(r.rows->column(0).nativeType, QStringLiteral("ARRAY"));
 }
 
 void TestFirebirdDriver::largeLiterals_data()
