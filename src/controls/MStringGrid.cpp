@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 
 // Holds the selection events back while the grid moves its own current cell.
 class TMStringGrid::TCellGuard
@@ -73,6 +74,8 @@ TMStringGrid::TMStringGrid(QWidget *AParent) : QTableWidget(AParent)
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The toolkit's default column width; owners narrow the fixed column for their images.
+    verticalHeader()->setFixedWidth(64);
 
     connect(model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int First, int Last) {
@@ -338,6 +341,11 @@ void TMStringGrid::SetOptions(TGridOptions Value)
     setShowGrid(Value & (goVertLine | goHorzLine));
     setSelectionMode((Value & goRangeSelect) ? ExtendedSelection : SingleSelection);
     setSelectionBehavior((Value & goRowSelect) ? SelectRows : SelectItems);
+    if (currentIndex().isValid())
+        selectionModel()->select(currentIndex(),
+                                 QItemSelectionModel::ClearAndSelect |
+                                     ((Value & goRowSelect) ? QItemSelectionModel::Rows
+                                                            : QItemSelectionModel::NoUpdate));
     horizontalHeader()->setSectionResizeMode((Value & goColSizing) ? QHeaderView::Interactive
                                                                    : QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode((Value & goRowSizing) ? QHeaderView::Interactive

@@ -281,6 +281,8 @@ void TMStringGridHeader::paintSection(QPainter *Painter, const QRect &Rect, int 
 {
     QHeaderView::paintSection(Painter, Rect, LogicalIndex);
     if (orientation() == Qt::Vertical) {
+        // The style may leave a clip behind; the fixed cell is the area to draw in.
+        Painter->setClipRect(Rect);
         Painter->setPen(palette().color(QPalette::ButtonText));
         FGrid->DrawFixedColImage(*Painter, Rect, 0, LogicalIndex + FGrid->FixedRows());
     }
