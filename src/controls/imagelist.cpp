@@ -1,7 +1,9 @@
 #include "controls/imagelist.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QStandardPaths>
 
 TImageList::TImageList(int AWidth, int AHeight, QObject *AParent)
     : QObject(AParent), FWidth(AWidth), FHeight(AHeight)
@@ -57,14 +59,29 @@ void TImageList::Draw(QPainter &Painter, int X, int Y, int Index, bool Enabled) 
 
 void EnsureIconTheme()
 {
+    // Platforms without a desktop theme (offscreen, a bare X server) search no system folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList folders =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                  QStandardPaths::LocateDirectory);
+    folders.prepend(QDir::homePath() + QStringLiteral("/.icons"));
+    bool added = false;
+    for (const QString &folder : std::as_const(folders)) {
+        if (!paths.contains(folder) && QDir(folder).exists()) {
+            paths.append(folder);
+            added = true;
+        }
+    }
+    if (added)
+        QIcon::setThemeSearchPaths(paths);
     if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor"))
         return;
     // Adwaita is the theme the install scripts provide; any other installed one will do.
     const QStringList themes = {QStringLiteral("Adwaita"), QStringLiteral("breeze"),
                                 QStringLiteral("gnome")};
-    for (const QString &path : QIcon::themeSearchPaths()) {
-        for (const QString &theme : themes) {
-            if (QDir(path + QLatin1Char('/') + theme).exists()) {
+    for (const QString &theme : themes) {
+        for (const QString &path : std::as_const(paths)) {
+            if (QFile::exists(path + QLatin1Char('/') + theme + QStringLiteral("/index.theme"))) {
                 QIcon::setThemeName(theme);
                 return;
             }

@@ -38,5 +38,7 @@ private:
     QList<QIcon> FIcons;
 };
 
-// Picks the installed icon theme when the desktop names none, so that theme icons resolve.
+// Makes theme icons resolve: adds the system icon folders when the platform searches none and
+// picks the installed theme when the desktop names none. Adwaita keeps its full-colour icons as
+// PNG files (the symbolic ones are SVG, which needs Qt's SVG icon engine).
 void EnsureIconTheme();
