@@ -8,14 +8,8 @@ class TestMListView : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void compareText_data();
-    void compareText();
-    void compareInteger_data();
-    void compareInteger();
-    void compareFloat_data();
-    void compareFloat();
-    void compareSize_data();
-    void compareSize();
+    void compare_data();
+    void compare();
     void sizeTextValue_data();
     void sizeTextValue();
     void sortByTypedColumn_data();
@@ -36,13 +30,6 @@ int Sign(int Value)
     return Value < 0 ? -1 : (Value > 0 ? 1 : 0);
 }
 
-void AddCompareColumns()
-{
-    QTest::addColumn<QString>("a");
-    QTest::addColumn<QString>("b");
-    QTest::addColumn<int>("expected");
-}
-
 // Items with a caption and sub-items; returns the captions in list order.
 QStringList Captions(const TMListView &List)
 {
@@ -59,131 +46,100 @@ void Fill(TMListView &List, const QList<QStringList> &Rows)
 }
 } // namespace
 
-void TestMListView::compareText_data()
+void TestMListView::compare_data()
 {
-    AddCompareColumns();
-    QTest::newRow("a before b") << "a"
-                                << "b" << -1;
-    QTest::newRow("upper case before lower") << "B"
-                                             << "a" << -1;
-    QTest::newRow("prefix first") << "a"
-                                  << "ab" << -1;
-    QTest::newRow("equal") << "abc"
-                           << "abc" << 0;
-    QTest::newRow("empty first") << ""
-                                 << "a" << -1;
-    QTest::newRow("byte order beyond BMP")
-        << QString::fromUtf8("\xF0\x9F\x98\x80") << QString::fromUtf8("\xEF\xBF\xBD") << 1;
-    QTest::newRow("latin-1 above ascii") << QString::fromUtf8("\xC3\xA9") << "z" << 1;
-}
-
-void TestMListView::compareText()
-{
-    QFETCH(QString, a);
-    QFETCH(QString, b);
-    QFETCH(int, expected);
-    QCOMPARE(Sign(CompareTextBytes(a, b)), expected);
-    QCOMPARE(Sign(CompareTextBytes(b, a)), -expected);
-}
-
-void TestMListView::compareInteger_data()
-{
-    AddCompareColumns();
-    QTest::newRow("9 before 10") << "9"
-                                 << "10" << -1;
-    QTest::newRow("99 before 100") << "99"
-                                   << "100" << -1;
-    QTest::newRow("-7 before -3") << "-7"
-                                  << "-3" << -1;
-    QTest::newRow("-3 before 0") << "-3"
-                                 << "0" << -1;
-    QTest::newRow("-7 before 0") << "-7"
-                                 << "0" << -1;
-    QTest::newRow("-12 before -5") << "-12"
-                                   << "-5" << -1;
-    QTest::newRow("-5 before 3") << "-5"
-                                 << "3" << -1;
-    QTest::newRow("equal") << "42"
-                           << "42" << 0;
-    QTest::newRow("empty before non-negative") << ""
-                                               << "0" << -1;
-    QTest::newRow("same length text") << "12"
-                                      << "1a" << -1;
-    QTest::newRow("longer malformed text after") << "abc"
-                                                 << "12" << 1;
-}
-
-void TestMListView::compareInteger()
-{
-    QFETCH(QString, a);
-    QFETCH(QString, b);
-    QFETCH(int, expected);
-    QCOMPARE(Sign(CompareIntegerText(a, b)), expected);
-    QCOMPARE(Sign(CompareIntegerText(b, a)), -expected);
-}
-
-void TestMListView::compareFloat_data()
-{
-    AddCompareColumns();
-    QTest::newRow("numeric order") << "9.5"
-                                   << "10.25" << -1;
-    QTest::newRow("negative first") << "-1.5"
-                                    << "0" << -1;
-    QTest::newRow("empty first") << ""
-                                 << "-100" << -1;
-    QTest::newRow("two empty equal") << ""
-                                     << "" << 0;
-    QTest::newRow("malformed counts as zero") << "abc"
-                                              << "0" << 0;
-    QTest::newRow("malformed before positive") << "abc"
-                                               << "0.5" << -1;
-    QTest::newRow("malformed after negative") << "-0.5"
-                                              << "abc" << -1;
-    QTest::newRow("exponent") << "999"
-                              << "1e3" << -1;
-    QTest::newRow("C form with group separator") << "999.5"
-                                                 << "1,234.5" << -1;
-}
-
-void TestMListView::compareFloat()
-{
-    QFETCH(QString, a);
-    QFETCH(QString, b);
-    QFETCH(int, expected);
-    QCOMPARE(Sign(CompareFloatText(a, b)), expected);
-    QCOMPARE(Sign(CompareFloatText(b, a)), -expected);
-}
-
-void TestMListView::compareSize_data()
-{
-    AddCompareColumns();
-    QTest::newRow("2 B before 1,024 KB") << "2 B"
-                                         << "1,024 KB" << -1;
-    QTest::newRow("1,024 KB before 1.5 MB") << "1,024 KB"
-                                            << "1.5 MB" << -1;
-    QTest::newRow("1,024 KB equals 1 MB") << "1,024 KB"
-                                          << "1 MB" << 0;
-    QTest::newRow("2047 MB before 2 GB") << "2047 MB"
-                                         << "2 GB" << -1;
-    QTest::newRow("lower-case unit") << "15 kb"
-                                     << "15360" << 0;
-    QTest::newRow("percentages") << "9 %"
-                                 << "12.5 %" << -1;
-    QTest::newRow("unknown unit counts as bytes") << "3 TB"
-                                                  << "4 B" << -1;
-    QTest::newRow("malformed number counts as zero") << "1.2.3 MB"
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("text: a before b") << ColumnSortKind::Text << "a"
+                                      << "b" << -1;
+    QTest::newRow("text: upper case before lower") << ColumnSortKind::Text << "B"
+                                                   << "a" << -1;
+    QTest::newRow("text: prefix first") << ColumnSortKind::Text << "a"
+                                        << "ab" << -1;
+    QTest::newRow("text: equal") << ColumnSortKind::Text << "abc"
+                                 << "abc" << 0;
+    QTest::newRow("text: empty first") << ColumnSortKind::Text << ""
+                                       << "a" << -1;
+    QTest::newRow("text: byte order beyond BMP")
+        << ColumnSortKind::Text << QString::fromUtf8("\xF0\x9F\x98\x80")
+        << QString::fromUtf8("\xEF\xBF\xBD") << 1;
+    QTest::newRow("text: latin-1 above ascii")
+        << ColumnSortKind::Text << QString::fromUtf8("\xC3\xA9") << "z" << 1;
+    QTest::newRow("integer: 9 before 10") << ColumnSortKind::Integer << "9"
+                                          << "10" << -1;
+    QTest::newRow("integer: 99 before 100") << ColumnSortKind::Integer << "99"
+                                            << "100" << -1;
+    QTest::newRow("integer: -7 before -3") << ColumnSortKind::Integer << "-7"
+                                           << "-3" << -1;
+    QTest::newRow("integer: -3 before 0") << ColumnSortKind::Integer << "-3"
+                                          << "0" << -1;
+    QTest::newRow("integer: -7 before 0") << ColumnSortKind::Integer << "-7"
+                                          << "0" << -1;
+    QTest::newRow("integer: -12 before -5") << ColumnSortKind::Integer << "-12"
+                                            << "-5" << -1;
+    QTest::newRow("integer: -5 before 3") << ColumnSortKind::Integer << "-5"
+                                          << "3" << -1;
+    QTest::newRow("integer: equal") << ColumnSortKind::Integer << "42"
+                                    << "42" << 0;
+    QTest::newRow("integer: empty before non-negative") << ColumnSortKind::Integer << ""
+                                                        << "0" << -1;
+    QTest::newRow("integer: same length text") << ColumnSortKind::Integer << "12"
+                                               << "1a" << -1;
+    QTest::newRow("integer: longer malformed text after") << ColumnSortKind::Integer << "abc"
+                                                          << "12" << 1;
+    QTest::newRow("float: numeric order") << ColumnSortKind::Float << "9.5"
+                                          << "10.25" << -1;
+    QTest::newRow("float: negative first") << ColumnSortKind::Float << "-1.5"
+                                           << "0" << -1;
+    QTest::newRow("float: empty first") << ColumnSortKind::Float << ""
+                                        << "-100" << -1;
+    QTest::newRow("float: two empty equal") << ColumnSortKind::Float << ""
+                                            << "" << 0;
+    QTest::newRow("float: malformed counts as zero") << ColumnSortKind::Float << "abc"
                                                      << "0" << 0;
-    QTest::newRow("no number") << "MB"
-                               << "" << 0;
+    QTest::newRow("float: malformed before positive") << ColumnSortKind::Float << "abc"
+                                                      << "0.5" << -1;
+    QTest::newRow("float: malformed after negative") << ColumnSortKind::Float << "-0.5"
+                                                     << "abc" << -1;
+    QTest::newRow("float: exponent") << ColumnSortKind::Float << "999"
+                                     << "1e3" << -1;
+    QTest::newRow("float: C form with group separator") << ColumnSortKind::Float << "999.5"
+                                                        << "1,234.5" << -1;
+    QTest::newRow("size: 2 B before 1,024 KB") << ColumnSortKind::Size << "2 B"
+                                               << "1,024 KB" << -1;
+    QTest::newRow("size: 1,024 KB before 1.5 MB") << ColumnSortKind::Size << "1,024 KB"
+                                                  << "1.5 MB" << -1;
+    QTest::newRow("size: 1,024 KB equals 1 MB") << ColumnSortKind::Size << "1,024 KB"
+                                                << "1 MB" << 0;
+    QTest::newRow("size: 2047 MB before 2 GB") << ColumnSortKind::Size << "2047 MB"
+                                               << "2 GB" << -1;
+    QTest::newRow("size: lower-case unit") << ColumnSortKind::Size << "15 kb"
+                                           << "15360" << 0;
+    QTest::newRow("size: percentages") << ColumnSortKind::Size << "9 %"
+                                       << "12.5 %" << -1;
+    QTest::newRow("size: unknown unit counts as bytes") << ColumnSortKind::Size << "3 TB"
+                                                        << "4 B" << -1;
+    QTest::newRow("size: malformed number counts as zero") << ColumnSortKind::Size << "1.2.3 MB"
+                                                           << "0" << 0;
+    QTest::newRow("size: no number") << ColumnSortKind::Size << "MB"
+                                     << "" << 0;
 }
 
-void TestMListView::compareSize()
+void TestMListView::compare()
 {
+    QFETCH(int, kind);
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(int, expected);
-    QCOMPARE(Sign(CompareSizeText(a, b)), expected);
-    QCOMPARE(Sign(CompareSizeText(b, a)), -expected);
+    using TCompare = int (*)(const QString &, const QString &);
+    const TCompare compare = kind == ColumnSortKind::Integer ? CompareIntegerText
+                             : kind == ColumnSortKind::Float ? CompareFloatText
+                             : kind == ColumnSortKind::Size  ? CompareSizeText
+                                                             : CompareTextBytes;
+    QCOMPARE(Sign(compare(a, b)), expected);
+    QCOMPARE(Sign(compare(b, a)), -expected);
 }
 
 void TestMListView::sizeTextValue_data()
