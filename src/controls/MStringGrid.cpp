@@ -120,10 +120,6 @@ void TMStringGrid::SetColCount(int Value)
 {
     const int count = qMax(Value, FFixedCols) - FFixedCols;
     const TCellGuard guard(this);
-    if (count < columnCount()) {
-        for (int c = columnCount() - 1; c >= count; --c)
-            FreeCellDatasOfColumn(c + FFixedCols);
-    }
     setColumnCount(count);
     while (static_cast<int>(FColumns.size()) < count)
         FColumns.push_back(std::make_unique<TGridColumn>(this));
