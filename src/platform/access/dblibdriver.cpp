@@ -1,10 +1,11 @@
-#include "platform/access/driver.h"
+#include "platform/access/dblibconnection.h"
 
-namespace Access {
-
-std::unique_ptr<DriverConnection> CreateDBLibDriver(bool)
+namespace Access
 {
-    throw EDatabaseError(QStringLiteral("The DB-Library driver is not available in this build"));
+
+std::unique_ptr<DriverConnection> CreateDBLibDriver(bool sqlServer)
+{
+    return std::make_unique<DBLibConnection>(sqlServer);
 }
 
 } // namespace Access

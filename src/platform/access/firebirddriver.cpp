@@ -1,10 +1,11 @@
-#include "platform/access/driver.h"
+#include "platform/access/firebirdconnection.h"
 
-namespace Access {
+namespace Access
+{
 
 std::unique_ptr<DriverConnection> CreateFirebirdDriver()
 {
-    throw EDatabaseError(QStringLiteral("The firebird driver is not available in this build"));
+    return std::make_unique<FirebirdConnection>();
 }
 
 } // namespace Access

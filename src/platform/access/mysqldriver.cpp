@@ -1,10 +1,475 @@
-#include "platform/access/driver.h"
+// The MySQL and MariaDB driver over libmariadb (or libmysqlclient), loaded at run time.
 
-namespace Access {
+#include "platform/access/driver.h"
+#include "platform/access/mysqlapi.h"
+#include "platform/access/mysqlcharset.h"
+#include "platform/access/mysqlresult.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
+
+namespace Access
+{
+
+namespace
+{
+
+constexpr unsigned ConnectTimeoutSeconds = 30;
+
+// Errors after which the session is gone: server gone away, lost during a query, lost at
+// handshake, killed by the server, disconnected for inactivity.
+bool IsConnectionLost(unsigned code)
+{
+    return code == 2006 || code == 2013 || code == 2055 || code == 1927 || code == 4031;
+}
+
+const char *IsolationLevelText(TransactIsolationLevel level)
+{
+    switch (level) {
+    case TransactIsolationLevel::ReadUncommitted:
+        return "READ UNCOMMITTED";
+    case TransactIsolationLevel::ReadCommitted:
+        return "READ COMMITTED";
+    case TransactIsolationLevel::RepeatableRead:
+        return "REPEATABLE READ";
+    case TransactIsolationLevel::Serializable:
+        return "SERIALIZABLE";
+    case TransactIsolationLevel::None:
+        break;
+    }
+    return nullptr;
+}
+
+// MariaDB servers before 11 put "5.5.5-" before their version for old replication clients;
+// libmysqlclient reports that prefix as the version.
+QString RealVersionText(const QString &text)
+{
+    if (text.startsWith(QLatin1String("5.5.5-")) && text.contains(QLatin1String("MariaDB")))
+        return text.mid(6);
+    return text;
+}
+
+int VersionNumber(const QString &text, unsigned long reported)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d+)\\.(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (m.hasMatch())
+        return m.captured(1).toInt() * 1000000 + m.captured(2).toInt() * 1000 +
+               m.captured(3).toInt();
+    return int(reported / 10000) * 1000000 + int(reported / 100 % 100) * 1000 + int(reported % 100);
+}
+
+QString BackslashEscaped(const QString &text, bool backslashes)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'\'';
+    for (QChar c : text) {
+        if (c == u'\'')
+            out += backslashes ? QLatin1String("\\'") : QLatin1String("''");
+        else if (c == u'\\' && backslashes)
+            out += QLatin1String("\\\\");
+        else
+            out += c;
+    }
+    out += u'\'';
+    return out;
+}
+
+class MySQLConnection final : public DriverConnection
+{
+public:
+    ~MySQLConnection() override { closeSession(); }
+
+    void open(const ConnectionParams &params) override;
+    void close() override;
+    bool isOpen() const override;
+    ExecResult execute(const QString &sql) override;
+    void setAutoCommit(bool on) override;
+    void setIsolationLevel(TransactIsolationLevel level) override;
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    int serverVersion() const override;
+    QString serverVersionText() const override;
+    QString quoteIdentifier(const QString &name) const override;
+    QString binaryLiteral(const QByteArray &bytes) const override;
+    QString stringLiteral(const QString &text) const override;
+    QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+
+private:
+    // Everything below runs with m_lock held.
+    void connectSession(const ConnectionParams &params);
+    void closeSession();
+    void checkUsable() const;
+    [[noreturn]] void raiseError();
+    ExecResult run(const QString &sql);
+    void drainResults();
+    void applyIsolationLevel();
+    void requireEncryption();
+    void noteEscapingMode();
+
+    mutable QMutex m_lock;
+    const MySQLApi *m_api = nullptr;
+    MYSQL *m_mysql = nullptr;
+    bool m_connected = false; // past the handshake
+    bool m_lost = false;
+    unsigned m_lostCode = 0;
+    bool m_autoCommit = true;
+    TransactIsolationLevel m_isolation = TransactIsolationLevel::None;
+    MySQLCharset m_charset;
+    unsigned m_mbMaxLen = 4;
+    std::atomic<int> m_version{0};
+    QString m_versionText;
+    // Open and not lost; read without the lock, so asking never waits for a running statement.
+    std::atomic<bool> m_usable{false};
+    // Read without the lock by stringLiteral, which another thread may call mid-statement.
+    std::atomic<bool> m_backslashEscapes{true};
+};
+
+void MySQLConnection::open(const ConnectionParams &params)
+{
+    QMutexLocker lock(&m_lock);
+    closeSession();
+    m_api = &MySQLApi::load(params.libraryLocation);
+    m_api->attachThread();
+    m_autoCommit = params.autoCommit;
+    m_isolation = params.isolation;
+    try {
+        connectSession(params);
+    } catch (...) {
+        closeSession();
+        throw;
+    }
+}
+
+void MySQLConnection::connectSession(const ConnectionParams &params)
+{
+    const MySQLApi &api = *m_api;
+    m_charset.select(params.clientCodepage);
+    m_mysql = api.init(nullptr);
+    if (!m_mysql)
+        throw EDatabaseError(QStringLiteral("Out of memory while opening a MySQL session"));
+
+    const unsigned timeout = ConnectTimeoutSeconds;
+    api.options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // LOAD DATA LOCAL would let a server read any file of this user.
+    const unsigned noLocalFiles = 0;
+    api.options(m_mysql, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
+    if (!params.host.isEmpty()) {
+        // With a host name the session must use TCP, or "localhost" silently means the socket.
+        const unsigned tcp = MYSQL_PROTOCOL_TCP;
+        api.options(m_mysql, MYSQL_OPT_PROTOCOL, &tcp);
+    }
+    api.options(m_mysql, MYSQL_SET_CHARSET_NAME, m_charset.sessionName().constData());
+    if (params.boolProperty(QStringLiteral("compress")))
+        api.options(m_mysql, MYSQL_OPT_COMPRESS, nullptr);
+    if (api.mariadb) {
+        // Lets a statement or a value of up to 1 GB through, as the server allows.
+        const unsigned long maxPacket = 1024ul * 1024ul * 1024ul;
+        api.options(m_mysql, MYSQL_OPT_MAX_ALLOWED_PACKET, &maxPacket);
+    }
+    if (params.boolProperty(QStringLiteral("MYSQL_SSL"))) {
+        auto file = [&](const char *name) {
+            const QString v = params.property(QLatin1String(name)).trimmed();
+            return v.isEmpty() ? QByteArray() : v.toLocal8Bit();
+        };
+        const QByteArray key = file("MYSQL_SSL_KEY"), cert = file("MYSQL_SSL_CERT"),
+                         ca = file("MYSQL_SSL_CA"), cipher = file("MYSQL_SSL_CIPHER");
+        auto orNull = [](const QByteArray &v) { return v.isEmpty() ? nullptr : v.constData(); };
+        api.ssl_set(m_mysql, orNull(key), orNull(cert), orNull(ca), nullptr, orNull(cipher));
+        if (api.mariadb) {
+            // Refuse a server without SSL rather than fall back to plain text, and check the
+            // server's certificate when a certificate authority is given.
+            const my_bool on = 1;
+            api.options(m_mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+            if (!ca.isEmpty())
+                api.options(m_mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        }
+    }
+
+    // Rows affected by an UPDATE count the rows it found, also those it left unchanged, so
+    // that writing a row back with its own values is not taken for a vanished row.
+    unsigned long flags = CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS;
+    if (params.boolProperty(QStringLiteral("CLIENT_MULTI_STATEMENTS")))
+        flags |= CLIENT_MULTI_STATEMENTS;
+
+    const QByteArray host = params.host.trimmed().toUtf8();
+    const QByteArray user = params.user.toUtf8();
+    const QByteArray password = params.password.toUtf8();
+    const QByteArray database = params.database.toUtf8();
+    if (!api.real_connect(m_mysql, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                          password.constData(), database.isEmpty() ? nullptr : database.constData(),
+                          unsigned(std::max(params.port, 0)), nullptr, flags))
+        raiseError();
+    m_connected = true;
+
+    if (params.boolProperty(QStringLiteral("MYSQL_SSL")))
+        requireEncryption();
+    m_versionText = RealVersionText(QString::fromUtf8(api.get_server_info(m_mysql)));
+    m_version = VersionNumber(m_versionText, api.get_server_version(m_mysql));
+    // utf8mb4 came with 5.5.3; older servers fall back to their default silently.
+    if (m_charset.sessionName() == "utf8mb4" && m_version < 5005003 &&
+        api.set_character_set(m_mysql, "utf8"))
+        raiseError();
+    MY_CHARSET_INFO cs{};
+    api.get_character_set_info(m_mysql, &cs);
+    m_mbMaxLen = cs.mbmaxlen ? cs.mbmaxlen : 1;
+    if (!m_autoCommit && api.autocommit(m_mysql, 0))
+        raiseError();
+    applyIsolationLevel();
+    noteEscapingMode();
+    m_usable = true;
+}
+
+// libmysqlclient falls back to plain text when the server has no SSL: ask the server.
+void MySQLConnection::requireEncryption()
+{
+    const ExecResult r = run(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"));
+    if (!r.rows || r.rows->rowCount() == 0 || r.rows->isNull(0, 1) || r.rows->value(0, 1).isEmpty())
+        throw EDatabaseError(QStringLiteral("The server did not accept an SSL connection"), 2026,
+                             QStringLiteral("HY000"));
+}
+
+void MySQLConnection::closeSession()
+{
+    if (m_mysql)
+        m_api->close(m_mysql);
+    m_mysql = nullptr;
+    m_connected = false;
+    m_lost = false;
+    m_lostCode = 0;
+    m_version = 0;
+    m_versionText.clear();
+    m_usable = false;
+}
+
+void MySQLConnection::close()
+{
+    QMutexLocker lock(&m_lock);
+    closeSession();
+}
+
+bool MySQLConnection::isOpen() const
+{
+    return m_usable;
+}
+
+void MySQLConnection::checkUsable() const
+{
+    if (!m_mysql)
+        throw EDatabaseError(QStringLiteral("The connection is not open"));
+    if (m_lost) {
+        EDatabaseError e(QStringLiteral("The connection to the server was lost; connect again "
+                                        "to continue"),
+                         int(m_lostCode));
+        e.ConnectionLost = true;
+        throw e;
+    }
+    m_api->attachThread();
+}
+
+void MySQLConnection::raiseError()
+{
+    const unsigned code = m_api->errno_(m_mysql);
+    QString message = m_charset.decode(m_api->error(m_mysql), -1);
+    const QString state = QString::fromLatin1(m_api->sqlstate(m_mysql));
+    if (message.isEmpty())
+        message = QStringLiteral("Unknown MySQL error %1").arg(code);
+    const bool lost = IsConnectionLost(code) && m_connected;
+    if (lost) {
+        m_lost = true;
+        m_usable = false;
+        m_lostCode = code;
+        message = QStringLiteral("The connection to the server was lost: %1").arg(message);
+    }
+    EDatabaseError e(message, int(code), state);
+    e.ConnectionLost = lost;
+    throw e;
+}
+
+// Reads every result the statement produced, so the session is never left out of sync:
+// the first result set is kept, the rows affected by the others are added up.
+ExecResult MySQLConnection::run(const QString &sql)
+{
+    checkUsable();
+    const MySQLApi &api = *m_api;
+    const QByteArray text = m_charset.encode(sql);
+    if (api.real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())))
+        raiseError();
+    ExecResult out;
+    try {
+        for (;;) {
+            if (api.field_count(m_mysql) > 0) {
+                MYSQL_RES *res = api.use_result(m_mysql);
+                if (!res)
+                    raiseError();
+                if (out.rows) {
+                    api.free_result(res); // skips the rows
+                } else {
+                    struct Free {
+                        const MySQLApi &api;
+                        MYSQL_RES *res;
+                        ~Free() { api.free_result(res); }
+                    } guard{api, res};
+                    out.rows = ReadMySQLResult(api, res, m_mbMaxLen, m_charset);
+                }
+                if (api.errno_(m_mysql))
+                    raiseError();
+            } else {
+                const my_ulonglong n = api.affected_rows(m_mysql);
+                if (n != my_ulonglong(-1))
+                    out.rowsAffected = std::max<qint64>(out.rowsAffected, 0) + qint64(n);
+            }
+            const int next = api.next_result(m_mysql);
+            if (next < 0)
+                break;
+            if (next > 0)
+                raiseError();
+        }
+    } catch (...) {
+        drainResults();
+        noteEscapingMode();
+        throw;
+    }
+    noteEscapingMode();
+    return out;
+}
+
+// After a failure part way: skips whatever results are still pending.
+void MySQLConnection::drainResults()
+{
+    if (!m_mysql || m_lost)
+        return;
+    const MySQLApi &api = *m_api;
+    do {
+        if (MYSQL_RES *res = api.use_result(m_mysql))
+            api.free_result(res);
+    } while (api.next_result(m_mysql) == 0);
+}
+
+// The server tells in every reply whether NO_BACKSLASH_ESCAPES is on; the client library's
+// escaping follows it, and so does stringLiteral.
+void MySQLConnection::noteEscapingMode()
+{
+    if (!m_mysql || m_lost)
+        return;
+    char out[8];
+    const unsigned long n = m_api->real_escape_string(m_mysql, out, "'", 1);
+    m_backslashEscapes.store(n == 2 && out[0] == '\\', std::memory_order_relaxed);
+}
+
+ExecResult MySQLConnection::execute(const QString &sql)
+{
+    QMutexLocker lock(&m_lock);
+    return run(sql);
+}
+
+void MySQLConnection::setAutoCommit(bool on)
+{
+    QMutexLocker lock(&m_lock);
+    m_autoCommit = on;
+    if (!m_mysql)
+        return; // applied when the session opens
+    checkUsable();
+    if (m_api->autocommit(m_mysql, on))
+        raiseError();
+}
+
+void MySQLConnection::applyIsolationLevel()
+{
+    if (const char *level = IsolationLevelText(m_isolation))
+        run(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL %1").arg(QLatin1String(level)));
+}
+
+void MySQLConnection::setIsolationLevel(TransactIsolationLevel level)
+{
+    QMutexLocker lock(&m_lock);
+    m_isolation = level;
+    if (m_mysql)
+        applyIsolationLevel();
+}
+
+void MySQLConnection::startTransaction()
+{
+    QMutexLocker lock(&m_lock);
+    run(QStringLiteral("START TRANSACTION"));
+}
+
+void MySQLConnection::commit()
+{
+    QMutexLocker lock(&m_lock);
+    checkUsable();
+    if (m_api->commit(m_mysql))
+        raiseError();
+}
+
+void MySQLConnection::rollback()
+{
+    QMutexLocker lock(&m_lock);
+    checkUsable();
+    if (m_api->rollback(m_mysql))
+        raiseError();
+}
+
+int MySQLConnection::serverVersion() const
+{
+    if (m_usable)
+        return m_version;
+    QMutexLocker lock(&m_lock);
+    checkUsable();
+    return m_version;
+}
+
+QString MySQLConnection::serverVersionText() const
+{
+    QMutexLocker lock(&m_lock);
+    checkUsable();
+    return m_versionText;
+}
+
+QString MySQLConnection::quoteIdentifier(const QString &name) const
+{
+    QString quoted = name;
+    quoted.replace(u'`', QLatin1String("``"));
+    return u'`' + quoted + u'`';
+}
+
+QString MySQLConnection::binaryLiteral(const QByteArray &bytes) const
+{
+    return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex().toUpper()) + u'\'';
+}
+
+QString MySQLConnection::stringLiteral(const QString &text) const
+{
+    return BackslashEscaped(text, m_backslashEscapes.load(std::memory_order_relaxed));
+}
+
+QStringList MySQLConnection::primaryKeyColumns(const QString &schema, const QString &table)
+{
+    QMutexLocker lock(&m_lock);
+    const QString schemaText =
+        schema.isEmpty() ? QStringLiteral("DATABASE()") : stringLiteral(schema);
+    const ExecResult r =
+        run(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
+                           "WHERE CONSTRAINT_NAME = 'PRIMARY' AND TABLE_SCHEMA = %1 "
+                           "AND TABLE_NAME = %2 ORDER BY ORDINAL_POSITION")
+                .arg(schemaText, stringLiteral(table)));
+    QStringList columns;
+    if (r.rows) {
+        for (qint64 i = 0; i < r.rows->rowCount(); ++i)
+            columns << QString::fromUtf8(r.rows->value(i, 0));
+    }
+    return columns;
+}
+
+} // namespace
 
 std::unique_ptr<DriverConnection> CreateMySQLDriver()
 {
-    throw EDatabaseError(QStringLiteral("The mysql driver is not available in this build"));
+    return std::make_unique<MySQLConnection>();
 }
 
 } // namespace Access

@@ -1,10 +1,11 @@
-#include "platform/access/driver.h"
+#include "platform/access/oracleconnection.h"
 
-namespace Access {
+namespace Access
+{
 
 std::unique_ptr<DriverConnection> CreateOracleDriver()
 {
-    throw EDatabaseError(QStringLiteral("The oracle driver is not available in this build"));
+    return std::make_unique<OracleConnection>();
 }
 
 } // namespace Access

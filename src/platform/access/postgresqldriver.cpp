@@ -1,10 +1,348 @@
 #include "platform/access/driver.h"
+#include "platform/access/postgresqlresult.h"
 
-namespace Access {
+#include <QFile>
+#include <cstring>
+
+namespace Access
+{
+
+namespace PostgreSQL
+{
+
+namespace
+{
+
+const char *IsolationName(TransactIsolationLevel level)
+{
+    switch (level) {
+    case TransactIsolationLevel::ReadUncommitted:
+        return "READ UNCOMMITTED";
+    case TransactIsolationLevel::ReadCommitted:
+        return "READ COMMITTED";
+    case TransactIsolationLevel::RepeatableRead:
+        return "REPEATABLE READ";
+    case TransactIsolationLevel::Serializable:
+        return "SERIALIZABLE";
+    case TransactIsolationLevel::None:
+        break;
+    }
+    return nullptr;
+}
+
+QByteArray BeginStatement(TransactIsolationLevel level)
+{
+    const char *name = IsolationName(level);
+    return name ? QByteArray("BEGIN ISOLATION LEVEL ") + name : QByteArray("BEGIN");
+}
+
+QByteArray SessionIsolationStatement(TransactIsolationLevel level)
+{
+    const char *name = IsolationName(level);
+    return name ? QByteArray("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ") + name
+                : QByteArray("RESET default_transaction_isolation");
+}
+
+// Major * 1000000 + minor * 1000 + release from libpq's number (150004, or 90624 before 10).
+int VersionNumber(int libpqNumber)
+{
+    if (libpqNumber >= 100000)
+        return libpqNumber / 10000 * 1000000 + libpqNumber % 10000;
+    return libpqNumber / 10000 * 1000000 + libpqNumber / 100 % 100 * 1000 + libpqNumber % 100;
+}
+
+void IgnoreNotice(void *, const char *) {}
+
+class Connection final : public DriverConnection
+{
+public:
+    ~Connection() override { close(); }
+
+    void open(const ConnectionParams &params) override;
+    void close() override;
+    bool isOpen() const override;
+    ExecResult execute(const QString &sql) override;
+    void setAutoCommit(bool on) override;
+    void setIsolationLevel(TransactIsolationLevel level) override;
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    int serverVersion() const override { return openSession()->serverVersion; }
+    QString serverVersionText() const override { return openSession()->serverVersionText; }
+    QString quoteIdentifier(const QString &name) const override;
+    QString binaryLiteral(const QByteArray &bytes) const override;
+    QString stringLiteral(const QString &text) const override;
+    QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+
+private:
+    std::shared_ptr<Session> openSession() const;
+    bool standardStrings() const;
+    void beginIfNeeded(Session &s);
+    void endTransaction(Session &s, const char *statement);
+
+    // Guards only which session is current, never held while the server works: isOpen() and
+    // the literal helpers answer at once while another thread runs a statement.
+    mutable std::mutex m_stateLock;
+    std::shared_ptr<Session> m_session;
+    std::atomic<bool> m_autoCommit{true};
+    std::atomic<TransactIsolationLevel> m_isolation{TransactIsolationLevel::None};
+};
+
+std::shared_ptr<Session> Connection::openSession() const
+{
+    std::lock_guard guard(m_stateLock);
+    if (!m_session)
+        throw EDatabaseError(QStringLiteral("The connection is not open"));
+    return m_session;
+}
+
+void Connection::open(const ConnectionParams &params)
+{
+    close();
+    const Api &api = Api::load(params.libraryLocation);
+    TextCodec codec;
+    codec.setServerName(params.clientCodepage.isEmpty() ? QStringLiteral("UTF8")
+                                                        : params.clientCodepage);
+
+    // Keyword and value arrays need no quoting, and with expand_dbname off a database name
+    // is never read as a connection string.
+    QList<QByteArray> keys, values;
+    auto add = [&](const char *key, const QByteArray &value) {
+        if (!value.isEmpty()) {
+            keys << key;
+            values << value;
+        }
+    };
+    add("host", params.host.toUtf8());
+    add("port", params.port > 0 ? QByteArray::number(params.port) : QByteArray());
+    add("dbname", params.database.toUtf8());
+    add("user", params.user.toUtf8());
+    add("password", params.password.toUtf8());
+    add("client_encoding", codec.serverName());
+    for (const char *option : {"sslmode", "sslrootcert", "sslcrl", "sslcert", "sslkey"}) {
+        const QString value = params.property(QLatin1String(option)).trimmed();
+        add(option,
+            std::strcmp(option, "sslmode") == 0 ? value.toUtf8() : QFile::encodeName(value));
+    }
+    const QString timeout = params.property(QStringLiteral("connect_timeout")).trimmed();
+    add("connect_timeout", timeout.isEmpty() ? QByteArray("15") : timeout.toUtf8());
+    std::vector<const char *> keyPtrs, valuePtrs;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        keyPtrs.push_back(keys[i].constData());
+        valuePtrs.push_back(values[i].constData());
+    }
+    keyPtrs.push_back(nullptr);
+    valuePtrs.push_back(nullptr);
+
+    PGconn *conn = api.connectdbParams(keyPtrs.data(), valuePtrs.data(), 0);
+    if (!conn)
+        throw EDatabaseError(QStringLiteral("The client library could not start a connection"));
+    if (api.status(conn) != CONNECTION_OK) {
+        QString message = TrimmedMessage(api.errorMessage(conn), codec);
+        api.finish(conn);
+        throw EDatabaseError(message.isEmpty() ? QStringLiteral("Cannot connect to the server")
+                                               : message);
+    }
+    auto session = std::make_shared<Session>(api, conn);
+    session->codec = codec;
+    session->oidAsBlob = params.boolProperty(QStringLiteral("oidasblob"));
+    session->serverVersion = VersionNumber(api.serverVersion(conn));
+    session->serverVersionText = TrimmedMessage(api.parameterStatus(conn, "server_version"), codec);
+    api.setNoticeProcessor(conn, IgnoreNotice, nullptr);
+
+    // Dates, times and intervals in the canonical form; floats exact on older servers.
+    QByteArray setup = "SET DateStyle = 'ISO'; SET extra_float_digits = 3";
+    if (session->serverVersion >= 8004000)
+        setup += "; SET IntervalStyle = 'postgres'";
+    if (session->serverVersion >= 9000000)
+        setup += "; SET bytea_output = 'hex'";
+    m_autoCommit = params.autoCommit;
+    m_isolation = params.isolation;
+    if (params.isolation != TransactIsolationLevel::None)
+        setup += "; " + SessionIsolationStatement(params.isolation);
+    {
+        std::lock_guard guard(session->lock);
+        ResultHolder done(api, session->run(setup));
+    }
+    std::lock_guard guard(m_stateLock);
+    m_session = std::move(session);
+}
+
+void Connection::close()
+{
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard guard(m_stateLock);
+        session = std::move(m_session);
+    }
+    if (session) {
+        // Waits for a statement another thread is running; results keep the closed session.
+        std::lock_guard guard(session->lock);
+        session->finish();
+    }
+}
+
+bool Connection::isOpen() const
+{
+    std::lock_guard guard(m_stateLock);
+    return m_session && !m_session->lostFlag;
+}
+
+bool Connection::standardStrings() const
+{
+    std::lock_guard guard(m_stateLock);
+    return !m_session || m_session->standardStrings;
+}
+
+void Connection::beginIfNeeded(Session &s)
+{
+    if (!m_autoCommit && s.api.transactionStatus(s.conn) == PQTRANS_IDLE)
+        ResultHolder(s.api, s.run(BeginStatement(m_isolation)));
+}
+
+ExecResult Connection::execute(const QString &sql)
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    const QByteArray text = s->codec.encode(sql);
+    beginIfNeeded(*s);
+    return Fetch(s, text);
+}
+
+void Connection::setAutoCommit(bool on)
+{
+    const bool was = m_autoCommit.exchange(on);
+    if (!on || was)
+        return;
+    // Turning auto-commit on ends the transaction the driver had opened.
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard guard(m_stateLock);
+        s = m_session;
+    }
+    if (s && !s->lostFlag) {
+        std::lock_guard guard(s->lock);
+        if (s->conn && s->api.transactionStatus(s->conn) != PQTRANS_IDLE)
+            endTransaction(*s, "COMMIT");
+    }
+}
+
+void Connection::setIsolationLevel(TransactIsolationLevel level)
+{
+    m_isolation = level;
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard guard(m_stateLock);
+        s = m_session;
+    }
+    if (!s)
+        return; // applied when the connection opens
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    ResultHolder(s->api, s->run(SessionIsolationStatement(level)));
+}
+
+void Connection::startTransaction()
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    if (s->api.transactionStatus(s->conn) == PQTRANS_IDLE)
+        ResultHolder(s->api, s->run(BeginStatement(m_isolation)));
+}
+
+void Connection::endTransaction(Session &s, const char *statement)
+{
+    s.ensureUsable();
+    if (s.api.transactionStatus(s.conn) == PQTRANS_IDLE)
+        return;
+    ResultHolder res(s.api, s.run(statement));
+    const char *status = s.api.cmdStatus(res.get());
+    s.noteStatus(status);
+    // COMMIT of a transaction in which a statement failed rolls back without an error.
+    if (std::strcmp(statement, "COMMIT") == 0 && status && std::strcmp(status, "ROLLBACK") == 0)
+        throw EDatabaseError(QStringLiteral("The transaction was rolled back, not committed, "
+                                            "because a statement in it failed"));
+}
+
+void Connection::commit()
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    endTransaction(*s, "COMMIT");
+}
+
+void Connection::rollback()
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    endTransaction(*s, "ROLLBACK");
+}
+
+QString Connection::quoteIdentifier(const QString &name) const
+{
+    QString out = name;
+    out.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+QString Connection::stringLiteral(const QString &text) const
+{
+    QString out = text;
+    out.replace(u'\'', QStringLiteral("''"));
+    if (standardStrings())
+        return u'\'' + out + u'\'';
+    // With standard_conforming_strings off a plain literal reads backslashes as escapes.
+    out.replace(u'\\', QStringLiteral("\\\\"));
+    return QStringLiteral("E'") + out + u'\'';
+}
+
+QString Connection::binaryLiteral(const QByteArray &bytes) const
+{
+    const QString hex = QString::fromLatin1(bytes.toHex());
+    return (standardStrings() ? QStringLiteral("'\\x") : QStringLiteral("E'\\\\x")) + hex +
+           QStringLiteral("'::bytea");
+}
+
+QStringList Connection::primaryKeyColumns(const QString &schema, const QString &table)
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    // Key columns in key order; an empty schema takes the table the search path finds first.
+    const QByteArray keyCount = s->serverVersion >= 11000000 ? "i.indnkeyatts" : "i.indnatts";
+    const QByteArray where = schema.isEmpty()
+                                 ? "c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)"
+                                 : "c.relname = $1 AND n.nspname = $2";
+    const QByteArray sql =
+        "SELECT a.attname FROM pg_catalog.pg_index i"
+        " JOIN pg_catalog.pg_class c ON c.oid = i.indrelid"
+        " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+        " CROSS JOIN pg_catalog.generate_series(0, " +
+        keyCount +
+        " - 1) k"
+        " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[k]"
+        " WHERE i.indisprimary AND " +
+        where + " ORDER BY k";
+    QList<QByteArray> params{s->codec.encode(table)};
+    if (!schema.isEmpty())
+        params << s->codec.encode(schema);
+    ResultHolder res(s->api, s->runParams(sql.constData(), params));
+    QStringList columns;
+    for (int row = 0, n = s->api.ntuples(res.get()); row < n; ++row)
+        columns << s->codec.decode(s->api.getvalue(res.get(), row, 0),
+                                   s->api.getlength(res.get(), row, 0));
+    return columns;
+}
+
+} // namespace
+
+} // namespace PostgreSQL
 
 std::unique_ptr<DriverConnection> CreatePostgreSQLDriver()
 {
-    throw EDatabaseError(QStringLiteral("The postgresql driver is not available in this build"));
+    return std::make_unique<PostgreSQL::Connection>();
 }
 
 } // namespace Access

@@ -1,10 +1,510 @@
-#include "platform/access/driver.h"
+#include "platform/access/sqliteconnection.h"
+#include "platform/access/sqliteresult.h"
 
-namespace Access {
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace Access
+{
+
+namespace
+{
+
+constexpr int BusyTimeoutMs = 5000;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// First word of a statement, upper case, after white space and comments.
+QByteArray leadingKeyword(QByteArrayView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    for (;;) {
+        while (i < n && isSpace(text[i]))
+            ++i;
+        if (i + 1 < n && text[i] == '-' && text[i + 1] == '-') {
+            while (i < n && text[i] != '\n')
+                ++i;
+        } else if (i + 1 < n && text[i] == '/' && text[i + 1] == '*') {
+            const qsizetype end = text.indexOf(QByteArrayView("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    const qsizetype start = i;
+    while (i < n && (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+        ++i;
+    return text.sliced(start, i - start).toByteArray().toUpper();
+}
+
+// Statements that manage transactions themselves or cannot run inside one.
+bool runsOutsideTransaction(const QByteArray &keyword)
+{
+    static const char *const words[] = {"BEGIN",  "COMMIT", "END",   "ROLLBACK",
+                                        "ATTACH", "DETACH", "VACUUM"};
+    for (const char *w : words)
+        if (keyword == w)
+            return true;
+    return false;
+}
+
+bool changesRows(const QByteArray &keyword, bool readOnly)
+{
+    return keyword == "INSERT" || keyword == "UPDATE" || keyword == "DELETE" ||
+           keyword == "REPLACE" || (keyword == "WITH" && !readOnly);
+}
+
+// A cell copied out of its result, which it may share memory with.
+QByteArray detached(const QByteArray &cell)
+{
+    return QByteArray(cell.constData(), cell.size());
+}
+
+QString fromUtf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+} // namespace
+
+class SQLiteConnection::Statement
+{
+public:
+    explicit Statement(const SQLiteApi *api) : m_api(api) {}
+    ~Statement()
+    {
+        if (handle)
+            m_api->finalize(handle);
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *handle = nullptr;
+
+private:
+    const SQLiteApi *m_api;
+};
+
+SQLiteConnection::~SQLiteConnection()
+{
+    closeSession();
+}
+
+void SQLiteConnection::open(const ConnectionParams &params)
+{
+    std::lock_guard lock(m_lock);
+    closeSession();
+    const bool encrypted = params.boolProperty(QStringLiteral("encrypted"));
+    const SQLiteApi *api = LoadSQLiteApi(params.libraryLocation, encrypted);
+    m_path = params.database;
+    m_autoCommit = params.autoCommit;
+    const QByteArray key = encrypted ? params.password.toUtf8() : QByteArray();
+    try {
+        openSession(api, key);
+    } catch (const EDatabaseError &e) {
+        // This SQLCipher is an older SQLite: a plain file using newer features is read by
+        // plain SQLite instead.
+        const int primary = e.ErrorCode & 0xff;
+        if (encrypted || !params.libraryLocation.isEmpty() || !api->canEncrypt() ||
+            (primary != SQLITE_ERROR && primary != SQLITE_CORRUPT))
+            throw;
+        const SQLiteApi *plain = nullptr;
+        try {
+            plain = LoadPlainSQLiteApi();
+        } catch (const EDatabaseError &) {
+            throw e;
+        }
+        openSession(plain, key);
+    }
+}
+
+void SQLiteConnection::openSession(const SQLiteApi *api, const QByteArray &key)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray path = m_path.toUtf8();
+    int rc =
+        api->open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](const QString &suffix) {
+        const QString message = db ? fromUtf8(api->errmsg(db)) : QStringLiteral("out of memory");
+        const int code = db ? api->extended_errcode(db) : rc;
+        if (db)
+            api->close(db);
+        throw EDatabaseError(message + suffix, code);
+    };
+    if (rc != SQLITE_OK)
+        fail(QStringLiteral(" (%1)").arg(m_path));
+    api->extended_result_codes(db, 1);
+    if (!key.isEmpty()) {
+        rc = api->key(db, key.constData(), int(key.size()));
+        if (rc != SQLITE_OK)
+            fail(QString());
+    }
+    api->busy_timeout(db, BusyTimeoutMs);
+    // The key is only checked when the first page is read.
+    sqlite3_stmt *check = nullptr;
+    rc = api->prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = api->step(check);
+        api->finalize(check);
+    }
+    if (rc != SQLITE_ROW) {
+        QString hint;
+        if ((api->extended_errcode(db) & 0xff) == SQLITE_NOTADB && !api->canEncrypt())
+            hint = QStringLiteral(" (%1 cannot open encrypted files)").arg(api->fileName());
+        fail(hint);
+    }
+    m_api = api;
+    m_db = db;
+    m_key = key;
+    m_cipherVersion.clear();
+    if (api->canEncrypt()) {
+        try {
+            m_cipherVersion = queryValue("PRAGMA cipher_version");
+        } catch (const EDatabaseError &) {
+            // only a detail of the version text
+        }
+    }
+}
+
+void SQLiteConnection::close()
+{
+    std::lock_guard lock(m_lock);
+    closeSession();
+}
+
+void SQLiteConnection::closeSession() noexcept
+{
+    if (m_db)
+        m_api->close(m_db);
+    m_db = nullptr;
+    m_key.clear();
+    m_attached.clear();
+}
+
+bool SQLiteConnection::isOpen() const
+{
+    std::lock_guard lock(m_lock);
+    return m_db != nullptr;
+}
+
+void SQLiteConnection::requireOpen() const
+{
+    if (!m_db)
+        throw EDatabaseError(QStringLiteral("The SQLite database is not open"));
+}
+
+void SQLiteConnection::raise() const
+{
+    throw EDatabaseError(fromUtf8(m_api->errmsg(m_db)), m_api->extended_errcode(m_db));
+}
+
+ExecResult SQLiteConnection::execute(const QString &sql)
+{
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    const QByteArray text = sql.toUtf8();
+    if (text.size() > std::numeric_limits<int>::max())
+        throw EDatabaseError(QStringLiteral("The statement is too long for SQLite"), SQLITE_TOOBIG);
+    const char *p = text.constData();
+    const char *const end = p + text.size();
+    ExecResult result;
+    while (p < end) {
+        Statement statement(m_api);
+        const char *tail = nullptr;
+        if (m_api->prepare_v2(m_db, p, int(end - p), &statement.handle, &tail) != SQLITE_OK)
+            raise();
+        const QByteArrayView statementText(p, tail - p);
+        p = tail > p ? tail : end;
+        if (!statement.handle)
+            continue; // only white space or comments
+        ExecResult one = runStatement(statement, statementText);
+        if (one.rows)
+            result.rows = std::move(one.rows);
+        result.rowsAffected = one.rowsAffected;
+    }
+    return result;
+}
+
+ExecResult SQLiteConnection::runStatement(Statement &statement, QByteArrayView text)
+{
+    const QByteArray keyword = leadingKeyword(text);
+    const bool readOnly = m_api->stmt_readonly(statement.handle) != 0;
+    if (!inTransaction()) {
+        m_wroteInTransaction = false;
+        if (!m_autoCommit && !runsOutsideTransaction(keyword))
+            run("BEGIN");
+    }
+    if (!readOnly)
+        m_wroteInTransaction = true;
+    const bool attach = keyword == "ATTACH";
+    const QList<QByteArray> before =
+        attach || keyword == "DETACH" ? databaseNames() : QList<QByteArray>();
+
+    ExecResult result;
+    const int rc = m_api->step(statement.handle);
+    if (rc == SQLITE_ROW || (rc == SQLITE_DONE && m_api->column_count(statement.handle) > 0))
+        result.rows = fetchRows(statement, rc);
+    else if (rc != SQLITE_DONE)
+        raise();
+    if (changesRows(keyword, readOnly))
+        result.rowsAffected = m_api->changes(m_db);
+    if (!before.isEmpty())
+        trackAttached(text.toByteArray(), before);
+    return result;
+}
+
+std::unique_ptr<SQLiteResult> SQLiteConnection::fetchRows(Statement &statement, int rc)
+{
+    sqlite3_stmt *const stmt = statement.handle;
+    const int n = m_api->column_count(stmt);
+    std::vector<bool> declared(size_t(n), false);
+    auto result = std::make_unique<SQLiteResult>(describeColumns(stmt, declared));
+    // Exact numerics are written without exponent and with at least their declared decimals.
+    std::vector<int> scale(size_t(n), -1);
+    for (int c = 0; c < n; ++c)
+        if (result->column(c).type == ftFMTBcd)
+            scale[size_t(c)] = result->column(c).scale;
+    std::vector<int> storage(size_t(n), SQLITE_NULL);
+
+    QByteArray number;
+    while (rc == SQLITE_ROW) {
+        result->beginRow();
+        for (int c = 0; c < n; ++c) {
+            const int type = m_api->column_type(stmt, c);
+            switch (type) {
+            case SQLITE_NULL:
+                result->addNull();
+                break;
+            case SQLITE_INTEGER:
+                FormatSQLiteInteger(m_api->column_int64(stmt, c), scale[size_t(c)], number);
+                result->addCell(number);
+                break;
+            case SQLITE_FLOAT:
+                FormatSQLiteDouble(m_api->column_double(stmt, c), scale[size_t(c)], number);
+                result->addCell(number);
+                break;
+            case SQLITE_TEXT: {
+                const auto *t = reinterpret_cast<const char *>(m_api->column_text(stmt, c));
+                result->addCell(QByteArrayView(t, m_api->column_bytes(stmt, c)));
+                break;
+            }
+            default: {
+                const auto *b = static_cast<const char *>(m_api->column_blob(stmt, c));
+                const int size = m_api->column_bytes(stmt, c);
+                result->addCell(size > 0 ? QByteArrayView(b, size) : QByteArrayView());
+                break;
+            }
+            }
+            if (storage[size_t(c)] == SQLITE_NULL)
+                storage[size_t(c)] = type;
+        }
+        rc = m_api->step(stmt);
+    }
+    if (rc != SQLITE_DONE)
+        raise();
+    for (int c = 0; c < n; ++c) {
+        if (declared[size_t(c)])
+            continue;
+        ColumnInfo &column = result->column(c);
+        SQLiteTypeFromStorageClass(storage[size_t(c)], column);
+        static const char *const names[] = {"", "INTEGER", "REAL", "TEXT", "BLOB", ""};
+        column.nativeType = QLatin1String(names[storage[size_t(c)]]);
+        column.nativeTypeId = storage[size_t(c)];
+    }
+    return result;
+}
+
+std::vector<ColumnInfo> SQLiteConnection::describeColumns(sqlite3_stmt *stmt,
+                                                          std::vector<bool> &declared)
+{
+    const int n = m_api->column_count(stmt);
+    std::vector<ColumnInfo> columns(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        ColumnInfo &column = columns[size_t(c)];
+        column.name = fromUtf8(m_api->column_name(stmt, c));
+        const char *table = m_api->column_table_name ? m_api->column_table_name(stmt, c) : nullptr;
+        const char *database =
+            m_api->column_database_name ? m_api->column_database_name(stmt, c) : nullptr;
+        const char *origin =
+            m_api->column_origin_name ? m_api->column_origin_name(stmt, c) : nullptr;
+        column.tableName = fromUtf8(table);
+        column.schemaName = fromUtf8(database);
+        column.baseColumn = fromUtf8(origin);
+        const char *type = m_api->column_decltype(stmt, c);
+        // A table column declared without a type is typed like BLOB; an expression has no
+        // declaration and takes the type of its values.
+        declared[size_t(c)] = type || table;
+        if (declared[size_t(c)]) {
+            column.nativeType = fromUtf8(type);
+            SQLiteTypeFromDeclaration(QByteArray(type), column);
+        }
+        int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        if (table && origin && m_api->table_column_metadata &&
+            m_api->table_column_metadata(m_db, database, table, origin, nullptr, nullptr, &notNull,
+                                         &primaryKey, &autoIncrement) == SQLITE_OK) {
+            column.nullable = !notNull;
+            column.autoIncrement = autoIncrement != 0;
+        }
+    }
+    return columns;
+}
+
+std::unique_ptr<SQLiteResult> SQLiteConnection::query(const QByteArray &sql)
+{
+    Statement statement(m_api);
+    if (m_api->prepare_v2(m_db, sql.constData(), int(sql.size()), &statement.handle, nullptr) !=
+        SQLITE_OK)
+        raise();
+    return fetchRows(statement, m_api->step(statement.handle));
+}
+
+QByteArray SQLiteConnection::queryValue(const QByteArray &sql)
+{
+    const auto rows = query(sql);
+    return rows->rowCount() > 0 && rows->columnCount() > 0 ? detached(rows->value(0, 0))
+                                                           : QByteArray();
+}
+
+void SQLiteConnection::run(const QByteArray &sql)
+{
+    Statement statement(m_api);
+    if (m_api->prepare_v2(m_db, sql.constData(), int(sql.size()), &statement.handle, nullptr) !=
+        SQLITE_OK)
+        raise();
+    int rc = m_api->step(statement.handle);
+    while (rc == SQLITE_ROW)
+        rc = m_api->step(statement.handle);
+    if (rc != SQLITE_DONE)
+        raise();
+}
+
+bool SQLiteConnection::inTransaction() const
+{
+    return m_api->get_autocommit(m_db) == 0;
+}
+
+QList<QByteArray> SQLiteConnection::databaseNames()
+{
+    const auto rows = query("PRAGMA database_list");
+    QList<QByteArray> names;
+    for (qint64 r = 0; r < rows->rowCount(); ++r)
+        names << detached(rows->value(r, 1));
+    return names;
+}
+
+void SQLiteConnection::trackAttached(const QByteArray &statementText,
+                                     const QList<QByteArray> &before)
+{
+    const QList<QByteArray> now = databaseNames();
+    m_attached.removeIf([&](const auto &entry) { return !now.contains(entry.first); });
+    for (const QByteArray &alias : now)
+        if (!before.contains(alias))
+            m_attached.append({alias, statementText});
+}
+
+void SQLiteConnection::setAutoCommit(bool on)
+{
+    std::lock_guard lock(m_lock);
+    // Switching auto-commit on ends the open transaction by committing it.
+    if (on && !m_autoCommit && m_db && inTransaction())
+        run("COMMIT");
+    m_autoCommit = on;
+}
+
+void SQLiteConnection::setIsolationLevel(TransactIsolationLevel)
+{
+    // SQLite transactions are always serializable.
+}
+
+void SQLiteConnection::startTransaction()
+{
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    run("BEGIN");
+    m_wroteInTransaction = false;
+}
+
+void SQLiteConnection::commit()
+{
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    if (inTransaction())
+        run("COMMIT");
+}
+
+void SQLiteConnection::rollback()
+{
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    if (inTransaction())
+        run("ROLLBACK");
+}
+
+int SQLiteConnection::serverVersion() const
+{
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    return m_api->libversion_number();
+}
+
+QString SQLiteConnection::serverVersionText() const
+{
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    QString text = QStringLiteral("SQLite ") + fromUtf8(m_api->libversion());
+    if (!m_cipherVersion.isEmpty())
+        text += QStringLiteral(" (SQLCipher %1)").arg(QString::fromUtf8(m_cipherVersion));
+    return text;
+}
+
+QString SQLiteConnection::quoteIdentifier(const QString &name) const
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString SQLiteConnection::stringLiteral(const QString &text) const
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString SQLiteConnection::binaryLiteral(const QByteArray &bytes) const
+{
+    return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex().toUpper()) + u'\'';
+}
+
+QStringList SQLiteConnection::primaryKeyColumns(const QString &schema, const QString &table)
+{
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    QString sql = QStringLiteral("PRAGMA ");
+    if (!schema.isEmpty())
+        sql += quoteIdentifier(schema) + u'.';
+    sql += QStringLiteral("table_info(%1)").arg(quoteIdentifier(table));
+    const auto rows = query(sql.toUtf8());
+    QList<QPair<int, QString>> keys;
+    for (qint64 r = 0; r < rows->rowCount(); ++r) {
+        const int order = rows->value(r, 5).toInt();
+        if (order > 0)
+            keys.append({order, QString::fromUtf8(rows->value(r, 1))});
+    }
+    std::sort(keys.begin(), keys.end());
+    QStringList names;
+    for (const auto &key : keys)
+        names << key.second;
+    return names;
+}
 
 std::unique_ptr<DriverConnection> CreateSQLiteDriver()
 {
-    throw EDatabaseError(QStringLiteral("The sqlite driver is not available in this build"));
+    return std::make_unique<SQLiteConnection>();
 }
 
 } // namespace Access

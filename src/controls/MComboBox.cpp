@@ -1,0 +1,3 @@
+#include "controls/MComboBox.h"
+
+TMComboBox::TMComboBox(QWidget *AParent) : QComboBox(AParent) {}

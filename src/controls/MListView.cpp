@@ -1,0 +1,185 @@
+#include "controls/MListView.h"
+
+#include "controls/imagelist.h"
+#include "controls/sortcompare.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int ItemImageIndexRole = Qt::UserRole + 1;
+}
+
+TMListView::TMListView(QWidget *AParent) : QTreeWidget(AParent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(false);
+    header()->setSectionsClickable(true);
+}
+
+void TMListView::SetSmallImages(TImageList *Value)
+{
+    FSmallImages = Value;
+    if (FSmallImages)
+        setIconSize(FSmallImages->Size());
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = topLevelItem(i);
+        item->setIcon(0, FSmallImages ? FSmallImages->Icon(ItemImageIndex(item)) : QIcon());
+    }
+    for (int c = 0; c < FColumnImages.size(); ++c)
+        SetColumnImageIndex(c, FColumnImages.at(c));
+}
+
+int TMListView::GetColumnSortKind(int Index) const
+{
+    if (Index < 0 || Index >= FColumnSortKinds.size())
+        return ColumnSortKind::Text;
+    return FColumnSortKinds.at(Index);
+}
+
+void TMListView::SetColumnSortKind(int Index, int Kind)
+{
+    if (Index < 0 || Index >= columnCount())
+        return;
+    if (FColumnSortKinds.size() < Index + 1)
+        FColumnSortKinds.resize(Index + 1, 0);
+    FColumnSortKinds[Index] = Kind;
+}
+
+int TMListView::ColumnImageIndex(int Column) const
+{
+    return Column >= 0 && Column < FColumnImages.size() ? FColumnImages.at(Column) : -1;
+}
+
+void TMListView::SetColumnImageIndex(int Column, int Index)
+{
+    if (Column < 0 || Column >= columnCount())
+        return;
+    if (FColumnImages.size() < Column + 1)
+        FColumnImages.resize(Column + 1, -1);
+    FColumnImages[Column] = Index;
+    headerItem()->setIcon(Column, FSmallImages ? FSmallImages->Icon(Index) : QIcon());
+}
+
+int TMListView::ItemImageIndex(const QTreeWidgetItem *Item)
+{
+    const QVariant value = Item ? Item->data(0, ItemImageIndexRole) : QVariant();
+    return value.isValid() ? value.toInt() : -1;
+}
+
+void TMListView::SetItemImageIndex(QTreeWidgetItem *Item, int Index)
+{
+    if (!Item)
+        return;
+    Item->setData(0, ItemImageIndexRole, Index);
+    Item->setIcon(0, FSmallImages ? FSmallImages->Icon(Index) : QIcon());
+}
+
+void TMListView::SortByColumn(int Column, TListViewSortMethod Direction)
+{
+    if (Column < 0 || Column >= columnCount())
+        return;
+    if (Column != FSortColumn) {
+        if (FSortColumn >= 0 && FSortColumn < columnCount())
+            SetColumnImageIndex(FSortColumn, -1);
+        FSortColumn = Column;
+    }
+    FSortMethod = Direction;
+    if (Direction == lvsmNone) {
+        SetColumnImageIndex(Column, -1);
+        return;
+    }
+    switch (GetColumnSortKind(Column)) {
+    case ColumnSortKind::Integer:
+        FComparer = CompareIntegerText;
+        break;
+    case ColumnSortKind::Float:
+        FComparer = CompareFloatText;
+        break;
+    case ColumnSortKind::Size:
+    case ColumnSortKind::Percent:
+        FComparer = CompareSizeText;
+        break;
+    default:
+        FComparer = CompareTextBytes;
+        break;
+    }
+    AlphaSort();
+    SetColumnImageIndex(Column, Direction == lvsmAsc ? SortAscImageIndex : SortDescImageIndex);
+}
+
+void TMListView::SortByColumnIndex(int Index, TListViewSortMethod Direction)
+{
+    SortByColumn(Index, Direction);
+}
+
+void TMListView::CompareItems(QTreeWidgetItem *Item1, QTreeWidgetItem *Item2, int &Compare) const
+{
+    Compare = 0;
+    if (FSortColumn < 0 || !Item1 || !Item2)
+        return;
+    // Column 0 is the caption, which every item has.
+    if (FSortColumn > 0 &&
+        (Item1->columnCount() <= FSortColumn || Item2->columnCount() <= FSortColumn))
+        return;
+    const TComparer comparer = FComparer ? FComparer : CompareTextBytes;
+    Compare = comparer(Item1->text(FSortColumn), Item2->text(FSortColumn));
+    if (FSortMethod == lvsmDesc)
+        Compare = -Compare;
+}
+
+void TMListView::AlphaSort()
+{
+    if (FSortColumn < 0 || FSortMethod == lvsmNone)
+        return;
+    QList<QTreeWidgetItem *> items;
+    items.reserve(topLevelItemCount());
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        items.append(topLevelItem(i));
+    QList<QTreeWidgetItem *> sorted = items;
+    std::stable_sort(sorted.begin(), sorted.end(), [this](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+        int compare = 0;
+        if (OnCompare)
+            OnCompare(const_cast<TMListView *>(this), a, b, 0, compare);
+        else
+            CompareItems(a, b, compare);
+        return compare < 0;
+    });
+    if (sorted == items)
+        return;
+    // Taking the items out of the view forgets the selection; the items stay the same objects.
+    QTreeWidgetItem *current = currentItem();
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    const QSignalBlocker blocker(this);
+    const QSignalBlocker modelBlocker(selectionModel());
+    invisibleRootItem()->takeChildren();
+    addTopLevelItems(sorted);
+    if (current)
+        setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    for (QTreeWidgetItem *item : selected)
+        item->setSelected(true);
+    viewport()->update();
+}
+
+void TMListView::ExchangeItems(int Index1, int Index2)
+{
+    const int count = topLevelItemCount();
+    if (Index1 < 0 || Index2 < 0 || Index1 >= count || Index2 >= count)
+        return;
+    QTreeWidgetItem *item1 = topLevelItem(Index1);
+    QTreeWidgetItem *item2 = topLevelItem(Index2);
+    {
+        const QSignalBlocker blocker(this);
+        const QTreeWidgetItem temp(*item1);
+        *item1 = *item2;
+        *item2 = temp;
+    }
+    viewport()->update();
+    setCurrentItem(item2);
+    item2->setSelected(true);
+}

@@ -1,0 +1,405 @@
+#include "platform/access/dblibconnection.h"
+#include "platform/access/quoting.h"
+
+#include "platform/access/dblibtypes.h"
+#include "platform/access/rowstore.h"
+
+namespace Access
+{
+
+namespace
+{
+constexpr int SybaseDefaultPort = 5000;
+constexpr int SqlServerDefaultPort = 1433;
+
+bool windowsAuthentication(const ConnectionParams &params)
+{
+    const QString v = params.property(QStringLiteral("NTAuth")).trimmed();
+    return v.toInt() != 0 || params.boolProperty(QStringLiteral("NTAuth"));
+}
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+} // namespace
+
+DBLibConnection::~DBLibConnection()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+int DBLibConnection::tdsVersion(bool sqlServer)
+{
+    return sqlServer ? DBVERSION_74 : DBVERSION_100;
+}
+
+void DBLibConnection::requireOpen() const
+{
+    if (!m_proc)
+        throw EDatabaseError(QStringLiteral("The connection is not open"));
+}
+
+bool DBLibConnection::isOpen() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_proc != nullptr;
+}
+
+void DBLibConnection::open(const ConnectionParams &params)
+{
+    QMutexLocker lock(&m_lock);
+    close();
+    if (windowsAuthentication(params))
+        throw EDatabaseError(QStringLiteral(
+            "Windows authentication (NTAuth) is not available on this system; connect with a "
+            "server login and password instead"));
+    m_api = &DBLibApi::load(params.libraryLocation);
+    DBLibCollector collect(m_diagnostics);
+    LOGINREC *login = m_api->login();
+    if (!login)
+        fail(QStringLiteral("The client library could not create a login record"));
+    const auto setName = [&](const QString &value, int which) {
+        if (m_api->setlname(login, utf8(value).constData(), which) != SUCCEED) {
+            m_api->loginfree(login);
+            fail(QStringLiteral("The client library refused a login setting"));
+        }
+    };
+    setName(params.user, DBSETUSER);
+    setName(params.password, DBSETPWD);
+    setName(QStringLiteral("Quornell"), DBSETAPP);
+    // Cells are UTF-8 whatever the server's character set; FreeTDS converts.
+    setName(QStringLiteral("UTF-8"), DBSETCHARSET);
+    if (m_api->setlversion(login, BYTE(tdsVersion(m_sqlServer))) != SUCCEED) {
+        m_api->loginfree(login);
+        fail(QStringLiteral("The client library does not support the TDS version needed"));
+    }
+    if (params.boolProperty(QStringLiteral("encrypted")) &&
+        m_api->setlbool(login, 1, DBSETENCRYPT) != SUCCEED) {
+        // Never fall back to an unencrypted session the user did not ask for.
+        m_api->loginfree(login);
+        throw EDatabaseError(
+            QStringLiteral(
+                "The client library %1 cannot encrypt the connection through its login settings; "
+                "require it with \"encryption = require\" in the [global] section of freetds.conf "
+                "and turn the option off")
+                .arg(m_api->fileName));
+    }
+    const int port =
+        params.port > 0 ? params.port : (m_sqlServer ? SqlServerDefaultPort : SybaseDefaultPort);
+    const QByteArray server = utf8(params.host + QLatin1Char(':') + QString::number(port));
+    DBPROCESS *proc = m_api->open(login, server.constData(), m_sqlServer ? 1 : 0);
+    m_api->loginfree(login);
+    if (!proc) {
+        EDatabaseError e = m_diagnostics.error(
+            QStringLiteral("Cannot connect to %1").arg(QString::fromUtf8(server)));
+        e.ConnectionLost = false; // never connected
+        throw e;
+    }
+    m_proc = proc;
+    m_autoCommit = params.autoCommit;
+    m_isolation = params.isolation;
+    try {
+        if (!params.database.isEmpty() &&
+            m_api->use(m_proc, utf8(params.database).constData()) != SUCCEED)
+            fail(QStringLiteral("Cannot use the database %1").arg(params.database));
+        // Text and image values would otherwise be cut at the library's default size.
+        run(QStringLiteral("SET TEXTSIZE 2147483647"));
+        readServerVersion();
+        applyAutoCommit();
+        if (m_isolation != TransactIsolationLevel::None)
+            setIsolationLevel(m_isolation);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void DBLibConnection::readServerVersion()
+{
+    const ExecResult r =
+        run(m_sqlServer ? QStringLiteral("SELECT CAST(SERVERPROPERTY('ProductVersion') AS "
+                                         "VARCHAR(40)), @@VERSION")
+                        : QStringLiteral("SELECT @@version, @@version"));
+    if (!r.rows || r.rows->rowCount() < 1)
+        return;
+    m_version = DBLibVersionNumber(QString::fromUtf8(r.rows->value(0, 0)), m_sqlServer);
+    m_versionText = QString::fromUtf8(r.rows->value(0, 1));
+}
+
+void DBLibConnection::close()
+{
+    QMutexLocker lock(&m_lock);
+    if (!m_proc)
+        return;
+    DBLibCollector collect(m_diagnostics);
+    if (!m_api->dead(m_proc)) {
+        // Work not committed by the user is rolled back, never committed behind their back.
+        if (m_api->cmd(m_proc, "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION") == SUCCEED &&
+            m_api->sqlexec(m_proc) == SUCCEED)
+            m_api->cancel(m_proc);
+    }
+    m_api->close(m_proc);
+    m_proc = nullptr;
+}
+
+void DBLibConnection::fail(const QString &fallback)
+{
+    EDatabaseError e = m_diagnostics.error(fallback);
+    if (m_proc && (e.ConnectionLost || m_api->dead(m_proc))) {
+        e.ConnectionLost = true;
+        m_api->close(m_proc);
+        m_proc = nullptr;
+    }
+    throw e;
+}
+
+ExecResult DBLibConnection::execute(const QString &sql)
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    return run(sql);
+}
+
+ExecResult DBLibConnection::run(const QString &sql)
+{
+    DBLibCollector collect(m_diagnostics);
+    const QByteArray text = utf8(sql);
+    if (m_api->cmd(m_proc, text.constData()) != SUCCEED || m_api->sqlexec(m_proc) != SUCCEED) {
+        if (m_proc && !m_api->dead(m_proc))
+            m_api->cancel(m_proc);
+        fail(QStringLiteral("The statement failed"));
+    }
+    // Every result of the batch is read, so the session is ready for the next one; the first
+    // result with columns is kept.
+    ExecResult result;
+    qint64 counted = -1;
+    bool failed = false;
+    for (;;) {
+        const RETCODE rc = m_api->results(m_proc);
+        if (rc == NO_MORE_RESULTS)
+            break;
+        if (rc != SUCCEED) {
+            failed = true;
+            if (m_api->dead(m_proc))
+                break;
+            continue;
+        }
+        if (m_api->numcols(m_proc) > 0) {
+            auto rows = readRows();
+            if (!rows)
+                break; // the session died while reading
+            if (!result.rows)
+                result.rows = std::move(rows);
+        }
+        const DBINT n = m_api->count(m_proc);
+        if (n >= 0)
+            counted = (counted < 0 ? 0 : counted) + n;
+    }
+    if (failed || m_diagnostics.hasErrors() || m_api->dead(m_proc))
+        fail(QStringLiteral("The statement failed"));
+    result.rowsAffected = result.rows ? result.rows->rowCount() : counted;
+    return result;
+}
+
+std::unique_ptr<StoredResult> DBLibConnection::readRows()
+{
+    const int n = m_api->numcols(m_proc);
+    QList<ColumnInfo> columns;
+    QList<int> types;
+    for (int i = 1; i <= n; ++i) {
+        ColumnInfo c;
+        const int type = m_api->coltype(m_proc, i);
+        const char *name = m_api->colname(m_proc, i);
+        c.name = QString::fromUtf8(name ? name : "");
+        c.size = int(m_api->collen(m_proc, i));
+        c.type = DBLibFieldType(type, c.size);
+        if (const DBTYPEINFO *info = m_api->coltypeinfo(m_proc, i);
+            info && (type == SYBNUMERIC || type == SYBDECIMAL)) {
+            c.precision = info->precision;
+            c.scale = info->scale;
+        }
+        c.nativeTypeId = type;
+        const char *typeName = m_api->prtype ? m_api->prtype(type) : nullptr;
+        c.nativeType = typeName ? QString::fromLatin1(typeName) : QString::number(type);
+        columns << c;
+        types << type;
+    }
+    RowStore store(n);
+    QByteArray scratch;
+    for (;;) {
+        const STATUS s = m_api->nextrow(m_proc);
+        if (s == NO_MORE_ROWS)
+            break;
+        if (s == FAIL) {
+            if (m_api->dead(m_proc))
+                return {};
+            break;
+        }
+        if (s != REG_ROW)
+            continue; // compute rows are not part of the result
+        store.beginRow();
+        for (int i = 0; i < n; ++i) {
+            const BYTE *data = m_api->data(m_proc, i + 1);
+            const DBINT len = m_api->datlen(m_proc, i + 1);
+            if (!data) {
+                store.addNull();
+                continue;
+            }
+            switch (DBLibKindOf(types[i])) {
+            case DBLibValueKind::Text:
+            case DBLibValueKind::Binary:
+                store.addCell(reinterpret_cast<const char *>(data), len);
+                break;
+            case DBLibValueKind::Fixed:
+                if (DBLibFixedText(types[i], data, len, scratch)) {
+                    store.addCell(scratch);
+                    break;
+                }
+                [[fallthrough]];
+            case DBLibValueKind::Converted:
+                store.addCell(DBLibConvertedText(m_api->convert, types[i], data, len));
+                break;
+            }
+        }
+        store.endRow();
+    }
+    return std::make_unique<StoredResult>(std::move(columns), std::move(store));
+}
+
+void DBLibConnection::applyAutoCommit()
+{
+    // Off: the server opens a transaction with the first statement and keeps it until
+    // COMMIT or ROLLBACK.
+    if (m_sqlServer)
+        run(m_autoCommit ? QStringLiteral("SET IMPLICIT_TRANSACTIONS OFF")
+                         : QStringLiteral("SET IMPLICIT_TRANSACTIONS ON"));
+    else
+        run(m_autoCommit ? QStringLiteral("SET CHAINED OFF") : QStringLiteral("SET CHAINED ON"));
+}
+
+void DBLibConnection::setAutoCommit(bool on)
+{
+    QMutexLocker lock(&m_lock);
+    const bool changed = on != m_autoCommit;
+    m_autoCommit = on;
+    if (!m_proc || !changed)
+        return;
+    // Turning auto-commit on commits what the open transaction holds.
+    if (on)
+        run(QStringLiteral("IF @@TRANCOUNT > 0 COMMIT TRANSACTION"));
+    applyAutoCommit();
+}
+
+void DBLibConnection::setIsolationLevel(TransactIsolationLevel level)
+{
+    QMutexLocker lock(&m_lock);
+    m_isolation = level;
+    if (!m_proc)
+        return;
+    const char *name = nullptr;
+    switch (level) {
+    case TransactIsolationLevel::None:
+        return;
+    case TransactIsolationLevel::ReadUncommitted:
+        name = "READ UNCOMMITTED";
+        break;
+    case TransactIsolationLevel::ReadCommitted:
+        name = "READ COMMITTED";
+        break;
+    case TransactIsolationLevel::RepeatableRead:
+        name = "REPEATABLE READ";
+        break;
+    case TransactIsolationLevel::Serializable:
+        name = "SERIALIZABLE";
+        break;
+    }
+    run(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + QLatin1String(name));
+}
+
+void DBLibConnection::startTransaction()
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    run(QStringLiteral("BEGIN TRANSACTION"));
+}
+
+void DBLibConnection::commit()
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    run(QStringLiteral("IF @@TRANCOUNT > 0 COMMIT TRANSACTION"));
+}
+
+void DBLibConnection::rollback()
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    run(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+}
+
+int DBLibConnection::serverVersion() const
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    return m_version;
+}
+
+QString DBLibConnection::serverVersionText() const
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    return m_versionText;
+}
+
+QString DBLibConnection::quoteIdentifier(const QString &name) const
+{
+    // Sessions run with QUOTED_IDENTIFIER ON.
+    return QuoteWith(name, QLatin1Char('"'));
+}
+
+QString DBLibConnection::binaryLiteral(const QByteArray &bytes) const
+{
+    return QLatin1String("0x") + QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QString DBLibConnection::stringLiteral(const QString &text) const
+{
+    // SQL Server keeps characters outside the database's code page only in N'' literals.
+    const QString literal = QuoteWith(text, QLatin1Char('\''));
+    return m_sqlServer ? QLatin1Char('N') + literal : literal;
+}
+
+QStringList DBLibConnection::primaryKeyColumns(const QString &schema, const QString &table)
+{
+    QString sql = QStringLiteral("EXEC sp_pkeys @table_name = ") + stringLiteral(table);
+    if (!schema.isEmpty())
+        sql += QStringLiteral(", @table_owner = ") + stringLiteral(schema);
+    const ExecResult r = execute(sql);
+    if (!r.rows)
+        return {};
+    int nameColumn = -1, seqColumn = -1;
+    for (int i = 0; i < r.rows->columnCount(); ++i) {
+        const QString name = r.rows->column(i).name.toUpper();
+        if (name == QLatin1String("COLUMN_NAME"))
+            nameColumn = i;
+        else if (name == QLatin1String("KEY_SEQ"))
+            seqColumn = i;
+    }
+    if (nameColumn < 0)
+        return {};
+    QList<QPair<int, QString>> keys;
+    for (qint64 row = 0; row < r.rows->rowCount(); ++row)
+        keys.append({seqColumn < 0 ? int(row) : r.rows->value(row, seqColumn).toInt(),
+                     QString::fromUtf8(r.rows->value(row, nameColumn)).trimmed()});
+    std::sort(keys.begin(), keys.end());
+    QStringList columns;
+    for (const auto &k : keys)
+        columns << k.second;
+    return columns;
+}
+
+} // namespace Access

@@ -1,0 +1,469 @@
+#include "platform/access/firebirdconnection.h"
+#include "platform/access/quoting.h"
+
+#include "platform/access/firebirdsqltext.h"
+#include "platform/access/firebirdstatement.h"
+
+namespace Access
+{
+
+namespace
+{
+constexpr int LockTimeoutSeconds = 10;
+
+QString attachName(const ConnectionParams &params)
+{
+    if (params.host.isEmpty())
+        return params.database;
+    QString server = params.host;
+    if (server.contains(QLatin1Char(':')) && !server.startsWith(QLatin1Char('[')))
+        server = QLatin1Char('[') + server + QLatin1Char(']');
+    if (params.port > 0)
+        server += QLatin1Char('/') + QString::number(params.port);
+    return server + QLatin1Char(':') + params.database;
+}
+
+int parseDialect(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 3;
+    bool ok = false;
+    const int d = t.toInt(&ok);
+    if (!ok || d < 1 || d > 3)
+        throw EDatabaseError(QStringLiteral("Invalid SQL dialect \"%1\"").arg(text));
+    return d;
+}
+
+void addDpbString(QByteArray &dpb, char item, const QByteArray &value)
+{
+    if (value.size() > 255)
+        throw EDatabaseError(QStringLiteral("A connection setting is longer than 255 bytes"));
+    dpb.append(item);
+    dpb.append(char(value.size()));
+    dpb.append(value);
+}
+
+// Strings of a version item: count, then length-prefixed texts.
+QString firstVersionString(const char *data, int length)
+{
+    if (length < 2 || quint8(data[0]) < 1)
+        return {};
+    const int n = quint8(data[1]);
+    return QString::fromUtf8(data + 2, qMin(n, length - 2));
+}
+} // namespace
+
+FirebirdConnection::~FirebirdConnection()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void FirebirdConnection::requireOpen() const
+{
+    if (!m_db)
+        throw EDatabaseError(QStringLiteral("The Firebird connection is not open"));
+}
+
+bool FirebirdConnection::isOpen() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_db != 0;
+}
+
+void FirebirdConnection::open(const ConnectionParams &params)
+{
+    QMutexLocker lock(&m_lock);
+    close();
+    m_api = &FirebirdApi::load(params.libraryLocation);
+    m_dialect = parseDialect(params.property(QStringLiteral("dialect")));
+    m_codec.setCharset(params.clientCodepage);
+    m_charsetId = -1;
+    const QString name = attachName(params);
+    if (!params.property(QStringLiteral("createNewDatabase")).trimmed().isEmpty())
+        createDatabase(params, name);
+
+    QByteArray dpb(1, char(isc_dpb_version1));
+    if (!params.user.isEmpty())
+        addDpbString(dpb, isc_dpb_user_name, params.user.toUtf8());
+    if (!params.password.isEmpty())
+        addDpbString(dpb, isc_dpb_password, params.password.toUtf8());
+    addDpbString(dpb, isc_dpb_lc_ctype, m_codec.charset().toLatin1());
+    const QString role = params.property(QStringLiteral("rolename")).trimmed();
+    if (!role.isEmpty())
+        addDpbString(dpb, isc_dpb_sql_role_name, role.toUtf8());
+    dpb.append(char(isc_dpb_sql_dialect));
+    dpb.append(char(4));
+    for (int i = 0; i < 4; ++i)
+        dpb.append(char((m_dialect >> (8 * i)) & 0xFF));
+
+    ISC_STATUS_ARRAY status;
+    const QByteArray file = name.toUtf8();
+    isc_db_handle db = 0;
+    if (m_api->attach_database(status, 0, file.constData(), &db, short(dpb.size()),
+                               dpb.constData())) {
+        EDatabaseError e = m_api->error(status);
+        e.ConnectionLost = false; // never connected: nothing was lost
+        throw e;
+    }
+    m_db = db;
+    m_autoCommit = params.autoCommit;
+    m_isolation = params.isolation;
+    m_explicit = false;
+    try {
+        readDatabaseInfo();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void FirebirdConnection::createDatabase(const ConnectionParams &params, const QString &name)
+{
+    // The statement names a file; over a network it must name the server as well, so the
+    // file the connection will open is created there rather than on this machine.
+    QString sql = params.property(QStringLiteral("createNewDatabase"));
+    if (!params.host.isEmpty())
+        sql = FirebirdRetargetCreateDatabase(sql, params.database, name, m_dialect);
+    const QByteArray text = m_codec.encode(sql);
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (m_api->dsql_execute_immediate(status, &db, &tr, 0, text.constData(),
+                                      static_cast<unsigned short>(m_dialect), nullptr))
+        throw m_api->error(status);
+    // The new database is attached without our settings (role, character set): reopen it.
+    if (tr)
+        m_api->commit_transaction(status, &tr);
+    if (db && m_api->detach_database(status, &db))
+        throw m_api->error(status);
+}
+
+void FirebirdConnection::readDatabaseInfo()
+{
+    const char items[] = {isc_info_ods_version, isc_info_ods_minor_version,
+                          isc_info_firebird_version, isc_info_version, isc_info_end};
+    char buffer[1024];
+    ISC_STATUS_ARRAY status;
+    if (m_api->database_info(status, &m_db, sizeof items, items, sizeof buffer, buffer))
+        fail(status);
+    int major = 0, minor = 0;
+    QString fbVersion, iscVersion;
+    for (qsizetype i = 0; i + 3 <= qsizetype(sizeof buffer) && buffer[i] != isc_info_end;) {
+        const char item = buffer[i];
+        const int len = int(FirebirdInfoInteger(buffer + i + 1, 2));
+        if (i + 3 + len > qsizetype(sizeof buffer))
+            break;
+        const char *data = buffer + i + 3;
+        if (item == isc_info_ods_version)
+            major = int(FirebirdInfoInteger(data, len));
+        else if (item == isc_info_ods_minor_version)
+            minor = int(FirebirdInfoInteger(data, len));
+        else if (item == isc_info_firebird_version)
+            fbVersion = firstVersionString(data, len);
+        else if (item == isc_info_version)
+            iscVersion = firstVersionString(data, len);
+        else if (item == isc_info_truncated)
+            break;
+        i += 3 + len;
+    }
+    m_version = major * 1000000 + minor * 1000;
+    m_versionText = fbVersion.isEmpty() ? iscVersion : fbVersion;
+}
+
+void FirebirdConnection::close()
+{
+    QMutexLocker lock(&m_lock);
+    if (!m_db)
+        return;
+    ISC_STATUS_ARRAY status;
+    // Work not committed by the user is rolled back, never committed behind their back.
+    if (m_tr)
+        m_api->rollback_transaction(status, &m_tr);
+    m_tr = 0;
+    m_explicit = false;
+    const ISC_STATUS failed = m_api->detach_database(status, &m_db);
+    m_db = 0;
+    if (failed) {
+        EDatabaseError e = m_api->error(status);
+        if (!e.ConnectionLost)
+            throw e;
+    }
+}
+
+void FirebirdConnection::releaseAfterLoss()
+{
+    ISC_STATUS_ARRAY status;
+    if (m_tr)
+        m_api->rollback_transaction(status, &m_tr);
+    if (m_db)
+        m_api->detach_database(status, &m_db);
+    m_tr = 0;
+    m_db = 0;
+    m_explicit = false;
+}
+
+void FirebirdConnection::check(const ISC_STATUS *status)
+{
+    if (status[0] == 1 && status[1])
+        fail(status);
+}
+
+void FirebirdConnection::fail(const ISC_STATUS *status)
+{
+    EDatabaseError e = m_api->error(status);
+    if (e.ConnectionLost)
+        releaseAfterLoss();
+    throw e;
+}
+
+QByteArray FirebirdConnection::transactionParameters() const
+{
+    // Wait for locks, but not forever: a row or object held by another session is reported
+    // after LockTimeoutSeconds instead of freezing the caller. (Not waiting at all fails DDL
+    // whenever the server's own garbage collector briefly holds a table.)
+    QByteArray tpb;
+    tpb.append(char(isc_tpb_version3));
+    tpb.append(char(isc_tpb_write));
+    tpb.append(char(isc_tpb_wait));
+    tpb.append(char(isc_tpb_lock_timeout));
+    tpb.append(char(1));
+    tpb.append(char(LockTimeoutSeconds));
+    switch (m_isolation) {
+    case TransactIsolationLevel::RepeatableRead:
+        tpb.append(char(isc_tpb_concurrency));
+        break;
+    case TransactIsolationLevel::Serializable:
+        tpb.append(char(isc_tpb_consistency));
+        break;
+    default:
+        // Firebird has no dirty reads: read uncommitted is read committed.
+        tpb.append(char(isc_tpb_read_committed));
+        tpb.append(char(isc_tpb_rec_version));
+        break;
+    }
+    return tpb;
+}
+
+void FirebirdConnection::ensureTransaction()
+{
+    if (m_tr)
+        return;
+    const QByteArray tpb = transactionParameters();
+    ISC_STATUS_ARRAY status;
+    if (m_api->start_transaction(status, &m_tr, short(1), &m_db, int(tpb.size()), tpb.constData()))
+        fail(status);
+}
+
+void FirebirdConnection::endTransaction(bool commitIt, bool retain)
+{
+    if (!m_tr) {
+        m_explicit = false;
+        return;
+    }
+    ISC_STATUS_ARRAY status;
+    ISC_STATUS failed;
+    if (commitIt)
+        failed = retain ? m_api->commit_retaining(status, &m_tr)
+                        : m_api->commit_transaction(status, &m_tr);
+    else
+        failed = retain ? m_api->rollback_retaining(status, &m_tr)
+                        : m_api->rollback_transaction(status, &m_tr);
+    if (failed)
+        fail(status);
+    if (!retain) {
+        m_tr = 0;
+        m_explicit = false;
+    }
+}
+
+void FirebirdConnection::endStatementTransaction(bool succeeded)
+{
+    if (!m_tr || !m_autoCommit || m_explicit)
+        return;
+    if (succeeded) {
+        ISC_STATUS_ARRAY status;
+        // Much of Firebird's DDL is carried out at commit: its errors belong to the statement.
+        if (m_api->commit_transaction(status, &m_tr)) {
+            EDatabaseError e = m_api->error(status);
+            ISC_STATUS_ARRAY ignored;
+            if (m_tr)
+                m_api->rollback_transaction(ignored, &m_tr);
+            m_tr = 0;
+            if (e.ConnectionLost)
+                releaseAfterLoss();
+            throw e;
+        }
+    } else {
+        ISC_STATUS_ARRAY ignored;
+        m_api->rollback_transaction(ignored, &m_tr);
+    }
+    m_tr = 0;
+}
+
+ExecResult FirebirdConnection::execute(const QString &sql)
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    if (FirebirdIsDropDatabase(sql, m_dialect)) {
+        dropDatabase();
+        return {};
+    }
+    ensureTransaction();
+    ExecResult result;
+    FirebirdStatement::Control control;
+    try {
+        FirebirdStatement statement(*this);
+        result = statement.run(sql);
+        control = statement.control();
+    } catch (...) {
+        endStatementTransaction(false);
+        throw;
+    }
+    switch (control) {
+    case FirebirdStatement::Control::None:
+        endStatementTransaction(true);
+        break;
+    case FirebirdStatement::Control::Commit:
+        endTransaction(true, false);
+        break;
+    case FirebirdStatement::Control::CommitRetaining:
+        endTransaction(true, true);
+        break;
+    case FirebirdStatement::Control::Rollback:
+        endTransaction(false, false);
+        break;
+    case FirebirdStatement::Control::RollbackRetaining:
+        endTransaction(false, true);
+        break;
+    case FirebirdStatement::Control::Start:
+        startTransactionStatement(sql);
+        break;
+    }
+    return result;
+}
+
+void FirebirdConnection::startTransactionStatement(const QString &sql)
+{
+    // SET TRANSACTION ends the current transaction (as isql does) and starts the one asked for,
+    // which then lasts until COMMIT or ROLLBACK, whatever the auto-commit setting.
+    endTransaction(true, false);
+    const QByteArray text = m_codec.encode(sql);
+    ISC_STATUS_ARRAY status;
+    if (m_api->dsql_execute_immediate(status, &m_db, &m_tr, 0, text.constData(),
+                                      static_cast<unsigned short>(m_dialect), nullptr))
+        fail(status);
+    m_explicit = true;
+}
+
+void FirebirdConnection::dropDatabase()
+{
+    ISC_STATUS_ARRAY status;
+    if (m_tr) {
+        m_api->rollback_transaction(status, &m_tr);
+        m_tr = 0;
+        m_explicit = false;
+    }
+    if (m_api->drop_database(status, &m_db))
+        fail(status);
+    m_db = 0;
+}
+
+void FirebirdConnection::setAutoCommit(bool on)
+{
+    QMutexLocker lock(&m_lock);
+    // Turning auto-commit on commits what the open transaction holds.
+    if (on && !m_autoCommit && m_db && m_tr && !m_explicit)
+        endTransaction(true, false);
+    m_autoCommit = on;
+}
+
+void FirebirdConnection::setIsolationLevel(TransactIsolationLevel level)
+{
+    QMutexLocker lock(&m_lock);
+    m_isolation = level; // from the next transaction on
+}
+
+void FirebirdConnection::startTransaction()
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    ensureTransaction();
+    m_explicit = true;
+}
+
+void FirebirdConnection::commit()
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    endTransaction(true, false);
+}
+
+void FirebirdConnection::rollback()
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    endTransaction(false, false);
+}
+
+int FirebirdConnection::serverVersion() const
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    return m_version;
+}
+
+QString FirebirdConnection::serverVersionText() const
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    return m_versionText;
+}
+
+QString FirebirdConnection::quoteIdentifier(const QString &name) const
+{
+    return QuoteWith(name, QLatin1Char('"'));
+}
+
+QString FirebirdConnection::binaryLiteral(const QByteArray &bytes) const
+{
+    return QLatin1String("x'") + QString::fromLatin1(bytes.toHex().toUpper()) + QLatin1Char('\'');
+}
+
+QString FirebirdConnection::stringLiteral(const QString &text) const
+{
+    return FirebirdQuoteText(text);
+}
+
+QStringList FirebirdConnection::primaryKeyColumns(const QString &, const QString &table)
+{
+    const ExecResult r = execute(
+        QStringLiteral("SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS c "
+                       "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
+                       "WHERE c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND c.RDB$RELATION_NAME = ") +
+        stringLiteral(table) + QStringLiteral(" ORDER BY s.RDB$FIELD_POSITION"));
+    QStringList columns;
+    for (qint64 row = 0; r.rows && row < r.rows->rowCount(); ++row)
+        columns << QString::fromUtf8(r.rows->value(row, 0));
+    return columns;
+}
+
+int FirebirdConnection::connectionCharsetId()
+{
+    if (m_charsetId >= 0)
+        return m_charsetId;
+    // Runs on the current transaction, inside the statement that needs it.
+    FirebirdStatement lookup(*this);
+    const ExecResult r =
+        lookup.run(QStringLiteral("SELECT MON$CHARACTER_SET_ID FROM MON$ATTACHMENTS "
+                                  "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    m_charsetId = r.rows && r.rows->rowCount() == 1 && !r.rows->isNull(0, 0)
+                      ? r.rows->value(0, 0).toInt()
+                      : 0;
+    return m_charsetId;
+}
+
+} // namespace Access

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/access/driver.h"
+#include "platform/access/firebirdapi.h"
+#include "platform/access/firebirdtypes.h"
+
+#include <QRecursiveMutex>
+
+namespace Access
+{
+
+// One attachment to a Firebird database through libfbclient.
+class FirebirdConnection : public DriverConnection
+{
+public:
+    ~FirebirdConnection() override;
+
+    void open(const ConnectionParams &params) override;
+    void close() override;
+    bool isOpen() const override;
+    ExecResult execute(const QString &sql) override;
+
+    void setAutoCommit(bool on) override;
+    void setIsolationLevel(TransactIsolationLevel level) override;
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+
+    int serverVersion() const override;
+    QString serverVersionText() const override;
+
+    QString quoteIdentifier(const QString &name) const override;
+    QString binaryLiteral(const QByteArray &bytes) const override;
+    QString stringLiteral(const QString &text) const override;
+    QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+
+    // Used by the statement runner.
+    const FirebirdApi &api() const { return *m_api; }
+    isc_db_handle *db() { return &m_db; }
+    isc_tr_handle *transaction() { return &m_tr; }
+    int dialect() const { return m_dialect; }
+    FirebirdCodec &codec() { return m_codec; }
+    // Raises the error of a failed call; a lost connection releases the session first.
+    void check(const ISC_STATUS *status);
+    [[noreturn]] void fail(const ISC_STATUS *status);
+    // The id of the connection's character set (for text blobs written by the driver).
+    int connectionCharsetId();
+
+private:
+    void requireOpen() const;
+    void ensureTransaction();
+    void endStatementTransaction(bool succeeded);
+    void endTransaction(bool commitIt, bool retain);
+    void createDatabase(const ConnectionParams &params, const QString &attachName);
+    void readDatabaseInfo();
+    void dropDatabase();
+    void startTransactionStatement(const QString &sql);
+    void releaseAfterLoss();
+    QByteArray transactionParameters() const;
+
+    const FirebirdApi *m_api = nullptr;
+    isc_db_handle m_db = 0;
+    isc_tr_handle m_tr = 0;
+    bool m_explicit = false; // a transaction the user started, ended only by commit/rollback
+    bool m_autoCommit = true;
+    TransactIsolationLevel m_isolation = TransactIsolationLevel::None;
+    int m_dialect = 3;
+    int m_charsetId = -1;
+    FirebirdCodec m_codec;
+    int m_version = 0;
+    QString m_versionText;
+    mutable QRecursiveMutex m_lock;
+};
+
+} // namespace Access

@@ -1,0 +1,450 @@
+#include "platform/access/firebirdstatement.h"
+
+#include "platform/access/firebirdconnection.h"
+#include "platform/access/firebirdsqltext.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace Access
+{
+
+namespace
+{
+constexpr int InitialColumns = 32;
+constexpr unsigned short SegmentSize = 65535;
+constexpr unsigned short PutSegmentSize = 32768;
+constexpr ISC_STATUS EndOfCursor = 100;
+
+// blr codes of array elements whose slice needs room beyond the element length.
+constexpr int BlrVarying = 37;
+constexpr int BlrVarying2 = 38;
+constexpr int BlrCString = 40;
+
+QByteArray fromHex(const QString &digits)
+{
+    const QByteArray ascii = digits.toLatin1();
+    for (char c : ascii)
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            throw EDatabaseError(QStringLiteral("Invalid hexadecimal text in a binary literal"));
+    if (ascii.size() % 2)
+        throw EDatabaseError(QStringLiteral("A binary literal needs an even number of digits"));
+    return QByteArray::fromHex(ascii);
+}
+
+qint64 infoValue(const char *buffer, qsizetype size, char item)
+{
+    qsizetype i = 0;
+    while (i + 3 <= size && buffer[i] != isc_info_end) {
+        const char kind = buffer[i];
+        const int len = int(FirebirdInfoInteger(buffer + i + 1, 2));
+        if (kind == item)
+            return FirebirdInfoInteger(buffer + i + 3, len);
+        i += 3 + len;
+    }
+    return -1;
+}
+} // namespace
+
+FirebirdStatement::FirebirdStatement(FirebirdConnection &connection) : m_conn(connection) {}
+
+FirebirdStatement::~FirebirdStatement()
+{
+    if (m_stmt && *m_conn.db()) {
+        ISC_STATUS_ARRAY status;
+        m_conn.api().dsql_free_statement(status, &m_stmt, DSQL_drop);
+    }
+}
+
+FirebirdStatement::Sqlda FirebirdStatement::newSqlda(int count)
+{
+    const int n = count < 1 ? 1 : count;
+    Sqlda da(static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(n))));
+    if (!da)
+        throw std::bad_alloc();
+    da->version = SQLDA_VERSION1;
+    da->sqln = short(n);
+    return da;
+}
+
+ExecResult FirebirdStatement::run(const QString &sql)
+{
+    const QByteArray text = extractLongLiterals(sql);
+    prepare(text);
+    const int type = statementType();
+    switch (type) {
+    case isc_info_sql_stmt_commit:
+        m_control =
+            FirebirdRetains(sql, m_conn.dialect()) ? Control::CommitRetaining : Control::Commit;
+        return {};
+    case isc_info_sql_stmt_rollback:
+        m_control =
+            FirebirdRetains(sql, m_conn.dialect()) ? Control::RollbackRetaining : Control::Rollback;
+        return {};
+    case isc_info_sql_stmt_start_trans:
+        m_control = Control::Start;
+        return {};
+    default:
+        break;
+    }
+    bindParams();
+    const FirebirdApi &api = m_conn.api();
+    ISC_STATUS_ARRAY status;
+    ExecResult result;
+    const bool cursor =
+        type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+    if (cursor) {
+        allocateOutput();
+        if (api.dsql_execute(status, m_conn.transaction(), &m_stmt, SQLDA_VERSION1, m_in.get()))
+            m_conn.fail(status);
+        result.rows = fetchAll(false);
+        result.rowsAffected = result.rows->rowCount();
+        return result;
+    }
+    if (m_out->sqld > 0) {
+        // EXECUTE PROCEDURE and DML with RETURNING give one row back.
+        allocateOutput();
+        if (api.dsql_execute2(status, m_conn.transaction(), &m_stmt, SQLDA_VERSION1, m_in.get(),
+                              m_out.get()))
+            m_conn.fail(status);
+        result.rows = fetchAll(true);
+    } else if (api.dsql_execute(status, m_conn.transaction(), &m_stmt, SQLDA_VERSION1,
+                                m_in.get())) {
+        m_conn.fail(status);
+    }
+    result.rowsAffected = rowsAffected(type);
+    return result;
+}
+
+QByteArray FirebirdStatement::extractLongLiterals(const QString &sql)
+{
+    QByteArray encoded = m_conn.codec().encode(sql);
+    if (encoded.size() <= MaxLiteralBytes)
+        return encoded;
+    const QList<FirebirdToken> tokens = FirebirdTokens(sql, m_conn.dialect());
+    QString rewritten;
+    qsizetype copied = 0;
+    for (const FirebirdToken &t : tokens) {
+        if (!t.isText() || t.introduced || t.end - t.start <= MaxLiteralBytes / 4)
+            continue;
+        Param p;
+        if (t.kind == FirebirdToken::HexText) {
+            p.text = false;
+            p.bytes = fromHex(FirebirdTokenText(sql, t));
+        } else {
+            p.bytes = m_conn.codec().encode(FirebirdTokenText(sql, t));
+        }
+        if (p.bytes.size() <= MaxLiteralBytes)
+            continue;
+        rewritten += QStringView(sql).mid(copied, t.start - copied);
+        rewritten += QLatin1Char('?');
+        copied = t.end;
+        m_params << std::move(p);
+    }
+    if (m_params.isEmpty())
+        return encoded;
+    rewritten += QStringView(sql).mid(copied);
+    return m_conn.codec().encode(rewritten);
+}
+
+void FirebirdStatement::prepare(const QByteArray &text)
+{
+    const FirebirdApi &api = m_conn.api();
+    ISC_STATUS_ARRAY status;
+    if (api.dsql_allocate_statement(status, m_conn.db(), &m_stmt))
+        m_conn.fail(status);
+    m_out = newSqlda(InitialColumns);
+    // Length 0: the text is NUL-terminated, so statements over 64 KB pass too.
+    if (api.dsql_prepare(status, m_conn.transaction(), &m_stmt, 0, text.constData(),
+                         static_cast<unsigned short>(m_conn.dialect()), m_out.get()))
+        m_conn.fail(status);
+    if (m_out->sqld > m_out->sqln) {
+        m_out = newSqlda(m_out->sqld);
+        if (api.dsql_describe(status, &m_stmt, SQLDA_VERSION1, m_out.get()))
+            m_conn.fail(status);
+    }
+}
+
+int FirebirdStatement::statementType()
+{
+    const char items[] = {isc_info_sql_stmt_type};
+    char buffer[16];
+    ISC_STATUS_ARRAY status;
+    if (m_conn.api().dsql_sql_info(status, &m_stmt, sizeof items, items, sizeof buffer, buffer))
+        m_conn.fail(status);
+    return int(infoValue(buffer, sizeof buffer, isc_info_sql_stmt_type));
+}
+
+void FirebirdStatement::bindParams()
+{
+    if (m_params.isEmpty())
+        return;
+    const FirebirdApi &api = m_conn.api();
+    ISC_STATUS_ARRAY status;
+    m_in = newSqlda(int(m_params.size()));
+    if (api.dsql_describe_bind(status, &m_stmt, SQLDA_VERSION1, m_in.get()))
+        m_conn.fail(status);
+    if (m_in->sqld != m_params.size())
+        throw EDatabaseError(QStringLiteral(
+            "The statement holds parameter markers outside its texts; it cannot run as written"));
+    for (qsizetype i = 0; i < m_params.size(); ++i) {
+        Param &p = m_params[i];
+        writeBlob(p);
+        XSQLVAR &v = m_in->sqlvar[i];
+        v.sqltype = SQL_BLOB | 1;
+        v.sqlsubtype = p.text ? 1 : 0;
+        v.sqlscale = 0;
+        v.sqllen = sizeof(ISC_QUAD);
+        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&p.id);
+        v.sqlind = &p.indicator;
+    }
+}
+
+void FirebirdStatement::writeBlob(Param &param)
+{
+    const FirebirdApi &api = m_conn.api();
+    ISC_STATUS_ARRAY status;
+    isc_blob_handle blob = 0;
+    // A text blob says it holds text of the connection's character set, so the server
+    // converts it into the column's character set.
+    QByteArray bpb;
+    if (param.text) {
+        const int charset = m_conn.connectionCharsetId();
+        bpb = QByteArray("\x01\x02\x01\x01\x05\x01", 6); // version1, target_type 1, target_interp
+        bpb.append(char(charset));
+    }
+    if (api.create_blob2(status, m_conn.db(), m_conn.transaction(), &blob, &param.id,
+                         short(bpb.size()), bpb.isEmpty() ? nullptr : bpb.constData()))
+        m_conn.fail(status);
+    for (qsizetype at = 0; at < param.bytes.size(); at += PutSegmentSize) {
+        const auto n =
+            static_cast<unsigned short>(qMin<qsizetype>(PutSegmentSize, param.bytes.size() - at));
+        if (api.put_segment(status, &blob, n, param.bytes.constData() + at)) {
+            ISC_STATUS_ARRAY ignored;
+            api.cancel_blob(ignored, &blob);
+            m_conn.fail(status);
+        }
+    }
+    if (api.close_blob(status, &blob))
+        m_conn.fail(status);
+    param.bytes = QByteArray();
+}
+
+void FirebirdStatement::allocateOutput()
+{
+    const int n = m_out->sqld;
+    m_columns.resize(n);
+    m_indicators.resize(n);
+    qsizetype size = 0;
+    QList<qsizetype> offsets(n);
+    for (int i = 0; i < n; ++i) {
+        const XSQLVAR &v = m_out->sqlvar[i];
+        const int type = v.sqltype & ~1;
+        qsizetype len = v.sqllen;
+        if (type == SQL_VARYING)
+            len += 2;
+        if (len < 1)
+            len = 1;
+        offsets[i] = size;
+        size += (len + 7) & ~qsizetype(7);
+        OutColumn &c = m_columns[i];
+        c.type = type;
+        c.scale = v.sqlscale;
+        c.charset = v.sqlsubtype & 0xFF;
+        c.chars = v.sqllen / FirebirdBytesPerChar(c.charset);
+        c.textBlob = type == SQL_BLOB && v.sqlsubtype == 1;
+    }
+    m_buffer = QByteArray(size + 8, '\0');
+    // Eight-byte aligned start inside the buffer.
+    char *base = m_buffer.data();
+    base += (8 - reinterpret_cast<quintptr>(base) % 8) % 8;
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR &v = m_out->sqlvar[i];
+        v.sqldata = base + offsets[i];
+        v.sqlind = &m_indicators[i];
+        m_indicators[i] = 0;
+    }
+}
+
+std::unique_ptr<StoredResult> FirebirdStatement::fetchAll(bool singleton)
+{
+    QList<ColumnInfo> info;
+    info.reserve(m_out->sqld);
+    for (int i = 0; i < m_out->sqld; ++i)
+        info << FirebirdColumn(m_out->sqlvar[i], m_conn.codec());
+    RowStore store(m_out->sqld);
+    if (singleton) {
+        storeRow(store);
+    } else {
+        const FirebirdApi &api = m_conn.api();
+        ISC_STATUS_ARRAY status;
+        for (;;) {
+            const ISC_STATUS r = api.dsql_fetch(status, &m_stmt, SQLDA_VERSION1, m_out.get());
+            if (r == EndOfCursor)
+                break;
+            if (r)
+                m_conn.fail(status);
+            storeRow(store);
+        }
+    }
+    return std::make_unique<StoredResult>(std::move(info), std::move(store));
+}
+
+void FirebirdStatement::storeRow(RowStore &store)
+{
+    FirebirdCodec &codec = m_conn.codec();
+    QByteArray scratch;
+    store.beginRow();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const OutColumn &c = m_columns[i];
+        const XSQLVAR &v = m_out->sqlvar[i];
+        if ((v.sqltype & 1) && *v.sqlind < 0) {
+            store.addNull();
+            continue;
+        }
+        const char *data = v.sqldata;
+        switch (c.type) {
+        case SQL_TEXT:
+        case SQL_VARYING: {
+            qsizetype len = v.sqllen;
+            if (c.type == SQL_VARYING) {
+                qint16 n;
+                std::memcpy(&n, data, sizeof n);
+                len = n;
+                data += 2;
+            }
+            const bool raw = c.charset == FirebirdCharsetOctets || c.charset == FirebirdCharsetNone;
+            if (raw || (codec.passThrough() && c.type == SQL_VARYING)) {
+                store.addCell(data, len);
+                break;
+            }
+            scratch = codec.toUtf8(data, len);
+            if (c.type == SQL_TEXT && FirebirdBytesPerChar(c.charset) > 1)
+                FirebirdTrimCharPadding(scratch, c.chars);
+            store.addCell(scratch);
+            break;
+        }
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, data, sizeof id);
+            readBlob(store, id, c.textBlob);
+            break;
+        }
+        case SQL_ARRAY:
+            readArray(store, v);
+            break;
+        case SQL_NULL:
+            store.addNull();
+            break;
+        default:
+            if (!FirebirdScalarText(c.type, c.scale, data, scratch))
+                throw EDatabaseError(
+                    QStringLiteral("Unsupported Firebird data type %1").arg(c.type));
+            store.addCell(scratch);
+            break;
+        }
+    }
+    store.endRow();
+}
+
+void FirebirdStatement::readBlob(RowStore &store, const ISC_QUAD &id, bool text)
+{
+    const FirebirdApi &api = m_conn.api();
+    ISC_STATUS_ARRAY status;
+    isc_blob_handle blob = 0;
+    ISC_QUAD blobId = id;
+    if (api.open_blob2(status, m_conn.db(), m_conn.transaction(), &blob, &blobId, 0, nullptr))
+        m_conn.fail(status);
+    const bool convert = text && !m_conn.codec().passThrough();
+    QByteArray converted;
+    for (;;) {
+        char *target;
+        if (convert) {
+            const qsizetype at = converted.size();
+            converted.resize(at + SegmentSize);
+            target = converted.data() + at;
+        } else {
+            target = store.extendCell(SegmentSize);
+        }
+        unsigned short got = 0;
+        const ISC_STATUS r = api.get_segment(status, &blob, &got, SegmentSize, target);
+        if (convert)
+            converted.chop(SegmentSize - got);
+        else
+            store.shrinkCell(SegmentSize - got);
+        if (r == 0 || r == isc_segment)
+            continue;
+        if (r == isc_segstr_eof)
+            break;
+        ISC_STATUS_ARRAY ignored;
+        api.close_blob(ignored, &blob);
+        m_conn.fail(status);
+    }
+    if (api.close_blob(status, &blob))
+        m_conn.fail(status);
+    if (convert)
+        store.addCell(m_conn.codec().toUtf8(converted.constData(), converted.size()));
+    else
+        store.endCell();
+}
+
+void FirebirdStatement::readArray(RowStore &store, const XSQLVAR &var)
+{
+    // Arrays are read as their raw slice (elements in the client's byte order, as the client
+    // library delivers them); when the column's bounds cannot be looked up (no base column),
+    // the 8-byte array id is given instead.
+    const FirebirdApi &api = m_conn.api();
+    ISC_STATUS_ARRAY status;
+    ISC_QUAD id;
+    std::memcpy(&id, var.sqldata, sizeof id);
+    ISC_ARRAY_DESC desc;
+    std::memset(&desc, 0, sizeof desc);
+    const QByteArray relation(var.relname, var.relname_length);
+    const QByteArray field(var.sqlname, var.sqlname_length);
+    if (relation.isEmpty() || field.isEmpty() ||
+        api.array_lookup_bounds(status, m_conn.db(), m_conn.transaction(), relation.constData(),
+                                field.constData(), &desc)) {
+        store.addCell(reinterpret_cast<const char *>(&id), sizeof id);
+        return;
+    }
+    qsizetype element = desc.array_desc_length;
+    if (desc.array_desc_dtype == BlrVarying || desc.array_desc_dtype == BlrVarying2)
+        element += 2;
+    else if (desc.array_desc_dtype == BlrCString)
+        element += 1;
+    qsizetype size = element;
+    for (int d = 0; d < desc.array_desc_dimensions; ++d)
+        size *= desc.array_desc_bounds[d].array_bound_upper -
+                desc.array_desc_bounds[d].array_bound_lower + 1;
+    ISC_LONG length = ISC_LONG(size);
+    char *target = store.extendCell(size);
+    if (api.array_get_slice(status, m_conn.db(), m_conn.transaction(), &id, &desc, target, &length))
+        m_conn.fail(status);
+    store.shrinkCell(size - qMin<qsizetype>(size, length));
+    store.endCell();
+}
+
+qint64 FirebirdStatement::rowsAffected(int type)
+{
+    if (type == isc_info_sql_stmt_ddl || type == isc_info_sql_stmt_savepoint)
+        return -1;
+    const char items[] = {isc_info_sql_records};
+    char buffer[64];
+    ISC_STATUS_ARRAY status;
+    if (m_conn.api().dsql_sql_info(status, &m_stmt, sizeof items, items, sizeof buffer, buffer))
+        m_conn.fail(status);
+    if (buffer[0] != isc_info_sql_records)
+        return -1;
+    const int len = int(FirebirdInfoInteger(buffer + 1, 2));
+    const char *counts = buffer + 3;
+    qint64 total = 0;
+    for (const char item : {char(isc_info_req_insert_count), char(isc_info_req_update_count),
+                            char(isc_info_req_delete_count)}) {
+        const qint64 n = infoValue(counts, qMin<qsizetype>(len, sizeof buffer - 3), item);
+        if (n > 0)
+            total += n;
+    }
+    return total;
+}
+
+} // namespace Access

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/access/driver.h"
+#include "platform/access/rowstore.h"
+
+#include <QList>
+#include <ibase.h>
+#include <memory>
+
+namespace Access
+{
+
+class FirebirdConnection;
+
+// One statement run on the connection's current transaction: prepared, executed and, for a
+// result, read to the end. Transaction control is left to the connection.
+class FirebirdStatement
+{
+public:
+    // What the statement asks of the transaction besides what it did itself.
+    enum class Control { None, Commit, CommitRetaining, Rollback, RollbackRetaining, Start };
+
+    explicit FirebirdStatement(FirebirdConnection &connection);
+    ~FirebirdStatement();
+    FirebirdStatement(const FirebirdStatement &) = delete;
+    FirebirdStatement &operator=(const FirebirdStatement &) = delete;
+
+    ExecResult run(const QString &sql);
+    Control control() const { return m_control; }
+
+    // Texts longer than this many bytes are over the server's limit for a literal; they are
+    // sent as blob parameters instead.
+    static constexpr qsizetype MaxLiteralBytes = 65535;
+
+private:
+    struct Param {
+        QByteArray bytes;
+        bool text = true;
+        ISC_QUAD id{};
+        short indicator = 0;
+    };
+    struct OutColumn {
+        int type = 0;
+        int scale = 0;
+        int charset = 0;
+        int chars = 0;
+        bool textBlob = false;
+    };
+    struct FreeDeleter {
+        void operator()(void *p) const { std::free(p); }
+    };
+    using Sqlda = std::unique_ptr<XSQLDA, FreeDeleter>;
+
+    static Sqlda newSqlda(int count);
+    QByteArray extractLongLiterals(const QString &sql);
+    void prepare(const QByteArray &text);
+    int statementType();
+    void bindParams();
+    void writeBlob(Param &param);
+    void allocateOutput();
+    std::unique_ptr<StoredResult> fetchAll(bool singleton);
+    void storeRow(RowStore &store);
+    void readBlob(RowStore &store, const ISC_QUAD &id, bool text);
+    void readArray(RowStore &store, const XSQLVAR &var);
+    qint64 rowsAffected(int type);
+
+    FirebirdConnection &m_conn;
+    isc_stmt_handle m_stmt = 0;
+    Sqlda m_out;
+    Sqlda m_in;
+    QList<Param> m_params;
+    QList<OutColumn> m_columns;
+    QByteArray m_buffer;
+    QList<short> m_indicators;
+    Control m_control = Control::None;
+};
+
+} // namespace Access

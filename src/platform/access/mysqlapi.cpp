@@ -1,0 +1,88 @@
+#include "platform/access/mysqlapi.h"
+
+#include "platform/access/clientlibrary.h"
+#include "platform/access/driver.h"
+
+#include <QHash>
+#include <QMutex>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace Access
+{
+
+namespace
+{
+QMutex ApiLock;
+QHash<const ClientLibrary *, MySQLApi *> Apis;
+
+MySQLApi *bindApi(const ClientLibrary &lib)
+{
+    auto api = std::make_unique<MySQLApi>();
+    lib.bind(api->server_init, "mysql_server_init");
+    lib.bind(api->thread_init, "mysql_thread_init");
+    lib.bind(api->init, "mysql_init");
+    lib.bind(api->options, "mysql_options");
+    lib.bind(api->ssl_set, "mysql_ssl_set");
+    lib.bind(api->real_connect, "mysql_real_connect");
+    lib.bind(api->close, "mysql_close");
+    lib.bind(api->errno_, "mysql_errno");
+    lib.bind(api->error, "mysql_error");
+    lib.bind(api->sqlstate, "mysql_sqlstate");
+    lib.bind(api->real_query, "mysql_real_query");
+    lib.bind(api->field_count, "mysql_field_count");
+    lib.bind(api->use_result, "mysql_use_result");
+    lib.bind(api->free_result, "mysql_free_result");
+    lib.bind(api->fetch_row, "mysql_fetch_row");
+    lib.bind(api->fetch_lengths, "mysql_fetch_lengths");
+    lib.bind(api->fetch_fields, "mysql_fetch_fields");
+    lib.bind(api->num_fields, "mysql_num_fields");
+    lib.bind(api->next_result, "mysql_next_result");
+    lib.bind(api->affected_rows, "mysql_affected_rows");
+    lib.bind(api->autocommit, "mysql_autocommit");
+    lib.bind(api->commit, "mysql_commit");
+    lib.bind(api->rollback, "mysql_rollback");
+    lib.bind(api->get_server_version, "mysql_get_server_version");
+    lib.bind(api->get_server_info, "mysql_get_server_info");
+    lib.bind(api->set_character_set, "mysql_set_character_set");
+    lib.bind(api->get_character_set_info, "mysql_get_character_set_info");
+    lib.bind(api->real_escape_string, "mysql_real_escape_string");
+    api->mariadb = lib.tryResolve("mariadb_get_infov") != nullptr;
+    api->fileName = lib.fileName();
+    // Must run once before any thread calls mysql_init: it is not thread-safe itself.
+    if (api->server_init(0, nullptr, nullptr) != 0)
+        throw EDatabaseError(
+            QStringLiteral("The client library %1 could not be initialised").arg(lib.fileName()));
+    return api.release();
+}
+} // namespace
+
+const MySQLApi &MySQLApi::load(const QString &location)
+{
+    static const QStringList defaults{QStringLiteral("libmariadb.so.3"),
+                                      QStringLiteral("libmysqlclient.so.21")};
+    const ClientLibrary *lib = ClientLibrary::load(location, defaults);
+    QMutexLocker lock(&ApiLock);
+    MySQLApi *&api = Apis[lib];
+    if (!api) {
+        try {
+            api = bindApi(*lib);
+        } catch (...) {
+            Apis.remove(lib);
+            throw;
+        }
+    }
+    return *api;
+}
+
+void MySQLApi::attachThread() const
+{
+    thread_local std::vector<const MySQLApi *> attached;
+    if (std::find(attached.begin(), attached.end(), this) != attached.end())
+        return;
+    thread_init();
+    attached.push_back(this);
+}
+
+} // namespace Access

@@ -1,0 +1,57 @@
+#pragma once
+
+// The MySQL/MariaDB client functions the driver uses, resolved by name from the client library
+// loaded at run time. Only the header's types are used; nothing is linked.
+
+#include <mariadb/mysql.h>
+
+#include <QString>
+
+namespace Access
+{
+
+class ClientLibrary;
+
+struct MySQLApi {
+    decltype(&::mysql_server_init) server_init = nullptr;
+    decltype(&::mysql_thread_init) thread_init = nullptr;
+    decltype(&::mysql_init) init = nullptr;
+    decltype(&::mysql_options) options = nullptr;
+    decltype(&::mysql_ssl_set) ssl_set = nullptr;
+    decltype(&::mysql_real_connect) real_connect = nullptr;
+    decltype(&::mysql_close) close = nullptr;
+    decltype(&::mysql_errno) errno_ = nullptr;
+    decltype(&::mysql_error) error = nullptr;
+    decltype(&::mysql_sqlstate) sqlstate = nullptr;
+    decltype(&::mysql_real_query) real_query = nullptr;
+    decltype(&::mysql_field_count) field_count = nullptr;
+    decltype(&::mysql_use_result) use_result = nullptr;
+    decltype(&::mysql_free_result) free_result = nullptr;
+    decltype(&::mysql_fetch_row) fetch_row = nullptr;
+    decltype(&::mysql_fetch_lengths) fetch_lengths = nullptr;
+    decltype(&::mysql_fetch_fields) fetch_fields = nullptr;
+    decltype(&::mysql_num_fields) num_fields = nullptr;
+    decltype(&::mysql_next_result) next_result = nullptr;
+    decltype(&::mysql_affected_rows) affected_rows = nullptr;
+    decltype(&::mysql_autocommit) autocommit = nullptr;
+    decltype(&::mysql_commit) commit = nullptr;
+    decltype(&::mysql_rollback) rollback = nullptr;
+    decltype(&::mysql_get_server_version) get_server_version = nullptr;
+    decltype(&::mysql_get_server_info) get_server_info = nullptr;
+    decltype(&::mysql_set_character_set) set_character_set = nullptr;
+    decltype(&::mysql_get_character_set_info) get_character_set_info = nullptr;
+    decltype(&::mysql_real_escape_string) real_escape_string = nullptr;
+
+    // MariaDB Connector/C numbers the options after MYSQL_OPT_USE_RESULT differently from
+    // libmysqlclient; those options are only set on it.
+    bool mariadb = false;
+    QString fileName;
+
+    // The library at `location`, else the first default that loads; bound and initialised
+    // once per process.
+    static const MySQLApi &load(const QString &location);
+    // Registers the calling thread with the client library (needed by libmysqlclient).
+    void attachThread() const;
+};
+
+} // namespace Access

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/access/driver.h"
+#include "platform/access/mysqlapi.h"
+
+#include <QList>
+#include <memory>
+#include <vector>
+
+namespace Access
+{
+
+class MySQLCharset;
+
+// The column as the driver interface describes it. `mbMaxLen` is the session character set's
+// longest character in bytes: the server gives text lengths in bytes of that character set.
+ColumnInfo MySQLColumnInfo(const MYSQL_FIELD &field, unsigned mbMaxLen, MySQLCharset &charset);
+
+// A whole result set copied from the wire into a compact store: each row is one piece of
+// memory holding the end offset of every cell (the top bit marks NULL) and then the cells'
+// bytes back to back. Rows live in large blocks, so a million small rows cost a few
+// allocations, and a cell is read without copying.
+class MySQLResult final : public DriverResult
+{
+public:
+    MySQLResult(QList<ColumnInfo> columns, bool convertText);
+
+    int columnCount() const override { return m_columnCount; }
+    const ColumnInfo &column(int index) const override { return m_columns.at(index); }
+    qint64 rowCount() const override { return qint64(m_rows.size()); }
+    bool isNull(qint64 row, int column) const override;
+    QByteArray value(qint64 row, int column) const override;
+
+    // Copies one row as mysql_fetch_row and mysql_fetch_lengths give it.
+    void appendRow(const MYSQL_ROW row, const unsigned long *lengths, MySQLCharset &charset);
+
+private:
+    enum class CellKind : quint8 { Raw, Text, Bit };
+    static constexpr quint32 NullBit = 0x80000000u;
+
+    char *allocate(size_t bytes);
+    char *store(const char *const *cells, const size_t *lengths);
+
+    QList<ColumnInfo> m_columns;
+    int m_columnCount;
+    std::vector<CellKind> m_kinds;
+    bool m_converting = false;
+    std::vector<const char *> m_rows;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_free = nullptr;
+    size_t m_freeSize = 0;
+    size_t m_allocated = 0;
+    // Reused while converting a row.
+    std::vector<QByteArray> m_converted;
+    std::vector<const char *> m_cells;
+    std::vector<size_t> m_lengths;
+};
+
+// Reads every row of a result opened with mysql_use_result. The caller checks mysql_errno
+// afterwards: a failure ends the rows early.
+std::unique_ptr<MySQLResult> ReadMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
+                                             MySQLCharset &charset);
+
+} // namespace Access

@@ -1,0 +1,479 @@
+#include "platform/access/postgresqlresult.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace Access::PostgreSQL
+{
+
+namespace
+{
+
+constexpr int VarHeader = 4; // typmods of sized types count the length word
+
+enum : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    CharOid = 18,
+    NameOid = 19,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    OidOid = 26,
+    JsonOid = 114,
+    XmlOid = 142,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    UnknownOid = 705,
+    MoneyOid = 790,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimeOid = 1083,
+    TimestampOid = 1114,
+    TimestampTzOid = 1184,
+    IntervalOid = 1186,
+    TimeTzOid = 1266,
+    NumericOid = 1700,
+    UuidOid = 2950,
+    JsonbOid = 3802,
+};
+
+constexpr size_t FloatRoom = 32; // the longest shortest float text, with sign and exponent
+
+// "NaN", "Infinity" and "-Infinity" in the canonical spelling; null for ordinary values.
+const char *SpecialNumber(const char *text, int length)
+{
+    if (length == 3 && std::memcmp(text, "NaN", 3) == 0)
+        return "nan";
+    if (length == 8 && std::memcmp(text, "Infinity", 8) == 0)
+        return "inf";
+    if (length == 9 && std::memcmp(text, "-Infinity", 9) == 0)
+        return "-inf";
+    return nullptr;
+}
+
+struct HexTable {
+    quint8 value[256];
+    constexpr HexTable() : value()
+    {
+        for (int i = 0; i < 256; ++i)
+            value[i] = 0xFF;
+        for (int i = 0; i < 10; ++i)
+            value['0' + i] = quint8(i);
+        for (int i = 0; i < 6; ++i) {
+            value['a' + i] = quint8(10 + i);
+            value['A' + i] = quint8(10 + i);
+        }
+    }
+};
+constexpr HexTable Hex;
+
+} // namespace
+
+ColumnType MapColumnType(Oid type, int typmod, bool oidAsBlob)
+{
+    const int length = typmod >= VarHeader ? typmod - VarHeader : 0;
+    switch (type) {
+    case BoolOid:
+        return {ftBoolean, 0, 0, 0, CellKind::Boolean, "bool"};
+    case ByteaOid:
+        return {ftBlob, 0, 0, 0, CellKind::Bytea, "bytea"};
+    case CharOid:
+        return {ftFixedChar, 1, 0, 0, CellKind::Text, "char"};
+    case NameOid:
+        return {ftString, 63, 0, 0, CellKind::Text, "name"};
+    case Int8Oid:
+        return {ftLargeint, 0, 0, 0, CellKind::Text, "int8"};
+    case Int2Oid:
+        return {ftSmallint, 0, 0, 0, CellKind::Text, "int2"};
+    case Int4Oid:
+        return {ftInteger, 0, 0, 0, CellKind::Text, "int4"};
+    case TextOid:
+        return {ftMemo, 0, 0, 0, CellKind::Text, "text"};
+    case OidOid:
+        return {oidAsBlob ? ftBlob : ftLargeint, 0, 0, 0, CellKind::Text, "oid"};
+    case JsonOid:
+        return {ftMemo, 0, 0, 0, CellKind::Text, "json"};
+    case JsonbOid:
+        return {ftMemo, 0, 0, 0, CellKind::Text, "jsonb"};
+    case XmlOid:
+        return {ftMemo, 0, 0, 0, CellKind::Text, "xml"};
+    case Float4Oid:
+        return {ftFloat, 0, 0, 0, CellKind::Float, "float4"};
+    case Float8Oid:
+        return {ftFloat, 0, 0, 0, CellKind::Float, "float8"};
+    case UnknownOid:
+        return {ftMemo, 0, 0, 0, CellKind::Text, "unknown"};
+    case MoneyOid:
+        return {ftCurrency, 0, 0, 0, CellKind::Money, "money"};
+    case BpcharOid:
+        return {ftFixedChar, length, 0, 0, CellKind::Text, "bpchar"};
+    case VarcharOid:
+        return {ftString, length, 0, 0, CellKind::Text, "varchar"};
+    case DateOid:
+        return {ftDate, 0, 0, 0, CellKind::Text, "date"};
+    case TimeOid:
+        return {ftTime, 0, 0, 0, CellKind::Text, "time"};
+    case TimeTzOid:
+        return {ftTime, 0, 0, 0, CellKind::Text, "timetz"};
+    case TimestampOid:
+        return {ftDateTime, 0, 0, 0, CellKind::Text, "timestamp"};
+    case TimestampTzOid:
+        return {ftDateTime, 0, 0, 0, CellKind::Text, "timestamptz"};
+    case IntervalOid:
+        return {ftString, 0, 0, 0, CellKind::Text, "interval"};
+    case UuidOid:
+        return {ftGuid, 38, 0, 0, CellKind::Text, "uuid"};
+    case NumericOid: {
+        int precision = 0, scale = 0;
+        if (typmod >= VarHeader) {
+            precision = ((typmod - VarHeader) >> 16) & 0xFFFF;
+            scale = (((typmod - VarHeader) & 0x7FF) ^ 1024) - 1024; // may be negative
+        }
+        const bool small = precision > 0 && precision <= 18 && scale >= 0 && scale <= 4;
+        return {small ? ftBCD : ftFMTBcd, 0, precision, scale, CellKind::Numeric, "numeric"};
+    }
+    default:
+        return {}; // arrays, ranges, enums, geometry, user types: their text
+    }
+}
+
+QByteArray MoneyToDecimal(const char *text, int length, int fractionDigits)
+{
+    // Locales differ in symbol, grouping, decimal mark and how they show the sign; the digits
+    // in order and the known number of fraction digits are enough.
+    QByteArray digits;
+    digits.reserve(length);
+    bool negative = false;
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c == '-' || c == '(')
+            negative = true;
+    }
+    const int frac = qMax(0, fractionDigits);
+    while (digits.size() < frac + 1)
+        digits.prepend('0');
+    qsizetype intLength = digits.size() - frac;
+    qsizetype start = 0;
+    while (start < intLength - 1 && digits[start] == '0')
+        ++start;
+    QByteArray out;
+    out.reserve(digits.size() + 2);
+    if (negative && digits.count('0') != digits.size())
+        out += '-';
+    out.append(digits.constData() + start, intLength - start);
+    if (frac > 0) {
+        out += '.';
+        out.append(digits.constData() + intLength, frac);
+    }
+    return out;
+}
+
+namespace
+{
+
+// Writes the raw bytes of bytea text (hex, or escape format when a session asked for it) to
+// `out`, which holds at least `length` bytes; returns the count.
+size_t DecodeBytea(const Api &api, const char *text, int length, char *out)
+{
+    if (length >= 2 && text[0] == '\\' && text[1] == 'x') {
+        const auto *src = reinterpret_cast<const unsigned char *>(text) + 2;
+        const auto *end = reinterpret_cast<const unsigned char *>(text) + length;
+        char *dst = out;
+        while (src + 1 < end) {
+            const quint8 hi = Hex.value[src[0]], lo = Hex.value[src[1]];
+            if ((hi | lo) == 0xFF) {
+                ++src; // the server's hex form has no separators; skip anything else
+                continue;
+            }
+            *dst++ = char((hi << 4) | lo);
+            src += 2;
+        }
+        return size_t(dst - out);
+    }
+    size_t size = 0; // libpq's values end with a NUL
+    unsigned char *raw = api.unescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+    if (!raw)
+        throw EDatabaseError(QStringLiteral("Out of memory while reading a bytea value"));
+    std::memcpy(out, raw, qMin(size, size_t(length)));
+    api.freemem(raw);
+    return qMin(size, size_t(length));
+}
+
+size_t WriteText(const char *text, size_t length, char *out)
+{
+    std::memcpy(out, text, length);
+    return length;
+}
+
+// Servers before 12 print floats with extra digits; this gives the shortest exact text.
+template <typename F> size_t WriteShortestFloat(const char *text, int length, char *out)
+{
+    F value{};
+    const auto parsed = std::from_chars(text, text + length, value);
+    if (parsed.ec != std::errc())
+        return WriteText(text, size_t(length), out);
+    return size_t(std::to_chars(out, out + FloatRoom, value).ptr - out);
+}
+
+} // namespace
+
+Result::Result(std::shared_ptr<Session> session, const PGresult *first)
+    : m_session(std::move(session)), m_columnCount(m_session->api.nfields(first)),
+      m_shortenFloats(m_session->serverVersion < 12000000), m_recode(!m_session->codec.isUtf8())
+{
+    const Api &api = m_session->api;
+    m_kinds.reserve(m_columnCount);
+    m_sources.reserve(m_columnCount);
+    m_columns.reserve(m_columnCount);
+    for (int i = 0; i < m_columnCount; ++i) {
+        const Oid type = api.ftype(first, i);
+        const ColumnType mapped = MapColumnType(type, api.fmod(first, i), m_session->oidAsBlob);
+        ColumnInfo c;
+        const char *label = api.fname(first, i);
+        c.name = m_session->codec.decode(label, qsizetype(std::strlen(label)));
+        c.type = mapped.type;
+        c.size = mapped.size;
+        c.precision = mapped.precision;
+        c.scale = mapped.scale;
+        c.nativeTypeId = int(type);
+        if (mapped.name)
+            c.nativeType = QString::fromLatin1(mapped.name);
+        m_columns << c;
+        m_kinds.push_back(mapped.kind == CellKind::Text && m_recode ? CellKind::Recode
+                                                                    : mapped.kind);
+        const Oid table = api.ftable(first, i);
+        m_sources << ColumnSource{table, api.ftablecol(first, i), type, mapped.name != nullptr};
+        if (table || !mapped.name)
+            m_needsDescribe = true;
+    }
+}
+
+bool Result::hasMoney() const
+{
+    return std::find(m_kinds.begin(), m_kinds.end(), CellKind::Money) != m_kinds.end();
+}
+
+char *Result::allocate(size_t size)
+{
+    size = (size + 3) & ~size_t(3); // rows start on a 4-byte boundary for their offsets
+    if (size > m_left) {
+        // Blocks grow with the result, so that a one-row result stays small.
+        const size_t block = qMax(size, qBound(size_t(4096), m_stored, size_t(4) << 20));
+        m_blocks.emplace_back(new char[block]);
+        m_free = m_blocks.back().get();
+        m_left = block;
+    }
+    char *p = m_free;
+    m_free += size;
+    m_left -= size;
+    m_stored += size;
+    return p;
+}
+
+void Result::giveBack(size_t size)
+{
+    size &= ~size_t(3);
+    m_free -= size;
+    m_left += size;
+    m_stored -= size;
+}
+
+size_t Result::writeCell(int column, const char *text, int length, char *out) const
+{
+    switch (m_kinds[size_t(column)]) {
+    case CellKind::Text:
+    case CellKind::Money:
+    case CellKind::Recode: // converted by append()
+        break;
+    case CellKind::Boolean:
+        *out = *text == 't' ? '1' : '0';
+        return 1;
+    case CellKind::Float:
+        if (const char *special = SpecialNumber(text, length))
+            return WriteText(special, std::strlen(special), out);
+        if (m_shortenFloats)
+            return m_sources[column].type == Float4Oid
+                       ? WriteShortestFloat<float>(text, length, out)
+                       : WriteShortestFloat<double>(text, length, out);
+        break;
+    case CellKind::Numeric:
+        if (const char *special = SpecialNumber(text, length))
+            return WriteText(special, std::strlen(special), out);
+        break;
+    case CellKind::Bytea:
+        return DecodeBytea(m_session->api, text, length, out);
+    }
+    return WriteText(text, size_t(length), out);
+}
+
+void Result::append(const PGresult *res, int row)
+{
+    const Api &api = m_session->api;
+    const size_t header = sizeof(quint32) * size_t(m_columnCount);
+    std::vector<QByteArray> recoded;
+    if (m_recode)
+        recoded.resize(size_t(m_columnCount));
+    size_t room = header;
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (api.getisnull(res, row, c))
+            continue;
+        if (m_kinds[size_t(c)] == CellKind::Recode) {
+            recoded[size_t(c)] =
+                m_session->codec.toUtf8(api.getvalue(res, row, c), api.getlength(res, row, c));
+            room += size_t(recoded[size_t(c)].size());
+        } else {
+            room += size_t(api.getlength(res, row, c)) +
+                    (m_kinds[size_t(c)] == CellKind::Float ? FloatRoom : 0);
+        }
+    }
+    if (room - header > OffsetMask)
+        throw EDatabaseError(QStringLiteral("A row of the result is larger than 2 GB"));
+    char *record = allocate(room);
+    auto *ends = reinterpret_cast<quint32 *>(record);
+    char *data = record + header;
+    size_t used = 0;
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (api.getisnull(res, row, c)) {
+            ends[c] = quint32(used) | NullBit;
+            continue;
+        }
+        if (m_kinds[size_t(c)] == CellKind::Recode)
+            used += WriteText(recoded[size_t(c)].constData(), size_t(recoded[size_t(c)].size()),
+                              data + used);
+        else
+            used +=
+                writeCell(c, api.getvalue(res, row, c), api.getlength(res, row, c), data + used);
+        ends[c] = quint32(used);
+    }
+    giveBack(room - header - used);
+    m_rows.push_back(record);
+}
+
+const ColumnInfo &Result::column(int index) const
+{
+    if (m_needsDescribe)
+        std::call_once(m_described, [this] { m_session->describe(m_sources, m_columns); });
+    return m_columns.at(index);
+}
+
+bool Result::isNull(qint64 row, int column) const
+{
+    return !inRange(row, column) ||
+           (reinterpret_cast<const quint32 *>(m_rows[size_t(row)])[column] & NullBit);
+}
+
+QByteArray Result::value(qint64 row, int column) const
+{
+    if (!inRange(row, column))
+        return {};
+    const char *record = m_rows[size_t(row)];
+    const auto *ends = reinterpret_cast<const quint32 *>(record);
+    if (ends[column] & NullBit)
+        return {};
+    const quint32 start = column ? ends[column - 1] & OffsetMask : 0;
+    const char *text = record + sizeof(quint32) * size_t(m_columnCount) + start;
+    const int length = int(ends[column] - start);
+    if (m_kinds[size_t(column)] == CellKind::Money)
+        return MoneyToDecimal(text, length, m_moneyDigits);
+    return QByteArray::fromRawData(text, length);
+}
+
+namespace
+{
+
+// Ends a COPY the statement started, so that the session can go on.
+void AbandonCopy(const Api &api, PGconn *conn, ExecStatusType status)
+{
+    if (status == PGRES_COPY_IN) {
+        api.putCopyEnd(conn, "COPY from the client is not supported");
+    } else if (status == PGRES_COPY_OUT) {
+        char *buffer = nullptr;
+        while (api.getCopyData(conn, &buffer, 0) > 0) {
+            api.freemem(buffer);
+            buffer = nullptr;
+        }
+    }
+}
+
+qint64 RowsAffected(const Api &api, PGresult *res)
+{
+    const char *text = api.cmdTuples(res);
+    return text && *text ? std::strtoll(text, nullptr, 10) : -1;
+}
+
+} // namespace
+
+ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql)
+{
+    Session &s = *session;
+    const Api &api = s.api;
+    if (!api.sendQuery(s.conn, sql.constData()))
+        s.raise(nullptr);
+    api.setSingleRowMode(s.conn); // when refused, rows come whole and are copied all the same
+
+    ExecResult out;
+    std::unique_ptr<Result> rows; // the running statement's rows
+    ResultHolder failure(api, nullptr);
+    std::exception_ptr problem; // kept until libpq is drained, so the session stays usable
+    bool copyRefused = false;
+    while (PGresult *raw = api.getResult(s.conn)) {
+        ResultHolder res(api, raw);
+        if (failure.get() || problem)
+            continue;
+        try {
+            const ExecStatusType status = api.resultStatus(raw);
+            switch (status) {
+            case PGRES_SINGLE_TUPLE:
+            case PGRES_TUPLES_OK:
+                if (!rows)
+                    rows = std::make_unique<Result>(session, raw);
+                for (int row = 0, n = api.ntuples(raw); row < n; ++row)
+                    rows->append(raw, row);
+                if (status == PGRES_TUPLES_OK) {
+                    out.rows = std::move(rows);
+                    out.rowsAffected = RowsAffected(api, raw);
+                    s.noteStatus(api.cmdStatus(raw));
+                }
+                break;
+            case PGRES_COMMAND_OK:
+                out.rows.reset();
+                out.rowsAffected = RowsAffected(api, raw);
+                s.noteStatus(api.cmdStatus(raw));
+                break;
+            case PGRES_EMPTY_QUERY:
+                out = ExecResult();
+                break;
+            case PGRES_COPY_IN:
+            case PGRES_COPY_OUT:
+            case PGRES_COPY_BOTH:
+                AbandonCopy(api, s.conn, status);
+                copyRefused = true;
+                break;
+            default:
+                failure = std::move(res);
+                break;
+            }
+        } catch (...) {
+            problem = std::current_exception();
+        }
+    }
+    if (failure.get())
+        s.raise(failure.get());
+    if (api.status(s.conn) == CONNECTION_BAD)
+        s.raise(nullptr);
+    if (problem)
+        std::rethrow_exception(problem);
+    if (copyRefused)
+        throw EDatabaseError(QStringLiteral("COPY to or from the client is not supported here"));
+    s.noteParameters();
+    if (out.rows && static_cast<Result *>(out.rows.get())->hasMoney())
+        static_cast<Result *>(out.rows.get())->setMoneyDigits(s.moneyFractionDigits());
+    return out;
+}
+
+} // namespace Access::PostgreSQL

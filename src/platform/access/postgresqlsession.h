@@ -1,0 +1,131 @@
+#pragma once
+
+// One libpq session shared by a connection and the results it made: results ask it for
+// base-table names only when a caller wants column details, after the statement is done.
+
+#include "platform/access/driver.h"
+#include "platform/access/postgresqlapi.h"
+
+#include <QHash>
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+namespace Access::PostgreSQL
+{
+
+// Client encoding: UTF8 passes through; anything else is converted to and from UTF-8.
+class TextCodec
+{
+public:
+    // Raises EDatabaseError for an encoding this system cannot convert.
+    void setServerName(const QString &pgEncoding);
+    const QByteArray &serverName() const { return m_serverName; }
+    bool isUtf8() const { return m_codecName.isEmpty(); }
+    QByteArray encode(const QString &text) const;
+    QString decode(const char *data, qsizetype size) const;
+    QByteArray toUtf8(const char *data, qsizetype size) const;
+
+private:
+    QByteArray m_serverName = "UTF8";
+    QByteArray m_codecName; // empty for UTF-8 and SQL_ASCII
+};
+
+struct ColumnSource {
+    Oid table = 0;
+    int column = 0; // attribute number, 0 when not a table column
+    Oid type = 0;
+    bool knownType = true;
+};
+
+// What the catalogue says of one base column.
+struct BaseColumn {
+    QString name;
+    bool notNull = false;
+    bool autoIncrement = false;
+    bool generated = false;
+};
+
+struct BaseTable {
+    QString schema;
+    QString name;
+    QHash<int, BaseColumn> columns;
+};
+
+// A PGresult freed when it goes out of scope.
+class ResultHolder
+{
+public:
+    ResultHolder(const Api &api, PGresult *res) : m_api(&api), m_res(res) {}
+    ResultHolder(const ResultHolder &) = delete;
+    ResultHolder &operator=(const ResultHolder &) = delete;
+    ResultHolder &operator=(ResultHolder &&other) noexcept
+    {
+        std::swap(m_res, other.m_res);
+        return *this;
+    }
+    ~ResultHolder()
+    {
+        if (m_res)
+            m_api->clear(m_res);
+    }
+    PGresult *get() const { return m_res; }
+    PGresult *release() { return std::exchange(m_res, nullptr); }
+
+private:
+    const Api *m_api;
+    PGresult *m_res;
+};
+
+class Session
+{
+public:
+    Session(const Api &api, PGconn *conn) : api(api), conn(conn) {}
+    ~Session();
+
+    const Api &api;
+    // Serializes every use of `conn`: a connection's thread and a result asking for names.
+    std::mutex lock;
+    PGconn *conn;
+    TextCodec codec;
+    int serverVersion = 0; // major * 1000000 + minor * 1000 + release
+    QString serverVersionText;
+    bool oidAsBlob = false;
+    // Read without `lock` by isOpen() and the literal helpers.
+    std::atomic<bool> standardStrings{true};
+    std::atomic<bool> lostFlag{false};
+
+    // All below: hold `lock`.
+    void finish();
+    // Raises the error that stops use: not open, or the connection already lost.
+    void ensureUsable() const;
+    // Raises the error `res` (may be null) reports; marks the session lost when libpq says so.
+    [[noreturn]] void raise(PGresult *res);
+    // Runs one of the driver's own statements and raises its error; returns the result.
+    PGresult *run(const QByteArray &sql);
+    PGresult *runParams(const char *sql, const QList<QByteArray> &params);
+    // Called with each statement's command status.
+    void noteStatus(const char *commandStatus);
+    // Takes settings the server reports after a statement (standard_conforming_strings).
+    void noteParameters();
+    // Decimals of the money type under the session's lc_monetary.
+    int moneyFractionDigits();
+    bool lost() const { return m_lost.has_value(); }
+
+    // Fills base-table names, nullability and type names of unknown types when the session is
+    // idle and open; otherwise leaves them empty. Takes `lock` itself.
+    void describe(const QList<ColumnSource> &sources, QList<ColumnInfo> &columns);
+
+private:
+    void loadTables(const QList<Oid> &oids);
+    void loadTypes(const QList<Oid> &oids);
+
+    std::optional<EDatabaseError> m_lost;
+    QHash<Oid, BaseTable> m_tables;
+    QHash<Oid, QString> m_typeNames;
+};
+
+// libpq's text of an error without the trailing line break.
+QString TrimmedMessage(const char *text, const TextCodec &codec);
+
+} // namespace Access::PostgreSQL

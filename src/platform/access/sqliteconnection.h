@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/access/driver.h"
+#include "platform/access/sqliteapi.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QPair>
+#include <mutex>
+
+namespace Access
+{
+
+class SQLiteResult;
+
+// One SQLite session on a database file, through SQLCipher or plain SQLite.
+class SQLiteConnection : public DriverConnection
+{
+public:
+    ~SQLiteConnection() override;
+
+    void open(const ConnectionParams &params) override;
+    void close() override;
+    bool isOpen() const override;
+
+    ExecResult execute(const QString &sql) override;
+
+    void setAutoCommit(bool on) override;
+    void setIsolationLevel(TransactIsolationLevel level) override;
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+
+    int serverVersion() const override;
+    QString serverVersionText() const override;
+
+    QString quoteIdentifier(const QString &name) const override;
+    QString binaryLiteral(const QByteArray &bytes) const override;
+    QString stringLiteral(const QString &text) const override;
+
+    QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+    void rekey(const QString &password) override;
+
+private:
+    // One prepared statement, finalized when it goes.
+    class Statement;
+
+    void openSession(const SQLiteApi *api, const QByteArray &key);
+    void closeSession() noexcept;
+    void requireOpen() const;
+    [[noreturn]] void raise() const;
+
+    void run(const QByteArray &sql);
+    std::unique_ptr<SQLiteResult> query(const QByteArray &sql);
+    QByteArray queryValue(const QByteArray &sql);
+    ExecResult runStatement(Statement &statement, QByteArrayView text);
+    std::unique_ptr<SQLiteResult> fetchRows(Statement &statement, int rc);
+    std::vector<ColumnInfo> describeColumns(sqlite3_stmt *stmt, std::vector<bool> &declared);
+    bool inTransaction() const;
+    QList<QByteArray> databaseNames();
+    void trackAttached(const QByteArray &statementText, const QList<QByteArray> &before);
+
+    void endTransactionForRekey();
+    void rekeyByExport(const QByteArray &key);
+    void exportTo(const QString &target, const QByteArray &key);
+    void reattach(const QList<QPair<QByteArray, QByteArray>> &attached);
+
+    mutable std::mutex m_lock;
+    const SQLiteApi *m_api = nullptr;
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QByteArray m_key; // empty for a plain file
+    QByteArray m_cipherVersion;
+    bool m_autoCommit = true;
+    bool m_wroteInTransaction = false; // a statement that may write ran in this transaction
+    // ATTACH statements that made the aliases now attached, for re-attaching after a re-key
+    // that had to reopen the session.
+    QList<QPair<QByteArray, QByteArray>> m_attached;
+};
+
+} // namespace Access

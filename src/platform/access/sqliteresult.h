@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/access/driver.h"
+
+#include <QByteArrayView>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace Access
+{
+
+// Field type, size, precision and scale from a declared column type, by SQLite's affinity
+// rules refined by the usual type names. An empty declaration gives ftBlob.
+void SQLiteTypeFromDeclaration(const QByteArray &declared, ColumnInfo &column);
+
+// Field type of a column without a declared type (an expression), from the storage class of
+// its first non-NULL value (SQLITE_INTEGER ...; SQLITE_NULL when there is none).
+void SQLiteTypeFromStorageClass(int storageClass, ColumnInfo &column);
+
+// Cell text of a number. A negative `scale` gives the shortest text that reads back as the same
+// double; a scale of 0 or more (exact numerics) gives text without exponent and with at least
+// that many decimals, padding with zeros and never rounding.
+// The text replaces the content of `out`, whose memory is reused.
+void FormatSQLiteDouble(double value, int scale, QByteArray &out);
+void FormatSQLiteInteger(qint64 value, int scale, QByteArray &out);
+
+// A growing array of plain values. Grows through realloc, which moves large blocks by
+// remapping pages instead of copying them.
+template <typename T> class PodBuffer
+{
+public:
+    PodBuffer() = default;
+    PodBuffer(const PodBuffer &) = delete;
+    PodBuffer &operator=(const PodBuffer &) = delete;
+    ~PodBuffer() { std::free(m_data); }
+
+    size_t size() const { return m_size; }
+    const T *data() const { return m_data; }
+    const T &operator[](size_t i) const { return m_data[i]; }
+    void push_back(T value)
+    {
+        if (m_size == m_capacity)
+            grow(m_size + 1);
+        m_data[m_size++] = value;
+    }
+    void append(const T *values, size_t count)
+    {
+        if (m_size + count > m_capacity)
+            grow(m_size + count);
+        if (count)
+            std::memcpy(m_data + m_size, values, count * sizeof(T));
+        m_size += count;
+    }
+
+private:
+    void grow(size_t needed)
+    {
+        size_t capacity = std::max<size_t>(m_capacity + m_capacity / 2, 256);
+        capacity = std::max(capacity, needed);
+        T *data = static_cast<T *>(std::realloc(m_data, capacity * sizeof(T)));
+        if (!data)
+            throw std::bad_alloc();
+        m_data = data;
+        m_capacity = capacity;
+    }
+
+    T *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+// All rows of one result in one byte buffer: per row its start in the buffer, per cell its end
+// relative to the row start, and one bit per cell for NULL.
+class SQLiteResult : public DriverResult
+{
+public:
+    explicit SQLiteResult(std::vector<ColumnInfo> columns);
+
+    int columnCount() const override { return int(m_columns.size()); }
+    const ColumnInfo &column(int index) const override { return m_columns[size_t(index)]; }
+    ColumnInfo &column(int index) { return m_columns[size_t(index)]; }
+    qint64 rowCount() const override { return qint64(m_rowStart.size()); }
+    bool isNull(qint64 row, int column) const override;
+    QByteArray value(qint64 row, int column) const override;
+
+    // Rows are built cell by cell, left to right: beginRow, then one add per column.
+    void beginRow();
+    void addNull();
+    void addCell(QByteArrayView bytes);
+
+private:
+    void endCell(bool null);
+
+    std::vector<ColumnInfo> m_columns;
+    PodBuffer<char> m_data;
+    PodBuffer<quint64> m_rowStart;
+    PodBuffer<quint32> m_cellEnd;
+    std::vector<bool> m_null;
+};
+
+} // namespace Access

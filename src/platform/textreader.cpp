@@ -1,0 +1,102 @@
+#include "platform/textreader.h"
+
+#include "platform/exception.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <langinfo.h>
+
+namespace TextReader {
+
+namespace {
+bool IsValidUtf8(const QByteArray &data)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (follow < 0 || (follow == 1 && c < 0xC2) || i + follow >= n + (follow == 0 ? 1 : 0))
+            return false;
+        for (int k = 1; k <= follow; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += follow + 1;
+    }
+    return true;
+}
+} // namespace
+
+Encoding DetectEncoding(const QByteArray &data, int *bomLength)
+{
+    auto setBom = [&](int n) {
+        if (bomLength)
+            *bomLength = n;
+    };
+    setBom(0);
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        setBom(3);
+        return Encoding::UTF8BOM;
+    }
+    if (data.startsWith("\xFF\xFE")) {
+        setBom(2);
+        return Encoding::UTF16LE;
+    }
+    if (data.startsWith("\xFE\xFF")) {
+        setBom(2);
+        return Encoding::UTF16BE;
+    }
+    // ASCII text in UTF-16 has a NUL in every other byte.
+    const qsizetype n = std::min<qsizetype>(data.size(), 2048);
+    qsizetype evenNul = 0, oddNul = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i] == '\0')
+            ++((i % 2) ? oddNul : evenNul);
+    }
+    const qsizetype pairs = n / 2;
+    if (pairs > 0) {
+        if (oddNul * 2 > pairs && evenNul * 4 < pairs)
+            return Encoding::UTF16LE;
+        if (evenNul * 2 > pairs && oddNul * 4 < pairs)
+            return Encoding::UTF16BE;
+    }
+    return IsValidUtf8(data) ? Encoding::UTF8 : Encoding::Locale;
+}
+
+QString Decode(const QByteArray &data)
+{
+    int bom = 0;
+    const Encoding enc = DetectEncoding(data, &bom);
+    const QByteArray body = data.mid(bom);
+    switch (enc) {
+    case Encoding::UTF8:
+    case Encoding::UTF8BOM:
+        return QString::fromUtf8(body);
+    case Encoding::UTF16LE:
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(body);
+    case Encoding::UTF16BE:
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(body);
+    case Encoding::Locale: {
+        // Invalid UTF-8 under a UTF-8 locale would turn into replacement characters.
+        const auto codeset = QStringConverter::encodingForName(nl_langinfo(CODESET));
+        if (codeset && *codeset != QStringConverter::Utf8)
+            return QStringDecoder(*codeset).decode(body);
+        return QString::fromLatin1(body);
+    }
+    }
+    return QString();
+}
+
+QString ReadTextFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Exception(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+    return Decode(data);
+}
+
+} // namespace TextReader

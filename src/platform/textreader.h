@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reads SQL, script, import and memo files whatever their encoding: a byte-order mark decides,
+// else the pattern of NUL bytes in the first 2048 bytes (UTF-16 without a mark), else UTF-8
+// when the bytes are valid UTF-8, else the locale's encoding (Latin-1 under a UTF-8 locale).
+namespace TextReader {
+
+enum class Encoding { UTF8, UTF8BOM, UTF16LE, UTF16BE, Locale };
+
+Encoding DetectEncoding(const QByteArray &data, int *bomLength = nullptr);
+QString Decode(const QByteArray &data);
+// Raises Exception when the file cannot be read.
+QString ReadTextFile(const QString &fileName);
+
+} // namespace TextReader

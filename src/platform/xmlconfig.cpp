@@ -1,0 +1,499 @@
+#include "platform/xmlconfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <utility>
+
+struct TMXMLConfig::TElement {
+    QString name;
+    std::vector<std::pair<QString, QString>> attributes;
+    std::vector<TElement> children;
+    bool operator==(const TElement &) const = default;
+};
+
+struct TMXMLConfig::TChange {
+    enum Kind { Set, Delete, Put, Clear } kind = Set;
+    QStringList path; // encoded segments
+    QString value;
+    TElement element;
+};
+
+namespace
+{
+
+using TElement = TMXMLConfig::TElement;
+using TChange = TMXMLConfig::TChange;
+
+const QString RootName = QStringLiteral("CONFIG");
+// Deeper nesting than any settings file uses; guards the recursive writer.
+constexpr int MaxDepth = 256;
+
+TMXMLConfig::TBeforeCommitHook &beforeCommitHook()
+{
+    static TMXMLConfig::TBeforeCommitHook hook;
+    return hook;
+}
+
+TElement emptyRoot()
+{
+    TElement root;
+    root.name = RootName;
+    return root;
+}
+
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isPlainName(const QString &segment)
+{
+    if (segment.isEmpty())
+        return false;
+    const char16_t first = segment.front().unicode();
+    if (!isAsciiLetter(first) && first != u'_')
+        return false;
+    for (qsizetype i = 1; i < segment.size(); ++i) {
+        const char16_t c = segment.at(i).unicode();
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != u'_' && c != u'-' && c != u'.')
+            return false;
+    }
+    return true;
+}
+
+QStringList splitPath(const QString &path)
+{
+    QStringList segments = path.split(u'/');
+    for (QString &segment : segments) {
+        if (segment.isEmpty())
+            throw EXMLConfigError(QStringLiteral("A part of the pathname is invalid (missing)"));
+        segment = TMXMLConfig::EncodeSegment(segment);
+    }
+    return segments;
+}
+
+// Characters XML 1.0 cannot hold, not even as references, would make the file unreadable.
+QString xmlSafe(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result.append(text.at(i));
+            result.append(text.at(++i));
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD);
+        result.append(allowed ? QChar(c) : QChar(QChar::ReplacementCharacter));
+    }
+    return result;
+}
+
+const TElement *findChild(const TElement &parent, const QString &name)
+{
+    for (const TElement &child : parent.children) {
+        if (child.name == name)
+            return &child;
+    }
+    return nullptr;
+}
+
+TElement *findChild(TElement &parent, const QString &name)
+{
+    return const_cast<TElement *>(findChild(std::as_const(parent), name));
+}
+
+// The element named by the first `count` segments, or null.
+const TElement *findElement(const TElement &root, const QStringList &segments, qsizetype count)
+{
+    const TElement *e = &root;
+    for (qsizetype i = 0; i < count && e; ++i)
+        e = findChild(*e, segments.at(i));
+    return e;
+}
+
+TElement &ensureElement(TElement &root, const QStringList &segments, qsizetype count)
+{
+    TElement *e = &root;
+    for (qsizetype i = 0; i < count; ++i) {
+        TElement *child = findChild(*e, segments.at(i));
+        if (!child) {
+            e->children.push_back(TElement{segments.at(i), {}, {}});
+            child = &e->children.back();
+        }
+        e = child;
+    }
+    return *e;
+}
+
+const QString *findAttribute(const TElement &e, const QString &name)
+{
+    for (const auto &attribute : e.attributes) {
+        if (attribute.first == name)
+            return &attribute.second;
+    }
+    return nullptr;
+}
+
+bool setAttribute(TElement &root, const QStringList &segments, const QString &value)
+{
+    TElement &e = ensureElement(root, segments, segments.size() - 1);
+    for (auto &attribute : e.attributes) {
+        if (attribute.first == segments.back()) {
+            if (attribute.second == value)
+                return false;
+            attribute.second = value;
+            return true;
+        }
+    }
+    e.attributes.emplace_back(segments.back(), value);
+    return true;
+}
+
+bool removeElement(TElement &root, const QStringList &segments)
+{
+    TElement *parent = const_cast<TElement *>(findElement(root, segments, segments.size() - 1));
+    if (!parent)
+        return false;
+    auto &children = parent->children;
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        if (it->name == segments.back()) {
+            children.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool putElement(TElement &root, const QStringList &segments, const TElement &element)
+{
+    TElement &parent = ensureElement(root, segments, segments.size() - 1);
+    if (TElement *existing = findChild(parent, segments.back())) {
+        if (*existing == element)
+            return false;
+        *existing = element;
+        return true;
+    }
+    parent.children.push_back(element);
+    return true;
+}
+
+bool apply(TElement &root, const TChange &change)
+{
+    switch (change.kind) {
+    case TChange::Set:
+        return setAttribute(root, change.path, change.value);
+    case TChange::Delete:
+        return removeElement(root, change.path);
+    case TChange::Put:
+        return putElement(root, change.path, change.element);
+    case TChange::Clear:
+        root = emptyRoot();
+        return true;
+    }
+    return false;
+}
+
+QString readerError(const QString &fileName, const QXmlStreamReader &reader)
+{
+    return QStringLiteral("%1: %2 (line %3, column %4)")
+        .arg(QDir::toNativeSeparators(fileName), reader.errorString())
+        .arg(reader.lineNumber())
+        .arg(reader.columnNumber());
+}
+
+// The document of the file; an empty one when the file does not exist or holds nothing.
+TElement readFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return emptyRoot();
+    if (!file.open(QIODevice::ReadOnly))
+        throw EXMLConfigError(QStringLiteral("Cannot read %1: %2")
+                                  .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    const QByteArray data = file.readAll();
+    if (data.trimmed().isEmpty())
+        return emptyRoot();
+
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    TElement root;
+    std::vector<TElement *> open;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            TElement *e;
+            if (open.empty()) {
+                if (reader.qualifiedName() != RootName)
+                    throw EXMLConfigError(QStringLiteral("XML file has wrong root element name"));
+                e = &root;
+                e->name = RootName;
+            } else {
+                if (open.size() >= MaxDepth) {
+                    throw EXMLConfigError(QStringLiteral("%1: elements nested too deeply")
+                                              .arg(QDir::toNativeSeparators(fileName)));
+                }
+                open.back()->children.push_back(
+                    TElement{reader.qualifiedName().toString(), {}, {}});
+                e = &open.back()->children.back();
+            }
+            for (const QXmlStreamAttribute &attribute : reader.attributes())
+                e->attributes.emplace_back(attribute.qualifiedName().toString(),
+                                           attribute.value().toString());
+            open.push_back(e);
+        } else if (token == QXmlStreamReader::EndElement) {
+            open.pop_back();
+        }
+    }
+    if (reader.hasError())
+        throw EXMLConfigError(readerError(fileName, reader));
+    return root;
+}
+
+void writeElement(QXmlStreamWriter &writer, const TElement &e)
+{
+    writer.writeStartElement(e.name);
+    for (const auto &attribute : e.attributes)
+        writer.writeAttribute(attribute.first, attribute.second);
+    for (const TElement &child : e.children)
+        writeElement(writer, child);
+    writer.writeEndElement();
+}
+
+void writeFile(const QString &fileName, const TElement &root)
+{
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    // Written beside the file and renamed over it, so a failed or killed write leaves the
+    // old file as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EXMLConfigError(
+            QStringLiteral("Cannot write %1: %2").arg(shownName, file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    writer.writeStartDocument();
+    writeElement(writer, root);
+    writer.writeEndDocument();
+    if (writer.hasError() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw EXMLConfigError(QStringLiteral("Cannot write %1: %2").arg(shownName, reason));
+    }
+    if (const auto &hook = beforeCommitHook(); hook && !hook(fileName)) {
+        file.cancelWriting();
+        throw EXMLConfigError(
+            QStringLiteral("Cannot write %1: the write was interrupted").arg(shownName));
+    }
+    if (!file.commit())
+        throw EXMLConfigError(
+            QStringLiteral("Cannot write %1: %2").arg(shownName, file.errorString()));
+}
+
+bool parseInt(const QString &text, int &value)
+{
+    qsizetype i = 0;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+'))
+        i = 1;
+    if (i >= text.size())
+        return false;
+    for (qsizetype j = i; j < text.size(); ++j) {
+        if (!isAsciiDigit(text.at(j).unicode()))
+            return false;
+    }
+    bool ok = false;
+    const int result = text.toInt(&ok, 10);
+    if (ok)
+        value = result;
+    return ok;
+}
+
+} // namespace
+
+TMXMLConfig::TMXMLConfig() : m_root(std::make_unique<TElement>(emptyRoot())) {}
+
+TMXMLConfig::~TMXMLConfig()
+{
+    if (m_flushFailed)
+        return;
+    try {
+        Flush();
+    } catch (...) {
+        // Owners flush before releasing the store and report failures there.
+    }
+}
+
+void TMXMLConfig::SetFileName(const QString &FileName)
+{
+    m_fileName = FileName;
+    m_changes.clear();
+    m_modified = false;
+    m_loadFailed = false;
+    m_flushFailed = false;
+    *m_root = emptyRoot();
+    if (FileName.isEmpty())
+        return;
+    try {
+        *m_root = readFile(FileName);
+    } catch (...) {
+        m_loadFailed = true;
+        throw;
+    }
+}
+
+QString TMXMLConfig::EncodeSegment(const QString &Segment)
+{
+    if (isPlainName(Segment))
+        return Segment;
+    static const char hex[] = "0123456789ABCDEF";
+    QString result = QStringLiteral("_");
+    for (const char byte : Segment.toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '.') {
+            result.append(QLatin1Char(byte));
+        } else {
+            result.append(u'_');
+            result.append(QLatin1Char(hex[c >> 4]));
+            result.append(QLatin1Char(hex[c & 0xF]));
+        }
+    }
+    return result;
+}
+
+QString TMXMLConfig::GetText(const QString &Path, const QString &Default) const
+{
+    const QStringList segments = splitPath(Path);
+    const TElement *e = findElement(*m_root, segments, segments.size() - 1);
+    if (!e)
+        return Default;
+    const QString *value = findAttribute(*e, segments.back());
+    return value ? *value : Default;
+}
+
+int TMXMLConfig::GetInt(const QString &Path, int Default) const
+{
+    const QString text = GetText(Path, QString());
+    int value = Default;
+    return parseInt(text, value) ? value : Default;
+}
+
+bool TMXMLConfig::GetBool(const QString &Path, bool Default) const
+{
+    const QString text = GetText(Path, QString());
+    if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        return false;
+    return Default;
+}
+
+void TMXMLConfig::SetText(const QString &Path, const QString &Value)
+{
+    TChange change;
+    change.kind = TChange::Set;
+    change.path = splitPath(Path);
+    change.value = xmlSafe(Value);
+    if (apply(*m_root, change))
+        Record(std::move(change));
+}
+
+void TMXMLConfig::SetInt(const QString &Path, int Value)
+{
+    SetText(Path, QString::number(Value));
+}
+
+void TMXMLConfig::SetBool(const QString &Path, bool Value)
+{
+    SetText(Path, Value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void TMXMLConfig::DeletePath(const QString &Path)
+{
+    TChange change;
+    change.kind = TChange::Delete;
+    change.path = splitPath(Path);
+    if (apply(*m_root, change))
+        Record(std::move(change));
+}
+
+void TMXMLConfig::CopyPath(const QString &Source, const QString &Dest)
+{
+    const QStringList from = splitPath(Source);
+    const TElement *source = findElement(*m_root, from, from.size());
+    if (!source) {
+        DeletePath(Dest);
+        return;
+    }
+    TChange change;
+    change.kind = TChange::Put;
+    change.path = splitPath(Dest);
+    change.element = *source;
+    change.element.name = change.path.back();
+    if (apply(*m_root, change))
+        Record(std::move(change));
+}
+
+void TMXMLConfig::Clear()
+{
+    *m_root = emptyRoot();
+    // Everything recorded before is gone with the old root.
+    m_changes.clear();
+    TChange change;
+    change.kind = TChange::Clear;
+    m_changes.push_back(std::move(change));
+}
+
+void TMXMLConfig::Record(TChange Change)
+{
+    if (Change.kind == TChange::Set) {
+        // A later set of the same key makes an earlier one useless: it recreates its path.
+        for (auto it = m_changes.begin(); it != m_changes.end(); ++it) {
+            if (it->kind == TChange::Set && it->path == Change.path) {
+                m_changes.erase(it);
+                break;
+            }
+        }
+    }
+    m_changes.push_back(std::move(Change));
+    m_modified = true;
+    m_flushFailed = false;
+}
+
+void TMXMLConfig::Flush()
+{
+    if (m_fileName.isEmpty() || !m_modified || m_loadFailed)
+        return;
+    // Other stores may have written the file since it was read: replay this store's changes
+    // onto what it holds now.
+    TElement merged;
+    try {
+        merged = readFile(m_fileName);
+        for (const TChange &change : m_changes)
+            apply(merged, change);
+        writeFile(m_fileName, merged);
+    } catch (...) {
+        m_flushFailed = true;
+        throw;
+    }
+    m_flushFailed = false;
+    *m_root = std::move(merged);
+    m_changes.clear();
+    m_modified = false;
+}
+
+void TMXMLConfig::SetBeforeCommitHook(TBeforeCommitHook Hook)
+{
+    beforeCommitHook() = std::move(Hook);
+}

@@ -1,0 +1,842 @@
+#include "platform/access/clientlibrary.h"
+#include "platform/access/driver.h"
+#include "platform/access/firebirdsqltext.h"
+#include "platform/access/firebirdtypes.h"
+#include "support/testsupport.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace Access;
+
+// Live tests work in a database file of their own, created next to the test database over
+// the network and dropped at the end.
+class TestFirebirdDriver : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void missingLibrary();
+    void openErrors_data();
+    void openErrors();
+    void tokens_data();
+    void tokens();
+    void retargetCreateDatabase_data();
+    void retargetCreateDatabase();
+    void scalarText_data();
+    void scalarText();
+    void charPadding();
+
+    void connectRemote();
+    void connectLocal();
+    void roundTrip_data();
+    void roundTrip();
+    void arrayColumn();
+    void largeLiterals_data();
+    void largeLiterals();
+    void textBlobInOtherCharset();
+    void statementErrors_data();
+    void statementErrors();
+    void rowsAffected();
+    void roleOption();
+    void dialectOption();
+    void markersInsideTexts();
+    void transactions();
+    void transactionStatements();
+    void primaryKeyColumns();
+    void connectionLost();
+    void clientCharset();
+
+private:
+    ConnectionParams params(const TestSupport::LiveSetting &live) const;
+    std::unique_ptr<DriverConnection> connect(const ConnectionParams &p) const;
+    void exec(DriverConnection &c, const QString &sql);
+
+    QString m_database; // our own database file, empty when no server is set
+};
+
+ConnectionParams TestFirebirdDriver::params(const TestSupport::LiveSetting &live) const
+{
+    ConnectionParams p;
+    p.protocol = QStringLiteral("firebird-1.5");
+    p.host = live.host;
+    p.port = live.port;
+    p.user = live.user;
+    p.password = live.password;
+    p.database = m_database;
+    return p;
+}
+
+std::unique_ptr<DriverConnection> TestFirebirdDriver::connect(const ConnectionParams &p) const
+{
+    auto c = CreateDriverConnection(p.protocol);
+    c->open(p);
+    return c;
+}
+
+void TestFirebirdDriver::exec(DriverConnection &c, const QString &sql)
+{
+    try {
+        c.execute(sql);
+    } catch (const EDatabaseError &e) {
+        QFAIL(qPrintable(sql.left(200) + QStringLiteral(": ") + e.message()));
+    }
+}
+
+void TestFirebirdDriver::initTestCase()
+{
+    const TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::Firebird);
+    if (!live.valid())
+        return;
+    const QString folder = QFileInfo(live.database).absolutePath();
+    m_database = folder + QLatin1Char('/') + TestSupport::uniqueName(QStringLiteral("fbdrv")) +
+                 QStringLiteral(".fdb");
+    ConnectionParams p = params(live);
+    p.properties[QStringLiteral("createNewDatabase")] =
+        QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 "
+                       "DEFAULT CHARACTER SET UTF8")
+            .arg(FirebirdQuoteText(m_database), FirebirdQuoteText(live.user),
+                 FirebirdQuoteText(live.password));
+    try {
+        auto c = connect(p);
+        QVERIFY(c->isOpen());
+    } catch (const EDatabaseError &e) {
+        m_database.clear();
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
+void TestFirebirdDriver::cleanupTestCase()
+{
+    if (m_database.isEmpty())
+        return;
+    const TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    exec(*c, QStringLiteral("DROP DATABASE"));
+    QVERIFY(!c->isOpen());
+}
+
+void TestFirebirdDriver::missingLibrary()
+{
+    ConnectionParams p;
+    p.protocol = QStringLiteral("firebird-1.5");
+    p.database = QStringLiteral("/nowhere/x.fdb");
+    p.libraryLocation = QStringLiteral("/nowhere/libfbclient-missing.so.9");
+    auto c = CreateDriverConnection(p.protocol);
+    try {
+        c->open(p);
+        QFAIL("opened without a client library");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains(p.libraryLocation), qPrintable(e.message()));
+    }
+    QVERIFY(!c->isOpen());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                             c->execute(QStringLiteral("SELECT 1 FROM RDB$DATABASE")));
+}
+
+void TestFirebirdDriver::openErrors_data()
+{
+    QTest::addColumn<bool>("needsServer");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("database"); // empty: the test database
+    QTest::addColumn<int>("gds");
+    QTest::addColumn<QString>("text");
+    // Port 1 on the loopback has no listener: refused at once.
+    QTest::newRow("closed port") << false << "127.0.0.1" << 1 << "x"
+                                 << "/x.fdb" << int(isc_network_error)
+                                 << "Unable to complete network request";
+    QTest::newRow("wrong password") << true << "" << 0 << "wrong-password"
+                                    << "" << int(isc_login) << "Your user name and password";
+    QTest::newRow("missing file") << true << "" << 0 << ""
+                                  << "/nowhere/missing.fdb" << int(isc_io_error)
+                                  << "/nowhere/missing.fdb";
+}
+
+void TestFirebirdDriver::openErrors()
+{
+    QFETCH(bool, needsServer);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, password);
+    QFETCH(QString, database);
+    ConnectionParams p;
+    if (needsServer) {
+        QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+        p = params(live);
+    }
+    p.protocol = QStringLiteral("firebird-1.5");
+    if (!host.isEmpty()) {
+        p.host = host;
+        p.port = port;
+    }
+    if (!password.isEmpty())
+        p.password = password;
+    if (!database.isEmpty())
+        p.database = database;
+    auto c = CreateDriverConnection(p.protocol);
+    try {
+        c->open(p);
+        QFAIL("opened");
+    } catch (const EDatabaseError &e) {
+        QFETCH(QString, text);
+        QTEST(e.SecondaryCode, "gds");
+        QVERIFY2(e.message().contains(text), qPrintable(e.message()));
+        QVERIFY(e.ErrorCode < 0);
+        QVERIFY(!e.ConnectionLost);
+    }
+    QVERIFY(!c->isOpen());
+}
+
+void TestFirebirdDriver::tokens_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<QStringList>("texts"); // contents of the text tokens, in order
+    QTest::addColumn<bool>("dropDatabase");
+    QTest::addColumn<bool>("retains");
+    QTest::newRow("markers in texts") << "select ':name', '?', 'it''s' from t where a = ?" << 3
+                                      << QStringList{":name", "?", "it's"} << false << false;
+    QTest::newRow("comments hide quotes")
+        << "select /* 'no' */ 'yes' -- 'no'\nfrom t" << 3 << QStringList{"yes"} << false << false;
+    QTest::newRow("double quotes are names in dialect 3")
+        << "select \"a'b\", 'c' from t" << 3 << QStringList{"c"} << false << false;
+    QTest::newRow("double quotes are texts in dialect 1")
+        << "select \"a'b\", 'c' from t" << 1 << QStringList{"a'b", "c"} << false << false;
+    QTest::newRow("hex and alternative quoting")
+        << "select x'00FF', q'{it's}', Q'!a!' from t" << 3 << QStringList{"00FF", "it's", "a"}
+        << false << false;
+    QTest::newRow("drop database") << "  drop   Database ;" << 3 << QStringList{} << true << false;
+    QTest::newRow("drop database of a table name")
+        << "drop table database" << 3 << QStringList{} << false << false;
+    QTest::newRow("commit retaining")
+        << "COMMIT WORK RETAIN" << 3 << QStringList{} << false << true;
+    QTest::newRow("commit") << "commit /* retain */" << 3 << QStringList{} << false << false;
+}
+
+void TestFirebirdDriver::tokens()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, dialect);
+    QFETCH(QStringList, texts);
+    QStringList found;
+    for (const FirebirdToken &t : FirebirdTokens(sql, dialect))
+        if (t.isText())
+            found << FirebirdTokenText(sql, t);
+    QCOMPARE(found, texts);
+    QTEST(FirebirdIsDropDatabase(sql, dialect), "dropDatabase");
+    QTEST(FirebirdRetains(sql, dialect), "retains");
+}
+
+void TestFirebirdDriver::retargetCreateDatabase_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    const QString target = QStringLiteral("db1/3050:/data/o'k.fdb");
+    QTest::newRow("file named") << "CREATE DATABASE '/data/o''k.fdb' USER 'SYSDBA' PAGE_SIZE 8192"
+                                << "CREATE DATABASE 'db1/3050:/data/o''k.fdb' USER 'SYSDBA' "
+                                   "PAGE_SIZE 8192";
+    QTest::newRow("schema synonym") << "create schema '/data/o''k.fdb'"
+                                    << "create schema 'db1/3050:/data/o''k.fdb'";
+    QTest::newRow("other file kept") << "CREATE DATABASE 'srv:/data/o''k.fdb'"
+                                     << "CREATE DATABASE 'srv:/data/o''k.fdb'";
+    QTest::newRow("not a create") << "SELECT '/data/o''k.fdb' FROM RDB$DATABASE"
+                                  << "SELECT '/data/o''k.fdb' FROM RDB$DATABASE";
+}
+
+void TestFirebirdDriver::retargetCreateDatabase()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QCOMPARE(FirebirdRetargetCreateDatabase(sql, QStringLiteral("/data/o'k.fdb"),
+                                            QStringLiteral("db1/3050:/data/o'k.fdb"), 3),
+             expected);
+}
+
+void TestFirebirdDriver::scalarText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("text");
+    const auto bytes = [](auto v) {
+        return QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
+    };
+    QTest::newRow("int64 min scale 4")
+        << SQL_INT64 << -4 << bytes(std::numeric_limits<qint64>::min())
+        << QByteArray("-922337203685477.5808");
+    QTest::newRow("small fraction") << SQL_LONG << -2 << bytes(qint32(-5)) << QByteArray("-0.05");
+    QTest::newRow("smallint") << SQL_SHORT << 0 << bytes(qint16(-32768)) << QByteArray("-32768");
+    QTest::newRow("float") << SQL_FLOAT << 0 << bytes(0.1f) << QByteArray("0.1");
+    QTest::newRow("double big") << SQL_DOUBLE << 0 << bytes(1e300) << QByteArray("1e+300");
+    QTest::newRow("date epoch") << SQL_TYPE_DATE << 0 << bytes(ISC_DATE(0))
+                                << QByteArray("1858-11-17");
+    QTest::newRow("date first") << SQL_TYPE_DATE << 0 << bytes(ISC_DATE(-678575))
+                                << QByteArray("0001-01-01");
+    QTest::newRow("time fraction")
+        << SQL_TYPE_TIME << 0 << bytes(ISC_TIME((13 * 3600 + 45 * 60 + 7) * 10000 + 1234))
+        << QByteArray("13:45:07.123400");
+    QTest::newRow("timestamp") << SQL_TIMESTAMP << 0
+                               << bytes(ISC_TIMESTAMP{60369, 86399 * 10000 + 9999})
+                               << QByteArray("2024-02-29 23:59:59.999900");
+    QTest::newRow("boolean") << SQL_BOOLEAN << 0 << QByteArray(1, '\1') << QByteArray("1");
+}
+
+void TestFirebirdDriver::scalarText()
+{
+    QFETCH(int, type);
+    QFETCH(int, scale);
+    QFETCH(QByteArray, data);
+    QByteArray out;
+    QVERIFY(FirebirdScalarText(type, scale, data.constData(), out));
+    QTEST(out, "text");
+}
+
+void TestFirebirdDriver::charPadding()
+{
+    QByteArray v = QByteArrayLiteral("\xc3\xa9          "); // "é" in a CHAR(3) UTF8 buffer
+    FirebirdTrimCharPadding(v, 3);
+    QCOMPARE(v, QByteArrayLiteral("\xc3\xa9  "));
+    QByteArray full = QByteArrayLiteral("abc");
+    FirebirdTrimCharPadding(full, 3);
+    QCOMPARE(full, QByteArrayLiteral("abc"));
+}
+
+void TestFirebirdDriver::connectRemote()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    QVERIFY(c->isOpen());
+    // Firebird 3 writes ODS 12.0.
+    QCOMPARE(c->serverVersion(), 12000000);
+    QVERIFY2(c->serverVersionText().contains(QLatin1String("Firebird")),
+             qPrintable(c->serverVersionText()));
+    const ExecResult r = c->execute(
+        QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = "
+                       "CURRENT_CONNECTION"));
+    QVERIFY(r.rows);
+    QCOMPARE(r.rows->value(0, 0).trimmed(), QByteArray("TCPv4"));
+    c->close();
+    QVERIFY(!c->isOpen());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->serverVersion());
+    // Opening again after a close works on the same object.
+    c->open(params(live));
+    QVERIFY(c->isOpen());
+}
+
+void TestFirebirdDriver::connectLocal()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    // A file of our own opened by the embedded engine: no host name.
+    TestSupport::TempFolder folder;
+    ConnectionParams p;
+    p.protocol = QStringLiteral("firebird-1.5");
+    p.database = folder.file(QStringLiteral("local.fdb"));
+    p.user = QStringLiteral("SYSDBA");
+    p.properties[QStringLiteral("createNewDatabase")] =
+        QStringLiteral("CREATE DATABASE %1 DEFAULT CHARACTER SET UTF8")
+            .arg(FirebirdQuoteText(p.database));
+    auto c = connect(p);
+    QVERIFY(QFileInfo::exists(p.database));
+    const ExecResult r = c->execute(
+        QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = "
+                       "CURRENT_CONNECTION"));
+    QVERIFY(r.rows->isNull(0, 0)); // no network layer
+    QCOMPARE(c->serverVersion(), 12000000);
+    exec(*c, QStringLiteral("DROP DATABASE"));
+    QVERIFY(!c->isOpen());
+    QVERIFY(!QFileInfo::exists(p.database));
+}
+
+void TestFirebirdDriver::roundTrip_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("null");
+    QTest::addColumn<int>("fieldType");
+    QTest::addColumn<int>("storage"); // sqltype the server describes, 0 = not checked
+    QTest::addColumn<int>("scale");
+
+    const auto row = [](const char *name, const char *type, const QString &literal,
+                        const QByteArray &expected, TFieldType ft, int storage = 0, int scale = 0) {
+        QTest::newRow(name) << QString::fromUtf8(type) << literal << expected << false << int(ft)
+                            << storage << scale;
+    };
+    row("smallint min", "SMALLINT", "-32768", "-32768", ftSmallint, SQL_SHORT);
+    row("integer max", "INTEGER", "2147483647", "2147483647", ftInteger, SQL_LONG);
+    row("bigint min", "BIGINT", "-9223372036854775807 - 1", "-9223372036854775808", ftLargeint,
+        SQL_INT64);
+    row("numeric(4,1) on smallint", "NUMERIC(4,1)", "-3276.8", "-3276.8", ftFMTBcd, SQL_SHORT, 1);
+    row("numeric(9,2) on integer", "NUMERIC(9,2)", "-12.5", "-12.50", ftFMTBcd, SQL_LONG, 2);
+    row("decimal(9,2) zero", "DECIMAL(9,2)", "0", "0.00", ftFMTBcd, SQL_LONG, 2);
+    row("numeric(18,4) max", "NUMERIC(18,4)", "922337203685477.5807", "922337203685477.5807",
+        ftFMTBcd, SQL_INT64, 4);
+    row("numeric(18,4) min", "NUMERIC(18,4)", "-922337203685477.5807 - 0.0001",
+        "-922337203685477.5808", ftFMTBcd, SQL_INT64, 4);
+    row("numeric(18,4) small", "NUMERIC(18,4)", "-0.0001", "-0.0001", ftFMTBcd, SQL_INT64, 4);
+    row("float", "FLOAT", "1.5", "1.5", ftFloat, SQL_FLOAT);
+    row("float tenth", "FLOAT", "0.1", "0.1", ftFloat, SQL_FLOAT);
+    row("double", "DOUBLE PRECISION", "1e300", "1e+300", ftFloat, SQL_DOUBLE);
+    row("double negative", "DOUBLE PRECISION", "-0.1", "-0.1", ftFloat, SQL_DOUBLE);
+    row("char padded", "CHAR(5)", "'ab'", "ab   ", ftFixedChar, SQL_TEXT);
+    row("char non-ascii", "CHAR(3)", QStringLiteral("'äö'"), QStringLiteral("äö ").toUtf8(),
+        ftFixedChar, SQL_TEXT);
+    row("varchar empty", "VARCHAR(10)", "''", "", ftString, SQL_VARYING);
+    row("varchar non-ascii", "VARCHAR(20)", QStringLiteral("'Grüße € 日本'"),
+        QStringLiteral("Grüße € 日本").toUtf8(), ftString, SQL_VARYING);
+    row("varchar win1252", "VARCHAR(20) CHARACTER SET WIN1252", QStringLiteral("'Grüße €'"),
+        QStringLiteral("Grüße €").toUtf8(), ftString, SQL_VARYING);
+    row("varchar octets", "VARCHAR(8) CHARACTER SET OCTETS", "x'00FF10'",
+        QByteArray("\x00\xff\x10", 3), ftVarBytes, SQL_VARYING);
+    row("char octets", "CHAR(4) CHARACTER SET OCTETS", "x'0102'", QByteArray("\x01\x02\0\0", 4),
+        ftBytes, SQL_TEXT);
+    row("text blob", "BLOB SUB_TYPE TEXT", QStringLiteral("'Zoë’s «café»'"),
+        QStringLiteral("Zoë’s «café»").toUtf8(), ftMemo, SQL_BLOB);
+    row("text blob empty", "BLOB SUB_TYPE TEXT", "''", "", ftMemo, SQL_BLOB);
+    row("binary blob zero bytes", "BLOB SUB_TYPE BINARY", "x'00010200FF00'",
+        QByteArray("\x00\x01\x02\x00\xff\x00", 6), ftBlob, SQL_BLOB);
+    row("date", "DATE", "'2024-02-29'", "2024-02-29", ftDate, SQL_TYPE_DATE);
+    row("date first", "DATE", "'0001-01-01'", "0001-01-01", ftDate, SQL_TYPE_DATE);
+    row("date last", "DATE", "'9999-12-31'", "9999-12-31", ftDate, SQL_TYPE_DATE);
+    row("time fraction", "TIME", "'13:45:07.1234'", "13:45:07.123400", ftTime, SQL_TYPE_TIME);
+    row("time whole", "TIME", "'00:00:00'", "00:00:00", ftTime, SQL_TYPE_TIME);
+    row("timestamp", "TIMESTAMP", "'2024-02-29 23:59:59.9999'", "2024-02-29 23:59:59.999900",
+        ftDateTime, SQL_TIMESTAMP);
+    row("boolean true", "BOOLEAN", "TRUE", "1", ftBoolean, SQL_BOOLEAN);
+    row("boolean false", "BOOLEAN", "FALSE", "0", ftBoolean, SQL_BOOLEAN);
+    for (const char *type :
+         {"VARCHAR(10)", "CHAR(3)", "INTEGER", "NUMERIC(18,4)", "BOOLEAN", "BLOB SUB_TYPE TEXT",
+          "BLOB SUB_TYPE BINARY", "TIMESTAMP", "INTEGER[1:3]"})
+        QTest::addRow("null %s", type) << QString::fromUtf8(type) << QStringLiteral("NULL")
+                                       << QByteArray() << true << -1 << 0 << -1;
+}
+
+void TestFirebirdDriver::roundTrip()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    QFETCH(QString, type);
+    QFETCH(QString, literal);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, null);
+    QFETCH(int, fieldType);
+    QFETCH(int, storage);
+    QFETCH(int, scale);
+    auto c = connect(params(live));
+    const QString table = TestSupport::uniqueName(QStringLiteral("rt")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER, V %2)").arg(table, type));
+    exec(*c, QStringLiteral("INSERT INTO %1 (ID, V) VALUES (1, %2)").arg(table, literal));
+    const ExecResult r = c->execute(QStringLiteral("SELECT V FROM %1").arg(table));
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(table));
+    QVERIFY(r.rows);
+    QCOMPARE(r.rows->rowCount(), 1);
+    QCOMPARE(r.rows->isNull(0, 0), null);
+    QCOMPARE(r.rows->value(0, 0), expected);
+    const ColumnInfo &col = r.rows->column(0);
+    QCOMPARE(col.name, QStringLiteral("V"));
+    QCOMPARE(col.tableName, table);
+    if (fieldType >= 0)
+        QCOMPARE(FieldTypeName(col.type), FieldTypeName(TFieldType(fieldType)));
+    if (storage)
+        QCOMPARE(col.nativeTypeId, storage);
+    if (scale >= 0)
+        QCOMPARE(col.scale, scale);
+}
+
+void TestFirebirdDriver::arrayColumn()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    // SQL cannot write array elements: the test writes a slice through the client library's
+    // own array calls, then reads it back through the driver.
+    auto c = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("arr")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER, A INTEGER[1:3])").arg(t));
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (1, NULL)").arg(t));
+
+    const ClientLibrary *lib = ClientLibrary::load(QString(), {QStringLiteral("libfbclient.so.2")});
+    decltype(&isc_attach_database) attach;
+    decltype(&isc_detach_database) detach;
+    decltype(&isc_start_transaction) start;
+    decltype(&isc_commit_transaction) commitTr;
+    decltype(&isc_array_lookup_bounds) lookup;
+    decltype(&isc_array_put_slice) putSlice;
+    decltype(&isc_dsql_execute_immediate) immediate;
+    lib->bind(attach, "isc_attach_database");
+    lib->bind(detach, "isc_detach_database");
+    lib->bind(start, "isc_start_transaction");
+    lib->bind(commitTr, "isc_commit_transaction");
+    lib->bind(lookup, "isc_array_lookup_bounds");
+    lib->bind(putSlice, "isc_array_put_slice");
+    lib->bind(immediate, "isc_dsql_execute_immediate");
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    QByteArray dpb(1, char(isc_dpb_version1));
+    for (const auto &[item, value] : {std::pair{char(isc_dpb_user_name), live.user.toUtf8()},
+                                      std::pair{char(isc_dpb_password), live.password.toUtf8()}})
+        dpb += item + QByteArray(1, char(value.size())) + value;
+    const QByteArray path =
+        QStringLiteral("%1/%2:%3").arg(live.host).arg(live.port).arg(m_database).toUtf8();
+    QVERIFY(!attach(status, 0, path.constData(), &db, short(dpb.size()), dpb.constData()));
+    QVERIFY(!start(status, &tr, 1, &db, 0, nullptr));
+    ISC_ARRAY_DESC desc;
+    QVERIFY(!lookup(status, &db, &tr, t.toLatin1().constData(), "A", &desc));
+    qint32 elements[3] = {10, -20, 30};
+    ISC_LONG length = sizeof elements;
+    ISC_QUAD id{};
+    QVERIFY(!putSlice(status, &db, &tr, &id, &desc, elements, &length));
+    XSQLDA in;
+    std::memset(&in, 0, sizeof in);
+    in.version = SQLDA_VERSION1;
+    in.sqln = in.sqld = 1;
+    short notNull = 0;
+    in.sqlvar[0].sqltype = SQL_ARRAY + 1;
+    in.sqlvar[0].sqllen = sizeof id;
+    in.sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR *>(&id);
+    in.sqlvar[0].sqlind = &notNull;
+    const QByteArray update = QStringLiteral("UPDATE %1 SET A = ? WHERE ID = 1").arg(t).toLatin1();
+    QVERIFY(!immediate(status, &db, &tr, 0, update.constData(), 3, &in));
+    QVERIFY(!commitTr(status, &tr));
+    QVERIFY(!detach(status, &db));
+
+    const ExecResult r = c->execute(QStringLiteral("SELECT A, A AS B FROM %1").arg(t));
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+    const QByteArray expected(reinterpret_cast<const char *>(elements), sizeof elements);
+    QCOMPARE(r.rows->value(0, 0), expected);
+    QCOMPARE(r.rows->value(0, 1), expected);
+    QCOMPARE(r.rows->column(0).type, ftBlob);
+    QCOMPARE(r.rows->column(0).nativeType, QStringLiteral("ARRAY"));
+}
+
+void TestFirebirdDriver::largeLiterals_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("text");
+    QByteArray binary(10 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 7919) % 251);
+    QTest::newRow("10 MB binary blob") << "BLOB SUB_TYPE BINARY" << binary << false;
+    QByteArray text;
+    while (text.size() < 200000)
+        text += QStringLiteral("Grüße, it's € ").toUtf8();
+    QTest::newRow("200 KB text blob") << "BLOB SUB_TYPE TEXT" << text << true;
+    QTest::newRow("64 KB + 1 binary")
+        << "BLOB SUB_TYPE BINARY" << QByteArray(65536, '\x7f') << false;
+}
+
+void TestFirebirdDriver::largeLiterals()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    QFETCH(QString, type);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, text);
+    auto c = connect(params(live));
+    const QString table = TestSupport::uniqueName(QStringLiteral("big")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER, V %2)").arg(table, type));
+    const QString literal =
+        text ? c->stringLiteral(QString::fromUtf8(value)) : c->binaryLiteral(value);
+    QElapsedTimer timer;
+    timer.start();
+    const ExecResult ins =
+        c->execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (1, %2)").arg(table, literal));
+    const qint64 insertMs = timer.restart();
+    QCOMPARE(ins.rowsAffected, 1);
+    const ExecResult r =
+        c->execute(QStringLiteral("SELECT V, OCTET_LENGTH(V) FROM %1 WHERE ID = 1").arg(table));
+    const qint64 selectMs = timer.elapsed();
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(table));
+    QCOMPARE(r.rows->value(0, 1), QByteArray::number(value.size()));
+    QVERIFY(r.rows->value(0, 0) == value);
+    qInfo("%lld bytes: insert %lld ms, select %lld ms", qint64(value.size()), insertMs, selectMs);
+}
+
+void TestFirebirdDriver::textBlobInOtherCharset()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    // A long text written through a blob parameter reaches a WIN1252 column as text, converted.
+    auto c = connect(params(live));
+    const QString table = TestSupport::uniqueName(QStringLiteral("cs")).toUpper();
+    exec(*c,
+         QStringLiteral("CREATE TABLE %1 (V BLOB SUB_TYPE TEXT CHARACTER SET WIN1252)").arg(table));
+    const QString value = QStringLiteral("Grüße €").repeated(10000);
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, c->stringLiteral(value)));
+    const ExecResult r =
+        c->execute(QStringLiteral("SELECT V, OCTET_LENGTH(V), CHAR_LENGTH(V) FROM %1").arg(table));
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(table));
+    QCOMPARE(r.rows->value(0, 2), QByteArray::number(value.size()));
+    QCOMPARE(r.rows->value(0, 1), QByteArray::number(value.size())); // one byte a character
+    QVERIFY(r.rows->value(0, 0) == value.toUtf8());
+}
+
+void TestFirebirdDriver::statementErrors_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("sqlcode");
+    QTest::addColumn<int>("gds");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("lines"); // expected lines of the message, in order
+    QTest::newRow("unknown table")
+        << "SELECT * FROM NO_SUCH_TABLE" << -204 << int(isc_dsql_error) << "42S02"
+        << QStringList{"Dynamic SQL Error", "SQL error code = -204", "Table unknown",
+                       "NO_SUCH_TABLE", "At line 1, column 15"};
+    QTest::newRow("syntax") << "SELEC 1 FROM RDB$DATABASE" << -104 << int(isc_dsql_error) << "42000"
+                            << QStringList{"Dynamic SQL Error", "SQL error code = -104",
+                                           "Token unknown - line 1, column 1", "SELEC"};
+    QTest::newRow("division by zero")
+        << "SELECT 1 / 0 FROM RDB$DATABASE" << -802 << int(isc_arith_except) << "22012"
+        << QStringList{"arithmetic exception, numeric overflow, or string truncation",
+                       "Integer divide by zero.  The code attempted to divide an integer value "
+                       "by an integer divisor of zero."};
+}
+
+void TestFirebirdDriver::statementErrors()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, lines);
+    auto c = connect(params(live));
+    try {
+        c->execute(sql);
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QTEST(e.ErrorCode, "sqlcode");
+        QTEST(e.SecondaryCode, "gds");
+        QTEST(e.StatusCode, "state");
+        QCOMPARE(e.message().split(QLatin1Char('\n')), lines);
+        QVERIFY(!e.ConnectionLost);
+    }
+    // The session stays usable.
+    QCOMPARE(c->execute(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows->value(0, 0),
+             QByteArray("1"));
+}
+
+void TestFirebirdDriver::rowsAffected()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("ra")).toUpper();
+    QCOMPARE(c->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, "
+                                       "V VARCHAR(5))")
+                            .arg(t))
+                 .rowsAffected,
+             -1);
+    QCOMPARE(c->execute(QStringLiteral("INSERT INTO %1 SELECT RDB$RELATION_ID, 'a' FROM "
+                                       "RDB$RELATIONS WHERE RDB$RELATION_ID < 3")
+                            .arg(t))
+                 .rowsAffected,
+             3);
+    QCOMPARE(c->execute(QStringLiteral("UPDATE %1 SET V = 'b' WHERE ID > 0").arg(t)).rowsAffected,
+             2);
+    QCOMPARE(c->execute(QStringLiteral("UPDATE %1 SET V = 'c' WHERE ID > 99").arg(t)).rowsAffected,
+             0);
+    const ExecResult ret = c->execute(
+        QStringLiteral("INSERT INTO %1 (ID, V) VALUES (10, 'r') RETURNING ID, V").arg(t));
+    QCOMPARE(ret.rowsAffected, 1);
+    QVERIFY(ret.rows);
+    QCOMPARE(ret.rows->rowCount(), 1);
+    QCOMPARE(ret.rows->value(0, 0), QByteArray("10"));
+    QCOMPARE(ret.rows->value(0, 1), QByteArray("r"));
+    const ExecResult sel = c->execute(QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(t));
+    QCOMPARE(sel.rows->rowCount(), 4);
+    QCOMPARE(sel.rows->value(3, 0), QByteArray("10"));
+    QCOMPARE(c->execute(QStringLiteral("DELETE FROM %1").arg(t)).rowsAffected, 4);
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+void TestFirebirdDriver::roleOption()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    const QString role = TestSupport::uniqueName(QStringLiteral("r")).toUpper();
+    auto admin = connect(params(live));
+    exec(*admin, QStringLiteral("CREATE ROLE %1").arg(role));
+    exec(*admin, QStringLiteral("GRANT %1 TO USER %2").arg(role, live.user));
+    ConnectionParams p = params(live);
+    p.properties[QStringLiteral("rolename")] = role;
+    auto c = connect(p);
+    const ExecResult r = c->execute(QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"));
+    QCOMPARE(QString::fromUtf8(r.rows->value(0, 0)).trimmed(), role);
+    c->close();
+    exec(*admin, QStringLiteral("DROP ROLE %1").arg(role));
+}
+
+void TestFirebirdDriver::dialectOption()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    ConnectionParams p = params(live);
+    // Dialect 1 reads double quotes as text; dialect 3 as names.
+    p.properties[QStringLiteral("dialect")] = QStringLiteral("1");
+    auto one = connect(p);
+    QCOMPARE(one->execute(QStringLiteral("SELECT \"ab\" FROM RDB$DATABASE")).rows->value(0, 0),
+             QByteArray("ab"));
+    p.properties[QStringLiteral("dialect")] = QString();
+    auto three = connect(p);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                             three->execute(QStringLiteral("SELECT \"ab\" FROM RDB$DATABASE")));
+    p.properties[QStringLiteral("dialect")] = QStringLiteral("7");
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, connect(p));
+}
+
+void TestFirebirdDriver::markersInsideTexts()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    const ExecResult r =
+        c->execute(QStringLiteral("SELECT ':name', '?', 'a :b ? c' FROM RDB$DATABASE /* :x ? */"));
+    QCOMPARE(r.rows->value(0, 0), QByteArray(":name"));
+    QCOMPARE(r.rows->value(0, 1), QByteArray("?"));
+    QCOMPARE(r.rows->value(0, 2), QByteArray("a :b ? c"));
+}
+
+void TestFirebirdDriver::transactions()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    auto other = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("tx")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(t));
+    const auto count = [&](DriverConnection &on) {
+        return on.execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).rows->value(0, 0);
+    };
+
+    c->setAutoCommit(false);
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
+    QCOMPARE(count(*c), QByteArray("1"));
+    QCOMPARE(count(*other), QByteArray("0"));
+    c->rollback();
+    QCOMPARE(count(*c), QByteArray("0"));
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (2)").arg(t));
+    c->commit();
+    QCOMPARE(count(*other), QByteArray("1"));
+
+    // An explicit transaction while auto-commit is on lasts until commit or rollback.
+    c->setAutoCommit(true);
+    c->startTransaction();
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (3)").arg(t));
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (4)").arg(t));
+    QCOMPARE(count(*other), QByteArray("1"));
+    c->rollback();
+    QCOMPARE(count(*c), QByteArray("1"));
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (5)").arg(t));
+    QCOMPARE(count(*other), QByteArray("2"));
+
+    // Uncommitted work is rolled back at close.
+    c->setAutoCommit(false);
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (6)").arg(t));
+    c->close();
+    QCOMPARE(count(*other), QByteArray("2"));
+
+    // Snapshot isolation does not see rows committed after it started.
+    ConnectionParams p = params(live);
+    p.autoCommit = false;
+    p.isolation = TransactIsolationLevel::RepeatableRead;
+    c = connect(p);
+    QCOMPARE(count(*c), QByteArray("2"));
+    exec(*other, QStringLiteral("INSERT INTO %1 VALUES (7)").arg(t));
+    QCOMPARE(count(*c), QByteArray("2"));
+    c->commit();
+    QCOMPARE(count(*c), QByteArray("3"));
+    c->close();
+    exec(*other, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+void TestFirebirdDriver::transactionStatements()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    // Scripts carry their own COMMIT, ROLLBACK and SET TRANSACTION.
+    ConnectionParams p = params(live);
+    p.autoCommit = false;
+    auto c = connect(p);
+    auto other = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("ts")).toUpper();
+    exec(*other, QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(t));
+    const auto count = [&](DriverConnection &on) {
+        return on.execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).rows->value(0, 0);
+    };
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
+    exec(*c, QStringLiteral("COMMIT"));
+    QCOMPARE(count(*other), QByteArray("1"));
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (2)").arg(t));
+    exec(*c, QStringLiteral("ROLLBACK WORK"));
+    QCOMPARE(count(*c), QByteArray("1"));
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (3)").arg(t));
+    exec(*c, QStringLiteral("COMMIT RETAIN"));
+    QCOMPARE(count(*other), QByteArray("2"));
+    exec(*c, QStringLiteral("COMMIT"));
+
+    // SET TRANSACTION in auto-commit mode: the transaction lasts until COMMIT.
+    c->setAutoCommit(true);
+    exec(*c, QStringLiteral("SET TRANSACTION READ WRITE NO WAIT SNAPSHOT"));
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (4)").arg(t));
+    QCOMPARE(count(*other), QByteArray("2"));
+    exec(*c, QStringLiteral("COMMIT"));
+    QCOMPARE(count(*other), QByteArray("3"));
+    c->close();
+    exec(*other, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+void TestFirebirdDriver::primaryKeyColumns()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("pk")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (A INTEGER NOT NULL, \"b c\" INTEGER NOT NULL, "
+                            "D INTEGER, PRIMARY KEY (\"b c\", A))")
+                 .arg(t));
+    QCOMPARE(c->primaryKeyColumns(QString(), t), (QStringList{"b c", "A"}));
+    QCOMPARE(c->primaryKeyColumns(QString(), QStringLiteral("NO_SUCH_TABLE")), QStringList());
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+    QCOMPARE(c->quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    QCOMPARE(c->stringLiteral(QStringLiteral("it's")), QStringLiteral("'it''s'"));
+    QCOMPARE(c->binaryLiteral(QByteArray("\x00\xab", 2)), QStringLiteral("x'00AB'"));
+}
+
+void TestFirebirdDriver::connectionLost()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto victim = connect(params(live));
+    auto killer = connect(params(live));
+    const QByteArray id =
+        victim->execute(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"))
+            .rows->value(0, 0);
+    exec(*killer, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1")
+                      .arg(QString::fromLatin1(id)));
+    try {
+        victim->execute(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+        QFAIL("the killed session still ran a statement");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.ConnectionLost, qPrintable(e.message()));
+    }
+    QVERIFY(!victim->isOpen());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                             victim->execute(QStringLiteral("SELECT 1 FROM RDB$DATABASE")));
+    victim->close();
+    victim->open(params(live));
+    QVERIFY(victim->isOpen());
+}
+
+void TestFirebirdDriver::clientCharset()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    // With a WIN1252 client character set, text still arrives as UTF-8.
+    ConnectionParams p = params(live);
+    p.clientCodepage = QStringLiteral("WIN1252");
+    auto c = connect(p);
+    const QString text = QStringLiteral("Grüße €");
+    const ExecResult r =
+        c->execute(QStringLiteral("SELECT %1, CAST(%1 AS CHAR(8)), CAST(%1 AS BLOB SUB_TYPE TEXT) "
+                                  "FROM RDB$DATABASE")
+                       .arg(c->stringLiteral(text)));
+    QCOMPARE(QString::fromUtf8(r.rows->value(0, 0)), text);
+    QCOMPARE(QString::fromUtf8(r.rows->value(0, 1)), text + QLatin1Char(' '));
+    QCOMPARE(QString::fromUtf8(r.rows->value(0, 2)), text);
+    p.clientCodepage = QStringLiteral("NO_SUCH_CHARSET");
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, connect(p));
+}
+
+QTEST_GUILESS_MAIN(TestFirebirdDriver)
+#include "tst_firebirddriver.moc"

@@ -1,0 +1,792 @@
+#include "core/sqltext.h"
+#include "platform/access/driver.h"
+#include "support/testsupport.h"
+
+#include <QtTest>
+#include <atomic>
+#include <optional>
+#include <thread>
+
+using namespace Access;
+
+namespace
+{
+
+template <typename F> std::optional<EDatabaseError> errorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const EDatabaseError &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+QByteArray scalar(DriverConnection &c, const QString &sql)
+{
+    const ExecResult r = c.execute(sql);
+    if (!r.rows || r.rows->rowCount() < 1 || r.rows->columnCount() < 1)
+        throw EDatabaseError(QStringLiteral("no value from: ") + sql);
+    if (r.rows->isNull(0, 0))
+        return {};
+    const QByteArray v = r.rows->value(0, 0); // shares the result's memory: copy it
+    return QByteArray(v.constData(), v.size());
+}
+
+} // namespace
+
+class TestMySQLDriver : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void connectAndDisconnect();
+    void connectErrors_data();
+    void connectErrors();
+    void closedConnectionRaises();
+    void roundTrip_data();
+    void roundTrip();
+    void largeValues();
+    void resultSpanningManyBlocks();
+    void columnInfo();
+    void primaryKeyColumns();
+    void serverErrors_data();
+    void serverErrors();
+    void rowsAffected();
+    void multiStatements();
+    void callProcedure();
+    void markersRunAsWritten();
+    void lostConnection();
+    void transactions();
+    void sqlTextHelpers_data();
+    void sqlTextHelpers();
+    void quotedIdentifier();
+    void driverLiterals();
+    void clientCharacterSet();
+    void driverOptions();
+    void twoThreadsShareConnection();
+
+private:
+    ConnectionParams params(std::optional<QString> database = std::nullopt) const;
+    std::unique_ptr<DriverConnection> connect(const QMap<QString, QString> &properties = {});
+    QString newTable(const QString &definition);
+
+    TestSupport::LiveSetting m_live;
+    QString m_database;
+    std::unique_ptr<DriverConnection> m_admin;
+};
+
+ConnectionParams TestMySQLDriver::params(std::optional<QString> database) const
+{
+    ConnectionParams p;
+    p.protocol = QStringLiteral("mysql");
+    p.host = m_live.host;
+    p.port = m_live.port;
+    p.user = m_live.user;
+    p.password = m_live.password;
+    p.database = database.value_or(m_database);
+    p.clientCodepage = QStringLiteral("UTF8");
+    return p;
+}
+
+std::unique_ptr<DriverConnection> TestMySQLDriver::connect(const QMap<QString, QString> &properties)
+{
+    auto c = CreateDriverConnection(QStringLiteral("mysql"));
+    ConnectionParams p = params();
+    p.properties = properties;
+    c->open(p);
+    return c;
+}
+
+QString TestMySQLDriver::newTable(const QString &definition)
+{
+    const QString name = TestSupport::uniqueName(QStringLiteral("t"));
+    m_admin->execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, definition));
+    return name;
+}
+
+void TestMySQLDriver::initTestCase()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::MySQL);
+    m_live = live;
+    m_database = TestSupport::uniqueName(QStringLiteral("qmy"));
+    m_admin = CreateDriverConnection(QStringLiteral("mysql"));
+    m_admin->open(params(QString()));
+    m_admin->execute(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(m_database));
+    m_admin->execute(QStringLiteral("USE %1").arg(m_database));
+}
+
+void TestMySQLDriver::cleanupTestCase()
+{
+    if (m_admin && m_admin->isOpen())
+        m_admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_database));
+}
+
+void TestMySQLDriver::connectAndDisconnect()
+{
+    auto c = CreateDriverConnection(QStringLiteral("mariadb"));
+    QVERIFY(!c->isOpen());
+    c->open(params());
+    QVERIFY(c->isOpen());
+    QCOMPARE(QString::fromUtf8(scalar(*c, QStringLiteral("SELECT DATABASE()"))), m_database);
+    // The version number is read from the server's version text.
+    const QStringList parts = c->serverVersionText().section(u'-', 0, 0).split(u'.');
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(c->serverVersion(),
+             parts[0].toInt() * 1000000 + parts[1].toInt() * 1000 + parts[2].toInt());
+    QVERIFY(c->serverVersion() >= 5000000);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT @@character_set_client")), QByteArray("utf8mb4"));
+    // TCP, not the socket, although the host may be "localhost".
+    QVERIFY(scalar(*c, QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST "
+                                      "WHERE ID = CONNECTION_ID()"))
+                .contains(':'));
+    c->close();
+    QVERIFY(!c->isOpen());
+
+    // No default database.
+    c->open(params(QString()));
+    QVERIFY(scalar(*c, QStringLiteral("SELECT DATABASE()")).isNull());
+    c->close();
+}
+
+void TestMySQLDriver::connectErrors_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("wrong password") << "not the password"
+                                    << "" << 1045 << "28000";
+    QTest::newRow("unknown database") << ""
+                                      << "qmy_no_such_database" << 1049 << "42000";
+}
+
+void TestMySQLDriver::connectErrors()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, database);
+    QFETCH(int, code);
+    QFETCH(QString, state);
+    auto c = CreateDriverConnection(QStringLiteral("mysql"));
+    ConnectionParams p = params(database.isEmpty() ? m_database : database);
+    if (!password.isEmpty())
+        p.password = password;
+    const auto e = errorOf([&] { c->open(p); });
+    QVERIFY(e);
+    QCOMPARE(e->ErrorCode, code);
+    QCOMPARE(e->StatusCode, state);
+    QVERIFY(!e->message().isEmpty());
+    QVERIFY(!e->ConnectionLost);
+    QVERIFY(!c->isOpen());
+}
+
+void TestMySQLDriver::closedConnectionRaises()
+{
+    auto c = CreateDriverConnection(QStringLiteral("mysql"));
+    QVERIFY(errorOf([&] { c->execute(QStringLiteral("SELECT 1")); }));
+    QVERIFY(errorOf([&] { c->commit(); }));
+    QVERIFY(errorOf([&] { c->rollback(); }));
+    QVERIFY(errorOf([&] { c->serverVersion(); }));
+    c->open(params());
+    c->close();
+    const auto e = errorOf([&] { c->execute(QStringLiteral("SELECT 1")); });
+    QVERIFY(e);
+    QVERIFY(e->message().contains(QLatin1String("not open")));
+
+    // A missing client library names the file that was tried.
+    const QString missing = QStringLiteral("/nonexistent/libquornell-no-such-client.so.3");
+    ConnectionParams p = params();
+    p.libraryLocation = missing;
+    const auto lib = errorOf([&] { c->open(p); });
+    QVERIFY(lib);
+    QVERIFY2(lib->message().contains(missing), qPrintable(lib->message()));
+    QVERIFY(!c->isOpen());
+}
+
+void TestMySQLDriver::roundTrip_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("isNull");
+    QTest::addColumn<int>("fieldType");
+    QTest::addColumn<int>("size");
+
+    auto row = [](const char *name, const char *type, const QString &literal,
+                  const QByteArray &expected, TFieldType fieldType, int size = 0) {
+        QTest::newRow(name) << QString::fromLatin1(type) << literal << expected << false
+                            << int(fieldType) << size;
+    };
+    row("tinyint", "TINYINT", "-128", "-128", ftSmallint);
+    row("tinyint(1) flag", "TINYINT(1)", "1", "1", ftSmallint);
+    row("tinyint unsigned", "TINYINT UNSIGNED", "255", "255", ftSmallint);
+    row("smallint", "SMALLINT", "-32768", "-32768", ftSmallint);
+    row("smallint unsigned", "SMALLINT UNSIGNED", "65535", "65535", ftWord);
+    row("mediumint", "MEDIUMINT", "-8388608", "-8388608", ftInteger);
+    row("int", "INT", "-2147483648", "-2147483648", ftInteger);
+    row("int unsigned", "INT UNSIGNED", "4294967295", "4294967295", ftLargeint);
+    row("bigint", "BIGINT", "-9223372036854775808", "-9223372036854775808", ftLargeint);
+    row("bigint unsigned", "BIGINT UNSIGNED", "18446744073709551615", "18446744073709551615",
+        ftFMTBcd);
+    row("year", "YEAR", "2024", "2024", ftSmallint);
+    row("float", "FLOAT", "1.5", "1.5", ftFloat);
+    row("double", "DOUBLE", "-2.25e300", "-2.25e300", ftFloat);
+    row("decimal", "DECIMAL(12,2)", "-12.5", "-12.50", ftFMTBcd);
+    row("decimal wide", "DECIMAL(40,10)", "123456789012345678901234567890.0123456789",
+        "123456789012345678901234567890.0123456789", ftFMTBcd);
+    row("bit(1)", "BIT(1)", "b'1'", "1", ftLargeint, 1);
+    row("bit(10)", "BIT(10)", "b'1000000001'", "513", ftLargeint, 10);
+    row("bit(64)", "BIT(64)", "18446744073709551615", "18446744073709551615", ftLargeint, 64);
+    row("date", "DATE", "'2024-02-29'", "2024-02-29", ftDate);
+    // A zero date is a value the server keeps, not NULL.
+    row("zero date", "DATE", "'0000-00-00'", "0000-00-00", ftDate);
+    row("time", "TIME", "'-838:59:59'", "-838:59:59", ftTime);
+    row("time fraction", "TIME(6)", "'12:34:56.123456'", "12:34:56.123456", ftTime);
+    row("datetime", "DATETIME", "'2024-01-02 03:04:05'", "2024-01-02 03:04:05", ftDateTime);
+    row("datetime fraction", "DATETIME(6)", "'2024-01-02 03:04:05.000001'",
+        "2024-01-02 03:04:05.000001", ftDateTime);
+    row("zero datetime", "DATETIME", "'0000-00-00 00:00:00'", "0000-00-00 00:00:00", ftDateTime);
+    row("timestamp", "TIMESTAMP NULL", "'2024-06-30 23:59:58'", "2024-06-30 23:59:58", ftTimeStamp);
+    row("varchar", "VARCHAR(40)", "'abc'", "abc", ftString, 40);
+    row("varchar empty", "VARCHAR(40)", "''", "", ftString, 40);
+    row("varchar non-ascii", "VARCHAR(20)", QStringLiteral("'Grüße 日本 😀'"),
+        QStringLiteral("Grüße 日本 😀").toUtf8(), ftString, 20);
+    row("char", "CHAR(5)", "'ab'", "ab", ftFixedChar, 5);
+    row("binary", "BINARY(4)", "X'000102'", QByteArray("\0\1\2\0", 4), ftBytes, 4);
+    row("varbinary zeros", "VARBINARY(10)", "X'00FF0000'", QByteArray("\0\xff\0\0", 4), ftVarBytes,
+        10);
+    row("varbinary empty", "VARBINARY(10)", "X''", "", ftVarBytes, 10);
+    row("tinyblob", "TINYBLOB", "X'00'", QByteArray(1, '\0'), ftBlob);
+    row("blob", "BLOB", "X'DEAD00BEEF'", QByteArray("\xde\xad\0\xbe\xef", 5), ftBlob);
+    row("longblob", "LONGBLOB", "X'0A0D'", "\n\r", ftBlob);
+    row("text", "TEXT", QStringLiteral("'line\\nnext ü'"), QStringLiteral("line\nnext ü").toUtf8(),
+        ftMemo);
+    row("text empty", "MEDIUMTEXT", "''", "", ftMemo);
+    row("longtext", "LONGTEXT", "'x'", "x", ftMemo);
+    row("enum", "ENUM('red','green')", "'green'", "green", ftString, 5);
+    row("set", "SET('x','y','z')", "'z,x'", "x,z", ftString, 5);
+    row("json", "JSON", "'{\"a\": [1, \"é\"]}'", QStringLiteral("{\"a\": [1, \"é\"]}").toUtf8(),
+        ftMemo);
+    row("geometry", "GEOMETRY", "ST_GeomFromText('POINT(1 2)')",
+        QByteArray::fromHex("00000000"
+                            "01"
+                            "01000000"
+                            "000000000000F03F"
+                            "0000000000000040"),
+        ftBlob);
+
+    auto nullRow = [](const char *name, const char *type, TFieldType fieldType, int size = 0) {
+        QTest::newRow(name) << QString::fromLatin1(type) << QStringLiteral("NULL") << QByteArray()
+                            << true << int(fieldType) << size;
+    };
+    nullRow("int null", "INT", ftInteger);
+    nullRow("varchar null", "VARCHAR(40)", ftString, 40);
+    nullRow("varbinary null", "VARBINARY(10)", ftVarBytes, 10);
+    nullRow("bit null", "BIT(3)", ftLargeint, 3);
+    nullRow("datetime null", "DATETIME", ftDateTime);
+}
+
+void TestMySQLDriver::roundTrip()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, literal);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, isNull);
+    QFETCH(int, fieldType);
+    QFETCH(int, size);
+
+    auto c = connect();
+    // Zero dates need a mode without NO_ZERO_DATE, whatever the server's default.
+    c->execute(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES'"));
+    const QString table = newTable(QStringLiteral("id INT, v %1").arg(type));
+    QCOMPARE(
+        c->execute(QStringLiteral("INSERT INTO %1 VALUES (1, %2), (2, NULL)").arg(table, literal))
+            .rowsAffected,
+        2);
+    const ExecResult r = c->execute(QStringLiteral("SELECT v FROM %1 ORDER BY id").arg(table));
+    QVERIFY(r.rows);
+    QCOMPARE(r.rows->rowCount(), 2);
+    const ColumnInfo &col = r.rows->column(0);
+    QCOMPARE(FieldTypeName(col.type), FieldTypeName(TFieldType(fieldType)));
+    QCOMPARE(col.size, size);
+    QCOMPARE(r.rows->isNull(0, 0), isNull);
+    QCOMPARE(r.rows->value(0, 0), expected);
+    QVERIFY(r.rows->value(0, 0).isNull() == isNull);
+    QVERIFY(r.rows->isNull(1, 0));
+    QVERIFY(r.rows->value(1, 0).isNull());
+}
+
+void TestMySQLDriver::largeValues()
+{
+    // A 10 MB binary value goes out as a 20 MB hexadecimal literal.
+    const QByteArray packet =
+        scalar(*m_admin, QStringLiteral("SELECT @@GLOBAL.max_allowed_packet"));
+    if (packet.toLongLong() < 64 * 1024 * 1024)
+        m_admin->execute(QStringLiteral("SET GLOBAL max_allowed_packet = 67108864"));
+    auto c = connect(); // sessions take the global value when they start
+
+    const QString table = newTable(QStringLiteral("id INT, t LONGTEXT, b LONGBLOB"));
+    QString text;
+    text.reserve(10 * 1024 * 1024);
+    const QString piece = QStringLiteral("line with 'quotes', \\ backslash and ü\n");
+    while (text.size() < 10 * 1024 * 1024)
+        text += piece;
+    QByteArray bytes(10 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) >> 3);
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (1, %2, %3)")
+                   .arg(table, c->stringLiteral(text), c->binaryLiteral(bytes)));
+    const ExecResult r = c->execute(QStringLiteral("SELECT t, b, LENGTH(b) FROM %1").arg(table));
+    QCOMPARE(r.rows->rowCount(), 1);
+    QVERIFY(r.rows->value(0, 0) == text.toUtf8());
+    QVERIFY(r.rows->value(0, 1) == bytes);
+    QCOMPARE(r.rows->value(0, 2), QByteArray::number(bytes.size()));
+}
+
+void TestMySQLDriver::resultSpanningManyBlocks()
+{
+    // Rows of very different sizes, some larger than a storage block.
+    auto c = connect();
+    const ExecResult r = c->execute(QStringLiteral(
+        "SELECT seq, IF(seq % 1000 = 0, REPEAT('x', 3000000), REPEAT('y', seq % 50)), "
+        "IF(seq % 3 = 0, NULL, '') FROM seq_1_to_100000"));
+    QCOMPARE(r.rows->rowCount(), 100000);
+    for (qint64 i = 0; i < r.rows->rowCount(); ++i) {
+        const qint64 seq = i + 1;
+        const QByteArray v = r.rows->value(i, 1);
+        const bool ok = r.rows->value(i, 0) == QByteArray::number(seq) &&
+                        (seq % 1000 == 0 ? v.size() == 3000000 && v.back() == 'x'
+                                         : v == QByteArray(seq % 50, 'y')) &&
+                        r.rows->isNull(i, 2) == (seq % 3 == 0);
+        if (!ok)
+            QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(seq)));
+    }
+}
+
+void TestMySQLDriver::columnInfo()
+{
+    const QString table =
+        newTable(QStringLiteral("id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, name VARCHAR(30) "
+                                "NOT NULL, note TEXT, price DECIMAL(8,3) UNSIGNED"));
+    auto c = connect();
+    const ExecResult r = c->execute(
+        QStringLiteral("SELECT id, name AS label, note, price, id + 1 AS calc FROM %1").arg(table));
+    QCOMPARE(r.rows->columnCount(), 5);
+    const ColumnInfo &id = r.rows->column(0);
+    QCOMPARE(id.name, QStringLiteral("id"));
+    QCOMPARE(id.tableName, table);
+    QCOMPARE(id.schemaName, m_database);
+    QVERIFY(id.autoIncrement);
+    QVERIFY(!id.nullable);
+    QVERIFY(!id.readOnly);
+    QCOMPARE(id.nativeType, QStringLiteral("INT"));
+    const ColumnInfo &label = r.rows->column(1);
+    QCOMPARE(label.name, QStringLiteral("label"));
+    QCOMPARE(label.baseColumn, QStringLiteral("name"));
+    QVERIFY(!label.nullable);
+    QVERIFY(!label.autoIncrement);
+    QCOMPARE(label.size, 30);
+    QCOMPARE(r.rows->column(2).nativeType, QStringLiteral("TEXT"));
+    QVERIFY(r.rows->column(2).nullable);
+    const ColumnInfo &price = r.rows->column(3);
+    QCOMPARE(price.precision, 8);
+    QCOMPARE(price.scale, 3);
+    QCOMPARE(price.nativeType, QStringLiteral("DECIMAL UNSIGNED"));
+    const ColumnInfo &calc = r.rows->column(4);
+    QVERIFY(calc.readOnly);
+    QVERIFY(calc.tableName.isEmpty());
+    QCOMPARE(r.rows->rowCount(), 0);
+}
+
+void TestMySQLDriver::primaryKeyColumns()
+{
+    const QString keyed =
+        newTable(QStringLiteral("a INT, b INT, c INT, PRIMARY KEY (c, a), UNIQUE KEY (b)"));
+    const QString plain = newTable(QStringLiteral("a INT, UNIQUE KEY (a)"));
+    auto c = connect();
+    const QStringList order{QStringLiteral("c"), QStringLiteral("a")};
+    QCOMPARE(c->primaryKeyColumns(QString(), keyed), order);
+    QCOMPARE(c->primaryKeyColumns(m_database, keyed), order);
+    QVERIFY(c->primaryKeyColumns(QString(), plain).isEmpty());
+    QVERIFY(c->primaryKeyColumns(QStringLiteral("qmy_no_such_db"), keyed).isEmpty());
+    QVERIFY(c->primaryKeyColumns(QString(), QStringLiteral("x' OR '1'='1")).isEmpty());
+}
+
+void TestMySQLDriver::serverErrors_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("messagePart");
+    QTest::newRow("missing table") << "SELECT * FROM no_such_table_x" << 1146 << "42S02"
+                                   << "no_such_table_x";
+    QTest::newRow("syntax") << "SELEC 1" << 1064 << "42000"
+                            << "SELEC 1";
+    QTest::newRow("duplicate key") << "INSERT INTO %1 VALUES (1), (1)" << 1062 << "23000"
+                                   << "Duplicate entry";
+    QTest::newRow("empty statement") << "" << 1065 << "42000"
+                                     << "empty";
+    QTest::newRow("error while rows stream")
+        << "SELECT seq, IF(seq = 5000, (SELECT 1 UNION SELECT 2), seq) FROM seq_1_to_10000" << 1242
+        << "21000"
+        << "more than 1 row";
+}
+
+void TestMySQLDriver::serverErrors()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, code);
+    QFETCH(QString, state);
+    QFETCH(QString, messagePart);
+    const QString table = newTable(QStringLiteral("id INT PRIMARY KEY"));
+    auto c = connect();
+    const auto e = errorOf([&] { c->execute(sql.contains(u'%') ? sql.arg(table) : sql); });
+    QVERIFY(e);
+    QCOMPARE(e->ErrorCode, code);
+    QCOMPARE(e->StatusCode, state);
+    QVERIFY2(e->message().contains(messagePart), qPrintable(e->message()));
+    QVERIFY(!e->ConnectionLost);
+    // The session stays usable.
+    QVERIFY(c->isOpen());
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 42")), QByteArray("42"));
+}
+
+void TestMySQLDriver::rowsAffected()
+{
+    const QString table = newTable(QStringLiteral("id INT PRIMARY KEY, v INT"));
+    auto c = connect();
+    QCOMPARE(c->execute(QStringLiteral("INSERT INTO %1 VALUES (1, 1), (2, 2), (3, 3)").arg(table))
+                 .rowsAffected,
+             3);
+    // Rows found count, also where the new values equal the old ones.
+    QCOMPARE(
+        c->execute(QStringLiteral("UPDATE %1 SET v = 2 WHERE id >= 2").arg(table)).rowsAffected, 2);
+    QCOMPARE(
+        c->execute(QStringLiteral("UPDATE %1 SET v = 9 WHERE id = 99").arg(table)).rowsAffected, 0);
+    QCOMPARE(c->execute(QStringLiteral("DELETE FROM %1 WHERE id < 3").arg(table)).rowsAffected, 2);
+    const ExecResult select = c->execute(QStringLiteral("SELECT * FROM %1").arg(table));
+    QVERIFY(select.rows);
+    QCOMPARE(select.rows->rowCount(), 1);
+    QCOMPARE(c->execute(QStringLiteral("CREATE TABLE %1_b (x INT)").arg(table)).rowsAffected, 0);
+    QVERIFY(!c->execute(QStringLiteral("DROP TABLE %1_b").arg(table)).rows);
+}
+
+void TestMySQLDriver::multiStatements()
+{
+    const QString table = newTable(QStringLiteral("id INT"));
+    {
+        auto single = connect();
+        const auto e = errorOf([&] { single->execute(QStringLiteral("SELECT 1; SELECT 2")); });
+        QVERIFY(e);
+        QCOMPARE(e->ErrorCode, 1064);
+    }
+    auto c = connect({{QStringLiteral("CLIENT_MULTI_STATEMENTS"), QStringLiteral("-1")}});
+    ExecResult r =
+        c->execute(QStringLiteral("INSERT INTO %1 VALUES (1), (2); SELECT id FROM %1 ORDER BY id; "
+                                  "SELECT 'second'; UPDATE %1 SET id = id + 10")
+                       .arg(table));
+    QVERIFY(r.rows);
+    QCOMPARE(r.rows->rowCount(), 2);
+    QCOMPARE(r.rows->value(1, 0), QByteArray("2"));
+    QCOMPARE(r.rowsAffected, 4);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT SUM(id) FROM %1").arg(table)), QByteArray("23"));
+
+    // A failing statement in the middle: its error, the earlier ones applied, no later ones.
+    const auto e = errorOf([&] {
+        c->execute(QStringLiteral("SELECT * FROM seq_1_to_3; INSERT INTO %1 VALUES (100); "
+                                  "SELECT * FROM no_such_table_y; INSERT INTO %1 VALUES (200)")
+                       .arg(table));
+    });
+    QVERIFY(e);
+    QCOMPARE(e->ErrorCode, 1146);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM %1").arg(table)),
+             QByteArray("11,12,100"));
+}
+
+void TestMySQLDriver::callProcedure()
+{
+    auto c = connect({{QStringLiteral("CLIENT_MULTI_STATEMENTS"), QStringLiteral("-1")}});
+    const QString table = newTable(QStringLiteral("id INT"));
+    const QString twoSets = TestSupport::uniqueName(QStringLiteral("p"));
+    const QString noSet = TestSupport::uniqueName(QStringLiteral("p"));
+    c->execute(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT seq FROM seq_1_to_5; "
+                              "SELECT 'x', 'y'; END")
+                   .arg(twoSets));
+    c->execute(QStringLiteral("CREATE PROCEDURE %1() BEGIN INSERT INTO %2 VALUES (1), (2); END")
+                   .arg(noSet, table));
+    for (int i = 0; i < 3; ++i) {
+        const ExecResult r = c->execute(QStringLiteral("CALL %1()").arg(twoSets));
+        QVERIFY(r.rows);
+        QCOMPARE(r.rows->rowCount(), 5);
+        QCOMPARE(r.rows->columnCount(), 1);
+    }
+    const ExecResult r = c->execute(QStringLiteral("CALL %1()").arg(noSet));
+    QVERIFY(!r.rows);
+    QCOMPARE(r.rowsAffected, 2);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QByteArray("2"));
+    // Without the multi-statement option a CALL still reads all of its results.
+    auto plain = connect();
+    QCOMPARE(plain->execute(QStringLiteral("CALL %1()").arg(twoSets)).rows->rowCount(), 5);
+    QCOMPARE(scalar(*plain, QStringLiteral("SELECT 7")), QByteArray("7"));
+}
+
+void TestMySQLDriver::markersRunAsWritten()
+{
+    const QString table = newTable(QStringLiteral("v VARCHAR(40)"));
+    auto c = connect();
+    c->execute(
+        QStringLiteral("INSERT INTO %1 VALUES (':name'), ('?'), (':name ? :other')").arg(table));
+    const ExecResult r = c->execute(
+        QStringLiteral("SELECT v, ':x' AS `?`, '?' AS `:y` FROM %1 WHERE v LIKE '%:%' OR v = '?' "
+                       "ORDER BY v")
+            .arg(table));
+    QCOMPARE(r.rows->rowCount(), 3);
+    QCOMPARE(r.rows->value(0, 0), QByteArray(":name"));
+    QCOMPARE(r.rows->value(1, 0), QByteArray(":name ? :other"));
+    QCOMPARE(r.rows->value(2, 0), QByteArray("?"));
+    QCOMPARE(r.rows->column(1).name, QStringLiteral("?"));
+    QCOMPARE(r.rows->value(0, 1), QByteArray(":x"));
+    QCOMPARE(r.rows->column(2).name, QStringLiteral(":y"));
+}
+
+void TestMySQLDriver::lostConnection()
+{
+    auto c = connect();
+    const QByteArray id = scalar(*c, QStringLiteral("SELECT CONNECTION_ID()"));
+    m_admin->execute(QStringLiteral("KILL CONNECTION %1").arg(QString::fromLatin1(id)));
+    const auto first = errorOf([&] { c->execute(QStringLiteral("SELECT 1")); });
+    QVERIFY(first);
+    QVERIFY2(first->ConnectionLost, qPrintable(first->message()));
+    QVERIFY2(first->message().contains(QLatin1String("lost")), qPrintable(first->message()));
+    QVERIFY(!c->isOpen());
+    // Every later call says so too, without touching the dead session.
+    for (int i = 0; i < 2; ++i) {
+        const auto again = errorOf([&] { c->execute(QStringLiteral("SELECT 1")); });
+        QVERIFY(again);
+        QVERIFY(again->ConnectionLost);
+        QVERIFY(again->message().contains(QLatin1String("lost")));
+    }
+    QVERIFY(errorOf([&] { c->commit(); })->ConnectionLost);
+    QVERIFY(errorOf([&] { c->primaryKeyColumns(QString(), QStringLiteral("x")); }));
+    c->close();
+    c->open(params());
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 3")), QByteArray("3"));
+
+    // Killed while it runs a statement.
+    const QByteArray busy = scalar(*c, QStringLiteral("SELECT CONNECTION_ID()"));
+    std::thread killer([&] {
+        auto k = connect();
+        QThread::msleep(300);
+        k->execute(QStringLiteral("KILL CONNECTION %1").arg(QString::fromLatin1(busy)));
+    });
+    const auto during = errorOf([&] { c->execute(QStringLiteral("SELECT SLEEP(20)")); });
+    killer.join();
+    QVERIFY(during);
+    QVERIFY2(during->ConnectionLost, qPrintable(during->message()));
+}
+
+void TestMySQLDriver::transactions()
+{
+    const QString table = newTable(QStringLiteral("id INT"));
+    auto c = connect();
+    auto other = connect();
+    auto count = [&] {
+        return scalar(*other, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+    };
+    c->setAutoCommit(false);
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(table));
+    QCOMPARE(count(), 0);
+    c->rollback();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QByteArray("0"));
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (2)").arg(table));
+    c->commit();
+    QCOMPARE(count(), 1);
+
+    c->setAutoCommit(true);
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (3)").arg(table));
+    QCOMPARE(count(), 2);
+    c->startTransaction();
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (4)").arg(table));
+    QCOMPARE(count(), 2);
+    c->rollback();
+    QCOMPARE(count(), 2);
+
+    c->setIsolationLevel(TransactIsolationLevel::Serializable);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT @@SESSION.tx_isolation")),
+             QByteArray("SERIALIZABLE"));
+
+    // Settings given before the session opens apply to it.
+    auto fresh = CreateDriverConnection(QStringLiteral("mysql"));
+    ConnectionParams p = params();
+    p.autoCommit = false;
+    p.isolation = TransactIsolationLevel::ReadCommitted;
+    fresh->open(p);
+    QCOMPARE(scalar(*fresh, QStringLiteral("SELECT @@autocommit")), QByteArray("0"));
+    QCOMPARE(scalar(*fresh, QStringLiteral("SELECT @@SESSION.tx_isolation")),
+             QByteArray("READ-COMMITTED"));
+}
+
+void TestMySQLDriver::sqlTextHelpers_data()
+{
+    QTest::addColumn<QString>("value");
+    const QString bs = QStringLiteral("\\");
+    QTest::newRow("single quotes") << QStringLiteral("it's 'quoted'");
+    QTest::newRow("backslashes") << "C:" + bs + "dir" + bs + bs + "file";
+    QTest::newRow("trailing backslash") << "end" + bs;
+    QTest::newRow("backslash quote") << bs + "'";
+    QTest::newRow("escape-like") << bs + "n" + bs + "0" + bs + "%" + bs + "_";
+    QTest::newRow("injection") << QStringLiteral("x'; DROP TABLE t; -- ");
+    QTest::newRow("double quotes") << QStringLiteral("say \"hi\"");
+    QTest::newRow("non-ascii") << QStringLiteral("Zoë’s «café» 日本語 😀");
+    QTest::newRow("control characters") << QStringLiteral("tab\tnewline\nreturn\r");
+    QTest::newRow("empty") << QString();
+}
+
+void TestMySQLDriver::sqlTextHelpers()
+{
+    QFETCH(QString, value);
+    auto c = connect();
+    const QString helper = u'\'' + EscapeSQLString(value, DatabaseKind::MySQL) + u'\'';
+    QCOMPARE(QString::fromUtf8(scalar(*c, QStringLiteral("SELECT ") + helper)), value);
+    QCOMPARE(QString::fromUtf8(scalar(*c, QStringLiteral("SELECT ") + c->stringLiteral(value))),
+             value);
+    // The driver's own literals follow NO_BACKSLASH_ESCAPES when a session turns it on.
+    c->execute(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'"));
+    QCOMPARE(QString::fromUtf8(scalar(*c, QStringLiteral("SELECT ") + c->stringLiteral(value))),
+             value);
+    c->execute(QStringLiteral("SET SESSION sql_mode = ''"));
+    QCOMPARE(QString::fromUtf8(scalar(*c, QStringLiteral("SELECT ") + c->stringLiteral(value))),
+             value);
+}
+
+void TestMySQLDriver::quotedIdentifier()
+{
+    auto c = connect();
+    const QString name = QStringLiteral("we`ird ``name\" ü ") + TestSupport::uniqueName();
+    const QString quoted = QuoteName(name, DatabaseKind::MySQL);
+    QCOMPARE(c->quoteIdentifier(name), quoted);
+    c->execute(QStringLiteral("CREATE TABLE %1 (%2 INT)").arg(quoted, quoted));
+    c->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (5)").arg(quoted, quoted));
+    const ExecResult r = c->execute(QStringLiteral("SELECT %2 FROM %1").arg(quoted, quoted));
+    QCOMPARE(r.rows->value(0, 0), QByteArray("5"));
+    QCOMPARE(r.rows->column(0).name, name);
+    QCOMPARE(r.rows->column(0).tableName, name);
+    const QString listed = QString::fromUtf8(
+        scalar(*c, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
+                                  "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = %1")
+                       .arg(u'\'' + EscapeSQLString(name, DatabaseKind::MySQL) + u'\'')));
+    QCOMPARE(listed, name);
+    c->execute(QStringLiteral("DROP TABLE %1")
+                   .arg(QuoteQualifiedName({m_database, name}, DatabaseKind::MySQL)));
+}
+
+void TestMySQLDriver::driverLiterals()
+{
+    auto c = connect();
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all += char(i);
+    for (const QByteArray &bytes : {all, QByteArray(), QByteArray(3, '\0')}) {
+        const ExecResult r = c->execute(QStringLiteral("SELECT %1").arg(c->binaryLiteral(bytes)));
+        QCOMPARE(r.rows->value(0, 0), bytes);
+    }
+    // Literals are available before the session opens too.
+    auto closed = CreateDriverConnection(QStringLiteral("mysql"));
+    QCOMPARE(closed->stringLiteral(QStringLiteral("a'b\\")), QStringLiteral("'a\\'b\\\\'"));
+    QCOMPARE(closed->quoteIdentifier(QStringLiteral("a`b")), QStringLiteral("`a``b`"));
+    QCOMPARE(closed->binaryLiteral(QByteArray("\x01\xab", 2)), QStringLiteral("X'01AB'"));
+}
+
+void TestMySQLDriver::clientCharacterSet()
+{
+    const QString table = newTable(QStringLiteral("v VARCHAR(20) CHARACTER SET utf8mb4"));
+    auto c = CreateDriverConnection(QStringLiteral("mysql"));
+    ConnectionParams p = params();
+    p.clientCodepage = QStringLiteral("latin1");
+    c->open(p);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT @@character_set_results")), QByteArray("latin1"));
+    // Statements go out and cells come back converted between UTF-8 and the session's set.
+    const QString text = QStringLiteral("Grüße €");
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, c->stringLiteral(text)));
+    const ExecResult r =
+        c->execute(QStringLiteral("SELECT v AS `größe`, CHAR_LENGTH(v), X'E9' FROM %1").arg(table));
+    QCOMPARE(QString::fromUtf8(r.rows->value(0, 0)), text);
+    QCOMPARE(r.rows->value(0, 1), QByteArray("7"));
+    QCOMPARE(r.rows->value(0, 2), QByteArray("\xe9")); // binary is never converted
+    QCOMPARE(r.rows->column(0).name, QStringLiteral("größe"));
+    QCOMPARE(r.rows->column(0).size, 20);
+    const auto e = errorOf([&] { c->execute(QStringLiteral("SELECT * FROM `tablé_missing`")); });
+    QVERIFY(e);
+    QVERIFY2(e->message().contains(QStringLiteral("tablé_missing")), qPrintable(e->message()));
+    c->close();
+
+    // The server sees what the UTF-8 session sent.
+    auto utf8 = connect();
+    QCOMPARE(QString::fromUtf8(scalar(*utf8, QStringLiteral("SELECT v FROM %1").arg(table))), text);
+
+    p.clientCodepage = QStringLiteral("no-such-charset");
+    QVERIFY(errorOf([&] { c->open(p); }));
+    QVERIFY(!c->isOpen());
+}
+
+void TestMySQLDriver::driverOptions()
+{
+    auto compressed = connect({{QStringLiteral("compress"), QStringLiteral("-1")}});
+    QCOMPARE(scalar(*compressed,
+                    QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                   "WHERE VARIABLE_NAME = 'COMPRESSION'")),
+             QByteArray("ON"));
+    auto plain = connect({{QStringLiteral("compress"), QStringLiteral("0")}});
+    QCOMPARE(scalar(*plain,
+                    QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                   "WHERE VARIABLE_NAME = 'COMPRESSION'")),
+             QByteArray("OFF"));
+
+    // Asking for SSL is never silently ignored: without SSL on the server the connect fails.
+    const QByteArray haveSsl = scalar(*plain, QStringLiteral("SELECT @@have_ssl"));
+    const QMap<QString, QString> ssl{{QStringLiteral("MYSQL_SSL"), QStringLiteral("-1")},
+                                     {QStringLiteral("MYSQL_SSL_CA"), QString()}};
+    if (haveSsl == "YES") {
+        auto secure = connect(ssl);
+        QVERIFY(!scalar(*secure, QStringLiteral("SELECT VARIABLE_VALUE FROM "
+                                                "information_schema.SESSION_STATUS WHERE "
+                                                "VARIABLE_NAME = 'SSL_CIPHER'"))
+                     .isEmpty());
+    } else {
+        const auto e = errorOf([&] { connect(ssl); });
+        QVERIFY(e);
+        QVERIFY2(e->message().contains(QLatin1String("SSL"), Qt::CaseInsensitive) ||
+                     e->message().contains(QLatin1String("TLS"), Qt::CaseInsensitive),
+                 qPrintable(e->message()));
+    }
+}
+
+void TestMySQLDriver::twoThreadsShareConnection()
+{
+    auto c = connect();
+    std::atomic<int> failures{0};
+    auto loop = [&](int offset) {
+        for (int i = 0; i < 200; ++i) {
+            try {
+                const int n = offset + i;
+                const ExecResult r = c->execute(
+                    QStringLiteral("SELECT %1, seq FROM seq_1_to_%2").arg(n).arg(i % 7 + 1));
+                if (r.rows->rowCount() != i % 7 + 1 || r.rows->value(0, 0) != QByteArray::number(n))
+                    ++failures;
+            } catch (const EDatabaseError &) {
+                ++failures;
+            }
+        }
+    };
+    std::thread a(loop, 0);
+    std::thread b(loop, 100000);
+    a.join();
+    b.join();
+    QCOMPARE(failures.load(), 0);
+    QVERIFY(c->isOpen());
+}
+
+QTEST_APPLESS_MAIN(TestMySQLDriver)
+#include "tst_mysqldriver.moc"

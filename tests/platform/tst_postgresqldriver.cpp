@@ -1,0 +1,779 @@
+#include "core/sqltext.h"
+#include "platform/access/driver.h"
+#include "platform/access/postgresqlresult.h"
+#include "support/testsupport.h"
+
+#include <QThread>
+#include <QtTest>
+
+using namespace Access;
+
+Q_DECLARE_METATYPE(TFieldType)
+
+class TestPostgreSQLDriver : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void connectAndDisconnect();
+    void connectFailures_data();
+    void connectFailures();
+    void optionsWithQuotes();
+    void missingLibrary();
+    void roundTrip_data();
+    void roundTrip();
+    void largeValues();
+    void columnSources();
+    void serverErrors_data();
+    void serverErrors();
+    void rowsAffected();
+    void markersRunAsWritten();
+    void statementForms();
+    void manyRows();
+    void lostConnection();
+    void escapingHelpers_data();
+    void escapingHelpers();
+    void quotedIdentifierAndPrimaryKey();
+    void transactions();
+    void failedTransactionIsNotCommitted();
+    void isolationLevel();
+    void oidAsBlob();
+    void clientEncoding();
+    void moneyText_data();
+    void moneyText();
+    void twoThreads();
+
+private:
+    ConnectionParams params() const;
+    std::unique_ptr<DriverConnection> connect(const ConnectionParams &p) const;
+    std::unique_ptr<DriverConnection> connect() const { return connect(params()); }
+    QByteArray scalar(DriverConnection &c, const QString &sql) const;
+    QString table(const QString &name) const { return m_schema + u'.' + name; }
+
+    TestSupport::LiveSetting m_live;
+    QString m_schema;
+    std::unique_ptr<DriverConnection> m_conn;
+};
+
+ConnectionParams TestPostgreSQLDriver::params() const
+{
+    ConnectionParams p;
+    p.protocol = QStringLiteral("postgresql");
+    p.host = m_live.host;
+    p.port = m_live.port;
+    p.user = m_live.user;
+    p.password = m_live.password;
+    p.database = m_live.database;
+    return p;
+}
+
+std::unique_ptr<DriverConnection> TestPostgreSQLDriver::connect(const ConnectionParams &p) const
+{
+    auto c = CreateDriverConnection(p.protocol);
+    c->open(p);
+    return c;
+}
+
+QByteArray TestPostgreSQLDriver::scalar(DriverConnection &c, const QString &sql) const
+{
+    const ExecResult r = c.execute(sql);
+    if (!r.rows || r.rows->rowCount() < 1 || r.rows->columnCount() < 1)
+        return "<no row>";
+    if (r.rows->isNull(0, 0))
+        return "<null>";
+    const QByteArray v = r.rows->value(0, 0);
+    return QByteArray(v.constData(), v.size()); // the value lives only as long as the result
+}
+
+void TestPostgreSQLDriver::initTestCase()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::PostgreSQL);
+    m_live = live;
+    m_schema = TestSupport::uniqueName(QStringLiteral("pgdrv"));
+    m_conn = connect();
+    m_conn->execute(QStringLiteral("CREATE SCHEMA ") + m_schema);
+    m_conn->execute(QStringLiteral("SET TIME ZONE 'UTC'"));
+}
+
+void TestPostgreSQLDriver::cleanupTestCase()
+{
+    if (m_conn && m_conn->isOpen())
+        m_conn->execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
+    m_conn.reset();
+}
+
+void TestPostgreSQLDriver::connectAndDisconnect()
+{
+    auto c = connect();
+    QVERIFY(c->isOpen());
+    const QString text = c->serverVersionText();
+    const QStringList parts = text.section(u' ', 0, 0).split(u'.');
+    QVERIFY2(parts.size() >= 2, qPrintable(text));
+    const int expected =
+        parts[0].toInt() >= 10
+            ? parts[0].toInt() * 1000000 + parts[1].toInt()
+            : parts[0].toInt() * 1000000 + parts[1].toInt() * 1000 + parts.value(2).toInt();
+    QCOMPARE(c->serverVersion(), expected);
+
+    // A result stays readable after its connection closed, with or without asking for names.
+    ExecResult r = c->execute(QStringLiteral("SELECT relname FROM pg_catalog.pg_class "
+                                             "WHERE relname = 'pg_class'"));
+    c->close();
+    QVERIFY(!c->isOpen());
+    QCOMPARE(r.rows->rowCount(), 1);
+    QCOMPARE(r.rows->value(0, 0), QByteArray("pg_class"));
+    QCOMPARE(r.rows->column(0).name, QStringLiteral("relname"));
+    QVERIFY(r.rows->column(0).tableName.isEmpty());
+
+    for (const auto &call : std::vector<std::function<void()>>{
+             [&] { c->execute(QStringLiteral("SELECT 1")); }, [&] { c->commit(); },
+             [&] { c->rollback(); }, [&] { c->startTransaction(); }, [&] { c->serverVersion(); },
+             [&] { c->primaryKeyColumns(QString(), QStringLiteral("t")); }}) {
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, call());
+    }
+    c->close(); // twice is harmless
+
+    c->open(params());
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 41 + 1")), QByteArray("42"));
+}
+
+void TestPostgreSQLDriver::connectFailures_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("sslmode");
+    QTest::addColumn<QString>("sslrootcert");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("wrong password") << QString() << "wrong-password" << QString() << QString()
+                                    << "password authentication failed";
+    // A connection-string look-alike stays one database name.
+    QTest::newRow("database name is not parsed")
+        << "nodb' host=192.0.2.1 port=1" << QString() << QString() << QString()
+        << "database \"nodb' host=192.0.2.1 port=1\" does not exist";
+    QTest::newRow("ssl required but absent")
+        << QString() << QString() << "require" << QString() << "SSL";
+    QTest::newRow("ssl file that does not exist") << QString() << QString() << "verify-ca"
+                                                  << "/no such/dir's/root.crt"
+                                                  << "SSL";
+    QTest::newRow("unknown ssl mode")
+        << QString() << QString() << "bogus" << QString() << "sslmode";
+}
+
+void TestPostgreSQLDriver::connectFailures()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, password);
+    QFETCH(QString, sslmode);
+    QFETCH(QString, sslrootcert);
+    QFETCH(QString, expected);
+    ConnectionParams p = params();
+    if (!database.isEmpty())
+        p.database = database;
+    if (!password.isEmpty())
+        p.password = password;
+    p.properties.insert(QStringLiteral("sslmode"), sslmode);
+    p.properties.insert(QStringLiteral("sslrootcert"), sslrootcert);
+    p.properties.insert(QStringLiteral("sslcrl"), QString()); // empty options are left out
+    auto c = CreateDriverConnection(QStringLiteral("postgresql"));
+    try {
+        c->open(p);
+        QFAIL("open succeeded");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+    }
+    QVERIFY(!c->isOpen());
+}
+
+void TestPostgreSQLDriver::optionsWithQuotes()
+{
+    // Values that would end a quoted connection-string value stay file names.
+    ConnectionParams p = params();
+    p.properties.insert(QStringLiteral("sslmode"), QStringLiteral("disable"));
+    p.properties.insert(QStringLiteral("sslrootcert"), QStringLiteral("x' dbname='postgres"));
+    p.properties.insert(QStringLiteral("sslcrl"), QStringLiteral("/a b/c\\'d \\"));
+    p.properties.insert(QStringLiteral("connect_timeout"), QStringLiteral("5"));
+    auto c = connect(p);
+    QCOMPARE(QString::fromUtf8(scalar(*c, QStringLiteral("SELECT current_database()"))),
+             m_live.database);
+}
+
+void TestPostgreSQLDriver::missingLibrary()
+{
+    ConnectionParams p = params();
+    p.libraryLocation = QStringLiteral("/nonexistent/quornell/libpq-missing.so.5");
+    auto c = CreateDriverConnection(p.protocol);
+    try {
+        c->open(p);
+        QFAIL("open succeeded");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains(p.libraryLocation), qPrintable(e.message()));
+    }
+    QVERIFY(!c->isOpen());
+}
+
+void TestPostgreSQLDriver::roundTrip_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QByteArray>("expected"); // "<null>" for NULL
+    QTest::addColumn<TFieldType>("fieldType");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("setup"); // a session setting the row needs
+    const QString none;
+    auto row = [&](const char *name, const char *type, const QString &literal,
+                   const QByteArray &expected, TFieldType ft, int size = 0,
+                   const QString &setup = QString()) {
+        QTest::newRow(name) << QString::fromLatin1(type) << literal << expected << ft << size
+                            << setup;
+    };
+    row("bool true", "boolean", "true", "1", ftBoolean);
+    row("bool false", "boolean", "false", "0", ftBoolean);
+    row("bool null", "boolean", "NULL", "<null>", ftBoolean);
+    row("int2", "smallint", "-32768", "-32768", ftSmallint);
+    row("int4", "integer", "2147483647", "2147483647", ftInteger);
+    row("int8", "bigint", "-9223372036854775808", "-9223372036854775808", ftLargeint);
+    row("oid", "oid", "4294967295", "4294967295", ftLargeint);
+    row("float4", "real", "1.5", "1.5", ftFloat);
+    row("float4 tenth", "real", "0.1", "0.1", ftFloat);
+    row("float8 tenth", "double precision", "0.1", "0.1", ftFloat);
+    row("float8 big", "double precision", "1e300", "1e+300", ftFloat);
+    row("float8 nan", "double precision", "'NaN'", "nan", ftFloat);
+    row("float8 -inf", "double precision", "'-Infinity'", "-inf", ftFloat);
+    row("numeric small", "numeric(12,2)", "-12.5", "-12.50", ftBCD);
+    row("numeric wide", "numeric(30,10)", "12345678901234567890.0123456789",
+        "12345678901234567890.0123456789", ftFMTBcd);
+    row("numeric free", "numeric", "0.000001", "0.000001", ftFMTBcd);
+    row("numeric nan", "numeric", "'NaN'", "nan", ftFMTBcd);
+    row("money", "money", "-1234567.89", "-1234567.89", ftCurrency);
+    row("money cents", "money", "0.05", "0.05", ftCurrency);
+    row("char", "char(5)", "'ab'", "ab   ", ftFixedChar, 5);
+    row("varchar", "varchar(40)", "'hello'", "hello", ftString, 40);
+    row("varchar free", "varchar", "'x'", "x", ftString, 0);
+    row("text empty", "text", "''", "", ftMemo);
+    row("text null", "text", "NULL", "<null>", ftMemo);
+    row("text non-ascii", "text", QStringLiteral("'Zoë ✓ 日本語 𝄞'"),
+        QStringLiteral("Zoë ✓ 日本語 𝄞").toUtf8(), ftMemo);
+    row("text line breaks", "text", "E'a\\r\\nb\\tc'", "a\r\nb\tc", ftMemo);
+    row("name", "name", "'pg_name'", "pg_name", ftString, 63);
+    row("bytea zero bytes", "bytea", "'\\x00ff0041'", QByteArray("\x00\xff\x00\x41", 4), ftBlob);
+    row("bytea empty", "bytea", "''", "", ftBlob);
+    row("bytea null", "bytea", "NULL", "<null>", ftBlob);
+    row("bytea escape output", "bytea", "'\\x5c0027ff'", QByteArray("\\\x00'\xff", 4), ftBlob, 0,
+        "SET bytea_output = 'escape'");
+    row("date", "date", "'2024-02-29'", "2024-02-29", ftDate);
+    row("time", "time", "'13:14:15'", "13:14:15", ftTime);
+    row("time fraction", "time", "'13:14:15.25'", "13:14:15.25", ftTime);
+    row("timetz", "time with time zone", "'13:14:15+05:30'", "13:14:15+05:30", ftTime);
+    row("timestamp", "timestamp", "'2024-02-29 13:14:15.123456'", "2024-02-29 13:14:15.123456",
+        ftDateTime);
+    row("timestamptz utc", "timestamptz", "'2024-02-29 13:14:15+00'", "2024-02-29 13:14:15+00",
+        ftDateTime);
+    row("timestamptz zone", "timestamptz", "'2024-02-29 13:14:15+00'", "2024-02-29 18:44:15+05:30",
+        ftDateTime, 0, "SET TIME ZONE 'Asia/Kolkata'");
+    row("timestamp despite DateStyle", "timestamp", "'2024-02-29 13:14:15'", "2024-02-29 13:14:15",
+        ftDateTime);
+    row("interval", "interval", "'1 day 2 hours 3 minutes 4 seconds'", "1 day 02:03:04", ftString);
+    row("uuid", "uuid", "'A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11'",
+        "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11", ftGuid, 38);
+    row("json", "json", "'{\"a\": [1, 2]}'", "{\"a\": [1, 2]}", ftMemo);
+    row("jsonb", "jsonb", "'{\"b\":1,  \"a\":\"x\"}'", "{\"a\": \"x\", \"b\": 1}", ftMemo);
+    row("xml", "xml", "'<a>x &amp; y</a>'", "<a>x &amp; y</a>", ftMemo);
+    row("int array", "integer[]", "'{1,2,3}'", "{1,2,3}", ftMemo);
+    row("inet (other type)", "inet", "'192.168.0.1/24'", "192.168.0.1/24", ftMemo);
+}
+
+void TestPostgreSQLDriver::roundTrip()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, literal);
+    QFETCH(QByteArray, expected);
+    QFETCH(TFieldType, fieldType);
+    QFETCH(int, size);
+    QFETCH(QString, setup);
+    auto c = connect();
+    c->execute(QStringLiteral("SET TIME ZONE 'UTC'"));
+    if (!setup.isEmpty())
+        c->execute(setup);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("rt")));
+    c->execute(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL, v %2)").arg(name, type));
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (1, %2)").arg(name, literal));
+    ExecResult r = c->execute(QStringLiteral("SELECT v, id FROM %1").arg(name));
+    QVERIFY(r.rows);
+    QCOMPARE(r.rows->rowCount(), 1);
+    const ColumnInfo &col = r.rows->column(0);
+    QCOMPARE(col.type, fieldType);
+    QCOMPARE(col.size, size);
+    QCOMPARE(col.name, QStringLiteral("v"));
+    QCOMPARE(col.baseColumn, QStringLiteral("v"));
+    QVERIFY(col.nullable);
+    QVERIFY(!col.nativeType.isEmpty());
+    if (expected == "<null>") {
+        QVERIFY(r.rows->isNull(0, 0));
+        QVERIFY(r.rows->value(0, 0).isNull());
+    } else {
+        QVERIFY(!r.rows->isNull(0, 0));
+        QCOMPARE(r.rows->value(0, 0), expected);
+    }
+    QVERIFY(!r.rows->column(1).nullable);
+    c->execute(QStringLiteral("DROP TABLE %1").arg(name));
+}
+
+void TestPostgreSQLDriver::largeValues()
+{
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("big")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (t text, b bytea)").arg(name));
+    QString text;
+    text.reserve(10 * 1024 * 1024);
+    const QString chunk = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzäöü€ ");
+    while (text.size() < 10 * 1024 * 1024)
+        text += chunk;
+    QByteArray bytes(10 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) & 0xFF);
+    const ExecResult ins =
+        m_conn->execute(QStringLiteral("INSERT INTO %1 VALUES (%2, %3)")
+                            .arg(name, m_conn->stringLiteral(text), m_conn->binaryLiteral(bytes)));
+    QCOMPARE(ins.rowsAffected, 1);
+    ExecResult r = m_conn->execute(QStringLiteral("SELECT t, b FROM %1").arg(name));
+    QCOMPARE(r.rows->value(0, 0), text.toUtf8());
+    QCOMPARE(r.rows->value(0, 1), bytes);
+}
+
+void TestPostgreSQLDriver::columnSources()
+{
+    const QString base = TestSupport::uniqueName(QStringLiteral("src"));
+    m_conn->execute(
+        QStringLiteral("CREATE TABLE %1 (id serial PRIMARY KEY, code varchar(8) NOT "
+                       "NULL, note text, g integer GENERATED ALWAYS AS (id * 2) STORED)")
+            .arg(table(base)));
+    const QString sql = QStringLiteral("SELECT id, code AS label, note, g, 1 + 1 AS two FROM %1");
+    {
+        ExecResult r = m_conn->execute(sql.arg(table(base)));
+        const ColumnInfo &id = r.rows->column(0);
+        QCOMPARE(id.tableName, base);
+        QCOMPARE(id.schemaName, m_schema);
+        QVERIFY(id.autoIncrement);
+        QVERIFY(!id.nullable);
+        const ColumnInfo &label = r.rows->column(1);
+        QCOMPARE(label.name, QStringLiteral("label"));
+        QCOMPARE(label.baseColumn, QStringLiteral("code"));
+        QCOMPARE(label.size, 8);
+        QVERIFY(!label.nullable);
+        QVERIFY(r.rows->column(2).nullable);
+        QVERIFY(r.rows->column(3).readOnly);
+        const ColumnInfo &two = r.rows->column(4);
+        QVERIFY(two.tableName.isEmpty());
+        QVERIFY(two.baseColumn.isEmpty());
+    }
+    // Names come fresh after this connection renamed the table.
+    const QString renamed = base + QStringLiteral("_r");
+    m_conn->execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table(base), renamed));
+    m_conn->execute(
+        QStringLiteral("ALTER TABLE %1 RENAME COLUMN code TO code2").arg(table(renamed)));
+    ExecResult r = m_conn->execute(QStringLiteral("SELECT code2 FROM %1").arg(table(renamed)));
+    QCOMPARE(r.rows->column(0).tableName, renamed);
+    QCOMPARE(r.rows->column(0).baseColumn, QStringLiteral("code2"));
+}
+
+void TestPostgreSQLDriver::serverErrors_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing table") << "SELECT * FROM no_such_table_x"
+                                   << "42P01"
+                                   << "relation \"no_such_table_x\" does not exist";
+    QTest::newRow("syntax") << "SELEC 1"
+                            << "42601"
+                            << "syntax error at or near \"SELEC\"";
+    QTest::newRow("division") << "SELECT 1 / 0"
+                              << "22012"
+                              << "division by zero";
+    QTest::newRow("unique with detail")
+        << "INSERT INTO %T VALUES (1), (1)"
+        << "23505"
+        << "duplicate key value violates unique constraint \"%K\"\nDETAIL: Key (id)=(1) already "
+           "exists.";
+    QTest::newRow("hint") << "SELECT pg_catalog.no_such_function(1)"
+                          << "42883"
+                          << "HINT: No function matches";
+}
+
+void TestPostgreSQLDriver::serverErrors()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, state);
+    QFETCH(QString, message);
+    const QString name = TestSupport::uniqueName(QStringLiteral("err"));
+    const QString key = name + QStringLiteral("_pk");
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id integer CONSTRAINT %2 PRIMARY KEY)")
+                        .arg(table(name), key));
+    sql.replace(QStringLiteral("%T"), table(name));
+    message.replace(QStringLiteral("%K"), key);
+    try {
+        m_conn->execute(sql);
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.StatusCode, state);
+        QCOMPARE(e.ErrorCode, 0);
+        QVERIFY(!e.ConnectionLost);
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    // The session goes on after the error.
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT 'ok'")), QByteArray("ok"));
+}
+
+void TestPostgreSQLDriver::rowsAffected()
+{
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("ra")));
+    QCOMPARE(m_conn->execute(QStringLiteral("CREATE TABLE %1 (id integer)").arg(name)).rowsAffected,
+             -1);
+    QCOMPARE(
+        m_conn->execute(QStringLiteral("INSERT INTO %1 SELECT generate_series(1, 5)").arg(name))
+            .rowsAffected,
+        5);
+    QCOMPARE(m_conn->execute(QStringLiteral("UPDATE %1 SET id = id + 10 WHERE id > 2").arg(name))
+                 .rowsAffected,
+             3);
+    QCOMPARE(m_conn->execute(QStringLiteral("DELETE FROM %1 WHERE id = 99").arg(name)).rowsAffected,
+             0);
+    ExecResult r =
+        m_conn->execute(QStringLiteral("DELETE FROM %1 WHERE id < 3 RETURNING id").arg(name));
+    QCOMPARE(r.rowsAffected, 2);
+    QCOMPARE(r.rows->rowCount(), 2);
+    QCOMPARE(m_conn->execute(QStringLiteral("SELECT * FROM %1").arg(name)).rows->rowCount(), 3);
+    QVERIFY(!m_conn->execute(QStringLiteral("-- only a comment")).rows);
+}
+
+void TestPostgreSQLDriver::markersRunAsWritten()
+{
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("mk")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (doc jsonb, t text)").arg(name));
+    m_conn->execute(QStringLiteral("INSERT INTO %1 VALUES ('{\"name\": 1}', ':name ? $1') "
+                                   "-- :other ?")
+                        .arg(name));
+    ExecResult r = m_conn->execute(
+        QStringLiteral("SELECT doc ? 'name', t, $$:x?$$, doc->>'name' FROM %1 /* :c ? */")
+            .arg(name));
+    QCOMPARE(r.rows->rowCount(), 1);
+    QCOMPARE(r.rows->value(0, 0), QByteArray("1"));
+    QCOMPARE(r.rows->value(0, 1), QByteArray(":name ? $1"));
+    QCOMPARE(r.rows->value(0, 2), QByteArray(":x?"));
+    QCOMPARE(r.rows->value(0, 3), QByteArray("1"));
+}
+
+void TestPostgreSQLDriver::statementForms()
+{
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("sf")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id integer)").arg(name));
+
+    // Several statements in one text: the last one's outcome, as the server runs them.
+    ExecResult r = m_conn->execute(
+        QStringLiteral("INSERT INTO %1 VALUES (1), (2); SELECT id * 10 AS x FROM %1 ORDER BY id")
+            .arg(name));
+    QCOMPARE(r.rows->rowCount(), 2);
+    QCOMPARE(r.rows->value(1, 0), QByteArray("20"));
+    r = m_conn->execute(QStringLiteral("SELECT 1; UPDATE %1 SET id = id + 1").arg(name));
+    QVERIFY(!r.rows);
+    QCOMPARE(r.rowsAffected, 2);
+
+    // No rows still describes the columns.
+    r = m_conn->execute(
+        QStringLiteral("SELECT id, 'x'::varchar(3) AS v FROM %1 WHERE false").arg(name));
+    QCOMPARE(r.rows->rowCount(), 0);
+    QCOMPARE(r.rows->columnCount(), 2);
+    QCOMPARE(r.rows->column(1).size, 3);
+    QCOMPARE(r.rows->column(0).tableName, name.section(u'.', 1));
+    r = m_conn->execute(QStringLiteral("SELECT 1 AS \" spaced \"\"label\"\" \""));
+    QCOMPARE(r.rows->column(0).name, QStringLiteral(" spaced \"label\" "));
+
+    // An error after rows were sent drops them and leaves the session usable.
+    try {
+        m_conn->execute(QStringLiteral("SELECT 1 / (5000 - g) FROM generate_series(1, 10000) g"));
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.StatusCode, QStringLiteral("22012"));
+    }
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT 'after'")), QByteArray("after"));
+
+    // COPY through the client is refused without leaving the session in COPY state.
+    for (const QString &copy :
+         {QStringLiteral("COPY %1 TO STDOUT"), QStringLiteral("COPY %1 FROM STDIN")}) {
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_conn->execute(copy.arg(name)));
+        QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT count(*) FROM %1").arg(name)),
+                 QByteArray("2"));
+    }
+}
+
+void TestPostgreSQLDriver::manyRows()
+{
+    // Rows of every size across many storage blocks, read back in any order.
+    ExecResult r = m_conn->execute(QStringLiteral(
+        "SELECT g, CASE WHEN g % 7 = 0 THEN NULL ELSE repeat('x', g % 300) END, "
+        "decode(repeat('00ff', g % 50), 'hex'), g % 2 = 0 FROM generate_series(1, 200000) g"));
+    QCOMPARE(r.rows->rowCount(), 200000);
+    for (qint64 row : {qint64(199999), qint64(0), qint64(6), qint64(123456), qint64(77776)}) {
+        const int g = int(row + 1);
+        QCOMPARE(r.rows->value(row, 0), QByteArray::number(g));
+        QCOMPARE(r.rows->isNull(row, 1), g % 7 == 0);
+        if (g % 7)
+            QCOMPARE(r.rows->value(row, 1), QByteArray(g % 300, 'x'));
+        QCOMPARE(r.rows->value(row, 2), QByteArray("\x00\xff", 2).repeated(g % 50));
+        QCOMPARE(r.rows->value(row, 3), QByteArray(g % 2 ? "0" : "1"));
+    }
+    QVERIFY(r.rows->value(200000, 0).isNull());
+    QVERIFY(r.rows->isNull(-1, 0));
+    QVERIFY(r.rows->value(0, 4).isNull());
+}
+
+void TestPostgreSQLDriver::lostConnection()
+{
+    auto victim = connect();
+    const QByteArray pid = scalar(*victim, QStringLiteral("SELECT pg_backend_pid()"));
+    QCOMPARE(
+        scalar(*m_conn,
+               QStringLiteral("SELECT pg_terminate_backend(%1)").arg(QString::fromLatin1(pid))),
+        QByteArray("1"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            victim->execute(QStringLiteral("SELECT 1"));
+            QFAIL("the statement ran on a terminated session");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.ConnectionLost, qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("connection to the server was lost")),
+                     qPrintable(e.message()));
+        }
+    }
+    QVERIFY(!victim->isOpen());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, victim->commit());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, victim->primaryKeyColumns({}, QStringLiteral("t")));
+    victim->close();
+    victim->open(params());
+    QCOMPARE(scalar(*victim, QStringLiteral("SELECT 2")), QByteArray("2"));
+}
+
+void TestPostgreSQLDriver::escapingHelpers_data()
+{
+    QTest::addColumn<QString>("value");
+    const QString bs = QStringLiteral("\\");
+    QTest::newRow("single quotes") << QStringLiteral("O'Brien's ''x''");
+    QTest::newRow("backslashes") << QStringLiteral("C:\\temp\\new\\x41");
+    QTest::newRow("trailing backslash") << QStringLiteral("abc") + bs;
+    QTest::newRow("backslash quote") << bs + QStringLiteral("'");
+    QTest::newRow("backslash quote mid") << QStringLiteral("a") + bs +
+                                                QStringLiteral("'; "
+                                                               "DROP x; --");
+    QTest::newRow("non-ascii") << QStringLiteral("Zoë’s «café» 日本 𝄞");
+    QTest::newRow("empty") << QString();
+}
+
+void TestPostgreSQLDriver::escapingHelpers()
+{
+    QFETCH(QString, value);
+    auto c = connect();
+    const QString quoted = u'\'' + EscapeSQLString(value, DatabaseKind::PostgreSQL) + u'\'';
+    QCOMPARE(QString::fromUtf8(scalar(*c, QStringLiteral("SELECT ") + quoted)), value);
+    QCOMPARE(QString::fromUtf8(scalar(*c, QStringLiteral("SELECT ") + c->stringLiteral(value))),
+             value);
+    const QByteArray bytes = value.toUtf8() + QByteArray("\x00\x01\xff", 3);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT ") + c->binaryLiteral(bytes)), bytes);
+    // The driver's literals hold also when backslashes are escapes.
+    c->execute(QStringLiteral("SET standard_conforming_strings = off"));
+    QCOMPARE(QString::fromUtf8(scalar(*c, QStringLiteral("SELECT ") + c->stringLiteral(value))),
+             value);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT ") + c->binaryLiteral(bytes)), bytes);
+}
+
+void TestPostgreSQLDriver::quotedIdentifierAndPrimaryKey()
+{
+    const QString tableName = QStringLiteral("Odd \"Tab\"le ") + TestSupport::uniqueName();
+    const QString qualified = QuoteQualifiedName({m_schema, tableName}, DatabaseKind::PostgreSQL);
+    QCOMPARE(QuoteName(tableName, DatabaseKind::PostgreSQL), m_conn->quoteIdentifier(tableName));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (\"a\"\"1\" integer, b text, c integer, "
+                                   "PRIMARY KEY (c, \"a\"\"1\"))")
+                        .arg(qualified));
+    m_conn->execute(QStringLiteral("INSERT INTO %1 VALUES (1, 'x', 2)").arg(qualified));
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT b FROM %1").arg(qualified)), QByteArray("x"));
+    QCOMPARE(scalar(*m_conn,
+                    QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE "
+                                   "schemaname = %1 AND tablename = %2")
+                        .arg(m_conn->stringLiteral(m_schema), m_conn->stringLiteral(tableName))),
+             QByteArray("1"));
+    const QStringList key{QStringLiteral("c"), QStringLiteral("a\"1")};
+    QCOMPARE(m_conn->primaryKeyColumns(m_schema, tableName), key);
+    QCOMPARE(m_conn->primaryKeyColumns(m_schema, QStringLiteral("no such table")), QStringList());
+
+    // No schema: the search path decides.
+    auto c = connect();
+    QCOMPARE(c->primaryKeyColumns(QString(), tableName), QStringList());
+    c->execute(QStringLiteral("SET search_path = %1, public").arg(m_schema));
+    QCOMPARE(c->primaryKeyColumns(QString(), tableName), key);
+}
+
+void TestPostgreSQLDriver::transactions()
+{
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("tx")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id integer)").arg(name));
+    const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(name);
+    ConnectionParams p = params();
+    p.autoCommit = false;
+    auto c = connect(p);
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(name));
+    QCOMPARE(scalar(*m_conn, count), QByteArray("0")); // not yet committed
+    c->rollback();
+    QCOMPARE(scalar(*c, count), QByteArray("0"));
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (2)").arg(name));
+    c->commit();
+    QCOMPARE(scalar(*m_conn, count), QByteArray("1"));
+    // A statement after commit opens the next transaction again.
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (3)").arg(name));
+    QCOMPARE(scalar(*m_conn, count), QByteArray("1"));
+    c->setAutoCommit(true); // commits the open transaction
+    QCOMPARE(scalar(*m_conn, count), QByteArray("2"));
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (4)").arg(name));
+    QCOMPARE(scalar(*m_conn, count), QByteArray("3"));
+    c->startTransaction();
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (5)").arg(name));
+    QCOMPARE(scalar(*m_conn, count), QByteArray("3"));
+    c->rollback();
+    QCOMPARE(scalar(*m_conn, count), QByteArray("3"));
+    c->commit(); // nothing open: nothing to do
+}
+
+void TestPostgreSQLDriver::failedTransactionIsNotCommitted()
+{
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("ftx")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id integer)").arg(name));
+    ConnectionParams p = params();
+    p.autoCommit = false;
+    auto c = connect(p);
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(name));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->execute(QStringLiteral("SELECT 1 / 0")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->commit());
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT count(*) FROM %1").arg(name)), QByteArray("0"));
+    // The session is usable again.
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (2)").arg(name));
+    c->commit();
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT count(*) FROM %1").arg(name)), QByteArray("1"));
+}
+
+void TestPostgreSQLDriver::isolationLevel()
+{
+    const QString show = QStringLiteral("SHOW transaction_isolation");
+    ConnectionParams p = params();
+    p.isolation = TransactIsolationLevel::RepeatableRead;
+    auto c = connect(p);
+    QCOMPARE(scalar(*c, show), QByteArray("repeatable read"));
+    c->setIsolationLevel(TransactIsolationLevel::Serializable);
+    QCOMPARE(scalar(*c, show), QByteArray("serializable"));
+    c->startTransaction();
+    QCOMPARE(scalar(*c, show), QByteArray("serializable"));
+    c->rollback();
+    c->setIsolationLevel(TransactIsolationLevel::None);
+    QCOMPARE(scalar(*c, show), QByteArray("read committed"));
+    c->setAutoCommit(false);
+    c->setIsolationLevel(TransactIsolationLevel::RepeatableRead);
+    c->rollback();
+    QCOMPARE(scalar(*c, show), QByteArray("repeatable read")); // the implicit transaction's level
+    c->rollback();
+}
+
+void TestPostgreSQLDriver::oidAsBlob()
+{
+    const QString sql = QStringLiteral("SELECT 'pg_class'::regclass::oid");
+    QCOMPARE(m_conn->execute(sql).rows->column(0).type, ftLargeint);
+    ConnectionParams p = params();
+    p.properties.insert(QStringLiteral("oidasblob"), QStringLiteral("-1"));
+    auto c = connect(p);
+    const ExecResult r = c->execute(sql);
+    QCOMPARE(r.rows->column(0).type, ftBlob);
+    QCOMPARE(r.rows->value(0, 0), QByteArray("1259"));
+}
+
+void TestPostgreSQLDriver::clientEncoding()
+{
+    ConnectionParams p = params();
+    p.clientCodepage = QStringLiteral("LATIN1");
+    auto c = connect(p);
+    QCOMPARE(scalar(*c, QStringLiteral("SHOW client_encoding")), QByteArray("LATIN1"));
+    const QString text = QStringLiteral("café Ünïcödé");
+    const ExecResult r =
+        c->execute(QStringLiteral("SELECT %1 AS \"é\", %2::bytea")
+                       .arg(c->stringLiteral(text), c->binaryLiteral(QByteArray("\xe9\x00", 2))));
+    QCOMPARE(r.rows->value(0, 0), text.toUtf8());
+    QCOMPARE(r.rows->column(0).name, QStringLiteral("é"));
+    QCOMPARE(r.rows->value(0, 1), QByteArray("\xe9\x00", 2));
+    try {
+        c->execute(QStringLiteral("SELECT 'ä' + 1"));
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("\"ä\"")), qPrintable(e.message()));
+    }
+
+    p.clientCodepage = QStringLiteral("NO_SUCH_ENCODING");
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, connect(p));
+}
+
+void TestPostgreSQLDriver::moneyText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("dollars") << QByteArray("$1,234,567.89") << 2 << QByteArray("1234567.89");
+    QTest::newRow("negative prefix") << QByteArray("-$0.05") << 2 << QByteArray("-0.05");
+    QTest::newRow("parentheses") << QByteArray("($1,234.50)") << 2 << QByteArray("-1234.50");
+    QTest::newRow("euro suffix") << QString::fromUtf8("-1.234,56 €").toUtf8() << 2
+                                 << QByteArray("-1234.56");
+    QTest::newRow("yen") << QString::fromUtf8("￥1,234").toUtf8() << 0 << QByteArray("1234");
+    QTest::newRow("three digits") << QByteArray("1.000 BD") << 3 << QByteArray("1.000");
+    QTest::newRow("zero") << QByteArray("$0.00") << 2 << QByteArray("0.00");
+    QTest::newRow("negative zero") << QByteArray("-$0.00") << 2 << QByteArray("0.00");
+}
+
+void TestPostgreSQLDriver::moneyText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, digits);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(PostgreSQL::MoneyToDecimal(text.constData(), int(text.size()), digits), expected);
+}
+
+void TestPostgreSQLDriver::twoThreads()
+{
+    // One connection, two threads: the session lock keeps each statement and its result whole.
+    auto c = connect();
+    std::atomic<int> failures{0};
+    auto work = [&](int base) {
+        for (int i = 0; i < 200; ++i) {
+            try {
+                const ExecResult r = c->execute(
+                    QStringLiteral("SELECT g, %1 FROM generate_series(1, 50) g").arg(base + i));
+                if (r.rows->rowCount() != 50 || r.rows->value(49, 0) != "50" ||
+                    r.rows->value(0, 1) != QByteArray::number(base + i) ||
+                    r.rows->column(0).name != QLatin1String("g"))
+                    ++failures;
+                // Column details ask the session while the other thread may be using it.
+                const ExecResult t = c->execute(QStringLiteral(
+                    "SELECT relname FROM pg_catalog.pg_class WHERE oid = 'pg_class'::regclass"));
+                if (t.rows->column(0).tableName != QLatin1String("pg_class") ||
+                    t.rows->value(0, 0) != "pg_class")
+                    ++failures;
+                if (i % 50 == 0)
+                    c->execute(
+                        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tt%1 (x int)").arg(base));
+            } catch (const EDatabaseError &) {
+                ++failures;
+            }
+        }
+    };
+    std::unique_ptr<QThread> other(QThread::create(work, 100000));
+    other->start();
+    work(0);
+    other->wait();
+    QCOMPARE(failures.load(), 0);
+}
+
+QTEST_APPLESS_MAIN(TestPostgreSQLDriver)
+#include "tst_postgresqldriver.moc"

@@ -1,0 +1,766 @@
+#include "core/sqltext.h"
+#include "platform/access/driver.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtTest>
+
+using namespace Access;
+
+namespace
+{
+
+struct Options {
+    QString key;
+    bool encrypted = false;
+    QString library;
+    bool autoCommit = true;
+};
+
+std::unique_ptr<DriverConnection> connectTo(const QString &file, const Options &options = {})
+{
+    ConnectionParams params;
+    params.protocol = QStringLiteral("sqlite");
+    params.database = file;
+    params.password = options.key;
+    params.libraryLocation = options.library;
+    params.autoCommit = options.autoCommit;
+    params.properties.insert(QStringLiteral("encrypted"),
+                             options.encrypted ? QStringLiteral("-1") : QStringLiteral("0"));
+    auto connection = CreateDriverConnection(params.protocol);
+    connection->open(params);
+    return connection;
+}
+
+Options encryptedWith(const QString &key)
+{
+    return Options{key, true, {}, true};
+}
+
+QByteArray firstValue(DriverConnection &connection, const QString &sql)
+{
+    const ExecResult result = connection.execute(sql);
+    if (!result.rows || result.rows->rowCount() == 0)
+        return "<no row>";
+    const QByteArray cell = result.rows->value(0, 0); // shares memory with the result
+    return cell.isNull() ? QByteArray() : QByteArray(cell.constData(), cell.size());
+}
+
+// Runs `call` and gives the database error it raised; fails the test when none was raised.
+template <typename F> EDatabaseError expectError(F call)
+{
+    try {
+        call();
+    } catch (const EDatabaseError &e) {
+        return e;
+    }
+    return EDatabaseError(QStringLiteral("<no error raised>"), -12345);
+}
+
+} // namespace
+
+class TestSQLiteDriver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openCreatesFile();
+    void missingLibrary();
+    void serverVersion();
+    void newerPlainFile();
+    void roundTrip_data();
+    void roundTrip();
+    void largeValues();
+    void expressionColumns();
+    void columnOrigin();
+    void errors_data();
+    void errors();
+    void rowsAffected_data();
+    void rowsAffected();
+    void markersRunAsWritten();
+    void severalStatements();
+    void transactions();
+    void primaryKeyColumns();
+    void encryptedFile_data();
+    void encryptedFile();
+    void plainLibraryRefusesEncryption();
+    void rekey_data();
+    void rekey();
+    void rekeyKeepsAttachments();
+    void rekeyRefusesPendingChanges();
+    void failedRekeyKeepsOriginal();
+    void attachEncrypted();
+    void escapeHelpers_data();
+    void escapeHelpers();
+    void quotedIdentifier();
+    void driverLiterals();
+    void twoThreads();
+
+private:
+    TestSupport::TempFolder m_temp;
+};
+
+void TestSQLiteDriver::openCreatesFile()
+{
+    const QString file = m_temp.newSQLiteFile();
+    QVERIFY(!QFile::exists(file));
+    auto db = connectTo(file);
+    QVERIFY(db->isOpen());
+    QVERIFY(QFile::exists(file));
+    db->execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    db->close();
+    QVERIFY(!db->isOpen());
+    const EDatabaseError closed = expectError([&] { db->execute(QStringLiteral("SELECT 1")); });
+    QVERIFY2(closed.message().contains(QLatin1String("not open")), qPrintable(closed.message()));
+
+    auto again = connectTo(file);
+    QCOMPARE(firstValue(*again, QStringLiteral("SELECT count(*) FROM sqlite_master")), "1");
+
+    const EDatabaseError noFolder =
+        expectError([&] { connectTo(m_temp.file(QStringLiteral("missing/folder/x.db"))); });
+    QVERIFY2(noFolder.message().contains(QLatin1String("missing/folder/x.db")),
+             qPrintable(noFolder.message()));
+    QVERIFY(noFolder.ErrorCode != 0);
+}
+
+void TestSQLiteDriver::missingLibrary()
+{
+    Options options;
+    options.library = m_temp.file(QStringLiteral("no-such-libsqlite.so"));
+    const EDatabaseError e = expectError([&] { connectTo(m_temp.newSQLiteFile(), options); });
+    QVERIFY2(e.message().contains(options.library), qPrintable(e.message()));
+}
+
+void TestSQLiteDriver::serverVersion()
+{
+    for (const QString &library : {QString(), QStringLiteral("libsqlite3.so.0")}) {
+        Options options;
+        options.library = library;
+        auto db = connectTo(m_temp.newSQLiteFile(), options);
+        const QStringList parts =
+            QString::fromUtf8(firstValue(*db, QStringLiteral("SELECT sqlite_version()")))
+                .split(u'.');
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(db->serverVersion(),
+                 parts[0].toInt() * 1000000 + parts[1].toInt() * 1000 + parts[2].toInt());
+        QVERIFY(db->serverVersionText().startsWith(QLatin1String("SQLite 3.")));
+    }
+}
+
+// A plain file using features newer than the SQLite inside SQLCipher is read by plain SQLite.
+void TestSQLiteDriver::newerPlainFile()
+{
+    const QString file = m_temp.newSQLiteFile();
+    Options plain;
+    plain.library = QStringLiteral("libsqlite3.so.0");
+    {
+        auto db = connectTo(file, plain);
+        if (db->serverVersion() < 3037000)
+            QSKIP("the plain SQLite library has no STRICT tables");
+        db->execute(QStringLiteral("CREATE TABLE t (a INT) STRICT; INSERT INTO t VALUES (1)"));
+    }
+    auto db = connectTo(file);
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT a FROM t")), "1");
+    QVERIFY(db->serverVersion() >= 3037000);
+}
+
+void TestSQLiteDriver::roundTrip_data()
+{
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("null");
+    QTest::addColumn<QByteArray>("value");
+
+    auto row = [](const char *name, const char *declared, const QString &literal, TFieldType type,
+                  int size, const QByteArray &value, bool null = false) {
+        QTest::newRow(name) << QString::fromLatin1(declared) << literal << int(type) << size << null
+                            << value;
+    };
+    const QString nonAscii = QStringLiteral("Grüße, Ελληνικά, 日本語, 😀");
+    row("integer", "INTEGER", "-9223372036854775808", ftLargeint, 0, "-9223372036854775808");
+    row("bigint", "BIGINT", "9223372036854775807", ftLargeint, 0, "9223372036854775807");
+    row("int", "INT", "42", ftInteger, 0, "42");
+    row("smallint", "SMALLINT", "-7", ftSmallint, 0, "-7");
+    row("boolean true", "BOOLEAN", "1", ftBoolean, 0, "1");
+    row("boolean false", "BOOLEAN", "0", ftBoolean, 0, "0");
+    row("varchar", "VARCHAR(40)", "'abc'", ftString, 40, "abc");
+    row("char", "CHARACTER(10)", "'x'", ftString, 10, "x");
+    row("text", "TEXT", "'line 1\nline 2'", ftMemo, 0, "line 1\nline 2");
+    row("text empty", "TEXT", "''", ftMemo, 0, "");
+    row("text null", "TEXT", "NULL", ftMemo, 0, QByteArray(), true);
+    row("text non-ascii", "TEXT", u'\'' + nonAscii + u'\'', ftMemo, 0, nonAscii.toUtf8());
+    row("clob", "CLOB", "'long'", ftMemo, 0, "long");
+    row("blob with zero bytes", "BLOB", "X'00FF000041'", ftBlob, 0,
+        QByteArray("\x00\xff\x00\x00\x41", 5));
+    row("blob empty", "BLOB", "X''", ftBlob, 0, "");
+    row("blob null", "BLOB", "NULL", ftBlob, 0, QByteArray(), true);
+    row("real", "REAL", "1.5", ftFloat, 0, "1.5");
+    row("real tenth", "DOUBLE PRECISION", "0.1", ftFloat, 0, "0.1");
+    row("real huge", "FLOAT", "1e300", ftFloat, 0, "1e+300");
+    row("real round-trip", "REAL", "0.30000000000000004", ftFloat, 0, "0.30000000000000004");
+    row("real whole", "REAL", "2", ftFloat, 0, "2");
+    row("numeric fraction", "NUMERIC(12,2)", "-12.5", ftFMTBcd, 0, "-12.50");
+    row("numeric whole", "DECIMAL(10,3)", "5", ftFMTBcd, 0, "5.000");
+    row("numeric exact decimals kept", "NUMERIC(12,2)", "1.125", ftFMTBcd, 0, "1.125");
+    row("numeric beyond int64", "NUMERIC(30,0)", "1e20", ftFMTBcd, 0, "100000000000000000000");
+    row("date", "DATE", "'2024-02-29'", ftDate, 0, "2024-02-29");
+    row("datetime", "DATETIME", "'2024-02-29 13:14:15'", ftDateTime, 0, "2024-02-29 13:14:15");
+    row("timestamp", "TIMESTAMP", "'2024-02-29 13:14:15.123456'", ftTimeStamp, 0,
+        "2024-02-29 13:14:15.123456");
+    row("time", "TIME", "'13:14:15'", ftTime, 0, "13:14:15");
+    row("no declared type", "", "'anything'", ftBlob, 0, "anything");
+    row("other type name", "JSON", "'{\"a\": 1}'", ftMemo, 0, "{\"a\": 1}");
+    // A value that does not fit the declared type comes back as it was stored.
+    row("text in integer", "INTEGER", "'abc'", ftLargeint, 0, "abc");
+    row("real in integer", "INTEGER", "1.5", ftLargeint, 0, "1.5");
+    row("blob in real", "REAL", "X'0001'", ftFloat, 0, QByteArray("\x00\x01", 2));
+    row("text in boolean", "BOOLEAN", "'yes'", ftBoolean, 0, "yes");
+}
+
+void TestSQLiteDriver::roundTrip()
+{
+    QFETCH(QString, declared);
+    QFETCH(QString, literal);
+    QFETCH(int, type);
+    QFETCH(int, size);
+    QFETCH(bool, null);
+    QFETCH(QByteArray, value);
+
+    auto db = connectTo(m_temp.newSQLiteFile());
+    db->execute(QStringLiteral("CREATE TABLE t (v %1)").arg(declared));
+    const ExecResult inserted =
+        db->execute(QStringLiteral("INSERT INTO t VALUES (%1)").arg(literal));
+    QCOMPARE(inserted.rowsAffected, 1);
+    const ExecResult result = db->execute(QStringLiteral("SELECT v FROM t"));
+    QVERIFY(result.rows);
+    QCOMPARE(result.rows->rowCount(), 1);
+    const ColumnInfo &column = result.rows->column(0);
+    QCOMPARE(FieldTypeName(column.type), FieldTypeName(TFieldType(type)));
+    QCOMPARE(column.size, size);
+    QCOMPARE(column.nativeType, declared);
+    QCOMPARE(result.rows->isNull(0, 0), null);
+    QCOMPARE(result.rows->value(0, 0), value);
+    QCOMPARE(result.rows->value(0, 0).isNull(), null);
+}
+
+void TestSQLiteDriver::largeValues()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT, bin BLOB)"));
+    QString text;
+    text.reserve(10 * 1024 * 1024);
+    while (text.size() < 10 * 1024 * 1024)
+        text += QStringLiteral("0123456789abcdef-ä'");
+    QByteArray binary(10 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < binary.size(); ++i)
+        binary[i] = char(i * 7 % 256);
+    db->execute(QStringLiteral("INSERT INTO t (txt, bin) VALUES (%1, %2)")
+                    .arg(db->stringLiteral(text), db->binaryLiteral(binary)));
+    const ExecResult result = db->execute(QStringLiteral("SELECT txt, bin, id FROM t"));
+    QCOMPARE(result.rows->rowCount(), 1);
+    QVERIFY(result.rows->value(0, 0) == text.toUtf8());
+    QVERIFY(result.rows->value(0, 1) == binary);
+    QCOMPARE(result.rows->value(0, 2), "1");
+}
+
+void TestSQLiteDriver::expressionColumns()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    ExecResult result =
+        db->execute(QStringLiteral("SELECT 1 AS i, 1.5 AS r, 'a' AS s, X'00' AS b, NULL AS n"));
+    QCOMPARE(result.rows->columnCount(), 5);
+    const TFieldType expected[] = {ftLargeint, ftFloat, ftMemo, ftBlob, ftMemo};
+    const char *names[] = {"i", "r", "s", "b", "n"};
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(result.rows->column(c).name, QLatin1String(names[c]));
+        QCOMPARE(FieldTypeName(result.rows->column(c).type), FieldTypeName(expected[c]));
+        QVERIFY(result.rows->column(c).tableName.isEmpty());
+    }
+    QVERIFY(result.rows->isNull(0, 4));
+
+    // The first value that is not NULL decides.
+    result = db->execute(QStringLiteral("SELECT NULL AS v UNION ALL SELECT 7"));
+    QCOMPARE(FieldTypeName(result.rows->column(0).type), FieldTypeName(ftLargeint));
+    QCOMPARE(result.rows->rowCount(), 2);
+    QVERIFY(result.rows->isNull(0, 0));
+    QCOMPARE(result.rows->value(1, 0), "7");
+
+    // No rows: still described.
+    result = db->execute(QStringLiteral("SELECT 1 AS a, 'x' AS b WHERE 0"));
+    QVERIFY(result.rows);
+    QCOMPARE(result.rows->rowCount(), 0);
+    QCOMPARE(result.rows->columnCount(), 2);
+}
+
+void TestSQLiteDriver::columnOrigin()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    db->execute(QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "name VARCHAR(20) NOT NULL, note TEXT)"));
+    const ExecResult result = db->execute(
+        QStringLiteral("SELECT id, name AS label, note, length(note) AS len FROM items"));
+    const auto &rows = *result.rows;
+    QCOMPARE(rows.column(1).name, QStringLiteral("label"));
+    QCOMPARE(rows.column(1).baseColumn, QStringLiteral("name"));
+    QCOMPARE(rows.column(1).tableName, QStringLiteral("items"));
+    QCOMPARE(rows.column(1).schemaName, QStringLiteral("main"));
+    QVERIFY(!rows.column(1).nullable);
+    QVERIFY(rows.column(2).nullable);
+    QVERIFY(rows.column(0).autoIncrement);
+    QVERIFY(!rows.column(1).autoIncrement);
+    QVERIFY(rows.column(3).tableName.isEmpty());
+}
+
+void TestSQLiteDriver::errors_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("syntax") << "SELEC 1" << 1 << "syntax error";
+    QTest::newRow("missing table") << "SELECT * FROM nowhere" << 1 << "no such table: nowhere";
+    QTest::newRow("unique") << "INSERT INTO t VALUES (1)" << 2067
+                            << "UNIQUE constraint failed: t.id";
+    QTest::newRow("not null") << "INSERT INTO t VALUES (NULL)" << 1299
+                              << "NOT NULL constraint failed: t.id";
+}
+
+void TestSQLiteDriver::errors()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    auto db = connectTo(m_temp.newSQLiteFile());
+    db->execute(
+        QStringLiteral("CREATE TABLE t (id INT NOT NULL UNIQUE); INSERT INTO t VALUES (1)"));
+    const EDatabaseError e = expectError([&] { db->execute(sql); });
+    QCOMPARE(e.ErrorCode, code);
+    QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    QVERIFY(db->isOpen());
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "1");
+}
+
+void TestSQLiteDriver::rowsAffected_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<qint64>("affected");
+    QTest::newRow("insert") << "INSERT INTO t VALUES (4, 'd'), (5, 'e')" << qint64(2);
+    QTest::newRow("update") << "UPDATE t SET b = 'x' WHERE a >= 2" << qint64(2);
+    QTest::newRow("update none") << "UPDATE t SET b = 'x' WHERE a > 100" << qint64(0);
+    QTest::newRow("delete") << "DELETE FROM t" << qint64(3);
+    QTest::newRow("replace") << "REPLACE INTO t VALUES (1, 'z')" << qint64(1);
+    QTest::newRow("with delete") << "WITH k AS (SELECT 1) DELETE FROM t WHERE a IN k" << qint64(1);
+    QTest::newRow("create after insert") << "CREATE TABLE u (x)" << qint64(-1);
+    QTest::newRow("select") << "SELECT * FROM t" << qint64(-1);
+}
+
+void TestSQLiteDriver::rowsAffected()
+{
+    QFETCH(QString, sql);
+    QFETCH(qint64, affected);
+    auto db = connectTo(m_temp.newSQLiteFile());
+    db->execute(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT)"));
+    QCOMPARE(db->execute(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c')"))
+                 .rowsAffected,
+             qint64(3));
+    QCOMPARE(db->execute(sql).rowsAffected, affected);
+}
+
+void TestSQLiteDriver::markersRunAsWritten()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    db->execute(QStringLiteral("CREATE TABLE t (a TEXT, b TEXT)"));
+    db->execute(QStringLiteral("INSERT INTO t VALUES (':name', '?'), ('?1', '@x $y')"));
+    const ExecResult result =
+        db->execute(QStringLiteral("SELECT a, b FROM t WHERE a IN (':name', '?1') ORDER BY a"));
+    QCOMPARE(result.rows->rowCount(), 2);
+    QCOMPARE(result.rows->value(0, 0), ":name");
+    QCOMPARE(result.rows->value(0, 1), "?");
+    QCOMPARE(result.rows->value(1, 1), "@x $y");
+}
+
+void TestSQLiteDriver::severalStatements()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    ExecResult result = db->execute(QStringLiteral(
+        "-- set up\nCREATE TABLE t (a INT);\n INSERT INTO t VALUES (1);\n"
+        "SELECT a FROM t; /* between */ SELECT a + 10 AS b FROM t;\n  -- trailing\n"));
+    QVERIFY(result.rows);
+    QCOMPARE(result.rows->column(0).name, QStringLiteral("b"));
+    QCOMPARE(result.rows->value(0, 0), "11");
+
+    // The first failing statement stops the run; the ones before it stay applied.
+    const EDatabaseError e = expectError([&] {
+        db->execute(QStringLiteral(
+            "INSERT INTO t VALUES (2); INSERT INTO nowhere VALUES (3); INSERT INTO t VALUES (4)"));
+    });
+    QVERIFY2(e.message().contains(QLatin1String("nowhere")), qPrintable(e.message()));
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT group_concat(a) FROM t")), "1,2");
+
+    result = db->execute(QStringLiteral("  -- only a comment\n"));
+    QVERIFY(!result.rows);
+    QCOMPARE(result.rowsAffected, qint64(-1));
+}
+
+void TestSQLiteDriver::transactions()
+{
+    const QString file = m_temp.newSQLiteFile();
+    const QString other = m_temp.newSQLiteFile();
+    Options manual;
+    manual.autoCommit = false;
+    auto db = connectTo(file, manual);
+    auto reader = connectTo(file);
+    db->execute(QStringLiteral("CREATE TABLE t (a INT)"));
+    db->commit();
+    db->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    QCOMPARE(firstValue(*reader, QStringLiteral("SELECT count(*) FROM t")), "0");
+    db->rollback();
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "0");
+    db->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+    db->commit();
+    QCOMPARE(firstValue(*reader, QStringLiteral("SELECT a FROM t")), "2");
+
+    // ATTACH cannot run inside a transaction: it is not preceded by one.
+    db->execute(QStringLiteral("ATTACH DATABASE %1 AS second").arg(db->stringLiteral(other)));
+    db->execute(QStringLiteral("CREATE TABLE second.u (b INT)"));
+    db->commit();
+
+    // Switching auto-commit on commits the open transaction.
+    db->execute(QStringLiteral("INSERT INTO t VALUES (3)"));
+    db->setAutoCommit(true);
+    QCOMPARE(firstValue(*reader, QStringLiteral("SELECT count(*) FROM t")), "2");
+    db->execute(QStringLiteral("INSERT INTO t VALUES (4)"));
+    QCOMPARE(firstValue(*reader, QStringLiteral("SELECT count(*) FROM t")), "3");
+
+    // An explicit transaction while auto-commit is on.
+    db->startTransaction();
+    db->execute(QStringLiteral("INSERT INTO t VALUES (5)"));
+    db->rollback();
+    QCOMPARE(firstValue(*reader, QStringLiteral("SELECT count(*) FROM t")), "3");
+
+    // Closing without commit loses nothing committed and keeps nothing uncommitted.
+    db->setAutoCommit(false);
+    db->execute(QStringLiteral("INSERT INTO t VALUES (6)"));
+    db->close();
+    QCOMPARE(firstValue(*reader, QStringLiteral("SELECT count(*) FROM t")), "3");
+}
+
+void TestSQLiteDriver::primaryKeyColumns()
+{
+    const QString second = m_temp.newSQLiteFile();
+    auto db = connectTo(m_temp.newSQLiteFile());
+    db->execute(QStringLiteral("CREATE TABLE t (a INT, b TEXT, c INT, PRIMARY KEY (c, a))"));
+    db->execute(QStringLiteral("CREATE TABLE plain (x INT)"));
+    db->execute(QStringLiteral("ATTACH DATABASE %1 AS other").arg(db->stringLiteral(second)));
+    db->execute(QStringLiteral("CREATE TABLE other.t (k TEXT PRIMARY KEY)"));
+    QCOMPARE(db->primaryKeyColumns(QString(), QStringLiteral("t")),
+             QStringList({QStringLiteral("c"), QStringLiteral("a")}));
+    QCOMPARE(db->primaryKeyColumns(QStringLiteral("other"), QStringLiteral("t")),
+             QStringList{QStringLiteral("k")});
+    QVERIFY(db->primaryKeyColumns(QString(), QStringLiteral("plain")).isEmpty());
+    QVERIFY(db->primaryKeyColumns(QString(), QStringLiteral("nothing")).isEmpty());
+}
+
+void TestSQLiteDriver::encryptedFile_data()
+{
+    QTest::addColumn<bool>("byCommandLine");
+    QTest::newRow("made by the driver") << false;
+    QTest::newRow("made by the sqlcipher program") << true;
+}
+
+void TestSQLiteDriver::encryptedFile()
+{
+    QFETCH(bool, byCommandLine);
+    const QString file = m_temp.newSQLiteFile();
+    const QString key = QStringLiteral("s3cret 'key' ä");
+    if (byCommandLine) {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+        if (program.isEmpty())
+            QSKIP("the sqlcipher program is not installed");
+        QProcess process;
+        process.start(program, {file});
+        process.write(QStringLiteral("PRAGMA key = %1;\nCREATE TABLE t (v TEXT);\n"
+                                     "INSERT INTO t VALUES ('hidden');\n")
+                          .arg(EscapeSQLString(key, DatabaseKind::SQLite).prepend(u'\'') + u'\'')
+                          .toUtf8());
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+    } else {
+        auto db = connectTo(file, encryptedWith(key));
+        db->execute(QStringLiteral("CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('hidden')"));
+    }
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(!raw.readAll().contains("hidden"));
+
+    auto db = connectTo(file, encryptedWith(key));
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT v FROM t")), "hidden");
+    db->close();
+
+    for (const Options &options : {Options{}, encryptedWith(QStringLiteral("wrong"))}) {
+        auto refused = CreateDriverConnection(QStringLiteral("sqlite"));
+        const EDatabaseError e = expectError([&] {
+            ConnectionParams params;
+            params.database = file;
+            params.password = options.key;
+            params.properties.insert(QStringLiteral("encrypted"), options.encrypted
+                                                                      ? QStringLiteral("-1")
+                                                                      : QStringLiteral("0"));
+            refused->open(params);
+        });
+        QVERIFY2(e.message().contains(QLatin1String("not a database")), qPrintable(e.message()));
+        QCOMPARE(e.ErrorCode & 0xff, 26);
+        QVERIFY(!refused->isOpen());
+    }
+}
+
+void TestSQLiteDriver::plainLibraryRefusesEncryption()
+{
+    const QString file = m_temp.newSQLiteFile();
+    connectTo(file, encryptedWith(QStringLiteral("k")))
+        ->execute(QStringLiteral("CREATE TABLE t (v)"));
+    Options plain;
+    plain.library = QStringLiteral("libsqlite3.so.0");
+    EDatabaseError e = expectError([&] { connectTo(file, plain); });
+    QVERIFY2(e.message().contains(QLatin1String("not a database")) &&
+                 e.message().contains(QLatin1String("cannot open encrypted files")),
+             qPrintable(e.message()));
+
+    plain.encrypted = true;
+    plain.key = QStringLiteral("k");
+    e = expectError([&] { connectTo(file, plain); });
+    QVERIFY2(e.message().contains(QLatin1String("cannot open encrypted databases")),
+             qPrintable(e.message()));
+
+    Options plainFile;
+    plainFile.library = QStringLiteral("libsqlite3.so.0");
+    auto db = connectTo(m_temp.newSQLiteFile(), plainFile);
+    e = expectError([&] { db->rekey(QStringLiteral("k")); });
+    QVERIFY2(e.message().contains(QLatin1String("cannot encrypt")), qPrintable(e.message()));
+}
+
+void TestSQLiteDriver::rekey_data()
+{
+    QTest::addColumn<QString>("oldKey");
+    QTest::addColumn<QString>("newKey");
+    QTest::newRow("encrypted to encrypted") << "first"
+                                            << "second 'ü'";
+    QTest::newRow("plain to encrypted") << ""
+                                        << "new key";
+    QTest::newRow("encrypted to plain") << "old key"
+                                        << "";
+}
+
+void TestSQLiteDriver::rekey()
+{
+    QFETCH(QString, oldKey);
+    QFETCH(QString, newKey);
+    const QString file = m_temp.newSQLiteFile();
+    auto options = [](const QString &key) {
+        return key.isEmpty() ? Options{} : encryptedWith(key);
+    };
+    {
+        auto db = connectTo(file, options(oldKey));
+        QCOMPARE(firstValue(*db, QStringLiteral("PRAGMA journal_mode = WAL")), "wal");
+        db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"
+                                   "CREATE INDEX t_v ON t (v);"
+                                   "CREATE VIEW w AS SELECT v FROM t;"
+                                   "INSERT INTO t (v) VALUES ('kept'), ('also kept');"
+                                   "PRAGMA user_version = 7"));
+        db->rekey(newKey);
+        // The session goes on with the new key.
+        QCOMPARE(firstValue(*db, QStringLiteral("SELECT group_concat(v) FROM w")),
+                 "kept,also kept");
+        db->execute(QStringLiteral("INSERT INTO t (v) VALUES ('after')"));
+    }
+    QCOMPARE(QDir(m_temp.path()).entryList({QStringLiteral("*.rekey")}, QDir::Files),
+             QStringList());
+    auto db = connectTo(file, options(newKey));
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "3");
+    QCOMPARE(firstValue(*db, QStringLiteral("PRAGMA user_version")), "7");
+    QCOMPARE(firstValue(*db, QStringLiteral("PRAGMA journal_mode")), "wal");
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM sqlite_master")), "3");
+    db->close();
+    const EDatabaseError e = expectError([&] { connectTo(file, options(oldKey)); });
+    QVERIFY2(e.message().contains(QLatin1String("not a database")), qPrintable(e.message()));
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.readAll().contains("also kept"), newKey.isEmpty());
+}
+
+void TestSQLiteDriver::rekeyKeepsAttachments()
+{
+    const QString file = m_temp.newSQLiteFile();
+    const QString second = m_temp.newSQLiteFile();
+    auto db = connectTo(file);
+    db->execute(
+        QStringLiteral("ATTACH DATABASE %1 AS extra KEY 'xk'").arg(db->stringLiteral(second)));
+    db->execute(QStringLiteral("CREATE TABLE extra.e (v TEXT); INSERT INTO extra.e VALUES ('e')"));
+    db->rekey(QStringLiteral("main key"));
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT v FROM extra.e")), "e");
+    db->rekey(QString());
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT v FROM extra.e")), "e");
+    db->execute(QStringLiteral("DETACH DATABASE extra"));
+    db->rekey(QStringLiteral("again"));
+    const EDatabaseError e =
+        expectError([&] { db->execute(QStringLiteral("SELECT * FROM extra.e")); });
+    QVERIFY2(e.message().contains(QLatin1String("no such table")), qPrintable(e.message()));
+}
+
+void TestSQLiteDriver::rekeyRefusesPendingChanges()
+{
+    const QString file = m_temp.newSQLiteFile();
+    Options manual;
+    manual.autoCommit = false;
+    auto db = connectTo(file, manual);
+    db->execute(QStringLiteral("CREATE TABLE t (v)"));
+    db->commit();
+    db->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    const EDatabaseError e = expectError([&] { db->rekey(QStringLiteral("k")); });
+    QVERIFY2(e.message().contains(QLatin1String("Commit or roll back")), qPrintable(e.message()));
+    db->commit();
+    // A transaction that only read is ended for the re-key.
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "1");
+    db->rekey(QStringLiteral("k"));
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "1");
+    db->close();
+    QCOMPARE(firstValue(*connectTo(file, encryptedWith(QStringLiteral("k"))),
+                        QStringLiteral("SELECT count(*) FROM t")),
+             "1");
+}
+
+void TestSQLiteDriver::failedRekeyKeepsOriginal()
+{
+    const QString file = m_temp.newSQLiteFile();
+    auto db = connectTo(file);
+    db->execute(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES ('original')"));
+    // The alias the export attaches its new file under is taken, so the export cannot start.
+    db->execute(QStringLiteral("ATTACH DATABASE %1 AS quornell_rekey")
+                    .arg(db->stringLiteral(m_temp.newSQLiteFile())));
+    const EDatabaseError e = expectError([&] { db->rekey(QStringLiteral("k")); });
+    QVERIFY2(e.message().contains(QLatin1String("quornell_rekey")), qPrintable(e.message()));
+    QCOMPARE(QDir(m_temp.path()).entryList({QStringLiteral("*.rekey")}, QDir::Files),
+             QStringList());
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT v FROM t")), "original");
+    db->close();
+    QCOMPARE(firstValue(*connectTo(file), QStringLiteral("SELECT v FROM t")), "original");
+}
+
+void TestSQLiteDriver::attachEncrypted()
+{
+    const QString second = m_temp.newSQLiteFile();
+    {
+        auto db = connectTo(second, encryptedWith(QStringLiteral("second key")));
+        db->execute(
+            QStringLiteral("CREATE TABLE s (v TEXT); INSERT INTO s VALUES ('from second')"));
+    }
+    for (const QString &mainKey : {QString(), QStringLiteral("main key")}) {
+        auto db = connectTo(m_temp.newSQLiteFile(),
+                            mainKey.isEmpty() ? Options{} : encryptedWith(mainKey));
+        db->execute(QStringLiteral("ATTACH DATABASE %1 AS %2 KEY %3")
+                        .arg(db->stringLiteral(second), db->stringLiteral(QStringLiteral("sec")),
+                             db->stringLiteral(QStringLiteral("second key"))));
+        QCOMPARE(firstValue(*db, QStringLiteral("SELECT v FROM sec.s")), "from second");
+        const ExecResult result = db->execute(QStringLiteral("SELECT v FROM sec.s"));
+        QCOMPARE(result.rows->column(0).schemaName, QStringLiteral("sec"));
+        db->execute(QStringLiteral("DETACH DATABASE 'sec'"));
+        const EDatabaseError e = expectError([&] {
+            db->execute(QStringLiteral("ATTACH DATABASE %1 AS sec KEY 'wrong'")
+                            .arg(db->stringLiteral(second)));
+        });
+        QVERIFY2(e.message().contains(QLatin1String("not a database")), qPrintable(e.message()));
+    }
+}
+
+void TestSQLiteDriver::escapeHelpers_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("single quote") << "O'Brien";
+    QTest::newRow("quotes only") << "'''";
+    QTest::newRow("backslash") << "C:\\path\\file";
+    QTest::newRow("trailing backslash") << "ends with \\";
+    QTest::newRow("backslash quote") << "\\'";
+    QTest::newRow("double quote") << "say \"hi\"";
+    QTest::newRow("non-ascii") << QStringLiteral("Grüße 'ä' – 日本 😀");
+    QTest::newRow("empty") << "";
+}
+
+void TestSQLiteDriver::escapeHelpers()
+{
+    QFETCH(QString, value);
+    auto db = connectTo(m_temp.newSQLiteFile());
+    const QString literal = u'\'' + EscapeSQLString(value, DatabaseKind::SQLite) + u'\'';
+    QCOMPARE(QString::fromUtf8(firstValue(*db, QStringLiteral("SELECT ") + literal)), value);
+    db->execute(QStringLiteral("CREATE TABLE t (v TEXT)"));
+    db->execute(QStringLiteral("INSERT INTO t VALUES (%1)").arg(literal));
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t WHERE v = %1").arg(literal)),
+             "1");
+    QCOMPARE(db->stringLiteral(value), literal);
+}
+
+void TestSQLiteDriver::quotedIdentifier()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    const QString table = QStringLiteral("we\"ird 'table' ä");
+    const QString column = QStringLiteral("col \"1\"");
+    const QString quotedTable = QuoteName(table, DatabaseKind::SQLite);
+    const QString quotedColumn = QuoteName(column, DatabaseKind::SQLite);
+    QCOMPARE(db->quoteIdentifier(table), quotedTable);
+    db->execute(
+        QStringLiteral("CREATE TABLE %1 (%2 INT PRIMARY KEY)").arg(quotedTable, quotedColumn));
+    db->execute(QStringLiteral("INSERT INTO %1 VALUES (5)").arg(quotedTable));
+    const ExecResult result =
+        db->execute(QStringLiteral("SELECT %1 FROM %2").arg(quotedColumn, quotedTable));
+    QCOMPARE(result.rows->value(0, 0), "5");
+    QCOMPARE(result.rows->column(0).name, column);
+    QCOMPARE(result.rows->column(0).tableName, table);
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")),
+             table.toUtf8());
+    QCOMPARE(db->primaryKeyColumns(QString(), table), QStringList{column});
+}
+
+void TestSQLiteDriver::driverLiterals()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    const QByteArray bytes("\x00\x01\x7f\x80\xff'", 6);
+    QCOMPARE(db->binaryLiteral(bytes), QStringLiteral("X'00017F80FF27'"));
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT ") + db->binaryLiteral(bytes)), bytes);
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT ") + db->binaryLiteral(QByteArray())), "");
+}
+
+void TestSQLiteDriver::twoThreads()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    db->execute(QStringLiteral("CREATE TABLE t (a INT)"));
+    std::atomic<int> failures = 0;
+    auto work = [&](int base) {
+        for (int i = 0; i < 200; ++i) {
+            try {
+                const int v = base + i;
+                db->execute(QStringLiteral("INSERT INTO t VALUES (%1)").arg(v));
+                const ExecResult r =
+                    db->execute(QStringLiteral("SELECT a, %1 FROM t WHERE a = %1").arg(v));
+                if (r.rows->rowCount() != 1 || r.rows->value(0, 0).toInt() != v ||
+                    r.rows->value(0, 1).toInt() != v)
+                    ++failures;
+            } catch (const EDatabaseError &) {
+                ++failures;
+            }
+        }
+    };
+    QThread *worker = QThread::create(work, 100000);
+    worker->start();
+    work(0);
+    worker->wait();
+    delete worker;
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "400");
+}
+
+QTEST_APPLESS_MAIN(TestSQLiteDriver)
+#include "tst_sqlitedriver.moc"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+// A private XDG_DATA_HOME for the settings tests (set before anything asks for the settings
+// folder), and helpers to look at settings files as bytes.
+class TestSettingsFolder
+{
+public:
+    TestSettingsFolder() { qputenv("XDG_DATA_HOME", m_dir.path().toUtf8()); }
+    QString dataHome() const { return m_dir.path(); }
+    QString folder() const { return m_dir.path() + QStringLiteral("/quornell/settings/"); }
+    QString file(const QString &name) const { return folder() + name; }
+    // Removes every settings file, so each test starts from nothing.
+    void clear() const
+    {
+        QDir dir(folder());
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+            dir.remove(name);
+    }
+    static QByteArray read(const QString &fileName)
+    {
+        QFile f(fileName);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString &fileName, const QByteArray &data)
+    {
+        QFile f(fileName);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(data), data.size());
+    }
+
+    // Attributes of the element at a path of stored element names below the root, as
+    // "name=value" in file order; {"<missing>"} when there is no such element.
+    static QStringList rawAttributes(const QByteArray &xml, const QStringList &elementPath)
+    {
+        QXmlStreamReader reader(xml);
+        QStringList open;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement()) {
+                open.append(reader.name().toString());
+                if (open.mid(1) == elementPath) {
+                    QStringList result;
+                    for (const auto &a : reader.attributes())
+                        result.append(a.name().toString() + u'=' + a.value().toString());
+                    return result;
+                }
+            } else if (reader.isEndElement()) {
+                open.removeLast();
+            }
+        }
+        return {QStringLiteral("<missing>")};
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
