@@ -632,6 +632,22 @@ void TestDBQuery::literalsPerKind_data()
         << "scripted-oracle" << int(ftTimeStamp) << QByteArray("2024-01-02 03:04:05.500000")
         << "TIMESTAMP '2024-01-02 03:04:05.500000'";
     QTest::newRow("binary empty mssql") << "scripted-mssql" << int(ftBlob) << QByteArray() << "0x";
+    // The real drivers' own forms (no session needed).
+    QTest::newRow("sqlite boolean") << "sqlite" << int(ftBoolean) << QByteArray("1") << "1";
+    QTest::newRow("postgresql boolean") << "postgresql" << int(ftBoolean) << QByteArray("1")
+                                        << "TRUE";
+    QTest::newRow("mssql boolean") << "mssql" << int(ftBoolean) << QByteArray("0") << "0";
+    QTest::newRow("mssql datetime fraction")
+        << "mssql" << int(ftDateTime) << QByteArray("2024-01-02 03:04:05.123456")
+        << "N'2024-01-02 03:04:05.123'";
+    QTest::newRow("sybase datetime") << "sybase" << int(ftDateTime)
+                                     << QByteArray("2024-01-02 03:04:05") << "'2024-01-02 03:04:05'";
+    QTest::newRow("oracle date") << "oracle" << int(ftDate) << QByteArray("2024-01-02")
+                                 << "DATE '2024-01-02'";
+    QTest::newRow("oracle timestamp with zone")
+        << "oracle" << int(ftTimeStamp) << QByteArray("2024-01-02 03:04:05+02")
+        << "TIMESTAMP '2024-01-02 03:04:05 +02:00'";
+    QTest::newRow("oracle boolean") << "oracle" << int(ftBoolean) << QByteArray("1") << "1";
     QTest::newRow("binary default")
         << Generic << int(ftVarBytes) << QByteArray("\x01\xab", 2) << "X'01AB'";
 }

@@ -373,6 +373,21 @@ QString DBLibConnection::stringLiteral(const QString &text) const
     return m_sqlServer ? QLatin1Char('N') + literal : literal;
 }
 
+// bit takes 1 and 0; datetime takes at most three fraction digits.
+QString DBLibConnection::valueLiteral(TFieldType type, const QByteArray &value) const
+{
+    if (type == ftBoolean)
+        return value == "1" || value == "t" ? QStringLiteral("1") : QStringLiteral("0");
+    if (type == ftDateTime || type == ftTimeStamp || type == ftTime) {
+        QString text = QString::fromUtf8(value);
+        const qsizetype point = text.lastIndexOf(u'.');
+        if (point >= 0 && text.size() - point > 4)
+            text.truncate(point + 4);
+        return stringLiteral(text);
+    }
+    return DriverConnection::valueLiteral(type, value);
+}
+
 QStringList DBLibConnection::primaryKeyColumns(const QString &schema, const QString &table)
 {
     QString sql = QStringLiteral("EXEC sp_pkeys @table_name = ") + stringLiteral(table);

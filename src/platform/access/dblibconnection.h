@@ -34,6 +34,7 @@ public:
     QString quoteIdentifier(const QString &name) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
+    QString valueLiteral(TFieldType type, const QByteArray &value) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
 
     // TDS protocol version asked for: 5.0 for Sybase, 7.4 for SQL Server.

@@ -5,6 +5,7 @@
 #include "platform/access/oracletypes.h"
 #include "platform/access/rowstore.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Access
@@ -573,6 +574,26 @@ QString OracleConnection::binaryLiteral(const QByteArray &bytes) const
 QString OracleConnection::stringLiteral(const QString &text) const
 {
     return QuoteWith(text, QLatin1Char('\''));
+}
+
+// Dates as ANSI literals, whatever the session's NLS formats; booleans as numbers.
+QString OracleConnection::valueLiteral(TFieldType type, const QByteArray &value) const
+{
+    if (type == ftBoolean)
+        return value == "1" || value == "t" ? QStringLiteral("1") : QStringLiteral("0");
+    if (type == ftDate)
+        return QStringLiteral("DATE ") + stringLiteral(QString::fromUtf8(value.left(10)));
+    if (type == ftDateTime || type == ftTimeStamp) {
+        QString text = QString::fromUtf8(value);
+        // A zone suffix "+02" reads as "+02:00".
+        const qsizetype sign = std::max(text.lastIndexOf(u'+'), text.lastIndexOf(u'-'));
+        if (sign > 10 && text.size() - sign == 3)
+            text += QStringLiteral(":00");
+        if (sign > 10)
+            text.insert(sign, u' ');
+        return QStringLiteral("TIMESTAMP ") + stringLiteral(text);
+    }
+    return DriverConnection::valueLiteral(type, value);
 }
 
 QStringList OracleConnection::primaryKeyColumns(const QString &schema, const QString &table)

@@ -35,6 +35,7 @@ public:
     QString quoteIdentifier(const QString &name) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
+    QString valueLiteral(TFieldType type, const QByteArray &value) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
 
 private:

@@ -37,6 +37,7 @@ public:
     QString quoteIdentifier(const QString &name) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
+    QString valueLiteral(TFieldType type, const QByteArray &value) const override;
 
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     void rekey(const QString &password) override;

@@ -475,6 +475,14 @@ QString SQLiteConnection::stringLiteral(const QString &text) const
     return u'\'' + quoted + u'\'';
 }
 
+// SQLCipher's SQLite (3.15) knows no TRUE and FALSE: booleans are the numbers SQLite stores.
+QString SQLiteConnection::valueLiteral(TFieldType type, const QByteArray &value) const
+{
+    if (type == ftBoolean)
+        return value == "1" || value == "t" ? QStringLiteral("1") : QStringLiteral("0");
+    return DriverConnection::valueLiteral(type, value);
+}
+
 QString SQLiteConnection::binaryLiteral(const QByteArray &bytes) const
 {
     return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex().toUpper()) + u'\'';
