@@ -241,29 +241,32 @@ void TDBQuery::checkAffected(qint64 affected, const QString &what, const QString
             .arg(what));
 }
 
+// Statements are appended into one string: a long value's literal is copied once, not once
+// per concatenation.
 void TDBQuery::ApplyInsert(const TRecordValues &values, const QVector<bool> &assigned)
 {
     Lock lock(connection().SessionLock());
     const Target &t = target();
-    QStringList columns, literals;
+    QString sql = QStringLiteral("INSERT INTO ") + t.table;
+    QString literals;
     for (int field : t.writable) {
         if (!assigned[field])
             continue;
-        columns.append(columnName(field));
-        literals.append(literal(field, values[field]));
+        sql += literals.isEmpty() ? QStringLiteral(" (") : QStringLiteral(", ");
+        sql += columnName(field);
+        literals += literals.isEmpty() ? QStringLiteral(") VALUES (") : QStringLiteral(", ");
+        literals += literal(field, values[field]);
     }
-    QString sql;
-    if (columns.isEmpty()) {
+    if (literals.isEmpty()) {
         const QString protocol = connection().Protocol().toLower();
         const bool mysql = protocol.contains(QLatin1String("mysql")) ||
                            protocol.contains(QLatin1String("mariadb"));
-        sql = QStringLiteral("INSERT INTO ") + t.table +
-              (mysql ? QStringLiteral(" () VALUES ()") : QStringLiteral(" DEFAULT VALUES"));
+        sql += mysql ? QStringLiteral(" () VALUES ()") : QStringLiteral(" DEFAULT VALUES");
     } else {
-        sql = QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") +
-              columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-              literals.join(QStringLiteral(", ")) + u')';
+        sql += literals;
+        sql += u')';
     }
+    literals.clear();
     if (connection().ExecuteDirect(sql) == 0)
         throw EDatabaseError(QStringLiteral("The server inserted no row"));
 }
@@ -273,20 +276,26 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, const TRecordValues &
 {
     Lock lock(connection().SessionLock());
     const Target &t = target();
-    QStringList sets;
+    QString sql = QStringLiteral("UPDATE ") + t.table;
+    bool any = false;
     for (int field : t.writable) {
-        if (assigned[field] && newValues[field] != oldValues[field])
-            sets.append(columnName(field) + QStringLiteral(" = ") +
-                        literal(field, newValues[field]));
+        if (!assigned[field] || newValues[field] == oldValues[field])
+            continue;
+        sql += any ? QStringLiteral(", ") : QStringLiteral(" SET ");
+        sql += columnName(field);
+        sql += QStringLiteral(" = ");
+        sql += literal(field, newValues[field]);
+        any = true;
     }
-    if (sets.isEmpty())
+    if (!any)
         return;
     const QString where = whereClause(oldValues);
     if (t.allColumns)
         checkUnique(where);
-    const qint64 affected = connection().ExecuteDirect(
-        QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") +
-        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where);
+    sql += QStringLiteral(" WHERE ");
+    sql += where;
+    const qint64 affected = connection().ExecuteDirect(sql);
+    sql.clear();
     checkAffected(affected, QStringLiteral("update"), whereClause(newValues));
 }
 

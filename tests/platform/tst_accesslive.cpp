@@ -1,0 +1,410 @@
+// The access components over the real drivers: editable queries, scripts, markers and threads
+// on PostgreSQL, MariaDB and SQLite (Firebird for SET TERM).
+
+#include "platform/access/dbquery.h"
+#include "platform/access/scriptprocessor.h"
+#include "support/testsupport.h"
+
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+// Runs clean-up statements when a test ends, whatever happened.
+struct Dropper {
+    TDBConnection &conn;
+    QStringList statements;
+    ~Dropper()
+    {
+        for (const QString &sql : std::as_const(statements)) {
+            try {
+                conn.ExecuteDirect(sql);
+            } catch (const Exception &) {
+            }
+        }
+    }
+};
+
+QString scalar(TDBConnection &conn, const QString &sql)
+{
+    TDBReadOnlyQuery q(&conn);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Fields()[0]->AsString();
+}
+
+void useLive(TDBConnection &conn, const QString &protocol, const TestSupport::LiveSetting &live)
+{
+    conn.SetProtocol(protocol);
+    conn.SetHostName(live.host);
+    conn.SetPort(live.port);
+    conn.SetUser(live.user);
+    conn.SetPassword(live.password);
+    conn.SetDatabase(live.database);
+    if (protocol != QLatin1String("firebird"))
+        conn.SetClientCodepage(QStringLiteral("UTF8"));
+    conn.Connect();
+}
+
+} // namespace
+
+// Connects `conn` to the row's server, or skips the row.
+#define LIVE_CONNECTION(conn, server)                                                              \
+    TDBConnection conn;                                                                            \
+    if (server == QLatin1String("postgresql")) {                                                   \
+        QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::PostgreSQL);                              \
+        useLive(conn, server, live);                                                               \
+    } else if (server == QLatin1String("mysql")) {                                                 \
+        QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::MySQL);                                   \
+        useLive(conn, server, live);                                                               \
+    } else if (server == QLatin1String("firebird")) {                                              \
+        QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);                                \
+        conn.SetProperty(QStringLiteral("connectmethod"), QStringLiteral("1"));                    \
+        useLive(conn, server, live);                                                               \
+    } else {                                                                                       \
+        conn.SetProtocol(QStringLiteral("sqlite"));                                                \
+        conn.SetDatabase(m_temp.newSQLiteFile());                                                  \
+        conn.Connect();                                                                            \
+    }
+
+class TestAccessLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void editableQuery_data() { servers(); }
+    void editableQuery();
+    void tableWithoutKey_data() { servers(); }
+    void tableWithoutKey();
+    void scriptStopsAtFirstError_data() { servers(); }
+    void scriptStopsAtFirstError();
+    void proceduralScript_data();
+    void proceduralScript();
+    void parameterMarkersUntouched_data() { servers(); }
+    void parameterMarkersUntouched();
+    void twoThreadsOneConnection_data() { servers(); }
+    void twoThreadsOneConnection();
+    void lostConnection();
+
+private:
+    void servers();
+    TestSupport::TempFolder m_temp;
+};
+
+void TestAccessLive::servers()
+{
+    QTest::addColumn<QString>("server");
+    for (const char *s : {"postgresql", "mysql", "sqlite"})
+        QTest::newRow(s) << QString::fromLatin1(s);
+}
+
+void TestAccessLive::editableQuery()
+{
+    QFETCH(QString, server);
+    LIVE_CONNECTION(conn, server);
+    const QString table = TestSupport::uniqueName(QStringLiteral("dsq"));
+    const QString blob = server == QLatin1String("postgresql") ? QStringLiteral("BYTEA")
+                         : server == QLatin1String("mysql")    ? QStringLiteral("LONGBLOB")
+                                                               : QStringLiteral("BLOB");
+    const QString stamp =
+        server == QLatin1String("mysql") ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP");
+    conn.ExecuteDirect(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, name VARCHAR(40), "
+                                      "price NUMERIC(10,2), data %2, ok BOOLEAN, created %3)")
+                           .arg(table, blob, stamp));
+    Dropper drop{conn, {QStringLiteral("DROP TABLE ") + table}};
+
+    const QString text = QStringLiteral("Zoë ✓ 'q' \\ :name ?");
+    const QByteArray bytes("\x00\x01\xff\x00", 4);
+    const QDateTime created(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    TDBQuery q(&conn);
+    q.SetSQL(
+        QStringLiteral("SELECT id, name, price, data, ok, created FROM %1 ORDER BY id").arg(table));
+    q.Open();
+    QVERIFY(q.IsEmpty());
+    QVERIFY(q.FieldByName("id")->IsNumeric());
+    QCOMPARE(q.FieldByName("name")->DataType(), ftString);
+    q.Append();
+    q.FieldByName("id")->SetAsInteger(1);
+    q.FieldByName("name")->SetAsString(text);
+    q.FieldByName("price")->SetAsString(QStringLiteral("12.50"));
+    q.FieldByName("data")->SetAsBytes(bytes);
+    q.FieldByName("ok")->SetAsBoolean(true);
+    q.FieldByName("created")->SetAsDateTime(created);
+    q.Append(); // posts the first row
+    q.FieldByName("id")->SetAsInteger(2);
+    q.FieldByName("name")->SetAsString(QString());
+    q.FieldByName("ok")->SetAsBoolean(false);
+    q.Post();
+
+    auto reopen = [&] {
+        q.Close();
+        q.Open();
+    };
+    reopen();
+    QCOMPARE(q.RecordCount(), 2);
+    QCOMPARE(q.FieldByName("name")->AsString(), text);
+    QCOMPARE(q.FieldByName("price")->AsFloat(), 12.5);
+    QCOMPARE(q.FieldByName("data")->AsBytes(), bytes);
+    QVERIFY(q.FieldByName("ok")->AsBoolean());
+    QCOMPARE(q.FieldByName("created")->AsDateTime(), created);
+    q.Next();
+    QVERIFY(!q.FieldByName("name")->IsNull()); // empty, not NULL
+    QCOMPARE(q.FieldByName("name")->AsString(), QString());
+    QVERIFY(q.FieldByName("price")->IsNull());
+    QVERIFY(q.FieldByName("data")->IsNull());
+    QVERIFY(q.FieldByName("created")->IsNull());
+    QVERIFY(!q.FieldByName("ok")->AsBoolean());
+
+    // Edit: a 10 MB value with zero bytes, a NULL.
+    QByteArray large(10 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < large.size(); i += 7)
+        large[i] = char(i % 251);
+    q.First();
+    q.Edit();
+    q.FieldByName("data")->SetAsBytes(large);
+    q.FieldByName("price")->Clear();
+    q.Post();
+    reopen();
+    QCOMPARE(q.FieldByName("data")->AsBytes().size(), large.size());
+    QVERIFY(q.FieldByName("data")->AsBytes() == large);
+    QVERIFY(q.FieldByName("price")->IsNull());
+    QCOMPARE(q.FieldByName("name")->AsString(), text);
+
+    // Delete.
+    q.Last();
+    q.Delete();
+    reopen();
+    QCOMPARE(q.RecordCount(), 1);
+
+    // A refused row keeps its values and its insert state.
+    q.Append();
+    q.FieldByName("id")->SetAsInteger(1);
+    q.FieldByName("name")->SetAsString(QStringLiteral("duplicate"));
+    try {
+        q.Post();
+        QFAIL("the server took a duplicate key");
+    } catch (const EDatabaseError &e) {
+        QVERIFY(!e.message().isEmpty());
+        QVERIFY(e.ErrorCode != 0 || !e.StatusCode.isEmpty());
+    }
+    QCOMPARE(q.State(), dsInsert);
+    QCOMPARE(q.FieldByName("name")->AsString(), QStringLiteral("duplicate"));
+    q.FieldByName("id")->SetAsInteger(3);
+    q.Post();
+    QCOMPARE(scalar(conn, QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringLiteral("2"));
+}
+
+void TestAccessLive::tableWithoutKey()
+{
+    QFETCH(QString, server);
+    LIVE_CONNECTION(conn, server);
+    const QString table = TestSupport::uniqueName(QStringLiteral("dsk"));
+    conn.ExecuteDirect(QStringLiteral("CREATE TABLE %1 (a INTEGER, b VARCHAR(10))").arg(table));
+    Dropper drop{conn, {QStringLiteral("DROP TABLE ") + table}};
+    conn.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 'x')").arg(table));
+    conn.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (2, NULL)").arg(table));
+    conn.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (3, 'd')").arg(table));
+    conn.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (3, 'd')").arg(table));
+    auto count = [&](const QString &where) {
+        return scalar(conn, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where))
+            .toInt();
+    };
+
+    // Every column identifies the row, NULL included.
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT a, b FROM %1 ORDER BY a").arg(table));
+    q.Open();
+    QVERIFY(q.Locate(QStringLiteral("a"), 2));
+    q.Edit();
+    q.FieldByName("b")->SetAsString(QStringLiteral("z"));
+    q.Post();
+    QCOMPARE(count(QStringLiteral("b = 'z'")), 1);
+    // Two equal rows cannot be told apart: nothing happens to either.
+    QVERIFY(q.Locate(QStringLiteral("a"), 3));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Delete());
+    QCOMPARE(count(QStringLiteral("a = 3")), 2);
+    q.Close();
+
+    // A row key the caller names tells them apart.
+    if (server == QLatin1String("mysql"))
+        return;
+    TDBQuery keyed(&conn);
+    if (server == QLatin1String("postgresql")) {
+        keyed.SetSQL(
+            QStringLiteral("SELECT a, b, ctid::text AS ctid FROM %1 ORDER BY a").arg(table));
+        keyed.KeyFields = QStringLiteral("ctid");
+    } else {
+        keyed.SetSQL(QStringLiteral("SELECT a, b, ROWID FROM %1 ORDER BY a").arg(table));
+        keyed.KeyFields = QStringLiteral("ROWID");
+    }
+    keyed.UpdateTable = table;
+    keyed.Open();
+    keyed.Fields()[2]->SetVisible(false);
+    QVERIFY(keyed.Locate(QStringLiteral("a"), 3));
+    keyed.Delete();
+    QCOMPARE(count(QStringLiteral("a = 3")), 1);
+    keyed.First();
+    keyed.Edit();
+    keyed.FieldByName("b")->SetAsString(QStringLiteral("w"));
+    keyed.Post();
+    QCOMPARE(count(QStringLiteral("a = 1 AND b = 'w'")), 1);
+}
+
+void TestAccessLive::scriptStopsAtFirstError()
+{
+    QFETCH(QString, server);
+    LIVE_CONNECTION(conn, server);
+    const QString table = TestSupport::uniqueName(QStringLiteral("dss"));
+    Dropper drop{conn, {QStringLiteral("DROP TABLE ") + table}};
+    TDBScriptProcessor processor(&conn);
+    processor.SetDelimiter(QStringLiteral(";"));
+    processor.SetScript(QStringLiteral("CREATE TABLE %1 (a VARCHAR(10));\n"
+                                       "INSERT INTO %1 VALUES ('1'); -- one; two\n"
+                                       "INSERT INTO %1 VALUES (';');\n"
+                                       "INSERT INTO no_such_table_%1 VALUES (2);\n"
+                                       "INSERT INTO %1 VALUES ('3');\n")
+                            .arg(table));
+    QCOMPARE(processor.StatementCount(), 5);
+    try {
+        processor.Execute();
+        QFAIL("the script ran through");
+    } catch (const EDatabaseError &e) {
+        QVERIFY(!e.message().isEmpty());
+    }
+    QCOMPARE(scalar(conn, QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringLiteral("2"));
+}
+
+void TestAccessLive::proceduralScript_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("script"); // %1: a fresh name
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("cleanup");
+
+    QTest::newRow("postgresql function")
+        << "postgresql"
+        << "!!"
+        << "CREATE FUNCTION %1() RETURNS integer AS $$\nDECLARE x integer;\nBEGIN\n  x := 41;\n"
+           "  RETURN x + 1; -- done; really\nEND;\n$$ LANGUAGE plpgsql\n!!\n"
+        << "SELECT %1()"
+        << "42"
+        << "DROP FUNCTION %1()";
+    QTest::newRow("mysql procedure")
+        << "mysql"
+        << "!!"
+        << "CREATE TABLE %1 (a INT)\n!!\nCREATE PROCEDURE %1_p()\nBEGIN\n  INSERT INTO %1 "
+           "VALUES (1);\n  INSERT INTO %1 VALUES (2);\nEND\n!!\nCALL %1_p()\n!!\n"
+        << "SELECT COUNT(*) FROM %1"
+        << "2"
+        << "DROP PROCEDURE IF EXISTS %1_p;DROP TABLE %1";
+    QTest::newRow("sqlite trigger")
+        << "sqlite"
+        << "!!"
+        << "CREATE TABLE %1 (a INTEGER)\n!!\nCREATE TABLE %1_log (a INTEGER)\n!!\n"
+           "CREATE TRIGGER %1_t AFTER INSERT ON %1 BEGIN\n  INSERT INTO %1_log VALUES (NEW.a);\n"
+           "  INSERT INTO %1_log VALUES (NEW.a + 1);\nEND\n!!\nINSERT INTO %1 VALUES (1)\n!!"
+        << "SELECT SUM(a) FROM %1_log"
+        << "3"
+        << "DROP TABLE %1;DROP TABLE %1_log";
+    QTest::newRow("firebird set term")
+        << "firebird"
+        << ";"
+        << "SET TERM ^ ;\nCREATE PROCEDURE %1 RETURNS (R INTEGER) AS\nDECLARE X INTEGER;\n"
+           "BEGIN\n  X = 41;\n  R = X + 1;\n  SUSPEND;\nEND^\nSET TERM ; ^\n"
+        << "SELECT R FROM %1"
+        << "42"
+        << "DROP PROCEDURE %1";
+}
+
+void TestAccessLive::proceduralScript()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, delimiter);
+    QFETCH(QString, script);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    QFETCH(QString, cleanup);
+    LIVE_CONNECTION(conn, server);
+    QString name = TestSupport::uniqueName(QStringLiteral("dsp"));
+    if (server == QLatin1String("firebird"))
+        name = name.toUpper();
+    Dropper drop{conn, cleanup.arg(name).split(u';')};
+    TDBScriptProcessor processor(&conn);
+    processor.SetDelimiter(delimiter);
+    processor.SetScript(script.arg(name));
+    processor.Execute();
+    QCOMPARE(scalar(conn, check.arg(name)), expected);
+}
+
+void TestAccessLive::parameterMarkersUntouched()
+{
+    QFETCH(QString, server);
+    LIVE_CONNECTION(conn, server);
+    TDBReadOnlyQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT ':name' AS a, '?' AS b, ':1' AS c"));
+    q.Open();
+    QCOMPARE(q.Fields()[0]->AsString(), QStringLiteral(":name"));
+    QCOMPARE(q.Fields()[1]->AsString(), QStringLiteral("?"));
+    QCOMPARE(q.Fields()[2]->AsString(), QStringLiteral(":1"));
+    if (server == QLatin1String("postgresql")) {
+        // "?" as an operator, "::" as a cast.
+        QCOMPARE(scalar(conn, QStringLiteral("SELECT ('{\"a\":1}'::jsonb ? 'a')::int")),
+                 QStringLiteral("1"));
+    }
+}
+
+void TestAccessLive::twoThreadsOneConnection()
+{
+    QFETCH(QString, server);
+    LIVE_CONNECTION(conn, server);
+    std::atomic<int> wrong{0};
+    auto work = [&](int base) {
+        for (int i = 0; i < 100; ++i) {
+            try {
+                TDBReadOnlyQuery q(&conn);
+                q.SetSQL(QStringLiteral("SELECT %1 AS v, '%2' AS t").arg(base + i).arg(base));
+                q.Open();
+                if (q.Fields()[0]->AsInteger() != base + i ||
+                    q.Fields()[1]->AsString() != QString::number(base))
+                    ++wrong;
+            } catch (const Exception &) {
+                ++wrong;
+            }
+        }
+    };
+    std::thread worker(work, 100000);
+    work(200000);
+    worker.join();
+    QCOMPARE(wrong.load(), 0);
+    QVERIFY(conn.Connected());
+}
+
+void TestAccessLive::lostConnection()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::PostgreSQL);
+    TDBConnection victim, killer;
+    useLive(victim, QStringLiteral("postgresql"), live);
+    useLive(killer, QStringLiteral("postgresql"), live);
+    const QString pid = scalar(victim, QStringLiteral("SELECT pg_backend_pid()"));
+    killer.ExecuteDirect(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    for (int i = 0; i < 2; ++i) {
+        try {
+            TDBReadOnlyQuery q(&victim);
+            q.SetSQL(QStringLiteral("SELECT 1"));
+            q.Open();
+            QFAIL("a terminated session answered");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.ConnectionLost, qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("lost")), qPrintable(e.message()));
+        }
+    }
+    QVERIFY(!victim.Connected());
+    victim.Connect();
+    QCOMPARE(scalar(victim, QStringLiteral("SELECT 1")), QStringLiteral("1"));
+}
+
+QTEST_GUILESS_MAIN(TestAccessLive)
+#include "tst_accesslive.moc"
