@@ -1,0 +1,232 @@
+// Reads a 1,000,000-row result whole, every field as text, and compares with the server's own
+// command-line client writing the same SELECT to /dev/null.
+#include "platform/access/dbconnection.h"
+#include "platform/access/dbquery.h"
+#include "platform/dataset/field.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextStream>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+struct Setting {
+    QString host, user, password, database;
+    int port = 0;
+};
+
+Setting ReadSetting(const char *name)
+{
+    Setting s;
+    for (const QString &pair : qEnvironmentVariable(name).split(u';', Qt::SkipEmptyParts)) {
+        const QString key = pair.section(u'=', 0, 0).trimmed().toLower();
+        const QString value = pair.section(u'=', 1).trimmed();
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+        else if (key == QLatin1String("database"))
+            s.database = value;
+    }
+    return s;
+}
+
+double PeakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+struct Ours {
+    double seconds = 0;
+    qint64 textBytes = 0;
+    qint64 rows = 0;
+};
+
+Ours ReadAll(TDBConnection &connection, const QString &sql)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Ours result;
+    TDBReadOnlyQuery query(&connection);
+    query.SetSQL(sql);
+    query.Open();
+    const int count = query.FieldCount();
+    for (query.First(); !query.Eof(); query.Next()) {
+        for (int i = 0; i < count; ++i)
+            result.textBytes += query.Fields().Fields(i)->AsString().size() + 1;
+        ++result.rows;
+    }
+    query.Close();
+    result.seconds = timer.nsecsElapsed() / 1e9;
+    return result;
+}
+
+double RunPeer(const QString &program, const QStringList &args, const QString &envName,
+               const QString &password)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(envName, password);
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, args);
+    if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitCode() != 0) {
+        fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                process.readAllStandardError().constData());
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
+struct Case {
+    QString kind;
+    QString protocol;
+    const char *env;
+    QString create;
+    QString fill;
+    QString drop;
+    QString select;
+    std::function<double(const Setting &)> peer;
+};
+
+void RunCase(const Case &c, int rows)
+{
+    const Setting s = ReadSetting(c.env);
+    if (s.host.isEmpty()) {
+        fprintf(stderr, "%s is not set; skipping %s\n", c.env, qPrintable(c.kind));
+        return;
+    }
+    TDBConnection connection;
+    connection.SetProtocol(c.protocol);
+    connection.SetHostName(s.host);
+    connection.SetPort(s.port);
+    connection.SetUser(s.user);
+    connection.SetPassword(s.password);
+    connection.SetDatabase(s.database);
+    connection.Connect();
+    for (const QString &sql : c.create.split(u'\n', Qt::SkipEmptyParts))
+        connection.ExecuteDirect(sql);
+    connection.ExecuteDirect(c.fill.arg(rows));
+    struct Drop {
+        TDBConnection &connection;
+        QString sql;
+        ~Drop()
+        {
+            try {
+                connection.ExecuteDirect(sql);
+            } catch (...) {
+            }
+        }
+    } drop{connection, c.drop};
+
+    // Best of two runs each, alternating, so both see a warm server cache.
+    Ours best;
+    double peer = -1;
+    for (int run = 0; run < 2; ++run) {
+        const Ours ours = ReadAll(connection, c.select);
+        if (run == 0 || ours.seconds < best.seconds)
+            best = ours;
+        const double p = c.peer(s);
+        if (p >= 0 && (peer < 0 || p < peer))
+            peer = p;
+    }
+    printf("# %s text_mb=%.1f\n", qPrintable(c.kind), best.textBytes / 1048576.0);
+    printf("fetch %s rows=%lld ours=%.3f peer=%.3f ratio=%.2f rss_mb=%.0f\n", qPrintable(c.kind),
+           best.rows, best.seconds, peer, peer > 0 ? best.seconds / peer : 0.0, PeakRssMb());
+    fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int rows = 1000000;
+    QStringList kinds{QStringLiteral("postgresql"), QStringLiteral("mysql")};
+    const QStringList args = app.arguments().mid(1);
+    for (const QString &a : args) {
+        if (a.startsWith(QLatin1String("--rows=")))
+            rows = a.mid(7).toInt();
+        else
+            kinds = a.split(u',');
+    }
+    const QString schema = QStringLiteral("bench_fetch_%1").arg(QCoreApplication::applicationPid());
+    const QString select = QStringLiteral("SELECT * FROM %1.t").arg(schema);
+    QList<Case> cases;
+    cases << Case{QStringLiteral("postgresql"), QStringLiteral("postgresql"), "QUORNELL_TEST_PG",
+                  QStringLiteral("CREATE SCHEMA %1\nCREATE TABLE %1.t (i integer, b bigint, "
+                                 "v varchar(40), n numeric(12,2), ts timestamp, bin bytea)")
+                      .arg(schema),
+                  QStringLiteral("INSERT INTO %1.t SELECT g, g * 1000003::bigint, "
+                                 "md5(g::text) || 'abcdefgh', (g % 100000) / 100.0, "
+                                 "timestamp '2020-01-01' + g * interval '1 second', "
+                                 "decode(substr(repeat(md5(g::text), 7), 1, 200), 'hex') "
+                                 "FROM generate_series(1, %2) g")
+                      .arg(schema, QStringLiteral("%1")),
+                  QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema), select,
+                  [select](const Setting &s) {
+                      return RunPeer(QStringLiteral("psql"),
+                                     {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
+                                      QStringLiteral("-h"), s.host, QStringLiteral("-p"),
+                                      QString::number(s.port), QStringLiteral("-U"), s.user,
+                                      QStringLiteral("-d"), s.database, QStringLiteral("-c"), select},
+                                     QStringLiteral("PGPASSWORD"), s.password);
+                  }};
+    cases << Case{QStringLiteral("mysql"), QStringLiteral("mysql"), "QUORNELL_TEST_MYSQL",
+                  QStringLiteral("CREATE DATABASE %1\nCREATE TABLE %1.t (i int, b bigint, "
+                                 "v varchar(40), n decimal(12,2), ts datetime, bin varbinary(100))")
+                      .arg(schema),
+                  QStringLiteral("INSERT INTO %1.t SELECT seq, seq * 1000003, "
+                                 "concat(md5(seq), 'abcdefgh'), (seq %% 100000) / 100, "
+                                 "'2020-01-01' + interval seq second, "
+                                 "unhex(substr(repeat(md5(seq), 7), 1, 200)) "
+                                 "FROM seq_1_to_%2")
+                      .arg(schema, QStringLiteral("%1"))
+                      .replace(QStringLiteral("%%"), QStringLiteral("%")),
+                  QStringLiteral("DROP DATABASE %1").arg(schema), select,
+                  [select](const Setting &s) {
+                      return RunPeer(QStringLiteral("mariadb"),
+                                     {QStringLiteral("--batch"), QStringLiteral("--quick"),
+                                      QStringLiteral("--skip-column-names"), QStringLiteral("--protocol=TCP"),
+                                      QStringLiteral("-h"), s.host, QStringLiteral("-P"),
+                                      QString::number(s.port), QStringLiteral("-u"), s.user,
+                                      QStringLiteral("-e"), select},
+                                     QStringLiteral("MYSQL_PWD"), s.password);
+                  }};
+    // One process per server, so each peak memory figure is that server's alone.
+    if (kinds.size() > 1) {
+        int status = 0;
+        for (const QString &kind : kinds) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--rows=%1").arg(rows), kind});
+            child.waitForFinished(-1);
+            status |= child.exitCode();
+        }
+        return status;
+    }
+    int status = 0;
+    for (const Case &c : cases) {
+        if (!kinds.contains(c.kind))
+            continue;
+        try {
+            RunCase(c, rows);
+        } catch (const std::exception &e) {
+            fprintf(stderr, "%s: %s\n", qPrintable(c.kind), e.what());
+            status = 1;
+        }
+    }
+    return status;
+}
