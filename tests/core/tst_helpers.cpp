@@ -1,4 +1,5 @@
 #include "core/helpers.h"
+#include "platform/dataset/field.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -214,6 +215,8 @@ void TestHelpers::showErrorSuspendsWait()
     QVERIFY(IsWaiting());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     EndWait();
+    // An abort shows nothing: the box would block this test.
+    ShowError(EAbort());
 }
 
 void TestHelpers::imageIndex_data()
