@@ -1,5 +1,5 @@
 // The access components over the real drivers: editable queries, scripts, markers and threads
-// on PostgreSQL, MariaDB and SQLite (Firebird for SET TERM).
+// on PostgreSQL, MariaDB and SQLite (Firebird for the editable query and SET TERM).
 
 #include "platform/access/dbquery.h"
 #include "platform/access/scriptprocessor.h"
@@ -73,7 +73,11 @@ class TestAccessLive : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void editableQuery_data() { servers(); }
+    void editableQuery_data()
+    {
+        servers();
+        QTest::newRow("firebird") << QStringLiteral("firebird");
+    }
     void editableQuery();
     void tableWithoutKey_data() { servers(); }
     void tableWithoutKey();
@@ -106,6 +110,7 @@ void TestAccessLive::editableQuery()
     const QString table = TestSupport::uniqueName(QStringLiteral("dsq"));
     const QString blob = server == QLatin1String("postgresql") ? QStringLiteral("BYTEA")
                          : server == QLatin1String("mysql")    ? QStringLiteral("LONGBLOB")
+                         : server == QLatin1String("firebird") ? QStringLiteral("BLOB SUB_TYPE BINARY")
                                                                : QStringLiteral("BLOB");
     const QString stamp =
         server == QLatin1String("mysql") ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP");
