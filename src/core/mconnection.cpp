@@ -98,9 +98,10 @@ void TMConnection::SetAutoCommit(bool Value)
 
 // ---- driver options --------------------------------------------------------------------------
 
-bool TMConnection::BoolOption(const QString &Name) const
+// Boolean text conversion: empty is false, numbers are true unless 0, and "true"/"false".
+static bool textToBool(const QString &value)
 {
-    const QString text = Property(Name).trimmed();
+    const QString text = value.trimmed();
     if (text.isEmpty())
         return false;
     bool isNumber = false;
@@ -112,6 +113,11 @@ bool TMConnection::BoolOption(const QString &Name) const
     if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+}
+
+bool TMConnection::BoolOption(const QString &Name) const
+{
+    return textToBool(Property(Name));
 }
 
 void TMConnection::SetBoolOption(const QString &Name, bool Value)
@@ -605,8 +611,20 @@ void ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig *C
     Connection->SetUser(profile->User);
     if (!profile->ClientCodepage.isEmpty())
         Connection->SetClientCodepage(profile->ClientCodepage);
-    for (auto it = profile->Properties.constBegin(); it != profile->Properties.constEnd(); ++it)
-        Connection->SetProperty(it.key(), it.value());
+    // Through the typed setters, so Boolean options get the connection's "-1"/"0" form.
+    const QMap<QString, void (TMConnection::*)(bool)> booleans = {
+        {QStringLiteral("MYSQL_SSL"), &TMConnection::SetMySQLSSL},
+        {QStringLiteral("compress"), &TMConnection::SetCompress},
+        {QStringLiteral("CLIENT_MULTI_STATEMENTS"), &TMConnection::SetMultiStatements},
+        {QStringLiteral("oidasblob"), &TMConnection::SetOIDAsBLOB},
+        {QStringLiteral("encrypted"), &TMConnection::SetEncrypted}};
+    for (auto it = profile->Properties.constBegin(); it != profile->Properties.constEnd(); ++it) {
+        const auto setter = booleans.value(it.key());
+        if (setter)
+            (Connection->*setter)(textToBool(it.value()));
+        else
+            Connection->SetProperty(it.key(), it.value());
+    }
     Connection->SetPassword(profile->Password);
     Connection->SetDatabase(profile->Database);
     Connection->SetCatalog(profile->Database);
