@@ -63,7 +63,7 @@ void ShowError(const QString &Message)
 
 void ShowError(const std::exception &E)
 {
-    // A silent abort stops an operation whose error was already shown.
+    // A silent stop: its error was shown where it happened.
     if (dynamic_cast<const EAbort *>(&E))
         return;
     if (auto *e = dynamic_cast<const Exception *>(&E))
