@@ -1,5 +1,9 @@
 #include "shell/nodedataset.h"
 
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "platform/access/scripteddriver.h"
+
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -19,6 +23,7 @@ private Q_SLOTS:
     void appendRowNumbersRows();
     void appendRowErrors();
     void getRowValues();
+    void fillFromListing();
 };
 
 namespace
@@ -255,6 +260,45 @@ void TestNodeDataset::getRowValues()
     } catch (const Exception &E) {
         QCOMPARE(E.message(), QStringLiteral("Field not found : \"missing\""));
     }
+}
+
+void TestNodeDataset::fillFromListing()
+{
+    // A listing read through the connection's query, row by row, as the tree fills a folder.
+    using namespace Access;
+    ScriptedDriver::reset();
+    const QString sql = QStringLiteral("SELECT NAME, NUM_ROWS, ANALYZED FROM TABLES");
+    ScriptedDriver::on(sql, ScriptedReply::rows()
+                                .column("NAME", ftString, 30)
+                                .column("NUM_ROWS", ftFMTBcd, 22)
+                                .column("ANALYZED", ftDateTime)
+                                .row({"EMP", "14", "2024-05-01 10:00:00"})
+                                .row({"DEPT", nullptr, nullptr}));
+    TMConnection connection;
+    connection.SetProtocol("scripted-sybase");
+    connection.Connect();
+    TMReadOnlyQuery query(&connection);
+    query.OpenSQL(sql);
+    TMColumnDefs layout;
+    AddColumnDef(layout, "NAME", "Name", 0, true);
+    AddColumnDef(layout, "NUM_ROWS", "Rows", 2, true);
+    AddColumnDef(layout, "ANALYZED", "Analyzed", 0, true);
+    TNodeDataset set;
+    QVERIFY(set.SetColumnsFromQuery(&query, layout));
+    for (query.First(); !query.Eof(); query.Next())
+        set.AppendRow(ItemType::Table, GetRowValues(&query, GetColumnDefFieldNames(layout)));
+    set.First();
+    QCOMPARE(set.RecordCount(), 2);
+    QCOMPARE(set.FieldByName("Rows")->DataType(), ftString);
+    QCOMPARE(set.FieldByName("Rows")->Size(), 22);
+    QCOMPARE(set.FieldByName("Analyzed")->DataType(), ftDateTime);
+    QCOMPARE(set.FieldByName("Name")->AsString(), QStringLiteral("EMP"));
+    QCOMPARE(set.FieldByName("Rows")->AsString(), QStringLiteral("14"));
+    QCOMPARE(set.FieldByName("Analyzed")->AsDateTime(), QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    set.Next();
+    QCOMPARE(set.FieldByName("Name")->AsString(), QStringLiteral("DEPT"));
+    QVERIFY(set.FieldByName("Rows")->IsNull());
+    QCOMPARE(set.FieldByName("TItemType")->AsInteger(), ItemType::Table);
 }
 
 QTEST_MAIN(TestNodeDataset)

@@ -35,6 +35,11 @@ struct Fixture {
         Queue.SetNextControl(&Next);
     }
     void Show(const QString &Text) { Queue.Add(Tree.Open(Text)); }
+    QString Current() const
+    {
+        const TNodePath *path = Queue.PathAt(Queue.Position());
+        return path ? path->GetText() : QStringLiteral("-");
+    }
     QStringList Entries() const
     {
         QStringList texts;
@@ -137,7 +142,7 @@ void TestNodesQueue::removeKeepsTheCurrentEntry()
     f.Queue.Recording = true;
     f.Queue.Remove(f.Tree.Find(removed));
     QCOMPARE(f.Entries(), entries);
-    QCOMPARE(f.Queue.PathAt(f.Queue.Position())->GetText(), current);
+    QCOMPARE(f.Current(), current);
     QCOMPARE(f.Next.isEnabled(), !f.Queue.IsAtEnd());
 }
 
