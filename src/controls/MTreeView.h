@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 class TImageList;
+class TItemData;
 
 enum TSortType { stNone = 0, stData = 1, stText = 2, stBoth = 3 };
 
@@ -59,4 +60,7 @@ public:
     void SelectChildByText(QTreeWidgetItem *Node, const QString &Text);
     // The order SortChildren uses; negative puts A before B.
     int CompareNodes(const QTreeWidgetItem *A, const QTreeWidgetItem *B) const;
+
+    // The data of the root level, which has no node; kept for the owner, never used or freed.
+    TItemData *RootData = nullptr;
 };
