@@ -20,6 +20,19 @@ QString Lines(const QStringList &Text)
     return Text.join(u'\n');
 }
 
+// Servers from 8.1 have the size column.
+TMColumnDefs SizedLayout(int Version, TMColumnDefs (*WithSize)(), TMColumnDefs (*WithoutSize)())
+{
+    return Version >= SizeFunctionsVersion ? WithSize() : WithoutSize();
+}
+
+// Types and domains: the bare name in user schemas, the server's type name in system ones.
+const QStringList TypeNameColumn = {"SELECT", "CASE", "  WHEN n.nspname !~ '^pg_.*' THEN t.typname",
+                                    "  ELSE textin(regtypeout(t.oid))", "END AS datatype,"};
+const QStringList TypeJoins = {"FROM pg_type t", "LEFT JOIN pg_namespace n ON n.oid=t.typnamespace",
+                               "LEFT JOIN pg_roles u ON u.oid=t.typowner",
+                               "LEFT JOIN pg_description d ON d.objoid=t.oid AND d.objsubid=0"};
+
 } // namespace
 
 QString DatabasesSQL(int Version)
@@ -44,8 +57,7 @@ QString DatabasesSQL(int Version)
 
 TMColumnDefs DatabasesLayout(int Version)
 {
-    return Version >= SizeFunctionsVersion ? PostgreSQLDatabaseColumnDefs()
-                                           : PostgreSQLDatabaseColumnDefsLegacy();
+    return SizedLayout(Version, PostgreSQLDatabaseColumnDefs, PostgreSQLDatabaseColumnDefsLegacy);
 }
 
 QString SchemasSQL(bool IncludeSystem, const QString &Condition)
@@ -81,8 +93,7 @@ QString TablesSQL(int Version, const QString &Schema)
 
 TMColumnDefs TablesLayout(int Version)
 {
-    return Version >= SizeFunctionsVersion ? PostgreSQLTableColumnDefs()
-                                           : PostgreSQLTableColumnDefsLegacy();
+    return SizedLayout(Version, PostgreSQLTableColumnDefs, PostgreSQLTableColumnDefsLegacy);
 }
 
 QString ViewsSQL(const QString &Schema)
@@ -177,31 +188,21 @@ QString TablespacesSQL(int Version)
 
 TMColumnDefs TablespacesLayout(int Version)
 {
-    return Version >= SizeFunctionsVersion ? PostgreSQLTablespaceColumnDefs()
-                                           : PostgreSQLTablespaceColumnDefsLegacy();
+    return SizedLayout(Version, PostgreSQLTablespaceColumnDefs,
+                       PostgreSQLTablespaceColumnDefsLegacy);
 }
 
 QString TypesSQL(const QString &Schema, const QString &Condition)
 {
     QStringList S;
-    S << "SELECT"
-      << "CASE"
-      << "  WHEN n.nspname !~ '^pg_.*' THEN t.typname"
-      << "  ELSE textin(regtypeout(t.oid))"
-      << "END AS datatype,"
-      << "CASE t.typtype"
+    S << TypeNameColumn << "CASE t.typtype"
       << "  WHEN 'c' THEN 'Composite'"
       << "  WHEN 'b' THEN 'Base'"
       << "  WHEN 'e' THEN 'Enum'"
       << "  WHEN 'p' THEN 'Pseudo'"
       << "  ELSE 'Unknkown'"
       << "END as typtype,"
-      << "u.rolname, d.description"
-      << "FROM pg_type t"
-      << "LEFT JOIN pg_namespace n ON n.oid=t.typnamespace"
-      << "LEFT JOIN pg_roles u ON u.oid=t.typowner"
-      << "LEFT JOIN pg_description d ON d.objoid=t.oid AND d.objsubid=0"
-      << "WHERE n.nspname=" + Literal(Schema);
+      << "u.rolname, d.description" << TypeJoins << "WHERE n.nspname=" + Literal(Schema);
     if (!Condition.isEmpty())
         S << "AND (" + Condition + ")";
     S << "ORDER BY textin(regtypeout(t.oid))";
@@ -262,16 +263,7 @@ QString ConversionsSQL(const QString &Schema)
 QString DomainsSQL(const QString &Schema)
 {
     QStringList S;
-    S << "SELECT"
-      << "CASE"
-      << "  WHEN n.nspname !~ '^pg_.*' THEN t.typname"
-      << "  ELSE textin(regtypeout(t.oid))"
-      << "END AS datatype,"
-      << "u.rolname, t.typnotnull, d.description"
-      << "FROM pg_type t"
-      << "LEFT JOIN pg_namespace n ON n.oid=t.typnamespace"
-      << "LEFT JOIN pg_roles u ON u.oid=t.typowner"
-      << "LEFT JOIN pg_description d ON d.objoid=t.oid AND d.objsubid=0"
+    S << TypeNameColumn << "u.rolname, t.typnotnull, d.description" << TypeJoins
       << "WHERE t.typtype='d' AND n.nspname=" + Literal(Schema)
       << "ORDER BY textin(regtypeout(t.oid))";
     return Lines(S);
