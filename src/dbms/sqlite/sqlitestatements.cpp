@@ -18,10 +18,18 @@ QString Qualified(const QString &Container, const QString &Name)
     return QuoteQualifiedName({Container, Name}, DatabaseKind::SQLite);
 }
 
-QString Catalog(const QString &Columns, const QString &Container, const QString &Type)
+QString CatalogTable(const QString &Container, int Version)
+{
+    if (Version < SQLiteSchemaAliasVersion &&
+        Container.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("sqlite_temp_master");
+    return QStringLiteral("sqlite_master");
+}
+
+QString Catalog(const QString &Columns, const QString &Container, int Version, const QString &Type)
 {
     return QStringList{QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM "),
-                       Qualified(Container, QStringLiteral("sqlite_master")),
+                       Qualified(Container, CatalogTable(Container, Version)),
                        QStringLiteral("WHERE type='") + Type + u'\''}
         .join(u'\n');
 }
@@ -48,20 +56,20 @@ QString SQLiteDatabasesSQL()
     return QStringLiteral("PRAGMA database_list");
 }
 
-QString SQLiteTablesSQL(const QString &Container)
+QString SQLiteTablesSQL(const QString &Container, int Version)
 {
-    return Catalog(QStringLiteral("name,rootpage"), Container, QStringLiteral("table"));
+    return Catalog(QStringLiteral("name,rootpage"), Container, Version, QStringLiteral("table"));
 }
 
 // The view listing reads rootpage too; its layout shows the name only.
-QString SQLiteViewsSQL(const QString &Container)
+QString SQLiteViewsSQL(const QString &Container, int Version)
 {
-    return Catalog(QStringLiteral("name,rootpage"), Container, QStringLiteral("view"));
+    return Catalog(QStringLiteral("name,rootpage"), Container, Version, QStringLiteral("view"));
 }
 
-QString SQLiteTriggersSQL(const QString &Container)
+QString SQLiteTriggersSQL(const QString &Container, int Version)
 {
-    return Catalog(QStringLiteral("name,tbl_name"), Container, QStringLiteral("trigger"));
+    return Catalog(QStringLiteral("name,tbl_name"), Container, Version, QStringLiteral("trigger"));
 }
 
 QString SQLiteAnalyzeTableSQL(const QString &Container, const QString &Table)

@@ -12,11 +12,15 @@ QString SQLiteAttachSQL(const QString &FileName, const QString &Alias, bool Encr
 QString SQLiteDetachSQL(const QString &Alias);
 
 QString SQLiteDatabasesSQL();
+// From SQLite 3.33 on, every database's catalogue answers to the name sqlite_master; before, the
+// temp database's answers only to sqlite_temp_master (SQLCipher 3.4 is built on SQLite 3.15).
+constexpr int SQLiteSchemaAliasVersion = 3033000;
+
 // The objects of one type in Container's catalogue; an empty Container reads the catalogue the
-// server picks by itself.
-QString SQLiteTablesSQL(const QString &Container);
-QString SQLiteViewsSQL(const QString &Container);
-QString SQLiteTriggersSQL(const QString &Container);
+// server picks by itself. Version is the library's version number.
+QString SQLiteTablesSQL(const QString &Container, int Version);
+QString SQLiteViewsSQL(const QString &Container, int Version);
+QString SQLiteTriggersSQL(const QString &Container, int Version);
 
 QString SQLiteAnalyzeTableSQL(const QString &Container, const QString &Table);
 // A non-empty Option follows on a line of its own, after one blank.
