@@ -39,14 +39,6 @@ const std::map<QString, Listing> &listingOperations()
     return ops;
 }
 
-QStringList fieldNames(const TMColumnDefs &defs)
-{
-    QStringList names;
-    for (const TMColumnDef &d : defs)
-        names << d.FieldName;
-    return names;
-}
-
 // A row of empty texts for every field; the listing must open it and expose the fields.
 ScriptedReply rowsOf(const QStringList &fields)
 {
@@ -177,7 +169,7 @@ void TestFirebird::listings()
     TFirebird q(&conn);
     listingOperations().at(operation)(q);
     QCOMPARE(ScriptedDriver::statements(), QStringList{sql});
-    QCOMPARE(fieldNames(q.ColumnDefs), fields);
+    QCOMPARE(GetColumnDefFieldNames(q.ColumnDefs), fields);
     QVERIFY(q.Active());
     QVERIFY(!q.Eof());
     for (const QString &field : fields)
@@ -203,7 +195,7 @@ void TestFirebird::failedListingKeepsLayout()
     } catch (const EDatabaseError &e) {
         QVERIFY2(e.message().contains(QLatin1String("no permission")), qPrintable(e.message()));
     }
-    QCOMPARE(fieldNames(q.ColumnDefs), (QStringList{"RDB$GENERATOR_NAME", "COMMENT"}));
+    QCOMPARE(GetColumnDefFieldNames(q.ColumnDefs), (QStringList{"RDB$GENERATOR_NAME", "COMMENT"}));
     QVERIFY(!q.Active());
 }
 

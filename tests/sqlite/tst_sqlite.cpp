@@ -36,14 +36,6 @@ Rows readListing(TSQLite &q)
     return rows;
 }
 
-QStringList fieldNames(const TMColumnDefs &defs)
-{
-    QStringList names;
-    for (const TMColumnDef &d : defs)
-        names << d.FieldName;
-    return names;
-}
-
 void connectTo(TMConnection &conn, const QString &protocol, const QString &file = QString(),
                const QString &key = QString())
 {
@@ -195,7 +187,7 @@ void TestSQLite::listingLayouts()
     TSQLite q(&conn);
     operation(q);
     QVERIFY(q.Active());
-    QCOMPARE(fieldNames(q.ColumnDefs), layout);
+    QCOMPARE(GetColumnDefFieldNames(q.ColumnDefs), layout);
     QCOMPARE(readListing(q).size(), 1);
 }
 
@@ -248,7 +240,7 @@ void TestSQLite::failedListingKeepsLayout()
     TSQLite q(&conn);
     q.ListTriggers(QStringLiteral("main"));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.ListTables(QStringLiteral("nosuch")));
-    QCOMPARE(fieldNames(q.ColumnDefs), (QStringList{"name", "tbl_name"}));
+    QCOMPARE(GetColumnDefFieldNames(q.ColumnDefs), (QStringList{"name", "tbl_name"}));
     QVERIFY(!q.Active());
 }
 
