@@ -1,0 +1,3 @@
+#include "dbms/firebird/firebird.h"
+
+TFirebird::TFirebird(TMConnection *Connection) : TBaseQuery(Connection) {}

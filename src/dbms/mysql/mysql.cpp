@@ -1,0 +1,3 @@
+#include "dbms/mysql/mysql.h"
+
+TMySQL::TMySQL(TMConnection *Connection) : TBaseQuery(Connection) {}

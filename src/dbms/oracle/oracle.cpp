@@ -1,0 +1,3 @@
+#include "dbms/oracle/oracle.h"
+
+TOracle::TOracle(TMConnection *Connection) : TBaseQuery(Connection) {}

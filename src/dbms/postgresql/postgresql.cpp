@@ -1,0 +1,3 @@
+#include "dbms/postgresql/postgresql.h"
+
+TPostgreSQL::TPostgreSQL(TMConnection *Connection) : TBaseQuery(Connection) {}

@@ -1,0 +1,3 @@
+#include "dbms/sqlite/sqlite.h"
+
+TSQLite::TSQLite(TMConnection *Connection) : TBaseQuery(Connection) {}

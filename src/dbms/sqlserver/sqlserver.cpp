@@ -1,0 +1,3 @@
+#include "dbms/sqlserver/sqlserver.h"
+
+TSQLServer::TSQLServer(TMConnection *Connection) : TBaseQuery(Connection) {}

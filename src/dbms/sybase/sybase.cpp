@@ -1,0 +1,3 @@
+#include "dbms/sybase/sybase.h"
+
+TSybase::TSybase(TMConnection *Connection) : TBaseQuery(Connection) {}
