@@ -203,16 +203,30 @@ void TestMySQLDialect::listingForms_data()
                                      "FROM INFORMATION_SCHEMA.VIEWS t",
                                      "WHERE t.TABLE_SCHEMA='we`ird\\'db'"})
                            << MySQLViewColumnDefs();
-    QTest::newRow("procedures") << 10011019 << "ListProcedures"
-                                << "SHOW PROCEDURE STATUS WHERE db='we`ird\\'db'"
+    // Name first: the tree names each node after the row's first column.
+    const auto routines = [](const char *type) {
+        return lines({"SELECT r.ROUTINE_NAME AS Name, r.DEFINER AS Definer, r.CREATED AS Created,",
+                      "r.LAST_ALTERED AS Modified, r.ROUTINE_COMMENT AS Comment",
+                      "FROM INFORMATION_SCHEMA.ROUTINES r"}) +
+               QStringLiteral("\nWHERE r.ROUTINE_SCHEMA='we`ird\\'db' AND r.ROUTINE_TYPE='%1'\n"
+                              "ORDER BY r.ROUTINE_NAME")
+                   .arg(QLatin1String(type));
+    };
+    QTest::newRow("procedures") << 10011019 << "ListProcedures" << routines("PROCEDURE")
                                 << MySQLProcedureColumnDefs();
-    QTest::newRow("functions") << 10011019 << "ListFunctions"
-                               << "SHOW FUNCTION STATUS WHERE db='we`ird\\'db'"
+    QTest::newRow("functions") << 10011019 << "ListFunctions" << routines("FUNCTION")
                                << MySQLFunctionColumnDefs();
     QTest::newRow("triggers") << 10011019 << "ListTriggers"
                               << "SHOW TRIGGERS FROM `we``ird'db`" << MySQLTriggerColumnDefs();
     QTest::newRow("events") << 10011019 << "ListEvents"
-                            << "SHOW EVENTS FROM\n`we``ird'db`" << MySQLEventColumnDefs();
+                            << lines({"SELECT e.EVENT_NAME AS Name, e.DEFINER AS Definer, "
+                                      "e.EVENT_TYPE AS Type, e.STATUS AS Status,",
+                                      "e.EXECUTE_AT AS `Execute at`, e.STARTS AS Starts, e.ENDS "
+                                      "AS Ends",
+                                      "FROM INFORMATION_SCHEMA.EVENTS e",
+                                      "WHERE e.EVENT_SCHEMA='we`ird\\'db'",
+                                      "ORDER BY e.EVENT_NAME"})
+                            << MySQLEventColumnDefs();
 }
 
 void TestMySQLDialect::listingForms()
@@ -357,33 +371,47 @@ void TestMySQLDialect::keys()
 void TestMySQLDialect::renames_data()
 {
     QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("versionText");
     QTest::addColumn<QString>("oldName");
     QTest::addColumn<QString>("newName");
     QTest::addColumn<QString>("sql");
+    const QString maria = QStringLiteral("10.11.19-MariaDB-0+deb12u1");
     // The new name keeps the database: unqualified, the server would move the object into
     // the session's current database.
-    QTest::newRow("table") << "Table"
-                           << "t1"
+    QTest::newRow("table") << "Table" << 10011019 << maria << "t1"
                            << "t2"
                            << "ALTER TABLE `d`.`t1` RENAME TO `d`.`t2`";
-    QTest::newRow("view") << "View"
-                          << "v1"
-                          << "v2"
-                          << "ALTER TABLE `d`.`v1` RENAME TO `d`.`v2`";
-    QTest::newRow("event") << "Event"
-                           << "e1"
-                           << "e2"
-                           << "ALTER EVENT `d`.`e1` RENAME TO `d`.`e2`";
-    QTest::newRow("table odd names") << "Table"
-                                     << "a`b"
+    QTest::newRow("table odd names") << "Table" << 10011019 << maria << "a`b"
                                      << "c d"
                                      << "ALTER TABLE `d`.`a``b` RENAME TO `d`.`c d`";
-    QTest::newRow("user") << "User"
-                          << "bob@%"
+    // ALTER TABLE renames views only on MySQL before 8.0.
+    QTest::newRow("view MySQL 5.7") << "View" << 5007044 << "5.7.44"
+                                    << "v1"
+                                    << "v2"
+                                    << "ALTER TABLE `d`.`v1` RENAME TO `d`.`v2`";
+    QTest::newRow("view MySQL 7.99") << "View" << 7999999 << "7.99.999"
+                                     << "v1"
+                                     << "v2"
+                                     << "ALTER TABLE `d`.`v1` RENAME TO `d`.`v2`";
+    QTest::newRow("view MySQL 8.0.0") << "View" << 8000000 << "8.0.0-dmr"
+                                      << "v1"
+                                      << "v2"
+                                      << "RENAME TABLE `d`.`v1` TO `d`.`v2`";
+    QTest::newRow("view MariaDB 10.11") << "View" << 10011019 << maria << "v1"
+                                        << "v2"
+                                        << "RENAME TABLE `d`.`v1` TO `d`.`v2`";
+    QTest::newRow("view MariaDB 5.5") << "View" << 5005068 << "5.5.68-MariaDB"
+                                      << "v1"
+                                      << "v2"
+                                      << "RENAME TABLE `d`.`v1` TO `d`.`v2`";
+    QTest::newRow("event") << "Event" << 10011019 << maria << "e1"
+                           << "e2"
+                           << "ALTER EVENT `d`.`e1` RENAME TO `d`.`e2`";
+    QTest::newRow("user") << "User" << 10011019 << maria << "bob@%"
                           << "rob@localhost"
                           << "RENAME USER 'bob'@'%' TO 'rob'@'localhost'";
-    QTest::newRow("user odd names") << "User"
-                                    << "o'neil@%"
+    QTest::newRow("user odd names") << "User" << 10011019 << maria << "o'neil@%"
                                     << "a@b@10.0.0.1"
                                     << "RENAME USER 'o\\'neil'@'%' TO 'a@b'@'10.0.0.1'";
 }
@@ -391,10 +419,12 @@ void TestMySQLDialect::renames_data()
 void TestMySQLDialect::renames()
 {
     QFETCH(QString, operation);
+    QFETCH(int, version);
+    QFETCH(QString, versionText);
     QFETCH(QString, oldName);
     QFETCH(QString, newName);
     QFETCH(QString, sql);
-    connect(10011019);
+    connect(version, versionText);
     TMySQL query(m_conn.get());
     const QString d = QStringLiteral("d");
     if (operation == u"Table")

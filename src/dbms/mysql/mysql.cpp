@@ -135,7 +135,8 @@ void TMySQL::RenameTable(const QString &Container, const QString &OldName, const
 void TMySQL::RenameView(const QString &Container, const QString &OldName, const QString &NewName)
 {
     TBaseQuery::RenameView(Container, OldName, NewName);
-    ExecuteStatement(MySQLRenameTableSQL(Container, OldName, NewName));
+    ExecuteStatement(MySQLRenameViewSQL(Version(), Connection()->ServerVersionText(), Container,
+                                        OldName, NewName));
 }
 
 void TMySQL::RenameProcedure(const QString &Container, const QString &OldName,

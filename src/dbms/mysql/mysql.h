@@ -34,7 +34,7 @@ public:
     void RenameDatabase(const QString &OldName, const QString &NewName) override;
     void RenameTable(const QString &Container, const QString &OldName,
                      const QString &NewName) override;
-    // Views are renamed with ALTER TABLE, as tables.
+    // ALTER TABLE, as for tables, where the server takes it for views; else RENAME TABLE.
     void RenameView(const QString &Container, const QString &OldName,
                     const QString &NewName) override;
     void RenameProcedure(const QString &Container, const QString &OldName,

@@ -29,10 +29,24 @@ QString RoutineType(bool IsFunction)
 
 } // namespace
 
+namespace
+{
+
+bool IsMariaDB(const QString &ServerVersionText)
+{
+    return ServerVersionText.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 bool MySQLHasProcTable(int ServerVersion, const QString &ServerVersionText)
 {
-    return ServerVersion < MySQLVersion80 ||
-           ServerVersionText.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+    return ServerVersion < MySQLVersion80 || IsMariaDB(ServerVersionText);
+}
+
+bool MySQLRenamesViewsByAlterTable(int ServerVersion, const QString &ServerVersionText)
+{
+    return ServerVersion < MySQLVersion80 && !IsMariaDB(ServerVersionText);
 }
 
 QString MySQLListDatabasesSQL(int ServerVersion)
@@ -66,14 +80,33 @@ QString MySQLListViewsSQL(const QString &Database)
         .join(u'\n');
 }
 
+namespace
+{
+
+// SHOW PROCEDURE STATUS and SHOW EVENTS put the database first; the tree takes every row's
+// first column as the object's name, so the same columns are read with the name first.
+QString RoutineListSQL(const QString &Database, const QString &Type)
+{
+    return QStringList{QStringLiteral("SELECT r.ROUTINE_NAME AS Name, r.DEFINER AS Definer, "
+                                      "r.CREATED AS Created,"),
+                       QStringLiteral("r.LAST_ALTERED AS Modified, r.ROUTINE_COMMENT AS Comment"),
+                       QStringLiteral("FROM INFORMATION_SCHEMA.ROUTINES r"),
+                       QStringLiteral("WHERE r.ROUTINE_SCHEMA='") + E(Database) +
+                           QStringLiteral("' AND r.ROUTINE_TYPE='") + Type + u'\'',
+                       QStringLiteral("ORDER BY r.ROUTINE_NAME")}
+        .join(u'\n');
+}
+
+} // namespace
+
 QString MySQLListProceduresSQL(const QString &Database)
 {
-    return QStringLiteral("SHOW PROCEDURE STATUS WHERE db='") + E(Database) + u'\'';
+    return RoutineListSQL(Database, QStringLiteral("PROCEDURE"));
 }
 
 QString MySQLListFunctionsSQL(const QString &Database)
 {
-    return QStringLiteral("SHOW FUNCTION STATUS WHERE db='") + E(Database) + u'\'';
+    return RoutineListSQL(Database, QStringLiteral("FUNCTION"));
 }
 
 QString MySQLListTriggersSQL(const QString &Database)
@@ -83,7 +116,14 @@ QString MySQLListTriggersSQL(const QString &Database)
 
 QString MySQLListEventsSQL(const QString &Database)
 {
-    return QStringList{QStringLiteral("SHOW EVENTS FROM"), Q(Database)}.join(u'\n');
+    return QStringList{QStringLiteral("SELECT e.EVENT_NAME AS Name, e.DEFINER AS Definer, "
+                                      "e.EVENT_TYPE AS Type, e.STATUS AS Status,"),
+                       QStringLiteral("e.EXECUTE_AT AS `Execute at`, e.STARTS AS Starts, e.ENDS "
+                                      "AS Ends"),
+                       QStringLiteral("FROM INFORMATION_SCHEMA.EVENTS e"),
+                       QStringLiteral("WHERE e.EVENT_SCHEMA='") + E(Database) + u'\'',
+                       QStringLiteral("ORDER BY e.EVENT_NAME")}
+        .join(u'\n');
 }
 
 QString MySQLListUsersSQL(int ServerVersion, const QString &Condition)
@@ -125,6 +165,15 @@ QStringList MySQLTableKeysSQL(const QString &Database, const TStrArray &Tables, 
 QString MySQLRenameTableSQL(const QString &Database, const QString &OldName, const QString &NewName)
 {
     return QStringLiteral("ALTER TABLE ") + Q(Database, OldName) + QStringLiteral(" RENAME TO ") +
+           Q(Database, NewName);
+}
+
+QString MySQLRenameViewSQL(int ServerVersion, const QString &ServerVersionText,
+                           const QString &Database, const QString &OldName, const QString &NewName)
+{
+    if (MySQLRenamesViewsByAlterTable(ServerVersion, ServerVersionText))
+        return MySQLRenameTableSQL(Database, OldName, NewName);
+    return QStringLiteral("RENAME TABLE ") + Q(Database, OldName) + QStringLiteral(" TO ") +
            Q(Database, NewName);
 }
 

@@ -14,6 +14,9 @@ constexpr int MySQLVersion80 = 8000000;
 
 // Whether the server has the routine table mysql.proc.
 bool MySQLHasProcTable(int ServerVersion, const QString &ServerVersionText);
+// Whether ALTER TABLE ... RENAME renames a view: MySQL before 8.0 only; MariaDB refuses it
+// ("is not of type 'BASE TABLE'"), RENAME TABLE renames views on every server.
+bool MySQLRenamesViewsByAlterTable(int ServerVersion, const QString &ServerVersionText);
 
 // Listings.
 QString MySQLListDatabasesSQL(int ServerVersion);
@@ -37,6 +40,8 @@ QStringList MySQLTableKeysSQL(const QString &Database, const TStrArray &Tables, 
 // would move the object into the session's current database.
 QString MySQLRenameTableSQL(const QString &Database, const QString &OldName,
                             const QString &NewName);
+QString MySQLRenameViewSQL(int ServerVersion, const QString &ServerVersionText,
+                           const QString &Database, const QString &OldName, const QString &NewName);
 QString MySQLRenameEventSQL(const QString &Database, const QString &OldName,
                             const QString &NewName);
 QString MySQLRenameUserSQL(const QString &OldName, const QString &NewName);
