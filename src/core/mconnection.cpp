@@ -55,34 +55,33 @@ void TMConnection::SetProtocol(const QString &Value)
 
 void TMConnection::SetDatabase(const QString &Name)
 {
+    SwitchDatabase(Name, false);
+}
+
+void TMConnection::SetCatalog(const QString &Name)
+{
+    SwitchDatabase(Name, true);
+}
+
+void TMConnection::SwitchDatabase(const QString &Name, bool IsCatalog)
+{
     Lock lock(SessionLock());
-    if (Name == Database())
+    const QString previous = IsCatalog ? Catalog() : Database();
+    if (Name == previous)
         return;
-    const QString previous = Database();
-    TDBConnection::SetDatabase(Name);
+    const auto store = [&](const QString &value) {
+        if (IsCatalog)
+            TDBConnection::SetCatalog(value);
+        else
+            TDBConnection::SetDatabase(value);
+    };
+    store(Name);
     if (m_databaseKind == Kind::MySQL && Connected()) {
         try {
             ExecuteSQL(QStringLiteral("USE ") + QuoteName(Name, Kind::MySQL));
         } catch (...) {
             // The session stayed where it was: keep the name saying so.
-            TDBConnection::SetDatabase(previous);
-            throw;
-        }
-    }
-}
-
-void TMConnection::SetCatalog(const QString &Name)
-{
-    Lock lock(SessionLock());
-    if (Name == Catalog())
-        return;
-    const QString previous = Catalog();
-    TDBConnection::SetCatalog(Name);
-    if (m_databaseKind == Kind::MySQL && Connected()) {
-        try {
-            ExecuteSQL(QStringLiteral("USE ") + QuoteName(Name, Kind::MySQL));
-        } catch (...) {
-            TDBConnection::SetCatalog(previous);
+            store(previous);
             throw;
         }
     }

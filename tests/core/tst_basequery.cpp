@@ -1,3 +1,4 @@
+#include "basequeryoperations.h"
 #include "core/basequery.h"
 #include "core/configfolder.h"
 #include "core/mconnection.h"
@@ -39,54 +40,6 @@ void connectScripted(TMConnection &conn, const QString &protocol)
     conn.SetProtocol(protocol);
     conn.Connect();
     ScriptedDriver::clearLog();
-}
-
-using Operation = std::function<void(TBaseQuery &, const QStringList &)>;
-
-// Each generic statement by name; single-name operations take the first argument.
-const std::map<QString, Operation> &operations()
-{
-    static const std::map<QString, Operation> ops = {
-        {"DropTable", [](TBaseQuery &q, const QStringList &a) { q.DropTable(a); }},
-        {"DropView", [](TBaseQuery &q, const QStringList &a) { q.DropView(a); }},
-        {"DropProcedure", [](TBaseQuery &q, const QStringList &a) { q.DropProcedure(a); }},
-        {"DropFunction", [](TBaseQuery &q, const QStringList &a) { q.DropFunction(a); }},
-        {"DropPackage", [](TBaseQuery &q, const QStringList &a) { q.DropPackage(a); }},
-        {"DropTrigger", [](TBaseQuery &q, const QStringList &a) { q.DropTrigger(a); }},
-        {"DropSequence", [](TBaseQuery &q, const QStringList &a) { q.DropSequence(a); }},
-        {"DropEvent", [](TBaseQuery &q, const QStringList &a) { q.DropEvent(a); }},
-        {"DropDatabase", [](TBaseQuery &q, const QStringList &a) { q.DropDatabase(a[0]); }},
-        {"DropSchema", [](TBaseQuery &q, const QStringList &a) { q.DropSchema(a[0]); }},
-        {"DropDatabaseLink",
-         [](TBaseQuery &q, const QStringList &a) { q.DropDatabaseLink(a[0], false); }},
-        {"DropPublicDatabaseLink",
-         [](TBaseQuery &q, const QStringList &a) { q.DropDatabaseLink(a[0], true); }},
-        {"DropSynonym", [](TBaseQuery &q, const QStringList &a) { q.DropSynonym(a); }},
-        {"DropMaterializedView",
-         [](TBaseQuery &q, const QStringList &a) { q.DropMaterializedView(a); }},
-        {"DropDirectory", [](TBaseQuery &q, const QStringList &a) { q.DropDirectory(a[0]); }},
-        {"DropTablespace", [](TBaseQuery &q, const QStringList &a) { q.DropTablespace(a[0]); }},
-        {"DropType", [](TBaseQuery &q, const QStringList &a) { q.DropType(a); }},
-        {"DropUser", [](TBaseQuery &q, const QStringList &a) { q.DropUser(a[0]); }},
-        {"DropRole", [](TBaseQuery &q, const QStringList &a) { q.DropRole(a[0]); }},
-        {"DropLanguage", [](TBaseQuery &q, const QStringList &a) { q.DropLanguage(a[0]); }},
-        {"DropConversion", [](TBaseQuery &q, const QStringList &a) { q.DropConversion(a); }},
-        {"DropDomain", [](TBaseQuery &q, const QStringList &a) { q.DropDomain(a); }},
-        {"DropException", [](TBaseQuery &q, const QStringList &a) { q.DropException(a); }},
-        {"DropXMLSchema", [](TBaseQuery &q, const QStringList &a) { q.DropXMLSchema(a[0]); }},
-        {"DropAggregate", [](TBaseQuery &q, const QStringList &a) { q.DropAggregate(a); }},
-        {"DropCast", [](TBaseQuery &q, const QStringList &a) { q.DropCast(a[0]); }},
-        {"DropOperator", [](TBaseQuery &q, const QStringList &a) { q.DropOperator(a); }},
-        {"DropOperatorClass", [](TBaseQuery &q, const QStringList &a) { q.DropOperatorClass(a); }},
-        {"DropOperatorFamily",
-         [](TBaseQuery &q, const QStringList &a) { q.DropOperatorFamily(a); }},
-        {"DropJavaSource", [](TBaseQuery &q, const QStringList &a) { q.DropJavaSource(a); }},
-        {"DropJavaClass", [](TBaseQuery &q, const QStringList &a) { q.DropJavaClass(a); }},
-        {"DropJavaResource", [](TBaseQuery &q, const QStringList &a) { q.DropJavaResource(a); }},
-        {"EmptyTable", [](TBaseQuery &q, const QStringList &a) { q.EmptyTable(a); }},
-        {"TruncateTable", [](TBaseQuery &q, const QStringList &a) { q.TruncateTable(a); }},
-    };
-    return ops;
 }
 
 // A dialect that lists tables and views the way every dialect's listings work.
@@ -154,10 +107,8 @@ private Q_SLOTS:
     void statements_data();
     void statements();
     void serverErrorPassesThrough();
-    void postgresqlTriggerNamesItsTable_data();
-    void postgresqlTriggerNamesItsTable();
-    void materializedViewLogDropsItsMaster_data();
-    void materializedViewLogDropsItsMaster();
+    void lookupBeforeDrop_data();
+    void lookupBeforeDrop();
     void factory_data();
     void factory();
     void factoryWithoutConnection();
@@ -327,7 +278,7 @@ void TestBaseQuery::statements()
     connectScripted(conn, protocol);
     const std::unique_ptr<TBaseQuery> q = CreateQuery(&conn);
     QVERIFY(q);
-    operations().at(operation)(*q, args);
+    BaseQueryTest::operations().at(operation)(*q, args);
     QCOMPARE(ScriptedDriver::statements(), QStringList{expected});
 }
 
@@ -348,98 +299,77 @@ void TestBaseQuery::serverErrorPassesThrough()
     }
 }
 
-void TestBaseQuery::postgresqlTriggerNamesItsTable_data()
+void TestBaseQuery::lookupBeforeDrop_data()
 {
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("operation");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("lookup");
-    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QStringList>("found");
     QTest::addColumn<QString>("drop"); // empty: raises and drops nothing
 
-    const QString select = QStringLiteral(
+    // A PostgreSQL trigger is dropped with its table named.
+    const QString pg = QStringLiteral("scripted-postgresql");
+    const QString trigger = QStringLiteral(
         "SELECT c.relname FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON c.oid = "
         "t.tgrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE t.tgname = ");
-    QTest::newRow("one table") << QStringList{"db1", "public", "trg"}
-                               << select + "'trg' AND n.nspname = 'public'" << QStringList{"orders"}
-                               << R"(DROP TRIGGER "trg" ON "db1"."public"."orders")";
-    QTest::newRow("quotes escaped")
-        << QStringList{"", "it's", "o'trg"} << select + "'o''trg' AND n.nspname = 'it''s'"
-        << QStringList{"a\"b"} << R"(DROP TRIGGER "o'trg" ON "it's"."a""b")";
-    QTest::newRow("no schema") << QStringList{"trg"}
-                               << select + "'trg' AND pg_catalog.pg_table_is_visible(c.oid)"
-                               << QStringList{"orders"} << R"(DROP TRIGGER "trg" ON "orders")";
-    QTest::newRow("not found") << QStringList{"", "public", "trg"}
-                               << select + "'trg' AND n.nspname = 'public'" << QStringList{}
-                               << QString();
-    QTest::newRow("name on two tables")
-        << QStringList{"", "public", "trg"} << select + "'trg' AND n.nspname = 'public'"
-        << QStringList{"a", "b"} << QString();
-}
+    QTest::newRow("trigger") << pg << "DropTrigger" << QStringList{"db1", "public", "trg"}
+                             << trigger + "'trg' AND n.nspname = 'public'" << QStringList{"orders"}
+                             << R"(DROP TRIGGER "trg" ON "db1"."public"."orders")";
+    QTest::newRow("trigger, quotes escaped")
+        << pg << "DropTrigger" << QStringList{"", "it's", "o'trg"}
+        << trigger + "'o''trg' AND n.nspname = 'it''s'" << QStringList{"a\"b"}
+        << R"(DROP TRIGGER "o'trg" ON "it's"."a""b")";
+    QTest::newRow("trigger, no schema")
+        << pg << "DropTrigger" << QStringList{"trg"}
+        << trigger + "'trg' AND pg_catalog.pg_table_is_visible(c.oid)" << QStringList{"orders"}
+        << R"(DROP TRIGGER "trg" ON "orders")";
+    QTest::newRow("trigger not found")
+        << pg << "DropTrigger" << QStringList{"", "public", "trg"}
+        << trigger + "'trg' AND n.nspname = 'public'" << QStringList{} << QString();
+    QTest::newRow("trigger name on two tables")
+        << pg << "DropTrigger" << QStringList{"", "public", "trg"}
+        << trigger + "'trg' AND n.nspname = 'public'" << QStringList{"a", "b"} << QString();
 
-void TestBaseQuery::postgresqlTriggerNamesItsTable()
-{
-    QFETCH(QStringList, names);
-    QFETCH(QString, lookup);
-    QFETCH(QStringList, tables);
-    QFETCH(QString, drop);
-    TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-postgresql"));
-    ScriptedReply reply = ScriptedReply::rows({QStringLiteral("relname")});
-    for (const QString &table : tables)
-        reply.row({table});
-    ScriptedDriver::on(lookup, reply);
-    const std::unique_ptr<TBaseQuery> q = CreateQuery(&conn);
-    if (drop.isEmpty()) {
-        QVERIFY_THROWS_EXCEPTION(Exception, q->DropTrigger(names));
-        QCOMPARE(ScriptedDriver::statements(), QStringList{lookup});
-    } else {
-        q->DropTrigger(names);
-        QCOMPARE(ScriptedDriver::statements(), (QStringList{lookup, drop}));
-    }
-}
-
-void TestBaseQuery::materializedViewLogDropsItsMaster_data()
-{
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QString>("lookup");
-    QTest::addColumn<QString>("master");
-    QTest::addColumn<QString>("drop"); // empty: raises and drops nothing
-
-    QTest::newRow("in a schema")
-        << QStringList{"", "SCOTT", "MLOG$_EMP"}
+    // A materialized view log is named by its log table and dropped by its master.
+    const QString ora = QStringLiteral("scripted-oracle");
+    QTest::newRow("log in a schema")
+        << ora << "DropMaterializedViewLog" << QStringList{"", "SCOTT", "MLOG$_EMP"}
         << "SELECT MASTER FROM ALL_MVIEW_LOGS WHERE LOG_OWNER = 'SCOTT' AND LOG_TABLE = "
            "'MLOG$_EMP'"
-        << "EMP"
-        << R"(DROP MATERIALIZED VIEW LOG ON "SCOTT"."EMP")";
-    QTest::newRow("own schema") << QStringList{"MLOG$_EMP"}
-                                << "SELECT MASTER FROM USER_MVIEW_LOGS WHERE LOG_TABLE = "
-                                   "'MLOG$_EMP'"
-                                << "EMP"
-                                << R"(DROP MATERIALIZED VIEW LOG ON "EMP")";
+        << QStringList{"EMP"} << R"(DROP MATERIALIZED VIEW LOG ON "SCOTT"."EMP")";
+    QTest::newRow("log of the own schema")
+        << ora << "DropMaterializedViewLog" << QStringList{"MLOG$_EMP"}
+        << "SELECT MASTER FROM USER_MVIEW_LOGS WHERE LOG_TABLE = 'MLOG$_EMP'" << QStringList{"EMP"}
+        << R"(DROP MATERIALIZED VIEW LOG ON "EMP")";
     QTest::newRow("no such log")
-        << QStringList{"", "SCOTT", "MLOG$_X"}
+        << ora << "DropMaterializedViewLog" << QStringList{"", "SCOTT", "MLOG$_X"}
         << "SELECT MASTER FROM ALL_MVIEW_LOGS WHERE LOG_OWNER = 'SCOTT' AND LOG_TABLE = "
            "'MLOG$_X'"
-        << QString() << QString();
+        << QStringList{} << QString();
 }
 
-void TestBaseQuery::materializedViewLogDropsItsMaster()
+void TestBaseQuery::lookupBeforeDrop()
 {
+    QFETCH(QString, protocol);
+    QFETCH(QString, operation);
     QFETCH(QStringList, names);
     QFETCH(QString, lookup);
-    QFETCH(QString, master);
+    QFETCH(QStringList, found);
     QFETCH(QString, drop);
     TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-oracle"));
-    ScriptedReply reply = ScriptedReply::rows({QStringLiteral("MASTER")});
-    if (!master.isEmpty())
-        reply.row({master});
+    connectScripted(conn, protocol);
+    ScriptedReply reply = ScriptedReply::rows({QStringLiteral("NAME")});
+    for (const QString &name : found)
+        reply.row({name});
     ScriptedDriver::on(lookup, reply);
     const std::unique_ptr<TBaseQuery> q = CreateQuery(&conn);
+    const auto run = [&] { BaseQueryTest::operations().at(operation)(*q, names); };
     if (drop.isEmpty()) {
-        QVERIFY_THROWS_EXCEPTION(Exception, q->DropMaterializedViewLog(names));
+        QVERIFY_THROWS_EXCEPTION(Exception, run());
         QCOMPARE(ScriptedDriver::statements(), QStringList{lookup});
     } else {
-        q->DropMaterializedViewLog(names);
+        run();
         QCOMPARE(ScriptedDriver::statements(), (QStringList{lookup, drop}));
     }
 }

@@ -1,43 +1,27 @@
 // The generic drops, EmptyTable and TruncateTable run on the servers against objects the test
 // made; each case checks its object is there before and gone after.
 
+#include "basequeryoperations.h"
 #include "core/basequery.h"
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "support/testsupport.h"
 
 #include <QtTest>
-#include <functional>
 #include <map>
 #include <memory>
 
 namespace
 {
 
-using Operation = std::function<void(TBaseQuery &, const QStringList &)>;
-
-const std::map<QString, Operation> &operations()
+void configure(TMConnection &conn, const QString &protocol, const TestSupport::LiveSetting &live)
 {
-    static const std::map<QString, Operation> ops = {
-        {"DropTable", [](TBaseQuery &q, const QStringList &a) { q.DropTable(a); }},
-        {"DropView", [](TBaseQuery &q, const QStringList &a) { q.DropView(a); }},
-        {"DropProcedure", [](TBaseQuery &q, const QStringList &a) { q.DropProcedure(a); }},
-        {"DropFunction", [](TBaseQuery &q, const QStringList &a) { q.DropFunction(a); }},
-        {"DropTrigger", [](TBaseQuery &q, const QStringList &a) { q.DropTrigger(a); }},
-        {"DropSequence", [](TBaseQuery &q, const QStringList &a) { q.DropSequence(a); }},
-        {"DropEvent", [](TBaseQuery &q, const QStringList &a) { q.DropEvent(a); }},
-        {"DropDatabase", [](TBaseQuery &q, const QStringList &a) { q.DropDatabase(a[0]); }},
-        {"DropSchema", [](TBaseQuery &q, const QStringList &a) { q.DropSchema(a[0]); }},
-        {"DropType", [](TBaseQuery &q, const QStringList &a) { q.DropType(a); }},
-        {"DropUser", [](TBaseQuery &q, const QStringList &a) { q.DropUser(a[0]); }},
-        {"DropRole", [](TBaseQuery &q, const QStringList &a) { q.DropRole(a[0]); }},
-        {"DropDomain", [](TBaseQuery &q, const QStringList &a) { q.DropDomain(a); }},
-        {"DropException", [](TBaseQuery &q, const QStringList &a) { q.DropException(a); }},
-        {"DropAggregate", [](TBaseQuery &q, const QStringList &a) { q.DropAggregate(a); }},
-        {"EmptyTable", [](TBaseQuery &q, const QStringList &a) { q.EmptyTable(a); }},
-        {"TruncateTable", [](TBaseQuery &q, const QStringList &a) { q.TruncateTable(a); }},
-    };
-    return ops;
+    conn.SetProtocol(protocol);
+    conn.SetHostName(live.host);
+    conn.SetPort(live.port);
+    conn.SetUser(live.user);
+    conn.SetPassword(live.password);
+    conn.SetDatabase(live.database);
 }
 
 int countOf(TMConnection &conn, const QString &sql)
@@ -80,12 +64,7 @@ void TestBaseQueryLive::initTestCase()
 
     const TestSupport::LiveSetting pg = TestSupport::liveSetting(TestSupport::Server::PostgreSQL);
     if (pg.valid()) {
-        m_pg.SetProtocol(QStringLiteral("postgresql"));
-        m_pg.SetHostName(pg.host);
-        m_pg.SetPort(pg.port);
-        m_pg.SetUser(pg.user);
-        m_pg.SetPassword(pg.password);
-        m_pg.SetDatabase(pg.database);
+        configure(m_pg, QStringLiteral("postgresql"), pg);
         m_pg.Connect();
         m_pgDatabase = pg.database;
         m_pg.ExecuteSQL(QStringLiteral("CREATE SCHEMA ") + m_unique);
@@ -93,12 +72,7 @@ void TestBaseQueryLive::initTestCase()
     }
     const TestSupport::LiveSetting my = TestSupport::liveSetting(TestSupport::Server::MySQL);
     if (my.valid()) {
-        m_my.SetProtocol(QStringLiteral("mysql"));
-        m_my.SetHostName(my.host);
-        m_my.SetPort(my.port);
-        m_my.SetUser(my.user);
-        m_my.SetPassword(my.password);
-        m_my.SetDatabase(my.database);
+        configure(m_my, QStringLiteral("mysql"), my);
         m_my.Connect();
         m_my.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + m_unique);
         m_cleanup["mysql"] << QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_unique);
@@ -107,12 +81,8 @@ void TestBaseQueryLive::initTestCase()
     if (fb.valid()) {
         m_fbDatabase =
             QFileInfo(fb.database).absolutePath() + u'/' + m_unique + QStringLiteral(".fdb");
-        m_fb.SetProtocol(QStringLiteral("firebird-1.5"));
+        configure(m_fb, QStringLiteral("firebird-1.5"), fb);
         m_fb.SetConnectMethod(1);
-        m_fb.SetHostName(fb.host);
-        m_fb.SetPort(fb.port);
-        m_fb.SetUser(fb.user);
-        m_fb.SetPassword(fb.password);
         m_fb.SetDatabase(m_fbDatabase);
         auto text = [](const QString &v) {
             return u'\'' + EscapeSQLString(v, DatabaseKind::Firebird) + u'\'';
@@ -123,6 +93,11 @@ void TestBaseQueryLive::initTestCase()
                              .arg(text(m_fbDatabase), text(fb.user), text(fb.password)));
         m_fb.Connect();
         m_fb.SetProperty(QStringLiteral("createNewDatabase"), QString());
+        // Managing users takes the admin role, granted in the database the session uses.
+        m_fb.ExecuteSQL(QStringLiteral("GRANT RDB$ADMIN TO ") + fb.user);
+        m_fb.Disconnect();
+        m_fb.SetRoleName(QStringLiteral("RDB$ADMIN"));
+        m_fb.Connect();
     }
     m_lite.SetProtocol(QStringLiteral("sqlite"));
     m_lite.SetDatabase(m_folder.newSQLiteFile());
@@ -348,18 +323,21 @@ void TestBaseQueryLive::drops()
     QVERIFY(conn.Connected());
     if (!cleanup.isEmpty())
         m_cleanup[server] << expand(cleanup);
-    for (const QString &sql : setup)
-        conn.ExecuteSQL(expand(sql));
     const QString counting = expand(count);
-    QVERIFY(countOf(conn, counting) > 0);
-
-    const std::unique_ptr<TBaseQuery> q = CreateQuery(&conn);
-    QVERIFY(q);
     QStringList parts;
     for (const QString &name : names)
         parts << expand(name);
-    operations().at(operation)(*q, parts);
-    QCOMPARE(countOf(conn, counting), 0);
+    try {
+        for (const QString &sql : setup)
+            conn.ExecuteSQL(expand(sql));
+        QVERIFY(countOf(conn, counting) > 0);
+        const std::unique_ptr<TBaseQuery> q = CreateQuery(&conn);
+        QVERIFY(q);
+        BaseQueryTest::operations().at(operation)(*q, parts);
+        QCOMPARE(countOf(conn, counting), 0);
+    } catch (const Exception &e) {
+        QFAIL(qPrintable(e.message()));
+    }
 }
 
 void TestBaseQueryLive::truncateWithoutTruncateKeepsRows()
