@@ -18,7 +18,9 @@ bool MySQLHasProcTable(int ServerVersion, const QString &ServerVersionText);
 // ("is not of type 'BASE TABLE'"), RENAME TABLE renames views on every server.
 bool MySQLRenamesViewsByAlterTable(int ServerVersion, const QString &ServerVersionText);
 
-// Listings.
+// Listings; the first column of every row is the object's name. Routines and events are
+// read from INFORMATION_SCHEMA under the column names of SHOW ... STATUS and SHOW EVENTS,
+// which put the database first.
 QString MySQLListDatabasesSQL(int ServerVersion);
 QString MySQLListTablesSQL(int ServerVersion, const QString &Database);
 QString MySQLListViewsSQL(const QString &Database);
