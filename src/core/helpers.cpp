@@ -1,5 +1,6 @@
 #include "core/helpers.h"
 
+#include "platform/dataset/field.h"
 #include "platform/exception.h"
 
 #include <QApplication>
@@ -62,6 +63,9 @@ void ShowError(const QString &Message)
 
 void ShowError(const std::exception &E)
 {
+    // A silent stop: its error was shown where it happened.
+    if (dynamic_cast<const EAbort *>(&E))
+        return;
     if (auto *e = dynamic_cast<const Exception *>(&E))
         ShowError(e->message());
     else

@@ -145,6 +145,7 @@ public:
 
 private:
     void RunConnectSteps();
+    void SwitchDatabase(const QString &Name, bool IsCatalog);
     bool BoolOption(const QString &Name) const;
     void SetBoolOption(const QString &Name, bool Value);
     int IntOption(const QString &Name) const;
