@@ -111,6 +111,15 @@ void runToEnd(TQueryThread *thread)
     QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 60000);
 }
 
+// A worker on the connection whose events go to the recorder.
+TQueryThread *newThread(Recorder &rec, TMConnection *conn)
+{
+    auto *thread = new TQueryThread;
+    rec.attach(thread);
+    thread->SetConnection(conn);
+    return thread;
+}
+
 QStringList frame(const QStringList &middle)
 {
     return QStringList{QStringLiteral("start"), QStringLiteral("result:none"),
@@ -170,11 +179,13 @@ public:
         return db;
     }
 
-    void configure(TQueryThread *thread)
+    // A worker that has to switch to the test's schema or database to find t.
+    TQueryThread *newThread(Recorder &rec)
     {
-        thread->SetConnection(&conn);
+        TQueryThread *thread = ::newThread(rec, &conn);
         thread->Schema = schema;
         thread->Database = database;
+        return thread;
     }
 
     qint64 count()
@@ -275,9 +286,7 @@ void TestQueryThread::emptyText()
     QFETCH(QString, kind);
     REQUIRE_DB(db, kind);
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    db->configure(thread);
+    TQueryThread *thread = db->newThread(rec);
     thread->SetSQL(QString());
     runToEnd(thread);
     QCOMPARE(rec.events, frame({QStringLiteral("message:0 row affected (T sec).")}));
@@ -302,9 +311,7 @@ void TestQueryThread::twoInserts()
     QFETCH(bool, fetch);
     REQUIRE_DB(db, kind);
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    db->configure(thread);
+    TQueryThread *thread = db->newThread(rec);
     thread->Fetch = fetch;
     thread->SetSQL(QStringLiteral("INSERT INTO t VALUES (1);\nINSERT INTO t VALUES (2);"));
     runToEnd(thread);
@@ -332,9 +339,7 @@ void TestQueryThread::failingStatementEndsRun()
     QFETCH(QString, error);
     REQUIRE_DB(db, kind);
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    db->configure(thread);
+    TQueryThread *thread = db->newThread(rec);
     thread->SetSQL(QStringLiteral("INSERT INTO t VALUES (1); INSERT INTO missing VALUES (2); "
                                   "INSERT INTO t VALUES (3)"));
     runToEnd(thread);
@@ -357,9 +362,7 @@ void TestQueryThread::selectsGiveOneResultEach()
                                      ? QString()
                                      : db->schema + db->database + u'.'));
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    db->configure(thread);
+    TQueryThread *thread = db->newThread(rec);
     thread->SetSQL(QStringLiteral("SELECT 1 AS a;\nSELECT 'x' AS b, 2 AS c;\nSELECT a FROM t"));
     runToEnd(thread);
     QCOMPARE(rec.events, frame({"progress:3,0", "result", "progress:3,1", "result", "progress:3,2",
@@ -388,9 +391,7 @@ void TestQueryThread::stopBetweenStatements()
     for (int i = 0; i < total; ++i)
         script << QStringLiteral("INSERT INTO t VALUES (%1);").arg(i);
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    db->configure(thread);
+    TQueryThread *thread = db->newThread(rec);
     thread->Fetch = false;
     thread->SetSQL(script.join(u'\n'));
     rec.progressHook = [&](int count, int index) {
@@ -430,9 +431,7 @@ void TestQueryThread::fetchOffExecutesSelect()
     QFETCH(QString, kind);
     REQUIRE_DB(db, kind);
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    db->configure(thread);
+    TQueryThread *thread = db->newThread(rec);
     thread->Fetch = false;
     thread->SetSQL(QStringLiteral(
         "INSERT INTO t VALUES (1); INSERT INTO t VALUES (2); SELECT a FROM t ORDER BY a"));
@@ -453,9 +452,7 @@ void TestQueryThread::explainPrefix()
     QFETCH(QString, kind);
     REQUIRE_DB(db, kind);
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    db->configure(thread);
+    TQueryThread *thread = db->newThread(rec);
     thread->Explain = true;
     thread->SetSQL(QStringLiteral("INSERT INTO t VALUES (1)"));
     runToEnd(thread);
@@ -490,9 +487,7 @@ void TestQueryThread::runFile()
         f.write(content);
     }
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    db->configure(thread);
+    TQueryThread *thread = db->newThread(rec);
     thread->Fetch = false;
     thread->SetSQL(QStringLiteral("SELECT 1"));
     thread->SetFileName(name);
@@ -583,9 +578,7 @@ void TestQueryThread::explainSwitchedOff()
                                   .row({"u"})
                                   .messages(QStringLiteral("PLAN u")));
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    thread->SetConnection(conn.get());
+    TQueryThread *thread = newThread(rec, conn.get());
     thread->Schema = QStringLiteral("dbo"); // switches nothing on these kinds
     thread->Explain = explain;
     thread->SetSQL(QStringLiteral("SELECT * FROM t;\nSELECT * FROM u"));
@@ -616,9 +609,7 @@ void TestQueryThread::oracleOpenOrExecute()
     ScriptedDriver::setDefaultReply(
         ScriptedReply::rows({QStringLiteral("X")}).row({1}).withRowsAffected(1));
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    thread->SetConnection(conn.get());
+    TQueryThread *thread = newThread(rec, conn.get());
     thread->SetSQL(statement);
     runToEnd(thread);
     QCOMPARE(ScriptedDriver::statements(), QStringList{statement});
@@ -657,9 +648,7 @@ void TestQueryThread::oracleExplain()
                                             .row({"SELECT STATEMENT ()", nullptr})
                                             .row({" TABLE ACCESS (FULL)", "T"}));
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    thread->SetConnection(conn.get());
+    TQueryThread *thread = newThread(rec, conn.get());
     thread->Explain = true;
     thread->Fetch = fetch;
     thread->SetSQL(sql);
@@ -679,9 +668,7 @@ void TestQueryThread::oracleErrorIsRaw()
         ScriptedReply::error(QStringLiteral("ORA-00942: table or view does not exist"), 942,
                              QStringLiteral("42000")));
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
-    thread->SetConnection(conn.get());
+    TQueryThread *thread = newThread(rec, conn.get());
     thread->Schema = QStringLiteral("HR");
     thread->SetSQL(QStringLiteral("DROP TABLE x; DROP TABLE y"));
     runToEnd(thread);
@@ -697,13 +684,12 @@ void TestQueryThread::terminateAndWaitWhileWorkerWaits()
     auto conn = scriptedConnection(QStringLiteral("scripted-mssql"));
     ScriptedDriver::setDefaultReply(ScriptedReply::rows({QStringLiteral("A")}).row({1}));
     Recorder rec;
-    auto *thread = new TQueryThread;
+    TQueryThread *thread = newThread(rec, conn.get());
     QPointer<TQueryThread> alive(thread);
-    rec.attach(thread);
-    thread->SetConnection(conn.get());
     thread->SetSQL(QStringLiteral("SELECT 1; SELECT 2"));
     thread->start();
-    // The worker now waits for the main thread to run OnStart, which it never gets to.
+    // Without running the event loop: the worker now waits for OnStart to run.
+    QThread::msleep(200);
     QElapsedTimer timer;
     timer.start();
     thread->TerminateAndWait();
@@ -718,14 +704,12 @@ void TestQueryThread::terminateAndWaitFromHandler()
 {
     auto conn = scriptedConnection(QStringLiteral("scripted-mssql"));
     Recorder rec;
-    auto *thread = new TQueryThread;
-    rec.attach(thread);
+    TQueryThread *thread = newThread(rec, conn.get());
     // A page closing from within an event waits for the worker that waits for that event.
     rec.progressHook = [&](int count, int index) {
         if (count == 3 && index == 0)
             thread->TerminateAndWait();
     };
-    thread->SetConnection(conn.get());
     thread->SetSQL(QStringLiteral("SELECT 1; SELECT 2; SELECT 3"));
     runToEnd(thread);
     QCOMPARE(rec.events, (QStringList{"start", "result:none", "progress:0,0", "progress:3,0"}));
