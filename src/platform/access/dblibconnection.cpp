@@ -388,6 +388,16 @@ QString DBLibConnection::valueLiteral(TFieldType type, const QByteArray &value) 
     return DriverConnection::valueLiteral(type, value);
 }
 
+QString DBLibConnection::lastMessages() const
+{
+    QMutexLocker lock(&m_lock);
+    QStringList lines;
+    for (const DBLibDiagnostics::Entry &e : m_diagnostics.entries)
+        if (e.fromServer && e.severity <= 10 && !e.text.isEmpty())
+            lines << e.text;
+    return lines.join(QLatin1Char('\n'));
+}
+
 QStringList DBLibConnection::primaryKeyColumns(const QString &schema, const QString &table)
 {
     QString sql = QStringLiteral("EXEC sp_pkeys @table_name = ") + stringLiteral(table);

@@ -36,6 +36,7 @@ public:
     QString stringLiteral(const QString &text) const override;
     QString valueLiteral(TFieldType type, const QByteArray &value) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+    QString lastMessages() const override;
 
     // TDS protocol version asked for: 5.0 for Sybase, 7.4 for SQL Server.
     static int tdsVersion(bool sqlServer);

@@ -120,6 +120,10 @@ public:
 
     // SQLite only; others raise an error.
     virtual void rekey(const QString &password);
+
+    // The server's informational messages (not errors) of the last statement, one per line;
+    // Sybase sends its query plans this way. Empty where the driver keeps none.
+    virtual QString lastMessages() const { return {}; }
 };
 
 // Creates the driver for a protocol text: "postgresql", "mysql", "sqlite", "firebird-1.5",

@@ -144,6 +144,12 @@ ScriptedReply &ScriptedReply::delay(int milliseconds)
     return *this;
 }
 
+ScriptedReply &ScriptedReply::messages(const QString &text)
+{
+    m_messages = text;
+    return *this;
+}
+
 // ---- process-wide script ----------------------------------------------------------------------
 
 namespace
@@ -490,6 +496,12 @@ public:
         return s.keys.value(u'.' + table.toLower());
     }
 
+    QString lastMessages() const override
+    {
+        std::lock_guard<std::mutex> lock(m_messagesMutex);
+        return m_lastMessages;
+    }
+
 private:
     // Counts overlapping use of this session; the connection's lock must make it impossible.
     struct Use {
@@ -530,6 +542,10 @@ private:
     {
         if (reply.m_delay > 0)
             QThread::msleep(ulong(reply.m_delay));
+        {
+            std::lock_guard<std::mutex> lock(m_messagesMutex);
+            m_lastMessages = reply.m_messages;
+        }
         ExecResult result;
         switch (reply.m_kind) {
         case ScriptedReply::Kind::None:
@@ -558,6 +574,8 @@ private:
     std::atomic<bool> m_open{false};
     std::atomic<bool> m_autoCommit{true};
     std::atomic<int> m_inUse{0};
+    mutable std::mutex m_messagesMutex;
+    QString m_lastMessages;
 };
 
 std::unique_ptr<DriverConnection> CreateScriptedDriver(const QString &protocol)

@@ -81,6 +81,8 @@ public:
     ScriptedReply &once() { return times(1); }
     // Wait this long inside the session before answering (to provoke overlapping use).
     ScriptedReply &delay(int milliseconds);
+    // Informational server messages given with the answer (lastMessages()).
+    ScriptedReply &messages(const QString &text);
 
     Kind kind() const { return m_kind; }
 
@@ -103,6 +105,7 @@ private:
     QString m_sqlState;
     int m_times = -1;
     int m_delay = 0;
+    QString m_messages;
     Rows &rowsData();
 };
 

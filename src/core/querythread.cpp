@@ -1,0 +1,383 @@
+#include "core/querythread.h"
+
+#include "core/helpers.h"
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "platform/textreader.h"
+#include "resources/resstrings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPointer>
+
+namespace
+{
+
+const char *const OraclePlanQuery =
+    "SELECT LPAD(' ', LEVEL-1) || OPERATION || ' (' || OPTIONS || ')' \"Operation\",\n"
+    "OBJECT_NAME \"Object\", OPTIMIZER \"Optimizer\", COST \"Cost\",\n"
+    "CARDINALITY \"Cardinality\", BYTES \"Bytes\", PARTITION_START \"Partition Start\",\n"
+    "PARTITION_ID \"Partition ID\" , ACCESS_PREDICATES \"Access Predicates\",\n"
+    "FILTER_PREDICATES \"Filter Predicates\" FROM PLAN_TABLE\n"
+    "START WITH ID = 0 CONNECT BY PRIOR ID=PARENT_ID";
+
+// The first word of a statement, after blanks, comments and opening parentheses.
+QString FirstWord(const QString &Statement)
+{
+    qsizetype i = 0;
+    const qsizetype n = Statement.size();
+    while (i < n) {
+        const QChar c = Statement[i];
+        if (c.isSpace() || c == u'(') {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && Statement[i + 1] == u'-') {
+            while (i < n && Statement[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && Statement[i + 1] == u'*') {
+            const qsizetype end = Statement.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    const qsizetype start = i;
+    while (i < n && (Statement[i].isLetterOrNumber() || Statement[i] == u'_'))
+        ++i;
+    return Statement.mid(start, i - start).toUpper();
+}
+
+} // namespace
+
+struct TQueryThread::PendingCall {
+    std::function<void()> Call;
+    bool Taken = false;
+    bool Done = false;
+};
+
+TQueryThread::TQueryThread(QObject *parent) : QThread(parent)
+{
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    // At program end the event loop no longer runs the events the worker waits for.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &TQueryThread::TerminateAndWait);
+}
+
+TQueryThread::~TQueryThread()
+{
+    if (isRunning())
+        TerminateAndWait();
+}
+
+void TQueryThread::SetSQL(const QString &Text)
+{
+    if (Text == m_sql)
+        return;
+    m_sql = Text;
+    FileMode = false;
+}
+
+void TQueryThread::SetFileName(const QString &Name)
+{
+    if (Name == m_fileName)
+        return;
+    m_fileName = Name;
+    FileMode = true;
+}
+
+void TQueryThread::TerminateAndWait()
+{
+    Terminate();
+    {
+        std::lock_guard<std::mutex> lock(m_syncMutex);
+        m_released = true;
+    }
+    m_syncDone.notify_all();
+    if (QThread::currentThread() != this)
+        wait();
+}
+
+// ---- delivery on the main thread --------------------------------------------------------------
+
+void TQueryThread::Synchronize(std::function<void()> Call)
+{
+    auto pending = std::make_shared<PendingCall>();
+    pending->Call = std::move(Call);
+    if (QThread::currentThread() == thread()) {
+        RunPending(pending);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_syncMutex);
+        if (m_released)
+            return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, pending] { RunPending(pending); }, Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(m_syncMutex);
+    // Let go also while the main thread runs the handler: that handler may be the one waiting
+    // for this worker to end.
+    m_syncDone.wait(lock, [&] { return pending->Done || m_released; });
+}
+
+void TQueryThread::RunPending(const std::shared_ptr<PendingCall> &Call)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_syncMutex);
+        if (m_released || Call->Taken)
+            return;
+        Call->Taken = true;
+    }
+    const QPointer<TQueryThread> self(this);
+    try {
+        Call->Call();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    } catch (...) {
+        ShowError(QString::fromLatin1(resunknownerror));
+    }
+    if (!self)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_syncMutex);
+        Call->Done = true;
+    }
+    m_syncDone.notify_all();
+}
+
+void TQueryThread::ReportStart()
+{
+    Synchronize([this] {
+        if (OnStart)
+            OnStart(this);
+    });
+}
+
+void TQueryThread::ReportResult(std::unique_ptr<TMReadOnlyQuery> Dataset)
+{
+    // Freed with the call when no handler takes it, or when it is never delivered.
+    auto box = std::make_shared<std::unique_ptr<TMReadOnlyQuery>>(std::move(Dataset));
+    Synchronize([this, box] {
+        if (OnResult)
+            OnResult(std::move(*box));
+    });
+}
+
+void TQueryThread::ReportMessage(const QString &Text, bool IsError)
+{
+    if (Text.isEmpty())
+        return;
+    Synchronize([this, Text, IsError] {
+        if (OnMessage)
+            OnMessage(Text, IsError);
+    });
+}
+
+void TQueryThread::ReportProgress(int Count, int Index)
+{
+    Synchronize([this, Count, Index] {
+        if (OnProgress)
+            OnProgress(Count, Index);
+    });
+}
+
+void TQueryThread::ReportFinish(qint64 ElapsedMs)
+{
+    Synchronize([this, ElapsedMs] {
+        if (OnFinish)
+            OnFinish(ElapsedMs);
+    });
+}
+
+// ---- the body ---------------------------------------------------------------------------------
+
+void TQueryThread::run()
+{
+    Execute();
+}
+
+void TQueryThread::Execute()
+{
+    ReportStart();
+    ReportResult(nullptr);
+    ReportProgress(0, 0);
+    if (!m_connection)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    // No exception leaves the thread.
+    try {
+        if (m_connection->HasSchemas()) {
+            if (!Schema.isEmpty())
+                m_connection->SetCurrentSchema(Schema);
+        } else if (m_connection->DatabaseKind() == DatabaseKind::MySQL && !Database.isEmpty()) {
+            m_connection->SetCurrentSchema(Database);
+        }
+        if (FileMode)
+            RunFile();
+        else
+            RunScript(m_sql);
+    } catch (const EDatabaseError &E) {
+        ReportMessage(DatabaseErrorMessage(E, m_connection->DatabaseKind()), true);
+    } catch (const Exception &E) {
+        ReportMessage(E.message(), true);
+    } catch (const std::exception &E) {
+        ReportMessage(QString::fromUtf8(E.what()), true);
+    } catch (...) {
+        ReportMessage(QString::fromLatin1(resunknownerror), true);
+    }
+    ReportProgress(1, 1);
+    ReportFinish(timer.elapsed());
+}
+
+void TQueryThread::RunFile()
+{
+    if (m_fileName.isEmpty())
+        return;
+    RunScript(TextReader::ReadTextFile(m_fileName));
+}
+
+void TQueryThread::SwitchShowPlan(bool On)
+{
+    switch (m_connection->DatabaseKind()) {
+    case DatabaseKind::Sybase:
+        m_connection->ExecuteSQL(On ? QStringLiteral("set showplan on")
+                                    : QStringLiteral("set showplan off"));
+        break;
+    case DatabaseKind::SQLServer:
+        m_connection->ExecuteSQL(On ? QStringLiteral("SET SHOWPLAN_ALL ON")
+                                    : QStringLiteral("SET SHOWPLAN_ALL OFF"));
+        break;
+    default:
+        break;
+    }
+}
+
+void TQueryThread::RunScript(const QString &Text)
+{
+    const TDatabaseKind kind = m_connection->DatabaseKind();
+    TMSQLProcessor processor(m_connection);
+    processor.DelimiterType = dtSetTerm;
+    processor.SetDelimiter(Delimiter);
+    processor.SetScript(Text);
+    processor.Parse();
+    qint64 rows = 0;
+    QElapsedTimer timer;
+    timer.start();
+
+    if (Explain) {
+        if (kind == DatabaseKind::Oracle)
+            m_connection->ExecuteSQL(QStringLiteral("DELETE PLAN_TABLE"));
+        else
+            SwitchShowPlan(true);
+    }
+    // A session left with SHOWPLAN on would answer every later statement with a plan only, so
+    // it is switched off also when a statement failed (that failure is the one reported).
+    struct ShowPlanGuard {
+        TQueryThread *Thread;
+        bool Armed;
+        ~ShowPlanGuard()
+        {
+            if (!Armed)
+                return;
+            try {
+                Thread->SwitchShowPlan(false);
+            } catch (...) {
+            }
+        }
+    } guard{this, Explain};
+
+    std::unique_ptr<TMReadOnlyQuery> query;
+    bool stopped = false;
+    const int count = processor.StatementCount();
+    for (int i = 0; i < count; ++i) {
+        if (!query)
+            query = std::make_unique<TMReadOnlyQuery>(m_connection);
+        ReportProgress(count, i);
+        if (Terminated()) {
+            stopped = true;
+            break;
+        }
+        QString sql = processor.Statements(i).trimmed();
+        if (sql.isEmpty())
+            continue;
+        if (Explain) {
+            if (kind == DatabaseKind::Oracle)
+                sql.prepend(QStringLiteral("EXPLAIN PLAN FOR "));
+            else if (kind != DatabaseKind::Sybase && kind != DatabaseKind::SQLServer)
+                sql.prepend(QStringLiteral("EXPLAIN "));
+        }
+        query->SetSQL(sql);
+        if (Explain && kind == DatabaseKind::Sybase) {
+            QString plan;
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_connection->SessionLock());
+                m_connection->ExecuteSQL(sql);
+                if (const Access::DriverConnection *driver = m_connection->Driver())
+                    plan = driver->lastMessages();
+            }
+            ReportMessage(plan, false);
+            continue;
+        }
+        if (!Fetch)
+            query->ExecSQL();
+        else if (StatementReturnsRows(sql, kind))
+            query->Open();
+        else
+            query->ExecSQL();
+        if (Fetch && query->Active() && query->FieldCount() > 0) {
+            ReportResult(std::move(query));
+        } else {
+            // DDL reports -1 (unknown): it affected no rows.
+            rows += std::max<qint64>(0, query->RowsAffected());
+            query->Close();
+        }
+    }
+
+    ReportMessage(AffectedSummary(rows, timer.elapsed()), false);
+    if (Fetch && Explain && !stopped && kind == DatabaseKind::Oracle) {
+        if (!query)
+            query = std::make_unique<TMReadOnlyQuery>(m_connection);
+        query->SetSQL(QString::fromLatin1(OraclePlanQuery));
+        query->Open();
+        ReportResult(std::move(query));
+    }
+    if (guard.Armed) {
+        guard.Armed = false;
+        SwitchShowPlan(false);
+    }
+}
+
+// ---- texts ------------------------------------------------------------------------------------
+
+QString TQueryThread::DatabaseErrorMessage(const EDatabaseError &E, TDatabaseKind Kind)
+{
+    if (Kind == DatabaseKind::Oracle)
+        return E.message();
+    // The server's own error number is what its users look up; the status text stands in where
+    // the server gives no number (PostgreSQL).
+    if (!E.StatusCode.isEmpty() && E.ErrorCode == 0)
+        return QString::asprintf(ressqlerrorfmt2, qUtf8Printable(E.StatusCode),
+                                 qUtf8Printable(E.message()));
+    return QString::asprintf(ressqlerrorfmt, E.ErrorCode, qUtf8Printable(E.message()));
+}
+
+bool TQueryThread::StatementReturnsRows(const QString &Statement, TDatabaseKind Kind)
+{
+    // Only Oracle tells a query from a command before running it.
+    if (Kind != DatabaseKind::Oracle)
+        return true;
+    const QString word = FirstWord(Statement);
+    return word == QLatin1String("SELECT") || word == QLatin1String("WITH");
+}
+
+QString TQueryThread::AffectedSummary(qint64 Rows, qint64 ElapsedMs)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString seconds =
+        locale.toString(double(ElapsedMs) / 1000.0, 'f', QLocale::FloatingPointShortest);
+    return QString::number(Rows) + QStringLiteral(" row") +
+           (Rows > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(" affected (") + seconds +
+           QStringLiteral(" sec).");
+}

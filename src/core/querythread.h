@@ -1,0 +1,105 @@
+#pragma once
+
+// Runs SQL text or a script file away from the user interface, statement by statement, on a
+// connection the page shares. Every event runs on the thread that created the worker (the main
+// thread) while the worker waits for it, so a handler may touch widgets and the connection.
+//
+// Lifetime: create it, set the fields and events, start(). It frees itself (deleteLater) when
+// its body has ended; keep a QPointer to it. A page that goes away while it runs calls
+// TerminateAndWait(): a plain wait() on the main thread would never return while the worker
+// waits for the main thread to run an event.
+
+#include "core/sharedtypes.h"
+
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class EDatabaseError;
+class TMConnection;
+class TMReadOnlyQuery;
+
+class TQueryThread : public QThread
+{
+    Q_OBJECT
+public:
+    using TStartEvent = std::function<void(TQueryThread *Sender)>;
+    // The receiver takes the dataset; null at the start of a run (clear the previous results).
+    using TResultEvent = std::function<void(std::unique_ptr<TMReadOnlyQuery> Dataset)>;
+    using TMessageEvent = std::function<void(const QString &Text, bool IsError)>;
+    using TProgressEvent = std::function<void(int Count, int Index)>;
+    using TFinishEvent = std::function<void(qint64 ElapsedMs)>;
+
+    explicit TQueryThread(QObject *parent = nullptr);
+    ~TQueryThread() override;
+
+    TStartEvent OnStart;
+    TResultEvent OnResult;
+    TMessageEvent OnMessage;
+    TProgressEvent OnProgress;
+    TFinishEvent OnFinish;
+
+    TMConnection *Connection() const { return m_connection; }
+    void SetConnection(TMConnection *Connection) { m_connection = Connection; }
+    const QString &SQL() const { return m_sql; }
+    // Selects text mode when the text changes.
+    void SetSQL(const QString &Text);
+    const QString &FileName() const { return m_fileName; }
+    // Selects file mode when the name changes.
+    void SetFileName(const QString &Name);
+
+    QString Delimiter = QStringLiteral(";");
+    QString Database;
+    QString Schema;
+    bool Explain = false;
+    bool Fetch = true;
+    bool FileMode = false;
+
+    // Asks the body to stop before its next statement; the running one is not interrupted.
+    // Also before start: the body then runs no statement.
+    void Terminate() { m_terminated = true; }
+    bool Terminated() const { return m_terminated; }
+    // On the thread that created the worker: asks it to stop, delivers no more events (a
+    // dataset not yet delivered is freed) and waits until the body has ended.
+    void TerminateAndWait();
+
+    // "Error %s: %s" / "Error %d: %s" or, on Oracle, the server's own text.
+    static QString DatabaseErrorMessage(const EDatabaseError &E, TDatabaseKind Kind);
+    // Whether the statement is opened for its rows rather than executed.
+    static bool StatementReturnsRows(const QString &Statement, TDatabaseKind Kind);
+    // "2 rows affected (0.125 sec)."
+    static QString AffectedSummary(qint64 Rows, qint64 ElapsedMs);
+
+protected:
+    void run() override;
+    void Execute();
+    void RunScript(const QString &Text);
+    void RunFile();
+
+    void ReportStart();
+    void ReportResult(std::unique_ptr<TMReadOnlyQuery> Dataset);
+    void ReportMessage(const QString &Text, bool IsError);
+    void ReportProgress(int Count, int Index);
+    void ReportFinish(qint64 ElapsedMs);
+
+private:
+    struct PendingCall;
+    // Runs Call on the creating thread and waits until it has run (or the worker is let go).
+    void Synchronize(std::function<void()> Call);
+    void RunPending(const std::shared_ptr<PendingCall> &Call);
+    // Explain set-up of SQL Server and Sybase, switched off again whatever happened.
+    void SwitchShowPlan(bool On);
+
+    TMConnection *m_connection = nullptr;
+    QString m_sql;
+    QString m_fileName;
+
+    std::mutex m_syncMutex;
+    std::condition_variable m_syncDone;
+    bool m_released = false; // TerminateAndWait: events are no longer delivered
+    std::atomic<bool> m_terminated{false};
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+// User-interface texts, by their resource names. Texts with printf-style markers are filled
+// with QString::asprintf (%s takes UTF-8).
+
+inline constexpr char ressqlerrorfmt[] = "Error %d: %s";
+inline constexpr char ressqlerrorfmt2[] = "Error %s: %s";
+inline constexpr char resunknownerror[] = "The run stopped on an unknown error.";

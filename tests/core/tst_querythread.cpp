@@ -1,0 +1,748 @@
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/querythread.h"
+#include "platform/access/scripteddriver.h"
+#include "support/testsupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace Access;
+using TestSupport::Server;
+
+namespace
+{
+
+const QString OraclePlanQuery = QStringLiteral(
+    "SELECT LPAD(' ', LEVEL-1) || OPERATION || ' (' || OPTIONS || ')' \"Operation\",\n"
+    "OBJECT_NAME \"Object\", OPTIMIZER \"Optimizer\", COST \"Cost\",\n"
+    "CARDINALITY \"Cardinality\", BYTES \"Bytes\", PARTITION_START \"Partition Start\",\n"
+    "PARTITION_ID \"Partition ID\" , ACCESS_PREDICATES \"Access Predicates\",\n"
+    "FILTER_PREDICATES \"Filter Predicates\" FROM PLAN_TABLE\n"
+    "START WITH ID = 0 CONNECT BY PRIOR ID=PARENT_ID");
+
+// Field names, then the rows: "a,b=1,x|2,y".
+QString describe(TDataSet &data)
+{
+    QStringList names;
+    for (int i = 0; i < data.FieldCount(); ++i)
+        names << data.Fields()[i]->FieldName();
+    QStringList rows;
+    for (data.First(); !data.Eof(); data.Next()) {
+        QStringList cells;
+        for (int i = 0; i < data.FieldCount(); ++i)
+            cells << data.Fields()[i]->AsString();
+        rows << cells.join(u',');
+    }
+    return names.join(u',') + u'=' + rows.join(u'|');
+}
+
+// The events of one run as texts, with the elapsed time of the summary left out.
+struct Recorder {
+    QStringList events;
+    std::vector<std::unique_ptr<TMReadOnlyQuery>> results;
+    int offMainThread = 0;
+    bool workerOnOwnThread = false;
+    bool finished = false;
+    std::function<void(int Count, int Index)> progressHook;
+
+    void check()
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++offMainThread;
+    }
+
+    void attach(TQueryThread *thread)
+    {
+        thread->OnStart = [this](TQueryThread *sender) {
+            check();
+            workerOnOwnThread = sender->isRunning() && sender != QThread::currentThread();
+            events << QStringLiteral("start");
+        };
+        thread->OnResult = [this](std::unique_ptr<TMReadOnlyQuery> data) {
+            check();
+            events << (data ? QStringLiteral("result") : QStringLiteral("result:none"));
+            if (data)
+                results.push_back(std::move(data));
+        };
+        thread->OnMessage = [this](const QString &text, bool isError) {
+            check();
+            static const QRegularExpression elapsed(
+                QStringLiteral("\\(\\d+([.,]\\d+)? sec\\)\\.$"));
+            QString t = text;
+            t.replace(elapsed, QStringLiteral("(T sec)."));
+            events << (isError ? QStringLiteral("error:") : QStringLiteral("message:")) + t;
+        };
+        thread->OnProgress = [this](int count, int index) {
+            check();
+            events << QStringLiteral("progress:%1,%2").arg(count).arg(index);
+            if (progressHook)
+                progressHook(count, index);
+        };
+        thread->OnFinish = [this](qint64 ms) {
+            check();
+            events << QStringLiteral("finish");
+            finished = ms >= 0;
+        };
+    }
+
+    QStringList resultTexts()
+    {
+        QStringList texts;
+        for (auto &r : results)
+            texts << describe(*r);
+        return texts;
+    }
+};
+
+// Starts the worker and waits until it has ended and freed itself.
+void runToEnd(TQueryThread *thread)
+{
+    QPointer<TQueryThread> alive(thread);
+    thread->start();
+    QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 60000);
+}
+
+// A worker on the connection whose events go to the recorder.
+TQueryThread *newThread(Recorder &rec, TMConnection *conn)
+{
+    auto *thread = new TQueryThread;
+    rec.attach(thread);
+    thread->SetConnection(conn);
+    return thread;
+}
+
+QStringList frame(const QStringList &middle)
+{
+    return QStringList{QStringLiteral("start"), QStringLiteral("result:none"),
+                       QStringLiteral("progress:0,0")} +
+           middle + QStringList{QStringLiteral("progress:1,1"), QStringLiteral("finish")};
+}
+
+// A fresh schema (PostgreSQL), database (MariaDB) or file (SQLite) holding "t (a INT)"; the
+// connection is left outside it, so a run finds t only when it switches.
+class LiveDb
+{
+public:
+    ~LiveDb()
+    {
+        try {
+            if (!m_drop.isEmpty())
+                conn.ExecuteSQL(m_drop);
+        } catch (...) {
+        }
+    }
+
+    static std::unique_ptr<LiveDb> sqlite()
+    {
+        auto db = std::make_unique<LiveDb>();
+        db->kind = QStringLiteral("sqlite");
+        db->conn.SetProtocol(QStringLiteral("sqlite"));
+        db->conn.SetDatabase(db->folder.newSQLiteFile());
+        db->conn.Connect();
+        db->conn.ExecuteSQL(QStringLiteral("CREATE TABLE t (a INT)"));
+        return db;
+    }
+
+    static std::unique_ptr<LiveDb> server(const QString &kind, const TestSupport::LiveSetting &s)
+    {
+        auto db = std::make_unique<LiveDb>();
+        db->kind = kind;
+        TMConnection &c = db->conn;
+        c.SetProtocol(kind);
+        c.SetHostName(s.host);
+        c.SetPort(s.port);
+        c.SetUser(s.user);
+        c.SetPassword(s.password);
+        c.SetDatabase(s.database);
+        c.Connect();
+        const QString name = TestSupport::uniqueName(QStringLiteral("qthr"));
+        if (kind == QLatin1String("postgresql")) {
+            c.ExecuteSQL(QStringLiteral("CREATE SCHEMA ") + name);
+            db->m_drop = QStringLiteral("DROP SCHEMA %1 CASCADE").arg(name);
+            c.ExecuteSQL(QStringLiteral("CREATE TABLE %1.t (a INT)").arg(name));
+            db->schema = name;
+        } else {
+            c.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + name);
+            db->m_drop = QStringLiteral("DROP DATABASE ") + name;
+            c.ExecuteSQL(QStringLiteral("CREATE TABLE %1.t (a INT)").arg(name));
+            db->database = name;
+        }
+        return db;
+    }
+
+    // A worker that has to switch to the test's schema or database to find t.
+    TQueryThread *newThread(Recorder &rec)
+    {
+        TQueryThread *thread = ::newThread(rec, &conn);
+        thread->Schema = schema;
+        thread->Database = database;
+        return thread;
+    }
+
+    qint64 count()
+    {
+        const QString table = schema.isEmpty() && database.isEmpty()
+                                  ? QStringLiteral("t")
+                                  : (schema.isEmpty() ? database : schema) + QStringLiteral(".t");
+        TMReadOnlyQuery q(&conn);
+        q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        q.Open();
+        return q.FieldCount() > 0 ? q.Fields()[0]->AsString().toLongLong() : -1;
+    }
+
+    QString kind;
+    QString schema;
+    QString database;
+    TMConnection conn;
+    TestSupport::TempFolder folder;
+
+private:
+    QString m_drop;
+};
+
+} // namespace
+
+// Gives `db` a fresh live database of the row's kind, or skips.
+#define REQUIRE_DB(db, kind)                                                                       \
+    std::unique_ptr<LiveDb> db;                                                                    \
+    if ((kind) == QLatin1String("sqlite")) {                                                       \
+        db = LiveDb::sqlite();                                                                     \
+    } else {                                                                                       \
+        QUORNELL_REQUIRE_LIVE(live_, (kind) == QLatin1String("postgresql") ? Server::PostgreSQL    \
+                                                                           : Server::MySQL);       \
+        db = LiveDb::server(kind, live_);                                                          \
+    }
+
+class TestQueryThread : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void emptyText_data();
+    void emptyText();
+    void twoInserts_data();
+    void twoInserts();
+    void failingStatementEndsRun_data();
+    void failingStatementEndsRun();
+    void selectsGiveOneResultEach_data();
+    void selectsGiveOneResultEach();
+    void stopBetweenStatements_data();
+    void stopBetweenStatements();
+    void fetchOffExecutesSelect_data();
+    void fetchOffExecutesSelect();
+    void explainPrefix_data();
+    void explainPrefix();
+    void runFile_data();
+    void runFile();
+
+    void explainSwitchedOff_data();
+    void explainSwitchedOff();
+    void oracleOpenOrExecute_data();
+    void oracleOpenOrExecute();
+    void oracleExplain_data();
+    void oracleExplain();
+    void oracleErrorIsRaw();
+
+    void terminateAndWaitWhileWorkerWaits();
+    void terminateAndWaitFromHandler();
+    void affectedSummary_data();
+    void affectedSummary();
+};
+
+namespace
+{
+void liveKinds()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"postgresql", "mysql", "sqlite"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+} // namespace
+
+void TestQueryThread::init()
+{
+    ScriptedDriver::reset();
+}
+
+// ---- live servers -----------------------------------------------------------------------------
+
+void TestQueryThread::emptyText_data()
+{
+    liveKinds();
+}
+
+void TestQueryThread::emptyText()
+{
+    QFETCH(QString, kind);
+    REQUIRE_DB(db, kind);
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->SetSQL(QString());
+    runToEnd(thread);
+    QCOMPARE(rec.events, frame({QStringLiteral("message:0 row affected (T sec).")}));
+    QCOMPARE(rec.offMainThread, 0);
+    QVERIFY(rec.workerOnOwnThread);
+    QVERIFY(rec.finished);
+}
+
+void TestQueryThread::twoInserts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fetch");
+    for (const char *kind : {"postgresql", "mysql", "sqlite"}) {
+        QTest::addRow("%s fetch off", kind) << QString::fromLatin1(kind) << false;
+        QTest::addRow("%s fetch on", kind) << QString::fromLatin1(kind) << true;
+    }
+}
+
+void TestQueryThread::twoInserts()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, fetch);
+    REQUIRE_DB(db, kind);
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->Fetch = fetch;
+    thread->SetSQL(QStringLiteral("INSERT INTO t VALUES (1);\nINSERT INTO t VALUES (2);"));
+    runToEnd(thread);
+    QCOMPARE(rec.events,
+             frame({"progress:2,0", "progress:2,1", "message:2 rows affected (T sec)."}));
+    QCOMPARE(rec.offMainThread, 0);
+    QCOMPARE(db->count(), 2);
+}
+
+void TestQueryThread::failingStatementEndsRun_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("postgresql") << "postgresql"
+                                << "Error 42P01: relation \"missing\" does not exist";
+    QTest::newRow("mysql") << "mysql"
+                           << "Error 1146: Table '%db.missing' doesn't exist";
+    QTest::newRow("sqlite") << "sqlite"
+                            << "Error 1: no such table: missing";
+}
+
+void TestQueryThread::failingStatementEndsRun()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    REQUIRE_DB(db, kind);
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->SetSQL(QStringLiteral("INSERT INTO t VALUES (1); INSERT INTO missing VALUES (2); "
+                                  "INSERT INTO t VALUES (3)"));
+    runToEnd(thread);
+    error.replace(QLatin1String("%db"), db->database);
+    QCOMPARE(rec.events, frame({"progress:3,0", "progress:3,1", "error:" + error}));
+    QCOMPARE(db->count(), 1);
+}
+
+void TestQueryThread::selectsGiveOneResultEach_data()
+{
+    liveKinds();
+}
+
+void TestQueryThread::selectsGiveOneResultEach()
+{
+    QFETCH(QString, kind);
+    REQUIRE_DB(db, kind);
+    db->conn.ExecuteSQL(QStringLiteral("INSERT INTO %1t VALUES (7)")
+                            .arg(db->schema.isEmpty() && db->database.isEmpty()
+                                     ? QString()
+                                     : db->schema + db->database + u'.'));
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->SetSQL(QStringLiteral("SELECT 1 AS a;\nSELECT 'x' AS b, 2 AS c;\nSELECT a FROM t"));
+    runToEnd(thread);
+    QCOMPARE(rec.events, frame({"progress:3,0", "result", "progress:3,1", "result", "progress:3,2",
+                                "result", "message:0 row affected (T sec)."}));
+    // The datasets stay readable after the worker has gone.
+    QCOMPARE(rec.resultTexts(), (QStringList{"a=1", "b,c=x,2", "a=7"}));
+}
+
+void TestQueryThread::stopBetweenStatements_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fromHandler");
+    for (const char *kind : {"postgresql", "mysql", "sqlite"}) {
+        QTest::addRow("%s in progress handler", kind) << QString::fromLatin1(kind) << true;
+        QTest::addRow("%s while running", kind) << QString::fromLatin1(kind) << false;
+    }
+}
+
+void TestQueryThread::stopBetweenStatements()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, fromHandler);
+    REQUIRE_DB(db, kind);
+    const int total = 200;
+    QStringList script;
+    for (int i = 0; i < total; ++i)
+        script << QStringLiteral("INSERT INTO t VALUES (%1);").arg(i);
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->Fetch = false;
+    thread->SetSQL(script.join(u'\n'));
+    rec.progressHook = [&](int count, int index) {
+        if (count != total || index != 3)
+            return;
+        if (fromHandler)
+            thread->Terminate();
+        else // from the main thread while the worker runs statement 3
+            QTimer::singleShot(0, thread, [thread] { thread->Terminate(); });
+    };
+    runToEnd(thread);
+    const qint64 inserted = db->count();
+    QVERIFY(rec.events.size() >= 5);
+    QCOMPARE(rec.events.mid(rec.events.size() - 3),
+             (QStringList{QStringLiteral("message:%1 rows affected (T sec).").arg(inserted),
+                          "progress:1,1", "finish"}));
+    if (fromHandler) {
+        QCOMPARE(inserted, 3);
+        QCOMPARE(rec.events, frame({"progress:200,0", "progress:200,1", "progress:200,2",
+                                    "progress:200,3", "message:3 rows affected (T sec)."}));
+    } else {
+        // The request may reach the worker before or after it looks at statement 3.
+        QVERIFY2(inserted >= 3 && inserted < total, qPrintable(QString::number(inserted)));
+        // The last progress names the statement that was not run.
+        QCOMPARE(rec.events[rec.events.size() - 4],
+                 QStringLiteral("progress:200,%1").arg(inserted));
+    }
+}
+
+void TestQueryThread::fetchOffExecutesSelect_data()
+{
+    liveKinds();
+}
+
+void TestQueryThread::fetchOffExecutesSelect()
+{
+    QFETCH(QString, kind);
+    REQUIRE_DB(db, kind);
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->Fetch = false;
+    thread->SetSQL(QStringLiteral(
+        "INSERT INTO t VALUES (1); INSERT INTO t VALUES (2); SELECT a FROM t ORDER BY a"));
+    runToEnd(thread);
+    // No result set; the SELECT's two rows join the count.
+    QCOMPARE(rec.events, frame({"progress:3,0", "progress:3,1", "progress:3,2",
+                                "message:4 rows affected (T sec)."}));
+    QVERIFY(rec.results.empty());
+}
+
+void TestQueryThread::explainPrefix_data()
+{
+    liveKinds();
+}
+
+void TestQueryThread::explainPrefix()
+{
+    QFETCH(QString, kind);
+    REQUIRE_DB(db, kind);
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->Explain = true;
+    thread->SetSQL(QStringLiteral("INSERT INTO t VALUES (1)"));
+    runToEnd(thread);
+    QCOMPARE(rec.events, frame({"progress:1,0", "result", "message:0 row affected (T sec)."}));
+    QVERIFY(rec.results.size() == 1 && rec.results[0]->FieldCount() > 0);
+    QCOMPARE(db->count(), 0); // planned, not run
+}
+
+void TestQueryThread::runFile_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<QStringList>("middle");
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QByteArray script =
+        "\xFF\xFE" + QByteArray(utf16(QStringLiteral("INSERT INTO t VALUES (1);\r\n"
+                                                     "INSERT INTO t VALUES (2); -- café\r\n")));
+    QTest::newRow("utf-16 with mark")
+        << script
+        << QStringList{"progress:2,0", "progress:2,1", "message:2 rows affected (T sec)."};
+    QTest::newRow("missing file") << QByteArray() << QStringList{"error:"};
+}
+
+void TestQueryThread::runFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, middle);
+    auto db = LiveDb::sqlite();
+    const QString name = db->folder.file(QStringLiteral("script.sql"));
+    if (!content.isEmpty()) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->Fetch = false;
+    thread->SetSQL(QStringLiteral("SELECT 1"));
+    thread->SetFileName(name);
+    QVERIFY(thread->FileMode);
+    runToEnd(thread);
+    if (content.isEmpty()) {
+        QCOMPARE(rec.events.size(), 6);
+        QVERIFY2(rec.events[3].startsWith(QLatin1String("error:")) && rec.events[3].contains(name),
+                 qPrintable(rec.events[3]));
+        return;
+    }
+    QCOMPARE(rec.events, frame(middle));
+    QCOMPARE(db->count(), 2);
+}
+
+// ---- SQL Server, Sybase and Oracle on the scripted driver ---------------------------------
+
+namespace
+{
+
+std::unique_ptr<TMConnection> scriptedConnection(const QString &protocol)
+{
+    auto c = std::make_unique<TMConnection>();
+    if (protocol.contains(QLatin1String("oracle"))) {
+        ScriptedDriver::onMatch(QStringLiteral("CURSCHEMA"),
+                                ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({"SCOTT"}));
+        ScriptedDriver::onMatch(QStringLiteral("USER_ROLE_PRIVS"),
+                                ScriptedReply::rows({QStringLiteral("USERNAME")}));
+    }
+    c->SetProtocol(protocol);
+    c->Connect();
+    ScriptedDriver::clearLog();
+    return c;
+}
+
+} // namespace
+
+void TestQueryThread::explainSwitchedOff_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<bool>("explain");
+    QTest::addColumn<bool>("fail");
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("middle");
+    const QStringList ok{"progress:2,0", "result", "progress:2,1", "result",
+                         "message:0 row affected (T sec)."};
+    const QString failure = "error:Error 208: Invalid object name 'u'.";
+    QTest::newRow("sql server explain") << "scripted-mssql" << true << false
+                                        << QStringList{"SET SHOWPLAN_ALL ON", "SELECT * FROM t",
+                                                       "SELECT * FROM u", "SET SHOWPLAN_ALL OFF"}
+                                        << ok;
+    QTest::newRow("sql server explain, second fails")
+        << "scripted-mssql" << true << true
+        << QStringList{"SET SHOWPLAN_ALL ON", "SELECT * FROM t", "SELECT * FROM u",
+                       "SET SHOWPLAN_ALL OFF"}
+        << QStringList{"progress:2,0", "result", "progress:2,1", failure};
+    QTest::newRow("sql server without explain")
+        << "scripted-mssql" << false << true << QStringList{"SELECT * FROM t", "SELECT * FROM u"}
+        << QStringList{"progress:2,0", "result", "progress:2,1", failure};
+    // Sybase plans come as server messages; the statements give no result sets.
+    QTest::newRow("sybase explain")
+        << "scripted-sybase" << true << false
+        << QStringList{"set showplan on", "SELECT * FROM t", "SELECT * FROM u", "set showplan off"}
+        << QStringList{"progress:2,0", "message:PLAN t", "progress:2,1", "message:PLAN u",
+                       "message:0 row affected (T sec)."};
+    QTest::newRow("sybase explain, second fails")
+        << "scripted-sybase" << true << true
+        << QStringList{"set showplan on", "SELECT * FROM t", "SELECT * FROM u", "set showplan off"}
+        << QStringList{"progress:2,0", "message:PLAN t", "progress:2,1", failure};
+}
+
+void TestQueryThread::explainSwitchedOff()
+{
+    QFETCH(QString, protocol);
+    QFETCH(bool, explain);
+    QFETCH(bool, fail);
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, middle);
+    auto conn = scriptedConnection(protocol);
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM t"),
+                       ScriptedReply::rows({QStringLiteral("StmtText")})
+                           .row({"t"})
+                           .messages(QStringLiteral("PLAN t")));
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM u"),
+                       fail ? ScriptedReply::error(QStringLiteral("Invalid object name 'u'."), 208,
+                                                   QStringLiteral("42S02"))
+                            : ScriptedReply::rows({QStringLiteral("StmtText")})
+                                  .row({"u"})
+                                  .messages(QStringLiteral("PLAN u")));
+    Recorder rec;
+    TQueryThread *thread = newThread(rec, conn.get());
+    thread->Schema = QStringLiteral("dbo"); // switches nothing on these kinds
+    thread->Explain = explain;
+    thread->SetSQL(QStringLiteral("SELECT * FROM t;\nSELECT * FROM u"));
+    runToEnd(thread);
+    QCOMPARE(ScriptedDriver::statements(), statements);
+    QCOMPARE(rec.events, frame(middle));
+}
+
+void TestQueryThread::oracleOpenOrExecute_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("select in lower case") << "select * from dual" << true;
+    QTest::newRow("select and a line break") << "SELECT\n* FROM dual" << true;
+    QTest::newRow("with") << "WITH a AS (SELECT 1 x FROM dual) SELECT x FROM a" << true;
+    QTest::newRow("comment first") << "-- rows\nSELECT * FROM dual" << true;
+    QTest::newRow("parenthesis") << "(SELECT * FROM dual)" << true;
+    QTest::newRow("selected is no select") << "SELECTED_ROWS" << false;
+    QTest::newRow("insert") << "INSERT INTO t VALUES (1)" << false;
+}
+
+void TestQueryThread::oracleOpenOrExecute()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, opened);
+    auto conn = scriptedConnection(QStringLiteral("scripted-oracle"));
+    // Every statement answers rows: an executed one drops them and reports their count.
+    ScriptedDriver::setDefaultReply(
+        ScriptedReply::rows({QStringLiteral("X")}).row({1}).withRowsAffected(1));
+    Recorder rec;
+    TQueryThread *thread = newThread(rec, conn.get());
+    thread->SetSQL(statement);
+    runToEnd(thread);
+    QCOMPARE(ScriptedDriver::statements(), QStringList{statement});
+    QCOMPARE(rec.events,
+             frame(opened ? QStringList{"progress:1,0", "result", "message:0 row affected (T sec)."}
+                          : QStringList{"progress:1,0", "message:1 row affected (T sec)."}));
+}
+
+void TestQueryThread::oracleExplain_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("fetch");
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("middle");
+    QTest::newRow("two statements")
+        << "SELECT * FROM t;\nUPDATE t SET a = 1" << true
+        << QStringList{"DELETE PLAN_TABLE", "EXPLAIN PLAN FOR SELECT * FROM t",
+                       "EXPLAIN PLAN FOR UPDATE t SET a = 1", OraclePlanQuery}
+        << QStringList{"progress:2,0", "progress:2,1", "message:0 row affected (T sec).", "result"};
+    QTest::newRow("empty text") << "" << true << QStringList{"DELETE PLAN_TABLE", OraclePlanQuery}
+                                << QStringList{"message:0 row affected (T sec).", "result"};
+    QTest::newRow("fetch off") << "SELECT * FROM t" << false
+                               << QStringList{"DELETE PLAN_TABLE",
+                                              "EXPLAIN PLAN FOR SELECT * FROM t"}
+                               << QStringList{"progress:1,0", "message:0 row affected (T sec)."};
+}
+
+void TestQueryThread::oracleExplain()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, fetch);
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, middle);
+    auto conn = scriptedConnection(QStringLiteral("scripted-oracle"));
+    ScriptedDriver::on(OraclePlanQuery, ScriptedReply::rows({"Operation", "Object"})
+                                            .row({"SELECT STATEMENT ()", nullptr})
+                                            .row({" TABLE ACCESS (FULL)", "T"}));
+    Recorder rec;
+    TQueryThread *thread = newThread(rec, conn.get());
+    thread->Explain = true;
+    thread->Fetch = fetch;
+    thread->SetSQL(sql);
+    runToEnd(thread);
+    QCOMPARE(ScriptedDriver::statements(), statements);
+    QCOMPARE(rec.events, frame(middle));
+    if (fetch)
+        QCOMPARE(rec.resultTexts(),
+                 QStringList{"Operation,Object=SELECT STATEMENT (),| TABLE ACCESS (FULL),T"});
+}
+
+void TestQueryThread::oracleErrorIsRaw()
+{
+    auto conn = scriptedConnection(QStringLiteral("scripted-oracle"));
+    ScriptedDriver::on(
+        QStringLiteral("DROP TABLE x"),
+        ScriptedReply::error(QStringLiteral("ORA-00942: table or view does not exist"), 942,
+                             QStringLiteral("42000")));
+    Recorder rec;
+    TQueryThread *thread = newThread(rec, conn.get());
+    thread->Schema = QStringLiteral("HR");
+    thread->SetSQL(QStringLiteral("DROP TABLE x; DROP TABLE y"));
+    runToEnd(thread);
+    QCOMPARE(ScriptedDriver::statements(),
+             (QStringList{"ALTER SESSION SET CURRENT_SCHEMA=\"HR\"", "DROP TABLE x"}));
+    QCOMPARE(rec.events, frame({"progress:2,0", "error:ORA-00942: table or view does not exist"}));
+}
+
+// ---- threads ----------------------------------------------------------------------------------
+
+void TestQueryThread::terminateAndWaitWhileWorkerWaits()
+{
+    auto conn = scriptedConnection(QStringLiteral("scripted-mssql"));
+    ScriptedDriver::setDefaultReply(ScriptedReply::rows({QStringLiteral("A")}).row({1}));
+    Recorder rec;
+    TQueryThread *thread = newThread(rec, conn.get());
+    QPointer<TQueryThread> alive(thread);
+    thread->SetSQL(QStringLiteral("SELECT 1; SELECT 2"));
+    thread->start();
+    // Without running the event loop: the worker now waits for OnStart to run.
+    QThread::msleep(200);
+    QElapsedTimer timer;
+    timer.start();
+    thread->TerminateAndWait();
+    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY(thread->isFinished());
+    QTRY_VERIFY(alive.isNull());
+    QVERIFY(rec.events.isEmpty());
+    QVERIFY(ScriptedDriver::statements().isEmpty());
+}
+
+void TestQueryThread::terminateAndWaitFromHandler()
+{
+    auto conn = scriptedConnection(QStringLiteral("scripted-mssql"));
+    Recorder rec;
+    TQueryThread *thread = newThread(rec, conn.get());
+    // A page closing from within an event waits for the worker that waits for that event.
+    rec.progressHook = [&](int count, int index) {
+        if (count == 3 && index == 0)
+            thread->TerminateAndWait();
+    };
+    thread->SetSQL(QStringLiteral("SELECT 1; SELECT 2; SELECT 3"));
+    runToEnd(thread);
+    QCOMPARE(rec.events, (QStringList{"start", "result:none", "progress:0,0", "progress:3,0"}));
+    QVERIFY(ScriptedDriver::statements().isEmpty());
+}
+
+void TestQueryThread::affectedSummary_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << "C" << qint64(0) << qint64(0) << "0 row affected (0 sec).";
+    QTest::newRow("one") << "C" << qint64(1) << qint64(1500) << "1 row affected (1.5 sec).";
+    QTest::newRow("two") << "C" << qint64(2) << qint64(12) << "2 rows affected (0.012 sec).";
+    QTest::newRow("long run") << "en_US" << qint64(12345) << qint64(1234000)
+                              << "12345 rows affected (1234 sec).";
+    QTest::newRow("decimal comma")
+        << "de_DE" << qint64(3) << qint64(250) << "3 rows affected (0,25 sec).";
+}
+
+void TestQueryThread::affectedSummary()
+{
+    QFETCH(QString, locale);
+    QFETCH(qint64, rows);
+    QFETCH(qint64, ms);
+    QFETCH(QString, text);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    const QString summary = TQueryThread::AffectedSummary(rows, ms);
+    QLocale::setDefault(saved);
+    QCOMPARE(summary, text);
+}
+
+QTEST_MAIN(TestQueryThread)
+#include "tst_querythread.moc"
