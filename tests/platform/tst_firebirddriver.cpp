@@ -41,6 +41,7 @@ private Q_SLOTS:
     void statementErrors_data();
     void statementErrors();
     void rowsAffected();
+    void catalogNamesUnpadded();
     void roleOption();
     void dialectOption();
     void markersInsideTexts();
@@ -613,6 +614,26 @@ void TestFirebirdDriver::statementErrors()
     // The session stays usable.
     QCOMPARE(c->execute(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).rows->value(0, 0),
              QByteArray("1"));
+}
+
+void TestFirebirdDriver::catalogNamesUnpadded()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("cn")).toUpper();
+    c->execute(QStringLiteral("CREATE TABLE %1 (C CHAR(6))").arg(t));
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES ('ab')").arg(t));
+    const ExecResult names = c->execute(
+        QStringLiteral("SELECT RDB$RELATION_NAME, RDB$OWNER_NAME FROM RDB$RELATIONS "
+                       "WHERE RDB$RELATION_NAME = '%1'")
+            .arg(t));
+    QCOMPARE(names.rows->rowCount(), 1);
+    QCOMPARE(names.rows->value(0, 0), t.toUtf8());
+    QCOMPARE(names.rows->value(0, 1), live.user.toUpper().toUtf8());
+    // A user's CHAR column keeps the padding the server gives it.
+    const ExecResult data = c->execute(QStringLiteral("SELECT C FROM %1").arg(t));
+    QCOMPARE(data.rows->value(0, 0), QByteArray("ab    "));
+    c->execute(QStringLiteral("DROP TABLE %1").arg(t));
 }
 
 void TestFirebirdDriver::rowsAffected()

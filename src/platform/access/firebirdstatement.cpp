@@ -253,6 +253,9 @@ void FirebirdStatement::allocateOutput()
         c.charset = v.sqlsubtype & 0xFF;
         c.chars = v.sqllen / FirebirdBytesPerChar(c.charset);
         c.textBlob = type == SQL_BLOB && v.sqlsubtype == 1;
+        const QByteArray relation(v.relname, v.relname_length);
+        c.catalogName = type == SQL_TEXT &&
+                        (relation.startsWith("RDB$") || relation.startsWith("MON$"));
     }
     m_buffer = QByteArray(size + 8, '\0');
     // Eight-byte aligned start inside the buffer.
@@ -319,7 +322,13 @@ void FirebirdStatement::storeRow(RowStore &store)
                 break;
             }
             scratch = codec.toUtf8(data, len);
-            if (c.type == SQL_TEXT && FirebirdBytesPerChar(c.charset) > 1)
+            if (c.catalogName) {
+                // Names in the catalogue are blank-padded; the padding is not part of the name.
+                qsizetype n = scratch.size();
+                while (n > 0 && scratch[n - 1] == ' ')
+                    --n;
+                scratch.truncate(n);
+            } else if (c.type == SQL_TEXT && FirebirdBytesPerChar(c.charset) > 1)
                 FirebirdTrimCharPadding(scratch, c.chars);
             store.addCell(scratch);
             break;

@@ -45,6 +45,8 @@ private:
         int charset = 0;
         int chars = 0;
         bool textBlob = false;
+        // A CHAR column of a system table: object names, padded to the column's width.
+        bool catalogName = false;
     };
     struct FreeDeleter {
         void operator()(void *p) const { std::free(p); }
