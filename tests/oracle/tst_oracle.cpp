@@ -342,13 +342,8 @@ void TestOracle::listings()
     TMConnection conn;
     ScriptedDialect::connect(conn, Protocol, 0, dba);
     QCOMPARE(conn.IsDBA(), dba);
-    ScriptedDialect::answerWith(columns);
     TOracle q(&conn);
-    QVERIFY(ScriptedDialect::list(q, operation, args));
-    QCOMPARE(ScriptedDriver::statements(), QStringList{expected});
-    QCOMPARE(q.ColumnDefs, layout);
-    ScriptedDialect::verifyLayoutFields(q);
-    QCOMPARE(q.Fields()[0]->AsString(), columns[0] + QStringLiteral(" value"));
+    ScriptedDialect::verifyListing(q, operation, args, expected, layout, columns);
 }
 
 // A user without the rights to the DBA views: the tablespace listing fails, the object is

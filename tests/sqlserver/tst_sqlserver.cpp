@@ -148,13 +148,8 @@ void TestSQLServer::listings()
     TMConnection conn;
     ScriptedDialect::connect(conn, Protocol, version);
     QCOMPARE(conn.ServerVersionNumber(), version);
-    ScriptedDialect::answerWith(columns);
     TSQLServer q(&conn);
-    QVERIFY(ScriptedDialect::list(q, operation, args));
-    QCOMPARE(ScriptedDriver::statements(), QStringList{expected});
-    QCOMPARE(q.ColumnDefs, layout);
-    ScriptedDialect::verifyLayoutFields(q);
-    QCOMPARE(q.Fields()[0]->AsString(), columns[0] + QStringLiteral(" value"));
+    ScriptedDialect::verifyListing(q, operation, args, expected, layout, columns);
 }
 
 void TestSQLServer::failedListingKeepsLayout()

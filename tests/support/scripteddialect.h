@@ -119,4 +119,19 @@ inline void verifyLayoutFields(TBaseQuery &Q)
         QVERIFY2(Q.FindField(def.FieldName) != nullptr, qPrintable(def.FieldName));
 }
 
+// Runs one listing answered with Columns and checks it sent exactly Expected, recorded
+// Layout and left open rows carrying every field of it.
+inline void verifyListing(TBaseQuery &Q, const QString &Operation, const QStringList &Args,
+                          const QString &Expected, const TMColumnDefs &Layout,
+                          const QStringList &Columns)
+{
+    using namespace Access;
+    answerWith(Columns);
+    QVERIFY(list(Q, Operation, Args));
+    QCOMPARE(ScriptedDriver::statements(), QStringList{Expected});
+    QCOMPARE(Q.ColumnDefs, Layout);
+    verifyLayoutFields(Q);
+    QCOMPARE(Q.Fields()[0]->AsString(), Columns[0] + QStringLiteral(" value"));
+}
+
 } // namespace ScriptedDialect

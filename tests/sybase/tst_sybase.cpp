@@ -124,13 +124,8 @@ void TestSybase::listings()
 
     TMConnection conn;
     ScriptedDialect::connect(conn, Protocol);
-    ScriptedDialect::answerWith(columns);
     TSybase q(&conn);
-    QVERIFY(ScriptedDialect::list(q, operation, args));
-    QCOMPARE(ScriptedDriver::statements(), QStringList{expected});
-    QCOMPARE(q.ColumnDefs, layout);
-    ScriptedDialect::verifyLayoutFields(q);
-    QCOMPARE(q.Fields()[0]->AsString(), columns[0] + QStringLiteral(" value"));
+    ScriptedDialect::verifyListing(q, operation, args, expected, layout, columns);
 }
 
 void TestSybase::failedListingKeepsLayout()
