@@ -107,10 +107,10 @@ void TestSybase::listings_data()
                "from master..syslogins l", "order by l.name"}),
         SybaseUserColumnDefs(),
         {"name", "fullname", "language", "dbname", "lastlogindate", "crdate"});
-    row("server roles", "ListRoles", {},
-        lines({"select r.name,", "case r.status", "  when r.status&0x2 then 'Locked'",
-               "  when r.status&0x4 then 'Expired'", "  else null", "end as rstatus, r.logincount",
-               "from master..syssrvroles r", "order by r.name"}),
+    row("server roles, status by bit", "ListRoles", {},
+        lines({"select r.name,", "case", "  when (r.status&0x2)<>0 then 'Locked'",
+               "  when (r.status&0x4)<>0 then 'Expired'", "  else null",
+               "end as rstatus, r.logincount", "from master..syssrvroles r", "order by r.name"}),
         SybaseRoleColumnDefs(), {"name", "rstatus", "logincount"});
 }
 

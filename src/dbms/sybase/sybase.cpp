@@ -90,10 +90,12 @@ void TSybase::ListUsers(const QString &Condition)
 void TSybase::ListRoles()
 {
     TBaseQuery::ListRoles();
+    // Tests the bits: comparing the status with its masked value would call a role with no
+    // bit set "Locked".
     const QStringList sql{QStringLiteral("select r.name,"),
-                          QStringLiteral("case r.status"),
-                          QStringLiteral("  when r.status&0x2 then 'Locked'"),
-                          QStringLiteral("  when r.status&0x4 then 'Expired'"),
+                          QStringLiteral("case"),
+                          QStringLiteral("  when (r.status&0x2)<>0 then 'Locked'"),
+                          QStringLiteral("  when (r.status&0x4)<>0 then 'Expired'"),
                           QStringLiteral("  else null"),
                           QStringLiteral("end as rstatus, r.logincount"),
                           QStringLiteral("from master..syssrvroles r"),
