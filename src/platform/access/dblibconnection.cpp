@@ -300,23 +300,9 @@ void DBLibConnection::setIsolationLevel(TransactIsolationLevel level)
     m_isolation = level;
     if (!m_proc)
         return;
-    const char *name = nullptr;
-    switch (level) {
-    case TransactIsolationLevel::None:
+    const char *name = IsolationLevelSQL(level);
+    if (!name)
         return;
-    case TransactIsolationLevel::ReadUncommitted:
-        name = "READ UNCOMMITTED";
-        break;
-    case TransactIsolationLevel::ReadCommitted:
-        name = "READ COMMITTED";
-        break;
-    case TransactIsolationLevel::RepeatableRead:
-        name = "REPEATABLE READ";
-        break;
-    case TransactIsolationLevel::Serializable:
-        name = "SERIALIZABLE";
-        break;
-    }
     run(QStringLiteral("SET TRANSACTION ISOLATION LEVEL ") + QLatin1String(name));
 }
 

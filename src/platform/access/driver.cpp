@@ -11,6 +11,18 @@ std::unique_ptr<DriverConnection> CreateDBLibDriver(bool sqlServer);
 std::unique_ptr<DriverConnection> CreateOracleDriver();
 std::unique_ptr<DriverConnection> CreateScriptedDriver(const QString &protocol);
 
+const char *IsolationLevelSQL(TransactIsolationLevel level)
+{
+    switch (level) {
+    case TransactIsolationLevel::ReadUncommitted: return "READ UNCOMMITTED";
+    case TransactIsolationLevel::ReadCommitted: return "READ COMMITTED";
+    case TransactIsolationLevel::RepeatableRead: return "REPEATABLE READ";
+    case TransactIsolationLevel::Serializable: return "SERIALIZABLE";
+    case TransactIsolationLevel::None: break;
+    }
+    return nullptr;
+}
+
 bool ConnectionParams::boolProperty(const QString &name) const
 {
     const QString v = properties.value(name).trimmed().toLower();

@@ -58,6 +58,8 @@ public:
 };
 
 enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
+// The level as SQL writes it ("READ COMMITTED"); null for None.
+const char *IsolationLevelSQL(TransactIsolationLevel level);
 
 struct ConnectionParams {
     QString protocol;

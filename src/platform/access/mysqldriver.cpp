@@ -25,22 +25,6 @@ bool IsConnectionLost(unsigned code)
     return code == 2006 || code == 2013 || code == 2055 || code == 1927 || code == 4031;
 }
 
-const char *IsolationLevelText(TransactIsolationLevel level)
-{
-    switch (level) {
-    case TransactIsolationLevel::ReadUncommitted:
-        return "READ UNCOMMITTED";
-    case TransactIsolationLevel::ReadCommitted:
-        return "READ COMMITTED";
-    case TransactIsolationLevel::RepeatableRead:
-        return "REPEATABLE READ";
-    case TransactIsolationLevel::Serializable:
-        return "SERIALIZABLE";
-    case TransactIsolationLevel::None:
-        break;
-    }
-    return nullptr;
-}
 
 // MariaDB servers before 11 put "5.5.5-" before their version for old replication clients;
 // libmysqlclient reports that prefix as the version.
@@ -380,7 +364,7 @@ void MySQLConnection::setAutoCommit(bool on)
 
 void MySQLConnection::applyIsolationLevel()
 {
-    if (const char *level = IsolationLevelText(m_isolation))
+    if (const char *level = IsolationLevelSQL(m_isolation))
         run(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL %1").arg(QLatin1String(level)));
 }
 

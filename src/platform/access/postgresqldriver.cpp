@@ -13,32 +13,16 @@ namespace PostgreSQL
 namespace
 {
 
-const char *IsolationName(TransactIsolationLevel level)
-{
-    switch (level) {
-    case TransactIsolationLevel::ReadUncommitted:
-        return "READ UNCOMMITTED";
-    case TransactIsolationLevel::ReadCommitted:
-        return "READ COMMITTED";
-    case TransactIsolationLevel::RepeatableRead:
-        return "REPEATABLE READ";
-    case TransactIsolationLevel::Serializable:
-        return "SERIALIZABLE";
-    case TransactIsolationLevel::None:
-        break;
-    }
-    return nullptr;
-}
 
 QByteArray BeginStatement(TransactIsolationLevel level)
 {
-    const char *name = IsolationName(level);
+    const char *name = IsolationLevelSQL(level);
     return name ? QByteArray("BEGIN ISOLATION LEVEL ") + name : QByteArray("BEGIN");
 }
 
 QByteArray SessionIsolationStatement(TransactIsolationLevel level)
 {
-    const char *name = IsolationName(level);
+    const char *name = IsolationLevelSQL(level);
     return name ? QByteArray("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ") + name
                 : QByteArray("RESET default_transaction_isolation");
 }
