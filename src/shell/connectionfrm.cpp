@@ -254,15 +254,9 @@ void TConnectionFrame::ExecuteScript(const QStringList &Script, const QString &D
 void TConnectionFrame::DoStatusChange(int Panel, const QString &Text, int ActionBits,
                                       int ImageIndex, bool PanelFlag)
 {
-    if (!OnStatusChange)
-        return;
-    TStatusBarMessage message;
-    message.Flags = ActionBits | TStatusBarMessage::SetPanel;
-    message.PanelIndex = Panel;
-    message.ImageIndex = ImageIndex;
-    message.Text = Text;
-    message.ImageEnabled = PanelFlag;
-    OnStatusChange(this, GetParentNode(), message);
+    if (OnStatusChange)
+        OnStatusChange(this, GetParentNode(),
+                       MakeStatusMessage(Panel, Text, ActionBits, ImageIndex, PanelFlag));
 }
 
 void TConnectionFrame::DoNewObject()
@@ -309,6 +303,18 @@ void TConnectionFrame::DoObjectChanged(bool IsNewObject, const QString &Name, TI
             object = child;
     }
     OnObjectChanged(folder, object, IsNewObject, Name, ItemType);
+}
+
+TStatusBarMessage MakeStatusMessage(int Panel, const QString &Text, int ActionBits, int ImageIndex,
+                                    bool PanelFlag)
+{
+    TStatusBarMessage message;
+    message.Flags = ActionBits | TStatusBarMessage::SetPanel;
+    message.PanelIndex = Panel;
+    message.ImageIndex = ImageIndex;
+    message.Text = Text;
+    message.ImageEnabled = PanelFlag;
+    return message;
 }
 
 std::unique_ptr<TMConnection> CloneConnection(const TMConnection *Source)

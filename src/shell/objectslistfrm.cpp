@@ -566,14 +566,9 @@ void TObjectsListFrame::DoStatusChange(int Panel, const QString &Text, int Actio
 {
     if (!OnStatusChange)
         return;
-    TStatusBarMessage message;
-    message.Flags = ActionBits | TStatusBarMessage::SetPanel;
-    message.PanelIndex = Panel;
-    message.ImageIndex = ImageIndex;
-    message.Text = Text;
-    message.ImageEnabled = PanelFlag;
     QTreeWidgetItem *node = TreeView ? TreeView->currentItem() : nullptr;
-    OnStatusChange(this, node ? node : CurrentNode, message);
+    OnStatusChange(this, node ? node : CurrentNode,
+                   MakeStatusMessage(Panel, Text, ActionBits, ImageIndex, PanelFlag));
 }
 
 void TObjectsListFrame::NotifyNodeChanged(QObject *Sender, QTreeWidgetItem *Node,

@@ -1,3 +1,4 @@
+#include "errorboxes.h"
 #include "faketree.h"
 
 #include "core/basequery.h"
@@ -5,10 +6,7 @@
 #include "platform/access/scripteddriver.h"
 #include "shell/connectionfrm.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <QtTest>
 
 using namespace Access;
@@ -37,26 +35,6 @@ private Q_SLOTS:
 
 namespace
 {
-// Closes every error box shown while it lives, keeping the texts.
-class ErrorBoxes
-{
-public:
-    ErrorBoxes()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                Texts.append(box->text());
-                box->accept();
-            }
-        });
-        m_timer.start(5);
-    }
-    QStringList Texts;
-
-private:
-    QTimer m_timer;
-};
-
 void connectScripted(TMConnection &Conn, const QString &Protocol)
 {
     ScriptedDriver::on(
