@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -143,6 +144,16 @@ TObjectsListFrame::TObjectsListFrame(QWidget *AOwner) : QWidget(AOwner)
     connect(ObjectsFilterComboBox->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { ObjectsFilterComboBoxSelect(); });
     ObjectsPageControl->tabBar()->installEventFilter(this);
+    // Pages may be dragged to any place but the first, which the objects tab keeps.
+    ObjectsPageControl->tabBar()->setMovable(true);
+    connect(ObjectsPageControl->tabBar(), &QTabBar::tabMoved, this, [this](int From, int To) {
+        if (From == 0 || To == 0)
+            QTimer::singleShot(0, this, [this] {
+                const int at = ObjectsPageControl->indexOf(ObjectsListTab);
+                if (at > 0)
+                    ObjectsPageControl->tabBar()->moveTab(at, 0);
+            });
+    });
 
     if (AppConfig)
         ObjectsFilterComboBox->addItems(AppConfig->GetObjectsFilters());

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void commitAndRollback_data();
     void commitAndRollback();
     void renameNotice();
+    void tabMouseAndKeys();
 };
 
 namespace
@@ -343,6 +344,41 @@ void TestObjectsListFrame::renameNotice()
     f.Frame.NotifyNodeChanged(nullptr, f.Tables, QString(), 1, closed);
     QVERIFY(t2.isNull() && own.isNull());
     QCOMPARE(f.Frame.ObjectsPageControl->count(), 1);
+}
+
+void TestObjectsListFrame::tabMouseAndKeys()
+{
+    Fixture f;
+    f.Frame.resize(800, 600);
+    f.Frame.show();
+    f.Frame.ShowNode(f.Tables);
+    QPointer<TestPage> t1 = f.AddPage(TablesPath + "\\t1");
+    QPointer<TestPage> t2 = f.AddPage(TablesPath + "\\t2");
+    QTabBar *bar = f.Frame.ObjectsPageControl->tabBar();
+    f.Frame.ObjectsPageControl->setCurrentIndex(2);
+    // The objects tab does not close.
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(0).center());
+    QCOMPARE(f.Frame.ObjectsPageControl->count(), 3);
+    // The active last tab closes and the one before it becomes active.
+    QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(2).center());
+    QVERIFY(t2.isNull());
+    QCOMPARE(f.Frame.ObjectsPageControl->currentWidget(), t1.data());
+
+    // Ctrl+A selects every item on the objects tab only.
+    int key = Qt::Key_A;
+    f.Frame.HandleKeyDown(key, Qt::ControlModifier);
+    QCOMPARE(f.Frame.ObjectsList->selectedItems().size(), 0);
+    f.Frame.ShowListTab();
+    f.Frame.HandleKeyDown(key, Qt::ControlModifier);
+    QCOMPARE(f.Frame.ObjectsList->selectedItems().size(), 3);
+
+    // A page dragged before the objects tab goes back behind it.
+    QPointer<TestPage> t3 = f.AddPage(TablesPath + "\\t3");
+    bar->moveTab(2, 1);
+    QCOMPARE(f.Frame.ObjectsPageControl->widget(1), t3.data());
+    bar->moveTab(1, 0);
+    QTRY_COMPARE(f.Frame.ObjectsPageControl->widget(0), f.Frame.ObjectsListTab);
+    QCOMPARE(f.Frame.ObjectsPageControl->widget(1), t3.data());
 }
 
 QTEST_MAIN(TestObjectsListFrame)
