@@ -5,6 +5,7 @@
 #include "controls/MListView.h"
 #include "controls/MToolBar.h"
 #include "controls/MTreeView.h"
+#include "controls/imagelist.h"
 #include "core/appconfig.h"
 #include "core/columndefs.h"
 #include "core/helpers.h"
@@ -137,7 +138,7 @@ TObjectsListFrame::TObjectsListFrame(QWidget *AOwner) : QWidget(AOwner)
     QueuePopupMenu = new QMenu(this);
     QueuePopupMenu->setObjectName(QStringLiteral("QueuePopupMenu"));
 
-    History = new TNodesQueue(AOwner);
+    History = new TNodesQueue(AOwner ? static_cast<QObject *>(AOwner) : this);
     connect(ObjectsPageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
     connect(ObjectsFilterComboBox, &QComboBox::activated, this,
             [this] { ObjectsFilterComboBoxSelect(); });
@@ -408,6 +409,9 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
                 const int tab = ObjectsPageControl->indexOf(ObjectsListTab);
                 ObjectsPageControl->setTabText(tab, Node ? Node->text(0)
                                                          : UIStrings::ConnectionsCaption());
+                if (TImageList *images = TreeView ? TreeView->Images() : nullptr)
+                    ObjectsPageControl->setTabIcon(
+                        tab, images->Icon(Node ? TCTreeView::NodeImageIndex(Node) : 0));
                 if (dataset->FieldCount() == 0) {
                     result = false;
                 } else {

@@ -4,10 +4,12 @@
 #include "controls/MComboBox.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
+#include "core/appconfig.h"
 #include "core/mconnection.h"
 #include "platform/access/scripteddriver.h"
 #include "shell/nodedataset.h"
 #include "shell/objectslistfrm.h"
+#include "support/settingsfiles.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -33,6 +35,10 @@ private Q_SLOTS:
     void commitAndRollback();
     void renameNotice();
     void tabMouseAndKeys();
+    void filtersKeptInSettings();
+
+private:
+    TestSettingsFolder m_settings;
 };
 
 namespace
@@ -379,6 +385,22 @@ void TestObjectsListFrame::tabMouseAndKeys()
     bar->moveTab(1, 0);
     QTRY_COMPARE(f.Frame.ObjectsPageControl->widget(0), f.Frame.ObjectsListTab);
     QCOMPARE(f.Frame.ObjectsPageControl->widget(1), t3.data());
+}
+
+void TestObjectsListFrame::filtersKeptInSettings()
+{
+    QCOMPARE(CreateAppConfig(), QString());
+    const QStringList stored = {"a*", "t?", "b*"};
+    AppConfig->SetObjectsFilters(&stored);
+    {
+        TObjectsListFrame frame;
+        QCOMPARE(frame.ObjectsFilterComboBox->count(), 3);
+        QCOMPARE(frame.ObjectsFilterComboBox->itemText(1), QString("t?"));
+        frame.ObjectsFilterComboBox->setEditText(" t? ");
+    }
+    // The current filter goes first, its older entry removed.
+    QCOMPARE(AppConfig->GetObjectsFilters(), (QStringList{"t?", "a*", "b*"}));
+    ReleaseAppConfig();
 }
 
 QTEST_MAIN(TestObjectsListFrame)
