@@ -1,0 +1,676 @@
+#include "shell/objectslistfrm.h"
+
+#include "controls/MComboBox.h"
+#include "controls/MExtendedNotebook.h"
+#include "controls/MListView.h"
+#include "controls/MToolBar.h"
+#include "controls/MTreeView.h"
+#include "controls/imagelist.h"
+#include "core/appconfig.h"
+#include "core/columndefs.h"
+#include "core/helpers.h"
+#include "core/mconnection.h"
+#include "platform/dataset/dataset.h"
+#include "platform/dataset/field.h"
+#include "resources/uistrings.h"
+#include "shell/itemdata.h"
+#include "shell/nodedataset.h"
+#include "shell/nodesqueue.h"
+#include "shell/nodetabsheet.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+// Folders whose list status names the tab's caption instead of "Items".
+bool IsCountedFolder(TItemType Kind)
+{
+    static const QVector<TItemType> kinds = {3,  5,  7,  9,  11, 13, 15, 17, 19, 21,
+                                             23, 26, 28, 30, 32, 34, 36, 38, 40, 42,
+                                             44, 55, 57, 61, 63, 65, 67, 69, 73};
+    return kinds.contains(Kind);
+}
+
+int SortKindOf(TFieldType Type)
+{
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+        return ColumnSortKind::Integer;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        return ColumnSortKind::Float;
+    default:
+        return ColumnSortKind::Text;
+    }
+}
+
+int StartWidthOf(TFieldType Type)
+{
+    switch (Type) {
+    case ftSmallint:
+    case ftWord:
+    case ftBoolean:
+        return 10;
+    case ftInteger:
+    case ftFloat:
+        return 64;
+    default:
+        return 130;
+    }
+}
+
+class TWaitGuard
+{
+public:
+    TWaitGuard() { BeginWait(); }
+    ~TWaitGuard() { EndWait(); }
+};
+} // namespace
+
+TObjectsListFrame::TObjectsListFrame(QWidget *AOwner) : QWidget(AOwner)
+{
+    setObjectName(QStringLiteral("TObjectsListFrame"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ObjectsPageControl = new TMExtendedNotebook(this);
+    ObjectsPageControl->setObjectName(QStringLiteral("ObjectsPageControl"));
+    layout->addWidget(ObjectsPageControl);
+
+    ObjectsListTab = new QWidget;
+    ObjectsListTab->setObjectName(QStringLiteral("ObjectsListTab"));
+    auto *tabLayout = new QVBoxLayout(ObjectsListTab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    ToolBarPanel = new QWidget(ObjectsListTab);
+    ToolBarPanel->setObjectName(QStringLiteral("ToolBarPanel"));
+    ToolBarPanel->setFixedHeight(22);
+    auto *barLayout = new QHBoxLayout(ToolBarPanel);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    ObjectsListToolBar = new TMToolBar(ToolBarPanel);
+    ObjectsListToolBar->setObjectName(QStringLiteral("ObjectsListToolBar"));
+    ObjectsListToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barLayout->addWidget(ObjectsListToolBar, 1);
+    ObjectsFilterComboBox = new TMComboBox(ToolBarPanel);
+    ObjectsFilterComboBox->setObjectName(QStringLiteral("ObjectsFilterComboBox"));
+    ObjectsFilterComboBox->setEditable(true);
+    ObjectsFilterComboBox->setInsertPolicy(QComboBox::NoInsert);
+    ObjectsFilterComboBox->setFixedWidth(200);
+    ObjectsFilterComboBox->setToolTip(UIStrings::ObjectsFilterHint());
+    barLayout->addWidget(ObjectsFilterComboBox);
+    tabLayout->addWidget(ToolBarPanel);
+    ObjectsList = new TMListView(ObjectsListTab);
+    ObjectsList->setObjectName(QStringLiteral("ObjectsList"));
+    ObjectsList->setRootIsDecorated(false);
+    ObjectsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ObjectsList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ObjectsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ObjectsList->SortAscImageIndex = 82;
+    ObjectsList->SortDescImageIndex = 83;
+    tabLayout->addWidget(ObjectsList, 1);
+    ObjectsPageControl->addTab(ObjectsListTab, UIStrings::ObjectsTab());
+
+    ObjectsPagePopupMenu = new QMenu(this);
+    ObjectsPagePopupMenu->setObjectName(QStringLiteral("ObjectsPagePopupMenu"));
+    QAction *closePage = ObjectsPagePopupMenu->addAction(UIStrings::ClosePage());
+    closePage->setObjectName(QStringLiteral("ClosePageMenu"));
+    closePage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    QAction *closeOthers = ObjectsPagePopupMenu->addAction(UIStrings::CloseAllOtherPages());
+    closeOthers->setObjectName(QStringLiteral("CloseAllPagesExceptThisMenu"));
+    QAction *closeAll = ObjectsPagePopupMenu->addAction(UIStrings::CloseAllPages());
+    closeAll->setObjectName(QStringLiteral("CloseAllPageMenu"));
+    closeAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F4));
+    connect(closePage, &QAction::triggered, this, [this] { ClosePageMenuClick(); });
+    connect(closeOthers, &QAction::triggered, this, [this] { CloseAllPagesExceptThisMenuClick(); });
+    connect(closeAll, &QAction::triggered, this, [this] { CloseAllPageMenuClick(); });
+    QueuePopupMenu = new QMenu(this);
+    QueuePopupMenu->setObjectName(QStringLiteral("QueuePopupMenu"));
+
+    History = new TNodesQueue(AOwner ? static_cast<QObject *>(AOwner) : this);
+    connect(ObjectsPageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+    connect(ObjectsFilterComboBox, &QComboBox::activated, this,
+            [this] { ObjectsFilterComboBoxSelect(); });
+    connect(ObjectsFilterComboBox->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { ObjectsFilterComboBoxSelect(); });
+    ObjectsPageControl->tabBar()->installEventFilter(this);
+    // Pages may be dragged to any place but the first, which the objects tab keeps.
+    ObjectsPageControl->tabBar()->setMovable(true);
+    connect(ObjectsPageControl->tabBar(), &QTabBar::tabMoved, this, [this](int From, int To) {
+        if (From == 0 || To == 0)
+            QTimer::singleShot(0, this, [this] {
+                const int at = ObjectsPageControl->indexOf(ObjectsListTab);
+                if (at > 0)
+                    ObjectsPageControl->tabBar()->moveTab(at, 0);
+            });
+    });
+
+    if (AppConfig)
+        ObjectsFilterComboBox->addItems(AppConfig->GetObjectsFilters());
+}
+
+TObjectsListFrame::~TObjectsListFrame()
+{
+    if (!AppConfig)
+        return;
+    const QString filter = GetFilterText();
+    if (!filter.isEmpty())
+        PushFilterHistory(filter);
+    QStringList filters;
+    for (int i = 0; i < ObjectsFilterComboBox->count(); ++i)
+        filters.append(ObjectsFilterComboBox->itemText(i));
+    AppConfig->SetObjectsFilters(&filters);
+}
+
+bool TObjectsListFrame::IsNodePage(QWidget *Page) const
+{
+    return Page && Page != ObjectsListTab && qobject_cast<TNodeTabSheet *>(Page);
+}
+
+bool TObjectsListFrame::IsNodePageIndex(int Index) const
+{
+    if (Index < 0 || Index >= ObjectsPageControl->count())
+        return false;
+    return IsNodePage(ObjectsPageControl->widget(Index));
+}
+
+TNodeTabSheet *TObjectsListFrame::NodePageAt(int Index) const
+{
+    return IsNodePageIndex(Index) ? qobject_cast<TNodeTabSheet *>(ObjectsPageControl->widget(Index))
+                                  : nullptr;
+}
+
+bool TObjectsListFrame::ClosePageAt(QWidget *Page, bool Force)
+{
+    return IsNodePage(Page) && static_cast<TNodeTabSheet *>(Page)->ClosePage(Force);
+}
+
+bool TObjectsListFrame::ClosePageIndex(int Index, bool Force)
+{
+    TNodeTabSheet *page = NodePageAt(Index);
+    return page && page->ClosePage(Force);
+}
+
+int TObjectsListFrame::FindNodePage(QTreeWidgetItem *Node, const std::type_info &PageClass) const
+{
+    const std::unique_ptr<TNodePath> path = TNodePath::CreateFromNode(Node);
+    for (int i = 0; i < ObjectsPageControl->count(); ++i) {
+        TNodeTabSheet *page = NodePageAt(i);
+        if (!page || typeid(*page) != PageClass || page->GetIsNew())
+            continue;
+        const TNodePath *own = page->GetNodePath();
+        if (own && own->Items == path->Items)
+            return i;
+    }
+    return -1;
+}
+
+void TObjectsListFrame::ShowListTab()
+{
+    ObjectsPageControl->setCurrentWidget(ObjectsListTab);
+}
+
+bool TObjectsListFrame::CloseAllPages(bool Force)
+{
+    const int active = ObjectsPageControl->currentIndex();
+    for (int i = ObjectsPageControl->count() - 1; i >= 0; --i) {
+        if (!IsNodePageIndex(i))
+            continue;
+        if (!ClosePageIndex(i, Force)) {
+            if (i < active)
+                ObjectsPageControl->setCurrentIndex(i);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TObjectsListFrame::CloseNodePages(QTreeWidgetItem *Node, bool Force)
+{
+    const std::unique_ptr<TNodePath> path = TNodePath::CreateFromNode(Node);
+    const int active = ObjectsPageControl->currentIndex();
+    bool activeClosed = false;
+    for (int i = ObjectsPageControl->count() - 1; i >= 0; --i) {
+        TNodeTabSheet *page = NodePageAt(i);
+        if (!page || !page->GetNodePath() || !page->GetNodePath()->StartsWith(path.get()))
+            continue;
+        if (!page->ClosePage(Force)) {
+            if (i < active)
+                ObjectsPageControl->setCurrentIndex(i);
+            return false;
+        }
+        activeClosed = activeClosed || i == active;
+    }
+    if (active >= ObjectsPageControl->count())
+        ObjectsPageControl->setCurrentIndex(ObjectsPageControl->count() - 1);
+    else if (activeClosed)
+        ObjectsPageControl->setCurrentIndex(active);
+    return true;
+}
+
+void TObjectsListFrame::PageChanged()
+{
+    if (ObjectsPageControl->currentWidget() == ObjectsListTab)
+        UpdateListStatus();
+    else if (TNodeTabSheet *page = NodePageAt(ObjectsPageControl->currentIndex()))
+        page->UpdateStatus();
+}
+
+void TObjectsListFrame::HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    if (ObjectsPageControl->currentWidget() == ObjectsListTab) {
+        if (Key == Qt::Key_A && Shift == Qt::ControlModifier &&
+            ObjectsList->selectionMode() != QAbstractItemView::SingleSelection)
+            ObjectsList->selectAll();
+    } else if (TNodeTabSheet *page = NodePageAt(ObjectsPageControl->currentIndex())) {
+        page->HandleKeyDown(Key, Shift);
+    }
+}
+
+QTreeWidgetItem *TObjectsListFrame::GetActiveConnectionNode() const
+{
+    if (ObjectsPageControl->currentWidget() == ObjectsListTab)
+        return GetConnectionNode(CurrentNode);
+    TNodeTabSheet *page = NodePageAt(ObjectsPageControl->currentIndex());
+    return page ? GetConnectionNode(page->GetParentNode()) : nullptr;
+}
+
+void TObjectsListFrame::Commit()
+{
+    CommitOrRollback(true);
+}
+
+void TObjectsListFrame::Rollback()
+{
+    CommitOrRollback(false);
+}
+
+void TObjectsListFrame::CommitOrRollback(bool IsCommit)
+{
+    QTreeWidgetItem *node = GetActiveConnectionNode();
+    TItemData *data = GetNodeData(node);
+    TMConnection *connection = data ? data->Connection() : nullptr;
+    if (!connection || !connection->Connected() || connection->AutoCommit())
+        return;
+    try {
+        TNodeTabSheet *page = NodePageAt(ObjectsPageControl->currentIndex());
+        if (page)
+            IsCommit ? page->BeforeCommit() : page->BeforeRollback();
+        IsCommit ? connection->Commit() : connection->Rollback();
+        const TDatabaseKind kind = connection->DatabaseKind();
+        if (kind == DatabaseKind::MySQL || kind == DatabaseKind::PostgreSQL) {
+            // The databases' own connections.
+            for (int i = 0; i < node->childCount(); ++i) {
+                QTreeWidgetItem *folder = node->child(i);
+                if (GetNodeItemType(folder) != ItemType::Databases)
+                    continue;
+                for (int j = 0; j < folder->childCount(); ++j) {
+                    TItemData *db = GetNodeData(folder->child(j));
+                    TMConnection *own = db ? db->Connection() : nullptr;
+                    if (own && own->Connected())
+                        IsCommit ? own->Commit() : own->Rollback();
+                }
+            }
+        }
+        if (page)
+            IsCommit ? page->AfterCommit() : page->AfterRollback();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+}
+
+QString TObjectsListFrame::FilterToRegex(const QString &Filter)
+{
+    QString result;
+    for (const QChar c : Filter) {
+        if (c == u'*')
+            result += QStringLiteral(".*");
+        else if (c == u'?')
+            result += u'.';
+        else
+            result += QRegularExpression::escape(QString(c));
+    }
+    if (!result.isEmpty())
+        result = u'^' + result + u'$';
+    return result;
+}
+
+QString TObjectsListFrame::SizeText(double Bytes)
+{
+    auto number = [](double Value) {
+        QString text = QString::number(Value, 'f', 1);
+        if (text.endsWith(QStringLiteral(".0")))
+            text.chop(2);
+        return text;
+    };
+    if (Bytes < 1024)
+        return number(Bytes) + QStringLiteral(" B");
+    Bytes /= 1024;
+    if (Bytes < 1024)
+        return number(Bytes) + QStringLiteral(" KB");
+    return number(Bytes / 1024) + QStringLiteral(" MB");
+}
+
+QString TObjectsListFrame::GetFilterText() const
+{
+    return ObjectsFilterComboBox->currentText().trimmed();
+}
+
+void TObjectsListFrame::SetFilterText(const QString &Text)
+{
+    ObjectsFilterComboBox->setEditText(Text);
+    LastFilter = Text;
+}
+
+void TObjectsListFrame::PushFilterHistory(const QString &Filter)
+{
+    const int existing = ObjectsFilterComboBox->findText(Filter, Qt::MatchExactly);
+    if (existing >= 0)
+        ObjectsFilterComboBox->removeItem(existing);
+    ObjectsFilterComboBox->insertItem(0, Filter);
+}
+
+bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
+{
+    TItemData *data = Node ? GetNodeData(Node) : GetTreeRootData(TreeView);
+    if (Node != CurrentNode) {
+        const QString filter = GetFilterText();
+        SetFilterText(QString());
+        if (!filter.isEmpty()) {
+            PushFilterHistory(filter);
+            ObjectsFilterComboBox->setEditText(QString());
+        }
+    }
+    CurrentNode = Node;
+    TNodeDataset *dataset = data ? data->NodeDataset() : nullptr;
+    if (!dataset)
+        return false;
+    bool result = true;
+    {
+        TWaitGuard wait;
+        const QString pattern = FilterToRegex(GetFilterText());
+        const QRegularExpression filter(pattern);
+        ObjectsList->setUpdatesEnabled(false);
+        ClearList();
+        try {
+            if (SetupColumns(dataset, dataset->ColumnDefs)) {
+                History->Add(Node);
+                const int tab = ObjectsPageControl->indexOf(ObjectsListTab);
+                ObjectsPageControl->setTabText(tab, Node ? Node->text(0)
+                                                         : UIStrings::ConnectionsCaption());
+                if (TImageList *images = TreeView ? TreeView->Images() : nullptr)
+                    ObjectsPageControl->setTabIcon(
+                        tab, images->Icon(Node ? TCTreeView::NodeImageIndex(Node) : 0));
+                if (dataset->FieldCount() == 0) {
+                    result = false;
+                } else {
+                    const int count = Node ? Node->childCount() : TreeView->topLevelItemCount();
+                    for (int i = 0; i < count; ++i)
+                        AddListItem(Node ? Node->child(i) : TreeView->topLevelItem(i), dataset,
+                                    pattern.isEmpty() ? nullptr : &filter);
+                    const int sortColumn = ObjectsList->SortColumn();
+                    if (sortColumn >= 0 && sortColumn < ObjectsList->columnCount())
+                        ObjectsList->SortByColumn(sortColumn, ObjectsList->SortMethod());
+                }
+            }
+        } catch (const std::exception &E) {
+            ShowError(E);
+        }
+        ObjectsList->setUpdatesEnabled(true);
+    }
+    UpdateListStatus();
+    return result;
+}
+
+void TObjectsListFrame::AddListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
+                                    const QRegularExpression *Filter)
+{
+    TItemData *data = GetNodeData(Node);
+    if (!data)
+        return;
+    data->ListItem = nullptr;
+    auto *ds = const_cast<TDataSet *>(Dataset);
+    ds->SetRecNo(data->RowNo);
+    const QString name = Dataset->Fields()[1]->AsString();
+    if (Filter && !Filter->match(name).hasMatch())
+        return;
+    auto *item = new QTreeWidgetItem(ObjectsList);
+    item->setText(0, name);
+    ObjectsList->SetItemImageIndex(item, TCTreeView::NodeImageIndex(Node));
+    SetListItemNode(item, Node);
+    data->ListItem = item;
+    for (int i = 2; i < Dataset->FieldCount(); ++i) {
+        const TField *field = Dataset->Fields()[i];
+        const int kind = ObjectsList->GetColumnSortKind(i - 1);
+        QString text = field->AsString();
+        if (kind == ColumnSortKind::Size && !field->IsNull())
+            text = SizeText(field->AsVariant().toDouble());
+        item->setText(i - 1, text);
+        item->setTextAlignment(i - 1,
+                               Qt::Alignment(ObjectsList->headerItem()->textAlignment(i - 1)));
+    }
+}
+
+bool TObjectsListFrame::SetupColumns(const TDataSet *Dataset,
+                                     const QVector<TMColumnDef> &ColumnDefs)
+{
+    ObjectsList->SortByColumn(-1, lvsmNone);
+    ObjectsList->setColumnCount(0);
+    if (!Dataset)
+        return false;
+    const int count = std::max(Dataset->FieldCount() - 1, 0);
+    ObjectsList->setColumnCount(std::max(count, 1));
+    QStringList captions;
+    for (int i = 1; i < Dataset->FieldCount(); ++i)
+        captions.append(Dataset->Fields()[i]->DisplayName());
+    ObjectsList->setHeaderLabels(captions);
+    QHeaderView *header = ObjectsList->header();
+    header->setMaximumSectionSize(255);
+    for (int i = 1; i < Dataset->FieldCount(); ++i) {
+        const TField *field = Dataset->Fields()[i];
+        const int column = i - 1;
+        const TMColumnDef def = column < ColumnDefs.size() ? ColumnDefs[column] : TMColumnDef();
+        if (column == 0) {
+            header->setSectionResizeMode(0, QHeaderView::Interactive);
+            ObjectsList->setColumnWidth(0, 255);
+        } else {
+            ObjectsList->setColumnWidth(column, StartWidthOf(field->DataType()));
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+        const int kind = def.Kind != 0 ? def.Kind : SortKindOf(field->DataType());
+        ObjectsList->SetColumnSortKind(column, kind);
+        Qt::Alignment alignment;
+        if (column == count - 1)
+            alignment = Qt::AlignLeft;
+        else if (kind == ColumnSortKind::Integer || kind == ColumnSortKind::Size ||
+                 kind == ColumnSortKind::Percent)
+            alignment = Qt::AlignRight;
+        else
+            alignment = field->Alignment();
+        ObjectsList->headerItem()->setTextAlignment(column, alignment | Qt::AlignVCenter);
+        ObjectsList->setColumnHidden(column, !def.Visible);
+    }
+    return true;
+}
+
+void TObjectsListFrame::AddListItems(const TNodeArray &Nodes, bool Resort)
+{
+    TWaitGuard wait;
+    try {
+        int added = 0;
+        for (QTreeWidgetItem *node : Nodes) {
+            TItemData *parent =
+                node && node->parent() ? GetNodeData(node->parent()) : GetTreeRootData(TreeView);
+            TNodeDataset *dataset = parent ? parent->NodeDataset() : nullptr;
+            if (!dataset || dataset->FieldCount() < 2)
+                continue;
+            const int before = ObjectsList->topLevelItemCount();
+            AddListItem(node, dataset, nullptr);
+            added += ObjectsList->topLevelItemCount() - before;
+        }
+        if (Resort && added > 0) {
+            const int column = ObjectsList->SortColumn();
+            if (column >= 0 && column < ObjectsList->columnCount())
+                ObjectsList->SortByColumn(column, ObjectsList->SortMethod());
+            else
+                ObjectsList->SortByColumn(0, lvsmAsc);
+        }
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+}
+
+void TObjectsListFrame::SelectItems(const QStringList &Names)
+{
+    QTreeWidgetItem *last = nullptr;
+    for (int i = 0; i < ObjectsList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = ObjectsList->topLevelItem(i);
+        const int at = Names.indexOf(item->text(0));
+        item->setSelected(at >= 0);
+        if (at < 0)
+            continue;
+        if (QTreeWidgetItem *node = GetListItemNode(item))
+            node->setSelected(true);
+        if (at == Names.size() - 1)
+            last = item;
+    }
+    if (last)
+        ObjectsList->scrollToItem(last);
+}
+
+void TObjectsListFrame::ClearList()
+{
+    // The nodes forget their list items.
+    for (int i = 0; i < ObjectsList->topLevelItemCount(); ++i)
+        if (TItemData *data = GetNodeData(GetListItemNode(ObjectsList->topLevelItem(i))))
+            data->ListItem = nullptr;
+    ObjectsList->clear();
+}
+
+void TObjectsListFrame::UpdateListStatus()
+{
+    const QString word =
+        !CurrentNode || IsCountedFolder(GetNodeItemType(CurrentNode))
+            ? ObjectsPageControl->tabText(ObjectsPageControl->indexOf(ObjectsListTab))
+            : UIStrings::ItemsWord();
+    QString text;
+    if (!CurrentNode || IsNodeLoaded(CurrentNode))
+        text = QStringLiteral("%1 %2;  %3 %4")
+                   .arg(ObjectsList->topLevelItemCount())
+                   .arg(word)
+                   .arg(ObjectsList->selectedItems().size())
+                   .arg(UIStrings::SelectedWord());
+    DoStatusChange(2, text,
+                   TStatusBarMessage::RefreshConnection | TStatusBarMessage::RefreshAutoCommit, -1,
+                   true);
+}
+
+void TObjectsListFrame::DoStatusChange(int Panel, const QString &Text, int ActionBits,
+                                       int ImageIndex, bool PanelFlag)
+{
+    if (!OnStatusChange)
+        return;
+    QTreeWidgetItem *node = TreeView ? TreeView->currentItem() : nullptr;
+    OnStatusChange(this, node ? node : CurrentNode,
+                   MakeStatusMessage(Panel, Text, ActionBits, ImageIndex, PanelFlag));
+}
+
+void TObjectsListFrame::NotifyNodeChanged(QObject *Sender, QTreeWidgetItem *Node,
+                                          const QString &NewName, int Flags, bool &Closed)
+{
+    Closed = false;
+    if ((Flags & NodeChangeFlags::Renamed) && Node) {
+        TItemData *data = GetNodeData(Node);
+        TItemData *parent =
+            Node->parent() ? GetNodeData(Node->parent()) : GetTreeRootData(TreeView);
+        TNodeDataset *dataset = parent ? parent->NodeDataset() : nullptr;
+        if (data && dataset && dataset->FieldCount() > 1 && data->RowNo > 0) {
+            try {
+                dataset->SetRecNo(data->RowNo);
+                dataset->Edit();
+                dataset->Fields()[1]->SetAsString(NewName);
+                dataset->Post();
+            } catch (const std::exception &E) {
+                ShowError(E);
+            }
+        }
+    }
+    for (int i = ObjectsPageControl->count() - 1; i >= 0; --i) {
+        if (i >= ObjectsPageControl->count())
+            continue;
+        if (TNodeTabSheet *page = NodePageAt(i))
+            page->NodeChanged(Sender, Node, NewName, Flags, Closed);
+    }
+}
+
+void TObjectsListFrame::ObjectsFilterComboBoxSelect()
+{
+    const QString filter = GetFilterText();
+    if (filter == LastFilter)
+        return;
+    LastFilter = filter;
+    ShowNode(CurrentNode);
+}
+
+void TObjectsListFrame::CloseTabFromUser(int Index)
+{
+    const int active = ObjectsPageControl->currentIndex();
+    if (ClosePageIndex(Index, false) && active >= Index && active > 0)
+        ObjectsPageControl->setCurrentIndex(active - 1);
+}
+
+void TObjectsListFrame::ClosePageMenuClick()
+{
+    const int active = ObjectsPageControl->currentIndex();
+    if (ClosePageIndex(PopupTabIndex, false)) {
+        if (active >= PopupTabIndex && active > 0)
+            ObjectsPageControl->setCurrentIndex(active - 1);
+        PopupTabIndex = -1;
+    }
+}
+
+void TObjectsListFrame::CloseAllPagesExceptThisMenuClick()
+{
+    for (int i = ObjectsPageControl->count() - 1; i >= 1; --i) {
+        if (i == PopupTabIndex || !IsNodePageIndex(i))
+            continue;
+        if (!ClosePageIndex(i, false))
+            return;
+    }
+}
+
+void TObjectsListFrame::CloseAllPageMenuClick()
+{
+    CloseAllPages(false);
+}
+
+bool TObjectsListFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == ObjectsPageControl->tabBar() && Event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(Event);
+        const int index = ObjectsPageControl->tabBar()->tabAt(mouse->position().toPoint());
+        if (index > 0) {
+            if (mouse->button() == Qt::MiddleButton) {
+                CloseTabFromUser(index);
+                return true;
+            }
+            if (mouse->button() == Qt::RightButton) {
+                PopupTabIndex = index;
+                ObjectsPagePopupMenu->popup(mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}

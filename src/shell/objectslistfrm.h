@@ -1,0 +1,104 @@
+#pragma once
+
+// The right-hand part of the main window: a notebook whose first tab lists the children of
+// the node shown (one column per listing field, a filter box, a tool bar) and whose other
+// tabs are node pages. It closes pages, routes keys, commit and rollback to the active page
+// and tells every page when a node changed.
+
+#include "shell/connectionfrm.h"
+
+#include <QWidget>
+#include <typeinfo>
+
+class QMenu;
+class QRegularExpression;
+class TDataSet;
+class TMComboBox;
+class TMExtendedNotebook;
+class TMListView;
+class TMToolBar;
+class TNodeTabSheet;
+class TNodesQueue;
+struct TMColumnDef;
+
+class TObjectsListFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TObjectsListFrame(QWidget *AOwner = nullptr);
+    // Puts the current filter first in the stored filter list.
+    ~TObjectsListFrame() override;
+
+    TMExtendedNotebook *ObjectsPageControl = nullptr;
+    QWidget *ObjectsListTab = nullptr;
+    QWidget *ToolBarPanel = nullptr;
+    TMToolBar *ObjectsListToolBar = nullptr;
+    TMComboBox *ObjectsFilterComboBox = nullptr;
+    TMListView *ObjectsList = nullptr;
+    QMenu *ObjectsPagePopupMenu = nullptr;
+    QMenu *QueuePopupMenu = nullptr;
+
+    int PopupTabIndex = -1;
+    // Not owned.
+    TMTreeView *TreeView = nullptr;
+    // None for the connection list.
+    QTreeWidgetItem *CurrentNode = nullptr;
+    QString LastFilter;
+    TNodesQueue *History = nullptr;
+    TStatusChangeEvent OnStatusChange;
+
+    bool IsNodePage(QWidget *Page) const;
+    bool IsNodePageIndex(int Index) const;
+    TNodeTabSheet *NodePageAt(int Index) const;
+    bool ClosePageAt(QWidget *Page, bool Force);
+    bool ClosePageIndex(int Index, bool Force);
+    // The first page of exactly that class on the node's path that does not edit a new
+    // object; -1 when none.
+    int FindNodePage(QTreeWidgetItem *Node, const std::type_info &PageClass) const;
+    void ShowListTab();
+    // From the last tab back, stopping at the first page that refuses.
+    bool CloseAllPages(bool Force);
+    // The pages on or below the node, from the last tab back, stopping at a refusal.
+    bool CloseNodePages(QTreeWidgetItem *Node, bool Force);
+    void PageChanged();
+    void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    QTreeWidgetItem *GetActiveConnectionNode() const;
+    // Nothing on an unconnected or auto-commit connection; errors are shown.
+    void Commit();
+    void Rollback();
+
+    // The children of Node (none: the connection list), filtered; false without a listing.
+    bool ShowNode(QTreeWidgetItem *Node);
+    bool SetupColumns(const TDataSet *Dataset, const QVector<TMColumnDef> &ColumnDefs);
+    void AddListItems(const TNodeArray &Nodes, bool Resort);
+    void SelectItems(const QStringList &Names);
+    void ClearList();
+    void UpdateListStatus();
+    void DoStatusChange(int Panel, const QString &Text, int ActionBits, int ImageIndex,
+                        bool PanelFlag);
+    void NotifyNodeChanged(QObject *Sender, QTreeWidgetItem *Node, const QString &NewName,
+                           int Flags, bool &Closed);
+
+    QString GetFilterText() const;
+    void SetFilterText(const QString &Text);
+    // "*" any text, "?" one character; every other character stands for itself. Empty for an
+    // empty filter, else anchored at both ends.
+    static QString FilterToRegex(const QString &Filter);
+    // A size in bytes as "n B", "n.n KB" or "n.n MB".
+    static QString SizeText(double Bytes);
+
+    void ObjectsFilterComboBoxSelect();
+    void ClosePageMenuClick();
+    void CloseAllPagesExceptThisMenuClick();
+    void CloseAllPageMenuClick();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void AddListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
+                     const QRegularExpression *Filter);
+    void PushFilterHistory(const QString &Filter);
+    void CommitOrRollback(bool IsCommit);
+    void CloseTabFromUser(int Index);
+};
