@@ -1,4 +1,4 @@
-#include "errorboxes.h"
+#include "support/errorboxes.h"
 #include "faketree.h"
 
 #include "core/basequery.h"

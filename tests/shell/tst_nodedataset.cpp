@@ -3,6 +3,7 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "platform/access/scripteddriver.h"
+#include "support/errorboxes.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -28,25 +29,6 @@ private Q_SLOTS:
 
 namespace
 {
-// Closes every error box shown while it lives, keeping the texts.
-class ErrorBoxes
-{
-public:
-    ErrorBoxes()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                Texts.append(box->text());
-                box->accept();
-            }
-        });
-        m_timer.start(5);
-    }
-    QStringList Texts;
-
-private:
-    QTimer m_timer;
-};
 
 // A listing whose fields have the given types and sizes.
 struct Listing : TMemDataset {
