@@ -1,0 +1,53 @@
+#pragma once
+
+// The one top-level window: the object tree on the left, the objects list with its pages on
+// the right. It restores and saves its layout through the application settings and closes
+// only when every open page agrees.
+
+#include <QMainWindow>
+
+class QSplitter;
+class QTimer;
+class QWidget;
+class TMTreeView;
+class TObjectsListFrame;
+
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *AParent = nullptr);
+    ~TMainForm() override;
+
+    QWidget *ConnectionsTreePanel = nullptr;
+    TMTreeView *ObjectsTree = nullptr;
+    QSplitter *ConnectionsTreeSplitter = nullptr;
+    TObjectsListFrame *RightPanelFrame = nullptr;
+    QTimer *IdleTimer = nullptr;
+
+    void RestoreLayout();
+    void SaveLayout();
+    void ShowConnectionTree(bool Show);
+    bool IsConnectionTreeShown() const;
+    // 0 icon, 2 list, 3 report.
+    void SetIconStyle(int Style);
+    int GetIconStyle() const { return m_iconStyle; }
+    int TreeWidth() const;
+
+protected:
+    void closeEvent(QCloseEvent *Event) override;
+    void moveEvent(QMoveEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    void FormCreate();
+    void FormChangeBounds();
+    void IdleTimerTimer();
+
+    // Last bounds in the normal state, as left, top, right, bottom.
+    QRect m_savedBounds;
+    int m_iconStyle = 3;
+};
+
+// The main window of the run.
+extern TMainForm *MainForm;

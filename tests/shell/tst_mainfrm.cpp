@@ -1,0 +1,110 @@
+#include "../shell/pagefixture.h"
+#include "../support/settingsfiles.h"
+#include "controls/MExtendedNotebook.h"
+#include "core/appconfig.h"
+#include "shell/mainfrm.h"
+#include "shell/objectslistfrm.h"
+
+#include <QPointer>
+#include <QSplitter>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettingsFolder>();
+        QVERIFY(CreateAppConfig().isEmpty());
+    }
+    void cleanup()
+    {
+        ReleaseAppConfig();
+        m_settings.reset();
+    }
+
+    void idleTimerRunsEvery100ms()
+    {
+        TMainForm form;
+        QVERIFY(form.IdleTimer->isActive());
+        QCOMPARE(form.IdleTimer->interval(), 100);
+    }
+
+    void layoutRoundTrip()
+    {
+        {
+            TMainForm form;
+            form.show();
+            form.setGeometry(120, 90, 900, 600);
+            form.ShowConnectionTree(false);
+            form.SetIconStyle(2);
+            QVERIFY(form.close());
+        }
+        QCOMPARE(AppConfig->GetShowConnectionTree(), false);
+        QCOMPARE(AppConfig->GetViewIconStyle(), 2);
+        const TBoundsRect b = AppConfig->GetMainWindowBounds();
+        QCOMPARE(b.Left, 120);
+        QCOMPARE(b.Top, 90);
+        QCOMPARE(b.Right - b.Left, 900);
+        QCOMPARE(b.Bottom - b.Top, 600);
+
+        // Written to config.xml and read back at the next start.
+        AppConfig->Flush();
+        ReleaseAppConfig();
+        QVERIFY(CreateAppConfig().isEmpty());
+        TMainForm again;
+        QCOMPARE(again.geometry(), QRect(120, 90, 900, 600));
+        QVERIFY(!again.IsConnectionTreeShown());
+        QCOMPARE(again.GetIconStyle(), 2);
+    }
+
+    void treeWidthFromSettings()
+    {
+        AppConfig->SetConnectionTreeWidth(300);
+        TMainForm form;
+        form.resize(900, 600);
+        form.show();
+        form.ShowConnectionTree(true);
+        QCOMPARE(form.ConnectionsTreeSplitter->sizes().value(0), 300);
+        // A window too narrow for the stored width gives the tree 38.2% of it.
+        AppConfig->SetConnectionTreeWidth(500);
+        form.resize(450, 400);
+        QCOMPARE(form.TreeWidth(), int(450 * 0.382));
+    }
+
+    void closeVetoedByPage()
+    {
+        AppConfig->SetViewIconStyle(3);
+        TMainForm form;
+        form.show();
+        QTabWidget *pages = form.RightPanelFrame->ObjectsPageControl;
+        auto *first = new TestPage(pages);
+        pages->addTab(first, QStringLiteral("first"));
+        QPointer<TestPage> refusing = new TestPage(pages);
+        pages->addTab(refusing, QStringLiteral("refusing"));
+        refusing->Test()->AllowClose = false;
+        QPointer<TestPage> last = new TestPage(pages);
+        pages->addTab(last, QStringLiteral("last"));
+        form.SetIconStyle(0);
+
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        // Pages close from the last: the one after the refusing page is gone, the rest stay.
+        QTRY_VERIFY(last.isNull());
+        QVERIFY(!refusing.isNull());
+        QCOMPARE(AppConfig->GetViewIconStyle(), 3);
+
+        refusing->Test()->AllowClose = true;
+        QVERIFY(form.close());
+        QCOMPARE(AppConfig->GetViewIconStyle(), 0);
+    }
+
+private:
+    std::unique_ptr<TestSettingsFolder> m_settings;
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainfrm.moc"
