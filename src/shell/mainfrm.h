@@ -4,10 +4,17 @@
 // the right. It restores and saves its layout through the application settings and closes
 // only when every open page agrees.
 
+#include "shell/nodedataset.h"
+
 #include <QMainWindow>
+#include <memory>
 
 class QSplitter;
 class QTimer;
+class QTreeWidgetItem;
+class TConnectionConfig;
+class TItemData;
+class TMConnection;
 class QWidget;
 class TMTreeView;
 class TObjectsListFrame;
@@ -34,6 +41,16 @@ public:
     int GetIconStyle() const { return m_iconStyle; }
     int TreeWidth() const;
 
+    // Fills the root of the tree with one node per profile of connections.xml (Sybase and SQL
+    // Server profiles are left out); Clear empties the root list first.
+    void LoadConnections(bool Clear);
+    void ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
+                               int Index);
+    QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
+                             TItemType ItemType, TMConnection *Connection, bool Owns,
+                             bool SavePassword);
+    bool ShowFolder(QTreeWidgetItem *Node, bool Force);
+
 protected:
     void closeEvent(QCloseEvent *Event) override;
     void moveEvent(QMoveEvent *Event) override;
@@ -47,6 +64,8 @@ private:
     // Last bounds in the normal state, as left, top, right, bottom.
     QRect m_savedBounds;
     int m_iconStyle = 3;
+    // The data of the root level; the tree only points at it.
+    std::unique_ptr<TItemData> m_rootData;
 };
 
 // The main window of the run.

@@ -1,7 +1,11 @@
 #include "../shell/pagefixture.h"
 #include "../support/settingsfiles.h"
 #include "controls/MExtendedNotebook.h"
+#include "controls/MListView.h"
+#include "controls/MTreeView.h"
 #include "core/appconfig.h"
+#include "core/connectionconfig.h"
+#include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/objectslistfrm.h"
 
@@ -100,6 +104,48 @@ private slots:
         refusing->Test()->AllowClose = true;
         QVERIFY(form.close());
         QCOMPARE(AppConfig->GetViewIconStyle(), 0);
+    }
+
+    // Sybase and SQL Server profiles get no node; the others keep their order, comments and
+    // row numbers in the root list.
+    void loadConnectionsSkipsSybaseAndSQLServer()
+    {
+        {
+            TConnectionConfig config;
+            const QList<QStringList> profiles = {{"syb", "sybase", "sybase box"},
+                                                 {"pg", "postgresql", "PostgreSQL 15"},
+                                                 {"mss", "mssql", "sql server box"},
+                                                 {"lite", "sqlite-3", "notes.db"}};
+            config.SetCount(int(profiles.size()));
+            for (int i = 0; i < profiles.size(); ++i) {
+                config.SetName(i, profiles[i][0]);
+                config.SetProtocol(i, profiles[i][1]);
+                config.SetComment(i, profiles[i][2]);
+            }
+        }
+        TMainForm form;
+        QCOMPARE(form.ObjectsTree->topLevelItemCount(), 2);
+        QStringList texts;
+        for (int i = 0; i < form.ObjectsTree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *node = form.ObjectsTree->topLevelItem(i);
+            texts.append(node->text(0));
+            TItemData *data = GetNodeData(node);
+            QVERIFY(data);
+            QCOMPARE(data->ItemType, ItemType::Connection);
+            QVERIFY(data->Connection());
+        }
+        texts.sort();
+        QCOMPARE(texts, QStringList({"lite", "pg"}));
+        QCOMPARE(GetNodeData(FindConnectionNode("pg", form.ObjectsTree))->RowNo, 1);
+        QCOMPARE(GetNodeData(FindConnectionNode("lite", form.ObjectsTree))->RowNo, 2);
+
+        TMListView *list = form.RightPanelFrame->ObjectsList;
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QStringList shown;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            shown.append(list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(1));
+        shown.sort();
+        QCOMPARE(shown, QStringList({"lite|notes.db", "pg|PostgreSQL 15"}));
     }
 
 private:
