@@ -275,3 +275,23 @@ bool TMainForm::ShowFolder(QTreeWidgetItem *Node, bool Force)
     RightPanelFrame->ClearList();
     return false;
 }
+
+void TMainForm::StoreConnectionComment(QTreeWidgetItem *Node, const QString &Comment)
+{
+    TItemData *data = GetNodeData(Node);
+    if (!data)
+        return;
+    TConnectionConfig config;
+    const int index = config.IndexOfName(Node->text(0));
+    if (index < 0)
+        return;
+    config.SetComment(index, Comment);
+    const QString stored = config.GetComment(index);
+    TNodeDataset *root = m_rootData ? m_rootData->NodeDataset() : nullptr;
+    if (root && data->RowNo > 0 && data->RowNo <= root->RecordCount()) {
+        root->SetRecNo(data->RowNo);
+        root->Edit();
+        root->FieldByName(QStringLiteral("Comment"))->SetAsString(stored);
+        root->Post();
+    }
+}

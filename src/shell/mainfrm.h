@@ -50,6 +50,9 @@ public:
                              TItemType ItemType, TMConnection *Connection, bool Owns,
                              bool SavePassword);
     bool ShowFolder(QTreeWidgetItem *Node, bool Force);
+    // Records Comment as the comment of the connection node's profile, found by the node's
+    // name (skipped Sybase and SQL Server profiles shift the indexes), and in its root row.
+    void StoreConnectionComment(QTreeWidgetItem *Node, const QString &Comment);
 
 protected:
     void closeEvent(QCloseEvent *Event) override;

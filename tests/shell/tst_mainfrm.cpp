@@ -5,6 +5,7 @@
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
 #include "core/connectionconfig.h"
+#include "platform/dataset/field.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/objectslistfrm.h"
@@ -146,6 +147,37 @@ private slots:
             shown.append(list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(1));
         shown.sort();
         QCOMPARE(shown, QStringList({"lite|notes.db", "pg|PostgreSQL 15"}));
+    }
+
+    // A skipped profile before the connection must not move the comment to another profile.
+    void commentWrittenToProfileByName()
+    {
+        {
+            TConnectionConfig config;
+            config.SetCount(3);
+            const QStringList names = {"mss", "pg", "lite"};
+            const QStringList protocols = {"mssql", "postgresql", "sqlite-3"};
+            for (int i = 0; i < 3; ++i) {
+                config.SetName(i, names[i]);
+                config.SetProtocol(i, protocols[i]);
+                config.SetComment(i, names[i] + " comment");
+            }
+        }
+        TMainForm form;
+        QTreeWidgetItem *pg = FindConnectionNode("pg", form.ObjectsTree);
+        QVERIFY(pg);
+        form.StoreConnectionComment(pg, "PostgreSQL 15.4 (quornell@localhost:55432)");
+        {
+            TConnectionConfig config;
+            QCOMPARE(config.GetComment(0), QString("mss comment"));
+            QCOMPARE(config.GetComment(1), QString("PostgreSQL 15.4 (quornell@localhost:55432)"));
+            QCOMPARE(config.GetComment(2), QString("lite comment"));
+        }
+        TNodeDataset *root = GetTreeRootDataset(form.ObjectsTree);
+        root->SetRecNo(GetNodeData(pg)->RowNo);
+        QCOMPARE(root->FieldByName("Name")->AsString(), QString("pg"));
+        QCOMPARE(root->FieldByName("Comment")->AsString(),
+                 QString("PostgreSQL 15.4 (quornell@localhost:55432)"));
     }
 
 private:
