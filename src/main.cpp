@@ -1,7 +1,10 @@
 #include "controls/MStringGridData.h"
+#include "core/appconfig.h"
+#include "core/helpers.h"
+#include "shell/bookmarksconfig.h"
+#include "shell/mainfrm.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
@@ -9,11 +12,22 @@ int main(int argc, char *argv[])
     CreateGridClipboard();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quornell"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quornell"));
-    window.resize(1024, 700);
-    window.show();
+    ResetWait();
+    // A settings file that cannot be read does not stop the start; it is shown and left alone.
+    const QString configError = CreateAppConfig();
+    if (!configError.isEmpty())
+        ShowError(configError);
+    CreateBookmarksConfig();
+
+    auto *window = new TMainForm;
+    MainForm = window;
+    window->show();
     const int result = app.exec();
+
+    // The stores write their files before the window goes.
+    ReleaseBookmarksConfig();
+    ReleaseAppConfig();
+    delete window;
     FreeGridClipboard();
     return result;
 }
