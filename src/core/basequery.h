@@ -281,8 +281,9 @@ public:
     // Also for groups.
     virtual void RenameRole(const QString &OldName, const QString &NewName);
 
-    // Compiles (7 slots, Oracle); nothing in the base. Part is "SPECIFICATION", "BODY" or
-    // empty (all); Kind is the node kind (48 Java source, 50 Java class).
+    // Oracle compiles; nothing in the base. The package or type piece to compile is Oracle's
+    // keyword for its header or "BODY", or empty for both; Kind is the node kind (48 Java
+    // source, 50 Java class).
     virtual void CompileView(const QString &Schema, const QString &Name);
     virtual void CompileProcedure(const QString &Schema, const QString &Name, bool Debug);
     virtual void CompileFunction(const QString &Schema, const QString &Name, bool Debug);
