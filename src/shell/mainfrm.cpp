@@ -169,129 +169,30 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     Event->accept();
 }
 
-namespace
-{
-// The columns of a node whose children are fixed: name and comment.
-TNodeDataset *NewNameCommentDataset()
-{
-    auto *dataset = new TNodeDataset;
-    dataset->SetColumns({QStringLiteral("Name"), QStringLiteral("Comment")}, {ftString, ftString},
-                        {255, 255}, {0, 0}, {true, true});
-    return dataset;
-}
-} // namespace
 
-void TMainForm::LoadConnections(bool Clear)
+QTreeWidgetItem *TMainForm::GetListNode() const
 {
-    if (m_rootData) {
-        if (Clear && m_rootData->NodeDataset())
-            m_rootData->NodeDataset()->Clear(false);
-    } else {
-        m_rootData = std::make_unique<TItemData>(ItemType::Root);
-        m_rootData->SetNodeDataset(NewNameCommentDataset());
-        ObjectsTree->RootData = m_rootData.get();
-    }
-    try {
-        TConnectionConfig config;
-        for (int i = 0; i < config.GetCount(); ++i) {
-            const TDatabaseKind kind = ProtocolToDatabaseKind(config.GetProtocol(i));
-            if (kind == DatabaseKind::Sybase || kind == DatabaseKind::SQLServer)
-                continue;
-            const QString name = config.GetName(i);
-            QTreeWidgetItem *node = FindConnectionNode(name, ObjectsTree);
-            TItemData *data = node ? GetNodeData(node) : nullptr;
-            TMConnection *connection = data ? data->Connection() : nullptr;
-            const bool owns = !connection;
-            if (owns)
-                connection = new TMConnection;
-            ApplyConnectionConfig(connection, &config, i);
-            if (node) {
-                if (data)
-                    data->SavePassword = config.GetSavePassword(i);
-            } else {
-                AddNode(nullptr, {name, config.GetComment(i)}, ItemType::Connection, connection,
-                        owns, config.GetSavePassword(i));
-            }
-        }
-    } catch (const std::exception &E) {
-        ShowError(E);
-    }
-    ShowFolder(nullptr, true);
+    return RightPanelFrame->CurrentNode;
 }
 
-void TMainForm::ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
-                                      int Index)
+void TMainForm::SetListedItemKind(TItemType Kind)
 {
-    if (!Connection || !Config || Index < 0)
-        return;
-    ApplyConnectionProfile(Connection, Config, Index);
+    ListedItemKind = Kind;
 }
 
-QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
-                                    TItemType ItemType, TMConnection *Connection, bool Owns,
-                                    bool SavePassword)
+void TMainForm::SetConnectionPanel(QTreeWidgetItem *) {}
+
+void TMainForm::SetAutoCommitPanel(QTreeWidgetItem *) {}
+
+void TMainForm::SelectTreeNode(QTreeWidgetItem *Node, bool)
 {
-    TItemData *parentData = Parent ? GetNodeData(Parent) : m_rootData.get();
-    TNodeDataset *dataset = parentData ? parentData->NodeDataset() : nullptr;
-    const int rowNo = dataset ? int(dataset->RecordCount()) + 1 : 0;
-    if (dataset)
-        dataset->AppendRow(ItemType, Values);
-    const QString name = Values.isEmpty() ? QString() : Values.first().toString();
-    QTreeWidgetItem *node = nullptr;
-    const int count = Parent ? Parent->childCount() : ObjectsTree->topLevelItemCount();
-    for (int i = 0; i < count && !node; ++i) {
-        QTreeWidgetItem *child = Parent ? Parent->child(i) : ObjectsTree->topLevelItem(i);
-        if (child->text(0) == name)
-            node = child;
-    }
-    if (!node) {
-        node = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(ObjectsTree);
-        node->setText(0, name);
-        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    }
-    TItemData *data = GetNodeData(node);
-    if (!data) {
-        data = new TItemData(ItemType);
-        SetNodeData(node, data);
-    }
-    data->ItemType = ItemType;
-    if (Owns)
-        data->SetConnection(Connection);
-    else
-        data->ListItem = nullptr;
-    data->SavePassword = SavePassword;
-    data->RowNo = rowNo;
-    return node;
+    ObjectsTree->setCurrentItem(Node);
 }
 
-bool TMainForm::ShowFolder(QTreeWidgetItem *Node, bool Force)
+bool TMainForm::ConnectionNameExists(const QString &Name) const
 {
-    if (Node && !IsContainerNode(Node))
-        Node = Node->parent();
-    if (!Force && Node == RightPanelFrame->CurrentNode && IsNodeLoaded(Node))
-        return false;
-    if (!Node || IsNodeLoaded(Node))
-        return RightPanelFrame->ShowNode(Node);
-    RightPanelFrame->ClearList();
+    for (int i = 0; i < ObjectsTree->topLevelItemCount(); ++i)
+        if (ObjectsTree->topLevelItem(i)->text(0) == Name)
+            return true;
     return false;
-}
-
-void TMainForm::StoreConnectionComment(QTreeWidgetItem *Node, const QString &Comment)
-{
-    TItemData *data = GetNodeData(Node);
-    if (!data)
-        return;
-    TConnectionConfig config;
-    const int index = config.IndexOfName(Node->text(0));
-    if (index < 0)
-        return;
-    config.SetComment(index, Comment);
-    const QString stored = config.GetComment(index);
-    TNodeDataset *root = m_rootData ? m_rootData->NodeDataset() : nullptr;
-    if (root && data->RowNo > 0 && data->RowNo <= root->RecordCount()) {
-        root->SetRecNo(data->RowNo);
-        root->Edit();
-        root->FieldByName(QStringLiteral("Comment"))->SetAsString(stored);
-        root->Post();
-    }
 }

@@ -12,8 +12,12 @@
 class QSplitter;
 class QTimer;
 class QTreeWidgetItem;
+class TBaseQuery;
 class TConnectionConfig;
+class TDataSet;
+class TImageList;
 class TItemData;
+class TMColumnDef;
 class TMConnection;
 class QWidget;
 class TMTreeView;
@@ -41,18 +45,60 @@ public:
     int GetIconStyle() const { return m_iconStyle; }
     int TreeWidth() const;
 
+    // --- Tree population (mainfrmtree.cpp) ---
+
     // Fills the root of the tree with one node per profile of connections.xml (Sybase and SQL
     // Server profiles are left out); Clear empties the root list first.
     void LoadConnections(bool Clear);
     void ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
                                int Index);
+    void ApplyConnectionConfigToNode(QTreeWidgetItem *Node, const TConnectionConfig *Config,
+                                     int Index);
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
                              TItemType ItemType, TMConnection *Connection, bool Owns,
                              bool SavePassword);
+    void DeleteNode(QTreeWidgetItem *Node);
+    void SetNodeImages(QTreeWidgetItem *Node, int Image, int StateImage, int SelectedImage);
+    void RefreshNode(QTreeWidgetItem *Node, const QString &Name);
     bool ShowFolder(QTreeWidgetItem *Node, bool Force);
     // Records Comment as the comment of the connection node's profile, found by the node's
     // name (skipped Sybase and SQL Server profiles shift the indexes), and in its root row.
     void StoreConnectionComment(QTreeWidgetItem *Node, const QString &Comment);
+    bool GetNodeSavePassword(QTreeWidgetItem *Node) const;
+    void SetNodeSavePassword(QTreeWidgetItem *Node, bool Value);
+    void ShowNodesInList(const TNodeArray &Nodes, bool Resort);
+    static QStringList GetNodeTexts(const TNodeArray &Nodes);
+
+    // The node resolver: loads a node's children; Expand leaves it expanded in the tree.
+    bool ExpandNode(QTreeWidgetItem *Node, bool Expand);
+    bool ExpandConnectionNode(QTreeWidgetItem *Node, bool Expand);
+    bool ExpandDatabaseNode(QTreeWidgetItem *Node, bool Expand);
+    bool ExpandSchemaNode(QTreeWidgetItem *Node, bool Expand);
+    bool ExpandSecurityNode(QTreeWidgetItem *Node, bool Expand);
+    bool ExpandJavaNode(QTreeWidgetItem *Node, bool Expand);
+    bool ExpandQueriesNode(QTreeWidgetItem *Node, bool Expand);
+    bool ExpandVariablesNode(QTreeWidgetItem *Node, bool Expand);
+    bool LoadFolder(QTreeWidgetItem *Node, bool Expand);
+    bool FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
+                    const QVector<TMColumnDef> &Layout);
+    // Asks the pages below the connection's node to close; the disconnect goes ahead only
+    // when all of them did.
+    void ConfirmConnectionClose(TMConnection *Sender, QTreeWidgetItem *Node, bool &Allow);
+    // Asks for the password of a profile that does not keep it; false on Cancel.
+    bool (*PasswordPrompt)(QWidget *Parent, QString &Password) = nullptr;
+
+    // --- Window chrome (mainfrm.cpp) ---
+
+    // Images by index, over the desktop's icon theme.
+    TImageList *ImageList = nullptr;
+    // The node the objects list shows (nil for the connection list).
+    QTreeWidgetItem *GetListNode() const;
+    void SetListedItemKind(TItemType Kind);
+    TItemType GetListedItemKind() const { return ListedItemKind; }
+    void SetConnectionPanel(QTreeWidgetItem *Node);
+    void SetAutoCommitPanel(QTreeWidgetItem *Node);
+    void SelectTreeNode(QTreeWidgetItem *Node, bool Handling);
+    bool ConnectionNameExists(const QString &Name) const;
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
@@ -64,6 +110,7 @@ private:
     void FormChangeBounds();
     void IdleTimerTimer();
 
+    TItemType ListedItemKind = ItemType::Connection;
     // Last bounds in the normal state, as left, top, right, bottom.
     QRect m_savedBounds;
     int m_iconStyle = 3;
