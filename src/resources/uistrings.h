@@ -11,6 +11,97 @@ namespace UIStrings
 inline QString OK() { return QStringLiteral("OK"); }
 inline QString Cancel() { return QStringLiteral("Cancel"); }
 
+// Fixed folders of the object tree: caption and comment.
+inline QString CurrentLoggingSchema() { return QStringLiteral("Current Logging Schema"); }
+inline QString FolderCaption(int ItemType, int DatabaseKind)
+{
+    constexpr int Sybase = 4, Firebird = 5, SQLServer = 6;
+    switch (ItemType) {
+    case 3: return QStringLiteral("Databases");
+    case 5: return QStringLiteral("Schemas");
+    case 7: return QStringLiteral("Tables");
+    case 9: return QStringLiteral("Views");
+    case 11: return DatabaseKind == Firebird ? QStringLiteral("UDFs") : QStringLiteral("Functions");
+    case 13: return QStringLiteral("Procedures");
+    case 15: return QStringLiteral("Triggers");
+    case 17: return QStringLiteral("Packages");
+    case 19: return QStringLiteral("Tablespaces");
+    case 21: return DatabaseKind == Firebird ? QStringLiteral("Generators") : QStringLiteral("Sequences");
+    case 23: return QStringLiteral("Events");
+    case 25: return QStringLiteral("Security");
+    case 26: return DatabaseKind == Sybase || DatabaseKind == SQLServer ? QStringLiteral("Logins") : QStringLiteral("Users");
+    case 28: return QStringLiteral("Roles");
+    case 30: return QStringLiteral("Groups");
+    case 32: return QStringLiteral("Types");
+    case 34: return QStringLiteral("Languages");
+    case 36: return QStringLiteral("Database Links");
+    case 38: return QStringLiteral("Synonyms");
+    case 40: return QStringLiteral("Directories");
+    case 42: return QStringLiteral("Materialized Views");
+    case 44: return QStringLiteral("Materialized View Logs");
+    case 46: return QStringLiteral("Java");
+    case 47: return QStringLiteral("Sources");
+    case 49: return QStringLiteral("Classes");
+    case 51: return QStringLiteral("Resources");
+    case 55: return QStringLiteral("Conversions");
+    case 57: return QStringLiteral("Domains");
+    case 59: return QStringLiteral("Recycle Bin");
+    case 61: return QStringLiteral("XML Schemas");
+    case 63: return QStringLiteral("Aggregates");
+    case 65: return QStringLiteral("Casts");
+    case 67: return QStringLiteral("Operators");
+    case 69: return QStringLiteral("Operator Classes");
+    case 71: return QStringLiteral("Exceptions");
+    case 73: return QStringLiteral("Queries");
+    case 78: return QStringLiteral("Variables");
+    default: return QString();
+    }
+}
+inline QString FolderComment(int ItemType, int DatabaseKind)
+{
+    constexpr int Firebird = 5;
+    switch (ItemType) {
+    case 3: return QStringLiteral("Databases folder");
+    case 5: return QStringLiteral("Schemas folder");
+    case 7: return QStringLiteral("Tables folder");
+    case 9: return QStringLiteral("Views folder");
+    case 11: return DatabaseKind == Firebird ? QStringLiteral("UDFs folder") : QStringLiteral("Functions folder");
+    case 13: return QStringLiteral("Procedures folder");
+    case 15: return QStringLiteral("Triggers folder");
+    case 17: return QStringLiteral("Packages folder");
+    case 19: return QStringLiteral("Tablespaces folder");
+    case 21: return DatabaseKind == Firebird ? QStringLiteral("Generators folder") : QStringLiteral("Sequences folder");
+    case 23: return QStringLiteral("Events folder");
+    case 25: return QStringLiteral("Security folder");
+    case 26: return QStringLiteral("Users folder");
+    case 28: return QStringLiteral("Roles folder");
+    case 30: return QStringLiteral("Groups folder");
+    case 32: return QStringLiteral("Types folder");
+    case 34: return QStringLiteral("Languages folder");
+    case 36: return QStringLiteral("Database links folder");
+    case 38: return QStringLiteral("Synonyms folder");
+    case 40: return QStringLiteral("Directories folder");
+    case 42: return QStringLiteral("Materialized views folder");
+    case 44: return QStringLiteral("Materialized view logs folder");
+    case 46: return QStringLiteral("Java sources/classes/resources folder");
+    case 47: return QStringLiteral("Java sources folder");
+    case 49: return QStringLiteral("Java classes folder");
+    case 51: return QStringLiteral("Java resources folder");
+    case 55: return QStringLiteral("Conversions folder");
+    case 57: return QStringLiteral("Domains folder");
+    case 59: return QStringLiteral("Recycle bin folder");
+    case 61: return QStringLiteral("XML schemas folder");
+    case 63: return QStringLiteral("Aggregates folder");
+    case 65: return QStringLiteral("Casts folder");
+    case 67: return QStringLiteral("Operators folder");
+    case 69: return QStringLiteral("Operator classes folder");
+    case 71: return QStringLiteral("Exceptions folder");
+    case 73: return QStringLiteral("Queries folder");
+    case 78: return QStringLiteral("Variables folder");
+    default: return QString();
+    }
+}
+
 // The name prompt, and its password form.
 inline QString EnterNameCaption() { return QStringLiteral("Enter Name"); }
 inline QString EnterNamePrompt() { return QStringLiteral("Enter Name:"); }

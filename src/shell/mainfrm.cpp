@@ -7,6 +7,7 @@
 #include "core/mconnection.h"
 #include "shell/itemdata.h"
 #include "shell/nodedataset.h"
+#include "shell/nodeclipboard.h"
 #include "shell/objectslistfrm.h"
 
 #include <QCloseEvent>
@@ -52,6 +53,7 @@ TMainForm::TMainForm(QWidget *AParent) : QMainWindow(AParent)
     connect(IdleTimer, &QTimer::timeout, this, &TMainForm::IdleTimerTimer);
 
     FormCreate();
+    ConnectTreeEvents();
     IdleTimer->start();
 }
 

@@ -4,6 +4,7 @@
 // the right. It restores and saves its layout through the application settings and closes
 // only when every open page agrees.
 
+#include "core/columndefs.h"
 #include "shell/nodedataset.h"
 
 #include <QMainWindow>
@@ -17,10 +18,10 @@ class TConnectionConfig;
 class TDataSet;
 class TImageList;
 class TItemData;
-class TMColumnDef;
 class TMConnection;
 class QWidget;
 class TMTreeView;
+class TNodeClipboard;
 class TObjectsListFrame;
 
 class TMainForm : public QMainWindow
@@ -80,14 +81,26 @@ public:
     bool ExpandVariablesNode(QTreeWidgetItem *Node, bool Expand);
     bool LoadFolder(QTreeWidgetItem *Node, bool Expand);
     bool FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
-                    const QVector<TMColumnDef> &Layout);
+                    const TMColumnDefs &Layout);
     // Asks the pages below the connection's node to close; the disconnect goes ahead only
     // when all of them did.
+    // Adds fixed folders below Node, captioned for its server kind.
+    void AddFolders(QTreeWidgetItem *Node, const QVector<TItemType> &Folders);
     void ConfirmConnectionClose(TMConnection *Sender, QTreeWidgetItem *Node, bool &Allow);
-    // Asks for the password of a profile that does not keep it; false on Cancel.
-    bool (*PasswordPrompt)(QWidget *Parent, QString &Password) = nullptr;
+    // Opens the selected node: loads an unloaded one (connecting a connection node) and
+    // shows its folder.
+    void ObjectsTreeDblClick();
+    // A selected folder is shown, and loaded first when it is not a connection node.
+    void ObjectsTreeSelectionChanged();
+    void ConnectTreeEvents();
 
     // --- Window chrome (mainfrm.cpp) ---
+
+    // The tree's and the list's selection handlers work only while these are set.
+    bool MainWindowSelectionHandling = true;
+    bool MainWindowListSelectionHandling = true;
+    // Copied or cut objects.
+    std::unique_ptr<TNodeClipboard> NodeClipboard;
 
     // Images by index, over the desktop's icon theme.
     TImageList *ImageList = nullptr;

@@ -1,14 +1,25 @@
 #include "shell/mainfrm.h"
 
 #include "controls/MTreeView.h"
-#include "core/columndefs.h"
 #include "core/appconfig.h"
+#include "core/basequery.h"
+#include "core/columndefs.h"
+#include "core/commonfuncs.h"
 #include "core/connectionconfig.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
+#include "core/queryconfig.h"
+#include "core/sqltext.h"
+#include "resources/uistrings.h"
+#include "shell/connectionfrm.h"
+#include "shell/entertextdlg.h"
+#include "shell/folderset.h"
 #include "shell/itemdata.h"
+#include "shell/nodeclipboard.h"
 #include "shell/nodedataset.h"
 #include "shell/objectslistfrm.h"
+
+#include <QSet>
 
 namespace
 {
@@ -47,6 +58,20 @@ void TMainForm::LoadConnections(bool Clear)
                 connection = new TMConnection;
             ApplyConnectionConfig(connection, &config, i);
             if (node) {
+                if (HasDatabaseConnections(kind)) {
+                    for (int c = 0; c < node->childCount(); ++c) {
+                        QTreeWidgetItem *folder = node->child(c);
+                        if (GetNodeItemType(folder) != ItemType::Databases)
+                            continue;
+                        for (int d = 0; d < folder->childCount(); ++d)
+                            if (TItemData *db = GetNodeData(folder->child(d));
+                                db && db->Connection())
+                                ApplyConnectionConfig(db->Connection(), &config, i);
+                        break;
+                    }
+                }
+                const int image = DatabaseKindImageIndex(kind);
+                SetNodeImages(node, image, image, image);
                 if (data)
                     data->SavePassword = config.GetSavePassword(i);
             } else {
@@ -54,10 +79,11 @@ void TMainForm::LoadConnections(bool Clear)
                         owns, config.GetSavePassword(i));
             }
         }
+        SetConnectionPanel(ObjectsTree->currentItem());
+        ShowFolder(nullptr, true);
     } catch (const std::exception &E) {
         ShowError(E);
     }
-    ShowFolder(nullptr, true);
 }
 
 void TMainForm::ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
@@ -66,6 +92,9 @@ void TMainForm::ApplyConnectionConfig(TMConnection *Connection, const TConnectio
     if (!Connection || !Config || Index < 0)
         return;
     ApplyConnectionProfile(Connection, Config, Index);
+    Connection->OnConfirmClose = [this](TMConnection *Sender, QTreeWidgetItem *Node, bool &Allow) {
+        ConfirmConnectionClose(Sender, Node, Allow);
+    };
 }
 
 QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
@@ -102,6 +131,10 @@ QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray
         data->ListItem = nullptr;
     data->SavePassword = SavePassword;
     data->RowNo = rowNo;
+    const int image = ItemType == ItemType::Connection && Connection
+                          ? DatabaseKindImageIndex(Connection->DatabaseKind())
+                          : ItemTypeImageIndex(ItemType);
+    SetNodeImages(node, image, image, image);
     return node;
 }
 
@@ -109,8 +142,11 @@ bool TMainForm::ShowFolder(QTreeWidgetItem *Node, bool Force)
 {
     if (Node && !IsContainerNode(Node))
         Node = Node->parent();
-    if (!Force && Node == RightPanelFrame->CurrentNode && IsNodeLoaded(Node))
+    if (!Force && Node == GetListNode() && IsNodeLoaded(Node))
         return false;
+    SetConnectionPanel(ObjectsTree->currentItem());
+    SetAutoCommitPanel(ObjectsTree->currentItem());
+    SetListedItemKind(Node ? GetNodeItemType(Node) : ItemType::Root);
     if (!Node || IsNodeLoaded(Node))
         return RightPanelFrame->ShowNode(Node);
     RightPanelFrame->ClearList();
@@ -137,30 +173,127 @@ void TMainForm::StoreConnectionComment(QTreeWidgetItem *Node, const QString &Com
     }
 }
 
-// Filled in below as the tree population grows.
-void TMainForm::ApplyConnectionConfigToNode(QTreeWidgetItem *, const TConnectionConfig *, int) {}
+namespace
+{
+// Suspends the tree's painting while nodes are added, restoring the previous state (the
+// loaders nest).
+class TTreeUpdate
+{
+public:
+    explicit TTreeUpdate(QWidget *Tree) : m_tree(Tree), m_was(Tree->updatesEnabled())
+    {
+        m_tree->setUpdatesEnabled(false);
+    }
+    ~TTreeUpdate() { m_tree->setUpdatesEnabled(m_was); }
+
+private:
+    QWidget *m_tree;
+    bool m_was;
+};
+
+// Ends the wait cursor however the loader leaves.
+class TWait
+{
+public:
+    TWait() { BeginWait(); }
+    ~TWait() { EndWait(); }
+};
+
+// Only the first 255 characters of a name tell nodes apart.
+QString NodeKey(const QString &Text)
+{
+    return Text.left(255);
+}
+
+bool HasChildrenKind(TItemType Kind)
+{
+    if ((Kind >= 2 && Kind <= 7) || Kind == 9 || Kind == 26 || Kind == 46 || Kind == 47 ||
+        Kind == 49 || Kind == 51 || Kind == 76 || Kind == 77)
+        return true;
+    if (Kind >= 11 && Kind <= 25 && Kind % 2 == 1)
+        return true;
+    if (Kind >= 28 && Kind <= 44 && Kind % 2 == 0)
+        return true;
+    return Kind >= 55 && Kind <= 73 && Kind % 2 == 1;
+}
+} // namespace
+
+void TMainForm::AddFolders(QTreeWidgetItem *Node, const TItemTypeList &Folders)
+{
+    const TDatabaseKind kind = GetNodeDatabaseKind(Node);
+    for (const TItemType folder : Folders)
+        AddNode(Node,
+                {UIStrings::FolderCaption(folder, kind), UIStrings::FolderComment(folder, kind)},
+                folder, nullptr, false, false);
+}
+
+void TMainForm::ApplyConnectionConfigToNode(QTreeWidgetItem *Node, const TConnectionConfig *Config,
+                                            int Index)
+{
+    if (!Node)
+        return;
+    if (TItemData *data = GetNodeData(Node); data && data->Connection())
+        ApplyConnectionConfig(data->Connection(), Config, Index);
+    for (int i = 0; i < Node->childCount(); ++i)
+        ApplyConnectionConfigToNode(Node->child(i), Config, Index);
+}
+
 void TMainForm::DeleteNode(QTreeWidgetItem *Node)
 {
+    if (!Node)
+        return;
+    if (QTreeWidgetItem *listItem = GetNodeListItem(Node)) {
+        SetNodeListItem(Node, nullptr);
+        delete listItem;
+    }
+    if (NodeClipboard)
+        NodeClipboard->RemoveNodes({Node});
+    bool closed = true;
+    RightPanelFrame->NotifyNodeChanged(this, Node, Node->text(0), 1, closed);
     delete Node;
 }
-void TMainForm::SetNodeImages(QTreeWidgetItem *, int, int, int) {}
-void TMainForm::RefreshNode(QTreeWidgetItem *, const QString &) {}
+
+void TMainForm::SetNodeImages(QTreeWidgetItem *Node, int Image, int, int)
+{
+    // One image serves the normal, selected and state pictures.
+    TCTreeView::SetNodeImageIndex(Node, Image);
+}
+
+void TMainForm::RefreshNode(QTreeWidgetItem *Node, const QString &Name)
+{
+    QTreeWidgetItem *container = GetContainerNode(Node);
+    if (!container)
+        return;
+    TTreeUpdate update(ObjectsTree);
+    QString select = Name;
+    if (select.isEmpty() && ObjectsTree->currentItem())
+        select = ObjectsTree->currentItem()->text(0);
+    SetNodeLoaded(container, false);
+    ExpandNode(container, true);
+    ShowFolder(container, true);
+    if (!select.isEmpty())
+        ObjectsTree->SelectChildByText(container, select);
+}
+
 bool TMainForm::GetNodeSavePassword(QTreeWidgetItem *Node) const
 {
     const TItemData *data = GetNodeData(Node);
     return data && data->ItemType == ItemType::Connection && data->SavePassword;
 }
+
 void TMainForm::SetNodeSavePassword(QTreeWidgetItem *Node, bool Value)
 {
     TItemData *data = GetNodeData(Node);
     if (data && data->ItemType == ItemType::Connection)
         data->SavePassword = Value;
 }
+
 void TMainForm::ShowNodesInList(const TNodeArray &Nodes, bool Resort)
 {
     RightPanelFrame->AddListItems(Nodes, Resort);
     RightPanelFrame->SelectItems(GetNodeTexts(Nodes));
 }
+
 QStringList TMainForm::GetNodeTexts(const TNodeArray &Nodes)
 {
     QStringList result;
@@ -169,17 +302,490 @@ QStringList TMainForm::GetNodeTexts(const TNodeArray &Nodes)
             result.append(node->text(0));
     return result;
 }
-bool TMainForm::ExpandNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandConnectionNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandDatabaseNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandSchemaNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandSecurityNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandJavaNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandQueriesNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandVariablesNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::LoadFolder(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::FillFolder(QTreeWidgetItem *, TDataSet *, bool, const QVector<TMColumnDef> &)
+
+bool TMainForm::ExpandNode(QTreeWidgetItem *Node, bool Expand)
 {
-    return false;
+    TItemData *data = GetNodeData(Node);
+    if (!data)
+        return false;
+    TWait wait;
+    try {
+        const TItemType kind = data->ItemType;
+        bool handled = true;
+        bool ok = false;
+        switch (kind) {
+        case ItemType::Connection:
+            ok = ExpandConnectionNode(Node, Expand);
+            break;
+        case ItemType::Database:
+            ok = ExpandDatabaseNode(Node, Expand);
+            break;
+        case ItemType::Schema:
+            ok = ExpandSchemaNode(Node, Expand);
+            break;
+        case ItemType::Security:
+            ok = ExpandSecurityNode(Node, Expand);
+            break;
+        case ItemType::Java:
+            ok = ExpandJavaNode(Node, Expand);
+            break;
+        case ItemType::Queries:
+            ok = ExpandQueriesNode(Node, Expand);
+            break;
+        case ItemType::GlobalVariables:
+        case ItemType::SessionVariables:
+            handled = GetNodeDatabaseKind(Node) == DatabaseKind::MySQL;
+            if (handled)
+                ok = ExpandVariablesNode(Node, Expand);
+            break;
+        default:
+            handled = false;
+        }
+        if (handled && !ok)
+            return false;
+        if (!HasChildrenKind(kind))
+            return true;
+        if (!handled && !LoadFolder(Node, Expand))
+            return false;
+        data->Loaded = true;
+        if (IsFolderNode(Node))
+            ObjectsTree->SortChildren(Node);
+        return true;
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return false;
+    }
 }
-void TMainForm::ConfirmConnectionClose(TMConnection *, QTreeWidgetItem *, bool &) {}
+
+bool TMainForm::ExpandConnectionNode(QTreeWidgetItem *Node, bool Expand)
+{
+    TItemData *data = GetNodeData(Node);
+    if (!data || data->ItemType != ItemType::Connection || !data->Connection())
+        return false;
+    TMConnection *connection = data->Connection();
+    try {
+        if (!connection->Connected()) {
+            if (!data->SavePassword) {
+                TEnterTextDlg dialog(this);
+                dialog.setWindowTitle(UIStrings::EnterPasswordCaption());
+                dialog.SetPrompt(UIStrings::EnterPasswordPrompt());
+                dialog.SetPasswordMode();
+                dialog.SetText(connection->Password());
+                if (dialog.ShowModal() != QDialog::Accepted)
+                    return false;
+                connection->SetPassword(dialog.GetText());
+            }
+            connection->Connect();
+            if (!connection->Connected())
+                return false;
+            StoreConnectionComment(Node, connection->GetServerInfo());
+        }
+        const TDatabaseKind kind = connection->DatabaseKind();
+        const bool listsItself = kind == DatabaseKind::Firebird || kind == DatabaseKind::SQLite;
+        if (!listsItself)
+            data->SetNodeDataset(NewNameCommentDataset());
+        TTreeUpdate update(ObjectsTree);
+        bool result = true;
+        if (kind == DatabaseKind::SQLite) {
+            result = LoadFolder(Node, Expand);
+            if (!result && connection->Connected())
+                connection->TryDisconnect(Node);
+        } else if (kind == DatabaseKind::Firebird) {
+            result = ExpandSchemaNode(Node, Expand);
+        } else {
+            for (const TItemType folder : ConnectionFolders(kind)) {
+                if (folder == ItemType::Schema)
+                    AddNode(Node, {connection->CurrentSchema(), UIStrings::CurrentLoggingSchema()},
+                            folder, nullptr, false, false);
+                else
+                    AddFolders(Node, {folder});
+            }
+        }
+        Node->setExpanded(Expand && result);
+        return result;
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return false;
+    }
+}
+
+bool TMainForm::ExpandDatabaseNode(QTreeWidgetItem *Node, bool Expand)
+{
+    TItemData *data = GetNodeData(Node);
+    if (!data)
+        return false;
+    const TDatabaseKind kind = GetNodeDatabaseKind(Node);
+    if (kind == DatabaseKind::PostgreSQL) {
+        TTreeUpdate update(ObjectsTree);
+        data->SetNodeDataset(NewNameCommentDataset());
+        AddFolders(Node, DatabaseFolders(kind));
+        Node->setExpanded(Expand);
+        return true;
+    }
+    if (kind == DatabaseKind::Sybase || kind == DatabaseKind::SQLServer) {
+        LoadFolder(Node, Expand);
+        return true;
+    }
+    return ExpandSchemaNode(Node, Expand);
+}
+
+bool TMainForm::ExpandSchemaNode(QTreeWidgetItem *Node, bool Expand)
+{
+    TItemData *data = GetNodeData(Node);
+    TMConnection *connection = GetNodeConnection(Node);
+    if (!data || !connection)
+        return false;
+    TTreeUpdate update(ObjectsTree);
+    if (!connection->Connected())
+        connection->Connect();
+    const TDatabaseKind kind = connection->DatabaseKind();
+    const bool oracleSchema = kind == DatabaseKind::Oracle && data->ItemType == ItemType::Schema;
+    const bool isPublic = oracleSchema && Node->text(0) == QLatin1String("PUBLIC");
+    // The connection's own schema is the first child of the connection node.
+    const bool isCurrent =
+        oracleSchema && Node->parent() && GetNodeItemType(Node->parent()) == ItemType::Connection;
+    const int version = kind == DatabaseKind::MySQL ? connection->ServerVersionNumber() : 0;
+    data->SetNodeDataset(NewNameCommentDataset());
+    AddFolders(Node, SchemaFolders(kind, version, isPublic, isCurrent));
+    Node->setExpanded(Expand);
+    return true;
+}
+
+bool TMainForm::ExpandSecurityNode(QTreeWidgetItem *Node, bool Expand)
+{
+    TItemData *data = GetNodeData(Node);
+    if (!data || data->ItemType != ItemType::Security)
+        return false;
+    TTreeUpdate update(ObjectsTree);
+    data->SetNodeDataset(NewNameCommentDataset());
+    AddFolders(Node, SecurityFolders(GetNodeDatabaseKind(Node)));
+    Node->setExpanded(Expand);
+    return true;
+}
+
+bool TMainForm::ExpandJavaNode(QTreeWidgetItem *Node, bool Expand)
+{
+    TItemData *data = GetNodeData(Node);
+    if (!data || data->ItemType != ItemType::Java)
+        return false;
+    TTreeUpdate update(ObjectsTree);
+    data->SetNodeDataset(NewNameCommentDataset());
+    AddFolders(Node, {ItemType::JavaSources, ItemType::JavaClasses, ItemType::JavaResources});
+    Node->setExpanded(Expand);
+    return true;
+}
+
+bool TMainForm::ExpandQueriesNode(QTreeWidgetItem *Node, bool Expand)
+{
+    TItemData *data = GetNodeData(Node);
+    if (!data || data->ItemType != ItemType::Queries)
+        return false;
+    try {
+        TTreeUpdate update(ObjectsTree);
+        TQueryConfig config;
+        auto *dataset = new TNodeDataset;
+        dataset->SetColumns(
+            {QStringLiteral("Name"), QStringLiteral("Modified"), QStringLiteral("Size")},
+            {ftString, ftString, ftString}, {255, 255, 255}, {0, 0, 0}, {true, true, true});
+        data->SetNodeDataset(dataset);
+        const QString connectionName = GetNodeConnectionName(Node);
+        const QString database = GetNodeDatabaseName(Node);
+        const QString schema = GetNodeSchemaName(Node);
+        const int count = config.GetCount(connectionName, database, schema);
+        for (int i = 0; i < count; ++i)
+            AddNode(Node,
+                    {config.GetQueryName(connectionName, database, schema, i),
+                     config.GetQueryDate(connectionName, database, schema, i),
+                     config.GetQuerySize(connectionName, database, schema, i)},
+                    ItemType::Query, nullptr, false, false);
+        Node->setExpanded(Expand);
+        ObjectsTree->SortChildren(Node);
+        return true;
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return false;
+    }
+}
+
+bool TMainForm::ExpandVariablesNode(QTreeWidgetItem *Node, bool Expand)
+{
+    TItemData *data = GetNodeData(Node);
+    if (!data || (data->ItemType != ItemType::GlobalVariables &&
+                  data->ItemType != ItemType::SessionVariables))
+        return false;
+    TTreeUpdate update(ObjectsTree);
+    data->SetNodeDataset(NewNameCommentDataset());
+    AddFolders(Node, {ItemType::Variables});
+    Node->setExpanded(Expand);
+    return true;
+}
+
+bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
+{
+    TMConnection *connection = GetNodeConnection(Node);
+    if (!connection)
+        return false;
+    TWait wait;
+    try {
+        if (!connection->Connected())
+            connection->Connect();
+        if (!connection->Connected())
+            return false;
+        std::unique_ptr<TBaseQuery> query = CreateQuery(connection);
+        const TDatabaseKind kind = connection->DatabaseKind();
+        QString container;
+        switch (kind) {
+        case DatabaseKind::MySQL:
+        case DatabaseKind::SQLite:
+            container = GetNodeDatabaseName(Node);
+            break;
+        case DatabaseKind::PostgreSQL:
+        case DatabaseKind::Sybase:
+        case DatabaseKind::SQLServer:
+        case DatabaseKind::Oracle:
+            container = GetNodeSchemaName(Node);
+            break;
+        case DatabaseKind::Firebird:
+            break;
+        default:
+            return false;
+        }
+        const QString currentSchema = connection->CurrentSchema();
+        switch (GetNodeItemType(Node)) {
+        case ItemType::Connection:
+            if (kind != DatabaseKind::SQLite)
+                return false;
+            query->ListDatabases();
+            break;
+        case ItemType::Databases:
+            query->ListDatabases();
+            break;
+        case ItemType::Database:
+            query->ListSchemas(false, QString());
+            break;
+        case ItemType::Schemas:
+            query->ListSchemas(false, kind == DatabaseKind::Oracle
+                                          ? QStringLiteral("USERNAME <> '") +
+                                                EscapeSQLString(currentSchema, kind) +
+                                                QLatin1Char('\'')
+                                          : QString());
+            break;
+        case ItemType::Tables:
+            query->ListTables(container);
+            break;
+        case ItemType::Views:
+            query->ListViews(container);
+            break;
+        case ItemType::Functions:
+            query->ListFunctions(container, QString());
+            break;
+        case ItemType::Procedures:
+            query->ListProcedures(container, QString());
+            break;
+        case ItemType::Triggers:
+            query->ListTriggers(container);
+            break;
+        case ItemType::Packages:
+            query->ListPackages(container);
+            break;
+        case ItemType::Tablespaces:
+            query->ListTablespaces();
+            break;
+        case ItemType::Sequences:
+            query->ListSequences(container);
+            break;
+        case ItemType::Events:
+            query->ListEvents(container);
+            break;
+        case ItemType::Users:
+            query->ListUsers(QString());
+            break;
+        case ItemType::Roles:
+            query->ListRoles();
+            break;
+        case ItemType::Groups:
+            query->ListGroups(QString());
+            break;
+        case ItemType::Types:
+            query->ListTypes(container,
+                             kind == DatabaseKind::PostgreSQL
+                                 ? QStringLiteral("t.typtype='b' OR t.typtype='e' OR t.typtype='c'")
+                                 : QString(),
+                             true);
+            break;
+        case ItemType::Languages:
+            query->ListLanguages();
+            break;
+        case ItemType::DatabaseLinks:
+            query->ListDatabaseLinks(container);
+            break;
+        case ItemType::Synonyms:
+            query->ListSynonyms(container);
+            break;
+        case ItemType::Directories:
+            query->ListDirectories(container);
+            break;
+        case ItemType::MaterializedViews:
+            query->ListMaterializedViews(container);
+            break;
+        case ItemType::MaterializedViewLogs:
+            query->ListMaterializedViewLogs(container);
+            break;
+        case ItemType::JavaSources:
+            query->ListJavaSources(container);
+            break;
+        case ItemType::JavaClasses:
+            query->ListJavaClasses(container);
+            break;
+        case ItemType::JavaResources:
+            query->ListJavaResources(container);
+            break;
+        case ItemType::Conversions:
+            query->ListConversions(container);
+            break;
+        case ItemType::Domains:
+            query->ListDomains(container);
+            break;
+        case ItemType::RecycleBin:
+            query->ListRecycleBin(container);
+            break;
+        case ItemType::XMLSchemas:
+            query->ListXMLSchemas(container);
+            break;
+        case ItemType::Aggregates:
+            query->ListAggregates(container);
+            break;
+        case ItemType::Casts:
+            query->ListCasts();
+            break;
+        case ItemType::Operators:
+            query->ListOperators(container);
+            break;
+        case ItemType::OperatorClasses:
+            query->ListOperatorClasses(container);
+            break;
+        case ItemType::Exceptions:
+            query->ListExceptions(container);
+            break;
+        default:
+            return false;
+        }
+        const bool result = FillFolder(Node, query.get(), Expand, query->ColumnDefs);
+        query->Close();
+        return result;
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return false;
+    }
+}
+
+bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
+                           const TMColumnDefs &Layout)
+{
+    TMConnection *connection = GetNodeConnection(Node);
+    TItemData *data = GetNodeData(Node);
+    if (!connection || !data || !Query)
+        return false;
+    TWait wait;
+    const TItemType kind = data->ItemType;
+    TItemType childKind;
+    if (kind == ItemType::Connection) {
+        if (connection->DatabaseKind() != DatabaseKind::SQLite)
+            return false;
+        childKind = ItemType::Database;
+    } else if (kind == ItemType::Databases) {
+        childKind = ItemType::Database;
+    } else if (kind == ItemType::Database || kind == ItemType::Schemas) {
+        childKind = ItemType::Schema;
+    } else if (HasChildrenKind(kind) && kind >= ItemType::Tables && kind != ItemType::Security &&
+               kind != ItemType::Java) {
+        childKind = kind + 1;
+    } else {
+        return false;
+    }
+    try {
+        if (!connection->Connected())
+            connection->Connect();
+        TTreeUpdate update(ObjectsTree);
+        auto *dataset = new TNodeDataset;
+        data->SetNodeDataset(dataset);
+        if (!dataset->SetColumnsFromQuery(Query, Layout))
+            return false;
+        TNodeArray previous;
+        for (int i = 0; i < Node->childCount(); ++i)
+            previous.append(Node->child(i));
+        QSet<QString> names;
+        const TStrArray fieldNames = GetColumnDefFieldNames(Layout);
+        const bool ownConnections =
+            childKind == ItemType::Database && HasDatabaseConnections(connection->DatabaseKind());
+        Query->First();
+        while (!Query->Eof()) {
+            const QString name = Query->Fields().Fields(0)->AsString();
+            std::unique_ptr<TMConnection> copy;
+            if (ownConnections) {
+                copy = CloneConnection(connection);
+                copy->OnConfirmClose = nullptr;
+                copy->SetDatabase(name);
+                copy->SetCatalog(name);
+            }
+            const bool owns = bool(copy);
+            QTreeWidgetItem *child = AddNode(Node, GetRowValues(Query, fieldNames), childKind,
+                                             copy.release(), owns, owns);
+            names.insert(NodeKey(child->text(0)));
+            Query->Next();
+        }
+        for (int i = previous.size() - 1; i >= 0; --i)
+            if (!names.contains(NodeKey(previous[i]->text(0))))
+                DeleteNode(previous[i]);
+        Node->setExpanded(Expand);
+        return true;
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return false;
+    }
+}
+
+void TMainForm::ConfirmConnectionClose(TMConnection *, QTreeWidgetItem *Node, bool &Allow)
+{
+    Allow = RightPanelFrame->CloseNodePages(Node, false);
+}
+
+void TMainForm::ConnectTreeEvents()
+{
+    ObjectsTree->SetSortType(stText);
+    connect(ObjectsTree, &QTreeWidget::itemDoubleClicked, this, [this] { ObjectsTreeDblClick(); });
+    connect(ObjectsTree, &QTreeWidget::currentItemChanged, this,
+            [this] { ObjectsTreeSelectionChanged(); });
+}
+
+void TMainForm::ObjectsTreeDblClick()
+{
+    QTreeWidgetItem *node = ObjectsTree->currentItem();
+    if (!node || IsNodeLoaded(node))
+        return;
+    if (ExpandNode(node, GetNodeItemType(node) == ItemType::Connection))
+        ShowFolder(node, false);
+}
+
+void TMainForm::ObjectsTreeSelectionChanged()
+{
+    QTreeWidgetItem *node = ObjectsTree->currentItem();
+    SetConnectionPanel(node);
+    SetAutoCommitPanel(node);
+    if (MainWindowSelectionHandling && node) {
+        QTreeWidgetItem *folder = IsContainerNode(node) ? node : node->parent();
+        if (folder != GetListNode()) {
+            if (IsNodeLoaded(folder)) {
+                ShowFolder(node, false);
+            } else if (GetNodeItemType(folder) != ItemType::Connection) {
+                if (ExpandNode(folder, false))
+                    ShowFolder(node, false);
+                else if (folder->parent())
+                    ShowFolder(folder->parent(), false);
+            } else if (GetListNode()) {
+                ShowFolder(nullptr, false);
+            }
+        }
+    }
+    RightPanelFrame->PageChanged();
+}

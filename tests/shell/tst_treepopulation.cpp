@@ -1,0 +1,507 @@
+// Filling the object tree against real servers: connecting a profile (with and without a kept
+// password), the folders per server kind, database nodes with their own connections, listed
+// folders and refreshing them.
+
+#include "../shell/pagefixture.h"
+#include "../support/errorboxes.h"
+#include "../support/settingsfiles.h"
+#include "../support/testsupport.h"
+#include "controls/MExtendedNotebook.h"
+#include "controls/MListView.h"
+#include "controls/MTreeView.h"
+#include "core/appconfig.h"
+#include "core/connectionconfig.h"
+#include "core/mconnection.h"
+#include "core/queryconfig.h"
+#include "platform/dataset/field.h"
+#include "shell/entertextdlg.h"
+#include "shell/itemdata.h"
+#include "shell/mainfrm.h"
+#include "shell/nodedataset.h"
+#include "shell/objectslistfrm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace TestSupport;
+
+namespace
+{
+struct Profile {
+    QString name;
+    QString protocol;
+    LiveSetting live;
+    bool savePassword = true;
+};
+
+void writeProfiles(const QList<Profile> &profiles)
+{
+    TConnectionConfig config;
+    config.SetCount(int(profiles.size()));
+    for (int i = 0; i < profiles.size(); ++i) {
+        const Profile &p = profiles[i];
+        config.SetName(i, p.name);
+        config.SetProtocol(i, p.protocol);
+        config.SetHostName(i, p.live.host);
+        config.SetPort(i, p.live.port);
+        config.SetUser(i, p.live.user);
+        config.SetDatabase(i, p.live.database);
+        config.SetSavePassword(i, p.savePassword);
+        if (p.savePassword)
+            config.SetPassword(i, p.live.password);
+        config.SetComment(i, QStringLiteral("old comment"));
+        config.SetAutoCommit(i, true);
+        if (p.protocol.startsWith(QLatin1String("firebird")))
+            config.SetConnectMethodIndex(i, 1);
+    }
+}
+
+QStringList childTexts(const QTreeWidgetItem *node)
+{
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i)
+        texts.append(node->child(i)->text(0));
+    return texts;
+}
+
+QTreeWidgetItem *child(QTreeWidgetItem *node, const QString &text)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == text)
+            return node->child(i);
+    return nullptr;
+}
+
+// Answers the password prompt the next time it shows: the typed text and OK, or Cancel for a
+// null text. Records what the prompt looked like.
+class PasswordAnswer
+{
+public:
+    explicit PasswordAnswer(const QString &Answer) : m_answer(Answer)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<TEnterTextDlg *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++Shown;
+            Caption = dialog->windowTitle();
+            Prompt = dialog->MessageLabel->text();
+            Hidden = dialog->TextEdit->echoMode() == QLineEdit::Password;
+            if (m_answer.isNull()) {
+                dialog->reject();
+            } else {
+                dialog->TextEdit->setText(m_answer);
+                dialog->accept();
+            }
+        });
+        m_timer.start(5);
+    }
+    int Shown = 0;
+    QString Caption;
+    QString Prompt;
+    bool Hidden = false;
+
+private:
+    QString m_answer;
+    QTimer m_timer;
+};
+
+void execOn(TMConnection *connection, const QString &sql)
+{
+    connection->ExecuteSQL(sql);
+}
+} // namespace
+
+class TestTreePopulation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettingsFolder>();
+        QVERIFY(CreateAppConfig().isEmpty());
+    }
+    void cleanup()
+    {
+        ReleaseAppConfig();
+        m_settings.reset();
+    }
+
+    void connectShowsFolders_data();
+    void connectShowsFolders();
+    void passwordPrompt_data();
+    void passwordPrompt();
+    void databaseNodesOwnConnections_data();
+    void databaseNodesOwnConnections();
+    void listedFolderFillsAndRefreshes();
+    void failedListingLeavesFolderUnloaded();
+    void savedQueriesFolder();
+    void closeRefusedByPageKeepsConnection();
+
+private:
+    std::unique_ptr<TestSettingsFolder> m_settings;
+};
+
+void TestTreePopulation::connectShowsFolders_data()
+{
+    QTest::addColumn<int>("server");
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QStringList>("folders");
+    QTest::newRow("postgresql") << int(Server::PostgreSQL) << "postgresql"
+                                << QStringList{"Databases", "Security", "Tablespaces"};
+    QTest::newRow("mariadb") << int(Server::MySQL) << "mysql"
+                             << QStringList{"Databases", "Security"};
+    QTest::newRow("firebird") << int(Server::Firebird) << "firebird-1.5"
+                              << QStringList{"Domains", "Exceptions", "Generators", "Procedures",
+                                             "Queries", "Security",   "Tables",     "Triggers",
+                                             "UDFs",    "Views"};
+    QTest::newRow("sqlite") << -1 << "sqlite-3" << QStringList{"main"};
+}
+
+// Opening a connection node connects it, adds its kind's folders and records the server's
+// description as the profile's comment, in connections.xml and in the connection list.
+void TestTreePopulation::connectShowsFolders()
+{
+    QFETCH(int, server);
+    QFETCH(QString, protocol);
+    QFETCH(QStringList, folders);
+    LiveSetting live;
+    TempFolder temp;
+    if (server >= 0) {
+        QUORNELL_REQUIRE_LIVE(setting, Server(server));
+        live = setting;
+    } else {
+        live.database = temp.newSQLiteFile();
+    }
+    writeProfiles({{QStringLiteral("other"), QStringLiteral("mssql"), {}},
+                   {QStringLiteral("target"), protocol, live}});
+
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("target"), form.ObjectsTree);
+    QVERIFY(node);
+    QVERIFY(!IsNodeLoaded(node));
+    ErrorBoxes errors;
+    QVERIFY(form.ExpandNode(node, true));
+    QVERIFY(errors.Texts.isEmpty());
+    QVERIFY(IsNodeLoaded(node));
+    TMConnection *connection = GetNodeData(node)->Connection();
+    QVERIFY(connection->Connected());
+    QStringList texts = childTexts(node);
+    texts.sort();
+    QCOMPARE(texts, folders);
+    // The node's rows list the same children.
+    QCOMPARE(GetNodeData(node)->NodeDataset()->RecordCount(), folders.size());
+
+    const QString info = connection->GetServerInfo();
+    QVERIFY(!info.isEmpty());
+    {
+        TConnectionConfig config;
+        QCOMPARE(config.GetComment(config.IndexOfName(QStringLiteral("target"))), info);
+        QCOMPARE(config.GetComment(config.IndexOfName(QStringLiteral("other"))),
+                 QStringLiteral("old comment"));
+    }
+    TNodeDataset *root = GetTreeRootDataset(form.ObjectsTree);
+    root->SetRecNo(GetNodeData(node)->RowNo);
+    QCOMPARE(root->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("target"));
+    QCOMPARE(root->FieldByName(QStringLiteral("Comment"))->AsString(), info);
+
+    // Shown in the objects list once opened.
+    QVERIFY(form.ShowFolder(node, true));
+    QCOMPARE(form.RightPanelFrame->ObjectsList->topLevelItemCount(), folders.size());
+}
+
+void TestTreePopulation::passwordPrompt_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<bool>("errorShown");
+    QTest::newRow("cancel") << QString() << false << false;
+    QTest::newRow("wrong") << QStringLiteral("not the password") << false << true;
+    QTest::newRow("right") << QStringLiteral("<live>") << true << false;
+}
+
+// A profile that does not keep its password asks for it; Cancel or a refused login leaves the
+// node closed and unloaded, so the next attempt asks again.
+void TestTreePopulation::passwordPrompt()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, connects);
+    QFETCH(bool, errorShown);
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    writeProfiles({{QStringLiteral("pg"), QStringLiteral("postgresql"), live, false}});
+    if (answer == QLatin1String("<live>"))
+        answer = live.password;
+
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("pg"), form.ObjectsTree);
+    TMConnection *connection = GetNodeData(node)->Connection();
+    QVERIFY(connection->Password().isEmpty());
+    ErrorBoxes errors;
+    {
+        PasswordAnswer prompt(answer);
+        QCOMPARE(form.ExpandNode(node, true), connects);
+        QCOMPARE(prompt.Shown, 1);
+        QCOMPARE(prompt.Caption, QStringLiteral("Enter Password"));
+        QCOMPARE(prompt.Prompt, QStringLiteral("Please enter password:"));
+        QVERIFY(prompt.Hidden);
+    }
+    QCOMPARE(!errors.Texts.isEmpty(), errorShown);
+    QCOMPARE(connection->Connected(), connects);
+    QCOMPARE(IsNodeLoaded(node), connects);
+    QCOMPARE(node->childCount(), connects ? 3 : 0);
+    QVERIFY(!node->isExpanded() || connects);
+    {
+        // The typed password is never written to the profile.
+        TConnectionConfig config;
+        QVERIFY(config.GetPassword(0).isEmpty());
+    }
+    if (!connects) {
+        PasswordAnswer again(live.password);
+        QVERIFY(form.ExpandNode(node, true));
+        QCOMPARE(again.Shown, 1);
+        QVERIFY(connection->Connected());
+    }
+}
+
+void TestTreePopulation::databaseNodesOwnConnections_data()
+{
+    QTest::addColumn<int>("server");
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QStringList>("databaseFolders");
+    QTest::newRow("postgresql") << int(Server::PostgreSQL) << "postgresql"
+                                << QStringList{"Casts", "Languages", "Schemas"};
+    QTest::newRow("mariadb") << int(Server::MySQL) << "mysql"
+                             << QStringList{"Events", "Functions", "Procedures", "Queries",
+                                            "Tables", "Triggers",  "Views"};
+}
+
+// Each listed database gets its own connection to that database, made from the connection
+// node's settings and opened on first use; its folders list that database's objects.
+void TestTreePopulation::databaseNodesOwnConnections()
+{
+    QFETCH(int, server);
+    QFETCH(QString, protocol);
+    QFETCH(QStringList, databaseFolders);
+    QUORNELL_REQUIRE_LIVE(live, Server(server));
+    writeProfiles({{QStringLiteral("srv"), protocol, live}});
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("srv"), form.ObjectsTree);
+    QVERIFY(form.ExpandNode(node, true));
+    TMConnection *main = GetNodeData(node)->Connection();
+    const QString table = uniqueName(QStringLiteral("tree"));
+    execOn(main, QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(table));
+    auto dropTable = qScopeGuard([&] {
+        try {
+            execOn(main, QStringLiteral("DROP TABLE %1").arg(table));
+        } catch (...) {
+        }
+    });
+
+    QTreeWidgetItem *databases = child(node, QStringLiteral("Databases"));
+    QVERIFY(databases);
+    QVERIFY(form.ExpandNode(databases, false));
+    QVERIFY(IsNodeLoaded(databases));
+    QVERIFY(databases->childCount() > 0);
+    QSet<TMConnection *> seen;
+    for (int i = 0; i < databases->childCount(); ++i) {
+        TItemData *data = GetNodeData(databases->child(i));
+        QCOMPARE(data->ItemType, ItemType::Database);
+        QVERIFY(data->Connection());
+        QVERIFY(data->Connection() != main);
+        QVERIFY(!seen.contains(data->Connection()));
+        seen.insert(data->Connection());
+        QCOMPARE(data->Connection()->Database(), databases->child(i)->text(0));
+        QVERIFY(data->SavePassword);
+        QVERIFY(!data->Connection()->Connected());
+    }
+
+    QTreeWidgetItem *db = child(databases, live.database);
+    QVERIFY(db);
+    QVERIFY(form.ExpandNode(db, false));
+    QStringList texts = childTexts(db);
+    texts.sort();
+    QCOMPARE(texts, databaseFolders);
+
+    // Down to the tables of that database, through its own connection.
+    QTreeWidgetItem *tables = child(db, QStringLiteral("Tables"));
+    if (!tables) {
+        QTreeWidgetItem *schemas = child(db, QStringLiteral("Schemas"));
+        QVERIFY(form.ExpandNode(schemas, false));
+        QTreeWidgetItem *schema = child(schemas, QStringLiteral("public"));
+        QVERIFY(schema);
+        QVERIFY(form.ExpandNode(schema, false));
+        tables = child(schema, QStringLiteral("Tables"));
+    }
+    QVERIFY(tables);
+    QVERIFY(form.ExpandNode(tables, false));
+    QVERIFY(child(tables, table));
+    QCOMPARE(GetNodeItemType(child(tables, table)), ItemType::Table);
+    QVERIFY(GetNodeData(db)->Connection()->Connected());
+    QCOMPARE(GetNodeConnection(tables), GetNodeData(db)->Connection());
+}
+
+// A refreshed folder keeps the nodes of objects that still exist (the same nodes, with their
+// data), adds new ones and removes vanished ones; long names are told apart by their first 255
+// characters. SQLite database nodes share the connection node's connection.
+void TestTreePopulation::listedFolderFillsAndRefreshes()
+{
+    TempFolder temp;
+    LiveSetting live;
+    live.database = temp.newSQLiteFile();
+    writeProfiles({{QStringLiteral("lite"), QStringLiteral("sqlite-3"), live}});
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
+    QVERIFY(form.ExpandNode(node, true));
+    TMConnection *connection = GetNodeData(node)->Connection();
+    const QString longName = QString(300, u'x');
+    execOn(connection, QStringLiteral("CREATE TABLE a (id INTEGER)"));
+    execOn(connection, QStringLiteral("CREATE TABLE b (id INTEGER)"));
+    execOn(connection, QStringLiteral("CREATE TABLE \"%1\" (id INTEGER)").arg(longName));
+
+    QTreeWidgetItem *mainDb = child(node, QStringLiteral("main"));
+    QVERIFY(mainDb);
+    QVERIFY(!GetNodeData(mainDb)->Connection());
+    QCOMPARE(GetNodeConnection(mainDb), connection);
+    QVERIFY(form.ExpandNode(mainDb, false));
+    QStringList folders = childTexts(mainDb);
+    folders.sort();
+    QCOMPARE(folders, QStringList({"Queries", "Tables", "Triggers", "Views"}));
+    QTreeWidgetItem *tables = child(mainDb, QStringLiteral("Tables"));
+    QVERIFY(form.ExpandNode(tables, false));
+    QCOMPARE(childTexts(tables), QStringList({"a", "b", longName}));
+    QTreeWidgetItem *a = child(tables, QStringLiteral("a"));
+    QTreeWidgetItem *longNode = child(tables, longName);
+    TItemData *aData = GetNodeData(a);
+
+    execOn(connection, QStringLiteral("DROP TABLE b"));
+    execOn(connection, QStringLiteral("CREATE TABLE c (id INTEGER)"));
+    form.RefreshNode(a, QString());
+    QCOMPARE(childTexts(tables), QStringList({"a", "c", longName}));
+    QCOMPARE(child(tables, QStringLiteral("a")), a);
+    QCOMPARE(GetNodeData(a), aData);
+    QCOMPARE(child(tables, longName), longNode);
+    QCOMPARE(GetNodeData(tables)->NodeDataset()->RecordCount(), 3);
+    QVERIFY(IsNodeLoaded(tables));
+    // The folder is what the list shows, with the refreshed rows.
+    QCOMPARE(form.GetListNode(), tables);
+    QCOMPARE(form.RightPanelFrame->ObjectsList->topLevelItemCount(), 3);
+}
+
+// A listing that fails shows its error and leaves the folder unloaded, so the next opening
+// tries again.
+void TestTreePopulation::failedListingLeavesFolderUnloaded()
+{
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    writeProfiles({{QStringLiteral("pg"), QStringLiteral("postgresql"), live}});
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("pg"), form.ObjectsTree);
+    QVERIFY(form.ExpandNode(node, true));
+    TMConnection *main = GetNodeData(node)->Connection();
+    const QString database = uniqueName(QStringLiteral("gone"));
+    execOn(main, QStringLiteral("CREATE DATABASE %1").arg(database));
+    QTreeWidgetItem *databases = child(node, QStringLiteral("Databases"));
+    QVERIFY(form.ExpandNode(databases, false));
+    QTreeWidgetItem *db = child(databases, database);
+    QVERIFY(db);
+    QVERIFY(form.ExpandNode(db, false));
+    execOn(main, QStringLiteral("DROP DATABASE %1").arg(database));
+
+    QTreeWidgetItem *schemas = child(db, QStringLiteral("Schemas"));
+    ErrorBoxes errors;
+    QVERIFY(!form.ExpandNode(schemas, false));
+    QCOMPARE(errors.Texts.size(), 1);
+    QVERIFY(errors.Texts[0].contains(database));
+    QVERIFY(!IsNodeLoaded(schemas));
+    QCOMPARE(schemas->childCount(), 0);
+
+    // Refreshing the Databases folder drops the vanished database's node.
+    form.RefreshNode(databases, QString());
+    QVERIFY(!child(databases, database));
+    QVERIFY(child(databases, live.database));
+}
+
+// The saved-queries folder lists the queries saved under its connection, database and schema.
+void TestTreePopulation::savedQueriesFolder()
+{
+    TempFolder temp;
+    LiveSetting live;
+    live.database = temp.newSQLiteFile();
+    writeProfiles({{QStringLiteral("lite"), QStringLiteral("sqlite-3"), live}});
+    {
+        TQueryConfig queries;
+        queries.SetCount(QStringLiteral("lite"), QStringLiteral("main"), QString(), 2);
+        queries.SetQueryName(QStringLiteral("lite"), QStringLiteral("main"), QString(), 0,
+                             QStringLiteral("zeta"));
+        queries.SetQuerySQL(QStringLiteral("lite"), QStringLiteral("main"), QString(), 0,
+                            QStringLiteral("SELECT 1"));
+        queries.SetQueryName(QStringLiteral("lite"), QStringLiteral("main"), QString(), 1,
+                             QStringLiteral("alpha"));
+        queries.SetQuerySQL(QStringLiteral("lite"), QStringLiteral("main"), QString(), 1,
+                            QStringLiteral("SELECT 22"));
+        queries.SetCount(QStringLiteral("other"), QStringLiteral("main"), QString(), 1);
+        queries.SetQueryName(QStringLiteral("other"), QStringLiteral("main"), QString(), 0,
+                             QStringLiteral("elsewhere"));
+    }
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
+    QVERIFY(form.ExpandNode(node, true));
+    QTreeWidgetItem *mainDb = child(node, QStringLiteral("main"));
+    QVERIFY(form.ExpandNode(mainDb, false));
+    QTreeWidgetItem *queries = child(mainDb, QStringLiteral("Queries"));
+    QVERIFY(form.ExpandNode(queries, false));
+    QCOMPARE(childTexts(queries), QStringList({"alpha", "zeta"}));
+    QCOMPARE(GetNodeItemType(queries->child(0)), ItemType::Query);
+    TNodeDataset *rows = GetNodeData(queries)->NodeDataset();
+    QCOMPARE(rows->RecordCount(), 2);
+    QVERIFY(rows->FindField(QStringLiteral("Modified")));
+    QVERIFY(rows->FindField(QStringLiteral("Size")));
+}
+
+// Disconnecting asks the pages below the connection node; one that refuses keeps the session.
+void TestTreePopulation::closeRefusedByPageKeepsConnection()
+{
+    TempFolder temp;
+    LiveSetting live;
+    live.database = temp.newSQLiteFile();
+    writeProfiles({{QStringLiteral("lite"), QStringLiteral("sqlite-3"), live}});
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
+    QVERIFY(form.ExpandNode(node, true));
+    TMConnection *connection = GetNodeData(node)->Connection();
+    execOn(connection, QStringLiteral("CREATE TABLE t (id INTEGER)"));
+    QTreeWidgetItem *mainDb = child(node, QStringLiteral("main"));
+    QVERIFY(form.ExpandNode(mainDb, false));
+    QTreeWidgetItem *tables = child(mainDb, QStringLiteral("Tables"));
+    QVERIFY(form.ExpandNode(tables, false));
+    QTreeWidgetItem *t = child(tables, QStringLiteral("t"));
+    QVERIFY(t);
+
+    auto *pages = form.RightPanelFrame->ObjectsPageControl;
+    QPointer<TestPage> page = new TestPage(pages, DatabaseKind::SQLite);
+    pages->addTab(page, QStringLiteral("t"));
+    page->SetNodeResolver([&form](QTreeWidgetItem *n, bool e) { return form.ExpandNode(n, e); });
+    page->SetTreeView(form.ObjectsTree);
+    page->SetNode(t);
+    page->SetParentNode(tables);
+    page->SetObjectName(QStringLiteral("t"));
+    page->SetObjectType(ItemType::Table);
+    page->Test()->AllowClose = false;
+
+    connection->TryDisconnect(node);
+    QVERIFY(connection->Connected());
+    QVERIFY(!page.isNull());
+
+    page->Test()->AllowClose = true;
+    connection->TryDisconnect(node);
+    QVERIFY(!connection->Connected());
+    QTRY_VERIFY(page.isNull());
+}
+
+QTEST_MAIN(TestTreePopulation)
+#include "tst_treepopulation.moc"
