@@ -125,9 +125,14 @@ QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray
         SetNodeData(node, data);
     }
     data->ItemType = ItemType;
-    if (Owns)
-        data->SetConnection(Connection);
-    else
+    if (Owns) {
+        // A reloaded database keeps the connection its pages may be using.
+        TMConnection *present = data->Connection();
+        if (present && present != Connection && present->IsSameDatabase(Connection))
+            delete Connection;
+        else
+            data->SetConnection(Connection);
+    } else
         data->ListItem = nullptr;
     data->SavePassword = SavePassword;
     data->RowNo = rowNo;

@@ -420,10 +420,16 @@ void TestTreePopulation::failedListingLeavesFolderUnloaded()
     QVERIFY(!IsNodeLoaded(schemas));
     QCOMPARE(schemas->childCount(), 0);
 
-    // Refreshing the Databases folder drops the vanished database's node.
+    // Refreshing the Databases folder drops the vanished database's node; a surviving one
+    // keeps its open connection, which its pages may be using.
+    QTreeWidgetItem *kept = child(databases, live.database);
+    TMConnection *keptConnection = GetNodeData(kept)->Connection();
+    keptConnection->Connect();
     form.RefreshNode(databases, QString());
     QVERIFY(!child(databases, database));
-    QVERIFY(child(databases, live.database));
+    QCOMPARE(child(databases, live.database), kept);
+    QCOMPARE(GetNodeData(kept)->Connection(), keptConnection);
+    QVERIFY(keptConnection->Connected());
 }
 
 // The saved-queries folder lists the queries saved under its connection, database and schema.
