@@ -758,7 +758,10 @@ void TMainForm::ConfirmConnectionClose(TMConnection *, QTreeWidgetItem *Node, bo
 void TMainForm::ConnectTreeEvents()
 {
     ObjectsTree->SetSortType(stText);
-    connect(ObjectsTree, &QTreeWidget::itemDoubleClicked, this, [this] { ObjectsTreeDblClick(); });
+    // Queued: the tree toggles the item's expansion after the signal, which would fold a node
+    // just loaded and expanded.
+    connect(ObjectsTree, &QTreeWidget::itemDoubleClicked, this, &TMainForm::ObjectsTreeDblClick,
+            Qt::QueuedConnection);
     connect(ObjectsTree, &QTreeWidget::currentItemChanged, this,
             [this] { ObjectsTreeSelectionChanged(); });
 }
