@@ -703,7 +703,8 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
     } else if (kind == ItemType::Database || kind == ItemType::Schemas) {
         childKind = ItemType::Schema;
     } else if (HasChildrenKind(kind) && kind >= ItemType::Tables && kind != ItemType::Security &&
-               kind != ItemType::Java) {
+               kind != ItemType::Java && kind != ItemType::Queries &&
+               kind != ItemType::GlobalVariables && kind != ItemType::SessionVariables) {
         childKind = kind + 1;
     } else {
         return false;
