@@ -116,6 +116,39 @@ void execOn(TMConnection *connection, const QString &sql)
 {
     connection->ExecuteSQL(sql);
 }
+
+// A window whose only profile, "lite", is a new SQLite file; Open connects it.
+struct SQLiteWindow {
+    TempFolder temp;
+    std::unique_ptr<TMainForm> form;
+    QTreeWidgetItem *node = nullptr;
+    TMConnection *connection = nullptr;
+
+    bool Open()
+    {
+        LiveSetting live;
+        live.database = temp.newSQLiteFile();
+        writeProfiles({{QStringLiteral("lite"), QStringLiteral("sqlite-3"), live}});
+        form = std::make_unique<TMainForm>();
+        node = FindConnectionNode(QStringLiteral("lite"), form->ObjectsTree);
+        if (!node || !form->ExpandNode(node, true))
+            return false;
+        connection = GetNodeData(node)->Connection();
+        return true;
+    }
+    // Opens the named children one after the other from the connection node; the last one,
+    // or nil when one is missing or fails to load.
+    QTreeWidgetItem *OpenPath(const QStringList &names)
+    {
+        QTreeWidgetItem *current = node;
+        for (const QString &name : names) {
+            current = child(current, name);
+            if (!current || !form->ExpandNode(current, false))
+                return nullptr;
+        }
+        return current;
+    }
+};
 } // namespace
 
 class TestTreePopulation : public QObject
@@ -351,36 +384,30 @@ void TestTreePopulation::databaseNodesOwnConnections()
 // characters. SQLite database nodes share the connection node's connection.
 void TestTreePopulation::listedFolderFillsAndRefreshes()
 {
-    TempFolder temp;
-    LiveSetting live;
-    live.database = temp.newSQLiteFile();
-    writeProfiles({{QStringLiteral("lite"), QStringLiteral("sqlite-3"), live}});
-    TMainForm form;
-    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
-    QVERIFY(form.ExpandNode(node, true));
-    TMConnection *connection = GetNodeData(node)->Connection();
+    SQLiteWindow w;
+    QVERIFY(w.Open());
+    TMainForm &form = *w.form;
     const QString longName = QString(300, u'x');
-    execOn(connection, QStringLiteral("CREATE TABLE a (id INTEGER)"));
-    execOn(connection, QStringLiteral("CREATE TABLE b (id INTEGER)"));
-    execOn(connection, QStringLiteral("CREATE TABLE \"%1\" (id INTEGER)").arg(longName));
+    execOn(w.connection, QStringLiteral("CREATE TABLE a (id INTEGER)"));
+    execOn(w.connection, QStringLiteral("CREATE TABLE b (id INTEGER)"));
+    execOn(w.connection, QStringLiteral("CREATE TABLE \"%1\" (id INTEGER)").arg(longName));
 
-    QTreeWidgetItem *mainDb = child(node, QStringLiteral("main"));
+    QTreeWidgetItem *mainDb = w.OpenPath({QStringLiteral("main")});
     QVERIFY(mainDb);
     QVERIFY(!GetNodeData(mainDb)->Connection());
-    QCOMPARE(GetNodeConnection(mainDb), connection);
-    QVERIFY(form.ExpandNode(mainDb, false));
+    QCOMPARE(GetNodeConnection(mainDb), w.connection);
     QStringList folders = childTexts(mainDb);
     folders.sort();
     QCOMPARE(folders, QStringList({"Queries", "Tables", "Triggers", "Views"}));
-    QTreeWidgetItem *tables = child(mainDb, QStringLiteral("Tables"));
-    QVERIFY(form.ExpandNode(tables, false));
+    QTreeWidgetItem *tables = w.OpenPath({QStringLiteral("main"), QStringLiteral("Tables")});
+    QVERIFY(tables);
     QCOMPARE(childTexts(tables), QStringList({"a", "b", longName}));
     QTreeWidgetItem *a = child(tables, QStringLiteral("a"));
     QTreeWidgetItem *longNode = child(tables, longName);
     TItemData *aData = GetNodeData(a);
 
-    execOn(connection, QStringLiteral("DROP TABLE b"));
-    execOn(connection, QStringLiteral("CREATE TABLE c (id INTEGER)"));
+    execOn(w.connection, QStringLiteral("DROP TABLE b"));
+    execOn(w.connection, QStringLiteral("CREATE TABLE c (id INTEGER)"));
     form.RefreshNode(a, QString());
     QCOMPARE(childTexts(tables), QStringList({"a", "c", longName}));
     QCOMPARE(child(tables, QStringLiteral("a")), a);
@@ -435,10 +462,8 @@ void TestTreePopulation::failedListingLeavesFolderUnloaded()
 // The saved-queries folder lists the queries saved under its connection, database and schema.
 void TestTreePopulation::savedQueriesFolder()
 {
-    TempFolder temp;
-    LiveSetting live;
-    live.database = temp.newSQLiteFile();
-    writeProfiles({{QStringLiteral("lite"), QStringLiteral("sqlite-3"), live}});
+    SQLiteWindow w;
+    QVERIFY(w.Open());
     {
         TQueryConfig queries;
         queries.SetCount(QStringLiteral("lite"), QStringLiteral("main"), QString(), 2);
@@ -454,13 +479,8 @@ void TestTreePopulation::savedQueriesFolder()
         queries.SetQueryName(QStringLiteral("other"), QStringLiteral("main"), QString(), 0,
                              QStringLiteral("elsewhere"));
     }
-    TMainForm form;
-    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
-    QVERIFY(form.ExpandNode(node, true));
-    QTreeWidgetItem *mainDb = child(node, QStringLiteral("main"));
-    QVERIFY(form.ExpandNode(mainDb, false));
-    QTreeWidgetItem *queries = child(mainDb, QStringLiteral("Queries"));
-    QVERIFY(form.ExpandNode(queries, false));
+    QTreeWidgetItem *queries = w.OpenPath({QStringLiteral("main"), QStringLiteral("Queries")});
+    QVERIFY(queries);
     QCOMPARE(childTexts(queries), QStringList({"alpha", "zeta"}));
     QCOMPARE(GetNodeItemType(queries->child(0)), ItemType::Query);
     TNodeDataset *rows = GetNodeData(queries)->NodeDataset();
@@ -472,19 +492,14 @@ void TestTreePopulation::savedQueriesFolder()
 // Disconnecting asks the pages below the connection node; one that refuses keeps the session.
 void TestTreePopulation::closeRefusedByPageKeepsConnection()
 {
-    TempFolder temp;
-    LiveSetting live;
-    live.database = temp.newSQLiteFile();
-    writeProfiles({{QStringLiteral("lite"), QStringLiteral("sqlite-3"), live}});
-    TMainForm form;
-    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
-    QVERIFY(form.ExpandNode(node, true));
-    TMConnection *connection = GetNodeData(node)->Connection();
+    SQLiteWindow w;
+    QVERIFY(w.Open());
+    TMainForm &form = *w.form;
+    TMConnection *connection = w.connection;
+    QTreeWidgetItem *node = w.node;
     execOn(connection, QStringLiteral("CREATE TABLE t (id INTEGER)"));
-    QTreeWidgetItem *mainDb = child(node, QStringLiteral("main"));
-    QVERIFY(form.ExpandNode(mainDb, false));
-    QTreeWidgetItem *tables = child(mainDb, QStringLiteral("Tables"));
-    QVERIFY(form.ExpandNode(tables, false));
+    QTreeWidgetItem *tables = w.OpenPath({QStringLiteral("main"), QStringLiteral("Tables")});
+    QVERIFY(tables);
     QTreeWidgetItem *t = child(tables, QStringLiteral("t"));
     QVERIFY(t);
 
