@@ -7,6 +7,7 @@
 #include "core/columndefs.h"
 #include "shell/nodedataset.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <memory>
 
@@ -119,6 +120,11 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    using TNodeIndex = QHash<QString, QTreeWidgetItem *>;
+    // AddNode looking children up in Index (kept up to date) instead of walking them.
+    QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
+                             TItemType ItemType, TMConnection *Connection, bool Owns,
+                             bool SavePassword, TNodeIndex *Index);
     void FormCreate();
     void FormChangeBounds();
     void IdleTimerTimer();

@@ -101,6 +101,13 @@ QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray
                                     TItemType ItemType, TMConnection *Connection, bool Owns,
                                     bool SavePassword)
 {
+    return AddNode(Parent, Values, ItemType, Connection, Owns, SavePassword, nullptr);
+}
+
+QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
+                                    TItemType ItemType, TMConnection *Connection, bool Owns,
+                                    bool SavePassword, TNodeIndex *Index)
+{
     TItemData *parentData = Parent ? GetNodeData(Parent) : m_rootData.get();
     TNodeDataset *dataset = parentData ? parentData->NodeDataset() : nullptr;
     const int rowNo = dataset ? int(dataset->RecordCount()) + 1 : 0;
@@ -108,16 +115,22 @@ QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray
         dataset->AppendRow(ItemType, Values);
     const QString name = Values.isEmpty() ? QString() : Values.first().toString();
     QTreeWidgetItem *node = nullptr;
-    const int count = Parent ? Parent->childCount() : ObjectsTree->topLevelItemCount();
-    for (int i = 0; i < count && !node; ++i) {
-        QTreeWidgetItem *child = Parent ? Parent->child(i) : ObjectsTree->topLevelItem(i);
-        if (child->text(0) == name)
-            node = child;
+    if (Index) {
+        node = Index->value(name);
+    } else {
+        const int count = Parent ? Parent->childCount() : ObjectsTree->topLevelItemCount();
+        for (int i = 0; i < count && !node; ++i) {
+            QTreeWidgetItem *child = Parent ? Parent->child(i) : ObjectsTree->topLevelItem(i);
+            if (child->text(0) == name)
+                node = child;
+        }
     }
     if (!node) {
         node = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(ObjectsTree);
         node->setText(0, name);
         node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        if (Index)
+            Index->insert(name, node);
     }
     TItemData *data = GetNodeData(node);
     if (!data) {
@@ -717,9 +730,14 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
         data->SetNodeDataset(dataset);
         if (!dataset->SetColumnsFromQuery(Query, Layout))
             return false;
+        // Children by text, the first of equal texts, so a large folder is filled in linear
+        // time.
         TNodeArray previous;
+        TNodeIndex index;
         for (int i = 0; i < Node->childCount(); ++i)
             previous.append(Node->child(i));
+        for (int i = previous.size() - 1; i >= 0; --i)
+            index.insert(previous[i]->text(0), previous[i]);
         QSet<QString> names;
         const TStrArray fieldNames = GetColumnDefFieldNames(Layout);
         const bool ownConnections =
@@ -736,7 +754,7 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
             }
             const bool owns = bool(copy);
             QTreeWidgetItem *child = AddNode(Node, GetRowValues(Query, fieldNames), childKind,
-                                             copy.release(), owns, owns);
+                                             copy.release(), owns, owns, &index);
             names.insert(NodeKey(child->text(0)));
             Query->Next();
         }

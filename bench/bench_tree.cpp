@@ -1,0 +1,169 @@
+// Opens a PostgreSQL Tables folder of many tables in the object tree (listing, nodes, rows and
+// the objects list) and refreshes it, against psql running the same listing to /dev/null.
+#include "controls/MTreeView.h"
+#include "core/appconfig.h"
+#include "core/basequery.h"
+#include "core/connectionconfig.h"
+#include "core/mconnection.h"
+#include "shell/itemdata.h"
+#include "shell/mainfrm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+struct Setting {
+    QString host, user, password, database;
+    int port = 0;
+};
+
+Setting ReadSetting(const char *name)
+{
+    Setting s;
+    for (const QString &pair : qEnvironmentVariable(name).split(u';', Qt::SkipEmptyParts)) {
+        const QString key = pair.section(u'=', 0, 0).trimmed().toLower();
+        const QString value = pair.section(u'=', 1).trimmed();
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+        else if (key == QLatin1String("database"))
+            s.database = value;
+    }
+    return s;
+}
+
+QTreeWidgetItem *Child(QTreeWidgetItem *node, const QString &text)
+{
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == text)
+            return node->child(i);
+    return nullptr;
+}
+
+double Seconds(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double RunPsql(const Setting &s, const QString &sql)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral("psql"),
+                  {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
+                   QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
+                   QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
+                   QStringLiteral("-c"), sql});
+    if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitCode() != 0) {
+        fprintf(stderr, "psql failed: %s\n", process.readAllStandardError().constData());
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    int tables = 10000;
+    for (const QString &a : app.arguments().mid(1))
+        if (a.startsWith(QLatin1String("--tables=")))
+            tables = a.mid(9).toInt();
+    const Setting s = ReadSetting("QUORNELL_TEST_PG");
+    if (s.host.isEmpty()) {
+        fprintf(stderr, "QUORNELL_TEST_PG is not set\n");
+        return 1;
+    }
+    CreateAppConfig();
+    {
+        TConnectionConfig config;
+        config.SetCount(1);
+        config.SetName(0, QStringLiteral("pg"));
+        config.SetProtocol(0, QStringLiteral("postgresql"));
+        config.SetHostName(0, s.host);
+        config.SetPort(0, s.port);
+        config.SetUser(0, s.user);
+        config.SetDatabase(0, s.database);
+        config.SetSavePassword(0, true);
+        config.SetPassword(0, s.password);
+    }
+    const QString schema = QStringLiteral("bench_tree_%1").arg(QCoreApplication::applicationPid());
+    int status = 0;
+    {
+        auto form = std::make_unique<TMainForm>();
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("pg"), form->ObjectsTree);
+        if (!form->ExpandNode(node, false))
+            return 1;
+        TMConnection *connection = GetNodeData(node)->Connection();
+        connection->ExecuteSQL(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+        // In batches: one transaction holds a lock per new table.
+        for (int first = 1; first <= tables; first += 500)
+            connection->ExecuteSQL(
+                QStringLiteral("DO $$ BEGIN FOR i IN %1..%2 LOOP EXECUTE format('CREATE TABLE "
+                               "%3.t%s (id integer primary key, v text)', i); END LOOP; END $$")
+                    .arg(first)
+                    .arg(qMin(tables, first + 499))
+                    .arg(schema));
+        QTreeWidgetItem *folder = node;
+        for (const QString &name :
+             {QStringLiteral("Databases"), s.database, QStringLiteral("Schemas"), schema}) {
+            folder = Child(folder, name);
+            if (!folder || !form->ExpandNode(folder, false)) {
+                status = 1;
+                break;
+            }
+        }
+        QTreeWidgetItem *tablesFolder = Child(folder, QStringLiteral("Tables"));
+        if (status == 0 && tablesFolder) {
+            const double open = Seconds([&] {
+                form->ExpandNode(tablesFolder, false);
+                form->ShowFolder(tablesFolder, true);
+            });
+            const int count = tablesFolder->childCount();
+            const double refresh = Seconds([&] { form->RefreshNode(tablesFolder, QString()); });
+            auto query = CreateQuery(GetNodeConnection(tablesFolder));
+            query->ListTables(schema);
+            const QString sql = query->SQLText();
+            query->Close();
+            double peer = -1;
+            for (int run = 0; run < 2; ++run) {
+                const double p = RunPsql(s, sql);
+                if (p >= 0 && (peer < 0 || p < peer))
+                    peer = p;
+            }
+            printf("tree open postgresql tables=%d ours=%.3f peer=%.3f ratio=%.2f\n", count, open,
+                   peer, peer > 0 ? open / peer : 0.0);
+            printf("tree refresh postgresql tables=%d ours=%.3f peer=%.3f ratio=%.2f\n", count,
+                   refresh, peer, peer > 0 ? refresh / peer : 0.0);
+        } else {
+            status = 1;
+        }
+        try {
+            connection->ExecuteSQL(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+        } catch (...) {
+        }
+    }
+    ReleaseAppConfig();
+    return status;
+}
