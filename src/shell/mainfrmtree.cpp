@@ -1,8 +1,8 @@
 #include "shell/mainfrm.h"
 
 #include "controls/MTreeView.h"
-#include "core/columndefs.h"
 #include "core/appconfig.h"
+#include "core/columndefs.h"
 #include "core/connectionconfig.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
@@ -169,15 +169,42 @@ QStringList TMainForm::GetNodeTexts(const TNodeArray &Nodes)
             result.append(node->text(0));
     return result;
 }
-bool TMainForm::ExpandNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandConnectionNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandDatabaseNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandSchemaNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandSecurityNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandJavaNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandQueriesNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::ExpandVariablesNode(QTreeWidgetItem *, bool) { return false; }
-bool TMainForm::LoadFolder(QTreeWidgetItem *, bool) { return false; }
+bool TMainForm::ExpandNode(QTreeWidgetItem *, bool)
+{
+    return false;
+}
+bool TMainForm::ExpandConnectionNode(QTreeWidgetItem *, bool)
+{
+    return false;
+}
+bool TMainForm::ExpandDatabaseNode(QTreeWidgetItem *, bool)
+{
+    return false;
+}
+bool TMainForm::ExpandSchemaNode(QTreeWidgetItem *, bool)
+{
+    return false;
+}
+bool TMainForm::ExpandSecurityNode(QTreeWidgetItem *, bool)
+{
+    return false;
+}
+bool TMainForm::ExpandJavaNode(QTreeWidgetItem *, bool)
+{
+    return false;
+}
+bool TMainForm::ExpandQueriesNode(QTreeWidgetItem *, bool)
+{
+    return false;
+}
+bool TMainForm::ExpandVariablesNode(QTreeWidgetItem *, bool)
+{
+    return false;
+}
+bool TMainForm::LoadFolder(QTreeWidgetItem *, bool)
+{
+    return false;
+}
 bool TMainForm::FillFolder(QTreeWidgetItem *, TDataSet *, bool, const QVector<TMColumnDef> &)
 {
     return false;

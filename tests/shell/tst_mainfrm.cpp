@@ -2,6 +2,7 @@
 #include "../support/settingsfiles.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
+#include "controls/MSplitter.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
 #include "core/connectionconfig.h"
