@@ -230,21 +230,10 @@ void TMListView::CreateIconView()
     FIconView->setResizeMode(QListView::Adjust);
     FIconView->setUniformItemSizes(true);
     FIconView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FIconView, &QAbstractItemView::clicked, this, [this](const QModelIndex &Index) {
-        emit clicked(Index);
-        if (QTreeWidgetItem *item = itemFromIndex(Index))
-            emit itemClicked(item, 0);
-    });
-    connect(FIconView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &Index) {
-        emit doubleClicked(Index);
-        if (QTreeWidgetItem *item = itemFromIndex(Index))
-            emit itemDoubleClicked(item, 0);
-    });
-    connect(FIconView, &QAbstractItemView::activated, this, [this](const QModelIndex &Index) {
-        emit activated(Index);
-        if (QTreeWidgetItem *item = itemFromIndex(Index))
-            emit itemActivated(item, 0);
-    });
+    // The tree widget turns these into its item signals.
+    connect(FIconView, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
+    connect(FIconView, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+    connect(FIconView, &QAbstractItemView::activated, this, &QAbstractItemView::activated);
     connect(FIconView, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
         const QPoint global = FIconView->viewport()->mapToGlobal(Pos);
         const QPoint local = viewport()->mapFromGlobal(global);
