@@ -152,71 +152,63 @@ void TMainForm::CreateToolBars()
 {
     auto *layout = new QHBoxLayout(ToolBarPanela);
     layout->setContentsMargins(0, 0, 0, 0);
-    MainToolBar = new TMToolBar(ToolBarPanela);
-    MainToolBar->setObjectName(QStringLiteral("MainToolBar"));
-    MainToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    MainToolBar->setIconSize(ChildToolBarImageList->Size());
-    auto button = [](TMToolBar *Bar, QAction *Item, const char *Name) {
-        auto *result = qobject_cast<QToolButton *>(Bar->widgetForAction(Item));
-        Item->setObjectName(QString::fromLatin1(Name) + QStringLiteral("Action"));
-        result->setObjectName(QString::fromLatin1(Name));
-        return result;
+    auto newBar = [this](const char *Name, Qt::ToolButtonStyle Style) {
+        auto *bar = new TMToolBar(ToolBarPanela);
+        bar->setObjectName(QString::fromLatin1(Name));
+        bar->setToolButtonStyle(Style);
+        bar->setIconSize(ChildToolBarImageList->Size());
+        return bar;
     };
-    NewConnectionButton =
-        button(MainToolBar,
-               AddToolButton(MainToolBar, UIStrings::NewConnection(), ConnectionsPopupMenu,
-                             MainImages::NewConnection, -1, {}),
-               "NewConnectionButton");
-    PriorFolderButton = button(MainToolBar,
-                               AddToolButton(MainToolBar, UIStrings::PreviousFolder(), nullptr,
-                                             MainImages::PriorFolder, -1, {}),
-                               "PriorFolderButton");
-    NextFolderButton = button(MainToolBar,
-                              AddToolButton(MainToolBar, UIStrings::NextFolder(), nullptr,
-                                            MainImages::NextFolder, -1, {}),
-                              "NextFolderButton");
-    RefreshButton = button(
-        MainToolBar,
-        AddToolButton(MainToolBar, UIStrings::Refresh(), nullptr, MainImages::Refresh, -1, {}),
-        "RefreshButton");
-    layout->addWidget(MainToolBar);
+    MainToolBar = newBar("MainToolBar", Qt::ToolButtonTextBesideIcon);
+    MiscToolBar = newBar("MiscToolBar", Qt::ToolButtonIconOnly);
+    const struct {
+        QToolButton *&Button;
+        TMToolBar *Bar;
+        const char *Name;
+        QString Caption;
+        QMenu *Menu;
+        int Image;
+    } buttons[] = {
+        {NewConnectionButton, MainToolBar, "NewConnectionButton", UIStrings::NewConnection(),
+         ConnectionsPopupMenu, MainImages::NewConnection},
+        {PriorFolderButton, MainToolBar, "PriorFolderButton", UIStrings::PreviousFolder(), nullptr,
+         MainImages::PriorFolder},
+        {NextFolderButton, MainToolBar, "NextFolderButton", UIStrings::NextFolder(), nullptr,
+         MainImages::NextFolder},
+        {RefreshButton, MainToolBar, "RefreshButton", UIStrings::Refresh(), nullptr,
+         MainImages::Refresh},
+        {CommitButton, MiscToolBar, "CommitButton", QString(), nullptr, MainImages::Commit},
+        {RollbackButton, MiscToolBar, "RollbackButton", QString(), nullptr, MainImages::Rollback},
+        {NewQueryBtn, MiscToolBar, "NewQueryBtn", UIStrings::NewQueryHint(), nullptr,
+         MainImages::NewQuery},
+        {BookmarksBtn, MiscToolBar, "BookmarksBtn", QString(), BookmarksPopupMenu,
+         MainImages::Bookmarks},
+    };
+    for (const auto &entry : buttons) {
+        QAction *item = AddToolButton(entry.Bar, entry.Caption, entry.Menu, entry.Image, -1, {});
+        entry.Button = qobject_cast<QToolButton *>(entry.Bar->widgetForAction(item));
+        entry.Button->setObjectName(QString::fromLatin1(entry.Name));
+    }
 
     NavigationBox = new TMNavigationBox(ToolBarPanela);
     NavigationBox->setObjectName(QStringLiteral("NavigationBox"));
     NavigationBox->SetImages(ImageList);
     NavigationBox->SetDefaultBarImageIndex(MainImages::Connections);
-    layout->addWidget(NavigationBox, 1);
-
-    MiscToolBar = new TMToolBar(ToolBarPanela);
-    MiscToolBar->setObjectName(QStringLiteral("MiscToolBar"));
-    MiscToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    MiscToolBar->setIconSize(ChildToolBarImageList->Size());
-    CommitButton = button(
-        MiscToolBar, AddToolButton(MiscToolBar, QString(), nullptr, MainImages::Commit, -1, {}),
-        "CommitButton");
-    RollbackButton = button(
-        MiscToolBar, AddToolButton(MiscToolBar, QString(), nullptr, MainImages::Rollback, -1, {}),
-        "RollbackButton");
-    NewQueryBtn = button(MiscToolBar,
-                         AddToolButton(MiscToolBar, UIStrings::NewQueryHint(), nullptr,
-                                       MainImages::NewQuery, -1, {}),
-                         "NewQueryBtn");
-    BookmarksBtn = button(
-        MiscToolBar,
-        AddToolButton(MiscToolBar, QString(), BookmarksPopupMenu, MainImages::Bookmarks, -1, {}),
-        "BookmarksBtn");
-    layout->addWidget(MiscToolBar);
 
     SearchEdit = new QLineEdit(ToolBarPanela);
     SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
     SearchEdit->setToolTip(UIStrings::SearchHint());
     SearchEdit->setPlaceholderText(UIStrings::SearchHint());
     SearchEdit->setFixedWidth(160);
-    layout->addWidget(SearchEdit);
     SearchBtn = new QToolButton(ToolBarPanela);
     SearchBtn->setObjectName(QStringLiteral("SearchBtn"));
     SearchBtn->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
     SearchBtn->setAutoRaise(true);
+
+    layout->addWidget(MainToolBar);
+    layout->addWidget(NavigationBox, 1);
+    layout->addWidget(MiscToolBar);
+    layout->addWidget(SearchEdit);
     layout->addWidget(SearchBtn);
 }
 

@@ -342,13 +342,7 @@ private slots:
         QFETCH(bool, buttons);
         TestSupport::TempFolder temp;
         const QString file = temp.newSQLiteFile();
-        {
-            TConnectionConfig config;
-            config.SetCount(1);
-            config.SetName(0, "lite");
-            config.SetProtocol(0, "sqlite-3");
-            config.SetDatabase(0, file);
-        }
+        writeProfiles({{"lite", "sqlite-3", "", file}});
         TMainForm form;
         QTreeWidgetItem *node = FindConnectionNode("lite", form.ObjectsTree);
         QVERIFY(node);
@@ -642,12 +636,7 @@ private slots:
     // Export needs a connection; the console a selected node; a new query a queries folder.
     void commandStatesFollowTree()
     {
-        {
-            TConnectionConfig config;
-            config.SetCount(1);
-            config.SetName(0, "pg");
-            config.SetProtocol(0, "postgresql");
-        }
+        writeProfiles({{"pg", "postgresql"}});
         TMainForm form;
         form.IdleTimerTimer();
         QVERIFY(form.ExportConnectionsMenu->isEnabled());
@@ -713,12 +702,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(int, style);
         QFETCH(bool, iconView);
-        {
-            TConnectionConfig config;
-            config.SetCount(1);
-            config.SetName(0, "pg");
-            config.SetProtocol(0, "postgresql");
-        }
+        writeProfiles({{"pg", "postgresql"}});
         TMainForm form;
         form.show();
         TMListView *list = form.RightPanelFrame->ObjectsList;
@@ -795,12 +779,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, exists);
-        {
-            TConnectionConfig config;
-            config.SetCount(1);
-            config.SetName(0, "pg");
-            config.SetProtocol(0, "postgresql");
-        }
+        writeProfiles({{"pg", "postgresql"}});
         TMainForm form;
         new QTreeWidgetItem(FindConnectionNode("pg", form.ObjectsTree), {"Tables"});
         QCOMPARE(form.ConnectionNameExists(name), exists);
@@ -810,15 +789,7 @@ private slots:
     // selecting the selected node again runs the handler only when asked to.
     void selectTreeNodeHandling()
     {
-        {
-            TConnectionConfig config;
-            config.SetCount(2);
-            config.SetName(0, "a");
-            config.SetProtocol(0, "postgresql");
-            config.SetName(1, "b");
-            config.SetProtocol(1, "postgresql");
-            config.SetUser(1, "ann");
-        }
+        writeProfiles({{"a", "postgresql"}, {"b", "postgresql", "ann"}});
         // Declared first: the window reports selection changes while it is destroyed.
         QList<bool> seen;
         TMainForm form;
@@ -839,14 +810,7 @@ private slots:
 
     void selectAndDeselectListItems()
     {
-        {
-            TConnectionConfig config;
-            config.SetCount(2);
-            config.SetName(0, "a");
-            config.SetProtocol(0, "postgresql");
-            config.SetName(1, "b");
-            config.SetProtocol(1, "postgresql");
-        }
+        writeProfiles({{"a", "postgresql"}, {"b", "postgresql"}});
         // Declared first: the window reports selection changes while it is destroyed.
         QList<bool> seen;
         TMainForm form;
@@ -891,6 +855,19 @@ private slots:
     }
 
 private:
+    // Profiles of connections.xml as name, protocol and optionally user and database.
+    static void writeProfiles(const QList<QStringList> &Profiles)
+    {
+        TConnectionConfig config;
+        config.SetCount(int(Profiles.size()));
+        for (int i = 0; i < Profiles.size(); ++i) {
+            config.SetName(i, Profiles[i].value(0));
+            config.SetProtocol(i, Profiles[i].value(1));
+            config.SetUser(i, Profiles[i].value(2));
+            config.SetDatabase(i, Profiles[i].value(3));
+        }
+    }
+
     // The window's own menu entries of that name (the objects-list frame has entries too).
     static QList<QAction *> windowMenuItems(TMainForm &Form, const QString &Name)
     {
