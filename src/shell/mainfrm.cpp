@@ -110,6 +110,8 @@ TMainForm::TMainForm(QWidget *AParent) : QMainWindow(AParent)
 TMainForm::~TMainForm()
 {
     IdleTimer->stop();
+    // The tree reports its clearing below; the panels need not follow it.
+    ObjectsTree->disconnect(this);
     RightPanelFrame->OnStatusChange = nullptr;
     m_nodeClipboard.reset();
     // Nodes free their connections before the root data goes.
