@@ -3,7 +3,9 @@
 #include "controls/imagelist.h"
 #include "controls/sortcompare.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QListView>
 
 #include <algorithm>
 
@@ -182,4 +184,100 @@ void TMListView::ExchangeItems(int Index1, int Index2)
     viewport()->update();
     setCurrentItem(item2);
     item2->setSelected(true);
+}
+
+void TMListView::SetLargeImages(TImageList *Value)
+{
+    FLargeImages = Value;
+    UpdateIconView();
+}
+
+bool TMListView::MultiSelect() const
+{
+    return selectionMode() != QAbstractItemView::SingleSelection;
+}
+
+void TMListView::SetMultiSelect(bool Value)
+{
+    const auto mode =
+        Value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    setSelectionMode(mode);
+    if (FIconView)
+        FIconView->setSelectionMode(mode);
+}
+
+void TMListView::SetViewStyle(int Value)
+{
+    if (Value < ListViewStyle::Icon || Value > ListViewStyle::Report)
+        Value = ListViewStyle::Report;
+    FViewStyle = Value;
+    if (FViewStyle != ListViewStyle::Report && !FIconView)
+        CreateIconView();
+    UpdateIconView();
+}
+
+void TMListView::CreateIconView()
+{
+    FIconView = new QListView(this);
+    FIconView->setObjectName(QStringLiteral("IconView"));
+    FIconView->setModel(model());
+    // Both views share one selection, so handlers that read this view's selection still work.
+    QItemSelectionModel *own = FIconView->selectionModel();
+    FIconView->setSelectionModel(selectionModel());
+    delete own;
+    FIconView->setSelectionMode(selectionMode());
+    FIconView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FIconView->setResizeMode(QListView::Adjust);
+    FIconView->setUniformItemSizes(true);
+    FIconView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The tree widget turns these into its item signals.
+    connect(FIconView, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
+    connect(FIconView, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+    connect(FIconView, &QAbstractItemView::activated, this, &QAbstractItemView::activated);
+    connect(FIconView, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        const QPoint global = FIconView->viewport()->mapToGlobal(Pos);
+        const QPoint local = viewport()->mapFromGlobal(global);
+        if (contextMenuPolicy() == Qt::CustomContextMenu) {
+            emit customContextMenuRequested(local);
+        } else if (contextMenuPolicy() == Qt::DefaultContextMenu) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, local, global);
+            contextMenuEvent(&event);
+        }
+    });
+    FIconView->setGeometry(rect());
+}
+
+void TMListView::UpdateIconView()
+{
+    if (!FIconView)
+        return;
+    if (FViewStyle == ListViewStyle::Report) {
+        if (focusProxy() == FIconView)
+            setFocusProxy(nullptr);
+        FIconView->hide();
+        return;
+    }
+    const bool large = FViewStyle == ListViewStyle::Icon;
+    const QSize small = FSmallImages ? FSmallImages->Size() : QSize(16, 16);
+    FIconView->setIconSize(large ? (FLargeImages ? FLargeImages->Size() : QSize(32, 32)) : small);
+    // Icons above their captions in rows; small icons beside them in rows; the list in columns.
+    FIconView->setViewMode(large ? QListView::IconMode : QListView::ListMode);
+    FIconView->setMovement(QListView::Static);
+    FIconView->setFlow(FViewStyle == ListViewStyle::List ? QListView::TopToBottom
+                                                         : QListView::LeftToRight);
+    FIconView->setWrapping(true);
+    FIconView->setGridSize(large                                    ? QSize(96, 64)
+                           : FViewStyle == ListViewStyle::SmallIcon ? QSize(150, 22)
+                                                                    : QSize());
+    FIconView->setGeometry(rect());
+    FIconView->show();
+    FIconView->raise();
+    setFocusProxy(FIconView);
+}
+
+void TMListView::resizeEvent(QResizeEvent *Event)
+{
+    QTreeWidget::resizeEvent(Event);
+    if (FIconView)
+        FIconView->setGeometry(rect());
 }

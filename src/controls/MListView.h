@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QListView;
 class TImageList;
 
 enum TListViewSortMethod { lvsmNone = 0, lvsmAsc = 1, lvsmDesc = 2 };
@@ -18,6 +19,16 @@ constexpr int Float = 3;
 constexpr int Size = 4;
 constexpr int Percent = 5;
 } // namespace ColumnSortKind
+
+// View styles: the report is the tree view itself; the icon and list styles show the same
+// items and selection through a list view laid over it.
+namespace ListViewStyle
+{
+constexpr int Icon = 0;
+constexpr int SmallIcon = 1;
+constexpr int List = 2;
+constexpr int Report = 3;
+} // namespace ListViewStyle
 
 // The report-style list: an item's caption is column 0, its sub-item k is column k + 1 (an
 // item has that sub-item when its column count is above k + 1). The owner routes its column
@@ -40,6 +51,17 @@ public:
     TImageList *SmallImages() const { return FSmallImages; }
     void SetSmallImages(TImageList *Value);
     TLVCompareEvent OnCompare;
+    // Images of the icon style; the small images' icons at this size when not set.
+    TImageList *LargeImages() const { return FLargeImages; }
+    void SetLargeImages(TImageList *Value);
+
+    int ViewStyle() const { return FViewStyle; }
+    // A value outside the styles counts as the report.
+    void SetViewStyle(int Value);
+    // The list view that shows the icon and list styles; hidden in the report style.
+    QListView *IconView() const { return FIconView; }
+    bool MultiSelect() const;
+    void SetMultiSelect(bool Value);
 
     int GetColumnSortKind(int Index) const;
     void SetColumnSortKind(int Index, int Kind);
@@ -58,7 +80,13 @@ public:
     static int ItemImageIndex(const QTreeWidgetItem *Item);
     void SetItemImageIndex(QTreeWidgetItem *Item, int Index);
 
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+
 private:
+    void CreateIconView();
+    void UpdateIconView();
+
     using TComparer = int (*)(const QString &, const QString &);
 
     TListViewSortMethod FSortMethod = lvsmNone;
@@ -67,4 +95,7 @@ private:
     QVector<int> FColumnSortKinds;
     QVector<int> FColumnImages;
     TImageList *FSmallImages = nullptr;
+    TImageList *FLargeImages = nullptr;
+    int FViewStyle = ListViewStyle::Report;
+    QListView *FIconView = nullptr;
 };

@@ -1,18 +1,33 @@
 #include "shell/mainfrm.h"
 
+#include "controls/MExtendedNotebook.h"
+#include "controls/MListView.h"
+#include "controls/MNavigationBox.h"
+#include "controls/MSplitter.h"
+#include "controls/MStatusBar.h"
+#include "controls/MToolBar.h"
 #include "controls/MTreeView.h"
+#include "controls/imagelist.h"
 #include "core/appconfig.h"
-#include "core/connectionconfig.h"
+#include "core/commonfuncs.h"
 #include "core/helpers.h"
-#include "core/mconnection.h"
+#include "resources/uistrings.h"
+#include "shell/bookmarksconfig.h"
 #include "shell/itemdata.h"
-#include "shell/nodedataset.h"
+#include "shell/mainimages.h"
 #include "shell/nodeclipboard.h"
+#include "shell/nodedataset.h"
+#include "shell/nodesqueue.h"
 #include "shell/objectslistfrm.h"
 
 #include <QCloseEvent>
-#include <QSplitter>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TMainForm *MainForm = nullptr;
@@ -21,31 +36,68 @@ namespace
 {
 constexpr int DesignWidth = 803;
 constexpr int DesignHeight = 443;
+constexpr int DesignTreeWidth = 240;
+// Below this the tree counts as folded away.
+constexpr int TreeMinSize = 30;
 } // namespace
 
 TMainForm::TMainForm(QWidget *AParent) : QMainWindow(AParent)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Quornell"));
+    setWindowTitle(UIStrings::MainWindowCaption());
     setMinimumSize(384, 158);
     resize(DesignWidth, DesignHeight);
+    if (const QScreen *desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
 
-    ConnectionsTreeSplitter = new QSplitter(Qt::Horizontal, this);
+    CreateImages();
+
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    ToolBarPanela = new QWidget(central);
+    ToolBarPanela->setObjectName(QStringLiteral("ToolBarPanela"));
+    centralLayout->addWidget(ToolBarPanela);
+
+    ConnectionsTreeSplitter = new TMSplitter(Qt::Horizontal, central);
     ConnectionsTreeSplitter->setObjectName(QStringLiteral("ConnectionsTreeSplitter"));
     ConnectionsTreeSplitter->setChildrenCollapsible(true);
     ConnectionsTreePanel = new QWidget(ConnectionsTreeSplitter);
     ConnectionsTreePanel->setObjectName(QStringLiteral("ConnectionsTreePanel"));
+    ConnectionsTreePanel->setMinimumWidth(TreeMinSize);
     auto *treeLayout = new QVBoxLayout(ConnectionsTreePanel);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     ObjectsTree = new TMTreeView(ConnectionsTreePanel);
     ObjectsTree->setObjectName(QStringLiteral("ObjectsTree"));
+    ObjectsTree->SetImages(ImageList);
+    ObjectsTree->SetReadOnly(true);
+    ObjectsTree->SetRightClickSelect(true);
+    ObjectsTree->SetSortType(stText);
     treeLayout->addWidget(ObjectsTree);
-    RightPanelFrame = new TObjectsListFrame(ConnectionsTreeSplitter);
+    RightPanel = new QWidget(ConnectionsTreeSplitter);
+    RightPanel->setObjectName(QStringLiteral("RightPanel"));
+    auto *rightLayout = new QVBoxLayout(RightPanel);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    RightPanelFrame = new TObjectsListFrame(RightPanel);
     RightPanelFrame->setObjectName(QStringLiteral("RightPanelFrame"));
+    rightLayout->addWidget(RightPanelFrame);
     ConnectionsTreeSplitter->addWidget(ConnectionsTreePanel);
-    ConnectionsTreeSplitter->addWidget(RightPanelFrame);
+    ConnectionsTreeSplitter->addWidget(RightPanel);
     ConnectionsTreeSplitter->setStretchFactor(1, 1);
-    setCentralWidget(ConnectionsTreeSplitter);
+    ConnectionsTreeSplitter->setSizes({DesignTreeWidth, DesignWidth - DesignTreeWidth});
+    centralLayout->addWidget(ConnectionsTreeSplitter, 1);
+    setCentralWidget(central);
+
+    TMListView *list = GetObjectsList();
+    list->SetSmallImages(ImageList);
+    list->SetLargeImages(LargeImageList);
+
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+    connect(ObjectsTree, &QTreeWidget::itemSelectionChanged, this,
+            [this] { ObjectsTreeSelectionChanged(); });
 
     IdleTimer = new QTimer(this);
     IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
@@ -59,6 +111,11 @@ TMainForm::TMainForm(QWidget *AParent) : QMainWindow(AParent)
 
 TMainForm::~TMainForm()
 {
+    IdleTimer->stop();
+    // The tree reports its clearing below; the panels need not follow it.
+    ObjectsTree->disconnect(this);
+    RightPanelFrame->OnStatusChange = nullptr;
+    m_nodeClipboard.reset();
     // Nodes free their connections before the root data goes.
     ObjectsTree->clear();
     ObjectsTree->RootData = nullptr;
@@ -66,13 +123,71 @@ TMainForm::~TMainForm()
         MainForm = nullptr;
 }
 
+void TMainForm::CreateImages()
+{
+    ImageList = new TImageList(16, 16, this);
+    ImageList->setObjectName(QStringLiteral("ImageList"));
+    FillTreeImages(ImageList);
+    LargeImageList = new TImageList(32, 32, this);
+    LargeImageList->setObjectName(QStringLiteral("LargeImageList"));
+    FillTreeImages(LargeImageList);
+    ChildToolBarImageList = new TImageList(16, 16, this);
+    ChildToolBarImageList->setObjectName(QStringLiteral("ChildToolBarImageList"));
+    FillCommandImages(ChildToolBarImageList);
+}
+
+void TMainForm::CreateStatusBar()
+{
+    MainStatusBar = new TMStatusBar(this);
+    MainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
+    MainStatusBar->SetImageList(ImageList);
+    for (const int width : {245, 135, 245})
+        MainStatusBar->AddPanel(width);
+    setStatusBar(MainStatusBar);
+}
+
 void TMainForm::FormCreate()
 {
+    MainWindowSelectionHandling = true;
+    MainWindowListSelectionHandling = true;
+    TNodesQueue *history = GetHistory();
+    history->SetPriorControl(PriorFolderButton);
+    history->SetNextControl(NextFolderButton);
+    history->Resolver = NodeResolver();
+    SetListedItemKind(ItemType::Root);
     RightPanelFrame->TreeView = ObjectsTree;
-    m_savedBounds = QRect();
+    RightPanelFrame->OnStatusChange = [this](QObject *Sender, QTreeWidgetItem *Node,
+                                             const TStatusBarMessage &Message) {
+        StatusChange(Sender, Node, Message);
+    };
+    ObjectsPopupMenu->clear();
+    ConnectionsPopupMenu->clear();
+    AddMenuItem(ConnectionsPopupMenu, UIStrings::OracleKind(), -1, {});
+    AddMenuItem(ConnectionsPopupMenu, UIStrings::MySQLKind(), -1, {});
+    AddMenuItem(ConnectionsPopupMenu, UIStrings::PostgreSQLKind(), -1, {});
+    QAction *firebird = AddMenuItem(ConnectionsPopupMenu, UIStrings::FirebirdKind(), -1, {});
+    AddSubMenuItem(firebird, UIStrings::NewConnection(), -1, {});
+    AddSubMenuItem(firebird, QStringLiteral("-"), -1, {});
+    AddSubMenuItem(firebird, UIStrings::NewDatabase(), -1, {});
+    AddMenuItem(ConnectionsPopupMenu, UIStrings::SQLiteKind(), -1, {});
+    NewConnectionMenu->clear();
+    CopyMenuTree(ConnectionsPopupMenu, NewConnectionMenu);
+    m_nodeClipboard = std::make_unique<TNodeClipboard>();
+    m_nodeClipboard->SetTreeView(ObjectsTree);
+    m_nodeClipboard->SetResolver(NodeResolver());
+    m_savedBounds = TBoundsRect();
     LoadConnections(true);
     RestoreLayout();
+    if (BookmarksConfig) {
+        BookmarksConfig->SetTreeView(ObjectsTree);
+        BookmarksConfig->SetNodeResolver(NodeResolver());
+    }
     RightPanelFrame->ShowListTab();
+}
+
+TNodeResolver TMainForm::NodeResolver()
+{
+    return [this](QTreeWidgetItem *Node, bool Expand) { return ExpandNode(Node, Expand); };
 }
 
 int TMainForm::TreeWidth() const
@@ -95,9 +210,30 @@ bool TMainForm::IsConnectionTreeShown() const
     return ConnectionsTreeSplitter->sizes().value(0) > 0;
 }
 
+void TMainForm::ObjectsTreeMenuClick()
+{
+    ShowConnectionTree(ConnectionsTreeSplitter->sizes().value(0) <=
+                       ConnectionsTreePanel->minimumWidth());
+}
+
+int TMainForm::GetIconStyle() const
+{
+    return GetObjectsList()->ViewStyle();
+}
+
 void TMainForm::SetIconStyle(int Style)
 {
-    m_iconStyle = Style;
+    TMListView *list = GetObjectsList();
+    if (list->ViewStyle() == Style)
+        return;
+    list->setUpdatesEnabled(false);
+    list->SetViewStyle(Style);
+    if ((Style == ListViewStyle::List || Style == ListViewStyle::Report) &&
+        list->columnCount() > 0) {
+        list->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+        list->setColumnWidth(0, 255);
+    }
+    list->setUpdatesEnabled(true);
 }
 
 void TMainForm::RestoreLayout()
@@ -106,14 +242,13 @@ void TMainForm::RestoreLayout()
         return;
     SetIconStyle(AppConfig->GetViewIconStyle());
     const TBoundsRect b = AppConfig->GetMainWindowBounds();
-    if (b.Left > 0 && b.Top > 0 && b.Right > 0 && b.Bottom > 0) {
-        move(b.Left, b.Top);
-        resize(b.Right - b.Left, b.Bottom - b.Top);
-    }
+    if (b.Left > 0 && b.Top > 0 && b.Right > 0 && b.Bottom > 0)
+        setGeometry(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
     if (AppConfig->GetMainWindowMaximized())
         setWindowState(windowState() | Qt::WindowMaximized);
     else
         setWindowState(windowState() & ~Qt::WindowMaximized);
+    // Last, so that the tree width rule sees the restored window width.
     ShowConnectionTree(AppConfig->GetShowConnectionTree());
 }
 
@@ -121,18 +256,12 @@ void TMainForm::SaveLayout()
 {
     if (!AppConfig)
         return;
+    // A folded tree keeps the width it had, so that showing it again brings it back.
     if (IsConnectionTreeShown())
         AppConfig->SetConnectionTreeWidth(ConnectionsTreeSplitter->sizes().value(0));
     AppConfig->SetShowConnectionTree(IsConnectionTreeShown());
-    AppConfig->SetViewIconStyle(m_iconStyle);
-    TBoundsRect b;
-    if (m_savedBounds.isValid()) {
-        b.Left = m_savedBounds.left();
-        b.Top = m_savedBounds.top();
-        b.Right = m_savedBounds.left() + m_savedBounds.width();
-        b.Bottom = m_savedBounds.top() + m_savedBounds.height();
-    }
-    AppConfig->SetMainWindowBounds(b);
+    AppConfig->SetViewIconStyle(GetIconStyle());
+    AppConfig->SetMainWindowBounds(m_savedBounds);
     AppConfig->SetMainWindowMaximized(isMaximized());
 }
 
@@ -142,7 +271,7 @@ void TMainForm::FormChangeBounds()
         return;
     const QRect g = geometry();
     if (g.left() > 0 && g.top() > 0)
-        m_savedBounds = g;
+        m_savedBounds = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 
 void TMainForm::moveEvent(QMoveEvent *Event)
@@ -157,8 +286,6 @@ void TMainForm::resizeEvent(QResizeEvent *Event)
     FormChangeBounds();
 }
 
-void TMainForm::IdleTimerTimer() {}
-
 void TMainForm::closeEvent(QCloseEvent *Event)
 {
     // Pages close from the last to the first; one that refuses keeps the window open and the
@@ -169,26 +296,6 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     }
     SaveLayout();
     Event->accept();
-}
-
-
-QTreeWidgetItem *TMainForm::GetListNode() const
-{
-    return RightPanelFrame->CurrentNode;
-}
-
-void TMainForm::SetListedItemKind(TItemType Kind)
-{
-    ListedItemKind = Kind;
-}
-
-void TMainForm::SetConnectionPanel(QTreeWidgetItem *) {}
-
-void TMainForm::SetAutoCommitPanel(QTreeWidgetItem *) {}
-
-void TMainForm::SelectTreeNode(QTreeWidgetItem *Node, bool)
-{
-    ObjectsTree->setCurrentItem(Node);
 }
 
 bool TMainForm::ConnectionNameExists(const QString &Name) const

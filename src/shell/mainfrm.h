@@ -4,15 +4,30 @@
 // the right. It restores and saves its layout through the application settings and closes
 // only when every open page agrees.
 
+#include "core/appconfig.h"
 #include "core/columndefs.h"
 #include "shell/nodedataset.h"
+#include "shell/nodepath.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
+class QAction;
+class QLineEdit;
+class QMenu;
 class QSplitter;
 class QTimer;
+class QToolButton;
+class TMNavigationBox;
+class TMSplitter;
+class TMStatusBar;
+class TMToolBar;
+class TNodeClipboard;
+class TNodesQueue;
+class TMListView;
+class TMExtendedNotebook;
 class QTreeWidgetItem;
 class TBaseQuery;
 class TConnectionConfig;
@@ -22,7 +37,6 @@ class TItemData;
 class TMConnection;
 class QWidget;
 class TMTreeView;
-class TNodeClipboard;
 class TObjectsListFrame;
 
 class TMainForm : public QMainWindow
@@ -34,7 +48,7 @@ public:
 
     QWidget *ConnectionsTreePanel = nullptr;
     TMTreeView *ObjectsTree = nullptr;
-    QSplitter *ConnectionsTreeSplitter = nullptr;
+    TMSplitter *ConnectionsTreeSplitter = nullptr;
     TObjectsListFrame *RightPanelFrame = nullptr;
     QTimer *IdleTimer = nullptr;
 
@@ -42,9 +56,9 @@ public:
     void SaveLayout();
     void ShowConnectionTree(bool Show);
     bool IsConnectionTreeShown() const;
-    // 0 icon, 2 list, 3 report.
+    // 0 icon, 2 list, 3 report: the objects list's view style.
     void SetIconStyle(int Style);
-    int GetIconStyle() const { return m_iconStyle; }
+    int GetIconStyle() const;
     int TreeWidth() const;
 
     // --- Tree population (mainfrmtree.cpp) ---
@@ -91,20 +105,89 @@ public:
     // Opens the selected node: loads an unloaded one (connecting a connection node) and
     // shows its folder.
     void ObjectsTreeDblClick();
-    // A selected folder is shown, and loaded first when it is not a connection node.
-    void ObjectsTreeSelectionChanged();
     void ConnectTreeEvents();
 
-    // --- Window chrome (mainfrm.cpp) ---
+    // --- Window chrome (mainfrm.cpp, mainfrmmenus.cpp, mainfrmstate.cpp) ---
 
-    // The tree's and the list's selection handlers work only while these are set.
-    bool MainWindowSelectionHandling = true;
-    bool MainWindowListSelectionHandling = true;
-    // Copied or cut objects.
-    std::unique_ptr<TNodeClipboard> NodeClipboard;
+    using TClickHandler = std::function<void()>;
 
-    // Images by index, over the desktop's icon theme.
+    // Images by index: the tree's (also the list's small images), the list's large images and
+    // the tool bars' and pop-up menus'.
     TImageList *ImageList = nullptr;
+    TImageList *LargeImageList = nullptr;
+    TImageList *ChildToolBarImageList = nullptr;
+
+    QWidget *ToolBarPanela = nullptr;
+    TMToolBar *MainToolBar = nullptr;
+    QToolButton *NewConnectionButton = nullptr;
+    QToolButton *PriorFolderButton = nullptr;
+    QToolButton *NextFolderButton = nullptr;
+    QToolButton *RefreshButton = nullptr;
+    TMNavigationBox *NavigationBox = nullptr;
+    TMToolBar *MiscToolBar = nullptr;
+    QToolButton *CommitButton = nullptr;
+    QToolButton *RollbackButton = nullptr;
+    QToolButton *NewQueryBtn = nullptr;
+    QToolButton *BookmarksBtn = nullptr;
+    QLineEdit *SearchEdit = nullptr;
+    QToolButton *SearchBtn = nullptr;
+    QWidget *RightPanel = nullptr;
+    TMStatusBar *MainStatusBar = nullptr;
+
+    // File
+    QMenu *FileMenu = nullptr;
+    QMenu *NewConnectionMenu = nullptr;
+    QAction *ExportConnectionsMenu = nullptr;
+    QAction *ImportConnectionsMenu = nullptr;
+    QAction *ExitMenu = nullptr;
+    // View
+    QMenu *ViewMenu = nullptr;
+    QAction *ViewDetailMenu = nullptr;
+    QAction *ViewListMenu = nullptr;
+    QAction *ViewIconMenu = nullptr;
+    QAction *ObjectsTreeMenu = nullptr;
+    QAction *OptionsMenu = nullptr;
+    QAction *RefreshMenu = nullptr;
+    // Tools
+    QMenu *ToolsMenu = nullptr;
+    QAction *ConsoleMenu = nullptr;
+    QMenu *ExternalToolsMenu = nullptr;
+    QAction *ExternalToolsConfigureMenu = nullptr;
+    // Bookmarks
+    QMenu *BookmarksMenu = nullptr;
+    QAction *BookmarksManageMenu = nullptr;
+    // Window
+    QMenu *WindowMenu = nullptr;
+    QAction *PriorPageMenu = nullptr;
+    QAction *NextPageMenu = nullptr;
+    QAction *ClosePageMenu = nullptr;
+    QAction *CloseAllPagesMenu = nullptr;
+    // Help
+    QMenu *HelpMenu = nullptr;
+    QAction *HelpContentMenu = nullptr;
+    QAction *AboutMenu = nullptr;
+
+    QMenu *BookmarksPopupMenu = nullptr;
+    QAction *BookmarksManageMenu2 = nullptr;
+    QAction *AddBookmarkMenu = nullptr;
+    QMenu *ConnectionsPopupMenu = nullptr;
+    QMenu *ObjectsPopupMenu = nullptr;
+
+    // A new entry appended to the menu.
+    QAction *AddMenuItem(QMenu *Menu, const QString &Caption, int ImageIndex,
+                         const TClickHandler &OnClick);
+    // A new entry appended below the parent entry (which gets a sub-menu when it has none).
+    // Caption "-" gives a separator; image -1 none; no handler: the entry only opens its
+    // sub-entries.
+    QAction *AddSubMenuItem(QAction *ParentItem, const QString &Caption, int ImageIndex,
+                            const TClickHandler &OnClick);
+    // A new button placed after the button at Position, or after the last one when Position is
+    // -1 or not below the button count. Caption "-" gives a divider. The button's action.
+    QAction *AddToolButton(TMToolBar *ToolBar, const QString &Caption, QMenu *DropdownMenu,
+                           int ImageIndex, int Position, const TClickHandler &OnClick);
+    // Rebuilds the bookmark entries after the menu's fixed entries.
+    void BuildBookmarksMenu(QMenu *Menu);
+
     // The node the objects list shows (nil for the connection list).
     QTreeWidgetItem *GetListNode() const;
     void SetListedItemKind(TItemType Kind);
@@ -112,7 +195,31 @@ public:
     void SetConnectionPanel(QTreeWidgetItem *Node);
     void SetAutoCommitPanel(QTreeWidgetItem *Node);
     void SelectTreeNode(QTreeWidgetItem *Node, bool Handling);
+    void SelectListItem(QTreeWidgetItem *Node, bool Handling);
+    void DeselectAllListItems();
     bool ConnectionNameExists(const QString &Name) const;
+    // The handlers of tree and list selection work only while these are set.
+    bool GetMainWindowSelectionHandling() const { return MainWindowSelectionHandling; }
+    bool GetMainWindowListSelectionHandling() const { return MainWindowListSelectionHandling; }
+    // The tree's selection handler: the status panels follow the selected node; while the
+    // handling is on, its folder is shown (loaded first unless it is a connection node).
+    void ObjectsTreeSelectionChanged();
+    // The status callback of the objects-list frame and of pages.
+    void StatusChange(QObject *Sender, QTreeWidgetItem *Node, const TStatusBarMessage &Message);
+
+    TMListView *GetObjectsList() const;
+    QWidget *GetObjectsListTab() const;
+    TMToolBar *GetObjectsListToolBar() const;
+    TMExtendedNotebook *GetObjectsPageControl() const;
+    TNodesQueue *GetHistory() const;
+    TNodeClipboard *GetNodeClipboard() const { return m_nodeClipboard.get(); }
+    // The resolver handed to the history, the clipboard, the bookmarks and every page.
+    TNodeResolver NodeResolver();
+
+    // The command states, refreshed by IdleTimer.
+    void IdleTimerTimer();
+    // Last bounds in the normal state.
+    TBoundsRect GetSavedBounds() const { return m_savedBounds; }
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
@@ -125,14 +232,25 @@ private:
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
                              TItemType ItemType, TMConnection *Connection, bool Owns,
                              bool SavePassword, TNodeIndex *Index);
+    void CreateImages();
+    void CreateToolBars();
+    void CreateMenus();
+    void CreateStatusBar();
     void FormCreate();
     void FormChangeBounds();
-    void IdleTimerTimer();
+    void ObjectsTreeMenuClick();
+    void PriorPageMenuClick();
+    void NextPageMenuClick();
+    void ClosePageMenuClick();
 
+    bool MainWindowSelectionHandling = false;
+    bool MainWindowListSelectionHandling = false;
     TItemType ListedItemKind = ItemType::Connection;
+    TItemType ListToolBarKind = 0;
+    bool ListToolBarHasSelection = false;
     // Last bounds in the normal state, as left, top, right, bottom.
-    QRect m_savedBounds;
-    int m_iconStyle = 3;
+    TBoundsRect m_savedBounds;
+    std::unique_ptr<TNodeClipboard> m_nodeClipboard;
     // The data of the root level; the tree only points at it.
     std::unique_ptr<TItemData> m_rootData;
 };

@@ -1,5 +1,6 @@
 #include "shell/mainfrm.h"
 
+#include "controls/MNavigationBox.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
 #include "core/basequery.h"
@@ -165,8 +166,10 @@ bool TMainForm::ShowFolder(QTreeWidgetItem *Node, bool Force)
     SetConnectionPanel(ObjectsTree->currentItem());
     SetAutoCommitPanel(ObjectsTree->currentItem());
     SetListedItemKind(Node ? GetNodeItemType(Node) : ItemType::Root);
-    if (!Node || IsNodeLoaded(Node))
+    if (!Node || IsNodeLoaded(Node)) {
+        NavigationBox->SetNode(Node);
         return RightPanelFrame->ShowNode(Node);
+    }
     RightPanelFrame->ClearList();
     return false;
 }
@@ -264,8 +267,8 @@ void TMainForm::DeleteNode(QTreeWidgetItem *Node)
         SetNodeListItem(Node, nullptr);
         delete listItem;
     }
-    if (NodeClipboard)
-        NodeClipboard->RemoveNodes({Node});
+    if (m_nodeClipboard)
+        m_nodeClipboard->RemoveNodes({Node});
     bool closed = true;
     RightPanelFrame->NotifyNodeChanged(this, Node, Node->text(0), 1, closed);
     delete Node;
@@ -776,13 +779,10 @@ void TMainForm::ConfirmConnectionClose(TMConnection *, QTreeWidgetItem *Node, bo
 
 void TMainForm::ConnectTreeEvents()
 {
-    ObjectsTree->SetSortType(stText);
     // Queued: the tree toggles the item's expansion after the signal, which would fold a node
     // just loaded and expanded.
     connect(ObjectsTree, &QTreeWidget::itemDoubleClicked, this, &TMainForm::ObjectsTreeDblClick,
             Qt::QueuedConnection);
-    connect(ObjectsTree, &QTreeWidget::currentItemChanged, this,
-            [this] { ObjectsTreeSelectionChanged(); });
 }
 
 void TMainForm::ObjectsTreeDblClick()
@@ -797,6 +797,8 @@ void TMainForm::ObjectsTreeDblClick()
 void TMainForm::ObjectsTreeSelectionChanged()
 {
     QTreeWidgetItem *node = ObjectsTree->currentItem();
+    if (node && !node->isSelected())
+        node = nullptr;
     SetConnectionPanel(node);
     SetAutoCommitPanel(node);
     if (MainWindowSelectionHandling && node) {
@@ -813,6 +815,8 @@ void TMainForm::ObjectsTreeSelectionChanged()
                 ShowFolder(nullptr, false);
             }
         }
+        DeselectAllListItems();
+        SelectListItem(node, false);
     }
     RightPanelFrame->PageChanged();
 }

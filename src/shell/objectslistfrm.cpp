@@ -581,7 +581,10 @@ void TObjectsListFrame::DoStatusChange(int Panel, const QString &Text, int Actio
 {
     if (!OnStatusChange)
         return;
+    // The tree's current item counts only while it is selected.
     QTreeWidgetItem *node = TreeView ? TreeView->currentItem() : nullptr;
+    if (node && !node->isSelected())
+        node = nullptr;
     OnStatusChange(this, node ? node : CurrentNode,
                    MakeStatusMessage(Panel, Text, ActionBits, ImageIndex, PanelFlag));
 }

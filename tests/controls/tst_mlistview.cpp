@@ -2,6 +2,8 @@
 #include "controls/sortcompare.h"
 
 #include <QHeaderView>
+#include <QListView>
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestMListView : public QObject
@@ -21,6 +23,9 @@ private Q_SLOTS:
     void ownerRoutesCompareEvent();
     void exchangeItems();
     void exchangeOutOfRange();
+    void viewStyles_data();
+    void viewStyles();
+    void iconViewForwardsEvents();
 };
 
 namespace
@@ -302,6 +307,82 @@ void TestMListView::exchangeOutOfRange()
     list.ExchangeItems(0, 2);
     list.ExchangeItems(-1, 1);
     QCOMPARE(Captions(list), (QStringList{"a", "b"}));
+}
+
+void TestMListView::viewStyles_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("iconView");
+    QTest::addColumn<int>("viewMode");
+    QTest::addColumn<int>("flow");
+    QTest::addColumn<QSize>("iconSize");
+    QTest::newRow("icon") << 0 << true << int(QListView::IconMode) << int(QListView::LeftToRight)
+                          << QSize(32, 32);
+    QTest::newRow("small icon") << 1 << true << int(QListView::ListMode)
+                                << int(QListView::LeftToRight) << QSize(16, 16);
+    QTest::newRow("list") << 2 << true << int(QListView::ListMode) << int(QListView::TopToBottom)
+                          << QSize(16, 16);
+    QTest::newRow("report") << 3 << false << 0 << 0 << QSize();
+    QTest::newRow("unknown is the report") << 7 << false << 0 << 0 << QSize();
+}
+
+void TestMListView::viewStyles()
+{
+    QFETCH(int, style);
+    QFETCH(bool, iconView);
+    QFETCH(int, viewMode);
+    QFETCH(int, flow);
+    QFETCH(QSize, iconSize);
+    TMListView list;
+    list.setColumnCount(2);
+    new QTreeWidgetItem(&list, {"a", "1"});
+    new QTreeWidgetItem(&list, {"b", "2"});
+    list.show();
+    // From another style, so that switching back shows and hides the icon view.
+    list.SetViewStyle(style == 0 ? 2 : 0);
+    list.SetViewStyle(style);
+    QCOMPARE(list.ViewStyle(), style == 7 ? 3 : style);
+    QListView *view = list.IconView();
+    QVERIFY(view);
+    QCOMPARE(view->isVisible(), iconView);
+    if (!iconView)
+        return;
+    QCOMPARE(int(view->viewMode()), viewMode);
+    QCOMPARE(int(view->flow()), flow);
+    QCOMPARE(view->iconSize(), iconSize);
+    QCOMPARE(view->geometry(), list.rect());
+    // One selection: selecting in the icon view selects the list's item.
+    view->selectionModel()->select(view->model()->index(1, 0), QItemSelectionModel::Select);
+    QCOMPARE(list.selectedItems().size(), 1);
+    QCOMPARE(list.selectedItems().first()->text(0), QString("b"));
+}
+
+// Handlers connected to the list keep working while the icon view shows the items.
+void TestMListView::iconViewForwardsEvents()
+{
+    TMListView list;
+    list.setColumnCount(1);
+    new QTreeWidgetItem(&list, {"a"});
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    list.resize(300, 200);
+    list.show();
+    list.SetViewStyle(0);
+    QSignalSpy doubleClicks(&list, &QTreeWidget::itemDoubleClicked);
+    QSignalSpy menus(&list, &QWidget::customContextMenuRequested);
+    QListView *view = list.IconView();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    view->doItemsLayout();
+    const QRect rect = view->visualRect(view->model()->index(0, 0));
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(doubleClicks.size(), 1);
+    QCOMPARE(doubleClicks.first().first().value<QTreeWidgetItem *>()->text(0), QString("a"));
+    emit view->customContextMenuRequested(rect.center());
+    QCOMPARE(menus.size(), 1);
+    // Back in the report the list shows its own rows again.
+    list.SetViewStyle(3);
+    QVERIFY(!view->isVisible());
 }
 
 QTEST_MAIN(TestMListView)

@@ -1,20 +1,38 @@
 #include "../shell/pagefixture.h"
 #include "../support/settingsfiles.h"
+#include "../support/testsupport.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
+#include "controls/MSplitter.h"
+#include "controls/MStatusBar.h"
+#include "controls/MToolBar.h"
 #include "controls/MTreeView.h"
+#include "controls/imagelist.h"
 #include "core/appconfig.h"
+#include "core/commonfuncs.h"
 #include "core/connectionconfig.h"
+#include "core/helpers.h"
+#include "core/mconnection.h"
 #include "platform/dataset/field.h"
+#include "shell/bookmarksconfig.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
+#include "shell/mainimages.h"
 #include "shell/objectslistfrm.h"
 
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
+
+Q_DECLARE_METATYPE(TBoundsRect)
 
 class TestMainForm : public QObject
 {
@@ -27,6 +45,7 @@ private slots:
     }
     void cleanup()
     {
+        ReleaseBookmarksConfig();
         ReleaseAppConfig();
         m_settings.reset();
     }
@@ -180,7 +199,683 @@ private slots:
                  QString("PostgreSQL 15.4 (quornell@localhost:55432)"));
     }
 
+    // Without settings the window keeps its design size, the tree 245 pixels and the report.
+    void firstStartWithoutSettings()
+    {
+        TMainForm form;
+        form.show();
+        form.ShowConnectionTree(true);
+        QCOMPARE(form.size(), QSize(803, 443));
+        QVERIFY(!form.isMaximized());
+        QCOMPARE(form.ConnectionsTreeSplitter->sizes().value(0), 245);
+        QCOMPARE(form.GetIconStyle(), 3);
+        form.IdleTimerTimer();
+        QVERIFY(form.ViewDetailMenu->isChecked());
+        QVERIFY(!form.ViewListMenu->isChecked());
+        QVERIFY(form.ObjectsTreeMenu->isChecked());
+        QCOMPARE(form.minimumSize(), QSize(384, 158));
+    }
+
+    void windowAtScreenEdgeKeepsBounds_data()
+    {
+        QTest::addColumn<QPoint>("moveTo");
+        QTest::newRow("x = 0") << QPoint(0, 50);
+        QTest::newRow("y = 0") << QPoint(50, 0);
+        QTest::newRow("negative x") << QPoint(-20, 50);
+    }
+    void windowAtScreenEdgeKeepsBounds()
+    {
+        QFETCH(QPoint, moveTo);
+        {
+            TMainForm form;
+            form.show();
+            form.setGeometry(100, 80, 700, 500);
+            form.setGeometry(QRect(moveTo, QSize(700, 500)));
+            QVERIFY(form.close());
+        }
+        QCOMPARE(AppConfig->GetMainWindowBounds(), (TBoundsRect{100, 80, 800, 580}));
+    }
+
+    void maximizedWindowKeepsNormalBounds()
+    {
+        {
+            TMainForm form;
+            form.show();
+            form.setGeometry(100, 80, 700, 500);
+            form.setWindowState(Qt::WindowMaximized);
+            // The desktop gives the maximized window its bounds.
+            QTRY_VERIFY(form.geometry() != QRect(100, 80, 700, 500));
+            QVERIFY(form.isMaximized());
+            QVERIFY(form.close());
+        }
+        QCOMPARE(AppConfig->GetMainWindowBounds(), (TBoundsRect{100, 80, 800, 580}));
+        QVERIFY(AppConfig->GetMainWindowMaximized());
+    }
+
+    void savedBoundsRestoredOnlyWhenAllPositive_data()
+    {
+        QTest::addColumn<TBoundsRect>("saved");
+        QTest::addColumn<QRect>("expected");
+        const QRect design(0, 0, 803, 443);
+        QTest::newRow("valid") << TBoundsRect{100, 60, 900, 560} << QRect(100, 60, 800, 500);
+        QTest::newRow("zero left") << TBoundsRect{0, 60, 900, 560} << design;
+        QTest::newRow("zero top") << TBoundsRect{100, 0, 900, 560} << design;
+        QTest::newRow("negative left") << TBoundsRect{-5, 60, 900, 560} << design;
+        QTest::newRow("zero bottom") << TBoundsRect{100, 60, 900, 0} << design;
+    }
+    void savedBoundsRestoredOnlyWhenAllPositive()
+    {
+        QFETCH(TBoundsRect, saved);
+        QFETCH(QRect, expected);
+        AppConfig->SetMainWindowBounds(saved);
+        TMainForm form;
+        QCOMPARE(form.size(), expected.size());
+        if (expected.topLeft() != QPoint(0, 0))
+            QCOMPARE(form.geometry().topLeft(), expected.topLeft());
+    }
+
+    // Hiding the tree through the menu is saved; the next start has it hidden and the menu
+    // unchecked, and showing it again brings back its former width.
+    void hiddenTreeSavedAndRestored()
+    {
+        AppConfig->SetConnectionTreeWidth(280);
+        {
+            TMainForm form;
+            form.show();
+            form.ShowConnectionTree(true);
+            form.IdleTimerTimer();
+            QVERIFY(form.ObjectsTreeMenu->isChecked());
+            form.ObjectsTreeMenu->trigger();
+            QVERIFY(!form.IsConnectionTreeShown());
+            QVERIFY(form.close());
+        }
+        QCOMPARE(AppConfig->GetShowConnectionTree(), false);
+        AppConfig->Flush();
+        ReleaseAppConfig();
+        QVERIFY(CreateAppConfig().isEmpty());
+        TMainForm again;
+        again.show();
+        again.IdleTimerTimer();
+        QVERIFY(!again.IsConnectionTreeShown());
+        QVERIFY(!again.ObjectsTreeMenu->isChecked());
+        again.ObjectsTreeMenu->trigger();
+        QCOMPARE(again.ConnectionsTreeSplitter->sizes().value(0), 280);
+        again.IdleTimerTimer();
+        QVERIFY(again.ObjectsTreeMenu->isChecked());
+    }
+
+    void noConnectionSelectedEmptiesPanels()
+    {
+        TMainForm form;
+        form.MainStatusBar->SetPanel(0, "stale", 3, false);
+        form.MainStatusBar->SetPanel(1, "stale", 84, false);
+        form.SetConnectionPanel(nullptr);
+        form.SetAutoCommitPanel(nullptr);
+        for (int panel : {0, 1}) {
+            QCOMPARE(form.MainStatusBar->PanelText(panel), QString());
+            QCOMPARE(form.MainStatusBar->GetPanelImage(panel), (TStatusPanelImage{-1, true}));
+        }
+        QVERIFY(!form.CommitButton->isEnabled());
+        QVERIFY(!form.RollbackButton->isEnabled());
+    }
+
+    // The auto-commit panel and the Commit and Rollback buttons follow the selected node's
+    // connection: open with auto-commit off is the one state with a transaction to end.
+    void autoCommitPanelFollowsConnection_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("autoCommit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("image");
+        QTest::addColumn<bool>("buttons");
+        QTest::newRow("open, auto-commit off")
+            << true << false << "Autocommit is OFF" << 85 << true;
+        QTest::newRow("open, auto-commit on") << true << true << "Autocommit is ON" << 84 << false;
+        QTest::newRow("closed") << false << false << "Autocommit" << 84 << false;
+    }
+    void autoCommitPanelFollowsConnection()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, autoCommit);
+        QFETCH(QString, text);
+        QFETCH(int, image);
+        QFETCH(bool, buttons);
+        TestSupport::TempFolder temp;
+        const QString file = temp.newSQLiteFile();
+        writeProfiles({{"lite", "sqlite-3", "", file}});
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode("lite", form.ObjectsTree);
+        QVERIFY(node);
+        TMConnection *connection = GetNodeData(node)->Connection();
+        connection->SetAutoCommit(autoCommit);
+        if (open)
+            connection->Connect();
+        form.SelectTreeNode(node, false);
+        QCOMPARE(form.MainStatusBar->PanelText(1), text);
+        QCOMPARE(form.MainStatusBar->GetPanelImage(1), (TStatusPanelImage{image, open}));
+        QCOMPARE(form.CommitButton->isEnabled(), buttons);
+        QCOMPARE(form.RollbackButton->isEnabled(), buttons);
+        // No user: the database names the connection.
+        QCOMPARE(form.MainStatusBar->PanelText(0), file + "@lite");
+        QCOMPARE(form.MainStatusBar->GetPanelImage(0).Enabled, open);
+        // Nothing selected empties both again.
+        form.ObjectsTree->clearSelection();
+        QCOMPARE(form.MainStatusBar->PanelText(1), QString());
+        QVERIFY(!form.CommitButton->isEnabled());
+        if (open)
+            connection->Disconnect();
+    }
+
+    void statusMessageBits_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("panel only") << int(TStatusBarMessage::SetPanel) << "3 Items"
+                                    << "stale";
+        QTest::newRow("refresh only")
+            << int(TStatusBarMessage::RefreshConnection) << "old" << QString();
+        QTest::newRow("both") << int(TStatusBarMessage::RefreshConnection |
+                                     TStatusBarMessage::SetPanel)
+                              << "3 Items" << QString();
+    }
+    void statusMessageBits()
+    {
+        QFETCH(int, flags);
+        QFETCH(QString, message);
+        QFETCH(QString, connection);
+        TMainForm form;
+        form.MainStatusBar->SetPanel(0, "stale", -1, true);
+        form.MainStatusBar->SetPanel(2, "old", -1, true);
+        TStatusBarMessage record;
+        record.Flags = flags;
+        record.PanelIndex = 2;
+        record.Text = "3 Items";
+        record.ImageIndex = 5;
+        // The objects-list frame reports through the window's handler.
+        QVERIFY(form.RightPanelFrame->OnStatusChange);
+        form.RightPanelFrame->OnStatusChange(form.RightPanelFrame, nullptr, record);
+        QCOMPARE(form.MainStatusBar->PanelText(2), message);
+        QCOMPARE(form.MainStatusBar->PanelText(0), connection);
+    }
+
+    void bookmarksMenuRebuiltOnOpening_data()
+    {
+        QTest::addColumn<bool>("popup");
+        QTest::addColumn<int>("fixed");
+        QTest::newRow("Bookmarks menu") << false << 1;
+        QTest::newRow("bookmarks pop-up") << true << 2;
+    }
+    void bookmarksMenuRebuiltOnOpening()
+    {
+        QFETCH(bool, popup);
+        QFETCH(int, fixed);
+        CreateBookmarksConfig();
+        BookmarksConfig->WriteItem(0, TBookmarkItem{"orders", 0, {"pg", "Tables", "orders"}, 8});
+        BookmarksConfig->WriteItem(1, TBookmarkItem{"R&D", 2, {"pg", "Functions", "f"}, 12});
+        BookmarksConfig->SetCount(2);
+        TMainForm form;
+        QMenu *menu = popup ? form.BookmarksPopupMenu : form.BookmarksMenu;
+        for (int opening = 0; opening < 2; ++opening)
+            emit menu->aboutToShow();
+        const QList<QAction *> items = menu->actions();
+        QCOMPARE(items.size(), fixed + 3);
+        int separators = 0;
+        for (QAction *item : items)
+            separators += item->isSeparator() ? 1 : 0;
+        QCOMPARE(separators, 1);
+        QVERIFY(items[fixed]->isSeparator());
+        QCOMPARE(items[fixed + 1]->text(), QString("1. orders [D]"));
+        QCOMPARE(items[fixed + 1]->data().toInt(), 0);
+        QCOMPARE(items[fixed + 1]->property("ImageIndex").toInt(), ItemTypeImageIndex(8));
+        QCOMPARE(items[fixed + 2]->text(), QString("2. R&&D [E]"));
+        QCOMPARE(items[fixed + 2]->data().toInt(), 1);
+        // Without bookmarks only the fixed entries remain.
+        BookmarksConfig->SetCount(0);
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), fixed);
+    }
+
+    // A button goes after the one at the position, or last when the position is -1 or not
+    // below the button count.
+    void addToolButtonPlacement_data()
+    {
+        QTest::addColumn<int>("existing");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("index");
+        QTest::newRow("empty bar") << 0 << -1 << 0;
+        QTest::newRow("empty bar, position 0") << 0 << 0 << 0;
+        QTest::newRow("append") << 3 << -1 << 3;
+        QTest::newRow("after the first") << 3 << 0 << 1;
+        QTest::newRow("after the second") << 3 << 1 << 2;
+        QTest::newRow("after the last") << 3 << 2 << 3;
+        QTest::newRow("position = count") << 3 << 3 << 3;
+        QTest::newRow("far beyond") << 3 << 9 << 3;
+        QTest::newRow("below -1") << 3 << -4 << 3;
+    }
+    void addToolButtonPlacement()
+    {
+        QFETCH(int, existing);
+        QFETCH(int, position);
+        QFETCH(int, index);
+        TMainForm form;
+        TMToolBar bar;
+        for (int i = 0; i < existing; ++i)
+            form.AddToolButton(&bar, QString::number(i), nullptr, -1, -1, {});
+        QAction *added = form.AddToolButton(&bar, "new", nullptr, 48, position, {});
+        QCOMPARE(bar.actions().indexOf(added), index);
+        QCOMPARE(bar.actions().size(), existing + 1);
+    }
+
+    void addToolButtonKinds()
+    {
+        TMainForm form;
+        TMToolBar bar;
+        QMenu menu;
+        int clicks = 0;
+        QAction *plain = form.AddToolButton(&bar, "Refresh", nullptr, 48, -1, [&] { ++clicks; });
+        QAction *dropdown = form.AddToolButton(&bar, "New", &menu, 36, -1, {});
+        QAction *divider = form.AddToolButton(&bar, "-", nullptr, -1, -1, {});
+        auto *plainButton = qobject_cast<QToolButton *>(bar.widgetForAction(plain));
+        QVERIFY(plainButton);
+        QCOMPARE(plain->text(), QString("Refresh"));
+        QCOMPARE(plain->toolTip(), QString("Refresh"));
+        QVERIFY(plainButton->popupMode() != QToolButton::MenuButtonPopup);
+        plain->trigger();
+        QCOMPARE(clicks, 1);
+        auto *dropdownButton = qobject_cast<QToolButton *>(bar.widgetForAction(dropdown));
+        QCOMPARE(dropdownButton->popupMode(), QToolButton::MenuButtonPopup);
+        QCOMPARE(dropdown->menu<QMenu *>(), &menu);
+        QVERIFY(divider->isSeparator());
+        QVERIFY(divider->text().isEmpty());
+    }
+
+    void addSubMenuItemBuildsSubMenus()
+    {
+        TMainForm form;
+        QMenu menu;
+        int clicks = 0;
+        QAction *parent = form.AddMenuItem(&menu, "Firebird", -1, {});
+        QVERIFY(!parent->menu<QMenu *>());
+        QAction *child = form.AddSubMenuItem(parent, "New Connection", 2, [&] { ++clicks; });
+        form.AddSubMenuItem(parent, "-", -1, {});
+        QMenu *sub = parent->menu<QMenu *>();
+        QVERIFY(sub);
+        QCOMPARE(sub->actions().size(), 2);
+        QVERIFY(sub->actions()[1]->isSeparator());
+        QCOMPARE(child->property("ImageIndex").toInt(), 2);
+        child->trigger();
+        QCOMPARE(clicks, 1);
+    }
+
+    // File > New Connection holds a copy of the new-connection menu, sub-entries included.
+    void newConnectionMenus()
+    {
+        TMainForm form;
+        const QStringList kinds = {"Oracle", "MySQL", "PostgreSQL", "Firebird", "SQLite"};
+        for (QMenu *menu : {form.ConnectionsPopupMenu, form.NewConnectionMenu}) {
+            QStringList captions;
+            for (QAction *item : menu->actions())
+                captions.append(item->text());
+            QCOMPARE(captions, kinds);
+            QMenu *firebird = menu->actions()[3]->menu<QMenu *>();
+            QVERIFY(firebird);
+            QStringList sub;
+            for (QAction *item : firebird->actions())
+                sub.append(item->isSeparator() ? "-" : item->text());
+            QCOMPARE(sub, QStringList({"New Connection", "-", "New Database"}));
+        }
+        QCOMPARE(form.NewConnectionButton->defaultAction()->menu<QMenu *>(),
+                 form.ConnectionsPopupMenu);
+        QCOMPARE(form.NewConnectionButton->popupMode(), QToolButton::MenuButtonPopup);
+        QCOMPARE(form.BookmarksBtn->defaultAction()->menu<QMenu *>(), form.BookmarksPopupMenu);
+    }
+
+    void menuItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        const QKeySequence none;
+        QTest::newRow("export") << "ExportConnectionsMenu"
+                                << "Export Connections" << none;
+        QTest::newRow("import") << "ImportConnectionsMenu"
+                                << "Import Connections" << none;
+        QTest::newRow("quit") << "ExitMenu"
+                              << "Quit" << none;
+        QTest::newRow("detail") << "ViewDetailMenu"
+                                << "Detail" << none;
+        QTest::newRow("list") << "ViewListMenu"
+                              << "List" << none;
+        QTest::newRow("icon") << "ViewIconMenu"
+                              << "Icon" << none;
+        QTest::newRow("tree") << "ObjectsTreeMenu"
+                              << "Objects Tree" << QKeySequence("Ctrl+T");
+        QTest::newRow("options") << "OptionsMenu"
+                                 << "Options..." << none;
+        QTest::newRow("refresh") << "RefreshMenu"
+                                 << "Refresh" << QKeySequence("F5");
+        QTest::newRow("console") << "ConsoleMenu"
+                                 << "Console" << QKeySequence("F6");
+        QTest::newRow("configure") << "ExternalToolsConfigureMenu"
+                                   << "Configure..." << none;
+        QTest::newRow("manage") << "BookmarksManageMenu"
+                                << "Manage Bookmarks..." << none;
+        QTest::newRow("manage 2") << "BookmarksManageMenu2"
+                                  << "Manage Bookmarks..." << none;
+        QTest::newRow("add bookmark") << "AddBookmarkMenu"
+                                      << "Add Bookmark..." << none;
+        QTest::newRow("prior page") << "PriorPageMenu"
+                                    << "Prior Page" << QKeySequence("Ctrl+Shift+Tab");
+        QTest::newRow("next page") << "NextPageMenu"
+                                   << "Next Page" << QKeySequence("Ctrl+Tab");
+        QTest::newRow("close page") << "ClosePageMenu"
+                                    << "Close Page" << QKeySequence("Ctrl+F4");
+        QTest::newRow("close all") << "CloseAllPagesMenu"
+                                   << "Close All Pages" << QKeySequence("Ctrl+Shift+F4");
+        QTest::newRow("help") << "HelpContentMenu"
+                              << "Help Content" << none;
+        QTest::newRow("about") << "AboutMenu"
+                               << "About..." << none;
+    }
+    void menuItems()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        TMainForm form;
+        const QList<QAction *> found = windowMenuItems(form, name);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0]->text(), caption);
+        QCOMPARE(found[0]->shortcut(), shortcut);
+    }
+
+    void externalToolsHidden()
+    {
+        TMainForm form;
+        QVERIFY(!form.ExternalToolsMenu->menuAction()->isVisible());
+        QCOMPARE(form.ExternalToolsMenu->title(), QString("External Tools"));
+    }
+
+    void commandStates_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("pageActive");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("pageNavigation");
+        QTest::addColumn<bool>("closePage");
+        QTest::addColumn<bool>("searchEnabled");
+        QTest::newRow("list tab only, blank search")
+            << 0 << false << "  " << false << false << false;
+        QTest::newRow("a page, list active") << 1 << false << "" << true << false << false;
+        QTest::newRow("a page, active") << 1 << true << " orders " << true << true << true;
+        QTest::newRow("two pages") << 2 << true << "x" << true << true << true;
+    }
+    void commandStates()
+    {
+        QFETCH(int, pages);
+        QFETCH(bool, pageActive);
+        QFETCH(QString, search);
+        QFETCH(bool, pageNavigation);
+        QFETCH(bool, closePage);
+        QFETCH(bool, searchEnabled);
+        TMainForm form;
+        QTabWidget *tabs = form.RightPanelFrame->ObjectsPageControl;
+        for (int i = 0; i < pages; ++i)
+            tabs->addTab(new TestPage(tabs), QString::number(i));
+        tabs->setCurrentIndex(pageActive ? tabs->count() - 1 : 0);
+        form.SearchEdit->setText(search);
+        form.IdleTimerTimer();
+        QCOMPARE(form.PriorPageMenu->isEnabled(), pageNavigation);
+        QCOMPARE(form.NextPageMenu->isEnabled(), pageNavigation);
+        QCOMPARE(form.CloseAllPagesMenu->isEnabled(), pageNavigation);
+        QCOMPARE(form.ClosePageMenu->isEnabled(), closePage);
+        QCOMPARE(form.SearchBtn->isEnabled(), searchEnabled);
+    }
+
+    // Export needs a connection; the console a selected node; a new query a queries folder.
+    void commandStatesFollowTree()
+    {
+        writeProfiles({{"pg", "postgresql"}});
+        TMainForm form;
+        form.IdleTimerTimer();
+        QVERIFY(form.ExportConnectionsMenu->isEnabled());
+        QVERIFY(!form.ConsoleMenu->isEnabled());
+        QVERIFY(!form.NewQueryBtn->isEnabled());
+        QTreeWidgetItem *pg = FindConnectionNode("pg", form.ObjectsTree);
+        auto *queries = new QTreeWidgetItem(pg, {"Queries"});
+        SetNodeData(queries, new TItemData(ItemType::Queries));
+        form.SelectTreeNode(pg, false);
+        form.RightPanelFrame->CurrentNode = pg;
+        form.IdleTimerTimer();
+        QVERIFY(form.ConsoleMenu->isEnabled());
+        QVERIFY(form.NewQueryBtn->isEnabled());
+        form.ObjectsTree->clear();
+        form.RightPanelFrame->CurrentNode = nullptr;
+        form.IdleTimerTimer();
+        QVERIFY(!form.ExportConnectionsMenu->isEnabled());
+        QVERIFY(!form.ConsoleMenu->isEnabled());
+    }
+
+    void listedItemKindSetsMultiSelection_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("multi");
+        QTest::newRow("connection list") << 1 << true;
+        QTest::newRow("connection") << 2 << false;
+        QTest::newRow("databases") << 3 << true;
+        QTest::newRow("database") << 4 << false;
+        QTest::newRow("schemas") << 5 << false;
+        QTest::newRow("schema") << 6 << false;
+        QTest::newRow("tables") << 7 << true;
+        QTest::newRow("table (no container)") << 8 << false;
+        QTest::newRow("security") << 25 << false;
+        QTest::newRow("users") << 26 << true;
+        QTest::newRow("queries") << 73 << true;
+    }
+    void listedItemKindSetsMultiSelection()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, multi);
+        TMainForm form;
+        form.SetIconStyle(0);
+        form.SetListedItemKind(kind);
+        QCOMPARE(form.GetListedItemKind(), kind);
+        TMListView *list = form.RightPanelFrame->ObjectsList;
+        QCOMPARE(list->selectionMode() != QAbstractItemView::SingleSelection, multi);
+        // The icon view selects the same way.
+        QCOMPARE(list->IconView()->selectionMode(), list->selectionMode());
+    }
+
+    // The View items switch the list between the report and the icon and list views.
+    void viewStyleItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("iconView");
+        QTest::newRow("icon") << "ViewIconMenu" << 0 << true;
+        QTest::newRow("list") << "ViewListMenu" << 2 << true;
+        QTest::newRow("detail") << "ViewDetailMenu" << 3 << false;
+    }
+    void viewStyleItems()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, style);
+        QFETCH(bool, iconView);
+        writeProfiles({{"pg", "postgresql"}});
+        TMainForm form;
+        form.show();
+        TMListView *list = form.RightPanelFrame->ObjectsList;
+        QCOMPARE(list->topLevelItemCount(), 1);
+        // Start from the other end, with a first column of another width.
+        form.SetIconStyle(style == 3 ? 0 : 3);
+        list->setColumnWidth(0, 90);
+        windowMenuItems(form, item).value(0)->trigger();
+        QCOMPARE(form.GetIconStyle(), style);
+        QListView *view = list->IconView();
+        QCOMPARE(view && view->isVisible(), iconView);
+        if (iconView) {
+            QCOMPARE(view->model(), list->model());
+            QCOMPARE(view->viewMode(), style == 0 ? QListView::IconMode : QListView::ListMode);
+            // One selection for both views.
+            view->setCurrentIndex(view->model()->index(0, 0));
+            QCOMPARE(list->selectedItems().size(), 1);
+        }
+        if (style != 0)
+            QCOMPARE(list->columnWidth(0), 255);
+        form.IdleTimerTimer();
+        QVERIFY(windowMenuItems(form, item).value(0)->isChecked());
+    }
+
+    void windowPageCommands_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("active");
+        QTest::addColumn<int>("expectedActive");
+        QTest::addColumn<int>("expectedCount");
+        QTest::newRow("prior") << "PriorPageMenu" << 2 << 1 << 4;
+        QTest::newRow("prior from the first") << "PriorPageMenu" << 0 << 3 << 4;
+        QTest::newRow("next") << "NextPageMenu" << 1 << 2 << 4;
+        QTest::newRow("next from the last") << "NextPageMenu" << 3 << 0 << 4;
+        QTest::newRow("close the last") << "ClosePageMenu" << 3 << 2 << 3;
+        QTest::newRow("close a middle page") << "ClosePageMenu" << 1 << 1 << 3;
+        QTest::newRow("close the list tab") << "ClosePageMenu" << 0 << 0 << 4;
+        QTest::newRow("close all") << "CloseAllPagesMenu" << 1 << 0 << 1;
+    }
+    void windowPageCommands()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, active);
+        QFETCH(int, expectedActive);
+        QFETCH(int, expectedCount);
+        TMainForm form;
+        QTabWidget *tabs = form.RightPanelFrame->ObjectsPageControl;
+        for (int i = 0; i < 3; ++i)
+            tabs->addTab(new TestPage(tabs), QString::number(i));
+        tabs->setCurrentIndex(active);
+        windowMenuItems(form, item).value(0)->trigger();
+        QTRY_COMPARE(tabs->count(), expectedCount);
+        QCOMPARE(tabs->currentIndex(), expectedActive);
+    }
+
+    void quitClosesWindow()
+    {
+        TMainForm form;
+        form.show();
+        form.ExitMenu->trigger();
+        QVERIFY(!form.isVisible());
+    }
+
+    void connectionNameExists_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("same") << "pg" << true;
+        QTest::newRow("other case") << "PG" << false;
+        QTest::newRow("child text") << "Tables" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void connectionNameExists()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        writeProfiles({{"pg", "postgresql"}});
+        TMainForm form;
+        new QTreeWidgetItem(FindConnectionNode("pg", form.ObjectsTree), {"Tables"});
+        QCOMPARE(form.ConnectionNameExists(name), exists);
+    }
+
+    // The handling flag holds the given value while the selection changes and is restored;
+    // selecting the selected node again runs the handler only when asked to.
+    void selectTreeNodeHandling()
+    {
+        writeProfiles({{"a", "postgresql"}, {"b", "postgresql", "ann"}});
+        // Declared first: the window reports selection changes while it is destroyed.
+        QList<bool> seen;
+        TMainForm form;
+        connect(form.ObjectsTree, &QTreeWidget::itemSelectionChanged, &form,
+                [&] { seen.append(form.GetMainWindowSelectionHandling()); });
+        QTreeWidgetItem *b = FindConnectionNode("b", form.ObjectsTree);
+        form.SelectTreeNode(b, false);
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(!seen.contains(true));
+        QVERIFY(form.GetMainWindowSelectionHandling());
+        QCOMPARE(form.MainStatusBar->PanelText(0), QString("ann@b"));
+        form.MainStatusBar->SetPanel(0, "stale", -1, true);
+        form.SelectTreeNode(b, false);
+        QCOMPARE(form.MainStatusBar->PanelText(0), QString("stale"));
+        form.SelectTreeNode(b, true);
+        QCOMPARE(form.MainStatusBar->PanelText(0), QString("ann@b"));
+    }
+
+    void selectAndDeselectListItems()
+    {
+        writeProfiles({{"a", "postgresql"}, {"b", "postgresql"}});
+        // Declared first: the window reports selection changes while it is destroyed.
+        QList<bool> seen;
+        TMainForm form;
+        TMListView *list = form.RightPanelFrame->ObjectsList;
+        connect(list, &QTreeWidget::itemSelectionChanged, &form,
+                [&] { seen.append(form.GetMainWindowListSelectionHandling()); });
+        QTreeWidgetItem *b = FindConnectionNode("b", form.ObjectsTree);
+        form.SelectListItem(b, false);
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(list->selectedItems()[0], GetNodeListItem(b));
+        form.DeselectAllListItems();
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(!seen.contains(true));
+        QVERIFY(form.GetMainWindowListSelectionHandling());
+    }
+
+    // Every image the window and its menus use resolves in the installed icon theme.
+    void imagesResolve()
+    {
+        if (QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                   QStringLiteral("icons/Adwaita/index.theme"))
+                .isEmpty())
+            QSKIP("the Adwaita icon theme is not installed");
+        TMainForm form;
+        QCOMPARE(form.ImageList->Count(), MainImages::TreeImageCount);
+        QCOMPARE(form.LargeImageList->Size(), QSize(32, 32));
+        QList<int> tree = {0, 82, 83, 84, 85};
+        for (int kind = 1; kind <= 8; ++kind)
+            tree.append(DatabaseKindImageIndex(kind));
+        for (int kind = 3; kind <= 78; ++kind)
+            if (ItemTypeImageIndex(kind) >= 0)
+                tree.append(ItemTypeImageIndex(kind));
+        for (int index : tree) {
+            QVERIFY2(!form.ImageList->Icon(index).isNull(), qPrintable(QString::number(index)));
+            QVERIFY2(!form.LargeImageList->Pixmap(index).isNull(),
+                     qPrintable(QString::number(index)));
+        }
+        for (int index : {0, 1, 2, 3, 11, 12, 19, 20, 24, 36, 46, 47, 48, 49, 50, 51, 52, 53, 54})
+            QVERIFY2(!form.ChildToolBarImageList->Pixmap(index).isNull(),
+                     qPrintable(QString::number(index)));
+    }
+
 private:
+    // Profiles of connections.xml as name, protocol and optionally user and database.
+    static void writeProfiles(const QList<QStringList> &Profiles)
+    {
+        TConnectionConfig config;
+        config.SetCount(int(Profiles.size()));
+        for (int i = 0; i < Profiles.size(); ++i) {
+            config.SetName(i, Profiles[i].value(0));
+            config.SetProtocol(i, Profiles[i].value(1));
+            config.SetUser(i, Profiles[i].value(2));
+            config.SetDatabase(i, Profiles[i].value(3));
+        }
+    }
+
+    // The window's own menu entries of that name (the objects-list frame has entries too).
+    static QList<QAction *> windowMenuItems(TMainForm &Form, const QString &Name)
+    {
+        QList<QAction *> result = Form.menuBar()->findChildren<QAction *>(Name);
+        result += Form.BookmarksPopupMenu->findChildren<QAction *>(Name);
+        return result;
+    }
+
     std::unique_ptr<TestSettingsFolder> m_settings;
 };
 
