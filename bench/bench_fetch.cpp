@@ -1,5 +1,6 @@
 // Reads a 1,000,000-row result whole, every field as text, and compares with the server's own
 // command-line client writing the same SELECT to /dev/null.
+#include "benchsupport.h"
 #include "platform/access/dbconnection.h"
 #include "platform/access/dbquery.h"
 #include "platform/dataset/field.h"
@@ -11,32 +12,12 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-namespace {
-
-struct Setting {
-    QString host, user, password, database;
-    int port = 0;
-};
-
-Setting ReadSetting(const char *name)
+namespace
 {
-    Setting s;
-    for (const QString &pair : qEnvironmentVariable(name).split(u';', Qt::SkipEmptyParts)) {
-        const QString key = pair.section(u'=', 0, 0).trimmed().toLower();
-        const QString value = pair.section(u'=', 1).trimmed();
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-        else if (key == QLatin1String("database"))
-            s.database = value;
-    }
-    return s;
-}
+
+using Bench::ReadSetting;
+using Bench::RunPeer;
+using Bench::Setting;
 
 double PeakRssMb()
 {
@@ -68,25 +49,6 @@ Ours ReadAll(TDBConnection &connection, const QString &sql)
     query.Close();
     result.seconds = timer.nsecsElapsed() / 1e9;
     return result;
-}
-
-double RunPeer(const QString &program, const QStringList &args, const QString &envName,
-               const QString &password)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(envName, password);
-    process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, args);
-    if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitCode() != 0) {
-        fprintf(stderr, "%s failed: %s\n", qPrintable(program),
-                process.readAllStandardError().constData());
-        return -1;
-    }
-    return timer.nsecsElapsed() / 1e9;
 }
 
 struct Case {
@@ -164,7 +126,9 @@ int main(int argc, char *argv[])
     const QString schema = QStringLiteral("bench_fetch_%1").arg(QCoreApplication::applicationPid());
     const QString select = QStringLiteral("SELECT * FROM %1.t").arg(schema);
     QList<Case> cases;
-    cases << Case{QStringLiteral("postgresql"), QStringLiteral("postgresql"), "QUORNELL_TEST_PG",
+    cases << Case{QStringLiteral("postgresql"),
+                  QStringLiteral("postgresql"),
+                  "QUORNELL_TEST_PG",
                   QStringLiteral("CREATE SCHEMA %1\nCREATE TABLE %1.t (i integer, b bigint, "
                                  "v varchar(40), n numeric(12,2), ts timestamp, bin bytea)")
                       .arg(schema),
@@ -174,16 +138,20 @@ int main(int argc, char *argv[])
                                  "decode(substr(repeat(md5(g::text), 7), 1, 200), 'hex') "
                                  "FROM generate_series(1, %2) g")
                       .arg(schema, QStringLiteral("%1")),
-                  QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema), select,
+                  QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema),
+                  select,
                   [select](const Setting &s) {
                       return RunPeer(QStringLiteral("psql"),
-                                     {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
-                                      QStringLiteral("-h"), s.host, QStringLiteral("-p"),
-                                      QString::number(s.port), QStringLiteral("-U"), s.user,
-                                      QStringLiteral("-d"), s.database, QStringLiteral("-c"), select},
+                                     {QStringLiteral("-X"), QStringLiteral("-A"),
+                                      QStringLiteral("-t"), QStringLiteral("-h"), s.host,
+                                      QStringLiteral("-p"), QString::number(s.port),
+                                      QStringLiteral("-U"), s.user, QStringLiteral("-d"),
+                                      s.database, QStringLiteral("-c"), select},
                                      QStringLiteral("PGPASSWORD"), s.password);
                   }};
-    cases << Case{QStringLiteral("mysql"), QStringLiteral("mysql"), "QUORNELL_TEST_MYSQL",
+    cases << Case{QStringLiteral("mysql"),
+                  QStringLiteral("mysql"),
+                  "QUORNELL_TEST_MYSQL",
                   QStringLiteral("CREATE DATABASE %1\nCREATE TABLE %1.t (i int, b bigint, "
                                  "v varchar(40), n decimal(12,2), ts datetime, bin varbinary(100))")
                       .arg(schema),
@@ -194,14 +162,15 @@ int main(int argc, char *argv[])
                                  "FROM seq_1_to_%2")
                       .arg(schema, QStringLiteral("%1"))
                       .replace(QStringLiteral("%%"), QStringLiteral("%")),
-                  QStringLiteral("DROP DATABASE %1").arg(schema), select,
+                  QStringLiteral("DROP DATABASE %1").arg(schema),
+                  select,
                   [select](const Setting &s) {
                       return RunPeer(QStringLiteral("mariadb"),
                                      {QStringLiteral("--batch"), QStringLiteral("--quick"),
-                                      QStringLiteral("--skip-column-names"), QStringLiteral("--protocol=TCP"),
-                                      QStringLiteral("-h"), s.host, QStringLiteral("-P"),
-                                      QString::number(s.port), QStringLiteral("-u"), s.user,
-                                      QStringLiteral("-e"), select},
+                                      QStringLiteral("--skip-column-names"),
+                                      QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
+                                      s.host, QStringLiteral("-P"), QString::number(s.port),
+                                      QStringLiteral("-u"), s.user, QStringLiteral("-e"), select},
                                      QStringLiteral("MYSQL_PWD"), s.password);
                   }};
     // One process per server, so each peak memory figure is that server's alone.

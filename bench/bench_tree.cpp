@@ -1,5 +1,6 @@
 // Opens a PostgreSQL Tables folder of many tables in the object tree (listing, nodes, rows and
 // the objects list) and refreshes it, against psql running the same listing to /dev/null.
+#include "benchsupport.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
 #include "core/basequery.h"
@@ -17,30 +18,8 @@
 
 namespace
 {
-struct Setting {
-    QString host, user, password, database;
-    int port = 0;
-};
-
-Setting ReadSetting(const char *name)
-{
-    Setting s;
-    for (const QString &pair : qEnvironmentVariable(name).split(u';', Qt::SkipEmptyParts)) {
-        const QString key = pair.section(u'=', 0, 0).trimmed().toLower();
-        const QString value = pair.section(u'=', 1).trimmed();
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-        else if (key == QLatin1String("database"))
-            s.database = value;
-    }
-    return s;
-}
+using Bench::ReadSetting;
+using Bench::Setting;
 
 QTreeWidgetItem *Child(QTreeWidgetItem *node, const QString &text)
 {
@@ -60,23 +39,12 @@ double Seconds(const std::function<void()> &work)
 
 double RunPsql(const Setting &s, const QString &sql)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), s.password);
-    process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(QStringLiteral("psql"),
-                  {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
-                   QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
-                   QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
-                   QStringLiteral("-c"), sql});
-    if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitCode() != 0) {
-        fprintf(stderr, "psql failed: %s\n", process.readAllStandardError().constData());
-        return -1;
-    }
-    return timer.nsecsElapsed() / 1e9;
+    return Bench::RunPeer(QStringLiteral("psql"),
+                          {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
+                           QStringLiteral("-h"), s.host, QStringLiteral("-p"),
+                           QString::number(s.port), QStringLiteral("-U"), s.user,
+                           QStringLiteral("-d"), s.database, QStringLiteral("-c"), sql},
+                          QStringLiteral("PGPASSWORD"), s.password);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // folders and refreshing them.
 
 #include "../shell/pagefixture.h"
+#include "../shell/treetexts.h"
 #include "../support/errorboxes.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
@@ -60,22 +61,6 @@ void writeProfiles(const QList<Profile> &profiles)
         if (p.protocol.startsWith(QLatin1String("firebird")))
             config.SetConnectMethodIndex(i, 1);
     }
-}
-
-QStringList childTexts(const QTreeWidgetItem *node)
-{
-    QStringList texts;
-    for (int i = 0; i < node->childCount(); ++i)
-        texts.append(node->child(i)->text(0));
-    return texts;
-}
-
-QTreeWidgetItem *child(QTreeWidgetItem *node, const QString &text)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(0) == text)
-            return node->child(i);
-    return nullptr;
 }
 
 // Answers the password prompt the next time it shows: the typed text and OK, or Cancel for a

@@ -3,6 +3,7 @@
 // without the current schema, and SQL Server's databases with their own connections and their
 // schemas listed below them.
 
+#include "../shell/treetexts.h"
 #include "../support/errorboxes.h"
 #include "../support/scripteddialect.h"
 #include "../support/settingsfiles.h"
@@ -22,22 +23,6 @@ using namespace Access;
 
 namespace
 {
-QStringList childTexts(const QTreeWidgetItem *node)
-{
-    QStringList texts;
-    for (int i = 0; i < node->childCount(); ++i)
-        texts.append(node->child(i)->text(0));
-    return texts;
-}
-
-QTreeWidgetItem *child(QTreeWidgetItem *node, const QString &text)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(0) == text)
-            return node->child(i);
-    return nullptr;
-}
-
 void answerOracleSession(const QString &schema)
 {
     ScriptedDriver::on(QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS "

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the benchmarks share: the test servers' settings and timing the servers' own clients.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+namespace Bench
+{
+struct Setting {
+    QString host, user, password, database;
+    int port = 0;
+};
+
+// A QUORNELL_TEST_* variable: "host=...;port=...;user=...;password=...;database=...".
+inline Setting ReadSetting(const char *name)
+{
+    Setting s;
+    for (const QString &pair : qEnvironmentVariable(name).split(u';', Qt::SkipEmptyParts)) {
+        const QString key = pair.section(u'=', 0, 0).trimmed().toLower();
+        const QString value = pair.section(u'=', 1).trimmed();
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+        else if (key == QLatin1String("database"))
+            s.database = value;
+    }
+    return s;
+}
+
+// Seconds a client program took, its output thrown away and the password in its environment;
+// -1 when it failed.
+inline double RunPeer(const QString &program, const QStringList &args, const QString &envName,
+                      const QString &password)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(envName, password);
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, args);
+    if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitCode() != 0) {
+        fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                process.readAllStandardError().constData());
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+} // namespace Bench
