@@ -161,6 +161,8 @@ private slots:
     void failedListingLeavesFolderUnloaded();
     void savedQueriesFolder();
     void closeRefusedByPageKeepsConnection();
+    void everyFolderOpens_data();
+    void everyFolderOpens();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -507,6 +509,54 @@ void TestTreePopulation::closeRefusedByPageKeepsConnection()
     connection->TryDisconnect(node);
     QVERIFY(!connection->Connected());
     QTRY_VERIFY(page.isNull());
+}
+
+void TestTreePopulation::everyFolderOpens_data()
+{
+    connectShowsFolders_data();
+}
+
+// Every folder below a connection opens without an error: each listing runs on the server
+// and fills its folder. Only the profile's own database is walked.
+void TestTreePopulation::everyFolderOpens()
+{
+    QFETCH(int, server);
+    QFETCH(QString, protocol);
+    LiveSetting live;
+    TempFolder temp;
+    if (server >= 0) {
+        QUORNELL_REQUIRE_LIVE(setting, Server(server));
+        live = setting;
+    } else {
+        live.database = temp.newSQLiteFile();
+    }
+    writeProfiles({{QStringLiteral("srv"), protocol, live}});
+    TMainForm form;
+    QTreeWidgetItem *root = FindConnectionNode(QStringLiteral("srv"), form.ObjectsTree);
+    ErrorBoxes errors;
+    QList<QTreeWidgetItem *> pending{root};
+    QStringList opened;
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *node = pending.takeFirst();
+        const TItemType kind = GetNodeItemType(node);
+        if (kind == ItemType::Database && GetNodeItemType(node->parent()) == ItemType::Databases &&
+            node->text(0) != live.database)
+            continue;
+        if (kind == ItemType::Schema && GetNodeItemType(node->parent()) == ItemType::Schemas &&
+            node->text(0) != QLatin1String("public"))
+            continue;
+        QVERIFY2(form.ExpandNode(node, false), qPrintable(node->text(0)));
+        QVERIFY2(errors.Texts.isEmpty(),
+                 qPrintable(node->text(0) + ": " + errors.Texts.join(u'\n')));
+        if (!IsContainerNode(node))
+            continue;
+        QVERIFY2(IsNodeLoaded(node), qPrintable(node->text(0)));
+        opened.append(node->text(0));
+        for (int i = 0; i < node->childCount(); ++i)
+            if (IsContainerNode(node->child(i)))
+                pending.append(node->child(i));
+    }
+    QVERIFY(opened.contains(QStringLiteral("Tables")));
 }
 
 QTEST_MAIN(TestTreePopulation)
