@@ -21,14 +21,6 @@ namespace
 using Bench::ReadSetting;
 using Bench::Setting;
 
-QTreeWidgetItem *Child(QTreeWidgetItem *node, const QString &text)
-{
-    for (int i = 0; node && i < node->childCount(); ++i)
-        if (node->child(i)->text(0) == text)
-            return node->child(i);
-    return nullptr;
-}
-
 double Seconds(const std::function<void()> &work)
 {
     QElapsedTimer timer;
@@ -96,13 +88,14 @@ int main(int argc, char *argv[])
         QTreeWidgetItem *folder = node;
         for (const QString &name :
              {QStringLiteral("Databases"), s.database, QStringLiteral("Schemas"), schema}) {
-            folder = Child(folder, name);
+            folder = form->ObjectsTree->FindChildByText(folder, name);
             if (!folder || !form->ExpandNode(folder, false)) {
                 status = 1;
                 break;
             }
         }
-        QTreeWidgetItem *tablesFolder = Child(folder, QStringLiteral("Tables"));
+        QTreeWidgetItem *tablesFolder =
+            form->ObjectsTree->FindChildByText(folder, QStringLiteral("Tables"));
         if (status == 0 && tablesFolder) {
             const double open = Seconds([&] {
                 form->ExpandNode(tablesFolder, false);

@@ -237,6 +237,16 @@ bool HasChildrenKind(TItemType Kind)
         return true;
     return Kind >= 55 && Kind <= 73 && Kind % 2 == 1;
 }
+
+// The folders filled from a listing; each holds objects of the next item type.
+bool IsListedFolderKind(TItemType Kind)
+{
+    if (Kind >= 7 && Kind <= 23)
+        return Kind % 2 == 1;
+    if (Kind >= 26 && Kind <= 44)
+        return Kind == 26 || Kind % 2 == 0;
+    return Kind == 47 || Kind == 49 || Kind == 51 || (Kind >= 55 && Kind <= 71 && Kind % 2 == 1);
+}
 } // namespace
 
 void TMainForm::AddFolders(QTreeWidgetItem *Node, const TItemTypeList &Folders)
@@ -718,9 +728,7 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
         childKind = ItemType::Database;
     } else if (kind == ItemType::Database || kind == ItemType::Schemas) {
         childKind = ItemType::Schema;
-    } else if (HasChildrenKind(kind) && kind >= ItemType::Tables && kind != ItemType::Security &&
-               kind != ItemType::Java && kind != ItemType::Queries &&
-               kind != ItemType::GlobalVariables && kind != ItemType::SessionVariables) {
+    } else if (IsListedFolderKind(kind)) {
         childKind = kind + 1;
     } else {
         return false;
