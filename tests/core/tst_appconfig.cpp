@@ -5,6 +5,7 @@
 #include "platform/xmlconfig.h"
 #include "support/settingsfiles.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void consoleAndLibrary_data();
     void consoleAndLibrary();
     void objectsFilters();
+    void objectsFiltersTrustExistingItems();
     void mainWindowBounds();
     void settingsRoundTrip();
     void unreadableFileAtStartUp();
@@ -351,6 +353,19 @@ void TestAppConfig::objectsFilters()
 
     config.SetObjectsFilters(nullptr);
     QCOMPARE(config.GetObjectsFilters(), (QStringList{"emp", "dept"}));
+}
+
+// A damaged count made start-up read a hundred million filters.
+void TestAppConfig::objectsFiltersTrustExistingItems()
+{
+    TestSettingsFolder::write(m_settings->file("config.xml"),
+                              "<CONFIG><ObjectsFilters Count=\"100000000\" Filter0=\"a*\" "
+                              "Filter1=\"b?\"/></CONFIG>");
+    QElapsedTimer timer;
+    timer.start();
+    TAppConfig config;
+    QCOMPARE(config.GetObjectsFilters(), (QStringList{"a*", "b?"}));
+    QVERIFY(timer.elapsed() < 1000);
 }
 
 void TestAppConfig::mainWindowBounds()
