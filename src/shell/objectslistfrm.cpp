@@ -343,10 +343,13 @@ QString TObjectsListFrame::FilterToRegex(const QString &Filter)
     QStringList stretches{QString()};
     for (qsizetype i = 0; i < Filter.size(); ++i) {
         char32_t c = Filter.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < Filter.size() && Filter.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(Filter.at(i), Filter.at(i + 1)), ++i;
-        else if (QChar::isSurrogate(c))
+        if (QChar::isHighSurrogate(c) && i + 1 < Filter.size() &&
+            Filter.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(Filter.at(i), Filter.at(i + 1));
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
             c = QChar::ReplacementCharacter;
+        }
         QString &stretch = stretches.last();
         if (c == u'*') {
             if (!stretch.isEmpty() || stretches.size() == 1)
