@@ -342,7 +342,7 @@ void writeFile(const QString &fileName, const TElement &root)
     const QString target = info.isSymLink() ? info.symLinkTarget() : fileName;
     const QByteArray path = QFile::encodeName(target);
     QByteArray temp = path + QByteArrayLiteral(".XXXXXX");
-    const int fd = ::mkstemp(temp.data()); // mode 0600
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
     if (fd < 0)
         throw failure(systemError(errno));
     auto discard = [&](int error) {
