@@ -21,7 +21,7 @@ constexpr int MaxObjectsFilters = 10;
 
 QString configFileName()
 {
-    return GetConfigFolder(true) + QStringLiteral("config.xml");
+    return ConfigFileName(QStringLiteral("config.xml"));
 }
 
 QString defaultConsole(TDatabaseKind kind)
@@ -83,7 +83,10 @@ TAppConfig::TAppConfig() : m_store(std::make_unique<TMXMLConfig>())
 TAppConfig::TAppConfig(QString *LoadError) : m_store(std::make_unique<TMXMLConfig>())
 {
     try {
-        m_store->SetFileName(configFileName());
+        const QString fileName = configFileName();
+        m_store->SetFileName(fileName);
+        if (fileName.isEmpty())
+            *LoadError = ConfigFolderError();
     } catch (const Exception &e) {
         *LoadError = e.message();
     }
@@ -288,7 +291,8 @@ void TAppConfig::SetMainWindowBounds(const TBoundsRect &Bounds)
 QStringList TAppConfig::GetObjectsFilters() const
 {
     QStringList filters;
-    const int count = m_store->GetInt(QStringLiteral("ObjectsFilters/Count"), 0);
+    const int count = m_store->GetItemCount(QStringLiteral("ObjectsFilters/Count"),
+                                            QStringLiteral("ObjectsFilters/Filter%1"));
     for (int i = 0; i < count; ++i) {
         const QString filter =
             m_store->GetText(QStringLiteral("ObjectsFilters/Filter%1").arg(i), QString());

@@ -23,9 +23,13 @@ QString connectionElement(int index)
 TConnectionConfig::TConnectionConfig(const QString &FileName)
     : m_store(std::make_unique<TMXMLConfig>()), m_protect(FileName.isEmpty())
 {
-    const QString folder = m_protect ? GetConfigFolder(true) : QString();
-    m_keyFile = folder + QStringLiteral("secret.key");
-    m_store->SetFileName(m_protect ? folder + QStringLiteral("connections.xml") : FileName);
+    if (m_protect) {
+        // Without the settings folder the profiles live in memory only, passwords unsealed.
+        m_keyFile = ConfigFileName(QStringLiteral("secret.key"));
+        m_store->SetFileName(ConfigFileName(QStringLiteral("connections.xml")));
+    } else {
+        m_store->SetFileName(FileName);
+    }
 }
 
 TConnectionConfig::~TConnectionConfig()
@@ -52,7 +56,7 @@ QString TConnectionConfig::ReadPassword(const QString &Key) const
 
 void TConnectionConfig::WritePassword(const QString &Key, const QString &Value)
 {
-    if (!m_protect) {
+    if (!m_protect || m_keyFile.isEmpty()) {
         m_store->SetText(Key, Value);
         return;
     }
@@ -71,7 +75,7 @@ void TConnectionConfig::WritePassword(const QString &Key, const QString &Value)
 
 int TConnectionConfig::GetCount() const
 {
-    return m_store->GetInt(QStringLiteral("Count"), 0);
+    return m_store->GetItemCount(QStringLiteral("Count"), QStringLiteral("Connection%1"));
 }
 
 void TConnectionConfig::SetCount(int Value)
@@ -134,7 +138,8 @@ void TConnectionConfig::SetConnectMethod(int Index, const QString &Value)
 
 int TConnectionConfig::GetAttachedDatabaseCount(int Index) const
 {
-    return m_store->GetInt(Key(Index, QStringLiteral("AttachedDatabases/Count")), 0);
+    return m_store->GetItemCount(Key(Index, QStringLiteral("AttachedDatabases/Count")),
+                                 Key(Index, QStringLiteral("AttachedDatabases/Database%1")));
 }
 
 void TConnectionConfig::SetAttachedDatabaseCount(int Index, int Value)

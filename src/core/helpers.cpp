@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 int WaitState = 0;
 
@@ -195,8 +197,9 @@ int LastPos(const QString &SubText, const QString &Text)
 {
     if (SubText.isEmpty())
         return -1;
-    const qsizetype p = Text.lastIndexOf(SubText);
-    return p < 0 ? -1 : int(p) + 1;
+    // Not QString::lastIndexOf: a NUL needle matches the text's terminator there.
+    const auto found = std::find_end(Text.begin(), Text.end(), SubText.begin(), SubText.end());
+    return found == Text.end() ? -1 : int(found - Text.begin()) + 1;
 }
 
 int TextToInt(const QString &Text)
@@ -244,17 +247,18 @@ void ClearPostgreSQLParameter(TPostgreSQLParameter &Param)
     Param.Value.clear();
 }
 
+// "name=value": the name ends at the first "=" (a value may hold "=" itself).
 void ParsePostgreSQLParameter(const QString &Text, TPostgreSQLParameter *Param, const QString &Role)
 {
     if (!Param)
         return;
     ClearPostgreSQLParameter(*Param);
-    TStrArray parts;
-    SplitText(QStringLiteral("="), StripBraces(Text), parts, false);
-    if (parts.size() != 2)
+    const QString text = StripBraces(Text);
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals < 0)
         return;
-    const QString name = TrimCtl(parts[0]);
-    const QString value = TrimCtl(parts[1]);
+    const QString name = TrimCtl(text.left(equals));
+    const QString value = TrimCtl(text.mid(equals + 1));
     if (name.isEmpty() || value.isEmpty() || value.toLower() == QLatin1String("default"))
         return;
     Param->Role = Role;
@@ -262,14 +266,41 @@ void ParsePostgreSQLParameter(const QString &Text, TPostgreSQLParameter *Param, 
     Param->Value = value;
 }
 
+// The elements of an array as the server writes it ("{a,b}"): an element holding a comma, a
+// blank, a quote or a backslash is in double quotes, with quotes and backslashes inside
+// escaped by a backslash ({"search_path=\"$user\", public",work_mem=64MB}).
+static QStringList PostgreSQLArrayElements(const QString &Text)
+{
+    const QString text = StripBraces(Text);
+    QStringList elements;
+    if (text.isEmpty())
+        return elements;
+    QString element;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' && i + 1 < text.size()) {
+            element += text.at(++i);
+        } else if (c == u'"') {
+            quoted = !quoted;
+        } else if (c == u',' && !quoted) {
+            elements.append(element);
+            element.clear();
+        } else {
+            element += c;
+        }
+    }
+    elements.append(element);
+    return elements;
+}
+
 void ParsePostgreSQLParameters(const QString &Text, TPostgreSQLParameters &Params,
                                const QString &Role)
 {
-    TStrArray parts;
-    SplitText(QStringLiteral(","), StripBraces(Text), parts, false);
-    Params.resize(parts.size());
-    for (int i = 0; i < parts.size(); ++i)
-        ParsePostgreSQLParameter(parts[i], &Params[i], Role);
+    const QStringList elements = PostgreSQLArrayElements(Text);
+    Params.resize(elements.size());
+    for (int i = 0; i < elements.size(); ++i)
+        ParsePostgreSQLParameter(elements[i], &Params[i], Role);
 }
 
 const TPostgreSQLParameter *FindPostgreSQLParameter(const TPostgreSQLParameters *Params,

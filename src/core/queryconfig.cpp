@@ -30,7 +30,7 @@ bool sameTextAscii(const QString &a, const QString &b)
 
 TQueryConfig::TQueryConfig() : m_store(std::make_unique<TMXMLConfig>())
 {
-    m_store->SetFileName(GetConfigFolder(true) + QStringLiteral("queries.xml"));
+    m_store->SetFileName(ConfigFileName(QStringLiteral("queries.xml")));
 }
 
 TQueryConfig::~TQueryConfig()
@@ -40,7 +40,8 @@ TQueryConfig::~TQueryConfig()
 
 int TQueryConfig::GetConnectionCount() const
 {
-    return m_store->GetInt(QStringLiteral("Connections/Count"), 0);
+    return m_store->GetItemCount(QStringLiteral("Connections/Count"),
+                                 QStringLiteral("Connections/Item%1"));
 }
 
 void TQueryConfig::SetConnectionCount(int Value)
@@ -109,7 +110,8 @@ QString TQueryConfig::QueryKey(const QString &Path, const char *Element, int Ind
 int TQueryConfig::GetCount(const QString &Connection, const QString &Database,
                            const QString &Schema)
 {
-    return m_store->GetInt(QueryPath(Connection, Database, Schema) + QStringLiteral("/Count"), 0);
+    const QString path = QueryPath(Connection, Database, Schema);
+    return m_store->GetItemCount(path + QStringLiteral("/Count"), path + QStringLiteral("/Name%1"));
 }
 
 void TQueryConfig::SetCount(const QString &Connection, const QString &Database,

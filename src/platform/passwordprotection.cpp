@@ -63,6 +63,10 @@ bool readKey(const QString &keyFile, TKey &key)
 // file is never seen half written and one made meanwhile by another process wins.
 void createKey(const QString &keyFile, TKey &key)
 {
+    // No settings folder: a bare name would put the key in the current directory.
+    if (keyFile.isEmpty())
+        throw EPasswordProtectionError(
+            QStringLiteral("Passwords cannot be sealed: there is no settings folder for the key"));
     randombytes_buf(key.bytes.data(), key.bytes.size());
     const QByteArray path = QFile::encodeName(keyFile);
     QByteArray temp = path + QByteArrayLiteral(".XXXXXX");

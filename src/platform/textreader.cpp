@@ -9,16 +9,42 @@
 namespace TextReader {
 
 namespace {
+// Well-formed UTF-8 only: no overlong forms, no surrogates (ED A0..BF), nothing above
+// U+10FFFF. Other byte runs mean the file is in another encoding.
 bool IsValidUtf8(const QByteArray &data)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype n = data.size();
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = p[i];
-        int follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (follow < 0 || (follow == 1 && c < 0xC2) || i + follow >= n + (follow == 0 ? 1 : 0))
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int follow;
+        unsigned char low = 0x80, high = 0xBF; // the allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            follow = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            follow = 2;
+            if (c == 0xE0)
+                low = 0xA0; // overlong below U+0800
+            else if (c == 0xED)
+                high = 0x9F; // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            follow = 3;
+            if (c == 0xF0)
+                low = 0x90; // overlong below U+10000
+            else if (c == 0xF4)
+                high = 0x8F; // above U+10FFFF
+        } else {
+            return false; // a continuation byte, C0, C1 or F5..FF
+        }
+        if (n - i <= follow)
             return false;
-        for (int k = 1; k <= follow; ++k) {
+        if (p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (int k = 2; k <= follow; ++k) {
             if ((p[i + k] & 0xC0) != 0x80)
                 return false;
         }

@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 struct TMXMLConfig::TElement {
@@ -37,6 +42,12 @@ TMXMLConfig::TBeforeCommitHook &beforeCommitHook()
 {
     static TMXMLConfig::TBeforeCommitHook hook;
     return hook;
+}
+
+qint64 &spaceLimit()
+{
+    static qint64 limit = -1;
+    return limit;
 }
 
 TElement emptyRoot()
@@ -271,35 +282,106 @@ void writeElement(QXmlStreamWriter &writer, const TElement &e)
     writer.writeEndElement();
 }
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of data, or sets errno and returns false. A write that makes no progress is taken
+// for a full disk.
+bool writeAll(int fd, const QByteArray &data)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        qint64 chunk = data.size() - written;
+        const qint64 limit = spaceLimit();
+        if (limit >= 0 && written + chunk > limit)
+            chunk = limit - written;
+        if (chunk <= 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(chunk));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+// The new content goes to a temporary file beside the old one, is made durable and checked,
+// and only then renamed over it: on any failure the old file stays as it was. (QSaveFile can
+// report success after its buffer failed to reach a full disk.)
 void writeFile(const QString &fileName, const TElement &root)
 {
     const QString shownName = QDir::toNativeSeparators(fileName);
-    // Written beside the file and renamed over it, so a failed or killed write leaves the
-    // old file as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EXMLConfigError(
-            QStringLiteral("Cannot write %1: %2").arg(shownName, file.errorString()));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(2);
-    writer.writeStartDocument();
-    writeElement(writer, root);
-    writer.writeEndDocument();
-    if (writer.hasError() || file.error() != QFileDevice::NoError) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw EXMLConfigError(QStringLiteral("Cannot write %1: %2").arg(shownName, reason));
+    auto failure = [&](const QString &reason) {
+        return EXMLConfigError(QStringLiteral("Cannot write %1: %2").arg(shownName, reason));
+    };
+
+    QByteArray data;
+    {
+        QXmlStreamWriter writer(&data);
+        writer.setAutoFormatting(true);
+        writer.setAutoFormattingIndent(2);
+        writer.writeStartDocument();
+        writeElement(writer, root);
+        writer.writeEndDocument();
+        if (writer.hasError())
+            throw failure(QStringLiteral("the document could not be written"));
+    }
+
+    // A settings file that is a link keeps the link: the file it points to is replaced.
+    const QFileInfo info(fileName);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : fileName;
+    const QByteArray path = QFile::encodeName(target);
+    QByteArray temp = path + QByteArrayLiteral(".XXXXXX");
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
+    if (fd < 0)
+        throw failure(systemError(errno));
+    auto discard = [&](int error) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return failure(systemError(error));
+    };
+    if (!writeAll(fd, data))
+        throw discard(errno);
+    if (::fsync(fd) != 0)
+        throw discard(errno);
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0)
+        throw discard(errno);
+    if (st.st_size != data.size())
+        throw discard(EIO);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        throw failure(systemError(error));
     }
     if (const auto &hook = beforeCommitHook(); hook && !hook(fileName)) {
-        file.cancelWriting();
-        throw EXMLConfigError(
-            QStringLiteral("Cannot write %1: the write was interrupted").arg(shownName));
+        ::unlink(temp.constData());
+        throw failure(QStringLiteral("the write was interrupted"));
     }
-    if (!file.commit())
-        throw EXMLConfigError(
-            QStringLiteral("Cannot write %1: %2").arg(shownName, file.errorString()));
+    if (::rename(temp.constData(), path.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        throw failure(systemError(error));
+    }
+    // The rename itself lasts once the folder is on disk; a folder that cannot be synced
+    // still holds the complete new file.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 bool parseInt(const QString &text, int &value)
@@ -399,6 +481,49 @@ bool TMXMLConfig::GetBool(const QString &Path, bool Default) const
     return Default;
 }
 
+int TMXMLConfig::GetItemCount(const QString &CountPath, const QString &ItemFormat) const
+{
+    const int stored = GetInt(CountPath, 0);
+    if (stored <= 0)
+        return 0;
+    const qsizetype slash = ItemFormat.lastIndexOf(u'/');
+    const QString last = ItemFormat.mid(slash + 1);
+    const qsizetype marker = last.indexOf(QLatin1String("%1"));
+    if (marker < 0)
+        return 0;
+    const QString prefix = last.left(marker);
+    const QString suffix = last.mid(marker + 2);
+    const TElement *parent = m_root.get();
+    if (slash >= 0) {
+        const QStringList segments = splitPath(ItemFormat.left(slash));
+        parent = findElement(*m_root, segments, segments.size());
+    }
+    if (!parent)
+        return 0;
+    int highest = -1;
+    auto consider = [&](const QString &name) {
+        if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix) ||
+            !name.endsWith(suffix))
+            return;
+        const QStringView digits =
+            QStringView(name).mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.size() > 1 && digits.front() == u'0')
+            return;
+        for (const QChar c : digits)
+            if (!isAsciiDigit(c.unicode()))
+                return;
+        bool ok = false;
+        const int index = digits.toInt(&ok);
+        if (ok && index < stored && index > highest)
+            highest = index;
+    };
+    for (const TElement &child : parent->children)
+        consider(child.name);
+    for (const auto &attribute : parent->attributes)
+        consider(attribute.first);
+    return highest + 1;
+}
+
 void TMXMLConfig::SetText(const QString &Path, const QString &Value)
 {
     TChange change;
@@ -496,4 +621,9 @@ void TMXMLConfig::Flush()
 void TMXMLConfig::SetBeforeCommitHook(TBeforeCommitHook Hook)
 {
     beforeCommitHook() = std::move(Hook);
+}
+
+void TMXMLConfig::SetSpaceLimit(qint64 Bytes)
+{
+    spaceLimit() = Bytes;
 }

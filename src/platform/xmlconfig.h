@@ -16,7 +16,9 @@ public:
 
 // Key/value store over one XML file with the root element "CONFIG". A key "A/B/C" is the
 // attribute C of the element B inside A; segments that are no plain XML names are encoded
-// (EncodeSegment). The document lives in memory; Flush writes it atomically (mode 0600).
+// (EncodeSegment). The document lives in memory; Flush writes it atomically (mode 0600):
+// the new content is on disk and checked before it replaces the old file, which any failure
+// leaves as it was.
 //
 // Several stores may be open over one file. A flush re-reads the file and replays only the
 // changes this store made (sets, deletes, copies, a clear) onto its current content, so
@@ -43,6 +45,10 @@ public:
     QString GetText(const QString &Path, const QString &Default) const;
     int GetInt(const QString &Path, int Default) const;
     bool GetBool(const QString &Path, bool Default) const;
+    // The integer at CountPath, trusted only as far as its items exist: at most one more than
+    // the highest index i below it for which ItemFormat.arg(i) names an element or an
+    // attribute. A damaged count must not make readers loop over items that are not there.
+    int GetItemCount(const QString &CountPath, const QString &ItemFormat) const;
 
     // Creates missing elements; marks the document modified only on a real change.
     void SetText(const QString &Path, const QString &Value);
@@ -66,6 +72,9 @@ public:
     // replaces the real one; returning false makes that write fail.
     using TBeforeCommitHook = std::function<bool(const QString &FileName)>;
     static void SetBeforeCommitHook(TBeforeCommitHook Hook);
+    // Test hook for a full disk where none can be made: a flush that would write more than
+    // Bytes bytes fails as the file system does when it is full. -1 turns it off.
+    static void SetSpaceLimit(qint64 Bytes);
 
     struct TElement;
     struct TChange;

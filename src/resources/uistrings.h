@@ -158,5 +158,11 @@ inline QString Autocommit() { return QStringLiteral("Autocommit"); }
 inline QString IsWord() { return QStringLiteral("is"); }
 inline QString OnWord() { return QStringLiteral("ON"); }
 inline QString OffWord() { return QStringLiteral("OFF"); }
+
+// The settings folder could not be made: the folder, the level that failed and the system's reason.
+inline QString SettingsFolderNotMade(const QString &Folder, const QString &Level, const QString &Reason)
+{
+    return QStringLiteral("The settings folder %1 could not be made (%2: %3). Settings are not saved in this run.").arg(Folder, Level, Reason);
+}
 } // namespace UIStrings
 // clang-format on

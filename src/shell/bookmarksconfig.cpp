@@ -24,7 +24,7 @@ QString OperateLetter(int Operate)
 
 TBookmarksConfig::TBookmarksConfig() : m_store(std::make_unique<TMXMLConfig>())
 {
-    m_store->SetFileName(GetConfigFolder(true) + QStringLiteral("bookmarks.xml"));
+    m_store->SetFileName(ConfigFileName(QStringLiteral("bookmarks.xml")));
 }
 
 TBookmarksConfig::~TBookmarksConfig()
@@ -44,7 +44,8 @@ QString TBookmarksConfig::ItemKey(int Index)
 
 int TBookmarksConfig::GetCount() const
 {
-    return m_store->GetInt(QStringLiteral("Bookmarks/Count"), 0);
+    return m_store->GetItemCount(QStringLiteral("Bookmarks/Count"),
+                                 QStringLiteral("Bookmarks/Item%1"));
 }
 
 void TBookmarksConfig::SetCount(int Value)
@@ -84,7 +85,8 @@ void TBookmarksConfig::SetItemType(int Index, int Value)
 
 int TBookmarksConfig::GetPartCount(int Index) const
 {
-    return m_store->GetInt(ItemKey(Index) + QStringLiteral("Count"), 0);
+    return m_store->GetItemCount(ItemKey(Index) + QStringLiteral("Count"),
+                                 ItemKey(Index) + QStringLiteral("Part%1"));
 }
 
 void TBookmarksConfig::SetPartCount(int Index, int Value)

@@ -330,20 +330,45 @@ void TObjectsListFrame::CommitOrRollback(bool IsCommit)
     }
 }
 
+// "*" stands for any run of characters and "?" for one; everything else stands for itself.
+// Each stretch between stars is taken at its first place after the one before, inside an
+// atomic group: with fixed-length stretches that place is always right, and the engine never
+// tries every way of spreading the stars over a name. Characters other than ASCII letters and
+// digits are written as \x{...} by code point, so none forms pattern syntax, an octal escape
+// (NUL then a digit) or half of a surrogate pair.
 QString TObjectsListFrame::FilterToRegex(const QString &Filter)
 {
-    QString result;
-    for (const QChar c : Filter) {
-        if (c == u'*')
-            result += QStringLiteral(".*");
-        else if (c == u'?')
-            result += u'.';
-        else
-            result += QRegularExpression::escape(QString(c));
+    if (Filter.isEmpty())
+        return QString();
+    QStringList stretches{QString()};
+    for (qsizetype i = 0; i < Filter.size(); ++i) {
+        char32_t c = Filter.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < Filter.size() &&
+            Filter.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(Filter.at(i), Filter.at(i + 1));
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = QChar::ReplacementCharacter;
+        }
+        QString &stretch = stretches.last();
+        if (c == u'*') {
+            if (!stretch.isEmpty() || stretches.size() == 1)
+                stretches.append(QString());
+        } else if (c == u'?') {
+            stretch += u'.';
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                   (c >= u'0' && c <= u'9')) {
+            stretch += QChar(c);
+        } else {
+            stretch += QStringLiteral("\\x{%1}").arg(uint(c), 0, 16);
+        }
     }
-    if (!result.isEmpty())
-        result = u'^' + result + u'$';
-    return result;
+    QString result = u'^' + stretches.first();
+    for (qsizetype i = 1; i + 1 < stretches.size(); ++i)
+        result += QStringLiteral("(?>.*?") + stretches.at(i) + u')';
+    if (stretches.size() > 1)
+        result += QStringLiteral(".*") + stretches.last();
+    return result + u'$';
 }
 
 QString TObjectsListFrame::SizeText(double Bytes)

@@ -1,8 +1,11 @@
 #include "core/appconfig.h"
 #include "core/configfolder.h"
+#include "core/connectionconfig.h"
+#include "core/queryconfig.h"
 #include "platform/xmlconfig.h"
 #include "support/settingsfiles.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QtTest>
 
@@ -17,7 +20,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void configFolder();
-    void configFolderFallsBackToCurrentDirectory();
+    void configFolderNotMade_data();
+    void configFolderNotMade();
     void reverseStrArray_data();
     void reverseStrArray();
     void missingFileGivesDefaultsAndWritesNothing();
@@ -29,6 +33,7 @@ private Q_SLOTS:
     void consoleAndLibrary_data();
     void consoleAndLibrary();
     void objectsFilters();
+    void objectsFiltersTrustExistingItems();
     void mainWindowBounds();
     void settingsRoundTrip();
     void unreadableFileAtStartUp();
@@ -76,23 +81,68 @@ void TestAppConfig::configFolder()
     QCOMPARE(GetConfigFolder(true), fresh + "/quornell/settings/");
 }
 
-// Settings files then go to the current directory.
-void TestAppConfig::configFolderFallsBackToCurrentDirectory()
+void TestAppConfig::configFolderNotMade_data()
 {
-    const QString blocker = m_settings->dataHome() + "/plainfile";
-    TestSettingsFolder::write(blocker, "x");
-    qputenv("XDG_DATA_HOME", (blocker + "/share").toUtf8());
+    QTest::addColumn<QString>("dataHome"); // below the test's folder, "file" is a plain file
+    QTest::addColumn<QString>("failing");  // the level named in the error
+    QTest::newRow("data folder is a file") << "file"
+                                           << "file";
+    QTest::newRow("data folder below a file") << "file/share"
+                                              << "file";
+    QTest::newRow("program folder is a file") << "home1"
+                                              << "home1/quornell";
+    QTest::newRow("settings folder is a file") << "home2"
+                                               << "home2/quornell/settings";
+}
+
+// Before, the settings files and the password key landed in the current directory, silently.
+// Now the error names the folder, and nothing is read from or written anywhere else.
+void TestAppConfig::configFolderNotMade()
+{
+    QFETCH(QString, dataHome);
+    QFETCH(QString, failing);
+    const QString base = m_settings->dataHome() + u'/';
+    TestSettingsFolder::write(base + "file", "x");
+    QVERIFY(QDir().mkpath(base + "home1"));
+    TestSettingsFolder::write(base + "home1/quornell", "x");
+    QVERIFY(QDir().mkpath(base + "home2/quornell"));
+    TestSettingsFolder::write(base + "home2/quornell/settings", "x");
+    qputenv("XDG_DATA_HOME", (base + dataHome).toUtf8());
     QCOMPARE(GetConfigFolder(true), QString());
 
     QTemporaryDir current;
+    const QByteArray stray = "<CONFIG Count=\"1\"><Connection0><General Name=\"stray\"/>"
+                             "</Connection0></CONFIG>";
+    TestSettingsFolder::write(current.filePath("connections.xml"), stray);
     const QString oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(current.path()));
+    const QString error = CreateAppConfig();
+    AppConfig->SetPageSize(77);
+    ReleaseAppConfig();
+    int count = -1;
     {
-        TAppConfig config;
-        config.SetPageSize(77);
+        TConnectionConfig connections;
+        count = connections.GetCount();
+        connections.SetCount(1);
+        connections.SetName(0, QStringLiteral("local"));
+        connections.SetSavePassword(0, true);
+        connections.SetPassword(0, QStringLiteral("secret"));
+        QCOMPARE(connections.GetPassword(0), QStringLiteral("secret"));
+        connections.Flush();
+    }
+    {
+        TQueryConfig queries;
+        queries.SetConnectionCount(3);
     }
     QVERIFY(QDir::setCurrent(oldCurrent));
-    QVERIFY(TestSettingsFolder::read(current.filePath("config.xml")).contains("PageSize=\"77\""));
+
+    QVERIFY2(error.contains(base + dataHome + "/quornell/settings/") &&
+                 error.contains(base + failing + ": Not a directory"),
+             qPrintable(error));
+    QCOMPARE(count, 0); // the stray file is not read
+    QCOMPARE(QDir(current.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"connections.xml"});
+    QCOMPARE(TestSettingsFolder::read(current.filePath("connections.xml")), stray);
 }
 
 void TestAppConfig::reverseStrArray_data()
@@ -303,6 +353,19 @@ void TestAppConfig::objectsFilters()
 
     config.SetObjectsFilters(nullptr);
     QCOMPARE(config.GetObjectsFilters(), (QStringList{"emp", "dept"}));
+}
+
+// A damaged count made start-up read a hundred million filters.
+void TestAppConfig::objectsFiltersTrustExistingItems()
+{
+    TestSettingsFolder::write(m_settings->file("config.xml"),
+                              "<CONFIG><ObjectsFilters Count=\"100000000\" Filter0=\"a*\" "
+                              "Filter1=\"b?\"/></CONFIG>");
+    QElapsedTimer timer;
+    timer.start();
+    TAppConfig config;
+    QCOMPARE(config.GetObjectsFilters(), (QStringList{"a*", "b?"}));
+    QVERIFY(timer.elapsed() < 1000);
 }
 
 void TestAppConfig::mainWindowBounds()

@@ -5,6 +5,7 @@
 #include "platform/xmlconfig.h"
 #include "support/settingsfiles.h"
 
+#include <QElapsedTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void cleanup();
     void emptyFile();
     void indexOfNameIsExact();
+    void countTrustsExistingProfiles_data();
+    void countTrustsExistingProfiles();
     void keyDefaultsAndForms();
     void passwordsAreSealed();
     void unchangedPasswordIsNotRewritten();
@@ -112,6 +115,52 @@ void TestConnectionConfig::indexOfNameIsExact()
     QCOMPARE(config.IndexOfName("Prod"), 1);
     QCOMPARE(config.IndexOfName("prod"), -1);
     QCOMPARE(config.IndexOfName("Prod "), -1);
+}
+
+void TestConnectionConfig::countTrustsExistingProfiles_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("attached"); // of profile 0
+    // Start-up spun at full CPU and grew past 700 MB on this file.
+    QTest::newRow("huge count, no profile")
+        << QByteArray("<CONFIG Count=\"100000000\"/>") << 0 << 0;
+    QTest::newRow("huge count, two profiles")
+        << QByteArray("<CONFIG Count=\"100000000\"><Connection0/><Connection1/></CONFIG>") << 2
+        << 0;
+    QTest::newRow("largest int, gap below the last profile")
+        << QByteArray("<CONFIG Count=\"2147483647\"><Connection0/><Connection3/></CONFIG>") << 4
+        << 0;
+    QTest::newRow("count below the profiles holds")
+        << QByteArray("<CONFIG Count=\"1\"><Connection0/><Connection1/></CONFIG>") << 1 << 0;
+    QTest::newRow("negative count")
+        << QByteArray("<CONFIG Count=\"-5\"><Connection0/></CONFIG>") << 0 << 0;
+    QTest::newRow("names that only look like profiles")
+        << QByteArray("<CONFIG Count=\"100\"><Connection/><Connection01/><Connectionx1/>"
+                      "<Connection-1/><Other7/></CONFIG>")
+        << 0 << 0;
+    QTest::newRow("huge attached-database count")
+        << QByteArray("<CONFIG Count=\"1\"><Connection0><AttachedDatabases Count=\"100000000\" "
+                      "Database0=\"a.db\" AliasName0=\"a\" Database1=\"b.db\"/></Connection0>"
+                      "</CONFIG>")
+        << 1 << 2;
+}
+
+void TestConnectionConfig::countTrustsExistingProfiles()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, count);
+    QFETCH(int, attached);
+    TestSettingsFolder::write(connectionsFile(), xml);
+    QElapsedTimer timer;
+    timer.start();
+    TConnectionConfig config;
+    QCOMPARE(config.GetCount(), count);
+    QCOMPARE(config.IndexOfName("none"), -1);
+    QCOMPARE(config.GetAttachedDatabaseCount(0), attached);
+    const auto profile = config.GetConnectionProfile(0, DatabaseKind::SQLite);
+    QCOMPARE(profile->AttachedDatabases.size(), attached);
+    QVERIFY(timer.elapsed() < 1000);
 }
 
 void TestConnectionConfig::keyDefaultsAndForms()

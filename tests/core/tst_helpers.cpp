@@ -80,6 +80,13 @@ void TestHelpers::lastPos_data()
     QTest::newRow("empty sub") << "" << "abc" << -1;
     QTest::newRow("empty both") << "" << "" << -1;
     QTest::newRow("multi-char") << "ab" << "abab" << 3;
+    // Gave one past the end: the search matched the text's terminator.
+    QTest::newRow("NUL needle, no NUL in text") << QString(QChar(0)) << "abc" << -1;
+    QTest::newRow("NUL needle, NUL inside")
+        << QString(QChar(0)) << QString("a") + QChar(0) + "b" << 2;
+    QTest::newRow("NUL needle, empty text") << QString(QChar(0)) << "" << -1;
+    QTest::newRow("needle longer than text") << "abcd"
+                                             << "abc" << -1;
 }
 
 void TestHelpers::lastPos()
@@ -138,8 +145,16 @@ void TestHelpers::postgresParameters_data()
     QTest::newRow("default leaves empty entry") << "{search_path=public,work_mem=DEFAULT}"
                                                 << QStringList{"search_path", ""}
                                                 << QStringList{"public", ""};
-    QTest::newRow("quoted entry stays empty") << "{\"search_path=a, b\",x=1}"
-                                              << QStringList{"", "x"} << QStringList{"", "1"};
+    QTest::newRow("quoted entry") << "{\"search_path=a, b\",x=1}" << QStringList{"search_path", "x"}
+                                  << QStringList{"a, b", "1"};
+    // PostgreSQL 15's setconfig::text for four settings: five entries, one filled, before.
+    QTest::newRow("server's quoting and escapes")
+        << "{\"search_path=\\\"my,schema\\\", public\",work_mem=64MB,"
+           "\"application_name=a,b=c\",\"DateStyle=ISO, DMY\"}"
+        << QStringList{"search_path", "work_mem", "application_name", "DateStyle"}
+        << QStringList{"\"my,schema\", public", "64MB", "a,b=c", "ISO, DMY"};
+    QTest::newRow("escaped backslash")
+        << "{\"x=a\\\\b\"}" << QStringList{"x"} << QStringList{"a\\b"};
     QTest::newRow("no equals") << "{junk}" << QStringList{""} << QStringList{""};
     QTest::newRow("empty") << "{}" << QStringList{} << QStringList{};
 }

@@ -3,6 +3,7 @@
 #include "platform/xmlconfig.h"
 #include "support/settingsfiles.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void renameQuery();
     void renameConnectionKeepsQueries();
     void negativeIndex();
+    void countsTrustExistingItems();
 
 private:
     QString queriesFile() const { return m_settings->file("queries.xml"); }
@@ -226,6 +228,29 @@ void TestQueryConfig::renameConnectionKeepsQueries()
     QCOMPARE(config.GetQuerySQLByName("B", "db1", "public", "q"), QStringLiteral("select 1"));
     QCOMPARE(config.GetQuerySQLByName("B", "", "", "top"), QStringLiteral("select 2"));
     QCOMPARE(config.GetConnectionCount(), 1);
+}
+
+// Damaged counts made every look-up loop a hundred million times, and a new connection was
+// registered as Item100000000.
+void TestQueryConfig::countsTrustExistingItems()
+{
+    TestSettingsFolder::write(queriesFile(),
+                              "<CONFIG><Connections Count=\"100000000\"><Item0 Name=\"A\"/>"
+                              "</Connections><Connection0 Count=\"100000000\"><Name0 Value=\"q\"/>"
+                              "<Query0 Value=\"select 1\"/></Connection0></CONFIG>");
+    QElapsedTimer timer;
+    timer.start();
+    {
+        TQueryConfig config;
+        QCOMPARE(config.GetConnectionCount(), 1);
+        QCOMPARE(config.GetCount("A", "", ""), 1);
+        QCOMPARE(config.GetQuerySQLByName("A", "", "", "q"), QStringLiteral("select 1"));
+        QCOMPARE(config.ConnectionKey("B"), QStringLiteral("Connection1"));
+    }
+    QVERIFY(timer.elapsed() < 1000);
+    const QByteArray file = TestSettingsFolder::read(queriesFile());
+    QCOMPARE(rawAttributes(file, {"Connections"}), QStringList{"Count=2"});
+    QCOMPARE(rawAttributes(file, {"Connections", "Item1"}), QStringList{"Name=B"});
 }
 
 void TestQueryConfig::negativeIndex()

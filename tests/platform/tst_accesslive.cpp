@@ -79,6 +79,8 @@ private Q_SLOTS:
         QTest::newRow("firebird") << QStringLiteral("firebird");
     }
     void editableQuery();
+    void zeroRowsRefused_data();
+    void zeroRowsRefused();
     void tableWithoutKey_data() { servers(); }
     void tableWithoutKey();
     void scriptStopsAtFirstError_data() { servers(); }
@@ -198,6 +200,93 @@ void TestAccessLive::editableQuery()
     q.FieldByName("id")->SetAsInteger(3);
     q.Post();
     QCOMPARE(scalar(conn, QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringLiteral("2"));
+}
+
+void TestAccessLive::zeroRowsRefused_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QStringList>("setup"); // %1: the table
+    QTest::newRow("postgresql BEFORE trigger returning NULL")
+        << "postgresql"
+        << QStringList{"CREATE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "IF OLD.id = 1 THEN RETURN NULL; END IF; "
+                       "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$",
+                       "CREATE TRIGGER %1_t BEFORE UPDATE OR DELETE ON %1 FOR EACH ROW "
+                       "EXECUTE FUNCTION %1_f()"};
+    QTest::newRow("postgresql row security policy")
+        << "postgresql"
+        << QStringList{"ALTER TABLE %1 ENABLE ROW LEVEL SECURITY",
+                       "ALTER TABLE %1 FORCE ROW LEVEL SECURITY",
+                       "CREATE POLICY %1_s ON %1 FOR SELECT USING (true)",
+                       "CREATE POLICY %1_u ON %1 FOR UPDATE USING (id <> 1)",
+                       "CREATE POLICY %1_d ON %1 FOR DELETE USING (id <> 1)"};
+    QTest::newRow("postgresql DO INSTEAD NOTHING rule")
+        << "postgresql"
+        << QStringList{"CREATE RULE %1_u AS ON UPDATE TO %1 WHERE OLD.id = 1 DO INSTEAD NOTHING",
+                       "CREATE RULE %1_d AS ON DELETE TO %1 WHERE OLD.id = 1 DO INSTEAD NOTHING"};
+    QTest::newRow("sqlite trigger raising IGNORE")
+        << "sqlite"
+        << QStringList{"CREATE TRIGGER %1_u BEFORE UPDATE ON %1 WHEN OLD.id = 1 "
+                       "BEGIN SELECT RAISE(IGNORE); END",
+                       "CREATE TRIGGER %1_d BEFORE DELETE ON %1 WHEN OLD.id = 1 "
+                       "BEGIN SELECT RAISE(IGNORE); END"};
+}
+
+// The server says 0 rows for row 1 and leaves it as it was: the post and the delete are
+// refused, and the edit keeps the user's values. Row 2 changes as usual. Before, the edit of
+// row 1 was reported as saved.
+void TestAccessLive::zeroRowsRefused()
+{
+    QFETCH(QString, server);
+    QFETCH(QStringList, setup);
+    LIVE_CONNECTION(conn, server);
+    const QString table = TestSupport::uniqueName(QStringLiteral("dsz"));
+    conn.ExecuteDirect(
+        QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, name VARCHAR(20))").arg(table));
+    Dropper drop{conn, {QStringLiteral("DROP TABLE ") + table}};
+    if (server == QLatin1String("postgresql"))
+        drop.statements.append(QStringLiteral("DROP FUNCTION IF EXISTS %1_f()").arg(table));
+    conn.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 'old')").arg(table));
+    conn.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (2, 'two')").arg(table));
+    for (const QString &sql : std::as_const(setup))
+        conn.ExecuteDirect(sql.arg(table));
+    auto nameOf = [&](int id) {
+        return scalar(conn, QStringLiteral("SELECT name FROM %1 WHERE id = %2").arg(table).arg(id));
+    };
+
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT id, name FROM %1 ORDER BY id").arg(table));
+    q.Open();
+    q.Edit();
+    q.FieldByName("name")->SetAsString(QStringLiteral("new"));
+    try {
+        q.Post();
+        QFAIL("the refused update was reported as saved");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().startsWith(QLatin1String("The server refused to update the row")),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(q.State(), dsEdit);
+    QCOMPARE(q.FieldByName("name")->AsString(), QStringLiteral("new"));
+    QCOMPARE(nameOf(1), QStringLiteral("old"));
+    q.Cancel();
+    try {
+        q.Delete();
+        QFAIL("the refused delete was reported as done");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().startsWith(QLatin1String("The server refused to delete the row")),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(q.RecordCount(), 2);
+    QCOMPARE(scalar(conn, QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringLiteral("2"));
+
+    q.Next();
+    q.Edit();
+    q.FieldByName("name")->SetAsString(QStringLiteral("changed"));
+    q.Post();
+    QCOMPARE(nameOf(2), QStringLiteral("changed"));
+    q.Delete();
+    QCOMPARE(scalar(conn, QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringLiteral("1"));
 }
 
 void TestAccessLive::tableWithoutKey()

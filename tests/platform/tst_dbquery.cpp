@@ -124,7 +124,8 @@ private Q_SLOTS:
     void literalsPerKind_data();
     void literalsPerKind();
     void refusedPostKeepsEditState();
-    void rowNotFound();
+    void zeroRowsAffected_data();
+    void zeroRowsAffected();
     void duplicateRowsRefused();
     void tableMustBeKnown();
     void connectionSettings();
@@ -695,37 +696,108 @@ void TestDBQuery::refusedPostKeepsEditState()
     QCOMPARE(q.FieldByName("NAME")->AsString(), QStringLiteral("much too long"));
 }
 
-void TestDBQuery::rowNotFound()
+void TestDBQuery::zeroRowsAffected_data()
 {
+    QTest::addColumn<bool>("isDelete");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("holdsNew"); // count of the row with the new values; "error"
+    QTest::addColumn<int>("exists");       // count of the row by its key
+    QTest::addColumn<QString>("refusal");  // start of the error; empty: the post stands
+    QTest::addColumn<QStringList>("sent");
+    const QString update =
+        QStringLiteral("UPDATE \"APP\".\"ITEMS\" SET \"NAME\" = 'b' WHERE \"ID\" = 1");
+    const QString withNew = QStringLiteral(
+        "SELECT COUNT(*) FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1 AND \"NAME\" = 'b'");
+    const QString byKey = QStringLiteral("SELECT COUNT(*) FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1");
+    const QString remove = QStringLiteral("DELETE FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1");
+    // A trigger returning NULL, a row security policy or a DO INSTEAD NOTHING rule: the server
+    // says 0 rows and the row keeps its old values. This was reported as saved.
+    QTest::newRow("update, row keeps old values: refused")
+        << false << "NAME"
+        << "b"
+        << "0" << 1 << "The server refused to update the row"
+        << QStringList{update, withNew, byKey};
+    QTest::newRow("update, row gone: not found")
+        << false << "NAME"
+        << "b"
+        << "0" << 0 << "The row to update was not found" << QStringList{update, withNew, byKey};
+    // A view's INSTEAD OF trigger, or a server counting only changed rows.
+    QTest::newRow("update, row holds new values: stands")
+        << false << "NAME"
+        << "b"
+        << "1" << 1 << "" << QStringList{update, withNew};
+    QTest::newRow("update of a number the row already holds: stands")
+        << false << "PRICE"
+        << "1.5"
+        << "1" << 1 << ""
+        << QStringList{
+               "UPDATE \"APP\".\"ITEMS\" SET \"PRICE\" = 1.5 WHERE \"ID\" = 1",
+               "SELECT COUNT(*) FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1 AND \"PRICE\" = 1.5"};
+    QTest::newRow("update, read-back fails: refused")
+        << false << "NAME"
+        << "b"
+        << "error" << 1 << "The server changed no row" << QStringList{update, withNew};
+    QTest::newRow("delete, row still there: refused")
+        << true << ""
+        << ""
+        << "" << 1 << "The server refused to delete the row" << QStringList{remove, byKey};
+    QTest::newRow("delete, row gone: stands") << true << ""
+                                              << ""
+                                              << "" << 0 << "" << QStringList{remove, byKey};
+}
+
+void TestDBQuery::zeroRowsAffected()
+{
+    QFETCH(bool, isDelete);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, holdsNew);
+    QFETCH(int, exists);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, sent);
     ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), itemsReply(false));
     ScriptedDriver::setPrimaryKey(QString(), QStringLiteral("ITEMS"), {QStringLiteral("ID")});
     ScriptedDriver::onMatch(QStringLiteral("^(UPDATE|DELETE)"), ScriptedReply::affected(0));
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
-                            ScriptedReply::rows({QStringLiteral("N")}).row({0}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SELECT COUNT.* AND "),
+        holdsNew == QLatin1String("error")
+            ? ScriptedReply::error(QStringLiteral("no equality operator"))
+            : ScriptedReply::rows({QStringLiteral("N")}).row({holdsNew.toInt()}));
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT\\(\\*\\) FROM \\S+ WHERE \\S+ = \\d+$"),
+                            ScriptedReply::rows({QStringLiteral("N")}).row({exists}));
     TDBConnection conn;
     openConnection(conn);
     TDBQuery q(&conn);
     q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
     q.Open();
-    q.Edit();
-    q.FieldByName("NAME")->SetAsString(QStringLiteral("b"));
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Post());
-    QCOMPARE(q.State(), dsEdit);
-    q.Cancel();
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Delete());
-    QCOMPARE(q.RecordCount(), 2);
-
-    // A server that counts only changed rows says 0 for a row that already held the values:
-    // the row is there, so the post stands.
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
-                            ScriptedReply::rows({QStringLiteral("N")}).row({1}));
     ScriptedDriver::clearLog();
-    q.Edit();
-    q.FieldByName("PRICE")->SetAsString(QStringLiteral("1.5"));
-    q.Post();
-    QCOMPARE(ScriptedDriver::statements(),
-             (QStringList{"UPDATE \"APP\".\"ITEMS\" SET \"PRICE\" = 1.5 WHERE \"ID\" = 1",
-                          "SELECT COUNT(*) FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1"}));
+    QString error;
+    try {
+        if (isDelete) {
+            q.Delete();
+        } else {
+            q.Edit();
+            q.FieldByName(field)->SetAsString(value);
+            q.Post();
+        }
+    } catch (const EDatabaseError &e) {
+        error = e.message();
+    }
+    QCOMPARE(ScriptedDriver::statements(), sent);
+    if (refusal.isEmpty()) {
+        QCOMPARE(error, QString());
+        QCOMPARE(q.State(), dsBrowse);
+        QCOMPARE(q.RecordCount(), isDelete ? 1 : 2);
+        return;
+    }
+    QVERIFY2(error.startsWith(refusal), qPrintable(error));
+    QCOMPARE(q.RecordCount(), 2);
+    if (!isDelete) {
+        // The user's values stay in the edited record.
+        QCOMPARE(q.State(), dsEdit);
+        QCOMPARE(q.FieldByName(field)->AsString(), value);
+    }
 }
 
 void TestDBQuery::duplicateRowsRefused()

@@ -1,6 +1,7 @@
 #include "platform/access/scripteddriver.h"
 #include "platform/access/scriptprocessor.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace Access;
@@ -13,6 +14,8 @@ private Q_SLOTS:
     void split();
     void statementsByIndex();
     void executeStopsAtFirstError();
+    void splittingIsLinear_data();
+    void splittingIsLinear();
 };
 
 void TestScriptProcessor::split_data()
@@ -70,6 +73,13 @@ void TestScriptProcessor::split_data()
                                  "^\nSELECT 1 FROM RDB$DATABASE;"
                               << QStringList{"CREATE PROCEDURE p AS BEGIN x; END",
                                              "SELECT 1 FROM RDB$DATABASE"};
+    QTest::newRow("set term across tabs and lines")
+        << any << ";"
+        << "Set\tTerm\n  ^ ;\nA; B^\nSETTERM x^ SET TERMS y^"
+        << QStringList{"A; B", "SETTERM x", "SET TERMS y"};
+    QTest::newRow("set term, old delimiter on the next line")
+        << any << ";"
+        << "SET TERM ^\n;\nA; B^" << QStringList{";\nA; B"};
     QTest::newRow("set term without blanks")
         << any << ";"
         << "set term !! ;\nA; B!!\nSET TERM ;!!\nC;" << QStringList{"A; B", "C"};
@@ -156,9 +166,12 @@ void TestScriptProcessor::statementsByIndex()
     processor.DelimiterType = dtDelimiter;
     QCOMPARE(processor.StatementCount(), 4);
     QCOMPARE(processor.Statements(0), QStringLiteral("SET TERM ^"));
-    // A changed script is parsed again.
+    // A changed script is parsed again, also when a line is changed in place.
     processor.SetScript(QStringLiteral("X;Y;Z"));
     QCOMPARE(processor.StatementCount(), 3);
+    processor.Script()[0] = QStringLiteral("X;Q;Y;Z");
+    QCOMPARE(processor.StatementCount(), 4);
+    QCOMPARE(processor.Statements(1), QStringLiteral("Q"));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, processor.Execute()); // no connection
 }
 
@@ -185,6 +198,40 @@ void TestScriptProcessor::executeStopsAtFirstError()
     }
     QCOMPARE(ScriptedDriver::statements(),
              (QStringList{"INSERT INTO t VALUES (1)", "INSERT INTO t VALUES (2)"}));
+}
+
+void TestScriptProcessor::splittingIsLinear_data()
+{
+    QTest::addColumn<QString>("protocol");
+    for (const char *protocol :
+         {"scripted-oracle", "scripted-postgresql", "scripted-mysql", "scripted-mssql"})
+        QTest::newRow(protocol) << QString::fromLatin1(protocol);
+}
+
+// 32,000 one-line INSERTs took 14.6 s to split and 67 s through the statement loop of a run.
+void TestScriptProcessor::splittingIsLinear()
+{
+    QFETCH(QString, protocol);
+    constexpr int Count = 32000;
+    QString script;
+    for (int i = 0; i < Count; ++i)
+        script += QStringLiteral("INSERT INTO t (id, name) VALUES (%1, 'name %1');\n").arg(i);
+    TDBConnection conn;
+    conn.SetProtocol(protocol);
+    TDBScriptProcessor processor(&conn);
+    processor.SetScript(script);
+    QElapsedTimer timer;
+    timer.start();
+    const int count = processor.StatementCount();
+    qint64 bytes = 0;
+    for (int i = 0; i < count; ++i)
+        bytes += processor.Statements(i).size();
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(count, Count);
+    QCOMPARE(processor.Statements(Count - 1),
+             QStringLiteral("INSERT INTO t (id, name) VALUES (%1, 'name %1')").arg(Count - 1));
+    QVERIFY(bytes > 0);
+    QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 QTEST_APPLESS_MAIN(TestScriptProcessor)

@@ -43,6 +43,26 @@ void TestTextReader::decode_data()
     QTest::newRow("latin1") << QByteArray("caf\xE9 na\xEFve") << int(Encoding::Locale)
                             << QStringLiteral("café naïve");
     QTest::newRow("empty") << QByteArray() << int(Encoding::UTF8) << QString();
+    // Byte runs that look like UTF-8 but are not well-formed: the file is Latin-1. Before,
+    // they were taken for UTF-8 and turned into replacement characters.
+    auto latin1 = [](const char *name, const char *bytes) {
+        QTest::newRow(name) << QByteArray(bytes) << int(Encoding::Locale)
+                            << QString::fromLatin1(bytes);
+    };
+    latin1("latin1 in the form of a surrogate", "\xED\xA7\xA9"); // "í§©"
+    latin1("lowest surrogate", "x \xED\xA0\x80 y");
+    latin1("overlong three bytes", "\xE0\x80\xAF");
+    latin1("overlong four bytes", "\xF0\x8F\xBF\xBF");
+    latin1("overlong two bytes", "\xC0\xAF");
+    latin1("above U+10FFFF", "\xF4\x90\x80\x80");
+    latin1("no such lead byte", "\xF5\x80\x80\x80");
+    latin1("cut off at the end", "caf\xE2\x82");
+    QTest::newRow("four-byte UTF-8")
+        << QByteArray("\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF") << int(Encoding::UTF8)
+        << QStringLiteral("\U0001F600 \U0010FFFF");
+    QTest::newRow("highest three-byte forms")
+        << QByteArray("\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD") << int(Encoding::UTF8)
+        << QStringLiteral("\uD7FF\uE000\uFFFD");
 }
 
 void TestTextReader::decode()

@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace
@@ -42,6 +46,74 @@ QDateTime modified(const QString &fileName)
     return QFileInfo(fileName).fileTime(QFileDevice::FileModificationTime);
 }
 
+// A folder on a small file system of its own, which the test fills: a 64 KB tmpfs where the
+// test may mount one (as root), else a plain folder where the store's space limit plays the
+// full disk.
+class TSmallDisk
+{
+public:
+    TSmallDisk()
+    {
+        m_path = m_dir.filePath(QStringLiteral("disk"));
+        QDir().mkdir(m_path);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0,
+                            "size=64k,mode=0700") == 0;
+        if (m_mounted && freeBytes() > 64 * 1024) { // not the file system we asked for
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+            m_mounted = false;
+        }
+    }
+    ~TSmallDisk()
+    {
+        TMXMLConfig::SetSpaceLimit(-1);
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString file(const QString &name) const { return m_path + u'/' + name; }
+
+    // Leaves Bytes (whole pages) free for the next writes.
+    void fill(qint64 bytes)
+    {
+        if (!m_mounted) {
+            TMXMLConfig::SetSpaceLimit(bytes);
+            return;
+        }
+        QFile filler(file(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Append));
+        const qint64 extra = freeBytes() - bytes;
+        QVERIFY(extra >= 0);
+        QCOMPARE(filler.write(QByteArray(extra, 'x')), extra);
+        QVERIFY(filler.flush());
+        QCOMPARE(freeBytes(), bytes);
+    }
+    void makeRoom()
+    {
+        TMXMLConfig::SetSpaceLimit(-1);
+        QFile::remove(file(QStringLiteral("filler")));
+    }
+    QStringList files() const
+    {
+        QStringList names = QDir(m_path).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("filler"));
+        return names;
+    }
+
+private:
+    qint64 freeBytes() const
+    {
+        struct statvfs st {
+        };
+        if (::statvfs(QFile::encodeName(m_path).constData(), &st) != 0)
+            return -1;
+        return qint64(st.f_bavail) * qint64(st.f_frsize);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 class TestXMLConfig : public QObject
@@ -68,6 +140,8 @@ private Q_SLOTS:
     void storesOverOneFileMerge();
     void clearReplacesFileContent();
     void failedWriteKeepsOldFile();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
     void readOnlyFolderKeepsOldFile();
     void fileIsPrivate();
 
@@ -86,6 +160,7 @@ void TestXMLConfig::init()
 void TestXMLConfig::cleanup()
 {
     TMXMLConfig::SetBeforeCommitHook({});
+    TMXMLConfig::SetSpaceLimit(-1);
     m_dir.reset();
 }
 
@@ -479,6 +554,57 @@ void TestXMLConfig::failedWriteKeepsOldFile()
     store.SetText("View/Name", "new");
     store.Flush();
     QVERIFY(readAll(m_file).contains("new"));
+}
+
+void TestXMLConfig::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<int>("freeBytes");
+    // Sizes of the values written; the file is a little larger.
+    QTest::newRow("2 KB file, disk full") << 2000 << 2100 << 0;
+    QTest::newRow("6 KB file, 4 KB free") << 2000 << 6000 << 4096;
+    QTest::newRow("60 KB file, 8 KB free") << 2000 << 60000 << 8192;
+}
+
+// Before, a full disk left an empty or cut file and the flush reported success.
+void TestXMLConfig::fullDiskKeepsOldFile()
+{
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    QFETCH(int, freeBytes);
+    TSmallDisk disk;
+    qInfo("%s", disk.mounted() ? "on a small tmpfs" : "with an injected write failure");
+    const QString file = disk.file(QStringLiteral("config.xml"));
+    {
+        TMXMLConfig store;
+        store.SetFileName(file);
+        store.SetText("View/Name", QString(oldSize, u'o'));
+        store.Flush();
+    }
+    const QByteArray before = readAll(file);
+    QVERIFY(before.size() > oldSize);
+    disk.fill(freeBytes);
+
+    TMXMLConfig store;
+    store.SetFileName(file);
+    store.SetText("View/Name", QString(newSize, u'n'));
+    try {
+        store.Flush();
+        QFAIL("the flush reported success");
+    } catch (const EXMLConfigError &e) {
+        QVERIFY2(e.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(store.Modified());
+    QCOMPARE(readAll(file), before);
+    QCOMPARE(disk.files(), QStringList{"config.xml"});
+
+    disk.makeRoom();
+    store.Flush();
+    TMXMLConfig check;
+    check.SetFileName(file);
+    QCOMPARE(check.GetText("View/Name", ""), QString(newSize, u'n'));
 }
 
 void TestXMLConfig::readOnlyFolderKeepsOldFile()

@@ -3,6 +3,7 @@
 
 #include "shell/bookmarksconfig.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 class TestBookmarksConfig : public QObject
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void moveLeavesNoResidue();
     void findNode();
     void operateLetters();
+    void countsTrustExistingItems();
 
 private:
     TestSettingsFolder m_settings;
@@ -208,6 +210,23 @@ void TestBookmarksConfig::findNode()
     QCOMPARE(config.FindNode(3), nullptr);
     QCOMPARE(config.FindNode(4), nullptr);
     QCOMPARE(config.FindNode(-1), nullptr);
+}
+
+// Damaged counts made the bookmark menu read a hundred million items and parts.
+void TestBookmarksConfig::countsTrustExistingItems()
+{
+    TestSettingsFolder::write(m_settings.file("bookmarks.xml"),
+                              "<CONFIG><Bookmarks Count=\"100000000\"><Item0 Name=\"t\" Type=\"8\" "
+                              "Count=\"100000000\"><Part0 Value=\"local\"/><Part1 Value=\"t\"/>"
+                              "</Item0></Bookmarks></CONFIG>");
+    QElapsedTimer timer;
+    timer.start();
+    TBookmarksConfig config;
+    QCOMPARE(config.GetCount(), 1);
+    TBookmarkItem item;
+    config.ReadItem(0, item);
+    QCOMPARE(item.Parts, (QStringList{"local", "t"}));
+    QVERIFY(timer.elapsed() < 1000);
 }
 
 void TestBookmarksConfig::operateLetters()

@@ -11,6 +11,7 @@
 #include "shell/objectslistfrm.h"
 #include "support/settingsfiles.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QtTest>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void init();
     void filterToRegex_data();
     void filterToRegex();
+    void filterToRegexIsLinear_data();
+    void filterToRegexIsLinear();
     void sizeText_data();
     void sizeText();
     void showNode();
@@ -122,6 +125,49 @@ void TestObjectsListFrame::filterToRegex_data()
         << "$a^b|c{2}\\d-" << QStringList{"$a^b|c{2}\\d-"} << QStringList{"a", "cc"};
     QTest::newRow("mixed wildcards")
         << "*.sql?" << QStringList{"x.sql1", ".sqlz"} << QStringList{"xsql1", "x.sql"};
+    // Gave an invalid pattern, so the list showed nothing.
+    QTest::newRow("outside the BMP")
+        << QStringLiteral("\U0001F600*")
+        << QStringList{QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600x")}
+        << QStringList{QStringLiteral("\U0001F601"), "x"};
+    QTest::newRow("one character outside the BMP")
+        << "a?b" << QStringList{QStringLiteral("a\U0001F600b")} << QStringList{"ab"};
+    // Became the octal escape \01.
+    QTest::newRow("NUL then a digit")
+        << QString(QChar(0)) + "1" << QStringList{QString(QChar(0)) + "1"}
+        << QStringList{QStringLiteral("\u0001"), "1"};
+    QTest::newRow("runs of stars")
+        << "********a*" << QStringList{"a", "ba", "xaz"} << QStringList{"", "b", "bbb"};
+    QTest::newRow("stars between stretches")
+        << "a*b?*c" << QStringList{"abxc", "aXbYZc", "abbbc", "ab.c"}
+        << QStringList{"abc", "abxcd", "xabxc"};
+    QTest::newRow("only stars") << "***" << QStringList{"", "x", "any name"} << QStringList{};
+    QTest::newRow("a stretch found again later")
+        << "*ab*abc" << QStringList{"abababc", "ababc"} << QStringList{"abc", "abab"};
+}
+
+void TestObjectsListFrame::filterToRegexIsLinear_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("name");
+    // About 25 ms per name before: the engine tried every way of spreading the stars.
+    QTest::newRow("runs of stars") << "********a*?b" << QString(60, u'a') + "bc";
+    QTest::newRow("many stretches") << "*a*a*a*a*a*a*a*ab" << QString(100, u'a') + "ba";
+    QTest::newRow("question marks and stars") << "*?*?*?*?*?*?*x" << QString(200, u'y');
+}
+
+// A filter must not make the list crawl: 100 names of 200 characters in well under a second.
+void TestObjectsListFrame::filterToRegexIsLinear()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, name);
+    const QRegularExpression regex(TObjectsListFrame::FilterToRegex(filter));
+    QVERIFY(regex.isValid());
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(!regex.match(name).hasMatch());
+    QVERIFY2(timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed()) + " ms"));
 }
 
 void TestObjectsListFrame::filterToRegex()

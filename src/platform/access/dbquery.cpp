@@ -115,10 +115,10 @@ QString TDBQuery::literal(int field, const TCell &cell) const
     return connection().ValueLiteral(Fields()[field]->DataType(), cell.value);
 }
 
-QString TDBQuery::whereClause(const TRecordValues &values) const
+QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fields) const
 {
     QStringList parts;
-    for (int field : m_target.key) {
+    for (int field : fields) {
         const TCell &cell = values[field];
         parts.append(cell.null ? columnName(field) + QStringLiteral(" IS NULL")
                                : columnName(field) + QStringLiteral(" = ") + literal(field, cell));
@@ -210,35 +210,62 @@ const TDBQuery::Target &TDBQuery::target()
 
 void TDBQuery::checkUnique(const QString &where)
 {
-    Access::ExecResult result =
-        connection().Execute(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.table +
-                             QStringLiteral(" WHERE ") + where);
-    if (!result.rows || result.rows->rowCount() < 1 || result.rows->columnCount() < 1)
-        return;
-    const qint64 count = result.rows->value(0, 0).trimmed().toLongLong();
+    const qint64 count = countRows(where);
     if (count > 1)
         throw EDatabaseError(
             QStringLiteral("The row cannot be changed: %1 rows have the same values").arg(count));
 }
 
-void TDBQuery::checkAffected(qint64 affected, const QString &what, const QString &where)
+qint64 TDBQuery::countRows(const QString &where)
 {
-    if (affected != 0)
-        return;
-    // Some servers count only rows whose values changed: a row already holding the new values
-    // counts 0. Look for it before calling the row lost.
-    if (!where.isEmpty()) {
-        Access::ExecResult result =
-            connection().Execute(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.table +
-                                 QStringLiteral(" WHERE ") + where);
-        if (result.rows && result.rows->rowCount() > 0 && result.rows->columnCount() > 0 &&
-            result.rows->value(0, 0).trimmed().toLongLong() > 0)
-            return;
+    Access::ExecResult result =
+        connection().Execute(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.table +
+                             QStringLiteral(" WHERE ") + where);
+    if (!result.rows || result.rows->rowCount() < 1 || result.rows->columnCount() < 1)
+        return 0;
+    return result.rows->value(0, 0).trimmed().toLongLong();
+}
+
+// An UPDATE that the server says changed no row is not taken on trust: a BEFORE trigger that
+// returns NULL, a row security policy or a DO INSTEAD NOTHING rule leave the row as it was,
+// while a view's INSTEAD OF trigger may have changed it. The row itself tells: it must hold
+// the new values.
+void TDBQuery::confirmUpdate(const TRecordValues &oldValues, const TRecordValues &newValues,
+                             const QList<int> &changed)
+{
+    QList<int> fields = m_target.key;
+    for (int field : changed)
+        if (!fields.contains(field))
+            fields.append(field);
+    bool holdsNew = false, exists = false;
+    try {
+        holdsNew = countRows(whereClause(newValues, fields)) > 0;
+        exists = holdsNew || countRows(whereClause(oldValues, m_target.key)) > 0;
+    } catch (const EDatabaseError &e) {
+        if (e.ConnectionLost)
+            throw;
+        throw EDatabaseError(QStringLiteral("The server changed no row, and the row could not be "
+                                            "read back to check it: %1")
+                                 .arg(e.message()));
     }
-    throw EDatabaseError(
-        QStringLiteral("The row to %1 was not found; it may have been changed or deleted by "
-                       "someone else")
-            .arg(what));
+    if (holdsNew)
+        return;
+    if (!exists)
+        throw EDatabaseError(QStringLiteral("The row to update was not found; it may have been "
+                                            "changed or deleted by someone else"));
+    throw EDatabaseError(QStringLiteral("The server refused to update the row: it still holds "
+                                        "other values (a trigger, rule or row security policy "
+                                        "may have stopped the change)"));
+}
+
+// A DELETE that removed no row stands only when the row is gone.
+void TDBQuery::confirmDelete(const TRecordValues &values)
+{
+    if (countRows(whereClause(values, m_target.key)) == 0)
+        return;
+    throw EDatabaseError(QStringLiteral("The server refused to delete the row: it is still there "
+                                        "(a trigger, rule or row security policy may have stopped "
+                                        "the deletion)"));
 }
 
 // Statements are appended into one string: a long value's literal is copied once, not once
@@ -277,36 +304,38 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, const TRecordValues &
     Lock lock(connection().SessionLock());
     const Target &t = target();
     QString sql = QStringLiteral("UPDATE ") + t.table;
-    bool any = false;
+    QList<int> changed;
     for (int field : t.writable) {
         if (!assigned[field] || newValues[field] == oldValues[field])
             continue;
-        sql += any ? QStringLiteral(", ") : QStringLiteral(" SET ");
+        sql += changed.isEmpty() ? QStringLiteral(" SET ") : QStringLiteral(", ");
         sql += columnName(field);
         sql += QStringLiteral(" = ");
         sql += literal(field, newValues[field]);
-        any = true;
+        changed.append(field);
     }
-    if (!any)
+    if (changed.isEmpty())
         return;
-    const QString where = whereClause(oldValues);
+    const QString where = whereClause(oldValues, t.key);
     if (t.allColumns)
         checkUnique(where);
     sql += QStringLiteral(" WHERE ");
     sql += where;
     const qint64 affected = connection().ExecuteDirect(sql);
     sql.clear();
-    checkAffected(affected, QStringLiteral("update"), whereClause(newValues));
+    if (affected == 0)
+        confirmUpdate(oldValues, newValues, changed);
 }
 
 void TDBQuery::ApplyDelete(const TRecordValues &values)
 {
     Lock lock(connection().SessionLock());
     const Target &t = target();
-    const QString where = whereClause(values);
+    const QString where = whereClause(values, t.key);
     if (t.allColumns)
         checkUnique(where);
     const qint64 affected = connection().ExecuteDirect(QStringLiteral("DELETE FROM ") + t.table +
                                                        QStringLiteral(" WHERE ") + where);
-    checkAffected(affected, QStringLiteral("delete"), QString());
+    if (affected == 0)
+        confirmDelete(values);
 }

@@ -57,8 +57,10 @@ private:
 // An editable query: posted inserts, edits and deletes reach the server at once as INSERT,
 // UPDATE and DELETE statements on one table. A row is found by the table's primary key when
 // the result holds all its columns, else by KeyFields, else by all its columns (long values
-// left out; a row that is not unique is refused). A statement the server refuses, or one that
-// finds no row, raises and leaves the record as it was (still in edit or insert state).
+// left out; a row that is not unique is refused). A statement the server refuses raises and
+// leaves the record as it was (still in edit or insert state). An UPDATE or DELETE that the
+// server counts 0 rows for stands only when the row read back holds the new values (or is
+// gone); otherwise it is refused the same way.
 class TDBQuery : public TDBReadOnlyQuery
 {
 public:
@@ -91,9 +93,13 @@ private:
     const Target &target();
     QString columnName(int field) const;
     QString literal(int field, const TCell &cell) const;
-    QString whereClause(const TRecordValues &values) const;
+    // The fields equal to their values (IS NULL for a NULL), joined with AND.
+    QString whereClause(const TRecordValues &values, const QList<int> &fields) const;
+    qint64 countRows(const QString &where);
     void checkUnique(const QString &where);
-    void checkAffected(qint64 affected, const QString &what, const QString &where);
+    void confirmUpdate(const TRecordValues &oldValues, const TRecordValues &newValues,
+                       const QList<int> &changed);
+    void confirmDelete(const TRecordValues &values);
 
     Target m_target;
 };

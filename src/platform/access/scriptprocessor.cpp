@@ -1,7 +1,5 @@
 #include "platform/access/scriptprocessor.h"
 
-#include <QRegularExpression>
-
 TScriptDialect ScriptDialectOfProtocol(const QString &protocol)
 {
     const QString p = protocol.toLower();
@@ -175,16 +173,34 @@ private:
         return false;
     }
 
+    static bool isBlank(QChar c)
+    {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+    }
+
+    // The word at i, in any case, followed by at least one blank: the position after the
+    // blanks, else -1. Looks only at the text it needs, so trying it at every statement stays
+    // linear in the script.
+    qsizetype wordAndBlanks(qsizetype i, QLatin1String word) const
+    {
+        if (QStringView(m_text).mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+            return -1;
+        qsizetype j = i + word.size();
+        if (j >= m_n || !isBlank(at(j)))
+            return -1;
+        while (j < m_n && isBlank(at(j)))
+            ++j;
+        return j;
+    }
+
     // "SET TERM <new> <old>" at the start of a statement; true when one was taken.
     bool setTerm()
     {
-        static const QRegularExpression re(QStringLiteral("SET\\s+TERM\\s+"),
-                                           QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = re.match(m_text, m_i, QRegularExpression::NormalMatch,
-                                                   QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch())
+        qsizetype j = wordAndBlanks(m_i, QLatin1String("SET"));
+        if (j >= 0)
+            j = wordAndBlanks(j, QLatin1String("TERM"));
+        if (j < 0)
             return false;
-        qsizetype j = m.capturedEnd();
         const qsizetype tokenStart = j;
         while (j < m_n && !at(j).isSpace() &&
                (m_delimiter.isEmpty() || j == tokenStart ||
@@ -198,8 +214,10 @@ private:
             const qsizetype e = m_text.indexOf(u'\n', j);
             return e < 0 ? m_n : e;
         }();
-        const qsizetype old = m_delimiter.isEmpty() ? -1 : m_text.indexOf(m_delimiter, j);
-        m_i = old >= 0 && old < lineEnd ? old + m_delimiter.size() : lineEnd;
+        const qsizetype old = m_delimiter.isEmpty()
+                                  ? -1
+                                  : QStringView(m_text).mid(j, lineEnd - j).indexOf(m_delimiter);
+        m_i = old >= 0 ? j + old + m_delimiter.size() : lineEnd;
         m_delimiter = token;
         m_start = m_i;
         m_hasCode = false;
@@ -238,17 +256,23 @@ void TDBScriptProcessor::Parse()
     const TScriptDialect dialect =
         m_connection ? ScriptDialectOfProtocol(m_connection->Protocol()) : TScriptDialect::Generic;
     m_statements = SplitSQLScript(text, m_delimiter, dialect, DelimiterType == dtSetTerm);
-    m_parsedText = text;
+    m_parsedScript = m_script;
     m_parsedDelimiter = m_delimiter;
     m_parsedType = DelimiterType;
     m_parsed = true;
 }
 
+// Called for every statement a run takes: the script is compared as the list it is, which
+// costs nothing while it still shares its data with the parsed copy, instead of joining and
+// comparing the whole text each time.
 void TDBScriptProcessor::parseIfChanged()
 {
     if (!m_parsed || m_parsedDelimiter != m_delimiter || m_parsedType != DelimiterType ||
-        m_parsedText != ScriptText())
+        m_parsedScript != m_script) {
         Parse();
+        return;
+    }
+    m_parsedScript = m_script; // equal: share again, so the next check is quick
 }
 
 int TDBScriptProcessor::StatementCount()

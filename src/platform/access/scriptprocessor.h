@@ -60,7 +60,7 @@ private:
     QStringList m_script;
     QString m_delimiter = QStringLiteral(";");
     QStringList m_statements;
-    QString m_parsedText;
+    QStringList m_parsedScript;
     QString m_parsedDelimiter;
     TDelimiterType m_parsedType = dtSetTerm;
     bool m_parsed = false;
