@@ -54,6 +54,7 @@ private Q_SLOTS:
     void replaceAll_data();
     void replaceAll();
     void replaceAllAnsweredNo();
+    void replaceAllKeepsMarks();
     void findOptionsPersisted();
     void gotoLine_data();
     void gotoLine();
@@ -480,6 +481,12 @@ void TestSynEditFrame::replaceAll_data()
                                 << "w"
                                 << "c colour c"
                                 << "2 \"col\" have been replaced.";
+    QTest::newRow("after non-ASCII text") << "ä a ü a"
+                                          << "a"
+                                          << "bß"
+                                          << ""
+                                          << "ä bß ü bß"
+                                          << "2 \"a\" have been replaced.";
     QTest::newRow("stored direction backward") << "a.b a.b"
                                                << "a.b"
                                                << "x"
@@ -514,6 +521,11 @@ void TestSynEditFrame::replaceAll()
     QCOMPARE(boxes.Icons,
              QList<QMessageBox::Icon>({QMessageBox::Question, QMessageBox::Information}));
     QCOMPARE(frame.Direction, options.contains(u'b') ? 1 : 0);
+    // The last replacement is selected.
+    if (result != text) {
+        QCOMPARE(frame.SynEdit->selectedText(), replacement);
+        QCOMPARE(Selection(frame).first, int(result.lastIndexOf(replacement)));
+    }
     // One undo takes all the replacements back.
     frame.SynEdit->undo();
     QCOMPARE(frame.SynEdit->text(), text);
@@ -529,6 +541,29 @@ void TestSynEditFrame::replaceAllAnsweredNo()
     frame.ReplaceAllMenuClick();
     QCOMPARE(boxes.Titles, QStringList{"Confirm"});
     QCOMPARE(frame.SynEdit->text(), QStringLiteral("a a"));
+}
+
+void TestSynEditFrame::replaceAllKeepsMarks()
+{
+    TSynEditFrame frame;
+    frame.MarksEnabled = true;
+    frame.SynEdit->setText("a;\nb;\nä;\nd;\ne");
+    for (int line : {0, 2, 4})
+        frame.SynEditGutterClick(line);
+    // Replaced within lines: the marks stay on their lines.
+    QCOMPARE(frame.ReplaceAll(";", "; --"), 4);
+    QCOMPARE(frame.SynEdit->text(), QStringLiteral("a; --\nb; --\nä; --\nd; --\ne"));
+    for (int line = 0; line < 5; ++line)
+        QVERIFY2(frame.LineHasMark(line) == (line % 2 == 0), qPrintable(QString::number(line)));
+    QCOMPARE(frame.SynEdit->markersAtLine(2), 3u);
+    // Lines joined: a mark goes with its text.
+    frame.RegularExpression = true;
+    QCOMPARE(frame.ReplaceAll("; --\\n(?=[äd])", " "), 2);
+    QCOMPARE(frame.SynEdit->text(), QStringLiteral("a; --\nb ä d; --\ne"));
+    QVERIFY(frame.LineHasMark(0));
+    QVERIFY(frame.LineHasMark(1));
+    QVERIFY(frame.LineHasMark(2));
+    QCOMPARE(frame.SynEdit->markersAtLine(1), 3u);
 }
 
 void TestSynEditFrame::findOptionsPersisted()

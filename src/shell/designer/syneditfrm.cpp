@@ -448,13 +448,19 @@ void TSynEditFrame::SelectChars(int Start, int Length)
     SynEdit->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), end);
 }
 
-bool TSynEditFrame::FindText(const QString &Pattern)
+TSearchOptions TSynEditFrame::CurrentSearchOptions() const
 {
     TSearchOptions options;
     options.CaseSensitive = CaseSensitive;
     options.WholeWord = WholeWord;
     options.RegularExpression = RegularExpression;
     options.Backward = Direction == 1;
+    return options;
+}
+
+bool TSynEditFrame::FindText(const QString &Pattern)
+{
+    const TSearchOptions options = CurrentSearchOptions();
     const int start = options.Backward ? SelectionStartChar() : SelectionEndChar();
     const auto match = SearchText(SynEdit->text(), start, Pattern, options);
     if (!match)
@@ -683,33 +689,89 @@ void TSynEditFrame::ReplaceAllMenuClick()
     }
     try {
         // An invalid expression is reported before the question.
-        TSearchOptions options;
-        options.WholeWord = WholeWord;
-        options.RegularExpression = RegularExpression;
-        MakeSearchExpression(pattern, options);
+        MakeSearchExpression(pattern, CurrentSearchOptions());
         if (QMessageBox::question(this, UIStrings::Confirm(), UIStrings::ConfirmReplaceAll(pattern),
                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
             return;
-        SynEdit->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0UL);
-        const int storedDirection = Direction;
-        Direction = 0;
-        int count = 0;
-        SynEdit->beginUndoAction();
-        try {
-            while (ReplaceText(pattern, replacement))
-                ++count;
-        } catch (...) {
-            SynEdit->endUndoAction();
-            Direction = storedDirection;
-            throw;
-        }
-        SynEdit->endUndoAction();
-        Direction = storedDirection;
+        const int count = ReplaceAll(pattern, replacement);
         QMessageBox::information(this, UIStrings::Replace(),
                                  UIStrings::ReplacedCount(count, pattern));
     } catch (const std::exception &e) {
         ShowError(e);
     }
+}
+
+int TSynEditFrame::ReplaceAll(const QString &Pattern, const QString &Replacement)
+{
+    if (!IsEditable())
+        return 0;
+    const QString text = SynEdit->text();
+    const QList<TTextMatch> matches = SearchAll(text, Pattern, CurrentSearchOptions());
+    if (matches.isEmpty())
+        return 0;
+    // The text from the first match to the end of the last is replaced in one edit: the
+    // editor takes time in proportion to the whole text for every edit.
+    const int spanStart = matches.first().Start;
+    const int spanEnd = matches.last().Start + matches.last().Length;
+    QString span;
+    int scanned = spanStart;
+    for (const TTextMatch &m : matches) {
+        span += QStringView(text).mid(scanned, m.Start - scanned);
+        span += Replacement;
+        scanned = m.Start + m.Length;
+    }
+    // The edit would merge the marks of the lines inside the span into its first line: they
+    // are taken off and put back on the lines they belong to, found from the length changes
+    // of the matches before each (the start of a match for a line start inside it).
+    const QByteArray utf8 = text.toUtf8();
+    const long byteStart = BytePosition(text, spanStart);
+    const long byteEnd = BytePosition(text, spanEnd);
+    const int lastLine = int(SynEdit->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                    static_cast<unsigned long>(byteEnd)));
+    QList<QPair<int, unsigned>> marks; // new character index of the line start, markers
+    qsizetype next = 0;
+    int shift = 0;
+    long scannedBytes = byteStart;
+    int scannedChars = spanStart;
+    int line = int(SynEdit->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                          static_cast<unsigned long>(byteStart)));
+    while ((line = SynEdit->markerFindNext(line + 1, ~0u)) >= 0 && line <= lastLine) {
+        const long lineStart = SynEdit->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                      static_cast<unsigned long>(line));
+        scannedChars += int(
+            QString::fromUtf8(utf8.constData() + scannedBytes, lineStart - scannedBytes).size());
+        scannedBytes = lineStart;
+        const int index = scannedChars;
+        for (; next < matches.size() && matches[next].Start + matches[next].Length <= index; ++next)
+            shift += int(Replacement.size()) - matches[next].Length;
+        const bool inside = next < matches.size() && matches[next].Start < index;
+        marks.append(
+            {(inside ? matches[next].Start : index) + shift, SynEdit->markersAtLine(line)});
+        SynEdit->markerDelete(line, -1);
+    }
+
+    const QByteArray replacement = span.toUtf8();
+    SynEdit->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART,
+                           static_cast<unsigned long>(byteStart));
+    SynEdit->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND,
+                           static_cast<unsigned long>(byteEnd));
+    SynEdit->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                           static_cast<uintptr_t>(replacement.size()), replacement.constData());
+
+    const QString newText = SynEdit->text();
+    for (const auto &[index, markers] : marks) {
+        const int line =
+            int(SynEdit->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                       static_cast<unsigned long>(BytePosition(newText, index))));
+        for (int marker = 0; marker < 32; ++marker) {
+            if ((markers & (1u << marker)) != 0 &&
+                (SynEdit->markersAtLine(line) & (1u << marker)) == 0)
+                SynEdit->markerAdd(line, marker);
+        }
+    }
+    // The last replacement is selected, as after replacing one by one.
+    SelectChars(spanStart + int(span.size() - Replacement.size()), int(Replacement.size()));
+    return int(matches.size());
 }
 
 void TSynEditFrame::CaseSensitiveMenuClick()

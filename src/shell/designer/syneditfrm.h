@@ -21,6 +21,7 @@ class TImageList;
 class TMSynEdit;
 class TMSynSQLSyn;
 class TMToolBar;
+struct TSearchOptions;
 
 // The caret moved in Sender (the editor).
 using TCaretMoveEvent = std::function<void(QObject *Sender)>;
@@ -112,6 +113,9 @@ public:
     bool FindText(const QString &Pattern);
     // Replaces the next match and selects the inserted text; false on a read-only editor.
     bool ReplaceText(const QString &Pattern, const QString &Replacement);
+    // Replaces every match from the top of the text forward, as one undo step, and returns
+    // how many; the stored direction is kept. Raises Exception for an invalid expression.
+    int ReplaceAll(const QString &Pattern, const QString &Replacement);
     void LoadFindOptions();
     // Lines count from 1; smaller numbers leave the caret.
     void GotoLine(int Line);
@@ -167,6 +171,7 @@ private:
     void CreateMenus();
     void SetupEditor();
     void ShowToolBar();
+    TSearchOptions CurrentSearchOptions() const;
     void StoreFindOptions();
     void ChangeSelectedCase(bool Upper);
     int SelectionStartChar() const;

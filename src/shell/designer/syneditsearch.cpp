@@ -71,3 +71,16 @@ std::optional<TTextMatch> SearchText(const QString &Text, int Start, const QStri
     return Options.Backward ? SearchBackward(Text, Start, expression)
                             : SearchForward(Text, Start, expression);
 }
+
+QList<TTextMatch> SearchAll(const QString &Text, const QString &Pattern,
+                            const TSearchOptions &Options)
+{
+    QList<TTextMatch> matches;
+    auto it = MakeSearchExpression(Pattern, Options).globalMatch(Text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength() > 0)
+            matches.append(TTextMatch{int(m.capturedStart()), int(m.capturedLength())});
+    }
+    return matches;
+}

@@ -3,6 +3,7 @@
 // The find engine of the SQL editor frames: one pattern, searched forward or backward in a
 // text, literally or as a regular expression.
 
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <optional>
@@ -30,3 +31,8 @@ QRegularExpression MakeSearchExpression(const QString &Pattern, const TSearchOpt
 // are never found. Raises Exception for an invalid expression.
 std::optional<TTextMatch> SearchText(const QString &Text, int Start, const QString &Pattern,
                                      const TSearchOptions &Options);
+
+// Every match a forward search from the start meets, one after the other (Backward is
+// ignored). Raises Exception for an invalid expression.
+QList<TTextMatch> SearchAll(const QString &Text, const QString &Pattern,
+                            const TSearchOptions &Options);
