@@ -7,6 +7,7 @@
 
 #include "core/sharedtypes.h"
 
+#include <QColor>
 #include <QHash>
 #include <QWidget>
 #include <functional>
@@ -105,16 +106,17 @@ public:
     // Searches the web for the keyword at the caret (or the selected word) with the server
     // kind; errors are shown.
     void ShowKeywordHelp(TItemType ObjectType, TDatabaseKind DatabaseKind);
-    // The text keyword help searches for: a selection of one word as it stands, else the word
-    // at the caret with a suffix for its kind (" datatype", " function" ...); empty for none.
+    // The text keyword help searches for: a selected word (or dotted name) as it stands, else
+    // the word at the caret with a suffix for its kind (" datatype", " function" ...); empty
+    // for none. A selection of several words or lines is never sent.
     QString KeywordHelpText() const;
     // Selects the next match in the find direction. Raises Exception for an invalid regular
     // expression; a failed search changes nothing.
     bool FindText(const QString &Pattern);
     // Replaces the next match and selects the inserted text; false on a read-only editor.
     bool ReplaceText(const QString &Pattern, const QString &Replacement);
-    // Replaces every match from the top of the text forward, as one undo step, and returns
-    // how many; the stored direction is kept. Raises Exception for an invalid expression.
+    // Replaces every match from the top of the text forward in one edit (one undo) and
+    // returns how many; the stored direction is kept. Raises Exception for an invalid expression.
     int ReplaceAll(const QString &Pattern, const QString &Replacement);
     void LoadFindOptions();
     // Lines count from 1; smaller numbers leave the caret.
