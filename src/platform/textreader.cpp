@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <langinfo.h>
 
@@ -123,6 +124,19 @@ QString ReadTextFile(const QString &fileName)
     if (file.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
     return Decode(data);
+}
+
+void WriteTextFile(const QString &fileName, const QString &text)
+{
+    // Written beside the file and renamed over it: a failed write keeps the old file.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(
+            QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray data = text.toUtf8();
+    if (file.write(data) != data.size() || !file.commit())
+        throw Exception(
+            QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 } // namespace TextReader

@@ -14,5 +14,7 @@ Encoding DetectEncoding(const QByteArray &data, int *bomLength = nullptr);
 QString Decode(const QByteArray &data);
 // Raises Exception when the file cannot be read.
 QString ReadTextFile(const QString &fileName);
+// Writes the text as UTF-8 without a byte-order mark; raises Exception when it cannot.
+void WriteTextFile(const QString &fileName, const QString &text);
 
 } // namespace TextReader

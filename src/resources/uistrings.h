@@ -164,5 +164,48 @@ inline QString SettingsFolderNotMade(const QString &Folder, const QString &Level
 {
     return QStringLiteral("The settings folder %1 could not be made (%2: %3). Settings are not saved in this run.").arg(Folder, Level, Reason);
 }
+
+// The SQL editor frame: pop-up menus, tool bar, find and replace, files.
+inline QString Undo() { return QStringLiteral("Undo"); }
+inline QString Redo() { return QStringLiteral("Redo"); }
+inline QString Cut() { return QStringLiteral("Cut"); }
+inline QString Copy() { return QStringLiteral("Copy"); }
+inline QString Paste() { return QStringLiteral("Paste"); }
+inline QString View() { return QStringLiteral("View"); }
+inline QString ToolBar() { return QStringLiteral("ToolBar"); }
+inline QString Delete() { return QStringLiteral("Delete"); }
+inline QString Uppercase() { return QStringLiteral("Uppercase"); }
+inline QString Lowercase() { return QStringLiteral("Lowercase"); }
+inline QString GotoLine() { return QStringLiteral("Goto Line"); }
+inline QString GotoLinePrompt() { return QStringLiteral("Goto Line:"); }
+inline QString SelectAll() { return QStringLiteral("Select All"); }
+inline QString Find() { return QStringLiteral("Find"); }
+inline QString Replace() { return QStringLiteral("Replace"); }
+inline QString ReplaceAll() { return QStringLiteral("Replace All"); }
+inline QString CaseSensitive() { return QStringLiteral("Case Sensitive"); }
+inline QString WholeWord() { return QStringLiteral("Whole Word"); }
+inline QString Direction() { return QStringLiteral("Direction"); }
+inline QString Forward() { return QStringLiteral("Forward"); }
+inline QString Backward() { return QStringLiteral("Backward"); }
+inline QString RegularExpression() { return QStringLiteral("Regular Expression"); }
+inline QString Close() { return QStringLiteral("Close"); }
+inline QString Open() { return QStringLiteral("Open"); }
+inline QString OpenFromFileHint() { return QStringLiteral("Open from file"); }
+inline QString Save() { return QStringLiteral("Save"); }
+inline QString SaveToFileHint() { return QStringLiteral("Save to file"); }
+inline QString FindTextHint() { return QStringLiteral("Find Text"); }
+inline QString FindNext() { return QStringLiteral("Find Next"); }
+inline QString ReplaceTextHint() { return QStringLiteral("Replace Text"); }
+inline QString Confirm() { return QStringLiteral("Confirm"); }
+inline QString ConfirmReplaceAll(const QString &Text) { return QStringLiteral("Are you sure to replace all \"%1\"?").arg(Text); }
+inline QString ReplacedCount(int Count, const QString &Text) { return QStringLiteral("%1 \"%2\" have been replaced.").arg(QString::number(Count), Text); }
+inline QString InvalidRegularExpression(const QString &Pattern, const QString &Reason) { return QStringLiteral("Invalid regular expression \"%1\": %2").arg(Pattern, Reason); }
+// File dialog filters of SQL text files ("*" rather than "*.*": names need no dot here).
+inline QString SQLFileFilter() { return QStringLiteral("SQL File (*.sql);;Text Files (*.txt);;All Files (*)"); }
+inline QString SQLFileExtension() { return QStringLiteral("sql"); }
+// The DDL preview.
+inline QString PreviewModified() { return QStringLiteral("Modified"); }
+inline QString PreviewCreateNew() { return QStringLiteral("Create New"); }
+inline QString PreviewMethodHint() { return QStringLiteral("Preview Method"); }
 } // namespace UIStrings
 // clang-format on

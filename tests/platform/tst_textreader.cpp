@@ -16,6 +16,7 @@ private Q_SLOTS:
     void decode_data();
     void decode();
     void missingFile();
+    void writeTextFile();
 };
 
 static QByteArray Utf16(const QString &s, QStringEncoder::Encoding e)
@@ -82,6 +83,20 @@ void TestTextReader::decode()
 void TestTextReader::missingFile()
 {
     QVERIFY_THROWS_EXCEPTION(Exception, TextReader::ReadTextFile(QStringLiteral("/nonexistent/x.sql")));
+}
+
+void TestTextReader::writeTextFile()
+{
+    TestSupport::TempFolder folder;
+    const QString name = folder.file(QStringLiteral("out.sql"));
+    const QString text = QStringLiteral("SELECT 'café';\n");
+    TextReader::WriteTextFile(name, QStringLiteral("an older, longer text"));
+    TextReader::WriteTextFile(name, text);
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), text.toUtf8());
+    QVERIFY_THROWS_EXCEPTION(Exception,
+                             TextReader::WriteTextFile(folder.file("no/dir/x.sql"), text));
 }
 
 QTEST_APPLESS_MAIN(TestTextReader)

@@ -2,6 +2,8 @@
 
 #include "core/helpers.h"
 
+#include "support/modaldialogs.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,20 +28,6 @@ private Q_SLOTS:
 
 namespace
 {
-// Runs Action on the dialog once it is shown modally.
-void WhenShown(const std::function<void(TEnterTextDlg *)> &Action)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, Action] {
-        if (auto *dlg = qobject_cast<TEnterTextDlg *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            Action(dlg);
-        }
-    });
-    timer->start(5);
-}
-
 void Type(TEnterTextDlg *Dlg, const QString &Text)
 {
     Dlg->TextEdit->clear();
@@ -122,7 +110,7 @@ void TestEnterTextDlg::enterText()
     QFETCH(bool, result);
     QFETCH(QString, text);
     bool seen = false;
-    WhenShown([&](TEnterTextDlg *dlg) {
+    WhenShown<TEnterTextDlg>([&](TEnterTextDlg *dlg) {
         seen = true;
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Rename"));
         QCOMPARE(dlg->MessageLabel->text(), QStringLiteral("New name:"));
@@ -148,7 +136,7 @@ void TestEnterTextDlg::passwordKeptAsTyped()
         dlg.SetPrompt("Please enter password:");
         dlg.SetPasswordMode();
         dlg.SetText("current");
-        WhenShown([&](TEnterTextDlg *shown) {
+        WhenShown<TEnterTextDlg>([&](TEnterTextDlg *shown) {
             Type(shown, password);
             QTest::keyClick(shown->TextEdit, Qt::Key_Return);
         });
@@ -161,7 +149,7 @@ void TestEnterTextDlg::waitCursorSuspended()
 {
     BeginWait();
     bool waitingWhileShown = true;
-    WhenShown([&](TEnterTextDlg *dlg) {
+    WhenShown<TEnterTextDlg>([&](TEnterTextDlg *dlg) {
         waitingWhileShown = IsWaiting() || QApplication::overrideCursor();
         dlg->CancelBtn->click();
     });
