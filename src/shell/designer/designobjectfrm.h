@@ -15,16 +15,16 @@
 //   checks, and GetScriptDelimiter when its statements carry procedural bodies ("!!");
 // - overrides GetNameCaption when the prompt's caption differs from its kind's.
 
+#include "controls/MToolBar.h"
 #include "shell/connectionfrm.h"
 
 #include <QStringList>
+#include <QTabWidget>
+#include <QToolButton>
 
 class QAction;
 class QMenu;
-class QTabWidget;
 class QToolBar;
-class QToolButton;
-class TMToolBar;
 
 class TDesignObjectFrame : public TConnectionFrame
 {

@@ -97,7 +97,7 @@ TPrivilegesFrame::TPrivilegesFrame(QWidget *AParent) : QWidget(AParent)
     UsersListView->setContextMenuPolicy(Qt::CustomContextMenu);
     UsersListView->SetSmallImages(MainForm ? MainForm->ImageList : nullptr);
     UsersListView->resize(252, UsersListView->height());
-    connect(UsersListView, &QTreeWidget::currentItemChanged, this,
+    connect(UsersListView, &QTreeWidget::itemSelectionChanged, this,
             [this] { UsersListViewSelectItem(); });
     connect(UsersListView, &QTreeWidget::itemChanged, this, &TPrivilegesFrame::ListItemChanged);
     connect(UsersListView, &QTreeWidget::itemDoubleClicked, this,
@@ -351,8 +351,7 @@ void TPrivilegesFrame::SetGrantOptionCaption(const QString &Text)
 
 QTreeWidgetItem *TPrivilegesFrame::SelectedGrantee() const
 {
-    QTreeWidgetItem *item = UsersListView->currentItem();
-    return item && item->isSelected() ? item : nullptr;
+    return UsersListView->selectedItems().value(0);
 }
 
 void TPrivilegesFrame::SetItemChecked(QTreeWidgetItem *Item, bool Checked)
