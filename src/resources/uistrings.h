@@ -159,37 +159,19 @@ inline QString ObjectNameWord(int ItemType, int DatabaseKind)
 {
     constexpr int Firebird = 5;
     switch (ItemType) {
-    case 4: return QStringLiteral("Database");
-    case 6: return QStringLiteral("Schema");
-    case 8: return QStringLiteral("Table");
-    case 10: return QStringLiteral("View");
-    case 12: return DatabaseKind == Firebird ? QStringLiteral("UDF") : QStringLiteral("Function");
-    case 14: return QStringLiteral("Procedure");
-    case 16: return QStringLiteral("Trigger");
-    case 18: return QStringLiteral("Package");
-    case 20: return QStringLiteral("Tablespace");
-    case 22: return QStringLiteral("Sequence");
-    case 24: return QStringLiteral("Event");
-    case 27: return QStringLiteral("User");
-    case 29: return QStringLiteral("Role");
+    case 12: if (DatabaseKind == Firebird) return QStringLiteral("UDF"); break;
     case 31: return QStringLiteral("Role");
-    case 33: return QStringLiteral("Type");
-    case 35: return QStringLiteral("Language");
-    case 37: return QStringLiteral("Database Link");
-    case 39: return QStringLiteral("Synonym");
-    case 41: return QStringLiteral("Directory");
     case 43: return QStringLiteral("Materialized View");
-    case 56: return QStringLiteral("Conversion");
-    case 58: return QStringLiteral("Domain");
-    case 62: return QStringLiteral("XML Schema");
-    case 64: return QStringLiteral("Aggregate");
-    case 66: return QStringLiteral("Cast");
-    case 68: return QStringLiteral("Operator");
-    case 70: return QStringLiteral("Operator Class");
     case 72: return QStringLiteral("Exception");
-    case 74: return QStringLiteral("Query");
-    default: return QString();
     }
+    QString word = DesignerKindWord(ItemType);
+    if (word == QLatin1String("Object"))
+        return QString();
+    // Title case: "Database link" names the prompt "Enter Database Link Name".
+    for (qsizetype i = 1; i < word.size(); ++i)
+        if (word.at(i - 1) == u' ')
+            word[i] = word.at(i).toUpper();
+    return word;
 }
 
 // The Security tab of designers.

@@ -69,6 +69,15 @@ struct LiveDesigner {
         return reader.LoadedText;
     }
 
+    // Makes a view of its own (ViewName, as the server holds it: ViewText) and opens it.
+    TTestViewDesigner &OpenOwnView()
+    {
+        ViewName = uniqueName(QStringLiteral("qv"));
+        CreateView(ViewName, QStringLiteral("SELECT 1 AS a"));
+        ViewText = ServerText(ViewName);
+        return Open(ViewName);
+    }
+
     // Opens the designer on the view, or on a new one when Name is empty.
     TTestViewDesigner &Open(const QString &Name)
     {
@@ -111,6 +120,8 @@ struct LiveDesigner {
     FakeTree Tree;
     std::unique_ptr<TTestViewDesigner> Designer;
     QStringList Changes;
+    QString ViewName;
+    QString ViewText;
 };
 
 void addKinds()
@@ -206,10 +217,8 @@ void TestDesignObjectFrameLive::failingScriptLeavesTheServer()
     QFETCH(QString, failure);
     QUORNELL_REQUIRE_CONNECTION(conn, kind, m_folder);
     LiveDesigner live(std::move(conn));
-    const QString name = uniqueName(QStringLiteral("qv"));
-    live.CreateView(name, QStringLiteral("SELECT 1 AS a"));
-    const QString before = live.ServerText(name);
-    TTestViewDesigner &d = live.Open(name);
+    TTestViewDesigner &d = live.OpenOwnView();
+    const QString name = live.ViewName, before = live.ViewText;
     QCOMPARE(d.TextEdit->toPlainText(), before);
 
     const QString edited =
@@ -244,9 +253,8 @@ void TestDesignObjectFrameLive::partialFailureReloads()
 {
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), m_folder);
     LiveDesigner live(std::move(conn));
-    const QString name = uniqueName(QStringLiteral("qv"));
-    live.CreateView(name, QStringLiteral("SELECT 1 AS a"));
-    TTestViewDesigner &d = live.Open(name);
+    TTestViewDesigner &d = live.OpenOwnView();
+    const QString name = live.ViewName;
     d.TextEdit->setPlainText(QStringLiteral("SELECT 2 AS b"));
     d.Extra << QStringLiteral("SELECT * FROM no_such_table_q;");
     DialogAnswers answers;
@@ -285,10 +293,8 @@ void TestDesignObjectFrameLive::closeQuestion()
     QFETCH(bool, result);
     QUORNELL_REQUIRE_CONNECTION(conn, kind, m_folder);
     LiveDesigner live(std::move(conn));
-    const QString name = uniqueName(QStringLiteral("qv"));
-    live.CreateView(name, QStringLiteral("SELECT 1 AS a"));
-    const QString before = live.ServerText(name);
-    TTestViewDesigner &d = live.Open(name);
+    TTestViewDesigner &d = live.OpenOwnView();
+    const QString name = live.ViewName, before = live.ViewText;
     // Not modified: nothing is asked.
     {
         DialogAnswers none;

@@ -64,27 +64,21 @@ TDesignObjectFrame::TDesignObjectFrame(QWidget *AOwner) : TConnectionFrame(AOwne
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    DesignToolBar = new TMToolBar(this);
-    DesignToolBar->setObjectName(QStringLiteral("DesignToolBar"));
-    DesignToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    DesignToolBar->setMovable(false);
-    DesignToolBar->setFloatable(false);
-    DesignToolBar->setBackgroundRole(QPalette::Window);
-    DesignToolBar->setAutoFillBackground(true);
-    DesignToolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
-    if (MainForm && MainForm->ChildToolBarImageList)
-        DesignToolBar->setIconSize(MainForm->ChildToolBarImageList->Size());
+    DesignToolBar = CreateDesignToolBar(this, QStringLiteral("DesignToolBar"));
     layout->addWidget(DesignToolBar);
 
-    ParentBtn = AddToolButton(QStringLiteral("ParentBtn"), UIStrings::ParentFolder(),
-                              MainImages::ParentFolder);
+    ParentBtn = AddDesignToolButton(DesignToolBar, QStringLiteral("ParentBtn"),
+                                    UIStrings::ParentFolder(), MainImages::ParentFolder);
     DiverBtn1 = DesignToolBar->addSeparator();
     DiverBtn1->setObjectName(QStringLiteral("DiverBtn1"));
-    NewBtn = AddToolButton(QStringLiteral("NewBtn"), UIStrings::NewObject(), MainImages::NewObject);
+    NewBtn = AddDesignToolButton(DesignToolBar, QStringLiteral("NewBtn"), UIStrings::NewObject(),
+                                 MainImages::NewObject);
     DiverBtn2 = DesignToolBar->addSeparator();
     DiverBtn2->setObjectName(QStringLiteral("DiverBtn2"));
-    SaveBtn = AddToolButton(QStringLiteral("SaveBtn"), UIStrings::Save(), MainImages::Save);
-    SaveAsBtn = AddToolButton(QStringLiteral("SaveAsBtn"), UIStrings::SaveAs(), MainImages::SaveAs);
+    SaveBtn = AddDesignToolButton(DesignToolBar, QStringLiteral("SaveBtn"), UIStrings::Save(),
+                                  MainImages::Save);
+    SaveAsBtn = AddDesignToolButton(DesignToolBar, QStringLiteral("SaveAsBtn"), UIStrings::SaveAs(),
+                                    MainImages::SaveAs);
     connect(ParentBtn->defaultAction(), &QAction::triggered, this, [this] { ParentBtnClick(); });
     connect(NewBtn->defaultAction(), &QAction::triggered, this, [this] { NewBtnClick(); });
     connect(SaveBtn->defaultAction(), &QAction::triggered, this, [this] { SaveBtnClick(); });
@@ -98,14 +92,29 @@ TDesignObjectFrame::TDesignObjectFrame(QWidget *AOwner) : TConnectionFrame(AOwne
     UpdateCommandStates();
 }
 
-QToolButton *TDesignObjectFrame::AddToolButton(const QString &Name, const QString &Caption,
-                                               int ImageIndex)
+TMToolBar *CreateDesignToolBar(QWidget *Parent, const QString &Name)
 {
-    QAction *action = DesignToolBar->addAction(Caption);
+    auto *bar = new TMToolBar(Parent);
+    bar->setObjectName(Name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setBackgroundRole(QPalette::Window);
+    bar->setAutoFillBackground(true);
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
+    if (MainForm && MainForm->ChildToolBarImageList)
+        bar->setIconSize(MainForm->ChildToolBarImageList->Size());
+    return bar;
+}
+
+QToolButton *AddDesignToolButton(QToolBar *ToolBar, const QString &Name, const QString &Caption,
+                                 int ImageIndex)
+{
+    QAction *action = ToolBar->addAction(Caption);
     action->setObjectName(Name + QStringLiteral("Action"));
     if (MainForm && MainForm->ChildToolBarImageList)
         action->setIcon(MainForm->ChildToolBarImageList->Icon(ImageIndex));
-    QToolButton *button = ButtonOf(DesignToolBar, action);
+    QToolButton *button = ButtonOf(ToolBar, action);
     button->setObjectName(Name);
     return button;
 }
@@ -213,16 +222,18 @@ void TDesignObjectFrame::NewBtnClick()
 
 bool TDesignObjectFrame::SaveBtnClick()
 {
-    BeginWait();
-    const bool saved = SaveObject(GetIsNew(), false);
-    EndWait();
-    return saved;
+    return SaveUnderWait(false);
 }
 
 bool TDesignObjectFrame::SaveAsBtnClick()
 {
+    return SaveUnderWait(true);
+}
+
+bool TDesignObjectFrame::SaveUnderWait(bool SaveAs)
+{
     BeginWait();
-    const bool saved = SaveObject(GetIsNew(), true);
+    const bool saved = SaveObject(GetIsNew(), SaveAs);
     EndWait();
     return saved;
 }

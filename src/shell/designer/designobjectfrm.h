@@ -117,5 +117,13 @@ protected:
     virtual void ReloadAfterFailedSave();
 
 private:
-    QToolButton *AddToolButton(const QString &Name, const QString &Caption, int ImageIndex);
+    bool SaveUnderWait(bool SaveAs);
 };
+
+// A tool bar as designers show them: captions beside the images of the main window's tool
+// bar images, no edge.
+TMToolBar *CreateDesignToolBar(QWidget *Parent, const QString &Name);
+// Appends a button for a new action with that caption and image (an index of the main
+// window's tool bar images); the button gets Name, the action Name + "Action".
+QToolButton *AddDesignToolButton(QToolBar *ToolBar, const QString &Name, const QString &Caption,
+                                 int ImageIndex);

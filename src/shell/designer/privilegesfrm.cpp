@@ -5,6 +5,7 @@
 #include "controls/imagelist.h"
 #include "core/commonfuncs.h"
 #include "resources/uistrings.h"
+#include "shell/designer/designobjectfrm.h"
 #include "shell/mainfrm.h"
 #include "shell/mainimages.h"
 
@@ -43,31 +44,15 @@ TPrivilegesFrame::TPrivilegesFrame(QWidget *AParent) : QWidget(AParent)
 {
     setObjectName(QStringLiteral("TPrivilegesFrame"));
     setFocusPolicy(Qt::StrongFocus);
-    TImageList *commandImages = MainForm ? MainForm->ChildToolBarImageList : nullptr;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    PrivilegesToolBar = new TMToolBar(this);
-    PrivilegesToolBar->setObjectName(QStringLiteral("PrivilegesToolBar"));
-    PrivilegesToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    PrivilegesToolBar->setMovable(false);
-    PrivilegesToolBar->setFloatable(false);
-    if (commandImages)
-        PrivilegesToolBar->setIconSize(commandImages->Size());
-    auto addButton = [&](const QString &Name, const QString &Caption, int Image) {
-        QAction *action = PrivilegesToolBar->addAction(Caption);
-        action->setObjectName(Name + QStringLiteral("Action"));
-        if (commandImages)
-            action->setIcon(commandImages->Icon(Image));
-        auto *button = qobject_cast<QToolButton *>(PrivilegesToolBar->widgetForAction(action));
-        button->setObjectName(Name);
-        return button;
-    };
-    GrantAllBtn =
-        addButton(QStringLiteral("GrantAllBtn"), UIStrings::GrantAll(), MainImages::GrantAll);
-    RevokeAllBtn =
-        addButton(QStringLiteral("RevokeAllBtn"), UIStrings::RevokeAll(), MainImages::RevokeAll);
+    PrivilegesToolBar = CreateDesignToolBar(this, QStringLiteral("PrivilegesToolBar"));
+    GrantAllBtn = AddDesignToolButton(PrivilegesToolBar, QStringLiteral("GrantAllBtn"),
+                                      UIStrings::GrantAll(), MainImages::GrantAll);
+    RevokeAllBtn = AddDesignToolButton(PrivilegesToolBar, QStringLiteral("RevokeAllBtn"),
+                                       UIStrings::RevokeAll(), MainImages::RevokeAll);
     GrantAllPopupMenu = new QMenu(this);
     GrantAllPopupMenu->setObjectName(QStringLiteral("GrantAllPopupMenu"));
     WithGrantOptionMenuItem = GrantAllPopupMenu->addAction(UIStrings::WithGrantOption());
