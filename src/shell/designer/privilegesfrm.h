@@ -5,7 +5,9 @@
 // a "Grant Option" check column. A designer loads each grantee's privileges, reads them back
 // on save and turns the difference into statements with GeneratePrivilegesSQL.
 
+#include "controls/MListView.h"
 #include "controls/MStringGrid.h"
+#include "controls/MToolBar.h"
 #include "shell/designer/privilegessql.h"
 
 #include <QWidget>
@@ -17,8 +19,6 @@ class QSplitter;
 class QTimer;
 class QToolButton;
 class QTreeWidgetItem;
-class TMListView;
-class TMToolBar;
 class TPrivilegesFrame;
 
 // The row data of the privilege grid: the privilege's keyword.
