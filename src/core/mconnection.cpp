@@ -578,19 +578,83 @@ void TMConnection::ExecuteSQL(const QString &Statement)
     ExecuteDirect(Statement);
 }
 
-void TMConnection::ExecuteScript(const QString &Script, const QString &Delimiter)
+void TMConnection::ExecuteScript(const QString &Script, const QString &Delimiter, int *Executed)
 {
     TMSQLProcessor processor(this);
     processor.DelimiterType = dtSetTerm;
     processor.SetDelimiter(Delimiter);
     processor.SetScript(Script);
-    processor.Execute();
+    try {
+        processor.Execute();
+    } catch (...) {
+        if (Executed)
+            *Executed = processor.ExecutedCount();
+        throw;
+    }
+    if (Executed)
+        *Executed = processor.ExecutedCount();
 }
 
-void TMConnection::ExecuteScriptLines(const QStringList *Lines, const QString &Delimiter)
+void TMConnection::ExecuteScriptLines(const QStringList *Lines, const QString &Delimiter,
+                                      int *Executed)
 {
+    if (Executed)
+        *Executed = 0;
     if (Lines)
-        ExecuteScript(Lines->join(u'\n'), Delimiter);
+        ExecuteScript(Lines->join(u'\n'), Delimiter, Executed);
+}
+
+bool TMConnection::RollsBackDDL() const
+{
+    return m_databaseKind == Kind::PostgreSQL || m_databaseKind == Kind::Firebird ||
+           m_databaseKind == Kind::SQLite;
+}
+
+void TMConnection::ExecuteScriptAsUnit(const QString &Script, const QString &Delimiter, int *Kept)
+{
+    if (!RollsBackDDL()) {
+        ExecuteScript(Script, Delimiter, Kept);
+        return;
+    }
+    if (Kept)
+        *Kept = 0;
+    static const QString Savepoint = QStringLiteral("quornell_script");
+    // No other thread's statement may land inside the unit.
+    Lock lock(SessionLock());
+    // A transaction the user has open (or manual commit) is theirs to commit: the script only
+    // joins it, behind a savepoint it can be undone to.
+    const bool ownTransaction = AutoCommit() && !InTransaction();
+    if (ownTransaction)
+        StartTransaction();
+    else
+        ExecuteSQL(QStringLiteral("SAVEPOINT ") + Savepoint);
+    int executed = 0;
+    try {
+        ExecuteScript(Script, Delimiter, &executed);
+        // Firebird carries out much of its DDL at commit: a failure there is the script's too.
+        if (ownTransaction)
+            Commit();
+        else
+            ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + Savepoint);
+    } catch (...) {
+        bool undone = true;
+        try {
+            if (ownTransaction) {
+                Rollback();
+            } else {
+                ExecuteSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Savepoint);
+                ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + Savepoint);
+            }
+        } catch (...) {
+            // The session may be gone: what ran may have stayed.
+            undone = false;
+        }
+        if (Kept)
+            *Kept = undone ? 0 : executed;
+        throw;
+    }
+    if (Kept)
+        *Kept = executed;
 }
 
 // ---- profiles ----------------------------------------------------------------------------------

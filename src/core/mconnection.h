@@ -138,10 +138,23 @@ public:
     // Runs one statement on the session; errors are raised.
     void ExecuteSQL(const QString &Statement);
     // Runs the statements of the script split at Delimiter (";" or "!!"; SET TERM followed).
-    // The first failing statement raises; the ones before it stay run.
-    void ExecuteScript(const QString &Script, const QString &Delimiter);
+    // The first failing statement raises; the ones before it stay run. Executed, when given,
+    // receives the number of statements that ran, also when one fails.
+    void ExecuteScript(const QString &Script, const QString &Delimiter, int *Executed = nullptr);
     // The same with the lines' text; nothing for null.
-    void ExecuteScriptLines(const QStringList *Lines, const QString &Delimiter);
+    void ExecuteScriptLines(const QStringList *Lines, const QString &Delimiter,
+                            int *Executed = nullptr);
+
+    // PostgreSQL, Firebird and SQLite: a rollback also undoes DDL.
+    bool RollsBackDDL() const;
+    // Runs the script as one unit where the server can undo DDL (RollsBackDDL): with
+    // auto-commit on and no transaction open, in a transaction of its own that is committed at
+    // the end; otherwise inside a savepoint of the open transaction, which the script's
+    // statements then join uncommitted (the user's pending work is never committed here). A
+    // failure undoes every statement of the script and raises. Elsewhere it runs as
+    // ExecuteScript. Kept, when given, receives the number of statements whose effect stays:
+    // 0 after an undone failure. The script itself must not end or start transactions.
+    void ExecuteScriptAsUnit(const QString &Script, const QString &Delimiter, int *Kept = nullptr);
 
 private:
     void RunConnectSteps();

@@ -6,6 +6,15 @@
 #include <QString>
 #include <QVector>
 
+// One privilege an object kind offers: the grid shows Caption (Name when empty); Name is the
+// keyword statements use ("SELECT", "EXECUTE").
+struct TPrivilegeItem {
+    QString Caption;
+    QString Name;
+    bool operator==(const TPrivilegeItem &) const = default;
+};
+using TPrivilegeItems = QVector<TPrivilegeItem>;
+
 // One privilege of one grantee: held; held with the hierarchy option (Oracle object privileges
 // only); held with the right to grant it on (the admin option for Oracle system privileges
 // and roles).

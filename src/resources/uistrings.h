@@ -108,6 +108,83 @@ inline QString EnterNamePrompt() { return QStringLiteral("Enter Name:"); }
 inline QString EnterPasswordCaption() { return QStringLiteral("Enter Password"); }
 inline QString EnterPasswordPrompt() { return QStringLiteral("Please enter password:"); }
 
+// Designers: the tool bar, the name prompt of a save, the close question, the caret position.
+inline QString ParentFolder() { return QStringLiteral("Parent Folder"); }
+inline QString NewObject() { return QStringLiteral("New"); }
+inline QString Save() { return QStringLiteral("Save"); }
+inline QString SaveAs() { return QStringLiteral("Save As"); }
+inline QString EnterObjectNameCaption(const QString &Word) { return QStringLiteral("Enter %1 Name").arg(Word); }
+inline QString PleaseEnterName() { return QStringLiteral("Please enter a name:"); }
+inline QString NoConnectionToSave() { return QStringLiteral("The page has no connection to save the object on."); }
+inline QString ModifiedCaption() { return QStringLiteral("Modified"); }
+inline QString ObjectChangedQuestion(const QString &Word, const QString &Name) { return Word + QStringLiteral(" \"") + Name + QStringLiteral("\" has changed. Save it?"); }
+inline QString CaretPosition(int Line, int Column) { return QStringLiteral("Line: %1, Col: %2").arg(Line).arg(Column); }
+// The word naming a designer's object kind in the close question.
+inline QString DesignerKindWord(int ItemType)
+{
+    switch (ItemType) {
+    case 4: return QStringLiteral("Database");
+    case 6: return QStringLiteral("Schema");
+    case 8: return QStringLiteral("Table");
+    case 10: return QStringLiteral("View");
+    case 12: return QStringLiteral("Function");
+    case 14: return QStringLiteral("Procedure");
+    case 16: return QStringLiteral("Trigger");
+    case 18: return QStringLiteral("Package");
+    case 20: return QStringLiteral("Tablespace");
+    case 22: return QStringLiteral("Sequence");
+    case 24: return QStringLiteral("Event");
+    case 27: return QStringLiteral("User");
+    case 29: return QStringLiteral("Role");
+    case 31: return QStringLiteral("Role group");
+    case 33: return QStringLiteral("Type");
+    case 35: return QStringLiteral("Language");
+    case 37: return QStringLiteral("Database link");
+    case 39: return QStringLiteral("Synonym");
+    case 41: return QStringLiteral("Directory");
+    case 56: return QStringLiteral("Conversion");
+    case 58: return QStringLiteral("Domain");
+    case 62: return QStringLiteral("XML schema");
+    case 64: return QStringLiteral("Aggregate");
+    case 66: return QStringLiteral("Cast");
+    case 68: return QStringLiteral("Operator");
+    case 70: return QStringLiteral("Operator class");
+    case 74: return QStringLiteral("Query");
+    default: return QStringLiteral("Object");
+    }
+}
+// The word of a designer's name prompt caption ("Enter Table Name"); empty for kinds no
+// designer creates.
+inline QString ObjectNameWord(int ItemType, int DatabaseKind)
+{
+    constexpr int Firebird = 5;
+    switch (ItemType) {
+    case 12: if (DatabaseKind == Firebird) return QStringLiteral("UDF"); break;
+    case 31: return QStringLiteral("Role");
+    case 43: return QStringLiteral("Materialized View");
+    case 72: return QStringLiteral("Exception");
+    }
+    QString word = DesignerKindWord(ItemType);
+    if (word == QLatin1String("Object"))
+        return QString();
+    // Title case: "Database link" names the prompt "Enter Database Link Name".
+    for (qsizetype i = 1; i < word.size(); ++i)
+        if (word.at(i - 1) == u' ')
+            word[i] = word.at(i).toUpper();
+    return word;
+}
+
+// The Security tab of designers.
+inline QString GrantAll() { return QStringLiteral("Grant All"); }
+inline QString RevokeAll() { return QStringLiteral("Revoke All"); }
+inline QString WithGrantOption() { return QStringLiteral("With Grant Option"); }
+inline QString GrantOption() { return QStringLiteral("Grant Option"); }
+inline QString GrantAllWith(const QString &Option) { return QStringLiteral("Grant All With ") + Option; }
+inline QString UserRoleColumn() { return QStringLiteral("User / Role"); }
+inline QString PrivilegeColumn() { return QStringLiteral("Privilege"); }
+inline QString GrantColumn() { return QStringLiteral("Grant"); }
+inline QString InvalidPrivilegeName(const QString &Name) { return QStringLiteral("\"%1\" is not a privilege name").arg(Name); }
+
 // The objects list.
 inline QString ObjectsTab() { return QStringLiteral("Objects"); }
 inline QString ConnectionsCaption() { return QStringLiteral("Connections"); }

@@ -6,7 +6,7 @@
 #include "core/mquery.h"
 #include "platform/access/scripteddriver.h"
 #include "platform/dataset/field.h"
-#include "support/testsupport.h"
+#include "support/liveconnection.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,29 +56,7 @@ ScriptedReply namesReply()
 // A connection to a live server of the kind, or null after a skip.
 std::unique_ptr<TMConnection> liveConnection(const QString &kind, TestSupport::TempFolder &folder)
 {
-    auto conn = std::make_unique<TMConnection>();
-    if (kind == u"sqlite") {
-        conn->SetProtocol(QStringLiteral("sqlite"));
-        conn->SetDatabase(folder.newSQLiteFile());
-        conn->Connect();
-        return conn;
-    }
-    const Server server = kind == u"postgresql" ? Server::PostgreSQL
-                          : kind == u"mysql"    ? Server::MySQL
-                                                : Server::Firebird;
-    const TestSupport::LiveSetting live = TestSupport::liveSetting(server);
-    if (!live.valid())
-        return nullptr;
-    conn->SetProtocol(kind == u"firebird" ? QStringLiteral("firebird-1.5") : kind);
-    conn->SetHostName(live.host);
-    conn->SetPort(live.port);
-    conn->SetUser(live.user);
-    conn->SetPassword(live.password);
-    conn->SetDatabase(live.database);
-    conn->SetConnectMethod(1);
-    conn->SetDialect(QStringLiteral("3"));
-    conn->Connect();
-    return conn;
+    return TestSupport::openLiveConnection(kind, folder);
 }
 
 void quietly(TMConnection &conn, const QString &sql)

@@ -4,11 +4,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace TestSupport {
+namespace TestSupport
+{
 
 enum class Server { PostgreSQL, MySQL, Firebird };
 
-// A live server as the test script exports it: "host=...;port=...;user=...;password=...;database=...".
+// A live server as the test script exports it:
+// "host=...;port=...;user=...;password=...;database=...".
 struct LiveSetting {
     QString host;
     int port = 0;

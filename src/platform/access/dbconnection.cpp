@@ -157,6 +157,12 @@ void TDBConnection::StartTransaction()
     Session().startTransaction();
 }
 
+bool TDBConnection::InTransaction() const
+{
+    Lock lock(m_lock);
+    return m_driver && m_driver->isOpen() && m_driver->transactionActive();
+}
+
 qint64 TDBConnection::ExecuteDirect(const QString &sql)
 {
     Lock lock(m_lock);

@@ -67,6 +67,9 @@ public:
     virtual void Commit();
     virtual void Rollback();
     void StartTransaction();
+    // A transaction is open on the session (false when not connected or the driver cannot
+    // tell).
+    bool InTransaction() const;
     // Runs one statement as written, dropping any rows; rows affected, -1 when unknown.
     qint64 ExecuteDirect(const QString &sql);
     // Runs one statement as written and hands over its rows.

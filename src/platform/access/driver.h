@@ -102,6 +102,9 @@ public:
     virtual void startTransaction() = 0; // explicit transaction while auto-commit is on
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // A transaction is open on the session: one the driver began, or one a statement began.
+    // Drivers that cannot tell answer false.
+    virtual bool transactionActive() const { return false; }
 
     // major * 1000000 + minor * 1000 + release; Firebird from the database's on-disk structure.
     virtual int serverVersion() const = 0;

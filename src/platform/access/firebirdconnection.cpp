@@ -409,6 +409,14 @@ void FirebirdConnection::rollback()
     endTransaction(false, false);
 }
 
+bool FirebirdConnection::transactionActive() const
+{
+    QMutexLocker lock(&m_lock);
+    // With auto-commit a statement's own transaction ends with it: one that lasts is the
+    // user's (SET TRANSACTION) or the one auto-commit off keeps.
+    return m_db && m_tr;
+}
+
 int FirebirdConnection::serverVersion() const
 {
     QMutexLocker lock(&m_lock);

@@ -25,6 +25,7 @@ public:
     void startTransaction() override;
     void commit() override;
     void rollback() override;
+    bool transactionActive() const override;
 
     int serverVersion() const override;
     QString serverVersionText() const override;

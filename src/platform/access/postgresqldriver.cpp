@@ -51,6 +51,7 @@ public:
     void startTransaction() override;
     void commit() override;
     void rollback() override;
+    bool transactionActive() const override;
     int serverVersion() const override { return openSession()->serverVersion; }
     QString serverVersionText() const override { return openSession()->serverVersionText; }
     QString quoteIdentifier(const QString &name) const override;
@@ -262,6 +263,19 @@ void Connection::rollback()
     const std::shared_ptr<Session> s = openSession();
     std::lock_guard guard(s->lock);
     endTransaction(*s, "ROLLBACK");
+}
+
+bool Connection::transactionActive() const
+{
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard guard(m_stateLock);
+        s = m_session;
+    }
+    if (!s || s->lostFlag)
+        return false;
+    std::lock_guard guard(s->lock);
+    return s->conn && s->api.transactionStatus(s->conn) != PQTRANS_IDLE;
 }
 
 QString Connection::quoteIdentifier(const QString &name) const

@@ -293,6 +293,9 @@ void TDBScriptProcessor::Execute()
         throw EDatabaseError(QStringLiteral("The script processor has no connection"));
     parseIfChanged();
     const QStringList statements = m_statements;
-    for (const QString &statement : statements)
+    m_executed = 0;
+    for (const QString &statement : statements) {
         m_connection->ExecuteDirect(statement);
+        ++m_executed;
+    }
 }

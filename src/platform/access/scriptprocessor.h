@@ -52,6 +52,8 @@ public:
     // Runs the statements in order; the first that fails raises its error, the ones before it
     // stay run.
     void Execute();
+    // Statements the last Execute ran to the end (those before the failing one).
+    int ExecutedCount() const { return m_executed; }
 
 private:
     void parseIfChanged();
@@ -64,4 +66,5 @@ private:
     QString m_parsedDelimiter;
     TDelimiterType m_parsedType = dtSetTerm;
     bool m_parsed = false;
+    int m_executed = 0;
 };

@@ -444,6 +444,12 @@ void SQLiteConnection::rollback()
         run("ROLLBACK");
 }
 
+bool SQLiteConnection::transactionActive() const
+{
+    std::lock_guard lock(m_lock);
+    return m_db && inTransaction();
+}
+
 int SQLiteConnection::serverVersion() const
 {
     std::lock_guard lock(m_lock);

@@ -1,0 +1,419 @@
+#include "shell/designer/designobjectfrm.h"
+
+#include "controls/MEdit.h"
+#include "controls/MToolBar.h"
+#include "controls/imagelist.h"
+#include "core/helpers.h"
+#include "core/mconnection.h"
+#include "platform/exception.h"
+#include "resources/uistrings.h"
+#include "shell/entertextdlg.h"
+#include "shell/mainfrm.h"
+#include "shell/mainimages.h"
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+#include <Qsci/qsciscintilla.h>
+
+namespace
+{
+
+// Key of a menu item's tool bar entry, so SyncToolBarMenu finds the entry again.
+const char *const ToolBarSourceProperty = "ToolBarSource";
+
+// The tool button that shows a tool bar entry, or none (a separator or another widget).
+QToolButton *ButtonOf(QToolBar *ToolBar, QAction *Action)
+{
+    return qobject_cast<QToolButton *>(ToolBar->widgetForAction(Action));
+}
+
+// What a click on the entry runs: the button's action, else the button itself.
+QObject *ClickTarget(QToolBar *ToolBar, QAction *Action)
+{
+    QToolButton *button = ButtonOf(ToolBar, Action);
+    if (!button)
+        return Action;
+    return button->defaultAction() ? static_cast<QObject *>(button->defaultAction()) : button;
+}
+
+bool EntryVisible(QAction *Action)
+{
+    return Action->isVisible();
+}
+
+bool ButtonActive(const QToolButton *Button)
+{
+    if (!Button || !Button->isEnabled())
+        return false;
+    const QAction *action = Button->defaultAction();
+    return action ? action->isVisible() && action->isEnabled() : !Button->isHidden();
+}
+
+} // namespace
+
+TDesignObjectFrame::TDesignObjectFrame(QWidget *AOwner) : TConnectionFrame(AOwner)
+{
+    setObjectName(QStringLiteral("TDesignObjectFrame"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    DesignToolBar = CreateDesignToolBar(this, QStringLiteral("DesignToolBar"));
+    layout->addWidget(DesignToolBar);
+
+    ParentBtn = AddDesignToolButton(DesignToolBar, QStringLiteral("ParentBtn"),
+                                    UIStrings::ParentFolder(), MainImages::ParentFolder);
+    DiverBtn1 = DesignToolBar->addSeparator();
+    DiverBtn1->setObjectName(QStringLiteral("DiverBtn1"));
+    NewBtn = AddDesignToolButton(DesignToolBar, QStringLiteral("NewBtn"), UIStrings::NewObject(),
+                                 MainImages::NewObject);
+    DiverBtn2 = DesignToolBar->addSeparator();
+    DiverBtn2->setObjectName(QStringLiteral("DiverBtn2"));
+    SaveBtn = AddDesignToolButton(DesignToolBar, QStringLiteral("SaveBtn"), UIStrings::Save(),
+                                  MainImages::Save);
+    SaveAsBtn = AddDesignToolButton(DesignToolBar, QStringLiteral("SaveAsBtn"), UIStrings::SaveAs(),
+                                    MainImages::SaveAs);
+    connect(ParentBtn->defaultAction(), &QAction::triggered, this, [this] { ParentBtnClick(); });
+    connect(NewBtn->defaultAction(), &QAction::triggered, this, [this] { NewBtnClick(); });
+    connect(SaveBtn->defaultAction(), &QAction::triggered, this, [this] { SaveBtnClick(); });
+    connect(SaveAsBtn->defaultAction(), &QAction::triggered, this, [this] { SaveAsBtnClick(); });
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(PageControl, 1);
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
+
+    UpdateCommandStates();
+}
+
+TMToolBar *CreateDesignToolBar(QWidget *Parent, const QString &Name)
+{
+    auto *bar = new TMToolBar(Parent);
+    bar->setObjectName(Name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setBackgroundRole(QPalette::Window);
+    bar->setAutoFillBackground(true);
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
+    if (MainForm && MainForm->ChildToolBarImageList)
+        bar->setIconSize(MainForm->ChildToolBarImageList->Size());
+    return bar;
+}
+
+QToolButton *AddDesignToolButton(QToolBar *ToolBar, const QString &Name, const QString &Caption,
+                                 int ImageIndex)
+{
+    QAction *action = ToolBar->addAction(Caption);
+    action->setObjectName(Name + QStringLiteral("Action"));
+    if (MainForm && MainForm->ChildToolBarImageList)
+        action->setIcon(MainForm->ChildToolBarImageList->Icon(ImageIndex));
+    QToolButton *button = ButtonOf(ToolBar, action);
+    button->setObjectName(Name);
+    return button;
+}
+
+void TDesignObjectFrame::ShowContextHelp() {}
+
+bool TDesignObjectFrame::SaveObject(bool IsNew, bool SaveAs)
+{
+    Q_UNUSED(IsNew);
+    Q_UNUSED(SaveAs);
+    return false;
+}
+
+QStringList TDesignObjectFrame::GenerateSQL(const QString &Name, bool IsNew, bool SaveAs)
+{
+    Q_UNUSED(Name);
+    Q_UNUSED(IsNew);
+    Q_UNUSED(SaveAs);
+    return {};
+}
+
+QStringList TDesignObjectFrame::GetPreviewSQL(bool Full)
+{
+    return GenerateSQL(GetObjectName(), GetIsNew() || Full, false);
+}
+
+void TDesignObjectFrame::SetParentNode(QTreeWidgetItem *FolderNode)
+{
+    TConnectionFrame::SetParentNode(FolderNode);
+    if (QTreeWidgetItem *folder = GetParentNode())
+        ParentBtn->defaultAction()->setText(folder->text(0));
+}
+
+QTabWidget *TDesignObjectFrame::GetPageControl() const
+{
+    return PageControl;
+}
+
+bool TDesignObjectFrame::CanClose()
+{
+    if (!GetModified())
+        return true;
+    QMessageBox box(QMessageBox::Question, UIStrings::ModifiedCaption(),
+                    UIStrings::ObjectChangedQuestion(UIStrings::DesignerKindWord(GetObjectType()),
+                                                     GetObjectName()),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, window());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        // A failed save keeps the page, with the user's edits, open.
+        return SaveBtnClick() && !GetModified();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDesignObjectFrame::HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    TConnectionFrame::HandleKeyDown(Key, Shift);
+    // A key of the number pad is no modifier the user holds.
+    const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
+    if (held == Qt::NoModifier) {
+        if (Key == Qt::Key_F1)
+            ShowContextHelp();
+    } else if (held == Qt::ControlModifier) {
+        if (Key == Qt::Key_N && ButtonActive(NewBtn)) {
+            NewBtnClick();
+            Key = 0;
+        } else if (Key == Qt::Key_S && ButtonActive(SaveBtn)) {
+            SaveBtnClick();
+            Key = 0;
+        }
+    } else if (held == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (Key == Qt::Key_S && ButtonActive(SaveAsBtn)) {
+            SaveAsBtnClick();
+            Key = 0;
+        }
+    }
+}
+
+void TDesignObjectFrame::SetIsNew(bool Value)
+{
+    TConnectionFrame::SetIsNew(Value);
+    UpdateCommandStates();
+}
+
+void TDesignObjectFrame::SetModified(bool Value)
+{
+    TConnectionFrame::SetModified(Value);
+    UpdateCommandStates();
+}
+
+void TDesignObjectFrame::ParentBtnClick()
+{
+    LocateInTree();
+}
+
+void TDesignObjectFrame::NewBtnClick()
+{
+    DoNewObject();
+}
+
+bool TDesignObjectFrame::SaveBtnClick()
+{
+    return SaveUnderWait(false);
+}
+
+bool TDesignObjectFrame::SaveAsBtnClick()
+{
+    return SaveUnderWait(true);
+}
+
+bool TDesignObjectFrame::SaveUnderWait(bool SaveAs)
+{
+    BeginWait();
+    const bool saved = SaveObject(GetIsNew(), SaveAs);
+    EndWait();
+    return saved;
+}
+
+void TDesignObjectFrame::PageControlPageChanged()
+{
+    UpdateStatus();
+}
+
+void TDesignObjectFrame::UpdateCommandStates()
+{
+    SaveBtn->defaultAction()->setEnabled(GetIsNew() || GetModified());
+    SaveAsBtn->defaultAction()->setEnabled(!GetIsNew());
+}
+
+void TDesignObjectFrame::ShowCaretPosition(QWidget *Control)
+{
+    QString text;
+    if (auto *editor = qobject_cast<QsciScintilla *>(Control)) {
+        // Characters, not bytes, from the start of the line.
+        const long position = editor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        const long line = editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position);
+        const long start = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+        const long column =
+            editor->SendScintilla(QsciScintilla::SCI_COUNTCHARACTERS, start, position);
+        text = UIStrings::CaretPosition(int(line) + 1, int(column) + 1);
+    } else if (Control && (Control->metaObject() == &QLineEdit::staticMetaObject ||
+                           Control->metaObject() == &TMEdit::staticMetaObject)) {
+        text = UIStrings::CaretPosition(0, static_cast<QLineEdit *>(Control)->cursorPosition());
+    }
+    DoStatusChange(2, text,
+                   TStatusBarMessage::RefreshConnection | TStatusBarMessage::RefreshAutoCommit, -1,
+                   true);
+}
+
+void TDesignObjectFrame::BuildToolBarMenu(QMenu *Menu, QToolBar *ToolBar, bool WithImages)
+{
+    if (!Menu || !ToolBar)
+        return;
+    Menu->addSeparator();
+    for (QAction *entry : ToolBar->actions()) {
+        if (!EntryVisible(entry))
+            continue;
+        if (entry->isSeparator()) {
+            Menu->addSeparator();
+            continue;
+        }
+        QToolButton *button = ButtonOf(ToolBar, entry);
+        if (!button && qobject_cast<QWidgetAction *>(entry))
+            continue;
+        QAction *source = button && button->defaultAction() ? button->defaultAction() : entry;
+        QAction *item =
+            Menu->addAction(button && !button->defaultAction() ? button->text() : source->text());
+        QObject *target = ClickTarget(ToolBar, entry);
+        item->setProperty(ToolBarSourceProperty, QVariant::fromValue(target));
+        const bool checkable = button ? button->isCheckable() : source->isCheckable();
+        item->setCheckable(checkable);
+        item->setChecked(button ? button->isChecked() : source->isChecked());
+        item->setEnabled(button ? button->isEnabled() : source->isEnabled());
+        if (WithImages)
+            item->setIcon(button && !button->defaultAction() ? button->icon() : source->icon());
+        if (auto *action = qobject_cast<QAction *>(target))
+            connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+        else if (auto *plain = qobject_cast<QToolButton *>(target))
+            connect(item, &QAction::triggered, plain, [plain] { plain->click(); });
+    }
+}
+
+void TDesignObjectFrame::SyncToolBarMenu(QMenu *Menu, QToolBar *ToolBar)
+{
+    if (!Menu || !ToolBar)
+        return;
+    for (QAction *item : Menu->actions()) {
+        if (item->isSeparator())
+            continue;
+        const QObject *wanted = item->property(ToolBarSourceProperty).value<QObject *>();
+        if (!wanted)
+            continue;
+        for (QAction *entry : ToolBar->actions()) {
+            if (entry->isSeparator() || ClickTarget(ToolBar, entry) != wanted)
+                continue;
+            QToolButton *button = ButtonOf(ToolBar, entry);
+            QAction *source = button && button->defaultAction() ? button->defaultAction() : entry;
+            item->setChecked(button ? button->isChecked() : source->isChecked());
+            item->setEnabled(button ? button->isEnabled() : source->isEnabled());
+            item->setVisible(EntryVisible(entry));
+            break;
+        }
+    }
+}
+
+bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
+{
+    QString name = GetObjectName();
+    QStringList script;
+    try {
+        if (IsNew || SaveAs) {
+            if (SaveAs)
+                name += CopyNameSuffix();
+            if (!EnterText(GetNameCaption(), UIStrings::PleaseEnterName(), name))
+                return false;
+        }
+        script = GenerateSQL(name, IsNew, SaveAs);
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return false;
+    }
+    // Nothing to run saves nothing: the page stays modified.
+    if (script.join(u'\n').trimmed().isEmpty())
+        return false;
+
+    int kept = 0;
+    try {
+        if (!Connection)
+            throw Exception(UIStrings::NoConnectionToSave());
+        const QString text = script.join(u'\n');
+        if (ScriptRunsAsUnit())
+            Connection->ExecuteScriptAsUnit(text, GetScriptDelimiter(), &kept);
+        else
+            Connection->ExecuteScript(text, GetScriptDelimiter(), &kept);
+    } catch (const std::exception &E) {
+        ShowError(E);
+        // Statements that stayed run changed the object this page compares with; a copy or a
+        // new object leaves the loaded one as it was.
+        if (kept > 0 && !IsNew && !SaveAs) {
+            try {
+                ReloadAfterFailedSave();
+            } catch (const std::exception &R) {
+                ShowError(R);
+            }
+        }
+        return false;
+    }
+
+    // The server holds the object now: the page follows it even when a step below fails.
+    SetObjectName(name);
+    try {
+        DoObjectChanged(IsNew, GetObjectName(), GetObjectType());
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    SetIsNew(false);
+    try {
+        ReloadObject();
+    } catch (const std::exception &E) {
+        // The controls may not show what the server holds: leave the page modified.
+        ShowError(E);
+        return false;
+    }
+    SetModified(false);
+    return true;
+}
+
+QString TDesignObjectFrame::GetNameCaption() const
+{
+    const QString word = UIStrings::ObjectNameWord(GetObjectType(), GetDatabaseKind());
+    return word.isEmpty() ? UIStrings::EnterNameCaption() : UIStrings::EnterObjectNameCaption(word);
+}
+
+QString TDesignObjectFrame::GetScriptDelimiter() const
+{
+    return QStringLiteral(";");
+}
+
+QString TDesignObjectFrame::CopyNameSuffix() const
+{
+    const TDatabaseKind kind = GetDatabaseKind();
+    return kind == DatabaseKind::Oracle || kind == DatabaseKind::Firebird ? QStringLiteral("_COPY")
+                                                                          : QStringLiteral("_copy");
+}
+
+bool TDesignObjectFrame::ScriptRunsAsUnit() const
+{
+    return true;
+}
+
+void TDesignObjectFrame::ReloadObject() {}
+
+void TDesignObjectFrame::ReloadAfterFailedSave()
+{
+    ReloadObject();
+    SetModified(true);
+}

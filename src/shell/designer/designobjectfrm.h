@@ -1,0 +1,129 @@
+#pragma once
+
+// The base of every object designer and of the query frame: the designer's tool bar (Parent
+// Folder, New, Save, Save As), an inner page control the designers fill with their tabs, the
+// question about unsaved changes when the page closes, the designer keys, and the save that
+// every designer follows.
+//
+// A designer derives from it and
+// - adds its tabs to PageControl and its buttons to DesignToolBar;
+// - loads its object in ReloadObject (between Ready = false and Ready = true, so the filling
+//   does not mark it modified), called after Open and after every save;
+// - returns the statements of a save from GenerateSQL: those that create the object under
+//   Name (IsNew or SaveAs) or change the loaded object into the edited one;
+// - overrides SaveObject, usually as `return RunSaveFlow(IsNew, SaveAs);` after its own
+//   checks, and GetScriptDelimiter when its statements carry procedural bodies ("!!");
+// - overrides GetNameCaption when the prompt's caption differs from its kind's.
+
+#include "controls/MToolBar.h"
+#include "shell/connectionfrm.h"
+
+#include <QStringList>
+#include <QTabWidget>
+#include <QToolButton>
+
+class QAction;
+class QMenu;
+class QToolBar;
+
+class TDesignObjectFrame : public TConnectionFrame
+{
+    Q_OBJECT
+public:
+    explicit TDesignObjectFrame(QWidget *AOwner = nullptr);
+
+    TMToolBar *DesignToolBar;
+    // Each tool button shows its action (defaultAction()); change a button's state and
+    // visibility through that action, which the keys and the menus built from the bar read.
+    QToolButton *ParentBtn;
+    QAction *DiverBtn1;
+    QToolButton *NewBtn;
+    QAction *DiverBtn2;
+    QToolButton *SaveBtn;
+    QToolButton *SaveAsBtn;
+    // No pages in the base; its page change already reaches PageControlPageChanged.
+    QTabWidget *PageControl;
+
+    // F1 help for the word at the caret of the active editor; empty in the base.
+    virtual void ShowContextHelp();
+    // Saves the edited object; true when it was saved and is no longer modified. Empty (false)
+    // in the base; designers override it, usually with RunSaveFlow.
+    virtual bool SaveObject(bool IsNew, bool SaveAs);
+    // The statements that create the object under Name (IsNew or SaveAs) or change the loaded
+    // object into the edited one; none in the base.
+    virtual QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs);
+    // The statements the preview shows; Full asks for those that create the object anew.
+    virtual QStringList GetPreviewSQL(bool Full);
+
+    // Also names ParentBtn after the folder node.
+    void SetParentNode(QTreeWidgetItem *FolderNode) override;
+    QTabWidget *GetPageControl() const override;
+    // Asks whether to save a modified object: Yes saves and closes only when the save
+    // succeeded; No closes and drops the changes; Cancel keeps the page.
+    bool CanClose() override;
+    // F1, Ctrl+N, Ctrl+S and Ctrl+Shift+S, each with exactly these modifiers; a handled key
+    // becomes 0 (F1 is left as it is).
+    void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
+    // Both also update the command states.
+    void SetIsNew(bool Value) override;
+    void SetModified(bool Value) override;
+
+    void ParentBtnClick();
+    void NewBtnClick();
+    // Save and Save As under the wait cursor; true when the save succeeded.
+    bool SaveBtnClick();
+    bool SaveAsBtnClick();
+    void PageControlPageChanged();
+
+    // Save is enabled for a new or modified object, Save As for an existing one.
+    virtual void UpdateCommandStates();
+
+    // The caret position of an editor or a one-line edit in status panel 2 ("Line: 1, Col: 5");
+    // an empty text for any other control.
+    void ShowCaretPosition(QWidget *Control);
+    // Appends a separator and then one item per visible entry of ToolBar, in order: a
+    // separator for a separator, otherwise the button's caption, state and click; its icon
+    // only WithImages.
+    void BuildToolBarMenu(QMenu *Menu, QToolBar *ToolBar, bool WithImages);
+    // Copies the buttons' state (checked, enabled, visible) to the items BuildToolBarMenu made.
+    void SyncToolBarMenu(QMenu *Menu, QToolBar *ToolBar);
+
+protected:
+    // The save every designer follows: the name prompt for a new object or a copy (Save As
+    // proposes the name with CopyNameSuffix), GenerateSQL, the script (as one unit where the
+    // server can undo DDL and ScriptRunsAsUnit allows), then the page follows the saved
+    // object: its name, the tree and the other pages, IsNew off, the object reloaded, not
+    // modified. Errors are shown. A failed script leaves the name, IsNew and the user's edits
+    // as they were and the page modified; where statements of it stayed run on the server,
+    // ReloadAfterFailedSave follows what the server now holds. A save that generates no
+    // statement keeps the modified state. True when the object was saved.
+    bool RunSaveFlow(bool IsNew, bool SaveAs);
+    // Caption of the name prompt: "Enter Table Name" and so on by the object kind.
+    virtual QString GetNameCaption() const;
+    // ";" or, for statements with procedural bodies, "!!".
+    virtual QString GetScriptDelimiter() const;
+    // "_copy", or "_COPY" on Oracle and Firebird.
+    QString CopyNameSuffix() const;
+    // Whether the save script runs as one unit on servers that can undo DDL. Designers whose
+    // statements cannot run inside a transaction (CREATE DATABASE, VACUUM) answer false.
+    virtual bool ScriptRunsAsUnit() const;
+    // Loads the object from the server into the controls; empty in the base.
+    virtual void ReloadObject();
+    // After a save that failed with some of its statements run and kept, on an existing
+    // object: the next save must not compare with a definition the server no longer holds.
+    // The base reloads the object (the unsaved edits are replaced by what the server holds)
+    // and leaves the page modified; a designer that can refresh only what it compares with
+    // overrides it to keep the edits.
+    virtual void ReloadAfterFailedSave();
+
+private:
+    bool SaveUnderWait(bool SaveAs);
+};
+
+// A tool bar as designers show them: captions beside the images of the main window's tool
+// bar images, no edge.
+TMToolBar *CreateDesignToolBar(QWidget *Parent, const QString &Name);
+// Appends a button for a new action with that caption and image (an index of the main
+// window's tool bar images); the button gets Name, the action Name + "Action".
+QToolButton *AddDesignToolButton(QToolBar *ToolBar, const QString &Name, const QString &Caption,
+                                 int ImageIndex);

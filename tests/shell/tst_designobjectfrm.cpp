@@ -1,0 +1,554 @@
+// The designer frame on the scripted driver: tool bar, command states, keys, the close
+// question, the save flow, and the services for designers' editors and tool bars.
+
+#include "faketree.h"
+#include "support/dialoganswers.h"
+
+#include "controls/MEdit.h"
+#include "core/mconnection.h"
+#include "platform/access/scripteddriver.h"
+#include "shell/designer/designobjectfrm.h"
+
+#include <QMenu>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <Qsci/qsciscintilla.h>
+#include <QtTest>
+
+using namespace Access;
+
+namespace
+{
+
+// A designer whose hooks a test sees and steers.
+class TProbeDesigner : public TDesignObjectFrame
+{
+public:
+    using TDesignObjectFrame::TDesignObjectFrame;
+    QStringList Calls;
+    // SaveObject runs the save flow; otherwise it answers SaveResult (and a successful save
+    // clears the modified state).
+    bool UseFlow = false;
+    bool SaveResult = false;
+    QStringList Script;
+    QString Delimiter = QStringLiteral(";");
+    QString GeneratedName;
+    int Reloads = 0;
+    bool ReloadFails = false;
+
+    void ShowContextHelp() override { Calls << QStringLiteral("help"); }
+    bool SaveObject(bool IsNew, bool SaveAs) override
+    {
+        Calls << QStringLiteral("save new=%1 as=%2").arg(IsNew).arg(SaveAs);
+        if (UseFlow)
+            return RunSaveFlow(IsNew, SaveAs);
+        if (SaveResult)
+            SetModified(false);
+        return SaveResult;
+    }
+    QStringList GenerateSQL(const QString &Name, bool, bool) override
+    {
+        GeneratedName = Name;
+        return Script;
+    }
+    void ReloadObject() override
+    {
+        ++Reloads;
+        if (ReloadFails)
+            throw EDatabaseError(QStringLiteral("reload failed"));
+    }
+    QString GetScriptDelimiter() const override { return Delimiter; }
+};
+
+void connectScripted(TMConnection &Conn, const QString &Protocol)
+{
+    ScriptedDriver::on(
+        QStringLiteral("SHOW VARIABLES LIKE 'lower_case_table_names'"),
+        ScriptedReply::rows({QStringLiteral("Variable_name"), QStringLiteral("Value")})
+            .row({"lower_case_table_names", "0"}));
+    ScriptedDriver::on(
+        QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS CURSCHEMA FROM DUAL"),
+        ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({"SCOTT"}));
+    ScriptedDriver::on(
+        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"),
+        ScriptedReply::rows({QStringLiteral("USERNAME")}));
+    Conn.SetProtocol(Protocol);
+    Conn.Connect();
+    ScriptedDriver::clearLog();
+}
+
+QStringList sessionLog()
+{
+    QStringList entries;
+    for (const ScriptedStatement &s : ScriptedDriver::log())
+        entries.append(s.sql);
+    return entries;
+}
+
+QStringList ActionNames(QWidget *Bar)
+{
+    QStringList names;
+    for (QAction *action : Bar->actions())
+        names << (action->isSeparator() ? action->objectName() : action->text());
+    return names;
+}
+
+} // namespace
+
+class TestDesignObjectFrame : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void toolBarAndPages();
+    void parentButtonNamesTheFolder();
+    void commandStates_data();
+    void commandStates();
+    void keys_data();
+    void keys();
+    void closeQuestion_data();
+    void closeQuestion();
+    void saveFlow_data();
+    void saveFlow();
+    void failedSave_data();
+    void failedSave();
+    void previewAsksForTheLoadedName();
+    void caretPosition();
+    void toolBarMenu();
+    void innerPageChangeUpdatesStatus();
+};
+
+void TestDesignObjectFrame::init()
+{
+    ScriptedDriver::reset();
+}
+
+void TestDesignObjectFrame::toolBarAndPages()
+{
+    TDesignObjectFrame frame;
+    QCOMPARE(frame.DesignToolBar->objectName(), QStringLiteral("DesignToolBar"));
+    QCOMPARE(frame.DesignToolBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QCOMPARE(ActionNames(frame.DesignToolBar),
+             (QStringList{"Parent Folder", "DiverBtn1", "New", "DiverBtn2", "Save", "Save As"}));
+    const QList<QPair<QToolButton *, const char *>> buttons = {{frame.ParentBtn, "ParentBtn"},
+                                                               {frame.NewBtn, "NewBtn"},
+                                                               {frame.SaveBtn, "SaveBtn"},
+                                                               {frame.SaveAsBtn, "SaveAsBtn"}};
+    for (const auto &[button, name] : buttons) {
+        QCOMPARE(button->objectName(), QLatin1String(name));
+        QCOMPARE(frame.findChild<QToolButton *>(QLatin1String(name)), button);
+    }
+    QCOMPARE(frame.PageControl->objectName(), QStringLiteral("PageControl"));
+    QCOMPARE(frame.PageControl->count(), 0);
+    QCOMPARE(frame.GetPageControl(), frame.PageControl);
+}
+
+void TestDesignObjectFrame::parentButtonNamesTheFolder()
+{
+    FakeTree tree;
+    QTreeWidgetItem *folder = tree.Open(QStringLiteral("local\\Databases\\shop\\Tables"));
+    TProbeDesigner frame;
+    frame.SetNodeResolver(tree.Resolver);
+    frame.SetTreeView(&tree.Tree);
+    frame.SetNode(nullptr);
+    frame.SetParentNode(folder);
+    QCOMPARE(frame.ParentBtn->text(), QStringLiteral("Tables"));
+    tree.Tree.setCurrentItem(nullptr);
+    frame.ParentBtn->defaultAction()->trigger();
+    QCOMPARE(tree.Tree.currentItem(), folder);
+
+    QTreeWidgetItem *asked = nullptr;
+    frame.OnNewObject = [&](QTreeWidgetItem *Folder) { asked = Folder; };
+    frame.NewBtn->defaultAction()->trigger();
+    QCOMPARE(asked, folder);
+}
+
+void TestDesignObjectFrame::commandStates_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("new") << true << false << true << false;
+    QTest::newRow("new, modified") << true << true << true << false;
+    QTest::newRow("loaded") << false << false << false << true;
+    QTest::newRow("loaded, modified") << false << true << true << true;
+}
+
+void TestDesignObjectFrame::commandStates()
+{
+    QFETCH(bool, isNew);
+    QFETCH(bool, modified);
+    QFETCH(bool, save);
+    QFETCH(bool, saveAs);
+    TProbeDesigner frame;
+    frame.SetIsNew(isNew);
+    frame.SetModified(modified);
+    QCOMPARE(frame.SaveBtn->isEnabled(), save);
+    QCOMPARE(frame.SaveAsBtn->isEnabled(), saveAs);
+    QVERIFY(frame.NewBtn->isEnabled());
+}
+
+void TestDesignObjectFrame::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("consumed");
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier,
+              ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("F1") << int(Qt::Key_F1) << none << ""
+                        << "help" << false;
+    QTest::newRow("Ctrl+F1") << int(Qt::Key_F1) << ctrl << ""
+                             << "" << false;
+    QTest::newRow("Ctrl+N") << int(Qt::Key_N) << ctrl << ""
+                            << "new" << true;
+    QTest::newRow("Ctrl+N, New disabled") << int(Qt::Key_N) << ctrl << "no new"
+                                          << "" << false;
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << ""
+                            << "save new=0 as=0" << true;
+    QTest::newRow("Ctrl+S, unmodified") << int(Qt::Key_S) << ctrl << "unmodified"
+                                        << "" << false;
+    QTest::newRow("Ctrl+S, Save hidden") << int(Qt::Key_S) << ctrl << "no save"
+                                         << "" << false;
+    QTest::newRow("Ctrl+Alt+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::AltModifier)
+                                << ""
+                                << "" << false;
+    QTest::newRow("Shift+S") << int(Qt::Key_S) << int(Qt::ShiftModifier) << ""
+                             << "" << false;
+    QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << ctrlShift << ""
+                                  << "save new=0 as=1" << true;
+    QTest::newRow("Ctrl+Shift+S, new object") << int(Qt::Key_S) << ctrlShift << "new"
+                                              << "" << false;
+    QTest::newRow("Ctrl+Shift+N") << int(Qt::Key_N) << ctrlShift << ""
+                                  << "" << false;
+}
+
+void TestDesignObjectFrame::keys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, setup);
+    QFETCH(QString, call);
+    QFETCH(bool, consumed);
+    TProbeDesigner frame;
+    frame.SetIsNew(setup == u"new");
+    frame.SetModified(setup != u"unmodified");
+    frame.OnNewObject = [&](QTreeWidgetItem *) { frame.Calls << QStringLiteral("new"); };
+    if (setup == u"no new")
+        frame.NewBtn->defaultAction()->setEnabled(false);
+    if (setup == u"no save")
+        frame.SaveBtn->defaultAction()->setVisible(false);
+    int k = key;
+    frame.HandleKeyDown(k, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(frame.Calls.join(u','), call);
+    QCOMPARE(k, consumed ? 0 : key);
+}
+
+void TestDesignObjectFrame::closeQuestion_data()
+{
+    QTest::addColumn<int>("itemType");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("unmodified asks nothing") << 8 << false << 0 << false << true << "";
+    QTest::newRow("cancel keeps the page") << 8 << true << int(QMessageBox::Cancel) << false
+                                           << false << "Table \"orders\" has changed. Save it?";
+    QTest::newRow("no drops the changes") << 43 << true << int(QMessageBox::No) << false << true
+                                          << "Object \"orders\" has changed. Save it?";
+    QTest::newRow("yes with a failing save keeps the page")
+        << 31 << true << int(QMessageBox::Yes) << false << false
+        << "Role group \"orders\" has changed. Save it?";
+    QTest::newRow("yes with a good save closes")
+        << 74 << true << int(QMessageBox::Yes) << true << true
+        << "Query \"orders\" has changed. Save it?";
+}
+
+void TestDesignObjectFrame::closeQuestion()
+{
+    QFETCH(int, itemType);
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, saves);
+    QFETCH(bool, result);
+    QFETCH(QString, question);
+    TProbeDesigner frame;
+    frame.SetObjectType(itemType);
+    frame.SetObjectName(QStringLiteral("orders"));
+    frame.SetModified(modified);
+    frame.SaveResult = saves;
+    DialogAnswers answers;
+    answers.Buttons.enqueue(QMessageBox::StandardButton(answer));
+    QCOMPARE(frame.CanClose(), result);
+    QCOMPARE(answers.Questions(), question.isEmpty() ? QStringList() : QStringList{question});
+    if (!question.isEmpty())
+        QCOMPARE(answers.Boxes.front().Title, QStringLiteral("Modified"));
+    // Yes is a plain save; the page stays modified unless it succeeded.
+    QCOMPARE(frame.Calls,
+             answer == QMessageBox::Yes ? QStringList{"save new=0 as=0"} : QStringList());
+    QCOMPARE(frame.GetModified(), modified && !(answer == QMessageBox::Yes && saves));
+}
+
+void TestDesignObjectFrame::saveFlow_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("itemType");
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QStringList>("prompt");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("name");
+
+    const QString create = QStringLiteral("CREATE X");
+    QTest::newRow("new view: prompt, own transaction")
+        << "scripted-postgresql" << 10 << true << false << "v1" << QStringList{create + ";"} << ";"
+        << QStringList{"Enter View Name", "Please enter a name:", "view1"}
+        << QStringList{"<start transaction>", create, "<commit>"} << true << "v1";
+    QTest::newRow("existing table: no prompt")
+        << "scripted-mysql" << 8 << false << false << "" << QStringList{create + ";"} << ";"
+        << QStringList() << QStringList{create} << true << "view1";
+    QTest::newRow("save as on oracle proposes _COPY")
+        << "scripted-oracle" << 8 << false << true << "VIEW1_COPY" << QStringList{create + ";"}
+        << ";" << QStringList{"Enter Table Name", "Please enter a name:", "view1_COPY"}
+        << QStringList{create} << true << "VIEW1_COPY";
+    QTest::newRow("save as on firebird: UDF, _COPY")
+        << "scripted-firebird" << 12 << false << true << "f2" << QStringList{create + ";"} << ";"
+        << QStringList{"Enter UDF Name", "Please enter a name:", "view1_COPY"}
+        << QStringList{"<start transaction>", create, "<commit>"} << true << "f2";
+    QTest::newRow("save as elsewhere proposes _copy")
+        << "scripted-mysql" << 14 << false << true << "p2" << QStringList{create + ";"} << ";"
+        << QStringList{"Enter Procedure Name", "Please enter a name:", "view1_copy"}
+        << QStringList{create} << true << "p2";
+    QTest::newRow("a cancelled prompt changes nothing")
+        << "scripted-postgresql" << 10 << true << false << QString() << QStringList{create} << ";"
+        << QStringList{"Enter View Name", "Please enter a name:", "view1"} << QStringList() << false
+        << "view1";
+    QTest::newRow("an empty script saves nothing")
+        << "scripted-mysql" << 8 << false << false << "" << QStringList{" ", ""} << ";"
+        << QStringList() << QStringList() << false << "view1";
+    QTest::newRow("procedural bodies with !!")
+        << "scripted-mysql" << 14 << false << false << ""
+        << QStringList{"CREATE PROCEDURE p() BEGIN SELECT 1; END", "!!", "GRANT EXECUTE ON p"}
+        << "!!" << QStringList()
+        << QStringList{"CREATE PROCEDURE p() BEGIN SELECT 1; END", "GRANT EXECUTE ON p"} << true
+        << "view1";
+}
+
+void TestDesignObjectFrame::saveFlow()
+{
+    QFETCH(QString, protocol);
+    QFETCH(int, itemType);
+    QFETCH(bool, isNew);
+    QFETCH(bool, saveAs);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, script);
+    QFETCH(QString, delimiter);
+    QFETCH(QStringList, prompt);
+    QFETCH(QStringList, log);
+    QFETCH(bool, saved);
+    QFETCH(QString, name);
+    TMConnection conn;
+    connectScripted(conn, protocol);
+    TProbeDesigner frame;
+    frame.UseFlow = true;
+    frame.SetConnection(&conn);
+    frame.SetObjectType(itemType);
+    frame.SetObjectName(QStringLiteral("view1"));
+    frame.SetIsNew(isNew);
+    frame.SetModified(true);
+    frame.Script = script;
+    frame.Delimiter = delimiter;
+    DialogAnswers answers;
+    answers.Names.enqueue(answer);
+
+    QCOMPARE(saveAs ? frame.SaveAsBtnClick() : frame.SaveBtnClick(), saved);
+    QCOMPARE(answers.Errors(), QStringList());
+    QStringList shown;
+    if (!answers.Prompts.isEmpty())
+        shown << answers.Prompts[0].Caption << answers.Prompts[0].Label
+              << answers.Prompts[0].Proposed;
+    QCOMPARE(shown, prompt);
+    QCOMPARE(sessionLog(), log);
+    QCOMPARE(frame.GetObjectName(), name);
+    QCOMPARE(frame.GetIsNew(), isNew && !saved);
+    // Only a save that ran clears the modified state, and then the object was reloaded.
+    QCOMPARE(frame.GetModified(), !saved);
+    QCOMPARE(frame.Reloads, saved ? 1 : 0);
+    if (saved)
+        QCOMPARE(frame.GeneratedName, name);
+}
+
+void TestDesignObjectFrame::failedSave_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<bool>("reloadFails");
+    QTest::addColumn<int>("reloads");
+    QTest::addColumn<int>("errors");
+    QTest::newRow("nothing ran: nothing to reload")
+        << "scripted-mysql" << false << "DROP X" << false << 0 << 1;
+    QTest::newRow("a statement stayed run: reload")
+        << "scripted-mysql" << false << "CREATE X" << false << 1 << 1;
+    QTest::newRow("a failing reload is shown too")
+        << "scripted-mysql" << false << "CREATE X" << true << 1 << 2;
+    QTest::newRow("a copy leaves the loaded object alone")
+        << "scripted-mysql" << true << "CREATE X" << false << 0 << 1;
+    QTest::newRow("rolled back: the edits stay")
+        << "scripted-postgresql" << false << "CREATE X" << false << 0 << 1;
+}
+
+void TestDesignObjectFrame::failedSave()
+{
+    QFETCH(QString, protocol);
+    QFETCH(bool, saveAs);
+    QFETCH(QString, failing);
+    QFETCH(bool, reloadFails);
+    QFETCH(int, reloads);
+    QFETCH(int, errors);
+    TMConnection conn;
+    connectScripted(conn, protocol);
+    ScriptedDriver::on(failing, ScriptedReply::error(QStringLiteral("refused")));
+    TProbeDesigner frame;
+    frame.UseFlow = true;
+    frame.ReloadFails = reloadFails;
+    frame.SetConnection(&conn);
+    frame.SetObjectType(ItemType::View);
+    frame.SetObjectName(QStringLiteral("v"));
+    frame.SetIsNew(false);
+    frame.SetModified(true);
+    frame.Script = QStringList{"DROP X;", "CREATE X;"};
+    DialogAnswers answers;
+    answers.Names.enqueue(QStringLiteral("v_copy"));
+
+    QVERIFY(!(saveAs ? frame.SaveAsBtnClick() : frame.SaveBtnClick()));
+    QCOMPARE(answers.Errors().size(), errors);
+    QCOMPARE(answers.Errors().front(), QStringLiteral("refused"));
+    QCOMPARE(frame.Reloads, reloads);
+    QCOMPARE(frame.GetObjectName(), QStringLiteral("v"));
+    QVERIFY(!frame.GetIsNew());
+    QVERIFY(frame.GetModified());
+}
+
+void TestDesignObjectFrame::previewAsksForTheLoadedName()
+{
+    TProbeDesigner frame;
+    frame.SetObjectName(QStringLiteral("v"));
+    frame.Script = QStringList{"X"};
+    QCOMPARE(frame.GetPreviewSQL(false), QStringList{"X"});
+    QCOMPARE(frame.GeneratedName, QStringLiteral("v"));
+}
+
+void TestDesignObjectFrame::caretPosition()
+{
+    TProbeDesigner frame;
+    QList<TStatusBarMessage> messages;
+    frame.OnStatusChange = [&](QObject *, QTreeWidgetItem *, const TStatusBarMessage &M) {
+        messages << M;
+    };
+    QsciScintilla editor;
+    editor.setUtf8(true);
+    editor.setText(QStringLiteral("ab\ncdéf"));
+    editor.setCursorPosition(1, 0);
+    editor.SendScintilla(QsciScintilla::SCI_CHARRIGHT);
+    editor.SendScintilla(QsciScintilla::SCI_CHARRIGHT);
+    editor.SendScintilla(QsciScintilla::SCI_CHARRIGHT);
+    frame.ShowCaretPosition(&editor);
+    QLineEdit line(QStringLiteral("hello"));
+    line.setCursorPosition(3);
+    frame.ShowCaretPosition(&line);
+    TMEdit mEdit(QStringLiteral("hi"));
+    mEdit.setCursorPosition(1);
+    frame.ShowCaretPosition(&mEdit);
+    QTextEdit other;
+    frame.ShowCaretPosition(&other);
+    frame.ShowCaretPosition(nullptr);
+    QStringList texts;
+    for (const TStatusBarMessage &m : messages) {
+        texts << m.Text;
+        QCOMPARE(m.PanelIndex, 2);
+        QCOMPARE(m.Flags, 1 | 2 | 4);
+        QCOMPARE(m.ImageIndex, -1);
+    }
+    // The editor counts characters from 1; the edit reports what the toolkit does, from 0.
+    QCOMPARE(texts, (QStringList{"Line: 2, Col: 4", "Line: 0, Col: 3", "Line: 0, Col: 1", "", ""}));
+}
+
+void TestDesignObjectFrame::toolBarMenu()
+{
+    TProbeDesigner frame;
+    QToolBar bar;
+    QStringList clicks;
+    QAction *add = bar.addAction(QIcon::fromTheme(QStringLiteral("list-add")), "Add Field");
+    add->setCheckable(true);
+    add->setChecked(true);
+    bar.addSeparator();
+    QAction *drop = bar.addAction("Drop Field");
+    drop->setEnabled(false);
+    QAction *hidden = bar.addAction("Hidden");
+    hidden->setVisible(false);
+    auto *plain = new QToolButton;
+    plain->setText("Plain");
+    bar.addWidget(plain);
+    QObject::connect(add, &QAction::triggered, [&] { clicks << "add"; });
+    QObject::connect(plain, &QToolButton::clicked, [&] { clicks << "plain"; });
+
+    QMenu menu;
+    menu.addAction("Own entry");
+    frame.BuildToolBarMenu(&menu, &bar, false);
+    QStringList items;
+    for (QAction *item : menu.actions())
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    QCOMPARE(items, (QStringList{"Own entry", "-", "Add Field", "-", "Drop Field", "Plain"}));
+    QAction *addItem = menu.actions().at(2);
+    QAction *dropItem = menu.actions().at(4);
+    QVERIFY(addItem->isChecked());
+    QVERIFY(addItem->icon().isNull());
+    QVERIFY(!dropItem->isEnabled());
+    addItem->trigger();
+    menu.actions().at(5)->trigger();
+    QCOMPARE(clicks, (QStringList{"add", "plain"}));
+
+    // The bar changed: the menu follows when synced.
+    add->setChecked(true);
+    drop->setEnabled(true);
+    plain->setEnabled(false);
+    frame.SyncToolBarMenu(&menu, &bar);
+    QVERIFY(addItem->isChecked());
+    QVERIFY(dropItem->isEnabled());
+    QVERIFY(!menu.actions().at(5)->isEnabled());
+    drop->setVisible(false);
+    frame.SyncToolBarMenu(&menu, &bar);
+    QVERIFY(!dropItem->isVisible());
+
+    QMenu withImages;
+    frame.BuildToolBarMenu(&withImages, &bar, true);
+    QCOMPARE(withImages.actions().at(1)->icon().cacheKey(), add->icon().cacheKey());
+}
+
+void TestDesignObjectFrame::innerPageChangeUpdatesStatus()
+{
+    TProbeDesigner frame;
+    frame.PageControl->addTab(new QWidget, QStringLiteral("General"));
+    frame.PageControl->addTab(new QWidget, QStringLiteral("Comment"));
+    QList<TStatusBarMessage> messages;
+    frame.OnStatusChange = [&](QObject *, QTreeWidgetItem *, const TStatusBarMessage &M) {
+        messages << M;
+    };
+    frame.PageControl->setCurrentIndex(1);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].PanelIndex, 2);
+    QCOMPARE(messages[0].Text, QString());
+}
+
+QTEST_MAIN(TestDesignObjectFrame)
+#include "tst_designobjectfrm.moc"
