@@ -268,7 +268,6 @@ inline QString RegularExpression() { return QStringLiteral("Regular Expression")
 inline QString Close() { return QStringLiteral("Close"); }
 inline QString Open() { return QStringLiteral("Open"); }
 inline QString OpenFromFileHint() { return QStringLiteral("Open from file"); }
-inline QString Save() { return QStringLiteral("Save"); }
 inline QString SaveToFileHint() { return QStringLiteral("Save to file"); }
 inline QString FindTextHint() { return QStringLiteral("Find Text"); }
 inline QString FindNext() { return QStringLiteral("Find Next"); }
