@@ -158,5 +158,12 @@ inline QString Autocommit() { return QStringLiteral("Autocommit"); }
 inline QString IsWord() { return QStringLiteral("is"); }
 inline QString OnWord() { return QStringLiteral("ON"); }
 inline QString OffWord() { return QStringLiteral("OFF"); }
+
+// Opening pages.
+inline QString ErrorCaption() { return QStringLiteral("Error"); }
+inline QString BookmarkInvalid(const QString &Name) { return QStringLiteral("Bookmark \"%1\" invalidate.").arg(Name); }
+// A page whose object kind has no frame for the server kind yet; %1 is the kind's folder caption.
+inline QString NoDesignerYet(const QString &Kinds) { return QStringLiteral("No designer for %1 yet").arg(Kinds); }
+inline QString NoDataViewYet(const QString &Kinds) { return QStringLiteral("No data view for %1 yet").arg(Kinds); }
 } // namespace UIStrings
 // clang-format on
