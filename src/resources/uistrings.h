@@ -283,5 +283,12 @@ inline QString SQLFileExtension() { return QStringLiteral("sql"); }
 inline QString PreviewModified() { return QStringLiteral("Modified"); }
 inline QString PreviewCreateNew() { return QStringLiteral("Create New"); }
 inline QString PreviewMethodHint() { return QStringLiteral("Preview Method"); }
+
+// Opening pages.
+inline QString ErrorCaption() { return QStringLiteral("Error"); }
+inline QString BookmarkInvalid(const QString &Name) { return QStringLiteral("Bookmark \"%1\" invalidate.").arg(Name); }
+// A page whose object kind has no frame for the server kind yet; %1 is the kind's folder caption.
+inline QString NoDesignerYet(const QString &Kinds) { return QStringLiteral("No designer for %1 yet").arg(Kinds); }
+inline QString NoDataViewYet(const QString &Kinds) { return QStringLiteral("No data view for %1 yet").arg(Kinds); }
 } // namespace UIStrings
 // clang-format on

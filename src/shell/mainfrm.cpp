@@ -106,6 +106,7 @@ TMainForm::TMainForm(QWidget *AParent) : QMainWindow(AParent)
 
     FormCreate();
     ConnectTreeEvents();
+    ConnectPageEvents();
     IdleTimer->start();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/appconfig.h"
 #include "core/columndefs.h"
+#include "shell/connectionfrm.h"
 #include "shell/nodedataset.h"
 #include "shell/nodepath.h"
 
@@ -38,6 +39,8 @@ class TMConnection;
 class QWidget;
 class TMTreeView;
 class TObjectsListFrame;
+class TNodeTabSheet;
+struct TPageClass;
 
 class TMainForm : public QMainWindow
 {
@@ -102,10 +105,58 @@ public:
     // Adds fixed folders below Node, captioned for its server kind.
     void AddFolders(QTreeWidgetItem *Node, const QVector<TItemType> &Folders);
     void ConfirmConnectionClose(TMConnection *Sender, QTreeWidgetItem *Node, bool &Allow);
-    // Opens the selected node: loads an unloaded one (connecting a connection node) and
-    // shows its folder.
+    // Opens the selected node: a table's or view's data page, a designer kind's designer; else
+    // loads an unloaded node (connecting a connection node) and shows its folder.
     void ObjectsTreeDblClick();
     void ConnectTreeEvents();
+
+    // --- Pages (mainfrmpages.cpp) ---
+
+    // The handlers through which a page reports to the window.
+    struct TPageEvents {
+        TNewObjectEvent OnNewObject;
+        TObjectChangedEvent OnObjectChanged;
+        TOpenObjectEvent OnOpenObject;
+        TRefreshNodeEvent OnRefreshNode;
+        TStatusChangeEvent OnStatusChange;
+    };
+    TPageEvents DesignerPageEvents();
+    // A designer for a new object of the folder's object kind.
+    void NewObjectPage(QTreeWidgetItem *FolderNode);
+    // The designer of an existing object, kind from the node; an inner tab is asked for by
+    // index (-1 none) or by its component name. The page, or nil.
+    TNodeTabSheet *OpenObjectPage(QTreeWidgetItem *FolderNode, QTreeWidgetItem *ObjectNode,
+                                  const QString &TabName, int TabIndex);
+    TNodeTabSheet *OpenObjectSecurityPage(QTreeWidgetItem *FolderNode, QTreeWidgetItem *ObjectNode);
+    TNodeTabSheet *OpenListItemPage(QTreeWidgetItem *ListItem, int TabIndex,
+                                    const QString &TabName);
+    TNodeTabSheet *OpenListItemSecurityPage(QTreeWidgetItem *ListItem);
+    // Node nil: a new object.
+    TNodeTabSheet *OpenNodePageByKind(QTreeWidgetItem *FolderNode, QTreeWidgetItem *Node,
+                                      const QString &TabName, int TabIndex, TItemType Kind);
+    // Activates the open page of that class on the node, or makes, wires and opens a new one;
+    // a page whose opening fails is closed again and gives nil.
+    TNodeTabSheet *OpenNodePage(QTreeWidgetItem *FolderNode, QTreeWidgetItem *Node,
+                                const QString &TabName, int TabIndex, const TPageClass &PageClass,
+                                const QString &PageKey, int ImageIndex, TItemType Kind,
+                                const TPageEvents &Events);
+    TNodeTabSheet *OpenDataPage(QTreeWidgetItem *Node);
+    TNodeTabSheet *OpenViewDataPage(QTreeWidgetItem *Node);
+    // Open the object's page and run it; nodes of other kinds do nothing.
+    void RunProcedure(QTreeWidgetItem *Node);
+    void RunFunction(QTreeWidgetItem *Node);
+    void RunPackage(QTreeWidgetItem *Node);
+    void RunQuery(QTreeWidgetItem *Node);
+    // Double click and Enter on a table, view or designer kind opens its page; false for
+    // every other node.
+    bool OpenObjectNode(QTreeWidgetItem *Node);
+    void ObjectsListDblClick();
+    // The entry's data is the bookmark's index.
+    void OpenBookmark(const QAction *Entry);
+    // A page saved an object (its folder is already refreshed).
+    void OnObjectChanged(QTreeWidgetItem *FolderNode, QTreeWidgetItem *ObjectNode, bool IsNew,
+                         const QString &Name, TItemType ItemType);
+    void ConnectPageEvents();
 
     // --- Window chrome (mainfrm.cpp, mainfrmmenus.cpp, mainfrmstate.cpp) ---
 
@@ -242,6 +293,9 @@ private:
     void PriorPageMenuClick();
     void NextPageMenuClick();
     void ClosePageMenuClick();
+    // Opens a page just placed into the notebook: activated when it opens, closed when it
+    // does not; a page without a frame then puts NoFrameText (when given) on the status bar.
+    TNodeTabSheet *OpenPlacedPage(TNodeTabSheet *Page, const QString &NoFrameText);
 
     bool MainWindowSelectionHandling = false;
     bool MainWindowListSelectionHandling = false;

@@ -297,6 +297,7 @@ void TMainForm::BuildBookmarksMenu(QMenu *Menu)
         QAction *item =
             AddMenuItem(Menu, text, ItemTypeImageIndex(BookmarksConfig->GetItemType(i)), {});
         item->setData(i);
+        connect(item, &QAction::triggered, this, [this, item] { OpenBookmark(item); });
     }
 }
 

@@ -20,6 +20,7 @@
 #include "shell/nodedataset.h"
 #include "shell/objectslistfrm.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 namespace
@@ -337,8 +338,13 @@ QStringList TMainForm::GetNodeTexts(const TNodeArray &Nodes)
 bool TMainForm::ExpandNode(QTreeWidgetItem *Node, bool Expand)
 {
     TItemData *data = GetNodeData(Node);
-    if (!data)
+    // A node being loaded is not loaded again from inside its own loading: a page closed by
+    // the reload reports its status, which looks for its folder through this resolver.
+    static QSet<QTreeWidgetItem *> loading;
+    if (!data || loading.contains(Node))
         return false;
+    loading.insert(Node);
+    const auto done = qScopeGuard([Node] { loading.remove(Node); });
     TWait wait;
     try {
         const TItemType kind = data->ItemType;
@@ -796,7 +802,7 @@ void TMainForm::ConnectTreeEvents()
 void TMainForm::ObjectsTreeDblClick()
 {
     QTreeWidgetItem *node = ObjectsTree->currentItem();
-    if (!node || IsNodeLoaded(node))
+    if (!node || OpenObjectNode(node) || IsNodeLoaded(node))
         return;
     if (ExpandNode(node, GetNodeItemType(node) == ItemType::Connection))
         ShowFolder(node, false);

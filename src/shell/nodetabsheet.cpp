@@ -25,6 +25,12 @@ void TNodeTabSheet::SetFrame(TConnectionFrame *AFrame)
     }
 }
 
+void TNodeTabSheet::AdoptFrame(TConnectionFrame *AFrame)
+{
+    SetFrame(AFrame);
+    CanCloseHook = AFrame ? AFrame->GetCanCloseMethod() : TCanCloseMethod();
+}
+
 // clang-format off
 void TNodeTabSheet::SetNode(QTreeWidgetItem *ObjectNode) { if (FFrame) FFrame->SetNode(ObjectNode); }
 QTreeWidgetItem *TNodeTabSheet::GetNode() const { return FFrame ? FFrame->GetNode() : nullptr; }

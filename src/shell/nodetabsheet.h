@@ -97,6 +97,8 @@ public:
 protected:
     // Takes the frame as the page's only child.
     void SetFrame(TConnectionFrame *AFrame);
+    // Takes the frame (none: the page stays without one) and its close answer as the page's.
+    void AdoptFrame(TConnectionFrame *AFrame);
     void changeEvent(QEvent *Event) override;
     void focusInEvent(QFocusEvent *Event) override;
 

@@ -3,6 +3,7 @@
 // folders and refreshing them.
 
 #include "../shell/pagefixture.h"
+#include "../shell/profiles.h"
 #include "../shell/treetexts.h"
 #include "../support/errorboxes.h"
 #include "../support/settingsfiles.h"
@@ -34,35 +35,6 @@ using namespace TestSupport;
 
 namespace
 {
-struct Profile {
-    QString name;
-    QString protocol;
-    LiveSetting live;
-    bool savePassword = true;
-};
-
-void writeProfiles(const QList<Profile> &profiles)
-{
-    TConnectionConfig config;
-    config.SetCount(int(profiles.size()));
-    for (int i = 0; i < profiles.size(); ++i) {
-        const Profile &p = profiles[i];
-        config.SetName(i, p.name);
-        config.SetProtocol(i, p.protocol);
-        config.SetHostName(i, p.live.host);
-        config.SetPort(i, p.live.port);
-        config.SetUser(i, p.live.user);
-        config.SetDatabase(i, p.live.database);
-        config.SetSavePassword(i, p.savePassword);
-        if (p.savePassword)
-            config.SetPassword(i, p.live.password);
-        config.SetComment(i, QStringLiteral("old comment"));
-        config.SetAutoCommit(i, true);
-        if (p.protocol.startsWith(QLatin1String("firebird")))
-            config.SetConnectMethodIndex(i, 1);
-    }
-}
-
 // Answers the password prompt the next time it shows: the typed text and OK, or Cancel for a
 // null text. Records what the prompt looked like.
 class PasswordAnswer

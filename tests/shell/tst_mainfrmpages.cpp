@@ -1,0 +1,616 @@
+// Opening pages from the main window on live servers (SQLite and PostgreSQL), with stand-in
+// frames registered for the cells the designers and data frames will fill: a node's page is
+// opened once and found again, new objects always get a new page, a page that cannot open
+// leaves no tab, bookmarks open their pages, and pages follow renamed and dropped objects.
+
+#include "../shell/profiles.h"
+#include "../shell/standinframes.h"
+#include "../shell/treetexts.h"
+#include "../support/errorboxes.h"
+#include "../support/settingsfiles.h"
+#include "../support/testsupport.h"
+#include "controls/MExtendedNotebook.h"
+#include "controls/MListView.h"
+#include "controls/MStatusBar.h"
+#include "controls/MTreeView.h"
+#include "core/appconfig.h"
+#include "core/mconnection.h"
+#include "core/queryconfig.h"
+#include "shell/bookmarksconfig.h"
+#include "shell/itemdata.h"
+#include "shell/mainfrm.h"
+#include "shell/objectslistfrm.h"
+#include "shell/pages/datasetpage.h"
+#include "shell/pages/designjavapage.h"
+#include "shell/pages/designprocpage.h"
+#include "shell/pages/designquerypage.h"
+#include "shell/pages/designtablepage.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QtTest>
+#include <memory>
+
+using namespace TestSupport;
+
+namespace
+{
+constexpr int TextPanel = 2;
+
+// A window whose one profile is a live server, the test's objects in a container of their
+// own: a new SQLite file, or a new schema of the PostgreSQL database (dropped afterwards).
+struct LiveWindow {
+    TempFolder temp;
+    std::unique_ptr<TMainForm> form;
+    TDatabaseKind kind = DatabaseKind::None;
+    QString profile;
+    QString database;
+    QString schema;
+    // Holds the folders of the test's objects.
+    QTreeWidgetItem *container = nullptr;
+    // Makes the test's objects: the connection the container's folders list through.
+    TMConnection *connection = nullptr;
+    TMConnection *main = nullptr;
+
+    ~LiveWindow()
+    {
+        if (main && !schema.isEmpty()) {
+            try {
+                main->ExecuteSQL(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(schema));
+            } catch (...) {
+            }
+        }
+        form.reset();
+    }
+
+    bool OpenSQLite()
+    {
+        kind = DatabaseKind::SQLite;
+        profile = QStringLiteral("lite");
+        database = QStringLiteral("main");
+        LiveSetting live;
+        live.database = temp.newSQLiteFile();
+        writeProfiles({{profile, QStringLiteral("sqlite-3"), live}});
+        return OpenPath({database});
+    }
+
+    bool OpenPostgreSQL(const LiveSetting &live)
+    {
+        kind = DatabaseKind::PostgreSQL;
+        profile = QStringLiteral("pg");
+        database = live.database;
+        writeProfiles({{profile, QStringLiteral("postgresql"), live}});
+        form = std::make_unique<TMainForm>();
+        QTreeWidgetItem *node = FindConnectionNode(profile, form->ObjectsTree);
+        if (!node || !form->ExpandNode(node, true))
+            return false;
+        main = GetNodeData(node)->Connection();
+        schema = uniqueName(QStringLiteral("pages"));
+        main->ExecuteSQL(QStringLiteral("CREATE SCHEMA \"%1\"").arg(schema));
+        return OpenPath({QStringLiteral("Databases"), database, QStringLiteral("Schemas"), schema});
+    }
+
+    bool OpenPath(const QStringList &Names)
+    {
+        if (!form)
+            form = std::make_unique<TMainForm>();
+        QTreeWidgetItem *node = FindConnectionNode(profile, form->ObjectsTree);
+        if (!node || !form->ExpandNode(node, true))
+            return false;
+        main = GetNodeData(node)->Connection();
+        for (const QString &name : Names)
+            if (!(node = child(node, name)) || !form->ExpandNode(node, false))
+                return false;
+        container = node;
+        connection = GetNodeConnection(container);
+        return connection != nullptr;
+    }
+
+    // The object's name as a statement names it.
+    QString Qualified(const QString &Name) const
+    {
+        return schema.isEmpty() ? Name : QStringLiteral("\"%1\".%2").arg(schema, Name);
+    }
+    void Exec(const QString &Sql) { connection->ExecuteSQL(Sql); }
+
+    // The container's folder, loaded again so it lists what the test made.
+    QTreeWidgetItem *Folder(const QString &Name)
+    {
+        QTreeWidgetItem *folder = child(container, Name);
+        if (!folder)
+            return nullptr;
+        SetNodeLoaded(folder, false);
+        return form->ExpandNode(folder, false) ? folder : nullptr;
+    }
+
+    // A new table of the test and its node, in the reloaded Tables folder.
+    QTreeWidgetItem *CreateTable(const QString &Name)
+    {
+        Exec(QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(Qualified(Name)));
+        return child(Folder(QStringLiteral("Tables")), Name);
+    }
+
+    // The caption of an object's page.
+    QString Caption(const QString &Name) const
+    {
+        const QString location = schema.isEmpty() ? database : database + u'.' + schema;
+        return Name + u'@' + location + QStringLiteral(" (") + profile + u')';
+    }
+
+    TMExtendedNotebook *Pages() const { return form->GetObjectsPageControl(); }
+    QWidget *Current() const { return Pages()->currentWidget(); }
+};
+
+// The stand-in opens only while its object exists on the server, as a designer loading its
+// object would.
+void LoadsItsObject(StandInFrame *Frame)
+{
+    Frame->Load = [](StandInFrame *F) {
+        if (F->GetIsNew())
+            return true;
+        try {
+            const QString name =
+                F->Schema.isEmpty()
+                    ? F->GetObjectName()
+                    : QStringLiteral("\"%1\".%2").arg(F->Schema, F->GetObjectName());
+            F->GetConnection()->ExecuteSQL(
+                QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(name));
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+}
+
+// Stand-ins for the table designer (opening only while its table exists) and the data page.
+void AddTableFrames(ScopedPageFrames &Frames, TDatabaseKind Kind)
+{
+    Frames.Add(typeid(TDesignTablePage), Kind, LoadsItsObject);
+    Frames.Add(typeid(TDataSetPage), Kind);
+}
+
+QString PathText(const TNodeTabSheet *Page)
+{
+    return Page && Page->GetNodePath() ? Page->GetNodePath()->GetText() : QString();
+}
+
+QString PathText(QTreeWidgetItem *Node)
+{
+    return TNodePath::CreateFromNode(Node)->GetText();
+}
+
+QAction *BookmarkEntry(TMainForm &Form, int Index)
+{
+    Form.BuildBookmarksMenu(Form.BookmarksMenu);
+    for (QAction *action : Form.BookmarksMenu->actions())
+        if (action->data().isValid() && action->data().toInt() == Index)
+            return action;
+    return nullptr;
+}
+} // namespace
+
+// Gives `w` an open window on the row's server, or skips.
+#define OPEN_LIVE_WINDOW(w)                                                                        \
+    QFETCH(int, server);                                                                           \
+    LiveWindow w;                                                                                  \
+    if (server >= 0) {                                                                             \
+        QUORNELL_REQUIRE_LIVE(live, Server(server));                                               \
+        QVERIFY(w.OpenPostgreSQL(live));                                                           \
+    } else {                                                                                       \
+        QVERIFY(w.OpenSQLite());                                                                   \
+    }
+
+class TestMainFormPages : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_settings = std::make_unique<TestSettingsFolder>();
+        QVERIFY(CreateAppConfig().isEmpty());
+        CreateBookmarksConfig();
+    }
+    void cleanup()
+    {
+        ReleaseBookmarksConfig();
+        ReleaseAppConfig();
+        m_settings.reset();
+    }
+
+    void samePageOnce_data();
+    void samePageOnce();
+    void newObjectAlwaysNewPage_data();
+    void newObjectAlwaysNewPage();
+    void failedOpenLeavesNoTab_data();
+    void failedOpenLeavesNoTab();
+    void bookmarkOpensPage_data();
+    void bookmarkOpensPage();
+    void pagesFollowTheTree_data();
+    void pagesFollowTheTree();
+    void newObjectName_data();
+    void newObjectName();
+    void pagesByPathAndKind();
+
+private:
+    static void servers();
+    std::unique_ptr<TestSettingsFolder> m_settings;
+};
+
+void TestMainFormPages::servers()
+{
+    QTest::addColumn<int>("server");
+    QTest::newRow("sqlite") << -1;
+    QTest::newRow("postgresql") << int(Server::PostgreSQL);
+}
+
+void TestMainFormPages::samePageOnce_data()
+{
+    servers();
+}
+
+// Opening a node's page again, by any way, activates the page already open; a designer and a
+// data page of one object are two pages. An inner tab is chosen by name, and an unknown name
+// leaves an open page's tab as it was.
+void TestMainFormPages::samePageOnce()
+{
+    OPEN_LIVE_WINDOW(w);
+    ScopedPageFrames frames;
+    AddTableFrames(frames, w.kind);
+    QTreeWidgetItem *t = w.CreateTable(QStringLiteral("t"));
+    w.Exec(QStringLiteral("CREATE VIEW %1 AS SELECT 1 AS x").arg(w.Qualified("v")));
+    QTreeWidgetItem *v = child(w.Folder(QStringLiteral("Views")), QStringLiteral("v"));
+    QVERIFY(t && v);
+    QTreeWidgetItem *tables = t->parent();
+    TMainForm &form = *w.form;
+
+    TNodeTabSheet *designer = form.OpenObjectPage(tables, t, QString(), 0);
+    QVERIFY(designer);
+    QCOMPARE(typeid(*designer), typeid(TDesignTablePage));
+    QCOMPARE(w.Pages()->count(), 2);
+    QCOMPARE(w.Current(), designer);
+    QCOMPARE(w.Pages()->tabText(1), w.Caption(QStringLiteral("t")));
+    QCOMPARE(PathText(designer), PathText(t));
+    QVERIFY(!designer->GetIsNew());
+    QCOMPARE(designer->GetConnection(), w.connection);
+
+    form.RightPanelFrame->ShowListTab();
+    QCOMPARE(form.OpenObjectPage(tables, t, QString(), 0), designer);
+    QCOMPARE(w.Pages()->count(), 2);
+    QCOMPARE(w.Current(), designer);
+    QCOMPARE(StandIn(designer)->Calls.count(QStringLiteral("Open")), 1);
+    QCOMPARE(form.OpenObjectSecurityPage(tables, t), designer);
+    QCOMPARE(StandIn(designer)->Tabs->currentIndex(), 2);
+    QCOMPARE(form.OpenObjectPage(tables, t, QStringLiteral("NoSuchTab"), -1), designer);
+    QCOMPARE(StandIn(designer)->Tabs->currentIndex(), 2);
+
+    // Double click, Enter in the tree and in the list: one data page.
+    form.SelectTreeNode(t, false);
+    form.ObjectsTreeDblClick();
+    QCOMPARE(w.Pages()->count(), 3);
+    auto *data = qobject_cast<TDataSetPage *>(w.Current());
+    QVERIFY(data);
+    QCOMPARE(PathText(data), PathText(t));
+    QCOMPARE(data->GetObjectName(), QStringLiteral("t"));
+    form.RightPanelFrame->ShowListTab();
+    QTest::keyClick(form.ObjectsTree, Qt::Key_Return);
+    QCOMPARE(w.Current(), data);
+    QVERIFY(form.ShowFolder(tables, true));
+    form.RightPanelFrame->ShowListTab();
+    form.GetObjectsList()->setCurrentItem(GetNodeListItem(t));
+    form.ObjectsListDblClick();
+    QCOMPARE(w.Current(), data);
+    QCOMPARE(w.Pages()->count(), 3);
+
+    // A view opens in a data page too.
+    form.SelectTreeNode(v, false);
+    form.ObjectsTreeDblClick();
+    form.ObjectsTreeDblClick();
+    QCOMPARE(w.Pages()->count(), 4);
+    QCOMPARE(PathText(qobject_cast<TDataSetPage *>(w.Current())), PathText(v));
+}
+
+void TestMainFormPages::newObjectAlwaysNewPage_data()
+{
+    servers();
+}
+
+// Every new object gets a page of its own. A new object's page reports back when it saved:
+// the folder is reloaded, the page follows the new node and is found for it afterwards; its
+// other events open pages and set the status bar.
+void TestMainFormPages::newObjectAlwaysNewPage()
+{
+    OPEN_LIVE_WINDOW(w);
+    ScopedPageFrames frames;
+    frames.Add(typeid(TDesignTablePage), w.kind, LoadsItsObject);
+    QTreeWidgetItem *tables = w.Folder(QStringLiteral("Tables"));
+    QVERIFY(tables);
+    TMainForm &form = *w.form;
+
+    form.NewObjectPage(tables);
+    QPointer<TNodeTabSheet> first = qobject_cast<TNodeTabSheet *>(w.Current());
+    form.NewObjectPage(tables);
+    QPointer<TNodeTabSheet> second = qobject_cast<TNodeTabSheet *>(w.Current());
+    QVERIFY(first && second && first != second);
+    QCOMPARE(w.Pages()->count(), 3);
+    for (TNodeTabSheet *page : {first.data(), second.data()}) {
+        QCOMPARE(typeid(*page), typeid(TDesignTablePage));
+        QVERIFY(page->GetIsNew());
+        QCOMPARE(page->GetObjectName(), QStringLiteral("newtable"));
+        QCOMPARE(page->GetObjectType(), ItemType::Table);
+        QCOMPARE(PathText(page), PathText(tables));
+        QCOMPARE(page->GetParentNode(), tables);
+        QVERIFY(!page->GetNode());
+    }
+
+    // The first one saves as n1.
+    StandInFrame *frame = StandIn(first);
+    w.Exec(QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(w.Qualified("n1")));
+    frame->DoObjectChanged(true, QStringLiteral("n1"), ItemType::Table);
+    frame->SetIsNew(false);
+    QTreeWidgetItem *n1 = child(tables, QStringLiteral("n1"));
+    QVERIFY(n1);
+    QCOMPARE(PathText(first), PathText(n1));
+    QCOMPARE(first->GetNode(), n1);
+    QCOMPARE(form.OpenObjectPage(tables, n1, QString(), 0), first.data());
+    QCOMPARE(w.Pages()->count(), 3);
+    QVERIFY(second->GetIsNew());
+
+    // The page asks for a new object and for its own object's page.
+    frame->DoNewObject();
+    QCOMPARE(w.Pages()->count(), 4);
+    QVERIFY(qobject_cast<TNodeTabSheet *>(w.Current())->GetIsNew());
+    frame->DoOpenObject();
+    QCOMPARE(w.Current(), first.data());
+    QCOMPARE(w.Pages()->count(), 4);
+    frame->DoStatusChange(TextPanel, QStringLiteral("saved n1"), 0, -1, true);
+    QCOMPARE(form.MainStatusBar->PanelText(TextPanel), QStringLiteral("saved n1"));
+}
+
+void TestMainFormPages::failedOpenLeavesNoTab_data()
+{
+    servers();
+}
+
+// A page that cannot open is closed at once and leaves no tab: without a frame for its cell
+// (the status bar says the kind has no designer or data view yet), when its designer finds the
+// object gone, and for a dropped object, which has no designer at all.
+void TestMainFormPages::failedOpenLeavesNoTab()
+{
+    OPEN_LIVE_WINDOW(w);
+    QTreeWidgetItem *t = w.CreateTable(QStringLiteral("t"));
+    QVERIFY(t);
+    QTreeWidgetItem *tables = t->parent();
+    TMainForm &form = *w.form;
+    ErrorBoxes errors;
+    {
+        ScopedPageFrames frames;
+        frames.Remove(typeid(TDesignTablePage), w.kind);
+        frames.Remove(typeid(TDataSetPage), w.kind);
+        QVERIFY(!form.OpenObjectPage(tables, t, QString(), 0));
+        QCOMPARE(w.Pages()->count(), 1);
+        QCOMPARE(form.MainStatusBar->PanelText(TextPanel),
+                 QStringLiteral("No designer for Tables yet"));
+        form.NewObjectPage(tables);
+        QCOMPARE(w.Pages()->count(), 1);
+        form.SelectTreeNode(t, false);
+        form.ObjectsTreeDblClick();
+        QCOMPARE(w.Pages()->count(), 1);
+        QCOMPARE(form.MainStatusBar->PanelText(TextPanel),
+                 QStringLiteral("No data view for Tables yet"));
+    }
+
+    ScopedPageFrames frames;
+    frames.Add(typeid(TDesignTablePage), w.kind, LoadsItsObject);
+    w.Exec(QStringLiteral("DROP TABLE %1").arg(w.Qualified("t")));
+    form.MainStatusBar->SetPanel(TextPanel, QStringLiteral("before"), -1, true);
+    QVERIFY(!form.OpenObjectPage(tables, t, QString(), 0));
+    QCOMPARE(w.Pages()->count(), 1);
+    QCOMPARE(form.MainStatusBar->PanelText(TextPanel), QStringLiteral("before"));
+
+    QVERIFY(!form.OpenNodePageByKind(tables, t, QString(), 0, ItemType::DroppedObject));
+    QCOMPARE(w.Pages()->count(), 1);
+    QCOMPARE(form.MainStatusBar->PanelText(TextPanel), QStringLiteral("before"));
+    QVERIFY(errors.Texts.isEmpty());
+    QCOMPARE(w.Current(), form.GetObjectsListTab());
+}
+
+void TestMainFormPages::bookmarkOpensPage_data()
+{
+    servers();
+}
+
+// A bookmark opens its node's page by its operation: design, open, execute (the page's run
+// entry), select; a bookmark whose object is gone says so and opens nothing.
+void TestMainFormPages::bookmarkOpensPage()
+{
+    OPEN_LIVE_WINDOW(w);
+    ScopedPageFrames frames;
+    AddTableFrames(frames, w.kind);
+    frames.Add(typeid(TDesignQueryPage), PageFrames::AnyKind);
+    QTreeWidgetItem *t = w.CreateTable(QStringLiteral("t"));
+    {
+        TQueryConfig queries;
+        queries.SetCount(w.profile, w.database, w.schema, 1);
+        queries.SetQueryName(w.profile, w.database, w.schema, 0, QStringLiteral("q1"));
+        queries.SetQuerySQL(w.profile, w.database, w.schema, 0, QStringLiteral("SELECT 1"));
+    }
+    QTreeWidgetItem *q1 = child(w.Folder(QStringLiteral("Queries")), QStringLiteral("q1"));
+    QVERIFY(t && q1);
+    QTreeWidgetItem *tables = t->parent();
+    TMainForm &form = *w.form;
+
+    BookmarksConfig->SetCount(5);
+    const std::pair<QTreeWidgetItem *, int> marks[] = {{t, 0}, {t, 1}, {q1, 2}, {t, 0}, {t, 3}};
+    for (int i = 0; i < 5; ++i) {
+        BookmarksConfig->WriteNode(i, marks[i].first);
+        BookmarksConfig->SetOperate(i, marks[i].second);
+    }
+    BookmarksConfig->SetName(3, QStringLiteral("gone"));
+    BookmarksConfig->SetPart(3, BookmarksConfig->GetPartCount(3) - 1, QStringLiteral("gone"));
+
+    BookmarkEntry(form, 0)->trigger();
+    QCOMPARE(w.Pages()->count(), 2);
+    QCOMPARE(typeid(*w.Current()), typeid(TDesignTablePage));
+    QCOMPARE(PathText(qobject_cast<TNodeTabSheet *>(w.Current())), PathText(t));
+    QCOMPARE(form.ObjectsTree->currentItem(), t);
+
+    BookmarkEntry(form, 1)->trigger();
+    QCOMPARE(w.Pages()->count(), 3);
+    QCOMPARE(typeid(*w.Current()), typeid(TDataSetPage));
+
+    BookmarkEntry(form, 2)->trigger();
+    QCOMPARE(w.Pages()->count(), 4);
+    auto *query = qobject_cast<TDesignQueryPage *>(w.Current());
+    QVERIFY(query);
+    QCOMPARE(query->GetObjectName(), QStringLiteral("q1"));
+    QCOMPARE(StandIn(query)->Calls.count(QStringLiteral("Run")), 1);
+    QCOMPARE(form.ObjectsTree->currentItem(), q1);
+
+    {
+        ErrorBoxes errors;
+        BookmarkEntry(form, 3)->trigger();
+        QCOMPARE(errors.Texts, QStringList{QStringLiteral("Bookmark \"gone\" invalidate.")});
+    }
+    QCOMPARE(w.Pages()->count(), 4);
+    QCOMPARE(form.ObjectsTree->currentItem(), q1);
+
+    form.RightPanelFrame->ShowListTab();
+    BookmarkEntry(form, 4)->trigger();
+    QCOMPARE(w.Pages()->count(), 4);
+    QCOMPARE(form.ObjectsTree->currentItem(), t);
+    QCOMPARE(form.GetListNode(), tables);
+}
+
+void TestMainFormPages::pagesFollowTheTree_data()
+{
+    servers();
+}
+
+// A renamed object's designer and data page take the new name (the data page shows its rows
+// again) and are found for the renamed node; when the object is dropped, its designer stays as
+// a new, modified object in the folder and its data page closes.
+void TestMainFormPages::pagesFollowTheTree()
+{
+    OPEN_LIVE_WINDOW(w);
+    ScopedPageFrames frames;
+    AddTableFrames(frames, w.kind);
+    QTreeWidgetItem *t = w.CreateTable(QStringLiteral("t"));
+    QVERIFY(t);
+    QTreeWidgetItem *tables = t->parent();
+    TMainForm &form = *w.form;
+    QPointer<TNodeTabSheet> designer = form.OpenObjectPage(tables, t, QString(), 0);
+    QPointer<TNodeTabSheet> data = form.OpenDataPage(t);
+    QVERIFY(designer && data);
+    StandIn(data)->Calls.clear();
+
+    // As the rename command does: the server, then the pages, then the node.
+    w.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO u").arg(w.Qualified("t")));
+    bool closed = false;
+    form.RightPanelFrame->NotifyNodeChanged(&form, t, QStringLiteral("u"), NodeChangeFlags::Renamed,
+                                            closed);
+    t->setText(0, QStringLiteral("u"));
+    for (TNodeTabSheet *page : {designer.data(), data.data()}) {
+        QCOMPARE(page->GetObjectName(), QStringLiteral("u"));
+        QCOMPARE(page->windowTitle(), w.Caption(QStringLiteral("u")));
+        QCOMPARE(PathText(page), PathText(t));
+    }
+    QCOMPARE(StandIn(data)->Calls, QStringList{QStringLiteral("OpenData(3)")});
+    QCOMPARE(form.OpenObjectPage(tables, t, QString(), 0), designer.data());
+    QCOMPARE(form.OpenDataPage(t), data.data());
+    QCOMPARE(w.Pages()->count(), 3);
+
+    w.Exec(QStringLiteral("DROP TABLE %1").arg(w.Qualified("u")));
+    form.RefreshNode(tables, QString());
+    QVERIFY(!child(tables, QStringLiteral("u")));
+    QVERIFY(data.isNull());
+    QVERIFY(designer);
+    QCOMPARE(w.Pages()->count(), 2);
+    QVERIFY(designer->GetIsNew());
+    QVERIFY(designer->GetModified());
+    QCOMPARE(PathText(designer), PathText(tables));
+    QCOMPARE(designer->GetParentNode(), tables);
+}
+
+void TestMainFormPages::newObjectName_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("postgresql") << "postgresql"
+                                << "newtable";
+    QTest::newRow("oracle") << "oracle"
+                            << "NEWTABLE";
+    QTest::newRow("firebird") << "firebird-2.5"
+                              << "NEWTABLE";
+}
+
+// A new object's proposed name is the page key, upper case on Oracle and Firebird.
+void TestMainFormPages::newObjectName()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, name);
+    writeProfiles({{QStringLiteral("srv"), protocol, {}}});
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("srv"), form.ObjectsTree);
+    QVERIFY(node);
+    // Pages locate their folders without connecting: the levels count as loaded.
+    SetNodeLoaded(node, true);
+    ErrorBoxes errors;
+    QTreeWidgetItem *tables = form.AddNode(node, {QStringLiteral("Tables"), QString()},
+                                           ItemType::Tables, nullptr, false, false);
+    SetNodeLoaded(tables, true);
+    ScopedPageFrames frames;
+    const TDatabaseKind kind = GetNodeDatabaseKind(node);
+    frames.Add(typeid(TDesignTablePage), kind, [](StandInFrame *F) { F->OpenOffline = true; });
+    form.NewObjectPage(tables);
+    auto *page = qobject_cast<TNodeTabSheet *>(form.GetObjectsPageControl()->currentWidget());
+    QVERIFY(page && page->GetIsNew());
+    QCOMPARE(page->DatabaseKind, kind);
+    QCOMPARE(page->GetObjectName(), name);
+    QCOMPARE(form.GetObjectsPageControl()->tabText(1), name + QStringLiteral(" (srv)"));
+    QVERIFY2(errors.Texts.isEmpty(), qPrintable(errors.Texts.join(u'|')));
+}
+
+// Pages are told apart by class and node path: a function and a procedure of one name get two
+// pages; Java classes open nothing by double click.
+void TestMainFormPages::pagesByPathAndKind()
+{
+    writeProfiles({{QStringLiteral("srv"), QStringLiteral("oracle"), {}}});
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("srv"), form.ObjectsTree);
+    ErrorBoxes errors;
+    auto add = [&form](QTreeWidgetItem *Parent, const QString &Text, TItemType Kind) {
+        return form.AddNode(Parent, {Text, QString()}, Kind, nullptr, false, false);
+    };
+    QTreeWidgetItem *functions = add(node, QStringLiteral("Functions"), ItemType::Functions);
+    QTreeWidgetItem *procedures = add(node, QStringLiteral("Procedures"), ItemType::Procedures);
+    QTreeWidgetItem *classes = add(node, QStringLiteral("Classes"), ItemType::JavaClasses);
+    QTreeWidgetItem *f = add(functions, QStringLiteral("f"), ItemType::Function);
+    QTreeWidgetItem *p = add(procedures, QStringLiteral("f"), ItemType::Procedure);
+    QTreeWidgetItem *c = add(classes, QStringLiteral("c"), ItemType::JavaClass);
+    for (QTreeWidgetItem *folder : {node, functions, procedures, classes})
+        SetNodeLoaded(folder, true);
+    ScopedPageFrames frames;
+    auto offline = [](StandInFrame *F) { F->OpenOffline = true; };
+    frames.Add(typeid(TDesignProcedurePage), DatabaseKind::Oracle, offline);
+    frames.Add(typeid(TDesignJavaPage), DatabaseKind::Oracle, offline);
+
+    form.SelectTreeNode(f, false);
+    form.ObjectsTreeDblClick();
+    form.SelectTreeNode(p, false);
+    form.ObjectsTreeDblClick();
+    QCOMPARE(form.GetObjectsPageControl()->count(), 3);
+    QCOMPARE(form.OpenObjectPage(functions, f, QString(), 0), form.RightPanelFrame->NodePageAt(1));
+    QCOMPARE(form.GetObjectsPageControl()->count(), 3);
+
+    form.SelectTreeNode(c, false);
+    form.ObjectsTreeDblClick();
+    QCOMPARE(form.GetObjectsPageControl()->count(), 3);
+    // Opened by its kind it has a page.
+    QVERIFY(form.OpenObjectPage(classes, c, QString(), 0));
+    QCOMPARE(form.GetObjectsPageControl()->count(), 4);
+    QVERIFY(errors.Texts.isEmpty());
+}
+
+QTEST_MAIN(TestMainFormPages)
+#include "tst_mainfrmpages.moc"
