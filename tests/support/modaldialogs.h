@@ -11,7 +11,8 @@
 #include <QTimer>
 #include <functional>
 
-// Runs Action on each modal dialog of class T when it shows. Shown counts them.
+// Runs Action on each modal dialog of class T when it shows. Shown counts them. An answer acts
+// on every later dialog of its class while it lives: give each its own scope.
 template <typename T> class ModalAnswer
 {
 public:
