@@ -40,6 +40,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -859,6 +860,64 @@ private slots:
         QCOMPARE(boxes.Texts.size(), 1);
         QVERIFY(!connection->GetEncrypted());
         QCOMPARE(connection->Password(), QString());
+    }
+
+    // The window's entries open the dialogs: File > New Connection (and the tool bar's copy),
+    // Export and Import Connections, Options.
+    void menuEntriesOpenDialogs_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QString>("dialogClass");
+        QTest::newRow("mysql") << QStringList{"MySQL"} << "TMySQLConnectionDialog";
+        QTest::newRow("postgresql") << QStringList{"PostgreSQL"} << "TPostgreSQLConnectionDialog";
+        QTest::newRow("oracle") << QStringList{"Oracle"} << "TOracleConnectionDialog";
+        QTest::newRow("firebird connection")
+            << QStringList{"Firebird", "New Connection"} << "TFirebirdConnectionDialog";
+        QTest::newRow("firebird database")
+            << QStringList{"Firebird", "New Database"} << "TFirebirdNewDatabaseDialog";
+        QTest::newRow("sqlite") << QStringList{"SQLite"} << "TSQLiteConnectionDialog";
+        QTest::newRow("export") << QStringList{"<export>"} << "TExportConnectionsDialog";
+        QTest::newRow("import") << QStringList{"<import>"} << "TImportConnectionsDialog";
+        QTest::newRow("options") << QStringList{"<options>"} << "TOptionsDialog";
+    }
+    void menuEntriesOpenDialogs()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, dialogClass);
+        TMainForm form;
+        for (QMenu *menu : {form.NewConnectionMenu, form.ConnectionsPopupMenu}) {
+            QAction *entry = nullptr;
+            if (path[0] == QLatin1String("<export>"))
+                entry = form.ExportConnectionsMenu;
+            else if (path[0] == QLatin1String("<import>"))
+                entry = form.ImportConnectionsMenu;
+            else if (path[0] == QLatin1String("<options>"))
+                entry = form.OptionsMenu;
+            for (const QString &caption : path) {
+                if (entry)
+                    break;
+                for (QAction *a : menu->actions())
+                    if (a->text() == caption)
+                        entry = a;
+            }
+            if (path.size() > 1) {
+                QMenu *sub = entry->menu();
+                entry = nullptr;
+                for (QAction *a : sub->actions())
+                    if (a->text() == path[1])
+                        entry = a;
+            }
+            QVERIFY(entry);
+            QString shown;
+            ModalAnswer<QDialog> answer([&shown](QDialog *d) {
+                shown = QString::fromLatin1(d->metaObject()->className());
+                d->reject();
+            });
+            entry->trigger();
+            QCOMPARE(shown, dialogClass);
+        }
+        // Cancelled: no profile.
+        QCOMPARE(TConnectionConfig().GetCount(), 0);
     }
 
 private:
