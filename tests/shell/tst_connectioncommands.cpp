@@ -110,14 +110,13 @@ class TestConnectionCommands : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
         CreateBookmarksConfig();
     }
     void cleanup()
     {
         ReleaseBookmarksConfig();
-        ReleaseAppConfig();
         m_settings.reset();
     }
 
@@ -587,7 +586,7 @@ private slots:
         TConnectionConfig config;
         QCOMPARE(config.GetCount(), 3);
         QCOMPARE(config.GetName(2), QStringLiteral("dev_dup2"));
-        for (const QString &section : {"General", "Advance", "SSL", "SSH"}) {
+        for (const char *section : {"General", "Advance", "SSL", "SSH"}) {
             QStringList original = storedSection(*m_settings, 0, section);
             QStringList copy = storedSection(*m_settings, 2, section);
             original.removeAll(QStringLiteral("Name=dev"));
@@ -940,7 +939,7 @@ private:
             EditSQLServerConnection(&Form, Node);
     }
 
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 QTEST_MAIN(TestConnectionCommands)

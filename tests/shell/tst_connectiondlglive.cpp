@@ -65,14 +65,10 @@ class TestConnectionDlgLive : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
     }
-    void cleanup()
-    {
-        ReleaseAppConfig();
-        m_settings.reset();
-    }
+    void cleanup() { m_settings.reset(); }
 
     void testButton_data()
     {
@@ -235,7 +231,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 QTEST_MAIN(TestConnectionDlgLive)

@@ -1,5 +1,5 @@
-#include "support/errorboxes.h"
 #include "faketree.h"
+#include "support/errorboxes.h"
 
 #include "core/basequery.h"
 #include "core/mconnection.h"

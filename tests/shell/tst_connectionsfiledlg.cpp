@@ -175,14 +175,10 @@ class TestConnectionsFileDlg : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
     }
-    void cleanup()
-    {
-        ReleaseAppConfig();
-        m_settings.reset();
-    }
+    void cleanup() { m_settings.reset(); }
 
     void roundTrip_data()
     {
@@ -452,7 +448,7 @@ private slots:
             writeFullProfile(config, 1, QStringLiteral("b"), QStringLiteral("mysql"), false, false,
                              false);
             TConnectionConfig in(file);
-            for (const QString &name : {"a", "new1", "b", "new2"}) {
+            for (const char *name : {"a", "new1", "b", "new2"}) {
                 const int i = in.GetCount();
                 writeFullProfile(in, i, name, QStringLiteral("postgresql"), false, false, false);
                 in.SetComment(i, QStringLiteral("imported"));
@@ -523,7 +519,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 QTEST_MAIN(TestConnectionsFileDlg)

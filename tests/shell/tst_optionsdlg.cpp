@@ -6,9 +6,9 @@
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
 #include "controls/FileNameEdit.h"
+#include "controls/MTreeView.h"
 #include "core/appconfig.h"
 #include "core/connectionconfig.h"
-#include "controls/MTreeView.h"
 #include "core/mconnection.h"
 #include "shell/dialogs/optionsdlg.h"
 #include "shell/dialogs/postgresqlconnectiondlg.h"
@@ -78,14 +78,10 @@ class TestOptionsDlg : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
     }
-    void cleanup()
-    {
-        ReleaseAppConfig();
-        m_settings.reset();
-    }
+    void cleanup() { m_settings.reset(); }
 
     void tree()
     {
@@ -286,7 +282,7 @@ private:
         QVERIFY(ShowOptionsDialog());
     }
 
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 QTEST_MAIN(TestOptionsDlg)

@@ -48,23 +48,13 @@ TConnectionDialog::TConnectionDialog(QWidget *AOwner) : QDialog(AOwner)
     TestConnectionBtn = new QPushButton(UIStrings::TestConnection(), this);
     TestConnectionBtn->setObjectName(QStringLiteral("TestConnectionBtn"));
     TestConnectionBtn->setAutoDefault(false);
-    OKBtn = new QPushButton(UIStrings::OK(), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(UIStrings::Cancel(), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(TestConnectionBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout *buttons = NewOKCancelRow(this, OKBtn, CancelBtn);
+    buttons->insertWidget(0, TestConnectionBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ConnectionPageControl, 1);
     layout->addLayout(buttons);
 
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(TestConnectionBtn, &QPushButton::clicked, this, [this] { TestConnectionBtnClick(); });
 }
 
@@ -237,6 +227,20 @@ void TConnectionDialog::EnableButtons(bool Enabled)
 {
     TestConnectionBtn->setEnabled(Enabled);
     OKBtn->setEnabled(Enabled);
+}
+
+std::unique_ptr<TMConnection> TConnectionDialog::NewServerConnection(const QString &Protocol,
+                                                                     int DatabaseKind) const
+{
+    auto connection = std::make_unique<TMConnection>();
+    connection->SetProtocol(Protocol);
+    connection->SetHostName(HostName());
+    connection->SetPort(Port());
+    connection->SetUser(UserName());
+    connection->SetPassword(Password());
+    connection->SetAutoCommit(AutoCommit());
+    connection->SetLibraryLocation(ClientLibrary(DatabaseKind));
+    return connection;
 }
 
 QString TConnectionDialog::ClientLibrary(int DatabaseKind)
@@ -544,17 +548,7 @@ void TConnectionDialog::SSHAuthComboBoxChange()
 
 void TConnectionDialog::FormKeyDown(QKeyEvent *Event)
 {
-    QPushButton *button = nullptr;
-    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
-        button = OKBtn;
-    else if (Event->key() == Qt::Key_Escape)
-        button = CancelBtn;
-    if (button && button->isEnabled()) {
-        button->click();
-        Event->accept();
-    } else {
-        Event->ignore();
-    }
+    PressButtonForKey(Event, OKBtn, CancelBtn);
 }
 
 bool TConnectionDialog::eventFilter(QObject *Watched, QEvent *Event)
@@ -571,15 +565,4 @@ bool TConnectionDialog::eventFilter(QObject *Watched, QEvent *Event)
 QString HostPortName(const QString &Host, int Port)
 {
     return Host + QLatin1Char('_') + QString::number(Port);
-}
-
-void ShowWarningBox(QWidget *Parent, const QString &Text, const QString &Caption)
-{
-    QMessageBox::warning(Parent, Caption.isEmpty() ? QApplication::applicationName() : Caption,
-                         Text, QMessageBox::Ok);
-}
-
-void ShowInformationBox(QWidget *Parent, const QString &Text)
-{
-    QMessageBox::information(Parent, QApplication::applicationName(), Text, QMessageBox::Ok);
 }

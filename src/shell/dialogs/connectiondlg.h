@@ -5,6 +5,8 @@
 // and Escape keys and the hidden SSH tab. Each server kind's dialog adds its fields and says
 // how its values make a connection (BuildConnection).
 
+#include "shell/dialogs/dialoghelpers.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QList>
@@ -14,6 +16,8 @@
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -177,6 +181,10 @@ protected:
     void EnableSSLFields(const QList<QWidget *> &SSLFields);
     // OK and Test Connection follow the kind's rule of filled fields.
     void EnableButtons(bool Enabled);
+    // A connection of the protocol with host, port, user, password, auto-commit and the
+    // kind's client library from the dialog.
+    std::unique_ptr<TMConnection> NewServerConnection(const QString &Protocol,
+                                                      int DatabaseKind) const;
     // The client library the options give for the kind; empty for the default file name.
     static QString ClientLibrary(int DatabaseKind);
     // Adds the SSH tab (hidden).
@@ -199,16 +207,5 @@ private:
     bool m_keyPreview = false;
 };
 
-// Gives a new widget its object name.
-template <typename T> T *Named(T *Widget, const char *Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
-
 // The host + "_" + port default name of the server kinds.
 QString HostPortName(const QString &Host, int Port);
-
-// Message boxes of the dialogs; the standard button that closed the box.
-void ShowWarningBox(QWidget *Parent, const QString &Text, const QString &Caption = QString());
-void ShowInformationBox(QWidget *Parent, const QString &Text);

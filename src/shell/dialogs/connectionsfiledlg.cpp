@@ -100,11 +100,8 @@ TConnectionsFileDialog::TConnectionsFileDialog(QWidget *AOwner) : QDialog(AOwner
     FileEdit = new TFileNameEdit(this);
     FileLabel = new QLabel(this);
     FileLabel->setBuddy(FileEdit);
-    OKBtn = Named(new QPushButton(UIStrings::OK(), this), "OKBtn");
+    QHBoxLayout *buttons = NewOKCancelRow(this, OKBtn, CancelBtn, "OKBtn", "CancelBtn");
     OKBtn->setEnabled(false);
-    OKBtn->setDefault(true);
-    CancelBtn = Named(new QPushButton(UIStrings::Cancel(), this), "CancelBtn");
-    CancelBtn->setAutoDefault(false);
 
     auto *listButtons = new QVBoxLayout;
     listButtons->addWidget(SelectAllBtn);
@@ -114,10 +111,6 @@ TConnectionsFileDialog::TConnectionsFileDialog(QWidget *AOwner) : QDialog(AOwner
     list->addWidget(ConnectionsList, 1);
     list->addLayout(listButtons);
     ExtraLayout = new QVBoxLayout;
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FileLabel);
     layout->addWidget(FileEdit);
@@ -130,7 +123,6 @@ TConnectionsFileDialog::TConnectionsFileDialog(QWidget *AOwner) : QDialog(AOwner
     connect(UnselectAllBtn, &QPushButton::clicked, this, [this] { UnselectAllBtnClick(); });
     connect(ConnectionsList, &QTreeWidget::itemDoubleClicked, this,
             [this] { ConnectionsListDblClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     IdleTimer = new QTimer(this);
     IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
     IdleTimer->setInterval(100);

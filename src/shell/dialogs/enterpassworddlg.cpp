@@ -18,26 +18,18 @@ TEnterPasswordDialog::TEnterPasswordDialog(QWidget *AOwner) : QDialog(AOwner)
     PasswordEdit->setEchoMode(QLineEdit::Password);
     ConfirmPasswordEdit = Named(new QLineEdit(this), "ConfirmPasswordEdit");
     ConfirmPasswordEdit->setEchoMode(QLineEdit::Password);
-    OKBtn = Named(new QPushButton(UIStrings::OK(), this), "OKBtn");
-    OKBtn->setDefault(true);
+    QHBoxLayout *buttons = NewOKCancelRow(this, OKBtn, CancelBtn, "OKBtn", "CancelBtn");
     OKBtn->setEnabled(false);
-    CancelBtn = Named(new QPushButton(UIStrings::Cancel(), this), "CancelBtn");
-    CancelBtn->setAutoDefault(false);
     auto *grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
     TConnectionDialog::AddRow(grid, UIStrings::PasswordLabel(), PasswordEdit);
     TConnectionDialog::AddRow(grid, UIStrings::ConfirmPasswordLabel(), ConfirmPasswordEdit);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
     connect(PasswordEdit, &QLineEdit::textChanged, this, [this] { PasswordEditChange(); });
     connect(ConfirmPasswordEdit, &QLineEdit::textChanged, this, [this] { PasswordEditChange(); });
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     resize(320, 110);
 }
 

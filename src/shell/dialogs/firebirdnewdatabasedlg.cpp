@@ -128,11 +128,8 @@ TFirebirdNewDatabaseDialog::TFirebirdNewDatabaseDialog(QWidget *AOwner) : QDialo
     ConnAfterCreatedCheckBox =
         Named(new QCheckBox(UIStrings::ConnectAfterCreated(), this), "ConnAfterCreatedCheckBox");
     ConnAfterCreatedCheckBox->setChecked(true);
-    OKButton = Named(new QPushButton(UIStrings::OK(), this), "OKButton");
+    QHBoxLayout *buttons = NewOKCancelRow(this, OKButton, CancelButton, "OKButton", "CancelButton");
     OKButton->setEnabled(false);
-    OKButton->setDefault(true);
-    CancelButton = Named(new QPushButton(UIStrings::Cancel(), this), "CancelButton");
-    CancelButton->setAutoDefault(false);
 
     auto *top = new QGridLayout;
     TConnectionDialog::AddRow(top, UIStrings::ServerTypeLabel(), ConnectionMethodComboBox);
@@ -141,10 +138,6 @@ TFirebirdNewDatabaseDialog::TFirebirdNewDatabaseDialog(QWidget *AOwner) : QDialo
     HostNameLabel = TConnectionDialog::AddRow(group, UIStrings::HostLabel(), HostNameEdit);
     PortLabel = TConnectionDialog::AddRow(group, UIStrings::PortLabel(), PortEdit);
     group->addWidget(SettingFrame, group->rowCount(), 0, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(ConnectionGroupBox);
@@ -156,7 +149,6 @@ TFirebirdNewDatabaseDialog::TFirebirdNewDatabaseDialog(QWidget *AOwner) : QDialo
     connect(SettingFrame->DatabaseFileNameEdit, &TFileNameEdit::Changed, this,
             [this] { DatabaseFileNameEditChange(); });
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     SetRemoteServer(false);
     resize(420, 360);
 }

@@ -46,14 +46,8 @@ void TMySQLConnectionDialog::SetSpecCipher(const QString &Value)
 
 std::unique_ptr<TMConnection> TMySQLConnectionDialog::BuildConnection() const
 {
-    auto connection = std::make_unique<TMConnection>();
-    connection->SetProtocol(QStringLiteral("mysql"));
-    connection->SetHostName(HostName());
-    connection->SetPort(Port());
-    connection->SetUser(UserName());
-    connection->SetPassword(Password());
-    connection->SetAutoCommit(AutoCommit());
-    connection->SetLibraryLocation(ClientLibrary(DatabaseKind::MySQL));
+    std::unique_ptr<TMConnection> connection =
+        NewServerConnection(QStringLiteral("mysql"), DatabaseKind::MySQL);
     if (UseSSL()) {
         connection->SetMySQLSSL(true);
         connection->SetMySQLSSLCA(CACert());

@@ -138,22 +138,14 @@ TOptionsDialog::TOptionsDialog(QWidget *AOwner) : QDialog(AOwner)
     OptionsPanel = Named(new QWidget(this), "OptionsPanel");
     auto *panel = new QVBoxLayout(OptionsPanel);
     panel->setContentsMargins(0, 0, 0, 0);
-    OKBtn = Named(new QPushButton(UIStrings::OK(), this), "OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = Named(new QPushButton(UIStrings::Cancel(), this), "CancelBtn");
-    CancelBtn->setAutoDefault(false);
+    QHBoxLayout *buttons = NewOKCancelRow(this, OKBtn, CancelBtn, "OKBtn", "CancelBtn");
     auto *top = new QHBoxLayout;
     top->addWidget(OptionsTree);
     top->addWidget(OptionsPanel, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(OptionsTree, &QTreeWidget::itemSelectionChanged, this,
             [this] { OptionsTreeSelectionChanged(); });
     resize(560, 300);

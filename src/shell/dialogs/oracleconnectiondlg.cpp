@@ -96,16 +96,10 @@ void TOracleConnectionDialog::ConnectionMethodComboBoxChange()
 
 std::unique_ptr<TMConnection> TOracleConnectionDialog::BuildConnection() const
 {
-    auto connection = std::make_unique<TMConnection>();
-    connection->SetProtocol(QStringLiteral("oracle"));
-    connection->SetHostName(HostName());
-    connection->SetPort(Port());
-    connection->SetUser(UserName());
-    connection->SetPassword(Password());
+    std::unique_ptr<TMConnection> connection =
+        NewServerConnection(QStringLiteral("oracle"), DatabaseKind::Oracle);
     connection->SetDatabase(Database());
-    connection->SetAutoCommit(AutoCommit());
     connection->SetOracleConnectAs(ConnectAs());
     connection->SetOracleConnectMethod(ConnectMethod());
-    connection->SetLibraryLocation(ClientLibrary(DatabaseKind::Oracle));
     return connection;
 }

@@ -86,15 +86,9 @@ void TPostgreSQLConnectionDialog::UseSSLCheckBoxChange()
 
 std::unique_ptr<TMConnection> TPostgreSQLConnectionDialog::BuildConnection() const
 {
-    auto connection = std::make_unique<TMConnection>();
-    connection->SetProtocol(QStringLiteral("postgresql"));
-    connection->SetHostName(HostName());
-    connection->SetPort(Port());
-    connection->SetUser(UserName());
-    connection->SetPassword(Password());
+    std::unique_ptr<TMConnection> connection =
+        NewServerConnection(QStringLiteral("postgresql"), DatabaseKind::PostgreSQL);
     connection->SetDatabase(Database());
-    connection->SetAutoCommit(AutoCommit());
-    connection->SetLibraryLocation(ClientLibrary(DatabaseKind::PostgreSQL));
     if (UseSSL()) {
         connection->SetSSLMode(SSLMode());
         connection->SetSSLRootCert(CACert());

@@ -26,11 +26,8 @@ TSQLiteAttachDatabaseDialog::TSQLiteAttachDatabaseDialog(QWidget *AOwner) : QDia
     EncryptedCheckBox = Named(new QCheckBox(UIStrings::Encrypted(), this), "EncryptedCheckBox");
     PasswordEdit = Named(new QLineEdit(this), "PasswordEdit");
     PasswordEdit->setEchoMode(QLineEdit::Password);
-    OKBtn = Named(new QPushButton(UIStrings::OK(), this), "OKBtn");
+    QHBoxLayout *buttons = NewOKCancelRow(this, OKBtn, CancelBtn, "OKBtn", "CancelBtn");
     OKBtn->setEnabled(false);
-    OKBtn->setDefault(true);
-    CancelBtn = Named(new QPushButton(UIStrings::Cancel(), this), "CancelBtn");
-    CancelBtn->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
@@ -38,10 +35,6 @@ TSQLiteAttachDatabaseDialog::TSQLiteAttachDatabaseDialog(QWidget *AOwner) : QDia
     TConnectionDialog::AddRow(grid, UIStrings::AliasNameLabel(), AliasNameEdit);
     TConnectionDialog::AddWidget(grid, EncryptedCheckBox);
     TConnectionDialog::AddRow(grid, UIStrings::PasswordLabel(), PasswordEdit);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch();
@@ -52,7 +45,6 @@ TSQLiteAttachDatabaseDialog::TSQLiteAttachDatabaseDialog(QWidget *AOwner) : QDia
     connect(AliasNameEdit, &QLineEdit::textChanged, this, [this] { AliasNameEditChange(); });
     connect(EncryptedCheckBox, &QCheckBox::toggled, this, [this] { EncryptedCheckBoxChange(); });
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     SetEncrypted(false);
     resize(400, 170);
 }

@@ -63,14 +63,9 @@ void TSQLServerConnectionDialog::AuthenComboBoxChange()
 
 std::unique_ptr<TMConnection> TSQLServerConnectionDialog::BuildConnection() const
 {
-    auto connection = std::make_unique<TMConnection>();
-    connection->SetProtocol(QStringLiteral("mssql"));
-    connection->SetHostName(HostName());
+    std::unique_ptr<TMConnection> connection =
+        NewServerConnection(QStringLiteral("mssql"), DatabaseKind::SQLServer);
     connection->SetNTAuth(NTAuth() ? 1 : 0);
-    connection->SetUser(UserName());
-    connection->SetPassword(Password());
-    connection->SetAutoCommit(true);
-    connection->SetLibraryLocation(ClientLibrary(DatabaseKind::SQLServer));
     return connection;
 }
 

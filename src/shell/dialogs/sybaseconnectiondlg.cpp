@@ -35,14 +35,8 @@ bool TSybaseConnectionDialog::AutoCommit() const
 
 std::unique_ptr<TMConnection> TSybaseConnectionDialog::BuildConnection() const
 {
-    auto connection = std::make_unique<TMConnection>();
-    connection->SetProtocol(QStringLiteral("sybase"));
-    connection->SetHostName(HostName());
-    connection->SetPort(Port());
-    connection->SetUser(UserName());
-    connection->SetPassword(Password());
-    connection->SetAutoCommit(true);
-    connection->SetLibraryLocation(ClientLibrary(DatabaseKind::Sybase));
+    std::unique_ptr<TMConnection> connection =
+        NewServerConnection(QStringLiteral("sybase"), DatabaseKind::Sybase);
     return connection;
 }
 
