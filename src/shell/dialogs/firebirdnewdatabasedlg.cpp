@@ -132,6 +132,7 @@ TFirebirdNewDatabaseDialog::TFirebirdNewDatabaseDialog(QWidget *AOwner) : QDialo
     OKButton->setEnabled(false);
 
     auto *top = new QGridLayout;
+    top->setColumnStretch(1, 1);
     TConnectionDialog::AddRow(top, UIStrings::ServerTypeLabel(), ConnectionMethodComboBox);
     auto *group = new QGridLayout(ConnectionGroupBox);
     group->setColumnStretch(1, 1);
