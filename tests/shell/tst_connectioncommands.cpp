@@ -632,6 +632,50 @@ private slots:
         QVERIFY(CloseConnection(&form, node));
     }
 
+    // A MySQL connection closes the connections of its opened databases first; a page below a
+    // database that refuses keeps everything open.
+    void closeMySQLConnection()
+    {
+        QUORNELL_REQUIRE_LIVE(live, Server::MySQL);
+        {
+            TConnectionConfig config;
+            config.SetCount(1);
+            config.SetName(0, QStringLiteral("my"));
+            config.SetProtocol(0, QStringLiteral("mysql"));
+            config.SetHostName(0, live.host);
+            config.SetPort(0, live.port);
+            config.SetUser(0, live.user);
+            config.SetSavePassword(0, true);
+            config.SetPassword(0, live.password);
+        }
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("my"), form.ObjectsTree);
+        QVERIFY(form.ExpandNode(node, true));
+        QTreeWidgetItem *databases = child(node, QStringLiteral("Databases"));
+        QVERIFY(databases && form.ExpandNode(databases, true));
+        QTreeWidgetItem *database = child(databases, live.database);
+        QVERIFY(database && form.ExpandNode(database, true));
+        TMConnection *own = GetNodeData(database)->Connection();
+        TMConnection *main = GetNodeData(node)->Connection();
+        QVERIFY(own && own != main);
+        own->Connect();
+        QVERIFY(own->Connected() && main->Connected());
+
+        auto *page = new TestPage(form.GetObjectsPageControl());
+        form.GetObjectsPageControl()->addTab(page, QStringLiteral("page"));
+        page->SetNode(child(database, QStringLiteral("Tables")));
+        page->Test()->AllowClose = false;
+        QVERIFY(!CloseConnection(&form, node));
+        QVERIFY(own->Connected());
+        QVERIFY(main->Connected());
+        QCOMPARE(child(databases, live.database), database);
+
+        page->Test()->AllowClose = true;
+        QVERIFY(CloseConnection(&form, node));
+        QVERIFY(!main->Connected());
+        QCOMPARE(node->childCount(), 0);
+    }
+
     // Against the servers: profiles made through the dialogs connect from the main window.
     void newProfilesConnect_data()
     {

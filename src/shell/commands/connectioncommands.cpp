@@ -580,6 +580,11 @@ bool CloseConnection(TMainForm *Form, QTreeWidgetItem *Node)
     TMConnection *connection = GetNodeConnection(Node);
     if (!connection)
         return true;
+    // Every page of the connection, the databases' pages included, agrees first: a refusal
+    // then leaves each session open and the tree as it was.
+    if (GetNodeItemType(Node) == ItemType::Connection &&
+        !Form->RightPanelFrame->CloseNodePages(Node, false))
+        return false;
     if (GetNodeItemType(Node) == ItemType::Connection &&
         HasDatabaseConnections(connection->DatabaseKind())) {
         for (int i = 0; i < Node->childCount(); ++i) {
