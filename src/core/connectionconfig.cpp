@@ -511,6 +511,27 @@ void TConnectionConfig::DeleteConnection(int Index)
     Flush();
 }
 
+QString TConnectionConfig::GetDriverPath(int Index) const
+{
+    return m_store->GetText(Key(Index, QStringLiteral("Advance/DriverPath")), QString());
+}
+
+void TConnectionConfig::SetDriverPath(int Index, const QString &Value)
+{
+    m_store->SetText(Key(Index, QStringLiteral("Advance/DriverPath")), Value);
+}
+
+void TConnectionConfig::ClearConnection(int Index)
+{
+    m_store->DeletePath(connectionElement(Index));
+}
+
+void TConnectionConfig::CopyConnection(int Source, int Dest)
+{
+    if (Source != Dest)
+        m_store->CopyPath(connectionElement(Source), connectionElement(Dest));
+}
+
 void TConnectionConfig::Clear()
 {
     m_store->Clear();

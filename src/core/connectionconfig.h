@@ -141,6 +141,15 @@ public:
     QString GetSSHAuthen(int Index) const;
     void SetSSHAuthen(int Index, const QString &Value);
 
+    // The client library the profile was saved with (Advance/DriverPath); connections take
+    // theirs from the application settings, so it is kept for reference only.
+    QString GetDriverPath(int Index) const;
+    void SetDriverPath(int Index, const QString &Value);
+
+    // Removes every key of profile Index (its slot stays counted).
+    void ClearConnection(int Index);
+    // Makes profile Dest an exact copy of profile Source, every key included.
+    void CopyConnection(int Source, int Dest);
     // Removes profile Index; later profiles move down one place with exactly their own
     // keys. Flushes; raises when the write fails.
     void DeleteConnection(int Index);

@@ -11,6 +11,113 @@ namespace UIStrings
 inline QString OK() { return QStringLiteral("OK"); }
 inline QString Cancel() { return QStringLiteral("Cancel"); }
 
+// Connection dialogs (every server kind).
+inline QString GeneralTab() { return QStringLiteral("General"); }
+inline QString AdvanceTab() { return QStringLiteral("Advance"); }
+inline QString SSLTab() { return QStringLiteral("SSL"); }
+inline QString SSHTab() { return QStringLiteral("SSH"); }
+inline QString TestConnection() { return QStringLiteral("Test Connection"); }
+inline QString ConnectionLabel() { return QStringLiteral("Connection:"); }
+inline QString HostLabel() { return QStringLiteral("Host / IP:"); }
+inline QString PortLabel() { return QStringLiteral("Port:"); }
+inline QString UserNameLabel() { return QStringLiteral("User Name:"); }
+inline QString PasswordLabel() { return QStringLiteral("Password:"); }
+inline QString SavePassword() { return QStringLiteral("Save Password"); }
+inline QString InitialDBLabel() { return QStringLiteral("Initial DB:"); }
+inline QString AutoCommit() { return QStringLiteral("Auto Commit"); }
+inline QString UseSSL() { return QStringLiteral("Use SSL"); }
+inline QString CACertLabel() { return QStringLiteral("CA Certificate:"); }
+inline QString SpecCipherLabel() { return QStringLiteral("Specified Cipher:"); }
+inline QString UseAuthentication() { return QStringLiteral("Use Authentication"); }
+inline QString ClientKeyLabel() { return QStringLiteral("Client Key:"); }
+inline QString ClientCertLabel() { return QStringLiteral("Client Certificate:"); }
+inline QString UseSSHTunnel() { return QStringLiteral("Use SSH Tunnel"); }
+inline QString AuthenticationLabel() { return QStringLiteral("Authentication:"); }
+inline QString PasswordWord() { return QStringLiteral("Password"); }
+inline QString PassphraseWord() { return QStringLiteral("Passphrase"); }
+inline QString SaveWord() { return QStringLiteral("Save"); }
+inline QString PublicKey() { return QStringLiteral("Public Key"); }
+inline QString PrivateKeyLabel() { return QStringLiteral("Private Key:"); }
+inline QString ConnectionSucceeded() { return QStringLiteral("Succeeded."); }
+inline QString ConnectionNameExists(const QString &Name) { return QStringLiteral("Connection name \"%1\" already exists, please specify another name.").arg(Name); }
+inline QString MySQLConnectionCaption() { return QStringLiteral("MySQL Connection"); }
+inline QString PostgreSQLConnectionCaption() { return QStringLiteral("PostgreSQL Connection"); }
+inline QString OracleConnectionCaption() { return QStringLiteral("Oracle Connection"); }
+inline QString FirebirdConnectionCaption() { return QStringLiteral("Firebird Connection"); }
+inline QString SQLiteConnectionCaption() { return QStringLiteral("SQLite Connection"); }
+inline QString SybaseConnectionCaption() { return QStringLiteral("Sybase Connection"); }
+inline QString SQLServerConnectionCaption() { return QStringLiteral("SQL Server Connection"); }
+inline QString OIDAsBLOB() { return QStringLiteral("OID As BLOB"); }
+inline QString SSLModeLabel() { return QStringLiteral("SSL Mode:"); }
+inline QString RevocationListLabel() { return QStringLiteral("Revocation List:"); }
+inline QString MethodLabel() { return QStringLiteral("Method:"); }
+inline QString ServiceName() { return QStringLiteral("Service Name"); }
+inline QString ConnectAsLabel() { return QStringLiteral("Connect As:"); }
+inline QString ServerTypeLabel() { return QStringLiteral("Server Type:"); }
+inline QString LocalServer() { return QStringLiteral("Local"); }
+inline QString RemoteServer() { return QStringLiteral("Remote"); }
+inline QString DatabaseLabel() { return QStringLiteral("Database:"); }
+inline QString CharsetLabel() { return QStringLiteral("Charset:"); }
+inline QString RoleNameLabel() { return QStringLiteral("Role Name:"); }
+inline QString DialectLabel() { return QStringLiteral("Dialect:"); }
+inline QString FirebirdEmbeddedName() { return QStringLiteral("Firebird_Embedded"); }
+inline QString NewFirebirdDatabaseCaption() { return QStringLiteral("New Firebird Database"); }
+inline QString ConnectionGroup() { return QStringLiteral("Connection"); }
+inline QString ClientLibraryLabel() { return QStringLiteral("Client Library:"); }
+inline QString PageSizeLabel() { return QStringLiteral("Page Size:"); }
+inline QString PageSizeUnit() { return QStringLiteral("(N * 1024)"); }
+inline QString ConnectAfterCreated() { return QStringLiteral("Connect database after created"); }
+inline QString WarningCaption() { return QStringLiteral("Warning"); }
+inline QString DatabaseNameEmpty() { return QStringLiteral("Database name cannot be empty."); }
+inline QString Encrypted() { return QStringLiteral("Encrypted"); }
+inline QString AttachedDatabasesTab() { return QStringLiteral("Attached Databases"); }
+inline QString AliasColumn() { return QStringLiteral("Alias"); }
+inline QString DatabaseColumn() { return QStringLiteral("Database"); }
+inline QString EncryptedColumn() { return QStringLiteral("Encrypted"); }
+inline QString AddButton() { return QStringLiteral("Add"); }
+inline QString DeleteButton() { return QStringLiteral("Delete"); }
+inline QString ModifyButton() { return QStringLiteral("Modify"); }
+inline QString MoveUpButton() { return QStringLiteral("Move Up"); }
+inline QString MoveDownButton() { return QStringLiteral("Move Down"); }
+inline QString YesWord() { return QStringLiteral("Yes"); }
+inline QString NoWord() { return QStringLiteral("No"); }
+inline QString AttachDatabaseCaption() { return QStringLiteral("Attach Database"); }
+inline QString AliasNameLabel() { return QStringLiteral("Alias Name:"); }
+inline QString ConfirmPasswordLabel() { return QStringLiteral("Confirm Password:"); }
+inline QString ServerNameLabel() { return QStringLiteral("Server Name:"); }
+inline QString WindowsAuthentication() { return QStringLiteral("Windows Authentication"); }
+inline QString SQLServerAuthentication() { return QStringLiteral("SQL Server Authentication"); }
+inline QString FirebirdDatabaseFilter() { return QStringLiteral("Firebird/Interbase Database Files (*.fdb *.gdb *.ib);;All Files (*)"); }
+inline QString SQLiteDatabaseFilter() { return QStringLiteral("SQLite Database Files (*.db *.sqlite);;All Files (*)"); }
+inline QString LibraryFilter() { return QStringLiteral("Shared libraries (*.so *.so.*);;All Files (*)"); }
+inline QString ProgramFilter() { return QStringLiteral("All Files (*)"); }
+inline QString XMLFileFilter() { return QStringLiteral("XML File (*.xml)"); }
+inline QString XMLOrAllFilter() { return QStringLiteral("XML File (*.xml);;All Files (*)"); }
+inline QString NotAProgram(const QString &File) { return QStringLiteral("\"%1\" is not an executable program.").arg(File); }
+
+// Options.
+inline QString OptionsCaption() { return QStringLiteral("Options"); }
+inline QString LibraryNode() { return QStringLiteral("Library"); }
+inline QString ConsoleNode() { return QStringLiteral("Console"); }
+inline QString PathLabel() { return QStringLiteral("Path:"); }
+inline QString LibraryGroup(const QString &Kind) { return Kind + QStringLiteral(" Library:"); }
+inline QString ConsoleGroup(const QString &Kind) { return Kind + QStringLiteral(" Console:"); }
+inline QString SybaseKind() { return QStringLiteral("Sybase"); }
+inline QString SQLServerKind() { return QStringLiteral("SQL Server"); }
+
+// Connection export and import.
+inline QString ConnectionsLabel() { return QStringLiteral("Connections:"); }
+inline QString SelectAllButton() { return QStringLiteral("Select All"); }
+inline QString UnselectAll() { return QStringLiteral("Unselect All"); }
+inline QString ExportToFileLabel() { return QStringLiteral("Export To File:"); }
+inline QString ImportFromFileLabel() { return QStringLiteral("Import From File:"); }
+inline QString ExportPasswordsNote() { return QStringLiteral("Saved passwords are written to the file as plain text; the file is readable and writable by you only."); }
+inline QString ConfirmCaption() { return QStringLiteral("Confirm"); }
+inline QString OverwriteConnection(const QString &Name) { return QStringLiteral("\"%1\" exists. Are you sure to overwrite it?").arg(Name); }
+inline QString OverwriteFile(const QString &File) { return QStringLiteral("The file \"%1\" exists. Replace its content?").arg(File); }
+inline QString ExportIntoOwnFile() { return QStringLiteral("Connections cannot be exported into the program's own connections file."); }
+inline QString ProfileNameTaken(const QString &Name) { return QStringLiteral("A connection named \"%1\" already exists; the profile was not saved.").arg(Name); }
+
 // Fixed folders of the object tree: caption and comment.
 inline QString CurrentLoggingSchema() { return QStringLiteral("Current Logging Schema"); }
 inline QString FolderCaption(int ItemType, int DatabaseKind)

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "resources/uistrings.h"
+#include "shell/dialogs/dialoghelpers.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -94,28 +95,7 @@ void TEnterTextDlg::TextEditChange()
 
 void TEnterTextDlg::FormKeyDown(QKeyEvent *Event)
 {
-    switch (Event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (OKBtn->isEnabled()) {
-            OKBtn->click();
-            Event->accept();
-        } else {
-            Event->ignore();
-        }
-        break;
-    case Qt::Key_Escape:
-        if (CancelBtn->isEnabled()) {
-            CancelBtn->click();
-            Event->accept();
-        } else {
-            Event->ignore();
-        }
-        break;
-    default:
-        Event->ignore();
-        break;
-    }
+    PressButtonForKey(Event, OKBtn, CancelBtn);
 }
 
 bool TEnterTextDlg::eventFilter(QObject *Watched, QEvent *Event)

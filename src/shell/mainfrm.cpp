@@ -13,6 +13,10 @@
 #include "core/helpers.h"
 #include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
+#include "shell/commands/connectioncommands.h"
+#include "shell/dialogs/exportconnectionsdlg.h"
+#include "shell/dialogs/importconnectionsdlg.h"
+#include "shell/dialogs/optionsdlg.h"
 #include "shell/itemdata.h"
 #include "shell/mainimages.h"
 #include "shell/nodeclipboard.h"
@@ -163,16 +167,29 @@ void TMainForm::FormCreate()
     };
     ObjectsPopupMenu->clear();
     ConnectionsPopupMenu->clear();
-    AddMenuItem(ConnectionsPopupMenu, UIStrings::OracleKind(), -1, {});
-    AddMenuItem(ConnectionsPopupMenu, UIStrings::MySQLKind(), -1, {});
-    AddMenuItem(ConnectionsPopupMenu, UIStrings::PostgreSQLKind(), -1, {});
+    // The profile commands (shell/commands/connectioncommands.cpp).
+    auto command = [this](void (*Command)(TMainForm *, QTreeWidgetItem *)) {
+        return [this, Command] { RunCommand([this, Command] { Command(this, nullptr); }); };
+    };
+    AddMenuItem(ConnectionsPopupMenu, UIStrings::OracleKind(), -1, command(&EditOracleConnection));
+    AddMenuItem(ConnectionsPopupMenu, UIStrings::MySQLKind(), -1, command(&EditMySQLConnection));
+    AddMenuItem(ConnectionsPopupMenu, UIStrings::PostgreSQLKind(), -1,
+                command(&EditPostgreSQLConnection));
     QAction *firebird = AddMenuItem(ConnectionsPopupMenu, UIStrings::FirebirdKind(), -1, {});
-    AddSubMenuItem(firebird, UIStrings::NewConnection(), -1, {});
+    AddSubMenuItem(firebird, UIStrings::NewConnection(), -1, [this] {
+        RunCommand([this] { EditFirebirdConnection(this, nullptr, nullptr); });
+    });
     AddSubMenuItem(firebird, QStringLiteral("-"), -1, {});
-    AddSubMenuItem(firebird, UIStrings::NewDatabase(), -1, {});
-    AddMenuItem(ConnectionsPopupMenu, UIStrings::SQLiteKind(), -1, {});
+    AddSubMenuItem(firebird, UIStrings::NewDatabase(), -1, [this] { NewFirebirdDatabase(this); });
+    AddMenuItem(ConnectionsPopupMenu, UIStrings::SQLiteKind(), -1, command(&EditSQLiteConnection));
     NewConnectionMenu->clear();
     CopyMenuTree(ConnectionsPopupMenu, NewConnectionMenu);
+    connect(ExportConnectionsMenu, &QAction::triggered, this,
+            [this] { ShowExportConnectionsDialog(ObjectsTree); });
+    connect(ImportConnectionsMenu, &QAction::triggered, this, [this] {
+        ShowImportConnectionsDialog(ObjectsTree, [this] { LoadConnections(false); });
+    });
+    connect(OptionsMenu, &QAction::triggered, this, [this] { ShowOptionsDialog(this); });
     m_nodeClipboard = std::make_unique<TNodeClipboard>();
     m_nodeClipboard->SetTreeView(ObjectsTree);
     m_nodeClipboard->SetResolver(NodeResolver());

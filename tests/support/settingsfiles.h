@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/appconfig.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,4 +61,14 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A private settings folder with the run's application settings made over it (LoadError
+// holds what CreateAppConfig reported); the settings are released before the folder goes.
+class TestAppSettings : public TestSettingsFolder
+{
+public:
+    TestAppSettings() : LoadError(CreateAppConfig()) {}
+    ~TestAppSettings() { ReleaseAppConfig(); }
+    const QString LoadError;
 };

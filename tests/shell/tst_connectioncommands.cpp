@@ -1,0 +1,990 @@
+// The profile commands on the main window over a temporary settings folder: new profiles
+// with their defaults and stored keys per server kind, the name checks, edit with rename,
+// duplicate, close, and the same against the test servers (the profiles then connect), with
+// a new Firebird database and the SQLite attach, encrypt and decrypt commands.
+
+#include "../shell/pagefixture.h"
+#include "../shell/treetexts.h"
+#include "../support/errorboxes.h"
+#include "../support/dialoganswers.h"
+#include "../support/settingsfiles.h"
+#include "../support/testsupport.h"
+#include "controls/FileNameEdit.h"
+#include "controls/MExtendedNotebook.h"
+#include "controls/MListView.h"
+#include "controls/MTreeView.h"
+#include "core/appconfig.h"
+#include "core/connectionconfig.h"
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/queryconfig.h"
+#include "platform/dataset/field.h"
+#include "shell/bookmarksconfig.h"
+#include "shell/commands/connectioncommands.h"
+#include "shell/dialogs/enterpassworddlg.h"
+#include "shell/dialogs/firebirdconnectiondlg.h"
+#include "shell/dialogs/firebirdnewdatabasedlg.h"
+#include "shell/dialogs/mysqlconnectiondlg.h"
+#include "shell/dialogs/oracleconnectiondlg.h"
+#include "shell/dialogs/postgresqlconnectiondlg.h"
+#include "shell/dialogs/sqliteattachdatabasedlg.h"
+#include "shell/dialogs/sqliteconnectiondlg.h"
+#include "shell/dialogs/sqlserverconnectiondlg.h"
+#include "shell/dialogs/sybaseconnectiondlg.h"
+#include "shell/itemdata.h"
+#include "shell/mainfrm.h"
+#include "shell/nodedataset.h"
+#include "shell/objectslistfrm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+#include <memory>
+
+using namespace TestSupport;
+
+Q_DECLARE_METATYPE(TestSupport::Server)
+
+namespace
+{
+// Presses OK once the dialog's buttons follow its fields.
+void pressOK(TConnectionDialog *Dialog)
+{
+    Dialog->IdleTimerTimer();
+    Dialog->OKBtn->click();
+}
+
+// The attributes of a profile's section in connections.xml, as stored.
+QStringList storedSection(const TestSettingsFolder &Settings, int Index, const QString &Section)
+{
+    return TestSettingsFolder::rawAttributes(
+        TestSettingsFolder::read(Settings.file(QStringLiteral("connections.xml"))),
+        {QStringLiteral("Connection%1").arg(Index), Section});
+}
+
+// The Name column of the root list's rows.
+QStringList rootRowNames(TMainForm &Form)
+{
+    QStringList names;
+    TNodeDataset *root = GetTreeRootDataset(Form.ObjectsTree);
+    root->First();
+    while (!root->Eof()) {
+        names.append(root->FieldByName(QStringLiteral("Name"))->AsString());
+        root->Next();
+    }
+    return names;
+}
+
+QString rootRowComment(TMainForm &Form, const QString &Name)
+{
+    TNodeDataset *root = GetTreeRootDataset(Form.ObjectsTree);
+    root->First();
+    while (!root->Eof()) {
+        if (root->FieldByName(QStringLiteral("Name"))->AsString() == Name)
+            return root->FieldByName(QStringLiteral("Comment"))->AsString();
+        root->Next();
+    }
+    return QStringLiteral("<no row>");
+}
+
+void writeSQLiteProfile(const QString &Name, const QString &File)
+{
+    TConnectionConfig config;
+    const int i = config.GetCount();
+    config.SetCount(i + 1);
+    config.SetName(i, Name);
+    config.SetProtocol(i, QStringLiteral("sqlite"));
+    config.SetDatabase(i, File);
+    config.SetSavePassword(i, true);
+}
+} // namespace
+
+class TestConnectionCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
+        CreateBookmarksConfig();
+    }
+    void cleanup()
+    {
+        ReleaseBookmarksConfig();
+        m_settings.reset();
+    }
+
+    // A new profile offers the kind's defaults; after OK the list has its row (empty
+    // comment), the node is selected and the profile is stored under the kind's protocol.
+    void newProfileDefaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("protocol");
+        QTest::newRow("mysql") << "mysql"
+                               << "localhost" << 3306 << "root"
+                               << ""
+                               << "mysql";
+        QTest::newRow("postgresql") << "postgresql"
+                                    << "localhost" << 5432 << "postgres"
+                                    << "template1"
+                                    << "postgresql";
+        QTest::newRow("oracle") << "oracle"
+                                << "localhost" << 1521 << "SYSTEM"
+                                << ""
+                                << "oracle";
+        QTest::newRow("firebird") << "firebird"
+                                  << "localhost" << 3050 << "SYSDBA"
+                                  << ""
+                                  << "firebird-1.5";
+        QTest::newRow("sqlite") << "sqlite"
+                                << "" << 0 << ""
+                                << ""
+                                << "sqlite";
+        QTest::newRow("sybase") << "sybase"
+                                << "localhost" << 5000 << "sa"
+                                << ""
+                                << "sybase";
+        QTest::newRow("sql server") << "sqlserver"
+                                    << "localhost" << 0 << "sa"
+                                    << ""
+                                    << "mssql";
+    }
+    void newProfileDefaults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, user);
+        QFETCH(QString, database);
+        QFETCH(QString, protocol);
+        TMainForm form;
+        bool checked = false;
+        ModalAnswer<TConnectionDialog> answer([&](TConnectionDialog *d) {
+            QCOMPARE(d->IsNew, true);
+            QCOMPARE(d->HostName(), host);
+            QCOMPARE(d->Port(), port);
+            QCOMPARE(d->UserName(), user);
+            QCOMPARE(d->Database(), database);
+            // No built-in administrator password, for Firebird neither.
+            QCOMPARE(d->Password(), QString());
+            QVERIFY(d->SavePassword());
+            QVERIFY(d->AutoCommit());
+            QVERIFY(!d->UseSSL());
+            checked = true;
+            d->SetConnectionName(QStringLiteral("fresh"));
+            if (d->Database().isEmpty())
+                d->SetDatabase(QStringLiteral("/tmp/x.db"));
+            pressOK(d);
+        });
+        run(form, kind, nullptr);
+        QVERIFY(checked);
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("fresh"), form.ObjectsTree);
+        QVERIFY(node);
+        QCOMPARE(form.ObjectsTree->currentItem(), node);
+        QCOMPARE(rootRowComment(form, QStringLiteral("fresh")), QString());
+        QVERIFY(GetNodeData(node)->SavePassword);
+        TConnectionConfig config;
+        QCOMPARE(config.GetCount(), 1);
+        QCOMPARE(config.GetName(0), QStringLiteral("fresh"));
+        QCOMPARE(config.GetProtocol(0), protocol);
+        QVERIFY(config.GetSavePassword(0));
+        QCOMPARE(GetNodeData(node)->Connection()->Protocol(), protocol);
+    }
+
+    // The keys each kind stores; SSL keys only with the choices that use them.
+    void mysqlStoredKeys_data()
+    {
+        QTest::addColumn<bool>("ssl");
+        QTest::addColumn<bool>("authen");
+        QTest::addColumn<QStringList>("sslKeys");
+        QTest::newRow("no ssl") << false << true
+                                << QStringList{"UseSSL=False", "CACert=",     "UseAuthen=False",
+                                               "ClientKey=",   "ClientCert=", "SpecCipher="};
+        QTest::newRow("ssl") << true << false
+                             << QStringList{"UseSSL=True", "CACert=/ca.pem", "UseAuthen=False",
+                                            "ClientKey=",  "ClientCert=",    "SpecCipher=AES"};
+        QTest::newRow("ssl and authentication")
+            << true << true
+            << QStringList{"UseSSL=True",        "CACert=/ca.pem",       "UseAuthen=True",
+                           "ClientKey=/key.pem", "ClientCert=/cert.pem", "SpecCipher=AES"};
+    }
+    void mysqlStoredKeys()
+    {
+        QFETCH(bool, ssl);
+        QFETCH(bool, authen);
+        QFETCH(QStringList, sslKeys);
+        AppConfig->SetClientLibrary(DatabaseKind::MySQL, QStringLiteral("/opt/libmariadb.so.3"));
+        TMainForm form;
+        ModalAnswer<TMySQLConnectionDialog> answer([&](TMySQLConnectionDialog *d) {
+            d->SetHostName(QStringLiteral("db"));
+            d->SetPort(3307);
+            d->SetUserName(QStringLiteral("app"));
+            d->SetPassword(QStringLiteral("pw"));
+            d->SetDatabase(QStringLiteral("shop"));
+            d->SetAutoCommit(false);
+            d->SetUseSSL(ssl);
+            d->SetCACert(QStringLiteral("/ca.pem"));
+            d->SetSpecCipher(QStringLiteral("AES"));
+            d->SetUseAuthen(authen);
+            d->SetClientKey(QStringLiteral("/key.pem"));
+            d->SetClientCert(QStringLiteral("/cert.pem"));
+            pressOK(d);
+        });
+        EditMySQLConnection(&form, nullptr);
+        TConnectionConfig config;
+        QCOMPARE(config.GetName(0), QStringLiteral("db_3307"));
+        QCOMPARE(config.GetHostName(0), QStringLiteral("db"));
+        QCOMPARE(config.GetPort(0), 3307);
+        QCOMPARE(config.GetUser(0), QStringLiteral("app"));
+        QCOMPARE(config.GetPassword(0), QStringLiteral("pw"));
+        QCOMPARE(config.GetDatabase(0), QStringLiteral("shop"));
+        QVERIFY(!config.GetAutoCommit(0));
+        QCOMPARE(config.GetDriverPath(0), QStringLiteral("/opt/libmariadb.so.3"));
+        QStringList stored = storedSection(*m_settings, 0, QStringLiteral("SSL"));
+        stored.sort();
+        sslKeys.sort();
+        QCOMPARE(stored, sslKeys);
+        // The new node's connection carries what the profile says.
+        TMConnection *c =
+            GetNodeData(FindConnectionNode(QStringLiteral("db_3307"), form.ObjectsTree))
+                ->Connection();
+        QCOMPARE(c->GetMySQLSSL(), ssl);
+        QCOMPARE(c->GetMySQLSSLKey(), ssl && authen ? QStringLiteral("/key.pem") : QString());
+    }
+
+    void postgresqlStoredKeys_data()
+    {
+        QTest::addColumn<bool>("ssl");
+        QTest::addColumn<bool>("authen");
+        QTest::addColumn<QStringList>("sslKeys");
+        QTest::newRow("no ssl") << false << true
+                                << QStringList{"UseSSL=False",   "CACert=",     "UseAuthen=False",
+                                               "ClientKey=",     "ClientCert=", "Mode=",
+                                               "RevocationList="};
+        QTest::newRow("ssl and authentication")
+            << true << true << QStringList{"UseSSL=True",
+                                           "CACert=/ca.pem",
+                                           "UseAuthen=True",
+                                           "ClientKey=/key.pem",
+                                           "ClientCert=/cert.pem",
+                                           "Mode=verify-full",
+                                           "RevocationList=/crl.pem"};
+    }
+    void postgresqlStoredKeys()
+    {
+        QFETCH(bool, ssl);
+        QFETCH(bool, authen);
+        QFETCH(QStringList, sslKeys);
+        TMainForm form;
+        ModalAnswer<TPostgreSQLConnectionDialog> answer([&](TPostgreSQLConnectionDialog *d) {
+            d->SetConnectionName(QStringLiteral("pg"));
+            d->SetOIDAsBLOB(true);
+            d->SetUseSSL(ssl);
+            d->SetSSLMode(QStringLiteral("verify-full"));
+            d->SetCACert(QStringLiteral("/ca.pem"));
+            d->SetRevocationList(QStringLiteral("/crl.pem"));
+            d->SetUseAuthen(authen);
+            d->SetClientKey(QStringLiteral("/key.pem"));
+            d->SetClientCert(QStringLiteral("/cert.pem"));
+            // Without a kept password the profile stores none.
+            d->SetPassword(QStringLiteral("secret"));
+            d->SetSavePassword(false);
+            pressOK(d);
+        });
+        EditPostgreSQLConnection(&form, nullptr);
+        TConnectionConfig config;
+        QCOMPARE(config.GetDatabase(0), QStringLiteral("template1"));
+        QVERIFY(config.GetOIDAsBLOB(0));
+        QVERIFY(!config.GetSavePassword(0));
+        QCOMPARE(config.GetPassword(0), QString());
+        QStringList stored = storedSection(*m_settings, 0, QStringLiteral("SSL"));
+        stored.sort();
+        sslKeys.sort();
+        QCOMPARE(stored, sslKeys);
+        QVERIFY(
+            !GetNodeData(FindConnectionNode(QStringLiteral("pg"), form.ObjectsTree))->SavePassword);
+    }
+
+    void otherKindsStoredKeys()
+    {
+        TMainForm form;
+        {
+            ModalAnswer<TOracleConnectionDialog> answer([](TOracleConnectionDialog *d) {
+                d->SetConnectionName(QStringLiteral("ora"));
+                d->SetConnectMethod(QStringLiteral("TNS"));
+                d->SetConnectAs(QStringLiteral("SYSDBA"));
+                d->SetDatabase(QStringLiteral("ORCL"));
+                pressOK(d);
+            });
+            EditOracleConnection(&form, nullptr);
+        }
+        {
+            ModalAnswer<TFirebirdConnectionDialog> answer([](TFirebirdConnectionDialog *d) {
+                d->SetRemoteServer(true);
+                d->SetHostName(QStringLiteral("fb"));
+                d->SetDatabase(QStringLiteral("/data/x.fdb"));
+                d->SetCharset(QStringLiteral("UTF8"));
+                d->SetRoleName(QStringLiteral("R"));
+                d->SetDialect(QStringLiteral("1"));
+                pressOK(d);
+            });
+            EditFirebirdConnection(&form, nullptr, nullptr);
+        }
+        {
+            ModalAnswer<TSQLiteConnectionDialog> answer([](TSQLiteConnectionDialog *d) {
+                d->SetDatabase(QStringLiteral("/d/shop.old.db"));
+                d->SetEncrypted(true);
+                d->SetPassword(QStringLiteral("k"));
+                d->AddAttachedDatabase(QStringLiteral("/d/a.db"), QStringLiteral("a"), true,
+                                       QStringLiteral("ka"));
+                d->AddAttachedDatabase(QStringLiteral("/d/b.db"), QStringLiteral("b"), false,
+                                       QStringLiteral("kb"));
+                pressOK(d);
+            });
+            EditSQLiteConnection(&form, nullptr);
+        }
+        {
+            ModalAnswer<TSQLServerConnectionDialog> answer([](TSQLServerConnectionDialog *d) {
+                d->SetHostName(QStringLiteral("mss"));
+                d->SetUseSSL(true);
+                pressOK(d);
+            });
+            EditSQLServerConnection(&form, nullptr);
+        }
+        TConnectionConfig config;
+        QCOMPARE(config.GetCount(), 4);
+        QCOMPARE(config.GetConnectMethod(0), QStringLiteral("TNS"));
+        QCOMPARE(config.GetConnectAs(0), QStringLiteral("SYSDBA"));
+        QCOMPARE(config.GetDatabase(0), QStringLiteral("ORCL"));
+        QCOMPARE(config.GetName(1), QStringLiteral("fb_3050"));
+        QCOMPARE(config.GetConnectMethodIndex(1), 1);
+        QCOMPARE(config.GetCharset(1), QStringLiteral("UTF8"));
+        QCOMPARE(config.GetRoleName(1), QStringLiteral("R"));
+        QCOMPARE(config.GetDialect(1), QStringLiteral("1"));
+        QCOMPARE(config.GetName(2), QStringLiteral("shop"));
+        QVERIFY(config.GetEncrypted(2));
+        QCOMPARE(config.GetPassword(2), QStringLiteral("k"));
+        QCOMPARE(config.GetAttachedDatabaseCount(2), 2);
+        QCOMPARE(config.GetAttachedAlias(2, 1), QStringLiteral("b"));
+        QCOMPARE(config.GetAttachedPassword(2, 0), QStringLiteral("ka"));
+        QCOMPARE(config.GetAttachedPassword(2, 1), QString());
+        // SQL Server authentication is stored as the connection's NTAuth option reads it.
+        QCOMPARE(config.GetName(3), QStringLiteral("mss"));
+        QCOMPARE(config.GetNTAuth(3), 0);
+        QVERIFY(config.GetUseSSL(3));
+        QCOMPARE(config.GetPort(3), 0);
+        // A Firebird remote profile's connection reaches the server by host.
+        TMConnection *fb =
+            GetNodeData(FindConnectionNode(QStringLiteral("fb_3050"), form.ObjectsTree))
+                ->Connection();
+        QCOMPARE(fb->GetConnectMethod(), 1);
+    }
+
+    // A taken name (also one the tree leaves out) keeps the dialog open; Cancel stores
+    // nothing.
+    void newProfileNameTaken_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::newRow("listed profile") << "sqlite";
+        QTest::newRow("sybase profile the tree leaves out") << "sybase";
+    }
+    void newProfileNameTaken()
+    {
+        QFETCH(QString, protocol);
+        {
+            TConnectionConfig config;
+            config.SetCount(1);
+            config.SetName(0, QStringLiteral("dev"));
+            config.SetProtocol(0, protocol);
+        }
+        TMainForm form;
+        MessageAnswers boxes;
+        bool stayed = false;
+        ModalAnswer<TSQLiteConnectionDialog> answer([&](TSQLiteConnectionDialog *d) {
+            d->SetDatabase(QStringLiteral("/d/dev.db"));
+            pressOK(d);
+            stayed = d->isVisible();
+            d->CancelBtn->click();
+        });
+        EditSQLiteConnection(&form, nullptr);
+        QVERIFY(stayed);
+        QCOMPARE(boxes.Texts, QStringList{"Connection name \"dev\" already exists, please "
+                                          "specify another name."});
+        QCOMPARE(TConnectionConfig().GetCount(), 1);
+    }
+
+    // Renaming moves the saved queries and bookmarks, the row, the node and open pages'
+    // connection name; the profile keeps its place. Renaming onto a taken name is refused.
+    void editRenames()
+    {
+        TempFolder temp;
+        writeSQLiteProfile(QStringLiteral("dev"), temp.newSQLiteFile());
+        writeSQLiteProfile(QStringLiteral("other"), temp.newSQLiteFile());
+        {
+            TQueryConfig queries;
+            queries.SetCount(QStringLiteral("dev"), QString(), QString(), 1);
+            queries.SetQueryName(QStringLiteral("dev"), QString(), QString(), 0,
+                                 QStringLiteral("q1"));
+            queries.SetQuerySQL(QStringLiteral("dev"), QString(), QString(), 0,
+                                QStringLiteral("SELECT 1"));
+        }
+        BookmarksConfig->SetCount(2);
+        BookmarksConfig->WriteItem(0, {QStringLiteral("b0"), 0, {"dev", "main"}, 4});
+        BookmarksConfig->WriteItem(1, {QStringLiteral("b1"), 0, {"other"}, 2});
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("dev"), form.ObjectsTree);
+        auto *page = new TestPage(form.GetObjectsPageControl());
+        form.GetObjectsPageControl()->addTab(page, QStringLiteral("page"));
+        page->SetNode(node);
+
+        MessageAnswers boxes;
+        {
+            ModalAnswer<TSQLiteConnectionDialog> answer([&](TSQLiteConnectionDialog *d) {
+                QVERIFY(!d->IsNew);
+                QCOMPARE(d->ConnectionName(), QStringLiteral("dev"));
+                d->SetConnectionName(QStringLiteral("other"));
+                pressOK(d);
+                QVERIFY(d->isVisible());
+                d->SetConnectionName(QStringLiteral("prod"));
+                pressOK(d);
+            });
+            EditConnectionProfile(&form, node);
+        }
+        QCOMPARE(boxes.Texts, QStringList{"Connection name \"other\" already exists, please "
+                                          "specify another name."});
+        QCOMPARE(node->text(0), QStringLiteral("prod"));
+        QCOMPARE(rootRowNames(form), (QStringList{"prod", "other"}));
+        TConnectionConfig config;
+        QCOMPARE(config.GetCount(), 2);
+        QCOMPARE(config.GetName(0), QStringLiteral("prod"));
+        TQueryConfig queries;
+        QCOMPARE(queries.GetCount(QStringLiteral("prod"), QString(), QString()), 1);
+        QCOMPARE(queries.GetQuerySQL(QStringLiteral("prod"), QString(), QString(), 0),
+                 QStringLiteral("SELECT 1"));
+        QCOMPARE(queries.IndexOfConnection(QStringLiteral("dev")), -1);
+        QCOMPARE(BookmarksConfig->GetPart(0, 0), QStringLiteral("prod"));
+        QCOMPARE(BookmarksConfig->GetPart(1, 0), QStringLiteral("other"));
+        QCOMPARE(page->GetNodePath()->GetItem(0).Text, QStringLiteral("prod"));
+
+        // Keeping the name is not checked.
+        ModalAnswer<TSQLiteConnectionDialog> keep([](TSQLiteConnectionDialog *d) { pressOK(d); });
+        EditConnectionProfile(&form, node);
+        QCOMPARE(keep.Shown, 1);
+        QCOMPARE(boxes.Texts.size(), 1);
+    }
+
+    // The dialog is filled from the node's connection: a client key ticks Use
+    // Authentication; editing starts with Use SSH off.
+    void editFillsFromConnection()
+    {
+        {
+            TConnectionConfig config;
+            config.SetCount(1);
+            config.SetName(0, QStringLiteral("my"));
+            config.SetProtocol(0, QStringLiteral("mysql"));
+            config.SetHostName(0, QStringLiteral("h"));
+            config.SetPort(0, 3310);
+            config.SetUser(0, QStringLiteral("u"));
+            config.SetUseSSL(0, true);
+            config.SetSSLUseAuthen(0, true);
+            config.SetSSLClientKey(0, QStringLiteral("/key.pem"));
+            config.SetSSLCACert(0, QStringLiteral("/ca.pem"));
+            config.SetUseSSH(0, true);
+        }
+        TMainForm form;
+        ModalAnswer<TMySQLConnectionDialog> answer([](TMySQLConnectionDialog *d) {
+            QCOMPARE(d->HostName(), QStringLiteral("h"));
+            QCOMPARE(d->Port(), 3310);
+            QVERIFY(d->UseSSL());
+            QCOMPARE(d->CACert(), QStringLiteral("/ca.pem"));
+            QVERIFY(d->UseAuthen());
+            QVERIFY(!d->UseSSH());
+            QVERIFY(!d->SavePassword());
+            d->CancelBtn->click();
+        });
+        EditConnectionProfile(&form, FindConnectionNode(QStringLiteral("my"), form.ObjectsTree));
+        QCOMPARE(answer.Shown, 1);
+    }
+
+    // Editing applies the profile to the connections below, but a database node's own
+    // connection keeps its database.
+    void editKeepsDatabaseNodes()
+    {
+        {
+            TConnectionConfig config;
+            config.SetCount(1);
+            config.SetName(0, QStringLiteral("my"));
+            config.SetProtocol(0, QStringLiteral("mysql"));
+            config.SetHostName(0, QStringLiteral("old"));
+            config.SetUser(0, QStringLiteral("u"));
+            config.SetDatabase(0, QStringLiteral("initial"));
+        }
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("my"), form.ObjectsTree);
+        QTreeWidgetItem *databases =
+            form.AddNode(node, {"Databases", ""}, ItemType::Databases, nullptr, false, false);
+        auto *own = new TMConnection;
+        own->SetProtocol(QStringLiteral("mysql"));
+        own->SetDatabase(QStringLiteral("shopdb"));
+        form.AddNode(databases, {"shopdb", ""}, ItemType::Database, own, true, true);
+        ModalAnswer<TMySQLConnectionDialog> answer([](TMySQLConnectionDialog *d) {
+            d->SetHostName(QStringLiteral("new"));
+            pressOK(d);
+        });
+        EditConnectionProfile(&form, node);
+        QCOMPARE(GetNodeData(node)->Connection()->HostName(), QStringLiteral("new"));
+        QCOMPARE(own->HostName(), QStringLiteral("new"));
+        QCOMPARE(own->Database(), QStringLiteral("shopdb"));
+        QCOMPARE(GetNodeData(node)->Connection()->Database(), QStringLiteral("initial"));
+    }
+
+    // Each duplicate keeps every key of the profile under the next free "_dup" name.
+    void duplicateKeepsEveryKey()
+    {
+        {
+            TConnectionConfig config;
+            config.SetCount(1);
+            config.SetName(0, QStringLiteral("dev"));
+            config.SetProtocol(0, QStringLiteral("postgresql"));
+            config.SetHostName(0, QStringLiteral("pg"));
+            config.SetPort(0, 5433);
+            config.SetUser(0, QStringLiteral("u"));
+            config.SetSavePassword(0, true);
+            config.SetPassword(0, QStringLiteral("pw"));
+            config.SetDatabase(0, QStringLiteral("shop"));
+            config.SetCharset(0, QStringLiteral("LATIN1"));
+            config.SetComment(0, QStringLiteral("PostgreSQL 15"));
+            config.SetOIDAsBLOB(0, true);
+            config.SetUseSSL(0, true);
+            config.SetSSLMode(0, QStringLiteral("verify-ca"));
+            config.SetSSLCACert(0, QStringLiteral("/ca.pem"));
+            config.SetSSLRevocationList(0, QStringLiteral("/crl.pem"));
+            config.SetUseSSH(0, true);
+            config.SetSSHHostName(0, QStringLiteral("jump"));
+        }
+        TMainForm form;
+        QTreeWidgetItem *dev = FindConnectionNode(QStringLiteral("dev"), form.ObjectsTree);
+        DuplicateConnection(&form, {dev, nullptr});
+        DuplicateConnection(&form, {dev});
+        QVERIFY(FindConnectionNode(QStringLiteral("dev_dup1"), form.ObjectsTree));
+        QTreeWidgetItem *dup2 = FindConnectionNode(QStringLiteral("dev_dup2"), form.ObjectsTree);
+        QVERIFY(dup2);
+        QCOMPARE(rootRowComment(form, QStringLiteral("dev_dup2")), QStringLiteral("u@dev_dup2"));
+        QVERIFY(GetNodeData(dup2)->SavePassword);
+        // The list shows the new rows.
+        QVERIFY(GetNodeListItem(dup2));
+        TConnectionConfig config;
+        QCOMPARE(config.GetCount(), 3);
+        QCOMPARE(config.GetName(2), QStringLiteral("dev_dup2"));
+        for (const char *section : {"General", "Advance", "SSL", "SSH"}) {
+            QStringList original = storedSection(*m_settings, 0, section);
+            QStringList copy = storedSection(*m_settings, 2, section);
+            original.removeAll(QStringLiteral("Name=dev"));
+            copy.removeAll(QStringLiteral("Name=dev_dup2"));
+            QCOMPARE(copy, original);
+        }
+        QCOMPARE(config.GetPassword(2), QStringLiteral("pw"));
+        TMConnection *c = GetNodeData(dup2)->Connection();
+        QCOMPARE(c->Database(), QStringLiteral("shop"));
+        QCOMPARE(c->GetSSLCRL(), QStringLiteral("/crl.pem"));
+    }
+
+    void closeConnection()
+    {
+        TempFolder temp;
+        writeSQLiteProfile(QStringLiteral("lite"), temp.newSQLiteFile());
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
+        QVERIFY(form.ExpandNode(node, true));
+        QTreeWidgetItem *main = child(node, QStringLiteral("main"));
+        QVERIFY(main && form.ExpandNode(main, true));
+        form.ShowFolder(main, true);
+        TMConnection *connection = GetNodeData(node)->Connection();
+        QVERIFY(connection->Connected());
+
+        // A page below that refuses keeps the connection open and the tree as it was.
+        auto *page = new TestPage(form.GetObjectsPageControl());
+        form.GetObjectsPageControl()->addTab(page, QStringLiteral("page"));
+        page->SetNode(child(main, QStringLiteral("Tables")));
+        page->Test()->AllowClose = false;
+        QVERIFY(!CloseConnection(&form, node));
+        QVERIFY(connection->Connected());
+        QCOMPARE(child(node, QStringLiteral("main")), main);
+
+        page->Test()->AllowClose = true;
+        QVERIFY(CloseConnection(&form, node));
+        QVERIFY(!connection->Connected());
+        QCOMPARE(node->childCount(), 0);
+        QVERIFY(!IsNodeLoaded(node));
+        // The list showed a folder below: it shows the connection list now.
+        QCOMPARE(form.GetListNode(), nullptr);
+        // Nothing to close: true.
+        QVERIFY(CloseConnection(&form, node));
+    }
+
+    // A MySQL connection closes the connections of its opened databases first; a page below a
+    // database that refuses keeps everything open.
+    void closeMySQLConnection()
+    {
+        QUORNELL_REQUIRE_LIVE(live, Server::MySQL);
+        {
+            TConnectionConfig config;
+            config.SetCount(1);
+            config.SetName(0, QStringLiteral("my"));
+            config.SetProtocol(0, QStringLiteral("mysql"));
+            config.SetHostName(0, live.host);
+            config.SetPort(0, live.port);
+            config.SetUser(0, live.user);
+            config.SetSavePassword(0, true);
+            config.SetPassword(0, live.password);
+        }
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("my"), form.ObjectsTree);
+        QVERIFY(form.ExpandNode(node, true));
+        QTreeWidgetItem *databases = child(node, QStringLiteral("Databases"));
+        QVERIFY(databases && form.ExpandNode(databases, true));
+        QTreeWidgetItem *database = child(databases, live.database);
+        QVERIFY(database && form.ExpandNode(database, true));
+        TMConnection *own = GetNodeData(database)->Connection();
+        TMConnection *main = GetNodeData(node)->Connection();
+        QVERIFY(own && own != main);
+        own->Connect();
+        QVERIFY(own->Connected() && main->Connected());
+
+        auto *page = new TestPage(form.GetObjectsPageControl());
+        form.GetObjectsPageControl()->addTab(page, QStringLiteral("page"));
+        page->SetNode(child(database, QStringLiteral("Tables")));
+        page->Test()->AllowClose = false;
+        QVERIFY(!CloseConnection(&form, node));
+        QVERIFY(own->Connected());
+        QVERIFY(main->Connected());
+        QCOMPARE(child(databases, live.database), database);
+
+        page->Test()->AllowClose = true;
+        QVERIFY(CloseConnection(&form, node));
+        QVERIFY(!main->Connected());
+        QCOMPARE(node->childCount(), 0);
+    }
+
+    // Against the servers: profiles made through the dialogs connect from the main window.
+    void newProfilesConnect_data()
+    {
+        QTest::addColumn<Server>("server");
+        QTest::newRow("mysql") << Server::MySQL;
+        QTest::newRow("postgresql") << Server::PostgreSQL;
+        QTest::newRow("firebird") << Server::Firebird;
+    }
+    void newProfilesConnect()
+    {
+        QFETCH(Server, server);
+        QUORNELL_REQUIRE_LIVE(live, server);
+        TMainForm form;
+        {
+            ModalAnswer<TConnectionDialog> answer([&](TConnectionDialog *d) {
+                if (auto *fb = qobject_cast<TFirebirdConnectionDialog *>(d))
+                    fb->SetRemoteServer(true);
+                d->SetHostName(live.host);
+                d->SetPort(live.port);
+                d->SetUserName(live.user);
+                d->SetPassword(live.password);
+                d->SetDatabase(live.database);
+                d->SetConnectionName(QStringLiteral("live"));
+                pressOK(d);
+            });
+            switch (server) {
+            case Server::MySQL:
+                EditMySQLConnection(&form, nullptr);
+                break;
+            case Server::PostgreSQL:
+                EditPostgreSQLConnection(&form, nullptr);
+                break;
+            case Server::Firebird:
+                EditFirebirdConnection(&form, nullptr, nullptr);
+                break;
+            }
+        }
+        // A fresh window reads the profile back and connects it.
+        TMainForm again;
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("live"), again.ObjectsTree);
+        QVERIFY(node);
+        ErrorBoxes boxes;
+        QVERIFY(again.ExpandNode(node, true));
+        QCOMPARE(boxes.Texts, QStringList());
+        QVERIFY(GetNodeData(node)->Connection()->Connected());
+        QVERIFY(node->childCount() > 0);
+        // Renamed and duplicated, the profiles still connect.
+        ModalAnswer<TConnectionDialog> rename([](TConnectionDialog *d) {
+            d->SetConnectionName(QStringLiteral("renamed"));
+            pressOK(d);
+        });
+        EditConnectionProfile(&again, node);
+        DuplicateConnection(&again, {node});
+        for (const QString &name : {QStringLiteral("renamed"), QStringLiteral("renamed_dup1")}) {
+            TMainForm third;
+            QTreeWidgetItem *n = FindConnectionNode(name, third.ObjectsTree);
+            QVERIFY2(n, qPrintable(name));
+            QVERIFY(third.ExpandNode(n, true));
+            QCOMPARE(boxes.Texts, QStringList());
+        }
+    }
+
+    void sqliteProfileConnects()
+    {
+        TempFolder temp;
+        const QString file = temp.newSQLiteFile();
+        TMainForm form;
+        ModalAnswer<TSQLiteConnectionDialog> answer([&](TSQLiteConnectionDialog *d) {
+            d->SetDatabase(file);
+            pressOK(d);
+        });
+        RunCommand([&] { EditSQLiteConnection(&form, nullptr); });
+        QTreeWidgetItem *node =
+            FindConnectionNode(QFileInfo(file).completeBaseName(), form.ObjectsTree);
+        QVERIFY(node);
+        QVERIFY(form.ExpandNode(node, true));
+        QCOMPARE(childTexts(node), QStringList{"main"});
+    }
+
+    // A new Firebird database made through the dialog gets a profile filled from it, which
+    // connects.
+    void newFirebirdDatabaseConnects()
+    {
+        QUORNELL_REQUIRE_LIVE(live, Server::Firebird);
+        const QString file = QFileInfo(live.database).absolutePath() + u'/' +
+                             uniqueName(QStringLiteral("cmdnew")) + QStringLiteral(".fdb");
+        TMainForm form;
+        ModalAnswer<TFirebirdNewDatabaseDialog> create([&](TFirebirdNewDatabaseDialog *d) {
+            d->SetRemoteServer(true);
+            d->HostNameEdit->setText(live.host);
+            d->PortEdit->setValue(live.port);
+            d->SettingFrame->DatabaseFileNameEdit->SetText(file);
+            d->SettingFrame->UserNameEdit->setText(live.user);
+            d->SettingFrame->PasswordEdit->setText(live.password);
+            d->SettingFrame->DialectComboBox->setCurrentText(QStringLiteral("3"));
+            d->OKButton->click();
+        });
+        ModalAnswer<TFirebirdConnectionDialog> profile([&](TFirebirdConnectionDialog *d) {
+            QVERIFY(d->RemoteServer());
+            QCOMPARE(d->HostName(), live.host);
+            QCOMPARE(d->Port(), live.port);
+            QCOMPARE(d->Database(), file);
+            QCOMPARE(d->UserName(), live.user);
+            QCOMPARE(d->Password(), live.password);
+            QCOMPARE(d->Charset(), QStringLiteral("UTF8"));
+            QVERIFY(d->AutoCommit());
+            QVERIFY(d->SavePassword());
+            d->SetConnectionName(QStringLiteral("newfb"));
+            pressOK(d);
+        });
+        ErrorBoxes boxes;
+        NewFirebirdDatabase(&form);
+        QCOMPARE(boxes.Texts, QStringList());
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("newfb"), form.ObjectsTree);
+        QVERIFY(node);
+        QVERIFY(form.ExpandNode(node, true));
+        TMConnection *c = GetNodeData(node)->Connection();
+        QVERIFY(c->Connected());
+        c->ExecuteSQL(QStringLiteral("DROP DATABASE"));
+    }
+
+    // Attach a second file, encrypt the main one (reopened with its key, refused without),
+    // decrypt it again, detach.
+    void sqliteAttachEncryptDecrypt()
+    {
+        TempFolder temp;
+        const QString file = temp.newSQLiteFile();
+        const QString other = temp.newSQLiteFile();
+        {
+            TMConnection c;
+            c.SetProtocol(QStringLiteral("sqlite"));
+            c.SetDatabase(other);
+            c.Connect();
+            c.ExecuteSQL(QStringLiteral("CREATE TABLE archived (id INTEGER)"));
+        }
+        writeSQLiteProfile(QStringLiteral("lite"), file);
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
+        QVERIFY(form.ExpandNode(node, true));
+        TMConnection *c = GetNodeData(node)->Connection();
+        c->ExecuteSQL(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        c->ExecuteSQL(QStringLiteral("INSERT INTO t VALUES (42)"));
+
+        {
+            ModalAnswer<TSQLiteAttachDatabaseDialog> attach([&](TSQLiteAttachDatabaseDialog *d) {
+                d->DatabaseFileNameEdit->AcceptFileName(other);
+                d->OKBtn->click();
+            });
+            ErrorBoxes boxes;
+            AttachSQLiteDatabase(&form, node);
+            QCOMPARE(boxes.Texts, QStringList());
+        }
+        const QString alias = QFileInfo(other).completeBaseName();
+        QCOMPARE(childTexts(node), (QStringList{"main", alias}));
+        QCOMPARE(form.GetListNode(), node);
+
+        {
+            ModalAnswer<TEnterPasswordDialog> key([](TEnterPasswordDialog *d) {
+                d->PasswordEdit->setText(QStringLiteral("Secret 1"));
+                d->ConfirmPasswordEdit->setText(QStringLiteral("Secret 1"));
+                d->OKBtn->click();
+            });
+            ErrorBoxes boxes;
+            EncryptSQLiteDatabase(&form, node);
+            QCOMPARE(boxes.Texts, QStringList());
+        }
+        QVERIFY(c->GetEncrypted());
+        QCOMPARE(c->Password(), QStringLiteral("Secret 1"));
+        c->Disconnect();
+        {
+            TMConnection without;
+            without.SetProtocol(QStringLiteral("sqlite"));
+            without.SetDatabase(file);
+            QVERIFY_THROWS_EXCEPTION(std::exception, {
+                without.Connect();
+                without.ExecuteSQL(QStringLiteral("SELECT count(*) FROM t"));
+            });
+        }
+        c->Connect();
+        {
+            TMReadOnlyQuery q(c);
+            q.OpenSQL(QStringLiteral("SELECT a FROM t"));
+            QCOMPARE(q.Fields()[0]->AsString(), QStringLiteral("42"));
+        }
+        DecryptSQLiteDatabase(&form, node);
+        QVERIFY(!c->GetEncrypted());
+        {
+            TMConnection plain;
+            plain.SetProtocol(QStringLiteral("sqlite"));
+            plain.SetDatabase(file);
+            plain.Connect();
+            TMReadOnlyQuery q(&plain);
+            q.OpenSQL(QStringLiteral("SELECT a FROM t"));
+            QCOMPARE(q.Fields()[0]->AsString(), QStringLiteral("42"));
+        }
+
+        ErrorBoxes boxes;
+        QVERIFY(form.ExpandNode(node, true));
+        DetachSQLiteDatabase(&form, child(node, alias));
+        QCOMPARE(boxes.Texts, QStringList());
+        QCOMPARE(childTexts(node), QStringList{"main"});
+        // A failing detach shows the server's error and changes nothing.
+        DetachSQLiteDatabase(&form, child(node, QStringLiteral("main")));
+        QCOMPARE(boxes.Texts.size(), 1);
+        QCOMPARE(childTexts(node), QStringList{"main"});
+    }
+
+    // A re-key that fails shows its error and marks nothing encrypted.
+    void failedEncryptChangesNothing()
+    {
+        TMainForm form;
+        auto *connection = new TMConnection;
+        connection->SetProtocol(QStringLiteral("sqlite"));
+        connection->SetDatabase(QStringLiteral(":memory:"));
+        connection->Connect();
+        QTreeWidgetItem *node =
+            form.AddNode(nullptr, {"mem", ""}, ItemType::Connection, connection, true, true);
+        ModalAnswer<TEnterPasswordDialog> key([](TEnterPasswordDialog *d) {
+            d->PasswordEdit->setText(QStringLiteral("k"));
+            d->ConfirmPasswordEdit->setText(QStringLiteral("k"));
+            d->OKBtn->click();
+        });
+        ErrorBoxes boxes;
+        EncryptSQLiteDatabase(&form, node);
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY(!connection->GetEncrypted());
+        QCOMPARE(connection->Password(), QString());
+    }
+
+    // The window's entries open the dialogs: File > New Connection (and the tool bar's copy),
+    // Export and Import Connections, Options.
+    void menuEntriesOpenDialogs_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QString>("dialogClass");
+        QTest::newRow("mysql") << QStringList{"MySQL"} << "TMySQLConnectionDialog";
+        QTest::newRow("postgresql") << QStringList{"PostgreSQL"} << "TPostgreSQLConnectionDialog";
+        QTest::newRow("oracle") << QStringList{"Oracle"} << "TOracleConnectionDialog";
+        QTest::newRow("firebird connection")
+            << QStringList{"Firebird", "New Connection"} << "TFirebirdConnectionDialog";
+        QTest::newRow("firebird database")
+            << QStringList{"Firebird", "New Database"} << "TFirebirdNewDatabaseDialog";
+        QTest::newRow("sqlite") << QStringList{"SQLite"} << "TSQLiteConnectionDialog";
+        QTest::newRow("export") << QStringList{"<export>"} << "TExportConnectionsDialog";
+        QTest::newRow("import") << QStringList{"<import>"} << "TImportConnectionsDialog";
+        QTest::newRow("options") << QStringList{"<options>"} << "TOptionsDialog";
+    }
+    void menuEntriesOpenDialogs()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, dialogClass);
+        TMainForm form;
+        for (QMenu *menu : {form.NewConnectionMenu, form.ConnectionsPopupMenu}) {
+            QAction *entry = nullptr;
+            if (path[0] == QLatin1String("<export>"))
+                entry = form.ExportConnectionsMenu;
+            else if (path[0] == QLatin1String("<import>"))
+                entry = form.ImportConnectionsMenu;
+            else if (path[0] == QLatin1String("<options>"))
+                entry = form.OptionsMenu;
+            for (const QString &caption : path) {
+                if (entry)
+                    break;
+                for (QAction *a : menu->actions())
+                    if (a->text() == caption)
+                        entry = a;
+            }
+            if (path.size() > 1) {
+                QMenu *sub = entry->menu();
+                entry = nullptr;
+                for (QAction *a : sub->actions())
+                    if (a->text() == path[1])
+                        entry = a;
+            }
+            QVERIFY(entry);
+            QString shown;
+            ModalAnswer<QDialog> answer([&shown](QDialog *d) {
+                shown = QString::fromLatin1(d->metaObject()->className());
+                d->reject();
+            });
+            entry->trigger();
+            QCOMPARE(shown, dialogClass);
+        }
+        // Cancelled: no profile.
+        QCOMPARE(TConnectionConfig().GetCount(), 0);
+    }
+
+private:
+    // Runs the new-profile command of a kind named as in the tables.
+    static void run(TMainForm &Form, const QString &Kind, QTreeWidgetItem *Node)
+    {
+        if (Kind == QLatin1String("mysql"))
+            EditMySQLConnection(&Form, Node);
+        else if (Kind == QLatin1String("postgresql"))
+            EditPostgreSQLConnection(&Form, Node);
+        else if (Kind == QLatin1String("oracle"))
+            EditOracleConnection(&Form, Node);
+        else if (Kind == QLatin1String("firebird"))
+            EditFirebirdConnection(&Form, Node, nullptr);
+        else if (Kind == QLatin1String("sqlite"))
+            EditSQLiteConnection(&Form, Node);
+        else if (Kind == QLatin1String("sybase"))
+            EditSybaseConnection(&Form, Node);
+        else
+            EditSQLServerConnection(&Form, Node);
+    }
+
+    std::unique_ptr<TestAppSettings> m_settings;
+};
+
+QTEST_MAIN(TestConnectionCommands)
+#include "tst_connectioncommands.moc"
