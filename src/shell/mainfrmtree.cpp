@@ -11,6 +11,7 @@
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
 #include "core/sqltext.h"
+#include "dbms/postgresql/postgresqllistings.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
 #include "shell/entertextdlg.h"
@@ -640,7 +641,7 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
         case ItemType::Types:
             query->ListTypes(container,
                              kind == DatabaseKind::PostgreSQL
-                                 ? QStringLiteral("t.typtype='b' OR t.typtype='e' OR t.typtype='c'")
+                                 ? PostgreSQLListings::TypesFolderCondition()
                                  : QString(),
                              true);
             break;
