@@ -11,6 +11,8 @@ class TestNodeTabSheet : public QObject
 private Q_SLOTS:
     void nodeChanged_data();
     void nodeChanged();
+    void schemaChanged_data();
+    void schemaChanged();
     void ownNoticeIgnored();
     void closePage();
     void selectInnerPage_data();
@@ -21,6 +23,7 @@ private Q_SLOTS:
 namespace
 {
 const QString TablePath = QStringLiteral("local\\Databases\\shop\\Tables\\t1");
+const QString SchemaPath = QStringLiteral("local\\Databases\\shop\\Schemas\\sales");
 
 // A table page on t1 in a notebook, as the main window opens it.
 struct Fixture {
@@ -28,18 +31,32 @@ struct Fixture {
     QTabWidget Notebook;
     QPointer<TestPage> Page;
 
-    explicit Fixture(bool NewObject = false)
+    // With a schema, the page is on a table of that schema of shop (as on PostgreSQL).
+    explicit Fixture(bool NewObject = false, const QString &Schema = QString())
     {
+        QString path = TablePath;
+        if (!Schema.isEmpty()) {
+            Tree.Children["local\\Databases\\shop"].append({ItemType::Schemas, "Schemas"});
+            Tree.Children["local\\Databases\\shop\\Schemas"] = {{ItemType::Schema, "sales"},
+                                                                {ItemType::Schema, "archive"}};
+            for (const QString &name : {QStringLiteral("sales"), QStringLiteral("archive")}) {
+                const QString schema = "local\\Databases\\shop\\Schemas\\" + name;
+                Tree.Children[schema] = {{ItemType::Tables, "Tables"}};
+                Tree.Children[schema + "\\Tables"] = {{ItemType::Table, "t1"}};
+            }
+            path = "local\\Databases\\shop\\Schemas\\" + Schema + "\\Tables\\t1";
+        }
         Notebook.addTab(new QWidget, "Objects");
         Page = new TestPage(&Notebook);
         Notebook.addTab(Page, QString());
         Page->SetNodeResolver(Tree.Resolver);
         Page->SetTreeView(&Tree.Tree);
-        QTreeWidgetItem *node = Tree.Open(TablePath);
+        QTreeWidgetItem *node = Tree.Open(path);
         Page->SetNode(NewObject ? nullptr : node);
         Page->SetParentNode(node->parent());
         Page->SetConnectionName("local");
         Page->SetDatabase("shop");
+        Page->SetSchema(Schema);
         Page->SetObjectName(NewObject ? "new_table" : "t1");
         Page->SetObjectType(ItemType::Table);
         Page->SetIsNew(NewObject);
@@ -124,6 +141,64 @@ void TestNodeTabSheet::nodeChanged()
     QCOMPARE(state, expected);
     // Item types stay with the levels.
     QCOMPARE(f.Page->GetNodePath()->GetItem(0).ItemType, ItemType::Connection);
+}
+
+// Pages below a schema: renaming it renames the page's schema, caption and path; deleting it
+// closes every page below it, also a modified one and a new object's page.
+void TestNodeTabSheet::schemaChanged_data()
+{
+    QTest::addColumn<bool>("newObject");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("newName");
+    // "closed", or "schema|caption|path" after the change.
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("schema renamed")
+        << false << SchemaPath << 2 << "ledger"
+        << "ledger|t1@shop.ledger (local)|local\\Databases\\shop\\Schemas\\ledger\\Tables\\t1";
+    QTest::newRow("schema renamed, new object's page")
+        << true << SchemaPath << 2 << "ledger"
+        << "ledger|new_table@shop.ledger (local)|local\\Databases\\shop\\Schemas\\ledger\\Tables";
+    QTest::newRow("schema deleted") << false << SchemaPath << 1 << ""
+                                    << "closed";
+    QTest::newRow("schema deleted, new object's page") << true << SchemaPath << 1 << ""
+                                                       << "closed";
+    QTest::newRow("other schema renamed")
+        << false << "local\\Databases\\shop\\Schemas\\archive" << 2 << "x"
+        << "sales|t1@shop.sales (local)|local\\Databases\\shop\\Schemas\\sales\\Tables\\t1";
+    QTest::newRow("other schema deleted")
+        << false << "local\\Databases\\shop\\Schemas\\archive" << 1 << ""
+        << "sales|t1@shop.sales (local)|local\\Databases\\shop\\Schemas\\sales\\Tables\\t1";
+}
+
+void TestNodeTabSheet::schemaChanged()
+{
+    QFETCH(bool, newObject);
+    QFETCH(QString, node);
+    QFETCH(int, flags);
+    QFETCH(QString, newName);
+    QFETCH(QString, expected);
+    Fixture f(newObject, QStringLiteral("sales"));
+    QTreeWidgetItem *changed = f.Tree.Open(node);
+    QVERIFY(changed);
+    // A page that would refuse to close: an ancestor's deletion forces it.
+    f.Page->Test()->AllowClose = false;
+    f.Page->SetModified(true);
+    bool closed = !expected.startsWith("closed");
+    f.Page->NodeChanged(nullptr, changed, newName, flags, closed);
+    if (expected == "closed") {
+        QVERIFY(closed);
+        QVERIFY(f.Page.isNull());
+        QCOMPARE(f.Notebook.count(), 1);
+        return;
+    }
+    QVERIFY(!closed);
+    QVERIFY(!f.Page.isNull());
+    const QString state =
+        QStringLiteral("%1|%2|%3")
+            .arg(f.Page->GetSchema(), f.Notebook.tabText(1), f.Page->GetNodePath()->GetText());
+    QCOMPARE(state, expected);
+    QCOMPARE(f.Page->GetNodePath()->GetItem(4).ItemType, ItemType::Schema);
 }
 
 void TestNodeTabSheet::ownNoticeIgnored()
