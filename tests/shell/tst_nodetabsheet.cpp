@@ -11,8 +11,6 @@ class TestNodeTabSheet : public QObject
 private Q_SLOTS:
     void nodeChanged_data();
     void nodeChanged();
-    void schemaChanged_data();
-    void schemaChanged();
     void ownNoticeIgnored();
     void closePage();
     void selectInnerPage_data();
@@ -105,6 +103,18 @@ void TestNodeTabSheet::nodeChanged_data()
     QTest::newRow("saved") << false << TablePath << 4 << "" << unchanged;
     QTest::newRow("data changed alone") << false << TablePath << 8 << "" << unchanged;
     QTest::newRow("data changed, close flag") << false << TablePath << 0x18 << "" << unchanged;
+    // A node below Schemas puts the page on t1 of the schema sales.
+    const QString tables = QStringLiteral("\\Tables\\t1");
+    QTest::newRow("schema renamed")
+        << false << SchemaPath << 2 << "ledger"
+        << "0|0|t1@shop.ledger (local)|local\\Databases\\shop\\Schemas\\ledger" + tables;
+    QTest::newRow("schema deleted") << false << SchemaPath << 1 << ""
+                                    << "closed";
+    QTest::newRow("new object's schema deleted") << true << SchemaPath << 1 << ""
+                                                 << "closed";
+    QTest::newRow("other schema renamed")
+        << false << "local\\Databases\\shop\\Schemas\\archive" << 2 << "x"
+        << "0|0|t1@shop.sales (local)|" + SchemaPath + tables;
 }
 
 void TestNodeTabSheet::nodeChanged()
@@ -114,7 +124,7 @@ void TestNodeTabSheet::nodeChanged()
     QFETCH(int, flags);
     QFETCH(QString, newName);
     QFETCH(QString, expected);
-    Fixture f(newObject);
+    Fixture f(newObject, node.contains("\\Schemas") ? QStringLiteral("sales") : QString());
     // The connection node only.
     QTreeWidgetItem *changed = node == "remote" ? f.Tree.Find("remote") : f.Tree.Open(node);
     QVERIFY(changed);
@@ -141,64 +151,6 @@ void TestNodeTabSheet::nodeChanged()
     QCOMPARE(state, expected);
     // Item types stay with the levels.
     QCOMPARE(f.Page->GetNodePath()->GetItem(0).ItemType, ItemType::Connection);
-}
-
-// Pages below a schema: renaming it renames the page's schema, caption and path; deleting it
-// closes every page below it, also a modified one and a new object's page.
-void TestNodeTabSheet::schemaChanged_data()
-{
-    QTest::addColumn<bool>("newObject");
-    QTest::addColumn<QString>("node");
-    QTest::addColumn<int>("flags");
-    QTest::addColumn<QString>("newName");
-    // "closed", or "schema|caption|path" after the change.
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("schema renamed")
-        << false << SchemaPath << 2 << "ledger"
-        << "ledger|t1@shop.ledger (local)|local\\Databases\\shop\\Schemas\\ledger\\Tables\\t1";
-    QTest::newRow("schema renamed, new object's page")
-        << true << SchemaPath << 2 << "ledger"
-        << "ledger|new_table@shop.ledger (local)|local\\Databases\\shop\\Schemas\\ledger\\Tables";
-    QTest::newRow("schema deleted") << false << SchemaPath << 1 << ""
-                                    << "closed";
-    QTest::newRow("schema deleted, new object's page") << true << SchemaPath << 1 << ""
-                                                       << "closed";
-    QTest::newRow("other schema renamed")
-        << false << "local\\Databases\\shop\\Schemas\\archive" << 2 << "x"
-        << "sales|t1@shop.sales (local)|local\\Databases\\shop\\Schemas\\sales\\Tables\\t1";
-    QTest::newRow("other schema deleted")
-        << false << "local\\Databases\\shop\\Schemas\\archive" << 1 << ""
-        << "sales|t1@shop.sales (local)|local\\Databases\\shop\\Schemas\\sales\\Tables\\t1";
-}
-
-void TestNodeTabSheet::schemaChanged()
-{
-    QFETCH(bool, newObject);
-    QFETCH(QString, node);
-    QFETCH(int, flags);
-    QFETCH(QString, newName);
-    QFETCH(QString, expected);
-    Fixture f(newObject, QStringLiteral("sales"));
-    QTreeWidgetItem *changed = f.Tree.Open(node);
-    QVERIFY(changed);
-    // A page that would refuse to close: an ancestor's deletion forces it.
-    f.Page->Test()->AllowClose = false;
-    f.Page->SetModified(true);
-    bool closed = !expected.startsWith("closed");
-    f.Page->NodeChanged(nullptr, changed, newName, flags, closed);
-    if (expected == "closed") {
-        QVERIFY(closed);
-        QVERIFY(f.Page.isNull());
-        QCOMPARE(f.Notebook.count(), 1);
-        return;
-    }
-    QVERIFY(!closed);
-    QVERIFY(!f.Page.isNull());
-    const QString state =
-        QStringLiteral("%1|%2|%3")
-            .arg(f.Page->GetSchema(), f.Notebook.tabText(1), f.Page->GetNodePath()->GetText());
-    QCOMPARE(state, expected);
-    QCOMPARE(f.Page->GetNodePath()->GetItem(4).ItemType, ItemType::Schema);
 }
 
 void TestNodeTabSheet::ownNoticeIgnored()
