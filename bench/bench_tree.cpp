@@ -1,5 +1,6 @@
-// Opens a PostgreSQL Tables folder of many tables in the object tree (listing, nodes, rows and
-// the objects list) and refreshes it, against psql running the same listing to /dev/null.
+// Opens a PostgreSQL Tables folder of many tables and a Functions folder of many functions in
+// the object tree (listing, nodes, rows and the objects list) and refreshes each, against psql
+// running the same listing to /dev/null.
 #include "benchsupport.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace
@@ -47,9 +49,13 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     int tables = 10000;
-    for (const QString &a : app.arguments().mid(1))
+    int functions = 2000;
+    for (const QString &a : app.arguments().mid(1)) {
         if (a.startsWith(QLatin1String("--tables=")))
             tables = a.mid(9).toInt();
+        else if (a.startsWith(QLatin1String("--functions=")))
+            functions = a.mid(12).toInt();
+    }
     const Setting s = ReadSetting("QUORNELL_TEST_PG");
     if (s.host.isEmpty()) {
         fprintf(stderr, "QUORNELL_TEST_PG is not set\n");
@@ -85,6 +91,14 @@ int main(int argc, char *argv[])
                     .arg(first)
                     .arg(qMin(tables, first + 499))
                     .arg(schema));
+        for (int first = 1; first <= functions; first += 500)
+            connection->ExecuteSQL(
+                QStringLiteral("DO $$ BEGIN FOR i IN %1..%2 LOOP EXECUTE format('CREATE FUNCTION "
+                               "%3.f%s(a integer, b text) RETURNS integer LANGUAGE sql AS "
+                               "''SELECT 1''', i); END LOOP; END $$")
+                    .arg(first)
+                    .arg(qMin(functions, first + 499))
+                    .arg(schema));
         QTreeWidgetItem *folder = node;
         for (const QString &name :
              {QStringLiteral("Databases"), s.database, QStringLiteral("Schemas"), schema}) {
@@ -94,17 +108,20 @@ int main(int argc, char *argv[])
                 break;
             }
         }
-        QTreeWidgetItem *tablesFolder =
-            form->ObjectsTree->FindChildByText(folder, QStringLiteral("Tables"));
-        if (status == 0 && tablesFolder) {
+        // Opens and refreshes one folder of the schema; its listing is what psql runs.
+        const auto measure = [&](const QString &caption, const char *what,
+                                 const std::function<void(TBaseQuery &)> &listing) {
+            QTreeWidgetItem *item = form->ObjectsTree->FindChildByText(folder, caption);
+            if (!item)
+                return false;
             const double open = Seconds([&] {
-                form->ExpandNode(tablesFolder, false);
-                form->ShowFolder(tablesFolder, true);
+                form->ExpandNode(item, false);
+                form->ShowFolder(item, true);
             });
-            const int count = tablesFolder->childCount();
-            const double refresh = Seconds([&] { form->RefreshNode(tablesFolder, QString()); });
-            auto query = CreateQuery(GetNodeConnection(tablesFolder));
-            query->ListTables(schema);
+            const int count = item->childCount();
+            const double refresh = Seconds([&] { form->RefreshNode(item, QString()); });
+            auto query = CreateQuery(GetNodeConnection(item));
+            listing(*query);
             const QString sql = query->SQLText();
             query->Close();
             double peer = -1;
@@ -113,13 +130,17 @@ int main(int argc, char *argv[])
                 if (p >= 0 && (peer < 0 || p < peer))
                     peer = p;
             }
-            printf("tree open postgresql tables=%d ours=%.3f peer=%.3f ratio=%.2f\n", count, open,
+            printf("tree open postgresql %s=%d ours=%.3f peer=%.3f ratio=%.2f\n", what, count, open,
                    peer, peer > 0 ? open / peer : 0.0);
-            printf("tree refresh postgresql tables=%d ours=%.3f peer=%.3f ratio=%.2f\n", count,
+            printf("tree refresh postgresql %s=%d ours=%.3f peer=%.3f ratio=%.2f\n", what, count,
                    refresh, peer, peer > 0 ? refresh / peer : 0.0);
-        } else {
+            return true;
+        };
+        if (status == 0 && !(measure(QStringLiteral("Tables"), "tables",
+                                     [&](TBaseQuery &q) { q.ListTables(schema); }) &&
+                             measure(QStringLiteral("Functions"), "functions",
+                                     [&](TBaseQuery &q) { q.ListFunctions(schema, QString()); })))
             status = 1;
-        }
         try {
             connection->ExecuteSQL(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
         } catch (...) {

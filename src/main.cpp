@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/mainfrm.h"
+#include "shell/shutdown.h"
 
 #include <QApplication>
 
@@ -25,9 +26,7 @@ int main(int argc, char *argv[])
     const int result = app.exec();
 
     // The stores write their files before the window goes.
-    ReleaseBookmarksConfig();
-    ReleaseAppConfig();
-    delete window;
+    ShutDown(window);
     FreeGridClipboard();
     return result;
 }

@@ -308,7 +308,7 @@ inline QString PreviousFolder() { return QStringLiteral("Previous"); }
 inline QString NextFolder() { return QStringLiteral("Next"); }
 inline QString Refresh() { return QStringLiteral("Refresh"); }
 inline QString NewQueryHint() { return QStringLiteral("New Query"); }
-inline QString SearchHint() { return QStringLiteral("Search world"); }
+inline QString SearchHint() { return QStringLiteral("Search the web"); }
 inline QString FileMenu() { return QStringLiteral("&File"); }
 inline QString ViewMenu() { return QStringLiteral("&View"); }
 inline QString ToolsMenu() { return QStringLiteral("&Tools"); }

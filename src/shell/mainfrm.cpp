@@ -313,6 +313,8 @@ void TMainForm::closeEvent(QCloseEvent *Event)
         return;
     }
     SaveLayout();
+    // The settings are released before the window is destroyed.
+    RightPanelFrame->SaveFilterHistory();
     Event->accept();
 }
 

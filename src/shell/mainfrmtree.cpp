@@ -11,6 +11,7 @@
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
 #include "core/sqltext.h"
+#include "dbms/postgresql/postgresqllistings.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
 #include "shell/entertextdlg.h"
@@ -32,6 +33,13 @@ TNodeDataset *NewNameCommentDataset()
     dataset->SetColumns({QStringLiteral("Name"), QStringLiteral("Comment")}, {ftString, ftString},
                         {255, 255}, {0, 0}, {true, true});
     return dataset;
+}
+
+// The tree's current node while it is selected; the status panels follow it.
+QTreeWidgetItem *SelectedNode(const QTreeWidget *Tree)
+{
+    QTreeWidgetItem *node = Tree->currentItem();
+    return node && node->isSelected() ? node : nullptr;
 }
 } // namespace
 
@@ -81,11 +89,13 @@ void TMainForm::LoadConnections(bool Clear)
                         owns, config.GetSavePassword(i));
             }
         }
-        SetConnectionPanel(ObjectsTree->currentItem());
-        ShowFolder(nullptr, true);
     } catch (const std::exception &E) {
         ShowError(E);
     }
+    // Also after a connections file that cannot be read: the (empty) connection list as on a
+    // first start.
+    SetConnectionPanel(SelectedNode(ObjectsTree));
+    ShowFolder(nullptr, true);
 }
 
 void TMainForm::ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
@@ -164,8 +174,8 @@ bool TMainForm::ShowFolder(QTreeWidgetItem *Node, bool Force)
         Node = Node->parent();
     if (!Force && Node == GetListNode() && IsNodeLoaded(Node))
         return false;
-    SetConnectionPanel(ObjectsTree->currentItem());
-    SetAutoCommitPanel(ObjectsTree->currentItem());
+    SetConnectionPanel(SelectedNode(ObjectsTree));
+    SetAutoCommitPanel(SelectedNode(ObjectsTree));
     SetListedItemKind(Node ? GetNodeItemType(Node) : ItemType::Root);
     if (!Node || IsNodeLoaded(Node)) {
         NavigationBox->SetNode(Node);
@@ -220,12 +230,6 @@ public:
     TWait() { BeginWait(); }
     ~TWait() { EndWait(); }
 };
-
-// Only the first 255 characters of a name tell nodes apart.
-QString NodeKey(const QString &Text)
-{
-    return Text.left(255);
-}
 
 bool HasChildrenKind(TItemType Kind)
 {
@@ -298,8 +302,8 @@ void TMainForm::RefreshNode(QTreeWidgetItem *Node, const QString &Name)
         return;
     TTreeUpdate update(ObjectsTree);
     QString select = Name;
-    if (select.isEmpty() && ObjectsTree->currentItem())
-        select = ObjectsTree->currentItem()->text(0);
+    if (select.isEmpty() && SelectedNode(ObjectsTree))
+        select = SelectedNode(ObjectsTree)->text(0);
     SetNodeLoaded(container, false);
     ExpandNode(container, true);
     ShowFolder(container, true);
@@ -646,7 +650,7 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
         case ItemType::Types:
             query->ListTypes(container,
                              kind == DatabaseKind::PostgreSQL
-                                 ? QStringLiteral("t.typtype='b' OR t.typtype='e' OR t.typtype='c'")
+                                 ? PostgreSQLListings::TypesFolderCondition()
                                  : QString(),
                              true);
             break;
@@ -772,11 +776,13 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
             const bool owns = bool(copy);
             QTreeWidgetItem *child = AddNode(Node, GetRowValues(Query, fieldNames), childKind,
                                              copy.release(), owns, owns, &index);
-            names.insert(NodeKey(child->text(0)));
+            names.insert(child->text(0));
             Query->Next();
         }
+        // Whole names, as the nodes were matched: two names that share their first 255
+        // characters are two objects, and the one that vanished goes.
         for (int i = previous.size() - 1; i >= 0; --i)
-            if (!names.contains(NodeKey(previous[i]->text(0))))
+            if (!names.contains(previous[i]->text(0)))
                 DeleteNode(previous[i]);
         Node->setExpanded(Expand);
         return true;
@@ -810,9 +816,7 @@ void TMainForm::ObjectsTreeDblClick()
 
 void TMainForm::ObjectsTreeSelectionChanged()
 {
-    QTreeWidgetItem *node = ObjectsTree->currentItem();
-    if (node && !node->isSelected())
-        node = nullptr;
+    QTreeWidgetItem *node = SelectedNode(ObjectsTree);
     SetConnectionPanel(node);
     SetAutoCommitPanel(node);
     if (MainWindowSelectionHandling && node) {

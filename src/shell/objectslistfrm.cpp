@@ -144,6 +144,11 @@ TObjectsListFrame::TObjectsListFrame(QWidget *AOwner) : QWidget(AOwner)
             [this] { ObjectsFilterComboBoxSelect(); });
     connect(ObjectsFilterComboBox->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { ObjectsFilterComboBoxSelect(); });
+    // The status counts the selected items.
+    connect(ObjectsList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (ObjectsPageControl->currentWidget() == ObjectsListTab)
+            UpdateListStatus();
+    });
     ObjectsPageControl->tabBar()->installEventFilter(this);
     // Pages may be dragged to any place but the first, which the objects tab keeps.
     ObjectsPageControl->tabBar()->setMovable(true);
@@ -161,6 +166,13 @@ TObjectsListFrame::TObjectsListFrame(QWidget *AOwner) : QWidget(AOwner)
 }
 
 TObjectsListFrame::~TObjectsListFrame()
+{
+    // The list reports its clearing below; this frame is half gone by then.
+    ObjectsList->disconnect(this);
+    SaveFilterHistory();
+}
+
+void TObjectsListFrame::SaveFilterHistory()
 {
     if (!AppConfig)
         return;
@@ -606,12 +618,12 @@ void TObjectsListFrame::DoStatusChange(int Panel, const QString &Text, int Actio
 {
     if (!OnStatusChange)
         return;
-    // The tree's current item counts only while it is selected.
-    QTreeWidgetItem *node = TreeView ? TreeView->currentItem() : nullptr;
-    if (node && !node->isSelected())
+    // The panels follow the tree's selected node: with nothing selected they stay empty (also
+    // after a refresh of the shown folder). The shown node stands in only without a tree.
+    QTreeWidgetItem *node = TreeView ? TreeView->currentItem() : CurrentNode;
+    if (TreeView && node && !node->isSelected())
         node = nullptr;
-    OnStatusChange(this, node ? node : CurrentNode,
-                   MakeStatusMessage(Panel, Text, ActionBits, ImageIndex, PanelFlag));
+    OnStatusChange(this, node, MakeStatusMessage(Panel, Text, ActionBits, ImageIndex, PanelFlag));
 }
 
 void TObjectsListFrame::NotifyNodeChanged(QObject *Sender, QTreeWidgetItem *Node,

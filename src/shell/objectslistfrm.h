@@ -26,7 +26,7 @@ class TObjectsListFrame : public QWidget
     Q_OBJECT
 public:
     explicit TObjectsListFrame(QWidget *AOwner = nullptr);
-    // Puts the current filter first in the stored filter list.
+    // Saves the filter list while the settings still exist (SaveFilterHistory).
     ~TObjectsListFrame() override;
 
     TMExtendedNotebook *ObjectsPageControl = nullptr;
@@ -81,6 +81,10 @@ public:
 
     QString GetFilterText() const;
     void SetFilterText(const QString &Text);
+    // Puts the current filter first in the drop-down list and writes the list to the settings;
+    // nothing without settings. The main window calls it when it closes, before the settings
+    // are released.
+    void SaveFilterHistory();
     // "*" any text, "?" one character; every other character stands for itself. Empty for an
     // empty filter, else anchored at both ends.
     static QString FilterToRegex(const QString &Filter);

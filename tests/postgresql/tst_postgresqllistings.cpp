@@ -3,6 +3,7 @@
 
 #include "core/mconnection.h"
 #include "dbms/postgresql/postgresql.h"
+#include "dbms/postgresql/postgresqllistings.h"
 #include "platform/access/scripteddriver.h"
 
 #include <QtTest>
@@ -56,15 +57,17 @@ const QStringList DatabasesText = {"select d.datname, pg_encoding_to_char(d.enco
                                    "left join pg_shdescription c on c.objoid=d.oid",
                                    "where d.datistemplate=false ORDER BY d.datname"};
 
-const QStringList TablesText = {"select t.relname, t.reltuples, u.rolname,",
-                                "@",
-                                "d.description",
-                                "from pg_class t",
-                                "left join pg_namespace n on n.oid=t.relnamespace",
-                                "left join pg_roles u on u.oid=t.relowner",
-                                "left join pg_description d on d.objoid=t.oid and d.objsubid=0",
-                                "where t.relkind='r' and n.nspname='it''s'",
-                                "order by t.relname"};
+const QStringList TablesText = {
+    "select t.relname, CASE WHEN t.reltuples>=0 THEN t.reltuples END AS "
+    "reltuples, u.rolname,",
+    "@",
+    "d.description",
+    "from pg_class t",
+    "left join pg_namespace n on n.oid=t.relnamespace",
+    "left join pg_roles u on u.oid=t.relowner",
+    "left join pg_description d on d.objoid=t.oid and d.objsubid=0",
+    "where t.relkind='r' and n.nspname='it''s'",
+    "order by t.relname"};
 
 const QStringList TablespacesText = {"SELECT t.spcname, u.usename,",
                                      "@",
@@ -79,10 +82,7 @@ const QStringList FunctionsText = {
     "AS proname, pi.rtype,",
     "pi.rolname, pi.description",
     "FROM (SELECT n.nspname, p.proname,",
-    "array_to_string(ARRAY(",
-    "SELECT textin(regtypeout(t.oid)) FROM pg_type t, generate_series(array_lower(p.proargtypes, "
-    "1), array_upper(p.proargtypes, 1)) AS gs WHERE t.oid=(p.proargtypes)[gs]",
-    "), ',') AS ptypes, textin(regtypeout(rt.oid)) AS rtype, u.rolname, d.description",
+    "@@",
     "FROM pg_proc p",
     "LEFT JOIN pg_namespace n ON n.oid=p.pronamespace",
     "LEFT JOIN pg_type rt ON rt.oid=p.prorettype",
@@ -126,16 +126,53 @@ const QStringList OperatorClassesText = {"SELECT o.opcname || '(' || a.amname ||
                                          "WHERE n.nspname='it''s'",
                                          "ORDER BY o.opcname"};
 
-QString withLines(const QStringList &text, const QStringList &lines)
+const QStringList AggregatesText = {"SELECT a.aggname, a.usename, a.description",
+                                    "FROM",
+                                    "(",
+                                    "SELECT r.nspname, r.proname,",
+                                    "r.proname || '(' || CASE WHEN r.inputtype IS null THEN '' "
+                                    "ELSE r.inputtype END || ')' AS aggname,",
+                                    "r.usename, r.description",
+                                    "FROM",
+                                    "(",
+                                    "SELECT n.nspname, p.proname,",
+                                    "@@",
+                                    "FROM pg_aggregate a",
+                                    "LEFT JOIN pg_proc p ON p.oid=a.aggfnoid",
+                                    "LEFT JOIN pg_namespace n ON n.oid=p.pronamespace",
+                                    "LEFT JOIN pg_user u ON u.usesysid=p.proowner",
+                                    "LEFT JOIN pg_description d ON d.objoid=a.aggfnoid",
+                                    ") r",
+                                    ") a",
+                                    "WHERE a.nspname='it''s'",
+                                    "ORDER BY a.aggname "};
+
+// "@" takes Lines, "@@" takes More.
+QString withLines(const QStringList &text, const QStringList &lines, const QStringList &more = {})
 {
     QStringList result;
     for (const QString &line : text) {
         if (line == QLatin1String("@"))
             result += lines;
+        else if (line == QLatin1String("@@"))
+            result += more;
         else
             result += line;
     }
     return result.join(u'\n');
+}
+
+// Argument types: a subquery per routine on servers without JIT, one array cast from 11 on
+// (the subquery's estimate made the server compile the listing).
+QStringList argumentTypes(bool subquery, const QString &alias, const QString &rest)
+{
+    if (!subquery)
+        return {"array_to_string(p.proargtypes::regtype[], ',') AS " + alias + rest};
+    return {"array_to_string(ARRAY(",
+            "SELECT textin(regtypeout(t.oid)) FROM pg_type t, generate_series(array_lower("
+            "p.proargtypes, 1), array_upper(p.proargtypes, 1)) AS gs WHERE "
+            "t.oid=(p.proargtypes)[gs]",
+            "), ',') AS " + alias + rest};
 }
 
 const char *const DatabaseSizeGuarded =
@@ -218,13 +255,31 @@ void TestPostgreSQLListings::versionForms_data()
 
     const QString proisagg = QStringLiteral("WHERE p.proisagg = false AND n.nspname='it''s'");
     const QString prokind = QStringLiteral("WHERE p.prokind<>'a' AND n.nspname='it''s'");
-    QTest::newRow("functions 8.0") << functions << 8000000 << withLines(FunctionsText, {proisagg})
-                                   << PostgreSQLFunctionColumnDefs();
-    QTest::newRow("functions 10.23")
-        << functions << 10023000 << withLines(FunctionsText, {proisagg})
+    const QString functionRest =
+        QStringLiteral(", textin(regtypeout(rt.oid)) AS rtype, u.rolname, d.description");
+    QTest::newRow("functions 8.0")
+        << functions << 8000000
+        << withLines(FunctionsText, {proisagg}, argumentTypes(true, "ptypes", functionRest))
         << PostgreSQLFunctionColumnDefs();
-    QTest::newRow("functions 11") << functions << 11000000 << withLines(FunctionsText, {prokind})
+    QTest::newRow("functions 10.23")
+        << functions << 10023000
+        << withLines(FunctionsText, {proisagg}, argumentTypes(true, "ptypes", functionRest))
+        << PostgreSQLFunctionColumnDefs();
+    QTest::newRow("functions 11") << functions << 11000000
+                                  << withLines(FunctionsText, {prokind},
+                                               argumentTypes(false, "ptypes", functionRest))
                                   << PostgreSQLFunctionColumnDefs();
+
+    const Listing aggregates = [](TPostgreSQL &q) { q.ListAggregates(Schema); };
+    const QString aggregateRest = QStringLiteral(", u.usename, d.description");
+    QTest::newRow("aggregates 10.23")
+        << aggregates << 10023000
+        << withLines(AggregatesText, {}, argumentTypes(true, "inputtype", aggregateRest))
+        << PostgreSQLAggregateColumnDefs();
+    QTest::newRow("aggregates 11")
+        << aggregates << 11000000
+        << withLines(AggregatesText, {}, argumentTypes(false, "inputtype", aggregateRest))
+        << PostgreSQLAggregateColumnDefs();
 
     QTest::newRow("triggers 8.4") << triggers << 8004000
                                   << withLines(TriggersText, {"WHERE NOT t.tgisconstraint"})
@@ -307,8 +362,8 @@ void TestPostgreSQLListings::literalsAndConditions_data()
         << Listing([](TPostgreSQL &q) { q.ListTypes(Schema, QString(), true); })
         << QStringList{typesSchema, "  ELSE 'Unknkown'"} << QStringList{"AND ("};
     QTest::newRow("types of the tree") << Listing([](TPostgreSQL &q) {
-        q.ListTypes(Schema, "t.typtype='b' OR t.typtype='e' OR t.typtype='c'", true);
-    }) << QStringList{typesSchema, "AND (t.typtype='b' OR t.typtype='e' OR t.typtype='c')"}
+        q.ListTypes(Schema, PostgreSQLListings::TypesFolderCondition(), true);
+    }) << QStringList{typesSchema, "AND (" + PostgreSQLListings::TypesFolderCondition() + ")"}
                                        << QStringList{};
     QTest::newRow("views") << Listing([](TPostgreSQL &q) { q.ListViews(Schema); })
                            << QStringList{"where t.relkind='v' and n.nspname='it''s'"}

@@ -63,6 +63,9 @@ private Q_SLOTS:
     void listings_data();
     void listings();
     void sizesOnlyWhereReadable();
+    void rowsUnknownUntilAnalysed();
+    void typesFolder();
+    void functionsNotCompiled();
     void olderFormsFailOnThisServer_data();
     void olderFormsFailOnThisServer();
     void userTablespace();
@@ -221,7 +224,7 @@ void TestPostgreSQLListingsLive::listings_data()
                             << PostgreSQLTableColumnDefs() << QStringList{"t"}
                             << QStringList{"v", "sq"}
                             << QVariantMap{{"rolname", owner}, {"description", "test table"}}
-                            << QStringList{"reltuples", "tabsize"};
+                            << QStringList{"tabsize"};
     QTest::newRow("views") << Listing([schema](TPostgreSQL &d) { d.ListViews(schema); })
                            << PostgreSQLViewColumnDefs() << QStringList{"v"} << QStringList{"t"}
                            << QVariantMap{{"rolname", owner}, {"description", "test view"}}
@@ -256,9 +259,10 @@ void TestPostgreSQLListingsLive::listings_data()
                                  << QVariantMap{{"spclocation", ""}} << QStringList{"tssize"};
     QTest::newRow("types of the tree")
         << Listing([schema](TPostgreSQL &d) {
-               d.ListTypes(schema, "t.typtype='b' OR t.typtype='e' OR t.typtype='c'", true);
+               d.ListTypes(schema, PostgreSQLListings::TypesFolderCondition(), true);
            })
-        << PostgreSQLTypeColumnDefs() << QStringList{"en", "seg", "t"} << QStringList{"dm"}
+        << PostgreSQLTypeColumnDefs() << QStringList{"en", "seg"}
+        << QStringList{"dm", "t", "v", "sq", "_en", "_seg", "_t"}
         << QVariantMap{{"typtype", "Enum"}, {"rolname", owner}, {"description", "test type"}}
         << QStringList{};
     QTest::newRow("base types of the type designer")
@@ -385,6 +389,108 @@ void TestPostgreSQLListingsLive::sizesOnlyWhereReadable()
     QVERIFY(query.FieldByName("tssize")->AsLargeInt() > 0);
     QVERIFY(seek(query, "pg_global"));
     QCOMPARE(query.FieldByName("tssize")->IsNull(), !m_superuser);
+}
+
+// Servers from 14 keep -1 for a table never analysed; the listing shows no count for it.
+void TestPostgreSQLListingsLive::rowsUnknownUntilAnalysed()
+{
+    m_conn->ExecuteSQL("CREATE TABLE " + s("counted") + " (id integer)");
+    m_conn->ExecuteSQL("INSERT INTO " + s("counted") + " SELECT generate_series(1, 3)");
+    m_conn->ExecuteSQL("ANALYZE " + s("counted"));
+
+    TPostgreSQL query(m_conn.get());
+    query.ListTables(m_schema);
+    QVERIFY(seek(query, "t"));
+    QVERIFY(query.FieldByName("reltuples")->IsNull());
+    QVERIFY(seek(query, "counted"));
+    QCOMPARE(query.FieldByName("reltuples")->AsString(), QStringLiteral("3"));
+    query.Close();
+    m_conn->ExecuteSQL("DROP TABLE " + s("counted"));
+}
+
+// The tree's Types folder in a schema of its own: every table and view has a row type and every
+// type an array type, but only the stand-alone composite type and the enum are listed.
+void TestPostgreSQLListingsLive::typesFolder()
+{
+    const QString schema = TestSupport::uniqueName(QStringLiteral("qpgl_types"));
+    const QString at = q(schema) + u'.';
+    const QStringList objects = {
+        "CREATE SCHEMA " + q(schema),
+        "CREATE TABLE " + at + "orders (id integer PRIMARY KEY)",
+        "CREATE TABLE " + at + q("order items") + " (id integer)",
+        "CREATE VIEW " + at + "order_view AS SELECT id FROM " + at + "orders",
+        "CREATE MATERIALIZED VIEW " + at + "order_snapshot AS SELECT id FROM " + at + "orders",
+        "CREATE SEQUENCE " + at + "order_numbers",
+        "CREATE TYPE " + at + "address AS (street text, city text)",
+        "CREATE TYPE " + at + "mood AS ENUM ('sad', 'ok', 'happy')",
+        "CREATE DOMAIN " + at + "positive AS integer CHECK (VALUE > 0)",
+    };
+    for (const QString &sql : objects)
+        m_conn->ExecuteSQL(sql);
+
+    TPostgreSQL query(m_conn.get());
+    QStringList listed, kinds;
+    query.ListTypes(schema, PostgreSQLListings::TypesFolderCondition(), true);
+    for (query.First(); !query.Eof(); query.Next()) {
+        listed << query.Fields()[0]->AsString();
+        kinds << query.FieldByName("typtype")->AsString();
+    }
+    query.ListDomains(schema);
+    const QStringList domains = firstColumn(query);
+    query.Close();
+    m_conn->ExecuteSQL("DROP SCHEMA " + q(schema) + " CASCADE");
+
+    QCOMPARE(listed, (QStringList{"address", "mood"}));
+    QCOMPARE(kinds, (QStringList{"Composite", "Enum"}));
+    QCOMPARE(domains, QStringList{"positive"});
+}
+
+// A schema of many routines: the functions listing must not be JIT-compiled, which took nearly
+// all of its time. The server compiles a query whose estimated cost crosses jit_above_cost; the
+// estimate depends on the catalogue's statistics, so the listing must stay well below it.
+void TestPostgreSQLListingsLive::functionsNotCompiled()
+{
+    double threshold = 0;
+    {
+        TMReadOnlyQuery check(m_conn.get());
+        check.OpenSQL(QStringLiteral("SELECT pg_jit_available() AND current_setting('jit')='on', "
+                                     "current_setting('jit_above_cost')::float8"));
+        if (!check.Fields()[0]->AsBoolean())
+            QSKIP("the server does not JIT-compile queries");
+        threshold = check.Fields()[1]->AsFloat();
+    }
+    const QString schema = TestSupport::uniqueName(QStringLiteral("qpgl_many"));
+    const QString schemaLiteral = u'\'' + EscapeSQLString(schema, DatabaseKind::PostgreSQL) + u'\'';
+    m_conn->ExecuteSQL("CREATE SCHEMA " + q(schema));
+    m_conn->ExecuteSQL("DO $$ BEGIN FOR i IN 1..2000 LOOP EXECUTE format('CREATE FUNCTION "
+                       "%I.f%s(a integer, b text) RETURNS integer LANGUAGE sql AS ''SELECT 1''', " +
+                       schemaLiteral + ", i); END LOOP; END $$");
+
+    const int version = m_conn->ServerVersionNumber();
+    QStringList plan;
+    TMReadOnlyQuery explain(m_conn.get());
+    explain.OpenSQL("EXPLAIN (ANALYZE) " +
+                    PostgreSQLListings::FunctionsSQL(version, schema, QString()));
+    for (explain.First(); !explain.Eof(); explain.Next())
+        plan << explain.Fields()[0]->AsString();
+    explain.Close();
+
+    TPostgreSQL query(m_conn.get());
+    query.ListFunctions(schema, QString());
+    const qint64 listed = query.RecordCount();
+    const bool found = seek(query, "f17(integer,text)");
+    query.Close();
+    m_conn->ExecuteSQL("DROP SCHEMA " + q(schema) + " CASCADE");
+
+    QCOMPARE(listed, qint64(2000));
+    QVERIFY(found);
+    QVERIFY(!plan.isEmpty());
+    const QRegularExpressionMatch cost =
+        QRegularExpression(QStringLiteral("cost=[0-9.]+\\.\\.([0-9.]+)")).match(plan.first());
+    QVERIFY2(cost.hasMatch(), qPrintable(plan.first()));
+    QVERIFY2(cost.captured(1).toDouble() < threshold / 10, qPrintable(plan.join(u'\n')));
+    for (const QString &line : plan)
+        QVERIFY2(!line.trimmed().startsWith(QLatin1String("JIT:")), qPrintable(plan.join(u'\n')));
 }
 
 // The reason for each version gate: the older catalogue form does not run here.

@@ -1,6 +1,8 @@
 #include "../shell/pagefixture.h"
+#include "../support/errorboxes.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
+#include "controls/MComboBox.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
 #include "controls/MSplitter.h"
@@ -19,6 +21,7 @@
 #include "shell/mainfrm.h"
 #include "shell/mainimages.h"
 #include "shell/objectslistfrm.h"
+#include "shell/shutdown.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -302,6 +305,99 @@ private slots:
         QCOMPARE(again.ConnectionsTreeSplitter->sizes().value(0), 280);
         again.IdleTimerTimer();
         QVERIFY(again.ObjectsTreeMenu->isChecked());
+    }
+
+    // The filter history outlives the program: the window writes it when it closes, before
+    // the settings are released (ShutDown, the order after the message loop).
+    void filterHistoryKeptAtExit()
+    {
+        const QStringList stored = {"a*", "t?"};
+        AppConfig->SetObjectsFilters(&stored);
+        CreateBookmarksConfig();
+        auto *form = new TMainForm;
+        form->show();
+        QCOMPARE(form->RightPanelFrame->ObjectsFilterComboBox->count(), 2);
+        form->RightPanelFrame->ObjectsFilterComboBox->setEditText(" t? ");
+        QVERIFY(form->close());
+        ShutDown(form);
+        QVERIFY(!AppConfig);
+
+        QVERIFY(CreateAppConfig().isEmpty());
+        QCOMPARE(AppConfig->GetObjectsFilters(), (QStringList{"t?", "a*"}));
+    }
+
+    // A connections file that cannot be read is shown and kept; the window shows the empty
+    // connection list of a first start.
+    void unreadableConnectionsFileShowsEmptyList()
+    {
+        QStringList firstStart;
+        {
+            TMainForm form;
+            for (int i = 0; i < form.RightPanelFrame->ObjectsList->columnCount(); ++i)
+                firstStart << form.RightPanelFrame->ObjectsList->headerItem()->text(i);
+        }
+        const QByteArray broken = "<?xml version=\"1.0\"?><connections><connection";
+        TestSettingsFolder::write(m_settings->file("connections.xml"), broken);
+        ErrorBoxes errors;
+        TMainForm form;
+        QCOMPARE(errors.Texts.size(), 1);
+        TObjectsListFrame *frame = form.RightPanelFrame;
+        QCOMPARE(frame->ObjectsPageControl->tabText(0), QString("Connections"));
+        QStringList headers;
+        for (int i = 0; i < frame->ObjectsList->columnCount(); ++i)
+            headers << frame->ObjectsList->headerItem()->text(i);
+        QCOMPARE(headers, firstStart);
+        QCOMPARE(headers.value(0), QString("Name"));
+        QCOMPARE(frame->ObjectsList->topLevelItemCount(), 0);
+        QVERIFY(!form.CommitButton->isEnabled());
+        QVERIFY(!form.RollbackButton->isEnabled());
+        QCOMPARE(form.MainStatusBar->PanelText(2), QString("0 Connections;  0 Selected"));
+        QCOMPARE(TestSettingsFolder::read(m_settings->file("connections.xml")), broken);
+    }
+
+    // The status counts the list's selected rows as they change.
+    void listSelectionCounted()
+    {
+        writeProfiles({{"a", "postgresql"}, {"b", "postgresql"}, {"c", "postgresql"}});
+        TMainForm form;
+        TMListView *list = form.RightPanelFrame->ObjectsList;
+        QCOMPARE(form.MainStatusBar->PanelText(2), QString("3 Connections;  0 Selected"));
+        list->setCurrentItem(GetNodeListItem(FindConnectionNode("b", form.ObjectsTree)));
+        QCOMPARE(form.MainStatusBar->PanelText(2), QString("3 Connections;  1 Selected"));
+        list->clearSelection();
+        QCOMPARE(form.MainStatusBar->PanelText(2), QString("3 Connections;  0 Selected"));
+    }
+
+    // Refreshing the shown folder after the tree's selection was cleared leaves both status
+    // panels empty and selects nothing.
+    void refreshWithNothingSelected()
+    {
+        TestSupport::TempFolder temp;
+        writeProfiles({{"lite", "sqlite-3", "", temp.newSQLiteFile()}});
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode("lite", form.ObjectsTree);
+        // A file needs no password.
+        form.SetNodeSavePassword(node, true);
+        QVERIFY(form.ExpandNode(node, true));
+        QTreeWidgetItem *mainDb = node->child(0);
+        QVERIFY(form.ExpandNode(mainDb, true));
+        QTreeWidgetItem *tables = form.ObjectsTree->FindChildByText(mainDb, "Tables");
+        QVERIFY(tables);
+        form.SelectTreeNode(tables, true);
+        QCOMPARE(form.GetListNode(), tables);
+        QVERIFY(!form.MainStatusBar->PanelText(0).isEmpty());
+        QVERIFY(!form.MainStatusBar->PanelText(1).isEmpty());
+
+        form.ObjectsTree->clearSelection();
+        QCOMPARE(form.MainStatusBar->PanelText(0), QString());
+        form.RefreshNode(tables, QString());
+        QCOMPARE(form.GetListNode(), tables);
+        QVERIFY(form.ObjectsTree->selectedItems().isEmpty());
+        QCOMPARE(form.MainStatusBar->PanelText(0), QString());
+        QCOMPARE(form.MainStatusBar->PanelText(1), QString());
+        QCOMPARE(form.MainStatusBar->PanelText(2), QString("0 Tables;  0 Selected"));
+        QVERIFY(!form.CommitButton->isEnabled());
+        GetNodeData(node)->Connection()->Disconnect();
     }
 
     void noConnectionSelectedEmptiesPanels()

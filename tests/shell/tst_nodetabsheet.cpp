@@ -21,6 +21,7 @@ private Q_SLOTS:
 namespace
 {
 const QString TablePath = QStringLiteral("local\\Databases\\shop\\Tables\\t1");
+const QString SchemaPath = QStringLiteral("local\\Databases\\shop\\Schemas\\sales");
 
 // A table page on t1 in a notebook, as the main window opens it.
 struct Fixture {
@@ -28,18 +29,32 @@ struct Fixture {
     QTabWidget Notebook;
     QPointer<TestPage> Page;
 
-    explicit Fixture(bool NewObject = false)
+    // With a schema, the page is on a table of that schema of shop (as on PostgreSQL).
+    explicit Fixture(bool NewObject = false, const QString &Schema = QString())
     {
+        QString path = TablePath;
+        if (!Schema.isEmpty()) {
+            Tree.Children["local\\Databases\\shop"].append({ItemType::Schemas, "Schemas"});
+            Tree.Children["local\\Databases\\shop\\Schemas"] = {{ItemType::Schema, "sales"},
+                                                                {ItemType::Schema, "archive"}};
+            for (const QString &name : {QStringLiteral("sales"), QStringLiteral("archive")}) {
+                const QString schema = "local\\Databases\\shop\\Schemas\\" + name;
+                Tree.Children[schema] = {{ItemType::Tables, "Tables"}};
+                Tree.Children[schema + "\\Tables"] = {{ItemType::Table, "t1"}};
+            }
+            path = "local\\Databases\\shop\\Schemas\\" + Schema + "\\Tables\\t1";
+        }
         Notebook.addTab(new QWidget, "Objects");
         Page = new TestPage(&Notebook);
         Notebook.addTab(Page, QString());
         Page->SetNodeResolver(Tree.Resolver);
         Page->SetTreeView(&Tree.Tree);
-        QTreeWidgetItem *node = Tree.Open(TablePath);
+        QTreeWidgetItem *node = Tree.Open(path);
         Page->SetNode(NewObject ? nullptr : node);
         Page->SetParentNode(node->parent());
         Page->SetConnectionName("local");
         Page->SetDatabase("shop");
+        Page->SetSchema(Schema);
         Page->SetObjectName(NewObject ? "new_table" : "t1");
         Page->SetObjectType(ItemType::Table);
         Page->SetIsNew(NewObject);
@@ -88,6 +103,18 @@ void TestNodeTabSheet::nodeChanged_data()
     QTest::newRow("saved") << false << TablePath << 4 << "" << unchanged;
     QTest::newRow("data changed alone") << false << TablePath << 8 << "" << unchanged;
     QTest::newRow("data changed, close flag") << false << TablePath << 0x18 << "" << unchanged;
+    // A node below Schemas puts the page on t1 of the schema sales.
+    const QString tables = QStringLiteral("\\Tables\\t1");
+    QTest::newRow("schema renamed")
+        << false << SchemaPath << 2 << "ledger"
+        << "0|0|t1@shop.ledger (local)|local\\Databases\\shop\\Schemas\\ledger" + tables;
+    QTest::newRow("schema deleted") << false << SchemaPath << 1 << ""
+                                    << "closed";
+    QTest::newRow("new object's schema deleted") << true << SchemaPath << 1 << ""
+                                                 << "closed";
+    QTest::newRow("other schema renamed")
+        << false << "local\\Databases\\shop\\Schemas\\archive" << 2 << "x"
+        << "0|0|t1@shop.sales (local)|" + SchemaPath + tables;
 }
 
 void TestNodeTabSheet::nodeChanged()
@@ -97,7 +124,7 @@ void TestNodeTabSheet::nodeChanged()
     QFETCH(int, flags);
     QFETCH(QString, newName);
     QFETCH(QString, expected);
-    Fixture f(newObject);
+    Fixture f(newObject, node.contains("\\Schemas") ? QStringLiteral("sales") : QString());
     // The connection node only.
     QTreeWidgetItem *changed = node == "remote" ? f.Tree.Find("remote") : f.Tree.Open(node);
     QVERIFY(changed);

@@ -130,6 +130,7 @@ private slots:
     void databaseNodesOwnConnections_data();
     void databaseNodesOwnConnections();
     void listedFolderFillsAndRefreshes();
+    void namesSharingTheirFirst255Characters();
     void failedListingLeavesFolderUnloaded();
     void savedQueriesFolder();
     void closeRefusedByPageKeepsConnection();
@@ -210,38 +211,45 @@ void TestTreePopulation::connectShowsFolders()
 
 void TestTreePopulation::passwordPrompt_data()
 {
+    QTest::addColumn<bool>("kept");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("connects");
     QTest::addColumn<bool>("errorShown");
-    QTest::newRow("cancel") << QString() << false << false;
-    QTest::newRow("wrong") << QStringLiteral("not the password") << false << true;
-    QTest::newRow("right") << QStringLiteral("<live>") << true << false;
+    QTest::newRow("cancel") << false << QString() << false << false;
+    QTest::newRow("wrong") << false << QStringLiteral("not the password") << false << true;
+    QTest::newRow("right") << false << QStringLiteral("<live>") << true << false;
+    // The answer would be wrong: the kept password is used and nothing asks.
+    QTest::newRow("kept in the profile")
+        << true << QStringLiteral("not the password") << true << false;
 }
 
 // A profile that does not keep its password asks for it; Cancel or a refused login leaves the
-// node closed and unloaded, so the next attempt asks again.
+// node closed and unloaded, so the next attempt asks again. One that keeps it never asks.
 void TestTreePopulation::passwordPrompt()
 {
+    QFETCH(bool, kept);
     QFETCH(QString, answer);
     QFETCH(bool, connects);
     QFETCH(bool, errorShown);
     QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
-    writeProfiles({{QStringLiteral("pg"), QStringLiteral("postgresql"), live, false}});
+    writeProfiles({{QStringLiteral("pg"), QStringLiteral("postgresql"), live, kept}});
     if (answer == QLatin1String("<live>"))
         answer = live.password;
 
     TMainForm form;
     QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("pg"), form.ObjectsTree);
     TMConnection *connection = GetNodeData(node)->Connection();
-    QVERIFY(connection->Password().isEmpty());
+    QCOMPARE(connection->Password().isEmpty(), !kept);
     ErrorBoxes errors;
     {
         PasswordAnswer prompt(answer);
         QCOMPARE(form.ExpandNode(node, true), connects);
-        QCOMPARE(prompt.Shown, 1);
-        QCOMPARE(prompt.Caption, QStringLiteral("Enter Password"));
-        QCOMPARE(prompt.Prompt, QStringLiteral("Please enter password:"));
-        QVERIFY(prompt.Hidden);
+        QCOMPARE(prompt.Shown, kept ? 0 : 1);
+        if (!kept) {
+            QCOMPARE(prompt.Caption, QStringLiteral("Enter Password"));
+            QCOMPARE(prompt.Prompt, QStringLiteral("Please enter password:"));
+            QVERIFY(prompt.Hidden);
+        }
     }
     QCOMPARE(!errors.Texts.isEmpty(), errorShown);
     QCOMPARE(connection->Connected(), connects);
@@ -251,7 +259,7 @@ void TestTreePopulation::passwordPrompt()
     {
         // The typed password is never written to the profile.
         TConnectionConfig config;
-        QVERIFY(config.GetPassword(0).isEmpty());
+        QCOMPARE(config.GetPassword(0), kept ? live.password : QString());
     }
     if (!connects) {
         PasswordAnswer again(live.password);
@@ -339,8 +347,8 @@ void TestTreePopulation::databaseNodesOwnConnections()
 }
 
 // A refreshed folder keeps the nodes of objects that still exist (the same nodes, with their
-// data), adds new ones and removes vanished ones; long names are told apart by their first 255
-// characters. SQLite database nodes share the connection node's connection.
+// data), adds new ones and removes vanished ones, also under names longer than 255 characters.
+// SQLite database nodes share the connection node's connection.
 void TestTreePopulation::listedFolderFillsAndRefreshes()
 {
     SQLiteWindow w;
@@ -381,6 +389,38 @@ void TestTreePopulation::listedFolderFillsAndRefreshes()
 
 // A listing that fails shows its error and leaves the folder unloaded, so the next opening
 // tries again.
+// Two names that share their first 255 characters are two objects: both listed, both kept by
+// a refresh, and the one dropped goes while the other stays.
+void TestTreePopulation::namesSharingTheirFirst255Characters()
+{
+    SQLiteWindow w;
+    QVERIFY(w.Open());
+    const QString stem = QString(255, u'n');
+    const QString first = stem + QStringLiteral("_first");
+    const QString second = stem + QStringLiteral("_second");
+    execOn(w.connection, QStringLiteral("CREATE TABLE \"%1\" (id INTEGER)").arg(first));
+    execOn(w.connection, QStringLiteral("CREATE TABLE \"%1\" (id INTEGER)").arg(second));
+    QTreeWidgetItem *tables = w.OpenPath({QStringLiteral("main"), QStringLiteral("Tables")});
+    QVERIFY(tables);
+    QCOMPARE(childTexts(tables), QStringList({first, second}));
+    QTreeWidgetItem *firstNode = child(tables, first);
+
+    w.form->RefreshNode(tables, QString());
+    QCOMPARE(childTexts(tables), QStringList({first, second}));
+    QCOMPARE(child(tables, first), firstNode);
+
+    execOn(w.connection, QStringLiteral("DROP TABLE \"%1\"").arg(second));
+    w.form->RefreshNode(tables, QString());
+    QCOMPARE(childTexts(tables), QStringList{first});
+    QCOMPARE(child(tables, first), firstNode);
+    // The survivor's row is its own.
+    TNodeDataset *rows = GetNodeData(tables)->NodeDataset();
+    QCOMPARE(rows->RecordCount(), 1);
+    rows->SetRecNo(GetNodeData(firstNode)->RowNo);
+    QCOMPARE(rows->Fields()[1]->AsString(), first);
+    QCOMPARE(w.form->RightPanelFrame->ObjectsList->topLevelItemCount(), 1);
+}
+
 void TestTreePopulation::failedListingLeavesFolderUnloaded()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);

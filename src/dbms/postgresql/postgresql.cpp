@@ -108,7 +108,7 @@ void TPostgreSQL::ListDomains(const QString &Schema)
 void TPostgreSQL::ListAggregates(const QString &Schema)
 {
     TBaseQuery::ListAggregates(Schema);
-    OpenListing(AggregatesSQL(Schema), PostgreSQLAggregateColumnDefs());
+    OpenListing(AggregatesSQL(VersionNumber(), Schema), PostgreSQLAggregateColumnDefs());
 }
 
 void TPostgreSQL::ListCasts()

@@ -20,6 +20,21 @@ QString Lines(const QStringList &Text)
     return Text.join(u'\n');
 }
 
+// A routine's argument types as the server names them, joined by ",". Servers that JIT-compile
+// get one array cast: the per-row subquery made the planner's estimate cross the JIT threshold
+// on a handful of routines, and compiling took nearly all of the listing's time.
+QString ArgumentTypes(int Version, const QString &Alias)
+{
+    if (Version >= JitVersion)
+        return "array_to_string(p.proargtypes::regtype[], ',') AS " + Alias;
+    return "array_to_string(ARRAY(\n"
+           "SELECT textin(regtypeout(t.oid)) FROM pg_type t, "
+           "generate_series(array_lower(p.proargtypes, 1), array_upper(p.proargtypes, 1)) AS gs "
+           "WHERE t.oid=(p.proargtypes)[gs]\n"
+           "), ',') AS " +
+           Alias;
+}
+
 // Servers from 8.1 have the size column.
 TMColumnDefs SizedLayout(int Version, TMColumnDefs (*WithSize)(), TMColumnDefs (*WithoutSize)())
 {
@@ -79,7 +94,9 @@ QString SchemasSQL(bool IncludeSystem, const QString &Condition)
 QString TablesSQL(int Version, const QString &Schema)
 {
     QStringList S;
-    S << "select t.relname, t.reltuples, u.rolname,";
+    // Servers from 14 store -1 for a table never analysed: an unknown count is no count.
+    S << "select t.relname, CASE WHEN t.reltuples>=0 THEN t.reltuples END AS reltuples, "
+         "u.rolname,";
     if (Version >= SizeFunctionsVersion)
         S << "pg_total_relation_size(t.oid) as tabsize,";
     S << "d.description"
@@ -118,11 +135,8 @@ QString FunctionsSQL(int Version, const QString &Schema, const QString &Conditio
          "')' AS proname, pi.rtype,"
       << "pi.rolname, pi.description"
       << "FROM (SELECT n.nspname, p.proname,"
-      << "array_to_string(ARRAY("
-      << "SELECT textin(regtypeout(t.oid)) FROM pg_type t, "
-         "generate_series(array_lower(p.proargtypes, "
-         "1), array_upper(p.proargtypes, 1)) AS gs WHERE t.oid=(p.proargtypes)[gs]"
-      << "), ',') AS ptypes, textin(regtypeout(rt.oid)) AS rtype, u.rolname, d.description"
+      << ArgumentTypes(Version, "ptypes") + ", textin(regtypeout(rt.oid)) AS rtype, u.rolname, "
+                                            "d.description"
       << "FROM pg_proc p"
       << "LEFT JOIN pg_namespace n ON n.oid=p.pronamespace"
       << "LEFT JOIN pg_type rt ON rt.oid=p.prorettype"
@@ -209,6 +223,13 @@ QString TypesSQL(const QString &Schema, const QString &Condition)
     return Lines(S);
 }
 
+QString TypesFolderCondition()
+{
+    return QStringLiteral(
+        "(t.typtype='b' OR t.typtype='e') AND NOT (t.typelem<>0 AND t.typlen=-1) OR "
+        "t.typtype='c' AND (SELECT r.relkind FROM pg_class r WHERE r.oid=t.typrelid)='c'");
+}
+
 QString UsersSQL(const QString &Condition)
 {
     QStringList S;
@@ -269,7 +290,7 @@ QString DomainsSQL(const QString &Schema)
     return Lines(S);
 }
 
-QString AggregatesSQL(const QString &Schema)
+QString AggregatesSQL(int Version, const QString &Schema)
 {
     QStringList S;
     S << "SELECT a.aggname, a.usename, a.description"
@@ -282,11 +303,7 @@ QString AggregatesSQL(const QString &Schema)
       << "FROM"
       << "("
       << "SELECT n.nspname, p.proname,"
-      << "array_to_string(ARRAY("
-      << "SELECT textin(regtypeout(t.oid)) FROM"
-      << "pg_type t, generate_series(array_lower(p.proargtypes, 1), array_upper(p.proargtypes, "
-         "1)) AS gs WHERE t.oid=(p.proargtypes)[gs]"
-      << "), ',') AS inputtype, u.usename, d.description"
+      << ArgumentTypes(Version, "inputtype") + ", u.usename, d.description"
       << "FROM pg_aggregate a"
       << "LEFT JOIN pg_proc p ON p.oid=a.aggfnoid"
       << "LEFT JOIN pg_namespace n ON n.oid=p.pronamespace"

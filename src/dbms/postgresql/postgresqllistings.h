@@ -20,6 +20,7 @@ constexpr int TgIsInternalVersion = 9000000;       // pg_trigger.tgisinternal
 constexpr int TablespaceLocationVersion = 9002000; // pg_tablespace.spclocation dropped
 constexpr int ReadAllStatsVersion = 10000000;      // role pg_read_all_stats
 constexpr int ProKindVersion = 11000000;           // pg_proc.proisagg dropped for prokind
+constexpr int JitVersion = 11000000;               // queries above jit_above_cost are compiled
 constexpr int NoLastSystemOidVersion = 15000000;   // pg_database.datlastsysoid dropped
 
 // Objects created after initdb get identifiers from here on.
@@ -37,13 +38,17 @@ QString SequencesSQL(const QString &Schema);
 QString TablespacesSQL(int Version);
 TMColumnDefs TablespacesLayout(int Version);
 QString TypesSQL(const QString &Schema, const QString &Condition);
+// The tree's Types folder: base and enum types and stand-alone composite types; no implicit
+// array types (a variable-length type with an element type) and no row types of tables and
+// views. Domains have their own folder.
+QString TypesFolderCondition();
 QString UsersSQL(const QString &Condition);
 QString RolesSQL();
 QString GroupsSQL(const QString &Condition);
 QString LanguagesSQL();
 QString ConversionsSQL(const QString &Schema);
 QString DomainsSQL(const QString &Schema);
-QString AggregatesSQL(const QString &Schema);
+QString AggregatesSQL(int Version, const QString &Schema);
 // Database: the connection's current database (read by servers below 15 only).
 QString CastsSQL(int Version, const QString &Database);
 QString OperatorsSQL(const QString &Schema);
