@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/MStringGridData.h"
+#include "controls/gridtypes.h"
 #include "core/sharedtypes.h"
 
 #include <QColor>
@@ -16,16 +17,6 @@ class TMStringGrid;
 class TMStringGridDelegate;
 class TMStringGridHeader;
 
-enum TColumnButtonStyle {
-    cbsAuto,
-    cbsEllipsis,
-    cbsNone,
-    cbsPickList,
-    cbsCheckboxColumn,
-    cbsButton,
-    cbsButtonColumn
-};
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 enum TGridOption {
     goVertLine = 0x1,

@@ -80,6 +80,8 @@ constexpr TIndexIcon CommandIcons[] = {
     {MainImages::Paste, "edit-paste"},
     {MainImages::Execute, "media-playback-start"},
     {MainImages::NewConnection, "network-server"},
+    {MainImages::Information, "dialog-information"},
+    {MainImages::Error, "dialog-error"},
     {MainImages::PriorFolder, "go-previous"},
     {MainImages::NextFolder, "go-next"},
     {MainImages::Refresh, "view-refresh"},
