@@ -266,6 +266,16 @@ TMDBGrid::TMDBGrid(QWidget *AParent) : QTableView(AParent), FDataLink(std::make_
     // Every row has the same height: nothing measures rows, however many there are.
     FIndicator->setDefaultSectionSize(fontMetrics().height() + 6);
     FIndicator->setMinimumSectionSize(4);
+    // While the model adds or takes rows the view moves its current cell itself; that is no
+    // move of the user's. Connected before the view's own handlers, so these run first.
+    const auto quiet = [this] { ++FSyncing; };
+    const auto loud = [this] { --FSyncing; };
+    connect(FModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, quiet);
+    connect(FModel, &QAbstractItemModel::rowsRemoved, this, loud);
+    connect(FModel, &QAbstractItemModel::rowsAboutToBeInserted, this, quiet);
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, loud);
+    connect(FModel, &QAbstractItemModel::modelAboutToBeReset, this, quiet);
+    connect(FModel, &QAbstractItemModel::modelReset, this, loud);
     setModel(FModel);
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectItems);
@@ -505,15 +515,13 @@ void TMDBGrid::OutboundPress()
     TDataSet *ds = DataSource() ? DataSource()->DataSet() : nullptr;
     if (!ds || !ds->Active())
         return;
-    const bool editing = ds->State() == dsEdit || ds->State() == dsInsert;
-    if (editing && EditorMode()) {
-        SetEditorMode(false);
-        Guarded([&] { ds->Post(); });
-    } else if (ds->State() == dsInsert && !EditorMode()) {
-        Guarded([&] { ds->Cancel(); });
-    }
+    // The editor's text reaches the field when it is hidden (the view hides it already when
+    // the press takes its focus). A record with changes is posted; one without, an insert
+    // included, is cancelled: a stray click never throws typed values away.
     if (EditorMode())
         SetEditorMode(false);
+    if (ds->State() == dsEdit || ds->State() == dsInsert)
+        Guarded([&] { ds->CheckBrowseMode(); });
 }
 
 void TMDBGrid::mousePressEvent(QMouseEvent *Event)
