@@ -6,7 +6,21 @@
 #include "platform/dataset/datalink.h"
 #include "platform/dataset/memdataset.h"
 
+#include <QApplication>
+#include <QWidget>
+#include <QKeyEvent>
 #include <QVariantList>
+
+// Types characters outside ASCII too, which QTest::keyClicks cannot.
+inline void TypeText(QWidget *Widget, const QString &Text)
+{
+    for (const QChar c : Text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(Widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(Widget, &release);
+    }
+}
 
 struct TFieldSpec {
     QString Name;
