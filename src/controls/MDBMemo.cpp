@@ -1,39 +1,12 @@
 #include "controls/MDBMemo.h"
 
-#include "core/helpers.h"
-#include "resources/uistrings.h"
-
 #include <QKeyEvent>
 
 TDBMemo::TDBMemo(QWidget *AParent) : QPlainTextEdit(AParent)
 {
-    FDataLink.OnDataChange = [this] { DataChange(); };
-    FDataLink.OnActiveChange = [this] { ActiveChange(); };
-    FDataLink.OnUpdateData = [this] { UpdateData(); };
-    FDataLink.OnEditingChange = [this] { EditingChange(); };
     connect(this, &QPlainTextEdit::textChanged, this, &TDBMemo::TextChanged);
     setLineWrapMode(WidgetWidth);
     UpdateReadOnly();
-}
-
-void TDBMemo::SetAutoDisplay(bool Value)
-{
-    if (FAutoDisplay == Value)
-        return;
-    FAutoDisplay = Value;
-    if (Value)
-        LoadMemo();
-}
-
-void TDBMemo::SetReadOnly(bool Value)
-{
-    FDataLink.ReadOnly = Value;
-    UpdateReadOnly();
-}
-
-void TDBMemo::UpdateReadOnly()
-{
-    setReadOnly(!FLoaded || !FDataLink.CanModify());
 }
 
 void TDBMemo::ShowText(const QString &Text)
@@ -45,59 +18,20 @@ void TDBMemo::ShowText(const QString &Text)
     --FShowing;
 }
 
+void TDBMemo::ShowFieldValue(TField *Field)
+{
+    ShowText(FFocused && FDataLink.CanModify() ? Field->Text() : Field->DisplayText());
+}
+
+void TDBMemo::ShowLongValue(TField *Field)
+{
+    ShowText(Field->AsString());
+}
+
 void TDBMemo::TextChanged()
 {
-    if (FShowing)
-        return;
-    // Edits that bypass the keys (the context menu, dropping) also enter edit state.
-    if (!FDataLink.Editing())
-        FDataLink.Edit();
-    FDataLink.SetModified();
-}
-
-void TDBMemo::DataChange()
-{
-    TField *field = Field();
-    if (!field) {
-        ShowText(QString());
-        FLoaded = false;
-    } else if (field->IsBlob()) {
-        if (FAutoDisplay || (FDataLink.Editing() && FLoaded)) {
-            FLoaded = false;
-            LoadMemo();
-        } else {
-            ShowText(UIStrings::NotLoadedValue(field->DisplayLabel()));
-            FLoaded = false;
-        }
-    } else {
-        ShowText(FFocused && FDataLink.CanModify() ? field->Text() : field->DisplayText());
-        FLoaded = true;
-    }
-    UpdateReadOnly();
-}
-
-void TDBMemo::LoadMemo()
-{
-    TField *field = Field();
-    if (FLoaded || !field || !field->IsBlob())
-        return;
-    try {
-        ShowText(field->AsString());
-        FLoaded = true;
-    } catch (const std::exception &E) {
-        ShowText(UIStrings::ValueError(QString::fromUtf8(E.what())));
-    }
-    UpdateReadOnly();
-}
-
-void TDBMemo::ActiveChange()
-{
-    if (FDataLink.Active()) {
-        DataChange();
-        return;
-    }
-    ShowText(QString());
-    FDataLink.Reset();
+    if (!FShowing)
+        ContentEdited();
 }
 
 void TDBMemo::UpdateData()
@@ -106,30 +40,10 @@ void TDBMemo::UpdateData()
         Field()->SetAsString(toPlainText());
 }
 
-void TDBMemo::EditingChange()
-{
-    if (!FDataLink.Modified())
-        DataChange();
-    UpdateReadOnly();
-}
-
 void TDBMemo::keyPressEvent(QKeyEvent *Event)
 {
-    switch (ValueKeyAction(Event, FLoaded, FDataLink)) {
-    case TValueKeyAction::Pass:
-        UpdateReadOnly();
+    if (ValueKeyPressed(Event))
         QPlainTextEdit::keyPressEvent(Event);
-        return;
-    case TValueKeyAction::Load:
-        LoadMemo();
-        break;
-    case TValueKeyAction::Reset:
-        FDataLink.Reset();
-        break;
-    case TValueKeyAction::Drop:
-        break;
-    }
-    Event->accept();
 }
 
 void TDBMemo::insertFromMimeData(const QMimeData *Source)
@@ -140,25 +54,13 @@ void TDBMemo::insertFromMimeData(const QMimeData *Source)
 
 void TDBMemo::focusInEvent(QFocusEvent *Event)
 {
-    FFocused = true;
-    if (!FDataLink.Modified())
-        DataChange();
+    FocusEntered();
     QPlainTextEdit::focusInEvent(Event);
 }
 
 void TDBMemo::focusOutEvent(QFocusEvent *Event)
 {
-    // Editing done: the record takes the text, or the memo shows the field again.
-    FFocused = false;
-    if (FDataLink.CanModify() && FDataLink.Modified()) {
-        try {
-            FDataLink.UpdateRecord();
-        } catch (const std::exception &E) {
-            ShowError(E);
-        }
-    } else {
-        FDataLink.Reset();
-    }
+    EditingDone();
     QPlainTextEdit::focusOutEvent(Event);
 }
 

@@ -8,43 +8,27 @@
 
 #include <QPlainTextEdit>
 
-class TDBMemo : public QPlainTextEdit, public TFieldBinding
+class TDBMemo : public QPlainTextEdit, public TLongValueBinding
 {
     Q_OBJECT
 public:
     explicit TDBMemo(QWidget *AParent = nullptr);
 
-    bool AutoDisplay() const { return FAutoDisplay; }
-    // Turning it on loads the value.
-    void SetAutoDisplay(bool Value);
-    bool ReadOnly() const { return FDataLink.ReadOnly; }
-    void SetReadOnly(bool Value);
     bool WordWrap() const { return lineWrapMode() != NoWrap; }
     void SetWordWrap(bool Value) { setLineWrapMode(Value ? WidgetWidth : NoWrap); }
-    // The memo holds the field's value, not a placeholder.
-    bool Loaded() const { return FLoaded; }
-    // Reads a long value that is not shown yet.
-    virtual void LoadMemo();
+    void LoadMemo() { LoadValue(); }
 
 protected:
-    virtual void DataChange();
-    virtual void ActiveChange();
-    virtual void UpdateData();
-    // Entering or leaving edit state shows the value again.
-    virtual void EditingChange();
-
-    // Shows a text without taking it for an edit.
-    void ShowText(const QString &Text);
-    void UpdateReadOnly();
+    void UpdateData() override;
+    void ShowText(const QString &Text) override;
+    void ShowFieldValue(TField *Field) override;
+    void ShowLongValue(TField *Field) override;
+    void SetControlReadOnly(bool Value) override { setReadOnly(Value); }
 
     void keyPressEvent(QKeyEvent *Event) override;
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
     void insertFromMimeData(const QMimeData *Source) override;
-
-    bool FAutoDisplay = true;
-    bool FFocused = false;
-    bool FLoaded = false;
 
 private:
     void TextChanged();

@@ -450,32 +450,8 @@ void TMHexEditor::paintEvent(QPaintEvent *)
 
 TMDBHexEditor::TMDBHexEditor(QWidget *AParent) : TMHexEditor(AParent)
 {
-    FDataLink.OnDataChange = [this] { DataChange(); };
-    FDataLink.OnActiveChange = [this] { ActiveChange(); };
-    FDataLink.OnUpdateData = [this] { UpdateData(); };
-    FDataLink.OnEditingChange = [this] { UpdateReadOnly(); };
-    connect(this, &TMHexEditor::Changed, this, &TMDBHexEditor::ContentChanged);
+    connect(this, &TMHexEditor::Changed, this, [this] { ContentEdited(); });
     UpdateReadOnly();
-}
-
-void TMDBHexEditor::SetAutoDisplay(bool Value)
-{
-    if (FAutoDisplay == Value)
-        return;
-    FAutoDisplay = Value;
-    if (Value)
-        Load();
-}
-
-void TMDBHexEditor::SetReadOnly(bool Value)
-{
-    FDataLink.ReadOnly = Value;
-    UpdateReadOnly();
-}
-
-void TMDBHexEditor::UpdateReadOnly()
-{
-    TMHexEditor::SetReadOnly(!FLoaded || !FDataLink.CanModify());
 }
 
 void TMDBHexEditor::ShowBytes(const QByteArray &Bytes)
@@ -484,63 +460,22 @@ void TMDBHexEditor::ShowBytes(const QByteArray &Bytes)
         SetText(Bytes);
 }
 
-void TMDBHexEditor::ContentChanged()
+void TMDBHexEditor::ShowFieldValue(TField *Field)
 {
-    if (!FDataLink.Editing())
-        FDataLink.Edit();
-    FDataLink.SetModified();
+    // Binary values as they are; other values as the UTF-8 bytes of their text.
+    if (Field->IsBinary())
+        ShowBytes(Field->AsBytes());
+    else
+        ShowText(FFocused && FDataLink.CanModify() ? Field->Text() : Field->DisplayText());
 }
 
-void TMDBHexEditor::DataChange()
+void TMDBHexEditor::ShowLongValue(TField *Field)
 {
-    TField *field = Field();
-    if (!field) {
-        FLoaded = false;
-    } else if (!field->IsBlob()) {
-        // Binary values as they are; other values as the UTF-8 bytes of their text.
-        if (field->IsBinary())
-            ShowBytes(field->AsBytes());
-        else
-            ShowBytes((FFocused && FDataLink.CanModify() ? field->Text() : field->DisplayText())
-                          .toUtf8());
-        FLoaded = true;
-    } else if (FAutoDisplay || (FDataLink.Editing() && FLoaded)) {
-        FLoaded = false;
-        Load();
-    } else {
-        ShowBytes(UIStrings::NotLoadedValue(field->DisplayLabel()).toUtf8());
-        FLoaded = false;
-    }
-    UpdateReadOnly();
-}
-
-void TMDBHexEditor::Load()
-{
-    TField *field = Field();
-    if (FLoaded || !field || !field->IsBlob())
-        return;
-    try {
-        QBuffer stream;
-        stream.open(QIODevice::ReadWrite);
-        field->SaveToStream(stream);
-        stream.seek(0);
-        const QByteArray bytes = stream.readAll();
-        ShowBytes(bytes);
-        FLoaded = true;
-    } catch (const std::exception &E) {
-        ShowBytes(UIStrings::ValueError(QString::fromUtf8(E.what())).toUtf8());
-    }
-    UpdateReadOnly();
-}
-
-void TMDBHexEditor::ActiveChange()
-{
-    if (FDataLink.Active()) {
-        DataChange();
-        return;
-    }
-    ShowBytes(QByteArray());
-    FDataLink.Reset();
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    Field->SaveToStream(stream);
+    stream.seek(0);
+    ShowBytes(stream.readAll());
 }
 
 void TMDBHexEditor::UpdateData()
@@ -576,47 +511,19 @@ void TMDBHexEditor::PasteFromClipboard()
 
 void TMDBHexEditor::keyPressEvent(QKeyEvent *Event)
 {
-    if (Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab) {
+    // Tab only moves between the columns.
+    if (Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab || ValueKeyPressed(Event))
         TMHexEditor::keyPressEvent(Event);
-        return;
-    }
-    switch (ValueKeyAction(Event, FLoaded, FDataLink)) {
-    case TValueKeyAction::Pass:
-        UpdateReadOnly();
-        TMHexEditor::keyPressEvent(Event);
-        return;
-    case TValueKeyAction::Load:
-        Load();
-        break;
-    case TValueKeyAction::Reset:
-        FDataLink.Reset();
-        break;
-    case TValueKeyAction::Drop:
-        break;
-    }
-    Event->accept();
 }
 
 void TMDBHexEditor::focusInEvent(QFocusEvent *Event)
 {
-    FFocused = true;
-    // A long value is the same whether focused or not: no need to read it again.
-    if (!FDataLink.Modified() && Field() && !Field()->IsBlob())
-        DataChange();
+    FocusEntered();
     TMHexEditor::focusInEvent(Event);
 }
 
 void TMDBHexEditor::focusOutEvent(QFocusEvent *Event)
 {
-    FFocused = false;
-    if (FDataLink.CanModify() && FDataLink.Modified()) {
-        try {
-            FDataLink.UpdateRecord();
-        } catch (const std::exception &E) {
-            ShowError(E);
-        }
-    } else if (!Field() || !Field()->IsBlob()) {
-        FDataLink.Reset();
-    }
+    EditingDone();
     TMHexEditor::focusOutEvent(Event);
 }

@@ -108,26 +108,25 @@ private:
 
 // The byte viewer and editor of a field. A long value is read only when asked (AutoDisplay,
 // or Enter); until then the editor shows the bytes of the field's label in brackets.
-class TMDBHexEditor : public TMHexEditor, public TFieldBinding
+class TMDBHexEditor : public TMHexEditor, public TLongValueBinding
 {
     Q_OBJECT
 public:
     explicit TMDBHexEditor(QWidget *AParent = nullptr);
 
-    bool AutoDisplay() const { return FAutoDisplay; }
-    void SetAutoDisplay(bool Value);
-    bool ReadOnly() const { return FDataLink.ReadOnly; }
-    void SetReadOnly(bool Value);
-    bool Loaded() const { return FLoaded; }
-    virtual void Load();
+    using TLongValueBinding::ReadOnly;
+    using TLongValueBinding::SetReadOnly;
+    void Load() { LoadValue(); }
 
     void CutToClipboard() override;
     void PasteFromClipboard() override;
 
 protected:
-    virtual void DataChange();
-    virtual void ActiveChange();
-    virtual void UpdateData();
+    void UpdateData() override;
+    void ShowText(const QString &Text) override { ShowBytes(Text.toUtf8()); }
+    void ShowFieldValue(TField *Field) override;
+    void ShowLongValue(TField *Field) override;
+    void SetControlReadOnly(bool Value) override { TMHexEditor::SetReadOnly(Value); }
 
     void keyPressEvent(QKeyEvent *Event) override;
     void focusInEvent(QFocusEvent *Event) override;
@@ -135,10 +134,4 @@ protected:
 
 private:
     void ShowBytes(const QByteArray &Bytes);
-    void UpdateReadOnly();
-    void ContentChanged();
-
-    bool FAutoDisplay = true;
-    bool FFocused = false;
-    bool FLoaded = false;
 };

@@ -17,7 +17,6 @@ class TMStringGrid;
 class TMStringGridDelegate;
 class TMStringGridHeader;
 
-
 enum TGridOption {
     goVertLine = 0x1,
     goHorzLine = 0x2,

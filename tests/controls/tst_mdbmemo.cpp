@@ -16,6 +16,7 @@ private Q_SLOTS:
     void wideValuesRoundTrip();
     void typingWritesOnPost();
     void readOnlyTakesNoKeys();
+    void editWithoutKeysIsKept();
 };
 
 namespace
@@ -162,6 +163,23 @@ void TestMDBMemo::readOnlyTakesNoKeys()
     QTest::keyClicks(&memo, QStringLiteral("x"));
     QCOMPARE(memo.toPlainText(), QStringLiteral("Grüße 東京"));
     QCOMPARE(db->DataSet.State(), dsBrowse);
+}
+
+void TestMDBMemo::editWithoutKeysIsKept()
+{
+    // The context menu's cut changes the text before the record enters edit state; entering
+    // it must not put the field's value back.
+    std::unique_ptr<TDbFixture> db(NewFixture());
+    TMDBMemo memo;
+    memo.SetDataSource(&db->Source);
+    memo.SetDataField(QStringLiteral("NAME"));
+    memo.selectAll();
+    memo.cut();
+    QCOMPARE(memo.toPlainText(), QString());
+    QCOMPARE(db->DataSet.State(), dsEdit);
+    db->DataSet.Post();
+    QCOMPARE(db->Field("NAME")->AsString(), QString());
+    QVERIFY(!db->Field("NAME")->IsNull());
 }
 
 QTEST_MAIN(TestMDBMemo)
