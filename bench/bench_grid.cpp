@@ -21,6 +21,7 @@
 namespace
 {
 using Bench::ReadSetting;
+using Bench::RunPsql;
 using Bench::Setting;
 
 // Longest gap between the ticks of a 10 ms timer on the main thread, since the last Reset.
@@ -153,15 +154,6 @@ TRun ShowInGrid(TDBConnection &connection, const QString &sql)
     return run;
 }
 
-double RunPsql(const Setting &s, const QString &sql)
-{
-    return Bench::RunPeer(QStringLiteral("psql"),
-                          {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
-                           QStringLiteral("-h"), s.host, QStringLiteral("-p"),
-                           QString::number(s.port), QStringLiteral("-U"), s.user,
-                           QStringLiteral("-d"), s.database, QStringLiteral("-c"), sql},
-                          QStringLiteral("PGPASSWORD"), s.password);
-}
 } // namespace
 
 int main(int argc, char *argv[])

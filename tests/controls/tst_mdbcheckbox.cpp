@@ -8,10 +8,8 @@ class TestMDBCheckBox : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void fieldState_data();
-    void fieldState();
-    void clickWritesAtOnce_data();
-    void clickWritesAtOnce();
+    void stateAndClick_data();
+    void stateAndClick();
     void nullCheckBox_data();
     void nullCheckBox();
     void nullCheckBoxSetsNull();
@@ -27,53 +25,29 @@ TDbFixture *NewFixture(const QVariantList &Row)
 }
 } // namespace
 
-void TestMDBCheckBox::fieldState_data()
+void TestMDBCheckBox::stateAndClick_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("state");
-    QTest::newRow("Boolean true") << "B" << QVariant(true) << int(Qt::Checked);
-    QTest::newRow("Boolean false") << "B" << QVariant(false) << int(Qt::Unchecked);
-    QTest::newRow("Boolean NULL") << "B" << QVariant() << int(Qt::PartiallyChecked);
-    QTest::newRow("text of ValueChecked") << "S" << QVariant("yes") << int(Qt::Checked);
-    QTest::newRow("text of ValueChecked, other case") << "S" << QVariant("Y") << int(Qt::Checked);
-    QTest::newRow("text of ValueUnchecked") << "S" << QVariant("no") << int(Qt::Unchecked);
-    QTest::newRow("other text") << "S" << QVariant("maybe") << int(Qt::PartiallyChecked);
-    QTest::newRow("empty text is not NULL") << "S" << QVariant("") << int(Qt::PartiallyChecked);
+    QTest::addColumn<QString>("written"); // by a click, at once
+    QTest::newRow("Boolean true") << "B" << QVariant(true) << int(Qt::Checked) << "False";
+    QTest::newRow("Boolean false") << "B" << QVariant(false) << int(Qt::Unchecked) << "True";
+    QTest::newRow("Boolean NULL") << "B" << QVariant() << int(Qt::PartiallyChecked) << "True";
+    QTest::newRow("text of ValueChecked") << "S" << QVariant("yes") << int(Qt::Checked) << "no";
+    QTest::newRow("text of ValueChecked, other case")
+        << "S" << QVariant("Y") << int(Qt::Checked) << "no";
+    QTest::newRow("text of ValueUnchecked") << "S" << QVariant("n") << int(Qt::Unchecked) << "yes";
+    QTest::newRow("other text") << "S" << QVariant("maybe") << int(Qt::PartiallyChecked) << "yes";
+    QTest::newRow("empty text is not NULL")
+        << "S" << QVariant("") << int(Qt::PartiallyChecked) << "yes";
 }
 
-void TestMDBCheckBox::fieldState()
+void TestMDBCheckBox::stateAndClick()
 {
     QFETCH(QString, field);
     QFETCH(QVariant, value);
     QFETCH(int, state);
-    QVariantList row{QVariant(), QVariant(), QVariant()};
-    row[field == "B" ? 0 : 1] = value;
-    std::unique_ptr<TDbFixture> db(NewFixture(row));
-    TMDBCheckBox box;
-    box.ValueChecked = QStringLiteral("yes;y");
-    box.ValueUnchecked = QStringLiteral("no;n");
-    box.SetDataSource(&db->Source);
-    box.SetDataField(field);
-    QCOMPARE(int(box.checkState()), state);
-}
-
-void TestMDBCheckBox::clickWritesAtOnce_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("written");
-    QTest::newRow("Boolean false to true") << "B" << QVariant(false) << "True";
-    QTest::newRow("Boolean NULL to true") << "B" << QVariant() << "True";
-    QTest::newRow("Boolean true to false") << "B" << QVariant(true) << "False";
-    QTest::newRow("text: first ValueChecked") << "S" << QVariant("n") << "yes";
-    QTest::newRow("text: first ValueUnchecked") << "S" << QVariant("y") << "no";
-}
-
-void TestMDBCheckBox::clickWritesAtOnce()
-{
-    QFETCH(QString, field);
-    QFETCH(QVariant, value);
     QFETCH(QString, written);
     QVariantList row{QVariant(), QVariant(), QVariant()};
     row[field == "B" ? 0 : 1] = value;
@@ -83,6 +57,7 @@ void TestMDBCheckBox::clickWritesAtOnce()
     box.ValueUnchecked = QStringLiteral("no;n");
     box.SetDataSource(&db->Source);
     box.SetDataField(field);
+    QCOMPARE(int(box.checkState()), state);
     box.click();
     QCOMPARE(db->DataSet.State(), dsEdit);
     QCOMPARE(db->Field(field)->AsString(), written);
