@@ -7,9 +7,9 @@
 #include "platform/dataset/memdataset.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QKeyEvent>
 #include <QVariantList>
+#include <QWidget>
 
 // Types characters outside ASCII too, which QTest::keyClicks cannot.
 inline void TypeText(QWidget *Widget, const QString &Text)
