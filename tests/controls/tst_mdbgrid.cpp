@@ -28,6 +28,7 @@ private Q_SLOTS:
     void wideTextEditing();
     void backspaceStartsEmptyEditor();
     void millionRows();
+    void appendPastFetchedRows();
 };
 
 namespace
@@ -353,6 +354,24 @@ void TestMDBGrid::millionRows()
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(q.RecNo(), 1);
     QCOMPARE(events, (QStringList{"1>1000000", "1000000>999999", "999999>1"}));
+}
+
+void TestMDBGrid::appendPastFetchedRows()
+{
+    // More records than the model hands over at first: the appended one is still shown.
+    TGridFixture f(5000);
+    QVERIFY(f.Grid.DataModel()->rowCount() < 5000);
+    f.Db->DataSet.Append();
+    QCOMPARE(f.Grid.DataModel()->rowCount(), 5001);
+    QCOMPARE(f.Grid.Row(), 5001);
+    QCOMPARE(f.Events, QStringList{"row 1>5001"});
+    f.Grid.SetCol(2);
+    f.Grid.SetEditorMode(true);
+    qobject_cast<QLineEdit *>(f.Grid.Editor())->setText(QStringLiteral("appended"));
+    f.Grid.SetEditorMode(false);
+    f.Db->DataSet.Post();
+    QCOMPARE(f.Db->DataSet.RecNo(), 5001);
+    QCOMPARE(f.Db->Field("NAME")->AsString(), QStringLiteral("appended"));
 }
 
 QTEST_MAIN(TestMDBGrid)
