@@ -148,6 +148,9 @@ void TestMDBImage::loading()
         QCOMPARE(image.Picture().Image.size(), format == "gif" ? QSize(1, 1) : QSize(4, 3));
     QCOMPARE(image.UseFileExt, useFileExt);
     QCOMPARE(image.ValueSize(), size);
+    // Asking again for a loaded picture keeps its size.
+    image.LoadPicture();
+    QCOMPARE(image.ValueSize(), size);
 }
 
 void TestMDBImage::sizeText_data()
