@@ -41,6 +41,10 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this, FileName] {
             QWidget *modal = QApplication::activeModalWidget();
+            // Each dialog once: the queued accept may come after the next tick.
+            if (!modal || modal->property("answered").toBool())
+                return;
+            modal->setProperty("answered", true);
             if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
                 Filters = dialog->nameFilters();
                 Suffix = dialog->defaultSuffix();
