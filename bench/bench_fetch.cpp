@@ -140,15 +140,7 @@ int main(int argc, char *argv[])
                       .arg(schema, QStringLiteral("%1")),
                   QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema),
                   select,
-                  [select](const Setting &s) {
-                      return RunPeer(QStringLiteral("psql"),
-                                     {QStringLiteral("-X"), QStringLiteral("-A"),
-                                      QStringLiteral("-t"), QStringLiteral("-h"), s.host,
-                                      QStringLiteral("-p"), QString::number(s.port),
-                                      QStringLiteral("-U"), s.user, QStringLiteral("-d"),
-                                      s.database, QStringLiteral("-c"), select},
-                                     QStringLiteral("PGPASSWORD"), s.password);
-                  }};
+                  [select](const Setting &s) { return Bench::RunPsql(s, select); }};
     cases << Case{QStringLiteral("mysql"),
                   QStringLiteral("mysql"),
                   "QUORNELL_TEST_MYSQL",

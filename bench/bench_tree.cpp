@@ -21,6 +21,7 @@
 namespace
 {
 using Bench::ReadSetting;
+using Bench::RunPsql;
 using Bench::Setting;
 
 double Seconds(const std::function<void()> &work)
@@ -31,15 +32,6 @@ double Seconds(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e9;
 }
 
-double RunPsql(const Setting &s, const QString &sql)
-{
-    return Bench::RunPeer(QStringLiteral("psql"),
-                          {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
-                           QStringLiteral("-h"), s.host, QStringLiteral("-p"),
-                           QString::number(s.port), QStringLiteral("-U"), s.user,
-                           QStringLiteral("-d"), s.database, QStringLiteral("-c"), sql},
-                          QStringLiteral("PGPASSWORD"), s.password);
-}
 } // namespace
 
 int main(int argc, char *argv[])

@@ -56,4 +56,15 @@ inline double RunPeer(const QString &program, const QStringList &args, const QSt
     }
     return timer.nsecsElapsed() / 1e9;
 }
+
+// psql running one statement, its rows written to /dev/null.
+inline double RunPsql(const Setting &s, const QString &sql)
+{
+    return RunPeer(QStringLiteral("psql"),
+                   {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
+                    QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
+                    QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
+                    QStringLiteral("-c"), sql},
+                   QStringLiteral("PGPASSWORD"), s.password);
+}
 } // namespace Bench

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/MStringGridData.h"
+#include "controls/gridtypes.h"
 #include "core/sharedtypes.h"
 
 #include <QColor>
@@ -15,17 +16,6 @@ class TImageList;
 class TMStringGrid;
 class TMStringGridDelegate;
 class TMStringGridHeader;
-
-enum TColumnButtonStyle {
-    cbsAuto,
-    cbsEllipsis,
-    cbsNone,
-    cbsPickList,
-    cbsCheckboxColumn,
-    cbsButton,
-    cbsButtonColumn
-};
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 enum TGridOption {
     goVertLine = 0x1,

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDateTime>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QWidget>
@@ -313,4 +315,16 @@ const TPostgreSQLParameter *FindPostgreSQLParameter(const TPostgreSQLParameters 
             return &p;
     }
     return nullptr;
+}
+
+QString DateTimeToStr(const QDateTime &Value)
+{
+    const QLocale locale;
+    const QString date = locale.toString(Value.date(), QLocale::ShortFormat);
+    if (Value.time() == QTime(0, 0))
+        return date;
+    // The long time format names the zone ("t"), which a time stamp here does not show.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return date + u' ' + locale.toString(Value.time(), timeFormat.trimmed());
 }

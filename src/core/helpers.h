@@ -5,6 +5,7 @@
 #include <exception>
 
 class QComboBox;
+class QDateTime;
 class QWidget;
 
 // Wait cursor: a flag, not a counter; a nested begin/end pair ends the outer wait too.
@@ -43,6 +44,8 @@ int LastPos(const QString &SubText, const QString &Text);
 int TextToInt(const QString &Text);
 QString JoinLines(const QStringList &Lines, int StartIndex);
 QString TrimLeadingBlankLines(const QString &Text);
+// The user's short date and long time (without a zone), the time left out at midnight.
+QString DateTimeToStr(const QDateTime &Value);
 
 void ParsePostgreSQLParameters(const QString &Text, TPostgreSQLParameters &Params,
                                const QString &Role);

@@ -397,5 +397,23 @@ inline QString BookmarkInvalid(const QString &Name) { return QStringLiteral("Boo
 // A page whose object kind has no frame for the server kind yet; %1 is the kind's folder caption.
 inline QString NoDesignerYet(const QString &Kinds) { return QStringLiteral("No designer for %1 yet").arg(Kinds); }
 inline QString NoDataViewYet(const QString &Kinds) { return QStringLiteral("No data view for %1 yet").arg(Kinds); }
+
+// The message log.
+inline QString ClearLog() { return QStringLiteral("Clear"); }
+inline QString CopySelectedMessages() { return QStringLiteral("Copy selected messages to clipboard"); }
+inline QString CopyAllMessages() { return QStringLiteral("Copy all messages to clipboard"); }
+inline QString MessageHelp() { return QStringLiteral("Help"); }
+inline QString SaveAllMessages() { return QStringLiteral("Save all messages to file"); }
+inline QString LogFilesFilter() { return QStringLiteral("Log Files (*.log)"); }
+
+// The data-aware controls.
+inline QString NullMark() { return QStringLiteral("(Null)"); }
+inline QString BlobMark() { return QStringLiteral("(BLOB)"); }
+// A long value not shown yet: the field's label in brackets.
+inline QString NotLoadedValue(const QString &Label) { return QStringLiteral("(%1)").arg(Label); }
+// A value that could not be read: the error in brackets.
+inline QString ValueError(const QString &Message) { return QStringLiteral("(%1)").arg(Message); }
+inline QString SizeBytes(const QString &Count) { return QStringLiteral("Size: %1 B").arg(Count); }
+inline QString SizeKilobytes(const QString &Count) { return QStringLiteral("Size: %1 KB").arg(Count); }
 } // namespace UIStrings
 // clang-format on

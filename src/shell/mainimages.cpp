@@ -85,6 +85,8 @@ constexpr TIndexIcon CommandIcons[] = {
     {MainImages::GrantAll, "changes-allow"},
     {MainImages::RevokeAll, "changes-prevent"},
     {MainImages::NewConnection, "network-server"},
+    {MainImages::Information, "dialog-information"},
+    {MainImages::Error, "dialog-error"},
     {MainImages::PriorFolder, "go-previous"},
     {MainImages::NextFolder, "go-next"},
     {MainImages::Refresh, "view-refresh"},

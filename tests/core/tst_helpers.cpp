@@ -31,6 +31,8 @@ private Q_SLOTS:
     void imageIndex_data();
     void imageIndex();
     void comboAndFocus();
+    void dateTimeToStr_data();
+    void dateTimeToStr();
 };
 
 void TestHelpers::splitText_data()
@@ -275,6 +277,28 @@ void TestHelpers::comboAndFocus()
     QVERIFY(FocusFirstControl(&frame));
     QTRY_COMPARE(QApplication::focusWidget(), target);
     QVERIFY(!FocusFirstControl(nullptr));
+}
+
+void TestHelpers::dateTimeToStr_data()
+{
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("expected");
+    const QDate day(2024, 3, 7);
+    QTest::newRow("midnight: date only") << QDateTime(day, QTime(0, 0)) << "3/7/24";
+    QTest::newRow("afternoon, no zone") << QDateTime(day, QTime(15, 4, 5)) << "3/7/24 3:04:05 PM";
+    QTest::newRow("one second past midnight") << QDateTime(day, QTime(0, 0, 1))
+                                              << "3/7/24 12:00:01 AM";
+}
+
+void TestHelpers::dateTimeToStr()
+{
+    QFETCH(QDateTime, value);
+    QFETCH(QString, expected);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString text = DateTimeToStr(value);
+    QLocale::setDefault(saved);
+    QCOMPARE(text, expected);
 }
 
 QTEST_MAIN(TestHelpers)

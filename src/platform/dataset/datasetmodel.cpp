@@ -129,6 +129,10 @@ void TDataSetModel::scrolled()
 
 void TDataSetModel::rowInserted(qint64 row)
 {
+    // A record inserted past the rows handed over so far (an append to a long result): the
+    // rows before it are handed over first, so the view can show it.
+    if (row > m_fetched)
+        fetchTo(row);
     if (row > m_fetched)
         return;
     m_announcedInsert = row;

@@ -1,0 +1,37 @@
+#pragma once
+
+// The data-aware edit of the record form: the field's display text, its edit text while the
+// edit has the focus, and the typed text written back when the record is posted or the focus
+// leaves.
+
+#include "controls/dbfieldcontrol.h"
+
+#include <QLineEdit>
+
+class TMDBEdit : public QLineEdit, public TFieldBinding
+{
+    Q_OBJECT
+public:
+    explicit TMDBEdit(QWidget *AParent = nullptr);
+
+    bool ReadOnly() const { return FDataLink.ReadOnly; }
+    void SetReadOnly(bool Value);
+    // 0: no limit. A plain string field sets it to its size while it is 0.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value);
+
+protected:
+    virtual void DataChange();
+    virtual void UpdateData();
+
+    void keyPressEvent(QKeyEvent *Event) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
+
+private:
+    void UpdateReadOnly();
+    void TextEdited();
+
+    bool FFocused = false;
+    int FMaxLength = 0;
+};

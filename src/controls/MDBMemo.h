@@ -1,0 +1,46 @@
+#pragma once
+
+// The data-aware memo of the value panel and the record form. A long (BLOB or memo) value is
+// read only when asked (AutoDisplay, or Enter); until then the memo shows the field's label in
+// brackets and takes no edits.
+
+#include "controls/dbfieldcontrol.h"
+
+#include <QPlainTextEdit>
+
+class TDBMemo : public QPlainTextEdit, public TLongValueBinding
+{
+    Q_OBJECT
+public:
+    explicit TDBMemo(QWidget *AParent = nullptr);
+
+    bool WordWrap() const { return lineWrapMode() != NoWrap; }
+    void SetWordWrap(bool Value) { setLineWrapMode(Value ? WidgetWidth : NoWrap); }
+    void LoadMemo() { LoadValue(); }
+
+protected:
+    void UpdateData() override;
+    void ShowText(const QString &Text) override;
+    void ShowFieldValue(TField *Field) override;
+    void ShowLongValue(TField *Field) override;
+    void SetControlReadOnly(bool Value) override { setReadOnly(Value); }
+
+    void keyPressEvent(QKeyEvent *Event) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
+    void insertFromMimeData(const QMimeData *Source) override;
+
+private:
+    void TextChanged();
+    int FShowing = 0;
+};
+
+// The memo of the data pages: no word wrap, and Tab types a Tab. Wide string, wide character
+// and wide memo fields hold UTF-8 text like every text field of the dataset framework, so the
+// memo's own steps show them and write them back unchanged.
+class TMDBMemo : public TDBMemo
+{
+    Q_OBJECT
+public:
+    explicit TMDBMemo(QWidget *AParent = nullptr);
+};

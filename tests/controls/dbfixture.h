@@ -1,0 +1,49 @@
+#pragma once
+
+// An in-memory dataset with the given fields and rows, open on its first record, and a data
+// source over it, for the data-aware controls.
+
+#include "platform/dataset/datalink.h"
+#include "platform/dataset/memdataset.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVariantList>
+#include <QWidget>
+
+// Types characters outside ASCII too, which QTest::keyClicks cannot.
+inline void TypeText(QWidget *Widget, const QString &Text)
+{
+    for (const QChar c : Text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(Widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(Widget, &release);
+    }
+}
+
+struct TFieldSpec {
+    QString Name;
+    TFieldType Type;
+    int Size = 0;
+};
+
+class TDbFixture
+{
+public:
+    TDbFixture(const QList<TFieldSpec> &Fields, const QList<QVariantList> &Rows)
+    {
+        for (const TFieldSpec &spec : Fields)
+            DataSet.FieldDefs().Add(spec.Name, spec.Type, spec.Size);
+        DataSet.CreateTable();
+        DataSet.Open();
+        for (const QVariantList &row : Rows)
+            DataSet.AppendRecord(row);
+        DataSet.First();
+        Source.SetDataSet(&DataSet);
+    }
+    TField *Field(const QString &Name) const { return DataSet.FieldByName(Name); }
+
+    TMemDataset DataSet;
+    TDataSource Source;
+};
