@@ -274,6 +274,14 @@ void TMainForm::DeleteNode(QTreeWidgetItem *Node)
 {
     if (!Node)
         return;
+    // The tree would move its selection while the node is being destroyed, and the selection
+    // handler could list the dying node again: the parent is selected quietly first.
+    for (const QTreeWidgetItem *n = ObjectsTree->currentItem(); n; n = n->parent()) {
+        if (n == Node) {
+            SelectTreeNode(Node->parent(), false);
+            break;
+        }
+    }
     if (QTreeWidgetItem *listItem = GetNodeListItem(Node)) {
         SetNodeListItem(Node, nullptr);
         delete listItem;
