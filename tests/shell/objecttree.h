@@ -14,6 +14,24 @@
 #include <QStringList>
 #include <QtTest>
 
+// The folder shown in the objects list with the named items selected, the first one current.
+inline void SelectListItems(TMainForm &Form, QTreeWidgetItem *Folder, const QStringList &Names)
+{
+    QVERIFY(Form.ShowFolder(Folder, true));
+    TMListView *list = Form.GetObjectsList();
+    list->clearSelection();
+    bool first = true;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
+        if (!Names.contains(item->text(0)))
+            continue;
+        if (first)
+            list->setCurrentItem(item);
+        item->setSelected(true);
+        first = false;
+    }
+}
+
 class ObjectTree
 {
 public:
@@ -72,22 +90,9 @@ public:
     // The node as the tree's only selection, the list left as it is.
     void SelectInTree(QTreeWidgetItem *Node) { Form.SelectTreeNode(Node, false); }
 
-    // The folder shown in the list with the named items selected, the first one current.
     void SelectInList(QTreeWidgetItem *Folder, const QStringList &Names)
     {
-        QVERIFY(Form.ShowFolder(Folder, true));
-        TMListView *list = Form.GetObjectsList();
-        list->clearSelection();
-        bool first = true;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *item = list->topLevelItem(i);
-            if (!Names.contains(item->text(0)))
-                continue;
-            if (first)
-                list->setCurrentItem(item);
-            item->setSelected(true);
-            first = false;
-        }
+        SelectListItems(Form, Folder, Names);
     }
 
     static QTreeWidgetItem *ChildText(QTreeWidgetItem *Node, const QString &Text)

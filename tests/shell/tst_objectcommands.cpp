@@ -227,6 +227,8 @@ private Q_SLOTS:
     void dialogsOfOtherModules_data();
     void dialogsOfOtherModules();
     void keys();
+    void windowEntries();
+    void emptyOnlyTables();
 
 private:
     QTreeWidgetItem *N(const QString &Path) const { return m_tree->Node(Path); }
@@ -1051,6 +1053,41 @@ void TestObjectCommands::keys()
                                           QStringLiteral("DropTable(shop.t3)")}));
     // The dropped objects left the clipboard.
     QCOMPARE(Form().GetNodeClipboard()->Count(), 0);
+}
+
+// The window's own entries: View > Refresh lists the selected node's folder again, Add
+// Bookmark takes the list's selection, Tools > Console without a selection starts nothing.
+void TestObjectCommands::windowEntries()
+{
+    DialogAnswers answers;
+    Openers openers;
+    AddQuery(QStringLiteral("my"), QStringLiteral("q1"), QStringLiteral("SELECT 1"));
+    QTreeWidgetItem *queries = m_tree->Path(QStringLiteral("my/Queries"), {ItemType::Queries});
+    m_tree->SelectInTree(queries);
+    Form().RefreshMenu->trigger();
+    QCOMPARE(childTexts(queries), QStringList{QStringLiteral("q1")});
+    QCOMPARE(Form().GetListNode(), queries);
+    m_tree->SelectInList(N(QStringLiteral("my/Databases/shop/Tables")), {QStringLiteral("t2")});
+    Form().AddBookmarkMenu->trigger();
+    Form().ObjectsTree->clearSelection();
+    Form().ConsoleMenu->trigger();
+    QCOMPARE(openers.Calls, QStringList{QStringLiteral("bookmark t2")});
+    QVERIFY(answers.Boxes.isEmpty());
+}
+
+// Emptying and truncating touch tables only, whatever the selection holds.
+void TestObjectCommands::emptyOnlyTables()
+{
+    RecordingDialects dialects;
+    DialogAnswers answers;
+    Form().ShowFolder(nullptr, true);
+    QVERIFY(EmptyTables(&Form(), {N(QStringLiteral("my/Databases/shop/Views/v")),
+                                  N(QStringLiteral("my/Databases/shop/Tables/t1"))}));
+    QVERIFY(TruncateTables(&Form(), {N(QStringLiteral("my/Databases/shop")),
+                                     N(QStringLiteral("my/Databases/shop/Tables/t2"))}));
+    QCOMPARE(dialects.Calls, QStringList({QStringLiteral("EmptyTable(shop.t1)"),
+                                          QStringLiteral("TruncateTable(shop.t2)")}));
+    QVERIFY(answers.Boxes.isEmpty());
 }
 
 QTEST_MAIN(TestObjectCommands)

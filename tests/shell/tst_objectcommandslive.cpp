@@ -5,6 +5,7 @@
 // server has; databases with sessions of their own are dropped; profiles are deleted only when
 // their pages agree and their connection closes.
 
+#include "../shell/objecttree.h"
 #include "../shell/pagefixture.h"
 #include "../shell/profiles.h"
 #include "../shell/treetexts.h"
@@ -14,6 +15,7 @@
 #include "../support/testsupport.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
+#include "controls/MStatusBar.h"
 #include "controls/MTreeView.h"
 #include "core/connectionconfig.h"
 #include "core/mconnection.h"
@@ -196,19 +198,7 @@ struct LiveTree {
 
     void SelectInList(QTreeWidgetItem *Folder, const QStringList &Names)
     {
-        QVERIFY(form->ShowFolder(Folder, true));
-        TMListView *list = form->GetObjectsList();
-        list->clearSelection();
-        bool first = true;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *item = list->topLevelItem(i);
-            if (!Names.contains(item->text(0)))
-                continue;
-            if (first)
-                list->setCurrentItem(item);
-            item->setSelected(true);
-            first = false;
-        }
+        SelectListItems(*form, Folder, Names);
     }
     QStringList SelectedListTexts() const
     {
@@ -282,6 +272,7 @@ private Q_SLOTS:
     void dropDatabaseWithItsOwnSession();
     void deleteProfileAsksItsPagesFirst();
     void deleteProfileWhoseConnectionStaysOpen();
+    void statusBarSwitchesAutoCommit();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -681,6 +672,27 @@ void TestObjectCommandsLive::deleteProfileWhoseConnectionStaysOpen()
     QVERIFY(dropped);
     QVERIFY(!FindConnectionNode(t.profile, form.ObjectsTree));
     QVERIFY(TConnectionConfig().IndexOfName(t.profile) < 0);
+}
+
+// A double click on the status bar's auto-commit panel switches the selected node's connection
+// over; a closed connection is left as it is.
+void TestObjectCommandsLive::statusBarSwitchesAutoCommit()
+{
+    LiveTree t;
+    QVERIFY(t.Open(SQLiteServer, LiveSetting()));
+    TMainForm &form = *t.form;
+    QWidget *panel = form.MainStatusBar->Panel(1);
+    QVERIFY(panel);
+    form.SelectTreeNode(t.container, false);
+    QVERIFY(t.main->AutoCommit());
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    QVERIFY(!t.main->AutoCommit());
+    QCOMPARE(form.MainStatusBar->PanelText(1), QStringLiteral("Autocommit is OFF"));
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    QVERIFY(t.main->AutoCommit());
+    t.main->Disconnect();
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    QVERIFY(t.main->AutoCommit());
 }
 
 QTEST_MAIN(TestObjectCommandsLive)

@@ -816,6 +816,8 @@ void ConnectObjectCommands(TMainForm *Form)
                      [Form] { ConsoleCommand(Form, QString()); });
     QObject::connect(Form->RefreshMenu, &QAction::triggered, Form,
                      [Form] { RefreshSelectedCommand(Form, QString()); });
+    QObject::connect(Form->AddBookmarkMenu, &QAction::triggered, Form,
+                     [Form] { BookmarkListCommand(Form, QString()); });
     // Exactly Ctrl with C, X or V, and Delete without modifiers.
     const QKeySequence copy(Qt::CTRL | Qt::Key_C);
     const QKeySequence cut(Qt::CTRL | Qt::Key_X);

@@ -45,9 +45,9 @@ const QVector<TCommandEntry> &ListCommands();
 // The handler of that name in either table; nil for none.
 TCommandHandler FindCommand(const QString &Name);
 
-// Wires the commands to what the window already has: Tools > Console, View > Refresh, Delete
-// and Ctrl+C, Ctrl+X, Ctrl+V in the tree and in the objects list, and a double click on the
-// status bar's auto-commit panel.
+// Wires the commands to what the window already has: Tools > Console, View > Refresh, the
+// bookmark button's Add Bookmark, Delete and Ctrl+C, Ctrl+X, Ctrl+V in the tree and in the
+// objects list, and a double click on the status bar's auto-commit panel.
 void ConnectObjectCommands(TMainForm *Form);
 // The status bar's auto-commit panel was double-clicked: auto-commit of the selected node's
 // connection is switched over (nothing while it is closed, nor for Sybase or SQL Server).
