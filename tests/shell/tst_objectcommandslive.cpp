@@ -593,6 +593,9 @@ void TestObjectCommandsLive::dropDatabaseWithItsOwnSession()
     DeleteTreeCommand(t.form.get(), QString());
     QVERIFY2(answers.Errors().isEmpty(), qPrintable(answers.Errors().join(u'|')));
     QVERIFY(!child(databases, name));
+    // The list showed the database: it shows the folder it was in.
+    QCOMPARE(t.form->GetListNode(), databases);
+    QCOMPARE(t.form->ObjectsTree->currentItem(), databases);
     const QString exists =
         t.kind == DatabaseKind::PostgreSQL
             ? QStringLiteral("SELECT datname FROM pg_database WHERE datname = '%1'")

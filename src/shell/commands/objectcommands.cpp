@@ -250,10 +250,11 @@ struct TDropState {
     QTreeWidgetItem *ShownParent = nullptr;
 };
 
-// Removes a dropped node everywhere.
-void RemoveDroppedNode(TMainForm *Form, QTreeWidgetItem *Node, TDropState &State)
+// Removes a dropped node everywhere. Listed: the list showed the node or one below it when
+// the node's command began (closing its session may have shown another folder since).
+void RemoveDroppedNode(TMainForm *Form, QTreeWidgetItem *Node, bool Listed, TDropState &State)
 {
-    if (IsNodeAtOrBelow(Form->GetListNode(), Node)) {
+    if (Listed || IsNodeAtOrBelow(Form->GetListNode(), Node)) {
         // The list must not keep rows of nodes about to go.
         State.ShownGone = true;
         State.ShownParent = Node->parent();
@@ -320,6 +321,7 @@ bool DropObjects(TMainForm *Form, const TNodeArray &Nodes)
             if (!node || state.Removed.contains(node) || !GetNodeConnection(node))
                 continue;
             const TItemType kind = GetNodeItemType(node);
+            const bool listed = IsNodeAtOrBelow(Form->GetListNode(), node);
             if (kind == ItemType::Connection) {
                 // The dialect must not outlive the connection the node owns.
                 dialect.Release();
@@ -352,7 +354,7 @@ bool DropObjects(TMainForm *Form, const TNodeArray &Nodes)
                         continue;
                 }
             }
-            RemoveDroppedNode(Form, node, state);
+            RemoveDroppedNode(Form, node, listed, state);
         }
         result = true;
     } catch (const std::exception &E) {
