@@ -415,5 +415,71 @@ inline QString NotLoadedValue(const QString &Label) { return QStringLiteral("(%1
 inline QString ValueError(const QString &Message) { return QStringLiteral("(%1)").arg(Message); }
 inline QString SizeBytes(const QString &Count) { return QStringLiteral("Size: %1 B").arg(Count); }
 inline QString SizeKilobytes(const QString &Count) { return QStringLiteral("Size: %1 KB").arg(Count); }
+
+// Object commands: confirmations, renames, the recycle bin and the dialogs of other modules.
+// The kind word of a confirmation question; empty for kinds that are not asked about
+// (folders, dropped objects).
+inline QString ConfirmKindCaption(int ItemType)
+{
+    switch (ItemType) {
+    case 2: return QStringLiteral("Connection");
+    case 4: return QStringLiteral("Database");
+    case 6: return QStringLiteral("Schema");
+    case 8: return QStringLiteral("Table");
+    case 10: return QStringLiteral("View");
+    case 12: return QStringLiteral("Function");
+    case 14: return QStringLiteral("Procedure");
+    case 16: return QStringLiteral("Trigger");
+    case 18: return QStringLiteral("Package");
+    case 20: return QStringLiteral("Tablespace");
+    case 22: return QStringLiteral("Sequence");
+    case 24: return QStringLiteral("Event");
+    case 27: return QStringLiteral("User");
+    case 29: return QStringLiteral("Role");
+    case 31: return QStringLiteral("Group");
+    case 33: return QStringLiteral("Type");
+    case 35: return QStringLiteral("Language");
+    case 37: return QStringLiteral("Database Link");
+    case 39: return QStringLiteral("Synonym");
+    case 41: return QStringLiteral("Directory");
+    case 43: return QStringLiteral("Materialized View");
+    case 45: return QStringLiteral("Materialized View Log");
+    case 48: return QStringLiteral("Java Source");
+    case 50: return QStringLiteral("Java Class");
+    case 52: return QStringLiteral("Java Resource");
+    case 56: return QStringLiteral("Conversion");
+    case 58: return QStringLiteral("Domain");
+    case 62: return QStringLiteral("XML Schema");
+    case 64: return QStringLiteral("Aggregate");
+    case 66: return QStringLiteral("Cast");
+    case 68: return QStringLiteral("Operator");
+    case 70: return QStringLiteral("Operator Class");
+    case 72: return QStringLiteral("Exception");
+    case 74: return QStringLiteral("Query");
+    default: return QString();
+    }
+}
+inline QString ConfirmNamedOperation(const QString &Operation, const QString &Kind, const QString &Name) { return QStringLiteral("Are you sure to %1 %2 %3?").arg(Operation, Kind, Name); }
+inline QString ConfirmSelectedOperation(const QString &Operation, const QString &Kind) { return QStringLiteral("Are you sure to %1 selected %2?").arg(Operation, Kind); }
+inline QString EmptyOperation() { return QStringLiteral("empty"); }
+inline QString TruncateOperation() { return QStringLiteral("truncate"); }
+inline QString ConfirmEmptyTables() { return QStringLiteral("Are you sure to empty selected tables?"); }
+inline QString ConfirmTruncateTables() { return QStringLiteral("Are you sure to truncate selected tables?"); }
+inline QString ConfirmFlashback() { return QStringLiteral("Are you sure to flashback selected objects?"); }
+inline QString ConfirmPurgeObjects() { return QStringLiteral("Are you sure to purge selected objects?"); }
+inline QString ConfirmPurgeRecycleBin() { return QStringLiteral("Are you sure to purge recycle bin?"); }
+inline QString RenameCaption() { return QStringLiteral("Rename"); }
+inline QString ProfileConnectedNotDeleted(const QString &Name) { return QStringLiteral("The profile \"%1\" was not deleted because its connection is open. Close the connection first.").arg(Name); }
+// %1 the kind word (lower case), %2 the object's name.
+inline QString CannotRenameOnServer(const QString &Kind, const QString &Name) { return QStringLiteral("This server cannot rename the %1 \"%2\"; it keeps its name.").arg(Kind, Name); }
+inline QString QueryNameTaken(const QString &Name) { return QStringLiteral("A query named \"%1\" already exists.").arg(Name); }
+inline QString InformationCaption() { return QStringLiteral("Information"); }
+// A command whose dialog comes with a module that is not part of this build yet.
+inline QString NotAvailableYet(const QString &What) { return QStringLiteral("%1 is not available yet.").arg(What); }
+inline QString CopyingObjects() { return QStringLiteral("Copying objects"); }
+inline QString RunningSQLFiles() { return QStringLiteral("Running SQL files"); }
+inline QString ImportingData() { return QStringLiteral("Importing data"); }
+inline QString ExportingData() { return QStringLiteral("Exporting data"); }
+inline QString AddingBookmarks() { return QStringLiteral("Adding bookmarks"); }
 } // namespace UIStrings
 // clang-format on

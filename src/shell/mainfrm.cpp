@@ -13,6 +13,7 @@
 #include "core/helpers.h"
 #include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
+#include "shell/commands/commandhandlers.h"
 #include "shell/commands/connectioncommands.h"
 #include "shell/dialogs/exportconnectionsdlg.h"
 #include "shell/dialogs/importconnectionsdlg.h"
@@ -111,6 +112,7 @@ TMainForm::TMainForm(QWidget *AParent) : QMainWindow(AParent)
     FormCreate();
     ConnectTreeEvents();
     ConnectPageEvents();
+    ConnectObjectCommands(this);
     IdleTimer->start();
 }
 

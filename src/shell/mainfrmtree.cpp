@@ -10,11 +10,10 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
-#include "core/sqltext.h"
-#include "dbms/postgresql/postgresqllistings.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
 #include "shell/entertextdlg.h"
+#include "shell/folderlisting.h"
 #include "shell/folderset.h"
 #include "shell/itemdata.h"
 #include "shell/nodeclipboard.h"
@@ -278,6 +277,14 @@ void TMainForm::DeleteNode(QTreeWidgetItem *Node)
 {
     if (!Node)
         return;
+    // The tree would move its selection while the node is being destroyed, and the selection
+    // handler could list the dying node again: the parent is selected quietly first.
+    for (const QTreeWidgetItem *n = ObjectsTree->currentItem(); n; n = n->parent()) {
+        if (n == Node) {
+            SelectTreeNode(Node->parent(), false);
+            break;
+        }
+    }
     if (QTreeWidgetItem *listItem = GetNodeListItem(Node)) {
         SetNodeListItem(Node, nullptr);
         delete listItem;
@@ -573,144 +580,8 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
         if (!connection->Connected())
             return false;
         std::unique_ptr<TBaseQuery> query = CreateQuery(connection);
-        const TDatabaseKind kind = connection->DatabaseKind();
-        QString container;
-        switch (kind) {
-        case DatabaseKind::MySQL:
-        case DatabaseKind::SQLite:
-            container = GetNodeDatabaseName(Node);
-            break;
-        case DatabaseKind::PostgreSQL:
-        case DatabaseKind::Sybase:
-        case DatabaseKind::SQLServer:
-        case DatabaseKind::Oracle:
-            container = GetNodeSchemaName(Node);
-            break;
-        case DatabaseKind::Firebird:
-            break;
-        default:
+        if (!ListFolder(*query, Node))
             return false;
-        }
-        const QString currentSchema = connection->CurrentSchema();
-        switch (GetNodeItemType(Node)) {
-        case ItemType::Connection:
-            if (kind != DatabaseKind::SQLite)
-                return false;
-            query->ListDatabases();
-            break;
-        case ItemType::Databases:
-            query->ListDatabases();
-            break;
-        case ItemType::Database:
-            query->ListSchemas(false, QString());
-            break;
-        case ItemType::Schemas:
-            query->ListSchemas(false, kind == DatabaseKind::Oracle
-                                          ? QStringLiteral("USERNAME <> '") +
-                                                EscapeSQLString(currentSchema, kind) +
-                                                QLatin1Char('\'')
-                                          : QString());
-            break;
-        case ItemType::Tables:
-            query->ListTables(container);
-            break;
-        case ItemType::Views:
-            query->ListViews(container);
-            break;
-        case ItemType::Functions:
-            query->ListFunctions(container, QString());
-            break;
-        case ItemType::Procedures:
-            query->ListProcedures(container, QString());
-            break;
-        case ItemType::Triggers:
-            query->ListTriggers(container);
-            break;
-        case ItemType::Packages:
-            query->ListPackages(container);
-            break;
-        case ItemType::Tablespaces:
-            query->ListTablespaces();
-            break;
-        case ItemType::Sequences:
-            query->ListSequences(container);
-            break;
-        case ItemType::Events:
-            query->ListEvents(container);
-            break;
-        case ItemType::Users:
-            query->ListUsers(QString());
-            break;
-        case ItemType::Roles:
-            query->ListRoles();
-            break;
-        case ItemType::Groups:
-            query->ListGroups(QString());
-            break;
-        case ItemType::Types:
-            query->ListTypes(container,
-                             kind == DatabaseKind::PostgreSQL
-                                 ? PostgreSQLListings::TypesFolderCondition()
-                                 : QString(),
-                             true);
-            break;
-        case ItemType::Languages:
-            query->ListLanguages();
-            break;
-        case ItemType::DatabaseLinks:
-            query->ListDatabaseLinks(container);
-            break;
-        case ItemType::Synonyms:
-            query->ListSynonyms(container);
-            break;
-        case ItemType::Directories:
-            query->ListDirectories(container);
-            break;
-        case ItemType::MaterializedViews:
-            query->ListMaterializedViews(container);
-            break;
-        case ItemType::MaterializedViewLogs:
-            query->ListMaterializedViewLogs(container);
-            break;
-        case ItemType::JavaSources:
-            query->ListJavaSources(container);
-            break;
-        case ItemType::JavaClasses:
-            query->ListJavaClasses(container);
-            break;
-        case ItemType::JavaResources:
-            query->ListJavaResources(container);
-            break;
-        case ItemType::Conversions:
-            query->ListConversions(container);
-            break;
-        case ItemType::Domains:
-            query->ListDomains(container);
-            break;
-        case ItemType::RecycleBin:
-            query->ListRecycleBin(container);
-            break;
-        case ItemType::XMLSchemas:
-            query->ListXMLSchemas(container);
-            break;
-        case ItemType::Aggregates:
-            query->ListAggregates(container);
-            break;
-        case ItemType::Casts:
-            query->ListCasts();
-            break;
-        case ItemType::Operators:
-            query->ListOperators(container);
-            break;
-        case ItemType::OperatorClasses:
-            query->ListOperatorClasses(container);
-            break;
-        case ItemType::Exceptions:
-            query->ListExceptions(container);
-            break;
-        default:
-            return false;
-        }
         const bool result = FillFolder(Node, query.get(), Expand, query->ColumnDefs);
         query->Close();
         return result;

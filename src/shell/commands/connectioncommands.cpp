@@ -12,6 +12,7 @@
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
+#include "shell/commands/commandsupport.h"
 #include "shell/connectionfrm.h"
 #include "shell/dialogs/enterpassworddlg.h"
 #include "shell/dialogs/firebirdconnectiondlg.h"
@@ -39,14 +40,6 @@ struct TProfileSteps {
     QString Protocol;
     // The kind's keys, after the common ones.
     std::function<void(TConnectionConfig &, int)> Store;
-};
-
-// Ends the wait cursor however the command leaves.
-class TWait
-{
-public:
-    TWait() { BeginWait(); }
-    ~TWait() { EndWait(); }
 };
 
 void FocusNavigation(TMainForm *Form)
@@ -187,14 +180,6 @@ TMConnection *SQLiteConnection(QTreeWidgetItem *Node)
 {
     TMConnection *connection = GetNodeConnection(Node);
     return connection && connection->DatabaseKind() == DatabaseKind::SQLite ? connection : nullptr;
-}
-
-bool IsAtOrBelow(const QTreeWidgetItem *Node, const QTreeWidgetItem *Ancestor)
-{
-    for (const QTreeWidgetItem *n = Node; n; n = n->parent())
-        if (n == Ancestor)
-            return true;
-    return false;
 }
 
 // Lists the databases of the SQLite connection node again, then shows Show in the objects
@@ -525,7 +510,7 @@ void NewFirebirdDatabase(TMainForm *Form)
 
 void DuplicateConnection(TMainForm *Form, const TNodeArray &Nodes)
 {
-    TWait wait;
+    TWaitCursor wait;
     TNodeArray added;
     try {
         TConnectionConfig config;
@@ -608,7 +593,7 @@ bool CloseConnection(TMainForm *Form, QTreeWidgetItem *Node)
             return false;
     }
     // The list must not keep rows of the nodes about to go.
-    const bool listedBelow = IsAtOrBelow(Form->GetListNode(), Node);
+    const bool listedBelow = IsNodeAtOrBelow(Form->GetListNode(), Node);
     if (listedBelow)
         Form->ShowFolder(nullptr, true);
     {
@@ -665,7 +650,7 @@ void DetachSQLiteDatabase(TMainForm *Form, QTreeWidgetItem *Node)
     }
     // The detached database's node goes with the listing; a list showing it or a folder of it
     // shows the connection instead.
-    const bool listedBelow = IsAtOrBelow(Form->GetListNode(), Node);
+    const bool listedBelow = IsNodeAtOrBelow(Form->GetListNode(), Node);
     if (listedBelow)
         Form->ShowFolder(connectionNode, true);
     ReloadSQLiteDatabases(Form, connectionNode, listedBelow ? connectionNode : nullptr);
