@@ -1,0 +1,215 @@
+#include "data/export/mcsvexporter.h"
+
+#include "data/export/valuecodec.h"
+#include "platform/dataset/field.h"
+
+namespace
+{
+
+// Numbers get the chosen separators; exact numerics too, so one column type does not keep
+// "." while the others switch to ",".
+bool IsNumberType(TFieldType Type)
+{
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftBCD:
+    case ftFMTBcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void TCSVFormatSettings::Assign(const TExportFormatSettings &Source)
+{
+    TExportFormatSettings::Assign(Source);
+    if (auto *s = dynamic_cast<const TCSVFormatSettings *>(&Source)) {
+        FieldDelimiter = s->FieldDelimiter;
+        RowDelimiter = s->RowDelimiter;
+        HeaderRow = s->HeaderRow;
+        QuoteStrings = s->QuoteStrings;
+        StringQuoteChar = s->StringQuoteChar;
+    }
+}
+
+void TMCSVFormatSettings::Assign(const TExportFormatSettings &Source)
+{
+    TCSVFormatSettings::Assign(Source);
+    if (auto *s = dynamic_cast<const TMCSVFormatSettings *>(&Source))
+        ThousandSeparator = s->ThousandSeparator;
+}
+
+std::unique_ptr<TExportFormatSettings> TMCSVExporter::CreateFormatSettings()
+{
+    return std::make_unique<TMCSVFormatSettings>();
+}
+
+QString TMCSVExporter::EscapeQuotes(const QString &Value, const QString &Qualifier)
+{
+    if (Qualifier.isEmpty())
+        return Value;
+    QString out = Value;
+    out.replace(Qualifier, Qualifier + Qualifier);
+    return out;
+}
+
+bool TMCSVExporter::ContainsSpace(const QString &Value, TQuoteStrings QuoteSet) const
+{
+    return (QuoteSet & qsSpace) && Value.contains(u' ');
+}
+
+bool TMCSVExporter::ContainsDelimiter(const QString &Value, TQuoteStrings QuoteSet) const
+{
+    const QString &delimiter =
+        m_formatSettings
+            ? static_cast<const TMCSVFormatSettings &>(*m_formatSettings).FieldDelimiter
+            : QString();
+    return (QuoteSet & qsDelimiter) && !delimiter.isEmpty() && Value.contains(delimiter);
+}
+
+bool TMCSVExporter::IsQuotedType(TFieldType Type)
+{
+    switch (Type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftWideMemo:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+    case ftBlob:
+    // Text of types the program has no kind for (arrays, intervals, UUIDs) may hold anything.
+    case ftGuid:
+    case ftUnknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMCSVExporter::BeforeExecute()
+{
+    const TMCSVFormatSettings &s = FormatSettings();
+    m_delimiter = s.FieldDelimiter.toUtf8();
+    m_qualifier = s.StringQuoteChar.toUtf8();
+    m_rowDelimiter = s.RowDelimiter.isEmpty() ? QByteArray("\r\n") : s.RowDelimiter.toUtf8();
+    m_decimal = Utf8(s.DecimalSeparator);
+    m_thousand = Utf8(s.ThousandSeparator);
+    const QString decimal = s.DecimalSeparator.isNull() ? QString() : QString(s.DecimalSeparator);
+    const QString thousand =
+        s.ThousandSeparator.isNull() ? QString() : QString(s.ThousandSeparator);
+    m_numbersQuoted =
+        s.QuoteStrings != 0 && (thousand == s.FieldDelimiter || decimal == s.FieldDelimiter);
+    m_row.clear();
+}
+
+void TMCSVExporter::WriteLine(QByteArrayView Text)
+{
+    Write(Text);
+    Write(m_rowDelimiter);
+}
+
+void TMCSVExporter::AppendEscaped(QByteArray &Out, QByteArrayView Value) const
+{
+    if (m_qualifier.isEmpty() || !Value.contains(m_qualifier)) {
+        Out.append(Value);
+        return;
+    }
+    qsizetype from = 0;
+    for (qsizetype at; (at = Value.indexOf(m_qualifier, from)) >= 0;
+         from = at + m_qualifier.size()) {
+        Out.append(Value.sliced(from, at - from + m_qualifier.size()));
+        Out.append(m_qualifier);
+    }
+    Out.append(Value.sliced(from));
+}
+
+void TMCSVExporter::WriteHeader()
+{
+    const TMCSVFormatSettings &s = FormatSettings();
+    if (!s.HeaderRow)
+        return;
+    QByteArray line;
+    bool first = true;
+    for (const TExportFieldItem &item : ExportFields) {
+        if (!item.Enabled)
+            continue;
+        if (!first)
+            line.append(m_delimiter);
+        first = false;
+        const bool quoted = (s.QuoteStrings & qsAlways) && !m_qualifier.isEmpty();
+        if (quoted)
+            line.append(m_qualifier);
+        AppendEscaped(line, item.Name().toUtf8());
+        if (quoted)
+            line.append(m_qualifier);
+    }
+    WriteLine(line);
+}
+
+void TMCSVExporter::StartRow()
+{
+    m_row.clear();
+    m_fieldsInRow = 0;
+}
+
+bool TMCSVExporter::NeedsQuotes(QByteArrayView Text, TFieldType Type) const
+{
+    if (m_qualifier.isEmpty())
+        return false;
+    const TQuoteStrings set =
+        static_cast<const TMCSVFormatSettings &>(*m_formatSettings).QuoteStrings;
+    const bool byContent =
+        (set & qsAlways) || ((set & qsSpace) && Text.contains(' ')) ||
+        ((set & qsDelimiter) && !m_delimiter.isEmpty() && Text.contains(m_delimiter));
+    if (IsQuotedType(Type) || (IsNumberType(Type) && m_numbersQuoted))
+        if (byContent)
+            return true;
+    // Whatever its type, a value that would break the line or the row is enclosed.
+    return (!m_delimiter.isEmpty() && Text.contains(m_delimiter)) || Text.contains(m_qualifier) ||
+           Text.contains('\n') || Text.contains('\r') || Text.contains(m_rowDelimiter);
+}
+
+void TMCSVExporter::ExportField(const TExportFieldItem &Item)
+{
+    if (m_fieldsInRow++ > 0)
+        m_row.append(m_delimiter);
+    const TCell &cell = Cell(Item);
+    if (cell.null)
+        return;
+    const TFieldType type = Item.Field->DataType();
+    QByteArray text;
+    if (IsNumberType(type)) {
+        const QByteArray value = ValueText(Item);
+        AppendFormattedNumber(text, value, m_decimal, m_thousand);
+    } else if (IsBinaryFieldType(type)) {
+        text = "0x" + BytesToHexText(cell.value);
+    } else {
+        text = ValueText(Item);
+    }
+    if (NeedsQuotes(text, type)) {
+        m_row.append(m_qualifier);
+        AppendEscaped(m_row, text);
+        m_row.append(m_qualifier);
+    } else {
+        m_row.append(text);
+    }
+}
+
+void TMCSVExporter::EndRow()
+{
+    WriteLine(m_row);
+    m_row.clear();
+}

@@ -1,0 +1,385 @@
+#include "data/export/msqlexporter.h"
+
+#include "data/export/valuecodec.h"
+#include "platform/dataset/field.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+
+bool IsNumberType(TFieldType Type)
+{
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftBCD:
+    case ftFMTBcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString DateTimeDefault()
+{
+    return SystemShortDateFormat() + u' ' + SystemLongTimeFormat();
+}
+
+} // namespace
+
+// ---- settings ---------------------------------------------------------------------------------
+
+void TSQLFormatSettings::Assign(const TExportFormatSettings &Source)
+{
+    TExportFormatSettings::Assign(Source);
+    if (auto *s = dynamic_cast<const TSQLFormatSettings *>(&Source)) {
+        EscapeStyle = s->EscapeStyle;
+        StatementKind = s->StatementKind;
+        QuoteIdentifiers = s->QuoteIdentifiers;
+        QuoteChar = s->QuoteChar;
+        TableName = s->TableName;
+    }
+}
+
+TMSQLFOrmatSettings::TMSQLFOrmatSettings()
+    : OracleDateFormat(ToOracleFormat(SystemShortDateFormat(), QString())),
+      OracleTimeFormat(ToOracleFormat(SystemLongTimeFormat(), QString())),
+      OracleDateTimeFormat(ToOracleFormat(DateTimeDefault(), QString()))
+{
+}
+
+void TMSQLFOrmatSettings::Assign(const TExportFormatSettings &Source)
+{
+    TSQLFormatSettings::Assign(Source);
+    if (auto *s = dynamic_cast<const TMSQLFOrmatSettings *>(&Source)) {
+        Dialect = s->Dialect;
+        TargetKind = s->TargetKind;
+        OracleDateFormat = s->OracleDateFormat;
+        OracleTimeFormat = s->OracleTimeFormat;
+        OracleDateTimeFormat = s->OracleDateTimeFormat;
+        CommitInterval = s->CommitInterval;
+        CommitStatement = s->CommitStatement;
+        ThousandSeparator = s->ThousandSeparator;
+        m_dateFormat = s->m_dateFormat;
+        m_timeFormat = s->m_timeFormat;
+        m_dateTimeFormat = s->m_dateTimeFormat;
+    }
+}
+
+void TMSQLFOrmatSettings::SetDateFormatText(const QString &Value)
+{
+    const QString text = Dialect == 2 && Value.isEmpty() ? SystemShortDateFormat() : Value;
+    DateFormat = text;
+    if (text != m_dateFormat) {
+        m_dateFormat = text;
+        OracleDateFormat = ToOracleFormat(text, SystemShortDateFormat());
+    }
+}
+
+void TMSQLFOrmatSettings::SetTimeFormatText(const QString &Value)
+{
+    const QString text = Dialect == 2 && Value.isEmpty() ? SystemLongTimeFormat() : Value;
+    TimeFormat = text;
+    if (text != m_timeFormat) {
+        m_timeFormat = text;
+        OracleTimeFormat = ToOracleFormat(text, SystemLongTimeFormat());
+    }
+}
+
+void TMSQLFOrmatSettings::SetDateTimeFormatText(const QString &Value)
+{
+    const QString text = Dialect == 2 && Value.isEmpty() ? DateTimeDefault() : Value;
+    DateTimeFormat = text;
+    if (text != m_dateTimeFormat) {
+        m_dateTimeFormat = text;
+        OracleDateTimeFormat = ToOracleFormat(text, DateTimeDefault());
+    }
+}
+
+QString TMSQLFOrmatSettings::ToOracleFormat(const QString &Format, const QString &Default)
+{
+    static const struct {
+        QRegularExpression Pattern;
+        QString Replacement;
+    } Steps[] = {
+        {QRegularExpression(QStringLiteral("yyyy")), QStringLiteral("YYYY")},
+        {QRegularExpression(QStringLiteral("yy|y")), QStringLiteral("YY")},
+        {QRegularExpression(QStringLiteral("mmmm")), QStringLiteral("MONTH")},
+        {QRegularExpression(QStringLiteral("mmm")), QStringLiteral("MON")},
+        {QRegularExpression(QStringLiteral("mm|m")), QStringLiteral("MM")},
+        {QRegularExpression(QStringLiteral("dddd")), QStringLiteral("DAY")},
+        {QRegularExpression(QStringLiteral("ddd")), QStringLiteral("DY")},
+        {QRegularExpression(QStringLiteral("dd|d")), QStringLiteral("DD")},
+        {QRegularExpression(QStringLiteral("hh|h")), QStringLiteral("HH24")},
+        {QRegularExpression(QStringLiteral("nn|n")), QStringLiteral("MI")},
+        {QRegularExpression(QStringLiteral("ss|s")), QStringLiteral("SS")},
+        {QRegularExpression(QStringLiteral("zzz|z")), QStringLiteral("FF")},
+        {QRegularExpression(QStringLiteral("am|a")), QStringLiteral("AM")},
+        {QRegularExpression(QStringLiteral("pm|p")), QStringLiteral("PM")},
+    };
+    QString text = (Format.isEmpty() ? Default : Format).toLower();
+    for (const auto &step : Steps)
+        text.replace(step.Pattern, step.Replacement);
+    return text;
+}
+
+// ---- exporter ---------------------------------------------------------------------------------
+
+std::unique_ptr<TExportFormatSettings> TMSQLExporter::CreateFormatSettings()
+{
+    return std::make_unique<TMSQLFOrmatSettings>();
+}
+
+void TMSQLExporter::CheckSettings()
+{
+    const TMSQLFOrmatSettings &s = FormatSettings();
+    if (s.TableName.isEmpty())
+        throw Exception(QStringLiteral("No tablename set for SQL Export"));
+    if (s.StatementKind == skUpdate) {
+        bool hasKey = false;
+        for (const TExportFieldItem &item : ExportFields)
+            hasKey = hasKey || item.KeyField;
+        if (!hasKey)
+            throw Exception(
+                QStringLiteral("No key fields defined for update statement in SQL export"));
+    }
+}
+
+QString TMSQLExporter::QuoteIdentifier(const QString &Name)
+{
+    const TMSQLFOrmatSettings &s = FormatSettings();
+    if (!s.QuoteIdentifiers || s.QuoteChar.isEmpty())
+        return Name;
+    QString inner = Name;
+    inner.replace(s.QuoteChar, s.QuoteChar + s.QuoteChar);
+    return s.QuoteChar + inner + s.QuoteChar;
+}
+
+QByteArray TMSQLExporter::QuotedName(const QString &Name) const
+{
+    if (!m_quoteIdentifiers || m_quoteChar.isEmpty())
+        return Name.toUtf8();
+    QString inner = Name;
+    inner.replace(m_quoteChar, m_quoteChar + m_quoteChar);
+    return (m_quoteChar + inner + m_quoteChar).toUtf8();
+}
+
+QString TMSQLExporter::EscapeString(const QString &Text)
+{
+    m_escapeStyle = FormatSettings().EscapeStyle;
+    QByteArray out;
+    AppendEscaped(out, Text.toUtf8());
+    return QString::fromUtf8(out);
+}
+
+void TMSQLExporter::AppendEscaped(QByteArray &Out, QByteArrayView Text) const
+{
+    Out.reserve(Out.size() + Text.size() + 8);
+    if (m_escapeStyle == sesMySQL) {
+        for (const char c : Text) {
+            if (c == '\\')
+                Out.append("\\\\", 2);
+            else if (c == '\'')
+                Out.append("\\'", 2);
+            else
+                Out.append(c);
+        }
+        return;
+    }
+    qsizetype from = 0;
+    for (qsizetype at; (at = Text.indexOf('\'', from)) >= 0; from = at + 1) {
+        Out.append(Text.sliced(from, at - from + 1));
+        Out.append('\'');
+    }
+    Out.append(Text.sliced(from));
+}
+
+QByteArray TMSQLExporter::BinaryLiteral(QByteArrayView Bytes, TDatabaseKind Kind)
+{
+    const QByteArray hex = BytesToHexText(Bytes);
+    switch (Kind) {
+    case DatabaseKind::PostgreSQL:
+        // Read the same way whatever standard_conforming_strings says.
+        return "decode('" + hex + "', 'hex')";
+    case DatabaseKind::Oracle:
+        return "HEXTORAW('" + hex + "')";
+    case DatabaseKind::Firebird:
+        return "x'" + hex + '\'';
+    case DatabaseKind::Sybase:
+    case DatabaseKind::SQLServer:
+        return "0x" + hex;
+    default:
+        return "X'" + hex + '\'';
+    }
+}
+
+void TMSQLExporter::AppendLiteral(QByteArray &Out, const TExportFieldItem &Item)
+{
+    const TCell &cell = Cell(Item);
+    if (cell.null) {
+        Out.append("NULL", 4);
+        return;
+    }
+    const TMSQLFOrmatSettings &s = FormatSettings();
+    const TFieldType type = Item.Field->DataType();
+    if (IsNumberType(type)) {
+        // The canonical text: "." and no grouping. Not-a-number and infinities are no number
+        // literal; the servers that store them read them from a string.
+        if (FieldValue::IsDecimalText(cell.value)) {
+            Out.append(cell.value);
+        } else {
+            Out.append('\'');
+            AppendEscaped(Out, cell.value);
+            Out.append('\'');
+        }
+        return;
+    }
+    if (IsBinaryFieldType(type)) {
+        Out.append(BinaryLiteral(cell.value, s.TargetKind));
+        return;
+    }
+    if (type == ftBoolean) {
+        Out.append(ValueText(Item));
+        return;
+    }
+    const QByteArray text = ValueText(Item);
+    const char *wrapper = nullptr;
+    const QString *oracleFormat = nullptr;
+    if (m_oracle) {
+        switch (type) {
+        case ftDate:
+            wrapper = "TO_DATE(";
+            oracleFormat = &s.OracleDateFormat;
+            break;
+        case ftTime:
+            wrapper = "TO_DATE(";
+            oracleFormat = &s.OracleTimeFormat;
+            break;
+        case ftDateTime:
+            wrapper = "TO_DATE(";
+            oracleFormat = &s.OracleDateTimeFormat;
+            break;
+        case ftTimeStamp:
+            wrapper = "TO_TIMESTAMP(";
+            oracleFormat = &s.OracleDateTimeFormat;
+            break;
+        default:
+            break;
+        }
+    }
+    if (wrapper)
+        Out.append(wrapper);
+    Out.append('\'');
+    AppendEscaped(Out, text);
+    Out.append('\'');
+    if (wrapper) {
+        Out.append(", '");
+        Out.append(oracleFormat->toUtf8());
+        Out.append("')");
+    }
+}
+
+QString TMSQLExporter::FormatValue(const TExportFieldItem &Item)
+{
+    QByteArray out;
+    AppendLiteral(out, Item);
+    return QString::fromUtf8(out);
+}
+
+void TMSQLExporter::BeforeExecute()
+{
+    const TMSQLFOrmatSettings &s = FormatSettings();
+    m_escapeStyle = s.EscapeStyle;
+    m_kind = s.StatementKind;
+    m_quoteIdentifiers = s.QuoteIdentifiers;
+    m_quoteChar = s.QuoteChar;
+    m_oracle = s.Dialect == 2;
+    m_commitInterval = s.CommitInterval;
+    m_table = QuotedName(s.TableName);
+    m_columns.clear();
+    for (const TExportFieldItem &item : ExportFields) {
+        if (!item.Enabled)
+            continue;
+        if (!m_columns.isEmpty())
+            m_columns.append(", ");
+        m_columns.append(QuotedName(item.Name()));
+    }
+}
+
+void TMSQLExporter::AfterExecute()
+{
+    WriteCommit(true);
+}
+
+void TMSQLExporter::WriteLine(QByteArrayView Text)
+{
+    Write(Text);
+    Write("\r\n");
+}
+
+void TMSQLExporter::StartRow()
+{
+    m_values.clear();
+}
+
+void TMSQLExporter::ExportField(const TExportFieldItem &Item)
+{
+    if (m_kind == skUpdate && Item.KeyField)
+        return;
+    if (!m_values.isEmpty())
+        m_values.append(", ");
+    if (m_kind == skUpdate) {
+        m_values.append(QuotedName(Item.Name()));
+        m_values.append('=');
+    }
+    AppendLiteral(m_values, Item);
+}
+
+void TMSQLExporter::EndRow()
+{
+    QByteArray line;
+    switch (m_kind) {
+    case skInsert:
+        line = "INSERT INTO " + m_table + " VALUES (" + m_values + ");";
+        WriteLine(line);
+        break;
+    case skFullInsert:
+        line = "INSERT INTO " + m_table + " (" + m_columns + ")";
+        WriteLine(line);
+        line = " VALUES (" + m_values + ");";
+        WriteLine(line);
+        break;
+    case skUpdate: {
+        WriteLine("UPDATE " + m_table + " SET " + m_values);
+        QByteArray where;
+        for (const TExportFieldItem &item : ExportFields) {
+            if (!item.Enabled || !item.KeyField)
+                continue;
+            if (!where.isEmpty())
+                where.append(") AND (");
+            where.append(QuotedName(item.Name()));
+            where.append(" = ");
+            AppendLiteral(where, item);
+        }
+        WriteLine(" WHERE (" + where + ");");
+        break;
+    }
+    }
+    WriteCommit(false);
+}
+
+void TMSQLExporter::WriteCommit(bool Final)
+{
+    if (m_commitInterval <= 0 || DatasetIsEmpty())
+        return;
+    if (!Final && RecordNumber() % m_commitInterval != 0)
+        return;
+    const QString &statement = FormatSettings().CommitStatement;
+    WriteLine((statement.isEmpty() ? QStringLiteral("COMMIT") : statement).toUtf8() + ';');
+}
