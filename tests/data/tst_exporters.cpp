@@ -225,7 +225,22 @@ void TestExporters::sqlValues_data()
     QTest::newRow("mysql backslash at end") << ftString << "a\\" << my << "'a\\\\'";
     QTest::newRow("firebird quote") << ftString << "O'Neil" << fb << "'O''Neil'";
     QTest::newRow("postgresql backslash") << ftString << "a\\'b" << pg << "'a\\''b'";
-    QTest::newRow("line break kept") << ftMemo << "a\r\nb" << lite << "'a\r\nb'";
+    QTest::newRow("line feed kept") << ftMemo << "a\nb" << lite << "'a\nb'";
+    QTest::newRow("cr sqlite") << ftMemo << "a\r\nb\r" << lite
+                               << "'a' || char(13) || '\nb' || char(13) || ''";
+    QTest::newRow("cr postgresql") << ftString << "\r" << pg << "'' || chr(13) || ''";
+    QTest::newRow("cr firebird") << ftString << "x\ry" << fb << "'x' || ASCII_CHAR(13) || 'y'";
+    QTest::newRow("cr sql server")
+        << ftString << "x\ry" << int(DatabaseKind::SQLServer) << "'x' + CHAR(13) + 'y'";
+    QTest::newRow("cr mysql") << ftString << "x\r\ny" << my << "'x\\r\ny'";
+    QTest::newRow("boolean sqlite") << ftBoolean << "1" << lite << "1";
+    QTest::newRow("timestamp fraction")
+        << ftDateTime << "2021-06-30 23:59:59.123400" << fb << "'2021-06-30 23:59:59.1234'";
+    QTest::newRow("timestamp zero fraction")
+        << ftDateTime << "2021-06-30 23:59:59.000000+02" << pg << "'2021-06-30 23:59:59+02'";
+    QTest::newRow("timestamp zone fraction") << ftDateTime << "2021-06-30 23:59:59.500000+05:30"
+                                             << pg << "'2021-06-30 23:59:59.5+05:30'";
+    QTest::newRow("time fraction") << ftTime << "13:14:15.250000" << fb << "'13:14:15.25'";
     QTest::newRow("null string") << ftString << "<null>" << my << "NULL";
     QTest::newRow("null integer") << ftInteger << "<null>" << pg << "NULL";
     QTest::newRow("null boolean") << ftBoolean << "<null>" << pg << "NULL";
@@ -420,6 +435,7 @@ void TestExporters::xmlValues_data()
     QTest::newRow("attribute text")
         << ftString << "a&b<c>\"" << true << "<ROW V=\"a&amp;b&lt;c>&quot;\"/>";
     QTest::newRow("memo lines") << ftMemo << "a\r\n\tb" << true << "<ROW V=\"a&#xD;&#xA;&#x9;b\"/>";
+    QTest::newRow("memo element") << ftMemo << "a\r\nb" << false << "<V>a&#xD;\nb</V>";
     QTest::newRow("null") << ftString << "<null>" << false << "<V></V>";
     QTest::newRow("null attribute") << ftString << "<null>" << true << "<ROW V=\"\"/>";
     QTest::newRow("null boolean") << ftBoolean << "<null>" << false << "<V></V>";

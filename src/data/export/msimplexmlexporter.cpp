@@ -58,7 +58,12 @@ void AppendTextEscaped(QByteArray &Out, QByteArrayView Text)
     const qsizetype n = Text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = Text[i];
-        const char *entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+        // A CR goes as a reference: a reader turns a bare CR LF into LF.
+        const char *entity = c == '&'    ? "&amp;"
+                             : c == '<'  ? "&lt;"
+                             : c == '>'  ? "&gt;"
+                             : c == '\r' ? "&#xD;"
+                                         : nullptr;
         if (!entity)
             continue;
         Out.append(Text.sliced(from, i - from));

@@ -40,7 +40,7 @@ class TMSimpleXMLExporter : public TMCustomSimpleXMLExporter
 public:
     // A double quote, "&", "<", TAB, LF and CR as references; the rest unchanged.
     static QString EscapeAttribute(const QString &Text);
-    // "&", "<" and ">" as references; the rest unchanged.
+    // "&", "<", ">" and CR as references (so a CR LF reads back as it was); the rest unchanged.
     static QString EscapeText(const QString &Text);
 
 protected:

@@ -26,6 +26,30 @@ bool IsNumberType(TFieldType Type)
     }
 }
 
+bool IsTimeType(TFieldType Type)
+{
+    return Type == ftTime || Type == ftDateTime || Type == ftTimeStamp;
+}
+
+// "10:11:12.500000" as "10:11:12.5": the same value, in the precision every server reads
+// (Firebird refuses more than four fraction digits).
+QByteArray TrimFraction(const QByteArray &Text)
+{
+    const qsizetype colon = Text.indexOf(':');
+    if (colon < 0 || colon + 6 >= Text.size() || Text[colon + 6] != '.')
+        return Text;
+    const qsizetype point = colon + 6;
+    qsizetype end = point + 1;
+    while (end < Text.size() && Text[end] >= '0' && Text[end] <= '9')
+        ++end;
+    qsizetype last = end;
+    while (last > point + 1 && Text[last - 1] == '0')
+        --last;
+    if (last == point + 1)
+        last = point;
+    return Text.left(last) + Text.mid(end);
+}
+
 QString DateTimeDefault()
 {
     return SystemShortDateFormat() + u' ' + SystemLongTimeFormat();
@@ -187,6 +211,8 @@ void TMSQLExporter::AppendEscaped(QByteArray &Out, QByteArrayView Text) const
                 Out.append("\\\\", 2);
             else if (c == '\'')
                 Out.append("\\'", 2);
+            else if (c == '\r')
+                Out.append("\\r", 2);
             else
                 Out.append(c);
         }
@@ -198,6 +224,55 @@ void TMSQLExporter::AppendEscaped(QByteArray &Out, QByteArrayView Text) const
         Out.append('\'');
     }
     Out.append(Text.sliced(from));
+}
+
+// A CR inside a literal goes as the server's character function: script readers, ours among
+// them, take a CR LF inside a statement for a plain line break.
+void TMSQLExporter::AppendQuoted(QByteArray &Out, QByteArrayView Text) const
+{
+    const char *cr = nullptr;
+    const char *concat = " || ";
+    if (m_escapeStyle != sesMySQL && Text.contains('\r')) {
+        switch (m_targetKind) {
+        case DatabaseKind::PostgreSQL:
+            cr = "chr(13)";
+            break;
+        case DatabaseKind::Oracle:
+            cr = "CHR(13)";
+            break;
+        case DatabaseKind::Firebird:
+            cr = "ASCII_CHAR(13)";
+            break;
+        case DatabaseKind::SQLite:
+            cr = "char(13)";
+            break;
+        case DatabaseKind::Sybase:
+        case DatabaseKind::SQLServer:
+            cr = "CHAR(13)";
+            concat = " + ";
+            break;
+        default:
+            break;
+        }
+    }
+    if (!cr) {
+        Out.append('\'');
+        AppendEscaped(Out, Text);
+        Out.append('\'');
+        return;
+    }
+    qsizetype from = 0;
+    for (qsizetype at; (at = Text.indexOf('\r', from)) >= 0; from = at + 1) {
+        Out.append('\'');
+        AppendEscaped(Out, Text.sliced(from, at - from));
+        Out.append('\'');
+        Out.append(concat);
+        Out.append(cr);
+        Out.append(concat);
+    }
+    Out.append('\'');
+    AppendEscaped(Out, Text.sliced(from));
+    Out.append('\'');
 }
 
 QByteArray TMSQLExporter::BinaryLiteral(QByteArrayView Bytes, TDatabaseKind Kind)
@@ -245,10 +320,17 @@ void TMSQLExporter::AppendLiteral(QByteArray &Out, const TExportFieldItem &Item)
         return;
     }
     if (type == ftBoolean) {
-        Out.append(ValueText(Item));
+        // Servers without Boolean literals take 1 and 0.
+        if (s.TargetKind == DatabaseKind::SQLite || s.TargetKind == DatabaseKind::Oracle ||
+            s.TargetKind == DatabaseKind::SQLServer || s.TargetKind == DatabaseKind::Sybase)
+            Out.append(FieldValue::DecodeBoolean(cell.value, nullptr) ? '1' : '0');
+        else
+            Out.append(ValueText(Item));
         return;
     }
-    const QByteArray text = ValueText(Item);
+    QByteArray text = ValueText(Item);
+    if (IsTimeType(type) && (type == ftTime ? s.TimeFormat : s.DateTimeFormat).isEmpty())
+        text = TrimFraction(text);
     const char *wrapper = nullptr;
     const QString *oracleFormat = nullptr;
     if (m_oracle) {
@@ -275,9 +357,7 @@ void TMSQLExporter::AppendLiteral(QByteArray &Out, const TExportFieldItem &Item)
     }
     if (wrapper)
         Out.append(wrapper);
-    Out.append('\'');
-    AppendEscaped(Out, text);
-    Out.append('\'');
+    AppendQuoted(Out, text);
     if (wrapper) {
         Out.append(", '");
         Out.append(oracleFormat->toUtf8());
@@ -300,6 +380,7 @@ void TMSQLExporter::BeforeExecute()
     m_quoteIdentifiers = s.QuoteIdentifiers;
     m_quoteChar = s.QuoteChar;
     m_oracle = s.Dialect == 2;
+    m_targetKind = s.TargetKind;
     m_commitInterval = s.CommitInterval;
     m_table = QuotedName(s.TableName);
     m_columns.clear();

@@ -87,6 +87,7 @@ protected:
 private:
     void AppendLiteral(QByteArray &Out, const TExportFieldItem &Item);
     void AppendEscaped(QByteArray &Out, QByteArrayView Text) const;
+    void AppendQuoted(QByteArray &Out, QByteArrayView Text) const;
     QByteArray QuotedName(const QString &Name) const;
 
     QByteArray m_values;
@@ -97,5 +98,6 @@ private:
     bool m_quoteIdentifiers = false;
     QString m_quoteChar;
     bool m_oracle = false;
+    TDatabaseKind m_targetKind = DatabaseKind::None;
     int m_commitInterval = 0;
 };
