@@ -23,6 +23,7 @@ TCSVSettingFrame::TCSVSettingFrame(QWidget *Parent) : TFormatSettingFrame(Parent
     setObjectName(QStringLiteral("CSVSettingCtrl"));
     ColumnsHeaderCheckBox = new QCheckBox(UIStrings::ColumnsHeader(), this);
     ColumnsHeaderCheckBox->setObjectName(QStringLiteral("ColumnsHeaderCheckBox"));
+    ColumnsHeaderCheckBox->setChecked(true);
     Layout->insertRow(0, ColumnsHeaderCheckBox);
     RowDelimiterComboBox =
         AddCombo(QStringLiteral("RowDelimiterComboBox"), UIStrings::RowDelimiterLabel(),

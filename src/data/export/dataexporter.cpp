@@ -260,7 +260,11 @@ qint64 TCustomFileExporter::Execute()
         std::vector<int> bound;
         for (const TExportFieldItem &item : ExportFields)
             bound.push_back(item.Field->Index());
-        for (; row < rows && !m_cancelled.load(std::memory_order_relaxed); ++row) {
+        auto stopped = [this] {
+            return m_cancelled.load(std::memory_order_relaxed) ||
+                   (StopRequested && StopRequested());
+        };
+        for (; row < rows && !stopped(); ++row) {
             m_row = row;
             for (const int index : bound)
                 m_cells[size_t(index)] = Dataset->DisplayCell(row, index);

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,8 @@ public:
     // From any thread: the run stops before its next record and still writes its closing lines.
     void Cancel() { m_cancelled.store(true); }
     bool Cancelled() const { return m_cancelled.load(); }
+    // Asked before each record as well, so a stop that comes before the run starts holds too.
+    std::function<bool()> StopRequested;
 
 protected:
     virtual std::unique_ptr<TExportFormatSettings> CreateFormatSettings();
