@@ -142,6 +142,8 @@ void TestExporters::csvValues_data()
                                 << "\"0x\"";
     QTest::newRow("varbytes") << ftVarBytes << "\x01" << none << none << ","
                               << "0x01";
+    QTest::newRow("varbytes, hex delimiter") << ftVarBytes << "\x0A" << none << none << "A"
+                                             << "\"0x0A\"";
     QTest::newRow("array text") << ftUnknown << "{1,2}" << none << none << ","
                                 << "\"{1,2}\"";
     QTest::newRow("guid") << ftGuid << "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11" << none << none << ","

@@ -206,21 +206,24 @@ const TCell &TCustomFileExporter::Cell(const TExportFieldItem &Item) const
     return m_cells[size_t(Item.Field->Index())];
 }
 
-void TCustomFileExporter::Write(QByteArrayView Bytes)
+void TOutputBuffer::grow(qsizetype Size)
 {
-    m_buffer.append(Bytes);
-    if (m_buffer.size() >= FlushSize)
-        Flush();
+    const qsizetype capacity = std::max(m_size + Size, std::max<qsizetype>(4096, m_capacity * 2));
+    std::unique_ptr<char[]> data(new char[size_t(capacity)]);
+    if (m_size > 0)
+        std::memcpy(data.get(), m_data.get(), size_t(m_size));
+    m_data = std::move(data);
+    m_capacity = capacity;
 }
 
 void TCustomFileExporter::Flush()
 {
-    if (!m_file || m_buffer.isEmpty())
+    if (!m_file || m_buffer.size() == 0)
         return;
-    if (m_file->write(m_buffer) != m_buffer.size())
+    if (m_file->write(m_buffer.data(), m_buffer.size()) != m_buffer.size())
         throw Exception(
             QStringLiteral("Cannot write \"%1\": %2").arg(FileName, m_file->errorString()));
-    m_buffer.clear();
+    m_buffer.clear(); // keeps its room for the next records
 }
 
 qint64 TCustomFileExporter::Execute()
@@ -274,6 +277,8 @@ qint64 TCustomFileExporter::Execute()
                     ExportField(item);
             EndRow();
             ++written;
+            if (m_buffer.size() >= FlushSize)
+                Flush();
         }
         WriteFooter();
         AfterExecute();
@@ -289,6 +294,7 @@ qint64 TCustomFileExporter::Execute()
         throw;
     }
     m_file.reset();
+    m_buffer.release();
     m_cells.assign(m_cells.size(), TCell());
     return written;
 }

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,6 +81,50 @@ QString FormatDateTimeText(const QString &Format, const QDateTime &Value);
 QString SystemShortDateFormat();
 QString SystemLongTimeFormat();
 
+// The bytes of a file being written, appended without the checks a shared string needs.
+class TOutputBuffer
+{
+public:
+    void append(QByteArrayView Bytes) { append(Bytes.data(), Bytes.size()); }
+    void append(const char *Data, qsizetype Size)
+    {
+        if (m_size + Size > m_capacity)
+            grow(Size);
+        if (Size > 0)
+            std::memcpy(m_data.get() + m_size, Data, size_t(Size));
+        m_size += Size;
+    }
+    void append(char Byte)
+    {
+        if (m_size + 1 > m_capacity)
+            grow(1);
+        m_data[size_t(m_size++)] = Byte;
+    }
+    // Room for Size more bytes at the end, counted as written.
+    char *extend(qsizetype Size)
+    {
+        if (m_size + Size > m_capacity)
+            grow(Size);
+        char *at = m_data.get() + m_size;
+        m_size += Size;
+        return at;
+    }
+    qsizetype size() const { return m_size; }
+    const char *data() const { return m_data.get(); }
+    void clear() { m_size = 0; }
+    void release()
+    {
+        m_data.reset();
+        m_size = m_capacity = 0;
+    }
+
+private:
+    void grow(qsizetype Size);
+    std::unique_ptr<char[]> m_data;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
 class TCustomFileExporter
 {
 public:
@@ -128,9 +173,11 @@ protected:
     QByteArray ValueText(const TExportFieldItem &Item) const;
     // The field's own text (booleans "True"/"False").
     static QByteArray FieldText(const TField *Field, const TCell &Cell);
-    // Output, buffered; the file takes UTF-8 bytes.
-    void Write(QByteArrayView Bytes);
+    // Output, buffered; the file takes UTF-8 bytes. Steps may also append to Output() directly;
+    // the buffer goes to the file between records.
+    void Write(QByteArrayView Bytes) { m_buffer.append(Bytes); }
     void WriteText(const QString &Text) { Write(Text.toUtf8()); }
+    TOutputBuffer &Output() { return m_buffer; }
     // Text settings as UTF-8 bytes (empty for NUL).
     static QByteArray Utf8(QChar Character);
 
@@ -142,7 +189,7 @@ private:
 
     std::atomic<bool> m_cancelled{false};
     std::unique_ptr<QSaveFile> m_file;
-    QByteArray m_buffer;
+    TOutputBuffer m_buffer;
     std::vector<TCell> m_cells;
     qint64 m_row = -1;
     bool m_addedFields = false;

@@ -3,6 +3,9 @@
 #include "data/export/valuecodec.h"
 #include "platform/dataset/field.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 
@@ -112,7 +115,14 @@ void TMCSVExporter::BeforeExecute()
         s.ThousandSeparator.isNull() ? QString() : QString(s.ThousandSeparator);
     m_numbersQuoted =
         s.QuoteStrings != 0 && (thousand == s.FieldDelimiter || decimal == s.FieldDelimiter);
-    m_row.clear();
+    std::fill(std::begin(m_special), std::end(m_special), false);
+    for (const QByteArray *text : {&m_delimiter, &m_qualifier, &m_rowDelimiter})
+        if (!text->isEmpty())
+            m_special[uchar(text->at(0))] = true;
+    m_special[uchar('\r')] = m_special[uchar('\n')] = true;
+    m_hexSafe = true;
+    for (const char c : QByteArrayView("0123456789ABCDEFx"))
+        m_hexSafe = m_hexSafe && !m_special[uchar(c)];
 }
 
 void TMCSVExporter::WriteLine(QByteArrayView Text)
@@ -121,7 +131,7 @@ void TMCSVExporter::WriteLine(QByteArrayView Text)
     Write(m_rowDelimiter);
 }
 
-void TMCSVExporter::AppendEscaped(QByteArray &Out, QByteArrayView Value) const
+template <typename TOut> void TMCSVExporter::AppendEscaped(TOut &Out, QByteArrayView Value) const
 {
     if (m_qualifier.isEmpty() || !Value.contains(m_qualifier)) {
         Out.append(Value);
@@ -161,7 +171,6 @@ void TMCSVExporter::WriteHeader()
 
 void TMCSVExporter::StartRow()
 {
-    m_row.clear();
     m_fieldsInRow = 0;
 }
 
@@ -171,45 +180,81 @@ bool TMCSVExporter::NeedsQuotes(QByteArrayView Text, TFieldType Type) const
         return false;
     const TQuoteStrings set =
         static_cast<const TMCSVFormatSettings &>(*m_formatSettings).QuoteStrings;
-    const bool byContent =
-        (set & qsAlways) || ((set & qsSpace) && Text.contains(' ')) ||
-        ((set & qsDelimiter) && !m_delimiter.isEmpty() && Text.contains(m_delimiter));
-    if (IsQuotedType(Type) || (IsNumberType(Type) && m_numbersQuoted))
-        if (byContent)
+    if (IsQuotedType(Type) || (IsNumberType(Type) && m_numbersQuoted)) {
+        if ((set & qsAlways) || ((set & qsSpace) && Text.contains(' ')) ||
+            ((set & qsDelimiter) && !m_delimiter.isEmpty() && Text.contains(m_delimiter)))
             return true;
+    }
     // Whatever its type, a value that would break the line or the row is enclosed.
+    bool special = false;
+    for (const char c : Text)
+        if (m_special[uchar(c)]) {
+            special = true;
+            break;
+        }
+    if (!special)
+        return false;
     return (!m_delimiter.isEmpty() && Text.contains(m_delimiter)) || Text.contains(m_qualifier) ||
            Text.contains('\n') || Text.contains('\r') || Text.contains(m_rowDelimiter);
 }
 
+void TMCSVExporter::AppendValue(QByteArrayView Text, TFieldType Type)
+{
+    TOutputBuffer &out = Output();
+    if (NeedsQuotes(Text, Type)) {
+        out.append(m_qualifier);
+        AppendEscaped(out, Text);
+        out.append(m_qualifier);
+    } else {
+        out.append(Text);
+    }
+}
+
 void TMCSVExporter::ExportField(const TExportFieldItem &Item)
 {
+    TOutputBuffer &out = Output();
     if (m_fieldsInRow++ > 0)
-        m_row.append(m_delimiter);
+        out.append(m_delimiter);
     const TCell &cell = Cell(Item);
     if (cell.null)
         return;
     const TFieldType type = Item.Field->DataType();
-    QByteArray text;
     if (IsNumberType(type)) {
         const QByteArray value = ValueText(Item);
-        AppendFormattedNumber(text, value, m_decimal, m_thousand);
+        if (m_decimal.isEmpty() && m_thousand.isEmpty()) {
+            AppendValue(value, type);
+        } else {
+            m_scratch.resize(0);
+            AppendFormattedNumber(m_scratch, value, m_decimal, m_thousand);
+            AppendValue(m_scratch, type);
+        }
+    } else if (IsBinaryFieldType(type) && !m_hexSafe) {
+        m_scratch.resize(0);
+        m_scratch.append("0x", 2);
+        AppendHexText(m_scratch, cell.value);
+        AppendValue(m_scratch, type);
     } else if (IsBinaryFieldType(type)) {
-        text = "0x" + BytesToHexText(cell.value);
+        // Hexadecimal digits break nothing here: only the type decides the qualifiers.
+        const bool quoted =
+            IsQuotedType(type) && !m_qualifier.isEmpty() &&
+            (static_cast<const TMCSVFormatSettings &>(*m_formatSettings).QuoteStrings & qsAlways);
+        if (quoted)
+            out.append(m_qualifier);
+        out.append("0x", 2);
+        char *p = out.extend(cell.value.size() * 2);
+        static const char digits[] = "0123456789ABCDEF";
+        for (const char b : cell.value) {
+            *p++ = digits[uchar(b) >> 4];
+            *p++ = digits[uchar(b) & 0x0F];
+        }
+        if (quoted)
+            out.append(m_qualifier);
     } else {
-        text = ValueText(Item);
-    }
-    if (NeedsQuotes(text, type)) {
-        m_row.append(m_qualifier);
-        AppendEscaped(m_row, text);
-        m_row.append(m_qualifier);
-    } else {
-        m_row.append(text);
+        AppendValue(ValueText(Item), type);
     }
 }
 
 void TMCSVExporter::EndRow()
 {
-    WriteLine(m_row);
-    m_row.clear();
+    Write(m_rowDelimiter);
 }

@@ -54,10 +54,11 @@ protected:
     void WriteLine(QByteArrayView Text);
 
 private:
-    void AppendEscaped(QByteArray &Out, QByteArrayView Value) const;
+    template <typename TOut> void AppendEscaped(TOut &Out, QByteArrayView Value) const;
     bool NeedsQuotes(QByteArrayView Text, TFieldType Type) const;
+    void AppendValue(QByteArrayView Text, TFieldType Type);
 
-    QByteArray m_row;
+    QByteArray m_scratch;
     int m_fieldsInRow = 0;
     // The settings as UTF-8, taken at the start of a run.
     QByteArray m_delimiter;
@@ -66,4 +67,8 @@ private:
     QByteArray m_decimal;
     QByteArray m_thousand;
     bool m_numbersQuoted = false;
+    // Bytes that may start a delimiter, a qualifier or a line break: values without any of
+    // them never need checking further.
+    bool m_special[256] = {};
+    bool m_hexSafe = true;
 };

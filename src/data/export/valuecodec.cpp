@@ -69,14 +69,21 @@ QByteArrayView SeparatorBytes(QChar Separator, QByteArray &Storage)
 
 } // namespace
 
-QByteArray BytesToHexText(QByteArrayView Bytes)
+void AppendHexText(QByteArray &Out, QByteArrayView Bytes)
 {
-    QByteArray out(Bytes.size() * 2, Qt::Uninitialized);
-    char *p = out.data();
+    const qsizetype start = Out.size();
+    Out.resize(start + Bytes.size() * 2);
+    char *p = Out.data() + start;
     for (const char b : Bytes) {
         *p++ = HexDigits[uchar(b) >> 4];
         *p++ = HexDigits[uchar(b) & 0x0F];
     }
+}
+
+QByteArray BytesToHexText(QByteArrayView Bytes)
+{
+    QByteArray out;
+    AppendHexText(out, Bytes);
     return out;
 }
 

@@ -48,6 +48,7 @@ QString UnformatNumberText(const QString &Text, QChar DecimalSeparator, QChar Th
 // Byte-level forms of the above, for the exporters' inner loops. The separators are UTF-8 (empty
 // for none).
 QByteArray BytesToHexText(QByteArrayView Bytes);
+void AppendHexText(QByteArray &Out, QByteArrayView Bytes);
 QByteArray HexTextToBytes(QByteArrayView Text);
 QByteArray BytesToBase64Text(QByteArrayView Bytes);
 QByteArray Base64TextToBytes(QByteArrayView Text);
