@@ -22,28 +22,8 @@ namespace
 {
 
 using Bench::ReadSetting;
+using Bench::RunPeer;
 using Bench::Setting;
-
-// Seconds a client program took with its output going to File (the null device when empty);
-// -1 when it failed.
-double RunPeerTo(const QString &Program, const QStringList &Args, const QString &EnvName,
-                 const QString &Password, const QString &File)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(EnvName, Password);
-    process.setProcessEnvironment(env);
-    process.setStandardOutputFile(File.isEmpty() ? QProcess::nullDevice() : File);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(Program, Args);
-    if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitCode() != 0) {
-        fprintf(stderr, "%s failed: %s\n", qPrintable(Program),
-                process.readAllStandardError().constData());
-        return -1;
-    }
-    return timer.nsecsElapsed() / 1e9;
-}
 
 // Opening the SELECT and writing the file, as the export thread does for one object.
 double ExportOnce(TMConnection &Connection, const QString &Select, TCustomFileExporter &Exporter,
@@ -149,31 +129,31 @@ int main(int argc, char *argv[])
     QList<Case> cases{
         {QStringLiteral("csv"), QStringLiteral("postgresql"), csv, QStringLiteral("txt"),
          [&](const Setting &s, const QString &File) {
-             return RunPeerTo(QStringLiteral("psql"),
-                              {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
-                               s.host, QStringLiteral("-p"), QString::number(s.port),
-                               QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
-                               QStringLiteral("-c"), copy.arg(select, File)},
-                              QStringLiteral("PGPASSWORD"), s.password, QString());
+             return RunPeer(QStringLiteral("psql"),
+                            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
+                             s.host, QStringLiteral("-p"), QString::number(s.port),
+                             QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
+                             QStringLiteral("-c"), copy.arg(select, File)},
+                            QStringLiteral("PGPASSWORD"), s.password, QString());
          }},
         {QStringLiteral("csv"), QStringLiteral("mysql"), csv, QStringLiteral("txt"),
          [&](const Setting &s, const QString &File) {
-             return RunPeerTo(QStringLiteral("mariadb"),
-                              {QStringLiteral("--batch"), QStringLiteral("--quick"),
-                               QStringLiteral("--skip-column-names"),
-                               QStringLiteral("--protocol=TCP"), QStringLiteral("-h"), s.host,
-                               QStringLiteral("-P"), QString::number(s.port), QStringLiteral("-u"),
-                               s.user, QStringLiteral("-e"), select},
-                              QStringLiteral("MYSQL_PWD"), s.password, File);
+             return RunPeer(QStringLiteral("mariadb"),
+                            {QStringLiteral("--batch"), QStringLiteral("--quick"),
+                             QStringLiteral("--skip-column-names"),
+                             QStringLiteral("--protocol=TCP"), QStringLiteral("-h"), s.host,
+                             QStringLiteral("-P"), QString::number(s.port), QStringLiteral("-u"),
+                             s.user, QStringLiteral("-e"), select},
+                            QStringLiteral("MYSQL_PWD"), s.password, File);
          }},
         {QStringLiteral("insert"), QStringLiteral("postgresql"), inserts, QStringLiteral("sql"),
          [&](const Setting &s, const QString &File) {
-             return RunPeerTo(QStringLiteral("pg_dump"),
-                              {QStringLiteral("--inserts"), QStringLiteral("--data-only"),
-                               QStringLiteral("-t"), table, QStringLiteral("-h"), s.host,
-                               QStringLiteral("-p"), QString::number(s.port), QStringLiteral("-U"),
-                               s.user, QStringLiteral("-f"), File, s.database},
-                              QStringLiteral("PGPASSWORD"), s.password, QString());
+             return RunPeer(QStringLiteral("pg_dump"),
+                            {QStringLiteral("--inserts"), QStringLiteral("--data-only"),
+                             QStringLiteral("-t"), table, QStringLiteral("-h"), s.host,
+                             QStringLiteral("-p"), QString::number(s.port), QStringLiteral("-U"),
+                             s.user, QStringLiteral("-f"), File, s.database},
+                            QStringLiteral("PGPASSWORD"), s.password, QString());
          }}};
 
     int status = 0;

@@ -55,6 +55,24 @@ TExportFieldItem &TExportFields::Add(const QString &FieldName, const QString &Ex
     return m_items.back();
 }
 
+bool IsNumberFieldType(TFieldType Type)
+{
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftBCD:
+    case ftFMTBcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString SystemShortDateFormat()
 {
     return QStringLiteral("yyyy-mm-dd");

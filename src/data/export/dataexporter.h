@@ -72,6 +72,10 @@ private:
     std::vector<TExportFieldItem> m_items;
 };
 
+// The types whose values the formats write as numbers: integers, floats, currency and exact
+// numerics (so a decimal column takes the same separators as a float one).
+bool IsNumberFieldType(TFieldType Type);
+
 // The date and time format letters of the program's settings: yyyy yy mmmm mmm mm m dddd ddd dd
 // d hh h nn n ss s zzz z am/pm a/p, texts in quotes copied; "m" right after an hour means
 // minutes.

@@ -731,13 +731,19 @@ bool TExportFrame::ValidateSettings()
     return true;
 }
 
+// Every export starts at the first record and leaves the dataset where it was.
+static void FromFirstRecord(TCustomFileExporter &Exporter)
+{
+    Exporter.FromCurrent = false;
+    Exporter.RestorePosition = true;
+}
+
 void TExportFrame::ApplyCSVSettings(TMCSVExporter *Exporter)
 {
     if (!Exporter)
         return;
     CSVSettingCtrl->ApplyTo(*Exporter);
-    Exporter->FromCurrent = false;
-    Exporter->RestorePosition = true;
+    FromFirstRecord(*Exporter);
 }
 
 void TExportFrame::ApplyXMLSettings(TMSimpleXMLExporter *Exporter)
@@ -745,8 +751,7 @@ void TExportFrame::ApplyXMLSettings(TMSimpleXMLExporter *Exporter)
     if (!Exporter)
         return;
     XMLSettingCtrl->ApplyTo(*Exporter);
-    Exporter->FromCurrent = false;
-    Exporter->RestorePosition = true;
+    FromFirstRecord(*Exporter);
 }
 
 void TExportFrame::ApplySQLSettings(TMSQLExporter *Exporter)
@@ -754,8 +759,7 @@ void TExportFrame::ApplySQLSettings(TMSQLExporter *Exporter)
     if (!Exporter)
         return;
     SQLSettingCtrl->ApplyTo(*Exporter, GetDatabaseKind());
-    Exporter->FromCurrent = false;
-    Exporter->RestorePosition = true;
+    FromFirstRecord(*Exporter);
 }
 
 void TExportFrame::StartExport()

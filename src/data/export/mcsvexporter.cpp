@@ -6,31 +6,6 @@
 #include <algorithm>
 #include <iterator>
 
-namespace
-{
-
-// Numbers get the chosen separators; exact numerics too, so one column type does not keep
-// "." while the others switch to ",".
-bool IsNumberType(TFieldType Type)
-{
-    switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftBCD:
-    case ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 void TCSVFormatSettings::Assign(const TExportFormatSettings &Source)
 {
     TExportFormatSettings::Assign(Source);
@@ -180,7 +155,7 @@ bool TMCSVExporter::NeedsQuotes(QByteArrayView Text, TFieldType Type) const
         return false;
     const TQuoteStrings set =
         static_cast<const TMCSVFormatSettings &>(*m_formatSettings).QuoteStrings;
-    if (IsQuotedType(Type) || (IsNumberType(Type) && m_numbersQuoted)) {
+    if (IsQuotedType(Type) || (IsNumberFieldType(Type) && m_numbersQuoted)) {
         if ((set & qsAlways) || ((set & qsSpace) && Text.contains(' ')) ||
             ((set & qsDelimiter) && !m_delimiter.isEmpty() && Text.contains(m_delimiter)))
             return true;
@@ -219,7 +194,7 @@ void TMCSVExporter::ExportField(const TExportFieldItem &Item)
     if (cell.null)
         return;
     const TFieldType type = Item.Field->DataType();
-    if (IsNumberType(type)) {
+    if (IsNumberFieldType(type)) {
         const QByteArray value = ValueText(Item);
         if (m_decimal.isEmpty() && m_thousand.isEmpty()) {
             AppendValue(value, type);

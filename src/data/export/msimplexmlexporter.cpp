@@ -6,24 +6,6 @@
 namespace
 {
 
-bool IsNumberType(TFieldType Type)
-{
-    switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftBCD:
-    case ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void AppendAttributeEscaped(QByteArray &Out, QByteArrayView Text)
 {
     for (const char c : Text) {
@@ -187,7 +169,7 @@ void TMSimpleXMLExporter::ExportField(const TExportFieldItem &Item)
                 AppendAttributeEscaped(escaped, text);
             else
                 AppendTextEscaped(escaped, text);
-            if (IsNumberType(type))
+            if (IsNumberFieldType(type))
                 AppendFormattedNumber(value, escaped, m_decimal, m_thousand);
             else
                 value = escaped;

@@ -8,24 +8,6 @@
 namespace
 {
 
-bool IsNumberType(TFieldType Type)
-{
-    switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftBCD:
-    case ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsTimeType(TFieldType Type)
 {
     return Type == ftTime || Type == ftDateTime || Type == ftTimeStamp;
@@ -303,7 +285,7 @@ void TMSQLExporter::AppendLiteral(QByteArray &Out, const TExportFieldItem &Item)
     }
     const TMSQLFOrmatSettings &s = FormatSettings();
     const TFieldType type = Item.Field->DataType();
-    if (IsNumberType(type)) {
+    if (IsNumberFieldType(type)) {
         // The canonical text: "." and no grouping. Not-a-number and infinities are no number
         // literal; the servers that store them read them from a string.
         if (FieldValue::IsDecimalText(cell.value)) {
