@@ -182,6 +182,9 @@ inline QString DatasetTab() { return QStringLiteral("Dataset"); }
 inline QString CheckColumn() { return QStringLiteral(" "); }
 inline QString ObjectNameColumn() { return QStringLiteral("Object Name"); }
 inline QString TypeColumn() { return QStringLiteral("Type"); }
+inline QString TableTypeText() { return QStringLiteral("TABLE"); }
+inline QString ViewTypeText() { return QStringLiteral("VIEW"); }
+inline QString MaterializedViewTypeText() { return QStringLiteral("MVIEW"); }
 inline QString SourceFieldColumn() { return QStringLiteral("Source Field"); }
 inline QString TargetFieldColumn() { return QStringLiteral("Target Field"); }
 inline QString SelectAllObjects() { return QStringLiteral("Select All Objects"); }
@@ -232,5 +235,16 @@ inline QString QuoteIdentifier() { return QStringLiteral("Quote Identifier"); }
 inline QString QuoteIdentifierAlwaysHint() { return QStringLiteral("Names are always quoted, so every table and column name reads back as it is."); }
 inline QString TableNameLabel() { return QStringLiteral("Table Name:"); }
 inline QString CommitIntervalLabel() { return QStringLiteral("Commit Interval:"); }
+// Export errors.
+inline QString DatasetNotAssigned() { return QStringLiteral("Dataset not assigned"); }
+inline QString DatasetNotInBrowseMode() { return QStringLiteral("Dataset not in browse mode"); }
+inline QString CannotCreateFile(const QString &FileName, const QString &Reason) { return QStringLiteral("Cannot create \"%1\": %2").arg(FileName, Reason); }
+inline QString CannotWriteFile(const QString &FileName, const QString &Reason) { return QStringLiteral("Cannot write \"%1\": %2").arg(FileName, Reason); }
+inline QString CannotWriteArchive(const QString &FileName, const QString &Reason) { return QStringLiteral("Cannot write the archive \"%1\": %2").arg(FileName, Reason); }
+inline QString NoTableNameForSQLExport() { return QStringLiteral("No tablename set for SQL Export"); }
+inline QString NoKeyFieldsForUpdate() { return QStringLiteral("No key fields defined for update statement in SQL export"); }
+inline QString ExportUnknownError() { return QStringLiteral("The export stopped on an unknown error."); }
+// Kind: "hexadecimal" or "base64"; Position 1-based.
+inline QString InvalidValueText(const QString &Kind, qint64 Position) { return QStringLiteral("Invalid %1 text at position %2").arg(Kind).arg(Position); }
 } // namespace UIStrings
 // clang-format on

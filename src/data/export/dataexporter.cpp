@@ -2,6 +2,7 @@
 
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
+#include "resources/uistrings.h"
 
 #include <QLocale>
 #include <QSaveFile>
@@ -239,8 +240,7 @@ void TCustomFileExporter::Flush()
     if (!m_file || m_buffer.size() == 0)
         return;
     if (m_file->write(m_buffer.data(), m_buffer.size()) != m_buffer.size())
-        throw Exception(
-            QStringLiteral("Cannot write \"%1\": %2").arg(FileName, m_file->errorString()));
+        throw Exception(UIStrings::CannotWriteFile(FileName, m_file->errorString()));
     m_buffer.clear(); // keeps its room for the next records
 }
 
@@ -250,9 +250,9 @@ qint64 TCustomFileExporter::Execute()
     FormatSettings();
     // Everything that can refuse the run is checked before the file is touched.
     if (!Dataset)
-        throw EDatabaseError(QStringLiteral("Dataset not assigned"));
+        throw EDatabaseError(UIStrings::DatasetNotAssigned());
     if (Dataset->State() != dsBrowse)
-        throw EDatabaseError(QStringLiteral("Dataset not in browse mode"));
+        throw EDatabaseError(UIStrings::DatasetNotInBrowseMode());
     CheckSettings();
     BindFields();
     struct Unbind {
@@ -272,8 +272,7 @@ qint64 TCustomFileExporter::Execute()
     qint64 written = 0;
     try {
         if (!m_file->open(QIODevice::WriteOnly))
-            throw Exception(
-                QStringLiteral("Cannot create \"%1\": %2").arg(FileName, m_file->errorString()));
+            throw Exception(UIStrings::CannotCreateFile(FileName, m_file->errorString()));
         BeforeExecute();
         WriteHeader();
         const qint64 rows = Dataset->DisplayRowCount();
@@ -302,8 +301,7 @@ qint64 TCustomFileExporter::Execute()
         AfterExecute();
         Flush();
         if (!m_file->commit())
-            throw Exception(
-                QStringLiteral("Cannot write \"%1\": %2").arg(FileName, m_file->errorString()));
+            throw Exception(UIStrings::CannotWriteFile(FileName, m_file->errorString()));
     } catch (...) {
         m_file->cancelWriting();
         m_file.reset();

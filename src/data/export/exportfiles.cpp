@@ -1,6 +1,7 @@
 #include "data/export/exportfiles.h"
 
 #include "platform/exception.h"
+#include "resources/uistrings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +24,7 @@ QString SafeFileBaseName(const QString &ObjectName)
 void ZipSingleFile(const QString &ZipFileName, const QString &FileName)
 {
     auto fail = [&](const QString &Reason) {
-        throw Exception(
-            QStringLiteral("Cannot write the archive \"%1\": %2").arg(ZipFileName, Reason));
+        throw Exception(UIStrings::CannotWriteArchive(ZipFileName, Reason));
     };
     int code = 0;
     const QByteArray zipPath = QFile::encodeName(ZipFileName);

@@ -302,8 +302,8 @@ void TExportFrame::LoadObjects()
     QList<TListing> listings;
     auto tables = [](TBaseQuery &Q, const QString &C) { Q.ListTables(C); };
     auto views = [](TBaseQuery &Q, const QString &C) { Q.ListViews(C); };
-    const QString table = QStringLiteral("TABLE");
-    const QString view = QStringLiteral("VIEW");
+    const QString table = UIStrings::TableTypeText();
+    const QString view = UIStrings::ViewTypeText();
     QString container;
     BeginWait();
     try {
@@ -328,7 +328,7 @@ void TExportFrame::LoadObjects()
                      << TListing{views, QStringLiteral("OBJECT_NAME"), view}
                      << TListing{
                             [](TBaseQuery &Q, const QString &C) { Q.ListMaterializedViews(C); },
-                            QStringLiteral("MVIEW_NAME"), QStringLiteral("MVIEW")};
+                            QStringLiteral("MVIEW_NAME"), UIStrings::MaterializedViewTypeText()};
             break;
         case DatabaseKind::Firebird:
             dialect = std::make_unique<TFirebird>(connection);

@@ -210,7 +210,7 @@ void TExportThread::Execute()
         Synchronize([message] { ShowError(message); });
     } catch (...) {
         FreeExporter();
-        Synchronize([] { ShowError(QStringLiteral("The export stopped on an unknown error.")); });
+        Synchronize([] { ShowError(UIStrings::ExportUnknownError()); });
     }
     FreeExporter();
     ReportMessage(UIStrings::ExportFinished(), false);

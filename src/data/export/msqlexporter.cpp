@@ -2,6 +2,7 @@
 
 #include "data/export/valuecodec.h"
 #include "platform/dataset/field.h"
+#include "resources/uistrings.h"
 
 #include <QRegularExpression>
 
@@ -146,14 +147,13 @@ void TMSQLExporter::CheckSettings()
 {
     const TMSQLFOrmatSettings &s = FormatSettings();
     if (s.TableName.isEmpty())
-        throw Exception(QStringLiteral("No tablename set for SQL Export"));
+        throw Exception(UIStrings::NoTableNameForSQLExport());
     if (s.StatementKind == skUpdate) {
         bool hasKey = false;
         for (const TExportFieldItem &item : ExportFields)
             hasKey = hasKey || item.KeyField;
         if (!hasKey)
-            throw Exception(
-                QStringLiteral("No key fields defined for update statement in SQL export"));
+            throw Exception(UIStrings::NoKeyFieldsForUpdate());
     }
 }
 

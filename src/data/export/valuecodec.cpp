@@ -2,6 +2,7 @@
 
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
+#include "resources/uistrings.h"
 
 #include <QBuffer>
 
@@ -54,9 +55,8 @@ qsizetype CharPosition(QByteArrayView Text, qsizetype ByteIndex)
 
 [[noreturn]] void BadText(const char *What, QByteArrayView Text, qsizetype ByteIndex)
 {
-    throw EValueTextError(QStringLiteral("Invalid %1 text at position %2")
-                              .arg(QLatin1String(What))
-                              .arg(CharPosition(Text, ByteIndex)));
+    throw EValueTextError(
+        UIStrings::InvalidValueText(QLatin1String(What), CharPosition(Text, ByteIndex)));
 }
 
 QByteArrayView SeparatorBytes(QChar Separator, QByteArray &Storage)
