@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -123,8 +124,10 @@ void TExportFrame::BuildOptionsTab()
     OutputDirEdit = new QLineEdit(OutputGroupBox);
     OutputDirEdit->setObjectName(QStringLiteral("OutputDirEdit"));
     OutputDirEdit->setToolTip(UIStrings::SelectDirectoryHint());
-    QAction *browse = OutputDirEdit->addAction(QIcon::fromTheme(QStringLiteral("folder-open")),
-                                               QLineEdit::TrailingPosition);
+    QAction *browse =
+        OutputDirEdit->addAction(QIcon::fromTheme(QStringLiteral("folder-open"),
+                                                  style()->standardIcon(QStyle::SP_DirOpenIcon)),
+                                 QLineEdit::TrailingPosition);
     browse->setObjectName(QStringLiteral("OutputDirButton"));
     browse->setToolTip(UIStrings::SelectDirectoryHint());
     connect(browse, &QAction::triggered, this, [this] { OutputDirButtonClick(); });
@@ -814,6 +817,11 @@ void TExportFrame::StartExport()
     thread->SetExporter(std::move(exporter));
     FThread = thread;
     thread->start();
+}
+
+TExportThread *TExportFrame::Thread() const
+{
+    return FThread;
 }
 
 void TExportFrame::StopExport()

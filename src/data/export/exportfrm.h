@@ -98,7 +98,7 @@ public:
     void ApplySQLSettings(TMSQLExporter *Exporter);
 
     // The running export, if any.
-    TExportThread *Thread() const { return FThread; }
+    TExportThread *Thread() const;
 
     // Handlers.
     void ExportFormatComboBoxSelect();

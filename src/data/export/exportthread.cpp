@@ -253,8 +253,8 @@ void TExportThread::ExportDataset(TDataSet *Dataset, const QString &BaseName, in
     TCustomFileExporter *exporter = m_exporter.get();
     exporter->StopRequested = [this] { return Terminated(); };
     exporter->Dataset = Dataset;
-    if (Format == 3)
-        static_cast<TMSQLExporter *>(exporter)->FormatSettings().TableName = Table;
+    if (auto *sql = dynamic_cast<TMSQLExporter *>(exporter); sql && Format == 3)
+        sql->FormatSettings().TableName = Table;
     // Without a map every field goes out, also after an object that had one.
     exporter->ExportFields.Clear();
     if (FieldMapIndex >= 0 && FieldMapIndex < int(m_fieldMaps.size()) &&
