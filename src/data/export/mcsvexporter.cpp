@@ -1,6 +1,7 @@
 #include "data/export/mcsvexporter.h"
 
 #include "data/export/valuecodec.h"
+#include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
 
 #include <algorithm>
@@ -95,9 +96,41 @@ void TMCSVExporter::BeforeExecute()
         if (!text->isEmpty())
             m_special[uchar(text->at(0))] = true;
     m_special[uchar('\r')] = m_special[uchar('\n')] = true;
-    m_hexSafe = true;
-    for (const char c : QByteArrayView("0123456789ABCDEFx"))
-        m_hexSafe = m_hexSafe && !m_special[uchar(c)];
+    auto safe = [this](QByteArrayView Characters) {
+        for (const char c : Characters)
+            if (m_special[uchar(c)])
+                return false;
+        return true;
+    };
+    m_hexSafe = safe("0123456789ABCDEFx");
+    // How each column is written, decided once: most values go out as they are.
+    const bool numbersSafe = safe("0123456789.-+eEnaif") && m_decimal.isEmpty() &&
+                             m_thousand.isEmpty() && !s.UseDisplayText;
+    const bool alwaysQuoted =
+        (s.QuoteStrings & qsAlways) && !m_qualifier.isEmpty() && !s.UseDisplayText;
+    m_plans.assign(size_t(Dataset->FieldCount()), PlanGeneral);
+    for (const TExportFieldItem &item : ExportFields) {
+        const TFieldType type = item.Field->DataType();
+        TPlan plan = PlanGeneral;
+        if (IsNumberFieldType(type)) {
+            const bool formatted = (type == ftCurrency && !s.CurrencySymbol.isEmpty()) ||
+                                   (type != ftFloat && type != ftCurrency && type != ftBCD &&
+                                    type != ftFMTBcd && !s.IntegerFormat.isEmpty());
+            if (numbersSafe && !formatted)
+                plan = PlanAsIs;
+        } else if (IsBinaryFieldType(type)) {
+            if (m_hexSafe)
+                plan = PlanHex;
+        } else if (alwaysQuoted && IsQuotedType(type)) {
+            const bool formatted =
+                (type == ftDate && !s.DateFormat.isEmpty()) ||
+                (type == ftTime && !s.TimeFormat.isEmpty()) ||
+                ((type == ftDateTime || type == ftTimeStamp) && !s.DateTimeFormat.isEmpty());
+            if (!formatted)
+                plan = PlanQuoted;
+        }
+        m_plans[size_t(item.Field->Index())] = plan;
+    }
 }
 
 void TMCSVExporter::WriteLine(QByteArrayView Text)
@@ -108,7 +141,10 @@ void TMCSVExporter::WriteLine(QByteArrayView Text)
 
 template <typename TOut> void TMCSVExporter::AppendEscaped(TOut &Out, QByteArrayView Value) const
 {
-    if (m_qualifier.isEmpty() || !Value.contains(m_qualifier)) {
+    const bool plain =
+        m_qualifier.isEmpty() || (m_qualifier.size() == 1 ? Value.indexOf(m_qualifier.at(0)) < 0
+                                                          : !Value.contains(m_qualifier));
+    if (plain) {
         Out.append(Value);
         return;
     }
@@ -193,6 +229,18 @@ void TMCSVExporter::ExportField(const TExportFieldItem &Item)
     const TCell &cell = Cell(Item);
     if (cell.null)
         return;
+    switch (m_plans[size_t(Item.Field->Index())]) {
+    case PlanAsIs:
+        out.append(cell.value);
+        return;
+    case PlanQuoted:
+        out.append(m_qualifier);
+        AppendEscaped(out, cell.value);
+        out.append(m_qualifier);
+        return;
+    default:
+        break;
+    }
     const TFieldType type = Item.Field->DataType();
     if (IsNumberFieldType(type)) {
         const QByteArray value = ValueText(Item);
@@ -203,7 +251,7 @@ void TMCSVExporter::ExportField(const TExportFieldItem &Item)
             AppendFormattedNumber(m_scratch, value, m_decimal, m_thousand);
             AppendValue(m_scratch, type);
         }
-    } else if (IsBinaryFieldType(type) && !m_hexSafe) {
+    } else if (IsBinaryFieldType(type) && m_plans[size_t(Item.Field->Index())] != PlanHex) {
         m_scratch.resize(0);
         m_scratch.append("0x", 2);
         AppendHexText(m_scratch, cell.value);

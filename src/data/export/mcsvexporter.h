@@ -6,6 +6,8 @@
 
 #include "data/export/dataexporter.h"
 
+#include <vector>
+
 enum TQuoteString { qsAlways = 1, qsSpace = 2, qsDelimiter = 4 };
 using TQuoteStrings = int;
 
@@ -71,4 +73,6 @@ private:
     // them never need checking further.
     bool m_special[256] = {};
     bool m_hexSafe = true;
+    enum TPlan : char { PlanGeneral, PlanAsIs, PlanQuoted, PlanHex };
+    std::vector<TPlan> m_plans;
 };

@@ -179,14 +179,13 @@ QByteArray TMSQLExporter::QuotedName(const QString &Name) const
 QString TMSQLExporter::EscapeString(const QString &Text)
 {
     m_escapeStyle = FormatSettings().EscapeStyle;
-    QByteArray out;
+    TOutputBuffer out;
     AppendEscaped(out, Text.toUtf8());
-    return QString::fromUtf8(out);
+    return QString::fromUtf8(out.data(), out.size());
 }
 
-void TMSQLExporter::AppendEscaped(QByteArray &Out, QByteArrayView Text) const
+void TMSQLExporter::AppendEscaped(TOutputBuffer &Out, QByteArrayView Text) const
 {
-    Out.reserve(Out.size() + Text.size() + 8);
     if (m_escapeStyle == sesMySQL) {
         for (const char c : Text) {
             if (c == '\\')
@@ -210,7 +209,7 @@ void TMSQLExporter::AppendEscaped(QByteArray &Out, QByteArrayView Text) const
 
 // A CR inside a literal goes as the server's character function: script readers, ours among
 // them, take a CR LF inside a statement for a plain line break.
-void TMSQLExporter::AppendQuoted(QByteArray &Out, QByteArrayView Text) const
+void TMSQLExporter::AppendQuoted(TOutputBuffer &Out, QByteArrayView Text) const
 {
     const char *cr = nullptr;
     const char *concat = " || ";
@@ -276,7 +275,7 @@ QByteArray TMSQLExporter::BinaryLiteral(QByteArrayView Bytes, TDatabaseKind Kind
     }
 }
 
-void TMSQLExporter::AppendLiteral(QByteArray &Out, const TExportFieldItem &Item)
+void TMSQLExporter::AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &Item)
 {
     const TCell &cell = Cell(Item);
     if (cell.null) {
@@ -349,9 +348,9 @@ void TMSQLExporter::AppendLiteral(QByteArray &Out, const TExportFieldItem &Item)
 
 QString TMSQLExporter::FormatValue(const TExportFieldItem &Item)
 {
-    QByteArray out;
+    TOutputBuffer out;
     AppendLiteral(out, Item);
-    return QString::fromUtf8(out);
+    return QString::fromUtf8(out.data(), out.size());
 }
 
 void TMSQLExporter::BeforeExecute()
@@ -386,53 +385,65 @@ void TMSQLExporter::WriteLine(QByteArrayView Text)
     Write("\r\n");
 }
 
+// The statement is written as its values come: the part before them at the row start.
 void TMSQLExporter::StartRow()
 {
-    m_values.clear();
+    m_valuesInRow = 0;
+    TOutputBuffer &out = Output();
+    switch (m_kind) {
+    case skInsert:
+        out.append("INSERT INTO ");
+        out.append(m_table);
+        out.append(" VALUES (");
+        break;
+    case skFullInsert:
+        out.append("INSERT INTO ");
+        out.append(m_table);
+        out.append(" (");
+        out.append(m_columns);
+        out.append(")\r\n VALUES (");
+        break;
+    case skUpdate:
+        out.append("UPDATE ");
+        out.append(m_table);
+        out.append(" SET ");
+        break;
+    }
 }
 
 void TMSQLExporter::ExportField(const TExportFieldItem &Item)
 {
     if (m_kind == skUpdate && Item.KeyField)
         return;
-    if (!m_values.isEmpty())
-        m_values.append(", ");
+    TOutputBuffer &out = Output();
+    if (m_valuesInRow++ > 0)
+        out.append(", ", 2);
     if (m_kind == skUpdate) {
-        m_values.append(QuotedName(Item.Name()));
-        m_values.append('=');
+        out.append(QuotedName(Item.Name()));
+        out.append('=');
     }
-    AppendLiteral(m_values, Item);
+    AppendLiteral(out, Item);
 }
 
 void TMSQLExporter::EndRow()
 {
-    QByteArray line;
-    switch (m_kind) {
-    case skInsert:
-        line = "INSERT INTO " + m_table + " VALUES (" + m_values + ");";
-        WriteLine(line);
-        break;
-    case skFullInsert:
-        line = "INSERT INTO " + m_table + " (" + m_columns + ")";
-        WriteLine(line);
-        line = " VALUES (" + m_values + ");";
-        WriteLine(line);
-        break;
-    case skUpdate: {
-        WriteLine("UPDATE " + m_table + " SET " + m_values);
-        QByteArray where;
+    TOutputBuffer &out = Output();
+    if (m_kind != skUpdate) {
+        out.append(");\r\n", 4);
+    } else {
+        out.append("\r\n WHERE (");
+        bool first = true;
         for (const TExportFieldItem &item : ExportFields) {
             if (!item.Enabled || !item.KeyField)
                 continue;
-            if (!where.isEmpty())
-                where.append(") AND (");
-            where.append(QuotedName(item.Name()));
-            where.append(" = ");
-            AppendLiteral(where, item);
+            if (!first)
+                out.append(") AND (");
+            first = false;
+            out.append(QuotedName(item.Name()));
+            out.append(" = ");
+            AppendLiteral(out, item);
         }
-        WriteLine(" WHERE (" + where + ");");
-        break;
-    }
+        out.append(");\r\n");
     }
     WriteCommit(false);
 }

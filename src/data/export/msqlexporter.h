@@ -85,12 +85,12 @@ protected:
     void WriteCommit(bool Final);
 
 private:
-    void AppendLiteral(QByteArray &Out, const TExportFieldItem &Item);
-    void AppendEscaped(QByteArray &Out, QByteArrayView Text) const;
-    void AppendQuoted(QByteArray &Out, QByteArrayView Text) const;
+    void AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &Item);
+    void AppendEscaped(TOutputBuffer &Out, QByteArrayView Text) const;
+    void AppendQuoted(TOutputBuffer &Out, QByteArrayView Text) const;
     QByteArray QuotedName(const QString &Name) const;
 
-    QByteArray m_values;
+    int m_valuesInRow = 0;
     QByteArray m_table;
     QByteArray m_columns;
     TSQLEscapeStyle m_escapeStyle = sesFirebird;
