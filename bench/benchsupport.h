@@ -36,16 +36,16 @@ inline Setting ReadSetting(const char *name)
     return s;
 }
 
-// Seconds a client program took, its output thrown away and the password in its environment;
-// -1 when it failed.
+// Seconds a client program took, the password in its environment and its output going to
+// outputFile (thrown away when that is empty); -1 when it failed.
 inline double RunPeer(const QString &program, const QStringList &args, const QString &envName,
-                      const QString &password)
+                      const QString &password, const QString &outputFile = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(envName, password);
     process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(outputFile.isEmpty() ? QProcess::nullDevice() : outputFile);
     QElapsedTimer timer;
     timer.start();
     process.start(program, args);

@@ -3,6 +3,7 @@
 // The texts the user sees: captions, prompts and messages, in one table.
 
 #include <QString>
+#include <QStringList>
 
 // clang-format off
 namespace UIStrings
@@ -481,5 +482,87 @@ inline QString RunningSQLFiles() { return QStringLiteral("Running SQL files"); }
 inline QString ImportingData() { return QStringLiteral("Importing data"); }
 inline QString ExportingData() { return QStringLiteral("Exporting data"); }
 inline QString AddingBookmarks() { return QStringLiteral("Adding bookmarks"); }
+
+// Export: the dialog, its frame and the format frames.
+inline QString ExportDataCaption() { return QStringLiteral("Export Data"); }
+inline QString Close() { return QStringLiteral("Close"); }
+inline QString Stop() { return QStringLiteral("Stop"); }
+inline QString Warning() { return QStringLiteral("Warning"); }
+inline QString ExportFormatLabel() { return QStringLiteral("Export Format:"); }
+inline QStringList ExportFormatItems() { return {QStringLiteral("Delimited Text"), QStringLiteral("XML"), QStringLiteral("Insert Statements")}; }
+inline QString OptionsTab() { return QStringLiteral("Options"); }
+inline QString OutputGroup() { return QStringLiteral("Output"); }
+inline QString DirectoryLabel() { return QStringLiteral("Directory:"); }
+inline QString SelectDirectoryHint() { return QStringLiteral("Select a directory"); }
+inline QString SelectDirectoryTitle() { return QStringLiteral("Select a directory:"); }
+inline QString CompressInZip() { return QStringLiteral("Compress file in zip format"); }
+inline QString DatasetTab() { return QStringLiteral("Dataset"); }
+inline QString CheckColumn() { return QStringLiteral(" "); }
+inline QString ObjectNameColumn() { return QStringLiteral("Object Name"); }
+inline QString TypeColumn() { return QStringLiteral("Type"); }
+inline QString TableTypeText() { return QStringLiteral("TABLE"); }
+inline QString ViewTypeText() { return QStringLiteral("VIEW"); }
+inline QString MaterializedViewTypeText() { return QStringLiteral("MVIEW"); }
+inline QString SourceFieldColumn() { return QStringLiteral("Source Field"); }
+inline QString TargetFieldColumn() { return QStringLiteral("Target Field"); }
+inline QString SelectAllObjects() { return QStringLiteral("Select All Objects"); }
+inline QString UnselectAllObjects() { return QStringLiteral("Unselect All Objects"); }
+inline QString SelectAllFields() { return QStringLiteral("Select All Fields"); }
+inline QString UnselectAllFields() { return QStringLiteral("Unselect All Fields"); }
+inline QString SelectOutputDirectory() { return QStringLiteral("Please select an output directory."); }
+inline QString TableNameEmpty() { return QStringLiteral("Table name can not be empty."); }
+inline QString SelectFields() { return QStringLiteral("Please select one or more fields."); }
+inline QString ChooseObjects() { return QStringLiteral("Please choose one or more table/view."); }
+inline QString ExportingObject(const QString &Name) { return QStringLiteral("Exporting %1...").arg(Name); }
+inline QString ExportFinished() { return QStringLiteral("Finished."); }
+inline QString FileExistsOverwrite(const QString &FileName) { return QStringLiteral("\"%1\" exists.\r\nSure to overwrite it?").arg(FileName); }
+inline QString TextFilesFilter() { return QStringLiteral("Text Files (*.txt)"); }
+inline QString XMLFilesFilter() { return QStringLiteral("XML File (*.xml)"); }
+inline QString SQLFilesFilter() { return QStringLiteral("SQL File (*.sql)"); }
+inline QString ZipFilesFilter() { return QStringLiteral("Zip Archives (*.zip)"); }
+inline QString AllFilesFilter() { return QStringLiteral("All Files (*)"); }
+inline QString DateFormatLabel() { return QStringLiteral("Date Format:"); }
+inline QString TimeFormatLabel() { return QStringLiteral("Time Format:"); }
+inline QString DateTimeFormatLabel() { return QStringLiteral("DateTime Format:"); }
+inline QString CurrencySymbolLabel() { return QStringLiteral("Currency Symbol:"); }
+inline QString DecimalSeparatorLabel() { return QStringLiteral("Decimal Separator:"); }
+inline QString ThousandSeparatorLabel() { return QStringLiteral("Thousand Separator:"); }
+inline QString BooleanFalseLabel() { return QStringLiteral("Boolean False:"); }
+inline QString BooleanTrueLabel() { return QStringLiteral("Boolean True:"); }
+inline QString DefaultItem() { return QStringLiteral("<default>"); }
+inline QString NoneItem() { return QStringLiteral("<none>"); }
+inline QStringList DateFormatItems() { return {DefaultItem(), QStringLiteral("mm/dd/yyyy"), QStringLiteral("yyyy-mm-dd"), QStringLiteral("dd.mm.yyyy")}; }
+inline QStringList TimeFormatItems() { return {DefaultItem(), QStringLiteral("hh:nn:ss")}; }
+inline QStringList DateTimeFormatItems() { return {DefaultItem(), QStringLiteral("mm/dd/yyyy hh:nn:ss"), QStringLiteral("yyyy-mm-dd hh:nn:ss"), QStringLiteral("dd.mm.yyyy hh:nn:ss")}; }
+inline QStringList CurrencySymbolItems() { return {NoneItem(), QStringLiteral("$"), QStringLiteral("\u20ac")}; }
+inline QStringList DecimalSeparatorItems() { return {DefaultItem(), QStringLiteral("Comma(,)"), QStringLiteral("Period(.)")}; }
+inline QStringList ThousandSeparatorItems() { return {NoneItem(), QStringLiteral("Comma(,)"), QStringLiteral("Period(.)")}; }
+inline QStringList BooleanFalseItems() { return {QStringLiteral("0"), QStringLiteral("False"), QStringLiteral("No"), QStringLiteral("Off")}; }
+inline QStringList BooleanTrueItems() { return {QStringLiteral("1"), QStringLiteral("True"), QStringLiteral("Yes"), QStringLiteral("On")}; }
+inline QString ColumnsHeader() { return QStringLiteral("Include Columns Header"); }
+inline QString RowDelimiterLabel() { return QStringLiteral("Row Delimiter:"); }
+inline QStringList RowDelimiterItems() { return {QStringLiteral("CRLF"), QStringLiteral("CR"), QStringLiteral("LF")}; }
+inline QString FieldDelimiterLabel() { return QStringLiteral("Field Delimiter:"); }
+inline QStringList FieldDelimiterItems() { return {NoneItem(), QStringLiteral("Comma(,)"), QStringLiteral("Pipe(|)"), QStringLiteral("Semicolon(;)"), QStringLiteral("Tab(\\t)"), QStringLiteral("Colon(:)")}; }
+inline QString TextQualifierLabel() { return QStringLiteral("Text Qualifier:"); }
+inline QStringList TextQualifierItems() { return {NoneItem(), QStringLiteral("Double Quote(\")"), QStringLiteral("Single Quote(')")}; }
+inline QString FieldAsAttributes() { return QStringLiteral("Field As Attributes"); }
+inline QString StatementKindLabel() { return QStringLiteral("Statement Kind:"); }
+inline QStringList StatementKindItems() { return {QStringLiteral("Full Insert"), QStringLiteral("Insert")}; }
+inline QString QuoteIdentifier() { return QStringLiteral("Quote Identifier"); }
+inline QString QuoteIdentifierAlwaysHint() { return QStringLiteral("Names are always quoted, so every table and column name reads back as it is."); }
+inline QString TableNameLabel() { return QStringLiteral("Table Name:"); }
+inline QString CommitIntervalLabel() { return QStringLiteral("Commit Interval:"); }
+// Export errors.
+inline QString DatasetNotAssigned() { return QStringLiteral("Dataset not assigned"); }
+inline QString DatasetNotInBrowseMode() { return QStringLiteral("Dataset not in browse mode"); }
+inline QString CannotCreateFile(const QString &FileName, const QString &Reason) { return QStringLiteral("Cannot create \"%1\": %2").arg(FileName, Reason); }
+inline QString CannotWriteFile(const QString &FileName, const QString &Reason) { return QStringLiteral("Cannot write \"%1\": %2").arg(FileName, Reason); }
+inline QString CannotWriteArchive(const QString &FileName, const QString &Reason) { return QStringLiteral("Cannot write the archive \"%1\": %2").arg(FileName, Reason); }
+inline QString NoTableNameForSQLExport() { return QStringLiteral("No tablename set for SQL Export"); }
+inline QString NoKeyFieldsForUpdate() { return QStringLiteral("No key fields defined for update statement in SQL export"); }
+inline QString ExportUnknownError() { return QStringLiteral("The export stopped on an unknown error."); }
+// Kind: "hexadecimal" or "base64"; Position 1-based.
+inline QString InvalidValueText(const QString &Kind, qint64 Position) { return QStringLiteral("Invalid %1 text at position %2").arg(Kind).arg(Position); }
 } // namespace UIStrings
 // clang-format on

@@ -1,0 +1,158 @@
+#include "data/export/exportdlg.h"
+
+#include "data/export/exportfrm.h"
+#include "data/export/exportthread.h"
+#include "resources/uistrings.h"
+#include "shell/itemdata.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TExportDialog::TExportDialog(QWidget *Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("ExportDialog"));
+    setWindowTitle(UIStrings::ExportDataCaption());
+    setModal(true);
+    resize(560, 620);
+    auto *layout = new QVBoxLayout(this);
+    ExportCtrl = new TExportFrame(this);
+    layout->addWidget(ExportCtrl, 1);
+
+    BottomPanel = new QWidget(this);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    auto *buttons = new QHBoxLayout(BottomPanel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
+    OKBtn = new QPushButton(UIStrings::OK(), BottomPanel);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setAutoDefault(false);
+    CancelBtn = new QPushButton(UIStrings::Close(), BottomPanel);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAutoDefault(false);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addWidget(BottomPanel);
+
+    ExportStatusBar = new QStatusBar(this);
+    ExportStatusBar->setObjectName(QStringLiteral("ExportStatusBar"));
+    ExportStatusBar->setSizeGripEnabled(false);
+    layout->addWidget(ExportStatusBar);
+
+    IdleTimer = new QTimer(this);
+    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
+    IdleTimer->setInterval(100);
+    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
+    IdleTimer->start();
+
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ExportCtrl->OnMessage = [this](const QString &Text, bool IsError) {
+        if (!IsError)
+            ExportStatusBar->showMessage(Text);
+    };
+    ExportCtrl->ExportPageControl->setCurrentWidget(ExportCtrl->OptionsTab);
+}
+
+// The frame, a child, stops its worker and waits for it as it goes.
+TExportDialog::~TExportDialog() = default;
+
+void TExportDialog::SetNode(QTreeWidgetItem *Node)
+{
+    ExportCtrl->SetParentNode(Node);
+    if (!Node)
+        return;
+    ExportCtrl->SetDatabase(GetNodeDatabaseName(Node));
+    ExportCtrl->SetSchema(GetNodeSchemaName(Node));
+    ExportCtrl->SetConnection(GetNodeConnection(Node));
+}
+
+void TExportDialog::SetSingleDataSet(bool Value)
+{
+    ExportCtrl->SetSingleDataSet(Value);
+}
+
+bool TExportDialog::GetSingleDataSet() const
+{
+    return ExportCtrl->GetSingleDataSet();
+}
+
+void TExportDialog::SetObjectName(const QString &Name)
+{
+    ExportCtrl->SetObjectName(Name);
+}
+
+void TExportDialog::SetDataSet(TDataSet *Value)
+{
+    ExportCtrl->SetDataSet(Value);
+}
+
+void TExportDialog::LoadObjects()
+{
+    ExportCtrl->LoadObjects();
+}
+
+void TExportDialog::SelectObjects(const TNodeArray &Nodes)
+{
+    ExportCtrl->SelectNodes(Nodes);
+}
+
+bool TExportDialog::IsRunning() const
+{
+    return ExportCtrl->IsRunning();
+}
+
+void TExportDialog::IdleTimerTimer()
+{
+    const bool running = IsRunning();
+    CancelBtn->setEnabled(!running);
+    OKBtn->setText(running ? UIStrings::Stop() : UIStrings::OK());
+}
+
+void TExportDialog::OKBtnClick()
+{
+    if (IsRunning())
+        ExportCtrl->StopExport();
+    else
+        ExportCtrl->StartExport();
+}
+
+void TExportDialog::keyPressEvent(QKeyEvent *Event)
+{
+    const int key = Event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (OKBtn->isEnabled())
+            OKBtn->click();
+        Event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        if (CancelBtn->isEnabled())
+            CancelBtn->click();
+        Event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void TExportDialog::done(int Result)
+{
+    if (IsRunning())
+        return;
+    ExportCtrl->SaveSettings();
+    QDialog::done(Result);
+}
+
+void TExportDialog::closeEvent(QCloseEvent *Event)
+{
+    if (IsRunning()) {
+        Event->ignore();
+        return;
+    }
+    QDialog::closeEvent(Event);
+}

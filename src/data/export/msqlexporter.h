@@ -1,0 +1,103 @@
+#pragma once
+
+// The INSERT-statement exporter: one INSERT (or UPDATE) statement per record, literals written
+// for the target server kind, Oracle dates wrapped in TO_DATE / TO_TIMESTAMP, and a commit line
+// every CommitInterval records.
+//
+// Literals always read back as the value they came from: numbers in the program's canonical
+// form ("." and no grouping, whatever the separator settings), binary values as the target
+// kind's binary literal, every text-like value (GUIDs and types without a kind included) as a
+// quoted, escaped string, NULL as NULL.
+
+#include "core/sharedtypes.h"
+#include "data/export/dataexporter.h"
+
+enum TSQLEscapeStyle { sesFirebird, sesMySQL };
+enum TSQLStatementKind { skInsert, skFullInsert, skUpdate };
+
+// The framework's statement settings.
+class TSQLFormatSettings : public TExportFormatSettings
+{
+public:
+    TSQLEscapeStyle EscapeStyle = sesFirebird;
+    TSQLStatementKind StatementKind = skInsert;
+    bool QuoteIdentifiers = false;
+    QString QuoteChar;
+    QString TableName;
+    void Assign(const TExportFormatSettings &Source) override;
+};
+
+class TMSQLFOrmatSettings : public TSQLFormatSettings
+{
+public:
+    TMSQLFOrmatSettings();
+    // 0 generic, 1 MySQL, 2 Oracle, 3 PostgreSQL; only 2 changes the output.
+    int Dialect = 0;
+    // The server kind the statements are written for: it picks the binary literal.
+    TDatabaseKind TargetKind = DatabaseKind::None;
+    QString OracleDateFormat;
+    QString OracleTimeFormat;
+    QString OracleDateTimeFormat;
+    int CommitInterval = 0;
+    // Without the ";"; empty means COMMIT.
+    QString CommitStatement;
+    QChar ThousandSeparator;
+
+    void SetDateFormatText(const QString &Value);
+    void SetTimeFormatText(const QString &Value);
+    void SetDateTimeFormatText(const QString &Value);
+    void SetCommitInterval(int Value) { CommitInterval = Value; }
+    // Delphi-style format letters to Oracle's (yyyy-mm-dd to YYYY-MM-DD); an empty format takes
+    // Default.
+    static QString ToOracleFormat(const QString &Format, const QString &Default);
+    void Assign(const TExportFormatSettings &Source) override;
+
+private:
+    QString m_dateFormat;
+    QString m_timeFormat;
+    QString m_dateTimeFormat;
+};
+
+class TMSQLExporter : public TCustomFileExporter
+{
+public:
+    TMSQLFOrmatSettings &FormatSettings()
+    {
+        return static_cast<TMSQLFOrmatSettings &>(TCustomFileExporter::FormatSettings());
+    }
+
+    // The literal of a value of the record being written.
+    QString FormatValue(const TExportFieldItem &Item);
+    QString EscapeString(const QString &Text);
+    QString QuoteIdentifier(const QString &Name);
+    // The binary literal of the target kind.
+    static QByteArray BinaryLiteral(QByteArrayView Bytes, TDatabaseKind Kind);
+
+protected:
+    std::unique_ptr<TExportFormatSettings> CreateFormatSettings() override;
+    void CheckSettings() override;
+    void BeforeExecute() override;
+    void AfterExecute() override;
+    void StartRow() override;
+    void ExportField(const TExportFieldItem &Item) override;
+    void EndRow() override;
+    void WriteLine(QByteArrayView Text);
+    void WriteCommit(bool Final);
+
+private:
+    void AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &Item);
+    void AppendEscaped(TOutputBuffer &Out, QByteArrayView Text) const;
+    void AppendQuoted(TOutputBuffer &Out, QByteArrayView Text) const;
+    QByteArray QuotedName(const QString &Name) const;
+
+    int m_valuesInRow = 0;
+    QByteArray m_table;
+    QByteArray m_columns;
+    TSQLEscapeStyle m_escapeStyle = sesFirebird;
+    TSQLStatementKind m_kind = skInsert;
+    bool m_quoteIdentifiers = false;
+    QString m_quoteChar;
+    bool m_oracle = false;
+    TDatabaseKind m_targetKind = DatabaseKind::None;
+    int m_commitInterval = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+// The INSERT-statement settings of the export frame.
+
+#include "core/sharedtypes.h"
+#include "data/export/formatsettingfrm.h"
+#include "data/export/msqlexporter.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class TSQLExportConfig;
+
+class TSQLSettingFrame : public TFormatSettingFrame
+{
+    Q_OBJECT
+public:
+    explicit TSQLSettingFrame(QWidget *Parent = nullptr);
+
+    QComboBox *StatementKindComboBox;
+    QCheckBox *QuoteIdentCheckBox;
+    QLabel *TableLabel;
+    QLineEdit *TableEdit;
+    QSpinBox *CommitIntervalEdit;
+
+    // "Insert" gives skInsert, the other item skFullInsert.
+    TSQLStatementKind GetStatementKind() const;
+    void SetStatementKind(TSQLStatementKind Value);
+    // Names in statements are always quoted for the target kind, so a name that is a keyword,
+    // holds a blank or differs in case still names its table and columns: the box stays
+    // checked.
+    bool GetQuoteIdentifier() const;
+    void SetQuoteIdentifier(bool Value);
+    int GetCommitInterval() const;
+    void SetCommitInterval(int Value);
+    // The trimmed table name (single-dataset mode).
+    QString GetTable() const;
+    void SetTableVisible(bool Value);
+
+    // Into a new exporter's settings for a connection of the kind; the order matters, as the
+    // Oracle format defaults follow the dialect.
+    void ApplyTo(TMSQLExporter &Exporter, TDatabaseKind Kind) const;
+    void LoadSettings(const TSQLExportConfig &Config);
+    void SaveSettings(TSQLExportConfig &Config) const;
+};

@@ -1,0 +1,277 @@
+#include "data/export/valuecodec.h"
+
+#include "platform/dataset/dataset.h"
+#include "platform/dataset/field.h"
+#include "resources/uistrings.h"
+
+#include <QBuffer>
+
+namespace
+{
+
+const char HexDigits[] = "0123456789ABCDEF";
+const char Base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int Base64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+bool IsWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// Positions in messages count characters, not UTF-8 bytes.
+qsizetype CharPosition(QByteArrayView Text, qsizetype ByteIndex)
+{
+    qsizetype chars = 0;
+    for (qsizetype i = 0; i <= ByteIndex && i < Text.size(); ++i)
+        if ((uchar(Text[i]) & 0xC0) != 0x80)
+            ++chars;
+    return chars;
+}
+
+[[noreturn]] void BadText(const char *What, QByteArrayView Text, qsizetype ByteIndex)
+{
+    throw EValueTextError(
+        UIStrings::InvalidValueText(QLatin1String(What), CharPosition(Text, ByteIndex)));
+}
+
+QByteArrayView SeparatorBytes(QChar Separator, QByteArray &Storage)
+{
+    if (Separator.isNull())
+        return {};
+    Storage = QString(Separator).toUtf8();
+    return Storage;
+}
+
+} // namespace
+
+void AppendHexText(QByteArray &Out, QByteArrayView Bytes)
+{
+    const qsizetype start = Out.size();
+    Out.resize(start + Bytes.size() * 2);
+    char *p = Out.data() + start;
+    for (const char b : Bytes) {
+        *p++ = HexDigits[uchar(b) >> 4];
+        *p++ = HexDigits[uchar(b) & 0x0F];
+    }
+}
+
+QByteArray BytesToHexText(QByteArrayView Bytes)
+{
+    QByteArray out;
+    AppendHexText(out, Bytes);
+    return out;
+}
+
+QByteArray HexTextToBytes(QByteArrayView Text)
+{
+    QByteArray out(Text.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i + 1 < Text.size(); i += 2) {
+        const int high = HexValue(Text[i]);
+        if (high < 0)
+            BadText("hexadecimal", Text, i);
+        const int low = HexValue(Text[i + 1]);
+        if (low < 0)
+            BadText("hexadecimal", Text, i + 1);
+        out[i / 2] = char(high << 4 | low);
+    }
+    // A lone last digit would give a value one half-byte short.
+    if (Text.size() % 2 != 0)
+        BadText("hexadecimal", Text, Text.size() - 1);
+    return out;
+}
+
+QByteArray BytesToBase64Text(QByteArrayView Bytes)
+{
+    return QByteArray(Bytes.data(), Bytes.size()).toBase64();
+}
+
+QByteArray Base64TextToBytes(QByteArrayView Text)
+{
+    QByteArray out;
+    out.reserve(Text.size() * 3 / 4);
+    quint32 group = 0;
+    int count = 0;
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    for (; i < n; ++i) {
+        const char c = Text[i];
+        if (IsWhite(c))
+            continue;
+        if (c == '=')
+            break;
+        const int v = Base64Value(c);
+        if (v < 0)
+            BadText("base64", Text, i);
+        group = group << 6 | quint32(v);
+        if (++count == 4) {
+            out.append(char(group >> 16));
+            out.append(char(group >> 8));
+            out.append(char(group));
+            group = 0;
+            count = 0;
+        }
+    }
+    const qsizetype end = i;
+    // After the padding only more padding or white space may follow.
+    for (; i < n; ++i)
+        if (Text[i] != '=' && !IsWhite(Text[i]))
+            BadText("base64", Text, i);
+    if (count == 1)
+        BadText("base64", Text, end < n ? end : n - 1);
+    if (count == 2) {
+        out.append(char(group >> 4));
+    } else if (count == 3) {
+        out.append(char(group >> 10));
+        out.append(char(group >> 2));
+    }
+    return out;
+}
+
+void AppendFormattedNumber(QByteArray &Out, QByteArrayView Text, QByteArrayView Decimal,
+                           QByteArrayView Thousand)
+{
+    if (Decimal.isEmpty() && Thousand.isEmpty()) {
+        Out.append(Text);
+        return;
+    }
+    const qsizetype n = Text.size();
+    qsizetype point = Text.indexOf('.');
+    if (point < 0)
+        point = n;
+    // Groups are counted back from the point; no separator before the first digit or after a
+    // leading sign.
+    const qsizetype first = n > 0 && Text[0] == '-' ? 1 : 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = Text[i];
+        if (c == '.') {
+            if (Decimal.isEmpty())
+                Out.append('.');
+            else
+                Out.append(Decimal);
+            continue;
+        }
+        if (!Thousand.isEmpty() && i < point && i != 0 && i != first && (point - i) % 3 == 0)
+            Out.append(Thousand);
+        Out.append(c);
+    }
+}
+
+QString FormatNumberText(const QString &Text, QChar DecimalSeparator, QChar ThousandSeparator)
+{
+    if (DecimalSeparator.isNull() && ThousandSeparator.isNull())
+        return Text;
+    QByteArray decimalBytes, thousandBytes;
+    QByteArray out;
+    AppendFormattedNumber(out, Text.toUtf8(), SeparatorBytes(DecimalSeparator, decimalBytes),
+                          SeparatorBytes(ThousandSeparator, thousandBytes));
+    return QString::fromUtf8(out);
+}
+
+QString UnformatNumberText(const QString &Text, QChar DecimalSeparator, QChar ThousandSeparator)
+{
+    QString out;
+    out.reserve(Text.size());
+    for (const QChar c : Text) {
+        if (!DecimalSeparator.isNull() && c == DecimalSeparator)
+            out += u'.';
+        else if (!ThousandSeparator.isNull() && c == ThousandSeparator)
+            continue;
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray CellBytes(const TField *Field, const TCell &Cell)
+{
+    if (Cell.null)
+        return {};
+    if (Field->IsBlob())
+        return Cell.value;
+    return Field->TextOf(Cell).toUtf8();
+}
+
+QByteArray FieldBytes(const TField *Field)
+{
+    return CellBytes(Field, Field->DataSet()->CurrentCell(Field->Index()));
+}
+
+QString StreamToHexText(const QBuffer *Stream)
+{
+    if (!Stream)
+        return {};
+    return QString::fromLatin1(BytesToHexText(Stream->data()));
+}
+
+QString FieldToHexText(const TField *Field)
+{
+    return QString::fromLatin1(BytesToHexText(FieldBytes(Field)));
+}
+
+void HexTextToStream(const QString &Text, QBuffer *Stream)
+{
+    if (!Stream)
+        return;
+    const QByteArray bytes = HexTextToBytes(Text.toUtf8());
+    const bool wasOpen = Stream->isOpen();
+    if (wasOpen)
+        Stream->close();
+    Stream->setData(bytes);
+    Stream->open(QIODevice::ReadWrite);
+}
+
+QString StreamToBase64Text(const QBuffer *Stream)
+{
+    if (!Stream)
+        return {};
+    return QString::fromLatin1(BytesToBase64Text(Stream->data()));
+}
+
+QString FieldToBase64Text(const TField *Field)
+{
+    return QString::fromLatin1(BytesToBase64Text(FieldBytes(Field)));
+}
+
+void DecodeBase64Stream(QBuffer *Source, QBuffer *Target)
+{
+    if (!Source || !Target)
+        return;
+    const QByteArray bytes = Base64TextToBytes(Source->data());
+    if (Target->isOpen())
+        Target->close();
+    Target->setData(bytes);
+    Target->open(QIODevice::ReadWrite);
+    Target->seek(0);
+}
+
+void Base64TextToStream(const QString &Text, QBuffer *Stream)
+{
+    QByteArray text = Text.toUtf8();
+    QBuffer source(&text);
+    DecodeBase64Stream(&source, Stream);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// Field values and binary streams as text and back, for the export and import formats: binary
+// values as hexadecimal or base64 text, numbers with a chosen decimal and thousand separator.
+// A stream is an in-memory byte stream (QBuffer); a null pointer stands for an absent one. A
+// separator of QChar() (NUL) means none.
+
+#include "platform/exception.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+class QBuffer;
+class TField;
+struct TCell;
+
+// Hexadecimal or base64 text that does not decode; the message names the 1-based position of
+// the first offending character.
+class EValueTextError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Two upper-case hexadecimal digits per byte; empty for an absent or empty stream.
+QString StreamToHexText(const QBuffer *Stream);
+QString FieldToHexText(const TField *Field);
+// The stream becomes the bytes of the digit pairs (either case). Text that is not whole digit
+// pairs raises EValueTextError and leaves the stream as it was; nothing without a stream.
+void HexTextToStream(const QString &Text, QBuffer *Stream);
+
+// Standard base64 with "=" padding and no line breaks; empty for an absent stream.
+QString StreamToBase64Text(const QBuffer *Stream);
+QString FieldToBase64Text(const TField *Field);
+void Base64TextToStream(const QString &Text, QBuffer *Stream);
+// The target becomes the decoded source (read from its start) with its position at 0; nothing
+// when either is absent. White space is skipped; any other character outside the alphabet, or
+// data after the padding, raises EValueTextError and leaves the target as it was.
+void DecodeBase64Stream(QBuffer *Source, QBuffer *Target);
+
+// A number text with "." as its decimal point, with Decimal in place of the point and Thousand
+// between groups of three integer digits.
+QString FormatNumberText(const QString &Text, QChar DecimalSeparator, QChar ThousandSeparator);
+// The reverse: Decimal becomes the program's decimal point ("."), Thousand is dropped.
+QString UnformatNumberText(const QString &Text, QChar DecimalSeparator, QChar ThousandSeparator);
+
+// Byte-level forms of the above, for the exporters' inner loops. The separators are UTF-8 (empty
+// for none).
+QByteArray BytesToHexText(QByteArrayView Bytes);
+void AppendHexText(QByteArray &Out, QByteArrayView Bytes);
+QByteArray HexTextToBytes(QByteArrayView Text);
+QByteArray BytesToBase64Text(QByteArrayView Bytes);
+QByteArray Base64TextToBytes(QByteArrayView Text);
+void AppendFormattedNumber(QByteArray &Out, QByteArrayView Text, QByteArrayView Decimal,
+                           QByteArrayView Thousand);
+// The bytes a field's value is written from: a BLOB's content, else its text as UTF-8.
+QByteArray FieldBytes(const TField *Field);
+QByteArray CellBytes(const TField *Field, const TCell &Cell);

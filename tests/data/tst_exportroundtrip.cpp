@@ -1,0 +1,331 @@
+// Round trips on the servers: a table holding NULLs in every column type, empty and awkward
+// texts, large decimals, dates and binary values is exported as an INSERT script with the
+// export's own settings, the script runs on an empty copy of the table, and both compare equal
+// row by row. The XML output of the same table parses and gives back the same values.
+
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/sqltext.h"
+#include "data/export/msimplexmlexporter.h"
+#include "data/export/msqlexporter.h"
+#include "data/export/sqlsettingfrm.h"
+#include "data/export/valuecodec.h"
+#include "data/export/xmlsettingfrm.h"
+#include "exporttestdata.h"
+#include "platform/dataset/field.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace
+{
+
+struct ServerCase {
+    QString Protocol;
+    TDatabaseKind Kind = 0;
+    // The column list of both tables ({t} is the table name); the first column is the key.
+    QString Columns;
+    // Rows as SQL value lists, in key order.
+    QStringList Rows;
+};
+
+ServerCase PostgreSQLCase()
+{
+    return {QStringLiteral("postgresql"),
+            DatabaseKind::PostgreSQL,
+            QStringLiteral("id integer PRIMARY KEY, s varchar(100), m text, d numeric(30,10), "
+                           "f double precision, dt date, ts timestamp(6), tz timestamptz, "
+                           "tm time, b boolean, c money, u uuid, bin bytea"),
+            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                            "NULL, NULL"),
+             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', "
+                            "'2020-01-01 00:00:00+00', '00:00:00', false, 0, "
+                            "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', ''::bytea"),
+             QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || chr(13) || chr(10) || "
+                            "'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || chr(10), "
+                            "12345678901234567890.0123456789, 0.1, '2020-02-29', "
+                            "'2021-06-30 23:59:59.123456', '2021-06-30 23:59:59.5+05:30', "
+                            "'13:14:15.25', true, 1234567.89, NULL, "
+                            "'\\x00ff275c0d0a41'::bytea"),
+             QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
+                            "'0001-01-01', '9999-12-31 23:59:59', NULL, '23:59:59', NULL, "
+                            "-0.01, NULL, '\\x27'::bytea")}};
+}
+
+ServerCase MySQLCase()
+{
+    return {QStringLiteral("mysql"),
+            DatabaseKind::MySQL,
+            QStringLiteral("id int PRIMARY KEY, s varchar(100), m text, d decimal(30,10), "
+                           "f double, dt date, ts datetime(6), tm time, b boolean, "
+                           "bin varbinary(100), lb longblob"),
+            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', '00:00:00', "
+                            "false, X'', X''"),
+             QStringLiteral("3, CONCAT('O''Neil \"q\" back\\\\slash; semi', CHAR(13), CHAR(10), "
+                            "'line'), CONCAT('Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600', "
+                            "CHAR(10)), 12345678901234567890.0123456789, 0.1, '2020-02-29', "
+                            "'2021-06-30 23:59:59.123456', '13:14:15', true, X'00FF275C0D0A41', "
+                            "X'5C27'"),
+             QStringLiteral("4, ';', '\\\\', -99999999999999999999.9999999999, -1.5e300, "
+                            "'1000-01-01', '9999-12-31 23:59:59', '-838:59:59', NULL, X'27', "
+                            "NULL")}};
+}
+
+ServerCase FirebirdCase()
+{
+    return {QStringLiteral("firebird-1.5"),
+            DatabaseKind::Firebird,
+            QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(100) CHARACTER SET UTF8, "
+                           "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, D NUMERIC(18,4), "
+                           "F DOUBLE PRECISION, DT DATE, TS TIMESTAMP, TM TIME, B BOOLEAN, "
+                           "BIN BLOB SUB_TYPE BINARY, VB VARCHAR(10) CHARACTER SET OCTETS"),
+            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', '00:00:00', "
+                            "false, x'', x''"),
+             QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || ASCII_CHAR(13) || "
+                            "ASCII_CHAR(10) || 'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 "
+                            "\U0001F600' || ASCII_CHAR(10), 99999999999999.9999, 0.1, "
+                            "'2020-02-29', '2021-06-30 23:59:59.1234', '13:14:15.25', true, "
+                            "x'00FF275C0D0A41', x'5C27'"),
+             QStringLiteral("4, ';', '\\', -99999999999999.9999, -1.5e300, '0001-01-01', "
+                            "'9999-12-31 23:59:59', '23:59:59', NULL, x'27', NULL")}};
+}
+
+ServerCase SQLiteCase()
+{
+    return {QStringLiteral("sqlite"),
+            DatabaseKind::SQLite,
+            QStringLiteral("id INTEGER PRIMARY KEY, s VARCHAR(100), m TEXT, d DECIMAL(30,10), "
+                           "f DOUBLE, dt DATE, ts DATETIME, b BOOLEAN, bin BLOB"),
+            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', 0, X''"),
+             QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || char(13, 10) || 'line', "
+                            "'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || char(10), "
+                            "'12345678901234567890.0123456789', 0.1, '2020-02-29', "
+                            "'2021-06-30 23:59:59.123', 1, X'00FF275C0D0A41'"),
+             QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
+                            "'0001-01-01', '9999-12-31 23:59:59', NULL, X'27'")}};
+}
+
+void Configure(TMConnection &Connection, const QString &Protocol,
+               const TestSupport::LiveSetting &Live)
+{
+    Connection.SetProtocol(Protocol);
+    Connection.SetHostName(Live.host);
+    Connection.SetPort(Live.port);
+    Connection.SetUser(Live.user);
+    Connection.SetPassword(Live.password);
+    Connection.SetDatabase(Live.database);
+    if (Protocol.startsWith(QLatin1String("firebird")))
+        Connection.SetConnectMethod(1);
+}
+
+QList<TRecordValues> ReadRows(TMConnection &Connection, const QString &Table, QStringList *Names,
+                              QList<TFieldType> *Types)
+{
+    TMReadOnlyQuery query(&Connection);
+    query.OpenSQL(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(Table));
+    QList<TRecordValues> rows;
+    for (query.First(); !query.Eof(); query.Next()) {
+        TRecordValues row;
+        // Copies: the cells point into the query's result, which goes with the query.
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            TCell cell = query.CurrentCell(i);
+            cell.value = QByteArray(cell.value.constData(), cell.value.size());
+            row << cell;
+        }
+        rows << row;
+    }
+    if (Names)
+        for (int i = 0; i < query.FieldCount(); ++i)
+            *Names << query.Fields()[i]->FieldName();
+    if (Types)
+        for (int i = 0; i < query.FieldCount(); ++i)
+            *Types << query.Fields()[i]->DataType();
+    return rows;
+}
+
+QString Show(const TCell &Cell)
+{
+    return Cell.null ? QStringLiteral("NULL") : QString::fromLatin1(Cell.value.toHex());
+}
+
+} // namespace
+
+class TestExportRoundTrip : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+
+private:
+    TestSupport::TempFolder m_folder;
+};
+
+void TestExportRoundTrip::roundTrip_data()
+{
+    QTest::addColumn<int>("server");
+    QTest::newRow("postgresql") << 0;
+    QTest::newRow("mariadb") << 1;
+    QTest::newRow("firebird") << 2;
+    QTest::newRow("sqlite") << 3;
+}
+
+void TestExportRoundTrip::roundTrip()
+{
+    QFETCH(int, server);
+    TMConnection conn;
+    ServerCase c;
+    switch (server) {
+    case 0: {
+        QUORNELL_REQUIRE_LIVE(pg, TestSupport::Server::PostgreSQL);
+        c = PostgreSQLCase();
+        Configure(conn, c.Protocol, pg);
+        break;
+    }
+    case 1: {
+        QUORNELL_REQUIRE_LIVE(my, TestSupport::Server::MySQL);
+        c = MySQLCase();
+        Configure(conn, c.Protocol, my);
+        break;
+    }
+    case 2: {
+        QUORNELL_REQUIRE_LIVE(fb, TestSupport::Server::Firebird);
+        c = FirebirdCase();
+        Configure(conn, c.Protocol, fb);
+        break;
+    }
+    default:
+        c = SQLiteCase();
+        conn.SetProtocol(c.Protocol);
+        conn.SetDatabase(m_folder.newSQLiteFile());
+        break;
+    }
+    conn.Connect();
+    const bool upper = c.Kind == DatabaseKind::Firebird;
+    auto name = [&](const QString &Base) {
+        const QString n = TestSupport::uniqueName(Base);
+        return upper ? n.toUpper() : n;
+    };
+    const QString source = name(QStringLiteral("xs"));
+    const QString copy = name(QStringLiteral("xc"));
+    const QString tableOptions =
+        c.Kind == DatabaseKind::MySQL ? QStringLiteral(" CHARACTER SET utf8mb4") : QString();
+    struct Cleanup {
+        TMConnection &Connection;
+        QStringList Tables;
+        ~Cleanup()
+        {
+            for (const QString &t : Tables) {
+                try {
+                    Connection.ExecuteSQL(QStringLiteral("DROP TABLE ") + t);
+                } catch (...) {
+                }
+            }
+        }
+    } cleanup{conn, {}};
+    for (const QString &table : {source, copy}) {
+        conn.ExecuteSQL(
+            QStringLiteral("CREATE TABLE %1 (%2)%3").arg(table, c.Columns, tableOptions));
+        cleanup.Tables << table;
+    }
+    for (const QString &row : c.Rows)
+        conn.ExecuteSQL(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(source, row));
+    if (!conn.AutoCommit())
+        conn.Commit();
+
+    // The INSERT script, with the settings the export frame gives.
+    TMReadOnlyQuery query(&conn);
+    query.OpenSQL(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(source));
+    const QString script = m_folder.file(source + QStringLiteral(".sql"));
+    {
+        TSQLSettingFrame settings;
+        TMSQLExporter exporter;
+        settings.ApplyTo(exporter, c.Kind);
+        exporter.FormatSettings().TableName = copy;
+        exporter.Dataset = &query;
+        exporter.FileName = script;
+        QCOMPARE(exporter.Execute(), qint64(c.Rows.size()));
+    }
+    const QString text = QString::fromUtf8(ExportTest::ReadFile(script));
+    try {
+        conn.ExecuteScript(text, QStringLiteral(";"));
+    } catch (const Exception &e) {
+        QFAIL(qPrintable(e.message() + QStringLiteral("\n") + text));
+    }
+
+    QStringList names;
+    QList<TFieldType> types;
+    const QList<TRecordValues> expected = ReadRows(conn, source, &names, &types);
+    const QList<TRecordValues> actual = ReadRows(conn, copy, nullptr, nullptr);
+    QCOMPARE(actual.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r)
+        for (int f = 0; f < expected[r].size(); ++f)
+            QVERIFY2(
+                actual[r][f] == expected[r][f],
+                qPrintable(QStringLiteral("row %1 %2: %3 instead of %4\n%5")
+                               .arg(r + 1)
+                               .arg(names[f], Show(actual[r][f]), Show(expected[r][f]), text)));
+
+    // The XML of the same rows, in both modes, reads back to the same values.
+    for (const bool attributes : {false, true}) {
+        const QString xmlFile = m_folder.file(source + QStringLiteral(".xml"));
+        {
+            TXMLSettingFrame settings;
+            settings.SetFieldAsAttributes(attributes);
+            TMSimpleXMLExporter exporter;
+            settings.ApplyTo(exporter);
+            exporter.Dataset = &query;
+            exporter.FileName = xmlFile;
+            exporter.Execute();
+        }
+        QXmlStreamReader reader(ExportTest::ReadFile(xmlFile));
+        QList<QStringList> rows;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (!reader.isStartElement() || reader.name() != u"ROW")
+                continue;
+            QStringList values;
+            if (attributes) {
+                for (const QString &n : names)
+                    values << reader.attributes().value(n).toString();
+            } else {
+                while (reader.readNextStartElement())
+                    values << reader.readElementText();
+            }
+            rows << values;
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QCOMPARE(rows.size(), expected.size());
+        for (int r = 0; r < expected.size(); ++r) {
+            for (int f = 0; f < names.size(); ++f) {
+                const TCell &cell = expected[r][f];
+                QString value = rows[r].value(f);
+                QByteArray bytes;
+                if (IsBinaryFieldType(types[f])) {
+                    if (attributes && !cell.null) {
+                        QVERIFY(value.startsWith(QLatin1String("bin.base64:")));
+                        value = value.mid(11);
+                    }
+                    bytes = Base64TextToBytes(value.toLatin1());
+                } else if (types[f] == ftBoolean && !cell.null) {
+                    bytes = FieldValue::DecodeBoolean(cell.value, nullptr) ? "1" : "0";
+                    QCOMPARE(value.toUtf8(), bytes);
+                    continue;
+                } else {
+                    bytes = value.toUtf8();
+                }
+                QVERIFY2(
+                    bytes == (cell.null ? QByteArray() : cell.value),
+                    qPrintable(QStringLiteral("row %1 %2: %3").arg(r + 1).arg(names[f], value)));
+            }
+        }
+    }
+}
+
+QTEST_MAIN(TestExportRoundTrip)
+#include "tst_exportroundtrip.moc"

@@ -1,0 +1,242 @@
+// The value text codec: number texts with separators and back, binary values as hexadecimal
+// and base64 text and back; bad text raises naming its position and changes nothing.
+
+#include "data/export/valuecodec.h"
+#include "platform/dataset/memdataset.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+namespace
+{
+
+QBuffer *Stream(QBuffer &Buffer, const QByteArray &Bytes)
+{
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadWrite);
+    return &Buffer;
+}
+
+} // namespace
+
+class TestValueCodec : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void formatNumberText_data();
+    void formatNumberText();
+    void unformatNumberText_data();
+    void unformatNumberText();
+    void hexText();
+    void base64Text();
+    void badText_data();
+    void badText();
+    void fieldBytes();
+};
+
+void TestValueCodec::formatNumberText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("thousand");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("both") << "1234567.891"
+                          << ","
+                          << "."
+                          << "1.234.567,891";
+    QTest::newRow("sign") << "-123456"
+                          << ""
+                          << ","
+                          << "-123,456";
+    QTest::newRow("short") << "123"
+                           << ""
+                           << ","
+                           << "123";
+    QTest::newRow("none") << "1234"
+                          << ""
+                          << ""
+                          << "1234";
+    QTest::newRow("decimal only") << "0.5"
+                                  << ","
+                                  << ""
+                                  << "0,5";
+    QTest::newRow("point kept") << "1234.5"
+                                << ""
+                                << ","
+                                << "1,234.5";
+    QTest::newRow("negative three") << "-123"
+                                    << ""
+                                    << ","
+                                    << "-123";
+    QTest::newRow("negative four") << "-1234.25"
+                                   << ","
+                                   << "."
+                                   << "-1.234,25";
+    QTest::newRow("six digits") << "123456"
+                                << ""
+                                << " "
+                                << "123 456";
+    QTest::newRow("fraction not grouped") << "1.23456"
+                                          << ""
+                                          << ","
+                                          << "1.23456";
+}
+
+void TestValueCodec::formatNumberText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, decimal);
+    QFETCH(QString, thousand);
+    QFETCH(QString, expected);
+    const QChar d = decimal.isEmpty() ? QChar() : decimal[0];
+    const QChar t = thousand.isEmpty() ? QChar() : thousand[0];
+    QCOMPARE(FormatNumberText(text, d, t), expected);
+    // Back again when the separators differ.
+    if (d != t)
+        QCOMPARE(UnformatNumberText(expected, d, t), text);
+}
+
+void TestValueCodec::unformatNumberText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("thousand");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("european") << "1.234.567,891"
+                              << ","
+                              << "."
+                              << "1234567.891";
+    QTest::newRow("none") << "1.234,5"
+                          << ""
+                          << ""
+                          << "1.234,5";
+    // The decimal separator is tested before the thousand separator.
+    QTest::newRow("same character") << "1,5"
+                                    << ","
+                                    << ","
+                                    << "1.5";
+}
+
+void TestValueCodec::unformatNumberText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, decimal);
+    QFETCH(QString, thousand);
+    QFETCH(QString, expected);
+    QCOMPARE(UnformatNumberText(text, decimal.isEmpty() ? QChar() : decimal[0],
+                                thousand.isEmpty() ? QChar() : thousand[0]),
+             expected);
+}
+
+void TestValueCodec::hexText()
+{
+    QBuffer source;
+    QCOMPARE(StreamToHexText(Stream(source, QByteArray("\x00\xFF\x10", 3))),
+             QStringLiteral("00FF10"));
+    QCOMPARE(StreamToHexText(nullptr), QString());
+    QBuffer empty;
+    QCOMPARE(StreamToHexText(Stream(empty, QByteArray())), QString());
+
+    QBuffer target;
+    Stream(target, "old");
+    HexTextToStream(QStringLiteral("00ff10"), &target);
+    QCOMPARE(target.data(), QByteArray("\x00\xFF\x10", 3));
+    HexTextToStream(QStringLiteral("00FF10"), nullptr); // nothing without a stream
+
+    QCOMPARE(BytesToHexText(QByteArray()), QByteArray());
+    QCOMPARE(HexTextToBytes("4142"), QByteArray("AB"));
+}
+
+void TestValueCodec::base64Text()
+{
+    QBuffer abc;
+    QCOMPARE(StreamToBase64Text(Stream(abc, "abc")), QStringLiteral("YWJj"));
+    QBuffer ab;
+    QCOMPARE(StreamToBase64Text(Stream(ab, "AB")), QStringLiteral("QUI="));
+    QCOMPARE(StreamToBase64Text(nullptr), QString());
+
+    QBuffer target;
+    Base64TextToStream(QStringLiteral("QUI="), &target);
+    QCOMPARE(target.data(), QByteArray("AB"));
+    QCOMPARE(target.pos(), 0);
+    // Line breaks and blanks inside the text are no data.
+    Base64TextToStream(QStringLiteral("YW\r\nJj "), &target);
+    QCOMPARE(target.data(), QByteArray("abc"));
+    Base64TextToStream(QStringLiteral("QUI"), &target); // unpadded
+    QCOMPARE(target.data(), QByteArray("AB"));
+    Base64TextToStream(QString(), &target);
+    QCOMPARE(target.data(), QByteArray());
+
+    QBuffer source;
+    Stream(source, "YWJj");
+    DecodeBase64Stream(&source, nullptr);
+    DecodeBase64Stream(nullptr, &target);
+    QCOMPARE(target.data(), QByteArray());
+    DecodeBase64Stream(&source, &target);
+    QCOMPARE(target.data(), QByteArray("abc"));
+
+    // Every byte value survives the round trip.
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    QCOMPARE(Base64TextToBytes(BytesToBase64Text(all)), all);
+    QCOMPARE(HexTextToBytes(BytesToHexText(all)), all);
+}
+
+void TestValueCodec::badText_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("position");
+    QTest::newRow("hex odd length") << true << "00F"
+                                    << "position 3";
+    QTest::newRow("hex letter") << true << "0G10"
+                                << "position 2";
+    QTest::newRow("hex non-ASCII counted as one")
+        << true << QStringLiteral("00\u00e911") << "position 3";
+    QTest::newRow("base64 symbol") << false << "YW*j"
+                                   << "position 3";
+    QTest::newRow("base64 after padding") << false << "QUI=QUI="
+                                          << "position 5";
+    QTest::newRow("base64 lone character") << false << "YWJjY"
+                                           << "position 5";
+}
+
+void TestValueCodec::badText()
+{
+    QFETCH(bool, hex);
+    QFETCH(QString, text);
+    QFETCH(QString, position);
+    QBuffer target;
+    Stream(target, "kept");
+    try {
+        if (hex)
+            HexTextToStream(text, &target);
+        else
+            Base64TextToStream(text, &target);
+        QFAIL("no error");
+    } catch (const EValueTextError &e) {
+        QVERIFY2(e.message().contains(position), qPrintable(e.message()));
+    }
+    // Never a value of the wrong size: the stream keeps what it held.
+    QCOMPARE(target.data(), QByteArray("kept"));
+}
+
+void TestValueCodec::fieldBytes()
+{
+    TMemDataset ds;
+    ds.FieldDefs().Add(QStringLiteral("I"), ftInteger);
+    ds.FieldDefs().Add(QStringLiteral("M"), ftMemo);
+    ds.FieldDefs().Add(QStringLiteral("B"), ftBlob);
+    ds.CreateTable();
+    ds.Open();
+    ds.AppendRecord({12, QStringLiteral("h\u00e9"), QByteArray("\x01\x02", 2)});
+    ds.First();
+    QCOMPARE(FieldToHexText(ds.FieldByName("I")), QStringLiteral("3132"));
+    QCOMPARE(FieldToHexText(ds.FieldByName("M")), QStringLiteral("68C3A9"));
+    QCOMPARE(FieldToHexText(ds.FieldByName("B")), QStringLiteral("0102"));
+    QCOMPARE(FieldToBase64Text(ds.FieldByName("B")), QStringLiteral("AQI="));
+}
+
+QTEST_GUILESS_MAIN(TestValueCodec)
+#include "tst_valuecodec.moc"
