@@ -13,9 +13,16 @@
 namespace {
 int WaitState = 0;
 
+// qApp is a static_cast to QApplication here, undefined in a program that runs only a
+// QCoreApplication: ask the instance itself.
+bool HasWidgets()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 void SetScreenCursor(bool waiting)
 {
-    if (!qApp || !qobject_cast<QApplication *>(qApp))
+    if (!HasWidgets())
         return;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -54,7 +61,7 @@ void ShowError(const QString &Message)
     const bool waiting = IsWaiting();
     if (waiting)
         EndWait();
-    if (qobject_cast<QApplication *>(qApp))
+    if (HasWidgets())
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
                               Message, QMessageBox::Ok);
     if (waiting)
