@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QWidget>
 
 namespace {
@@ -228,12 +227,22 @@ QString JoinLines(const QStringList &Lines, int StartIndex)
 
 QString TrimLeadingBlankLines(const QString &Text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    const QStringList lines = Text.split(lineBreak);
-    int start = 0;
-    while (start < lines.size() && TrimRightCtl(lines[start]).isEmpty())
-        ++start;
-    return JoinLines(lines, start);
+    // Split by hand: a pattern finds nothing in text that holds a lone surrogate.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] != u'\r' && Text[i] != u'\n')
+            continue;
+        lines.append(Text.mid(start, i - start));
+        if (Text[i] == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(Text.mid(start));
+    int first = 0;
+    while (first < lines.size() && TrimRightCtl(lines[first]).isEmpty())
+        ++first;
+    return JoinLines(lines, first);
 }
 
 static QString StripBraces(const QString &Text)
