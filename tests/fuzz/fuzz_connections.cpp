@@ -31,12 +31,6 @@ struct Setup {
                                              folder + QStringLiteral("secret.key"));
     }
 };
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -48,12 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
     content.replace("sodium:@", setup.sealed.toLatin1());
     const QString fileName = setup.folder + QStringLiteral("connections.xml");
-    {
-        QFile f(fileName);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            Fuzz::die("cannot write the scratch file", fileName);
-        f.write(content);
-    }
+    Fuzz::writeFile(fileName, content);
     try {
         TConnectionConfig config;
         const int count = qMin(config.GetCount(), MaxProfiles);
@@ -76,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const EXMLConfigError &) {
         // Unreadable: shown at start-up, the file is kept.
     }
-    FUZZ_CHECK(readAll(fileName) == content, QStringLiteral("loading rewrote connections.xml"));
+    FUZZ_CHECK(Fuzz::readFile(fileName) == content,
+               QStringLiteral("loading rewrote connections.xml"));
     return 0;
 }

@@ -14,12 +14,6 @@
 namespace
 {
 const QString Missing = QStringLiteral("\x01missing");
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -30,12 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString fileName = Fuzz::scratch() + QStringLiteral("/config.xml");
     FuzzedDataProvider in(data, size);
     const std::string content = in.ConsumeRandomLengthString(32 * 1024);
-    {
-        QFile f(fileName);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            Fuzz::die("cannot write the scratch file", fileName);
-        f.write(content.data(), qint64(content.size()));
-    }
+    Fuzz::writeFile(fileName, QByteArray::fromStdString(content));
 
     QMap<QString, QString> expected; // key -> value read back right after its write
     bool loadFailed = false;
@@ -110,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     if (loadFailed) {
-        const QByteArray now = readAll(fileName);
+        const QByteArray now = Fuzz::readFile(fileName);
         FUZZ_CHECK(now == QByteArray::fromStdString(content),
                    QStringLiteral("a file that failed to parse was rewritten"));
         return 0;

@@ -70,6 +70,20 @@ inline void fail(const char *file, int line, const char *what, const QString &de
         text.write(report);
 }
 
+// Whole files of the scratch folder; a file that cannot be written ends the run.
+inline QByteArray readFile(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        die("cannot write the scratch file", fileName);
+}
+
 // Text from bytes: an odd first byte takes the rest as UTF-16 (lone surrogates and all), an
 // even one as UTF-8, so both the decoder's view and every UTF-16 unit get explored.
 inline QString text(const uint8_t *data, size_t size)
