@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/controlevents.h"
+#include "controls/imagelist.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 
 class QMenu;
 class QTreeWidgetItem;
-class TImageList;
 class TMNavigationBar;
 class TMNavigationBox;
 class TMNavigationButton;
@@ -182,7 +182,8 @@ private:
 
     TMNavigationBox *FBox;
     TMNavigationItem *FItem = nullptr;
-    TImageList *FImages = nullptr;
+    // The list belongs to the form and may go first when the form is torn down.
+    QPointer<TImageList> FImages;
     QMenu *FMenu;
     bool FAlwaysShowRoot = true;
     QList<TMNavigationButton *> FButtons;
@@ -248,7 +249,8 @@ protected:
 private:
     void ReleaseIfUnremembered(TMNavigationItem *AItem);
 
-    TImageList *FImages = nullptr;
+    // The list belongs to the form and may go first when the form is torn down.
+    QPointer<TImageList> FImages;
     TMNavigationBar *FBar;
     TMNavigationItem *FItem = nullptr;
     bool FEventsEnabled = true;

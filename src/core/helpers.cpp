@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,9 +16,16 @@
 namespace {
 int WaitState = 0;
 
+// qApp is a static_cast to QApplication here, undefined in a program that runs only a
+// QCoreApplication: ask the instance itself.
+bool HasWidgets()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 void SetScreenCursor(bool waiting)
 {
-    if (!qApp || !qobject_cast<QApplication *>(qApp))
+    if (!HasWidgets())
         return;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -58,7 +64,7 @@ void ShowError(const QString &Message)
     const bool waiting = IsWaiting();
     if (waiting)
         EndWait();
-    if (qobject_cast<QApplication *>(qApp))
+    if (HasWidgets())
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
                               Message, QMessageBox::Ok);
     if (waiting)
@@ -226,12 +232,22 @@ QString JoinLines(const QStringList &Lines, int StartIndex)
 
 QString TrimLeadingBlankLines(const QString &Text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    const QStringList lines = Text.split(lineBreak);
-    int start = 0;
-    while (start < lines.size() && TrimRightCtl(lines[start]).isEmpty())
-        ++start;
-    return JoinLines(lines, start);
+    // Split by hand: a pattern finds nothing in text that holds a lone surrogate.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] != u'\r' && Text[i] != u'\n')
+            continue;
+        lines.append(Text.mid(start, i - start));
+        if (Text[i] == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(Text.mid(start));
+    int first = 0;
+    while (first < lines.size() && TrimRightCtl(lines[first]).isEmpty())
+        ++first;
+    return JoinLines(lines, first);
 }
 
 static QString StripBraces(const QString &Text)

@@ -485,7 +485,6 @@ inline QString AddingBookmarks() { return QStringLiteral("Adding bookmarks"); }
 
 // Export: the dialog, its frame and the format frames.
 inline QString ExportDataCaption() { return QStringLiteral("Export Data"); }
-inline QString Close() { return QStringLiteral("Close"); }
 inline QString Stop() { return QStringLiteral("Stop"); }
 inline QString Warning() { return QStringLiteral("Warning"); }
 inline QString ExportFormatLabel() { return QStringLiteral("Export Format:"); }

@@ -1,5 +1,6 @@
 #include "controls/MNavigationBox.h"
 #include "controls/MTreeView.h"
+#include "controls/imagelist.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void dropdownOfPartWithChildren();
     void choosingEntryMakesItCurrent();
     void barImageIndex();
+    void imagesDeletedFirst();
 };
 
 void TestMNavigationBox::itemTexts()
@@ -444,6 +446,33 @@ void TestMNavigationBox::barImageIndex()
     QCOMPARE(box.Bar()->GetBarImageIndex(), 3);
     box.SetAllwaysShowRootButton(false);
     QCOMPARE(box.Bar()->GetBarImageIndex(), -1);
+}
+
+void TestMNavigationBox::imagesDeletedFirst()
+{
+    // A form owns its image list and the box; the list, made first, is deleted first.
+    TTreeFixture t;
+    QWidget form;
+    auto *images = new TImageList(16, 16, &form);
+    auto *box = new TMNavigationBox(&form);
+    box->SetImages(images);
+    box->SetNode(t.T1);
+    QCOMPARE(box->Bar()->Indent(), 18);
+
+    delete images;
+    QVERIFY(!box->Images());
+    QVERIFY(!box->Bar()->Images());
+    QCOMPARE(box->Bar()->Indent(), 1);
+    box->SetNode(t.T2);
+    QCOMPARE(Captions(box->Bar()), QStringList({"conn", "db", "tables", "t2"}));
+
+    // The form's teardown: the box lays its bar out once more after the list is gone.
+    auto *owner = new QWidget;
+    auto *ownerImages = new TImageList(16, 16, owner);
+    auto *ownerBox = new TMNavigationBox(owner);
+    ownerBox->SetImages(ownerImages);
+    ownerBox->SetNode(t.T1);
+    delete owner;
 }
 
 QTEST_MAIN(TestMNavigationBox)

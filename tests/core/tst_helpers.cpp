@@ -127,6 +127,9 @@ void TestHelpers::trimLeadingBlankLines_data()
     QTest::newRow("lone CR breaks") << "\r\rx\ry  " << "x\r\ny";
     QTest::newRow("all blank") << "\n \n\t" << "";
     QTest::newRow("nothing to trim") << "a\r\nb" << "a\r\nb";
+    // Found by fuzzing: a broken surrogate made the whole text one line.
+    QTest::newRow("lone surrogate")
+        << QString::fromUtf16(u"\n x\xd801") << QString::fromUtf16(u" x\xd801");
 }
 
 void TestHelpers::trimLeadingBlankLines()

@@ -1,5 +1,6 @@
 #include "platform/access/dbquery.h"
 #include "platform/access/scripteddriver.h"
+#include "platform/sanitizers.h"
 
 #include <QFile>
 #include <QtTest>
@@ -444,6 +445,10 @@ void TestDBQuery::millionRowsMemory()
     QVERIFY(chars > rows * 5 * 16);
     qInfo("1M x 6: result %lld kB, open %lld us, read all as text %lld ms, RSS +%lld kB", resultKb,
           openUs, readMs, after - before);
+#ifdef QUORNELL_SANITIZED
+    // Redzones, shadow memory and the quarantine of freed blocks make RSS say nothing here.
+    return;
+#endif
     if (before > 0 && after > 0)
         QVERIFY2(after - before < resultKb / 10,
                  qPrintable(QStringLiteral("the dataset added %1 kB").arg(after - before)));

@@ -55,6 +55,7 @@ private:
     ConnectionParams params(const TestSupport::LiveSetting &live) const;
     std::unique_ptr<DriverConnection> connect(const ConnectionParams &p) const;
     void exec(DriverConnection &c, const QString &sql);
+    static QByteArray firstValue(DriverConnection &c, const QString &sql);
 
     QString m_database; // our own database file, empty when no server is set
 };
@@ -85,6 +86,16 @@ void TestFirebirdDriver::exec(DriverConnection &c, const QString &sql)
     } catch (const EDatabaseError &e) {
         QFAIL(qPrintable(sql.left(200) + QStringLiteral(": ") + e.message()));
     }
+}
+
+// A value may point into its result, which the statement's ExecResult owns: copy it out before
+// the result goes.
+QByteArray TestFirebirdDriver::firstValue(DriverConnection &c, const QString &sql)
+{
+    const ExecResult r = c.execute(sql);
+    QByteArray v = r.rows->value(0, 0);
+    v.detach();
+    return v;
 }
 
 void TestFirebirdDriver::initTestCase()
@@ -721,7 +732,7 @@ void TestFirebirdDriver::transactions()
     const QString t = TestSupport::uniqueName(QStringLiteral("tx")).toUpper();
     exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(t));
     const auto count = [&](DriverConnection &on) {
-        return on.execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).rows->value(0, 0);
+        return firstValue(on, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t));
     };
 
     c->setAutoCommit(false);
@@ -776,7 +787,7 @@ void TestFirebirdDriver::transactionStatements()
     const QString t = TestSupport::uniqueName(QStringLiteral("ts")).toUpper();
     exec(*other, QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(t));
     const auto count = [&](DriverConnection &on) {
-        return on.execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).rows->value(0, 0);
+        return firstValue(on, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t));
     };
     exec(*c, QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
     exec(*c, QStringLiteral("COMMIT"));
@@ -822,8 +833,7 @@ void TestFirebirdDriver::connectionLost()
     auto victim = connect(params(live));
     auto killer = connect(params(live));
     const QByteArray id =
-        victim->execute(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"))
-            .rows->value(0, 0);
+        firstValue(*victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
     exec(*killer, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1")
                       .arg(QString::fromLatin1(id)));
     try {

@@ -10,7 +10,8 @@ namespace Access {
 
 namespace {
 QMutex LoadLock;
-QHash<QString, ClientLibrary *> Loaded;
+// Never destroyed: what it holds lives as long as the process, like the loaded library.
+auto &Loaded = *new QHash<QString, ClientLibrary *>;
 } // namespace
 
 ClientLibrary *ClientLibrary::load(const QString &location, const QStringList &defaults,

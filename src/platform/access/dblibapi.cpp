@@ -14,7 +14,8 @@ namespace Access
 namespace
 {
 QMutex ApiLock;
-QHash<const ClientLibrary *, DBLibApi *> Apis;
+// Never destroyed: what it holds lives as long as the process, like the loaded library.
+auto &Apis = *new QHash<const ClientLibrary *, DBLibApi *>;
 thread_local DBLibDiagnostics *Current = nullptr;
 
 // "General SQL Server error: Check messages from the SQL Server": the messages say more.

@@ -14,7 +14,8 @@ namespace Access
 namespace
 {
 QMutex ApiLock;
-QHash<const ClientLibrary *, FirebirdApi *> Apis;
+// Never destroyed: what it holds lives as long as the process, like the loaded library.
+auto &Apis = *new QHash<const ClientLibrary *, FirebirdApi *>;
 } // namespace
 
 const FirebirdApi &FirebirdApi::load(const QString &location)

@@ -15,7 +15,8 @@ namespace Access
 namespace
 {
 QMutex ApiLock;
-QHash<const ClientLibrary *, MySQLApi *> Apis;
+// Never destroyed: what it holds lives as long as the process, like the loaded library.
+auto &Apis = *new QHash<const ClientLibrary *, MySQLApi *>;
 
 MySQLApi *bindApi(const ClientLibrary &lib)
 {

@@ -12,7 +12,8 @@ namespace Access::Oci
 namespace
 {
 QMutex ApiLock;
-QHash<const ClientLibrary *, Api *> Apis;
+// Never destroyed: what it holds lives as long as the process, like the loaded library.
+auto &Apis = *new QHash<const ClientLibrary *, Api *>;
 } // namespace
 
 const Api &Api::load(const QString &location)

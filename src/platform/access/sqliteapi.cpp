@@ -2,6 +2,7 @@
 
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"
+#include "platform/sanitizers.h"
 
 #include <QHash>
 #include <QMutex>
@@ -17,14 +18,15 @@ namespace
 
 // Sanitizer runtimes refuse RTLD_DEEPBIND; there the libraries stay local without it, which is
 // enough while nothing loads libsqlite3 into the global scope.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef QUORNELL_SANITIZED
 constexpr bool DeepBind = false;
 #else
 constexpr bool DeepBind = true;
 #endif
 
 QMutex ApiLock;
-QHash<const ClientLibrary *, SQLiteApi *> Apis;
+// Never destroyed: what it holds lives as long as the process, like the loaded library.
+auto &Apis = *new QHash<const ClientLibrary *, SQLiteApi *>;
 
 const SQLiteApi *apiFor(const ClientLibrary *lib)
 {
