@@ -415,5 +415,23 @@ inline QString NotLoadedValue(const QString &Label) { return QStringLiteral("(%1
 inline QString ValueError(const QString &Message) { return QStringLiteral("(%1)").arg(Message); }
 inline QString SizeBytes(const QString &Count) { return QStringLiteral("Size: %1 B").arg(Count); }
 inline QString SizeKilobytes(const QString &Count) { return QStringLiteral("Size: %1 KB").arg(Count); }
+// Query page and script-file runner.
+inline QString ResultTab(int Number) { return QStringLiteral("Result %1").arg(Number); }
+inline QString MessagesTab() { return QStringLiteral("Messages"); }
+inline QString LoadQuery() { return QStringLiteral("Load"); }
+inline QString RunQuery() { return QStringLiteral("Run"); }
+inline QString RunSelection() { return QStringLiteral("Run Selection"); }
+inline QString StopQuery() { return QStringLiteral("Stop"); }
+inline QString ExplainQuery() { return QStringLiteral("Explain"); }
+inline QString ExplainSelection() { return QStringLiteral("Explain Selection"); }
+inline QString EnterQueryName() { return QStringLiteral("Enter Query Name"); }
+inline QString QueryNameExists(const QString &Name) { return QStringLiteral("Query name \"%1\" already exists.").arg(Name); }
+inline QString QueryCancelRequested() { return QStringLiteral("Stop requested: the running statement is being cancelled."); }
+inline QString QueryCancelFailed(const QString &Message) { return QStringLiteral("The running statement could not be cancelled: %1").arg(Message); }
+inline QString ConnectionBusy(const QString &Page) { return QStringLiteral("The connection is in use by \"%1\". Wait until its run ends or stop it there.").arg(Page); }
+inline QString ExecuteSQLFileCaption() { return QStringLiteral("Execute SQL File"); }
+inline QString SQLFileLabel() { return QStringLiteral("SQL File:"); }
+inline QString ExecuteFile() { return QStringLiteral("Execute"); }
+inline QString ElapsedTime(qint64 Ms) { return QStringLiteral("Time: %1.%2s").arg(Ms / 1000).arg(Ms % 1000, 3, 10, QLatin1Char('0')); }
 } // namespace UIStrings
 // clang-format on
