@@ -433,5 +433,59 @@ inline QString ExecuteSQLFileCaption() { return QStringLiteral("Execute SQL File
 inline QString SQLFileLabel() { return QStringLiteral("SQL File:"); }
 inline QString ExecuteFile() { return QStringLiteral("Execute"); }
 inline QString ElapsedTime(qint64 Ms) { return QStringLiteral("Time: %1.%2s").arg(Ms / 1000).arg(Ms % 1000, 3, 10, QLatin1Char('0')); }
+
+
+// The data grid frame: tool bars, menus, hints and status.
+inline QString ParentFolderCaption() { return QStringLiteral("Parent Folder"); }
+inline QString DesignCaption() { return QStringLiteral("Design"); }
+inline QString FilterCaption() { return QStringLiteral("Filter"); }
+inline QString FilterLabel() { return QStringLiteral("Filter:"); }
+inline QString SortCaption() { return QStringLiteral("Sort"); }
+inline QString SortAscending() { return QStringLiteral("Ascending"); }
+inline QString SortDescending() { return QStringLiteral("Descending"); }
+inline QString SortNone() { return QStringLiteral("None"); }
+inline QString SortClearAll() { return QStringLiteral("Clear All Sort"); }
+inline QString ImportData() { return QStringLiteral("Import Data"); }
+inline QString ExportData() { return QStringLiteral("Export Data"); }
+inline QString GridView() { return QStringLiteral("Grid"); }
+inline QString FormView() { return QStringLiteral("Form"); }
+inline QString FirstRecordHint() { return QStringLiteral("First record"); }
+inline QString PriorRecordHint() { return QStringLiteral("Prior record"); }
+inline QString NextRecordHint() { return QStringLiteral("Next record"); }
+inline QString LastRecordHint() { return QStringLiteral("Last record"); }
+inline QString AddRecordHint() { return QStringLiteral("Add record"); }
+inline QString DeleteRecordHint() { return QStringLiteral("Delete record"); }
+inline QString EditRecordHint() { return QStringLiteral("Edit record"); }
+inline QString PostRecordHint() { return QStringLiteral("Post edit"); }
+inline QString CancelRecordHint() { return QStringLiteral("Cancel edit"); }
+inline QString ReloadRecordsHint() { return QStringLiteral("Reload data"); }
+inline QString ViewMemoHint() { return QStringLiteral("View as memo"); }
+inline QString ViewImageHint() { return QStringLiteral("View as image"); }
+inline QString ViewHexHint() { return QStringLiteral("View as hex"); }
+inline QString FirstPageHint() { return QStringLiteral("First page"); }
+inline QString PriorPageHint() { return QStringLiteral("Prior page"); }
+inline QString PageNoHint() { return QStringLiteral("Page no."); }
+inline QString NextPageHint() { return QStringLiteral("Next page"); }
+inline QString LastPageHint() { return QStringLiteral("Last page"); }
+inline QString PageSizeHint() { return QStringLiteral("Page size"); }
+inline QString LoadFromFileHint() { return QStringLiteral("Load from file"); }
+inline QString ClearDataHint() { return QStringLiteral("Clear data"); }
+inline QString LoadFromFileMenu() { return QStringLiteral("Load From File ..."); }
+inline QString SaveToFileMenu() { return QStringLiteral("Save To File ..."); }
+inline QString CopyCaption() { return QStringLiteral("Copy"); }
+inline QString PasteCaption() { return QStringLiteral("Paste"); }
+inline QString ClearCaption() { return QStringLiteral("Clear"); }
+inline QString SetToEmpty() { return QStringLiteral("Set To EMPTY"); }
+inline QString SetToNull() { return QStringLiteral("Set To NULL"); }
+inline QString ReloadDataMenu() { return QStringLiteral("Reload Data"); }
+inline QString ConfirmDeleteRecords() { return QStringLiteral("Are you sure to delete the selected records?"); }
+inline QString EditRecordStatus() { return QStringLiteral("Edit Record"); }
+inline QString InsertRecordStatus() { return QStringLiteral("Insert Record"); }
+inline QString NewRecordStatus() { return QStringLiteral("New Record"); }
+inline QString RowStatus(qint64 Row, qint64 Total) { return QStringLiteral("Row %1 of %2 total rows").arg(Row).arg(Total); }
+inline QString PageStatus(int Page, int Total) { return QStringLiteral("Page %1 of %2 total pages").arg(Page).arg(Total); }
+inline QString Null() { return QStringLiteral("Null"); }
+inline QString TextFilesFilter() { return QStringLiteral("Text Files (*.txt)"); }
+inline QString AllFilesFilter() { return QStringLiteral("All Files (*)"); }
 } // namespace UIStrings
 // clang-format on
