@@ -1,5 +1,6 @@
 #include "data/designqueryfrm.h"
 
+#include "controls/MDBGrid.h"
 #include "controls/MLogTree.h"
 #include "controls/MSynEdit.h"
 #include "core/appconfig.h"
@@ -8,7 +9,7 @@
 #include "core/mquery.h"
 #include "core/queryconfig.h"
 #include "core/querythread.h"
-#include "data/resultgrid.h"
+#include "data/datasetfrm.h"
 #include "platform/exception.h"
 #include "platform/textreader.h"
 #include "resources/uistrings.h"
@@ -357,7 +358,19 @@ void TDesignQueryFrame::AddResultPage(std::unique_ptr<TMReadOnlyQuery> DataSet)
     tab->setObjectName(caption);
     auto *tabLayout = new QVBoxLayout(tab);
     tabLayout->setContentsMargins(0, 0, 0, 0);
-    tabLayout->addWidget(CreateResultGrid(tab, dataSet, caption));
+    auto *grid = new TDataSetFrame(tab);
+    grid->BindDataForm(false);
+    grid->SetObjectType(ItemType::Query);
+    grid->AllowSort = false;
+    grid->SetObjectName(caption);
+    grid->setObjectName(caption);
+    // No scroll bars while the columns are laid out: wide results lay out much faster.
+    grid->DataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->SetDataSet(dataSet);
+    grid->DataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tabLayout->addWidget(grid);
     ResultPageControl->addTab(tab, caption);
     ResultPageControl->setCurrentWidget(tab);
 }

@@ -3,11 +3,13 @@
 // callers, saved queries, the close question and the command states. SQLite always; the
 // other servers when their settings are given.
 
+#include "controls/MDBGrid.h"
 #include "controls/MLogTree.h"
 #include "controls/MSynEdit.h"
 #include "core/mquery.h"
 #include "core/queryconfig.h"
 #include "core/sqltext.h"
+#include "data/datasetfrm.h"
 #include "data/designqueryfrm.h"
 #include "platform/dataset/field.h"
 #include "shell/connectionbusy.h"
@@ -162,6 +164,12 @@ void TestDesignQueryFrame::resultTabs()
                           QStringLiteral("Result 2"), QStringLiteral("Result 3")}));
     QCOMPARE(page.FirstValue(0), QStringLiteral("1"));
     QCOMPARE(page.FirstValue(2), QStringLiteral("3"));
+    // Each tab holds a result grid over its dataset.
+    auto *grid = page.Frame->ResultPageControl->widget(2)->findChild<TDataSetFrame *>();
+    QVERIFY(grid);
+    QCOMPARE(grid->GetObjectName(), QStringLiteral("Result 2"));
+    QCOMPARE(grid->GetObjectType(), ItemType::Query);
+    QCOMPARE(grid->DataGrid->DataSet(), page.Frame->ResultDataSets.at(1).get());
     QCOMPARE(page.Frame->ResultPageControl->currentIndex(), 3);
     QVERIFY(!page.Frame->ResultPageControl->isHidden());
     const int logLines = page.Frame->GetMsgTree()->topLevelItemCount();
