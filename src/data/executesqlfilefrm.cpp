@@ -116,6 +116,8 @@ void TExecuteSQLFileFrame::ExecuteFile(const QString &FileName)
     thread->Schema = Schema;
     thread->SetFileName(FileName);
     thread->Fetch = false;
+    // The bar moves in whole percents: no need to stop at the main thread for every statement.
+    thread->ProgressByPercent = true;
     Thread = thread;
     Connection->SetBusyOwner(window()->windowTitle());
     m_busyMarked = true;
