@@ -50,13 +50,24 @@ TRun RunOnPage(TMConnection &Connection, const QString &SQL)
     stall.start();
     clock.start();
     frame->RunQuery(false, false);
-    while (frame->ResultPageControl->count() < 2 && (frame->Thread || frame->Running))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Wait in the event loop, as the window does, not spinning beside the worker.
+    const auto waitUntil = [](const std::function<bool()> &Done) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (Done())
+                loop.quit();
+        });
+        poll.start(2);
+        loop.exec();
+    };
+    waitUntil([&] {
+        return frame->ResultPageControl->count() >= 2 || (!frame->Thread && !frame->Running);
+    });
     // The tab is there: let it paint.
     QCoreApplication::processEvents();
     run.Seconds = clock.nsecsElapsed() / 1e9;
-    while (frame->Thread || frame->Running)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    waitUntil([&] { return !frame->Thread && !frame->Running; });
     run.LongestStallMs = qMax(longest, stall.elapsed());
     if (frame->ResultDataSets.empty()) {
         fprintf(stderr, "no result: %s\n", qPrintable(SQL));

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace
@@ -69,8 +70,15 @@ double RunOnRunner(TMConnection &Connection, const QString &FileName)
                 message(Text, IsError);
         };
     }
-    while (frame->Thread || frame->Running)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Wait in the event loop, as the dialog does, not spinning beside the worker.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!frame->Thread && !frame->Running)
+            loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
     return failed ? -1 : clock.nsecsElapsed() / 1e9;
 }
 
