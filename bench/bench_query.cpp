@@ -17,7 +17,6 @@
 namespace
 {
 
-using Bench::Connect;
 using Bench::ReadSetting;
 using Bench::RunMariaDB;
 using Bench::RunPsql;
@@ -119,57 +118,29 @@ int main(int argc, char *argv[])
     int status = 0;
     const QString table = QStringLiteral("bench_query_%1").arg(QCoreApplication::applicationPid());
 
+    const QString sql = QStringLiteral("SELECT * FROM ") + table;
     const Setting pg = ReadSetting("QUORNELL_TEST_PG");
-    if (!pg.host.isEmpty()) {
-        std::unique_ptr<TMConnection> conn;
-        try {
-            conn = Connect(QStringLiteral("postgresql"), pg);
-            conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 AS SELECT g AS i, md5(g::text) AS v, "
-                                            "(g % 100000) / 100.0 AS n, CASE WHEN g % 7 = 0 THEN "
-                                            "NULL ELSE 'note ' || g END AS note "
-                                            "FROM generate_series(1, %2) g")
-                                 .arg(table)
-                                 .arg(rows));
-            const QString sql = QStringLiteral("SELECT * FROM ") + table;
-            status |= Measure("postgresql", *conn, sql, [&] { return RunPsql(pg, sql); });
-        } catch (const std::exception &e) {
-            fprintf(stderr, "postgresql: %s\n", e.what());
-            status = 1;
-        }
-        if (conn) {
-            try {
-                conn->ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ") + table);
-            } catch (...) {
-            }
-        }
-    }
-
+    status |= Bench::OnServer(
+        "postgresql", QStringLiteral("postgresql"), pg, table,
+        {QStringLiteral("CREATE TABLE %1 AS SELECT g AS i, md5(g::text) AS v, (g % 100000) / "
+                        "100.0 AS n, CASE WHEN g % 7 = 0 THEN NULL ELSE 'note ' || g END AS note "
+                        "FROM generate_series(1, %2) g")
+             .arg(table)
+             .arg(rows)},
+        [&](TMConnection &Conn) {
+            return Measure("postgresql", Conn, sql, [&] { return RunPsql(pg, sql); });
+        });
     const Setting my = ReadSetting("QUORNELL_TEST_MYSQL");
-    if (!my.host.isEmpty()) {
-        std::unique_ptr<TMConnection> conn;
-        try {
-            conn = Connect(QStringLiteral("mysql"), my);
-            conn->ExecuteSQL(
-                QStringLiteral("CREATE TABLE %1 (i INT, v VARCHAR(40), n DECIMAL(12,2), "
-                               "note VARCHAR(40))")
-                    .arg(table));
-            conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 SELECT seq, md5(seq), (seq % 100000) / "
-                                            "100.0, IF(seq % 7 = 0, NULL, CONCAT('note ', seq)) "
-                                            "FROM seq_1_to_%2")
-                                 .arg(table)
-                                 .arg(rows));
-            const QString sql = QStringLiteral("SELECT * FROM ") + table;
-            status |= Measure("mariadb", *conn, sql, [&] { return RunMariaDB(my, sql); });
-        } catch (const std::exception &e) {
-            fprintf(stderr, "mariadb: %s\n", e.what());
-            status = 1;
-        }
-        if (conn) {
-            try {
-                conn->ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ") + table);
-            } catch (...) {
-            }
-        }
-    }
+    status |= Bench::OnServer(
+        "mariadb", QStringLiteral("mysql"), my, table,
+        {QStringLiteral("CREATE TABLE %1 (i INT, v VARCHAR(40), n DECIMAL(12,2), note VARCHAR(40))")
+             .arg(table),
+         QStringLiteral("INSERT INTO %1 SELECT seq, md5(seq), (seq % 100000) / 100.0, "
+                        "IF(seq % 7 = 0, NULL, CONCAT('note ', seq)) FROM seq_1_to_%2")
+             .arg(table)
+             .arg(rows)},
+        [&](TMConnection &Conn) {
+            return Measure("mariadb", Conn, sql, [&] { return RunMariaDB(my, sql); });
+        });
     return status;
 }

@@ -16,7 +16,6 @@
 namespace
 {
 
-using Bench::Connect;
 using Bench::ReadSetting;
 using Bench::RunMariaDB;
 using Bench::RunPeer;
@@ -132,12 +131,9 @@ int main(int argc, char *argv[])
         QStringLiteral("CREATE TABLE %1 (i INTEGER, v VARCHAR(40), note VARCHAR(80))").arg(table);
 
     const Setting pg = ReadSetting("QUORNELL_TEST_PG");
-    if (!pg.host.isEmpty()) {
-        std::unique_ptr<TMConnection> conn;
-        try {
-            conn = Connect(QStringLiteral("postgresql"), pg);
-            conn->ExecuteSQL(create);
-            status |= Measure("postgresql", *conn, table, fileName, rows, megabytes, [&] {
+    status |= Bench::OnServer(
+        "postgresql", QStringLiteral("postgresql"), pg, table, {create}, [&](TMConnection &Conn) {
+            return Measure("postgresql", Conn, table, fileName, rows, megabytes, [&] {
                 return RunPeer(QStringLiteral("psql"),
                                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
                                 pg.host, QStringLiteral("-p"), QString::number(pg.port),
@@ -146,36 +142,12 @@ int main(int argc, char *argv[])
                                 QStringLiteral("-f"), fileName},
                                QStringLiteral("PGPASSWORD"), pg.password);
             });
-        } catch (const std::exception &e) {
-            fprintf(stderr, "postgresql: %s\n", e.what());
-            status = 1;
-        }
-        if (conn) {
-            try {
-                conn->ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ") + table);
-            } catch (...) {
-            }
-        }
-    }
-
+        });
     const Setting my = ReadSetting("QUORNELL_TEST_MYSQL");
-    if (!my.host.isEmpty()) {
-        std::unique_ptr<TMConnection> conn;
-        try {
-            conn = Connect(QStringLiteral("mysql"), my);
-            conn->ExecuteSQL(create);
-            status |= Measure("mariadb", *conn, table, fileName, rows, megabytes,
-                              [&] { return RunMariaDB(my, QString(), fileName); });
-        } catch (const std::exception &e) {
-            fprintf(stderr, "mariadb: %s\n", e.what());
-            status = 1;
-        }
-        if (conn) {
-            try {
-                conn->ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ") + table);
-            } catch (...) {
-            }
-        }
-    }
+    status |= Bench::OnServer(
+        "mariadb", QStringLiteral("mysql"), my, table, {create}, [&](TMConnection &Conn) {
+            return Measure("mariadb", Conn, table, fileName, rows, megabytes,
+                           [&] { return RunMariaDB(my, QString(), fileName); });
+        });
     return status;
 }

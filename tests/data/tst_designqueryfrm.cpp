@@ -133,6 +133,8 @@ private slots:
     void setTermScripts();
     void commandStates();
     void explainHiddenOnFirebird();
+    void explainShowsPlan_data();
+    void explainShowsPlan();
     void saveAndLoad();
     void closeQuestion_data();
     void closeQuestion();
@@ -400,6 +402,30 @@ void TestDesignQueryFrame::explainHiddenOnFirebird()
     page.Frame->SetConnection(&postgres);
     QVERIFY(page.Frame->ExplainBtn->defaultAction()->isVisible());
     QVERIFY(page.Frame->DiverBtn4->isVisible());
+}
+
+void TestDesignQueryFrame::explainShowsPlan_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    QTest::newRow("mysql") << QStringLiteral("mysql");
+}
+
+void TestDesignQueryFrame::explainShowsPlan()
+{
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    QueryPage page(conn.get());
+    page.Frame->SetSQLText(QStringLiteral("SELECT 1 AS a"));
+    page.Frame->ExplainBtnClick();
+    QVERIFY(page.WaitIdle());
+    QVERIFY2(!page.Log().contains(QStringLiteral("Error")), qPrintable(page.Log()));
+    // The plan, not the statement's own row.
+    QCOMPARE(page.TabCaptions().size(), 2);
+    QVERIFY(page.Frame->ResultDataSets.front()->RecordCount() >= 1);
+    QVERIFY(page.Frame->ResultDataSets.front()->Fields()[0]->FieldName() != QStringLiteral("a"));
 }
 
 void TestDesignQueryFrame::saveAndLoad()
