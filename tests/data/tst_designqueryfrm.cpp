@@ -14,6 +14,7 @@
 #include "platform/dataset/field.h"
 #include "shell/connectionbusy.h"
 #include "shell/designer/syneditfrm.h"
+#include "shell/testviewdesigner.h"
 #include "support/dialoganswers.h"
 #include "support/liveconnection.h"
 #include "support/settingsfiles.h"
@@ -257,8 +258,16 @@ void TestDesignQueryFrame::busyConnectionIsRefusedNotAwaited()
     other.Frame->SetSQLText(QStringLiteral("SELECT 1"));
     other.Frame->RunQuery(false, false);
     QVERIFY(!other.Frame->Thread);
+    // A designer's save on the connection too.
+    TTestViewDesigner designer;
+    designer.SetConnection(conn.get());
+    designer.SetIsNew(true);
+    designer.SetObjectName(QStringLiteral("v"));
+    designer.TextEdit->setPlainText(QStringLiteral("SELECT 1"));
+    QVERIFY(!designer.SaveBtnClick());
+    QVERIFY(answers.Prompts.isEmpty());
     QVERIFY(timer.elapsed() < 2000);
-    QCOMPARE(answers.Boxes.size(), 3);
+    QCOMPARE(answers.Boxes.size(), 4);
     for (const DialogAnswers::Box &box : answers.Boxes)
         QVERIFY2(box.Text.contains(QStringLiteral("\"longquery (conn)\"")), qPrintable(box.Text));
 
