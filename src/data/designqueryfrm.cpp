@@ -217,11 +217,6 @@ void TDesignQueryFrame::SetConnection(TMConnection *Value)
     DiverBtn4->setVisible(ExplainBtn->defaultAction()->isVisible());
 }
 
-void TDesignQueryFrame::SetObjectType(TItemType Value)
-{
-    TDesignObjectFrame::SetObjectType(Value);
-}
-
 void TDesignQueryFrame::SetEditorDialect(TQueryEditorDialect Dialect)
 {
     switch (Dialect) {

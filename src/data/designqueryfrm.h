@@ -64,7 +64,6 @@ public:
     double ResultRatio = 0.5;
 
     void SetConnection(TMConnection *Value) override;
-    void SetObjectType(TItemType Value) override;
     bool Open() override;
     bool LoadQuery();
     void Run() override;
