@@ -6,6 +6,7 @@
 #include "controls/MDBGrid.h"
 #include "controls/MLogTree.h"
 #include "controls/MSynEdit.h"
+#include "core/appconfig.h"
 #include "core/mquery.h"
 #include "core/queryconfig.h"
 #include "core/sqltext.h"
@@ -139,6 +140,7 @@ private slots:
     void saveAndLoad();
     void closeQuestion_data();
     void closeQuestion();
+    void resultHeightFraction();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -522,6 +524,29 @@ void TestDesignQueryFrame::closeQuestion()
         answers.Buttons.enqueue(QMessageBox::No);
         QVERIFY(page.Frame->CanClose());
     }
+}
+
+void TestDesignQueryFrame::resultHeightFraction()
+{
+    AppConfig->SetHeightPercent(QStringLiteral("QueryResultPage"), 0.3);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    {
+        QueryPage page(conn.get());
+        page.Page.show();
+        page.Frame->resize(800, 600);
+        // Hidden until the first run.
+        QVERIFY(page.Frame->ResultPageControl->isHidden());
+        QVERIFY(page.Run(QStringLiteral("SELECT 1")));
+        QCoreApplication::processEvents();
+        QCOMPARE(page.Frame->ResultPageControl->height(), int(600 * 0.3));
+        // A moved splitter gives the fraction that the next page starts with.
+        const QList<int> sizes = page.Frame->QueryFrameSplitter->sizes();
+        page.Frame->QueryFrameSplitter->setSizes({sizes[0] + sizes[1] - 300, 300});
+        page.Frame->QueryFrameSplitterMoved();
+        QCOMPARE(page.Frame->GetResultRatio(), 0.5);
+    }
+    QCOMPARE(AppConfig->GetHeightPercent(QStringLiteral("QueryResultPage")), 0.5);
 }
 
 QTEST_MAIN(TestDesignQueryFrame)
