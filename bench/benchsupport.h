@@ -36,12 +36,16 @@ inline Setting ReadSetting(const char *name)
     return s;
 }
 
-// Seconds a client program took, the password in its environment and its output going to
-// outputFile (thrown away when that is empty); -1 when it failed.
+// Seconds a client program took, the password in its environment, its output going to
+// outputFile (thrown away when that is empty) and its input read from inputFile when given;
+// -1 when it failed.
 inline double RunPeer(const QString &program, const QStringList &args, const QString &envName,
-                      const QString &password, const QString &outputFile = QString())
+                      const QString &password, const QString &outputFile = QString(),
+                      const QString &inputFile = QString())
 {
     QProcess process;
+    if (!inputFile.isEmpty())
+        process.setStandardInputFile(inputFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(envName, password);
     process.setProcessEnvironment(env);
@@ -66,5 +70,17 @@ inline double RunPsql(const Setting &s, const QString &sql)
                     QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
                     QStringLiteral("-c"), sql},
                    QStringLiteral("PGPASSWORD"), s.password);
+}
+// The mariadb client running one statement (or, with an empty one, the file on its input) in
+// batch mode, its rows written to /dev/null.
+inline double RunMariaDB(const Setting &s, const QString &sql, const QString &inputFile = QString())
+{
+    QStringList args{QStringLiteral("-h"), s.host, QStringLiteral("-P"), QString::number(s.port),
+                     QStringLiteral("-u"), s.user, QStringLiteral("-D"), s.database,
+                     QStringLiteral("-B")};
+    if (!sql.isEmpty())
+        args << QStringLiteral("-e") << sql;
+    return RunPeer(QStringLiteral("mariadb"), args, QStringLiteral("MYSQL_PWD"), s.password,
+                   QString(), inputFile);
 }
 } // namespace Bench

@@ -214,10 +214,15 @@ void TQueryThread::RunScript(const QString &Text)
     std::unique_ptr<TMReadOnlyQuery> query;
     bool stopped = false;
     const int count = processor.StatementCount();
+    qint64 lastPercent = -1;
     for (int i = 0; i < count; ++i) {
         if (!query)
             query = std::make_unique<TMReadOnlyQuery>(m_connection);
-        ReportProgress(count, i);
+        const qint64 percent = qint64(i) * 100 / count;
+        if (!ProgressByPercent || percent != lastPercent) {
+            lastPercent = percent;
+            ReportProgress(count, i);
+        }
         if (Terminated()) {
             stopped = true;
             break;

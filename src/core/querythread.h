@@ -50,6 +50,10 @@ public:
     bool Explain = false;
     bool Fetch = true;
     bool FileMode = false;
+    // Each progress report waits for the main thread. Set, a statement is reported only when
+    // Index * 100 / Count differs from the last report's (a progress bar's steps): long scripts
+    // of short statements then do not wait once per statement.
+    bool ProgressByPercent = false;
 
     // Terminate asks the body to stop before its next statement; the running one is not
     // interrupted. TerminateAndWait frees a dataset not yet delivered.

@@ -563,5 +563,76 @@ inline QString NoKeyFieldsForUpdate() { return QStringLiteral("No key fields def
 inline QString ExportUnknownError() { return QStringLiteral("The export stopped on an unknown error."); }
 // Kind: "hexadecimal" or "base64"; Position 1-based.
 inline QString InvalidValueText(const QString &Kind, qint64 Position) { return QStringLiteral("Invalid %1 text at position %2").arg(Kind).arg(Position); }
+
+// Query page and script-file runner.
+inline QString ResultTab(int Number) { return QStringLiteral("Result %1").arg(Number); }
+inline QString MessagesTab() { return QStringLiteral("Messages"); }
+inline QString LoadQuery() { return QStringLiteral("Load"); }
+inline QString RunQuery() { return QStringLiteral("Run"); }
+inline QString RunSelection() { return QStringLiteral("Run Selection"); }
+inline QString StopQuery() { return QStringLiteral("Stop"); }
+inline QString ExplainQuery() { return QStringLiteral("Explain"); }
+inline QString ExplainSelection() { return QStringLiteral("Explain Selection"); }
+inline QString EnterQueryName() { return QStringLiteral("Enter Query Name"); }
+inline QString QueryNameExists(const QString &Name) { return QStringLiteral("Query name \"%1\" already exists.").arg(Name); }
+inline QString QueryCancelRequested() { return QStringLiteral("Stop requested: the running statement is being cancelled."); }
+inline QString QueryCancelFailed(const QString &Message) { return QStringLiteral("The running statement could not be cancelled: %1").arg(Message); }
+inline QString ConnectionBusy(const QString &Page) { return QStringLiteral("The connection is in use by \"%1\". Wait until its run ends or stop it there.").arg(Page); }
+inline QString ExecuteSQLFileCaption() { return QStringLiteral("Execute SQL File"); }
+inline QString SQLFileLabel() { return QStringLiteral("SQL File:"); }
+inline QString ExecuteFile() { return QStringLiteral("Execute"); }
+inline QString ElapsedTime(qint64 Ms) { return QStringLiteral("Time: %1.%2s").arg(Ms / 1000).arg(Ms % 1000, 3, 10, QLatin1Char('0')); }
+
+
+// The data grid frame: tool bars, menus, hints and status.
+inline QString ParentFolderCaption() { return QStringLiteral("Parent Folder"); }
+inline QString DesignCaption() { return QStringLiteral("Design"); }
+inline QString FilterCaption() { return QStringLiteral("Filter"); }
+inline QString FilterLabel() { return QStringLiteral("Filter:"); }
+inline QString SortCaption() { return QStringLiteral("Sort"); }
+inline QString SortAscending() { return QStringLiteral("Ascending"); }
+inline QString SortDescending() { return QStringLiteral("Descending"); }
+inline QString SortNone() { return QStringLiteral("None"); }
+inline QString SortClearAll() { return QStringLiteral("Clear All Sort"); }
+inline QString ImportData() { return QStringLiteral("Import Data"); }
+inline QString ExportData() { return QStringLiteral("Export Data"); }
+inline QString GridView() { return QStringLiteral("Grid"); }
+inline QString FormView() { return QStringLiteral("Form"); }
+inline QString FirstRecordHint() { return QStringLiteral("First record"); }
+inline QString PriorRecordHint() { return QStringLiteral("Prior record"); }
+inline QString NextRecordHint() { return QStringLiteral("Next record"); }
+inline QString LastRecordHint() { return QStringLiteral("Last record"); }
+inline QString AddRecordHint() { return QStringLiteral("Add record"); }
+inline QString DeleteRecordHint() { return QStringLiteral("Delete record"); }
+inline QString EditRecordHint() { return QStringLiteral("Edit record"); }
+inline QString PostRecordHint() { return QStringLiteral("Post edit"); }
+inline QString CancelRecordHint() { return QStringLiteral("Cancel edit"); }
+inline QString ReloadRecordsHint() { return QStringLiteral("Reload data"); }
+inline QString ViewMemoHint() { return QStringLiteral("View as memo"); }
+inline QString ViewImageHint() { return QStringLiteral("View as image"); }
+inline QString ViewHexHint() { return QStringLiteral("View as hex"); }
+inline QString FirstPageHint() { return QStringLiteral("First page"); }
+inline QString PriorPageHint() { return QStringLiteral("Prior page"); }
+inline QString PageNoHint() { return QStringLiteral("Page no."); }
+inline QString NextPageHint() { return QStringLiteral("Next page"); }
+inline QString LastPageHint() { return QStringLiteral("Last page"); }
+inline QString PageSizeHint() { return QStringLiteral("Page size"); }
+inline QString LoadFromFileHint() { return QStringLiteral("Load from file"); }
+inline QString ClearDataHint() { return QStringLiteral("Clear data"); }
+inline QString LoadFromFileMenu() { return QStringLiteral("Load From File ..."); }
+inline QString SaveToFileMenu() { return QStringLiteral("Save To File ..."); }
+inline QString CopyCaption() { return QStringLiteral("Copy"); }
+inline QString PasteCaption() { return QStringLiteral("Paste"); }
+inline QString ClearCaption() { return QStringLiteral("Clear"); }
+inline QString SetToEmpty() { return QStringLiteral("Set To EMPTY"); }
+inline QString SetToNull() { return QStringLiteral("Set To NULL"); }
+inline QString ReloadDataMenu() { return QStringLiteral("Reload Data"); }
+inline QString ConfirmDeleteRecords() { return QStringLiteral("Are you sure to delete the selected records?"); }
+inline QString EditRecordStatus() { return QStringLiteral("Edit Record"); }
+inline QString InsertRecordStatus() { return QStringLiteral("Insert Record"); }
+inline QString NewRecordStatus() { return QStringLiteral("New Record"); }
+inline QString RowStatus(qint64 Row, qint64 Total) { return QStringLiteral("Row %1 of %2 total rows").arg(Row).arg(Total); }
+inline QString PageStatus(int Page, int Total) { return QStringLiteral("Page %1 of %2 total pages").arg(Page).arg(Total); }
+inline QString Null() { return QStringLiteral("Null"); }
 } // namespace UIStrings
 // clang-format on

@@ -1,5 +1,7 @@
 #include "shell/connectionfrm.h"
 
+#include "shell/connectionbusy.h"
+
 #include "controls/MTreeView.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
@@ -133,6 +135,9 @@ void TConnectionFrame::UpdateStatus()
 bool TConnectionFrame::Open()
 {
     UpdateCaption();
+    // Opening loads from the server: never behind another page's running worker.
+    if (!CheckConnectionFree(Connection))
+        return false;
     return EnsureConnected();
 }
 

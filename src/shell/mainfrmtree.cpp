@@ -1,4 +1,5 @@
 #include "shell/mainfrm.h"
+#include "shell/connectionbusy.h"
 
 #include "controls/MNavigationBox.h"
 #include "controls/MTreeView.h"
@@ -353,6 +354,10 @@ bool TMainForm::ExpandNode(QTreeWidgetItem *Node, bool Expand)
     // the reload reports its status, which looks for its folder through this resolver.
     static QSet<QTreeWidgetItem *> loading;
     if (!data || loading.contains(Node))
+        return false;
+    // Saved queries come from the settings; everything else asks the server, which must not
+    // wait for another page's running worker.
+    if (data->ItemType != ItemType::Queries && !CheckConnectionFree(GetNodeConnection(Node)))
         return false;
     loading.insert(Node);
     const auto done = qScopeGuard([Node] { loading.remove(Node); });

@@ -240,6 +240,7 @@ private Q_SLOTS:
     void stopBetweenStatements();
     void fetchOffExecutesSelect_data();
     void fetchOffExecutesSelect();
+    void progressByPercent();
     void explainPrefix_data();
     void explainPrefix();
     void runFile_data();
@@ -440,6 +441,32 @@ void TestQueryThread::fetchOffExecutesSelect()
     QCOMPARE(rec.events, frame({"progress:3,0", "progress:3,1", "progress:3,2",
                                 "message:4 rows affected (T sec)."}));
     QVERIFY(rec.results.empty());
+}
+
+void TestQueryThread::progressByPercent()
+{
+    REQUIRE_DB(db, QStringLiteral("sqlite"));
+    const int total = 250;
+    QStringList script;
+    for (int i = 0; i < total; ++i)
+        script << QStringLiteral("INSERT INTO t VALUES (%1);").arg(i);
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->Fetch = false;
+    thread->ProgressByPercent = true;
+    thread->SetSQL(script.join(u'\n'));
+    runToEnd(thread);
+    QCOMPARE(db->count(), qint64(total));
+    // One report per whole percent, each at the first statement that reaches it.
+    QStringList progress;
+    for (const QString &event : rec.events)
+        if (event.startsWith(QStringLiteral("progress:250,")))
+            progress << event;
+    QCOMPARE(progress.size(), 100);
+    QCOMPARE(progress[0], QStringLiteral("progress:250,0"));
+    QCOMPARE(progress[1], QStringLiteral("progress:250,3"));
+    QCOMPARE(progress[2], QStringLiteral("progress:250,5"));
+    QCOMPARE(progress.last(), QStringLiteral("progress:250,248"));
 }
 
 void TestQueryThread::explainPrefix_data()

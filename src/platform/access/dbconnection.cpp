@@ -74,8 +74,10 @@ Access::DriverConnection &TDBConnection::driver() const
     if (!m_driver || m_driverProtocol != m_protocol) {
         if (m_driver && m_driver->isOpen())
             throw EDatabaseError(QStringLiteral("The protocol cannot change while connected"));
+        m_cancelTarget = nullptr;
         m_driver = Access::CreateDriverConnection(m_protocol);
         m_driverProtocol = m_protocol;
+        m_cancelTarget = m_driver.get();
     }
     return *m_driver;
 }
@@ -221,4 +223,23 @@ QStringList TDBConnection::PrimaryKeyColumns(const QString &schema, const QStrin
 {
     Lock lock(m_lock);
     return Session().primaryKeyColumns(schema, table);
+}
+
+void TDBConnection::SetBusyOwner(const QString &Owner)
+{
+    std::lock_guard<std::mutex> lock(m_busyLock);
+    m_busyOwner = Owner;
+}
+
+QString TDBConnection::BusyOwner() const
+{
+    std::lock_guard<std::mutex> lock(m_busyLock);
+    return m_busyOwner;
+}
+
+bool TDBConnection::CancelRunning()
+{
+    // Never the session lock: the thread to be stopped holds it while the server works.
+    Access::DriverConnection *target = m_cancelTarget.load();
+    return target && target->cancel();
 }

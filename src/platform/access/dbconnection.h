@@ -87,6 +87,15 @@ public:
     QStringList PrimaryKeyColumns(const QString &schema, const QString &table) const;
 
     std::recursive_mutex &SessionLock() const { return m_lock; }
+
+    // A worker's run marks the session as used by its page (a caption) from its start to its
+    // end. The main thread checks BusyOwner() before a call that would wait for that worker,
+    // and tells the user instead; empty while no worker holds the session.
+    void SetBusyOwner(const QString &Owner);
+    QString BusyOwner() const;
+    // Cancels the statement another thread runs on the session, without waiting for it (see
+    // Access::DriverConnection::cancel); false when not connected or the driver cannot.
+    bool CancelRunning();
     // The driver, for calls not offered above; use it under SessionLock(). Null before the
     // first connect or quoting call.
     Access::DriverConnection *Driver() const { return m_driver.get(); }
@@ -116,4 +125,8 @@ private:
     mutable QString m_driverProtocol;
     bool m_wanted = false; // Connect succeeded and no Disconnect since: a closed session was lost
     mutable std::atomic<bool> m_lastKnownOpen{false};
+    mutable std::mutex m_busyLock;
+    QString m_busyOwner;
+    // The driver as seen outside the session lock (CancelRunning); set while one is made.
+    mutable std::atomic<Access::DriverConnection *> m_cancelTarget{nullptr};
 };

@@ -129,6 +129,11 @@ public:
     // The server's informational messages (not errors) of the last statement, one per line;
     // Sybase sends its query plans this way. Empty where the driver keeps none.
     virtual QString lastMessages() const { return {}; }
+
+    // Asks the server to end the statement another thread is running on this session; called
+    // without that thread's locks and safe beside it. Nothing happens when no statement runs.
+    // False where the driver cannot cancel; raises EDatabaseError when the request failed.
+    virtual bool cancel() { return false; }
 };
 
 // Creates the driver for a protocol text: "postgresql", "mysql", "sqlite", "firebird-1.5",

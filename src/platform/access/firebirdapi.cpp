@@ -28,6 +28,7 @@ const FirebirdApi &FirebirdApi::load(const QString &location)
     api->fileName = lib->fileName();
     lib->bind(api->attach_database, "isc_attach_database");
     lib->bind(api->detach_database, "isc_detach_database");
+    lib->bind(api->cancel_operation, "fb_cancel_operation");
     lib->bind(api->drop_database, "isc_drop_database");
     lib->bind(api->database_info, "isc_database_info");
     lib->bind(api->start_transaction, "isc_start_transaction");

@@ -15,6 +15,7 @@ struct FirebirdApi {
     QString fileName;
     decltype(&::isc_attach_database) attach_database;
     decltype(&::isc_detach_database) detach_database;
+    decltype(&::fb_cancel_operation) cancel_operation;
     decltype(&::isc_drop_database) drop_database;
     decltype(&::isc_database_info) database_info;
     decltype(&::isc_start_transaction) start_transaction;

@@ -110,6 +110,7 @@ void FirebirdConnection::open(const ConnectionParams &params)
         throw e;
     }
     m_db = db;
+    m_cancelDb = db;
     m_autoCommit = params.autoCommit;
     m_isolation = params.isolation;
     m_explicit = false;
@@ -187,11 +188,23 @@ void FirebirdConnection::close()
     m_explicit = false;
     const ISC_STATUS failed = m_api->detach_database(status, &m_db);
     m_db = 0;
+    m_cancelDb = 0;
     if (failed) {
         EDatabaseError e = m_api->error(status);
         if (!e.ConnectionLost)
             throw e;
     }
+}
+
+bool FirebirdConnection::cancel()
+{
+    isc_db_handle db = m_cancelDb;
+    if (!db || !m_api)
+        return false;
+    ISC_STATUS_ARRAY status;
+    // An error here means nothing was running (or the attachment just went): nothing to end.
+    m_api->cancel_operation(status, &db, fb_cancel_raise);
+    return true;
 }
 
 void FirebirdConnection::releaseAfterLoss()
@@ -203,6 +216,7 @@ void FirebirdConnection::releaseAfterLoss()
         m_api->detach_database(status, &m_db);
     m_tr = 0;
     m_db = 0;
+    m_cancelDb = 0;
     m_explicit = false;
 }
 
@@ -370,6 +384,7 @@ void FirebirdConnection::dropDatabase()
     if (m_api->drop_database(status, &m_db))
         fail(status);
     m_db = 0;
+    m_cancelDb = 0;
 }
 
 void FirebirdConnection::setAutoCommit(bool on)

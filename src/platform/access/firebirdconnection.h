@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/access/driver.h"
 #include "platform/access/firebirdapi.h"
 #include "platform/access/firebirdtypes.h"
@@ -34,6 +36,7 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+    bool cancel() override;
 
     // Used by the statement runner.
     const FirebirdApi &api() const { return *m_api; }
@@ -71,6 +74,8 @@ private:
     int m_version = 0;
     QString m_versionText;
     mutable QRecursiveMutex m_lock;
+    // m_db as cancel() reads it, without m_lock.
+    std::atomic<isc_db_handle> m_cancelDb{0};
 };
 
 } // namespace Access

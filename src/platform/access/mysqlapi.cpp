@@ -28,6 +28,7 @@ MySQLApi *bindApi(const ClientLibrary &lib)
     lib.bind(api->ssl_set, "mysql_ssl_set");
     lib.bind(api->real_connect, "mysql_real_connect");
     lib.bind(api->close, "mysql_close");
+    lib.bind(api->thread_id, "mysql_thread_id");
     lib.bind(api->errno_, "mysql_errno");
     lib.bind(api->error, "mysql_error");
     lib.bind(api->sqlstate, "mysql_sqlstate");

@@ -20,6 +20,7 @@ struct MySQLApi {
     decltype(&::mysql_ssl_set) ssl_set = nullptr;
     decltype(&::mysql_real_connect) real_connect = nullptr;
     decltype(&::mysql_close) close = nullptr;
+    decltype(&::mysql_thread_id) thread_id = nullptr;
     decltype(&::mysql_errno) errno_ = nullptr;
     decltype(&::mysql_error) error = nullptr;
     decltype(&::mysql_sqlstate) sqlstate = nullptr;

@@ -82,6 +82,7 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+    bool cancel() override;
 
 private:
     // Everything below runs with m_lock held.
@@ -111,7 +112,39 @@ private:
     std::atomic<bool> m_usable{false};
     // Read without the lock by stringLiteral, which another thread may call mid-statement.
     std::atomic<bool> m_backslashEscapes{true};
+    // What cancel() needs, read without m_lock: the session's id on the server and the
+    // settings to open a short second session with.
+    std::mutex m_cancelLock;
+    unsigned long m_threadId = 0;
+    ConnectionParams m_cancelParams;
 };
+
+bool MySQLConnection::cancel()
+{
+    ConnectionParams params;
+    unsigned long id = 0;
+    {
+        std::lock_guard cancelGuard(m_cancelLock);
+        id = m_threadId;
+        params = m_cancelParams;
+    }
+    if (id == 0)
+        return false;
+    // The session itself is busy with the statement: a short second one asks the server.
+    params.autoCommit = true;
+    params.isolation = TransactIsolationLevel::None;
+    MySQLConnection killer;
+    killer.open(params);
+    try {
+        killer.execute(QStringLiteral("KILL QUERY %1").arg(id));
+    } catch (const EDatabaseError &E) {
+        // 1094: the statement ended meanwhile and the session is gone.
+        if (E.ErrorCode != 1094)
+            throw;
+    }
+    killer.close();
+    return true;
+}
 
 void MySQLConnection::open(const ConnectionParams &params)
 {
@@ -189,6 +222,11 @@ void MySQLConnection::connectSession(const ConnectionParams &params)
                           unsigned(std::max(params.port, 0)), nullptr, flags))
         raiseError();
     m_connected = true;
+    {
+        std::lock_guard cancelGuard(m_cancelLock);
+        m_threadId = api.thread_id(m_mysql);
+        m_cancelParams = params;
+    }
 
     if (params.boolProperty(QStringLiteral("MYSQL_SSL")))
         requireEncryption();
@@ -219,6 +257,10 @@ void MySQLConnection::requireEncryption()
 
 void MySQLConnection::closeSession()
 {
+    {
+        std::lock_guard cancelGuard(m_cancelLock);
+        m_threadId = 0;
+    }
     if (m_mysql)
         m_api->close(m_mysql);
     m_mysql = nullptr;

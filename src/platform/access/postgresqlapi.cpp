@@ -55,6 +55,9 @@ const Api &Api::load(const QString &location)
     lib->bind(api->getisnull, "PQgetisnull");
     lib->bind(api->unescapeBytea, "PQunescapeBytea");
     lib->bind(api->freemem, "PQfreemem");
+    lib->bind(api->getCancel, "PQgetCancel");
+    lib->bind(api->freeCancel, "PQfreeCancel");
+    lib->bind(api->cancel, "PQcancel");
     Apis->insert(lib, api.get());
     return *api.release();
 }

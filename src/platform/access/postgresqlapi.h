@@ -42,6 +42,9 @@ struct Api {
     decltype(&PQgetisnull) getisnull;
     decltype(&PQunescapeBytea) unescapeBytea;
     decltype(&PQfreemem) freemem;
+    decltype(&PQgetCancel) getCancel;
+    decltype(&PQfreeCancel) freeCancel;
+    decltype(&PQcancel) cancel;
 
     // Loads the library (`location`, else "libpq.so.5") once per file; raises EDatabaseError
     // naming the files tried or the missing function.

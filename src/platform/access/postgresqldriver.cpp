@@ -58,6 +58,7 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+    bool cancel() override;
 
 private:
     std::shared_ptr<Session> openSession() const;
@@ -134,6 +135,7 @@ void Connection::open(const ConnectionParams &params)
     session->serverVersion = VersionNumber(api.serverVersion(conn));
     session->serverVersionText = TrimmedMessage(api.parameterStatus(conn, "server_version"), codec);
     api.setNoticeProcessor(conn, IgnoreNotice, nullptr);
+    session->cancelHandle = api.getCancel(conn);
 
     // Dates, times and intervals in the canonical form; floats exact on older servers.
     QByteArray setup = "SET DateStyle = 'ISO'; SET extra_float_digits = 3";
@@ -165,6 +167,24 @@ void Connection::close()
         std::lock_guard guard(session->lock);
         session->finish();
     }
+}
+
+bool Connection::cancel()
+{
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard guard(m_stateLock);
+        session = m_session;
+    }
+    if (!session)
+        return false;
+    std::lock_guard guard(session->cancelLock);
+    if (!session->cancelHandle)
+        return false;
+    char error[256] = {};
+    if (!session->api.cancel(session->cancelHandle, error, int(sizeof error)))
+        throw EDatabaseError(QString::fromLocal8Bit(error).trimmed());
+    return true;
 }
 
 bool Connection::isOpen() const

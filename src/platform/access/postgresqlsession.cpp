@@ -88,6 +88,12 @@ Session::~Session()
 
 void Session::finish()
 {
+    {
+        std::lock_guard guard(cancelLock);
+        if (cancelHandle)
+            api.freeCancel(cancelHandle);
+        cancelHandle = nullptr;
+    }
     if (conn)
         api.finish(conn);
     conn = nullptr;

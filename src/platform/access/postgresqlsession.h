@@ -94,6 +94,9 @@ public:
     // Read without `lock` by isOpen() and the literal helpers.
     std::atomic<bool> standardStrings{true};
     std::atomic<bool> lostFlag{false};
+    // PQcancel's handle, used from other threads without `lock` (under `cancelLock`).
+    std::mutex cancelLock;
+    PGcancel *cancelHandle = nullptr;
 
     // All below: hold `lock`.
     void finish();

@@ -37,6 +37,7 @@ const SQLiteApi *apiFor(const ClientLibrary *lib)
     api->library = lib;
     lib->bind(api->open_v2, "sqlite3_open_v2");
     lib->bind(api->close, "sqlite3_close");
+    lib->bind(api->interrupt, "sqlite3_interrupt");
     lib->bind(api->errmsg, "sqlite3_errmsg");
     lib->bind(api->extended_errcode, "sqlite3_extended_errcode");
     lib->bind(api->extended_result_codes, "sqlite3_extended_result_codes");

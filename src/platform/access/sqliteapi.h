@@ -17,6 +17,7 @@ struct SQLiteApi {
 
     decltype(&::sqlite3_open_v2) open_v2 = nullptr;
     decltype(&::sqlite3_close) close = nullptr;
+    decltype(&::sqlite3_interrupt) interrupt = nullptr;
     decltype(&::sqlite3_errmsg) errmsg = nullptr;
     decltype(&::sqlite3_extended_errcode) extended_errcode = nullptr;
     decltype(&::sqlite3_extended_result_codes) extended_result_codes = nullptr;

@@ -42,6 +42,7 @@ public:
 
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     void rekey(const QString &password) override;
+    bool cancel() override;
 
 private:
     // One prepared statement, finalized when it goes.
@@ -68,6 +69,9 @@ private:
     void reattach(const QList<QPair<QByteArray, QByteArray>> &attached);
 
     mutable std::mutex m_lock;
+    // Guards m_interruptTarget, which cancel() reads without m_lock.
+    std::mutex m_cancelLock;
+    sqlite3 *m_interruptTarget = nullptr;
     const SQLiteApi *m_api = nullptr;
     sqlite3 *m_db = nullptr;
     QString m_path;

@@ -159,6 +159,10 @@ void SQLiteConnection::openSession(const SQLiteApi *api, const QByteArray &key)
     }
     m_api = api;
     m_db = db;
+    {
+        std::lock_guard cancelGuard(m_cancelLock);
+        m_interruptTarget = db;
+    }
     m_key = key;
     m_cipherVersion.clear();
     if (api->canEncrypt()) {
@@ -170,6 +174,15 @@ void SQLiteConnection::openSession(const SQLiteApi *api, const QByteArray &key)
     }
 }
 
+bool SQLiteConnection::cancel()
+{
+    std::lock_guard cancelGuard(m_cancelLock);
+    if (!m_interruptTarget)
+        return false;
+    m_api->interrupt(m_interruptTarget);
+    return true;
+}
+
 void SQLiteConnection::close()
 {
     std::lock_guard lock(m_lock);
@@ -178,6 +191,10 @@ void SQLiteConnection::close()
 
 void SQLiteConnection::closeSession() noexcept
 {
+    {
+        std::lock_guard cancelGuard(m_cancelLock);
+        m_interruptTarget = nullptr;
+    }
     if (m_db)
         m_api->close(m_db);
     m_db = nullptr;

@@ -214,6 +214,10 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::DecorationRole && orientation == Qt::Horizontal && TitleDecoration) {
+        TField *field = Field(section);
+        return field ? TitleDecoration(field) : QVariant();
+    }
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Horizontal) {
@@ -276,4 +280,10 @@ void TDataSetModel::fetchMore(const QModelIndex &parent)
 {
     if (!parent.isValid())
         fetchTo(m_fetched + m_chunk);
+}
+
+void TDataSetModel::RefreshTitles()
+{
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }

@@ -37,6 +37,11 @@ public:
     int FetchChunk() const { return m_chunk; }
     void SetFetchChunk(int rows) { m_chunk = rows > 0 ? rows : 1; }
 
+    // The image of a column title (a sort mark); none when unset. Call
+    // RefreshTitles after its answers changed.
+    std::function<QVariant(const TField *)> TitleDecoration;
+    void RefreshTitles();
+
     // setData reports a refused value here (no exception leaves the model).
     std::function<void(const Exception &)> OnError;
     const QString &LastError() const { return m_lastError; }

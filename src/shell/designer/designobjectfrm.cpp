@@ -7,6 +7,7 @@
 #include "core/mconnection.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "shell/connectionbusy.h"
 #include "shell/entertextdlg.h"
 #include "shell/mainfrm.h"
 #include "shell/mainimages.h"
@@ -327,6 +328,9 @@ void TDesignObjectFrame::SyncToolBarMenu(QMenu *Menu, QToolBar *ToolBar)
 
 bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
 {
+    // The save runs on the connection: never behind another page's running worker.
+    if (!CheckConnectionFree(Connection))
+        return false;
     QString name = GetObjectName();
     QStringList script;
     try {

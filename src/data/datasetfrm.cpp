@@ -1,0 +1,1457 @@
+#include "data/datasetfrm.h"
+
+#include "controls/MDBGrid.h"
+#include "controls/MDBImage.h"
+#include "controls/MDBMemo.h"
+#include "controls/MHexEditor.h"
+#include "controls/MToolBar.h"
+#include "controls/imagelist.h"
+#include "core/appconfig.h"
+#include "core/basequery.h"
+#include "core/helpers.h"
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/sqltext.h"
+#include "data/dataformfrm.h"
+#include "platform/dataset/datalink.h"
+#include "platform/dataset/datasetmodel.h"
+#include "resources/uistrings.h"
+#include "shell/mainfrm.h"
+#include "shell/mainimages.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+namespace
+{
+QIcon CommandIcon(int Index)
+{
+    if (MainForm && MainForm->ChildToolBarImageList)
+        return MainForm->ChildToolBarImageList->Icon(Index);
+    return QIcon();
+}
+
+QToolButton *AddButton(QToolBar *Bar, const QString &Name, const QString &Caption,
+                       const QIcon &Icon, const QString &Hint = QString())
+{
+    QAction *action = Bar->addAction(Icon, Caption);
+    action->setObjectName(Name + QStringLiteral("Action"));
+    if (!Hint.isEmpty())
+        action->setToolTip(Hint);
+    auto *button = qobject_cast<QToolButton *>(Bar->widgetForAction(action));
+    button->setObjectName(Name);
+    return button;
+}
+
+TMToolBar *NewToolBar(QWidget *Parent, const QString &Name, Qt::ToolButtonStyle Style)
+{
+    auto *bar = new TMToolBar(Parent);
+    bar->setObjectName(Name);
+    bar->setToolButtonStyle(Style);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(16, 16));
+    return bar;
+}
+
+QAction *AddMenuItem(QMenu *Menu, const QString &Name, const QString &Caption,
+                     const QKeySequence &Shortcut = QKeySequence())
+{
+    QAction *action = Menu->addAction(Caption);
+    action->setObjectName(Name);
+    if (!Shortcut.isEmpty()) {
+        action->setShortcut(Shortcut);
+        // The frame's key handling runs the command; the shortcut is only shown.
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    return action;
+}
+
+QAction *AddSeparator(QMenu *Menu, const QString &Name = QString())
+{
+    QAction *action = Menu->addSeparator();
+    if (!Name.isEmpty())
+        action->setObjectName(Name);
+    return action;
+}
+
+bool ButtonEnabled(const QToolButton *Button)
+{
+    return Button && Button->defaultAction() && Button->defaultAction()->isEnabled() &&
+           Button->defaultAction()->isVisible();
+}
+
+void SetEnabled(QToolButton *Button, bool Value)
+{
+    if (Button && Button->defaultAction())
+        Button->defaultAction()->setEnabled(Value);
+}
+
+void SetVisible(QToolButton *Button, bool Value)
+{
+    if (Button && Button->defaultAction())
+        Button->defaultAction()->setVisible(Value);
+}
+
+// Ends the wait cursor on every way out.
+struct TWaitGuard {
+    TWaitGuard() { BeginWait(); }
+    ~TWaitGuard() { EndWait(); }
+};
+
+// Fields whose values cannot be ordered by the server.
+bool IsUnsortableType(TFieldType Type)
+{
+    return Type == ftBlob || Type == ftMemo || Type == ftFmtMemo || Type == ftWideMemo;
+}
+} // namespace
+
+// ---- Construction ------------------------------------------------------------------------------
+
+TDataSetFrame::TDataSetFrame(QWidget *AOwner) : TConnectionFrame(AOwner)
+{
+    setObjectName(QStringLiteral("DataSetFrame"));
+    DataSource = new TDataSource;
+    CreateComponents();
+    if (AppConfig)
+        SetLOBRatio(AppConfig->GetDataPanelHeight());
+    const int pageSize = AppConfig ? AppConfig->GetPageSize() : 0;
+    PageSizeEdit->setText(QString::number(pageSize > 0 ? pageSize : 1000));
+    DataGrid->SetDataSource(DataSource);
+    DataForm->SetDataSource(DataSource);
+    DataForm->SetPopupMenu(DataGridPopupMenu);
+    DataForm->OnFieldChange = [this](TField *Field) {
+        if (!Field || !DataGrid->DataModel())
+            return;
+        const int column = DataGrid->DataModel()->ColumnOf(Field);
+        if (column >= 0 && DataGrid->SelectedIndex() != column)
+            DataGrid->SetCol(column + DataGrid->FixedCols());
+    };
+    DataSource->OnStateChange = [this](TDataSource *) { DataSourceStateChange(); };
+    SetViewMethod(ViewMethods::Grid);
+    SetLOBView(LOBViews::None);
+    for (QToolButton *button :
+         {AddRecordBtn, DeleteRecordBtn, EditRecordBtn, PostRecordBtn, CancelRecordBtn, ViewMemoBtn,
+          ViewImageBtn, ViewHexBtn, LoadDataBtn, ClearDataBtn})
+        SetEnabled(button, false);
+    DataMemo->SetReadOnly(true);
+    DataHexEdit->SetReadOnly(true);
+    UpdateRecordControls();
+}
+
+TDataSetFrame::~TDataSetFrame()
+{
+    Closing = true;
+    if (AppConfig) {
+        AppConfig->SetDataPanelHeight(LOBRatio);
+        AppConfig->SetPageSize(GetPageSize());
+    }
+    DataSource->OnStateChange = nullptr;
+    DataForm->OnFieldChange = nullptr;
+    DataForm->SetDataSource(nullptr);
+    DataGrid->SetDataSource(nullptr);
+    DataMemo->SetDataSource(nullptr);
+    DataImage->SetDataSource(nullptr);
+    DataHexEdit->SetDataSource(nullptr);
+    DataSource->SetDataSet(nullptr);
+    DataSet.reset();
+    delete DataSource;
+}
+
+void TDataSetFrame::CreateComponents()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Tool bar.
+    ToolBar = NewToolBar(this, QStringLiteral("ToolBar"), Qt::ToolButtonTextBesideIcon);
+    ParentBtn = AddButton(ToolBar, QStringLiteral("ParentBtn"), UIStrings::ParentFolderCaption(),
+                          CommandIcon(MainImages::ParentFolder));
+    DesignBtn = AddButton(ToolBar, QStringLiteral("DesignBtn"), UIStrings::DesignCaption(),
+                          CommandIcon(MainImages::Design));
+    ToolBar->addSeparator();
+    FilterBtn = AddButton(ToolBar, QStringLiteral("FilterBtn"), UIStrings::FilterCaption(),
+                          QIcon::fromTheme(QStringLiteral("edit-find")));
+    FilterBtn->defaultAction()->setCheckable(true);
+    SortBtn = AddButton(ToolBar, QStringLiteral("SortBtn"), UIStrings::SortCaption(),
+                        QIcon::fromTheme(QStringLiteral("view-sort-ascending")));
+    SortPopupMenu = new QMenu(this);
+    SortPopupMenu->setObjectName(QStringLiteral("SortPopupMenu"));
+    SortASCMenu =
+        AddMenuItem(SortPopupMenu, QStringLiteral("SortASCMenu"), UIStrings::SortAscending());
+    SortDESCMenu =
+        AddMenuItem(SortPopupMenu, QStringLiteral("SortDESCMenu"), UIStrings::SortDescending());
+    SortNoneMenu =
+        AddMenuItem(SortPopupMenu, QStringLiteral("SortNoneMenu"), UIStrings::SortNone());
+    AddSeparator(SortPopupMenu);
+    SortClearAllMenu =
+        AddMenuItem(SortPopupMenu, QStringLiteral("SortClearAllMenu"), UIStrings::SortClearAll());
+    for (QAction *item : {SortASCMenu, SortDESCMenu, SortNoneMenu})
+        item->setCheckable(true);
+    SortBtn->setMenu(SortPopupMenu);
+    SortBtn->setPopupMode(QToolButton::MenuButtonPopup);
+    ToolBar->addSeparator();
+    ImportBtn = AddButton(ToolBar, QStringLiteral("ImportBtn"), UIStrings::ImportData(),
+                          CommandIcon(MainImages::ImportData));
+    ExportBtn = AddButton(ToolBar, QStringLiteral("ExportBtn"), UIStrings::ExportData(),
+                          CommandIcon(MainImages::ExportData));
+    ToolBar->addSeparator();
+    ViewDataMethodBtn =
+        AddButton(ToolBar, QStringLiteral("ViewDataMethodBtn"), UIStrings::FormView(), QIcon());
+    ViewDataMethodPopupMenu = new QMenu(this);
+    ViewDataMethodPopupMenu->setObjectName(QStringLiteral("ViewDataMethodPopupMenu"));
+    GridMenu =
+        AddMenuItem(ViewDataMethodPopupMenu, QStringLiteral("GridMenu"), UIStrings::GridView());
+    FormMenu =
+        AddMenuItem(ViewDataMethodPopupMenu, QStringLiteral("FormMenu"), UIStrings::FormView());
+    auto *viewGroup = new QActionGroup(this);
+    for (QAction *item : {GridMenu, FormMenu}) {
+        item->setCheckable(true);
+        viewGroup->addAction(item);
+    }
+    ViewDataMethodBtn->setMenu(ViewDataMethodPopupMenu);
+    ViewDataMethodBtn->setPopupMode(QToolButton::MenuButtonPopup);
+    layout->addWidget(ToolBar);
+
+    // Filter panel.
+    FilterPanel = new QWidget(this);
+    FilterPanel->setObjectName(QStringLiteral("FilterPanel"));
+    auto *filterLayout = new QHBoxLayout(FilterPanel);
+    filterLayout->setContentsMargins(4, 2, 4, 2);
+    filterLayout->addWidget(new QLabel(UIStrings::FilterLabel(), FilterPanel));
+    FilterEdit = new QLineEdit(FilterPanel);
+    FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
+    filterLayout->addWidget(FilterEdit, 1);
+    FilterGoBtn = new QToolButton(FilterPanel);
+    FilterGoBtn->setObjectName(QStringLiteral("FilterGoBtn"));
+    FilterGoBtn->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    filterLayout->addWidget(FilterGoBtn);
+    FilterPanel->hide();
+    FilterEdit->installEventFilter(this);
+    layout->addWidget(FilterPanel);
+
+    // Data panel: grid or form above, the value viewers below.
+    DataPanel = new QWidget(this);
+    DataPanel->setObjectName(QStringLiteral("DataPanel"));
+    auto *dataLayout = new QVBoxLayout(DataPanel);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    BottomSplitter = new QSplitter(Qt::Vertical, DataPanel);
+    BottomSplitter->setObjectName(QStringLiteral("BottomSplitter"));
+    BottomSplitter->setChildrenCollapsible(false);
+    ViewDataPanel = new QStackedWidget(BottomSplitter);
+    ViewDataPanel->setObjectName(QStringLiteral("ViewDataPanel"));
+    DataGrid = new TMDBGrid(ViewDataPanel);
+    DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    DataGrid->horizontalHeader()->setSectionsMovable(true);
+    DataGrid->horizontalHeader()->setSectionsClickable(true);
+    DataGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    ViewDataPanel->addWidget(DataGrid);
+    DataForm = new TDataFormFrame(ViewDataPanel);
+    ViewDataPanel->addWidget(DataForm);
+    BottomSplitter->addWidget(ViewDataPanel);
+
+    ViewLOBPanel = new QWidget(BottomSplitter);
+    ViewLOBPanel->setObjectName(QStringLiteral("ViewLOBPanel"));
+    ViewLOBPanel->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *lobLayout = new QHBoxLayout(ViewLOBPanel);
+    lobLayout->setContentsMargins(0, 0, 0, 0);
+    lobLayout->setSpacing(0);
+    LOBToolBar = NewToolBar(ViewLOBPanel, QStringLiteral("LOBToolBar"), Qt::ToolButtonIconOnly);
+    LOBToolBar->setOrientation(Qt::Vertical);
+    LoadDataBtn =
+        AddButton(LOBToolBar, QStringLiteral("LoadDataBtn"), UIStrings::LoadFromFileHint(),
+                  QIcon::fromTheme(QStringLiteral("document-open")), UIStrings::LoadFromFileHint());
+    SaveDataBtn =
+        AddButton(LOBToolBar, QStringLiteral("SaveDataBtn"), UIStrings::SaveToFileHint(),
+                  QIcon::fromTheme(QStringLiteral("document-save")), UIStrings::SaveToFileHint());
+    ClearDataBtn =
+        AddButton(LOBToolBar, QStringLiteral("ClearDataBtn"), UIStrings::ClearDataHint(),
+                  QIcon::fromTheme(QStringLiteral("edit-clear")), UIStrings::ClearDataHint());
+    lobLayout->addWidget(LOBToolBar);
+    DataMemo = new TMDBMemo(ViewLOBPanel);
+    DataMemo->setObjectName(QStringLiteral("DataMemo"));
+    DataMemo->SetWordWrap(true);
+    DataImage = new TMDBImage(ViewLOBPanel);
+    DataImage->setObjectName(QStringLiteral("DataImage"));
+    DataImage->Center = true;
+    DataImage->Proportional = true;
+    DataImage->BackgroundColor = QColor(0x22, 0x22, 0x22);
+    DataHexEdit = new TMDBHexEditor(ViewLOBPanel);
+    DataHexEdit->setObjectName(QStringLiteral("DataHexEdit"));
+    DataHexEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    for (QWidget *viewer : {static_cast<QWidget *>(DataMemo), static_cast<QWidget *>(DataImage),
+                            static_cast<QWidget *>(DataHexEdit)}) {
+        lobLayout->addWidget(viewer, 1);
+        viewer->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(viewer, &QWidget::customContextMenuRequested, this, [this, viewer](QPoint At) {
+            if (ViewLOBPanelContextPopup())
+                LOBPopupMenu->popup(viewer->mapToGlobal(At));
+        });
+    }
+    BottomSplitter->addWidget(ViewLOBPanel);
+    BottomSplitter->setStretchFactor(0, 1);
+    dataLayout->addWidget(BottomSplitter);
+    layout->addWidget(DataPanel, 1);
+
+    LOBPopupMenu = new QMenu(this);
+    LOBPopupMenu->setObjectName(QStringLiteral("LOBPopupMenu"));
+    LoadDataMenu =
+        AddMenuItem(LOBPopupMenu, QStringLiteral("LoadDataMenu"), UIStrings::LoadFromFileMenu(),
+                    QKeySequence(QStringLiteral("Ctrl+O")));
+    SaveDataMenu = AddMenuItem(LOBPopupMenu, QStringLiteral("SaveDataMenu"),
+                               UIStrings::SaveToFileMenu(), QKeySequence(QStringLiteral("Ctrl+S")));
+    AddSeparator(LOBPopupMenu);
+    LOBCopyMenu = AddMenuItem(LOBPopupMenu, QStringLiteral("LOBCopyMenu"), UIStrings::CopyCaption(),
+                              QKeySequence(QStringLiteral("Ctrl+C")));
+    LOBPasteMenu = AddMenuItem(LOBPopupMenu, QStringLiteral("LOBPasteMenu"),
+                               UIStrings::PasteCaption(), QKeySequence(QStringLiteral("Ctrl+V")));
+    LOBPopupMenuSep2 = AddSeparator(LOBPopupMenu, QStringLiteral("LOBPopupMenuSep2"));
+    ClearDataMenu =
+        AddMenuItem(LOBPopupMenu, QStringLiteral("ClearDataMenu"), UIStrings::ClearCaption());
+    connect(ViewLOBPanel, &QWidget::customContextMenuRequested, this, [this](QPoint At) {
+        if (ViewLOBPanelContextPopup())
+            LOBPopupMenu->popup(ViewLOBPanel->mapToGlobal(At));
+    });
+
+    DataGridPopupMenu = new QMenu(this);
+    DataGridPopupMenu->setObjectName(QStringLiteral("DataGridPopupMenu"));
+    SaveToFileMenu =
+        AddMenuItem(DataGridPopupMenu, QStringLiteral("SaveToFileMenu"),
+                    UIStrings::SaveToFileMenu(), QKeySequence(QStringLiteral("Ctrl+S")));
+    AddSeparator(DataGridPopupMenu);
+    SetToEmptyMenu =
+        AddMenuItem(DataGridPopupMenu, QStringLiteral("SetToEmptyMenu"), UIStrings::SetToEmpty());
+    SetToNullMenu =
+        AddMenuItem(DataGridPopupMenu, QStringLiteral("SetToNullMenu"), UIStrings::SetToNull());
+    EmptyNullMenuSep = AddSeparator(DataGridPopupMenu, QStringLiteral("EmptyNullMenuSep"));
+    ImportMenu =
+        AddMenuItem(DataGridPopupMenu, QStringLiteral("ImportMenu"), UIStrings::ImportData());
+    ExportMenu =
+        AddMenuItem(DataGridPopupMenu, QStringLiteral("ExportMenu"), UIStrings::ExportData());
+    ImportExportMenuSep = AddSeparator(DataGridPopupMenu, QStringLiteral("ImportExportMenuSep"));
+    CopyMenu = AddMenuItem(DataGridPopupMenu, QStringLiteral("CopyMenu"), UIStrings::CopyCaption(),
+                           QKeySequence(QStringLiteral("Ctrl+C")));
+    PasteMenu = AddMenuItem(DataGridPopupMenu, QStringLiteral("PasteMenu"),
+                            UIStrings::PasteCaption(), QKeySequence(QStringLiteral("Ctrl+V")));
+    CopyPasteMenuSep = AddSeparator(DataGridPopupMenu, QStringLiteral("CopyPasteMenuSep"));
+    SortMenu = new QMenu(UIStrings::SortCaption(), DataGridPopupMenu);
+    SortMenu->setObjectName(QStringLiteral("SortMenu"));
+    SortMenuAction = DataGridPopupMenu->addMenu(SortMenu);
+    GridSortASCMenu =
+        AddMenuItem(SortMenu, QStringLiteral("GridSortASCMenu"), UIStrings::SortAscending());
+    GridSortDESCMenu =
+        AddMenuItem(SortMenu, QStringLiteral("GridSortDESCMenu"), UIStrings::SortDescending());
+    GridSortNoneMenu =
+        AddMenuItem(SortMenu, QStringLiteral("GridSortNoneMenu"), UIStrings::SortNone());
+    AddSeparator(SortMenu);
+    GridSortClearAllMenu =
+        AddMenuItem(SortMenu, QStringLiteral("GridSortClearAllMenu"), UIStrings::SortClearAll());
+    for (QAction *item : {GridSortASCMenu, GridSortDESCMenu, GridSortNoneMenu})
+        item->setCheckable(true);
+    FilterMenu =
+        AddMenuItem(DataGridPopupMenu, QStringLiteral("FilterMenu"), UIStrings::FilterCaption());
+    AddSeparator(DataGridPopupMenu);
+    ReloadDataMenu = AddMenuItem(DataGridPopupMenu, QStringLiteral("ReloadDataMenu"),
+                                 UIStrings::ReloadDataMenu(), QKeySequence(Qt::Key_F5));
+
+    // Record tool bar.
+    RecordToolBar = NewToolBar(this, QStringLiteral("RecordToolBar"), Qt::ToolButtonIconOnly);
+    auto recordButton = [this](const char *Name, const QString &Hint, const char *Icon) {
+        return AddButton(RecordToolBar, QString::fromLatin1(Name), Hint,
+                         QIcon::fromTheme(QString::fromLatin1(Icon)), Hint);
+    };
+    FirstRecordBtn = recordButton("FirstRecordBtn", UIStrings::FirstRecordHint(), "go-top");
+    PriorRecordBtn = recordButton("PriorRecordBtn", UIStrings::PriorRecordHint(), "go-up");
+    NextRecordBtn = recordButton("NextRecordBtn", UIStrings::NextRecordHint(), "go-down");
+    LastRecordBtn = recordButton("LastRecordBtn", UIStrings::LastRecordHint(), "go-bottom");
+    RecordToolBar->addSeparator();
+    AddRecordBtn = recordButton("AddRecordBtn", UIStrings::AddRecordHint(), "list-add");
+    DeleteRecordBtn = recordButton("DeleteRecordBtn", UIStrings::DeleteRecordHint(), "list-remove");
+    EditRecordBtn = recordButton("EditRecordBtn", UIStrings::EditRecordHint(), "document-edit");
+    PostRecordBtn = recordButton("PostRecordBtn", UIStrings::PostRecordHint(), "dialog-ok-apply");
+    CancelRecordBtn =
+        recordButton("CancelRecordBtn", UIStrings::CancelRecordHint(), "dialog-cancel");
+    ReloadRecordsBtn =
+        recordButton("ReloadRecordsBtn", UIStrings::ReloadRecordsHint(), "view-refresh");
+    RecordToolBar->addSeparator();
+    ViewMemoBtn = recordButton("ViewMemoBtn", UIStrings::ViewMemoHint(), "text-x-generic");
+    ViewImageBtn = recordButton("ViewImageBtn", UIStrings::ViewImageHint(), "image-x-generic");
+    ViewHexBtn = recordButton("ViewHexBtn", UIStrings::ViewHexHint(), "application-octet-stream");
+    for (QToolButton *button : {ViewMemoBtn, ViewImageBtn, ViewHexBtn})
+        button->defaultAction()->setCheckable(true);
+    PageSeparator = RecordToolBar->addSeparator();
+    FirstPageBtn = recordButton("FirstPageBtn", UIStrings::FirstPageHint(), "go-first");
+    PriorPageBtn = recordButton("PriorPageBtn", UIStrings::PriorPageHint(), "go-previous");
+    PageEdit = new QLineEdit(RecordToolBar);
+    PageEdit->setObjectName(QStringLiteral("PageEdit"));
+    PageEdit->setToolTip(UIStrings::PageNoHint());
+    PageEdit->setMaximumWidth(60);
+    PageEdit->setText(QStringLiteral("1"));
+    PageEdit->installEventFilter(this);
+    RecordToolBar->addWidget(PageEdit)->setObjectName(QStringLiteral("PageEditAction"));
+    NextPageBtn = recordButton("NextPageBtn", UIStrings::NextPageHint(), "go-next");
+    LastPageBtn = recordButton("LastPageBtn", UIStrings::LastPageHint(), "go-last");
+    PageSizeSeparator = RecordToolBar->addSeparator();
+    PageSizeLabel = new QLabel(UIStrings::PageSizeLabel(), RecordToolBar);
+    PageSizeLabel->setObjectName(QStringLiteral("PageSizeLabel"));
+    RecordToolBar->addWidget(PageSizeLabel)->setObjectName(QStringLiteral("PageSizeLabelAction"));
+    PageSizeEdit = new QLineEdit(RecordToolBar);
+    PageSizeEdit->setObjectName(QStringLiteral("PageSizeEdit"));
+    PageSizeEdit->setToolTip(UIStrings::PageSizeHint());
+    PageSizeEdit->setMaximumWidth(60);
+    PageSizeEdit->installEventFilter(this);
+    RecordToolBar->addWidget(PageSizeEdit)->setObjectName(QStringLiteral("PageSizeEditAction"));
+    layout->addWidget(RecordToolBar);
+
+    // Handlers.
+    auto onClick = [this](QToolButton *Button, void (TDataSetFrame::*Handler)()) {
+        connect(Button->defaultAction(), &QAction::triggered, this,
+                [this, Handler] { (this->*Handler)(); });
+    };
+    auto onMenu = [this](QAction *Item, void (TDataSetFrame::*Handler)()) {
+        connect(Item, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
+    };
+    onClick(ParentBtn, &TDataSetFrame::ParentBtnClick);
+    onClick(DesignBtn, &TDataSetFrame::DesignBtnClick);
+    onClick(FilterBtn, &TDataSetFrame::FilterBtnClick);
+    onClick(SortBtn, &TDataSetFrame::SortBtnClick);
+    onClick(ImportBtn, &TDataSetFrame::ImportBtnClick);
+    onClick(ExportBtn, &TDataSetFrame::ExportBtnClick);
+    onClick(ViewDataMethodBtn, &TDataSetFrame::ViewDataMethodBtnClick);
+    onMenu(SortASCMenu, &TDataSetFrame::SortASCMenuClick);
+    onMenu(SortDESCMenu, &TDataSetFrame::SortDESCMenuClick);
+    onMenu(SortNoneMenu, &TDataSetFrame::SortNoneMenuClick);
+    onMenu(SortClearAllMenu, &TDataSetFrame::SortClearAllMenuClick);
+    onMenu(GridSortASCMenu, &TDataSetFrame::SortASCMenuClick);
+    onMenu(GridSortDESCMenu, &TDataSetFrame::SortDESCMenuClick);
+    onMenu(GridSortNoneMenu, &TDataSetFrame::SortNoneMenuClick);
+    onMenu(GridSortClearAllMenu, &TDataSetFrame::SortClearAllMenuClick);
+    onMenu(GridMenu, &TDataSetFrame::GridMenuClick);
+    onMenu(FormMenu, &TDataSetFrame::FormMenuClick);
+    connect(SortPopupMenu, &QMenu::aboutToShow, this, [this] { SortPopupMenuPopup(); });
+    connect(ViewDataMethodPopupMenu, &QMenu::aboutToShow, this,
+            [this] { ViewDataMethodPopupMenuPopup(); });
+    connect(FilterGoBtn, &QToolButton::clicked, this, [this] { FilterGoBtnClick(); });
+
+    onClick(FirstRecordBtn, &TDataSetFrame::FirstRecordBtnClick);
+    onClick(PriorRecordBtn, &TDataSetFrame::PriorRecordBtnClick);
+    onClick(NextRecordBtn, &TDataSetFrame::NextRecordBtnClick);
+    onClick(LastRecordBtn, &TDataSetFrame::LastRecordBtnClick);
+    onClick(AddRecordBtn, &TDataSetFrame::AddRecordBtnClick);
+    onClick(DeleteRecordBtn, &TDataSetFrame::DeleteRecordBtnClick);
+    onClick(EditRecordBtn, &TDataSetFrame::EditRecordBtnClick);
+    onClick(PostRecordBtn, &TDataSetFrame::PostRecordBtnClick);
+    onClick(CancelRecordBtn, &TDataSetFrame::CancelRecordBtnClick);
+    onClick(ReloadRecordsBtn, &TDataSetFrame::ReloadRecordsBtnClick);
+    onClick(ViewMemoBtn, &TDataSetFrame::ViewMemoBtnClick);
+    onClick(ViewImageBtn, &TDataSetFrame::ViewImageBtnClick);
+    onClick(ViewHexBtn, &TDataSetFrame::ViewHexBtnClick);
+    onClick(FirstPageBtn, &TDataSetFrame::FirstPageBtnClick);
+    onClick(PriorPageBtn, &TDataSetFrame::PriorPageBtnClick);
+    onClick(NextPageBtn, &TDataSetFrame::NextPageBtnClick);
+    onClick(LastPageBtn, &TDataSetFrame::LastPageBtnClick);
+    onClick(LoadDataBtn, &TDataSetFrame::LoadDataBtnClick);
+    onClick(SaveDataBtn, &TDataSetFrame::SaveDataBtnClick);
+    onClick(ClearDataBtn, &TDataSetFrame::ClearDataBtnClick);
+
+    onMenu(LoadDataMenu, &TDataSetFrame::LoadDataBtnClick);
+    onMenu(SaveDataMenu, &TDataSetFrame::SaveDataBtnClick);
+    onMenu(LOBCopyMenu, &TDataSetFrame::LOBCopyMenuClick);
+    onMenu(LOBPasteMenu, &TDataSetFrame::LOBPasteMenuClick);
+    onMenu(ClearDataMenu, &TDataSetFrame::ClearDataBtnClick);
+    onMenu(SaveToFileMenu, &TDataSetFrame::SaveDataBtnClick);
+    onMenu(SetToEmptyMenu, &TDataSetFrame::SetToEmptyMenuClick);
+    onMenu(SetToNullMenu, &TDataSetFrame::SetToNullMenuClick);
+    onMenu(ImportMenu, &TDataSetFrame::ImportBtnClick);
+    onMenu(ExportMenu, &TDataSetFrame::ExportBtnClick);
+    onMenu(CopyMenu, &TDataSetFrame::CopyMenuClick);
+    onMenu(PasteMenu, &TDataSetFrame::PasteMenuClick);
+    onMenu(FilterMenu, &TDataSetFrame::FilterBtnClick);
+    onMenu(ReloadDataMenu, &TDataSetFrame::ReloadRecordsBtnClick);
+
+    connect(DataGrid, &QWidget::customContextMenuRequested, this, [this](QPoint At) {
+        if (DataGridPopupMenuPopup())
+            DataGridPopupMenu->popup(DataGrid->viewport()->mapToGlobal(At));
+    });
+    connect(DataGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int Section) { DataGridTitleClick(DataGrid->Columns(Section)); });
+    DataGrid->OnRowSelectChanged = [this](QObject *, int, int) { DataGridRowSelectChanged(); };
+    DataGrid->OnColSelectChanged = [this](TColumn *Column) { DataGridColSelectChanged(Column); };
+    if (DataGrid->DataModel())
+        DataGrid->DataModel()->TitleDecoration = [this](const TField *Field) -> QVariant {
+            const int order = Field ? SortOrderOf(Field->FieldName()) : 2;
+            if (order == 2 || !MainForm || !MainForm->ImageList)
+                return QVariant();
+            return MainForm->ImageList->Icon(order == 0 ? MainImages::SortAscending
+                                                        : MainImages::SortDescending);
+        };
+    connect(BottomSplitter, &QSplitter::splitterMoved, this, [this] { BottomSplitterMoved(); });
+}
+
+// ---- Set-up ------------------------------------------------------------------------------------
+
+void TDataSetFrame::SetObjectType(TItemType Value)
+{
+    TConnectionFrame::SetObjectType(Value);
+    const bool show = Value != ItemType::Query;
+    ToolBar->setVisible(show);
+    PageSeparator->setVisible(show);
+    for (QToolButton *button : {FirstPageBtn, PriorPageBtn, NextPageBtn, LastPageBtn})
+        SetVisible(button, show);
+    for (QAction *action : RecordToolBar->actions()) {
+        QWidget *widget = RecordToolBar->widgetForAction(action);
+        if (widget == PageEdit || widget == PageSizeLabel || widget == PageSizeEdit) {
+            action->setVisible(show);
+            // The tool bar does not show a widget again whose action it hid.
+            widget->setVisible(show);
+        }
+    }
+    PageSizeSeparator->setVisible(show);
+}
+
+void TDataSetFrame::SetParentNode(QTreeWidgetItem *FolderNode)
+{
+    TConnectionFrame::SetParentNode(FolderNode);
+    if (FolderNode)
+        ParentBtn->defaultAction()->setText(FolderNode->text(0));
+}
+
+void TDataSetFrame::SetConnection(TMConnection *Value)
+{
+    TConnectionFrame::SetConnection(Value);
+}
+
+void TDataSetFrame::SetDataSet(TDataSet *Value)
+{
+    SetLOBView(LOBViews::None);
+    DataForm->ClearControls();
+    DataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ResultDataSet = Value;
+    DataSource->SetDataSet(Value);
+    if (Value && Value->Active())
+        for (TField *field : Value->Fields())
+            if (field->DataType() == ftFloat)
+                field->SetDisplayFormat(QStringLiteral("0.######"));
+    RecordCount = Value && Value->Active() ? Value->RecordCount() : 0;
+    const bool editing = Value && Value->CanModify();
+    DataGrid->SetOptions(editing ? DataGrid->Options() | dgEditing
+                                 : DataGrid->Options() & ~TDBGridOptions(dgEditing));
+    SetTitleImages();
+    UpdateRecordControls();
+    UpdateMenus();
+    DataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void TDataSetFrame::BindDataForm(bool Bind)
+{
+    DataForm->SetDataSource(Bind ? DataSource : nullptr);
+}
+
+bool TDataSetFrame::ExportTable(TDataSet *)
+{
+    return false;
+}
+
+bool TDataSetFrame::ImportIntoTable()
+{
+    return false;
+}
+
+TDataSet *TDataSetFrame::GetDataSet() const
+{
+    return DataSource->DataSet();
+}
+
+TDataSet *TDataSetFrame::ActiveDataSet() const
+{
+    TDataSet *dataSet = DataSource->DataSet();
+    return dataSet && dataSet->Active() ? dataSet : nullptr;
+}
+
+bool TDataSetFrame::CanModify() const
+{
+    TDataSet *dataSet = DataSource->DataSet();
+    return dataSet && dataSet->CanModify();
+}
+
+// ---- Paging ------------------------------------------------------------------------------------
+
+void TDataSetFrame::GetPageClause(int, QString &Clause)
+{
+    Clause.clear();
+}
+
+void TDataSetFrame::OpenPage(int)
+{
+    DataSet->Close();
+    DataSet->FetchRow = GetPageSize();
+    DataSet->SQL().clear();
+    DataSet->SQL().append(QStringLiteral("SELECT * FROM ") +
+                          QuoteQualifiedName({Schema, ObjectName}, GetDatabaseKind()));
+    DataSet->Open();
+}
+
+bool TDataSetFrame::OpenData(int Page)
+{
+    TWaitGuard wait;
+    bool result = true;
+    try {
+        RecordCount = 0;
+        DataForm->ClearControls();
+        bool editable = ObjectType == ItemType::Table;
+        if (GetDatabaseKind() == DatabaseKind::MySQL && ObjectType != ItemType::Table) {
+            QStringList sql{QStringLiteral("SELECT t.IS_UPDATABLE"),
+                            QStringLiteral("FROM INFORMATION_SCHEMA.VIEWS t"),
+                            QStringLiteral("WHERE t.TABLE_SCHEMA='") +
+                                EscapeSQLString(Database, DatabaseKind::MySQL) + u'\'',
+                            QStringLiteral("AND t.TABLE_NAME='") +
+                                EscapeSQLString(ObjectName, DatabaseKind::MySQL) + u'\''};
+            TMReadOnlyQuery *q = GetBaseQuery();
+            q->Close();
+            q->SQL() = sql;
+            q->Open();
+            if (!q->Eof() && q->FieldCount() > 0)
+                editable = q->Fields()[0]->AsString().trimmed() == QStringLiteral("YES");
+            q->Close();
+        }
+        if (!DataSet) {
+            if (editable)
+                DataSet = std::make_unique<TMQuery>(Connection);
+            else
+                DataSet = std::make_unique<TMReadOnlyQuery>(Connection);
+        } else {
+            DataSet->Close();
+        }
+        DataSet->SetConnection(Connection);
+        ResultDataSet = nullptr;
+        if (DataSource->DataSet() != DataSet.get())
+            DataSource->SetDataSet(DataSet.get());
+        RecordCount = CountRecords();
+        LoadColumnInfos();
+        FilterBtn->defaultAction()->setChecked(FilterPanel->isVisible());
+        ShowPage(Page);
+    } catch (const std::exception &E) {
+        if (DataSet)
+            DataSet->Close();
+        ShowError(E);
+        result = false;
+    }
+    UpdateRecordControls();
+    return result;
+}
+
+qint64 TDataSetFrame::CountRecords()
+{
+    TWaitGuard wait;
+    try {
+        const TDatabaseKind kind = GetDatabaseKind();
+        const QString container =
+            kind == DatabaseKind::MySQL || kind == DatabaseKind::SQLite ? Database : Schema;
+        QStringList sql{QStringLiteral("SELECT COUNT(*) FROM"),
+                        QuoteQualifiedName({container, ObjectName}, kind)};
+        const QString filter = GetFilterText();
+        if (!filter.isEmpty())
+            sql.append(QStringLiteral("WHERE ") + filter);
+        TMReadOnlyQuery *q = GetBaseQuery();
+        q->Close();
+        q->SQL() = sql;
+        q->Open();
+        const qint64 count = !q->Eof() && q->FieldCount() > 0 ? q->Fields()[0]->AsLargeInt() : 0;
+        q->Close();
+        return count;
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return 0;
+    }
+}
+
+void TDataSetFrame::LoadColumnInfos()
+{
+    ColumnInfos.clear();
+    const TDatabaseKind kind = GetDatabaseKind();
+    QStringList sql;
+    const QString schema = EscapeSQLString(Schema, kind);
+    const QString name = EscapeSQLString(ObjectName, kind);
+    if (kind == DatabaseKind::Oracle) {
+        sql = QStringList{QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, 0"),
+                          QStringLiteral("FROM SYS.ALL_TAB_COLUMNS"),
+                          QStringLiteral("WHERE OWNER='") + schema + u'\'',
+                          QStringLiteral("AND TABLE_NAME='") + name + u'\'',
+                          QStringLiteral("ORDER BY COLUMN_ID")};
+    } else if (kind == DatabaseKind::Sybase || kind == DatabaseKind::SQLServer) {
+        const bool newOwners = kind == DatabaseKind::SQLServer && Connection &&
+                               Connection->ServerVersionNumber() >= 9000000;
+        sql = QStringList{
+            QStringLiteral("SELECT c.name, t.name, case c.status&0x80 when 0x80 then 1 else 0 end"),
+            QStringLiteral("FROM syscolumns c"),
+            QStringLiteral("JOIN sysobjects o ON o.id=c.id"),
+            newOwners ? QStringLiteral("JOIN sys.schemas u ON u.schema_id=o.uid")
+                      : QStringLiteral("JOIN sysusers u ON u.uid=o.uid"),
+            kind == DatabaseKind::SQLServer
+                ? QStringLiteral("JOIN systypes t ON t.xtype=c.xtype AND t.usertype=c.usertype")
+                : QStringLiteral("JOIN systypes t ON t.usertype=c.usertype AND t.type=c.type"),
+            QStringLiteral("WHERE u.name='") + schema + u'\'',
+            QStringLiteral("AND o.name='") + name + u'\'',
+            QStringLiteral("ORDER BY c.colid")};
+    } else {
+        return;
+    }
+    TMReadOnlyQuery *q = GetBaseQuery();
+    q->Close();
+    q->SQL() = sql;
+    q->Open();
+    while (!q->Eof()) {
+        TColumnInfo info;
+        info.Name = q->Fields()[0]->AsString();
+        info.TypeName = q->Fields()[1]->AsString();
+        info.Cast = q->Fields()[2]->AsInteger() == 1;
+        ColumnInfos.append(info);
+        q->Next();
+    }
+    q->Close();
+}
+
+int TDataSetFrame::GetPageSize() const
+{
+    const int size = TextToInt(PageSizeEdit->text());
+    return size > 0 ? size : 1000;
+}
+
+int TDataSetFrame::GetPageNumber() const
+{
+    return TextToInt(PageEdit->text());
+}
+
+int TDataSetFrame::GetPageCount() const
+{
+    const int size = GetPageSize();
+    if (size < 1)
+        return 1;
+    const qint64 count = RecordCount / size + (RecordCount % size > 0 ? 1 : 0);
+    return int(std::max<qint64>(count, 1));
+}
+
+QString TDataSetFrame::GetFilterText() const
+{
+    return FilterEdit->text().trimmed();
+}
+
+QString TDataSetFrame::GetSortClause() const
+{
+    QStringList items;
+    for (const QString &line : SortList) {
+        const QString name = line.section(u'=', 0, 0);
+        const QString value = line.section(u'=', 1).trimmed().toUpper();
+        if (!name.isEmpty() && !value.isEmpty())
+            items.append(QuoteName(name, GetDatabaseKind()) + u' ' + value);
+    }
+    return items.join(u',');
+}
+
+void TDataSetFrame::BuildSelectList(const QString &Prefix, bool WithXML, QString &List,
+                                    bool WithGeometry, bool WithCast) const
+{
+    const TDatabaseKind kind = GetDatabaseKind();
+    QStringList items;
+    for (const TColumnInfo &info : ColumnInfos) {
+        const QString quoted = QuoteName(info.Name, kind);
+        if (WithCast && info.Cast) {
+            items.append(QStringLiteral("CAST(") + quoted + QStringLiteral(" AS ") + info.TypeName +
+                         QStringLiteral(") AS ") + quoted);
+            continue;
+        }
+        QString item = Prefix.isEmpty() ? quoted : QuoteQualifiedName({Prefix, info.Name}, kind);
+        if (WithXML && info.TypeName == QStringLiteral("XMLTYPE"))
+            item += QStringLiteral(".getCLOBVal() AS ") + quoted;
+        else if (WithGeometry && info.TypeName == QStringLiteral("SDO_GEOMETRY"))
+            item += QStringLiteral(".get_WKB() AS ") + quoted;
+        items.append(item);
+    }
+    List = items.join(u',');
+}
+
+void TDataSetFrame::PlainSelectList(QString &List) const
+{
+    BuildSelectList(QString(), false, List, false, false);
+}
+
+// ---- Pages -------------------------------------------------------------------------------------
+
+void TDataSetFrame::GoToPage(int Page)
+{
+    if (!DataSet)
+        return;
+    TWaitGuard wait;
+    const int count = GetPageCount();
+    if (Page > count)
+        Page = count;
+    if (Page < 1)
+        Page = 1;
+    PageEdit->setText(QString::number(Page));
+    try {
+        DataGrid->SetEditorMode(false);
+        DataSet->DisableControls();
+        struct TEnable {
+            TDataSet *D;
+            ~TEnable() { D->EnableControls(); }
+        } enable{DataSet.get()};
+        OpenPage(Page);
+    } catch (const std::exception &E) {
+        DataSet->Close();
+        ShowError(E);
+    }
+    const bool editing = DataSet->Active() && DataSet->CanModify();
+    DataGrid->SetOptions(editing ? DataGrid->Options() | dgEditing
+                                 : DataGrid->Options() & ~TDBGridOptions(dgEditing));
+    SetTitleImages();
+    UpdateRecordControls();
+    UpdateMenus();
+}
+
+void TDataSetFrame::ShowPage(int Page)
+{
+    GoToPage(Page);
+    UpdateStatus();
+}
+
+void TDataSetFrame::ReloadPage()
+{
+    ShowPage(GetPageNumber());
+}
+
+void TDataSetFrame::FirstPageBtnClick()
+{
+    ShowPage(1);
+    UpdateRecordControls();
+}
+
+void TDataSetFrame::PriorPageBtnClick()
+{
+    ShowPage(GetPageNumber() - 1);
+    UpdateRecordControls();
+}
+
+void TDataSetFrame::NextPageBtnClick()
+{
+    ShowPage(GetPageNumber() + 1);
+    UpdateRecordControls();
+}
+
+void TDataSetFrame::LastPageBtnClick()
+{
+    ShowPage(GetPageCount());
+    UpdateRecordControls();
+}
+
+bool TDataSetFrame::PageEditKeyPress(QObject *, int Key)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        ShowPage(GetPageNumber());
+        return true;
+    }
+    return false;
+}
+
+bool TDataSetFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(Event);
+        if (Watched == PageEdit || Watched == PageSizeEdit) {
+            if (PageEditKeyPress(Watched, key->key()))
+                return true;
+            const QString text = key->text();
+            // Only digits, "." and editing keys reach the edit.
+            if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit() && text != u".")
+                return true;
+        } else if (Watched == FilterEdit &&
+                   (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            FilterGoBtnClick();
+            return true;
+        }
+    }
+    return TConnectionFrame::eventFilter(Watched, Event);
+}
+
+// ---- Frame overrides ---------------------------------------------------------------------------
+
+bool TDataSetFrame::Open()
+{
+    if (!TConnectionFrame::Open())
+        return false;
+    FilterEdit->clear();
+    SortList.clear();
+    return OpenData(1);
+}
+
+QString TDataSetFrame::StatusText() const
+{
+    TDataSet *dataSet = ActiveDataSet();
+    if (!dataSet)
+        return QString();
+    switch (dataSet->State()) {
+    case dsEdit:
+        return UIStrings::EditRecordStatus();
+    case dsInsert:
+        return UIStrings::InsertRecordStatus();
+    case dsNewValue:
+        return UIStrings::NewRecordStatus();
+    default:
+        break;
+    }
+    const int page = std::max(GetPageNumber(), 1);
+    const qint64 row = dataSet->RecNo() + qint64(page - 1) * GetPageSize();
+    return UIStrings::RowStatus(row, RecordCount) + QStringLiteral(";  ") +
+           UIStrings::PageStatus(page, GetPageCount());
+}
+
+void TDataSetFrame::UpdateStatus()
+{
+    DoStatusChange(2, StatusText(),
+                   TStatusBarMessage::RefreshConnection | TStatusBarMessage::RefreshAutoCommit, -1,
+                   true);
+}
+
+void TDataSetFrame::HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    TConnectionFrame::HandleKeyDown(Key, Shift);
+    const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
+    TDataSet *dataSet = DataSource->DataSet();
+    if (held == Qt::NoModifier) {
+        if (!dataSet)
+            return;
+        if (Key == Qt::Key_Escape && (dataSet->State() == dsEdit || dataSet->State() == dsInsert)) {
+            CancelRecordBtnClick();
+            Key = 0;
+        } else if (Key == Qt::Key_Delete && dataSet->Active() && dataSet->RecNo() >= 0 &&
+                   DataGrid->hasFocus()) {
+            DeleteRecordBtnClick();
+            Key = 0;
+        } else if (Key == Qt::Key_F2) {
+            if (dataSet->State() == dsEdit || dataSet->State() == dsInsert)
+                PostRecordBtnClick();
+            else if (dataSet->Active() && dataSet->CanModify()) {
+                if (dataSet->IsEmpty())
+                    AddRecordBtnClick();
+                else
+                    EditRecordBtnClick();
+            }
+            Key = 0;
+        } else if (Key == Qt::Key_F5) {
+            ReloadRecordsBtnClick();
+            Key = 0;
+        }
+    } else if (held == Qt::ControlModifier) {
+        switch (Key) {
+        case Qt::Key_Home:
+            ShowPage(1);
+            Key = 0;
+            break;
+        case Qt::Key_End:
+            ShowPage(GetPageCount());
+            Key = 0;
+            break;
+        case Qt::Key_PageDown:
+            ShowPage(GetPageNumber() + 1);
+            Key = 0;
+            break;
+        case Qt::Key_PageUp:
+            ShowPage(GetPageNumber() - 1);
+            Key = 0;
+            break;
+        case Qt::Key_O:
+            if (ViewLOBPanel->isVisible()) {
+                LoadDataBtnClick();
+                Key = 0;
+            }
+            break;
+        case Qt::Key_S:
+            if (ViewLOBPanel->isVisible()) {
+                SaveDataBtnClick();
+                Key = 0;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TDataSetFrame::BeforeCommit()
+{
+    if (ButtonEnabled(PostRecordBtn))
+        PostRecordBtnClick();
+}
+
+void TDataSetFrame::AfterCommit()
+{
+    ShowPage(GetPageNumber());
+}
+
+void TDataSetFrame::AfterRollback()
+{
+    ShowPage(GetPageNumber());
+}
+
+// ---- Filter and sort ---------------------------------------------------------------------------
+
+void TDataSetFrame::FilterBtnClick()
+{
+    FilterPanel->setVisible(!FilterPanel->isVisible());
+    FilterBtn->defaultAction()->setChecked(FilterPanel->isVisible());
+    if (FilterPanel->isVisible() && FilterEdit->isEnabled())
+        FilterEdit->setFocus();
+}
+
+void TDataSetFrame::FilterGoBtnClick()
+{
+    RecordCount = CountRecords();
+    ShowPage(GetPageNumber());
+}
+
+bool TDataSetFrame::CanSortField(const TField *Field)
+{
+    return Field && !IsUnsortableType(Field->DataType());
+}
+
+void TDataSetFrame::SetSortOrder(const QString &Name, const QString &Direction)
+{
+    ClearSortOrder(Name);
+    const QString direction = Direction.toUpper();
+    if (direction == QStringLiteral("ASC") || direction == QStringLiteral("DESC"))
+        SortList.append(Name + u'=' + direction);
+}
+
+void TDataSetFrame::ClearSortOrder(const QString &Name)
+{
+    for (int i = SortList.size() - 1; i >= 0; --i)
+        if (SortList.at(i).section(u'=', 0, 0) == Name)
+            SortList.removeAt(i);
+}
+
+int TDataSetFrame::GetSortOrder(TColumn *Column) const
+{
+    if (!Column || !Column->Field())
+        return 2;
+    return SortOrderOf(Column->Field()->FieldName());
+}
+
+int TDataSetFrame::SortOrderOf(const QString &Name) const
+{
+    for (const QString &line : SortList)
+        if (line.section(u'=', 0, 0) == Name) {
+            const QString value = line.section(u'=', 1).trimmed().toUpper();
+            return value == QStringLiteral("ASC") ? 0 : value == QStringLiteral("DESC") ? 1 : 2;
+        }
+    return 2;
+}
+
+void TDataSetFrame::SortSelected(const QString &Direction)
+{
+    if (!AllowSort)
+        return;
+    TColumn *column = DataGrid->SelectedColumn();
+    if (!column || !CanSortField(column->Field()))
+        return;
+    const QString before = GetSortClause();
+    SetSortOrder(column->Field()->FieldName(), Direction);
+    if (GetSortClause() != before)
+        ReloadPage();
+}
+
+void TDataSetFrame::DataGridTitleClick(TColumn *Column)
+{
+    if (!AllowSort || !Column || !CanSortField(Column->Field()))
+        return;
+    if (DataGrid->SelectedColumn() != Column && ActiveDataSet())
+        DataGrid->SetCol(Column->Index() + DataGrid->FixedCols());
+    const int order = GetSortOrder(Column);
+    const QString before = GetSortClause();
+    SetSortOrder(Column->Field()->FieldName(), order == 2   ? QStringLiteral("ASC")
+                                               : order == 0 ? QStringLiteral("DESC")
+                                                            : QString());
+    if (GetSortClause() != before)
+        ReloadPage();
+}
+
+void TDataSetFrame::SortBtnClick()
+{
+    if (!AllowSort)
+        return;
+    TColumn *column = DataGrid->SelectedColumn();
+    const int order = GetSortOrder(column);
+    SortSelected(order == 2   ? QStringLiteral("ASC")
+                 : order == 0 ? QStringLiteral("DESC")
+                              : QString());
+}
+
+void TDataSetFrame::SortASCMenuClick()
+{
+    SortSelected(QStringLiteral("ASC"));
+}
+
+void TDataSetFrame::SortDESCMenuClick()
+{
+    SortSelected(QStringLiteral("DESC"));
+}
+
+void TDataSetFrame::SortNoneMenuClick()
+{
+    SortSelected(QString());
+}
+
+void TDataSetFrame::SortClearAllMenuClick()
+{
+    if (!AllowSort || SortList.isEmpty())
+        return;
+    SortList.clear();
+    ReloadPage();
+}
+
+void TDataSetFrame::SortPopupMenuPopup()
+{
+    const int order = GetSortOrder(DataGrid->SelectedColumn());
+    const bool sortable = AllowSort && DataGrid->SelectedColumn() &&
+                          CanSortField(DataGrid->SelectedColumn()->Field());
+    const QList<QAction *> items[] = {{SortASCMenu, GridSortASCMenu},
+                                      {SortDESCMenu, GridSortDESCMenu},
+                                      {SortNoneMenu, GridSortNoneMenu}};
+    for (int i = 0; i < 3; ++i)
+        for (QAction *item : items[i]) {
+            item->setChecked(order == i);
+            item->setEnabled(sortable);
+        }
+    SortClearAllMenu->setEnabled(AllowSort && !SortList.isEmpty());
+    GridSortClearAllMenu->setEnabled(AllowSort && !SortList.isEmpty());
+}
+
+void TDataSetFrame::SetTitleImages()
+{
+    if (DataGrid->DataModel())
+        DataGrid->DataModel()->RefreshTitles();
+}
+
+// ---- Views -------------------------------------------------------------------------------------
+
+void TDataSetFrame::SetViewMethod(int Method)
+{
+    ViewMethod = Method == ViewMethods::Form ? ViewMethods::Form : ViewMethods::Grid;
+    ViewDataPanel->setCurrentWidget(ViewMethod == ViewMethods::Grid
+                                        ? static_cast<QWidget *>(DataGrid)
+                                        : static_cast<QWidget *>(DataForm));
+    ViewDataMethodBtn->defaultAction()->setText(
+        ViewMethod == ViewMethods::Grid ? UIStrings::FormView() : UIStrings::GridView());
+    FocusView();
+}
+
+void TDataSetFrame::ViewDataMethodBtnClick()
+{
+    SetViewMethod(ViewMethod == ViewMethods::Grid ? ViewMethods::Form : ViewMethods::Grid);
+}
+
+void TDataSetFrame::GridMenuClick()
+{
+    SetViewMethod(ViewMethods::Grid);
+}
+
+void TDataSetFrame::FormMenuClick()
+{
+    SetViewMethod(ViewMethods::Form);
+}
+
+void TDataSetFrame::ViewDataMethodPopupMenuPopup()
+{
+    GridMenu->setChecked(ViewMethod == ViewMethods::Grid);
+    FormMenu->setChecked(ViewMethod == ViewMethods::Form);
+}
+
+void TDataSetFrame::FocusView()
+{
+    QWidget *view = ViewMethod == ViewMethods::Grid ? static_cast<QWidget *>(DataGrid)
+                                                    : static_cast<QWidget *>(DataForm);
+    if (view->isVisible() && view->isEnabled())
+        view->setFocus();
+}
+
+void TDataSetFrame::SetLOBRatio(double Value)
+{
+    LOBRatio = Value > 0 && Value < 1 ? Value : 0.5;
+    const int total = BottomSplitter->height();
+    if (total > 0 && ViewLOBPanel->isVisible()) {
+        const int lower = int(height() * LOBRatio);
+        BottomSplitter->setSizes({std::max(total - lower, 0), lower});
+    }
+}
+
+void TDataSetFrame::resizeEvent(QResizeEvent *Event)
+{
+    TConnectionFrame::resizeEvent(Event);
+    SetLOBRatio(LOBRatio);
+}
+
+void TDataSetFrame::BottomSplitterMoved()
+{
+    if (height() > 0)
+        LOBRatio = double(ViewLOBPanel->height()) / height();
+}
+
+TField *TDataSetFrame::GetSelectedField() const
+{
+    return ActiveDataSet() ? DataGrid->SelectedField() : nullptr;
+}
+
+// ---- Record controls ---------------------------------------------------------------------------
+
+void TDataSetFrame::DataSourceStateChange()
+{
+    if (Closing)
+        return;
+    UpdateStatus();
+    TDataSet *dataSet = ActiveDataSet();
+    if (dataSet) {
+        const bool modify = dataSet->CanModify();
+        const TDataSetState state = dataSet->State();
+        SetEnabled(FilterBtn, true);
+        SetEnabled(SortBtn, true);
+        SetVisible(ImportBtn, modify);
+        ImportMenu->setVisible(modify);
+        SetVisible(ExportBtn, true);
+        ExportMenu->setVisible(true);
+        ImportExportMenuSep->setVisible(true);
+        SetEnabled(AddRecordBtn, modify && state != dsInsert);
+        SetEnabled(DeleteRecordBtn, modify && dataSet->RecNo() >= 1);
+        SetEnabled(EditRecordBtn, modify && state != dsEdit);
+        SetEnabled(PostRecordBtn, modify && (state == dsEdit || state == dsInsert));
+        SetEnabled(CancelRecordBtn, modify && (state == dsEdit || state == dsInsert));
+        for (QToolButton *button : {ViewMemoBtn, ViewImageBtn, ViewHexBtn})
+            SetEnabled(button, true);
+        DataMemo->SetReadOnly(!modify);
+        DataHexEdit->SetReadOnly(!modify);
+        SetEnabled(LoadDataBtn, modify);
+        SetEnabled(ClearDataBtn, modify);
+    } else {
+        SetVisible(ImportBtn, false);
+        SetVisible(ExportBtn, false);
+        ImportMenu->setVisible(false);
+        ExportMenu->setVisible(false);
+        ImportExportMenuSep->setVisible(false);
+        for (QToolButton *button :
+             {FilterBtn, SortBtn, AddRecordBtn, DeleteRecordBtn, EditRecordBtn, PostRecordBtn,
+              CancelRecordBtn, ViewMemoBtn, ViewImageBtn, ViewHexBtn, LoadDataBtn, ClearDataBtn})
+            SetEnabled(button, false);
+        DataMemo->SetReadOnly(true);
+        DataHexEdit->SetReadOnly(true);
+    }
+}
+
+void TDataSetFrame::UpdateRecordControls()
+{
+    TDataSet *dataSet = ActiveDataSet();
+    QList<QToolButton *> all{FirstRecordBtn,  PriorRecordBtn,  NextRecordBtn, LastRecordBtn,
+                             AddRecordBtn,    DeleteRecordBtn, EditRecordBtn, PostRecordBtn,
+                             CancelRecordBtn, ViewMemoBtn,     ViewImageBtn,  ViewHexBtn,
+                             FirstPageBtn,    PriorPageBtn,    NextPageBtn,   LastPageBtn,
+                             ReloadRecordsBtn};
+    if (!dataSet) {
+        for (QToolButton *button : all)
+            SetEnabled(button, false);
+        PageEdit->setEnabled(false);
+        PageSizeEdit->setEnabled(false);
+        PageSizeLabel->setEnabled(false);
+    } else {
+        const qint64 row = dataSet->RecNo();
+        const bool modify = dataSet->CanModify();
+        const TDataSetState state = dataSet->State();
+        const bool editing = state == dsEdit || state == dsInsert || state == dsNewValue;
+        SetEnabled(FirstRecordBtn, row > 1);
+        SetEnabled(PriorRecordBtn, row > 1);
+        SetEnabled(NextRecordBtn, row < dataSet->RecordCount());
+        SetEnabled(LastRecordBtn, row < dataSet->RecordCount());
+        SetEnabled(AddRecordBtn, modify && state != dsInsert && state != dsNewValue);
+        SetEnabled(DeleteRecordBtn, modify && row >= 1);
+        SetEnabled(EditRecordBtn, modify && !editing);
+        SetEnabled(PostRecordBtn, modify && editing);
+        SetEnabled(CancelRecordBtn, modify && editing);
+        for (QToolButton *button : {ViewMemoBtn, ViewImageBtn, ViewHexBtn})
+            SetEnabled(button, true);
+        PageEdit->setEnabled(true);
+        PageSizeEdit->setEnabled(true);
+        PageSizeLabel->setEnabled(true);
+        const int page = GetPageNumber();
+        SetEnabled(FirstPageBtn, page > 1);
+        SetEnabled(PriorPageBtn, page > 1);
+        SetEnabled(NextPageBtn, page < GetPageCount());
+        SetEnabled(LastPageBtn, page < GetPageCount());
+        SetEnabled(ReloadRecordsBtn, true);
+    }
+    FocusView();
+}
+
+void TDataSetFrame::DataGridRowSelectChanged()
+{
+    UpdateRecordControls();
+    UpdateStatus();
+}
+
+// ---- Record commands ---------------------------------------------------------------------------
+
+void TDataSetFrame::FirstRecordBtnClick()
+{
+    try {
+        if (TDataSet *dataSet = ActiveDataSet())
+            dataSet->First();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    UpdateRecordControls();
+}
+
+void TDataSetFrame::PriorRecordBtnClick()
+{
+    try {
+        if (TDataSet *dataSet = ActiveDataSet())
+            dataSet->Prior();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    UpdateRecordControls();
+}
+
+void TDataSetFrame::NextRecordBtnClick()
+{
+    try {
+        if (TDataSet *dataSet = ActiveDataSet())
+            dataSet->Next();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    UpdateRecordControls();
+}
+
+void TDataSetFrame::LastRecordBtnClick()
+{
+    try {
+        if (TDataSet *dataSet = ActiveDataSet())
+            dataSet->Last();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    UpdateRecordControls();
+}
+
+void TDataSetFrame::AddRecordBtnClick()
+{
+    try {
+        if (TDataSet *dataSet = ActiveDataSet())
+            dataSet->Append();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    FocusView();
+}
+
+void TDataSetFrame::EditRecordBtnClick()
+{
+    try {
+        if (TDataSet *dataSet = ActiveDataSet())
+            dataSet->Edit();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    FocusView();
+}
+
+void TDataSetFrame::PostRecordBtnClick()
+{
+    try {
+        if (TDataSet *dataSet = ActiveDataSet()) {
+            // The cell editor's pending text goes into the record first.
+            DataGrid->SetEditorMode(false);
+            dataSet->Post();
+        }
+    } catch (const std::exception &E) {
+        // A refused post was shown by the query already (EAbort is skipped here).
+        ShowError(E);
+    }
+    UpdateRecordControls();
+    FocusView();
+}
+
+void TDataSetFrame::CancelRecordBtnClick()
+{
+    try {
+        if (TDataSet *dataSet = ActiveDataSet())
+            dataSet->Cancel();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    FocusView();
+}
+
+void TDataSetFrame::DeleteRecordBtnClick()
+{
+    try {
+        TDataSet *dataSet = ActiveDataSet();
+        if (!dataSet || dataSet->IsEmpty())
+            return;
+        if (QMessageBox::question(this, UIStrings::Confirm(), UIStrings::ConfirmDeleteRecords(),
+                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Cancel)
+            return;
+        dataSet->Delete();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    UpdateRecordControls();
+}
+
+void TDataSetFrame::ReloadRecordsBtnClick()
+{
+    TWaitGuard wait;
+    try {
+        const TDatabaseKind kind = GetDatabaseKind();
+        if (kind == DatabaseKind::Sybase || kind == DatabaseKind::SQLServer)
+            GoToPage(GetPageNumber());
+        else if (TDataSet *dataSet = ActiveDataSet())
+            dataSet->Refresh();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    UpdateRecordControls();
+    FocusView();
+}
+
+void TDataSetFrame::ParentBtnClick()
+{
+    LocateInTree();
+}
+
+void TDataSetFrame::DesignBtnClick()
+{
+    DoOpenObject();
+}
+
+void TDataSetFrame::ImportBtnClick()
+{
+    ImportIntoTable();
+}
+
+void TDataSetFrame::ExportBtnClick()
+{
+    ExportTable(DataSource->DataSet());
+}

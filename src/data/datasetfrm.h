@@ -1,0 +1,328 @@
+#pragma once
+
+// The data grid frame. On a data page it reads the rows of a table or view one page at a
+// time, with the user's filter and sort, and edits them; each server kind's subclass writes
+// the page statement (GetPageClause, OpenPage). As a result grid (object kind 74) it shows a
+// dataset its caller owns, without paging or sorting:
+//   Frame->BindDataForm(false);
+//   Frame->SetObjectType(ItemType::Query);
+//   Frame->AllowSort = false;
+//   Frame->SetObjectName(Caption);
+//   Frame->SetDataSet(DataSet);
+
+#include "shell/connectionfrm.h"
+#include "shell/pages/pageframes.h"
+
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+class QWidget;
+class TColumn;
+class TDataFormFrame;
+class TDataSet;
+class TDataSource;
+class TDBReadOnlyQuery;
+class TField;
+class TMDBGrid;
+class TMDBHexEditor;
+class TMDBImage;
+class TMDBMemo;
+class TMToolBar;
+
+struct TColumnInfo {
+    QString Name;
+    QString TypeName;
+    // Selected through a cast (identity columns of Sybase and SQL Server).
+    bool Cast = false;
+};
+using TColumnInfoArray = QVector<TColumnInfo>;
+
+namespace LOBViews
+{
+constexpr int Memo = 0;
+constexpr int Image = 1;
+constexpr int Hex = 2;
+constexpr int None = 3;
+} // namespace LOBViews
+
+namespace ViewMethods
+{
+constexpr int Grid = 0;
+constexpr int Form = 1;
+} // namespace ViewMethods
+
+class TDataSetFrame : public TConnectionFrame, public TDataReloadFrame
+{
+    Q_OBJECT
+public:
+    explicit TDataSetFrame(QWidget *AOwner = nullptr);
+    ~TDataSetFrame() override;
+
+    // ---- Set-up ----
+    // Kind 74 (result grid) hides the tool bar and the paging controls.
+    void SetObjectType(TItemType Value) override;
+    void SetParentNode(QTreeWidgetItem *FolderNode) override;
+    void SetConnection(TMConnection *Value) override;
+    // Result grid mode: shows a dataset the caller owns (none unbinds).
+    void SetDataSet(TDataSet *DataSet);
+    // Binds the form view to the data source, or detaches it (result grids).
+    void BindDataForm(bool Bind);
+    // The export and import commands of the data page; false when nothing was done.
+    virtual bool ExportTable(TDataSet *DataSet);
+    virtual bool ImportIntoTable();
+
+    // ---- Paging ----
+    // The clause limiting the page statement to Page; empty in the base.
+    virtual void GetPageClause(int Page, QString &Clause);
+    // Closes DataSet, gives it the page statement and opens it. The base selects everything.
+    virtual void OpenPage(int Page);
+    // (Re)opens the object's data at Page; an error is shown and gives false.
+    bool OpenData(int Page) override;
+
+    // ---- Frame overrides ----
+    bool Open() override;
+    void UpdateStatus() override;
+    void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
+    void BeforeCommit() override;
+    void AfterCommit() override;
+    void AfterRollback() override;
+
+    // ---- What the paging subclasses use ----
+    // The page size typed; 0 or less (or no number) gives 1000.
+    int GetPageSize() const;
+    int GetPageNumber() const override;
+    qint64 GetRecordCount() const { return RecordCount; }
+    int GetPageCount() const;
+    QString GetFilterText() const;
+    // The sort list as "quoted name DIR" items joined by ","; empty without a sort.
+    QString GetSortClause() const;
+    void BuildSelectList(const QString &Prefix, bool WithXML, QString &List, bool WithGeometry,
+                         bool WithCast) const;
+    void PlainSelectList(QString &List) const;
+    // The rows of the object under the filter; an error is shown and gives 0.
+    qint64 CountRecords();
+    // The dataset the frame owns in data page mode (none in result grid mode).
+    TDBReadOnlyQuery *GetQuery() const { return DataSet.get(); }
+    // The dataset shown: the owned one or the bound result.
+    TDataSet *GetDataSet() const;
+    // The dataset can be modified (false without one).
+    bool CanModify() const;
+
+    // ---- Pages ----
+    // Clamps Page to 1 .. page count and opens it; an error closes the dataset and is shown.
+    void GoToPage(int Page);
+    void ShowPage(int Page);
+    void ReloadPage();
+
+    // ---- Sorting ----
+    void SetSortOrder(const QString &Name, const QString &Direction);
+    void ClearSortOrder(const QString &Name);
+    // 0 ascending, 1 descending, 2 none (also without a column).
+    int GetSortOrder(TColumn *Column) const;
+    // The same by field name.
+    int SortOrderOf(const QString &Name) const;
+    static bool CanSortField(const TField *Field);
+
+    // ---- Views ----
+    void SetViewMethod(int Method);
+    int GetViewMethod() const { return ViewMethod; }
+    void SetLOBView(int View);
+    int GetLOBView() const { return LOBView; }
+    void SetLOBRatio(double Value);
+    double GetLOBRatio() const { return LOBRatio; }
+    // The field of the grid's selected column; none without one.
+    TField *GetSelectedField() const;
+
+    void UpdateRecordControls();
+    void UpdateMenus();
+    // The status text UpdateStatus shows ("Row %d of %d total rows;  Page %d of %d ...").
+    QString StatusText() const;
+
+    // ---- State ----
+    qint64 RecordCount = 0;
+    int ViewMethod = ViewMethods::Grid;
+    int LOBView = LOBViews::None;
+    // "name=ASC" / "name=DESC" lines in the order set; the first is the primary key.
+    QStringList SortList;
+    // Filled for Oracle, Sybase and SQL Server.
+    TColumnInfoArray ColumnInfos;
+    bool AllowSort = true;
+    double LOBRatio = 0.5;
+
+    // ---- Components ----
+    TMToolBar *ToolBar = nullptr;
+    QToolButton *ParentBtn = nullptr;
+    QToolButton *DesignBtn = nullptr;
+    QToolButton *FilterBtn = nullptr;
+    QToolButton *SortBtn = nullptr;
+    QToolButton *ImportBtn = nullptr;
+    QToolButton *ExportBtn = nullptr;
+    QToolButton *ViewDataMethodBtn = nullptr;
+    QMenu *SortPopupMenu = nullptr;
+    QAction *SortASCMenu = nullptr;
+    QAction *SortDESCMenu = nullptr;
+    QAction *SortNoneMenu = nullptr;
+    QAction *SortClearAllMenu = nullptr;
+    QMenu *ViewDataMethodPopupMenu = nullptr;
+    QAction *GridMenu = nullptr;
+    QAction *FormMenu = nullptr;
+
+    QWidget *FilterPanel = nullptr;
+    QLineEdit *FilterEdit = nullptr;
+    QToolButton *FilterGoBtn = nullptr;
+
+    QWidget *DataPanel = nullptr;
+    QSplitter *BottomSplitter = nullptr;
+    QStackedWidget *ViewDataPanel = nullptr;
+    TMDBGrid *DataGrid = nullptr;
+    TDataFormFrame *DataForm = nullptr;
+    QWidget *ViewLOBPanel = nullptr;
+    TMToolBar *LOBToolBar = nullptr;
+    QToolButton *LoadDataBtn = nullptr;
+    QToolButton *SaveDataBtn = nullptr;
+    QToolButton *ClearDataBtn = nullptr;
+    TMDBMemo *DataMemo = nullptr;
+    TMDBImage *DataImage = nullptr;
+    TMDBHexEditor *DataHexEdit = nullptr;
+    QMenu *LOBPopupMenu = nullptr;
+    QAction *LoadDataMenu = nullptr;
+    QAction *SaveDataMenu = nullptr;
+    QAction *LOBCopyMenu = nullptr;
+    QAction *LOBPasteMenu = nullptr;
+    QAction *LOBPopupMenuSep2 = nullptr;
+    QAction *ClearDataMenu = nullptr;
+
+    QMenu *DataGridPopupMenu = nullptr;
+    QAction *SaveToFileMenu = nullptr;
+    QAction *SetToEmptyMenu = nullptr;
+    QAction *SetToNullMenu = nullptr;
+    QAction *EmptyNullMenuSep = nullptr;
+    QAction *ImportMenu = nullptr;
+    QAction *ExportMenu = nullptr;
+    QAction *ImportExportMenuSep = nullptr;
+    QAction *CopyMenu = nullptr;
+    QAction *PasteMenu = nullptr;
+    QAction *CopyPasteMenuSep = nullptr;
+    QMenu *SortMenu = nullptr;
+    QAction *SortMenuAction = nullptr;
+    QAction *GridSortASCMenu = nullptr;
+    QAction *GridSortDESCMenu = nullptr;
+    QAction *GridSortNoneMenu = nullptr;
+    QAction *GridSortClearAllMenu = nullptr;
+    QAction *FilterMenu = nullptr;
+    QAction *ReloadDataMenu = nullptr;
+
+    TMToolBar *RecordToolBar = nullptr;
+    QToolButton *FirstRecordBtn = nullptr;
+    QToolButton *PriorRecordBtn = nullptr;
+    QToolButton *NextRecordBtn = nullptr;
+    QToolButton *LastRecordBtn = nullptr;
+    QToolButton *AddRecordBtn = nullptr;
+    QToolButton *DeleteRecordBtn = nullptr;
+    QToolButton *EditRecordBtn = nullptr;
+    QToolButton *PostRecordBtn = nullptr;
+    QToolButton *CancelRecordBtn = nullptr;
+    QToolButton *ReloadRecordsBtn = nullptr;
+    QToolButton *ViewMemoBtn = nullptr;
+    QToolButton *ViewImageBtn = nullptr;
+    QToolButton *ViewHexBtn = nullptr;
+    QAction *PageSeparator = nullptr;
+    QToolButton *FirstPageBtn = nullptr;
+    QToolButton *PriorPageBtn = nullptr;
+    QLineEdit *PageEdit = nullptr;
+    QToolButton *NextPageBtn = nullptr;
+    QToolButton *LastPageBtn = nullptr;
+    QAction *PageSizeSeparator = nullptr;
+    QLabel *PageSizeLabel = nullptr;
+    QLineEdit *PageSizeEdit = nullptr;
+
+    TDataSource *DataSource = nullptr;
+
+public slots:
+    void ParentBtnClick();
+    void DesignBtnClick();
+    void FilterBtnClick();
+    void FilterGoBtnClick();
+    void SortBtnClick();
+    void SortASCMenuClick();
+    void SortDESCMenuClick();
+    void SortNoneMenuClick();
+    void SortClearAllMenuClick();
+    void SortPopupMenuPopup();
+    void ImportBtnClick();
+    void ExportBtnClick();
+    void ViewDataMethodBtnClick();
+    void GridMenuClick();
+    void FormMenuClick();
+    void ViewDataMethodPopupMenuPopup();
+    void DataGridTitleClick(TColumn *Column);
+
+    void FirstRecordBtnClick();
+    void PriorRecordBtnClick();
+    void NextRecordBtnClick();
+    void LastRecordBtnClick();
+    void AddRecordBtnClick();
+    void DeleteRecordBtnClick();
+    void EditRecordBtnClick();
+    void PostRecordBtnClick();
+    void CancelRecordBtnClick();
+    void ReloadRecordsBtnClick();
+    void FirstPageBtnClick();
+    void PriorPageBtnClick();
+    void NextPageBtnClick();
+    void LastPageBtnClick();
+
+    // The value commands.
+    void ViewMemoBtnClick();
+    void ViewImageBtnClick();
+    void ViewHexBtnClick();
+    void DataGridColSelectChanged(TColumn *Column);
+    void LoadDataBtnClick();
+    void SaveDataBtnClick();
+    void ClearDataBtnClick();
+    void CopyMenuClick();
+    void PasteMenuClick();
+    void LOBCopyMenuClick();
+    void LOBPasteMenuClick();
+    void SetToEmptyMenuClick();
+    void SetToNullMenuClick();
+    // False when the menu must not open.
+    bool DataGridPopupMenuPopup();
+    bool ViewLOBPanelContextPopup();
+
+protected:
+    // The owned query of data page mode, created by the first OpenData.
+    std::unique_ptr<TDBReadOnlyQuery> DataSet;
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    void CreateComponents();
+    void DataSourceStateChange();
+    void DataGridRowSelectChanged();
+    void LoadColumnInfos();
+    void SetTitleImages();
+    void FocusView();
+    // Shared by the sort commands: applies Direction ("ASC", "DESC", "") to the selected
+    // column and reloads the page when the sort clause changed.
+    void SortSelected(const QString &Direction);
+    bool PageEditKeyPress(QObject *Edit, int Key);
+    void BindLOBViewer();
+    // The state the record commands need: a bound, open dataset.
+    TDataSet *ActiveDataSet() const;
+    bool ClipboardFits(const TField *Field) const;
+    void BottomSplitterMoved();
+
+    // The bound result in result grid mode.
+    TDataSet *ResultDataSet = nullptr;
+    bool Closing = false;
+};

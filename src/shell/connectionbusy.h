@@ -1,0 +1,10 @@
+#pragma once
+
+// The main thread never waits on a connection a worker holds: before a call that would, it
+// asks here, and the user is told which page is using the connection instead.
+
+class TMConnection;
+
+// False, after a warning that names the page whose worker holds Connection, while one does;
+// true otherwise (also for none).
+bool CheckConnectionFree(const TMConnection *Connection);

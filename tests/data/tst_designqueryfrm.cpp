@@ -1,0 +1,553 @@
+// The query page: result tabs per result set and what the next run does to them, errors in
+// the log, Stop that cancels the running statement, the connection marked busy for other
+// callers, saved queries, the close question and the command states. SQLite always; the
+// other servers when their settings are given.
+
+#include "controls/MDBGrid.h"
+#include "controls/MLogTree.h"
+#include "controls/MSynEdit.h"
+#include "core/appconfig.h"
+#include "core/mquery.h"
+#include "core/queryconfig.h"
+#include "core/sqltext.h"
+#include "data/datasetfrm.h"
+#include "data/designqueryfrm.h"
+#include "platform/dataset/field.h"
+#include "shell/connectionbusy.h"
+#include "shell/designer/syneditfrm.h"
+#include "shell/testviewdesigner.h"
+#include "support/dialoganswers.h"
+#include "support/liveconnection.h"
+#include "support/settingsfiles.h"
+
+#include <QElapsedTimer>
+#include <QSplitter>
+#include <QtTest>
+
+using TestSupport::queryRows;
+using TestSupport::uniqueName;
+
+namespace
+{
+
+// A query page on a connection, as the shell opens one.
+struct QueryPage {
+    explicit QueryPage(TMConnection *Conn, bool IsNew = true, const QString &Name = QString())
+    {
+        Page.resize(800, 600);
+        Frame = new TDesignQueryFrame(&Page);
+        Frame->SetConnection(Conn);
+        Frame->SetConnectionName(QStringLiteral("conn"));
+        Frame->SetIsNew(IsNew);
+        Frame->SetObjectName(Name.isEmpty() ? QStringLiteral("newquery") : Name);
+    }
+
+    // Runs the text and waits for the worker to end.
+    bool Run(const QString &SQL, int TimeoutMs = 30000)
+    {
+        Frame->SetSQLText(SQL);
+        Frame->RunQuery(false, false);
+        return WaitIdle(TimeoutMs);
+    }
+    bool WaitIdle(int TimeoutMs = 30000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (Frame->Thread || Frame->Running) {
+            if (timer.elapsed() > TimeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+    QStringList TabCaptions() const
+    {
+        QStringList captions;
+        for (int i = 0; i < Frame->ResultPageControl->count(); ++i)
+            captions << Frame->ResultPageControl->tabText(i);
+        return captions;
+    }
+    QString FirstValue(int Result) const
+    {
+        return Frame->ResultDataSets.at(Result)->Fields()[0]->AsString();
+    }
+    QString Log() const { return Frame->GetMsgTree()->GetAllText(); }
+
+    QWidget Page;
+    TDesignQueryFrame *Frame;
+};
+
+QString SleepStatement(TDatabaseKind Kind)
+{
+    switch (Kind) {
+    case DatabaseKind::PostgreSQL:
+        return QStringLiteral("SELECT pg_sleep(60)");
+    case DatabaseKind::MySQL:
+        return QStringLiteral("SELECT SLEEP(60)");
+    case DatabaseKind::SQLite:
+        return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                              "WHERE x < 4000000000) SELECT count(*) FROM c");
+    default:
+        // Firebird: a long count over a cross join of a system table.
+        return QStringLiteral("SELECT count(*) FROM RDB$TYPES a, RDB$TYPES b, RDB$TYPES c, "
+                              "RDB$TYPES d");
+    }
+}
+
+QString MissingTableError(TDatabaseKind Kind)
+{
+    switch (Kind) {
+    case DatabaseKind::PostgreSQL:
+        return QStringLiteral("Error 42P01:");
+    case DatabaseKind::MySQL:
+        return QStringLiteral("Error 1146:");
+    case DatabaseKind::Firebird:
+        return QStringLiteral("Error -204:");
+    default:
+        return QStringLiteral("no such table");
+    }
+}
+
+QString OneRowSource(TDatabaseKind Kind)
+{
+    return Kind == DatabaseKind::Firebird ? QStringLiteral(" FROM RDB$DATABASE") : QString();
+}
+
+} // namespace
+
+class TestDesignQueryFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_settings = std::make_unique<TestAppSettings>(); }
+    void cleanup() { m_settings.reset(); }
+
+    void resultTabs_data();
+    void resultTabs();
+    void errorKeepsEarlierTabs_data() { resultTabs_data(); }
+    void errorKeepsEarlierTabs();
+    void stopCancelsRunningStatement_data();
+    void stopCancelsRunningStatement();
+    void busyConnectionIsRefusedNotAwaited();
+    void pageClosedWhileRunning();
+    void setTermScripts_data();
+    void setTermScripts();
+    void commandStates();
+    void explainHiddenOnFirebird();
+    void explainShowsPlan_data();
+    void explainShowsPlan();
+    void saveAndLoad();
+    void closeQuestion_data();
+    void closeQuestion();
+    void resultHeightFraction();
+
+private:
+    std::unique_ptr<TestAppSettings> m_settings;
+};
+
+void TestDesignQueryFrame::resultTabs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    QTest::newRow("mysql") << QStringLiteral("mysql");
+    QTest::newRow("firebird") << QStringLiteral("firebird");
+}
+
+void TestDesignQueryFrame::resultTabs()
+{
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString from = OneRowSource(conn->DatabaseKind());
+    QueryPage page(conn.get());
+    QVERIFY(
+        page.Run(QStringLiteral("SELECT 1 AS a%1;\nSELECT 2 AS b%1;\nSELECT 3 AS c%1").arg(from)));
+    QCOMPARE(page.TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1"),
+                          QStringLiteral("Result 2"), QStringLiteral("Result 3")}));
+    QCOMPARE(page.FirstValue(0), QStringLiteral("1"));
+    QCOMPARE(page.FirstValue(2), QStringLiteral("3"));
+    // Each tab holds a result grid over its dataset.
+    auto *grid = page.Frame->ResultPageControl->widget(2)->findChild<TDataSetFrame *>();
+    QVERIFY(grid);
+    QCOMPARE(grid->GetObjectName(), QStringLiteral("Result 2"));
+    QCOMPARE(grid->GetObjectType(), ItemType::Query);
+    QCOMPARE(grid->DataGrid->DataSet(), page.Frame->ResultDataSets.at(1).get());
+    QCOMPARE(page.Frame->ResultPageControl->currentIndex(), 3);
+    QVERIFY(!page.Frame->ResultPageControl->isHidden());
+    const int logLines = page.Frame->GetMsgTree()->topLevelItemCount();
+    QVERIFY(logLines >= 1);
+
+    // The next run frees the previous results; the log keeps growing.
+    QVERIFY(page.Run(QStringLiteral("SELECT 7 AS d%1").arg(from)));
+    QCOMPARE(page.TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1")}));
+    QCOMPARE(page.FirstValue(0), QStringLiteral("7"));
+    QVERIFY(page.Frame->GetMsgTree()->topLevelItemCount() > logLines);
+    // The connection is free again and the editor writable.
+    QVERIFY(conn->BusyOwner().isEmpty());
+    QVERIFY(!page.Frame->EditorFrame->SynEdit->isReadOnly());
+}
+
+void TestDesignQueryFrame::errorKeepsEarlierTabs()
+{
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString from = OneRowSource(conn->DatabaseKind());
+    QueryPage page(conn.get());
+    const QString missing = uniqueName(QStringLiteral("nosuch"));
+    QVERIFY(page.Run(
+        QStringLiteral("SELECT 1 AS a%1;\nSELECT * FROM %2;\nSELECT 3 AS c%1").arg(from, missing)));
+    QCOMPARE(page.TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1")}));
+    QVERIFY2(page.Log().contains(MissingTableError(conn->DatabaseKind())), qPrintable(page.Log()));
+    // The session is usable after the error.
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5%1").arg(from)), QStringList{"5"});
+}
+
+void TestDesignQueryFrame::stopCancelsRunningStatement_data()
+{
+    resultTabs_data();
+}
+
+void TestDesignQueryFrame::stopCancelsRunningStatement()
+{
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const TDatabaseKind dbKind = conn->DatabaseKind();
+    QueryPage page(conn.get());
+    page.Frame->SetSQLText(SleepStatement(dbKind) + QStringLiteral(";\nSELECT 42 AS after_stop") +
+                           OneRowSource(dbKind));
+    page.Frame->RunQuery(false, false);
+    QTRY_VERIFY(page.Frame->Running);
+    QTRY_VERIFY(page.Frame->StopBtn->defaultAction()->isEnabled());
+    QTest::qWait(500); // the statement is on the server now
+    QElapsedTimer timer;
+    timer.start();
+    page.Frame->StopBtnClick();
+    QVERIFY(page.WaitIdle(10000));
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(page.Log().contains(QStringLiteral("Stop requested")), qPrintable(page.Log()));
+    // The statement after the stopped one never ran.
+    for (const auto &dataSet : page.Frame->ResultDataSets)
+        QVERIFY(dataSet->Fields()[0]->AsString() != QStringLiteral("42"));
+    // The connection is back.
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 6") + OneRowSource(dbKind)), QStringList{"6"});
+}
+
+void TestDesignQueryFrame::busyConnectionIsRefusedNotAwaited()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    QueryPage page(conn.get());
+    page.Page.setWindowTitle(QStringLiteral("longquery (conn)"));
+    page.Frame->SetSQLText(SleepStatement(DatabaseKind::SQLite));
+    page.Frame->RunQuery(false, false);
+    QTRY_VERIFY(page.Frame->Running);
+    QCOMPARE(conn->BusyOwner(), QStringLiteral("longquery (conn)"));
+
+    DialogAnswers answers;
+    QElapsedTimer timer;
+    timer.start();
+    // A tree action and another page on the connection are told, not frozen.
+    QVERIFY(!CheckConnectionFree(conn.get()));
+    QueryPage other(conn.get());
+    QVERIFY(!other.Frame->Open());
+    other.Frame->SetSQLText(QStringLiteral("SELECT 1"));
+    other.Frame->RunQuery(false, false);
+    QVERIFY(!other.Frame->Thread);
+    // A designer's save on the connection too.
+    TTestViewDesigner designer;
+    designer.SetConnection(conn.get());
+    designer.SetIsNew(true);
+    designer.SetObjectName(QStringLiteral("v"));
+    designer.TextEdit->setPlainText(QStringLiteral("SELECT 1"));
+    QVERIFY(!designer.SaveBtnClick());
+    QVERIFY(answers.Prompts.isEmpty());
+    QVERIFY(timer.elapsed() < 2000);
+    QCOMPARE(answers.Boxes.size(), 4);
+    for (const DialogAnswers::Box &box : answers.Boxes)
+        QVERIFY2(box.Text.contains(QStringLiteral("\"longquery (conn)\"")), qPrintable(box.Text));
+
+    page.Frame->StopBtnClick();
+    QVERIFY(page.WaitIdle(5000));
+    QVERIFY(CheckConnectionFree(conn.get()));
+    QVERIFY(other.Frame->Open());
+}
+
+void TestDesignQueryFrame::pageClosedWhileRunning()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    auto page = std::make_unique<QueryPage>(conn.get());
+    page->Frame->SetSQLText(SleepStatement(DatabaseKind::SQLite));
+    page->Frame->RunQuery(false, false);
+    QTRY_VERIFY(page->Frame->Running);
+    QPointer<TQueryThread> thread = page->Frame->Thread;
+    QElapsedTimer timer;
+    timer.start();
+    page.reset(); // the frame stops its worker and waits for it
+    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(thread.isNull() || thread->isFinished());
+    QVERIFY(conn->BusyOwner().isEmpty());
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 8")), QStringList{"8"});
+}
+
+void TestDesignQueryFrame::setTermScripts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("sqlite trigger")
+        << QStringLiteral("sqlite")
+        << QStringLiteral("CREATE TABLE t(a INTEGER, b INTEGER);\n"
+                          "SET TERM !! ;\n"
+                          "CREATE TRIGGER tr AFTER INSERT ON t BEGIN\n"
+                          "  UPDATE t SET b = new.a * 2 WHERE a = new.a;\n"
+                          "END!!\n"
+                          "SET TERM ; !!\n"
+                          "INSERT INTO t(a) VALUES (21);\n"
+                          "SELECT b FROM t")
+        << QStringLiteral("SELECT b FROM t") << QStringLiteral("42");
+    QTest::newRow("firebird procedure")
+        << QStringLiteral("firebird")
+        << QStringLiteral("SET TERM !! ;\n"
+                          "CREATE PROCEDURE %1 RETURNS (R INTEGER) AS\n"
+                          "BEGIN\n"
+                          "  R = 40;\n"
+                          "  R = R + 2;\n"
+                          "  SUSPEND;\n"
+                          "END!!\n"
+                          "SET TERM ; !!\n"
+                          "SELECT R FROM %1")
+        << QStringLiteral("SELECT R FROM %1") << QStringLiteral("42");
+}
+
+void TestDesignQueryFrame::setTermScripts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, script);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString name = uniqueName(QStringLiteral("QP")).toUpper();
+    const auto drop = qScopeGuard([&] {
+        if (kind == u"firebird")
+            TestSupport::execQuietly(*conn, QStringLiteral("DROP PROCEDURE ") + name);
+    });
+    QueryPage page(conn.get());
+    const auto named = [&](const QString &Text) {
+        return Text.contains(QStringLiteral("%1")) ? Text.arg(name) : Text;
+    };
+    QVERIFY(page.Run(named(script)));
+    QVERIFY2(!page.Log().contains(QStringLiteral("Error")), qPrintable(page.Log()));
+    QCOMPARE(page.TabCaptions().size(), 2);
+    QCOMPARE(page.FirstValue(0), expected);
+    QCOMPARE(queryRows(*conn, named(check)), QStringList{expected});
+}
+
+void TestDesignQueryFrame::commandStates()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    QueryPage page(conn.get());
+    TDesignQueryFrame *f = page.Frame;
+    f->SetSQLText(QStringLiteral("  \n "));
+    f->IdleTimerTimer();
+    QVERIFY(!f->RunBtn->defaultAction()->isEnabled());
+    QVERIFY(!f->ExplainBtn->defaultAction()->isEnabled());
+    QVERIFY(!f->StopBtn->defaultAction()->isEnabled());
+
+    // A selection of blanks alone enables the selection commands and is sent untrimmed.
+    f->SetSQLText(QStringLiteral("SELECT 1 AS x;   SELECT 2 AS y"));
+    f->EditorFrame->SynEdit->setSelection(0, 14, 0, 17);
+    f->IdleTimerTimer();
+    QVERIFY(f->RunBtn->defaultAction()->isEnabled());
+    QVERIFY(f->RunSelectionMenu->isEnabled());
+    QVERIFY(f->ExplainSelectionMenu2->isEnabled());
+    QCOMPARE(f->GetSelectedSQLText(), QStringLiteral("   "));
+
+    // Run Selection runs only the selected statement.
+    f->EditorFrame->SynEdit->setSelection(0, 15, 0, 30);
+    f->RunSelectionMenuClick();
+    QVERIFY(page.WaitIdle());
+    QCOMPARE(page.TabCaptions().size(), 2);
+    QCOMPARE(page.FirstValue(0), QStringLiteral("2"));
+
+    // The Ctrl+F9 item runs the whole text.
+    f->RunMenu->trigger();
+    QVERIFY(page.WaitIdle());
+    QCOMPARE(page.TabCaptions().size(), 3);
+
+    // While running: Run disabled, Stop enabled, editor read-only.
+    f->SetSQLText(SleepStatement(DatabaseKind::SQLite));
+    f->RunQuery(false, false);
+    QTRY_VERIFY(f->Running);
+    f->IdleTimerTimer();
+    QVERIFY(!f->RunBtn->defaultAction()->isEnabled());
+    QVERIFY(f->StopBtn->defaultAction()->isEnabled());
+    QVERIFY(f->EditorFrame->SynEdit->isReadOnly());
+    int key = Qt::Key_F2;
+    f->HandleKeyDown(key, Qt::ControlModifier);
+    QCOMPARE(key, 0);
+    QVERIFY(page.WaitIdle(5000));
+    f->IdleTimerTimer();
+    QVERIFY(f->RunBtn->defaultAction()->isEnabled());
+}
+
+void TestDesignQueryFrame::explainHiddenOnFirebird()
+{
+    TMConnection firebird;
+    firebird.SetProtocol(QStringLiteral("firebird-1.5"));
+    TMConnection postgres;
+    postgres.SetProtocol(QStringLiteral("postgresql"));
+    QueryPage page(&firebird);
+    QVERIFY(!page.Frame->ExplainBtn->defaultAction()->isVisible());
+    QVERIFY(!page.Frame->DiverBtn4->isVisible());
+    page.Frame->SetConnection(&postgres);
+    QVERIFY(page.Frame->ExplainBtn->defaultAction()->isVisible());
+    QVERIFY(page.Frame->DiverBtn4->isVisible());
+}
+
+void TestDesignQueryFrame::explainShowsPlan_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    QTest::newRow("mysql") << QStringLiteral("mysql");
+}
+
+void TestDesignQueryFrame::explainShowsPlan()
+{
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    QueryPage page(conn.get());
+    page.Frame->SetSQLText(QStringLiteral("SELECT 1 AS a"));
+    page.Frame->ExplainBtnClick();
+    QVERIFY(page.WaitIdle());
+    QVERIFY2(!page.Log().contains(QStringLiteral("Error")), qPrintable(page.Log()));
+    // The plan, not the statement's own row.
+    QCOMPARE(page.TabCaptions().size(), 2);
+    QVERIFY(page.Frame->ResultDataSets.front()->RecordCount() >= 1);
+    QVERIFY(page.Frame->ResultDataSets.front()->Fields()[0]->FieldName() != QStringLiteral("a"));
+}
+
+void TestDesignQueryFrame::saveAndLoad()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    DialogAnswers answers;
+    {
+        QueryPage page(conn.get());
+        page.Frame->SetSQLText(QStringLiteral("  SELECT 1  "));
+        answers.Names.enqueue(QStringLiteral("first"));
+        QVERIFY(page.Frame->SaveBtnClick());
+        QCOMPARE(answers.Prompts.last().Caption, QStringLiteral("Enter Query Name"));
+        QCOMPARE(answers.Prompts.last().Proposed, QStringLiteral("newquery"));
+        QCOMPARE(page.Frame->GetObjectName(), QStringLiteral("first"));
+        QVERIFY(!page.Frame->GetIsNew());
+        QVERIFY(!page.Frame->GetModified());
+
+        // Save rewrites the text under the same name.
+        page.Frame->SetSQLText(QStringLiteral("SELECT 2"));
+        QVERIFY(page.Frame->GetModified());
+        QVERIFY(page.Frame->SaveBtnClick());
+
+        // Save As to an existing name (any case) is refused; a new one renames the page.
+        TQueryConfig other;
+        other.AddQuery(QStringLiteral("conn"), QString(), QString(), QStringLiteral("Second"),
+                       QStringLiteral("SELECT 'x'"));
+        page.Frame->QueryConfig = std::make_unique<TQueryConfig>();
+        answers.Names.enqueue(QStringLiteral("second"));
+        QVERIFY(!page.Frame->SaveAsBtnClick());
+        QCOMPARE(answers.Prompts.last().Proposed, QStringLiteral("first_copy"));
+        QCOMPARE(answers.Boxes.last().Text,
+                 QStringLiteral("Query name \"second\" already exists."));
+        QCOMPARE(page.Frame->GetObjectName(), QStringLiteral("first"));
+        answers.Names.enqueue(QStringLiteral("third"));
+        QVERIFY(page.Frame->SaveAsBtnClick());
+        QCOMPARE(page.Frame->GetObjectName(), QStringLiteral("third"));
+    }
+    TQueryConfig config;
+    QCOMPARE(config.GetQuerySQLByName(QStringLiteral("conn"), QString(), QString(),
+                                      QStringLiteral("first")),
+             QStringLiteral("SELECT 2"));
+    QCOMPARE(config.GetQuerySQLByName(QStringLiteral("conn"), QString(), QString(),
+                                      QStringLiteral("third")),
+             QStringLiteral("SELECT 2"));
+    QCOMPARE(config.GetQuerySQLByName(QStringLiteral("conn"), QString(), QString(),
+                                      QStringLiteral("Second")),
+             QStringLiteral("SELECT 'x'"));
+
+    // A saved query opens with its text and unmodified.
+    QueryPage saved(conn.get(), false, QStringLiteral("first"));
+    QVERIFY(saved.Frame->Open());
+    QCOMPARE(saved.Frame->GetSQLText(), QStringLiteral("SELECT 2"));
+    QVERIFY(!saved.Frame->GetModified());
+    saved.Frame->Run();
+    QVERIFY(saved.WaitIdle());
+    QCOMPARE(saved.FirstValue(0), QStringLiteral("2"));
+}
+
+void TestDesignQueryFrame::closeQuestion_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("new and empty") << true << QString() << false;
+    QTest::newRow("new with text") << true << QStringLiteral("SELECT 1") << true;
+    QTest::newRow("saved, modified") << false << QStringLiteral("SELECT 1") << true;
+}
+
+void TestDesignQueryFrame::closeQuestion()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, text);
+    QFETCH(bool, asks);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    QueryPage page(conn.get(), isNew, isNew ? QString() : QStringLiteral("kept"));
+    page.Frame->SetSQLText(text);
+    DialogAnswers answers;
+    answers.Buttons.enqueue(QMessageBox::Cancel);
+    QCOMPARE(page.Frame->CanClose(), !asks);
+    QCOMPARE(answers.Questions().size(), asks ? 1 : 0);
+    if (asks) {
+        // No closes without saving.
+        answers.Buttons.enqueue(QMessageBox::No);
+        QVERIFY(page.Frame->CanClose());
+    }
+}
+
+void TestDesignQueryFrame::resultHeightFraction()
+{
+    AppConfig->SetHeightPercent(QStringLiteral("QueryResultPage"), 0.3);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    {
+        QueryPage page(conn.get());
+        page.Page.show();
+        page.Frame->resize(800, 600);
+        // Hidden until the first run.
+        QVERIFY(page.Frame->ResultPageControl->isHidden());
+        QVERIFY(page.Run(QStringLiteral("SELECT 1")));
+        QCoreApplication::processEvents();
+        QCOMPARE(page.Frame->ResultPageControl->height(), int(600 * 0.3));
+        // A moved splitter gives the fraction that the next page starts with.
+        const QList<int> sizes = page.Frame->QueryFrameSplitter->sizes();
+        page.Frame->QueryFrameSplitter->setSizes({sizes[0] + sizes[1] - 300, 300});
+        page.Frame->QueryFrameSplitterMoved();
+        QCOMPARE(page.Frame->GetResultRatio(), 0.5);
+    }
+    QCOMPARE(AppConfig->GetHeightPercent(QStringLiteral("QueryResultPage")), 0.5);
+}
+
+QTEST_MAIN(TestDesignQueryFrame)
+#include "tst_designqueryfrm.moc"
