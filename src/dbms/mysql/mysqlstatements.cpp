@@ -29,24 +29,19 @@ QString RoutineType(bool IsFunction)
 
 } // namespace
 
-namespace
-{
-
-bool IsMariaDB(const QString &ServerVersionText)
+bool MySQLIsMariaDB(const QString &ServerVersionText)
 {
     return ServerVersionText.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
 }
 
-} // namespace
-
 bool MySQLHasProcTable(int ServerVersion, const QString &ServerVersionText)
 {
-    return ServerVersion < MySQLVersion80 || IsMariaDB(ServerVersionText);
+    return ServerVersion < MySQLVersion80 || MySQLIsMariaDB(ServerVersionText);
 }
 
 bool MySQLRenamesViewsByAlterTable(int ServerVersion, const QString &ServerVersionText)
 {
-    return ServerVersion < MySQLVersion80 && !IsMariaDB(ServerVersionText);
+    return ServerVersion < MySQLVersion80 && !MySQLIsMariaDB(ServerVersionText);
 }
 
 QString MySQLListDatabasesSQL(int ServerVersion)
