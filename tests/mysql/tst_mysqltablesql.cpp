@@ -582,14 +582,22 @@ void TestMySQLTableSQL::script_data()
     e = linked;
     e.ForeignKeys = {Key("k2", {"b"}, "o", "q", {"y"})};
     e.ForeignKeys[0].OnDelete = "CASCADE";
+    // A changed key keeps its name: the drops run in a statement of their own first.
     const QStringList dropped{"ALTER TABLE `db`.`t`", "DROP FOREIGN KEY `k1`,",
-                              "DROP FOREIGN KEY `k2`,",
+                              "DROP FOREIGN KEY `k2`;", "ALTER TABLE `db`.`t`",
                               "ADD CONSTRAINT `k2` FOREIGN KEY(`b`) REFERENCES `o`.`q`(`y`) ON "
                               "DELETE CASCADE;"};
     QTest::newRow("foreign keys on MariaDB") << e << linked << false << dropped;
     QStringList byConstraint = dropped;
     byConstraint.replaceInStrings("DROP FOREIGN KEY", "DROP CONSTRAINT");
     QTest::newRow("foreign keys on MySQL 8.0.19") << e << linked << true << byConstraint;
+    e = linked;
+    e.ForeignKeys = {Key("k3", {"a"}, "", "p", {"x"})};
+    e.ForeignKeys[0].LoadedName.clear();
+    QTest::newRow("foreign key dropped, another added")
+        << e << linked << false
+        << QStringList{"ALTER TABLE `db`.`t`", "DROP FOREIGN KEY `k1`,", "DROP FOREIGN KEY `k2`,",
+                       "ADD CONSTRAINT `k3` FOREIGN KEY(`a`) REFERENCES `p`(`x`);"};
 
     TMySQLTableInfo commented = abc;
     commented.Comment = "old";

@@ -387,29 +387,43 @@ QStringList AlterTableLines(const TMySQLTableInfo &New, const TMySQLTableInfo &O
 
     const QString dropKey = DropForeignKeyByConstraint ? QStringLiteral("DROP CONSTRAINT ")
                                                        : QStringLiteral("DROP FOREIGN KEY ");
-    for (const QString &name : DroppedNames(New.ForeignKeys, Old.ForeignKeys))
-        clauses << dropKey + Q(name);
+    QStringList droppedKeys = DroppedNames(New.ForeignKeys, Old.ForeignKeys);
+    QStringList addedKeys;
+    QStringList addedNames;
     for (const TMySQLForeignKeyInfo &key : New.ForeignKeys) {
+        const bool exists = MySQLForeignKeyExists(key, Old.ForeignKeys);
+        if (exists && !MySQLForeignKeyChanged(key, Old.ForeignKeys))
+            continue;
+        if (exists)
+            droppedKeys << key.LoadedName;
         const QString definition = MySQLForeignKeyDefinition(key);
-        if (!MySQLForeignKeyExists(key, Old.ForeignKeys)) {
-            if (!definition.isEmpty())
-                clauses << QStringLiteral("ADD ") + definition;
-        } else if (MySQLForeignKeyChanged(key, Old.ForeignKeys)) {
-            clauses << dropKey + Q(key.LoadedName);
-            if (!definition.isEmpty())
-                clauses << QStringLiteral("ADD ") + definition;
+        if (!definition.isEmpty()) {
+            addedKeys << QStringLiteral("ADD ") + definition;
+            addedNames << key.Name;
         }
     }
+    // A key dropped and added again under its name in one statement that copies the table
+    // makes InnoDB refuse the copy (a duplicate key name): such drops run first on their own.
+    const bool dropsFirst =
+        std::any_of(droppedKeys.begin(), droppedKeys.end(),
+                    [&addedNames](const QString &Name) { return addedNames.contains(Name); });
+    QStringList firstClauses;
+    for (const QString &name : droppedKeys)
+        (dropsFirst ? firstClauses : clauses) << dropKey + Q(name);
+    clauses << addedKeys;
 
     clauses << ChangedTableOptions(New, Old);
-    if (clauses.isEmpty())
-        return {};
-    QStringList lines{QStringLiteral("ALTER TABLE ") +
-                      QuoteQualifiedName({New.Database, New.Name}, Kind)};
-    for (const QString &clause : clauses)
-        lines << clause + u',';
-    lines.last().chop(1);
-    lines.last() += u';';
+    const QString table = QuoteQualifiedName({New.Database, New.Name}, Kind);
+    QStringList lines;
+    for (const QStringList *statement : {&firstClauses, &clauses}) {
+        if (statement->isEmpty())
+            continue;
+        lines << QStringLiteral("ALTER TABLE ") + table;
+        for (const QString &clause : *statement)
+            lines << clause + u',';
+        lines.last().chop(1);
+        lines.last() += u';';
+    }
     return lines;
 }
 
