@@ -29,9 +29,12 @@ struct MySQLTableFixture {
     {
         if (!Conn)
             return;
-        for (const QString &db : {Db, OtherDb})
+        // The two databases refer to each other.
+        TestSupport::execQuietly(*Conn, "SET FOREIGN_KEY_CHECKS=0");
+        for (const QString &db : {OtherDb, Db})
             if (!db.isEmpty())
                 TestSupport::execQuietly(*Conn, "DROP DATABASE IF EXISTS " + Q(db));
+        TestSupport::execQuietly(*Conn, "SET FOREIGN_KEY_CHECKS=1");
         if (!User.isEmpty())
             TestSupport::execQuietly(*Conn, "DROP USER IF EXISTS '" + User + "'@'localhost'");
     }
