@@ -151,7 +151,7 @@ void TestMySQLDesignTableFrame::loadShowsTheTable()
     // The field panel shows the current row.
     SelectField(d, FieldRow(d, "body"));
     QCOMPARE(d.FieldCommentEdit->text(), "the 'body'");
-    QVERIFY(d.FieldPropertiesTabSheet->isEnabled());
+    QVERIFY(d.FieldPropertiesTab->isEnabled());
     for (QWidget *w : d.findChildren<QWidget *>())
         QVERIFY2(!w->objectName().isEmpty() || !w->inherits("QToolButton") ||
                      !w->parent()->inherits("QToolBar"),
@@ -189,14 +189,14 @@ void TestMySQLDesignTableFrame::fieldPanelFollowsTheType()
              d.FieldDefaultComboBox, d.FieldCommentEdit, d.FieldAutoIncrementCheckBox,
              d.FieldUnsignedCheckBox, d.FieldZeroFillCheckBox, d.FieldCharacterSetComboBox,
              d.FieldCollationComboBox}) {
-        if (!editor->isVisibleTo(d.FieldPropertiesTabSheet))
+        if (!editor->isVisibleTo(d.FieldPropertiesTab))
             continue;
         visible << editor->objectName();
         QCOMPARE(editor->y(), top);
         top += 28;
     }
     QCOMPARE(visible, shown);
-    QCOMPARE(d.FieldCharacterSetLabel->isVisibleTo(d.FieldPropertiesTabSheet),
+    QCOMPARE(d.FieldCharacterSetLabel->isVisibleTo(d.FieldPropertiesTab),
              shown.contains("FieldCharacterSetComboBox"));
     QVERIFY(d.GetModified());
 }
@@ -467,7 +467,7 @@ void TestMySQLDesignTableFrame::numbersMustParse()
 void TestMySQLDesignTableFrame::indexColumnsFromTheEditor()
 {
     D &d = *m_d;
-    d.PageControl->setCurrentWidget(d.IndexesTabSheet);
+    d.PageControl->setCurrentWidget(d.IndexesTab);
     TMStringGrid *g = d.IndexesGrid;
     const int uq = RowNamed(g, "uq");
     g->MoveTo(D::IndexFieldsCol, uq);
@@ -497,7 +497,7 @@ void TestMySQLDesignTableFrame::indexColumnsFromTheEditor()
 void TestMySQLDesignTableFrame::foreignKeyPickLists()
 {
     D &d = *m_d;
-    d.PageControl->setCurrentWidget(d.ForeignKeysTabSheet);
+    d.PageControl->setCurrentWidget(d.ForeignKeysTab);
     TMStringGrid *g = d.ForeignKeysGrid;
     QVERIFY(g->ColumnFromGridColumn(D::RefDatabaseCol)->PickList.contains(m_fixture->OtherDb));
     QCOMPARE(d.RefDatabaseIndex, -1);
@@ -566,7 +566,7 @@ void TestMySQLDesignTableFrame::preview()
     SelectField(d, FieldRow(d, "body"));
     d.FieldCommentEdit->setText("new");
     d.PreviewFrame->SetShowFull(false);
-    d.PageControl->setCurrentWidget(d.PreviewTabSheet);
+    d.PageControl->setCurrentWidget(d.PreviewTab);
     QCOMPARE(d.PreviewFrame->SynEdit->text(),
              d.GenerateSQL(d.GetObjectName(), false, false).join('\n'));
     QVERIFY(d.PreviewFrame->SynEdit->text().contains("COMMENT 'new'"));
@@ -583,14 +583,14 @@ void TestMySQLDesignTableFrame::newTableStartsEmpty()
     D &d = *created;
     QCOMPARE(d.FieldsGrid->RowCount(), d.FieldsGrid->FixedRows());
     QCOMPARE(d.IndexesGrid->RowCount(), d.IndexesGrid->FixedRows());
-    QVERIFY(!d.FieldPropertiesTabSheet->isEnabled());
+    QVERIFY(!d.FieldPropertiesTab->isEnabled());
     QCOMPARE(d.LoadedTable, TMySQLTableInfo());
     d.IdleTimerTimer();
     QVERIFY(d.SaveBtn->defaultAction()->isEnabled());
     QVERIFY(!d.SaveAsBtn->defaultAction()->isEnabled());
     QVERIFY(!d.DeleteFieldBtn->defaultAction()->isEnabled());
     d.AddFieldBtnClick();
-    QVERIFY(d.FieldPropertiesTabSheet->isEnabled());
+    QVERIFY(d.FieldPropertiesTab->isEnabled());
     d.IdleTimerTimer();
     QVERIFY(d.DeleteFieldBtn->defaultAction()->isEnabled());
 }

@@ -238,24 +238,24 @@ TMySQLDesignTableFrame::~TMySQLDesignTableFrame()
 
 void TMySQLDesignTableFrame::CreateOptionsTab()
 {
-    OptionsTabSheet = new QWidget;
-    OptionsTabSheet->setObjectName(QStringLiteral("OptionsTabSheet"));
-    auto *form = new QFormLayout(OptionsTabSheet);
+    OptionsTab = new QWidget;
+    OptionsTab->setObjectName(QStringLiteral("OptionsTab"));
+    auto *form = new QFormLayout(OptionsTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    EngineComboBox = ListCombo(OptionsTabSheet, QStringLiteral("EngineComboBox"));
-    CharacterSetComboBox = ListCombo(OptionsTabSheet, QStringLiteral("CharacterSetComboBox"));
-    CollationComboBox = ListCombo(OptionsTabSheet, QStringLiteral("CollationComboBox"));
-    AutoIncrementEdit = NumberEdit(OptionsTabSheet, QStringLiteral("AutoIncrementEdit"));
-    RowFormatComboBox = ListCombo(OptionsTabSheet, QStringLiteral("RowFormatComboBox"));
+    EngineComboBox = ListCombo(OptionsTab, QStringLiteral("EngineComboBox"));
+    CharacterSetComboBox = ListCombo(OptionsTab, QStringLiteral("CharacterSetComboBox"));
+    CollationComboBox = ListCombo(OptionsTab, QStringLiteral("CollationComboBox"));
+    AutoIncrementEdit = NumberEdit(OptionsTab, QStringLiteral("AutoIncrementEdit"));
+    RowFormatComboBox = ListCombo(OptionsTab, QStringLiteral("RowFormatComboBox"));
     RowFormatComboBox->addItems(
         {"", "COMPACT", "COMPRESSED", "DEFAULT", "DYNAMIC", "FIXED", "REDUNDANT"});
-    AvgRowLengthEdit = NumberEdit(OptionsTabSheet, QStringLiteral("AvgRowLengthEdit"));
-    MaxRowsEdit = NumberEdit(OptionsTabSheet, QStringLiteral("MaxRowsEdit"));
-    MinRowsEdit = NumberEdit(OptionsTabSheet, QStringLiteral("MinRowsEdit"));
-    KeyBlockSizeEdit = NumberEdit(OptionsTabSheet, QStringLiteral("KeyBlockSizeEdit"));
-    DataDirectoryEdit = new QLineEdit(OptionsTabSheet);
+    AvgRowLengthEdit = NumberEdit(OptionsTab, QStringLiteral("AvgRowLengthEdit"));
+    MaxRowsEdit = NumberEdit(OptionsTab, QStringLiteral("MaxRowsEdit"));
+    MinRowsEdit = NumberEdit(OptionsTab, QStringLiteral("MinRowsEdit"));
+    KeyBlockSizeEdit = NumberEdit(OptionsTab, QStringLiteral("KeyBlockSizeEdit"));
+    DataDirectoryEdit = new QLineEdit(OptionsTab);
     DataDirectoryEdit->setObjectName(QStringLiteral("DataDirectoryEdit"));
-    IndexDirectoryEdit = new QLineEdit(OptionsTabSheet);
+    IndexDirectoryEdit = new QLineEdit(OptionsTab);
     IndexDirectoryEdit->setObjectName(QStringLiteral("IndexDirectoryEdit"));
     for (QWidget *w : std::initializer_list<QWidget *>{EngineComboBox, CharacterSetComboBox,
                                                        CollationComboBox, RowFormatComboBox})
@@ -274,7 +274,7 @@ void TMySQLDesignTableFrame::CreateOptionsTab()
     form->addRow(UIStrings::KeyBlockSizeLabel(), KeyBlockSizeEdit);
     form->addRow(UIStrings::DataDirectoryLabel(), DataDirectoryEdit);
     form->addRow(UIStrings::IndexDirectoryLabel(), IndexDirectoryEdit);
-    PageControl->addTab(OptionsTabSheet, UIStrings::OptionsTab());
+    PageControl->addTab(OptionsTab, UIStrings::OptionsTab());
 
     for (QComboBox *combo : {EngineComboBox, CollationComboBox, RowFormatComboBox})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { EngineComboBoxChange(); });
@@ -287,33 +287,33 @@ void TMySQLDesignTableFrame::CreateOptionsTab()
 
 void TMySQLDesignTableFrame::CreateOtherTabs()
 {
-    CommentTabSheet = new QWidget;
-    CommentTabSheet->setObjectName(QStringLiteral("CommentTabSheet"));
-    auto *commentLayout = new QVBoxLayout(CommentTabSheet);
+    CommentTab = new QWidget;
+    CommentTab->setObjectName(QStringLiteral("CommentTab"));
+    auto *commentLayout = new QVBoxLayout(CommentTab);
     commentLayout->setContentsMargins(0, 0, 0, 0);
-    CommentFrame = new TCommentFrame(CommentTabSheet);
+    CommentFrame = new TCommentFrame(CommentTab);
     CommentFrame->setObjectName(QStringLiteral("CommentFrame"));
     commentLayout->addWidget(CommentFrame);
-    PageControl->addTab(CommentTabSheet, UIStrings::CommentTab());
+    PageControl->addTab(CommentTab, UIStrings::CommentTab());
     connect(CommentFrame->CommentEdit, &QPlainTextEdit::textChanged, this,
             [this] { EngineComboBoxChange(); });
 
-    SecurityTabSheet = new QWidget;
-    SecurityTabSheet->setObjectName(QStringLiteral("SecurityTabSheet"));
-    auto *securityLayout = new QVBoxLayout(SecurityTabSheet);
+    SecurityTab = new QWidget;
+    SecurityTab->setObjectName(QStringLiteral("SecurityTab"));
+    auto *securityLayout = new QVBoxLayout(SecurityTab);
     securityLayout->setContentsMargins(0, 0, 0, 0);
-    TablePrivilegesFrame = new TPrivilegesFrame(SecurityTabSheet);
+    TablePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
     TablePrivilegesFrame->setObjectName(QStringLiteral("TablePrivilegesFrame"));
     TablePrivilegesFrame->SetPrivilegeItems(TablePrivilegeItems());
     TablePrivilegesFrame->SetShowGrantOption(false);
     securityLayout->addWidget(TablePrivilegesFrame);
-    PageControl->addTab(SecurityTabSheet, UIStrings::SecurityTab());
+    PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
 
-    PreviewTabSheet = new QWidget;
-    PreviewTabSheet->setObjectName(QStringLiteral("PreviewTabSheet"));
-    auto *previewLayout = new QVBoxLayout(PreviewTabSheet);
+    PreviewTab = new QWidget;
+    PreviewTab->setObjectName(QStringLiteral("PreviewTab"));
+    auto *previewLayout = new QVBoxLayout(PreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = new TSQLPreviewFrame(PreviewTabSheet);
+    PreviewFrame = new TSQLPreviewFrame(PreviewTab);
     PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
     PreviewFrame->SetSQLDialect(3);
     PreviewFrame->OnCaretMove = [this](QObject *Sender) {
@@ -328,7 +328,7 @@ void TMySQLDesignTableFrame::CreateOtherTabs()
         }
     };
     previewLayout->addWidget(PreviewFrame);
-    PageControl->addTab(PreviewTabSheet, UIStrings::SQLPreviewTab());
+    PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
 }
 
 // ---- state -------------------------------------------------------------------------------------
@@ -365,7 +365,7 @@ bool TMySQLDesignTableFrame::GetModified() const
 void TMySQLDesignTableFrame::UpdateStatus()
 {
     TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == PreviewTabSheet)
+    if (PageControl->currentWidget() == PreviewTab)
         ShowCaretPosition(PreviewFrame->SynEdit);
 }
 
@@ -389,15 +389,14 @@ void TMySQLDesignTableFrame::IdleTimerTimer()
 
 void TMySQLDesignTableFrame::PageControlPageChanged()
 {
-    if (PageControl->currentWidget() == PreviewTabSheet &&
-        (PreviewFrame->ShowFull || GetModified()))
+    if (PageControl->currentWidget() == PreviewTab && (PreviewFrame->ShowFull || GetModified()))
         PreviewFrame->RefreshPreview();
     UpdateStatus();
 }
 
 void TMySQLDesignTableFrame::ShowContextHelp()
 {
-    if (PageControl->currentWidget() == PreviewTabSheet)
+    if (PageControl->currentWidget() == PreviewTab)
         PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
 }
 

@@ -51,7 +51,7 @@ public:
     static constexpr int PrimaryKeyImage = 21;
 
     // "Fields"
-    QWidget *FieldsTabSheet;
+    QWidget *FieldsTab;
     TMToolBar *FieldsToolBar;
     QToolButton *AddFieldBtn;
     QToolButton *InsertFieldBtn;
@@ -62,8 +62,8 @@ public:
     QSplitter *FieldsSplitter;
     TMStringGrid *FieldsGrid;
     QTabWidget *FieldPageControl;
-    QWidget *FieldPropertiesTabSheet;
-    QWidget *FieldSecurityTabSheet;
+    QWidget *FieldPropertiesTab;
+    QWidget *FieldSecurityTab;
     QLabel *FieldDefaultLabel;
     QComboBox *FieldDefaultComboBox;
     QLabel *FieldCommentLabel;
@@ -81,7 +81,7 @@ public:
     QAction *FieldsGridPasteMenu;
     QAction *FieldsGridResetMenu;
     // "Indexes"
-    QWidget *IndexesTabSheet;
+    QWidget *IndexesTab;
     TMToolBar *IndexesToolBar;
     QToolButton *AddIndexBtn;
     QToolButton *DeleteIndexBtn;
@@ -91,7 +91,7 @@ public:
     QAction *IndexesGridPasteMenu;
     QAction *IndexesGridResetMenu;
     // "Foreign Keys"
-    QWidget *ForeignKeysTabSheet;
+    QWidget *ForeignKeysTab;
     TMToolBar *ForeignKeysToolBar;
     QToolButton *AddForeignKeyBtn;
     QToolButton *DeleteForeignKeyBtn;
@@ -101,7 +101,7 @@ public:
     QAction *ForeignKeysGridPasteMenu;
     QAction *ForeignKeysGridResetMenu;
     // "Options"
-    QWidget *OptionsTabSheet;
+    QWidget *OptionsTab;
     QComboBox *EngineComboBox;
     QComboBox *CharacterSetComboBox;
     QComboBox *CollationComboBox;
@@ -114,11 +114,11 @@ public:
     QLineEdit *DataDirectoryEdit;
     QLineEdit *IndexDirectoryEdit;
     // "Comment", "Security", "SQL Preview"
-    QWidget *CommentTabSheet;
+    QWidget *CommentTab;
     TCommentFrame *CommentFrame;
-    QWidget *SecurityTabSheet;
+    QWidget *SecurityTab;
     TPrivilegesFrame *TablePrivilegesFrame;
-    QWidget *PreviewTabSheet;
+    QWidget *PreviewTab;
     TSQLPreviewFrame *PreviewFrame;
     QTimer *IdleTimer;
 

@@ -148,7 +148,7 @@ void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
 void TMySQLDesignTableFrame::CreateFieldsTab()
 {
     QToolBar *bar = nullptr;
-    GridTab(FieldsTabSheet, QStringLiteral("FieldsTabSheet"), bar, QStringLiteral("FieldsToolBar"));
+    GridTab(FieldsTab, QStringLiteral("FieldsTab"), bar, QStringLiteral("FieldsToolBar"));
     FieldsToolBar = static_cast<TMToolBar *>(bar);
     AddFieldBtn = ToolButton(bar, QStringLiteral("AddFieldBtn"), UIStrings::AddField(),
                              MainImages::NewObject, this, [this] { AddFieldBtnClick(); });
@@ -167,9 +167,9 @@ void TMySQLDesignTableFrame::CreateFieldsTab()
     PrimaryKeyBtn->defaultAction()->setCheckable(true);
     PrimaryKeyBtn->defaultAction()->setIcon(FixedColsImages->Icon(PrimaryKeyImage));
 
-    FieldsSplitter = new QSplitter(Qt::Vertical, FieldsTabSheet);
+    FieldsSplitter = new QSplitter(Qt::Vertical, FieldsTab);
     FieldsSplitter->setObjectName(QStringLiteral("FieldsSplitter"));
-    FieldsTabSheet->layout()->addWidget(FieldsSplitter);
+    FieldsTab->layout()->addWidget(FieldsSplitter);
     FieldsGrid =
         CreateGrid(FieldsSplitter, QStringLiteral("FieldsGrid"),
                    {UIStrings::NameColumn(), UIStrings::TypeColumn(), UIStrings::LengthColumn(),
@@ -186,9 +186,9 @@ void TMySQLDesignTableFrame::CreateFieldsTab()
     FieldsSplitter->setStretchFactor(0, 3);
     FieldsSplitter->setStretchFactor(1, 2);
 
-    FieldPropertiesTabSheet = new QWidget;
-    FieldPropertiesTabSheet->setObjectName(QStringLiteral("FieldPropertiesTabSheet"));
-    QWidget *panel = FieldPropertiesTabSheet;
+    FieldPropertiesTab = new QWidget;
+    FieldPropertiesTab->setObjectName(QStringLiteral("FieldPropertiesTab"));
+    QWidget *panel = FieldPropertiesTab;
     const auto label = [panel](const QString &Name, const QString &Text) {
         auto *l = new QLabel(Text, panel);
         l->setObjectName(Name);
@@ -226,13 +226,13 @@ void TMySQLDesignTableFrame::CreateFieldsTab()
          std::initializer_list<QWidget *>{FieldDefaultComboBox, FieldCommentEdit,
                                           FieldCharacterSetComboBox, FieldCollationComboBox})
         editor->resize(260, editor->sizeHint().height());
-    FieldPageControl->addTab(FieldPropertiesTabSheet, UIStrings::FieldPropertiesTab());
+    FieldPageControl->addTab(FieldPropertiesTab, UIStrings::FieldPropertiesTab());
 
-    FieldSecurityTabSheet = new QWidget;
-    FieldSecurityTabSheet->setObjectName(QStringLiteral("FieldSecurityTabSheet"));
-    auto *securityLayout = new QVBoxLayout(FieldSecurityTabSheet);
+    FieldSecurityTab = new QWidget;
+    FieldSecurityTab->setObjectName(QStringLiteral("FieldSecurityTab"));
+    auto *securityLayout = new QVBoxLayout(FieldSecurityTab);
     securityLayout->setContentsMargins(0, 0, 0, 0);
-    FieldPrivilegesFrame = new TPrivilegesFrame(FieldSecurityTabSheet);
+    FieldPrivilegesFrame = new TPrivilegesFrame(FieldSecurityTab);
     FieldPrivilegesFrame->setObjectName(QStringLiteral("FieldPrivilegesFrame"));
     FieldPrivilegesFrame->SetToolBarVisible(false);
     FieldPrivilegesFrame->SetPrivilegeItems({{UIStrings::InsertPrivilege(), "INSERT"},
@@ -244,9 +244,9 @@ void TMySQLDesignTableFrame::CreateFieldsTab()
         FieldPrivilegesChange();
     };
     securityLayout->addWidget(FieldPrivilegesFrame);
-    FieldPageControl->addTab(FieldSecurityTabSheet, UIStrings::FieldSecurityTab());
+    FieldPageControl->addTab(FieldSecurityTab, UIStrings::FieldSecurityTab());
 
-    PageControl->addTab(FieldsTabSheet, UIStrings::FieldsTab());
+    PageControl->addTab(FieldsTab, UIStrings::FieldsTab());
 
     FieldsPopupMenu = CreateGridMenu(this, FieldsGrid, bar, UIStrings::FieldPart(),
                                      FieldsGridCopyMenu, FieldsGridPasteMenu, FieldsGridResetMenu);
@@ -296,23 +296,22 @@ void TMySQLDesignTableFrame::CreateFieldsTab()
 void TMySQLDesignTableFrame::CreateIndexesTab()
 {
     QToolBar *bar = nullptr;
-    GridTab(IndexesTabSheet, QStringLiteral("IndexesTabSheet"), bar,
-            QStringLiteral("IndexesToolBar"));
+    GridTab(IndexesTab, QStringLiteral("IndexesTab"), bar, QStringLiteral("IndexesToolBar"));
     IndexesToolBar = static_cast<TMToolBar *>(bar);
     AddIndexBtn = ToolButton(bar, QStringLiteral("AddIndexBtn"), UIStrings::AddIndex(),
                              MainImages::NewObject, this, [this] { AddIndexBtnClick(); });
     DeleteIndexBtn = ToolButton(bar, QStringLiteral("DeleteIndexBtn"), UIStrings::DeleteIndex(),
                                 MainImages::Delete, this, [this] { DeleteIndexBtnClick(); });
-    IndexesGrid = CreateGrid(IndexesTabSheet, QStringLiteral("IndexesGrid"),
+    IndexesGrid = CreateGrid(IndexesTab, QStringLiteral("IndexesGrid"),
                              {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
                               UIStrings::TypeColumn(), UIStrings::MethodColumn()});
-    IndexesTabSheet->layout()->addWidget(IndexesGrid);
+    IndexesTab->layout()->addWidget(IndexesGrid);
     IndexesGrid->SetChecksListColumn(IndexFieldsCol, true);
     IndexesGrid->ColumnFromGridColumn(IndexTypeCol)->PickList = {"", "UNIQUE", "FULLTEXT"};
     IndexesGrid->ColumnFromGridColumn(IndexTypeCol)->ButtonStyle = cbsPickList;
     IndexesGrid->ColumnFromGridColumn(IndexMethodCol)->PickList = {"", "BTREE", "HASH"};
     IndexesGrid->ColumnFromGridColumn(IndexMethodCol)->ButtonStyle = cbsPickList;
-    PageControl->addTab(IndexesTabSheet, UIStrings::IndexesTab());
+    PageControl->addTab(IndexesTab, UIStrings::IndexesTab());
 
     IndexesPopupMenu =
         CreateGridMenu(this, IndexesGrid, bar, UIStrings::IndexPart(), IndexesGridCopyMenu,
@@ -343,7 +342,7 @@ void TMySQLDesignTableFrame::CreateIndexesTab()
 void TMySQLDesignTableFrame::CreateForeignKeysTab()
 {
     QToolBar *bar = nullptr;
-    GridTab(ForeignKeysTabSheet, QStringLiteral("ForeignKeysTabSheet"), bar,
+    GridTab(ForeignKeysTab, QStringLiteral("ForeignKeysTab"), bar,
             QStringLiteral("ForeignKeysToolBar"));
     ForeignKeysToolBar = static_cast<TMToolBar *>(bar);
     AddForeignKeyBtn =
@@ -352,12 +351,12 @@ void TMySQLDesignTableFrame::CreateForeignKeysTab()
     DeleteForeignKeyBtn =
         ToolButton(bar, QStringLiteral("DeleteForeignKeyBtn"), UIStrings::DeleteForeignKey(),
                    MainImages::Delete, this, [this] { DeleteForeignKeyBtnClick(); });
-    ForeignKeysGrid = CreateGrid(ForeignKeysTabSheet, QStringLiteral("ForeignKeysGrid"),
+    ForeignKeysGrid = CreateGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
                                  {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
                                   UIStrings::RefDatabaseColumn(), UIStrings::RefTableColumn(),
                                   UIStrings::RefFieldsColumn(), UIStrings::OnDeleteColumn(),
                                   UIStrings::OnUpdateColumn()});
-    ForeignKeysTabSheet->layout()->addWidget(ForeignKeysGrid);
+    ForeignKeysTab->layout()->addWidget(ForeignKeysGrid);
     ForeignKeysGrid->SetChecksListColumn(ForeignKeyFieldsCol, true);
     ForeignKeysGrid->SetChecksListColumn(RefFieldsCol, true);
     for (const int col : {RefDatabaseCol, RefTableCol, OnDeleteCol, OnUpdateCol})
@@ -365,7 +364,7 @@ void TMySQLDesignTableFrame::CreateForeignKeysTab()
     for (const int col : {OnDeleteCol, OnUpdateCol})
         ForeignKeysGrid->ColumnFromGridColumn(col)->PickList = {"", "RESTRICT", "CASCADE",
                                                                 "SET NULL", "NO ACTION"};
-    PageControl->addTab(ForeignKeysTabSheet, UIStrings::ForeignKeysTab());
+    PageControl->addTab(ForeignKeysTab, UIStrings::ForeignKeysTab());
 
     ForeignKeysPopupMenu =
         CreateGridMenu(this, ForeignKeysGrid, bar, UIStrings::ForeignKeyPart(),
@@ -442,7 +441,7 @@ void TMySQLDesignTableFrame::ShowFieldProperties()
 {
     TMySQLFieldData *data = CurrentFieldData();
     if (!data) {
-        FieldPropertiesTabSheet->setEnabled(false);
+        FieldPropertiesTab->setEnabled(false);
         return;
     }
     const bool ready = Ready;
@@ -476,7 +475,7 @@ void TMySQLDesignTableFrame::ShowFieldProperties()
 
 void TMySQLDesignTableFrame::UpdateFieldPropertyControls(const QString &TypeText, bool Enabled)
 {
-    FieldPropertiesTabSheet->setEnabled(Enabled);
+    FieldPropertiesTab->setEnabled(Enabled);
     const QString t = TypeText.toLower();
     const auto oneOf = [&t](std::initializer_list<const char *> Words) {
         return std::any_of(Words.begin(), Words.end(),
