@@ -9,8 +9,8 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
-#include "core/sqltext.h"
 #include "dbms/mysql/mysqldesigntablefrm.h"
+#include "dbms/mysql/mysqlstatements.h"
 #include "dbms/mysql/mysqltablerowdata.h"
 #include "platform/dataset/field.h"
 #include "resources/uistrings.h"
@@ -125,14 +125,54 @@ QStringList Checked(const TMStringGrid *Grid)
 }
 
 // Reset restores the selected cells of a row: the whole current row, its data included.
-void ResetCurrentRow(TMStringGrid *Grid)
+// False without a current data row.
+bool ResetCurrentRow(TMStringGrid *Grid)
 {
+    if (!Grid->IsDataRowSelected())
+        return false;
     const int row = Grid->Row() - Grid->FixedRows();
     Grid->selectionModel()->select(
         QItemSelection(Grid->model()->index(row, 0),
                        Grid->model()->index(row, Grid->columnCount() - 1)),
         QItemSelectionModel::Select);
     Grid->ResetRow(Grid->Row());
+    return true;
+}
+
+template <class TData> void CopyCurrentRow(TMStringGrid *Grid)
+{
+    if (Grid->IsDataRowSelected())
+        Grid->CopyRow(Grid->Row(), CellDataClass<TData>(), false);
+}
+
+// False when the row clipboard holds no rows of that class.
+template <class TData> bool PasteRowsOf(TMStringGrid *Grid)
+{
+    if (!Grid->CanPasteRows(CellDataClass<TData>()))
+        return false;
+    Grid->PasteRows(CellDataClass<TData>());
+    return true;
+}
+
+// The loaded name of the current row, or its Name cell for a new row.
+QString CurrentRowName(const TMStringGrid *Grid)
+{
+    const auto *data = dynamic_cast<const TGridCellData *>(Grid->GetCellData(1, Grid->Row()));
+    return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Grid->Row());
+}
+
+// The grid's pop-up with Copy, Paste and Reset enabled as the row and the clipboard allow and
+// the tool bar's entries as its buttons are.
+template <class TData>
+void PopupGridMenu(TMySQLDesignTableFrame *Frame, TMStringGrid *Grid, QMenu *Menu, QToolBar *Bar,
+                   QAction *Copy, QAction *Paste, QAction *Reset, const QPoint &Pos)
+{
+    Frame->UpdateCommandStates();
+    Copy->setEnabled(Grid->IsDataRowSelected());
+    Paste->setEnabled(Grid->CanPasteRows(CellDataClass<TData>()));
+    Reset->setEnabled(Grid->IsDataRowSelected());
+    Frame->SyncToolBarMenu(Menu, Bar);
+    Menu->popup(Grid->viewport()->mapToGlobal(Pos));
 }
 
 void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
@@ -790,14 +830,8 @@ void TMySQLDesignTableFrame::AddIndexBtnClick()
 
 void TMySQLDesignTableFrame::DeleteIndexBtnClick()
 {
-    if (!IndexesGrid->IsDataRowSelected())
-        return;
-    const int row = IndexesGrid->Row();
-    const auto *data =
-        dynamic_cast<const TMySQLIndexData *>(IndexesGrid->GetCellData(IndexNameCol, row));
-    const QString name =
-        data && !data->Name.isEmpty() ? data->Name : IndexesGrid->Cells(IndexNameCol, row);
-    ConfirmDeleteRow(IndexesGrid, UIStrings::ConfirmDeleteIndex(name));
+    if (IndexesGrid->IsDataRowSelected())
+        ConfirmDeleteRow(IndexesGrid, UIStrings::ConfirmDeleteIndex(CurrentRowName(IndexesGrid)));
 }
 
 void TMySQLDesignTableFrame::AddForeignKeyBtnClick()
@@ -812,38 +846,30 @@ void TMySQLDesignTableFrame::AddForeignKeyBtnClick()
 
 void TMySQLDesignTableFrame::DeleteForeignKeyBtnClick()
 {
-    if (!ForeignKeysGrid->IsDataRowSelected())
-        return;
-    const int row = ForeignKeysGrid->Row();
-    const auto *data = dynamic_cast<const TMySQLForeignKeyData *>(
-        ForeignKeysGrid->GetCellData(ForeignKeyNameCol, row));
-    const QString name =
-        data && !data->Name.isEmpty() ? data->Name : ForeignKeysGrid->Cells(ForeignKeyNameCol, row);
-    ConfirmDeleteRow(ForeignKeysGrid, UIStrings::ConfirmDeleteForeignKey(name));
+    if (ForeignKeysGrid->IsDataRowSelected())
+        ConfirmDeleteRow(ForeignKeysGrid,
+                         UIStrings::ConfirmDeleteForeignKey(CurrentRowName(ForeignKeysGrid)));
 }
 
 // ---- copy, paste, reset ------------------------------------------------------------------------
 
 void TMySQLDesignTableFrame::FieldsGridCopyMenuClick()
 {
-    if (FieldsGrid->IsDataRowSelected())
-        FieldsGrid->CopyRow(FieldsGrid->Row(), CellDataClass<TMySQLFieldData>(), false);
+    CopyCurrentRow<TMySQLFieldData>(FieldsGrid);
 }
 
 void TMySQLDesignTableFrame::FieldsGridPasteMenuClick()
 {
-    if (!FieldsGrid->CanPasteRows(CellDataClass<TMySQLFieldData>()))
+    if (!PasteRowsOf<TMySQLFieldData>(FieldsGrid))
         return;
-    FieldsGrid->PasteRows(CellDataClass<TMySQLFieldData>());
     SetModified(true);
     ShowFieldProperties();
 }
 
 void TMySQLDesignTableFrame::FieldsGridResetMenuClick()
 {
-    if (!FieldsGrid->IsDataRowSelected())
+    if (!ResetCurrentRow(FieldsGrid))
         return;
-    ResetCurrentRow(FieldsGrid);
     FieldsGrid->verticalHeader()->viewport()->update();
     SetModified(true);
     ShowFieldProperties();
@@ -871,24 +897,19 @@ void TMySQLDesignTableFrame::FieldsGridGridBeforePaste(QObject *Sender, QString 
 
 void TMySQLDesignTableFrame::IndexesGridCopyMenuClick()
 {
-    if (IndexesGrid->IsDataRowSelected())
-        IndexesGrid->CopyRow(IndexesGrid->Row(), CellDataClass<TMySQLIndexData>(), false);
+    CopyCurrentRow<TMySQLIndexData>(IndexesGrid);
 }
 
 void TMySQLDesignTableFrame::IndexesGridPasteMenuClick()
 {
-    if (!IndexesGrid->CanPasteRows(CellDataClass<TMySQLIndexData>()))
-        return;
-    IndexesGrid->PasteRows(CellDataClass<TMySQLIndexData>());
-    SetModified(true);
+    if (PasteRowsOf<TMySQLIndexData>(IndexesGrid))
+        SetModified(true);
 }
 
 void TMySQLDesignTableFrame::IndexesGridResetMenuClick()
 {
-    if (!IndexesGrid->IsDataRowSelected())
-        return;
-    ResetCurrentRow(IndexesGrid);
-    SetModified(true);
+    if (ResetCurrentRow(IndexesGrid))
+        SetModified(true);
 }
 
 void TMySQLDesignTableFrame::IndexesGridGridBeforePaste(QObject *Sender, QString &Text,
@@ -904,25 +925,19 @@ void TMySQLDesignTableFrame::IndexesGridGridBeforePaste(QObject *Sender, QString
 
 void TMySQLDesignTableFrame::ForeignKeysGridCopyMenuClick()
 {
-    if (ForeignKeysGrid->IsDataRowSelected())
-        ForeignKeysGrid->CopyRow(ForeignKeysGrid->Row(), CellDataClass<TMySQLForeignKeyData>(),
-                                 false);
+    CopyCurrentRow<TMySQLForeignKeyData>(ForeignKeysGrid);
 }
 
 void TMySQLDesignTableFrame::ForeignKeysGridPasteMenuClick()
 {
-    if (!ForeignKeysGrid->CanPasteRows(CellDataClass<TMySQLForeignKeyData>()))
-        return;
-    ForeignKeysGrid->PasteRows(CellDataClass<TMySQLForeignKeyData>());
-    SetModified(true);
+    if (PasteRowsOf<TMySQLForeignKeyData>(ForeignKeysGrid))
+        SetModified(true);
 }
 
 void TMySQLDesignTableFrame::ForeignKeysGridResetMenuClick()
 {
-    if (!ForeignKeysGrid->IsDataRowSelected())
-        return;
-    ResetCurrentRow(ForeignKeysGrid);
-    SetModified(true);
+    if (ResetCurrentRow(ForeignKeysGrid))
+        SetModified(true);
 }
 
 void TMySQLDesignTableFrame::ForeignKeysGridGridBeforePaste(QObject *Sender, QString &Text,
@@ -935,33 +950,23 @@ void TMySQLDesignTableFrame::ForeignKeysGridGridBeforePaste(QObject *Sender, QSt
 
 void TMySQLDesignTableFrame::FieldsGridContextPopup(const QPoint &Pos)
 {
-    UpdateCommandStates();
-    FieldsGridCopyMenu->setEnabled(FieldsGrid->IsDataRowSelected());
-    FieldsGridPasteMenu->setEnabled(FieldsGrid->CanPasteRows(CellDataClass<TMySQLFieldData>()));
-    FieldsGridResetMenu->setEnabled(FieldsGrid->IsDataRowSelected());
-    SyncToolBarMenu(FieldsPopupMenu, FieldsToolBar);
-    FieldsPopupMenu->popup(FieldsGrid->viewport()->mapToGlobal(Pos));
+    PopupGridMenu<TMySQLFieldData>(this, FieldsGrid, FieldsPopupMenu, FieldsToolBar,
+                                   FieldsGridCopyMenu, FieldsGridPasteMenu, FieldsGridResetMenu,
+                                   Pos);
 }
 
 void TMySQLDesignTableFrame::IndexesGridContextPopup(const QPoint &Pos)
 {
-    UpdateCommandStates();
-    IndexesGridCopyMenu->setEnabled(IndexesGrid->IsDataRowSelected());
-    IndexesGridPasteMenu->setEnabled(IndexesGrid->CanPasteRows(CellDataClass<TMySQLIndexData>()));
-    IndexesGridResetMenu->setEnabled(IndexesGrid->IsDataRowSelected());
-    SyncToolBarMenu(IndexesPopupMenu, IndexesToolBar);
-    IndexesPopupMenu->popup(IndexesGrid->viewport()->mapToGlobal(Pos));
+    PopupGridMenu<TMySQLIndexData>(this, IndexesGrid, IndexesPopupMenu, IndexesToolBar,
+                                   IndexesGridCopyMenu, IndexesGridPasteMenu, IndexesGridResetMenu,
+                                   Pos);
 }
 
 void TMySQLDesignTableFrame::ForeignKeysGridContextPopup(const QPoint &Pos)
 {
-    UpdateCommandStates();
-    ForeignKeysGridCopyMenu->setEnabled(ForeignKeysGrid->IsDataRowSelected());
-    ForeignKeysGridPasteMenu->setEnabled(
-        ForeignKeysGrid->CanPasteRows(CellDataClass<TMySQLForeignKeyData>()));
-    ForeignKeysGridResetMenu->setEnabled(ForeignKeysGrid->IsDataRowSelected());
-    SyncToolBarMenu(ForeignKeysPopupMenu, ForeignKeysToolBar);
-    ForeignKeysPopupMenu->popup(ForeignKeysGrid->viewport()->mapToGlobal(Pos));
+    PopupGridMenu<TMySQLForeignKeyData>(this, ForeignKeysGrid, ForeignKeysPopupMenu,
+                                        ForeignKeysToolBar, ForeignKeysGridCopyMenu,
+                                        ForeignKeysGridPasteMenu, ForeignKeysGridResetMenu, Pos);
 }
 
 namespace
@@ -1105,8 +1110,7 @@ void TMySQLDesignTableFrame::EnsureRefFields(int Row)
             database = Database;
         ++PickListQueries;
         TMReadOnlyQuery query(Connection);
-        query.OpenSQL(QStringLiteral("SHOW COLUMNS FROM ") +
-                      QuoteQualifiedName({database, table}, DatabaseKind::MySQL));
+        query.OpenSQL(QStringLiteral("SHOW COLUMNS FROM ") + MySQLQuote(database, table));
         for (; !query.Eof(); query.Next())
             columns << query.Fields()[0]->AsString();
         query.Close();

@@ -9,17 +9,17 @@ constexpr TDatabaseKind Kind = DatabaseKind::MySQL;
 
 QString Q(const QString &Name)
 {
-    return QuoteName(Name, Kind);
+    return MySQLQuote(Name);
 }
 
 QString Q(const QString &Database, const QString &Name)
 {
-    return QuoteQualifiedName({Database, Name}, Kind);
+    return MySQLQuote(Database, Name);
 }
 
 QString E(const QString &Value)
 {
-    return EscapeSQLString(Value, Kind);
+    return MySQLEscape(Value);
 }
 
 QString RoutineType(bool IsFunction)
@@ -28,6 +28,21 @@ QString RoutineType(bool IsFunction)
 }
 
 } // namespace
+
+QString MySQLQuote(const QString &Name)
+{
+    return QuoteName(Name, Kind);
+}
+
+QString MySQLQuote(const QString &Database, const QString &Name)
+{
+    return QuoteQualifiedName({Database, Name}, Kind);
+}
+
+QString MySQLEscape(const QString &Value)
+{
+    return EscapeSQLString(Value, Kind);
+}
 
 bool MySQLIsMariaDB(const QString &ServerVersionText)
 {

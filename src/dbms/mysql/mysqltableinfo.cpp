@@ -17,24 +17,8 @@
 namespace
 {
 
-constexpr TDatabaseKind Kind = DatabaseKind::MySQL;
 // MariaDB 10.2.7 quotes literal defaults in INFORMATION_SCHEMA.COLUMNS.
 constexpr int MariaDBVersion1027 = 10002007;
-
-QString Q(const QString &Name)
-{
-    return QuoteName(Name, Kind);
-}
-
-QString Q(const QString &Database, const QString &Name)
-{
-    return QuoteQualifiedName({Database, Name}, Kind);
-}
-
-QString E(const QString &Value)
-{
-    return EscapeSQLString(Value, Kind);
-}
 
 // A LIKE pattern that matches only Name: its wildcards and escape character taken literally.
 QString LikeLiteral(const QString &Name)
@@ -54,9 +38,9 @@ QString NameCondition(const QString &DatabaseColumn, const QString &NameColumn,
 {
     if (CaseSensitive)
         return QStringLiteral("WHERE %1='%2' AND %3='%4'")
-            .arg(DatabaseColumn, E(Database), NameColumn, E(Name));
+            .arg(DatabaseColumn, MySQLEscape(Database), NameColumn, MySQLEscape(Name));
     return QStringLiteral("WHERE lower(%1)=lower('%2') AND lower(%3)=lower('%4')")
-        .arg(DatabaseColumn, E(Database), NameColumn, E(Name));
+        .arg(DatabaseColumn, MySQLEscape(Database), NameColumn, MySQLEscape(Name));
 }
 
 QString Text(const TMReadOnlyQuery &Query, const QString &Field)
@@ -595,13 +579,13 @@ bool MySQLQuotesLiteralDefaults(int ServerVersion, const QString &ServerVersionT
 
 QString MySQLTableStatusSQL(const QString &Database, const QString &Name)
 {
-    return QStringLiteral("SHOW TABLE STATUS FROM ") + Q(Database) + QStringLiteral("\nLIKE '") +
-           E(LikeLiteral(Name)) + u'\'';
+    return QStringLiteral("SHOW TABLE STATUS FROM ") + MySQLQuote(Database) +
+           QStringLiteral("\nLIKE '") + MySQLEscape(LikeLiteral(Name)) + u'\'';
 }
 
 QString MySQLTableColumnsSQL(const QString &Database, const QString &Name)
 {
-    return QStringLiteral("SHOW FULL COLUMNS FROM ") + Q(Database, Name);
+    return QStringLiteral("SHOW FULL COLUMNS FROM ") + MySQLQuote(Database, Name);
 }
 
 QString MySQLColumnDefaultsSQL(const QString &Database, const QString &Name, bool CaseSensitive)
@@ -615,12 +599,12 @@ QString MySQLColumnDefaultsSQL(const QString &Database, const QString &Name, boo
 
 QString MySQLTableIndexesSQL(const QString &Database, const QString &Name)
 {
-    return QStringLiteral("SHOW INDEX FROM ") + Q(Database, Name);
+    return QStringLiteral("SHOW INDEX FROM ") + MySQLQuote(Database, Name);
 }
 
 QString MySQLShowCreateTableSQL(const QString &Database, const QString &Name)
 {
-    return QStringLiteral("SHOW CREATE TABLE ") + Q(Database, Name);
+    return QStringLiteral("SHOW CREATE TABLE ") + MySQLQuote(Database, Name);
 }
 
 QString MySQLTableForeignKeysSQL(const QString &Database, const QString &Name, bool CaseSensitive)
@@ -630,10 +614,10 @@ QString MySQLTableForeignKeysSQL(const QString &Database, const QString &Name, b
     const QString constraints =
         CaseSensitive ? QStringLiteral("(SELECT * FROM INFORMATION_SCHEMA.referential_constraints "
                                        "WHERE constraint_schema='%1') AS r")
-                            .arg(E(Database))
+                            .arg(MySQLEscape(Database))
                       : QStringLiteral("(SELECT * FROM INFORMATION_SCHEMA.referential_constraints "
                                        "WHERE lower(constraint_schema)=lower('%1')) AS r")
-                            .arg(E(Database));
+                            .arg(MySQLEscape(Database));
     return QStringList{
         QStringLiteral("SELECT f.constraint_name, f.ordinal_position, f.table_name, "
                        "f.column_name,"),

@@ -16,14 +16,9 @@ namespace
 constexpr TDatabaseKind Kind = DatabaseKind::MySQL;
 constexpr int MySQLVersion8019 = 8000019;
 
-QString Q(const QString &Name)
-{
-    return QuoteName(Name, Kind);
-}
-
 QString Literal(const QString &Text)
 {
-    return u'\'' + EscapeSQLString(Text, Kind) + u'\'';
+    return u'\'' + MySQLEscape(Text) + u'\'';
 }
 
 bool OneOf(const QString &Text, std::initializer_list<const char *> Words)
@@ -142,7 +137,7 @@ QString QuotedList(const QStringList &Names)
 {
     QStringList quoted;
     for (const QString &name : Names)
-        quoted << Q(name);
+        quoted << MySQLQuote(name);
     return quoted.join(u',');
 }
 
@@ -185,16 +180,6 @@ TMySQLFieldsInfo UsedFields(const TMySQLFieldsInfo &Fields)
         used << field;
     }
     return used;
-}
-
-const TMySQLFieldInfo *OldField(const QString &LoadedName, const TMySQLFieldsInfo &Old)
-{
-    if (LoadedName.isEmpty())
-        return nullptr;
-    for (const TMySQLFieldInfo &old : Old)
-        if (old.Name == LoadedName)
-            return &old;
-    return nullptr;
 }
 
 template <typename T> const T *OldItem(const QString &LoadedName, const QVector<T> &Old)
@@ -317,7 +302,7 @@ QStringList CreateTableLines(const TMySQLTableInfo &New, const TMySQLFieldsInfo 
     QStringList lines;
     if (Fields.isEmpty())
         return lines;
-    lines << QStringLiteral("CREATE TABLE ") + QuoteQualifiedName({New.Database, New.Name}, Kind) +
+    lines << QStringLiteral("CREATE TABLE ") + MySQLQuote(New.Database, New.Name) +
                  QStringLiteral(" (");
     for (const TMySQLFieldInfo &field : Fields)
         lines << MySQLColumnDefinition(field) + u',';
@@ -348,16 +333,16 @@ QStringList AlterTableLines(const TMySQLTableInfo &New, const TMySQLTableInfo &O
     const QList<int> moved = ComputeMovedFields(0, int(Fields.size()) - 1, Fields);
 
     for (const QString &name : DroppedNames(Fields, Old.Fields))
-        clauses << QStringLiteral("DROP COLUMN ") + Q(name);
+        clauses << QStringLiteral("DROP COLUMN ") + MySQLQuote(name);
     for (int i = 0; i < Fields.size(); ++i) {
         const TMySQLFieldInfo &field = Fields.at(i);
-        const QString place =
-            i > 0 ? QStringLiteral(" AFTER ") + Q(Fields.at(i - 1).Name) : QStringLiteral(" FIRST");
+        const QString place = i > 0 ? QStringLiteral(" AFTER ") + MySQLQuote(Fields.at(i - 1).Name)
+                                    : QStringLiteral(" FIRST");
         if (!MySQLFieldExists(field, Old.Fields)) {
             clauses << QStringLiteral("ADD COLUMN ") + MySQLColumnDefinition(field) + place;
         } else if (MySQLFieldChanged(field, Old.Fields) || IsMovedField(i, moved)) {
             if (MySQLFieldRenamed(field))
-                clauses << QStringLiteral("CHANGE COLUMN ") + Q(field.LoadedName) + u' ' +
+                clauses << QStringLiteral("CHANGE COLUMN ") + MySQLQuote(field.LoadedName) + u' ' +
                                MySQLColumnDefinition(field) + place;
             else
                 clauses << QStringLiteral("MODIFY COLUMN ") + MySQLColumnDefinition(field) + place;
@@ -372,14 +357,14 @@ QStringList AlterTableLines(const TMySQLTableInfo &New, const TMySQLTableInfo &O
     }
 
     for (const QString &name : DroppedNames(New.Indexes, Old.Indexes))
-        clauses << QStringLiteral("DROP INDEX ") + Q(name);
+        clauses << QStringLiteral("DROP INDEX ") + MySQLQuote(name);
     for (const TMySQLIndexInfo &index : New.Indexes) {
         const QString definition = MySQLIndexDefinition(index);
         if (!MySQLIndexExists(index, Old.Indexes)) {
             if (!definition.isEmpty())
                 clauses << QStringLiteral("ADD ") + definition;
         } else if (MySQLIndexChanged(index, Old.Indexes)) {
-            clauses << QStringLiteral("DROP INDEX ") + Q(index.LoadedName);
+            clauses << QStringLiteral("DROP INDEX ") + MySQLQuote(index.LoadedName);
             if (!definition.isEmpty())
                 clauses << QStringLiteral("ADD ") + definition;
         }
@@ -409,11 +394,11 @@ QStringList AlterTableLines(const TMySQLTableInfo &New, const TMySQLTableInfo &O
                     [&addedNames](const QString &Name) { return addedNames.contains(Name); });
     QStringList firstClauses;
     for (const QString &name : droppedKeys)
-        (dropsFirst ? firstClauses : clauses) << dropKey + Q(name);
+        (dropsFirst ? firstClauses : clauses) << dropKey + MySQLQuote(name);
     clauses << addedKeys;
 
     clauses << ChangedTableOptions(New, Old);
-    const QString table = QuoteQualifiedName({New.Database, New.Name}, Kind);
+    const QString table = MySQLQuote(New.Database, New.Name);
     QStringList lines;
     for (const QStringList *statement : {&firstClauses, &clauses}) {
         if (statement->isEmpty())
@@ -434,7 +419,7 @@ QString MySQLColumnDefinition(const TMySQLFieldInfo &F)
     if (F.Name.isEmpty() || F.DataType.isEmpty())
         return {};
     const QString t = F.DataType.trimmed().toLower();
-    QString s = Q(F.Name) + u' ' + TypeText(F.DataType);
+    QString s = MySQLQuote(F.Name) + u' ' + TypeText(F.DataType);
     if (!t.contains(u'(')) {
         if (IsDecimalType(t)) {
             if (F.Length > 0) {
@@ -464,7 +449,7 @@ QString MySQLColumnDefinition(const TMySQLFieldInfo &F)
     }
     s += F.AllowNull ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
     s += DefaultClause(F, t);
-    if (!EscapeSQLString(F.Comment, Kind).isEmpty())
+    if (!MySQLEscape(F.Comment).isEmpty())
         s += QStringLiteral(" COMMENT ") + Literal(F.Comment);
     return s;
 }
@@ -481,7 +466,7 @@ QString PrimaryKeyColumnList(const TMySQLFieldsInfo &Fields)
                      });
     QStringList names;
     for (const TMySQLFieldInfo *key : keys)
-        names << Q(key->Name);
+        names << MySQLQuote(key->Name);
     return names.join(u',');
 }
 
@@ -508,13 +493,13 @@ QString MySQLIndexDefinition(const TMySQLIndexInfo &I)
              u' ';
     s += QStringLiteral("INDEX");
     if (!I.Name.isEmpty())
-        s += u' ' + Q(I.Name);
+        s += u' ' + MySQLQuote(I.Name);
     if (!I.Method.isEmpty())
         s += QStringLiteral(" USING ") +
              OneOfWords(I.Method, UIStrings::IndexMethodWord(), {"BTREE", "HASH", "RTREE"});
     QStringList columns;
     for (const TMySQLIndexFieldInfo &column : I.Columns) {
-        QString text = Q(column.Name);
+        QString text = MySQLQuote(column.Name);
         if (!column.Suffix.isEmpty()) {
             if (!suffix.match(column.Suffix.trimmed()).hasMatch())
                 throw Exception(UIStrings::NotAKeyword(UIStrings::IndexKindWord(), column.Suffix));
@@ -533,13 +518,12 @@ QString MySQLForeignKeyDefinition(const TMySQLForeignKeyInfo &K)
         return OneOfWords(Text, UIStrings::ReferentialActionWord(),
                           {"RESTRICT", "CASCADE", "SET NULL", "SET DEFAULT", "NO ACTION"});
     };
-    QString s = K.Name.isEmpty()
-                    ? QStringLiteral("FOREIGN KEY")
-                    : QStringLiteral("CONSTRAINT ") + Q(K.Name) + QStringLiteral(" FOREIGN KEY");
+    QString s = K.Name.isEmpty() ? QStringLiteral("FOREIGN KEY")
+                                 : QStringLiteral("CONSTRAINT ") + MySQLQuote(K.Name) +
+                                       QStringLiteral(" FOREIGN KEY");
     s += u'(' + QuotedList(K.Columns) + QStringLiteral(") REFERENCES ");
-    s += K.ReferencedDatabase.isEmpty()
-             ? Q(K.ReferencedTable)
-             : QuoteQualifiedName({K.ReferencedDatabase, K.ReferencedTable}, Kind);
+    s += K.ReferencedDatabase.isEmpty() ? MySQLQuote(K.ReferencedTable)
+                                        : MySQLQuote(K.ReferencedDatabase, K.ReferencedTable);
     s += u'(' + QuotedList(K.ReferencedColumns) + u')';
     if (!K.OnUpdate.isEmpty())
         s += QStringLiteral(" ON UPDATE ") + action(K.OnUpdate);
@@ -550,7 +534,7 @@ QString MySQLForeignKeyDefinition(const TMySQLForeignKeyInfo &K)
 
 bool MySQLFieldExists(const TMySQLFieldInfo &Field, const TMySQLFieldsInfo &Old)
 {
-    return OldField(Field.LoadedName, Old) != nullptr;
+    return OldItem(Field.LoadedName, Old) != nullptr;
 }
 
 bool MySQLFieldRenamed(const TMySQLFieldInfo &Field)
@@ -560,7 +544,7 @@ bool MySQLFieldRenamed(const TMySQLFieldInfo &Field)
 
 bool MySQLFieldChanged(const TMySQLFieldInfo &Field, const TMySQLFieldsInfo &Old)
 {
-    const TMySQLFieldInfo *old = OldField(Field.LoadedName, Old);
+    const TMySQLFieldInfo *old = OldItem(Field.LoadedName, Old);
     if (!old)
         return false;
     return Field.Name != Field.LoadedName || Field.DataType != old->DataType ||
