@@ -293,6 +293,93 @@ inline QString PrivilegeColumn() { return QStringLiteral("Privilege"); }
 inline QString GrantColumn() { return QStringLiteral("Grant"); }
 inline QString InvalidPrivilegeName(const QString &Name) { return QStringLiteral("\"%1\" is not a privilege name").arg(Name); }
 
+// The MySQL table designer.
+inline QString FieldsTab() { return QStringLiteral("Fields"); }
+inline QString IndexesTab() { return QStringLiteral("Indexes"); }
+inline QString ForeignKeysTab() { return QStringLiteral("Foreign Keys"); }
+inline QString OptionsTab() { return QStringLiteral("Options"); }
+inline QString CommentTab() { return QStringLiteral("Comment"); }
+inline QString SecurityTab() { return QStringLiteral("Security"); }
+inline QString SQLPreviewTab() { return QStringLiteral("SQL Preview"); }
+inline QString FieldPropertiesTab() { return QStringLiteral("Field Properties"); }
+inline QString FieldSecurityTab() { return QStringLiteral("Field Security"); }
+inline QString AddField() { return QStringLiteral("Add Field"); }
+inline QString InsertField() { return QStringLiteral("Insert Field"); }
+inline QString DeleteField() { return QStringLiteral("Delete Field"); }
+inline QString PrimaryKey() { return QStringLiteral("Primary Key"); }
+inline QString AddIndex() { return QStringLiteral("Add Index"); }
+inline QString DeleteIndex() { return QStringLiteral("Delete Index"); }
+inline QString AddForeignKey() { return QStringLiteral("Add Foreign Key"); }
+inline QString DeleteForeignKey() { return QStringLiteral("Delete Foreign Key"); }
+inline QString CopyRowItem(const QString &Part) { return QStringLiteral("Copy ") + Part; }
+inline QString PasteRowItem(const QString &Part) { return QStringLiteral("Paste ") + Part; }
+inline QString ResetRowItem(const QString &Part) { return QStringLiteral("Reset ") + Part; }
+inline QString FieldPart() { return QStringLiteral("Field"); }
+inline QString IndexPart() { return QStringLiteral("Index"); }
+inline QString ForeignKeyPart() { return QStringLiteral("Foreign Key"); }
+inline QString NameColumn() { return QStringLiteral("Name"); }
+inline QString TypeColumn() { return QStringLiteral("Type"); }
+inline QString LengthColumn() { return QStringLiteral("Length"); }
+inline QString DecimalsColumn() { return QStringLiteral("Decimals"); }
+inline QString AllowNullColumn() { return QStringLiteral("Allow Null"); }
+inline QString FieldsColumn() { return QStringLiteral("Fields"); }
+inline QString MethodColumn() { return QStringLiteral("Method"); }
+inline QString RefDatabaseColumn() { return QStringLiteral("Ref. Database"); }
+inline QString RefTableColumn() { return QStringLiteral("Ref. Table"); }
+inline QString RefFieldsColumn() { return QStringLiteral("Ref. Fields"); }
+inline QString OnDeleteColumn() { return QStringLiteral("On Delete"); }
+inline QString OnUpdateColumn() { return QStringLiteral("On Update"); }
+inline QString DefaultLabel() { return QStringLiteral("Default:"); }
+inline QString CommentLabel() { return QStringLiteral("Comment:"); }
+inline QString AutoIncrementCheck() { return QStringLiteral("Auto_Increment"); }
+inline QString UnsignedCheck() { return QStringLiteral("Unsigned"); }
+inline QString ZeroFillCheck() { return QStringLiteral("Zero Fill"); }
+inline QString CharacterSetLabel() { return QStringLiteral("Character Set:"); }
+inline QString CollationLabel() { return QStringLiteral("Collation:"); }
+inline QString EngineLabel() { return QStringLiteral("Engine:"); }
+inline QString AutoIncrementLabel() { return QStringLiteral("Auto Increment:"); }
+inline QString RowFormatLabel() { return QStringLiteral("Row Format:"); }
+inline QString AvgRowLengthLabel() { return QStringLiteral("Avg Row Length:"); }
+inline QString MaxRowsLabel() { return QStringLiteral("Max Rows:"); }
+inline QString MinRowsLabel() { return QStringLiteral("Min Rows:"); }
+inline QString KeyBlockSizeLabel() { return QStringLiteral("Key Block Size:"); }
+inline QString DataDirectoryLabel() { return QStringLiteral("Data Directory:"); }
+inline QString IndexDirectoryLabel() { return QStringLiteral("Index Directory:"); }
+// The Default box's two words that are not a default's text.
+inline QString NullDefault() { return QStringLiteral("NULL"); }
+inline QString EmptyStringDefault() { return QStringLiteral("EMPTY STRING"); }
+inline QString ConfirmDeleteField(const QString &Name) { return QStringLiteral("Are you sure to delete field \"%1\"?").arg(Name); }
+inline QString ConfirmDeleteIndex(const QString &Name) { return QStringLiteral("Are you sure to delete index \"%1\"?").arg(Name); }
+inline QString ConfirmDeleteForeignKey(const QString &Name) { return QStringLiteral("Are you sure to delete foreign key \"%1\"?").arg(Name); }
+// Statements are made only of what parses: these name what did not.
+inline QString NotANumber(const QString &What, const QString &Text) { return QStringLiteral("%1 \"%2\" is not a whole number.").arg(What, Text); }
+inline QString NotAnInteger(const QString &Text) { return QStringLiteral("\"%1\" is not a valid integer value").arg(Text); }
+inline QString NotAKeyword(const QString &What, const QString &Text) { return QStringLiteral("\"%1\" is not a valid %2.").arg(Text, What); }
+inline QString NotAColumnType(const QString &Text) { return QStringLiteral("\"%1\" is not a column type.").arg(Text); }
+inline QString FieldWithoutType(const QString &Name) { return QStringLiteral("Field \"%1\" has no type.").arg(Name); }
+inline QString FieldWithoutName(const QString &Type) { return QStringLiteral("A field of type \"%1\" has no name.").arg(Type); }
+inline QString EngineWord() { return QStringLiteral("engine"); }
+inline QString CharacterSetWord() { return QStringLiteral("character set"); }
+inline QString CollationWord() { return QStringLiteral("collation"); }
+inline QString RowFormatWord() { return QStringLiteral("row format"); }
+inline QString IndexKindWord() { return QStringLiteral("index type"); }
+inline QString IndexMethodWord() { return QStringLiteral("index method"); }
+inline QString ReferentialActionWord() { return QStringLiteral("referential action"); }
+// Privilege captions of the table designers' Security tabs (the keywords are the SQL words).
+inline QString InsertPrivilege() { return QStringLiteral("Insert"); }
+inline QString SelectPrivilege() { return QStringLiteral("Select"); }
+inline QString UpdatePrivilege() { return QStringLiteral("Update"); }
+inline QString DeletePrivilege() { return QStringLiteral("Delete"); }
+inline QString CreatePrivilege() { return QStringLiteral("Create"); }
+inline QString DropPrivilege() { return QStringLiteral("Drop"); }
+inline QString GrantPrivilege() { return QStringLiteral("Grant"); }
+inline QString ReferencesPrivilege() { return QStringLiteral("References"); }
+inline QString IndexPrivilege() { return QStringLiteral("Index"); }
+inline QString AlterPrivilege() { return QStringLiteral("Alter"); }
+inline QString CreateViewPrivilege() { return QStringLiteral("Create View"); }
+inline QString ShowViewPrivilege() { return QStringLiteral("Show View"); }
+inline QString TriggerPrivilege() { return QStringLiteral("Trigger"); }
+
 // The objects list.
 inline QString ObjectsTab() { return QStringLiteral("Objects"); }
 inline QString ConnectionsCaption() { return QStringLiteral("Connections"); }

@@ -9,17 +9,17 @@ constexpr TDatabaseKind Kind = DatabaseKind::MySQL;
 
 QString Q(const QString &Name)
 {
-    return QuoteName(Name, Kind);
+    return MySQLQuote(Name);
 }
 
 QString Q(const QString &Database, const QString &Name)
 {
-    return QuoteQualifiedName({Database, Name}, Kind);
+    return MySQLQuote(Database, Name);
 }
 
 QString E(const QString &Value)
 {
-    return EscapeSQLString(Value, Kind);
+    return MySQLEscape(Value);
 }
 
 QString RoutineType(bool IsFunction)
@@ -29,24 +29,34 @@ QString RoutineType(bool IsFunction)
 
 } // namespace
 
-namespace
+QString MySQLQuote(const QString &Name)
 {
+    return QuoteName(Name, Kind);
+}
 
-bool IsMariaDB(const QString &ServerVersionText)
+QString MySQLQuote(const QString &Database, const QString &Name)
+{
+    return QuoteQualifiedName({Database, Name}, Kind);
+}
+
+QString MySQLEscape(const QString &Value)
+{
+    return EscapeSQLString(Value, Kind);
+}
+
+bool MySQLIsMariaDB(const QString &ServerVersionText)
 {
     return ServerVersionText.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
 }
 
-} // namespace
-
 bool MySQLHasProcTable(int ServerVersion, const QString &ServerVersionText)
 {
-    return ServerVersion < MySQLVersion80 || IsMariaDB(ServerVersionText);
+    return ServerVersion < MySQLVersion80 || MySQLIsMariaDB(ServerVersionText);
 }
 
 bool MySQLRenamesViewsByAlterTable(int ServerVersion, const QString &ServerVersionText)
 {
-    return ServerVersion < MySQLVersion80 && !IsMariaDB(ServerVersionText);
+    return ServerVersion < MySQLVersion80 && !MySQLIsMariaDB(ServerVersionText);
 }
 
 QString MySQLListDatabasesSQL(int ServerVersion)

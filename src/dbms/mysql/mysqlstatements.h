@@ -12,6 +12,14 @@ constexpr int MySQLVersion50 = 5000000;
 // at every version.
 constexpr int MySQLVersion80 = 8000000;
 
+// Names and values as MySQL statements write them: a name between backquotes, a name qualified
+// with its database, a value escaped for a string literal between single quotes.
+QString MySQLQuote(const QString &Name);
+QString MySQLQuote(const QString &Database, const QString &Name);
+QString MySQLEscape(const QString &Value);
+
+// MariaDB names itself in its version text; its version numbers go on from MySQL 5.5.
+bool MySQLIsMariaDB(const QString &ServerVersionText);
 // Whether the server has the routine table mysql.proc.
 bool MySQLHasProcTable(int ServerVersion, const QString &ServerVersionText);
 // Whether ALTER TABLE ... RENAME renames a view: MySQL before 8.0 only; MariaDB refuses it

@@ -1,0 +1,255 @@
+#pragma once
+
+// The designer of a MySQL table: its columns (with per-column properties and grants), indexes,
+// foreign keys, table options, comment and grants on seven tabs with a DDL preview. It loads
+// the table into LoadedTable, rebuilds the edited definition from the controls on save and
+// runs the statements that turn one into the other. The frame's construction, load and save
+// are in mysqldesigntablefrm.cpp, the editing in its grids and field panel in
+// mysqldesigntablegrids.cpp.
+
+#include "dbms/mysql/mysqltableinfo.h"
+#include "shell/designer/designobjectfrm.h"
+
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QTimer;
+class TCommentFrame;
+class TImageList;
+class TMStringGrid;
+class TMStringCellData;
+class TMToolBar;
+class TMySQLFieldData;
+class TPrivilegesFrame;
+class TSQLPreviewFrame;
+
+class TMySQLDesignTableFrame : public TDesignObjectFrame
+{
+    Q_OBJECT
+public:
+    explicit TMySQLDesignTableFrame(QWidget *AOwner = nullptr);
+    ~TMySQLDesignTableFrame() override;
+
+    // Grid columns (column 0 is the fixed one).
+    enum { FieldNameCol = 1, FieldTypeCol, FieldLengthCol, FieldDecimalsCol, FieldAllowNullCol };
+    enum { IndexNameCol = 1, IndexFieldsCol, IndexTypeCol, IndexMethodCol };
+    enum {
+        ForeignKeyNameCol = 1,
+        ForeignKeyFieldsCol,
+        RefDatabaseCol,
+        RefTableCol,
+        RefFieldsCol,
+        OnDeleteCol,
+        OnUpdateCol
+    };
+    // The image of a key field in the fixed column.
+    static constexpr int PrimaryKeyImage = 21;
+
+    // "Fields"
+    QWidget *FieldsTab;
+    TMToolBar *FieldsToolBar;
+    QToolButton *AddFieldBtn;
+    QToolButton *InsertFieldBtn;
+    QToolButton *DeleteFieldBtn;
+    QToolButton *MoveUpBtn;
+    QToolButton *MoveDownBtn;
+    QToolButton *PrimaryKeyBtn;
+    QSplitter *FieldsSplitter;
+    TMStringGrid *FieldsGrid;
+    QTabWidget *FieldPageControl;
+    QWidget *FieldPropertiesTab;
+    QWidget *FieldSecurityTab;
+    QLabel *FieldDefaultLabel;
+    QComboBox *FieldDefaultComboBox;
+    QLabel *FieldCommentLabel;
+    QLineEdit *FieldCommentEdit;
+    QCheckBox *FieldAutoIncrementCheckBox;
+    QCheckBox *FieldUnsignedCheckBox;
+    QCheckBox *FieldZeroFillCheckBox;
+    QLabel *FieldCharacterSetLabel;
+    QComboBox *FieldCharacterSetComboBox;
+    QLabel *FieldCollationLabel;
+    QComboBox *FieldCollationComboBox;
+    TPrivilegesFrame *FieldPrivilegesFrame;
+    QMenu *FieldsPopupMenu;
+    QAction *FieldsGridCopyMenu;
+    QAction *FieldsGridPasteMenu;
+    QAction *FieldsGridResetMenu;
+    // "Indexes"
+    QWidget *IndexesTab;
+    TMToolBar *IndexesToolBar;
+    QToolButton *AddIndexBtn;
+    QToolButton *DeleteIndexBtn;
+    TMStringGrid *IndexesGrid;
+    QMenu *IndexesPopupMenu;
+    QAction *IndexesGridCopyMenu;
+    QAction *IndexesGridPasteMenu;
+    QAction *IndexesGridResetMenu;
+    // "Foreign Keys"
+    QWidget *ForeignKeysTab;
+    TMToolBar *ForeignKeysToolBar;
+    QToolButton *AddForeignKeyBtn;
+    QToolButton *DeleteForeignKeyBtn;
+    TMStringGrid *ForeignKeysGrid;
+    QMenu *ForeignKeysPopupMenu;
+    QAction *ForeignKeysGridCopyMenu;
+    QAction *ForeignKeysGridPasteMenu;
+    QAction *ForeignKeysGridResetMenu;
+    // "Options"
+    QWidget *OptionsTab;
+    QComboBox *EngineComboBox;
+    QComboBox *CharacterSetComboBox;
+    QComboBox *CollationComboBox;
+    QLineEdit *AutoIncrementEdit;
+    QComboBox *RowFormatComboBox;
+    QLineEdit *AvgRowLengthEdit;
+    QLineEdit *MaxRowsEdit;
+    QLineEdit *MinRowsEdit;
+    QLineEdit *KeyBlockSizeEdit;
+    QLineEdit *DataDirectoryEdit;
+    QLineEdit *IndexDirectoryEdit;
+    // "Comment", "Security", "SQL Preview"
+    QWidget *CommentTab;
+    TCommentFrame *CommentFrame;
+    QWidget *SecurityTab;
+    TPrivilegesFrame *TablePrivilegesFrame;
+    QWidget *PreviewTab;
+    TSQLPreviewFrame *PreviewFrame;
+    QTimer *IdleTimer;
+
+    // The table as last loaded (reset for a new table): what every save compares with.
+    TMySQLTableInfo LoadedTable;
+    // The server's collation names.
+    QStringList Collations;
+    // Foreign-key pick lists: the Ref. Database item whose tables the Ref. Table list holds,
+    // and the Ref. Table item whose columns the Ref. Fields list holds; -1 for none.
+    int RefDatabaseIndex = -1;
+    int RefTableIndex = -1;
+    // Server look-ups the pick lists made (the tests count them).
+    int PickListQueries = 0;
+
+    void SetIsNew(bool Value) override;
+    void SetModified(bool Value) override;
+    bool GetModified() const override;
+    void UpdateStatus() override;
+    // Connects, fills the lists from the server and loads the table (an existing one).
+    bool Open() override;
+    void ShowContextHelp() override;
+    bool SaveObject(bool IsNew, bool SaveAs) override;
+    QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
+    void UpdateCommandStates() override;
+
+    // Loads the page's table into LoadedTable and the controls; false after an error (shown).
+    bool LoadTable();
+    // The edited definition as the controls hold it, named Name; raises where a numeric field
+    // does not parse.
+    TMySQLTableInfo BuildTableInfo(const QString &Name);
+
+    // --- Frame (mysqldesigntablefrm.cpp) ----------------------------------------------------
+    void IdleTimerTimer();
+    void PageControlPageChanged();
+    void EngineComboBoxChange();
+    void CharacterSetComboBoxChange();
+    // Drops every typed character but digits and "."; backspace and Enter pass.
+    static void AutoIncrementEditKeyPress(QObject *Sender, QChar &Key);
+
+    // --- Grids and field panel (mysqldesigntablegrids.cpp) ----------------------------------
+    void AddFieldBtnClick();
+    void InsertFieldBtnClick();
+    void DeleteFieldBtnClick();
+    void MoveUpBtnClick();
+    void MoveDownBtnClick();
+    void PrimaryKeyBtnClick();
+    void AddIndexBtnClick();
+    void DeleteIndexBtnClick();
+    void AddForeignKeyBtnClick();
+    void DeleteForeignKeyBtnClick();
+
+    void FieldsGridCopyMenuClick();
+    void FieldsGridPasteMenuClick();
+    void FieldsGridResetMenuClick();
+    void FieldsGridContextPopup(const QPoint &Pos);
+    void FieldsGridKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void FieldsGridSelectEditor(QObject *Sender, int ACol, int ARow, QWidget *&Editor);
+    void FieldsGridGridBeforePaste(QObject *Sender, QString &Text, TMStringCellData *Data);
+    void FieldsGridEditorTextChanged(QObject *Sender, int ACol, int ARow, const QString &Text);
+    void IndexesGridCopyMenuClick();
+    void IndexesGridPasteMenuClick();
+    void IndexesGridResetMenuClick();
+    void IndexesGridContextPopup(const QPoint &Pos);
+    void IndexesGridKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void IndexesGridSelectEditor(QObject *Sender, int ACol, int ARow, QWidget *&Editor);
+    void IndexesGridGridBeforePaste(QObject *Sender, QString &Text, TMStringCellData *Data);
+    void IndexesGridEditorTextChanged(QObject *Sender, int ACol, int ARow, const QString &Text);
+    void ForeignKeysGridCopyMenuClick();
+    void ForeignKeysGridPasteMenuClick();
+    void ForeignKeysGridResetMenuClick();
+    void ForeignKeysGridContextPopup(const QPoint &Pos);
+    void ForeignKeysGridKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void ForeignKeysGridSelectEditor(QObject *Sender, int ACol, int ARow, QWidget *&Editor);
+    void ForeignKeysGridGridBeforePaste(QObject *Sender, QString &Text, TMStringCellData *Data);
+    void ForeignKeysGridEditorTextChanged(QObject *Sender, int ACol, int ARow, const QString &Text);
+    void IndexesGridSelectCell(QObject *Sender, int ACol, int ARow, bool &CanSelect);
+    void ForeignKeysGridSelectCell(QObject *Sender, int ACol, int ARow, bool &CanSelect);
+    void FieldsGridRowSelectChanged(QObject *Sender, int OldRow, int NewRow);
+    void FieldsGridFixedCellClick(QObject *Sender, int ACol, int ARow);
+    void FieldsGridGetFixedColImage(QObject *Sender, int ACol, int ARow, int &ImageIndex,
+                                    int &Number);
+    void FieldsGridColRowMoved(QObject *Sender, bool IsColumn, int FromIndex, int ToIndex);
+    void FieldsGridColRowExchanged(QObject *Sender, bool IsColumn, int FromIndex, int ToIndex);
+
+    void FieldDefaultComboBoxChange();
+    void FieldCommentEditChange();
+    void FieldAutoIncrementCheckBoxChange();
+    void FieldUnsignedCheckBoxChange();
+    void FieldZeroFillCheckBoxChange();
+    void FieldCharacterSetComboBoxChange();
+    void FieldCollationComboBoxChange();
+    void FieldPrivilegesChange();
+
+    // Shows the current Fields row's properties on the Field Properties tab (disabled for a
+    // row without row data).
+    void ShowFieldProperties();
+    // Shows the property controls the type takes, stacked in order.
+    void UpdateFieldPropertyControls(const QString &TypeText, bool Enabled);
+    // Empty item, then the server's collations of that character set.
+    void FillCollations(QComboBox *Combo, const QString &CharacterSet);
+
+protected:
+    void ReloadObject() override;
+    // A save that failed half-way: only the definition compared with is read again, so the
+    // edits stay and the next save runs what is still missing.
+    void ReloadAfterFailedSave() override;
+
+private:
+    void CreateFieldsTab();
+    void CreateIndexesTab();
+    void CreateForeignKeysTab();
+    void CreateOptionsTab();
+    void CreateOtherTabs();
+    void FillLists();
+    void FillGrids();
+    // Marks the page modified when the user changed a cell.
+    void GridCellChanged();
+    QStringList FieldNames() const;
+    // A field row's data, none for a fixed row or a row without one.
+    TMySQLFieldData *FieldData(int Row) const;
+    TMySQLFieldData *CurrentFieldData() const;
+    void AddFieldRow(int At);
+    void SetPrimaryKey(int Row, bool On);
+    void ConfirmDeleteRow(TMStringGrid *Grid, const QString &Question);
+    // The database (empty cell: the page's) and table lists behind a foreign-key row's pick
+    // lists, refilled only when they are not the row's.
+    void EnsureRefTables(int Row);
+    void EnsureRefFields(int Row);
+    bool ShortcutAllowed(TMStringGrid *Grid) const;
+
+    TImageList *FixedColsImages;
+    // Text of the Ref. Database or Ref. Table cell when its editor opened.
+    QString FRefEditStart;
+};

@@ -1,0 +1,1193 @@
+// The MySQL table designer's grids and field panel: building them, the row commands, the
+// primary-key toggle, copy, paste and reset, the cell editors and the foreign-key pick lists.
+
+#include "controls/MStringGrid.h"
+#include "controls/MStringGridEditors.h"
+#include "controls/MToolBar.h"
+#include "controls/imagelist.h"
+#include "core/basequery.h"
+#include "core/helpers.h"
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "dbms/mysql/mysqldesigntablefrm.h"
+#include "dbms/mysql/mysqlstatements.h"
+#include "dbms/mysql/mysqltablerowdata.h"
+#include "platform/dataset/field.h"
+#include "resources/uistrings.h"
+#include "shell/designer/privilegesfrm.h"
+#include "shell/mainimages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace
+{
+
+const QString CharsetSeparator = QStringLiteral(" -- ");
+
+// Hands a grid's key presses to the frame's handler; a key the handler set to 0 is consumed.
+class TGridKeyFilter : public QObject
+{
+public:
+    using THandler = std::function<void(int &, Qt::KeyboardModifiers)>;
+    TGridKeyFilter(QObject *Parent, THandler Handler)
+        : QObject(Parent), FHandler(std::move(Handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        Q_UNUSED(Watched);
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(Event);
+        int code = key->key();
+        FHandler(code, key->modifiers());
+        return code == 0;
+    }
+
+private:
+    THandler FHandler;
+};
+
+TMStringGrid *CreateGrid(QWidget *Parent, const QString &Name, const QStringList &Titles)
+{
+    auto *grid = new TMStringGrid(Parent);
+    grid->setObjectName(Name);
+    grid->SetColCount(int(Titles.size()) + 1);
+    grid->SetRowCount(1);
+    grid->SetOptions(
+        TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goTabs | goSmoothScroll));
+    grid->SetColWidths(0, 24);
+    for (int i = 0; i < Titles.size(); ++i) {
+        grid->Columns(i)->SetTitle(Titles.at(i));
+        grid->Columns(i)->SetWidth(i == 0 ? 160 : 110);
+    }
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    return grid;
+}
+
+QToolButton *ToolButton(QToolBar *Bar, const QString &Name, const QString &Caption, int Image,
+                        QObject *Receiver, std::function<void()> Click)
+{
+    QToolButton *button = AddDesignToolButton(Bar, Name, Caption, Image);
+    QObject::connect(button->defaultAction(), &QAction::triggered, Receiver,
+                     [Click = std::move(Click)] { Click(); });
+    return button;
+}
+
+// The grid's pop-up: Copy, Paste, a divider and Reset, then the tool bar's buttons.
+QMenu *CreateGridMenu(TMySQLDesignTableFrame *Frame, TMStringGrid *Grid, QToolBar *Bar,
+                      const QString &Part, QAction *&Copy, QAction *&Paste, QAction *&Reset)
+{
+    auto *menu = new QMenu(Grid);
+    menu->setObjectName(
+        Grid->objectName().replace(QStringLiteral("Grid"), QStringLiteral("PopupMenu")));
+    Copy = menu->addAction(UIStrings::CopyRowItem(Part));
+    Copy->setObjectName(Grid->objectName() + QStringLiteral("CopyMenu"));
+    Paste = menu->addAction(UIStrings::PasteRowItem(Part));
+    Paste->setObjectName(Grid->objectName() + QStringLiteral("PasteMenu"));
+    menu->addSeparator();
+    Reset = menu->addAction(UIStrings::ResetRowItem(Part));
+    Reset->setObjectName(Grid->objectName() + QStringLiteral("ResetMenu"));
+    Frame->BuildToolBarMenu(menu, Bar, true);
+    return menu;
+}
+
+QWidget *GridTab(QWidget *&Sheet, const QString &Name, QToolBar *&Bar, const QString &BarName)
+{
+    Sheet = new QWidget;
+    Sheet->setObjectName(Name);
+    auto *layout = new QVBoxLayout(Sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Bar = CreateDesignToolBar(Sheet, BarName);
+    layout->addWidget(Bar);
+    return Sheet;
+}
+
+QStringList Checked(const TMStringGrid *Grid)
+{
+    TStrArray items;
+    Grid->GetCheckedItems(items);
+    return items;
+}
+
+// Reset restores the selected cells of a row: the whole current row, its data included.
+// False without a current data row.
+bool ResetCurrentRow(TMStringGrid *Grid)
+{
+    if (!Grid->IsDataRowSelected())
+        return false;
+    const int row = Grid->Row() - Grid->FixedRows();
+    Grid->selectionModel()->select(
+        QItemSelection(Grid->model()->index(row, 0),
+                       Grid->model()->index(row, Grid->columnCount() - 1)),
+        QItemSelectionModel::Select);
+    Grid->ResetRow(Grid->Row());
+    return true;
+}
+
+template <class TData> void CopyCurrentRow(TMStringGrid *Grid)
+{
+    if (Grid->IsDataRowSelected())
+        Grid->CopyRow(Grid->Row(), CellDataClass<TData>(), false);
+}
+
+// False when the row clipboard holds no rows of that class.
+template <class TData> bool PasteRowsOf(TMStringGrid *Grid)
+{
+    if (!Grid->CanPasteRows(CellDataClass<TData>()))
+        return false;
+    Grid->PasteRows(CellDataClass<TData>());
+    return true;
+}
+
+// The loaded name of the current row, or its Name cell for a new row.
+QString CurrentRowName(const TMStringGrid *Grid)
+{
+    const auto *data = dynamic_cast<const TGridCellData *>(Grid->GetCellData(1, Grid->Row()));
+    return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Grid->Row());
+}
+
+// The grid's pop-up with Copy, Paste and Reset enabled as the row and the clipboard allow and
+// the tool bar's entries as its buttons are.
+template <class TData>
+void PopupGridMenu(TMySQLDesignTableFrame *Frame, TMStringGrid *Grid, QMenu *Menu, QToolBar *Bar,
+                   QAction *Copy, QAction *Paste, QAction *Reset, const QPoint &Pos)
+{
+    Frame->UpdateCommandStates();
+    Copy->setEnabled(Grid->IsDataRowSelected());
+    Paste->setEnabled(Grid->CanPasteRows(CellDataClass<TData>()));
+    Reset->setEnabled(Grid->IsDataRowSelected());
+    Frame->SyncToolBarMenu(Menu, Bar);
+    Menu->popup(Grid->viewport()->mapToGlobal(Pos));
+}
+
+void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
+{
+    if (auto *pick = qobject_cast<TPickListCellEditor *>(Editor))
+        pick->SetStyle(Style);
+}
+
+} // namespace
+
+// ---- construction ------------------------------------------------------------------------------
+
+void TMySQLDesignTableFrame::CreateFieldsTab()
+{
+    QToolBar *bar = nullptr;
+    GridTab(FieldsTab, QStringLiteral("FieldsTab"), bar, QStringLiteral("FieldsToolBar"));
+    FieldsToolBar = static_cast<TMToolBar *>(bar);
+    AddFieldBtn = ToolButton(bar, QStringLiteral("AddFieldBtn"), UIStrings::AddField(),
+                             MainImages::NewObject, this, [this] { AddFieldBtnClick(); });
+    InsertFieldBtn = ToolButton(bar, QStringLiteral("InsertFieldBtn"), UIStrings::InsertField(),
+                                MainImages::NewObject, this, [this] { InsertFieldBtnClick(); });
+    DeleteFieldBtn = ToolButton(bar, QStringLiteral("DeleteFieldBtn"), UIStrings::DeleteField(),
+                                MainImages::Delete, this, [this] { DeleteFieldBtnClick(); });
+    bar->addSeparator();
+    MoveUpBtn = ToolButton(bar, QStringLiteral("MoveUpBtn"), UIStrings::MoveUpButton(),
+                           MainImages::ExportData, this, [this] { MoveUpBtnClick(); });
+    MoveDownBtn = ToolButton(bar, QStringLiteral("MoveDownBtn"), UIStrings::MoveDownButton(),
+                             MainImages::ImportData, this, [this] { MoveDownBtnClick(); });
+    bar->addSeparator();
+    PrimaryKeyBtn = ToolButton(bar, QStringLiteral("PrimaryKeyBtn"), UIStrings::PrimaryKey(), -1,
+                               this, [this] { PrimaryKeyBtnClick(); });
+    PrimaryKeyBtn->defaultAction()->setCheckable(true);
+    PrimaryKeyBtn->defaultAction()->setIcon(FixedColsImages->Icon(PrimaryKeyImage));
+
+    FieldsSplitter = new QSplitter(Qt::Vertical, FieldsTab);
+    FieldsSplitter->setObjectName(QStringLiteral("FieldsSplitter"));
+    FieldsTab->layout()->addWidget(FieldsSplitter);
+    FieldsGrid =
+        CreateGrid(FieldsSplitter, QStringLiteral("FieldsGrid"),
+                   {UIStrings::NameColumn(), UIStrings::TypeColumn(), UIStrings::LengthColumn(),
+                    UIStrings::DecimalsColumn(), UIStrings::AllowNullColumn()});
+    FieldsGrid->SetOptions(FieldsGrid->Options() | goRowMoving);
+    FieldsGrid->ColumnFromGridColumn(FieldTypeCol)->ButtonStyle = cbsPickList;
+    FieldsGrid->ColumnFromGridColumn(FieldAllowNullCol)->ButtonStyle = cbsCheckboxColumn;
+    FieldsGrid->SetFixedColsImageList(FixedColsImages);
+    FieldsSplitter->addWidget(FieldsGrid);
+
+    FieldPageControl = new QTabWidget(FieldsSplitter);
+    FieldPageControl->setObjectName(QStringLiteral("FieldPageControl"));
+    FieldsSplitter->addWidget(FieldPageControl);
+    FieldsSplitter->setStretchFactor(0, 3);
+    FieldsSplitter->setStretchFactor(1, 2);
+
+    FieldPropertiesTab = new QWidget;
+    FieldPropertiesTab->setObjectName(QStringLiteral("FieldPropertiesTab"));
+    QWidget *panel = FieldPropertiesTab;
+    const auto label = [panel](const QString &Name, const QString &Text) {
+        auto *l = new QLabel(Text, panel);
+        l->setObjectName(Name);
+        return l;
+    };
+    const auto check = [panel](const QString &Name, const QString &Text) {
+        auto *c = new QCheckBox(Text, panel);
+        c->setObjectName(Name);
+        return c;
+    };
+    FieldDefaultLabel = label(QStringLiteral("FieldDefaultLabel"), UIStrings::DefaultLabel());
+    FieldDefaultComboBox = new QComboBox(panel);
+    FieldDefaultComboBox->setObjectName(QStringLiteral("FieldDefaultComboBox"));
+    FieldDefaultComboBox->setEditable(true);
+    FieldDefaultComboBox->setInsertPolicy(QComboBox::NoInsert);
+    FieldDefaultComboBox->addItems(
+        {QString(), UIStrings::NullDefault(), UIStrings::EmptyStringDefault()});
+    FieldCommentLabel = label(QStringLiteral("FieldCommentLabel"), UIStrings::CommentLabel());
+    FieldCommentEdit = new QLineEdit(panel);
+    FieldCommentEdit->setObjectName(QStringLiteral("FieldCommentEdit"));
+    FieldAutoIncrementCheckBox =
+        check(QStringLiteral("FieldAutoIncrementCheckBox"), UIStrings::AutoIncrementCheck());
+    FieldUnsignedCheckBox =
+        check(QStringLiteral("FieldUnsignedCheckBox"), UIStrings::UnsignedCheck());
+    FieldZeroFillCheckBox =
+        check(QStringLiteral("FieldZeroFillCheckBox"), UIStrings::ZeroFillCheck());
+    FieldCharacterSetLabel =
+        label(QStringLiteral("FieldCharacterSetLabel"), UIStrings::CharacterSetLabel());
+    FieldCharacterSetComboBox = new QComboBox(panel);
+    FieldCharacterSetComboBox->setObjectName(QStringLiteral("FieldCharacterSetComboBox"));
+    FieldCollationLabel = label(QStringLiteral("FieldCollationLabel"), UIStrings::CollationLabel());
+    FieldCollationComboBox = new QComboBox(panel);
+    FieldCollationComboBox->setObjectName(QStringLiteral("FieldCollationComboBox"));
+    for (QWidget *editor :
+         std::initializer_list<QWidget *>{FieldDefaultComboBox, FieldCommentEdit,
+                                          FieldCharacterSetComboBox, FieldCollationComboBox})
+        editor->resize(260, editor->sizeHint().height());
+    FieldPageControl->addTab(FieldPropertiesTab, UIStrings::FieldPropertiesTab());
+
+    FieldSecurityTab = new QWidget;
+    FieldSecurityTab->setObjectName(QStringLiteral("FieldSecurityTab"));
+    auto *securityLayout = new QVBoxLayout(FieldSecurityTab);
+    securityLayout->setContentsMargins(0, 0, 0, 0);
+    FieldPrivilegesFrame = new TPrivilegesFrame(FieldSecurityTab);
+    FieldPrivilegesFrame->setObjectName(QStringLiteral("FieldPrivilegesFrame"));
+    FieldPrivilegesFrame->SetToolBarVisible(false);
+    FieldPrivilegesFrame->SetPrivilegeItems({{UIStrings::InsertPrivilege(), "INSERT"},
+                                             {UIStrings::SelectPrivilege(), "SELECT"},
+                                             {UIStrings::UpdatePrivilege(), "UPDATE"},
+                                             {UIStrings::ReferencesPrivilege(), "REFERENCES"}});
+    FieldPrivilegesFrame->SetShowGrantOption(false);
+    FieldPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) {
+        FieldPrivilegesChange();
+    };
+    securityLayout->addWidget(FieldPrivilegesFrame);
+    FieldPageControl->addTab(FieldSecurityTab, UIStrings::FieldSecurityTab());
+
+    PageControl->addTab(FieldsTab, UIStrings::FieldsTab());
+
+    FieldsPopupMenu = CreateGridMenu(this, FieldsGrid, bar, UIStrings::FieldPart(),
+                                     FieldsGridCopyMenu, FieldsGridPasteMenu, FieldsGridResetMenu);
+    connect(FieldsGridCopyMenu, &QAction::triggered, this, [this] { FieldsGridCopyMenuClick(); });
+    connect(FieldsGridPasteMenu, &QAction::triggered, this, [this] { FieldsGridPasteMenuClick(); });
+    connect(FieldsGridResetMenu, &QAction::triggered, this, [this] { FieldsGridResetMenuClick(); });
+    connect(FieldsGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { FieldsGridContextPopup(Pos); });
+    FieldsGrid->installEventFilter(
+        new TGridKeyFilter(FieldsGrid, [this](int &Key, Qt::KeyboardModifiers Shift) {
+            FieldsGridKeyDown(Key, Shift);
+        }));
+    using namespace std::placeholders;
+    FieldsGrid->OnRowSelectChanged =
+        std::bind(&TMySQLDesignTableFrame::FieldsGridRowSelectChanged, this, _1, _2, _3);
+    FieldsGrid->OnFixedCellClick =
+        std::bind(&TMySQLDesignTableFrame::FieldsGridFixedCellClick, this, _1, _2, _3);
+    FieldsGrid->OnGetFixedColImage =
+        std::bind(&TMySQLDesignTableFrame::FieldsGridGetFixedColImage, this, _1, _2, _3, _4, _5);
+    FieldsGrid->OnColRowMoved =
+        std::bind(&TMySQLDesignTableFrame::FieldsGridColRowMoved, this, _1, _2, _3, _4);
+    FieldsGrid->OnColRowExchanged =
+        std::bind(&TMySQLDesignTableFrame::FieldsGridColRowExchanged, this, _1, _2, _3, _4);
+    FieldsGrid->OnSelectEditor =
+        std::bind(&TMySQLDesignTableFrame::FieldsGridSelectEditor, this, _1, _2, _3, _4);
+    FieldsGrid->OnEditorTextChanged =
+        std::bind(&TMySQLDesignTableFrame::FieldsGridEditorTextChanged, this, _1, _2, _3, _4);
+    FieldsGrid->OnGridBeforePaste =
+        std::bind(&TMySQLDesignTableFrame::FieldsGridGridBeforePaste, this, _1, _2, _3);
+    connect(FieldsGrid, &QTableWidget::itemChanged, this, [this] { GridCellChanged(); });
+
+    connect(FieldDefaultComboBox, &QComboBox::editTextChanged, this,
+            [this] { FieldDefaultComboBoxChange(); });
+    connect(FieldCommentEdit, &QLineEdit::textChanged, this, [this] { FieldCommentEditChange(); });
+    connect(FieldAutoIncrementCheckBox, &QCheckBox::toggled, this,
+            [this] { FieldAutoIncrementCheckBoxChange(); });
+    connect(FieldUnsignedCheckBox, &QCheckBox::toggled, this,
+            [this] { FieldUnsignedCheckBoxChange(); });
+    connect(FieldZeroFillCheckBox, &QCheckBox::toggled, this,
+            [this] { FieldZeroFillCheckBoxChange(); });
+    connect(FieldCharacterSetComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { FieldCharacterSetComboBoxChange(); });
+    connect(FieldCollationComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { FieldCollationComboBoxChange(); });
+}
+
+void TMySQLDesignTableFrame::CreateIndexesTab()
+{
+    QToolBar *bar = nullptr;
+    GridTab(IndexesTab, QStringLiteral("IndexesTab"), bar, QStringLiteral("IndexesToolBar"));
+    IndexesToolBar = static_cast<TMToolBar *>(bar);
+    AddIndexBtn = ToolButton(bar, QStringLiteral("AddIndexBtn"), UIStrings::AddIndex(),
+                             MainImages::NewObject, this, [this] { AddIndexBtnClick(); });
+    DeleteIndexBtn = ToolButton(bar, QStringLiteral("DeleteIndexBtn"), UIStrings::DeleteIndex(),
+                                MainImages::Delete, this, [this] { DeleteIndexBtnClick(); });
+    IndexesGrid = CreateGrid(IndexesTab, QStringLiteral("IndexesGrid"),
+                             {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
+                              UIStrings::TypeColumn(), UIStrings::MethodColumn()});
+    IndexesTab->layout()->addWidget(IndexesGrid);
+    IndexesGrid->SetChecksListColumn(IndexFieldsCol, true);
+    IndexesGrid->ColumnFromGridColumn(IndexTypeCol)->PickList = {"", "UNIQUE", "FULLTEXT"};
+    IndexesGrid->ColumnFromGridColumn(IndexTypeCol)->ButtonStyle = cbsPickList;
+    IndexesGrid->ColumnFromGridColumn(IndexMethodCol)->PickList = {"", "BTREE", "HASH"};
+    IndexesGrid->ColumnFromGridColumn(IndexMethodCol)->ButtonStyle = cbsPickList;
+    PageControl->addTab(IndexesTab, UIStrings::IndexesTab());
+
+    IndexesPopupMenu =
+        CreateGridMenu(this, IndexesGrid, bar, UIStrings::IndexPart(), IndexesGridCopyMenu,
+                       IndexesGridPasteMenu, IndexesGridResetMenu);
+    connect(IndexesGridCopyMenu, &QAction::triggered, this, [this] { IndexesGridCopyMenuClick(); });
+    connect(IndexesGridPasteMenu, &QAction::triggered, this,
+            [this] { IndexesGridPasteMenuClick(); });
+    connect(IndexesGridResetMenu, &QAction::triggered, this,
+            [this] { IndexesGridResetMenuClick(); });
+    connect(IndexesGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { IndexesGridContextPopup(Pos); });
+    IndexesGrid->installEventFilter(
+        new TGridKeyFilter(IndexesGrid, [this](int &Key, Qt::KeyboardModifiers Shift) {
+            IndexesGridKeyDown(Key, Shift);
+        }));
+    using namespace std::placeholders;
+    IndexesGrid->OnSelectEditor =
+        std::bind(&TMySQLDesignTableFrame::IndexesGridSelectEditor, this, _1, _2, _3, _4);
+    IndexesGrid->OnEditorTextChanged =
+        std::bind(&TMySQLDesignTableFrame::IndexesGridEditorTextChanged, this, _1, _2, _3, _4);
+    IndexesGrid->OnGridBeforePaste =
+        std::bind(&TMySQLDesignTableFrame::IndexesGridGridBeforePaste, this, _1, _2, _3);
+    IndexesGrid->OnSelectCell =
+        std::bind(&TMySQLDesignTableFrame::IndexesGridSelectCell, this, _1, _2, _3, _4);
+    connect(IndexesGrid, &QTableWidget::itemChanged, this, [this] { GridCellChanged(); });
+}
+
+void TMySQLDesignTableFrame::CreateForeignKeysTab()
+{
+    QToolBar *bar = nullptr;
+    GridTab(ForeignKeysTab, QStringLiteral("ForeignKeysTab"), bar,
+            QStringLiteral("ForeignKeysToolBar"));
+    ForeignKeysToolBar = static_cast<TMToolBar *>(bar);
+    AddForeignKeyBtn =
+        ToolButton(bar, QStringLiteral("AddForeignKeyBtn"), UIStrings::AddForeignKey(),
+                   MainImages::NewObject, this, [this] { AddForeignKeyBtnClick(); });
+    DeleteForeignKeyBtn =
+        ToolButton(bar, QStringLiteral("DeleteForeignKeyBtn"), UIStrings::DeleteForeignKey(),
+                   MainImages::Delete, this, [this] { DeleteForeignKeyBtnClick(); });
+    ForeignKeysGrid = CreateGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
+                                 {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
+                                  UIStrings::RefDatabaseColumn(), UIStrings::RefTableColumn(),
+                                  UIStrings::RefFieldsColumn(), UIStrings::OnDeleteColumn(),
+                                  UIStrings::OnUpdateColumn()});
+    ForeignKeysTab->layout()->addWidget(ForeignKeysGrid);
+    ForeignKeysGrid->SetChecksListColumn(ForeignKeyFieldsCol, true);
+    ForeignKeysGrid->SetChecksListColumn(RefFieldsCol, true);
+    for (const int col : {RefDatabaseCol, RefTableCol, OnDeleteCol, OnUpdateCol})
+        ForeignKeysGrid->ColumnFromGridColumn(col)->ButtonStyle = cbsPickList;
+    for (const int col : {OnDeleteCol, OnUpdateCol})
+        ForeignKeysGrid->ColumnFromGridColumn(col)->PickList = {"", "RESTRICT", "CASCADE",
+                                                                "SET NULL", "NO ACTION"};
+    PageControl->addTab(ForeignKeysTab, UIStrings::ForeignKeysTab());
+
+    ForeignKeysPopupMenu =
+        CreateGridMenu(this, ForeignKeysGrid, bar, UIStrings::ForeignKeyPart(),
+                       ForeignKeysGridCopyMenu, ForeignKeysGridPasteMenu, ForeignKeysGridResetMenu);
+    connect(ForeignKeysGridCopyMenu, &QAction::triggered, this,
+            [this] { ForeignKeysGridCopyMenuClick(); });
+    connect(ForeignKeysGridPasteMenu, &QAction::triggered, this,
+            [this] { ForeignKeysGridPasteMenuClick(); });
+    connect(ForeignKeysGridResetMenu, &QAction::triggered, this,
+            [this] { ForeignKeysGridResetMenuClick(); });
+    connect(ForeignKeysGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { ForeignKeysGridContextPopup(Pos); });
+    ForeignKeysGrid->installEventFilter(
+        new TGridKeyFilter(ForeignKeysGrid, [this](int &Key, Qt::KeyboardModifiers Shift) {
+            ForeignKeysGridKeyDown(Key, Shift);
+        }));
+    using namespace std::placeholders;
+    ForeignKeysGrid->OnSelectEditor =
+        std::bind(&TMySQLDesignTableFrame::ForeignKeysGridSelectEditor, this, _1, _2, _3, _4);
+    ForeignKeysGrid->OnEditorTextChanged =
+        std::bind(&TMySQLDesignTableFrame::ForeignKeysGridEditorTextChanged, this, _1, _2, _3, _4);
+    ForeignKeysGrid->OnGridBeforePaste =
+        std::bind(&TMySQLDesignTableFrame::ForeignKeysGridGridBeforePaste, this, _1, _2, _3);
+    ForeignKeysGrid->OnSelectCell =
+        std::bind(&TMySQLDesignTableFrame::ForeignKeysGridSelectCell, this, _1, _2, _3, _4);
+    connect(ForeignKeysGrid, &QTableWidget::itemChanged, this, [this] { GridCellChanged(); });
+}
+
+// ---- helpers -----------------------------------------------------------------------------------
+
+void TMySQLDesignTableFrame::GridCellChanged()
+{
+    if (Ready)
+        SetModified(true);
+}
+
+QStringList TMySQLDesignTableFrame::FieldNames() const
+{
+    QStringList names;
+    for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
+        names << FieldsGrid->Cells(FieldNameCol, row).trimmed();
+    return names;
+}
+
+TMySQLFieldData *TMySQLDesignTableFrame::FieldData(int Row) const
+{
+    if (Row < FieldsGrid->FixedRows() || Row >= FieldsGrid->RowCount())
+        return nullptr;
+    return dynamic_cast<TMySQLFieldData *>(FieldsGrid->GetCellData(FieldNameCol, Row));
+}
+
+TMySQLFieldData *TMySQLDesignTableFrame::CurrentFieldData() const
+{
+    return FieldsGrid->IsDataRowSelected() ? FieldData(FieldsGrid->Row()) : nullptr;
+}
+
+bool TMySQLDesignTableFrame::ShortcutAllowed(TMStringGrid *Grid) const
+{
+    return !Grid->EditorMode();
+}
+
+// ---- field panel -------------------------------------------------------------------------------
+
+void TMySQLDesignTableFrame::FieldsGridRowSelectChanged(QObject *Sender, int OldRow, int NewRow)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(OldRow);
+    Q_UNUSED(NewRow);
+    if (Ready)
+        ShowFieldProperties();
+}
+
+void TMySQLDesignTableFrame::ShowFieldProperties()
+{
+    TMySQLFieldData *data = CurrentFieldData();
+    if (!data) {
+        FieldPropertiesTab->setEnabled(false);
+        return;
+    }
+    const bool ready = Ready;
+    Ready = false;
+    PrimaryKeyBtn->defaultAction()->setChecked(data->InPrimaryKey);
+    FieldDefaultComboBox->setEditText(data->Default);
+    FieldCommentEdit->setText(data->Comment);
+    FieldAutoIncrementCheckBox->setChecked(data->AutoIncrement);
+    FieldUnsignedCheckBox->setChecked(data->Unsigned);
+    FieldZeroFillCheckBox->setChecked(data->ZeroFill);
+    int charset = data->CharacterSet.isEmpty()
+                      ? 0
+                      : FieldCharacterSetComboBox->findText(data->CharacterSet + CharsetSeparator,
+                                                            Qt::MatchStartsWith);
+    if (charset < 0 && !data->CharacterSet.isEmpty()) {
+        FieldCharacterSetComboBox->addItem(data->CharacterSet);
+        charset = FieldCharacterSetComboBox->count() - 1;
+    }
+    FieldCharacterSetComboBox->setCurrentIndex(charset);
+    FillCollations(FieldCollationComboBox, data->CharacterSet);
+    int collation = FieldCollationComboBox->findText(data->Collation);
+    if (collation < 0 && !data->Collation.isEmpty()) {
+        FieldCollationComboBox->addItem(data->Collation);
+        collation = FieldCollationComboBox->count() - 1;
+    }
+    FieldCollationComboBox->setCurrentIndex(qMax(0, collation));
+    FieldPrivilegesFrame->SetUsersPrivileges(data->Privileges);
+    Ready = ready;
+    UpdateFieldPropertyControls(FieldsGrid->Cells(FieldTypeCol, FieldsGrid->Row()).trimmed(), true);
+}
+
+void TMySQLDesignTableFrame::UpdateFieldPropertyControls(const QString &TypeText, bool Enabled)
+{
+    FieldPropertiesTab->setEnabled(Enabled);
+    const QString t = TypeText.toLower();
+    const auto oneOf = [&t](std::initializer_list<const char *> Words) {
+        return std::any_of(Words.begin(), Words.end(),
+                           [&t](const char *W) { return t == QLatin1String(W); });
+    };
+    enum Row { Default, Comment, AutoIncrement, Unsigned, ZeroFill, Charset, Collation };
+    QList<Row> rows;
+    if (oneOf({"tinyint", "smallint", "int", "integer", "bigint", "mediumint"}))
+        rows = {Default, Comment, AutoIncrement, Unsigned, ZeroFill};
+    else if (oneOf({"numeric", "decimal", "float", "double", "real"}))
+        rows = {Default, Comment, Unsigned, ZeroFill};
+    else if (oneOf(
+                 {"char", "varchar", "tinytext", "mediumtext", "text", "longtext", "enum", "set"}))
+        rows = {Default, Comment, Charset, Collation};
+    else if (oneOf({"tinyblob", "blob", "mediumblob", "longblob"}))
+        rows = {Comment};
+    else
+        rows = {Default, Comment};
+
+    const struct {
+        Row Kind;
+        QLabel *Label;
+        QWidget *Editor;
+    } controls[] = {{Default, FieldDefaultLabel, FieldDefaultComboBox},
+                    {Comment, FieldCommentLabel, FieldCommentEdit},
+                    {AutoIncrement, nullptr, FieldAutoIncrementCheckBox},
+                    {Unsigned, nullptr, FieldUnsignedCheckBox},
+                    {ZeroFill, nullptr, FieldZeroFillCheckBox},
+                    {Charset, FieldCharacterSetLabel, FieldCharacterSetComboBox},
+                    {Collation, FieldCollationLabel, FieldCollationComboBox}};
+    constexpr int EditorLeft = 110;
+    int top = 8;
+    for (const auto &control : controls) {
+        const bool shown = rows.contains(control.Kind);
+        control.Editor->setVisible(shown);
+        if (control.Label)
+            control.Label->setVisible(shown);
+        if (!shown)
+            continue;
+        control.Editor->move(EditorLeft, top);
+        if (control.Label)
+            control.Label->move(8, top + 4);
+        top += 28;
+    }
+}
+
+void TMySQLDesignTableFrame::FieldDefaultComboBoxChange()
+{
+    if (!Ready)
+        return;
+    if (TMySQLFieldData *data = CurrentFieldData()) {
+        data->Default = FieldDefaultComboBox->currentText();
+        SetModified(true);
+    }
+}
+
+void TMySQLDesignTableFrame::FieldCommentEditChange()
+{
+    if (!Ready)
+        return;
+    if (TMySQLFieldData *data = CurrentFieldData()) {
+        data->Comment = FieldCommentEdit->text().trimmed();
+        SetModified(true);
+    }
+}
+
+void TMySQLDesignTableFrame::FieldAutoIncrementCheckBoxChange()
+{
+    if (!Ready)
+        return;
+    TMySQLFieldData *data = CurrentFieldData();
+    if (!data)
+        return;
+    data->AutoIncrement = FieldAutoIncrementCheckBox->isChecked();
+    // One auto-increment column per table.
+    if (data->AutoIncrement)
+        for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
+            if (TMySQLFieldData *other = FieldData(row); other && other != data)
+                other->AutoIncrement = false;
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::FieldUnsignedCheckBoxChange()
+{
+    if (!Ready)
+        return;
+    if (TMySQLFieldData *data = CurrentFieldData()) {
+        data->Unsigned = FieldUnsignedCheckBox->isChecked();
+        SetModified(true);
+    }
+}
+
+void TMySQLDesignTableFrame::FieldZeroFillCheckBoxChange()
+{
+    if (!Ready)
+        return;
+    if (TMySQLFieldData *data = CurrentFieldData()) {
+        data->ZeroFill = FieldZeroFillCheckBox->isChecked();
+        SetModified(true);
+    }
+}
+
+void TMySQLDesignTableFrame::FieldCharacterSetComboBoxChange()
+{
+    if (!Ready)
+        return;
+    TMySQLFieldData *data = CurrentFieldData();
+    if (!data)
+        return;
+    data->CharacterSet =
+        FieldCharacterSetComboBox->currentText().section(CharsetSeparator, 0, 0).trimmed();
+    FillCollations(FieldCollationComboBox, data->CharacterSet);
+    // A collation of another character set would make the column definition fail.
+    const int kept = FieldCollationComboBox->findText(data->Collation);
+    if (kept > 0) {
+        Ready = false;
+        FieldCollationComboBox->setCurrentIndex(kept);
+        Ready = true;
+    } else {
+        data->Collation.clear();
+    }
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::FieldCollationComboBoxChange()
+{
+    if (!Ready)
+        return;
+    if (TMySQLFieldData *data = CurrentFieldData()) {
+        data->Collation = FieldCollationComboBox->currentText().trimmed();
+        SetModified(true);
+    }
+}
+
+void TMySQLDesignTableFrame::FieldPrivilegesChange()
+{
+    if (!Ready)
+        return;
+    if (TMySQLFieldData *data = CurrentFieldData()) {
+        data->Privileges = FieldPrivilegesFrame->GetUsersPrivileges();
+        SetModified(true);
+    }
+}
+
+// ---- primary key -------------------------------------------------------------------------------
+
+void TMySQLDesignTableFrame::SetPrimaryKey(int Row, bool On)
+{
+    TMySQLFieldData *data = FieldData(Row);
+    if (!data || data->InPrimaryKey == On)
+        return;
+    if (On) {
+        int highest = 0;
+        for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
+            if (const TMySQLFieldData *key = FieldData(row); key && key->InPrimaryKey)
+                highest = qMax(highest, key->PrimaryKeyPosition);
+        data->InPrimaryKey = true;
+        data->PrimaryKeyPosition = highest + 1;
+    } else {
+        const int removed = data->PrimaryKeyPosition;
+        for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
+            if (TMySQLFieldData *key = FieldData(row);
+                key && key != data && key->InPrimaryKey && key->PrimaryKeyPosition >= removed)
+                --key->PrimaryKeyPosition;
+        data->InPrimaryKey = false;
+        data->PrimaryKeyPosition = -1;
+    }
+    FieldsGrid->verticalHeader()->viewport()->update();
+    PrimaryKeyBtn->defaultAction()->setChecked(data->InPrimaryKey);
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::PrimaryKeyBtnClick()
+{
+    if (TMySQLFieldData *data = CurrentFieldData())
+        SetPrimaryKey(FieldsGrid->Row(), !data->InPrimaryKey);
+    else
+        PrimaryKeyBtn->defaultAction()->setChecked(false);
+}
+
+void TMySQLDesignTableFrame::FieldsGridFixedCellClick(QObject *Sender, int ACol, int ARow)
+{
+    Q_UNUSED(Sender);
+    if (ACol >= FieldsGrid->FixedCols() || ARow < FieldsGrid->FixedRows() ||
+        ARow >= FieldsGrid->RowCount())
+        return;
+    FieldsGrid->SetRow(ARow);
+    PrimaryKeyBtnClick();
+}
+
+void TMySQLDesignTableFrame::FieldsGridGetFixedColImage(QObject *Sender, int ACol, int ARow,
+                                                        int &ImageIndex, int &Number)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(ACol);
+    if (const TMySQLFieldData *data = FieldData(ARow); data && data->InPrimaryKey) {
+        ImageIndex = PrimaryKeyImage;
+        Number = data->PrimaryKeyPosition;
+    }
+}
+
+// ---- rows --------------------------------------------------------------------------------------
+
+void TMySQLDesignTableFrame::AddFieldRow(int At)
+{
+    FieldsGrid->InsertRow(At);
+    FieldsGrid->SetRow(At);
+    FieldsGrid->SetCells(FieldAllowNullCol, At, QStringLiteral("0"));
+    FieldsGrid->SetCells(FieldAllowNullCol, At, QStringLiteral("1"));
+    FieldsGrid->SetCellData(FieldNameCol, At, new TMySQLFieldData());
+    FieldsGrid->SetEditorMode(false);
+    FieldsGrid->SetCol(FieldNameCol);
+    ShowFieldProperties();
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::AddFieldBtnClick()
+{
+    AddFieldRow(FieldsGrid->RowCount());
+}
+
+void TMySQLDesignTableFrame::InsertFieldBtnClick()
+{
+    AddFieldRow(FieldsGrid->IsDataRowSelected() ? FieldsGrid->Row() : FieldsGrid->RowCount());
+}
+
+void TMySQLDesignTableFrame::ConfirmDeleteRow(TMStringGrid *Grid, const QString &Question)
+{
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(window(), UIStrings::Confirm(), Question,
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer == QMessageBox::No)
+        return;
+    Grid->DeleteRow(Grid->Row());
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::DeleteFieldBtnClick()
+{
+    if (!FieldsGrid->IsDataRowSelected())
+        return;
+    const int row = FieldsGrid->Row();
+    const TMySQLFieldData *data = FieldData(row);
+    const QString name =
+        data && !data->Name.isEmpty() ? data->Name : FieldsGrid->Cells(FieldNameCol, row);
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(window(), UIStrings::Confirm(), UIStrings::ConfirmDeleteField(name),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer == QMessageBox::No)
+        return;
+    // The key fields after it close the gap.
+    if (data && data->InPrimaryKey)
+        for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
+            if (TMySQLFieldData *key = FieldData(r);
+                key && key != data && key->InPrimaryKey &&
+                key->PrimaryKeyPosition >= data->PrimaryKeyPosition)
+                --key->PrimaryKeyPosition;
+    FieldsGrid->DeleteRow(row);
+    SetModified(true);
+    ShowFieldProperties();
+}
+
+void TMySQLDesignTableFrame::MoveUpBtnClick()
+{
+    const int row = FieldsGrid->Row();
+    if (!FieldsGrid->IsDataRowSelected() || row <= FieldsGrid->FixedRows())
+        return;
+    FieldsGrid->ExchangeRows(row, row - 1);
+    FieldsGrid->SetRow(row - 1);
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::MoveDownBtnClick()
+{
+    const int row = FieldsGrid->Row();
+    if (!FieldsGrid->IsDataRowSelected() || row >= FieldsGrid->RowCount() - 1)
+        return;
+    FieldsGrid->ExchangeRows(row, row + 1);
+    FieldsGrid->SetRow(row + 1);
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::FieldsGridColRowMoved(QObject *Sender, bool IsColumn, int FromIndex,
+                                                   int ToIndex)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(IsColumn);
+    Q_UNUSED(FromIndex);
+    Q_UNUSED(ToIndex);
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::FieldsGridColRowExchanged(QObject *Sender, bool IsColumn,
+                                                       int FromIndex, int ToIndex)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(IsColumn);
+    Q_UNUSED(FromIndex);
+    Q_UNUSED(ToIndex);
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::AddIndexBtnClick()
+{
+    const int row = IndexesGrid->RowCount();
+    IndexesGrid->SetRowCount(row + 1);
+    IndexesGrid->SetCellData(IndexNameCol, row, new TMySQLIndexData());
+    IndexesGrid->SetRow(row);
+    IndexesGrid->SetCol(IndexNameCol);
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::DeleteIndexBtnClick()
+{
+    if (IndexesGrid->IsDataRowSelected())
+        ConfirmDeleteRow(IndexesGrid, UIStrings::ConfirmDeleteIndex(CurrentRowName(IndexesGrid)));
+}
+
+void TMySQLDesignTableFrame::AddForeignKeyBtnClick()
+{
+    const int row = ForeignKeysGrid->RowCount();
+    ForeignKeysGrid->SetRowCount(row + 1);
+    ForeignKeysGrid->SetCellData(ForeignKeyNameCol, row, new TMySQLForeignKeyData());
+    ForeignKeysGrid->SetRow(row);
+    ForeignKeysGrid->SetCol(ForeignKeyNameCol);
+    SetModified(true);
+}
+
+void TMySQLDesignTableFrame::DeleteForeignKeyBtnClick()
+{
+    if (ForeignKeysGrid->IsDataRowSelected())
+        ConfirmDeleteRow(ForeignKeysGrid,
+                         UIStrings::ConfirmDeleteForeignKey(CurrentRowName(ForeignKeysGrid)));
+}
+
+// ---- copy, paste, reset ------------------------------------------------------------------------
+
+void TMySQLDesignTableFrame::FieldsGridCopyMenuClick()
+{
+    CopyCurrentRow<TMySQLFieldData>(FieldsGrid);
+}
+
+void TMySQLDesignTableFrame::FieldsGridPasteMenuClick()
+{
+    if (!PasteRowsOf<TMySQLFieldData>(FieldsGrid))
+        return;
+    SetModified(true);
+    ShowFieldProperties();
+}
+
+void TMySQLDesignTableFrame::FieldsGridResetMenuClick()
+{
+    if (!ResetCurrentRow(FieldsGrid))
+        return;
+    FieldsGrid->verticalHeader()->viewport()->update();
+    SetModified(true);
+    ShowFieldProperties();
+}
+
+void TMySQLDesignTableFrame::FieldsGridGridBeforePaste(QObject *Sender, QString &Text,
+                                                       TMStringCellData *Data)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(Text);
+    auto *data = dynamic_cast<TMySQLFieldData *>(Data);
+    if (!data)
+        return;
+    // A pasted field is a new one; a key field joins the end of the key.
+    data->Name.clear();
+    data->OriginalIndex = -1;
+    if (data->InPrimaryKey) {
+        int keys = 0;
+        for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
+            if (const TMySQLFieldData *key = FieldData(row); key && key->InPrimaryKey)
+                ++keys;
+        data->PrimaryKeyPosition = keys + 1;
+    }
+}
+
+void TMySQLDesignTableFrame::IndexesGridCopyMenuClick()
+{
+    CopyCurrentRow<TMySQLIndexData>(IndexesGrid);
+}
+
+void TMySQLDesignTableFrame::IndexesGridPasteMenuClick()
+{
+    if (PasteRowsOf<TMySQLIndexData>(IndexesGrid))
+        SetModified(true);
+}
+
+void TMySQLDesignTableFrame::IndexesGridResetMenuClick()
+{
+    if (ResetCurrentRow(IndexesGrid))
+        SetModified(true);
+}
+
+void TMySQLDesignTableFrame::IndexesGridGridBeforePaste(QObject *Sender, QString &Text,
+                                                        TMStringCellData *Data)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(Text);
+    if (auto *data = dynamic_cast<TGridCellData *>(Data)) {
+        data->Name.clear();
+        data->OriginalIndex = -1;
+    }
+}
+
+void TMySQLDesignTableFrame::ForeignKeysGridCopyMenuClick()
+{
+    CopyCurrentRow<TMySQLForeignKeyData>(ForeignKeysGrid);
+}
+
+void TMySQLDesignTableFrame::ForeignKeysGridPasteMenuClick()
+{
+    if (PasteRowsOf<TMySQLForeignKeyData>(ForeignKeysGrid))
+        SetModified(true);
+}
+
+void TMySQLDesignTableFrame::ForeignKeysGridResetMenuClick()
+{
+    if (ResetCurrentRow(ForeignKeysGrid))
+        SetModified(true);
+}
+
+void TMySQLDesignTableFrame::ForeignKeysGridGridBeforePaste(QObject *Sender, QString &Text,
+                                                            TMStringCellData *Data)
+{
+    IndexesGridGridBeforePaste(Sender, Text, Data);
+}
+
+// ---- pop-ups and keys --------------------------------------------------------------------------
+
+void TMySQLDesignTableFrame::FieldsGridContextPopup(const QPoint &Pos)
+{
+    PopupGridMenu<TMySQLFieldData>(this, FieldsGrid, FieldsPopupMenu, FieldsToolBar,
+                                   FieldsGridCopyMenu, FieldsGridPasteMenu, FieldsGridResetMenu,
+                                   Pos);
+}
+
+void TMySQLDesignTableFrame::IndexesGridContextPopup(const QPoint &Pos)
+{
+    PopupGridMenu<TMySQLIndexData>(this, IndexesGrid, IndexesPopupMenu, IndexesToolBar,
+                                   IndexesGridCopyMenu, IndexesGridPasteMenu, IndexesGridResetMenu,
+                                   Pos);
+}
+
+void TMySQLDesignTableFrame::ForeignKeysGridContextPopup(const QPoint &Pos)
+{
+    PopupGridMenu<TMySQLForeignKeyData>(this, ForeignKeysGrid, ForeignKeysPopupMenu,
+                                        ForeignKeysToolBar, ForeignKeysGridCopyMenu,
+                                        ForeignKeysGridPasteMenu, ForeignKeysGridResetMenu, Pos);
+}
+
+namespace
+{
+
+// Ctrl+C, Ctrl+V and Delete of a grid, while no cell editor is open.
+void GridKeys(bool Allowed, int &Key, Qt::KeyboardModifiers Shift,
+              const std::function<void()> &Copy, const std::function<void()> &Paste,
+              const std::function<void()> &Delete)
+{
+    if (!Allowed)
+        return;
+    const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
+    if (held == Qt::ControlModifier && Key == Qt::Key_C) {
+        Copy();
+        Key = 0;
+    } else if (held == Qt::ControlModifier && Key == Qt::Key_V) {
+        Paste();
+        Key = 0;
+    } else if (held == Qt::NoModifier && Key == Qt::Key_Delete) {
+        Delete();
+        Key = 0;
+    }
+}
+
+} // namespace
+
+void TMySQLDesignTableFrame::FieldsGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    GridKeys(
+        ShortcutAllowed(FieldsGrid), Key, Shift, [this] { FieldsGridCopyMenuClick(); },
+        [this] { FieldsGridPasteMenuClick(); }, [this] { DeleteFieldBtnClick(); });
+}
+
+void TMySQLDesignTableFrame::IndexesGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    GridKeys(
+        ShortcutAllowed(IndexesGrid), Key, Shift, [this] { IndexesGridCopyMenuClick(); },
+        [this] { IndexesGridPasteMenuClick(); }, [this] { DeleteIndexBtnClick(); });
+}
+
+void TMySQLDesignTableFrame::ForeignKeysGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    GridKeys(
+        ShortcutAllowed(ForeignKeysGrid), Key, Shift, [this] { ForeignKeysGridCopyMenuClick(); },
+        [this] { ForeignKeysGridPasteMenuClick(); }, [this] { DeleteForeignKeyBtnClick(); });
+}
+
+// ---- cell editors ------------------------------------------------------------------------------
+
+void TMySQLDesignTableFrame::FieldsGridSelectEditor(QObject *Sender, int ACol, int ARow,
+                                                    QWidget *&Editor)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(ARow);
+    if (ACol == FieldLengthCol || ACol == FieldDecimalsCol)
+        if (auto *edit = qobject_cast<TStringCellEditor *>(Editor))
+            edit->OnKeyPress = &TMySQLDesignTableFrame::AutoIncrementEditKeyPress;
+}
+
+void TMySQLDesignTableFrame::FieldsGridEditorTextChanged(QObject *Sender, int ACol, int ARow,
+                                                         const QString &Text)
+{
+    Q_UNUSED(Sender);
+    if (ACol == FieldTypeCol && ARow == FieldsGrid->Row() && FieldData(ARow))
+        UpdateFieldPropertyControls(Text.trimmed(), true);
+}
+
+void TMySQLDesignTableFrame::IndexesGridSelectCell(QObject *Sender, int ACol, int ARow,
+                                                   bool &CanSelect)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(ARow);
+    Q_UNUSED(CanSelect);
+    if (ACol == IndexFieldsCol)
+        IndexesGrid->ColumnFromGridColumn(IndexFieldsCol)->PickList = FieldNames();
+}
+
+void TMySQLDesignTableFrame::IndexesGridSelectEditor(QObject *Sender, int ACol, int ARow,
+                                                     QWidget *&Editor)
+{
+    Q_UNUSED(Sender);
+    if (ACol == IndexTypeCol || ACol == IndexMethodCol) {
+        SetPickStyle(Editor, csDropDownList);
+    } else if (ACol == IndexFieldsCol) {
+        IndexesGrid->ColumnFromGridColumn(IndexFieldsCol)->PickList = FieldNames();
+        if (const auto *data =
+                dynamic_cast<const TMySQLIndexData *>(IndexesGrid->GetCellData(IndexNameCol, ARow)))
+            IndexesGrid->SetCheckedItems(data->Columns);
+    }
+}
+
+void TMySQLDesignTableFrame::IndexesGridEditorTextChanged(QObject *Sender, int ACol, int ARow,
+                                                          const QString &Text)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(Text);
+    if (ACol != IndexFieldsCol)
+        return;
+    if (auto *data = dynamic_cast<TMySQLIndexData *>(IndexesGrid->GetCellData(IndexNameCol, ARow)))
+        data->Columns = Checked(IndexesGrid);
+}
+
+// ---- foreign-key pick lists --------------------------------------------------------------------
+
+void TMySQLDesignTableFrame::EnsureRefTables(int Row)
+{
+    QString database = ForeignKeysGrid->Cells(RefDatabaseCol, Row).trimmed();
+    if (database.isEmpty())
+        database = Database;
+    const QStringList &databases = ForeignKeysGrid->ColumnFromGridColumn(RefDatabaseCol)->PickList;
+    if (RefDatabaseIndex >= 0 && databases.value(RefDatabaseIndex) == database)
+        return;
+    RefDatabaseIndex = int(databases.indexOf(database));
+    RefTableIndex = -1;
+    QStringList tables;
+    if (TBaseQuery *dialect = GetBaseQuery()) {
+        ++PickListQueries;
+        dialect->Close();
+        dialect->ListTables(database);
+        for (; !dialect->Eof(); dialect->Next())
+            tables << dialect->Fields()[0]->AsString();
+        dialect->Close();
+    }
+    ForeignKeysGrid->ColumnFromGridColumn(RefTableCol)->PickList = tables;
+    ForeignKeysGrid->ColumnFromGridColumn(RefFieldsCol)->PickList.clear();
+}
+
+void TMySQLDesignTableFrame::EnsureRefFields(int Row)
+{
+    EnsureRefTables(Row);
+    const QString table = ForeignKeysGrid->Cells(RefTableCol, Row).trimmed();
+    const QStringList &tables = ForeignKeysGrid->ColumnFromGridColumn(RefTableCol)->PickList;
+    if (RefTableIndex >= 0 && tables.value(RefTableIndex) == table)
+        return;
+    RefTableIndex = int(tables.indexOf(table));
+    QStringList columns;
+    if (!table.isEmpty() && Connection) {
+        QString database = ForeignKeysGrid->Cells(RefDatabaseCol, Row).trimmed();
+        if (database.isEmpty())
+            database = Database;
+        ++PickListQueries;
+        TMReadOnlyQuery query(Connection);
+        query.OpenSQL(QStringLiteral("SHOW COLUMNS FROM ") + MySQLQuote(database, table));
+        for (; !query.Eof(); query.Next())
+            columns << query.Fields()[0]->AsString();
+        query.Close();
+    }
+    ForeignKeysGrid->ColumnFromGridColumn(RefFieldsCol)->PickList = columns;
+}
+
+void TMySQLDesignTableFrame::ForeignKeysGridSelectCell(QObject *Sender, int ACol, int ARow,
+                                                       bool &CanSelect)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(CanSelect);
+    if (!Ready || ARow < ForeignKeysGrid->FixedRows() || ARow >= ForeignKeysGrid->RowCount())
+        return;
+    // Selecting a cell only fills the pick lists: the row keeps what it references.
+    try {
+        if (ACol == RefTableCol)
+            EnsureRefTables(ARow);
+        else if (ACol == RefFieldsCol)
+            EnsureRefFields(ARow);
+        else if (ACol == ForeignKeyFieldsCol)
+            ForeignKeysGrid->ColumnFromGridColumn(ForeignKeyFieldsCol)->PickList = FieldNames();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+}
+
+void TMySQLDesignTableFrame::ForeignKeysGridSelectEditor(QObject *Sender, int ACol, int ARow,
+                                                         QWidget *&Editor)
+{
+    Q_UNUSED(Sender);
+    const auto *data = dynamic_cast<const TMySQLForeignKeyData *>(
+        ForeignKeysGrid->GetCellData(ForeignKeyNameCol, ARow));
+    if (ACol == OnDeleteCol || ACol == OnUpdateCol) {
+        SetPickStyle(Editor, csDropDownList);
+    } else if (ACol == RefDatabaseCol || ACol == RefTableCol) {
+        FRefEditStart = ForeignKeysGrid->Cells(ACol, ARow).trimmed();
+        if (ACol == RefTableCol) {
+            try {
+                EnsureRefTables(ARow);
+            } catch (const std::exception &E) {
+                ShowError(E);
+            }
+            if (auto *pick = qobject_cast<TPickListCellEditor *>(Editor)) {
+                pick->clear();
+                pick->addItems(ForeignKeysGrid->ColumnFromGridColumn(RefTableCol)->PickList);
+                pick->SetValue(ForeignKeysGrid->Cells(ACol, ARow));
+            }
+        }
+    } else if (ACol == ForeignKeyFieldsCol) {
+        ForeignKeysGrid->ColumnFromGridColumn(ForeignKeyFieldsCol)->PickList = FieldNames();
+        if (data)
+            ForeignKeysGrid->SetCheckedItems(data->Columns);
+    } else if (ACol == RefFieldsCol) {
+        if (data)
+            ForeignKeysGrid->SetCheckedItems(data->ReferencedColumns);
+    }
+}
+
+void TMySQLDesignTableFrame::ForeignKeysGridEditorTextChanged(QObject *Sender, int ACol, int ARow,
+                                                              const QString &Text)
+{
+    Q_UNUSED(Sender);
+    auto *data =
+        dynamic_cast<TMySQLForeignKeyData *>(ForeignKeysGrid->GetCellData(ForeignKeyNameCol, ARow));
+    if (!data)
+        return;
+    if (ACol == ForeignKeyFieldsCol) {
+        data->Columns = Checked(ForeignKeysGrid);
+    } else if (ACol == RefFieldsCol) {
+        data->ReferencedColumns = Checked(ForeignKeysGrid);
+    } else if ((ACol == RefDatabaseCol || ACol == RefTableCol) && Text.trimmed() != FRefEditStart) {
+        // Another database or table: what the row referenced there no longer holds.
+        FRefEditStart = Text.trimmed();
+        if (ACol == RefDatabaseCol)
+            ForeignKeysGrid->SetCells(RefTableCol, ARow, QString());
+        ForeignKeysGrid->SetCells(RefFieldsCol, ARow, QString());
+        data->ReferencedColumns.clear();
+    }
+}

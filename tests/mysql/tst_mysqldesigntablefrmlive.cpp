@@ -1,0 +1,362 @@
+// Saving with the MySQL table designer on the live MariaDB server: edits of columns, keys,
+// indexes and foreign keys leave on the server exactly the edited definition; Save As makes a
+// copy without indexes and foreign keys and the page edits the copy; a new table is created; a
+// refused save keeps the edits, also after half of its statements ran; the designer opens from
+// the main window's tree through the table page.
+
+#include "../shell/profiles.h"
+#include "../shell/treetexts.h"
+#include "controls/MExtendedNotebook.h"
+#include "core/appconfig.h"
+#include "mysqldesignerfixture.h"
+#include "shell/bookmarksconfig.h"
+#include "shell/designer/commentfrm.h"
+#include "shell/itemdata.h"
+#include "shell/mainfrm.h"
+#include "shell/pages/designtablepage.h"
+#include "support/dialoganswers.h"
+#include "support/errorboxes.h"
+#include "support/settingsfiles.h"
+
+#include "controls/MTreeView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using D = TMySQLDesignTableFrame;
+
+namespace
+{
+
+void EraseNamed(TMySQLFieldsInfo &Fields, const QString &Name)
+{
+    Fields.erase(std::remove_if(Fields.begin(), Fields.end(),
+                                [&Name](const TMySQLFieldInfo &F) { return F.Name == Name; }),
+                 Fields.end());
+}
+
+TMySQLFieldInfo *Named(TMySQLTableInfo &Info, const QString &Name)
+{
+    for (TMySQLFieldInfo &f : Info.Fields)
+        if (f.Name == Name)
+            return &f;
+    return nullptr;
+}
+
+} // namespace
+
+class TestMySQLDesignTableFrameLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void editAndSave();
+    void saveAsMakesACopy();
+    void newTable();
+    void refusedSaveKeepsTheEdits();
+    void halfRunSaveCompletesNextTime();
+    void opensFromTheTree();
+
+private:
+    TestSupport::TempFolder m_folder;
+    std::unique_ptr<MySQLTableFixture> m_fixture;
+};
+
+void TestMySQLDesignTableFrameLive::initTestCase()
+{
+    CreateGridClipboard();
+}
+
+void TestMySQLDesignTableFrameLive::init()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, "mysql", m_folder);
+    m_fixture = std::make_unique<MySQLTableFixture>();
+    m_fixture->Create(std::move(conn));
+}
+
+void TestMySQLDesignTableFrameLive::cleanup()
+{
+    m_fixture.reset();
+}
+
+// Add, drop, rename, move and retype columns, change the key, an index and the foreign keys,
+// save: the server holds the edited definition and the page compares with it from then on.
+void TestMySQLDesignTableFrameLive::editAndSave()
+{
+    MySQLTableFixture &f = *m_fixture;
+    std::unique_ptr<D> opened = OpenDesigner(f, f.Name);
+    QVERIFY(opened);
+    D &d = *opened;
+    TMStringGrid *g = d.FieldsGrid;
+    TMySQLTableInfo expected = d.LoadedTable;
+    DialogAnswers answers;
+
+    // Drop tags.
+    answers.Buttons.enqueue(QMessageBox::Yes);
+    SelectField(d, FieldRow(d, "tags"));
+    d.DeleteFieldBtnClick();
+    EraseNamed(expected.Fields, "tags");
+    // Rename dn.
+    const QString renamed = QString::fromUtf8("renamed \u00e4`s");
+    g->SetCells(D::FieldNameCol, FieldRow(d, "dn"), renamed);
+    Named(expected, "dn")->Name = renamed;
+    // Retype amount and de.
+    g->SetCells(D::FieldLengthCol, FieldRow(d, "amount"), "12");
+    g->SetCells(D::FieldDecimalsCol, FieldRow(d, "amount"), "3");
+    Named(expected, "amount")->Length = 12;
+    Named(expected, "amount")->Scale = 3;
+    Named(expected, "amount")->Default.Value = "1.500";
+    TypeInto(g, D::FieldTypeCol, FieldRow(d, "de"), "char");
+    g->SetCells(D::FieldLengthCol, FieldRow(d, "de"), "20");
+    Named(expected, "de")->DataType = "char";
+    Named(expected, "de")->Length = 20;
+    // Move body after id by dragging, fx to the end by steps.
+    g->MoveRow(FieldRow(d, "body"), FieldRow(d, "part"));
+    expected.Fields.move(9, 1);
+    SelectField(d, FieldRow(d, "fx"));
+    while (g->Row() < g->RowCount() - 1)
+        d.MoveDownBtnClick();
+    const int fx = 6;
+    QCOMPARE(expected.Fields[fx].Name, "fx");
+    expected.Fields.move(fx, expected.Fields.size() - 1);
+    // Add a column after part.
+    SelectField(d, FieldRow(d, "kind"));
+    d.InsertFieldBtnClick();
+    const int added = g->Row();
+    g->SetCells(D::FieldNameCol, added, "added");
+    TypeInto(g, D::FieldTypeCol, added, "varchar");
+    g->SetCells(D::FieldLengthCol, added, "5");
+    g->SetCells(D::FieldAllowNullCol, added, "0");
+    d.FieldDefaultComboBox->setEditText("x'y");
+    d.FieldCommentEdit->setText(" new 'one' ");
+    d.FieldCharacterSetComboBox->setCurrentIndex(
+        d.FieldCharacterSetComboBox->findText("utf8mb4 -- ", Qt::MatchStartsWith));
+    d.FieldCollationComboBox->setCurrentIndex(d.FieldCollationComboBox->findText("utf8mb4_bin"));
+    TMySQLFieldInfo column;
+    column.Name = "added";
+    column.DataType = "varchar";
+    column.Length = 5;
+    column.AllowNull = false;
+    column.Default = {true, "x'y"};
+    column.Comment = "new 'one'";
+    column.CharacterSet = "utf8mb4";
+    column.Collation = "utf8mb4_bin";
+    expected.Fields.insert(3, column);
+    // The key loses part.
+    d.FieldsGridFixedCellClick(g, 0, FieldRow(d, "part"));
+    Named(expected, "part")->InPrimaryKey = false;
+    Named(expected, "part")->PrimaryKeyPosition = -1;
+    // uq gains oid, ft goes.
+    TMStringGrid *ix = d.IndexesGrid;
+    const int uq = RowNamed(ix, "uq");
+    dynamic_cast<TMySQLIndexData *>(ix->GetCellData(D::IndexNameCol, uq))->Columns << "oid";
+    ix->SetCells(D::IndexFieldsCol, uq, "part,pid,oid");
+    answers.Buttons.enqueue(QMessageBox::Yes);
+    ix->MoveTo(D::IndexNameCol, RowNamed(ix, "ft"));
+    d.DeleteIndexBtnClick();
+    for (TMySQLIndexInfo &index : expected.Indexes)
+        if (index.Name == "uq")
+            index.Columns.append({"oid", QString()});
+    expected.Indexes.erase(std::remove_if(expected.Indexes.begin(), expected.Indexes.end(),
+                                          [](const TMySQLIndexInfo &I) { return I.Name == "ft"; }),
+                           expected.Indexes.end());
+    // fk_other goes, fk_local sets NULL on delete.
+    TMStringGrid *fk = d.ForeignKeysGrid;
+    answers.Buttons.enqueue(QMessageBox::Yes);
+    fk->MoveTo(D::ForeignKeyNameCol, RowNamed(fk, "fk_other"));
+    d.DeleteForeignKeyBtnClick();
+    fk->SetCells(D::OnDeleteCol, RowNamed(fk, "fk_local"), "SET NULL");
+    expected.ForeignKeys.erase(
+        std::remove_if(expected.ForeignKeys.begin(), expected.ForeignKeys.end(),
+                       [](const TMySQLForeignKeyInfo &K) { return K.Name == "fk_other"; }),
+        expected.ForeignKeys.end());
+    for (TMySQLForeignKeyInfo &key : expected.ForeignKeys)
+        key.OnDelete = "SET NULL";
+    // The table comment.
+    d.CommentFrame->CommentEdit->setPlainText("now 'other'");
+    expected.Comment = "now 'other'";
+    QCOMPARE(answers.Questions().size(), 3);
+
+    QVERIFY(d.GetModified());
+    const QStringList script = d.GenerateSQL(d.GetObjectName(), false, false);
+    ErrorBoxes errors;
+    QVERIFY2(d.SaveBtnClick(), qPrintable(errors.Texts.join('\n') + '\n' + script.join('\n')));
+    QVERIFY(!d.GetModified());
+
+    const TMySQLTableInfo reloaded = f.Load(f.Name);
+    QVERIFY2(SameDefinition(reloaded, MySQLTableFixture::Settled(expected)),
+             qPrintable(script.join('\n')));
+    QVERIFY(SameDefinition(d.LoadedTable, reloaded));
+    QCOMPARE(d.GenerateSQL(d.GetObjectName(), false, false), QStringList());
+    QCOMPARE(g->Cells(D::FieldNameCol, FieldRow(d, renamed)), renamed);
+}
+
+void TestMySQLDesignTableFrameLive::saveAsMakesACopy()
+{
+    MySQLTableFixture &f = *m_fixture;
+    std::unique_ptr<D> opened = OpenDesigner(f, f.Name);
+    QVERIFY(opened);
+    D &d = *opened;
+    const TMySQLTableInfo original = d.LoadedTable;
+    const QString copy = f.Name + "_copy";
+    DialogAnswers answers;
+    answers.Names.enqueue(copy);
+    QVERIFY(d.SaveAsBtnClick());
+    QCOMPARE(answers.Prompts.size(), 1);
+    QCOMPARE(answers.Prompts[0].Caption, "Enter Table Name");
+    QCOMPARE(answers.Prompts[0].Proposed, copy);
+    QVERIFY(answers.Errors().isEmpty());
+
+    // The page edits the copy now.
+    QCOMPARE(d.GetObjectName(), copy);
+    QVERIFY(!d.GetIsNew());
+    QVERIFY(!d.GetModified());
+    QCOMPARE(d.LoadedTable.Name, copy);
+    TMySQLTableInfo expected = original;
+    expected.Name = copy;
+    expected.Indexes.clear();
+    expected.ForeignKeys.clear();
+    QVERIFY(SameDefinition(f.Load(copy), MySQLTableFixture::Settled(expected)));
+    QCOMPARE(d.IndexesGrid->RowCount(), d.IndexesGrid->FixedRows());
+    // The original is as it was.
+    QVERIFY(SameDefinition(f.Load(f.Name), original));
+}
+
+void TestMySQLDesignTableFrameLive::newTable()
+{
+    MySQLTableFixture &f = *m_fixture;
+    std::unique_ptr<D> opened = OpenDesigner(f, QString());
+    QVERIFY(opened);
+    D &d = *opened;
+    TMStringGrid *g = d.FieldsGrid;
+    d.AddFieldBtnClick();
+    g->SetCells(D::FieldNameCol, 1, "id");
+    TypeInto(g, D::FieldTypeCol, 1, "bigint");
+    g->SetCells(D::FieldAllowNullCol, 1, "0");
+    SelectField(d, 1);
+    d.FieldAutoIncrementCheckBox->setChecked(true);
+    d.FieldUnsignedCheckBox->setChecked(true);
+    d.PrimaryKeyBtnClick();
+    d.AddFieldBtnClick();
+    g->SetCells(D::FieldNameCol, 2, "name");
+    g->SetCells(D::FieldTypeCol, 2, "varchar");
+    g->SetCells(D::FieldLengthCol, 2, "20");
+    // A blank row is no column.
+    d.AddFieldBtnClick();
+    d.CommentFrame->CommentEdit->setPlainText("fresh");
+
+    const QString name = QString::fromUtf8("brand new \u00f6 'x'");
+    DialogAnswers answers;
+    answers.Names.enqueue(name);
+    QVERIFY2(d.SaveBtnClick(), qPrintable(answers.Errors().join('\n')));
+    QCOMPARE(answers.Prompts[0].Caption, "Enter Table Name");
+    QVERIFY(!d.GetIsNew());
+    QCOMPARE(d.GetObjectName(), name);
+    const TMySQLTableInfo table = f.Load(name);
+    QCOMPARE(table.Fields.size(), 2);
+    QCOMPARE(table.Fields[0].DataType, "bigint");
+    QVERIFY(table.Fields[0].AutoIncrement && table.Fields[0].Unsigned);
+    QCOMPARE(table.Fields[0].PrimaryKeyPosition, 1);
+    QCOMPARE(table.Fields[1].Length, 20);
+    QCOMPARE(table.Comment, "fresh");
+    QVERIFY(SameDefinition(d.LoadedTable, table));
+    QCOMPARE(d.GenerateSQL(d.GetObjectName(), false, false), QStringList());
+}
+
+void TestMySQLDesignTableFrameLive::refusedSaveKeepsTheEdits()
+{
+    MySQLTableFixture &f = *m_fixture;
+    std::unique_ptr<D> opened = OpenDesigner(f, f.Name);
+    QVERIFY(opened);
+    D &d = *opened;
+    const TMySQLTableInfo loaded = d.LoadedTable;
+    d.AddFieldBtnClick();
+    const int row = d.FieldsGrid->Row();
+    d.FieldsGrid->SetCells(D::FieldNameCol, row, "bad");
+    // The server wants a length for varchar.
+    d.FieldsGrid->SetCells(D::FieldTypeCol, row, "varchar");
+    ErrorBoxes errors;
+    QVERIFY(!d.SaveBtnClick());
+    QCOMPARE(errors.Texts.size(), 1);
+    QVERIFY(d.GetModified());
+    QCOMPARE(d.FieldsGrid->Cells(D::FieldNameCol, row), "bad");
+    QVERIFY(SameDefinition(f.Load(f.Name), loaded));
+    QVERIFY(SameDefinition(d.LoadedTable, loaded));
+}
+
+// A changed foreign key is dropped by a statement of its own; when the statement after it is
+// refused, the page compares with what the server now holds, keeps the edits, and the next
+// save adds the key again.
+void TestMySQLDesignTableFrameLive::halfRunSaveCompletesNextTime()
+{
+    MySQLTableFixture &f = *m_fixture;
+    std::unique_ptr<D> opened = OpenDesigner(f, f.Name);
+    QVERIFY(opened);
+    D &d = *opened;
+    TMStringGrid *fk = d.ForeignKeysGrid;
+    fk->SetCells(D::OnDeleteCol, RowNamed(fk, "fk_local"), "SET NULL");
+    d.AddFieldBtnClick();
+    const int row = d.FieldsGrid->Row();
+    d.FieldsGrid->SetCells(D::FieldNameCol, row, "late");
+    d.FieldsGrid->SetCells(D::FieldTypeCol, row, "varchar");
+    {
+        ErrorBoxes errors;
+        QVERIFY(!d.SaveBtnClick());
+        QCOMPARE(errors.Texts.size(), 1);
+    }
+    QVERIFY(d.GetModified());
+    TMySQLTableInfo now = f.Load(f.Name);
+    QCOMPARE(now.ForeignKeys.size(), 1);
+    QVERIFY(SameDefinition(d.LoadedTable, now));
+
+    d.FieldsGrid->SetCells(D::FieldLengthCol, row, "5");
+    ErrorBoxes errors;
+    QVERIFY2(d.SaveBtnClick(), qPrintable(errors.Texts.join('\n')));
+    now = f.Load(f.Name);
+    QCOMPARE(now.ForeignKeys.size(), 2);
+    MySQLTableFixture::Sort(now);
+    QCOMPARE(now.ForeignKeys[0].OnDelete, "SET NULL");
+    QVERIFY(MySQLTableFixture::FieldNamed(now, "late"));
+}
+
+void TestMySQLDesignTableFrameLive::opensFromTheTree()
+{
+    MySQLTableFixture &f = *m_fixture;
+    TestSettingsFolder settings;
+    QVERIFY(CreateAppConfig().isEmpty());
+    CreateBookmarksConfig();
+    {
+        TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::MySQL);
+        writeProfiles({{"maria", "mysql", live}});
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode("maria", form.ObjectsTree);
+        QVERIFY(node && form.ExpandNode(node, true));
+        for (const QString &name : {QStringLiteral("Databases"), f.Db, QStringLiteral("Tables")}) {
+            node = child(node, name);
+            QVERIFY2(node && form.ExpandNode(node, false), qPrintable(name));
+        }
+        QTreeWidgetItem *table = child(node, f.Name);
+        QVERIFY(table);
+        TNodeTabSheet *page = form.OpenObjectPage(node, table, QString(), 0);
+        QVERIFY(page);
+        QCOMPARE(typeid(*page), typeid(TDesignTablePage));
+        auto *designer = qobject_cast<D *>(page->Frame());
+        QVERIFY(designer);
+        QCOMPARE(designer->LoadedTable.Name, f.Name);
+        QCOMPARE(designer->FieldsGrid->RowCount() - designer->FieldsGrid->FixedRows(), 13);
+        QVERIFY(!designer->GetModified());
+        // The Security tab is found by its name.
+        QCOMPARE(form.OpenObjectSecurityPage(node, table), page);
+        QCOMPARE(designer->PageControl->currentWidget(), designer->SecurityTab);
+    }
+    ReleaseBookmarksConfig();
+    ReleaseAppConfig();
+}
+
+QTEST_MAIN(TestMySQLDesignTableFrameLive)
+#include "tst_mysqldesigntablefrmlive.moc"
