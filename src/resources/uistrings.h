@@ -576,7 +576,6 @@ inline QString Stop() { return QStringLiteral("Stop"); }
 inline QString Warning() { return QStringLiteral("Warning"); }
 inline QString ExportFormatLabel() { return QStringLiteral("Export Format:"); }
 inline QStringList ExportFormatItems() { return {QStringLiteral("Delimited Text"), QStringLiteral("XML"), QStringLiteral("Insert Statements")}; }
-inline QString OptionsTab() { return QStringLiteral("Options"); }
 inline QString OutputGroup() { return QStringLiteral("Output"); }
 inline QString DirectoryLabel() { return QStringLiteral("Directory:"); }
 inline QString SelectDirectoryHint() { return QStringLiteral("Select a directory"); }
@@ -585,7 +584,6 @@ inline QString CompressInZip() { return QStringLiteral("Compress file in zip for
 inline QString DatasetTab() { return QStringLiteral("Dataset"); }
 inline QString CheckColumn() { return QStringLiteral(" "); }
 inline QString ObjectNameColumn() { return QStringLiteral("Object Name"); }
-inline QString TypeColumn() { return QStringLiteral("Type"); }
 inline QString TableTypeText() { return QStringLiteral("TABLE"); }
 inline QString ViewTypeText() { return QStringLiteral("VIEW"); }
 inline QString MaterializedViewTypeText() { return QStringLiteral("MVIEW"); }
