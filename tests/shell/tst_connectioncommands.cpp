@@ -6,7 +6,7 @@
 #include "../shell/pagefixture.h"
 #include "../shell/treetexts.h"
 #include "../support/errorboxes.h"
-#include "../support/dialoganswers.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
 #include "controls/FileNameEdit.h"

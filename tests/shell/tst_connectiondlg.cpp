@@ -3,7 +3,7 @@
 // fields, the SQLite attached-database list and the password and new-database dialogs.
 
 #include "../support/errorboxes.h"
-#include "../support/dialoganswers.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "controls/FileNameEdit.h"
 #include "controls/MListView.h"

@@ -2,7 +2,7 @@
 // and a wrong password, the database drop-down, and a new Firebird database.
 
 #include "../support/errorboxes.h"
-#include "../support/dialoganswers.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
 #include "controls/FileNameEdit.h"

@@ -2,7 +2,7 @@
 // export file, the overwrite question's answers, whole-profile overwrites and the lists.
 
 #include "../support/errorboxes.h"
-#include "../support/dialoganswers.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
 #include "controls/FileNameEdit.h"

@@ -2,7 +2,7 @@
 // for PostgreSQL being the one the next connection loads.
 
 #include "../support/errorboxes.h"
-#include "../support/dialoganswers.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
 #include "controls/FileNameEdit.h"
