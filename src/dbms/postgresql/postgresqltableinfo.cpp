@@ -130,8 +130,10 @@ QString IndexesSQL(int Version, bool CaseSensitive, const QString &Schema, const
       << "i.indisunique AS uni, i.indisclustered AS clus,";
     QStringList fields = ColumnNamesOf(QStringLiteral("i.indkey::int2[]"), QStringLiteral("t"));
     fields.last() += QStringLiteral(" AS fields,");
-    S << fields << "im.amname AS indclass,"
-      << "pg_get_expr(i.indpred, i.indexrelid, true) AS indpred,"
+    S << fields
+      << "im.amname AS indclass,"
+      // The predicate names the table's columns: it is read against the table.
+      << "pg_get_expr(i.indpred, i.indrelid, true) AS indpred,"
       << "d.description AS comment"
       << "FROM pg_index i"
       << "LEFT JOIN pg_class ic ON ic.oid=i.indexrelid"
