@@ -381,6 +381,11 @@ void TestPostgreSQLTableSQL::createTable()
                                last};
     QCOMPARE(GeneratePostgreSQLTableSQL(t, TPostgreSQLTableInfo(), version), expected);
 
+    // A key column that allows NULL gets no NULL word, which would conflict with the key.
+    t.Fields[0].AllowNull = true;
+    QCOMPARE(GeneratePostgreSQLTableSQL(t, TPostgreSQLTableInfo(), version).value(1),
+             QStringLiteral("\"id\" integer,"));
+
     // Columns without names make no table at all.
     for (TPostgreSQLFieldInfo &f : t.Fields)
         f.Name.clear();

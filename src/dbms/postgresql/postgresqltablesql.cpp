@@ -572,8 +572,12 @@ QString PostgreSQLFieldSQL(const TPostgreSQLFieldInfo &Field)
 {
     if (Field.Name.isEmpty())
         return QString();
-    QString result = Quote(Field.Name) + u' ' + PostgreSQLFieldTypeSQL(Field) +
-                     (Field.AllowNull ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+    QString result = Quote(Field.Name) + u' ' + PostgreSQLFieldTypeSQL(Field);
+    // A key column is NOT NULL by the key; an explicit NULL would conflict with it.
+    if (!Field.AllowNull)
+        result += QStringLiteral(" NOT NULL");
+    else if (!Field.PrimaryKey)
+        result += QStringLiteral(" NULL");
     const QString defaultClause = PostgreSQLFieldDefaultSQL(Field);
     if (!defaultClause.isEmpty())
         result += u' ' + defaultClause;
