@@ -126,17 +126,6 @@ QSplitter *GridTabLayout(QWidget *Tab, QToolBar *ToolBar, QWidget *Grid, QWidget
     return splitter;
 }
 
-void SetComboText(QComboBox *Box, const QString &Text)
-{
-    const int index = Box->findText(Text);
-    if (index >= 0)
-        Box->setCurrentIndex(index);
-    else if (Box->isEditable())
-        Box->setEditText(Text);
-    else
-        Box->setCurrentIndex(-1);
-}
-
 // The names of the listing's first column from its current row on.
 QStringList ListedNames(TBaseQuery *Query)
 {
@@ -176,6 +165,17 @@ TPostgreSQLDesignTableFrame::TPostgreSQLDesignTableFrame(QWidget *AOwner)
 }
 
 TPostgreSQLDesignTableFrame::~TPostgreSQLDesignTableFrame() = default;
+
+void TPostgreSQLDesignTableFrame::SetComboText(QComboBox *Box, const QString &Text)
+{
+    const int index = Box->findText(Text);
+    if (index >= 0)
+        Box->setCurrentIndex(index);
+    else if (Box->isEditable())
+        Box->setEditText(Text);
+    else
+        Box->setCurrentIndex(-1);
+}
 
 TMStringGrid *TPostgreSQLDesignTableFrame::CreateGrid(QWidget *Parent, const QString &Name,
                                                       const QStringList &Titles)

@@ -316,6 +316,8 @@ private:
     void ListRefTables(const QString &Schema);
     void ListRefFields(const QString &Schema, const QString &Table);
     void RenumberKeyFrom(int Position, int ExceptRow);
+    // Selects the item with that text, or shows the text in an editable box.
+    static void SetComboText(QComboBox *Box, const QString &Text);
     int KeyFieldCount() const;
 
     std::unique_ptr<TImageList> FFixedImages;

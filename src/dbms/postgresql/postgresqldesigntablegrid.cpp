@@ -40,17 +40,6 @@ void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
         pickList->SetStyle(Style);
 }
 
-void SetComboText(QComboBox *Box, const QString &Text)
-{
-    const int index = Box->findText(Text);
-    if (index >= 0)
-        Box->setCurrentIndex(index);
-    else if (Box->isEditable())
-        Box->setEditText(Text);
-    else
-        Box->setCurrentIndex(-1);
-}
-
 } // namespace
 
 template <class T> T *TPostgreSQLDesignTableFrame::CurrentData(TMStringGrid *Grid) const
