@@ -143,6 +143,7 @@ TPostgreSQLDesignTableFrame::TPostgreSQLDesignTableFrame(QWidget *AOwner)
     SetObjectType(ItemType::Table);
     for (int i = 0; i <= KeyImage; ++i)
         FFixedImages->Add(QIcon());
+    EnsureIconTheme();
     FFixedImages->Replace(KeyImage, QIcon::fromTheme(QStringLiteral("dialog-password")));
 
     CreateFieldsTab();
