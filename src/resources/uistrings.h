@@ -719,5 +719,92 @@ inline QString NewRecordStatus() { return QStringLiteral("New Record"); }
 inline QString RowStatus(qint64 Row, qint64 Total) { return QStringLiteral("Row %1 of %2 total rows").arg(Row).arg(Total); }
 inline QString PageStatus(int Page, int Total) { return QStringLiteral("Page %1 of %2 total pages").arg(Page).arg(Total); }
 inline QString Null() { return QStringLiteral("Null"); }
+
+// The PostgreSQL table designer.
+inline QString PgFieldsTab() { return QStringLiteral("Fields"); }
+inline QString PgIndexesTab() { return QStringLiteral("Indexes"); }
+inline QString PgForeignKeysTab() { return QStringLiteral("Foreign Keys"); }
+inline QString PgUniquesTab() { return QStringLiteral("Uniques"); }
+inline QString PgChecksTab() { return QStringLiteral("Checks"); }
+inline QString PgRulesTab() { return QStringLiteral("Rules"); }
+inline QString PgOptionsTab() { return QStringLiteral("Options"); }
+inline QString PgCommentTab() { return QStringLiteral("Comment"); }
+inline QString PgSecurityTab() { return QStringLiteral("Security"); }
+inline QString PgSQLPreviewTab() { return QStringLiteral("SQL Preview"); }
+// %1: "Field", "Index", "Foreign Key", "Unique", "Check", "Rule".
+inline QString PgAddPart(const QString &Part) { return QStringLiteral("Add %1").arg(Part); }
+inline QString PgDeletePart(const QString &Part) { return QStringLiteral("Delete %1").arg(Part); }
+inline QString PgCopyPart(const QString &Part) { return QStringLiteral("Copy %1").arg(Part); }
+inline QString PgPastePart(const QString &Part) { return QStringLiteral("Paste %1").arg(Part); }
+inline QString PgResetPart(const QString &Part) { return QStringLiteral("Reset %1").arg(Part); }
+inline QString PgFieldWord() { return QStringLiteral("Field"); }
+inline QString PgIndexWord() { return QStringLiteral("Index"); }
+inline QString PgForeignKeyWord() { return QStringLiteral("Foreign Key"); }
+inline QString PgUniqueWord() { return QStringLiteral("Unique"); }
+inline QString PgCheckWord() { return QStringLiteral("Check"); }
+inline QString PgRuleWord() { return QStringLiteral("Rule"); }
+inline QString PgPrimaryKey() { return QStringLiteral("Primary Key"); }
+inline QString PgNameColumn() { return QStringLiteral("Name"); }
+inline QString PgTypeColumn() { return QStringLiteral("Type"); }
+inline QString PgLengthColumn() { return QStringLiteral("Length"); }
+inline QString PgDecimalsColumn() { return QStringLiteral("Decimals"); }
+inline QString PgAllowNullColumn() { return QStringLiteral("Allow Null"); }
+inline QString PgFieldsColumn() { return QStringLiteral("Fields"); }
+inline QString PgMethodColumn() { return QStringLiteral("Method"); }
+inline QString PgUniqueColumn() { return QStringLiteral("Unique"); }
+inline QString PgClusteredColumn() { return QStringLiteral("Clustered"); }
+inline QString PgRefSchemaColumn() { return QStringLiteral("Ref. Schema"); }
+inline QString PgRefTableColumn() { return QStringLiteral("Ref. Table"); }
+inline QString PgRefFieldsColumn() { return QStringLiteral("Ref. Fields"); }
+inline QString PgOnDeleteColumn() { return QStringLiteral("On Delete"); }
+inline QString PgOnUpdateColumn() { return QStringLiteral("On Update"); }
+inline QString PgCheckColumn() { return QStringLiteral("Check"); }
+inline QString PgEventColumn() { return QStringLiteral("Event"); }
+inline QString PgInsteadColumn() { return QStringLiteral("Instead"); }
+inline QString PgFieldProperties() { return QStringLiteral("Field Properties"); }
+inline QString PgFieldSecurity() { return QStringLiteral("Field Security"); }
+inline QString PgIndexProperties() { return QStringLiteral("Index Properties"); }
+inline QString PgForeignKeyProperties() { return QStringLiteral("Foreign Key Properties"); }
+inline QString PgUniqueProperties() { return QStringLiteral("Unique Properties"); }
+inline QString PgCheckProperties() { return QStringLiteral("Check Properties"); }
+inline QString PgRuleProperties() { return QStringLiteral("Rule Properties"); }
+inline QString PgDefaultLabel() { return QStringLiteral("Default:"); }
+inline QString PgCommentLabel() { return QStringLiteral("Comment:"); }
+inline QString PgDimensionsLabel() { return QStringLiteral("Dimensions:"); }
+inline QString PgSchemaOfTypeLabel() { return QStringLiteral("Schema Of Type:"); }
+inline QString PgTypeNameLabel() { return QStringLiteral("Type Name:"); }
+inline QString PgTablespaceLabel() { return QStringLiteral("Tablespace:"); }
+inline QString PgConditionLabel() { return QStringLiteral("Condition:"); }
+inline QString PgDefinitionLabel() { return QStringLiteral("Definition:"); }
+inline QString PgFillFactorLabel() { return QStringLiteral("Fill Factor:"); }
+inline QString PgOwnerLabel() { return QStringLiteral("Owner:"); }
+inline QString PgPrimaryKeyNameLabel() { return QStringLiteral("Primary Key Name:"); }
+inline QString PgDeferrable() { return QStringLiteral("Deferrable"); }
+inline QString PgDeferred() { return QStringLiteral("Deferred"); }
+inline QString PgMatchFull() { return QStringLiteral("Match Full"); }
+inline QString PgNotValid() { return QStringLiteral("Not Valid"); }
+inline QString PgHasOids() { return QStringLiteral("Has OIDs"); }
+// Items of the "Default:" box and the "Type" pick list the designer reads back.
+inline QString PgDefaultNull() { return QStringLiteral("NULL"); }
+inline QString PgDefaultEmptyString() { return QStringLiteral("EMPTY STRING"); }
+inline QString PgObjectTypes() { return QStringLiteral("<Object Types>"); }
+inline QString PgPrivilegeInsert() { return QStringLiteral("Insert"); }
+inline QString PgPrivilegeSelect() { return QStringLiteral("Select"); }
+inline QString PgPrivilegeUpdate() { return QStringLiteral("Update"); }
+inline QString PgPrivilegeDelete() { return QStringLiteral("Delete"); }
+inline QString PgPrivilegeTruncate() { return QStringLiteral("Truncate"); }
+inline QString PgPrivilegeReferences() { return QStringLiteral("References"); }
+inline QString PgPrivilegeTrigger() { return QStringLiteral("Trigger"); }
+inline QString PgDeleteFieldQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete field \"%1\"?").arg(Name); }
+inline QString PgDeleteIndexQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete index \"%1\"?").arg(Name); }
+inline QString PgDeleteForeignKeyQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete foreign key \"%1\"?").arg(Name); }
+inline QString PgDeleteUniqueQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete unique key \"%1\"?").arg(Name); }
+inline QString PgDeleteCheckQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete check \"%1\"?").arg(Name); }
+inline QString PgDeleteRuleQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete rule \"%1\"?").arg(Name); }
+inline QString PgInvalidFieldLength(const QString &Field, const QString &Text) { return QStringLiteral("The length \"%2\" of field \"%1\" is not a whole number.").arg(Field, Text); }
+inline QString PgInvalidFieldDecimals(const QString &Field, const QString &Text) { return QStringLiteral("The decimals \"%2\" of field \"%1\" are not a whole number.").arg(Field, Text); }
+inline QString PgInvalidFillFactor(const QString &Unique, const QString &Text) { return QStringLiteral("The fill factor \"%2\" of unique key \"%1\" is not a whole number from 10 to 100.").arg(Unique, Text); }
+inline QString PgInvalidReferentialAction(const QString &Key, const QString &Text) { return QStringLiteral("\"%2\" of foreign key \"%1\" is not a referential action.").arg(Key, Text); }
+inline QString PgInvalidRuleEvent(const QString &Rule, const QString &Text) { return QStringLiteral("\"%2\" of rule \"%1\" is not an event a rule takes.").arg(Rule, Text); }
 } // namespace UIStrings
 // clang-format on

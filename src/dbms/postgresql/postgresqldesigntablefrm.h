@@ -1,0 +1,328 @@
+#pragma once
+
+// The designer of one PostgreSQL table: six grids (fields, indexes, foreign keys, uniques,
+// checks, rules), each with a property panel for its selected row, the table's options,
+// comment and privileges, and the DDL preview. It loads the table into a TPostgreSQLTableInfo,
+// builds a second one from its controls and saves the difference as one script.
+//
+// The construction, load, statements and save are in postgresqldesigntablefrm.cpp; the
+// editing inside the grids and panels in postgresqldesigntablegrid.cpp.
+
+#include "controls/MStringGrid.h"
+#include "dbms/postgresql/postgresqltableinfo.h"
+#include "shell/designer/designobjectfrm.h"
+
+#include <QStringList>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+class TCommentFrame;
+class TGridCellData;
+class TImageList;
+class TPrivilegesFrame;
+class TSQLPreviewFrame;
+
+class TPostgreSQLDesignTableFrame : public TDesignObjectFrame
+{
+    Q_OBJECT
+public:
+    explicit TPostgreSQLDesignTableFrame(QWidget *AOwner = nullptr);
+    ~TPostgreSQLDesignTableFrame() override;
+
+    // Grid columns.
+    enum TFieldsCol { fcName = 1, fcType, fcLength, fcDecimals, fcAllowNull };
+    enum TIndexesCol { icName = 1, icFields, icMethod, icUnique, icClustered };
+    enum TForeignKeysCol {
+        kcName = 1,
+        kcFields,
+        kcRefSchema,
+        kcRefTable,
+        kcRefFields,
+        kcOnDelete,
+        kcOnUpdate
+    };
+    enum TUniquesCol { ucName = 1, ucFields };
+    enum TChecksCol { ccName = 1, ccCheck };
+    enum TRulesCol { rcName = 1, rcEvent, rcInstead };
+
+    // Fields tab.
+    QWidget *FieldsTab;
+    TMToolBar *FieldsToolBar;
+    QToolButton *AddFieldBtn;
+    QToolButton *DeleteFieldBtn;
+    QToolButton *PrimaryKeyBtn;
+    TMStringGrid *FieldsGrid;
+    QTabWidget *FieldPageControl;
+    QWidget *FieldPropertiesTab;
+    QWidget *FieldSecurityTab;
+    QComboBox *FieldDefaultComboBox;
+    QLineEdit *FieldCommentEdit;
+    QSpinBox *FieldDimensionsEdit;
+    QLabel *FieldTypeSchemaLabel;
+    QComboBox *FieldTypeSchemaComboBox;
+    QLabel *FieldTypeNameLabel;
+    QComboBox *FieldTypeNameComboBox;
+    TPrivilegesFrame *FieldPrivilegesFrame;
+    QMenu *FieldsPopupMenu;
+    QAction *CopyFieldMenu;
+    QAction *PasteFieldMenu;
+    QAction *ResetFieldMenu;
+
+    // Indexes tab.
+    QWidget *IndexesTab;
+    TMToolBar *IndexesToolBar;
+    QToolButton *AddIndexBtn;
+    QToolButton *DeleteIndexBtn;
+    TMStringGrid *IndexesGrid;
+    QGroupBox *IndexPropertiesPanel;
+    QComboBox *IndexTablespaceComboBox;
+    QLineEdit *IndexConditionEdit;
+    QLineEdit *IndexCommentEdit;
+    QMenu *IndexesPopupMenu;
+    QAction *CopyIndexMenu;
+    QAction *PasteIndexMenu;
+    QAction *ResetIndexMenu;
+
+    // Foreign keys tab.
+    QWidget *ForeignKeysTab;
+    TMToolBar *ForeignKeysToolBar;
+    QToolButton *AddForeignKeyBtn;
+    QToolButton *DeleteForeignKeyBtn;
+    TMStringGrid *ForeignKeysGrid;
+    QGroupBox *ForeignKeyPropertiesPanel;
+    QCheckBox *ForeignKeyDeferrableCheckBox;
+    QCheckBox *ForeignKeyDeferredCheckBox;
+    QCheckBox *ForeignKeyMatchFullCheckBox;
+    QCheckBox *ForeignKeyNotValidCheckBox;
+    QLineEdit *ForeignKeyCommentEdit;
+    QMenu *ForeignKeysPopupMenu;
+    QAction *CopyForeignKeyMenu;
+    QAction *PasteForeignKeyMenu;
+    QAction *ResetForeignKeyMenu;
+
+    // Uniques tab.
+    QWidget *UniquesTab;
+    TMToolBar *UniquesToolBar;
+    QToolButton *AddUniqueBtn;
+    QToolButton *DeleteUniqueBtn;
+    TMStringGrid *UniquesGrid;
+    QGroupBox *UniquePropertiesPanel;
+    QComboBox *UniqueTablespaceComboBox;
+    QLineEdit *UniqueFillFactorEdit;
+    QCheckBox *UniqueDeferrableCheckBox;
+    QCheckBox *UniqueDeferredCheckBox;
+    QLineEdit *UniqueCommentEdit;
+    QMenu *UniquesPopupMenu;
+    QAction *CopyUniqueMenu;
+    QAction *PasteUniqueMenu;
+    QAction *ResetUniqueMenu;
+
+    // Checks tab.
+    QWidget *ChecksTab;
+    TMToolBar *ChecksToolBar;
+    QToolButton *AddCheckBtn;
+    QToolButton *DeleteCheckBtn;
+    TMStringGrid *ChecksGrid;
+    QGroupBox *CheckPropertiesPanel;
+    QLineEdit *CheckCommentEdit;
+    QMenu *ChecksPopupMenu;
+    QAction *CopyCheckMenu;
+    QAction *PasteCheckMenu;
+    QAction *ResetCheckMenu;
+
+    // Rules tab.
+    QWidget *RulesTab;
+    TMToolBar *RulesToolBar;
+    QToolButton *AddRuleBtn;
+    QToolButton *DeleteRuleBtn;
+    TMStringGrid *RulesGrid;
+    QGroupBox *RulePropertiesPanel;
+    QLineEdit *RuleConditionEdit;
+    QPlainTextEdit *RuleDefinitionEdit;
+    QLineEdit *RuleCommentEdit;
+    QMenu *RulesPopupMenu;
+    QAction *CopyRuleMenu;
+    QAction *PasteRuleMenu;
+    QAction *ResetRuleMenu;
+
+    // Options, comment, security, preview.
+    QWidget *OptionsTab;
+    QComboBox *OwnerComboBox;
+    QComboBox *TablespaceComboBox;
+    QCheckBox *HasOidsCheckBox;
+    QLineEdit *PrimaryKeyNameEdit;
+    QWidget *CommentTab;
+    TCommentFrame *CommentFrame;
+    QWidget *SecurityTab;
+    TPrivilegesFrame *TablePrivilegesFrame;
+    QWidget *SQLPreviewTab;
+    TSQLPreviewFrame *SQLPreviewFrame;
+    QTimer *IdleTimer;
+
+    // The table as last loaded (cleared for a new table): saves compare with it.
+    TPostgreSQLTableInfo LoadedInfo;
+
+    // --- The frame (postgresqldesigntablefrm.cpp) -------------------------------------------
+    void SetIsNew(bool Value) override;
+    void SetModified(bool Value) override;
+    bool GetModified() const override;
+    void UpdateStatus() override;
+    bool Open() override;
+    void ShowContextHelp() override;
+    bool SaveObject(bool IsNew, bool SaveAs) override;
+    QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
+    void UpdateCommandStates() override;
+
+    // Shows the table as loaded; false when the load failed (shown).
+    bool LoadTable();
+    // The edited definition as the controls hold it.
+    TPostgreSQLTableInfo EditedInfo(const QString &Name) const;
+    void OwnerComboBoxChange();
+    void PageControlPageChanged();
+    void IdleTimerTimer();
+
+    // --- Grid editing (postgresqldesigntablegrid.cpp) ---------------------------------------
+    void AddFieldBtnClick();
+    void AddIndexBtnClick();
+    void AddForeignKeyBtnClick();
+    void AddUniqueBtnClick();
+    void AddCheckBtnClick();
+    void AddRuleBtnClick();
+    void DeleteFieldBtnClick();
+    void DeleteIndexBtnClick();
+    void DeleteForeignKeyBtnClick();
+    void DeleteUniqueBtnClick();
+    void DeleteCheckBtnClick();
+    void DeleteRuleBtnClick();
+    void PrimaryKeyBtnClick();
+
+    // Copy, paste and reset of the grid's current row (any of the six grids).
+    void GridCopyMenuClick(TMStringGrid *Grid);
+    void GridPasteMenuClick(TMStringGrid *Grid);
+    void GridResetMenuClick(TMStringGrid *Grid);
+    void GridContextPopup(TMStringGrid *Grid, const QPoint &Pos);
+    // Ctrl+C, Ctrl+V and Delete while no cell editor is open; true when the key was taken.
+    bool GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift);
+    void GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data);
+
+    void FieldsGridRowSelectChanged(int OldRow, int NewRow);
+    void IndexesGridRowSelectChanged(int OldRow, int NewRow);
+    void ForeignKeysGridRowSelectChanged(int OldRow, int NewRow);
+    void UniquesGridRowSelectChanged(int OldRow, int NewRow);
+    void ChecksGridRowSelectChanged(int OldRow, int NewRow);
+    void RulesGridRowSelectChanged(int OldRow, int NewRow);
+
+    void FieldsGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
+    void IndexesGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
+    void ForeignKeysGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
+    void UniquesGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
+    void FieldsGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void IndexesGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void ForeignKeysGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void UniquesGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void IndexesGridSelectCell(int ACol, int ARow);
+    void ForeignKeysGridSelectCell(int ACol, int ARow);
+    void UniquesGridSelectCell(int ACol, int ARow);
+    void FieldsGridFixedCellClick(int ACol, int ARow);
+    void FieldsGridGetFixedColImage(int ACol, int ARow, int &ImageIndex, int &Number);
+    void FieldsGridColRowExchanged();
+    void FieldsGridColRowMoved();
+
+    void FieldDefaultComboBoxChange();
+    void FieldCommentEditChange();
+    void FieldDimensionsEditChange();
+    void FieldTypeSchemaComboBoxChange();
+    void FieldTypeNameComboBoxChange();
+    void FieldPrivilegesChange();
+    void IndexTablespaceComboBoxChange();
+    void IndexConditionEditChange();
+    void IndexCommentEditChange();
+    void ForeignKeyDeferrableCheckBoxChange();
+    void ForeignKeyDeferredCheckBoxChange();
+    void ForeignKeyMatchFullCheckBoxChange();
+    void ForeignKeyNotValidCheckBoxChange();
+    void ForeignKeyCommentEditChange();
+    void UniqueTablespaceComboBoxChange();
+    void UniqueFillFactorEditChange();
+    void UniqueDeferrableCheckBoxChange();
+    void UniqueDeferredCheckBoxChange();
+    void UniqueCommentEditChange();
+    void CheckCommentEditChange();
+    void RuleConditionEditChange();
+    void RuleDefinitionEditChange();
+    void RuleCommentEditChange();
+    // Lets only digits, ".", Backspace and Enter into a length or decimals cell.
+    static void NumericEditKeyPress(QObject *Sender, QChar &Key);
+
+    // The "Field Properties" tab follows Enabled; the user-type boxes show for TypeText
+    // "<Object Types>".
+    void UpdateFieldTypeControls(const QString &TypeText, bool Enabled);
+    // Fills "Type Name:" with the types of the chosen schema (the table's when none) unless
+    // that schema's types are listed already.
+    void ReloadTypeNames();
+
+    // What the pick lists of the references and type names were last filled for; empty when
+    // nothing is listed. A load forgets them.
+    QString RefTablesSchema;
+    QString RefFieldsSchema;
+    QString RefFieldsTable;
+    QString TypeNamesSchema;
+    bool RefTablesListed = false;
+    bool RefFieldsListed = false;
+    bool TypeNamesListed = false;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void ReloadObject() override;
+
+private:
+    void CreateFieldsTab();
+    void CreateIndexesTab();
+    void CreateForeignKeysTab();
+    void CreateUniquesTab();
+    void CreateChecksTab();
+    void CreateRulesTab();
+    void CreateOptionsTabs();
+    TMStringGrid *CreateGrid(QWidget *Parent, const QString &Name, const QStringList &Titles);
+    QMenu *CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar, const QString &Part,
+                          QAction *&Copy, QAction *&Paste, QAction *&Reset);
+    void WireGrid(TMStringGrid *Grid);
+    void FillPickLists();
+    void ForgetListCaches();
+    QList<TMStringGrid *> Grids() const;
+    TMToolBar *ToolBarOf(TMStringGrid *Grid) const;
+    QMenu *MenuOf(TMStringGrid *Grid) const;
+    void RunRowSelectChanged(TMStringGrid *Grid);
+    // Marks the frame modified while it is ready.
+    void Changed();
+    // The row data of the grid's current data row; none otherwise.
+    template <class T> T *CurrentData(TMStringGrid *Grid) const;
+    void AddRow(TMStringGrid *Grid, TGridCellData *Data);
+    void DeleteRow(TMStringGrid *Grid, const QString &Question);
+    QString RowName(TMStringGrid *Grid, int Row) const;
+    // The check list of a column of field names, with the row's checked ones.
+    void LoadFieldChecks(TMStringGrid *Grid, int ACol, const TStrArray &Checked);
+    TStrArray CheckedItems(TMStringGrid *Grid) const;
+    QString RefSchemaOf(int Row) const;
+    void ListRefTables(const QString &Schema);
+    void ListRefFields(const QString &Schema, const QString &Table);
+    void RenumberKeyFrom(int Position, int ExceptRow);
+    // Selects the item with that text, or shows the text in an editable box.
+    static void SetComboText(QComboBox *Box, const QString &Text);
+    int KeyFieldCount() const;
+
+    std::unique_ptr<TImageList> FFixedImages;
+    // The reference cells of the foreign key row being edited, as they were before the edit.
+    int FRefEditRow = -1;
+    QString FRefEditSchema;
+    QString FRefEditTable;
+};

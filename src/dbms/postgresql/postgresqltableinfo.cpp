@@ -1,0 +1,553 @@
+#include "dbms/postgresql/postgresqltableinfo.h"
+
+#include "core/helpers.h"
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/sqltext.h"
+#include "dbms/postgresql/postgresqltypes.h"
+
+#include <QRegularExpression>
+
+namespace PostgreSQLTableInfoSQL
+{
+namespace
+{
+
+QString Literal(const QString &Text)
+{
+    return u'\'' + EscapeSQLString(Text, DatabaseKind::PostgreSQL) + u'\'';
+}
+
+// "<Alias>.relname='t' AND n.nspname='s'", or both sides lowered.
+QString NameCondition(bool CaseSensitive, const QString &Alias, const QString &Schema,
+                      const QString &Name, bool SchemaFirst = false)
+{
+    QString table, schema;
+    if (CaseSensitive) {
+        table = Alias + QStringLiteral(".relname=") + Literal(Name);
+        schema = QStringLiteral("n.nspname=") + Literal(Schema);
+    } else {
+        table = QStringLiteral("lower(%1.relname)=lower(%2)").arg(Alias, Literal(Name));
+        schema = QStringLiteral("lower(n.nspname)=lower(%1)").arg(Literal(Schema));
+    }
+    return SchemaFirst ? schema + QStringLiteral(" AND ") + table
+                       : table + QStringLiteral(" AND ") + schema;
+}
+
+QString Lines(const QStringList &List)
+{
+    return List.join(u'\n');
+}
+
+const QStringList ReferentialActions = {"WHEN 'a' THEN 'NO ACTION'",   "WHEN 'r' THEN 'RESTRICT'",
+                                        "WHEN 'c' THEN 'CASCADE'",     "WHEN 'n' THEN 'SET NULL'",
+                                        "WHEN 'd' THEN 'SET DEFAULT'", "ELSE ''"};
+
+// The names of a table's columns listed in an attribute-number array, in the array's order,
+// joined by ",~,".
+QStringList ColumnNamesOf(const QString &Array, const QString &Table)
+{
+    return {"array_to_string(ARRAY(", "SELECT ta.attname",
+            QStringLiteral("FROM generate_series(array_lower(%1, 1), array_upper(%1, 1)) gs")
+                .arg(Array),
+            QStringLiteral("LEFT JOIN pg_attribute ta ON ta.attrelid=%1.oid AND ta.attnum=(%2)[gs]")
+                .arg(Table, Array),
+            "), ',~,')"};
+}
+
+} // namespace
+
+QString TableSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name)
+{
+    QStringList S;
+    S << (Version >= NoOidsVersion
+              ? "SELECT n.nspname, t.relname, u.rolname, ts.spcname, false AS relhasoids,"
+              : "SELECT n.nspname, t.relname, u.rolname, ts.spcname, t.relhasoids,")
+      << "d.description AS comment,"
+      << "array_to_string(t.relacl, ',') AS relacl"
+      << "FROM pg_class t"
+      << "LEFT JOIN pg_namespace n ON n.oid=t.relnamespace"
+      << "LEFT JOIN pg_roles u ON u.oid=t.relowner"
+      << "LEFT JOIN pg_tablespace ts ON ts.oid=t.reltablespace"
+      // Column comments share the table's object id; only the table's own is wanted.
+      << "LEFT JOIN pg_description d ON d.objoid=t.oid AND d.objsubid=0"
+      << "WHERE " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name);
+    return Lines(S);
+}
+
+QString ColumnsSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name)
+{
+    QStringList S;
+    S << "SELECT a.attnum AS ordpos, a.attname AS fieldname,"
+      << "(tn.nspname <> 'pg_catalog') AS objecttype,"
+      << "tn.nspname AS datatypeschema, "
+      << "textin(regtypeout(t.oid)) AS datatype, a.attndims,"
+      // The bare name of a type outside pg_catalog: regtypeout qualifies and quotes it.
+      << "CASE WHEN t.typelem <> 0 AND t.typlen = -1 THEN et.typname || '[]'"
+      << "  ELSE t.typname END AS typname,"
+      << "CASE"
+      << "  WHEN a.atttypmod = -1 THEN null"
+      << "  WHEN t.typname IN ('bit', '_bit', 'varbit', '_varbit') THEN a.atttypmod"
+      << "  WHEN ((a.atttypmod - 4) >> 16) & 65535 > 0 THEN (a.atttypmod - 4)"
+      << "  WHEN (a.atttypmod - 4) & 65535 > 0 THEN (a.atttypmod - 4) & 65535"
+      << "ELSE null"
+      << "END AS length,"
+      << "CASE"
+      << "  WHEN a.atttypmod = -1 THEN null"
+      << "  WHEN ((a.atttypmod - 4) >> 16) & 65535 > 0 THEN (a.atttypmod - 4) & 65535"
+      << "ELSE null"
+      << "END AS decimals,"
+      << "NOT a.attnotnull AS allownull,"
+      << "CASE WHEN i.indkey IS null THEN False ELSE True END AS pri,"
+      << "array_to_string(i.indkey, ',') as indkey,"
+      << "ic.relname AS priname,"
+      << "a.atthasdef AS hasdefault,"
+      << (Version >= NoOidsVersion ? "pg_get_expr(def.adbin, def.adrelid) AS defvalue,"
+                                   : "def.adsrc AS defvalue,")
+      << "d.description AS comment";
+    if (Version >= ColumnACLVersion)
+        S << ", array_to_string(a.attacl, ',') AS acl";
+    S << "FROM pg_class c"
+      << "LEFT JOIN pg_attribute a ON a.attrelid=c.oid"
+      << "LEFT JOIN pg_type t ON t.oid=a.atttypid"
+      << "LEFT JOIN pg_type et ON et.oid=t.typelem"
+      << "LEFT JOIN pg_namespace tn ON tn.oid=t.typnamespace"
+      << "LEFT JOIN pg_namespace n ON n.oid=c.relnamespace"
+      << "LEFT JOIN pg_attrdef def ON def.adrelid=a.attrelid AND def.adnum=a.attnum"
+      << "LEFT JOIN pg_description d ON d.objoid=a.attrelid AND d.objsubid=a.attnum"
+      << "LEFT JOIN pg_index i ON i.indrelid=c.oid AND i.indisprimary AND a.attnum=ANY(i.indkey)"
+      << "LEFT JOIN pg_class ic ON ic.oid=i.indexrelid"
+      << "WHERE a.attnum > 0 AND NOT a.attisdropped"
+      << "AND " + NameCondition(CaseSensitive, QStringLiteral("c"), Schema, Name)
+      << "ORDER BY a.attnum";
+    return Lines(S);
+}
+
+QString IndexesSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name)
+{
+    QStringList S;
+    S << "SELECT n.nspname, ts.spcname, t.relname AS tablename, ic.relname AS indexname,"
+      << "i.indisunique AS uni, i.indisclustered AS clus,";
+    QStringList fields = ColumnNamesOf(QStringLiteral("i.indkey::int2[]"), QStringLiteral("t"));
+    fields.last() += QStringLiteral(" AS fields,");
+    S << fields
+      << "im.amname AS indclass,"
+      // The predicate names the table's columns: it is read against the table.
+      << "pg_get_expr(i.indpred, i.indrelid, true) AS indpred,"
+      << "d.description AS comment"
+      << "FROM pg_index i"
+      << "LEFT JOIN pg_class ic ON ic.oid=i.indexrelid"
+      << "LEFT JOIN pg_class t ON t.oid=i.indrelid"
+      << "LEFT JOIN pg_namespace n ON n.oid=t.relnamespace"
+      << "LEFT JOIN pg_tablespace ts on ts.oid=ic.reltablespace"
+      << "LEFT JOIN pg_description d ON d.objoid=i.indexrelid"
+      << "LEFT JOIN pg_opclass io ON io.oid=i.indclass[0]"
+      << (Version < OpcMethodVersion ? "LEFT JOIN pg_am im ON im.oid=io.opcamid"
+                                     : "LEFT JOIN pg_am im ON im.oid=io.opcmethod")
+      << "LEFT JOIN pg_constraint c ON c.connamespace=n.oid AND c.conrelid=t.oid AND "
+         "c.conname=ic.relname"
+      << "WHERE (not i.indisprimary) AND (c.contype is null)"
+      << "AND " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name)
+      << "ORDER BY ic.relname";
+    return Lines(S);
+}
+
+QString ForeignKeysSQL(bool CaseSensitive, const QString &Schema, const QString &Name)
+{
+    QStringList S;
+    S << "SELECT n.nspname AS nspname, f.conname,"
+      << "t.relname AS tabname,"
+      << "f.condeferrable, f.condeferred,";
+    QStringList keys = ColumnNamesOf(QStringLiteral("f.conkey"), QStringLiteral("t"));
+    keys.last() += QStringLiteral(" AS conkey,");
+    S << keys << "fn.nspname AS fnspname, ft.relname AS ftabname,";
+    QStringList refs = ColumnNamesOf(QStringLiteral("f.confkey"), QStringLiteral("ft"));
+    refs.last() += QStringLiteral(" AS confkey,");
+    S << refs << "CASE f.confupdtype" << ReferentialActions << "END AS onupdate,"
+      << "CASE f.confdeltype" << ReferentialActions << "END AS ondel,"
+      << "CASE f.confmatchtype"
+      << "WHEN 'f' THEN 'FULL'"
+      << "WHEN 'p' THEN 'PARTIAL'"
+      << "WHEN 'u' THEN 'NONE'"
+      << "ELSE ''"
+      << "END AS matchtype,"
+      << "d.description AS comment"
+      << "FROM pg_constraint f"
+      << "LEFT JOIN pg_namespace n ON n.oid=f.connamespace"
+      << "LEFT JOIN pg_class t ON t.oid=f.conrelid"
+      << "LEFT JOIN pg_class ft ON ft.oid=f.confrelid"
+      << "LEFT JOIN pg_namespace fn ON fn.oid=ft.relnamespace"
+      << "LEFT JOIN pg_description d ON d.objoid=f.oid"
+      << "WHERE f.contype='f' AND f.conrelid<> 0 AND f.confrelid<>0"
+      << "AND " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name)
+      << "ORDER BY f.conname";
+    return Lines(S);
+}
+
+QString ChecksSQL(bool CaseSensitive, const QString &Schema, const QString &Name)
+{
+    return Lines({"SELECT n.nspname AS nspname, f.conname,", "t.relname AS tabname,",
+                  "pg_get_expr(f.conbin, f.conrelid, true) as chksrc,", "d.description AS comment",
+                  "FROM pg_constraint f", "LEFT JOIN pg_namespace n ON n.oid=f.connamespace",
+                  "LEFT JOIN pg_class t ON t.oid=f.conrelid",
+                  "LEFT JOIN pg_description d ON d.objoid=f.oid", "WHERE f.contype='c'",
+                  "AND " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name),
+                  "ORDER BY f.conname"});
+}
+
+QString UniquesSQL(bool CaseSensitive, const QString &Schema, const QString &Name)
+{
+    return Lines({"SELECT n.nspname, t.relname, c.conname, cc.attname,",
+                  "c.condeferrable, c.condeferred,", "d.description AS comment",
+                  "FROM pg_constraint c", "LEFT JOIN pg_namespace n ON n.oid=c.connamespace",
+                  "LEFT JOIN pg_class t ON t.oid=c.conrelid",
+                  "LEFT JOIN pg_attribute cc ON cc.attrelid=t.oid AND cc.attnum=ANY(c.conkey)",
+                  "LEFT JOIN pg_description d ON d.objoid=c.oid", "WHERE c.contype='u'",
+                  "AND " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name, true),
+                  // One constraint's rows together, its columns in key order.
+                  "ORDER BY c.conname, (SELECT k FROM generate_series(array_lower(c.conkey, 1), "
+                  "array_upper(c.conkey, 1)) k WHERE c.conkey[k]=cc.attnum)"});
+}
+
+QString RulesSQL(bool CaseSensitive, const QString &Schema, const QString &Name)
+{
+    return Lines({"SELECT r.rulename,", "CASE r.ev_type", "  WHEN '1' THEN 'SELECT'",
+                  "  WHEN '2' THEN 'UPDATE'", "  WHEN '3' THEN 'INSERT'",
+                  "  WHEN '4' THEN 'DELETE'", "  ELSE ''", "END AS event,", "r.is_instead,",
+                  "pg_get_ruledef(r.oid, true) as def,", "d.description AS comment",
+                  "FROM pg_rewrite r", "LEFT JOIN pg_class t ON t.oid=r.ev_class",
+                  "LEFT JOIN pg_namespace n ON n.oid=t.relnamespace",
+                  "LEFT JOIN pg_description d ON d.objoid=r.oid",
+                  "WHERE " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name),
+                  "ORDER BY r.rulename"});
+}
+
+QString TableColumnsSQL(const QString &Schema, const QString &Name)
+{
+    return Lines({"SELECT a.attname AS fieldname", "FROM pg_class c",
+                  "LEFT JOIN pg_attribute a ON a.attrelid=c.oid",
+                  "LEFT JOIN pg_namespace n ON n.oid=c.relnamespace",
+                  "WHERE a.attnum > 0 AND NOT a.attisdropped",
+                  "AND c.relname=" + Literal(Name) + " AND n.nspname=" + Literal(Schema),
+                  "ORDER BY a.attnum"});
+}
+
+} // namespace PostgreSQLTableInfoSQL
+
+using namespace PostgreSQLTableInfoSQL;
+
+void ClearPostgreSQLTableInfo(TPostgreSQLTableInfo &Info)
+{
+    Info = TPostgreSQLTableInfo();
+}
+
+void ClearPostgreSQLFieldInfo(TPostgreSQLFieldInfo *Info)
+{
+    if (Info)
+        *Info = TPostgreSQLFieldInfo();
+}
+
+void ClearPostgreSQLIndexInfo(TPostgreSQLIndexInfo *Info)
+{
+    if (Info)
+        *Info = TPostgreSQLIndexInfo();
+}
+
+void ClearPostgreSQLForeignKeyInfo(TPostgreSQLForeignKeyInfo *Info)
+{
+    if (Info)
+        *Info = TPostgreSQLForeignKeyInfo();
+}
+
+void ClearPostgreSQLCheckInfo(TPostgreSQLCheckInfo *Info)
+{
+    if (Info)
+        *Info = TPostgreSQLCheckInfo();
+}
+
+void ClearPostgreSQLUniqueInfo(TPostgreSQLUniqueInfo *Info)
+{
+    if (Info)
+        *Info = TPostgreSQLUniqueInfo();
+}
+
+void ClearPostgreSQLRuleInfo(TPostgreSQLRuleInfo *Info)
+{
+    if (Info)
+        *Info = TPostgreSQLRuleInfo();
+}
+
+void ClearPostgreSQLStrInfo(QString *Info)
+{
+    if (Info)
+        Info->clear();
+}
+
+void ClearPostgreSQLFieldsInfo(TPostgreSQLFieldsInfo &Infos)
+{
+    for (TPostgreSQLFieldInfo &info : Infos)
+        ClearPostgreSQLFieldInfo(&info);
+}
+
+void ClearPostgreSQLForeignKeysInfo(TPostgreSQLForeignKeysInfo &Infos)
+{
+    for (TPostgreSQLForeignKeyInfo &info : Infos)
+        ClearPostgreSQLForeignKeyInfo(&info);
+}
+
+void ClearPostgreSQLChecksInfo(TPostgreSQLChecksInfo &Infos)
+{
+    for (TPostgreSQLCheckInfo &info : Infos)
+        ClearPostgreSQLCheckInfo(&info);
+}
+
+void ClearPostgreSQLRulesInfo(TPostgreSQLRulesInfo &Infos)
+{
+    for (TPostgreSQLRuleInfo &info : Infos)
+        ClearPostgreSQLRuleInfo(&info);
+}
+
+QString PostgreSQLSerialType(const QString &DataType, int ServerVersion)
+{
+    const QString type = DataType.toLower();
+    if (type == QLatin1String("integer"))
+        return QStringLiteral("serial");
+    if (type == QLatin1String("bigint"))
+        return QStringLiteral("bigserial");
+    if (type == QLatin1String("smallint") && ServerVersion >= SmallSerialVersion)
+        return QStringLiteral("smallserial");
+    return QString();
+}
+
+namespace
+{
+
+QString Text(const TMReadOnlyQuery &Query, const QString &Field)
+{
+    return Query.FieldByName(Field)->AsString();
+}
+
+bool Flag(const TMReadOnlyQuery &Query, const QString &Field)
+{
+    return Query.FieldByName(Field)->AsBoolean();
+}
+
+TStrArray SplitColumns(const QString &Text)
+{
+    return Text.isEmpty() ? TStrArray() : Text.split(QStringLiteral(",~,"));
+}
+
+void Open(TMReadOnlyQuery &Query, const QString &SQL)
+{
+    Query.Close();
+    Query.SQL() = SQL.split(u'\n');
+    Query.Reopen();
+}
+
+void ReadTable(TMReadOnlyQuery &Q, TPostgreSQLTableInfo &Info)
+{
+    Info.Schema = Text(Q, QStringLiteral("nspname"));
+    Info.Name = Text(Q, QStringLiteral("relname"));
+    Info.Owner = Text(Q, QStringLiteral("rolname"));
+    Info.Tablespace = Text(Q, QStringLiteral("spcname"));
+    Info.HasOids = Flag(Q, QStringLiteral("relhasoids"));
+    Info.Comment = TrimLeadingBlankLines(Text(Q, QStringLiteral("comment")));
+    ParsePostgreSQLACL(Text(Q, QStringLiteral("relacl")), Info.Privileges);
+}
+
+void ReadColumns(TMReadOnlyQuery &Q, int Version, TPostgreSQLTableInfo &Info)
+{
+    QList<int> attributeNumbers;
+    QString keyList;
+    Info.Fields.clear();
+    for (int k = 1; !Q.Eof(); Q.Next(), ++k) {
+        TPostgreSQLFieldInfo field;
+        field.Position = k;
+        field.Name = field.OldName = Text(Q, QStringLiteral("fieldname"));
+        field.UserType = Flag(Q, QStringLiteral("objecttype"));
+        field.DataType = Text(Q, QStringLiteral("datatype"));
+        if (field.UserType) {
+            field.TypeSchema = Text(Q, QStringLiteral("datatypeschema"));
+            field.DataType = Text(Q, QStringLiteral("typname"));
+        }
+        field.Dimensions = Q.FieldByName(QStringLiteral("attndims"))->AsInteger();
+        field.Length = Text(Q, QStringLiteral("length"));
+        if (field.Length == QLatin1String("-1"))
+            field.Length.clear();
+        if (field.DataType.toLower().contains(QLatin1String("numeric")) &&
+            !field.Length.isEmpty()) {
+            field.Length = QString::number((field.Length.toLongLong() >> 16) & 0xFFFF);
+            field.Decimals = Text(Q, QStringLiteral("decimals"));
+            if (field.Decimals == QLatin1String("-1"))
+                field.Decimals.clear();
+        }
+        field.AllowNull = Flag(Q, QStringLiteral("allownull"));
+        field.PrimaryKey = Flag(Q, QStringLiteral("pri"));
+        if (field.PrimaryKey && Info.PrimaryKeyName.isEmpty()) {
+            Info.PrimaryKeyName = Text(Q, QStringLiteral("priname"));
+            keyList = Text(Q, QStringLiteral("indkey"));
+        }
+        field.DefaultValue.HasDefault = Flag(Q, QStringLiteral("hasdefault"));
+        // The expression as the server prints it: literals keep their quotes and casts, so
+        // it goes back into DDL unchanged.
+        if (field.DefaultValue.HasDefault)
+            field.DefaultValue.Value = Text(Q, QStringLiteral("defvalue"));
+        field.Comment = Text(Q, QStringLiteral("comment"));
+        if (field.DefaultValue.Value.startsWith(QLatin1String("nextval("))) {
+            const QString serial = PostgreSQLSerialType(field.DataType, Version);
+            if (!serial.isEmpty()) {
+                field.DataType = serial;
+                field.DefaultValue = TDefaultValue();
+            }
+        }
+        if (Version >= ColumnACLVersion)
+            ParsePostgreSQLACL(Text(Q, QStringLiteral("acl")), field.Privileges);
+        attributeNumbers << Q.FieldByName(QStringLiteral("ordpos"))->AsInteger();
+        Info.Fields.append(field);
+    }
+    // Key entries are attribute numbers, which differ from Position after a dropped column.
+    TStrArray keys;
+    SplitText(QStringLiteral(","), keyList, keys, true);
+    for (int i = 0; i < Info.Fields.size(); ++i) {
+        TPostgreSQLFieldInfo &field = Info.Fields[i];
+        if (!field.PrimaryKey)
+            continue;
+        for (int j = 0; j < keys.size(); ++j)
+            if (keys.at(j).toInt() == attributeNumbers.at(i))
+                field.PrimaryKeyPosition = j + 1;
+    }
+}
+
+void ReadIndexes(TMReadOnlyQuery &Q, TPostgreSQLTableInfo &Info)
+{
+    Info.Indexes.clear();
+    for (; !Q.Eof(); Q.Next()) {
+        TPostgreSQLIndexInfo index;
+        index.Name = index.OldName = Text(Q, QStringLiteral("indexname"));
+        index.Tablespace = Text(Q, QStringLiteral("spcname"));
+        index.Columns = SplitColumns(Text(Q, QStringLiteral("fields")));
+        index.Unique = Flag(Q, QStringLiteral("uni"));
+        index.Clustered = Flag(Q, QStringLiteral("clus"));
+        index.Method = Text(Q, QStringLiteral("indclass"));
+        index.Where = Text(Q, QStringLiteral("indpred"));
+        index.Comment = Text(Q, QStringLiteral("comment"));
+        Info.Indexes.append(index);
+    }
+}
+
+void ReadForeignKeys(TMReadOnlyQuery &Q, TPostgreSQLTableInfo &Info)
+{
+    Info.ForeignKeys.clear();
+    for (; !Q.Eof(); Q.Next()) {
+        TPostgreSQLForeignKeyInfo key;
+        key.Name = key.OldName = Text(Q, QStringLiteral("conname"));
+        // Both lists in the constraint's own order: the n-th column refers to the n-th
+        // referenced column.
+        key.Columns = SplitColumns(Text(Q, QStringLiteral("conkey")));
+        key.RefSchema = Text(Q, QStringLiteral("fnspname"));
+        key.RefTable = Text(Q, QStringLiteral("ftabname"));
+        key.RefColumns = SplitColumns(Text(Q, QStringLiteral("confkey")));
+        key.OnDelete = Text(Q, QStringLiteral("ondel"));
+        key.OnUpdate = Text(Q, QStringLiteral("onupdate"));
+        key.Match = Text(Q, QStringLiteral("matchtype"));
+        // A rebuilt key keeps its match type.
+        key.MatchFull = key.Match == QLatin1String("FULL");
+        key.Deferrable = Flag(Q, QStringLiteral("condeferrable"));
+        key.Deferred = Flag(Q, QStringLiteral("condeferred"));
+        key.Comment = Text(Q, QStringLiteral("comment"));
+        Info.ForeignKeys.append(key);
+    }
+}
+
+void ReadChecks(TMReadOnlyQuery &Q, TPostgreSQLTableInfo &Info)
+{
+    Info.Checks.clear();
+    for (; !Q.Eof(); Q.Next()) {
+        TPostgreSQLCheckInfo check;
+        check.Name = check.OldName = Text(Q, QStringLiteral("conname"));
+        check.Expression = Text(Q, QStringLiteral("chksrc"));
+        check.Comment = Text(Q, QStringLiteral("comment"));
+        Info.Checks.append(check);
+    }
+}
+
+void ReadUniques(TMReadOnlyQuery &Q, TPostgreSQLTableInfo &Info)
+{
+    Info.Uniques.clear();
+    for (; !Q.Eof(); Q.Next()) {
+        const QString name = Text(Q, QStringLiteral("conname"));
+        if (Info.Uniques.isEmpty() || Info.Uniques.last().Name != name) {
+            TPostgreSQLUniqueInfo unique;
+            unique.Name = unique.OldName = name;
+            unique.Deferrable = Flag(Q, QStringLiteral("condeferrable"));
+            unique.Deferred = Flag(Q, QStringLiteral("condeferred"));
+            unique.Comment = Text(Q, QStringLiteral("comment"));
+            Info.Uniques.append(unique);
+        }
+        Info.Uniques.last().Columns.append(Text(Q, QStringLiteral("attname")));
+    }
+}
+
+void ReadRules(TMReadOnlyQuery &Q, TPostgreSQLTableInfo &Info)
+{
+    static const QRegularExpression condition(QStringLiteral("\\s+WHERE\\s+(.+)\\s+DO\\s+"),
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression definition(QStringLiteral("\\s+DO\\s+(ALSO|INSTEAD)?\\s+(.+)"),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption);
+    Info.Rules.clear();
+    for (; !Q.Eof(); Q.Next()) {
+        TPostgreSQLRuleInfo rule;
+        rule.Name = rule.OldName = Text(Q, QStringLiteral("rulename"));
+        rule.Event = Text(Q, QStringLiteral("event"));
+        rule.Instead = Flag(Q, QStringLiteral("is_instead"));
+        const QString text = Text(Q, QStringLiteral("def"));
+        if (const QRegularExpressionMatch m = condition.match(text); m.hasMatch())
+            rule.Condition = m.captured(1).trimmed();
+        if (const QRegularExpressionMatch m = definition.match(text); m.hasMatch()) {
+            rule.Definition = m.captured(2).trimmed();
+            while (rule.Definition.endsWith(u';'))
+                rule.Definition.chop(1);
+        }
+        rule.Comment = Text(Q, QStringLiteral("comment"));
+        Info.Rules.append(rule);
+    }
+}
+
+} // namespace
+
+bool LoadPostgreSQLTableInfo(TMConnection *Connection, const QString &Schema, const QString &Name,
+                             TPostgreSQLTableInfo &Info)
+{
+    if (!Connection)
+        return false;
+    const int version = Connection->ServerVersionNumber();
+    const bool exact = Connection->CaseSensitive();
+    ClearPostgreSQLTableInfo(Info);
+    try {
+        TMReadOnlyQuery query(Connection);
+        Open(query, TableSQL(version, exact, Schema, Name));
+        if (!query.Eof())
+            ReadTable(query, Info);
+        else
+            Info.HasOids = false;
+        Open(query, ColumnsSQL(version, exact, Schema, Name));
+        ReadColumns(query, version, Info);
+        Open(query, IndexesSQL(version, exact, Schema, Name));
+        ReadIndexes(query, Info);
+        Open(query, ForeignKeysSQL(exact, Schema, Name));
+        ReadForeignKeys(query, Info);
+        Open(query, ChecksSQL(exact, Schema, Name));
+        ReadChecks(query, Info);
+        Open(query, UniquesSQL(exact, Schema, Name));
+        ReadUniques(query, Info);
+        Open(query, RulesSQL(exact, Schema, Name));
+        ReadRules(query, Info);
+        query.Close();
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return false;
+    }
+    return true;
+}

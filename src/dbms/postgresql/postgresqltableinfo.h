@@ -1,0 +1,177 @@
+#pragma once
+
+// One PostgreSQL table as the table designer edits it, and its load from the catalogue. Every
+// part keeps the name it was loaded under (OldName; empty for a part added in the designer), by
+// which the statement generator (postgresqltablesql.h) matches edited parts with loaded ones.
+
+#include "core/privilegeinfo.h"
+#include "core/sharedtypes.h"
+
+#include <QString>
+#include <QVector>
+
+class TMConnection;
+
+struct TPostgreSQLFieldInfo {
+    // 1-based ordinal among the loaded columns.
+    int Position = 0;
+    QString Name;
+    QString OldName;
+    // The type lies outside pg_catalog; TypeSchema then qualifies DataType.
+    bool UserType = false;
+    QString TypeSchema;
+    QString DataType;
+    QString Length;
+    QString Decimals;
+    int Dimensions = 0;
+    // The text is the default expression as the server prints it ('it''s'::text, now()).
+    TDefaultValue DefaultValue;
+    bool AllowNull = true;
+    QString Comment;
+    bool PrimaryKey = false;
+    // 1-based place in the primary key; -1 outside it.
+    int PrimaryKeyPosition = -1;
+    TUsersPrivilegesInfo Privileges;
+    bool operator==(const TPostgreSQLFieldInfo &) const = default;
+};
+using TPostgreSQLFieldsInfo = QVector<TPostgreSQLFieldInfo>;
+
+struct TPostgreSQLIndexInfo {
+    QString Name;
+    QString OldName;
+    QString Tablespace;
+    TStrArray Columns;
+    // Access method; empty is the server's default.
+    QString Method;
+    bool Unique = false;
+    bool Clustered = false;
+    // Predicate of a partial index.
+    QString Where;
+    QString Comment;
+    bool operator==(const TPostgreSQLIndexInfo &) const = default;
+};
+using TPostgreSQLIndexesInfo = QVector<TPostgreSQLIndexInfo>;
+
+struct TPostgreSQLForeignKeyInfo {
+    QString Name;
+    QString OldName;
+    // Paired by position with RefColumns.
+    TStrArray Columns;
+    QString RefSchema;
+    QString RefTable;
+    TStrArray RefColumns;
+    QString OnDelete;
+    QString OnUpdate;
+    // "FULL", "PARTIAL", "NONE" or empty, as loaded.
+    QString Match;
+    bool Deferrable = false;
+    bool Deferred = false;
+    bool MatchFull = false;
+    bool NotValid = false;
+    QString Comment;
+    bool operator==(const TPostgreSQLForeignKeyInfo &) const = default;
+};
+using TPostgreSQLForeignKeysInfo = QVector<TPostgreSQLForeignKeyInfo>;
+
+struct TPostgreSQLCheckInfo {
+    QString Name;
+    QString OldName;
+    // The condition without the word CHECK.
+    QString Expression;
+    QString Comment;
+    bool operator==(const TPostgreSQLCheckInfo &) const = default;
+};
+using TPostgreSQLChecksInfo = QVector<TPostgreSQLCheckInfo>;
+
+struct TPostgreSQLUniqueInfo {
+    QString Name;
+    QString OldName;
+    TStrArray Columns;
+    // Set by the designer; the load leaves both empty.
+    QString Tablespace;
+    QString FillFactor;
+    bool Deferrable = false;
+    bool Deferred = false;
+    QString Comment;
+    bool operator==(const TPostgreSQLUniqueInfo &) const = default;
+};
+using TPostgreSQLUniquesInfo = QVector<TPostgreSQLUniqueInfo>;
+
+struct TPostgreSQLRuleInfo {
+    QString Name;
+    QString OldName;
+    // "SELECT", "UPDATE", "INSERT", "DELETE"; empty for another event code.
+    QString Event;
+    bool Instead = false;
+    QString Condition;
+    // The command(s) after DO [ALSO|INSTEAD] without trailing ";"; empty is NOTHING.
+    QString Definition;
+    QString Comment;
+    bool operator==(const TPostgreSQLRuleInfo &) const = default;
+};
+using TPostgreSQLRulesInfo = QVector<TPostgreSQLRuleInfo>;
+
+struct TPostgreSQLTableInfo {
+    QString Schema;
+    // Empty: no table (the generator then creates one).
+    QString Name;
+    QString Owner;
+    QString Tablespace;
+    // Servers from 12 on have no OIDs: the load gives false there.
+    bool HasOids = true;
+    QString Comment;
+    TPostgreSQLFieldsInfo Fields;
+    QString PrimaryKeyName;
+    TPostgreSQLIndexesInfo Indexes;
+    TPostgreSQLForeignKeysInfo ForeignKeys;
+    TPostgreSQLChecksInfo Checks;
+    TPostgreSQLUniquesInfo Uniques;
+    TPostgreSQLRulesInfo Rules;
+    TUsersPrivilegesInfo Privileges;
+    bool operator==(const TPostgreSQLTableInfo &) const = default;
+};
+
+void ClearPostgreSQLTableInfo(TPostgreSQLTableInfo &Info);
+// Each does nothing for none.
+void ClearPostgreSQLFieldInfo(TPostgreSQLFieldInfo *Info);
+void ClearPostgreSQLIndexInfo(TPostgreSQLIndexInfo *Info);
+void ClearPostgreSQLForeignKeyInfo(TPostgreSQLForeignKeyInfo *Info);
+void ClearPostgreSQLCheckInfo(TPostgreSQLCheckInfo *Info);
+void ClearPostgreSQLUniqueInfo(TPostgreSQLUniqueInfo *Info);
+void ClearPostgreSQLRuleInfo(TPostgreSQLRuleInfo *Info);
+void ClearPostgreSQLStrInfo(QString *Info);
+// Every element, the length kept.
+void ClearPostgreSQLFieldsInfo(TPostgreSQLFieldsInfo &Infos);
+void ClearPostgreSQLForeignKeysInfo(TPostgreSQLForeignKeysInfo &Infos);
+void ClearPostgreSQLChecksInfo(TPostgreSQLChecksInfo &Infos);
+void ClearPostgreSQLRulesInfo(TPostgreSQLRulesInfo &Infos);
+
+// Reads the table Schema.Name (plain names) into Info, cleared first. False without a
+// connection (Info untouched) or when a query failed: the error has been shown and Info holds
+// what was read until then. A table that does not exist gives empty texts and lists.
+bool LoadPostgreSQLTableInfo(TMConnection *Connection, const QString &Schema, const QString &Name,
+                             TPostgreSQLTableInfo &Info);
+
+// The serial kind a column of this type fed by a sequence loads as ("serial", "bigserial",
+// "smallserial"); empty for a type that has none on that server (it keeps its type and default).
+QString PostgreSQLSerialType(const QString &DataType, int ServerVersion);
+
+// The catalogue queries of the load, as text; Schema and Name are written as literals here.
+// CaseSensitive compares the names exactly, otherwise both sides through lower().
+namespace PostgreSQLTableInfoSQL
+{
+constexpr int ColumnACLVersion = 8004000;   // pg_attribute.attacl
+constexpr int OpcMethodVersion = 8003000;   // pg_opclass.opcmethod (was opcamid)
+constexpr int SmallSerialVersion = 9002000; // smallserial
+constexpr int NoOidsVersion = 12000000;     // relhasoids and pg_attrdef.adsrc dropped
+
+QString TableSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name);
+QString ColumnsSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name);
+QString IndexesSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name);
+QString ForeignKeysSQL(bool CaseSensitive, const QString &Schema, const QString &Name);
+QString ChecksSQL(bool CaseSensitive, const QString &Schema, const QString &Name);
+QString UniquesSQL(bool CaseSensitive, const QString &Schema, const QString &Name);
+QString RulesSQL(bool CaseSensitive, const QString &Schema, const QString &Name);
+// The columns of a table, for the reference pick lists of foreign keys.
+QString TableColumnsSQL(const QString &Schema, const QString &Name);
+} // namespace PostgreSQLTableInfoSQL
