@@ -1,0 +1,18 @@
+#pragma once
+
+// The data page of MySQL tables and views: LIMIT offset,count after the filter and the order.
+
+#include "data/datasetfrm.h"
+
+class TMySQLDataSetFrame : public TDataSetFrame
+{
+    Q_OBJECT
+public:
+    using TDataSetFrame::TDataSetFrame;
+
+    void GetPageClause(int Page, QString &Clause) override;
+    void OpenPage(int Page) override;
+
+protected:
+    void LoadRowKeyOrder() override;
+};
