@@ -646,7 +646,7 @@ bool TDataSetFrame::OpenData(int Page)
         RecordCount = CountRecords();
         LoadColumnInfos();
         LoadRowKeyOrder();
-        FilterBtn->defaultAction()->setChecked(FilterPanel->isVisible());
+        FilterBtn->defaultAction()->setChecked(!FilterPanel->isHidden());
         ShowPage(Page);
     } catch (const std::exception &E) {
         if (DataSet)
@@ -1077,8 +1077,9 @@ void TDataSetFrame::AfterRollback()
 
 void TDataSetFrame::FilterBtnClick()
 {
-    FilterPanel->setVisible(!FilterPanel->isVisible());
-    FilterBtn->defaultAction()->setChecked(FilterPanel->isVisible());
+    // Hidden, not visible: a frame not shown yet keeps its own state.
+    FilterPanel->setVisible(FilterPanel->isHidden());
+    FilterBtn->defaultAction()->setChecked(!FilterPanel->isHidden());
     if (FilterPanel->isVisible() && FilterEdit->isEnabled())
         FilterEdit->setFocus();
 }

@@ -2,6 +2,7 @@
 // the scripted driver: what each kind sends for page 3 of 100 rows, with and without a filter
 // and a sort, and the stable order that keeps LIMIT/OFFSET pages from repeating rows.
 
+#include "controls/MDBGrid.h"
 #include "core/configfolder.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -12,7 +13,9 @@
 #include "support/scripteddialect.h"
 #include "support/settingsfiles.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Access;
@@ -33,6 +36,11 @@ private Q_SLOTS:
     void workTableResetOnFailure_data();
     void workTableResetOnFailure();
     void registeredForEveryKind();
+    void titleClicksCycleSort();
+    void filterRecountsAndClamps();
+    void pageKeys();
+    void mysqlViewEditable_data();
+    void mysqlViewEditable();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -435,6 +443,157 @@ void TestDataSetPaging::registeredForEveryKind()
         QVERIFY(FrameOperation<TDataReloadFrame>(frame.get()));
     }
     QVERIFY(!PageFrames::HasFrame(typeid(TDataSetPage), DatabaseKind::None));
+}
+
+namespace
+{
+// Page statements of the scripted PostgreSQL table answer rows a (text), x (BLOB), ctid.
+void AnswerPages(int Rows)
+{
+    ScriptedReply page = ScriptedReply::rows()
+                             .column(QStringLiteral("a"))
+                             .column(QStringLiteral("x"), ftBlob)
+                             .column(QStringLiteral("ctid"));
+    for (int i = 0; i < Rows; ++i)
+        page.row({QStringLiteral("r%1").arg(i), QByteArray("b"), QStringLiteral("(0,%1)").arg(i)});
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT \\*\n"), page);
+}
+
+int PageStatements()
+{
+    int count = 0;
+    for (const QString &sql : ScriptedDriver::statements())
+        count += sql.startsWith(QStringLiteral("SELECT *\n")) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// Three clicks on a text column's title sort it ascending, descending, then not; a BLOB
+// column's title does nothing. Each change reloads the page once.
+void TestDataSetPaging::titleClicksCycleSort()
+{
+    TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({3}));
+    AnswerPages(3);
+    TDataSetFrame &frame = *page.Frame;
+    frame.resize(900, 600);
+    frame.show();
+    QVERIFY(frame.OpenData(1));
+    QCOMPARE(frame.DataGrid->ColumnCount(), 2); // ctid is hidden
+    ScriptedDriver::clearLog();
+    const QStringList expected{QStringLiteral("a=ASC"), QStringLiteral("a=DESC"), QString()};
+    for (int click = 0; click < 3; ++click) {
+        frame.DataGridTitleClick(frame.DataGrid->Columns(0));
+        QCOMPARE(frame.SortList.value(0), expected.at(click));
+        QCOMPARE(PageStatements(), click + 1);
+    }
+    QVERIFY(frame.GetQuery()->SQLText().contains(QStringLiteral("ORDER BY \"sch\".\"t\".ctid")));
+    frame.DataGridTitleClick(frame.DataGrid->Columns(1));
+    QVERIFY(frame.SortList.isEmpty());
+    QCOMPARE(PageStatements(), 3);
+    // The sort menu of a BLOB column offers nothing.
+    frame.DataGrid->SetCol(frame.DataGrid->FixedCols() + 1);
+    frame.SortPopupMenuPopup();
+    QVERIFY(!frame.SortASCMenu->isEnabled());
+    frame.DataGrid->SetCol(frame.DataGrid->FixedCols());
+    frame.SortDESCMenuClick();
+    QCOMPARE(frame.SortList, QStringList{QStringLiteral("a=DESC")});
+    frame.SortPopupMenuPopup();
+    QVERIFY(frame.SortDESCMenu->isChecked());
+    QVERIFY(frame.SortClearAllMenu->isEnabled());
+    frame.SortClearAllMenuClick();
+    QVERIFY(frame.SortList.isEmpty());
+}
+
+void TestDataSetPaging::filterRecountsAndClamps()
+{
+    TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({250}));
+    AnswerPages(2);
+    TDataSetFrame &frame = *page.Frame;
+    QVERIFY(frame.OpenData(3));
+    QCOMPARE(frame.GetPageNumber(), 3);
+    frame.FilterBtnClick();
+    QVERIFY(frame.FilterBtn->defaultAction()->isChecked());
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT.*\\nWHERE a > 1$"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({120}));
+    frame.FilterEdit->setText(QStringLiteral("a > 1"));
+    QTest::keyClick(frame.FilterEdit, Qt::Key_Return);
+    QCOMPARE(frame.RecordCount, qint64(120));
+    QCOMPARE(frame.GetPageNumber(), 2);
+    QVERIFY(frame.GetQuery()->SQLText().contains(QStringLiteral("WHERE (a > 1)")));
+    // A failed count is shown and counts 0 rows: one page.
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::error(QStringLiteral("bad filter")));
+    ErrorBoxes boxes;
+    frame.FilterGoBtnClick();
+    QCOMPARE(frame.RecordCount, qint64(0));
+    QCOMPARE(frame.GetPageCount(), 1);
+    QVERIFY(boxes.Texts.contains(QStringLiteral("bad filter")));
+}
+
+void TestDataSetPaging::pageKeys()
+{
+    TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({450}));
+    AnswerPages(2);
+    TDataSetFrame &frame = *page.Frame;
+    QVERIFY(frame.OpenData(1));
+    const struct {
+        int Key;
+        int Page;
+    } keys[] = {{Qt::Key_End, 5}, {Qt::Key_PageUp, 4}, {Qt::Key_Home, 1}, {Qt::Key_PageDown, 2}};
+    for (const auto &entry : keys) {
+        int key = entry.Key;
+        frame.HandleKeyDown(key, Qt::ControlModifier);
+        QCOMPARE(key, 0);
+        QCOMPARE(frame.GetPageNumber(), entry.Page);
+    }
+    QCOMPARE(frame.StatusText(),
+             QStringLiteral("Row 101 of 450 total rows;  Page 2 of 5 total pages"));
+    // Typing in the page box: digits only; Enter shows the page.
+    frame.PageEdit->clear();
+    QTest::keyClicks(frame.PageEdit, QStringLiteral("4x"));
+    QCOMPARE(frame.PageEdit->text(), QStringLiteral("4"));
+    QTest::keyClick(frame.PageEdit, Qt::Key_Return);
+    QCOMPARE(frame.GetQuery()->SQLText().section(u'\n', -1),
+             QStringLiteral(" LIMIT 100 OFFSET 300"));
+    // F2 edits, Esc cancels.
+    int key = Qt::Key_F2;
+    frame.HandleKeyDown(key, Qt::NoModifier);
+    QCOMPARE(frame.GetDataSet()->State(), dsEdit);
+    QCOMPARE(frame.StatusText(), QStringLiteral("Edit Record"));
+    key = Qt::Key_Escape;
+    frame.HandleKeyDown(key, Qt::NoModifier);
+    QCOMPARE(frame.GetDataSet()->State(), dsBrowse);
+}
+
+void TestDataSetPaging::mysqlViewEditable_data()
+{
+    QTest::addColumn<QString>("updatable");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("YES") << "YES" << true;
+    QTest::newRow("NO") << "NO" << false;
+}
+
+// A MySQL view the server reports as updatable is edited like a table.
+void TestDataSetPaging::mysqlViewEditable()
+{
+    QFETCH(QString, updatable);
+    QFETCH(bool, editable);
+    TScriptedPage page(QStringLiteral("scripted-mysql"), DatabaseKind::MySQL);
+    page.Frame->ObjectType = ItemType::View;
+    page.Frame->ObjectName = QStringLiteral("v'x");
+    ScriptedDriver::on(QStringLiteral("SELECT t.IS_UPDATABLE\nFROM INFORMATION_SCHEMA.VIEWS t\n"
+                                      "WHERE t.TABLE_SCHEMA='db'\nAND t.TABLE_NAME='v\\'x'"),
+                       ScriptedReply::rows({QStringLiteral("IS_UPDATABLE")}).row({updatable}));
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({1}));
+    QVERIFY(page.Frame->OpenData(1));
+    QCOMPARE(page.Frame->GetQuery()->CanModify(), editable);
 }
 
 QTEST_MAIN(TestDataSetPaging)
