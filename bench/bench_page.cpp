@@ -100,9 +100,9 @@ void RunCase(const Case &c, int rows)
         QString statements;
     };
     const int pages = (rows + 999) / 1000;
-    Step steps[] = {{"open", [&] { frame->OpenData(1); }},
-                    {"middle", [&] { frame->ShowPage(pages / 2); }},
-                    {"last", [&] { frame->ShowPage(pages); }}};
+    Step steps[] = {{"open", [&] { frame->OpenData(1); }, -1, -1, QString()},
+                    {"middle", [&] { frame->ShowPage(pages / 2); }, -1, -1, QString()},
+                    {"last", [&] { frame->ShowPage(pages); }, -1, -1, QString()}};
     // Best of two rounds, ours and the peer's alternating, both on a warm server cache.
     for (int round = 0; round < 2; ++round) {
         for (Step &step : steps) {

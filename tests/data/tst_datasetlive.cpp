@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSet>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void refusedPostKeepsRow();
     void rowWithTwin_data();
     void rowWithTwin();
+    void pageOpensThroughShell();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -451,6 +453,46 @@ void TestDataSetLive::rowWithTwin()
     QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT txt FROM %1 WHERE id = 2").arg(table)),
              QStringList{QStringLiteral("edited")});
+}
+
+// The shell's data page makes the SQLite frame and opens it: rows, status text, the folder
+// caption, and a reload at the current page when the object changed.
+void TestDataSetLive::pageOpensThroughShell()
+{
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id integer PRIMARY KEY, grp integer)"));
+    FillRows(*conn, QStringLiteral("sqlite"), QStringLiteral("t"), 2500);
+    QTabWidget notebook;
+    auto *page = new TDataSetPage(&notebook, DatabaseKind::SQLite);
+    notebook.addTab(page, QString());
+    notebook.resize(900, 600);
+    notebook.show();
+    auto *frame = qobject_cast<TDataSetFrame *>(page->Frame());
+    QVERIFY(frame);
+    QStringList statuses;
+    page->SetOnStatusChange([&](QObject *, QTreeWidgetItem *, const TStatusBarMessage &Message) {
+        statuses.append(Message.Text);
+    });
+    page->SetConnection(conn.get());
+    page->SetDatabase(QStringLiteral("main"));
+    page->SetObjectName(QStringLiteral("t"));
+    page->SetObjectType(ItemType::Table);
+    QVERIFY(page->Open());
+    QCOMPARE(frame->RecordCount, qint64(2500));
+    QCOMPARE(frame->GetDataSet()->RecordCount(), 1000);
+    QCOMPARE(frame->DataGrid->DataModel()->columnCount(), 2); // ROWID hidden
+    QVERIFY(
+        statuses.contains(QStringLiteral("Row 1 of 2500 total rows;  Page 1 of 3 total pages")));
+    frame->NextPageBtnClick();
+    QCOMPARE(frame->GetPageNumber(), 2);
+    QCOMPARE(Field(*frame, "id")->AsInteger(), 1001);
+    // The reload the page asks for keeps the page the user is on.
+    conn->ExecuteSQL(QStringLiteral("DELETE FROM t WHERE id <= 10"));
+    QVERIFY(FrameOperation<TDataReloadFrame>(frame)->OpenData(frame->GetPageNumber()));
+    QCOMPARE(frame->RecordCount, qint64(2490));
+    QCOMPARE(frame->GetPageNumber(), 2);
+    QCOMPARE(Field(*frame, "id")->AsInteger(), 1011);
 }
 
 QTEST_MAIN(TestDataSetLive)
