@@ -3,6 +3,7 @@
 
 #include "controls/MDBGrid.h"
 #include "core/configfolder.h"
+#include "data/dataformfrm.h"
 #include "data/datasetfrm.h"
 #include "platform/dataset/datalink.h"
 #include "platform/dataset/datasetmodel.h"
@@ -440,6 +441,26 @@ void TestDataSetLive::rowWithTwin()
         queryRows(*conn, QStringLiteral("SELECT id, txt FROM %1 ORDER BY id, txt").arg(table));
     if (rowKey) {
         QCOMPARE(rows, QStringList({"1|changed", "1|twin", "2|single"}));
+        // The row's key is read with the page: a PostgreSQL update moves the row to a new
+        // ctid, so editing it again before a reload is refused, not written elsewhere.
+        frame->EditRecordBtnClick();
+        Field(*frame, "txt")->SetAsString(QStringLiteral("again"));
+        {
+            MessageAnswers boxes;
+            frame->PostRecordBtnClick();
+            QCOMPARE(boxes.Texts.size(), kind == u"postgresql" ? 1 : 0);
+        }
+        if (kind == u"postgresql") {
+            frame->CancelRecordBtnClick();
+            frame->ReloadPage();
+            QVERIFY(frame->GetDataSet()->Locate(QStringLiteral("txt"), QStringLiteral("changed")));
+            frame->EditRecordBtnClick();
+            Field(*frame, "txt")->SetAsString(QStringLiteral("again"));
+            frame->PostRecordBtnClick();
+        }
+        QCOMPARE(
+            queryRows(*conn, QStringLiteral("SELECT id, txt FROM %1 ORDER BY id, txt").arg(table)),
+            QStringList({"1|again", "1|twin", "2|single"}));
     } else {
         QCOMPARE(frame->GetDataSet()->State(), dsEdit);
         QCOMPARE(rows, QStringList({"1|twin", "1|twin", "2|single"}));
@@ -484,8 +505,11 @@ void TestDataSetLive::pageOpensThroughShell()
     QCOMPARE(frame->DataGrid->DataModel()->columnCount(), 2); // ROWID hidden
     QVERIFY(
         statuses.contains(QStringLiteral("Row 1 of 2500 total rows;  Page 1 of 3 total pages")));
+    // The record form holds a label, an edit and a Null box per column; ROWID has none.
+    QCOMPARE(frame->DataForm->GetControls().size(), size_t(6));
     frame->NextPageBtnClick();
     QCOMPARE(frame->GetPageNumber(), 2);
+    QCOMPARE(frame->DataForm->GetControls().size(), size_t(6));
     QCOMPARE(Field(*frame, "id")->AsInteger(), 1001);
     // The reload the page asks for keeps the page the user is on.
     conn->ExecuteSQL(QStringLiteral("DELETE FROM t WHERE id <= 10"));
@@ -493,6 +517,7 @@ void TestDataSetLive::pageOpensThroughShell()
     QCOMPARE(frame->RecordCount, qint64(2490));
     QCOMPARE(frame->GetPageNumber(), 2);
     QCOMPARE(Field(*frame, "id")->AsInteger(), 1011);
+    QCOMPARE(frame->DataForm->GetControls().size(), size_t(6));
 }
 
 QTEST_MAIN(TestDataSetLive)
