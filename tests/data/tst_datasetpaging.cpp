@@ -39,6 +39,9 @@ private Q_SLOTS:
     void titleClicksCycleSort();
     void filterRecountsAndClamps();
     void pageKeys();
+    void longOracleName();
+    void sqlServerOnePage();
+    void commitHooks();
     void mysqlViewEditable_data();
     void mysqlViewEditable();
 
@@ -569,6 +572,79 @@ void TestDataSetPaging::pageKeys()
     key = Qt::Key_Escape;
     frame.HandleKeyDown(key, Qt::NoModifier);
     QCOMPARE(frame.GetDataSet()->State(), dsBrowse);
+}
+
+// A 30-character Oracle name gets row key and row number aliases of its first 24 and 27.
+void TestDataSetPaging::longOracleName()
+{
+    TScriptedPage page(QStringLiteral("scripted-oracle"), DatabaseKind::Oracle);
+    const QString name = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123");
+    page.Frame->ObjectName = name;
+    page.Frame->RecordCount = 10;
+    QString clause;
+    page.Frame->GetPageClause(1, clause);
+    QCOMPARE(clause, QStringLiteral("\"abcdefghijklmnopqrstuvwxyz0_RN\">0"));
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({10}));
+    QVERIFY(page.Frame->OpenData(1));
+    QVERIFY(page.Frame->GetQuery()->SQLText().contains(
+        QStringLiteral("\"abcdefghijklmnopqrstuvwx_ROWID\" AS \"ROWID\"")));
+}
+
+// A SQL Server table that fits one page is read with a plain select, without a work table,
+// and the row limit is still reset.
+void TestDataSetPaging::sqlServerOnePage()
+{
+    TScriptedPage page(QStringLiteral("scripted-mssql"), DatabaseKind::SQLServer);
+    ScriptedDriver::setPrimaryKey(QString(), QStringLiteral("t"), {QStringLiteral("id")});
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({100}));
+    page.Frame->FilterEdit->setText(QStringLiteral("a = 1"));
+    ScriptedDriver::clearLog();
+    QVERIFY(page.Frame->OpenData(1));
+    const QString select =
+        QStringLiteral("SELECT * FROM \"sch\".\"t\"\nWHERE (a = 1)\nORDER BY \"id\"");
+    QCOMPARE(page.Frame->GetQuery()->SQLText(), select);
+    const QStringList log = ScriptedDriver::statements();
+    const int at = log.indexOf(QStringLiteral("SET ROWCOUNT 100"));
+    QVERIFY2(at >= 0, qPrintable(log.join(u'\n')));
+    QCOMPARE(log.mid(at), QStringList({QStringLiteral("SET ROWCOUNT 100"), select,
+                                       QStringLiteral("SET ROWCOUNT 0")}));
+}
+
+// Commit posts a pending edit first; after a commit or a rollback the page is read again.
+void TestDataSetPaging::commitHooks()
+{
+    TScriptedPage page(QStringLiteral("scripted-postgresql"), DatabaseKind::PostgreSQL);
+    ScriptedDriver::setPrimaryKey(QString(), QStringLiteral("t"), {QStringLiteral("a")});
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("count")}).row({2}));
+    ScriptedReply rows = ScriptedReply::rows()
+                             .column(QStringLiteral("a"))
+                             .column(QStringLiteral("x"), ftBlob)
+                             .table(QStringLiteral("t"), QStringLiteral("sch"))
+                             .column(QStringLiteral("ctid"));
+    rows.row({"r1", QByteArray("b"), "(0,1)"});
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT \\*\\n"), rows);
+    ScriptedDriver::onMatch(QStringLiteral("^UPDATE"), ScriptedReply::affected(1));
+    TDataSetFrame &frame = *page.Frame;
+    QVERIFY(frame.OpenData(1));
+    frame.EditRecordBtnClick();
+    frame.GetDataSet()->FieldByName(QStringLiteral("a"))->SetAsString(QStringLiteral("r2"));
+    ScriptedDriver::clearLog();
+    frame.BeforeCommit();
+    QCOMPARE(frame.GetDataSet()->State(), dsBrowse);
+    QVERIFY2(ScriptedDriver::statements().value(0).startsWith(QStringLiteral("UPDATE")),
+             qPrintable(ScriptedDriver::statements().join(u'\n')));
+    ScriptedDriver::clearLog();
+    frame.AfterCommit();
+    QCOMPARE(PageStatements(), 1);
+    frame.AfterRollback();
+    QCOMPARE(PageStatements(), 2);
+    // Nothing pending: the before-commit hook writes nothing.
+    ScriptedDriver::clearLog();
+    frame.BeforeCommit();
+    QVERIFY(ScriptedDriver::statements().isEmpty());
 }
 
 void TestDataSetPaging::mysqlViewEditable_data()
