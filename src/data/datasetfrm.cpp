@@ -723,6 +723,16 @@ void TDataSetFrame::HideLastField()
         DataSet->Fields()[DataSet->FieldCount() - 1]->SetVisible(false);
 }
 
+void TDataSetFrame::AppendFilterAndOrder(QStringList &Lines) const
+{
+    const QString filter = GetFilterText();
+    if (!filter.isEmpty())
+        Lines.append(QStringLiteral("WHERE (") + filter + u')');
+    const QString order = GetOrderByLine();
+    if (!order.isEmpty())
+        Lines.append(order);
+}
+
 qint64 TDataSetFrame::CountRecords()
 {
     TWaitGuard wait;

@@ -322,6 +322,8 @@ protected:
     virtual void LoadRowKeyOrder();
     // After a page opened: hides the last field (a row key the page selected).
     void HideLastField();
+    // Appends "WHERE (filter)" and the order line to a page statement, each when not empty.
+    void AppendFilterAndOrder(QStringList &Lines) const;
 
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
@@ -341,6 +343,8 @@ private:
     // The state the record commands need: a bound, open dataset.
     TDataSet *ActiveDataSet() const;
     bool ClipboardFits(const TField *Field) const;
+    // The selected field when the dataset can be modified; none otherwise.
+    TField *EditableSelectedField() const;
     void BottomSplitterMoved();
 
     // The bound result in result grid mode.

@@ -283,12 +283,10 @@ void TDataSetFrame::ClearDataBtnClick()
 {
     FocusView();
     try {
-        TDataSet *dataSet = ActiveDataSet();
-        TField *field = GetSelectedField();
-        if (!dataSet || !dataSet->CanModify() || !field)
-            return;
-        DataSource->Edit();
-        field->Clear();
+        if (TField *field = EditableSelectedField()) {
+            DataSource->Edit();
+            field->Clear();
+        }
     } catch (const std::exception &E) {
         ShowError(E);
     }
@@ -304,12 +302,10 @@ void TDataSetFrame::SetToEmptyMenuClick()
 {
     TWaitGuard wait;
     try {
-        TDataSet *dataSet = ActiveDataSet();
-        TField *field = GetSelectedField();
-        if (!dataSet || !dataSet->CanModify() || !field)
-            return;
-        DataSource->Edit();
-        field->SetAsString(QStringLiteral(""));
+        if (TField *field = EditableSelectedField()) {
+            DataSource->Edit();
+            field->SetAsString(QStringLiteral(""));
+        }
     } catch (const std::exception &E) {
         ShowError(E);
     }
@@ -342,9 +338,8 @@ void TDataSetFrame::PasteMenuClick()
 {
     TWaitGuard wait;
     try {
-        TDataSet *dataSet = ActiveDataSet();
-        TField *field = GetSelectedField();
-        if (!dataSet || !dataSet->CanModify() || !field)
+        TField *field = EditableSelectedField();
+        if (!field)
             return;
         const QMimeData *data = QApplication::clipboard()->mimeData();
         DataSource->Edit();
@@ -397,6 +392,12 @@ void TDataSetFrame::LOBPasteMenuClick()
     default:
         break;
     }
+}
+
+TField *TDataSetFrame::EditableSelectedField() const
+{
+    TDataSet *dataSet = ActiveDataSet();
+    return dataSet && dataSet->CanModify() ? GetSelectedField() : nullptr;
 }
 
 // ---- Menus -------------------------------------------------------------------------------------

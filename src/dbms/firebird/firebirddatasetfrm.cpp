@@ -28,12 +28,7 @@ void TFirebirdDataSetFrame::OpenPage(int Page)
     // A Firebird connection is one database: the table needs no qualifier.
     sql.append(QStringLiteral("SELECT ") + clause + QStringLiteral(" * FROM ") +
                QuoteQualifiedName({GetContainer(), ObjectName}, DatabaseKind::Firebird));
-    const QString filter = GetFilterText();
-    if (!filter.isEmpty())
-        sql.append(QStringLiteral("WHERE (") + filter + u')');
-    const QString order = GetOrderByLine();
-    if (!order.isEmpty())
-        sql.append(order);
+    AppendFilterAndOrder(sql);
     DataSet->Open();
 }
 

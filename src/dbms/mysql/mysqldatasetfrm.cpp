@@ -25,21 +25,10 @@ void TMySQLDataSetFrame::OpenPage(int Page)
     sql.clear();
     sql.append(QStringLiteral("SELECT * FROM ") +
                QuoteQualifiedName({Database, ObjectName}, DatabaseKind::MySQL));
-    const QString filter = GetFilterText();
-    if (!filter.isEmpty())
-        sql.append(QStringLiteral("WHERE (") + filter + u')');
-    const QString order = GetOrderByLine();
-    if (!order.isEmpty())
-        sql.append(order);
+    AppendFilterAndOrder(sql);
     QString clause;
     GetPageClause(Page, clause);
     if (!clause.isEmpty())
         sql.append(clause);
     DataSet->Open();
-}
-
-// The primary key, else every column by position (views, tables without a key).
-void TMySQLDataSetFrame::LoadRowKeyOrder()
-{
-    TDataSetFrame::LoadRowKeyOrder();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The data page of MySQL tables and views: LIMIT offset,count after the filter and the order.
+// The data page of MySQL tables and views: LIMIT offset,count after the filter and the order; rows
+// without a sort follow the primary key, else every column by position.
 
 #include "data/datasetfrm.h"
 
@@ -12,7 +13,4 @@ public:
 
     void GetPageClause(int Page, QString &Clause) override;
     void OpenPage(int Page) override;
-
-protected:
-    void LoadRowKeyOrder() override;
 };

@@ -29,12 +29,7 @@ void TPostgreSQLDataSetFrame::OpenPage(int Page)
         sql.append(QStringLiteral(",ctid::text as ctid"));
     sql.append(QStringLiteral("FROM ") +
                QuoteQualifiedName({Schema, ObjectName}, DatabaseKind::PostgreSQL));
-    const QString filter = GetFilterText();
-    if (!filter.isEmpty())
-        sql.append(QStringLiteral("WHERE (") + filter + u')');
-    const QString order = GetOrderByLine();
-    if (!order.isEmpty())
-        sql.append(order);
+    AppendFilterAndOrder(sql);
     QString clause;
     GetPageClause(Page, clause);
     if (!clause.isEmpty())

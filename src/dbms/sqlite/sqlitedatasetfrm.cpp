@@ -28,12 +28,7 @@ void TSQLiteDataSetFrame::OpenPage(int Page)
     sql.append(QStringLiteral(",ROWID"));
     sql.append(QStringLiteral("FROM ") +
                QuoteQualifiedName({Database, ObjectName}, DatabaseKind::SQLite));
-    const QString filter = GetFilterText();
-    if (!filter.isEmpty())
-        sql.append(QStringLiteral("WHERE (") + filter + u')');
-    const QString order = GetOrderByLine();
-    if (!order.isEmpty())
-        sql.append(order);
+    AppendFilterAndOrder(sql);
     QString clause;
     GetPageClause(Page, clause);
     if (!clause.isEmpty())

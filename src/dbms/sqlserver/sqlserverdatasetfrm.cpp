@@ -54,12 +54,7 @@ void TSQLServerDataSetFrame::OpenPage(int Page)
                                             QuoteName(ObjectName, DatabaseKind::SQLServer));
             } else {
                 lines.append(QStringLiteral("SELECT * FROM ") + object);
-                const QString filter = GetFilterText();
-                if (!filter.isEmpty())
-                    lines.append(QStringLiteral("WHERE (") + filter + u')');
-                const QString order = GetOrderByLine();
-                if (!order.isEmpty())
-                    lines.append(order);
+                AppendFilterAndOrder(lines);
             }
             DataSet->SQL() = lines;
             WorkPage::SetUpdateTable(DataSet.get(), Schema, ObjectName);
