@@ -144,6 +144,13 @@ void SelectColumn(TDataSetFrame &Frame, const char *Name)
     QCOMPARE(Frame.GetSelectedField(), Field(Frame, Name));
 }
 
+// Drops the test's table on every way out.
+struct TDropTable {
+    TMConnection &Connection;
+    QString Table;
+    ~TDropTable() { execQuietly(Connection, QStringLiteral("DROP TABLE ") + Table); }
+};
+
 bool LocateId(TDataSetFrame &Frame, int Id)
 {
     return Frame.GetDataSet()->Locate(QStringLiteral("id"), Id);
@@ -172,11 +179,7 @@ void TestDataSetLive::walkEveryPage()
         const QString table = TableName(kind, QStringLiteral("dpwalk"));
         conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL%2, grp integer)")
                              .arg(table, withKey ? QStringLiteral(" PRIMARY KEY") : QString()));
-        struct TDrop {
-            TMConnection &C;
-            QString T;
-            ~TDrop() { execQuietly(C, QStringLiteral("DROP TABLE ") + T); }
-        } drop{*conn, table};
+        const TDropTable drop{*conn, table};
         FillRows(*conn, kind, table, 2500);
 
         const struct {
@@ -244,11 +247,7 @@ void TestDataSetLive::editsReachServer()
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, txt %2, "
                                     "bin %3)")
                          .arg(table, TextType(kind), BlobType(kind)));
-    struct TDrop {
-        TMConnection &C;
-        QString T;
-        ~TDrop() { execQuietly(C, QStringLiteral("DROP TABLE ") + T); }
-    } drop{*conn, table};
+    const TDropTable drop{*conn, table};
     conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, txt) VALUES (1, 'one')").arg(table));
     conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, txt) VALUES (2, 'two')").arg(table));
 
@@ -364,11 +363,7 @@ void TestDataSetLive::refusedPostKeepsRow()
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, txt %2, "
                                     "CHECK (txt <> 'bad'))")
                          .arg(table, TextType(kind)));
-    struct TDrop {
-        TMConnection &C;
-        QString T;
-        ~TDrop() { execQuietly(C, QStringLiteral("DROP TABLE ") + T); }
-    } drop{*conn, table};
+    const TDropTable drop{*conn, table};
     conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, txt) VALUES (1, 'good')").arg(table));
 
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
@@ -410,11 +405,7 @@ void TestDataSetLive::rowWithTwin()
     const QString table = TableName(kind, QStringLiteral("dptwin"));
     conn->ExecuteSQL(
         QStringLiteral("CREATE TABLE %1 (id integer, txt %2)").arg(table, TextType(kind)));
-    struct TDrop {
-        TMConnection &C;
-        QString T;
-        ~TDrop() { execQuietly(C, QStringLiteral("DROP TABLE ") + T); }
-    } drop{*conn, table};
+    const TDropTable drop{*conn, table};
     for (const char *row : {"(1, 'twin')", "(1, 'twin')", "(2, 'single')"})
         conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, txt) VALUES %2")
                              .arg(table, QString::fromLatin1(row)));
