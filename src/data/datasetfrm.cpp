@@ -615,6 +615,8 @@ bool TDataSetFrame::OpenData(int Page)
     try {
         RecordCount = 0;
         DataForm->ClearControls();
+        if (!Connection)
+            throw Exception(QStringLiteral("The data page has no connection"));
         bool editable = ObjectType == ItemType::Table;
         if (GetDatabaseKind() == DatabaseKind::MySQL && ObjectType != ItemType::Table) {
             QStringList sql{QStringLiteral("SELECT t.IS_UPDATABLE"),
