@@ -616,7 +616,7 @@ bool TDataSetFrame::OpenData(int Page)
         RecordCount = 0;
         DataForm->ClearControls();
         if (!Connection)
-            throw Exception(QStringLiteral("The data page has no connection"));
+            throw Exception(UIStrings::DataPageNoConnection());
         bool editable = ObjectType == ItemType::Table;
         if (GetDatabaseKind() == DatabaseKind::MySQL && ObjectType != ItemType::Table) {
             QStringList sql{QStringLiteral("SELECT t.IS_UPDATABLE"),

@@ -212,8 +212,7 @@ void TDataSetFrame::LoadDataBtnClick()
         } else if (field->IsBlob()) {
             QFile file(fileName);
             if (!file.open(QIODevice::ReadOnly))
-                throw Exception(
-                    QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()));
+                throw Exception(UIStrings::CannotOpenFile(fileName, file.errorString()));
             field->SetAsBytes(file.readAll());
         } else {
             field->SetAsString(TextReader::ReadTextFile(fileName));
@@ -270,8 +269,7 @@ void TDataSetFrame::SaveDataBtnClick()
             bytes = field->AsString().toUtf8();
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw Exception(
-                QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+            throw Exception(UIStrings::CannotWriteFile(fileName, file.errorString()));
     } catch (const std::exception &E) {
         ShowError(E);
     }

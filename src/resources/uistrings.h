@@ -466,6 +466,9 @@ inline QString NewRecordStatus() { return QStringLiteral("New Record"); }
 inline QString RowStatus(qint64 Row, qint64 Total) { return QStringLiteral("Row %1 of %2 total rows").arg(Row).arg(Total); }
 inline QString PageStatus(int Page, int Total) { return QStringLiteral("Page %1 of %2 total pages").arg(Page).arg(Total); }
 inline QString Null() { return QStringLiteral("Null"); }
+inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }
+inline QString CannotOpenFile(const QString &Name, const QString &Reason) { return QStringLiteral("Cannot open %1: %2").arg(Name, Reason); }
+inline QString CannotWriteFile(const QString &Name, const QString &Reason) { return QStringLiteral("Cannot write %1: %2").arg(Name, Reason); }
 inline QString TextFilesFilter() { return QStringLiteral("Text Files (*.txt)"); }
 inline QString AllFilesFilter() { return QStringLiteral("All Files (*)"); }
 } // namespace UIStrings
