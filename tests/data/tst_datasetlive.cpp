@@ -424,7 +424,8 @@ void TestDataSetLive::rowWithTwin()
             QCOMPARE(boxes.Texts, QStringList());
         } else {
             QCOMPARE(boxes.Texts.size(), 1);
-            QVERIFY2(boxes.Texts.first().contains(QStringLiteral("2 rows have the same values")),
+            QVERIFY2(boxes.Texts.first().contains(
+                         QStringLiteral("2 rows have the same values and the table has no key")),
                      qPrintable(boxes.Texts.first()));
         }
     }
