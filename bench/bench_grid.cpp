@@ -23,32 +23,7 @@ namespace
 using Bench::ReadSetting;
 using Bench::RunPsql;
 using Bench::Setting;
-
-// Longest gap between the ticks of a 10 ms timer on the main thread, since the last Reset.
-class TStallWatch
-{
-public:
-    TStallWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = qMax(m_longest, m_clock.restart()); });
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.start(10);
-        m_clock.start();
-    }
-    void Reset()
-    {
-        m_clock.restart();
-        m_longest = 0;
-    }
-    // The gap still open counts too.
-    qint64 LongestMs() const { return qMax(m_longest, m_clock.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
+using Bench::TStallWatch;
 
 // Notes when rows were first painted, and when the last row was painted as the current one.
 class TBenchGrid : public TMDBGrid

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 
 namespace Bench
@@ -83,4 +84,30 @@ inline double RunMariaDB(const Setting &s, const QString &sql, const QString &in
     return RunPeer(QStringLiteral("mariadb"), args, QStringLiteral("MYSQL_PWD"), s.password,
                    QString(), inputFile);
 }
+
+// Longest gap between the ticks of a 10 ms timer on the main thread, since the last Reset.
+class TStallWatch
+{
+public:
+    TStallWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = qMax(m_longest, m_clock.restart()); });
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.start(10);
+        m_clock.start();
+    }
+    void Reset()
+    {
+        m_clock.restart();
+        m_longest = 0;
+    }
+    // The gap still open counts too.
+    qint64 LongestMs() const { return qMax(m_longest, m_clock.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
 } // namespace Bench

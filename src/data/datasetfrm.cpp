@@ -604,7 +604,7 @@ void TDataSetFrame::OpenPage(int)
     DataSet->FetchRow = GetPageSize();
     DataSet->SQL().clear();
     DataSet->SQL().append(QStringLiteral("SELECT * FROM ") +
-                          QuoteQualifiedName({Schema, ObjectName}, GetDatabaseKind()));
+                          QuoteQualifiedName({GetContainer(), ObjectName}, GetDatabaseKind()));
     DataSet->Open();
 }
 
@@ -615,6 +615,8 @@ bool TDataSetFrame::OpenData(int Page)
     try {
         RecordCount = 0;
         DataForm->ClearControls();
+        if (!Connection)
+            throw Exception(UIStrings::DataPageNoConnection());
         bool editable = ObjectType == ItemType::Table;
         if (GetDatabaseKind() == DatabaseKind::MySQL && ObjectType != ItemType::Table) {
             QStringList sql{QStringLiteral("SELECT t.IS_UPDATABLE"),
@@ -645,7 +647,8 @@ bool TDataSetFrame::OpenData(int Page)
             DataSource->SetDataSet(DataSet.get());
         RecordCount = CountRecords();
         LoadColumnInfos();
-        FilterBtn->defaultAction()->setChecked(FilterPanel->isVisible());
+        LoadRowKeyOrder();
+        FilterBtn->defaultAction()->setChecked(!FilterPanel->isHidden());
         ShowPage(Page);
     } catch (const std::exception &E) {
         if (DataSet)
@@ -657,15 +660,88 @@ bool TDataSetFrame::OpenData(int Page)
     return result;
 }
 
+QString TDataSetFrame::GetContainer() const
+{
+    const TDatabaseKind kind = GetDatabaseKind();
+    // Firebird names no container in a statement: its database is the connection's file.
+    if (kind == DatabaseKind::Firebird)
+        return QString();
+    return kind == DatabaseKind::MySQL || kind == DatabaseKind::SQLite ? Database : Schema;
+}
+
+QString TDataSetFrame::GetOrderByLine() const
+{
+    const QString sort = GetSortClause();
+    if (sort.isEmpty())
+        return RowKeyOrder.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + RowKeyOrder;
+    // The sort clause begins with a quote character.
+    return QStringLiteral("ORDER BY") + sort +
+           (RowKeyOrder.isEmpty() ? QString() : u',' + RowKeyOrder);
+}
+
+QString TDataSetFrame::PrimaryKeyOrder()
+{
+    if (!Connection)
+        return QString();
+    QStringList items;
+    try {
+        for (const QString &column : Connection->PrimaryKeyColumns(GetContainer(), ObjectName))
+            items.append(QuoteName(column, GetDatabaseKind()));
+    } catch (const EDatabaseError &E) {
+        if (E.ConnectionLost)
+            throw;
+        // A catalogue the user may not read: the row key of the kind orders the rows.
+        items.clear();
+    }
+    return items.join(u',');
+}
+
+QString TDataSetFrame::ColumnPositionsOrder(int First)
+{
+    TMReadOnlyQuery *q = GetBaseQuery();
+    q->Close();
+    q->SQL() = QStringList{QStringLiteral("SELECT * FROM ") +
+                               QuoteQualifiedName({GetContainer(), ObjectName}, GetDatabaseKind()),
+                           QStringLiteral("WHERE 1=0")};
+    q->Open();
+    QStringList items;
+    for (int i = 0; i < q->FieldCount(); ++i)
+        if (!q->Fields()[i]->IsBlob())
+            items.append(QString::number(First + i));
+    q->Close();
+    return items.join(u',');
+}
+
+void TDataSetFrame::LoadRowKeyOrder()
+{
+    RowKeyOrder = PrimaryKeyOrder();
+    if (RowKeyOrder.isEmpty())
+        RowKeyOrder = ColumnPositionsOrder();
+}
+
+void TDataSetFrame::HideLastField()
+{
+    if (DataSet && DataSet->Active() && DataSet->FieldCount() > 0)
+        DataSet->Fields()[DataSet->FieldCount() - 1]->SetVisible(false);
+}
+
+void TDataSetFrame::AppendFilterAndOrder(QStringList &Lines) const
+{
+    const QString filter = GetFilterText();
+    if (!filter.isEmpty())
+        Lines.append(QStringLiteral("WHERE (") + filter + u')');
+    const QString order = GetOrderByLine();
+    if (!order.isEmpty())
+        Lines.append(order);
+}
+
 qint64 TDataSetFrame::CountRecords()
 {
     TWaitGuard wait;
     try {
         const TDatabaseKind kind = GetDatabaseKind();
-        const QString container =
-            kind == DatabaseKind::MySQL || kind == DatabaseKind::SQLite ? Database : Schema;
         QStringList sql{QStringLiteral("SELECT COUNT(*) FROM"),
-                        QuoteQualifiedName({container, ObjectName}, kind)};
+                        QuoteQualifiedName({GetContainer(), ObjectName}, kind)};
         const QString filter = GetFilterText();
         if (!filter.isEmpty())
             sql.append(QStringLiteral("WHERE ") + filter);
@@ -1013,8 +1089,9 @@ void TDataSetFrame::AfterRollback()
 
 void TDataSetFrame::FilterBtnClick()
 {
-    FilterPanel->setVisible(!FilterPanel->isVisible());
-    FilterBtn->defaultAction()->setChecked(FilterPanel->isVisible());
+    // Hidden, not visible: a frame not shown yet keeps its own state.
+    FilterPanel->setVisible(FilterPanel->isHidden());
+    FilterBtn->defaultAction()->setChecked(!FilterPanel->isHidden());
     if (FilterPanel->isVisible() && FilterEdit->isEnabled())
         FilterEdit->setFocus();
 }

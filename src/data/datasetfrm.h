@@ -116,6 +116,22 @@ public:
     // The dataset can be modified (false without one).
     bool CanModify() const;
 
+    // ---- Stable order ----
+    // What orders the rows when no sort is set and breaks the ties of a sort: the primary
+    // key, else the row key of the kind (ctid, ROWID, RDB$DB_KEY) or the columns; quoted items
+    // joined by ",". Loaded by OpenData; without it LIMIT/OFFSET pages repeat or skip rows.
+    QString RowKeyOrder;
+    // "ORDER BY" followed by the sort clause and the row key; empty when both are empty.
+    QString GetOrderByLine() const;
+    // The object's primary key columns, quoted and joined by ","; empty when it has none.
+    QString PrimaryKeyOrder();
+    // The positions of the object's columns that hold no long values, from First on,
+    // joined by ",".
+    QString ColumnPositionsOrder(int First = 1);
+    // The container that qualifies the object: the database for MySQL, SQLite and Firebird,
+    // the schema otherwise.
+    QString GetContainer() const;
+
     // ---- Pages ----
     // Clamps Page to 1 .. page count and opens it; an error closes the dataset and is shown.
     void GoToPage(int Page);
@@ -302,6 +318,13 @@ protected:
     // The owned query of data page mode, created by the first OpenData.
     std::unique_ptr<TDBReadOnlyQuery> DataSet;
 
+    // Fills RowKeyOrder; the base takes the primary key, else the column positions.
+    virtual void LoadRowKeyOrder();
+    // After a page opened: hides the last field (a row key the page selected).
+    void HideLastField();
+    // Appends "WHERE (filter)" and the order line to a page statement, each when not empty.
+    void AppendFilterAndOrder(QStringList &Lines) const;
+
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
 
@@ -320,6 +343,8 @@ private:
     // The state the record commands need: a bound, open dataset.
     TDataSet *ActiveDataSet() const;
     bool ClipboardFits(const TField *Field) const;
+    // The selected field when the dataset can be modified; none otherwise.
+    TField *EditableSelectedField() const;
     void BottomSplitterMoved();
 
     // The bound result in result grid mode.

@@ -212,8 +212,7 @@ void TDataSetFrame::LoadDataBtnClick()
         } else if (field->IsBlob()) {
             QFile file(fileName);
             if (!file.open(QIODevice::ReadOnly))
-                throw Exception(
-                    QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()));
+                throw Exception(UIStrings::CannotOpenFile(fileName, file.errorString()));
             field->SetAsBytes(file.readAll());
         } else {
             field->SetAsString(TextReader::ReadTextFile(fileName));
@@ -270,8 +269,7 @@ void TDataSetFrame::SaveDataBtnClick()
             bytes = field->AsString().toUtf8();
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw Exception(
-                QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+            throw Exception(UIStrings::CannotWriteFile(fileName, file.errorString()));
     } catch (const std::exception &E) {
         ShowError(E);
     }
@@ -283,12 +281,10 @@ void TDataSetFrame::ClearDataBtnClick()
 {
     FocusView();
     try {
-        TDataSet *dataSet = ActiveDataSet();
-        TField *field = GetSelectedField();
-        if (!dataSet || !dataSet->CanModify() || !field)
-            return;
-        DataSource->Edit();
-        field->Clear();
+        if (TField *field = EditableSelectedField()) {
+            DataSource->Edit();
+            field->Clear();
+        }
     } catch (const std::exception &E) {
         ShowError(E);
     }
@@ -304,12 +300,10 @@ void TDataSetFrame::SetToEmptyMenuClick()
 {
     TWaitGuard wait;
     try {
-        TDataSet *dataSet = ActiveDataSet();
-        TField *field = GetSelectedField();
-        if (!dataSet || !dataSet->CanModify() || !field)
-            return;
-        DataSource->Edit();
-        field->SetAsString(QStringLiteral(""));
+        if (TField *field = EditableSelectedField()) {
+            DataSource->Edit();
+            field->SetAsString(QStringLiteral(""));
+        }
     } catch (const std::exception &E) {
         ShowError(E);
     }
@@ -342,9 +336,8 @@ void TDataSetFrame::PasteMenuClick()
 {
     TWaitGuard wait;
     try {
-        TDataSet *dataSet = ActiveDataSet();
-        TField *field = GetSelectedField();
-        if (!dataSet || !dataSet->CanModify() || !field)
+        TField *field = EditableSelectedField();
+        if (!field)
             return;
         const QMimeData *data = QApplication::clipboard()->mimeData();
         DataSource->Edit();
@@ -397,6 +390,12 @@ void TDataSetFrame::LOBPasteMenuClick()
     default:
         break;
     }
+}
+
+TField *TDataSetFrame::EditableSelectedField() const
+{
+    TDataSet *dataSet = ActiveDataSet();
+    return dataSet && dataSet->CanModify() ? GetSelectedField() : nullptr;
 }
 
 // ---- Menus -------------------------------------------------------------------------------------

@@ -806,5 +806,11 @@ inline QString PgInvalidFieldDecimals(const QString &Field, const QString &Text)
 inline QString PgInvalidFillFactor(const QString &Unique, const QString &Text) { return QStringLiteral("The fill factor \"%2\" of unique key \"%1\" is not a whole number from 10 to 100.").arg(Unique, Text); }
 inline QString PgInvalidReferentialAction(const QString &Key, const QString &Text) { return QStringLiteral("\"%2\" of foreign key \"%1\" is not a referential action.").arg(Key, Text); }
 inline QString PgInvalidRuleEvent(const QString &Rule, const QString &Text) { return QStringLiteral("\"%2\" of rule \"%1\" is not an event a rule takes.").arg(Rule, Text); }
+
+inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }
+inline QString CannotOpenFile(const QString &Name, const QString &Reason) { return QStringLiteral("Cannot open %1: %2").arg(Name, Reason); }
+inline QString CannotWriteFile(const QString &Name, const QString &Reason) { return QStringLiteral("Cannot write %1: %2").arg(Name, Reason); }
+inline QString TextFilesFilter() { return QStringLiteral("Text Files (*.txt)"); }
+inline QString AllFilesFilter() { return QStringLiteral("All Files (*)"); }
 } // namespace UIStrings
 // clang-format on

@@ -213,7 +213,10 @@ void TDBQuery::checkUnique(const QString &where)
     const qint64 count = countRows(where);
     if (count > 1)
         throw EDatabaseError(
-            QStringLiteral("The row cannot be changed: %1 rows have the same values").arg(count));
+            QStringLiteral("The row cannot be changed: %1 rows have the same values and the "
+                           "table has no key to tell them apart, so the change would reach all "
+                           "of them")
+                .arg(count));
 }
 
 qint64 TDBQuery::countRows(const QString &where)

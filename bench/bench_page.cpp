@@ -1,0 +1,205 @@
+// Opens the data page of a 5,000,000-row table (count and first page), then shows its middle
+// and its last page, against the server's own client running the same statements with the
+// rows written to /dev/null. The frame's statements run on the main thread; a 10 ms timer
+// there measures the longest stall of the event loop.
+#include "benchsupport.h"
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/sqltext.h"
+#include "dbms/mysql/mysqldatasetfrm.h"
+#include "dbms/postgresql/postgresqldatasetfrm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace
+{
+using Bench::ReadSetting;
+using Bench::RunPeer;
+using Bench::Setting;
+using Bench::TStallWatch;
+
+struct Case {
+    QString kind;
+    const char *env;
+    QStringList create;
+    QString fill;
+    QString drop;
+    std::function<TDataSetFrame *()> makeFrame;
+    std::function<double(const Setting &, const QString &)> peer;
+};
+
+// Runs Action inside the event loop and gives its seconds.
+double TimeInLoop(const std::function<void()> &Action)
+{
+    double seconds = 0;
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        Action();
+        seconds = timer.nsecsElapsed() / 1e9;
+        // Let the grid paint the page before the next step.
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    return seconds;
+}
+
+void RunCase(const Case &c, int rows)
+{
+    const Setting s = ReadSetting(c.env);
+    if (s.host.isEmpty()) {
+        fprintf(stderr, "%s is not set; skipping %s\n", c.env, qPrintable(c.kind));
+        return;
+    }
+    TMConnection connection;
+    connection.SetProtocol(c.kind);
+    connection.SetHostName(s.host);
+    connection.SetPort(s.port);
+    connection.SetUser(s.user);
+    connection.SetPassword(s.password);
+    connection.SetDatabase(s.database);
+    connection.Connect();
+    for (const QString &sql : c.create)
+        connection.ExecuteSQL(sql);
+    struct Drop {
+        TMConnection &connection;
+        QString sql;
+        ~Drop()
+        {
+            try {
+                connection.ExecuteSQL(sql);
+            } catch (...) {
+            }
+        }
+    } drop{connection, c.drop};
+    connection.ExecuteSQL(c.fill.arg(rows));
+
+    std::unique_ptr<TDataSetFrame> frame(c.makeFrame());
+    frame->resize(1000, 700);
+    frame->show();
+    frame->SetConnection(&connection);
+    frame->ObjectType = ItemType::Table;
+    frame->PageSizeEdit->setText(QStringLiteral("1000"));
+    const QString countSQL =
+        QStringLiteral("SELECT COUNT(*) FROM\n") +
+        QuoteQualifiedName({frame->GetContainer(), frame->ObjectName}, frame->GetDatabaseKind());
+
+    TStallWatch stalls;
+    qint64 longestStall = 0;
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        double ours = -1, peer = -1;
+        QString statements;
+    };
+    const int pages = (rows + 999) / 1000;
+    Step steps[] = {{"open", [&] { frame->OpenData(1); }, -1, -1, QString()},
+                    {"middle", [&] { frame->ShowPage(pages / 2); }, -1, -1, QString()},
+                    {"last", [&] { frame->ShowPage(pages); }, -1, -1, QString()}};
+    // Best of two rounds, ours and the peer's alternating, both on a warm server cache.
+    for (int round = 0; round < 2; ++round) {
+        for (Step &step : steps) {
+            stalls.Reset();
+            const double ours = TimeInLoop(step.run);
+            longestStall = qMax(longestStall, stalls.LongestMs());
+            if (!frame->GetQuery() || !frame->GetQuery()->Active())
+                throw Exception(QStringLiteral("%1: the page did not open").arg(step.name));
+            if (step.ours < 0 || ours < step.ours)
+                step.ours = ours;
+            step.statements = frame->GetQuery()->SQLText();
+            if (QLatin1String(step.name) == QLatin1String("open"))
+                step.statements = countSQL + QStringLiteral(";\n") + step.statements;
+            const double peer = c.peer(s, step.statements + u';');
+            if (peer >= 0 && (step.peer < 0 || peer < step.peer))
+                step.peer = peer;
+        }
+    }
+    for (const Step &step : steps)
+        printf("page %s %s rows=%d ours=%.3f peer=%.3f ratio=%.2f\n", qPrintable(c.kind), step.name,
+               rows, step.ours, step.peer, step.peer > 0 ? step.ours / step.peer : 0.0);
+    printf("page %s longest_event_loop_stall_ms=%lld\n", qPrintable(c.kind), longestStall);
+    fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rows = 5000000;
+    QStringList kinds{QStringLiteral("postgresql"), QStringLiteral("mysql")};
+    for (const QString &a : app.arguments().mid(1)) {
+        if (a.startsWith(QLatin1String("--rows=")))
+            rows = a.mid(7).toInt();
+        else
+            kinds = a.split(u',');
+    }
+    const QString name = QStringLiteral("bench_page_%1").arg(QCoreApplication::applicationPid());
+    QList<Case> cases;
+    cases << Case{
+        QStringLiteral("postgresql"),
+        "QUORNELL_TEST_PG",
+        {QStringLiteral("CREATE SCHEMA %1").arg(name),
+         QStringLiteral("CREATE TABLE %1.t (id integer PRIMARY KEY, grp integer, v varchar(40), "
+                        "ts timestamp)")
+             .arg(name)},
+        QStringLiteral("INSERT INTO %1.t SELECT g, g %% 97, md5(g::text), timestamp '2020-01-01' "
+                       "+ g * interval '1 second' FROM generate_series(1, %2) g")
+            .arg(name, QStringLiteral("%1"))
+            .replace(QStringLiteral("%%"), QStringLiteral("%")),
+        QStringLiteral("DROP SCHEMA %1 CASCADE").arg(name),
+        [name] {
+            auto *frame = new TPostgreSQLDataSetFrame;
+            frame->Schema = name;
+            frame->ObjectName = QStringLiteral("t");
+            return frame;
+        },
+        [](const Setting &s, const QString &sql) { return Bench::RunPsql(s, sql); }};
+    cases << Case{QStringLiteral("mysql"),
+                  "QUORNELL_TEST_MYSQL",
+                  {QStringLiteral("CREATE DATABASE %1").arg(name),
+                   QStringLiteral("CREATE TABLE %1.t (id int PRIMARY KEY, grp int, v varchar(40), "
+                                  "ts datetime)")
+                       .arg(name)},
+                  QStringLiteral("INSERT INTO %1.t SELECT seq, seq %% 97, md5(seq), '2020-01-01' + "
+                                 "interval seq second FROM seq_1_to_%2")
+                      .arg(name, QStringLiteral("%1"))
+                      .replace(QStringLiteral("%%"), QStringLiteral("%")),
+                  QStringLiteral("DROP DATABASE %1").arg(name),
+                  [name] {
+                      auto *frame = new TMySQLDataSetFrame;
+                      frame->Database = name;
+                      frame->ObjectName = QStringLiteral("t");
+                      return frame;
+                  },
+                  [](const Setting &s, const QString &sql) {
+                      return RunPeer(QStringLiteral("mariadb"),
+                                     {QStringLiteral("--batch"), QStringLiteral("--quick"),
+                                      QStringLiteral("--skip-column-names"),
+                                      QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
+                                      s.host, QStringLiteral("-P"), QString::number(s.port),
+                                      QStringLiteral("-u"), s.user, QStringLiteral("-D"),
+                                      s.database, QStringLiteral("-e"), sql},
+                                     QStringLiteral("MYSQL_PWD"), s.password);
+                  }};
+    int status = 0;
+    for (const Case &c : cases) {
+        if (!kinds.contains(c.kind))
+            continue;
+        try {
+            RunCase(c, rows);
+        } catch (const std::exception &e) {
+            fprintf(stderr, "%s: %s\n", qPrintable(c.kind), e.what());
+            status = 1;
+        }
+    }
+    return status;
+}

@@ -1,0 +1,57 @@
+#include "dbms/postgresql/postgresqldatasetfrm.h"
+
+#include "core/mquery.h"
+#include "core/sqltext.h"
+#include "shell/pages/datasetpage.h"
+
+static const TPageFrameRegistration<TDataSetPage, TPostgreSQLDataSetFrame>
+    Registration(DatabaseKind::PostgreSQL);
+
+void TPostgreSQLDataSetFrame::GetPageClause(int Page, QString &Clause)
+{
+    Clause.clear();
+    if (Page < 1 || Page > GetPageCount())
+        return;
+    const qint64 n = GetPageSize();
+    Clause = QStringLiteral(" LIMIT ") + QString::number(n) + QStringLiteral(" OFFSET ") +
+             QString::number((Page - 1) * n);
+}
+
+void TPostgreSQLDataSetFrame::OpenPage(int Page)
+{
+    DataSet->Close();
+    DataSet->FetchRow = GetPageSize();
+    const bool modify = DataSet->CanModify();
+    QStringList &sql = DataSet->SQL();
+    sql.clear();
+    sql.append(QStringLiteral("SELECT *"));
+    if (modify)
+        sql.append(QStringLiteral(",ctid::text as ctid"));
+    sql.append(QStringLiteral("FROM ") +
+               QuoteQualifiedName({Schema, ObjectName}, DatabaseKind::PostgreSQL));
+    AppendFilterAndOrder(sql);
+    QString clause;
+    GetPageClause(Page, clause);
+    if (!clause.isEmpty())
+        sql.append(clause);
+    // A table without a primary key tells its rows apart by the hidden ctid.
+    if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get()))
+        query->KeyFields = modify ? QStringLiteral("ctid") : QString();
+    DataSet->Open();
+    if (modify)
+        HideLastField();
+}
+
+// The primary key; else the row's ctid for a table (the selected ctid is text, so the
+// table's own column is named) and the whole row as text for a view, which orders any
+// column type.
+void TPostgreSQLDataSetFrame::LoadRowKeyOrder()
+{
+    RowKeyOrder = PrimaryKeyOrder();
+    if (!RowKeyOrder.isEmpty())
+        return;
+    const QString name = QuoteQualifiedName({Schema, ObjectName}, DatabaseKind::PostgreSQL);
+    RowKeyOrder = ObjectType == ItemType::Table || ObjectType == ItemType::MaterializedView
+                      ? name + QStringLiteral(".ctid")
+                      : QStringLiteral("ROW(") + name + QStringLiteral(".*)::text");
+}

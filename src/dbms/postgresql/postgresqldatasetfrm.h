@@ -1,0 +1,19 @@
+#pragma once
+
+// The data page of PostgreSQL tables and views: LIMIT/OFFSET; tables also select their ctid
+// (hidden) to tell rows apart.
+
+#include "data/datasetfrm.h"
+
+class TPostgreSQLDataSetFrame : public TDataSetFrame
+{
+    Q_OBJECT
+public:
+    using TDataSetFrame::TDataSetFrame;
+
+    void GetPageClause(int Page, QString &Clause) override;
+    void OpenPage(int Page) override;
+
+protected:
+    void LoadRowKeyOrder() override;
+};

@@ -1,0 +1,516 @@
+// The data page on the live servers: every row exactly once when walking the pages, and
+// edits that reach the server as the user wrote them or are refused with the row kept.
+
+#include "controls/MDBGrid.h"
+#include "core/configfolder.h"
+#include "data/dataformfrm.h"
+#include "data/datasetfrm.h"
+#include "platform/dataset/datalink.h"
+#include "platform/dataset/datasetmodel.h"
+#include "shell/pages/datasetpage.h"
+#include "shell/pages/pageframes.h"
+#include "support/liveconnection.h"
+#include "support/modalanswers.h"
+#include "support/settingsfiles.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSet>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace TestSupport;
+
+class TestDataSetLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void walkEveryPage_data();
+    void walkEveryPage();
+    void editsReachServer_data();
+    void editsReachServer();
+    void refusedPostKeepsRow_data();
+    void refusedPostKeepsRow();
+    void rowWithTwin_data();
+    void rowWithTwin();
+    void pageOpensThroughShell();
+
+private:
+    std::unique_ptr<TestSettingsFolder> m_settings;
+};
+
+namespace
+{
+void AddKinds()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"postgresql", "mysql", "sqlite", "firebird"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+TDatabaseKind KindOf(const QString &Kind)
+{
+    return Kind == u"postgresql" ? DatabaseKind::PostgreSQL
+           : Kind == u"mysql"    ? DatabaseKind::MySQL
+           : Kind == u"sqlite"   ? DatabaseKind::SQLite
+                                 : DatabaseKind::Firebird;
+}
+
+// Firebird folds unquoted names to upper case.
+QString TableName(const QString &Kind, const QString &Prefix)
+{
+    const QString name = uniqueName(Prefix);
+    return Kind == u"firebird" ? name.toUpper() : name;
+}
+
+QString BlobType(const QString &Kind)
+{
+    return Kind == u"postgresql" ? QStringLiteral("bytea")
+           : Kind == u"mysql"    ? QStringLiteral("longblob")
+           : Kind == u"firebird" ? QStringLiteral("blob sub_type 0")
+                                 : QStringLiteral("blob");
+}
+
+QString TextType(const QString &Kind)
+{
+    return Kind == u"firebird" ? QStringLiteral("varchar(100) character set utf8")
+                               : QStringLiteral("varchar(100)");
+}
+
+// Rows 1 .. Count with grp = id mod 7 (many rows per value).
+void FillRows(TMConnection &Conn, const QString &Kind, const QString &Table, int Count)
+{
+    if (Kind == u"postgresql")
+        Conn.ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, grp) SELECT n, n %% 7 FROM "
+                                       "generate_series(1, %2) n")
+                            .arg(Table)
+                            .arg(Count)
+                            .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    else if (Kind == u"mysql")
+        Conn.ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 (id, grp) SELECT seq, seq %% 7 FROM seq_1_to_%2")
+                .arg(Table)
+                .arg(Count)
+                .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    else if (Kind == u"sqlite")
+        Conn.ExecuteSQL(QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                                       "FROM r WHERE n < %2) INSERT INTO %1 (id, grp) SELECT n, "
+                                       "n %% 7 FROM r")
+                            .arg(Table)
+                            .arg(Count)
+                            .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    else
+        Conn.ExecuteSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE n INTEGER = 1; BEGIN WHILE (n <= "
+                                       "%2) DO BEGIN INSERT INTO %1 (id, grp) VALUES (:n, MOD(:n, "
+                                       "7)); n = n + 1; END END")
+                            .arg(Table)
+                            .arg(Count));
+}
+
+// The data page frame of the connection's kind on the table.
+std::unique_ptr<TDataSetFrame> OpenFrame(TMConnection &Conn, const QString &Kind,
+                                         const QString &Table, int PageSize = 1000)
+{
+    std::unique_ptr<TDataSetFrame> frame(static_cast<TDataSetFrame *>(
+        PageFrames::Create(typeid(TDataSetPage), KindOf(Kind), nullptr)));
+    frame->resize(900, 600);
+    frame->SetConnection(&Conn);
+    if (Kind == u"postgresql")
+        frame->Schema = QStringLiteral("public");
+    else if (Kind == u"mysql")
+        frame->Database = Conn.Database();
+    else if (Kind == u"sqlite")
+        frame->Database = QStringLiteral("main");
+    frame->ObjectName = Table;
+    frame->ObjectType = ItemType::Table;
+    frame->PageSizeEdit->setText(QString::number(PageSize));
+    return frame;
+}
+
+TField *Field(TDataSetFrame &Frame, const char *Name)
+{
+    return Frame.GetDataSet()->FieldByName(QString::fromLatin1(Name));
+}
+
+// Makes the field's column the grid's selected one.
+void SelectColumn(TDataSetFrame &Frame, const char *Name)
+{
+    const int column = Frame.DataGrid->DataModel()->ColumnOf(Field(Frame, Name));
+    QVERIFY(column >= 0);
+    Frame.DataGrid->SetCol(column + Frame.DataGrid->FixedCols());
+    QCOMPARE(Frame.GetSelectedField(), Field(Frame, Name));
+}
+
+// Drops the test's table on every way out.
+struct TDropTable {
+    TMConnection &Connection;
+    QString Table;
+    ~TDropTable() { execQuietly(Connection, QStringLiteral("DROP TABLE ") + Table); }
+};
+
+bool LocateId(TDataSetFrame &Frame, int Id)
+{
+    return Frame.GetDataSet()->Locate(QStringLiteral("id"), Id);
+}
+} // namespace
+
+void TestDataSetLive::initTestCase()
+{
+    m_settings = std::make_unique<TestSettingsFolder>();
+    QVERIFY(!GetConfigFolder(true).isEmpty());
+}
+
+void TestDataSetLive::walkEveryPage_data()
+{
+    AddKinds();
+}
+
+// 2,500 rows at 1,000 a page: with the key or without one, unsorted, sorted by a column with
+// many equal values, and filtered, each row comes exactly once.
+void TestDataSetLive::walkEveryPage()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    for (const bool withKey : {true, false}) {
+        const QString table = TableName(kind, QStringLiteral("dpwalk"));
+        conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL%2, grp integer)")
+                             .arg(table, withKey ? QStringLiteral(" PRIMARY KEY") : QString()));
+        const TDropTable drop{*conn, table};
+        FillRows(*conn, kind, table, 2500);
+
+        const struct {
+            const char *Name;
+            QString Filter;
+            QString Sort;
+        } walks[] = {
+            {"no sort", QString(), QString()},
+            {"grp ascending", QString(), QStringLiteral("ASC")},
+            {"filter, grp descending", QStringLiteral("grp <> 3"), QStringLiteral("DESC")}};
+        for (const auto &walk : walks) {
+            const QString what =
+                QStringLiteral("%1, %2").arg(withKey ? "key" : "no key", walk.Name);
+            std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
+            frame->FilterEdit->setText(walk.Filter);
+            QVERIFY2(frame->OpenData(1), qPrintable(what));
+            if (!walk.Sort.isEmpty())
+                frame->SetSortOrder(Field(*frame, "grp")->FieldName(), walk.Sort);
+            const QStringList expected =
+                queryRows(*conn, QStringLiteral("SELECT id FROM %1%2")
+                                     .arg(table, walk.Filter.isEmpty()
+                                                     ? QString()
+                                                     : QStringLiteral(" WHERE ") + walk.Filter));
+            QCOMPARE(frame->RecordCount, qint64(expected.size()));
+            QCOMPARE(frame->GetPageCount(), int((expected.size() + 999) / 1000));
+            QSet<QString> seen;
+            int repeated = 0;
+            int lastGroup = walk.Sort == u"DESC" ? 7 : -1;
+            bool ordered = true;
+            for (int page = 1; page <= frame->GetPageCount(); ++page) {
+                frame->ShowPage(page);
+                TDataSet *rows = frame->GetDataSet();
+                QVERIFY2(rows->Active(), qPrintable(what));
+                QVERIFY(rows->RecordCount() <= 1000);
+                for (rows->First(); !rows->Eof(); rows->Next()) {
+                    const QString id = Field(*frame, "id")->AsString();
+                    repeated += seen.contains(id) ? 1 : 0;
+                    seen.insert(id);
+                    const int group = Field(*frame, "grp")->AsInteger();
+                    if (walk.Sort == u"ASC")
+                        ordered = ordered && group >= lastGroup;
+                    else if (walk.Sort == u"DESC")
+                        ordered = ordered && group <= lastGroup;
+                    lastGroup = group;
+                }
+            }
+            QVERIFY2(repeated == 0, qPrintable(what));
+            QVERIFY2(seen == QSet<QString>(expected.begin(), expected.end()), qPrintable(what));
+            QVERIFY2(ordered, qPrintable(what));
+        }
+    }
+}
+
+void TestDataSetLive::editsReachServer_data()
+{
+    AddKinds();
+}
+
+void TestDataSetLive::editsReachServer()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpedit"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, txt %2, "
+                                    "bin %3)")
+                         .arg(table, TextType(kind), BlobType(kind)));
+    const TDropTable drop{*conn, table};
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, txt) VALUES (1, 'one')").arg(table));
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, txt) VALUES (2, 'two')").arg(table));
+
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    QVERIFY(frame->CanModify());
+    auto serverRow = [&](int Id) {
+        return queryRows(*conn, QStringLiteral("SELECT CASE WHEN txt IS NULL THEN 'null' ELSE "
+                                               "'text' END, txt FROM %1 WHERE id = %2")
+                                    .arg(table)
+                                    .arg(Id))
+            .value(0);
+    };
+
+    // Empty text is not NULL, and NULL is not empty text.
+    QVERIFY(LocateId(*frame, 1));
+    SelectColumn(*frame, "txt");
+    frame->SetToEmptyMenuClick();
+    frame->PostRecordBtnClick();
+    QCOMPARE(serverRow(1), QStringLiteral("text|"));
+    frame->SetToNullMenuClick();
+    frame->PostRecordBtnClick();
+    QCOMPARE(serverRow(1), QStringLiteral("null|"));
+
+    // Text beyond ASCII arrives unchanged.
+    const QString text = QStringLiteral("Grüße – Καλημέρα – 日本語 😀");
+    frame->EditRecordBtnClick();
+    Field(*frame, "txt")->SetAsString(text);
+    frame->PostRecordBtnClick();
+    QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
+    QCOMPARE(serverRow(1), QStringLiteral("text|") + text);
+
+    // A binary value loaded from a file reaches the server and saves back byte for byte.
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes.append(char((i * 7 + i / 256) & 0xFF));
+    bytes.append(QByteArray(3, '\0'));
+    const QString source = folder.file(QStringLiteral("value.bin"));
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    SelectColumn(*frame, "bin");
+    {
+        ModalAnswer<QFileDialog> open([&](QFileDialog *Dialog) {
+            Dialog->selectFile(source);
+            QMetaObject::invokeMethod(Dialog, "accept");
+        });
+        frame->LoadDataBtnClick();
+        QCOMPARE(open.Shown, 1);
+    }
+    QCOMPARE(frame->GetDataSet()->State(), dsEdit);
+    frame->PostRecordBtnClick();
+    QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
+    {
+        TMReadOnlyQuery check(conn.get());
+        check.OpenSQL(QStringLiteral("SELECT bin FROM %1 WHERE id = 1").arg(table));
+        QCOMPARE(check.Fields()[0]->AsBytes(), bytes);
+    }
+    frame->ReloadPage();
+    QVERIFY(LocateId(*frame, 1));
+    SelectColumn(*frame, "bin");
+    const QString target = folder.file(QStringLiteral("saved.bin"));
+    {
+        ModalAnswer<QFileDialog> save([&](QFileDialog *Dialog) {
+            Dialog->selectFile(target);
+            QMetaObject::invokeMethod(Dialog, "accept");
+        });
+        frame->SaveDataBtnClick();
+    }
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
+
+    // Insert and delete.
+    frame->AddRecordBtnClick();
+    QCOMPARE(frame->GetDataSet()->State(), dsInsert);
+    Field(*frame, "id")->SetAsInteger(3);
+    Field(*frame, "txt")->SetAsString(QStringLiteral("three"));
+    frame->PostRecordBtnClick();
+    QCOMPARE(serverRow(3), QStringLiteral("text|three"));
+    QVERIFY(LocateId(*frame, 2));
+    {
+        MessageAnswers answers({QMessageBox::Ok});
+        frame->DeleteRecordBtnClick();
+        QCOMPARE(answers.Texts,
+                 QStringList{QStringLiteral("Are you sure to delete the selected records?")});
+    }
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(table)),
+             QStringList({QStringLiteral("1"), QStringLiteral("3")}));
+    // Cancel in the question keeps the row.
+    QVERIFY(LocateId(*frame, 3));
+    {
+        MessageAnswers answers({QMessageBox::Cancel});
+        frame->DeleteRecordBtnClick();
+    }
+    QCOMPARE(serverRow(3), QStringLiteral("text|three"));
+}
+
+void TestDataSetLive::refusedPostKeepsRow_data()
+{
+    AddKinds();
+}
+
+void TestDataSetLive::refusedPostKeepsRow()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dprefuse"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, txt %2, "
+                                    "CHECK (txt <> 'bad'))")
+                         .arg(table, TextType(kind)));
+    const TDropTable drop{*conn, table};
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, txt) VALUES (1, 'good')").arg(table));
+
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    frame->EditRecordBtnClick();
+    Field(*frame, "txt")->SetAsString(QStringLiteral("bad"));
+    {
+        MessageAnswers boxes;
+        frame->PostRecordBtnClick();
+        QCOMPARE(boxes.Texts.size(), 1);
+    }
+    QCOMPARE(frame->GetDataSet()->State(), dsEdit);
+    QCOMPARE(Field(*frame, "txt")->AsString(), QStringLiteral("bad"));
+    QVERIFY(frame->PostRecordBtn->defaultAction()->isEnabled());
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT txt FROM %1").arg(table)),
+             QStringList{QStringLiteral("good")});
+    // The user corrects the value and posts again.
+    Field(*frame, "txt")->SetAsString(QStringLiteral("better"));
+    frame->PostRecordBtnClick();
+    QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT txt FROM %1").arg(table)),
+             QStringList{QStringLiteral("better")});
+}
+
+void TestDataSetLive::rowWithTwin_data()
+{
+    AddKinds();
+}
+
+// A table without a primary key: MariaDB and Firebird rows are found by their values, so a
+// row with an identical twin cannot be changed alone and the edit is refused; PostgreSQL and
+// SQLite rows are found by their hidden ctid or ROWID, so only that row changes.
+void TestDataSetLive::rowWithTwin()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dptwin"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer, txt %2)").arg(table, TextType(kind)));
+    const TDropTable drop{*conn, table};
+    for (const char *row : {"(1, 'twin')", "(1, 'twin')", "(2, 'single')"})
+        conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, txt) VALUES %2")
+                             .arg(table, QString::fromLatin1(row)));
+    const bool rowKey = kind == u"postgresql" || kind == u"sqlite";
+
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    QVERIFY(LocateId(*frame, 1));
+    frame->EditRecordBtnClick();
+    Field(*frame, "txt")->SetAsString(QStringLiteral("changed"));
+    {
+        MessageAnswers boxes;
+        frame->PostRecordBtnClick();
+        if (rowKey) {
+            QCOMPARE(boxes.Texts, QStringList());
+        } else {
+            QCOMPARE(boxes.Texts.size(), 1);
+            QVERIFY2(boxes.Texts.first().contains(
+                         QStringLiteral("2 rows have the same values and the table has no key")),
+                     qPrintable(boxes.Texts.first()));
+        }
+    }
+    const QStringList rows =
+        queryRows(*conn, QStringLiteral("SELECT id, txt FROM %1 ORDER BY id, txt").arg(table));
+    if (rowKey) {
+        QCOMPARE(rows, QStringList({"1|changed", "1|twin", "2|single"}));
+        // The row's key is read with the page: a PostgreSQL update moves the row to a new
+        // ctid, so editing it again before a reload is refused, not written elsewhere.
+        frame->EditRecordBtnClick();
+        Field(*frame, "txt")->SetAsString(QStringLiteral("again"));
+        {
+            MessageAnswers boxes;
+            frame->PostRecordBtnClick();
+            QCOMPARE(boxes.Texts.size(), kind == u"postgresql" ? 1 : 0);
+        }
+        if (kind == u"postgresql") {
+            frame->CancelRecordBtnClick();
+            frame->ReloadPage();
+            QVERIFY(frame->GetDataSet()->Locate(QStringLiteral("txt"), QStringLiteral("changed")));
+            frame->EditRecordBtnClick();
+            Field(*frame, "txt")->SetAsString(QStringLiteral("again"));
+            frame->PostRecordBtnClick();
+        }
+        QCOMPARE(
+            queryRows(*conn, QStringLiteral("SELECT id, txt FROM %1 ORDER BY id, txt").arg(table)),
+            QStringList({"1|again", "1|twin", "2|single"}));
+    } else {
+        QCOMPARE(frame->GetDataSet()->State(), dsEdit);
+        QCOMPARE(rows, QStringList({"1|twin", "1|twin", "2|single"}));
+        frame->CancelRecordBtnClick();
+    }
+    // The row without a twin is edited.
+    QVERIFY(LocateId(*frame, 2));
+    frame->EditRecordBtnClick();
+    Field(*frame, "txt")->SetAsString(QStringLiteral("edited"));
+    frame->PostRecordBtnClick();
+    QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT txt FROM %1 WHERE id = 2").arg(table)),
+             QStringList{QStringLiteral("edited")});
+}
+
+// The shell's data page makes the SQLite frame and opens it: rows, status text, the folder
+// caption, and a reload at the current page when the object changed.
+void TestDataSetLive::pageOpensThroughShell()
+{
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id integer PRIMARY KEY, grp integer)"));
+    FillRows(*conn, QStringLiteral("sqlite"), QStringLiteral("t"), 2500);
+    QTabWidget notebook;
+    auto *page = new TDataSetPage(&notebook, DatabaseKind::SQLite);
+    notebook.addTab(page, QString());
+    notebook.resize(900, 600);
+    notebook.show();
+    auto *frame = qobject_cast<TDataSetFrame *>(page->Frame());
+    QVERIFY(frame);
+    QStringList statuses;
+    page->SetOnStatusChange([&](QObject *, QTreeWidgetItem *, const TStatusBarMessage &Message) {
+        statuses.append(Message.Text);
+    });
+    page->SetConnection(conn.get());
+    page->SetDatabase(QStringLiteral("main"));
+    page->SetObjectName(QStringLiteral("t"));
+    page->SetObjectType(ItemType::Table);
+    QVERIFY(page->Open());
+    QCOMPARE(frame->RecordCount, qint64(2500));
+    QCOMPARE(frame->GetDataSet()->RecordCount(), 1000);
+    QCOMPARE(frame->DataGrid->DataModel()->columnCount(), 2); // ROWID hidden
+    QVERIFY(
+        statuses.contains(QStringLiteral("Row 1 of 2500 total rows;  Page 1 of 3 total pages")));
+    // The record form holds a label, an edit and a Null box per column; ROWID has none.
+    QCOMPARE(frame->DataForm->GetControls().size(), size_t(6));
+    frame->NextPageBtnClick();
+    QCOMPARE(frame->GetPageNumber(), 2);
+    QCOMPARE(frame->DataForm->GetControls().size(), size_t(6));
+    QCOMPARE(Field(*frame, "id")->AsInteger(), 1001);
+    // The reload the page asks for keeps the page the user is on.
+    conn->ExecuteSQL(QStringLiteral("DELETE FROM t WHERE id <= 10"));
+    QVERIFY(FrameOperation<TDataReloadFrame>(frame)->OpenData(frame->GetPageNumber()));
+    QCOMPARE(frame->RecordCount, qint64(2490));
+    QCOMPARE(frame->GetPageNumber(), 2);
+    QCOMPARE(Field(*frame, "id")->AsInteger(), 1011);
+    QCOMPARE(frame->DataForm->GetControls().size(), size_t(6));
+}
+
+QTEST_MAIN(TestDataSetLive)
+#include "tst_datasetlive.moc"
