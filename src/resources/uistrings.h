@@ -809,8 +809,5 @@ inline QString PgInvalidRuleEvent(const QString &Rule, const QString &Text) { re
 
 inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }
 inline QString CannotOpenFile(const QString &Name, const QString &Reason) { return QStringLiteral("Cannot open %1: %2").arg(Name, Reason); }
-inline QString CannotWriteFile(const QString &Name, const QString &Reason) { return QStringLiteral("Cannot write %1: %2").arg(Name, Reason); }
-inline QString TextFilesFilter() { return QStringLiteral("Text Files (*.txt)"); }
-inline QString AllFilesFilter() { return QStringLiteral("All Files (*)"); }
 } // namespace UIStrings
 // clang-format on
