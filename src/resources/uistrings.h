@@ -207,5 +207,23 @@ inline QString SQLFileExtension() { return QStringLiteral("sql"); }
 inline QString PreviewModified() { return QStringLiteral("Modified"); }
 inline QString PreviewCreateNew() { return QStringLiteral("Create New"); }
 inline QString PreviewMethodHint() { return QStringLiteral("Preview Method"); }
+
+// Import: reading the file.
+inline QString ImportNotAnInteger(const QString &Text) { return QStringLiteral("'%1' is not a valid integer value").arg(Text); }
+inline QString ImportNotAFloat(const QString &Text) { return QStringLiteral("'%1' is not a valid floating point value").arg(Text); }
+inline QString ImportNotADate(const QString &Text) { return QStringLiteral("'%1' is not a valid date").arg(Text); }
+inline QString ImportNotATime(const QString &Text) { return QStringLiteral("'%1' is not a valid time").arg(Text); }
+inline QString ImportNotADateTime(const QString &Text) { return QStringLiteral("'%1' is not a valid date and time").arg(Text); }
+inline QString ImportNoDatePart(const QString &Text) { return QStringLiteral("'%1' holds no date").arg(Text); }
+inline QString ImportNotABoolean(const QString &Text, const QString &TrueText, const QString &FalseText) { return QStringLiteral("'%1' is not a valid Boolean value (expected '%2' or '%3')").arg(Text, TrueText, FalseText); }
+inline QString ImportBadHexLength(int Length) { return QStringLiteral("The hexadecimal value has an odd number of digits (%1)").arg(Length); }
+inline QString ImportBadHexDigit(int Position) { return QStringLiteral("The hexadecimal value has a character that is no hexadecimal digit at position %1").arg(Position); }
+inline QString ImportBadBase64(int Position) { return QStringLiteral("The base64 value is damaged at position %1").arg(Position); }
+inline QString ImportUnclosedQuote(int Row) { return QStringLiteral("The quoted cell that begins in row %1 is not closed before the end of the file.").arg(Row + 1); }
+inline QString ImportCellTooLong(int Row) { return QStringLiteral("A cell in row %1 is longer than 2 GB.").arg(Row + 1); }
+inline QString ImportXMLParseError(const QString &Message, int Line, int Column) { return QStringLiteral("The file is no well-formed XML: %1 (line %2, column %3)").arg(Message).arg(Line).arg(Column); }
+inline QString ImportXMLDoctype() { return QStringLiteral("The XML file has a document type declaration (DOCTYPE). Such files are not read, so that nothing outside the file is fetched or expanded."); }
+inline QString ImportXMLTooDeep(int Line) { return QStringLiteral("The XML file nests its elements too deeply (line %1).").arg(Line); }
+inline QString ImportXMLUndeclaredEntity(const QString &Name) { return QStringLiteral("the entity '%1' is not declared").arg(Name); }
 } // namespace UIStrings
 // clang-format on
