@@ -1,29 +1,20 @@
 #pragma once
 
 // Runs SQL text or a script file away from the user interface, statement by statement, on a
-// connection the page shares. Every event runs on the thread that created the worker (the main
-// thread) while the worker waits for it, so a handler may touch widgets and the connection.
-//
-// Lifetime: create it, set the fields and events, start(). It frees itself (deleteLater) when
-// its body has ended; keep a QPointer to it. A page that goes away while it runs calls
-// TerminateAndWait(): a plain wait() on the main thread would never return while the worker
-// waits for the main thread to run an event.
+// connection the page shares. Events and lifetime are those of TWorkerThread.
 
 #include "core/sharedtypes.h"
+#include "core/workerthread.h"
 
 #include <QString>
-#include <QThread>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class EDatabaseError;
 class TMConnection;
 class TMReadOnlyQuery;
 
-class TQueryThread : public QThread
+class TQueryThread : public TWorkerThread
 {
     Q_OBJECT
 public:
@@ -59,13 +50,8 @@ public:
     bool Fetch = true;
     bool FileMode = false;
 
-    // Asks the body to stop before its next statement; the running one is not interrupted.
-    // Also before start: the body then runs no statement.
-    void Terminate() { m_terminated = true; }
-    bool Terminated() const { return m_terminated; }
-    // On the thread that created the worker: asks it to stop, delivers no more events (a
-    // dataset not yet delivered is freed) and waits until the body has ended.
-    void TerminateAndWait();
+    // Terminate asks the body to stop before its next statement; the running one is not
+    // interrupted. After TerminateAndWait a dataset not yet delivered is freed.
 
     // "Error %s: %s" / "Error %d: %s" or, on Oracle, the server's own text.
     static QString DatabaseErrorMessage(const EDatabaseError &E, TDatabaseKind Kind);
@@ -87,19 +73,10 @@ protected:
     void ReportFinish(qint64 ElapsedMs);
 
 private:
-    struct PendingCall;
-    // Runs Call on the creating thread and waits until it has run (or the worker is let go).
-    void Synchronize(std::function<void()> Call);
-    void RunPending(const std::shared_ptr<PendingCall> &Call);
     // Explain set-up of SQL Server and Sybase, switched off again whatever happened.
     void SwitchShowPlan(bool On);
 
     TMConnection *m_connection = nullptr;
     QString m_sql;
     QString m_fileName;
-
-    std::mutex m_syncMutex;
-    std::condition_variable m_syncDone;
-    bool m_released = false; // TerminateAndWait: events are no longer delivered
-    std::atomic<bool> m_terminated{false};
 };

@@ -225,5 +225,20 @@ inline QString ImportXMLParseError(const QString &Message, int Line, int Column)
 inline QString ImportXMLDoctype() { return QStringLiteral("The XML file has a document type declaration (DOCTYPE). Such files are not read, so that nothing outside the file is fetched or expanded."); }
 inline QString ImportXMLTooDeep(int Line) { return QStringLiteral("The XML file nests its elements too deeply (line %1).").arg(Line); }
 inline QString ImportXMLUndeclaredEntity(const QString &Name) { return QStringLiteral("the entity '%1' is not declared").arg(Name); }
+
+// Import: the run.
+inline QString Importing() { return QStringLiteral("Importing"); }
+inline QString ImportFinished() { return QStringLiteral("Finished."); }
+inline QString ImportStopped() { return QStringLiteral("Stopped."); }
+inline QString ImportRowsImported(qint64 Count) { return Count == 1 ? QStringLiteral("1 row imported.") : QStringLiteral("%1 rows imported.").arg(Count); }
+inline QString ImportRowsRefused(qint64 Count) { return Count == 1 ? QStringLiteral("1 row was refused.") : QStringLiteral("%1 rows were refused.").arg(Count); }
+inline QString ImportRolledBack(qint64 Row) { return QStringLiteral("Nothing was imported: row %1 was refused.").arg(Row); }
+inline QString ImportNothingWasImported() { return QStringLiteral("Nothing was imported."); }
+inline QString ImportEndedByError() { return QStringLiteral("An error ended the run."); }
+inline QString ImportNothingImported() { return QStringLiteral("Nothing was imported: the import stops at the first refused row."); }
+inline QString ImportRefusedRows(qint64 Count, const QString &Rows, qint64 More) { return (Count == 1 ? QStringLiteral("Refused row: %1").arg(Rows) : QStringLiteral("Refused rows: %1").arg(Rows)) + (More > 0 ? QStringLiteral(" and %1 more").arg(More) : QString()); }
+inline QString ImportRowError(qint64 Row, const QString &Message) { return QStringLiteral("Row %1: %2").arg(Row).arg(Message); }
+inline QString ImportNoRowInserted() { return QStringLiteral("The server inserted no row"); }
+inline QString ImportNothingToDo() { return QStringLiteral("There is no table or no field mapping to import into."); }
 } // namespace UIStrings
 // clang-format on

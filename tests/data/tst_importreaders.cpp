@@ -458,11 +458,12 @@ void TestImportReaders::csvDocument_data()
         << QByteArray("a\rb\nc\r\nd") << "," << crlf << QStringList{"a", "b", "c", "d"};
     QTest::newRow("doubled quotes")
         << QByteArray("\"say \"\"hi\"\"\",x\n") << "," << crlf << QStringList{"say \"hi\"|x"};
+    // A line break inside a quoted cell stays as the file writes it, whatever the row delimiter.
     QTest::newRow("line break in quotes")
         << QByteArray("\"one\ntwo\",3\r\n\"a\r\nb\",4") << "," << QStringLiteral("\n")
-        << QStringList{"one\ntwo|3", "a\nb|4"};
-    QTest::newRow("line break as crlf")
-        << QByteArray("\"one\ntwo\"") << "," << crlf << QStringList{"one\r\ntwo"};
+        << QStringList{"one\ntwo|3", "a\r\nb|4"};
+    QTest::newRow("lone cr in quotes")
+        << QByteArray("\"one\rtwo\"") << "," << crlf << QStringList{"one\rtwo"};
     QTest::newRow("delimiter in quotes")
         << QByteArray("\"a,b\",c") << "," << crlf << QStringList{"a,b|c"};
     QTest::newRow("text after closing quote")
@@ -574,10 +575,11 @@ void TestImportReaders::csvSettingsAndReparse()
     reader->Reparse();
     QCOMPARE(Records(*reader), (QStringList{"a;b|c", "x\ny|z"}));
 
-    // The row delimiter only gives the text of a line break inside a quoted cell.
+    // The row delimiter changes no value: line breaks in cells stay as written.
     reader->SetRowDelimiter(QStringLiteral("\r\n"));
+    QCOMPARE(reader->RowDelimiter(), QStringLiteral("\r\n"));
     reader->Reparse();
-    QCOMPARE(Records(*reader), (QStringList{"a;b|c", "x\r\ny|z"}));
+    QCOMPARE(Records(*reader), (QStringList{"a;b|c", "x\ny|z"}));
 
     // An unclosed quote is an error naming the row it starts in, and leaves no rows.
     const QString bad = WriteFile(folder, QStringLiteral("bad.csv"), "a,b\n1,2\n\"3,4\n5,6\n");

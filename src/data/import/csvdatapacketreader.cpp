@@ -111,7 +111,6 @@ QString TCSVDocument::CellText(const Cell &C) const
     if (!C.Quoted)
         return QString::fromUtf8(p, C.Length);
     const qint64 quoteLen = m_quote.size();
-    const QByteArray lineEnding = LineEnding.toUtf8();
     QByteArray text;
     text.reserve(C.Length);
     qint64 i = quoteLen;
@@ -129,11 +128,6 @@ QString TCSVDocument::CellText(const Cell &C) const
             // The closing quote: the rest of the cell is taken as it stands.
             text.append(p + i + quoteLen, n - i - quoteLen);
             break;
-        }
-        if (p[i] == '\r' || p[i] == '\n') {
-            i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
-            text.append(lineEnding);
-            continue;
         }
         text.append(p[i]);
         ++i;

@@ -16,7 +16,8 @@ public:
     // One character each.
     QChar Delimiter = u',';
     QChar QuoteChar = u'"';
-    // The text that stands for a line break inside a quoted cell.
+    // The row delimiter the user chose. Rows end at any line break, and a line break inside
+    // a quoted cell stays as the file writes it: a value keeps its own line breaks.
     QString LineEnding = QStringLiteral("\r\n");
 
     // Rows end at CR, LF or CR LF outside a quoted cell; the last row ends at the end of the
