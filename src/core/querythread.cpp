@@ -51,13 +51,6 @@ QString FirstWord(const QString &Statement)
 
 TQueryThread::TQueryThread(QObject *parent) : TWorkerThread(parent) {}
 
-TQueryThread::~TQueryThread()
-{
-    // Before this class's members go: the body may still use them.
-    if (isRunning())
-        TerminateAndWait();
-}
-
 void TQueryThread::SetSQL(const QString &Text)
 {
     if (Text == m_sql)

@@ -1,7 +1,9 @@
 #pragma once
 
 // Runs SQL text or a script file away from the user interface, statement by statement, on a
-// connection the page shares. Events and lifetime are those of TWorkerThread.
+// connection the page shares. Every event runs on the thread that created the worker (the main
+// thread) while the worker waits for it, so a handler may touch widgets and the connection.
+// Lifetime and stopping as for every worker (core/workerthread.h).
 
 #include "core/sharedtypes.h"
 #include "core/workerthread.h"
@@ -26,7 +28,6 @@ public:
     using TFinishEvent = std::function<void(qint64 ElapsedMs)>;
 
     explicit TQueryThread(QObject *parent = nullptr);
-    ~TQueryThread() override;
 
     TStartEvent OnStart;
     TResultEvent OnResult;
@@ -51,7 +52,7 @@ public:
     bool FileMode = false;
 
     // Terminate asks the body to stop before its next statement; the running one is not
-    // interrupted. After TerminateAndWait a dataset not yet delivered is freed.
+    // interrupted. TerminateAndWait frees a dataset not yet delivered.
 
     // "Error %s: %s" / "Error %d: %s" or, on Oracle, the server's own text.
     static QString DatabaseErrorMessage(const EDatabaseError &E, TDatabaseKind Kind);

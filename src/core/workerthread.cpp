@@ -38,6 +38,12 @@ void TWorkerThread::TerminateAndWait()
         wait();
 }
 
+bool TWorkerThread::Released()
+{
+    std::lock_guard<std::mutex> lock(m_syncMutex);
+    return m_released;
+}
+
 void TWorkerThread::Synchronize(std::function<void()> Call)
 {
     auto pending = std::make_shared<PendingCall>();

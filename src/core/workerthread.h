@@ -1,13 +1,13 @@
 #pragma once
 
-// A worker that runs beside the user interface and delivers its events on the thread that
-// created it (the main thread) while it waits for them, so a handler may touch widgets and the
-// connection.
+// The base of the program's worker threads (SQL runs, export ...): a worker never touches
+// widgets; what it reports runs on the thread that created it (the main thread) while the
+// worker waits for it, so a handler may touch widgets, show a question and hand back its answer.
 //
-// Lifetime: create it, set it up, start(). It frees itself (deleteLater) when its body has
-// ended; keep a QPointer to it. An owner that goes away while it runs calls TerminateAndWait():
-// a plain wait() on the main thread would never return while the worker waits for the main
-// thread to run an event.
+// Lifetime: create it, set the fields and events, start(). It frees itself (deleteLater) when
+// its body has ended; keep a QPointer to it. A window that goes away while it runs calls
+// TerminateAndWait(): a plain wait() on the main thread would never return while the worker
+// waits for the main thread to run an event.
 
 #include <QThread>
 #include <atomic>
@@ -21,11 +21,10 @@ class TWorkerThread : public QThread
     Q_OBJECT
 public:
     explicit TWorkerThread(QObject *parent = nullptr);
-    // A subclass whose body uses its own members waits in its own destructor too.
     ~TWorkerThread() override;
 
-    // Asks the body to stop at its next check; also before start.
-    void Terminate() { m_terminated = true; }
+    // Asks the body to stop at its next check. Also before start.
+    virtual void Terminate() { m_terminated = true; }
     bool Terminated() const { return m_terminated; }
     // On the thread that created the worker: asks it to stop, delivers no more events and waits
     // until the body has ended.
@@ -33,9 +32,10 @@ public:
 
 protected:
     // Runs Call on the creating thread and waits until it has run (or the worker is let go).
-    // Called on the creating thread itself, it runs Call at once. An exception of Call is
-    // shown in the error box there and goes no further.
+    // An exception Call raises is shown there and goes no further.
     void Synchronize(std::function<void()> Call);
+    // Whether TerminateAndWait let the worker go: events are no longer delivered.
+    bool Released();
 
 private:
     struct PendingCall;
@@ -43,6 +43,6 @@ private:
 
     std::mutex m_syncMutex;
     std::condition_variable m_syncDone;
-    bool m_released = false; // TerminateAndWait: events are no longer delivered
+    bool m_released = false;
     std::atomic<bool> m_terminated{false};
 };

@@ -3,6 +3,7 @@
 // The texts the user sees: captions, prompts and messages, in one table.
 
 #include <QString>
+#include <QStringList>
 
 // clang-format off
 namespace UIStrings
@@ -207,6 +208,62 @@ inline QString SQLFileExtension() { return QStringLiteral("sql"); }
 inline QString PreviewModified() { return QStringLiteral("Modified"); }
 inline QString PreviewCreateNew() { return QStringLiteral("Create New"); }
 inline QString PreviewMethodHint() { return QStringLiteral("Preview Method"); }
+
+// The format frames of the export and the import, and the captions both dialogs share.
+inline QString Stop() { return QStringLiteral("Stop"); }
+inline QString Warning() { return QStringLiteral("Warning"); }
+inline QString OptionsTab() { return QStringLiteral("Options"); }
+inline QString DatasetTab() { return QStringLiteral("Dataset"); }
+inline QString CheckColumn() { return QStringLiteral(" "); }
+inline QString SourceFieldColumn() { return QStringLiteral("Source Field"); }
+inline QString TargetFieldColumn() { return QStringLiteral("Target Field"); }
+inline QString SelectAllFields() { return QStringLiteral("Select All Fields"); }
+inline QString UnselectAllFields() { return QStringLiteral("Unselect All Fields"); }
+inline QString SelectFields() { return QStringLiteral("Please select one or more fields."); }
+inline QString XMLFilesFilter() { return QStringLiteral("XML File (*.xml)"); }
+inline QString AllFilesFilter() { return QStringLiteral("All Files (*)"); }
+inline QString DateFormatLabel() { return QStringLiteral("Date Format:"); }
+inline QString TimeFormatLabel() { return QStringLiteral("Time Format:"); }
+inline QString DateTimeFormatLabel() { return QStringLiteral("DateTime Format:"); }
+inline QString CurrencySymbolLabel() { return QStringLiteral("Currency Symbol:"); }
+inline QString DecimalSeparatorLabel() { return QStringLiteral("Decimal Separator:"); }
+inline QString ThousandSeparatorLabel() { return QStringLiteral("Thousand Separator:"); }
+inline QString BooleanFalseLabel() { return QStringLiteral("Boolean False:"); }
+inline QString BooleanTrueLabel() { return QStringLiteral("Boolean True:"); }
+inline QString DefaultItem() { return QStringLiteral("<default>"); }
+inline QString NoneItem() { return QStringLiteral("<none>"); }
+inline QStringList DateFormatItems() { return {DefaultItem(), QStringLiteral("mm/dd/yyyy"), QStringLiteral("yyyy-mm-dd"), QStringLiteral("dd.mm.yyyy")}; }
+inline QStringList TimeFormatItems() { return {DefaultItem(), QStringLiteral("hh:nn:ss")}; }
+inline QStringList DateTimeFormatItems() { return {DefaultItem(), QStringLiteral("mm/dd/yyyy hh:nn:ss"), QStringLiteral("yyyy-mm-dd hh:nn:ss"), QStringLiteral("dd.mm.yyyy hh:nn:ss")}; }
+inline QStringList CurrencySymbolItems() { return {NoneItem(), QStringLiteral("$"), QStringLiteral("\u20ac")}; }
+inline QStringList DecimalSeparatorItems() { return {DefaultItem(), QStringLiteral("Comma(,)"), QStringLiteral("Period(.)")}; }
+inline QStringList ThousandSeparatorItems() { return {NoneItem(), QStringLiteral("Comma(,)"), QStringLiteral("Period(.)")}; }
+inline QStringList BooleanFalseItems() { return {QStringLiteral("0"), QStringLiteral("False"), QStringLiteral("No"), QStringLiteral("Off")}; }
+inline QStringList BooleanTrueItems() { return {QStringLiteral("1"), QStringLiteral("True"), QStringLiteral("Yes"), QStringLiteral("On")}; }
+inline QString ColumnsHeader() { return QStringLiteral("Include Columns Header"); }
+inline QString RowDelimiterLabel() { return QStringLiteral("Row Delimiter:"); }
+inline QStringList RowDelimiterItems() { return {QStringLiteral("CRLF"), QStringLiteral("CR"), QStringLiteral("LF")}; }
+inline QString FieldDelimiterLabel() { return QStringLiteral("Field Delimiter:"); }
+inline QStringList FieldDelimiterItems() { return {NoneItem(), QStringLiteral("Comma(,)"), QStringLiteral("Pipe(|)"), QStringLiteral("Semicolon(;)"), QStringLiteral("Tab(\\t)"), QStringLiteral("Colon(:)")}; }
+inline QString TextQualifierLabel() { return QStringLiteral("Text Qualifier:"); }
+inline QStringList TextQualifierItems() { return {NoneItem(), QStringLiteral("Double Quote(\")"), QStringLiteral("Single Quote(')")}; }
+inline QString FieldAsAttributes() { return QStringLiteral("Field As Attributes"); }
+
+// Import: the dialog and its frame.
+inline QString ImportDataCaption() { return QStringLiteral("Import Data"); }
+inline QString ImportFormatLabel() { return QStringLiteral("Import Format:"); }
+inline QStringList ImportFormatItems() { return {QStringLiteral("Delimited Text"), QStringLiteral("XML")}; }
+inline QString InputGroup() { return QStringLiteral("Input"); }
+inline QString FileNameLabel() { return QStringLiteral("File Name:"); }
+inline QString SelectFileHint() { return QStringLiteral("Select a file"); }
+inline QString StopOnFirstError() { return QStringLiteral("Stop at the first refused row and import nothing"); }
+inline QString RowIdentifierLabel() { return QStringLiteral("Row Identifier:"); }
+inline QString TargetTableLabel() { return QStringLiteral("Target Table:"); }
+inline QString SelectImportFile() { return QStringLiteral("Please select an importing file."); }
+inline QString SelectRowIdentifier() { return QStringLiteral("Please select a row identifier."); }
+inline QString SelectTargetTable() { return QStringLiteral("Please select the target table."); }
+inline QString TextCSVFilesFilter() { return QStringLiteral("Text/CSV Files (*.txt *.csv)"); }
+inline QString ImportRowsProgress(qint64 Rows) { return QStringLiteral("Importing ... %1 rows read").arg(Rows); }
 
 // Import: reading the file.
 inline QString ImportNotAnInteger(const QString &Text) { return QStringLiteral("'%1' is not a valid integer value").arg(Text); }
