@@ -7,8 +7,9 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
-#include "data/import/datapacketreader.h"
+#include "data/import/csvdatapacketreader.h"
 #include "platform/dataset/field.h"
+#include "support/testsupport.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -267,21 +268,53 @@ inline std::unique_ptr<TImportFormatSettings> Formats()
 
 // The mapping of every column to the source field of the same name; the defs stay owned by
 // Defs.
-inline void Map(TMDataPacketReader &Reader, std::vector<std::unique_ptr<TImportFieldDef>> &Defs)
+inline void Map(TMDataPacketReader &Reader, std::vector<std::unique_ptr<TImportFieldDef>> &Defs,
+                const QStringList &Names = ColumnNames(),
+                const QStringList &NotNull = {QStringLiteral("id")})
 {
     auto list = std::make_unique<TImportFieldDefs>();
     Defs.clear();
-    for (const QString &name : ColumnNames()) {
+    for (const QString &name : Names) {
         auto def = std::make_unique<TImportFieldDef>();
         def->TargetName = name;
         def->SourceName = name;
-        def->NotNull = name == u"id";
+        def->NotNull = NotNull.contains(name);
         list->append(def.get());
         Defs.push_back(std::move(def));
     }
     Reader.SetFieldDefs(std::move(list));
     Reader.SetFormatSettings(Formats());
 }
+
+// A delimited-text reader over a file with the mapping of Map; the mapping objects live here.
+struct MappedCsv {
+    explicit MappedCsv(const QString &Path, const QStringList &Names = ColumnNames(),
+                       const QStringList &NotNull = {QStringLiteral("id")})
+        : Reader(TCSVDataPacketReader::CreateFromFile(Path, true, QString(), QString(), QString()))
+    {
+        Map(*Reader, Defs, Names, NotNull);
+    }
+    std::unique_ptr<TCSVDataPacketReader> Reader;
+    std::vector<std::unique_ptr<TImportFieldDef>> Defs;
+};
+
+// A table of CreateTable under a name of its own, dropped at the end of the test.
+struct ScratchTable {
+    ScratchTable(TMConnection &Conn, const QString &Kind, const QString &Prefix = "imp")
+        : Conn(Conn), Name(TestSupport::uniqueName(Prefix))
+    {
+        Conn.ExecuteSQL(CreateTable(Kind, Name));
+    }
+    ~ScratchTable()
+    {
+        try {
+            Conn.ExecuteSQL(QStringLiteral("DROP TABLE ") + QuoteName(Name, Conn.DatabaseKind()));
+        } catch (...) {
+        }
+    }
+    TMConnection &Conn;
+    QString Name;
+};
 
 // The table holds exactly the rows, each value typed as written.
 inline void Compare(TMConnection &Conn, const QString &Table, const QList<Row> &Rows)

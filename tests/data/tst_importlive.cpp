@@ -117,9 +117,8 @@ void TestImportLive::fileForms()
     QFETCH(QString, form);
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TestSupport::uniqueName(QStringLiteral("imp"));
-    conn->ExecuteSQL(CreateTable(kind, table));
-    TableGuard guard{*conn, table};
+    const ScratchTable target(*conn, kind);
+    const QString &table = target.Name;
 
     const QList<Row> rows = MakeRows(250);
     const QString path = folder.file(QStringLiteral("rows"));
@@ -178,9 +177,8 @@ void TestImportLive::badValueInRow117()
     QFETCH(bool, stop);
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TestSupport::uniqueName(QStringLiteral("imp"));
-    conn->ExecuteSQL(CreateTable(kind, table));
-    TableGuard guard{*conn, table};
+    const ScratchTable target(*conn, kind);
+    const QString &table = target.Name;
 
     QList<Row> rows = MakeRows(250);
     QByteArray csv = CsvFile(rows, true);
@@ -193,9 +191,8 @@ void TestImportLive::badValueInRow117()
     csv.replace(dateAt, good.size(), "2021-13-01");
     const QString path = folder.file(QStringLiteral("bad.csv"));
     WriteFile(path, csv);
-    auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
-    std::vector<std::unique_ptr<TImportFieldDef>> defs;
-    Map(*reader, defs);
+    MappedCsv source(path);
+    TCSVDataPacketReader *reader = source.Reader.get();
 
     Run run;
     RunImport(*conn, *reader, table, stop, run);
@@ -232,9 +229,8 @@ void TestImportLive::serverRefusedRows()
     QFETCH(bool, stop);
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TestSupport::uniqueName(QStringLiteral("imp"));
-    conn->ExecuteSQL(CreateTable(kind, table));
-    TableGuard guard{*conn, table};
+    const ScratchTable target(*conn, kind);
+    const QString &table = target.Name;
 
     // Rows 50 and 180 repeat the key of the row before them: the server refuses them.
     QList<Row> rows = MakeRows(250);
@@ -243,9 +239,8 @@ void TestImportLive::serverRefusedRows()
     file[179].Id = 179;
     const QString path = folder.file(QStringLiteral("dup.csv"));
     WriteFile(path, CsvFile(file, true));
-    auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
-    std::vector<std::unique_ptr<TImportFieldDef>> defs;
-    Map(*reader, defs);
+    MappedCsv source(path);
+    TCSVDataPacketReader *reader = source.Reader.get();
 
     Run run;
     RunImport(*conn, *reader, table, stop, run, true, 64);
@@ -292,17 +287,8 @@ void TestImportLive::nullVersusNotNull()
     // Row 2 leaves the NOT NULL text empty: it gets an empty text. Row 3 leaves the NOT NULL
     // number empty: an error for that row.
     WriteFile(path, "id,must,may,num\n1,a,b,5\n2,,,\n,c,,\n");
-    auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
-    std::vector<std::unique_ptr<TImportFieldDef>> defs;
-    auto list = std::make_unique<TImportFieldDefs>();
-    for (const char *name : {"id", "must", "may", "num"}) {
-        auto def = std::make_unique<TImportFieldDef>();
-        def->SourceName = def->TargetName = QLatin1String(name);
-        def->NotNull = QLatin1String(name) == u"id" || QLatin1String(name) == u"must";
-        list->append(def.get());
-        defs.push_back(std::move(def));
-    }
-    reader->SetFieldDefs(std::move(list));
+    MappedCsv source(path, {"id", "must", "may", "num"}, {"id", "must"});
+    TCSVDataPacketReader *reader = source.Reader.get();
     Run run;
     RunImport(*conn, *reader, table, false, run, false);
     QCOMPARE(run.Result.FailedRows, (QList<qint64>{3}));
@@ -332,22 +318,17 @@ void TestImportLive::roundTrip()
     QFETCH(QString, kind);
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString source = TestSupport::uniqueName(QStringLiteral("src"));
-    const QString target = TestSupport::uniqueName(QStringLiteral("dst"));
-    conn->ExecuteSQL(CreateTable(kind, source));
-    TableGuard sourceGuard{*conn, source};
-    conn->ExecuteSQL(CreateTable(kind, target));
-    TableGuard targetGuard{*conn, target};
+    const ScratchTable sourceTable(*conn, kind, QStringLiteral("src"));
+    const ScratchTable targetTable(*conn, kind, QStringLiteral("dst"));
+    const QString &source = sourceTable.Name;
+    const QString &target = targetTable.Name;
     const QList<Row> rows = MakeRows(10000);
     const QString first = folder.file(QStringLiteral("first.csv"));
     WriteFile(first, CsvFile(rows, true));
     {
-        auto reader =
-            TCSVDataPacketReader::CreateFromFile(first, true, QString(), QString(), QString());
-        std::vector<std::unique_ptr<TImportFieldDef>> defs;
-        Map(*reader, defs);
+        MappedCsv file(first);
         Run run;
-        RunImport(*conn, *reader, source, false, run);
+        RunImport(*conn, *file.Reader, source, false, run);
         QCOMPARE(run.Result.Imported, 10000);
     }
 
@@ -376,12 +357,9 @@ void TestImportLive::roundTrip()
     q.Close();
     const QString second = folder.file(QStringLiteral("second.csv"));
     WriteFile(second, text.toUtf8());
-    auto reader =
-        TCSVDataPacketReader::CreateFromFile(second, true, QString(), QString(), QString());
-    std::vector<std::unique_ptr<TImportFieldDef>> defs;
-    Map(*reader, defs);
+    MappedCsv copy(second);
     Run run;
-    RunImport(*conn, *reader, target, false, run);
+    RunImport(*conn, *copy.Reader, target, false, run);
     QVERIFY2(run.Errors.isEmpty(), qPrintable(run.Errors.join(u'\n')));
     QCOMPARE(run.Result.Imported, 10000);
     Compare(*conn, target, rows);
@@ -391,19 +369,17 @@ void TestImportLive::stopKeepsWhatWasWritten()
 {
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), folder);
-    const QString table = TestSupport::uniqueName(QStringLiteral("imp"));
-    conn->ExecuteSQL(CreateTable(QStringLiteral("postgresql"), table));
-    TableGuard guard{*conn, table};
+    const ScratchTable target(*conn, QStringLiteral("postgresql"));
+    const QString &table = target.Name;
     const QString path = folder.file(QStringLiteral("many.csv"));
     WriteFile(path, CsvFile(MakeRows(20000), true));
-    auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
-    std::vector<std::unique_ptr<TImportFieldDef>> defs;
-    Map(*reader, defs);
+    MappedCsv source(path);
+    TCSVDataPacketReader *reader = source.Reader.get();
 
     auto *thread = new TImportThread;
     thread->Connection = conn.get();
     thread->TableName = table;
-    thread->Reader = reader.get();
+    thread->Reader = reader;
     thread->BatchRows = 500;
     TImportResult result;
     bool done = false;
@@ -420,27 +396,29 @@ void TestImportLive::stopKeepsWhatWasWritten()
     thread->OnMessage = [&](const QString &Text, bool) { messages << Text; };
     thread->start();
     QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    // The rows read before the stop are written, whole batches of them; the rest are not.
     QVERIFY(result.Stopped);
-    QCOMPARE(result.Imported, 1000);
-    QCOMPARE(CountRows(*conn, table), 1000);
-    QCOMPARE(messages.last(), QStringLiteral("Stopped. 1000 rows imported."));
+    QVERIFY2(result.Imported >= 1000 && result.Imported < 20000,
+             qPrintable(QString::number(result.Imported)));
+    QCOMPARE(result.Imported % 500, 0);
+    QCOMPARE(result.Rows, result.Imported);
+    QCOMPARE(CountRows(*conn, table), result.Imported);
+    QCOMPARE(messages.last(), QStringLiteral("Stopped. %1 rows imported.").arg(result.Imported));
 }
 
 void TestImportLive::manualCommitLeavesTransactionToUser()
 {
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), folder, false);
-    const QString table = TestSupport::uniqueName(QStringLiteral("imp"));
-    conn->ExecuteSQL(CreateTable(QStringLiteral("postgresql"), table));
+    const ScratchTable target(*conn, QStringLiteral("postgresql"));
+    const QString &table = target.Name;
     conn->Commit();
-    TableGuard guard{*conn, table};
     QList<Row> file = MakeRows(30);
     file[9].Id = 9; // row 10 refused
     const QString path = folder.file(QStringLiteral("m.csv"));
     WriteFile(path, CsvFile(file, true));
-    auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
-    std::vector<std::unique_ptr<TImportFieldDef>> defs;
-    Map(*reader, defs);
+    MappedCsv source(path);
+    TCSVDataPacketReader *reader = source.Reader.get();
     Run run;
     RunImport(*conn, *reader, table, false, run, true, 8);
     QCOMPARE(run.Result.FailedRows, (QList<qint64>{10}));
@@ -465,16 +443,8 @@ void TestImportLive::tableWithoutTransactions()
     TableGuard guard{*conn, table};
     const QString path = folder.file(QStringLiteral("my.csv"));
     WriteFile(path, "id,v\n1,a\n2,b\n2,c\n3,d\n");
-    auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
-    std::vector<std::unique_ptr<TImportFieldDef>> defs;
-    auto list = std::make_unique<TImportFieldDefs>();
-    for (const char *name : {"id", "v"}) {
-        auto def = std::make_unique<TImportFieldDef>();
-        def->SourceName = def->TargetName = QLatin1String(name);
-        list->append(def.get());
-        defs.push_back(std::move(def));
-    }
-    reader->SetFieldDefs(std::move(list));
+    MappedCsv source(path, {"id", "v"}, {});
+    TCSVDataPacketReader *reader = source.Reader.get();
     Run run;
     RunImport(*conn, *reader, table, false, run, false);
     QCOMPARE(run.Result.FailedRows, (QList<qint64>{3}));

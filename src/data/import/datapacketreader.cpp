@@ -148,6 +148,42 @@ qint64 TMDataPacketReader::ParseCurrency(const QString &Text) const
     return qint64(scaled);
 }
 
+namespace
+{
+// Sign, digits with at most one ".", an optional exponent: what a decimal column reads.
+bool IsDecimalNumber(QStringView Text)
+{
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    if (i < n && (Text[i] == u'+' || Text[i] == u'-'))
+        ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (Text[i] == u'e' || Text[i] == u'E')) {
+        ++i;
+        if (i < n && (Text[i] == u'+' || Text[i] == u'-'))
+            ++i;
+        int exponent = 0;
+        for (; i < n && Text[i] >= u'0' && Text[i] <= u'9'; ++i)
+            ++exponent;
+        if (exponent == 0)
+            return false;
+    }
+    return i == n;
+}
+} // namespace
+
 QString TMDataPacketReader::ParseDecimal(const QString &Text) const
 {
     QString text = Text;
@@ -156,7 +192,7 @@ QString TMDataPacketReader::ParseDecimal(const QString &Text) const
     const QString number = ImportCodec::UnformatNumberText(text, m_formatSettings->DecimalSeparator,
                                                            m_formatSettings->ThousandSeparator)
                                .trimmed();
-    if (!FieldValue::IsDecimalText(number.toLatin1()))
+    if (!IsDecimalNumber(number))
         throw EConvertError(UIStrings::ImportNotAFloat(Text));
     return number;
 }

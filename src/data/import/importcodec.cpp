@@ -8,7 +8,9 @@ namespace ImportCodec
 
 QString UnformatNumberText(const QString &Text, QChar DecimalSeparator, QChar ThousandSeparator)
 {
-    if (DecimalSeparator.isNull() && ThousandSeparator.isNull())
+    // Nothing to change: the text is shared, not copied.
+    if ((DecimalSeparator.isNull() || DecimalSeparator == u'.') &&
+        (ThousandSeparator.isNull() || !Text.contains(ThousandSeparator)))
         return Text;
     QString result;
     result.reserve(Text.size());

@@ -119,7 +119,7 @@ struct Number {
 class Scanner
 {
 public:
-    Scanner(const QString &Text, QChar Separator) : m_text(Text), m_sep(Separator) {}
+    Scanner(QStringView Text, QChar Separator) : m_text(Text), m_sep(Separator) {}
     void SkipBlanks()
     {
         if (m_sep == u' ')
@@ -163,7 +163,7 @@ public:
     }
 
 private:
-    const QString &m_text;
+    QStringView m_text;
     QChar m_sep;
     qsizetype m_pos = 0;
 };
@@ -180,9 +180,11 @@ int TwoDigitYear(int Year)
 
 } // namespace
 
-QDate ParseDate(const QString &Text, const QString &Format, QChar Separator)
+QDate ParseDate(QStringView Text, QStringView Format, QChar Separator)
 {
-    const auto fail = [&]() -> QDate { throw EConvertError(UIStrings::ImportNotADate(Text)); };
+    const auto fail = [&]() -> QDate {
+        throw EConvertError(UIStrings::ImportNotADate(Text.toString()));
+    };
     Scanner s(Text, Separator);
     Number numbers[3];
     int count = 0;
@@ -199,39 +201,51 @@ QDate ParseDate(const QString &Text, const QString &Format, QChar Separator)
         s.SkipBlanks();
     }
     // The order of d, m and y as they first occur in the format; month-day-year by default.
-    QString order;
-    for (const QChar c : Format.toLower()) {
-        if ((c == u'd' || c == u'm' || c == u'y') && !order.contains(c))
-            order += c;
+    char16_t order[3];
+    int known = 0;
+    const auto note = [&](char16_t c) {
+        for (int i = 0; i < known; ++i)
+            if (order[i] == c)
+                return;
+        order[known++] = c;
+    };
+    for (const QChar c : Format) {
+        const char16_t l = c.toLower().unicode();
+        if (l == u'd' || l == u'm' || l == u'y')
+            note(l);
     }
-    for (const QChar c : {u'm', u'd', u'y'}) {
-        if (!order.contains(c))
-            order += c;
-    }
-    const QDate today = QDate::currentDate();
-    int day = 0, month = today.month(), year = today.year();
-    bool twoDigitYear = false;
+    for (const char16_t c : {u'm', u'd', u'y'})
+        note(c);
+    int day = 0, month = 0, year = 0;
+    bool twoDigitYear = false, haveMonth = false, haveYear = false;
     if (count == 1) {
         day = int(numbers[0].Value);
     } else {
         // With two numbers the year is left out.
-        if (count == 2)
-            order.remove(u'y');
-        for (int i = 0; i < count; ++i) {
-            const int v = int(numbers[i].Value);
-            switch (order[i].unicode()) {
-            case u'd':
+        int n = 0;
+        for (int i = 0; i < 3 && n < count; ++i) {
+            if (count == 2 && order[i] == u'y')
+                continue;
+            const int v = int(numbers[n].Value);
+            if (order[i] == u'd') {
                 day = v;
-                break;
-            case u'm':
+            } else if (order[i] == u'm') {
                 month = v;
-                break;
-            default:
+                haveMonth = true;
+            } else {
                 year = v;
-                twoDigitYear = numbers[i].Digits <= 2;
-                break;
+                haveYear = true;
+                twoDigitYear = numbers[n].Digits <= 2;
             }
+            ++n;
         }
+    }
+    if (!haveMonth || !haveYear) {
+        const QDate today = QDate::currentDate();
+        if (!haveMonth)
+            month = today.month();
+        if (!haveYear)
+            year = today.year();
     }
     if (twoDigitYear)
         year = TwoDigitYear(year);
@@ -241,9 +255,11 @@ QDate ParseDate(const QString &Text, const QString &Format, QChar Separator)
     return date;
 }
 
-qint64 ParseTime(const QString &Text, QChar Separator)
+qint64 ParseTime(QStringView Text, QChar Separator)
 {
-    const auto fail = [&]() -> qint64 { throw EConvertError(UIStrings::ImportNotATime(Text)); };
+    const auto fail = [&]() -> qint64 {
+        throw EConvertError(UIStrings::ImportNotATime(Text.toString()));
+    };
     const QChar sep = Separator.isNull() ? QChar(u':') : Separator;
     Scanner s(Text, sep);
     s.SkipBlanks();
@@ -289,10 +305,10 @@ qint64 ParseTime(const QString &Text, QChar Separator)
     return ((h * 60 + minute.Value) * 60 + second.Value) * 1000000 + micro;
 }
 
-TImportDateTime ParseDateTime(const QString &RawText, const TMDateTimeFormat &Format)
+TImportDateTime ParseDateTime(QStringView RawText, const TMDateTimeFormat &Format)
 {
-    const QString Text = RawText.trimmed();
-    QString datePart, timePart;
+    const QStringView Text = RawText.trimmed();
+    QStringView datePart, timePart;
     const qsizetype split = Format.PartSepChar.isNull() ? -1 : Text.indexOf(Format.PartSepChar);
     if (split >= 0) {
         if (Format.FirstPart == 0) {
@@ -323,7 +339,7 @@ TImportDateTime ParseDateTime(const QString &RawText, const TMDateTimeFormat &Fo
     // A text that gave neither part (the format has no letters, or the split left both parts
     // empty) is no date-time of this format.
     if (!result.HasDate && !result.HasTime)
-        throw EConvertError(UIStrings::ImportNotADateTime(Text));
+        throw EConvertError(UIStrings::ImportNotADateTime(Text.toString()));
     return result;
 }
 

@@ -66,10 +66,10 @@ QChar FormatSeparator(const QString &Format, const QString &Letters);
 // d, m and y first occur in the format; with two numbers the current year is used, with one
 // the current month too; a year of at most two digits is placed in a century window around
 // the current year. Blanks are skipped unless the separator is a blank. Raises EConvertError.
-QDate ParseDate(const QString &Text, const QString &Format, QChar Separator);
+QDate ParseDate(QStringView Text, QStringView Format, QChar Separator);
 // Hours, minutes, seconds and a fraction (after "."), with an optional AM/PM marker before or
 // after them. Raises EConvertError. Gives microseconds since midnight.
-qint64 ParseTime(const QString &Text, QChar Separator);
+qint64 ParseTime(QStringView Text, QChar Separator);
 // The date part and the time part as the prepared format tells them.
-TImportDateTime ParseDateTime(const QString &Text, const TMDateTimeFormat &Format);
+TImportDateTime ParseDateTime(QStringView Text, const TMDateTimeFormat &Format);
 } // namespace ImportDateTime

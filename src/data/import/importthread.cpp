@@ -11,36 +11,79 @@
 #include "resources/resstrings.h"
 #include "resources/uistrings.h"
 
-#include <mutex>
+#include <QMap>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <thread>
 
 namespace
 {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// Firebird keeps a tenth of a millisecond and refuses texts with more digits.
-QByteArray EncodeTimeMicro(qint64 Micro, TDatabaseKind Kind)
+void AppendDigits(QString &Out, qint64 Number, int Width)
 {
-    const qint64 seconds = Micro / 1000000;
-    QByteArray out = QByteArray::number(seconds / 3600).rightJustified(2, '0') + ':' +
-                     QByteArray::number(seconds / 60 % 60).rightJustified(2, '0') + ':' +
-                     QByteArray::number(seconds % 60).rightJustified(2, '0');
-    const qint64 fraction = Micro % 1000000;
-    if (fraction != 0) {
-        if (Kind == DatabaseKind::Firebird)
-            out += '.' + QByteArray::number(fraction / 100).rightJustified(4, '0');
-        else
-            out += '.' + QByteArray::number(fraction).rightJustified(6, '0');
-    }
-    return out;
+    char buffer[24];
+    int n = 0;
+    do {
+        buffer[n++] = char('0' + Number % 10);
+        Number /= 10;
+    } while (Number > 0 || n < Width);
+    while (n > 0)
+        Out += QLatin1Char(buffer[--n]);
 }
 
-QByteArray EncodeScaled(qint64 Scaled)
+// hh:mm:ss with the fraction when there is one. Firebird keeps a tenth of a millisecond and
+// refuses texts with more digits.
+void AppendTime(QString &Out, qint64 Micro, TDatabaseKind Kind)
+{
+    const qint64 seconds = Micro / 1000000;
+    AppendDigits(Out, seconds / 3600, 2);
+    Out += u':';
+    AppendDigits(Out, seconds / 60 % 60, 2);
+    Out += u':';
+    AppendDigits(Out, seconds % 60, 2);
+    const qint64 fraction = Micro % 1000000;
+    if (fraction != 0) {
+        Out += u'.';
+        if (Kind == DatabaseKind::Firebird)
+            AppendDigits(Out, fraction / 100, 4);
+        else
+            AppendDigits(Out, fraction, 6);
+    }
+}
+
+void AppendDate(QString &Out, const QDate &Date)
+{
+    int y = 0, m = 0, d = 0;
+    Date.getDate(&y, &m, &d);
+    AppendDigits(Out, y, 4);
+    Out += u'-';
+    AppendDigits(Out, m, 2);
+    Out += u'-';
+    AppendDigits(Out, d, 2);
+}
+
+QString ScaledText(qint64 Scaled)
 {
     const bool negative = Scaled < 0;
     const quint64 v = negative ? quint64(0) - quint64(Scaled) : quint64(Scaled);
-    return (negative ? QByteArray("-") : QByteArray()) + QByteArray::number(v / 10000) + '.' +
-           QByteArray::number(v % 10000).rightJustified(4, '0');
+    QString out = negative ? QStringLiteral("-") : QString();
+    AppendDigits(out, qint64(v / 10000), 1);
+    out += u'.';
+    AppendDigits(out, qint64(v % 10000), 4);
+    return out;
+}
+
+// The number as a literal: the file's own text when it is one already (no copy).
+QString NumberText(const QString &Text, qint64 Value)
+{
+    qsizetype i = Text.startsWith(u'-') ? 1 : 0;
+    bool plain = i < Text.size() && (Text[i] != u'0' || Text.size() == i + 1);
+    for (; plain && i < Text.size(); ++i)
+        plain = Text[i] >= u'0' && Text[i] <= u'9';
+    return plain ? Text : QString::number(Value);
 }
 
 bool IsTextType(TFieldType Type)
@@ -61,6 +104,64 @@ bool IsTextType(TFieldType Type)
 
 } // namespace
 
+// ---- batches between reading and writing ------------------------------------------------------
+
+struct TImportThread::Batch {
+    std::vector<TImportRow> Rows;
+    QString Statement; // built by the reading side when it needs no connection
+    qint64 RowsRead = 0;
+};
+
+// Hands batches from the reading thread to the writing one; at most two wait, so the file is
+// never read far ahead of what the server has taken.
+class TImportThread::BatchQueue
+{
+public:
+    // False when the queue was closed (the writing side stopped).
+    bool Push(Batch &&B)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_closed || m_batches.size() < 2; });
+        if (m_closed)
+            return false;
+        m_batches.push_back(std::move(B));
+        m_changed.notify_all();
+        return true;
+    }
+    // False at the end: the reading side finished and every batch was taken.
+    bool Pop(Batch &B)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_finished || m_closed || !m_batches.empty(); });
+        if (m_batches.empty() || m_closed)
+            return false;
+        B = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void Finish()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+        m_changed.notify_all();
+    }
+    void Close()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+        m_batches.clear();
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_batches;
+    bool m_finished = false;
+    bool m_closed = false;
+};
+
 // ---- writing rows -----------------------------------------------------------------------------
 
 // Writes batches of rows inside transactions or savepoints and finds the rows a refused batch
@@ -69,8 +170,9 @@ bool IsTextType(TFieldType Type)
 class TImportThread::Writer
 {
 public:
-    Writer(TImportThread &Thread, TMConnection &Connection, QString InsertHead, bool MultiRow)
-        : m_thread(Thread), m_conn(Connection), m_head(std::move(InsertHead)), m_multiRow(MultiRow),
+    Writer(TImportThread &Thread, TMConnection &Connection, const TImportStatements &Statements,
+           bool MultiRow)
+        : m_thread(Thread), m_conn(Connection), m_statements(Statements), m_multiRow(MultiRow),
           m_kind(Connection.DatabaseKind()), m_ownTransactions(Connection.AutoCommit())
     {
         m_savepoints = m_kind == DatabaseKind::PostgreSQL || m_kind == DatabaseKind::MySQL ||
@@ -98,58 +200,6 @@ public:
             RollbackScope(QStringLiteral("quornell_import"), m_level);
     }
 
-    // Writes the rows; refused rows are reported to the thread. False when a row was refused
-    // and the run stops at errors.
-    bool Write(const std::vector<PendingRow> &Rows, bool StopAtError)
-    {
-        if (Rows.empty())
-            return true;
-        Lock lock(m_conn.SessionLock());
-        const QString batch = QStringLiteral("quornell_batch");
-        BeginScope(batch);
-        if (m_multiRow && Rows.size() > 1) {
-            bool whole = false;
-            try {
-                whole = ExecuteRows(Rows, 0, Rows.size()) == qint64(Rows.size());
-            } catch (const EDatabaseError &E) {
-                if (E.ConnectionLost)
-                    throw;
-            }
-            if (whole) {
-                CommitScope(batch, m_level - 1);
-                --m_level;
-                m_thread.m_result.Imported += qint64(Rows.size());
-                return true;
-            }
-            // One of the rows was refused: undo the batch and find it.
-            RollbackScope(batch, m_level - 1);
-            --m_level;
-            BeginScope(batch);
-        }
-        bool ok = true;
-        qint64 written = 0;
-        for (const PendingRow &row : Rows) {
-            QString error;
-            if (!WriteOne(row, error)) {
-                m_thread.Fail(row.Number, error);
-                if (StopAtError) {
-                    ok = false;
-                    break;
-                }
-            } else {
-                ++written;
-            }
-        }
-        if (ok) {
-            CommitScope(batch, m_level - 1);
-            m_thread.m_result.Imported += written;
-        } else {
-            RollbackScope(batch, m_level - 1);
-        }
-        --m_level;
-        return ok;
-    }
-
     // After an error out of Write or EndRun: undoes every scope still open, so no transaction
     // of the run stays open on the connection.
     void Abandon()
@@ -166,9 +216,65 @@ public:
         }
     }
 
+    // Writes the rows; refused rows are reported to the thread. False when a row was refused
+    // and the run stops at errors.
+    bool Write(const Batch &B, bool StopAtError)
+    {
+        const std::vector<TImportRow> &rows = B.Rows;
+        if (rows.empty())
+            return true;
+        const QString statement = m_multiRow && rows.size() > 1 && B.Statement.isEmpty()
+                                      ? m_statements.BatchStatement(rows)
+                                      : B.Statement;
+        Lock lock(m_conn.SessionLock());
+        const QString batch = QStringLiteral("quornell_batch");
+        BeginScope(batch);
+        if (m_multiRow && rows.size() > 1) {
+            bool whole = false;
+            try {
+                whole = m_conn.ExecuteDirect(statement) == qint64(rows.size());
+            } catch (const EDatabaseError &E) {
+                if (E.ConnectionLost)
+                    throw;
+            }
+            if (whole) {
+                CommitScope(batch, m_level - 1);
+                --m_level;
+                m_thread.Imported(qint64(rows.size()));
+                return true;
+            }
+            // One of the rows was refused: undo the batch and find it.
+            RollbackScope(batch, m_level - 1);
+            --m_level;
+            BeginScope(batch);
+        }
+        bool ok = true;
+        qint64 written = 0;
+        for (const TImportRow &row : rows) {
+            QString error;
+            if (!WriteOne(row, error)) {
+                m_thread.Fail(row.Number, error);
+                if (StopAtError) {
+                    ok = false;
+                    break;
+                }
+            } else {
+                ++written;
+            }
+        }
+        if (ok) {
+            CommitScope(batch, m_level - 1);
+            m_thread.Imported(written);
+        } else {
+            RollbackScope(batch, m_level - 1);
+        }
+        --m_level;
+        return ok;
+    }
+
 private:
     // A row of its own; false with the server's message when it is refused.
-    bool WriteOne(const PendingRow &Row, QString &Error)
+    bool WriteOne(const TImportRow &Row, QString &Error)
     {
         // PostgreSQL ends the whole transaction at a failed statement: each row goes behind a
         // savepoint. The other servers undo only the failed statement.
@@ -177,7 +283,7 @@ private:
         if (guard)
             m_conn.ExecuteSQL(QStringLiteral("SAVEPOINT ") + name);
         try {
-            if (m_conn.ExecuteDirect(m_head + Row.Values) == 0)
+            if (m_conn.ExecuteDirect(m_statements.RowStatement(Row)) == 0)
                 throw EDatabaseError(UIStrings::ImportNoRowInserted());
         } catch (const EDatabaseError &E) {
             if (E.ConnectionLost)
@@ -192,21 +298,6 @@ private:
         if (guard)
             m_conn.ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + name);
         return true;
-    }
-
-    qint64 ExecuteRows(const std::vector<PendingRow> &Rows, size_t From, size_t To)
-    {
-        QString sql = m_head;
-        qsizetype size = m_head.size();
-        for (size_t i = From; i < To; ++i)
-            size += Rows[i].Values.size() + 2;
-        sql.reserve(size);
-        for (size_t i = From; i < To; ++i) {
-            if (i > From)
-                sql += QStringLiteral(", ");
-            sql += Rows[i].Values;
-        }
-        return m_conn.ExecuteDirect(sql);
     }
 
     void BeginScope(const QString &Name)
@@ -240,7 +331,7 @@ private:
 
     TImportThread &m_thread;
     TMConnection &m_conn;
-    QString m_head;
+    const TImportStatements &m_statements;
     bool m_multiRow;
     TDatabaseKind m_kind;
     bool m_ownTransactions;
@@ -337,44 +428,84 @@ void TImportThread::ResolveColumns()
     query.Close();
 }
 
-QString TImportThread::ColumnLiteral(const Column &C) const
+bool TImportThread::ResolveArrayTypes()
+{
+    if (Connection->DatabaseKind() != DatabaseKind::PostgreSQL)
+        return false;
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(QStringLiteral("SELECT a.attname, format_type(a.atttypid, NULL), t.typcategory "
+                                 "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+                                 "WHERE a.attrelid = '%1'::regclass AND a.attnum > 0 AND NOT "
+                                 "a.attisdropped")
+                      .arg(EscapeSQLString(QualifiedTable(), DatabaseKind::PostgreSQL)));
+    QHash<QString, QString> types;
+    for (; !query.Eof(); query.Next()) {
+        // Array columns would be flattened by unnest: such tables take rows as VALUES.
+        if (query.Fields()[2]->AsString() == u"A")
+            types.insert(query.Fields()[0]->AsString(), QString());
+        else
+            types.insert(query.Fields()[0]->AsString(), query.Fields()[1]->AsString());
+    }
+    for (Column &c : m_columns) {
+        c.ArrayType = types.value(c.Def->TargetName);
+        if (c.ArrayType.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+TImportValue TImportThread::ColumnValue(const Column &C) const
 {
     const TMDataPacketReader &r = *Reader;
+    TImportValue v;
     if (C.SourceIndex < 0)
-        return QStringLiteral("NULL");
+        return v;
     if (IsBlobFieldType(C.Type) && !IsTextFieldType(C.Type)) {
         if (r.IsNull(C.SourceIndex) && !C.Def->NotNull)
-            return QStringLiteral("NULL");
-        QByteArray bytes;
-        r.GetAsBlob(C.SourceIndex, &bytes);
-        return Connection->ValueLiteral(C.Type, bytes);
+            return v;
+        v.Type = TImportValue::BinaryValue;
+        r.GetAsBlob(C.SourceIndex, &v.Bytes);
+        return v;
     }
     const QString text = r.GetAsString(C.SourceIndex);
     if (text.isEmpty() && !C.Def->NotNull)
-        return QStringLiteral("NULL");
-    if (IsTextType(C.Type))
-        return Connection->StringLiteral(text);
+        return v;
+    if (IsTextType(C.Type)) {
+        v.Type = TImportValue::TextValue;
+        v.Text = text;
+        return v;
+    }
+    v.Type = TImportValue::NumberValue;
     switch (C.Type) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-        return QString::number(r.ParseInteger(text));
+        v.Text = NumberText(text, r.ParseInteger(text));
+        break;
     case ftLargeint:
-        return QString::number(r.ParseLargeInt(text));
+        v.Text = NumberText(text, r.ParseLargeInt(text));
+        break;
     case ftBoolean:
-        return Connection->ValueLiteral(
-            ftBoolean, TMDataPacketReader::ParseBoolean(text, r.FormatSettings().BooleanFalse,
-                                                        r.FormatSettings().BooleanTrue)
-                           ? QByteArray("1")
-                           : QByteArray("0"));
+        v.Type = TImportValue::BooleanValue;
+        v.Text = TMDataPacketReader::ParseBoolean(text, r.FormatSettings().BooleanFalse,
+                                                  r.FormatSettings().BooleanTrue)
+                     ? QStringLiteral("1")
+                     : QStringLiteral("0");
+        break;
     case ftFloat:
-        return QString::fromLatin1(FieldValue::EncodeFloat(r.ParseFloat(text)));
+        v.Text = QString::fromLatin1(FieldValue::EncodeFloat(r.ParseFloat(text)));
+        // "nan" and "inf" are no number literals.
+        if (!v.Text.front().isDigit() && v.Text.front() != u'-')
+            v.Type = TImportValue::TemporalValue;
+        break;
     case ftCurrency:
-        return QString::fromLatin1(EncodeScaled(r.ParseCurrency(text)));
+        v.Text = ScaledText(r.ParseCurrency(text));
+        break;
     case ftBCD:
     case ftFMTBcd:
-        return r.ParseDecimal(text);
+        v.Text = r.ParseDecimal(text);
+        break;
     case ftDate:
     case ftDateTime:
     case ftTimeStamp: {
@@ -382,50 +513,114 @@ QString TImportThread::ColumnLiteral(const Column &C) const
         const TImportDateTime value = r.ParseDateTimeValue(text);
         if (!value.HasDate)
             throw EConvertError(UIStrings::ImportNoDatePart(text));
-        QByteArray bytes = FieldValue::EncodeDate(value.Date);
-        if (C.Type != ftDate)
-            bytes += ' ' + EncodeTimeMicro(value.TimeMicro, Connection->DatabaseKind());
-        return Connection->ValueLiteral(C.Type, bytes);
+        v.Type = TImportValue::TemporalValue;
+        AppendDate(v.Text, value.Date);
+        if (C.Type != ftDate) {
+            v.Text += u' ';
+            AppendTime(v.Text, value.TimeMicro, Connection->DatabaseKind());
+        }
+        break;
     }
     case ftTime: {
         const TImportDateTime value = r.ParseDateTimeValue(text);
         if (!value.HasTime)
             throw EConvertError(UIStrings::ImportNotATime(text));
-        return Connection->ValueLiteral(
-            ftTime, EncodeTimeMicro(value.TimeMicro, Connection->DatabaseKind()));
+        v.Type = TImportValue::TemporalValue;
+        AppendTime(v.Text, value.TimeMicro, Connection->DatabaseKind());
+        break;
     }
     default:
-        return Connection->StringLiteral(text);
+        v.Type = TImportValue::TextValue;
+        v.Text = text;
+        break;
     }
+    return v;
 }
 
-QString TImportThread::RowValues() const
+void TImportThread::ReadRow(TImportRow &Row) const
 {
-    QString values = QStringLiteral("(");
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        if (i > 0)
-            values += QStringLiteral(", ");
-        values += ColumnLiteral(m_columns[i]);
-    }
-    values += u')';
-    return values;
+    Row.Values.clear();
+    Row.Values.reserve(m_columns.size());
+    for (const Column &c : m_columns)
+        Row.Values.push_back(ColumnValue(c));
 }
 
 void TImportThread::Fail(qint64 Row, const QString &Message)
 {
+    // Rows are refused by the reading side and by the writing side at once: the list keeps
+    // the lowest numbers whatever the order they come in.
+    std::lock_guard<std::mutex> lock(m_resultMutex);
     ++m_result.Failed;
-    if (m_result.FailedRows.size() < MaxListedRows)
-        m_result.FailedRows << Row;
-    if (m_result.Errors.size() < MaxListedErrors)
-        m_result.Errors << UIStrings::ImportRowError(Row, Message);
+    QList<qint64> &rows = m_result.FailedRows;
+    rows.insert(std::lower_bound(rows.begin(), rows.end(), Row), Row);
+    if (rows.size() > MaxListedRows)
+        rows.removeLast();
+    m_errors.insert(Row, UIStrings::ImportRowError(Row, Message));
+    if (m_errors.size() > MaxListedErrors)
+        m_errors.erase(std::prev(m_errors.end()));
+}
+
+void TImportThread::Imported(qint64 Rows)
+{
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    m_result.Imported += Rows;
+}
+
+void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statements)
+{
+    Batch batch;
+    qsizetype chars = 0;
+    qint64 read = 0;
+    const auto hand = [&] {
+        batch.RowsRead = read;
+        if (Statements && batch.Rows.size() > 1)
+            batch.Statement = Statements->BatchStatement(batch.Rows);
+        const bool taken = Queue.Push(std::move(batch));
+        batch = Batch();
+        chars = 0;
+        return taken;
+    };
+    for (; !Reader->Eof(); Reader->Next()) {
+        if (Terminated()) {
+            std::lock_guard<std::mutex> lock(m_resultMutex);
+            m_result.Stopped = true;
+            break;
+        }
+        if (m_halt)
+            break;
+        const qint64 number = ++read;
+        try {
+            TImportRow row;
+            row.Number = number;
+            ReadRow(row);
+            for (const TImportValue &v : row.Values)
+                chars += v.Text.size() + v.Bytes.size() * 2 + 4;
+            batch.Rows.push_back(std::move(row));
+        } catch (const EConvertError &E) {
+            Fail(number, E.message());
+            if (StopOnError) {
+                m_halt = true;
+                break;
+            }
+        }
+        if ((int(batch.Rows.size()) >= BatchRows || chars >= BatchChars) && !hand())
+            break;
+    }
+    if (!m_halt && !batch.Rows.empty())
+        hand();
+    std::lock_guard<std::mutex> lock(m_resultMutex);
+    m_result.Rows = read;
 }
 
 void TImportThread::Execute()
 {
     m_result = TImportResult();
+    m_errors.clear();
+    m_halt = false;
     ReportStart();
     ReportMessage(UIStrings::Importing() + QStringLiteral(" ..."), false);
     bool runOpen = false;
+    std::unique_ptr<TImportStatements> statements;
     std::unique_ptr<Writer> writer;
     // No exception leaves the thread.
     try {
@@ -433,50 +628,67 @@ void TImportThread::Execute()
             throw Exception(UIStrings::ImportNothingToDo());
         Reader->First();
         ResolveColumns();
-        QStringList names;
-        for (const Column &c : m_columns)
+        const bool multiRow = MultiRowInsert();
+        const bool arrays = multiRow && ResolveArrayTypes();
+        QStringList names, arrayTypes;
+        std::vector<TFieldType> types;
+        for (const Column &c : m_columns) {
             names << QuoteName(c.Def->TargetName, Connection->DatabaseKind());
-        const QString head = QStringLiteral("INSERT INTO ") + QualifiedTable() +
-                             QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                             QStringLiteral(") VALUES ");
-        writer = std::make_unique<Writer>(*this, *Connection, head, MultiRowInsert());
+            types.push_back(c.Type);
+            if (arrays)
+                arrayTypes << c.ArrayType;
+        }
+        statements = std::make_unique<TImportStatements>(*Connection, QualifiedTable(), names,
+                                                         types, arrayTypes);
+        writer = std::make_unique<Writer>(*this, *Connection, *statements, multiRow);
         if (StopOnError) {
             writer->BeginRun();
             runOpen = true;
         }
-        std::vector<PendingRow> batch;
-        qsizetype batchChars = 0;
-        bool refused = false;
-        const auto flush = [&] {
-            if (!writer->Write(batch, StopOnError))
-                refused = true;
-            batch.clear();
-            batchChars = 0;
-            ReportProgress(m_result.Rows);
-        };
-        while (!Reader->Eof() && !refused) {
-            if (Terminated()) {
-                m_result.Stopped = true;
+        // The file is read and converted on a thread of its own while the server takes the
+        // batch before.
+        BatchQueue queue;
+        std::exception_ptr readError;
+        std::thread reading([&] {
+            try {
+                // Statements that need the connection are built where they run.
+                Produce(queue,
+                        multiRow && !statements->NeedsConnection() ? statements.get() : nullptr);
+            } catch (...) {
+                readError = std::current_exception();
+                m_halt = true;
+            }
+            queue.Finish();
+        });
+        struct Join {
+            BatchQueue &Queue;
+            std::thread &Thread;
+            ~Join()
+            {
+                Queue.Close();
+                if (Thread.joinable())
+                    Thread.join();
+            }
+        } join{queue, reading};
+        Batch batch;
+        while (queue.Pop(batch)) {
+            // Under stop at errors a refused row ends the writing too.
+            if (m_halt && StopOnError)
+                break;
+            if (!writer->Write(batch, StopOnError)) {
+                m_halt = true;
+                queue.Close();
                 break;
             }
-            const qint64 number = ++m_result.Rows;
-            try {
-                PendingRow row{number, RowValues()};
-                batchChars += row.Values.size();
-                batch.push_back(std::move(row));
-            } catch (const EConvertError &E) {
-                Fail(number, E.message());
-                if (StopOnError)
-                    refused = true;
-            }
-            Reader->Next();
-            if (!refused && (int(batch.size()) >= BatchRows || batchChars >= BatchChars))
-                flush();
+            ReportProgress(batch.RowsRead);
         }
-        if (!refused && !batch.empty())
-            flush();
+        queue.Close();
+        reading.join();
+        if (readError)
+            std::rethrow_exception(readError);
         if (runOpen) {
             runOpen = false;
+            const bool refused = m_halt;
             writer->EndRun(!refused);
             if (refused) {
                 m_result.RolledBack = true;
@@ -501,6 +713,7 @@ void TImportThread::Execute()
             m_result.Imported = 0;
         }
     }
+    m_result.Errors = m_errors.values();
     if (!m_result.FatalError.isEmpty())
         ReportError(m_result.FatalError);
     else if (m_result.Failed > 0)
@@ -523,11 +736,9 @@ bool TImportThread::MultiRowInsert() const
         // A refused row of a multi-row statement leaves the rows before it in a table that
         // has no transactions: those take their rows one by one.
         TMReadOnlyQuery query(Connection);
-        const QString database = Database.isEmpty()
-                                     ? QStringLiteral("DATABASE()")
-                                     : QLatin1Char('\'') +
-                                           EscapeSQLString(Database, DatabaseKind::MySQL) +
-                                           QLatin1Char('\'');
+        const QString database =
+            Database.isEmpty() ? QStringLiteral("DATABASE()")
+                               : u'\'' + EscapeSQLString(Database, DatabaseKind::MySQL) + u'\'';
         query.OpenSQL(QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE "
                                      "TABLE_SCHEMA = %1 AND TABLE_NAME = '%2'")
                           .arg(database, EscapeSQLString(TableName, DatabaseKind::MySQL)));

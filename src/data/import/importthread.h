@@ -9,11 +9,15 @@
 
 #include "core/sharedtypes.h"
 #include "core/workerthread.h"
+#include "data/import/importstatements.h"
 #include "platform/access/fieldtype.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class EDatabaseError;
@@ -62,8 +66,8 @@ public:
     // The first refused row undoes the whole run.
     bool StopOnError = false;
     // Rows per batch and the statement size after which a batch is written early.
-    int BatchRows = 2000;
-    qsizetype BatchChars = 4 * 1024 * 1024;
+    int BatchRows = 5000;
+    qsizetype BatchChars = 2 * 1024 * 1024;
     // Refused rows listed in the result by number and by message.
     static constexpr int MaxListedRows = 100;
     static constexpr int MaxListedErrors = 5;
@@ -91,22 +95,31 @@ private:
         TImportFieldDef *Def = nullptr;
         int SourceIndex = -1;
         TFieldType Type = ftUnknown;
-    };
-    struct PendingRow {
-        qint64 Number = 0;
-        QString Values; // "(v1, v2, ...)"
+        QString ArrayType; // PostgreSQL: the column's type name, for batches as arrays
     };
     class Writer;
+    struct Batch;
+    class BatchQueue;
 
     QString QualifiedTable() const;
     // Whether rows can go several to a statement into this table.
     bool MultiRowInsert() const;
     void ResolveColumns();
-    // The literal list of the current record; raises EConvertError.
-    QString RowValues() const;
-    QString ColumnLiteral(const Column &C) const;
+    // PostgreSQL: the type name of every mapped column, when all can go in arrays.
+    bool ResolveArrayTypes();
+    // The values of the current record; raises EConvertError.
+    void ReadRow(TImportRow &Row) const;
+    TImportValue ColumnValue(const Column &C) const;
+    // Reads the file into batches (on a thread of its own while the run writes them), with
+    // their statements when Statements is given.
+    void Produce(BatchQueue &Queue, const TImportStatements *Statements);
+    // Thread-safe: keeps the lowest-numbered refused rows and their first messages.
     void Fail(qint64 Row, const QString &Message);
+    void Imported(qint64 Rows);
 
     std::vector<Column> m_columns;
     TImportResult m_result;
+    QMap<qint64, QString> m_errors;  // the first messages by row
+    std::mutex m_resultMutex;        // Fail and the counters, shared by reading and writing
+    std::atomic<bool> m_halt{false}; // a refused row under stop at errors, or a fatal error
 };
