@@ -370,6 +370,15 @@ void TestImportDialog::runThroughDialog()
     QCOMPARE(dialog.OKBtn->text(), QStringLiteral("Stop"));
     QVERIFY(!dialog.CancelBtn->isEnabled());
     QVERIFY(!f->OptionsTab->isEnabled());
+    // Nothing replaces the reader the thread reads.
+    const TMDataPacketReader *reader = f->Reader();
+    f->ImportPageControl->setCurrentWidget(f->OptionsTab);
+    f->ImportPageControl->setCurrentWidget(f->DataSetTab);
+    f->SetImportFormat(TImportFrame::FormatXML);
+    f->CSVSettingCtrl->SetColumnsHeader(false);
+    QVERIFY(!f->OpenReader());
+    QCOMPARE(f->Reader(), reader);
+    QVERIFY(!f->ReaderOpened);
     // Closing is refused while the import runs.
     dialog.reject();
     QVERIFY(dialog.isVisible());
@@ -382,6 +391,12 @@ void TestImportDialog::runThroughDialog()
     QVERIFY(dialog.CancelBtn->isEnabled());
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed[0]->text(0), table);
+    // What changed during the run takes effect afterwards: the file is read as XML now.
+    ShowDataset(*f);
+    QVERIFY(!f->Reader());
+    QTRY_VERIFY(!errors.Texts.isEmpty());
+    QVERIFY2(errors.Texts.last().contains(QLatin1String("no well-formed XML")),
+             qPrintable(errors.Texts.last()));
     ImportFixture::Compare(*tree.Connection, table, rows);
     dialog.reject();
     QVERIFY(!dialog.isVisible());

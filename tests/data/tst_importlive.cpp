@@ -93,6 +93,8 @@ private Q_SLOTS:
     void serverRefusedRows();
     void nullVersusNotNull_data();
     void nullVersusNotNull();
+    void wrongTextsAreRowErrors_data();
+    void wrongTextsAreRowErrors();
     void roundTrip_data();
     void roundTrip();
     void stopKeepsWhatWasWritten();
@@ -304,6 +306,50 @@ void TestImportLive::nullVersusNotNull()
     QCOMPARE(q.FieldByName(QStringLiteral("must"))->AsString(), QString());
     QVERIFY(q.FieldByName(QStringLiteral("may"))->IsNull());
     QVERIFY(q.FieldByName(QStringLiteral("num"))->IsNull());
+}
+
+void TestImportLive::wrongTextsAreRowErrors_data()
+{
+    AddKinds();
+}
+
+void TestImportLive::wrongTextsAreRowErrors()
+{
+    // A text that is no value of the column's kind in the chosen format refuses its row: it
+    // never arrives as False, 0 or the zero date 1899-12-30.
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const ScratchTable target(*conn, kind);
+    const QString path = folder.file(QStringLiteral("w.csv"));
+    WriteFile(path, "id,flag,born,stamp,amount,ratio\r\n"
+                    "1,1,2020-01-02,2020-01-02 03:04:05,1.5,2\r\n"
+                    "2,yes,2020-01-02,,,\r\n"
+                    "3,0,10:30,,,\r\n"
+                    "4,0,,10:30:00,,\r\n"
+                    "5,0,,,1,5,\r\n"
+                    "6,0,,,,2..5\r\n"
+                    "x7,0,,,,\r\n"
+                    "8,,,,,\r\n");
+    MappedCsv source(path, {"id", "flag", "born", "stamp", "amount", "ratio"});
+    Run run;
+    RunImport(*conn, *source.Reader, target.Name, false, run, false);
+    QCOMPARE(run.Result.FailedRows, (QList<qint64>{2, 3, 4, 6, 7}));
+    QCOMPARE(run.Result.Imported, 3);
+    const QString errors = run.Errors.value(0);
+    QVERIFY2(errors.contains(QLatin1String("Row 2: 'yes' is not a valid ")), qPrintable(errors));
+    QVERIFY2(errors.contains(QLatin1String("Row 3: '10:30' holds no date")), qPrintable(errors));
+    QVERIFY2(errors.contains(QLatin1String("Row 4: '10:30:00' holds no date")), qPrintable(errors));
+    QVERIFY2(errors.contains(QLatin1String("Row 6: '2..5' is not a valid floating point value")),
+             qPrintable(errors));
+    QVERIFY2(errors.contains(QLatin1String("Row 7: 'x7' is not a valid integer value")),
+             qPrintable(errors));
+    // Row 5 has one cell more than the header: the extra cell is reachable, not shifted in.
+    const TDatabaseKind k = conn->DatabaseKind();
+    const QStringList ids = TestSupport::queryRows(
+        *conn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                   .arg(QuoteName(QStringLiteral("id"), k), QuoteName(target.Name, k)));
+    QCOMPARE(ids, (QStringList{"1", "5", "8"}));
 }
 
 void TestImportLive::roundTrip_data()

@@ -253,8 +253,7 @@ QStringList &TImportFrame::GetSourcePickList()
 
 void TImportFrame::ImportFormatComboBoxSelect()
 {
-    if (m_busy)
-        return;
+    // While an import runs OpenReader leaves the reader alone: it is only marked stale.
     const int format = GetImportFormat();
     CSVSettingCtrl->setVisible(format == FormatCSV);
     XMLSettingCtrl->setVisible(format == FormatXML);
