@@ -9,15 +9,60 @@
 #include "core/sqltext.h"
 #include "data/import/csvdatapacketreader.h"
 #include "platform/dataset/field.h"
+#include "support/liveconnection.h"
 #include "support/testsupport.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <optional>
 
 namespace ImportFixture
 {
+
+// A live connection of the kind; Firebird gets a database of its own, so that no other test's
+// metadata changes in the shared database collide with this test's. Null without a setting.
+inline std::unique_ptr<TMConnection> OpenConnection(const QString &Kind,
+                                                    TestSupport::TempFolder &Folder)
+{
+    if (Kind != u"firebird")
+        return TestSupport::openLiveConnection(Kind, Folder);
+    const TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::Firebird);
+    if (!live.valid())
+        return nullptr;
+    const QString file = QFileInfo(live.database).absolutePath() + u'/' +
+                         TestSupport::uniqueName(QStringLiteral("import")) + QStringLiteral(".fdb");
+    const auto text = [](const QString &V) {
+        return u'\'' + EscapeSQLString(V, DatabaseKind::Firebird) + u'\'';
+    };
+    auto conn = std::make_unique<TMConnection>();
+    conn->SetProtocol(QStringLiteral("firebird-1.5"));
+    conn->SetConnectMethod(1);
+    conn->SetDialect(QStringLiteral("3"));
+    conn->SetHostName(live.host);
+    conn->SetPort(live.port);
+    conn->SetUser(live.user);
+    conn->SetPassword(live.password);
+    conn->SetDatabase(file);
+    conn->SetProperty(QStringLiteral("createNewDatabase"),
+                      QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 "
+                                     "DEFAULT CHARACTER SET UTF8")
+                          .arg(text(file), text(live.user), text(live.password)));
+    conn->Connect();
+    conn->SetProperty(QStringLiteral("createNewDatabase"), QString());
+    return conn;
+}
+
+// Drops a Firebird database of OpenConnection at the end of the test.
+struct DropPrivateDatabase {
+    TMConnection *Conn;
+    ~DropPrivateDatabase()
+    {
+        if (Conn && Conn->DatabaseKind() == DatabaseKind::Firebird && Conn->Connected())
+            TestSupport::execQuietly(*Conn, QStringLiteral("DROP DATABASE"));
+    }
+};
 
 struct Row {
     int Id = 0;
@@ -364,3 +409,14 @@ inline void Compare(TMConnection &Conn, const QString &Table, const QList<Row> &
 }
 
 } // namespace ImportFixture
+
+// Gives `var` a connection of ImportFixture::OpenConnection, or skips the test (fails under
+// CI=true).
+#define QUORNELL_REQUIRE_IMPORT_CONNECTION(var, kind, folder)                                      \
+    std::unique_ptr<TMConnection> var = ImportFixture::OpenConnection(kind, folder);               \
+    if (!var) {                                                                                    \
+        if (TestSupport::underCI())                                                                \
+            QFAIL(qPrintable(QStringLiteral("no live setting for %1 under CI").arg(kind)));        \
+        QSKIP(qPrintable(QStringLiteral("no live setting for %1").arg(kind)));                     \
+    }                                                                                              \
+    const ImportFixture::DropPrivateDatabase var##Drop{var.get()};

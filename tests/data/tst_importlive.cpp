@@ -118,7 +118,7 @@ void TestImportLive::fileForms()
     QFETCH(QString, kind);
     QFETCH(QString, form);
     TestSupport::TempFolder folder;
-    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
     const ScratchTable target(*conn, kind);
     const QString &table = target.Name;
 
@@ -178,7 +178,7 @@ void TestImportLive::badValueInRow117()
     QFETCH(QString, kind);
     QFETCH(bool, stop);
     TestSupport::TempFolder folder;
-    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
     const ScratchTable target(*conn, kind);
     const QString &table = target.Name;
 
@@ -230,7 +230,7 @@ void TestImportLive::serverRefusedRows()
     QFETCH(QString, kind);
     QFETCH(bool, stop);
     TestSupport::TempFolder folder;
-    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
     const ScratchTable target(*conn, kind);
     const QString &table = target.Name;
 
@@ -275,7 +275,7 @@ void TestImportLive::nullVersusNotNull()
 {
     QFETCH(QString, kind);
     TestSupport::TempFolder folder;
-    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
     const TDatabaseKind k = conn->DatabaseKind();
     const QString table = TestSupport::uniqueName(QStringLiteral("imp"));
     conn->ExecuteSQL(
@@ -319,7 +319,7 @@ void TestImportLive::wrongTextsAreRowErrors()
     // never arrives as False, 0 or the zero date 1899-12-30.
     QFETCH(QString, kind);
     TestSupport::TempFolder folder;
-    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
     const ScratchTable target(*conn, kind);
     const QString path = folder.file(QStringLiteral("w.csv"));
     WriteFile(path, "id,flag,born,stamp,amount,ratio\r\n"
@@ -363,7 +363,7 @@ void TestImportLive::roundTrip()
     // as hexadecimal, NULL as an empty cell), and imported into a copy of the table.
     QFETCH(QString, kind);
     TestSupport::TempFolder folder;
-    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
     const ScratchTable sourceTable(*conn, kind, QStringLiteral("src"));
     const ScratchTable targetTable(*conn, kind, QStringLiteral("dst"));
     const QString &source = sourceTable.Name;
@@ -442,11 +442,10 @@ void TestImportLive::stopKeepsWhatWasWritten()
     thread->OnMessage = [&](const QString &Text, bool) { messages << Text; };
     thread->start();
     QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
-    // The rows read before the stop are written, whole batches of them; the rest are not.
+    // Every row read before the stop is written; the rest of the file is not read.
     QVERIFY(result.Stopped);
     QVERIFY2(result.Imported >= 1000 && result.Imported < 20000,
              qPrintable(QString::number(result.Imported)));
-    QCOMPARE(result.Imported % 500, 0);
     QCOMPARE(result.Rows, result.Imported);
     QCOMPARE(CountRows(*conn, table), result.Imported);
     QCOMPARE(messages.last(), QStringLiteral("Stopped. %1 rows imported.").arg(result.Imported));

@@ -5,6 +5,7 @@
 #include "controls/MStringGrid.h"
 #include "data/import/importfrm.h"
 #include "data/import/importtargets.h"
+#include "importfixture.h"
 #include "support/errorboxes.h"
 #include "support/liveconnection.h"
 #include "support/settingsfiles.h"
@@ -245,7 +246,7 @@ void TestImportTargets::liveListings()
 {
     QFETCH(QString, kind);
     TestSupport::TempFolder folder;
-    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
     const bool firebird = kind == u"firebird";
     // Firebird keeps unquoted names in upper case.
     const QString table = firebird ? TestSupport::uniqueName(QStringLiteral("IMPT")).toUpper()

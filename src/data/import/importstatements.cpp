@@ -5,8 +5,9 @@
 namespace
 {
 
-// One element of a PostgreSQL array literal.
-void AppendArrayElement(QString &Out, const TImportValue &V)
+// One element of a PostgreSQL array literal; with DoubleQuotes it goes straight into a
+// string literal, its single quotes doubled.
+void AppendArrayElement(QString &Out, const TImportValue &V, bool DoubleQuotes)
 {
     switch (V.Type) {
     case TImportValue::NullValue:
@@ -26,7 +27,7 @@ void AppendArrayElement(QString &Out, const TImportValue &V)
     default:
         break;
     }
-    // Runs without a quote or backslash are copied whole.
+    // Runs without a character to escape are copied whole.
     Out += u'"';
     const QString &text = V.Text;
     qsizetype from = 0;
@@ -36,10 +37,23 @@ void AppendArrayElement(QString &Out, const TImportValue &V)
             Out += QStringView(text).mid(from, i - from);
             Out += u'\\';
             from = i;
+        } else if (DoubleQuotes && c == u'\'') {
+            Out += QStringView(text).mid(from, i - from);
+            Out += u'\'';
+            from = i;
         }
     }
     Out += QStringView(text).mid(from);
     Out += u'"';
+}
+
+qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
+{
+    qsizetype size = 64;
+    for (const TImportRow &row : Rows)
+        for (const TImportValue &v : row.Values)
+            size += v.Text.size() + v.Bytes.size() * 2 + 8;
+    return size + size / 16;
 }
 
 } // namespace
@@ -90,22 +104,32 @@ QString TImportStatements::RowStatement(const TImportRow &Row) const
 
 QString TImportStatements::BatchStatement(const std::vector<TImportRow> &Rows) const
 {
+    QString sql;
+    sql.reserve(EstimatedSize(Rows));
     if (Arrays()) {
-        // One array per column: the server reads them much faster than row constructors.
-        QString sql = m_arraysHead;
+        // One array per column: the server reads them much faster than row constructors. With
+        // plain quoting the arrays go straight into the statement.
+        const bool direct = m_textForm == TextForm::Doubled;
+        sql += m_arraysHead;
         QString array;
         for (int c = 0; c < m_arrayTypes.size(); ++c) {
-            array.clear();
-            array += u'{';
-            for (size_t r = 0; r < Rows.size(); ++r) {
-                if (r > 0)
-                    array += u',';
-                AppendArrayElement(array, Rows[r].Values[size_t(c)]);
-            }
-            array += u'}';
             if (c > 0)
                 sql += QStringLiteral(", ");
-            AppendText(sql, array);
+            QString &out = direct ? sql : array;
+            array.clear();
+            if (direct)
+                sql += u'\'';
+            out += u'{';
+            for (size_t r = 0; r < Rows.size(); ++r) {
+                if (r > 0)
+                    out += u',';
+                AppendArrayElement(out, Rows[r].Values[size_t(c)], direct);
+            }
+            out += u'}';
+            if (direct)
+                sql += u'\'';
+            else
+                AppendText(sql, array);
             sql += QStringLiteral("::");
             sql += m_arrayTypes[c];
             sql += QStringLiteral("[]");
@@ -113,7 +137,7 @@ QString TImportStatements::BatchStatement(const std::vector<TImportRow> &Rows) c
         sql += u')';
         return sql;
     }
-    QString sql = m_valuesHead;
+    sql += m_valuesHead;
     for (size_t r = 0; r < Rows.size(); ++r) {
         if (r > 0)
             sql += QStringLiteral(", ");

@@ -22,16 +22,16 @@ namespace
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// Digits of a number not below 0, at least Width of them.
 void AppendDigits(QString &Out, qint64 Number, int Width)
 {
-    char buffer[24];
-    int n = 0;
+    char16_t buffer[24];
+    int n = 24;
     do {
-        buffer[n++] = char('0' + Number % 10);
+        buffer[--n] = char16_t(u'0' + Number % 10);
         Number /= 10;
-    } while (Number > 0 || n < Width);
-    while (n > 0)
-        Out += QLatin1Char(buffer[--n]);
+    } while (Number > 0 || 24 - n < Width);
+    Out.append(reinterpret_cast<const QChar *>(buffer + n), 24 - n);
 }
 
 // hh:mm:ss with the fraction when there is one. Firebird keeps a tenth of a millisecond and
@@ -39,19 +39,25 @@ void AppendDigits(QString &Out, qint64 Number, int Width)
 void AppendTime(QString &Out, qint64 Micro, TDatabaseKind Kind)
 {
     const qint64 seconds = Micro / 1000000;
-    AppendDigits(Out, seconds / 3600, 2);
-    Out += u':';
-    AppendDigits(Out, seconds / 60 % 60, 2);
-    Out += u':';
-    AppendDigits(Out, seconds % 60, 2);
     const qint64 fraction = Micro % 1000000;
+    char16_t text[16] = {u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
+    const auto two = [&](int At, qint64 V) {
+        text[At] = char16_t(u'0' + V / 10 % 10);
+        text[At + 1] = char16_t(u'0' + V % 10);
+    };
+    two(0, seconds / 3600);
+    two(3, seconds / 60 % 60);
+    two(6, seconds % 60);
+    int n = 8;
     if (fraction != 0) {
-        Out += u'.';
-        if (Kind == DatabaseKind::Firebird)
-            AppendDigits(Out, fraction / 100, 4);
-        else
-            AppendDigits(Out, fraction, 6);
+        text[n++] = u'.';
+        const int digits = Kind == DatabaseKind::Firebird ? 4 : 6;
+        qint64 f = Kind == DatabaseKind::Firebird ? fraction / 100 : fraction;
+        for (int i = digits - 1; i >= 0; --i, f /= 10)
+            text[n + i] = char16_t(u'0' + f % 10);
+        n += digits;
     }
+    Out.append(reinterpret_cast<const QChar *>(text), n);
 }
 
 void AppendDate(QString &Out, const QDate &Date)
@@ -374,10 +380,16 @@ void TImportThread::ReportMessage(const QString &Text, bool IsError)
 
 void TImportThread::ReportProgress(qint64 Rows)
 {
-    Synchronize([this, Rows] {
-        if (OnProgress)
+    // Not waited for: the next batch goes to the server meanwhile. Nothing is delivered once
+    // the owner has let the thread go.
+    const auto deliver = [this, Rows] {
+        if (!Released() && OnProgress)
             OnProgress(Rows);
-    });
+    };
+    if (QThread::currentThread() == thread())
+        deliver();
+    else
+        QMetaObject::invokeMethod(this, deliver, Qt::QueuedConnection);
 }
 
 void TImportThread::ReportError(const QString &Text)
@@ -514,6 +526,7 @@ TImportValue TImportThread::ColumnValue(const Column &C) const
         if (!value.HasDate)
             throw EConvertError(UIStrings::ImportNoDatePart(text));
         v.Type = TImportValue::TemporalValue;
+        v.Text.reserve(26);
         AppendDate(v.Text, value.Date);
         if (C.Type != ftDate) {
             v.Text += u' ';
