@@ -7,9 +7,11 @@
 #include <QStringDecoder>
 #include <langinfo.h>
 
-namespace TextReader {
+namespace TextReader
+{
 
-namespace {
+namespace
+{
 // Well-formed UTF-8 only: no overlong forms, no surrogates (ED A0..BF), nothing above
 // U+10FFFF. Other byte runs mean the file is in another encoding.
 bool IsValidUtf8(const QByteArray &data)
@@ -115,15 +117,35 @@ QString Decode(const QByteArray &data)
     return QString();
 }
 
-QString ReadTextFile(const QString &fileName)
+QByteArray ReadFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+        throw Exception(
+            QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
-    return Decode(data);
+        throw Exception(
+            QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+    return data;
+}
+
+QString ReadTextFile(const QString &fileName)
+{
+    return Decode(ReadFile(fileName));
+}
+
+QByteArray ToUtf8(const QByteArray &data)
+{
+    int bom = 0;
+    switch (DetectEncoding(data, &bom)) {
+    case Encoding::UTF8:
+        return data;
+    case Encoding::UTF8BOM:
+        return data.mid(bom);
+    default:
+        return Decode(data).toUtf8();
+    }
 }
 
 void WriteTextFile(const QString &fileName, const QString &text)

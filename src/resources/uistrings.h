@@ -809,5 +809,54 @@ inline QString PgInvalidRuleEvent(const QString &Rule, const QString &Text) { re
 
 inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }
 inline QString CannotOpenFile(const QString &Name, const QString &Reason) { return QStringLiteral("Cannot open %1: %2").arg(Name, Reason); }
+
+// Import: the dialog and its frame.
+inline QString ImportDataCaption() { return QStringLiteral("Import Data"); }
+inline QString ImportFormatLabel() { return QStringLiteral("Import Format:"); }
+inline QStringList ImportFormatItems() { return {QStringLiteral("Delimited Text"), QStringLiteral("XML")}; }
+inline QString InputGroup() { return QStringLiteral("Input"); }
+inline QString FileNameLabel() { return QStringLiteral("File Name:"); }
+inline QString SelectFileHint() { return QStringLiteral("Select a file"); }
+inline QString StopOnFirstError() { return QStringLiteral("Stop at the first refused row and import nothing"); }
+inline QString RowIdentifierLabel() { return QStringLiteral("Row Identifier:"); }
+inline QString TargetTableLabel() { return QStringLiteral("Target Table:"); }
+inline QString SelectImportFile() { return QStringLiteral("Please select an importing file."); }
+inline QString SelectRowIdentifier() { return QStringLiteral("Please select a row identifier."); }
+inline QString SelectTargetTable() { return QStringLiteral("Please select the target table."); }
+inline QString TextCSVFilesFilter() { return QStringLiteral("Text/CSV Files (*.txt *.csv)"); }
+inline QString ImportRowsProgress(qint64 Rows) { return QStringLiteral("Importing ... %1 rows read").arg(Rows); }
+
+// Import: reading the file.
+inline QString ImportNotAnInteger(const QString &Text) { return QStringLiteral("'%1' is not a valid integer value").arg(Text); }
+inline QString ImportNotAFloat(const QString &Text) { return QStringLiteral("'%1' is not a valid floating point value").arg(Text); }
+inline QString ImportNotADate(const QString &Text) { return QStringLiteral("'%1' is not a valid date").arg(Text); }
+inline QString ImportNotATime(const QString &Text) { return QStringLiteral("'%1' is not a valid time").arg(Text); }
+inline QString ImportNotADateTime(const QString &Text) { return QStringLiteral("'%1' is not a valid date and time").arg(Text); }
+inline QString ImportNoDatePart(const QString &Text) { return QStringLiteral("'%1' holds no date").arg(Text); }
+inline QString ImportNotABoolean(const QString &Text, const QString &TrueText, const QString &FalseText) { return QStringLiteral("'%1' is not a valid Boolean value (expected '%2' or '%3')").arg(Text, TrueText, FalseText); }
+inline QString ImportBadHexLength(int Length) { return QStringLiteral("The hexadecimal value has an odd number of digits (%1)").arg(Length); }
+inline QString ImportBadHexDigit(int Position) { return QStringLiteral("The hexadecimal value has a character that is no hexadecimal digit at position %1").arg(Position); }
+inline QString ImportBadBase64(int Position) { return QStringLiteral("The base64 value is damaged at position %1").arg(Position); }
+inline QString ImportUnclosedQuote(int Row) { return QStringLiteral("The quoted cell that begins in row %1 is not closed before the end of the file.").arg(Row + 1); }
+inline QString ImportCellTooLong(int Row) { return QStringLiteral("A cell in row %1 is longer than 2 GB.").arg(Row + 1); }
+inline QString ImportXMLParseError(const QString &Message, int Line, int Column) { return QStringLiteral("The file is no well-formed XML: %1 (line %2, column %3)").arg(Message).arg(Line).arg(Column); }
+inline QString ImportXMLDoctype() { return QStringLiteral("The XML file has a document type declaration (DOCTYPE). Such files are not read, so that nothing outside the file is fetched or expanded."); }
+inline QString ImportXMLTooDeep(int Line) { return QStringLiteral("The XML file nests its elements too deeply (line %1).").arg(Line); }
+inline QString ImportXMLUndeclaredEntity(const QString &Name) { return QStringLiteral("the entity '%1' is not declared").arg(Name); }
+
+// Import: the run.
+inline QString Importing() { return QStringLiteral("Importing"); }
+inline QString ImportFinished() { return QStringLiteral("Finished."); }
+inline QString ImportStopped() { return QStringLiteral("Stopped."); }
+inline QString ImportRowsImported(qint64 Count) { return Count == 1 ? QStringLiteral("1 row imported.") : QStringLiteral("%1 rows imported.").arg(Count); }
+inline QString ImportRowsRefused(qint64 Count) { return Count == 1 ? QStringLiteral("1 row was refused.") : QStringLiteral("%1 rows were refused.").arg(Count); }
+inline QString ImportRolledBack(qint64 Row) { return QStringLiteral("Nothing was imported: row %1 was refused.").arg(Row); }
+inline QString ImportNothingWasImported() { return QStringLiteral("Nothing was imported."); }
+inline QString ImportEndedByError() { return QStringLiteral("An error ended the run."); }
+inline QString ImportNothingImported() { return QStringLiteral("Nothing was imported: the import stops at the first refused row."); }
+inline QString ImportRefusedRows(qint64 Count, const QString &Rows, qint64 More) { return (Count == 1 ? QStringLiteral("Refused row: %1").arg(Rows) : QStringLiteral("Refused rows: %1").arg(Rows)) + (More > 0 ? QStringLiteral(" and %1 more").arg(More) : QString()); }
+inline QString ImportRowError(qint64 Row, const QString &Message) { return QStringLiteral("Row %1: %2").arg(Row).arg(Message); }
+inline QString ImportNoRowInserted() { return QStringLiteral("The server inserted no row"); }
+inline QString ImportNothingToDo() { return QStringLiteral("There is no table or no field mapping to import into."); }
 } // namespace UIStrings
 // clang-format on

@@ -1,0 +1,221 @@
+// Imports a 1,000,000-row delimited-text file into a table through the import thread, and
+// compares with the server's own client loading the same file: psql's \copy and mariadb's
+// LOAD DATA LOCAL INFILE (local files allowed in that client only).
+#include "benchsupport.h"
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/sqltext.h"
+#include "data/import/csvdatapacketreader.h"
+#include "data/import/importthread.h"
+#include "platform/dataset/field.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace
+{
+
+using Bench::ReadSetting;
+using Bench::RunPeer;
+using Bench::Setting;
+
+const QStringList Columns{"id", "name", "amount", "born", "stamp", "note"};
+
+// Quoted texts with commas and doubled quotes, numbers, dates and time stamps; no NULLs, which
+// the two peers write differently.
+void WriteFile(const QString &Path, int Rows)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(Path));
+    QByteArray chunk = Columns.join(u',').toUtf8() + "\r\n";
+    const QDate day(2000, 1, 1);
+    for (int i = 1; i <= Rows; ++i) {
+        chunk += QByteArray::number(i) + ",\"Name " + QByteArray::number(i) + ", \"\"q\"\"\"," +
+                 QByteArray::number(i % 100000) + '.' +
+                 QByteArray::number(i % 100).rightJustified(2, '0') + ',' +
+                 day.addDays(i % 20000).toString(u"yyyy-MM-dd").toLatin1() + ',' +
+                 day.addDays(i % 5000).toString(u"yyyy-MM-dd").toLatin1() + ' ' +
+                 QByteArray::number(i % 24).rightJustified(2, '0') + ':' +
+                 QByteArray::number(i % 60).rightJustified(2, '0') + ":05,note " +
+                 QByteArray::number(i * 7) + "\r\n";
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+}
+
+struct Case {
+    QString kind;
+    const char *env;
+    QString create;
+    std::function<double(const Setting &, const QString &File, const QString &Table)> peer;
+};
+
+qint64 Count(TMConnection &Conn, const QString &Table)
+{
+    TMReadOnlyQuery q(&Conn);
+    q.OpenSQL(QStringLiteral("SELECT COUNT(*) FROM ") + Table);
+    return q.Fields()[0]->AsLargeInt();
+}
+
+double Ours(TMConnection &Conn, const QString &File, const QString &Table, qint64 &Imported)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto reader = TCSVDataPacketReader::CreateFromFile(File, true, QStringLiteral(","),
+                                                       QStringLiteral("\""), QString());
+    std::vector<std::unique_ptr<TImportFieldDef>> defs;
+    auto list = std::make_unique<TImportFieldDefs>();
+    for (const QString &name : Columns) {
+        auto def = std::make_unique<TImportFieldDef>();
+        def->SourceName = def->TargetName = name;
+        list->append(def.get());
+        defs.push_back(std::move(def));
+    }
+    reader->SetFieldDefs(std::move(list));
+    auto formats = std::make_unique<TImportFormatSettings>();
+    formats->DateFormat = QStringLiteral("yyyy-mm-dd");
+    formats->DateTimeFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+    formats->DecimalSeparator = u'.';
+    reader->SetFormatSettings(std::move(formats));
+
+    auto *thread = new TImportThread;
+    thread->Connection = &Conn;
+    thread->TableName = Table;
+    thread->Reader = reader.get();
+    QEventLoop loop;
+    TImportResult result;
+    thread->OnFinish = [&](const TImportResult &R) { result = R; };
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    if (!result.FatalError.isEmpty() || result.Failed > 0)
+        fprintf(stderr, "import: %s; %lld refused: %s\n", qPrintable(result.FatalError),
+                result.Failed, qPrintable(result.Errors.join(u'\n')));
+    Imported = result.Imported;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void RunCase(const Case &c, const QString &File, int Rows)
+{
+    const Setting s = ReadSetting(c.env);
+    if (s.host.isEmpty()) {
+        fprintf(stderr, "%s is not set; skipping %s\n", c.env, qPrintable(c.kind));
+        return;
+    }
+    TMConnection conn;
+    conn.SetProtocol(c.kind);
+    conn.SetHostName(s.host);
+    conn.SetPort(s.port);
+    conn.SetUser(s.user);
+    conn.SetPassword(s.password);
+    conn.SetDatabase(s.database);
+    conn.Connect();
+    const QString table = QStringLiteral("bench_import_%1").arg(QCoreApplication::applicationPid());
+    conn.ExecuteSQL(c.create.arg(table));
+    struct Drop {
+        TMConnection &Conn;
+        QString Table;
+        ~Drop()
+        {
+            try {
+                Conn.ExecuteSQL(QStringLiteral("DROP TABLE ") + Table);
+            } catch (...) {
+            }
+        }
+    } drop{conn, table};
+
+    // Best of two runs each, alternating, into the emptied table.
+    double ours = -1, peer = -1;
+    qint64 imported = 0, loaded = 0;
+    for (int run = 0; run < 2; ++run) {
+        conn.ExecuteSQL(QStringLiteral("TRUNCATE TABLE ") + table);
+        const double o = Ours(conn, File, table, imported);
+        if (ours < 0 || o < ours)
+            ours = o;
+        if (Count(conn, table) != Rows)
+            fprintf(stderr, "%s: ours left %lld rows\n", qPrintable(c.kind), Count(conn, table));
+        conn.ExecuteSQL(QStringLiteral("TRUNCATE TABLE ") + table);
+        const double p = c.peer(s, File, table);
+        loaded = Count(conn, table);
+        if (p >= 0 && (peer < 0 || p < peer))
+            peer = p;
+    }
+    printf("import %s rows=%d ours_rows=%lld peer_rows=%lld ours=%.3f peer=%.3f ratio=%.2f\n",
+           qPrintable(c.kind), Rows, imported, loaded, ours, peer, peer > 0 ? ours / peer : 0.0);
+    fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rows = 1000000;
+    QStringList kinds{QStringLiteral("postgresql"), QStringLiteral("mysql")};
+    for (const QString &a : app.arguments().mid(1)) {
+        if (a.startsWith(QLatin1String("--rows=")))
+            rows = a.mid(7).toInt();
+        else
+            kinds = a.split(u',');
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rows.csv"));
+    WriteFile(file, rows);
+    printf("# file_mb=%.1f\n", QFile(file).size() / 1048576.0);
+
+    QList<Case> cases;
+    cases << Case{QStringLiteral("postgresql"), "QUORNELL_TEST_PG",
+                  QStringLiteral("CREATE TABLE %1 (id integer, name varchar(60), "
+                                 "amount numeric(12,2), born date, stamp timestamp, note text)"),
+                  [](const Setting &s, const QString &File, const QString &Table) {
+                      return RunPeer(QStringLiteral("psql"),
+                                     {QStringLiteral("-X"), QStringLiteral("-q"),
+                                      QStringLiteral("-h"), s.host, QStringLiteral("-p"),
+                                      QString::number(s.port), QStringLiteral("-U"), s.user,
+                                      QStringLiteral("-d"), s.database, QStringLiteral("-c"),
+                                      QStringLiteral("\\copy %1 FROM '%2' WITH (FORMAT csv, "
+                                                     "HEADER true)")
+                                          .arg(Table, File)},
+                                     QStringLiteral("PGPASSWORD"), s.password);
+                  }};
+    cases << Case{QStringLiteral("mysql"), "QUORNELL_TEST_MYSQL",
+                  QStringLiteral("CREATE TABLE %1 (id int, name varchar(60), "
+                                 "amount decimal(12,2), born date, stamp datetime, note text) "
+                                 "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"),
+                  [](const Setting &s, const QString &File, const QString &Table) {
+                      return RunPeer(
+                          QStringLiteral("mariadb"),
+                          {QStringLiteral("--local-infile=1"), QStringLiteral("--protocol=TCP"),
+                           QStringLiteral("-h"), s.host, QStringLiteral("-P"),
+                           QString::number(s.port), QStringLiteral("-u"), s.user, s.database,
+                           QStringLiteral("-e"),
+                           QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 "
+                                          "CHARACTER SET utf8mb4 FIELDS TERMINATED BY ',' "
+                                          "OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' "
+                                          "LINES TERMINATED BY '\\r\\n' IGNORE 1 LINES")
+                               .arg(File, Table)},
+                          QStringLiteral("MYSQL_PWD"), s.password);
+                  }};
+    int status = 0;
+    for (const Case &c : cases) {
+        if (!kinds.contains(c.kind))
+            continue;
+        try {
+            RunCase(c, file, rows);
+        } catch (const std::exception &e) {
+            fprintf(stderr, "%s: %s\n", qPrintable(c.kind), e.what());
+            status = 1;
+        }
+    }
+    return status;
+}

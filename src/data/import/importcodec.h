@@ -1,0 +1,27 @@
+#pragma once
+
+// The parsing side of the value texts the export writes: number texts with a chosen decimal
+// and thousand separator, and binary values as hexadecimal or base64 text. Kept in a namespace
+// of its own until the export's codec module takes these functions in.
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+namespace ImportCodec
+{
+
+// Every DecimalSeparator becomes ".", the separator the program's number conversions expect;
+// otherwise every ThousandSeparator is dropped. A NUL separator means none.
+QString UnformatNumberText(const QString &Text, QChar DecimalSeparator, QChar ThousandSeparator);
+
+// The bytes of hexadecimal digit pairs (either case). Raises EConvertError naming the position
+// of a character that is no hexadecimal digit, and for an odd number of digits: a damaged value
+// never arrives with the wrong size.
+void HexTextToStream(const QString &Text, QByteArray &Stream);
+// The bytes of a base64 text (standard alphabet, "=" padding). Blanks and line breaks are
+// skipped; any other character outside the alphabet, or data after the padding, raises
+// EConvertError naming its position.
+void Base64TextToStream(const QString &Text, QByteArray &Stream);
+
+} // namespace ImportCodec

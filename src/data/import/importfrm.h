@@ -1,0 +1,160 @@
+#pragma once
+
+// The import frame: the format, the file and the value formats on its Options tab; the target
+// table, for XML the row element, and which target column takes which source field on its
+// Dataset tab. The reader is opened lazily, when the Dataset tab is shown or the import starts;
+// while an import runs the frame's controls are disabled and nothing replaces the reader.
+
+#include "data/import/datapacketreader.h"
+#include "data/import/importtargets.h"
+#include "data/import/importthread.h"
+#include "shell/connectionfrm.h"
+
+#include <QDomElement>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+class TCSVSettingFrame;
+class TMStringGrid;
+class TXMLSettingFrame;
+
+class TImportFrame : public TConnectionFrame
+{
+    Q_OBJECT
+public:
+    using TMessageEvent = std::function<void(const QString &Text, bool IsError)>;
+    using TProgressEvent = std::function<void(qint64 Rows)>;
+
+    // Format codes.
+    static constexpr int FormatNone = 0;
+    static constexpr int FormatCSV = 1;
+    static constexpr int FormatXML = 2;
+    // Grid columns.
+    static constexpr int CheckCol = 0;
+    static constexpr int TargetCol = 1;
+    static constexpr int SourceCol = 2;
+
+    explicit TImportFrame(QWidget *AOwner = nullptr);
+    // Stops a running import and waits for it: the reader it reads goes with the frame.
+    ~TImportFrame() override;
+
+    QWidget *ImportFormatPanel;
+    QComboBox *ImportFormatComboBox;
+    QTabWidget *ImportPageControl;
+    QWidget *OptionsTab;
+    QWidget *DataSetTab;
+    QLineEdit *InputFileEdit;
+    QToolButton *InputFileButton;
+    QCheckBox *StopOnErrorCheckBox;
+    TXMLSettingFrame *XMLSettingCtrl;
+    TCSVSettingFrame *CSVSettingCtrl;
+    QWidget *XMLRowIdentifierPanel;
+    QComboBox *RowIdentifiersComboBox;
+    QWidget *TragetTablePanel;
+    QComboBox *TargetTableComboBox;
+    TMStringGrid *ImportFieldsGrid;
+    QMenu *FieldsPopupMenu;
+    QAction *SelAllFieldsMenu;
+    QAction *UnselAllFieldsMenu;
+    // The file dialog's filter of the current format.
+    QString InputFileFilter;
+
+    TMessageEvent OnMessage;
+    TProgressEvent OnProgress;
+
+    bool ReaderOpened = false;
+    bool RowIdentifiersLoaded = false;
+    bool XMLFieldsLoaded = false;
+    bool CSVFieldsLoaded = false;
+    bool CSVReloadNeeded = false;
+
+    TMDataPacketReader *Reader() const { return m_reader.get(); }
+    // From the start of an import to the end of its thread.
+    bool Busy() const { return m_busy; }
+    // What the last import did.
+    const TImportResult &LastResult() const { return m_lastResult; }
+
+    // The preset table; the frame keeps it, no caption changes.
+    QString GetObjectName() const override;
+    void SetObjectName(const QString &Name) override;
+
+    int GetImportFormat() const;
+    void SetImportFormat(int Code);
+    QString GetInputFileName() const;
+    void SetInputFileName(const QString &Name);
+    QString GetTargetTableName() const;
+    QDomElement GetSelectedRowNode() const;
+    void SelectTargetTable(const QString &Name);
+    QStringList &GetSourcePickList();
+
+    // Target tables and their columns (importtargets.cpp).
+    void LoadObjects();
+    void ListColumns(const QString &Table);
+    void ListMySQLTables();
+    void ListPostgreSQLTables();
+    void ListOracleTables();
+    void ListFirebirdTables();
+    void ListSQLiteTables();
+    void ListMySQLColumns(const QString &Table);
+    void ListPostgreSQLColumns(const QString &Table);
+    void ListOracleColumns(const QString &Table);
+    void ListFirebirdColumns(const QString &Table);
+    void ListSQLiteColumns(const QString &Table);
+
+    bool OpenReader();
+    bool PrepareCSVDataset();
+    bool PrepareXMLDataset();
+    bool FillRowIdentifiers();
+    bool SelectRowNode();
+    bool FillCSVSourceFields();
+    void ClearSourceFields();
+    void MatchSourceFields();
+    std::unique_ptr<TImportFieldDefs> BuildFieldDefs() const;
+    std::unique_ptr<TImportFormatSettings> GetFormatSettings() const;
+    bool ValidateSettings();
+    void StartImport();
+    void Stop();
+    void LoadSettings();
+    void SaveSettings();
+
+    // Handlers.
+    void ImportFormatComboBoxSelect();
+    void ImportPageControlPageChanged();
+    void InputFileEditChange();
+    void RowDelimiterComboBoxChange();
+    void ColumnsHeaderCheckBoxChange();
+    void FieldAsAttributesCheckBoxChange();
+    void RowIdentifiersComboBoxChange();
+    void TargetTableComboBoxChange();
+    void SelAllFieldsMenuClick();
+    void UnselAllFieldsMenuClick();
+    void InputFileButtonClick();
+    void ImportFieldsGridSelectEditor(QObject *Sender, int ACol, int ARow, QWidget *&Editor);
+    void ImportStarted();
+    void ImportFinished();
+    void NotifyTableChanged();
+
+private:
+    // Runs a listing's fill and shows its error.
+    void ListSafely(const std::function<void()> &Fill);
+    // One grid row per listed column.
+    void AddColumnRow(const QString &Name, int Position, bool NotNull,
+                      const TImportColumnType &Type);
+    void SetControlsEnabled(bool Enabled);
+    void Warn(const QString &Message, QWidget *Tab, QWidget *Focus);
+
+    std::unique_ptr<TMDataPacketReader> m_reader;
+    QList<QDomElement> m_rowCandidates;
+    QPointer<TImportThread> m_thread;
+    TImportResult m_lastResult;
+    QString m_objectName;
+    bool m_busy = false;
+};

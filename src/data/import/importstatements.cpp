@@ -1,0 +1,218 @@
+#include "data/import/importstatements.h"
+
+#include "core/mconnection.h"
+
+namespace
+{
+
+// One element of a PostgreSQL array literal; with DoubleQuotes it goes straight into a
+// string literal, its single quotes doubled.
+void AppendArrayElement(QString &Out, const TImportValue &V, bool DoubleQuotes)
+{
+    switch (V.Type) {
+    case TImportValue::NullValue:
+        Out += QStringLiteral("NULL");
+        return;
+    case TImportValue::NumberValue:
+        Out += V.Text;
+        return;
+    case TImportValue::BooleanValue:
+        Out += V.Text == u"1" ? u't' : u'f';
+        return;
+    case TImportValue::BinaryValue:
+        Out += QStringLiteral("\"\\\\x");
+        Out += QString::fromLatin1(V.Bytes.toHex());
+        Out += u'"';
+        return;
+    default:
+        break;
+    }
+    // Runs without a character to escape are copied whole.
+    Out += u'"';
+    const QString &text = V.Text;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"' || c == u'\\') {
+            Out += QStringView(text).mid(from, i - from);
+            Out += u'\\';
+            from = i;
+        } else if (DoubleQuotes && c == u'\'') {
+            Out += QStringView(text).mid(from, i - from);
+            Out += u'\'';
+            from = i;
+        }
+    }
+    Out += QStringView(text).mid(from);
+    Out += u'"';
+}
+
+qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
+{
+    qsizetype size = 64;
+    for (const TImportRow &row : Rows)
+        for (const TImportValue &v : row.Values)
+            size += v.Text.size() + v.Bytes.size() * 2 + 8;
+    return size + size / 16;
+}
+
+} // namespace
+
+TImportStatements::TImportStatements(TMConnection &Connection, const QString &Table,
+                                     const QStringList &Columns,
+                                     const std::vector<TFieldType> &Types,
+                                     const QStringList &ArrayTypes)
+    : m_conn(Connection), m_kind(Connection.DatabaseKind()), m_types(Types),
+      m_arrayTypes(ArrayTypes)
+{
+    const QString head = QStringLiteral("INSERT INTO ") + Table + QStringLiteral(" (") +
+                         Columns.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    m_valuesHead = head + QStringLiteral("VALUES ");
+    m_arraysHead = head + QStringLiteral("SELECT * FROM unnest(");
+    // The driver's own literals of a probe tell the forms (PostgreSQL's depend on the session's
+    // standard_conforming_strings, MySQL's on its sql_mode).
+    const QString text = Connection.StringLiteral(QStringLiteral("a'b\\c"));
+    if (text == QStringLiteral("'a''b\\c'"))
+        m_textForm = TextForm::Doubled;
+    else if (text == QStringLiteral("'a\\'b\\\\c'"))
+        m_textForm = TextForm::Backslashed;
+    const QString binary = Connection.BinaryLiteral(QByteArray("\x01\xab", 2));
+    for (const bool upper : {false, true}) {
+        const QString digits = upper ? QStringLiteral("01AB") : QStringLiteral("01ab");
+        const qsizetype at = binary.indexOf(digits);
+        if (at >= 0 && binary.indexOf(digits, at + 1) < 0) {
+            m_localBinary = true;
+            m_upperHex = upper;
+            m_binaryPrefix = binary.left(at);
+            m_binarySuffix = binary.mid(at + 4);
+            break;
+        }
+    }
+    m_true = Connection.ValueLiteral(ftBoolean, QByteArray("1"));
+    m_false = Connection.ValueLiteral(ftBoolean, QByteArray("0"));
+    // Oracle writes typed date literals only its driver knows.
+    m_needsConnection =
+        m_textForm == TextForm::Driver || !m_localBinary || m_kind == DatabaseKind::Oracle;
+}
+
+QString TImportStatements::RowStatement(const TImportRow &Row) const
+{
+    QString sql = m_valuesHead;
+    AppendTuple(sql, Row);
+    return sql;
+}
+
+QString TImportStatements::BatchStatement(const std::vector<TImportRow> &Rows) const
+{
+    QString sql;
+    sql.reserve(EstimatedSize(Rows));
+    if (Arrays()) {
+        // One array per column: the server reads them much faster than row constructors. With
+        // plain quoting the arrays go straight into the statement.
+        const bool direct = m_textForm == TextForm::Doubled;
+        sql += m_arraysHead;
+        QString array;
+        for (int c = 0; c < m_arrayTypes.size(); ++c) {
+            if (c > 0)
+                sql += QStringLiteral(", ");
+            QString &out = direct ? sql : array;
+            array.clear();
+            if (direct)
+                sql += u'\'';
+            out += u'{';
+            for (size_t r = 0; r < Rows.size(); ++r) {
+                if (r > 0)
+                    out += u',';
+                AppendArrayElement(out, Rows[r].Values[size_t(c)], direct);
+            }
+            out += u'}';
+            if (direct)
+                sql += u'\'';
+            else
+                AppendText(sql, array);
+            sql += QStringLiteral("::");
+            sql += m_arrayTypes[c];
+            sql += QStringLiteral("[]");
+        }
+        sql += u')';
+        return sql;
+    }
+    sql += m_valuesHead;
+    for (size_t r = 0; r < Rows.size(); ++r) {
+        if (r > 0)
+            sql += QStringLiteral(", ");
+        AppendTuple(sql, Rows[r]);
+    }
+    return sql;
+}
+
+void TImportStatements::AppendTuple(QString &Sql, const TImportRow &Row) const
+{
+    Sql += u'(';
+    for (size_t c = 0; c < Row.Values.size(); ++c) {
+        if (c > 0)
+            Sql += QStringLiteral(", ");
+        AppendLiteral(Sql, Row.Values[c], int(c));
+    }
+    Sql += u')';
+}
+
+void TImportStatements::AppendText(QString &Sql, QStringView Text) const
+{
+    if (m_textForm == TextForm::Driver) {
+        Sql += m_conn.StringLiteral(Text.toString());
+        return;
+    }
+    // Runs without a character to escape are copied whole.
+    const bool backslashed = m_textForm == TextForm::Backslashed;
+    Sql += u'\'';
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == u'\'' || (backslashed && c == u'\\')) {
+            Sql += Text.mid(from, i - from);
+            Sql += backslashed ? u'\\' : u'\'';
+            from = i;
+        }
+    }
+    Sql += Text.mid(from);
+    Sql += u'\'';
+}
+
+void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int Column) const
+{
+    switch (V.Type) {
+    case TImportValue::NullValue:
+        Sql += QStringLiteral("NULL");
+        break;
+    case TImportValue::NumberValue:
+        Sql += V.Text;
+        break;
+    case TImportValue::BooleanValue:
+        Sql += V.Text == u"1" ? m_true : m_false;
+        break;
+    case TImportValue::TextValue:
+        AppendText(Sql, V.Text);
+        break;
+    case TImportValue::TemporalValue:
+        // Digits and separators only; Oracle writes its typed literals.
+        if (m_kind == DatabaseKind::Oracle) {
+            Sql += m_conn.ValueLiteral(m_types[size_t(Column)], V.Text.toLatin1());
+        } else {
+            Sql += u'\'';
+            Sql += V.Text;
+            Sql += u'\'';
+        }
+        break;
+    case TImportValue::BinaryValue:
+        if (m_localBinary) {
+            Sql += m_binaryPrefix;
+            const QByteArray hex = V.Bytes.toHex();
+            Sql += QString::fromLatin1(m_upperHex ? hex.toUpper() : hex);
+            Sql += m_binarySuffix;
+        } else {
+            Sql += m_conn.ValueLiteral(m_types[size_t(Column)], V.Bytes);
+        }
+        break;
+    }
+}

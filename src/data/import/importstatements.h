@@ -1,0 +1,69 @@
+#pragma once
+
+// The INSERT statements of an import: values as a server's literals, several rows to a
+// statement, and for PostgreSQL one array per column. The literal forms are learnt from the
+// connection's driver once; afterwards statements are built without touching the connection,
+// so a second thread can build the next batch while the server takes the last one.
+
+#include "core/sharedtypes.h"
+#include "platform/access/fieldtype.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TMConnection;
+
+// A value read from the file, in the form its column takes.
+struct TImportValue {
+    enum Kind { NullValue, NumberValue, BooleanValue, TextValue, TemporalValue, BinaryValue };
+    Kind Type = NullValue;
+    QString Text;     // a number, text or date-time text; "1" or "0" for a Boolean
+    QByteArray Bytes; // binary values
+};
+
+struct TImportRow {
+    qint64 Number = 0; // the record's number in the file, from 1
+    std::vector<TImportValue> Values;
+};
+
+class TImportStatements
+{
+public:
+    // Table: quoted and qualified. Types: each column's field type; ArrayTypes: PostgreSQL
+    // type names when the batches go as arrays, else empty.
+    TImportStatements(TMConnection &Connection, const QString &Table, const QStringList &Columns,
+                      const std::vector<TFieldType> &Types, const QStringList &ArrayTypes);
+
+    bool Arrays() const { return !m_arrayTypes.isEmpty(); }
+    // The statement of one row.
+    QString RowStatement(const TImportRow &Row) const;
+    // The statement of all rows: a multi-row VALUES list, or arrays.
+    QString BatchStatement(const std::vector<TImportRow> &Rows) const;
+    // Whether the statements need the connection (a literal only its driver can write); such
+    // statements are built on the thread that runs them.
+    bool NeedsConnection() const { return m_needsConnection; }
+
+private:
+    enum class TextForm { Doubled, Backslashed, Driver };
+    void AppendTuple(QString &Sql, const TImportRow &Row) const;
+    void AppendLiteral(QString &Sql, const TImportValue &V, int Column) const;
+    void AppendText(QString &Sql, QStringView Text) const;
+
+    TMConnection &m_conn;
+    TDatabaseKind m_kind;
+    QString m_valuesHead;
+    QString m_arraysHead;
+    std::vector<TFieldType> m_types;
+    QStringList m_arrayTypes;
+    TextForm m_textForm = TextForm::Driver;
+    // A binary literal: prefix, hexadecimal digits (upper case or not), suffix.
+    bool m_localBinary = false;
+    bool m_upperHex = false;
+    QString m_binaryPrefix;
+    QString m_binarySuffix;
+    QString m_true;
+    QString m_false;
+    bool m_needsConnection = false;
+};

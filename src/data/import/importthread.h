@@ -1,0 +1,125 @@
+#pragma once
+
+// Loads the records of an import reader into a table, away from the user interface. Values
+// are read by the target column's type and written in batches: rows go in multi-row INSERT
+// statements where the server has them, each batch in a transaction of its own (or behind a
+// savepoint of the user's open transaction). A batch the server refuses is replayed row by row,
+// so every refused row is known by its number. Events and lifetime are those of TWorkerThread;
+// the thread never touches a widget.
+
+#include "core/sharedtypes.h"
+#include "core/workerthread.h"
+#include "data/import/importstatements.h"
+#include "platform/access/fieldtype.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class EDatabaseError;
+class TImportFieldDef;
+class TMConnection;
+class TMDataPacketReader;
+
+// What a run did.
+struct TImportResult {
+    qint64 Rows = 0;          // records read from the file
+    qint64 Imported = 0;      // rows the table holds now
+    qint64 Failed = 0;        // records refused (by their values or by the server)
+    QList<qint64> FailedRows; // the first of them, by record number
+    QStringList Errors;       // "Row 117: ..." for the first of them
+    bool Stopped = false;     // the user stopped the run
+    bool RolledBack = false;  // stop at errors: a refused row undid the run
+    QString FatalError;       // what ended the run early
+};
+
+class TImportThread : public TWorkerThread
+{
+    Q_OBJECT
+public:
+    using TStartEvent = std::function<void(TImportThread *Sender)>;
+    using TMessageEvent = std::function<void(const QString &Text, bool IsError)>;
+    using TProgressEvent = std::function<void(qint64 Rows)>;
+    using TFinishEvent = std::function<void(const TImportResult &Result)>;
+
+    explicit TImportThread(QObject *parent = nullptr);
+    ~TImportThread() override;
+
+    TStartEvent OnStart;
+    TMessageEvent OnMessage;
+    // Records read so far, after each batch.
+    TProgressEvent OnProgress;
+    // Last of all, with what the run did.
+    TFinishEvent OnFinish;
+
+    TMConnection *Connection = nullptr;
+    QString Database;
+    QString Schema;
+    QString TableName;
+    // The frame's reader, with its mapping and formats; not owned. It must not change while
+    // the thread runs.
+    TMDataPacketReader *Reader = nullptr;
+    // The first refused row undoes the whole run.
+    bool StopOnError = false;
+    // Rows per batch and the statement size after which a batch is written early.
+    int BatchRows = 5000;
+    qsizetype BatchChars = 2 * 1024 * 1024;
+    // Refused rows listed in the result by number and by message.
+    static constexpr int MaxListedRows = 100;
+    static constexpr int MaxListedErrors = 5;
+
+    // "SELECT <columns> FROM <table>" for the mapping; empty without one.
+    QString BuildSelectSQL() const;
+    const TImportResult &Result() const { return m_result; }
+    // The last line of a run: "Finished." with what was imported and refused.
+    static QString Summary(const TImportResult &Result);
+    // The refused rows and the first errors, for the error box; empty when none.
+    static QString FailureDetails(const TImportResult &Result);
+
+    // The body; run() calls it. Called on the creating thread it runs there, its events at once.
+    void Execute();
+
+protected:
+    void run() override;
+    void ReportStart();
+    void ReportMessage(const QString &Text, bool IsError);
+    void ReportProgress(qint64 Rows);
+    void ReportError(const QString &Text);
+
+private:
+    struct Column {
+        TImportFieldDef *Def = nullptr;
+        int SourceIndex = -1;
+        TFieldType Type = ftUnknown;
+        QString ArrayType; // PostgreSQL: the column's type name, for batches as arrays
+    };
+    class Writer;
+    struct Batch;
+    class BatchQueue;
+
+    QString QualifiedTable() const;
+    // Whether rows can go several to a statement into this table.
+    bool MultiRowInsert() const;
+    void ResolveColumns();
+    // PostgreSQL: the type name of every mapped column, when all can go in arrays.
+    bool ResolveArrayTypes();
+    // The values of the current record; raises EConvertError.
+    void ReadRow(TImportRow &Row) const;
+    TImportValue ColumnValue(const Column &C) const;
+    // Reads the file into batches (on a thread of its own while the run writes them), with
+    // their statements when Statements is given.
+    void Produce(BatchQueue &Queue, const TImportStatements *Statements);
+    // Thread-safe: keeps the lowest-numbered refused rows and their first messages.
+    void Fail(qint64 Row, const QString &Message);
+    void Imported(qint64 Rows);
+
+    std::vector<Column> m_columns;
+    TImportResult m_result;
+    QMap<qint64, QString> m_errors;  // the first messages by row
+    std::mutex m_resultMutex;        // Fail and the counters, shared by reading and writing
+    std::atomic<bool> m_halt{false}; // a refused row under stop at errors, or a fatal error
+};

@@ -1,0 +1,495 @@
+// The import dialog and frame: controls, format switching, the lazy reader and the mapping,
+// validation, a run on a SQLite file through the dialog, and the settings it keeps.
+
+#include "controls/MStringGrid.h"
+#include "controls/MTreeView.h"
+#include "data/export/csvsettingfrm.h"
+#include "data/export/xmlsettingfrm.h"
+#include "data/import/importdlg.h"
+#include "data/import/importfrm.h"
+#include "importfixture.h"
+#include "resources/uistrings.h"
+#include "shell/itemdata.h"
+#include "support/errorboxes.h"
+#include "support/liveconnection.h"
+#include "support/messageboxes.h"
+#include "support/modaldialogs.h"
+#include "support/settingsfiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace
+{
+
+// connection > Databases > main > Tables > <tables>, the connection owned by its node.
+struct Tree {
+    TMTreeView View;
+    QTreeWidgetItem *Folder = nullptr;
+    TMConnection *Connection = nullptr;
+
+    Tree(std::unique_ptr<TMConnection> Conn, const QStringList &Tables)
+    {
+        Connection = Conn.get();
+        auto *top = new QTreeWidgetItem(&View, {QStringLiteral("local")});
+        auto *data = new TItemData(ItemType::Connection);
+        data->SetConnection(Conn.release());
+        SetNodeData(top, data);
+        auto *databases = Add(top, ItemType::Databases, QStringLiteral("Databases"));
+        auto *main = Add(databases, ItemType::Database, QStringLiteral("main"));
+        Folder = Add(main, ItemType::Tables, QStringLiteral("Tables"));
+        for (const QString &table : Tables)
+            Add(Folder, ItemType::Table, table);
+    }
+    static QTreeWidgetItem *Add(QTreeWidgetItem *Parent, TItemType Type, const QString &Text)
+    {
+        auto *node = new QTreeWidgetItem(Parent, {Text});
+        SetNodeData(node, new TItemData(Type));
+        SetNodeLoaded(Parent, true);
+        return node;
+    }
+};
+
+QStringList Column(TMStringGrid *Grid, int Col)
+{
+    QStringList cells;
+    for (int row = 1; row < Grid->RowCount(); ++row)
+        cells << Grid->Cells(Col, row);
+    return cells;
+}
+
+void ShowDataset(TImportFrame &Frame)
+{
+    Frame.ImportPageControl->setCurrentWidget(Frame.OptionsTab);
+    Frame.ImportPageControl->setCurrentWidget(Frame.DataSetTab);
+}
+
+} // namespace
+
+class TestImportDialog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void controls();
+    void formatSwitch();
+    void noFileNoSourceNames();
+    void validation_data();
+    void validation();
+    void csvMappingAndHeader();
+    void xmlRowIdentifiers();
+    void runThroughDialog();
+    void closingWhileRunningWaits();
+    void settingsKept();
+    void importIntoTable();
+
+private:
+    TestSettingsFolder m_settings;
+    TestSupport::TempFolder m_folder;
+};
+
+void TestImportDialog::init()
+{
+    m_settings.clear();
+}
+
+void TestImportDialog::controls()
+{
+    TImportDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Import Data"));
+    for (const char *name : {"ImportCtrl",
+                             "OKBtn",
+                             "CancelBtn",
+                             "ImportStatusBar",
+                             "IdleTimer",
+                             "ImportFormatPanel",
+                             "ImportFormatComboBox",
+                             "ImportPageControl",
+                             "OptionsTab",
+                             "DataSetTab",
+                             "InputFileEdit",
+                             "XMLSettingCtrl",
+                             "CSVSettingCtrl",
+                             "XMLRowIdentifierPanel",
+                             "RowIdentifiersComboBox",
+                             "TragetTablePanel",
+                             "TargetTableComboBox",
+                             "ImportFieldsGrid",
+                             "FieldsPopupMenu",
+                             "StopOnErrorCheckBox"})
+        QVERIFY2(dialog.findChild<QObject *>(QLatin1String(name)), name);
+    QCOMPARE(dialog.OKBtn->text(), QStringLiteral("OK"));
+    QCOMPARE(dialog.CancelBtn->text(), QStringLiteral("Close"));
+    TImportFrame *f = dialog.ImportCtrl;
+    QCOMPARE(f->ImportFormatComboBox->count(), 2);
+    QCOMPARE(f->ImportFormatComboBox->itemText(0), QStringLiteral("Delimited Text"));
+    QCOMPARE(f->ImportFormatComboBox->itemText(1), QStringLiteral("XML"));
+    QCOMPARE(f->ImportPageControl->tabText(0), QStringLiteral("Options"));
+    QCOMPARE(f->ImportPageControl->tabText(1), QStringLiteral("Dataset"));
+    QCOMPARE(f->ImportPageControl->currentWidget(), f->OptionsTab);
+    QCOMPARE(f->ImportFieldsGrid->Columns(0)->Title(), QStringLiteral(" "));
+    QCOMPARE(f->ImportFieldsGrid->Columns(1)->Title(), QStringLiteral("Target Field"));
+    QCOMPARE(f->ImportFieldsGrid->Columns(2)->Title(), QStringLiteral("Source Field"));
+    QCOMPARE(f->FieldsPopupMenu->actions().size(), 2);
+    QCOMPARE(f->SelAllFieldsMenu->text(), QStringLiteral("Select All Fields"));
+    QCOMPARE(f->UnselAllFieldsMenu->text(), QStringLiteral("Unselect All Fields"));
+}
+
+void TestImportDialog::formatSwitch()
+{
+    TImportFrame frame;
+    QCOMPARE(frame.GetImportFormat(), TImportFrame::FormatCSV);
+    QVERIFY(!frame.CSVSettingCtrl->isHidden());
+    QVERIFY(frame.XMLSettingCtrl->isHidden());
+    QVERIFY(frame.XMLRowIdentifierPanel->isHidden());
+    QCOMPARE(frame.InputFileFilter, QStringLiteral("Text/CSV Files (*.txt *.csv);;All Files (*)"));
+    frame.SetImportFormat(TImportFrame::FormatXML);
+    QCOMPARE(frame.GetImportFormat(), TImportFrame::FormatXML);
+    QVERIFY(frame.CSVSettingCtrl->isHidden());
+    QVERIFY(!frame.XMLSettingCtrl->isHidden());
+    QVERIFY(!frame.XMLRowIdentifierPanel->isHidden());
+    QCOMPARE(frame.InputFileFilter, QStringLiteral("XML File (*.xml);;All Files (*)"));
+    frame.SetImportFormat(7);
+    QCOMPARE(frame.GetImportFormat(), TImportFrame::FormatNone);
+    QVERIFY(frame.CSVSettingCtrl->isHidden());
+    QVERIFY(frame.XMLSettingCtrl->isHidden());
+    QCOMPARE(frame.InputFileFilter, QStringLiteral("All Files (*)"));
+}
+
+void TestImportDialog::noFileNoSourceNames()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"));
+    TImportFrame frame;
+    frame.SetConnection(conn.get());
+    frame.SetDatabase(QStringLiteral("main"));
+    frame.SetObjectName(QStringLiteral("t"));
+    frame.LoadObjects();
+    ShowDataset(frame);
+    QVERIFY(frame.GetSourcePickList().isEmpty());
+    QCOMPARE(Column(frame.ImportFieldsGrid, TImportFrame::TargetCol), (QStringList{"id", "name"}));
+    QCOMPARE(Column(frame.ImportFieldsGrid, TImportFrame::SourceCol), (QStringList{"", ""}));
+}
+
+void TestImportDialog::validation_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("datasetTab");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no file") << "nofile"
+                             << "Please select an importing file." << false << "InputFileEdit";
+    QTest::newRow("xml without rows")
+        << "xmlnorows"
+        << "Please select a row identifier." << true << "RowIdentifiersComboBox";
+    QTest::newRow("no table") << "notable"
+                              << "Please select the target table." << true << "TargetTableComboBox";
+    QTest::newRow("no field") << "nofield"
+                              << "Please select one or more fields." << true << "ImportFieldsGrid";
+}
+
+void TestImportDialog::validation()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    QFETCH(bool, datasetTab);
+    QFETCH(QString, focus);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"));
+    const QString csv = folder.file(QStringLiteral("a.csv"));
+    ImportFixture::WriteFile(csv, "id,name\n1,a\n");
+    const QString xml = folder.file(QStringLiteral("a.xml"));
+    ImportFixture::WriteFile(xml, "<a>text</a>");
+
+    TImportDialog dialog;
+    TImportFrame *f = dialog.ImportCtrl;
+    f->SetConnection(conn.get());
+    f->SetDatabase(QStringLiteral("main"));
+    if (setup != u"notable")
+        f->SetObjectName(QStringLiteral("t"));
+    dialog.LoadObjects();
+    if (setup == u"xmlnorows") {
+        f->SetImportFormat(TImportFrame::FormatXML);
+        f->SetInputFileName(xml);
+    } else if (setup != u"nofile") {
+        f->SetInputFileName(csv);
+    }
+    if (setup == u"nofield")
+        f->UnselAllFieldsMenuClick();
+    MessageBoxes boxes(QMessageBox::Ok);
+    dialog.OKBtn->click();
+    QCOMPARE(boxes.Texts, QStringList{message});
+    QCOMPARE(boxes.Titles, QStringList{QStringLiteral("Warning")});
+    QCOMPARE(boxes.Icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+    QCOMPARE(f->ImportPageControl->currentWidget(), datasetTab ? f->DataSetTab : f->OptionsTab);
+    QCOMPARE(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString(), focus);
+    QVERIFY(!f->Busy());
+    QCOMPARE(TestSupport::queryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM t")),
+             QStringList{"0"});
+}
+
+void TestImportDialog::csvMappingAndHeader()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, extra TEXT)"));
+    const QString csv = folder.file(QStringLiteral("m.csv"));
+    ImportFixture::WriteFile(csv, "ID;NaMe;other\n1;a;x\n");
+    TImportFrame frame;
+    frame.SetConnection(conn.get());
+    frame.SetDatabase(QStringLiteral("main"));
+    frame.SetObjectName(QStringLiteral("t"));
+    frame.LoadObjects();
+    frame.CSVSettingCtrl->SetFieldDelimiter(QStringLiteral(";"));
+    frame.SetInputFileName(csv);
+    QVERIFY(!frame.Reader()); // nothing is read before the Dataset tab is shown
+    ShowDataset(frame);
+    QVERIFY(frame.Reader());
+    QCOMPARE(frame.GetSourcePickList(), (QStringList{"ID", "NaMe", "other"}));
+    // Matched by name ignoring case; a column without an equal name stays empty.
+    QCOMPARE(Column(frame.ImportFieldsGrid, TImportFrame::SourceCol),
+             (QStringList{"ID", "NaMe", ""}));
+    auto defs = frame.BuildFieldDefs();
+    QCOMPARE(defs->size(), 2);
+    QCOMPARE(defs->at(1)->SourceName, QStringLiteral("NaMe"));
+    QCOMPARE(defs->at(1)->TargetName, QStringLiteral("name"));
+    // An unchecked row is left out.
+    frame.ImportFieldsGrid->SetCells(TImportFrame::CheckCol, 1, QStringLiteral("0"));
+    QCOMPARE(frame.BuildFieldDefs()->size(), 1);
+    frame.SelAllFieldsMenuClick();
+    QCOMPARE(frame.BuildFieldDefs()->size(), 2);
+
+    // The header check box renames the fields; the match is redone on the Dataset tab.
+    frame.CSVSettingCtrl->SetColumnsHeader(false);
+    ShowDataset(frame);
+    QCOMPARE(frame.GetSourcePickList(), (QStringList{"F0", "F1", "F2"}));
+    QCOMPARE(Column(frame.ImportFieldsGrid, TImportFrame::SourceCol), (QStringList{"", "", ""}));
+
+    // A delimiter change parses the file again.
+    frame.CSVSettingCtrl->SetColumnsHeader(true);
+    frame.CSVSettingCtrl->SetFieldDelimiter(QStringLiteral(","));
+    QVERIFY(frame.CSVReloadNeeded);
+    ShowDataset(frame);
+    QCOMPARE(frame.GetSourcePickList(), QStringList{"ID;NaMe;other"});
+
+    // The value formats: "<default>" and "<none>" keep the defaults.
+    frame.CSVSettingCtrl->SetDateTimeFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
+    frame.CSVSettingCtrl->SetDecimalSeparator(QStringLiteral(","));
+    frame.CSVSettingCtrl->SetBooleanTrue(QStringLiteral("Yes"));
+    const auto formats = frame.GetFormatSettings();
+    const TImportFormatSettings defaults;
+    QCOMPARE(formats->DateTimeFormat, QStringLiteral("dd.mm.yyyy hh:nn:ss"));
+    QCOMPARE(formats->DateFormat, defaults.DateFormat);
+    QCOMPARE(formats->DecimalSeparator, QChar(u','));
+    QCOMPARE(formats->ThousandSeparator, QChar());
+    QCOMPARE(formats->BooleanTrue, QStringLiteral("Yes"));
+    QCOMPARE(formats->BooleanFalse, QStringLiteral("0"));
+}
+
+void TestImportDialog::xmlRowIdentifiers()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"));
+    const QString xml = folder.file(QStringLiteral("r.xml"));
+    ImportFixture::WriteFile(xml, "<db><table><rows><row><id>1</id><name>a</name></row>"
+                                  "<row id=\"2\"><id>2</id></row></rows></table></db>");
+    TImportFrame frame;
+    frame.SetConnection(conn.get());
+    frame.SetDatabase(QStringLiteral("main"));
+    frame.SetObjectName(QStringLiteral("t"));
+    frame.LoadObjects();
+    frame.SetImportFormat(TImportFrame::FormatXML);
+    frame.SetInputFileName(xml);
+    ShowDataset(frame);
+    QCOMPARE(frame.RowIdentifiersComboBox->count(), 2);
+    QCOMPARE(frame.RowIdentifiersComboBox->itemText(0), QStringLiteral("row"));
+    QCOMPARE(frame.RowIdentifiersComboBox->itemText(1), QStringLiteral("table"));
+    QCOMPARE(frame.GetSelectedRowNode().tagName(), QStringLiteral("row"));
+    QCOMPARE(frame.GetSourcePickList(), (QStringList{"id", "name"}));
+    QCOMPARE(Column(frame.ImportFieldsGrid, TImportFrame::SourceCol), (QStringList{"id", "name"}));
+    // Attribute mode: the candidates are found again when the tab is shown.
+    frame.XMLSettingCtrl->SetFieldAsAttributes(true);
+    QVERIFY(!frame.RowIdentifiersLoaded);
+    ShowDataset(frame);
+    QCOMPARE(frame.RowIdentifiersComboBox->count(), 1);
+    QCOMPARE(frame.GetSourcePickList(), QStringList{"id"});
+    // Changing the format while the Dataset tab is current opens the reader at once.
+    ImportFixture::WriteFile(folder.file(QStringLiteral("r.csv")), "id\n1\n");
+    frame.SetInputFileName(folder.file(QStringLiteral("r.csv")));
+    frame.SetImportFormat(TImportFrame::FormatCSV);
+    QVERIFY(frame.ReaderOpened);
+    QCOMPARE(frame.RowIdentifiersComboBox->count(), 0);
+}
+
+void TestImportDialog::runThroughDialog()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    const QString table = QStringLiteral("people");
+    conn->ExecuteSQL(ImportFixture::CreateTable(QStringLiteral("sqlite"), table));
+    Tree tree(std::move(conn), {QStringLiteral("other"), table});
+    const QList<ImportFixture::Row> rows = ImportFixture::MakeRows(250);
+    const QString csv = folder.file(QStringLiteral("people.csv"));
+    ImportFixture::WriteFile(csv, ImportFixture::CsvFile(rows, true));
+
+    TImportDialog dialog;
+    QList<QTreeWidgetItem *> changed;
+    dialog.SetNodeResolver(nullptr);
+    dialog.SetNode(tree.Folder);
+    dialog.SetObjectName(table);
+    dialog.SetObjectType(ItemType::Table);
+    dialog.SetTreeView(&tree.View);
+    dialog.SetOnObjectChanged([&](QTreeWidgetItem *Folder, QTreeWidgetItem *Node, bool IsNew,
+                                  const QString &Name, TItemType Type) {
+        QCOMPARE(Folder, tree.Folder);
+        QVERIFY(!IsNew);
+        QVERIFY(Name.isEmpty());
+        QCOMPARE(Type, ItemType::Table);
+        changed << Node;
+    });
+    dialog.LoadObjects();
+    TImportFrame *f = dialog.ImportCtrl;
+    QCOMPARE(f->GetTargetTableName(), table);
+    f->SetInputFileName(csv);
+    f->CSVSettingCtrl->SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+    f->CSVSettingCtrl->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+    f->CSVSettingCtrl->SetDecimalSeparator(QStringLiteral("."));
+    dialog.show();
+    ErrorBoxes errors;
+    dialog.OKBtn->click();
+    QVERIFY(f->Busy());
+    QCOMPARE(dialog.OKBtn->text(), QStringLiteral("Stop"));
+    QVERIFY(!dialog.CancelBtn->isEnabled());
+    QVERIFY(!f->OptionsTab->isEnabled());
+    // Nothing replaces the reader the thread reads.
+    const TMDataPacketReader *reader = f->Reader();
+    f->ImportPageControl->setCurrentWidget(f->OptionsTab);
+    f->ImportPageControl->setCurrentWidget(f->DataSetTab);
+    f->SetImportFormat(TImportFrame::FormatXML);
+    f->CSVSettingCtrl->SetColumnsHeader(false);
+    QVERIFY(!f->OpenReader());
+    QCOMPARE(f->Reader(), reader);
+    QVERIFY(!f->ReaderOpened);
+    // Closing is refused while the import runs.
+    dialog.reject();
+    QVERIFY(dialog.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->Busy(), 60000);
+    QVERIFY2(errors.Texts.isEmpty(), qPrintable(errors.Texts.join(u'\n')));
+    QCOMPARE(f->LastResult().Imported, 250);
+    QCOMPARE(dialog.ImportStatusBar->currentMessage(),
+             QStringLiteral("Finished. 250 rows imported."));
+    QTRY_COMPARE(dialog.OKBtn->text(), QStringLiteral("OK"));
+    QVERIFY(dialog.CancelBtn->isEnabled());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed[0]->text(0), table);
+    // What changed during the run takes effect afterwards: the file is read as XML now.
+    ShowDataset(*f);
+    QVERIFY(!f->Reader());
+    QTRY_VERIFY(!errors.Texts.isEmpty());
+    QVERIFY2(errors.Texts.last().contains(QLatin1String("no well-formed XML")),
+             qPrintable(errors.Texts.last()));
+    ImportFixture::Compare(*tree.Connection, table, rows);
+    dialog.reject();
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestImportDialog::closingWhileRunningWaits()
+{
+    // A dialog destroyed during a run stops its thread and waits for it first.
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    const QString table = QStringLiteral("many");
+    conn->ExecuteSQL(ImportFixture::CreateTable(QStringLiteral("sqlite"), table));
+    const QString csv = folder.file(QStringLiteral("many.csv"));
+    ImportFixture::WriteFile(csv, ImportFixture::CsvFile(ImportFixture::MakeRows(20000), true));
+    qint64 imported = 0;
+    {
+        auto dialog = std::make_unique<TImportDialog>();
+        TImportFrame *f = dialog->ImportCtrl;
+        f->SetConnection(conn.get());
+        f->SetDatabase(QStringLiteral("main"));
+        f->SetObjectName(table);
+        dialog->LoadObjects();
+        f->SetInputFileName(csv);
+        f->CSVSettingCtrl->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+        f->CSVSettingCtrl->SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+        ErrorBoxes errors;
+        dialog->OKBtn->click();
+        QVERIFY(f->Busy());
+        QTest::qWait(20);
+        dialog.reset();
+    }
+    imported = TestSupport::queryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM many"))
+                   .value(0)
+                   .toLongLong();
+    QVERIFY(imported <= 20000);
+    // The connection is free again.
+    conn->ExecuteSQL(QStringLiteral("DELETE FROM many"));
+}
+
+void TestImportDialog::settingsKept()
+{
+    {
+        TImportDialog dialog;
+        TImportFrame *f = dialog.ImportCtrl;
+        f->SetImportFormat(TImportFrame::FormatXML);
+        f->SetInputFileName(QStringLiteral("/tmp/in.xml"));
+        f->StopOnErrorCheckBox->setChecked(true);
+        f->XMLSettingCtrl->SetFieldAsAttributes(true);
+        f->XMLSettingCtrl->SetDateFormat(QStringLiteral("dd.mm.yyyy"));
+        f->CSVSettingCtrl->SetFieldDelimiter(QStringLiteral(";"));
+        f->CSVSettingCtrl->SetRowDelimiter(QStringLiteral("\n"));
+        f->CSVSettingCtrl->SetColumnsHeader(false);
+        dialog.show();
+        dialog.reject();
+    }
+    TImportDialog dialog;
+    TImportFrame *f = dialog.ImportCtrl;
+    QCOMPARE(f->GetImportFormat(), TImportFrame::FormatXML);
+    QCOMPARE(f->GetInputFileName(), QStringLiteral("/tmp/in.xml"));
+    QVERIFY(f->StopOnErrorCheckBox->isChecked());
+    QVERIFY(f->XMLSettingCtrl->GetFieldAsAttributes());
+    QCOMPARE(f->XMLSettingCtrl->GetDateFormat(), QStringLiteral("dd.mm.yyyy"));
+    QCOMPARE(f->CSVSettingCtrl->GetFieldDelimiter(), QStringLiteral(";"));
+    QCOMPARE(f->CSVSettingCtrl->GetRowDelimiter(), QStringLiteral("\n"));
+    QVERIFY(!f->CSVSettingCtrl->GetColumnsHeader());
+    const QByteArray config =
+        TestSettingsFolder::read(m_settings.file(QStringLiteral("config.xml")));
+    QVERIFY2(config.contains("Import"), config.constData());
+}
+
+void TestImportDialog::importIntoTable()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER)"));
+    Tree tree(std::move(conn), {QStringLiteral("t")});
+    TConnectionFrame page;
+    page.SetTreeView(&tree.View);
+    page.SetNode(tree.Folder->child(0));
+    page.SetConnection(tree.Connection);
+    page.SetObjectName(QStringLiteral("t"));
+    // Only for tables.
+    page.SetObjectType(ItemType::View);
+    QVERIFY(!ImportIntoTable(page));
+    page.SetObjectType(ItemType::Table);
+    QString table;
+    WhenShown<TImportDialog>([&](TImportDialog *Dialog) {
+        table = Dialog->ImportCtrl->GetTargetTableName();
+        Dialog->CancelBtn->click();
+    });
+    QVERIFY(!ImportIntoTable(page));
+    QCOMPARE(table, QStringLiteral("t"));
+}
+
+QTEST_MAIN(TestImportDialog)
+#include "tst_importdlg.moc"

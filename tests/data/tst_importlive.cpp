@@ -1,0 +1,502 @@
+// The import thread against PostgreSQL, MariaDB, Firebird (Server::Firebird) and SQLite: every
+// row of a file arrives typed, or the run names the rows that did not and why.
+
+#include "data/import/csvdatapacketreader.h"
+#include "data/import/importthread.h"
+#include "data/import/xmldatapacketreader.h"
+#include "importfixture.h"
+#include "resources/uistrings.h"
+#include "support/errorboxes.h"
+#include "support/liveconnection.h"
+
+#include <QPointer>
+#include <QtTest>
+
+using namespace ImportFixture;
+
+namespace
+{
+
+struct Run {
+    TImportResult Result;
+    QStringList Messages;
+    QStringList Errors; // error boxes
+    QList<qint64> Progress;
+};
+
+// Runs the import on a thread of its own, or on this thread when Threaded is false.
+void RunImport(TMConnection &Conn, TMDataPacketReader &Reader, const QString &Table,
+               bool StopOnError, Run &Out, bool Threaded = true, int BatchRows = 0)
+{
+    ErrorBoxes boxes;
+    auto *thread = new TImportThread;
+    thread->Connection = &Conn;
+    thread->TableName = Table;
+    thread->Reader = &Reader;
+    thread->StopOnError = StopOnError;
+    if (BatchRows > 0)
+        thread->BatchRows = BatchRows;
+    bool done = false;
+    thread->OnMessage = [&](const QString &Text, bool) { Out.Messages << Text; };
+    thread->OnProgress = [&](qint64 Rows) { Out.Progress << Rows; };
+    thread->OnFinish = [&](const TImportResult &Result) {
+        Out.Result = Result;
+        done = true;
+    };
+    if (Threaded) {
+        QPointer<TImportThread> guard(thread);
+        thread->start();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 300000);
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000); // it frees itself
+    } else {
+        thread->Execute();
+        delete thread;
+    }
+    Out.Errors = boxes.Texts;
+}
+
+qint64 CountRows(TMConnection &Conn, const QString &Table)
+{
+    const QStringList rows = TestSupport::queryRows(
+        Conn, QStringLiteral("SELECT COUNT(*) FROM ") + QuoteName(Table, Conn.DatabaseKind()));
+    return rows.value(0).toLongLong();
+}
+
+void AddKinds()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"postgresql", "mysql", "firebird", "sqlite"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+struct TableGuard {
+    TMConnection &Conn;
+    QString Table;
+    ~TableGuard()
+    {
+        TestSupport::execQuietly(Conn, QStringLiteral("DROP TABLE ") +
+                                           QuoteName(Table, Conn.DatabaseKind()));
+    }
+};
+
+} // namespace
+
+class TestImportLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fileForms_data();
+    void fileForms();
+    void badValueInRow117_data();
+    void badValueInRow117();
+    void serverRefusedRows_data();
+    void serverRefusedRows();
+    void nullVersusNotNull_data();
+    void nullVersusNotNull();
+    void wrongTextsAreRowErrors_data();
+    void wrongTextsAreRowErrors();
+    void roundTrip_data();
+    void roundTrip();
+    void stopKeepsWhatWasWritten();
+    void manualCommitLeavesTransactionToUser();
+    void tableWithoutTransactions();
+};
+
+void TestImportLive::fileForms_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("form");
+    for (const char *kind : {"postgresql", "mysql", "firebird", "sqlite"})
+        for (const char *form : {"csv header", "csv no header", "xml elements", "xml attributes"})
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind), QLatin1String(form))))
+                << QString::fromLatin1(kind) << QString::fromLatin1(form);
+}
+
+void TestImportLive::fileForms()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, form);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const ScratchTable target(*conn, kind);
+    const QString &table = target.Name;
+
+    const QList<Row> rows = MakeRows(250);
+    const QString path = folder.file(QStringLiteral("rows"));
+    std::unique_ptr<TMDataPacketReader> reader;
+    if (form.startsWith(u"csv")) {
+        const bool header = form == u"csv header";
+        WriteFile(path, CsvFile(rows, header));
+        auto csv = TCSVDataPacketReader::CreateFromFile(path, header, QStringLiteral(","),
+                                                        QStringLiteral("\""), QString());
+        reader = std::move(csv);
+    } else {
+        const bool attributes = form == u"xml attributes";
+        WriteFile(path, XmlFile(rows, attributes));
+        auto xml = TXMLDataPacketReader::CreateFromFile(path);
+        xml->SetFieldAsAttributes(attributes);
+        const QList<QDomElement> candidates = xml->GetRowCandidates();
+        QCOMPARE(candidates.size(), 1);
+        xml->SetRowNode(candidates[0]);
+        reader = std::move(xml);
+    }
+    std::vector<std::unique_ptr<TImportFieldDef>> defs;
+    Map(*reader, defs);
+    if (form == u"csv no header") {
+        // Without a header the fields are F0, F1 ...
+        for (int i = 0; i < int(defs.size()); ++i)
+            defs[size_t(i)]->SourceName = QStringLiteral("F%1").arg(i);
+    }
+
+    Run run;
+    RunImport(*conn, *reader, table, false, run, true, 100);
+    QVERIFY2(run.Errors.isEmpty(), qPrintable(run.Errors.join(u'\n')));
+    QCOMPARE(run.Result.Rows, 250);
+    QCOMPARE(run.Result.Imported, 250);
+    QCOMPARE(run.Result.Failed, 0);
+    QCOMPARE(run.Messages.first(), QStringLiteral("Importing ..."));
+    QCOMPARE(run.Messages.last(), QStringLiteral("Finished. 250 rows imported."));
+    QCOMPARE(run.Progress, (QList<qint64>{100, 200, 250}));
+    Compare(*conn, table, rows);
+}
+
+void TestImportLive::badValueInRow117_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("stop");
+    for (const char *kind : {"postgresql", "mysql", "firebird", "sqlite"}) {
+        QTest::newRow(qPrintable(QLatin1String(kind) + QStringLiteral(", go on")))
+            << QString::fromLatin1(kind) << false;
+        QTest::newRow(qPrintable(QLatin1String(kind) + QStringLiteral(", stop at errors")))
+            << QString::fromLatin1(kind) << true;
+    }
+}
+
+void TestImportLive::badValueInRow117()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, stop);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const ScratchTable target(*conn, kind);
+    const QString &table = target.Name;
+
+    QList<Row> rows = MakeRows(250);
+    QByteArray csv = CsvFile(rows, true);
+    // Row 117's date becomes a 13th month.
+    const QString good = rows[116].Born->toString(u"yyyy-MM-dd");
+    const qsizetype at = csv.indexOf("\r\n117,");
+    QVERIFY(at > 0);
+    const qsizetype dateAt = csv.indexOf(good.toUtf8(), at);
+    QVERIFY(dateAt > 0);
+    csv.replace(dateAt, good.size(), "2021-13-01");
+    const QString path = folder.file(QStringLiteral("bad.csv"));
+    WriteFile(path, csv);
+    MappedCsv source(path);
+    TCSVDataPacketReader *reader = source.Reader.get();
+
+    Run run;
+    RunImport(*conn, *reader, table, stop, run);
+    QCOMPARE(run.Result.Failed, 1);
+    QCOMPARE(run.Result.FailedRows, (QList<qint64>{117}));
+    QCOMPARE(run.Errors.size(), 1);
+    QVERIFY2(run.Errors[0].contains(QLatin1String("Row 117: '2021-13-01' is not a valid date")),
+             qPrintable(run.Errors[0]));
+    // Never a bare "Finished." over a refused row.
+    QVERIFY(run.Messages.last() != UIStrings::ImportFinished());
+    if (stop) {
+        QVERIFY(run.Result.RolledBack);
+        QCOMPARE(run.Result.Imported, 0);
+        QCOMPARE(CountRows(*conn, table), 0);
+        QCOMPARE(run.Messages.last(),
+                 QStringLiteral("Finished. Nothing was imported: row 117 was refused."));
+    } else {
+        QCOMPARE(run.Result.Imported, 249);
+        QCOMPARE(run.Messages.last(),
+                 QStringLiteral("Finished. 249 rows imported. 1 row was refused."));
+        rows.removeAt(116);
+        Compare(*conn, table, rows);
+    }
+}
+
+void TestImportLive::serverRefusedRows_data()
+{
+    badValueInRow117_data();
+}
+
+void TestImportLive::serverRefusedRows()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, stop);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const ScratchTable target(*conn, kind);
+    const QString &table = target.Name;
+
+    // Rows 50 and 180 repeat the key of the row before them: the server refuses them.
+    QList<Row> rows = MakeRows(250);
+    QList<Row> file = rows;
+    file[49].Id = 49;
+    file[179].Id = 179;
+    const QString path = folder.file(QStringLiteral("dup.csv"));
+    WriteFile(path, CsvFile(file, true));
+    MappedCsv source(path);
+    TCSVDataPacketReader *reader = source.Reader.get();
+
+    Run run;
+    RunImport(*conn, *reader, table, stop, run, true, 64);
+    QCOMPARE(run.Errors.size(), 1);
+    QVERIFY2(run.Errors[0].contains(QLatin1String("Row 50: ")), qPrintable(run.Errors[0]));
+    if (stop) {
+        QCOMPARE(run.Result.FailedRows, (QList<qint64>{50}));
+        QCOMPARE(CountRows(*conn, table), 0);
+        QVERIFY(run.Result.RolledBack);
+    } else {
+        QCOMPARE(run.Result.FailedRows, (QList<qint64>{50, 180}));
+        QVERIFY2(run.Errors[0].contains(QLatin1String("Refused rows: 50, 180")),
+                 qPrintable(run.Errors[0]));
+        QVERIFY2(run.Errors[0].contains(QLatin1String("Row 180: ")), qPrintable(run.Errors[0]));
+        QCOMPARE(run.Result.Imported, 248);
+        QCOMPARE(run.Messages.last(),
+                 QStringLiteral("Finished. 248 rows imported. 2 rows were refused."));
+        rows.removeAt(179);
+        rows.removeAt(49);
+        Compare(*conn, table, rows);
+    }
+}
+
+void TestImportLive::nullVersusNotNull_data()
+{
+    AddKinds();
+}
+
+void TestImportLive::nullVersusNotNull()
+{
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const TDatabaseKind k = conn->DatabaseKind();
+    const QString table = TestSupport::uniqueName(QStringLiteral("imp"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL, %3 VARCHAR(20) NOT NULL, "
+                       "%4 VARCHAR(20), %5 INTEGER)")
+            .arg(QuoteName(table, k), QuoteName(QStringLiteral("id"), k),
+                 QuoteName(QStringLiteral("must"), k), QuoteName(QStringLiteral("may"), k),
+                 QuoteName(QStringLiteral("num"), k)));
+    TableGuard guard{*conn, table};
+    const QString path = folder.file(QStringLiteral("n.csv"));
+    // Row 2 leaves the NOT NULL text empty: it gets an empty text. Row 3 leaves the NOT NULL
+    // number empty: an error for that row.
+    WriteFile(path, "id,must,may,num\n1,a,b,5\n2,,,\n,c,,\n");
+    MappedCsv source(path, {"id", "must", "may", "num"}, {"id", "must"});
+    TCSVDataPacketReader *reader = source.Reader.get();
+    Run run;
+    RunImport(*conn, *reader, table, false, run, false);
+    QCOMPARE(run.Result.FailedRows, (QList<qint64>{3}));
+    QVERIFY2(run.Errors.value(0).contains(QLatin1String("Row 3: '' is not a valid integer value")),
+             qPrintable(run.Errors.value(0)));
+    TMReadOnlyQuery q(conn.get());
+    q.OpenSQL(QStringLiteral("SELECT * FROM ") + QuoteName(table, k) +
+              QStringLiteral(" ORDER BY ") + QuoteName(QStringLiteral("id"), k));
+    QCOMPARE(q.RecordCount(), 2);
+    q.Next();
+    QCOMPARE(q.FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+    QVERIFY(!q.FieldByName(QStringLiteral("must"))->IsNull());
+    QCOMPARE(q.FieldByName(QStringLiteral("must"))->AsString(), QString());
+    QVERIFY(q.FieldByName(QStringLiteral("may"))->IsNull());
+    QVERIFY(q.FieldByName(QStringLiteral("num"))->IsNull());
+}
+
+void TestImportLive::wrongTextsAreRowErrors_data()
+{
+    AddKinds();
+}
+
+void TestImportLive::wrongTextsAreRowErrors()
+{
+    // A text that is no value of the column's kind in the chosen format refuses its row: it
+    // never arrives as False, 0 or the zero date 1899-12-30.
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const ScratchTable target(*conn, kind);
+    const QString path = folder.file(QStringLiteral("w.csv"));
+    WriteFile(path, "id,flag,born,stamp,amount,ratio\r\n"
+                    "1,1,2020-01-02,2020-01-02 03:04:05,1.5,2\r\n"
+                    "2,yes,2020-01-02,,,\r\n"
+                    "3,0,10:30,,,\r\n"
+                    "4,0,,10:30:00,,\r\n"
+                    "5,0,,,1,5,\r\n"
+                    "6,0,,,,2..5\r\n"
+                    "x7,0,,,,\r\n"
+                    "8,,,,,\r\n");
+    MappedCsv source(path, {"id", "flag", "born", "stamp", "amount", "ratio"});
+    Run run;
+    RunImport(*conn, *source.Reader, target.Name, false, run, false);
+    QCOMPARE(run.Result.FailedRows, (QList<qint64>{2, 3, 4, 6, 7}));
+    QCOMPARE(run.Result.Imported, 3);
+    const QString errors = run.Errors.value(0);
+    QVERIFY2(errors.contains(QLatin1String("Row 2: 'yes' is not a valid ")), qPrintable(errors));
+    QVERIFY2(errors.contains(QLatin1String("Row 3: '10:30' holds no date")), qPrintable(errors));
+    QVERIFY2(errors.contains(QLatin1String("Row 4: '10:30:00' holds no date")), qPrintable(errors));
+    QVERIFY2(errors.contains(QLatin1String("Row 6: '2..5' is not a valid floating point value")),
+             qPrintable(errors));
+    QVERIFY2(errors.contains(QLatin1String("Row 7: 'x7' is not a valid integer value")),
+             qPrintable(errors));
+    // Row 5 has one cell more than the header: the extra cell is reachable, not shifted in.
+    const TDatabaseKind k = conn->DatabaseKind();
+    const QStringList ids = TestSupport::queryRows(
+        *conn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                   .arg(QuoteName(QStringLiteral("id"), k), QuoteName(target.Name, k)));
+    QCOMPARE(ids, (QStringList{"1", "5", "8"}));
+}
+
+void TestImportLive::roundTrip_data()
+{
+    AddKinds();
+}
+
+void TestImportLive::roundTrip()
+{
+    // 10,000 rows read from a table, written as the export writes them (texts quoted, binary
+    // as hexadecimal, NULL as an empty cell), and imported into a copy of the table.
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const ScratchTable sourceTable(*conn, kind, QStringLiteral("src"));
+    const ScratchTable targetTable(*conn, kind, QStringLiteral("dst"));
+    const QString &source = sourceTable.Name;
+    const QString &target = targetTable.Name;
+    const QList<Row> rows = MakeRows(10000);
+    const QString first = folder.file(QStringLiteral("first.csv"));
+    WriteFile(first, CsvFile(rows, true));
+    {
+        MappedCsv file(first);
+        Run run;
+        RunImport(*conn, *file.Reader, source, false, run);
+        QCOMPARE(run.Result.Imported, 10000);
+    }
+
+    // The table's own texts, as its fields give them.
+    const TDatabaseKind k = conn->DatabaseKind();
+    TMReadOnlyQuery q(conn.get());
+    q.OpenSQL(QStringLiteral("SELECT * FROM ") + QuoteName(source, k));
+    QString text = ColumnNames().join(u',') + QStringLiteral("\r\n");
+    for (; !q.Eof(); q.Next()) {
+        QStringList cells;
+        for (int i = 0; i < q.FieldCount(); ++i) {
+            TField *f = q.Fields()[i];
+            if (f->IsNull())
+                cells << QString();
+            else if (f->IsBinary())
+                cells << QStringLiteral("0x") + QString::fromLatin1(f->AsBytes().toHex());
+            else if (f->DataType() == ftBoolean)
+                cells << (f->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
+            else if (IsTextFieldType(f->DataType()))
+                cells << Quoted(f->AsString());
+            else
+                cells << f->AsString();
+        }
+        text += cells.join(u',') + QStringLiteral("\r\n");
+    }
+    q.Close();
+    const QString second = folder.file(QStringLiteral("second.csv"));
+    WriteFile(second, text.toUtf8());
+    MappedCsv copy(second);
+    Run run;
+    RunImport(*conn, *copy.Reader, target, false, run);
+    QVERIFY2(run.Errors.isEmpty(), qPrintable(run.Errors.join(u'\n')));
+    QCOMPARE(run.Result.Imported, 10000);
+    Compare(*conn, target, rows);
+}
+
+void TestImportLive::stopKeepsWhatWasWritten()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), folder);
+    const ScratchTable target(*conn, QStringLiteral("postgresql"));
+    const QString &table = target.Name;
+    const QString path = folder.file(QStringLiteral("many.csv"));
+    WriteFile(path, CsvFile(MakeRows(20000), true));
+    MappedCsv source(path);
+    TCSVDataPacketReader *reader = source.Reader.get();
+
+    auto *thread = new TImportThread;
+    thread->Connection = conn.get();
+    thread->TableName = table;
+    thread->Reader = reader;
+    thread->BatchRows = 500;
+    TImportResult result;
+    bool done = false;
+    // Stop after the second batch.
+    thread->OnProgress = [&](qint64 Rows) {
+        if (Rows >= 1000)
+            thread->Terminate();
+    };
+    thread->OnFinish = [&](const TImportResult &R) {
+        result = R;
+        done = true;
+    };
+    QStringList messages;
+    thread->OnMessage = [&](const QString &Text, bool) { messages << Text; };
+    thread->start();
+    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    // Every row read before the stop is written; the rest of the file is not read.
+    QVERIFY(result.Stopped);
+    QVERIFY2(result.Imported >= 1000 && result.Imported < 20000,
+             qPrintable(QString::number(result.Imported)));
+    QCOMPARE(result.Rows, result.Imported);
+    QCOMPARE(CountRows(*conn, table), result.Imported);
+    QCOMPARE(messages.last(), QStringLiteral("Stopped. %1 rows imported.").arg(result.Imported));
+}
+
+void TestImportLive::manualCommitLeavesTransactionToUser()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), folder, false);
+    const ScratchTable target(*conn, QStringLiteral("postgresql"));
+    const QString &table = target.Name;
+    conn->Commit();
+    QList<Row> file = MakeRows(30);
+    file[9].Id = 9; // row 10 refused
+    const QString path = folder.file(QStringLiteral("m.csv"));
+    WriteFile(path, CsvFile(file, true));
+    MappedCsv source(path);
+    TCSVDataPacketReader *reader = source.Reader.get();
+    Run run;
+    RunImport(*conn, *reader, table, false, run, true, 8);
+    QCOMPARE(run.Result.FailedRows, (QList<qint64>{10}));
+    QCOMPARE(run.Result.Imported, 29);
+    // The user's transaction is still usable and holds the rows; nothing was committed.
+    QCOMPARE(CountRows(*conn, table), 29);
+    conn->Rollback();
+    QCOMPARE(CountRows(*conn, table), 0);
+    conn->Commit();
+}
+
+void TestImportLive::tableWithoutTransactions()
+{
+    // A MyISAM table keeps the rows of a multi-row statement before a refused one: its rows go
+    // one by one, so none is written twice and the refused one is named.
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
+    const QString table = TestSupport::uniqueName(QStringLiteral("imp"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE `%1` (id INT NOT NULL PRIMARY KEY, v "
+                                    "VARCHAR(10)) ENGINE=MyISAM")
+                         .arg(table));
+    TableGuard guard{*conn, table};
+    const QString path = folder.file(QStringLiteral("my.csv"));
+    WriteFile(path, "id,v\n1,a\n2,b\n2,c\n3,d\n");
+    MappedCsv source(path, {"id", "v"}, {});
+    TCSVDataPacketReader *reader = source.Reader.get();
+    Run run;
+    RunImport(*conn, *reader, table, false, run, false);
+    QCOMPARE(run.Result.FailedRows, (QList<qint64>{3}));
+    QCOMPARE(TestSupport::queryRows(
+                 *conn, QStringLiteral("SELECT id, v FROM `%1` ORDER BY id").arg(table)),
+             (QStringList{"1|a", "2|b", "3|d"}));
+}
+
+QTEST_MAIN(TestImportLive)
+#include "tst_importlive.moc"

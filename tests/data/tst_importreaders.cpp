@@ -1,0 +1,842 @@
+// The import readers: value formats, the delimited-text reader and the XML reader, with the
+// damaged files each must refuse.
+
+#include "data/import/csvdatapacketreader.h"
+#include "data/import/importcodec.h"
+#include "data/import/xmldatapacketreader.h"
+#include "platform/dataset/field.h"
+#include "platform/dataset/memdataset.h"
+#include "resources/uistrings.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace
+{
+
+// A reader with the given formats over no file, for the conversions.
+std::unique_ptr<TCSVDataPacketReader> FormatReader(QChar Decimal, QChar Thousand,
+                                                   const QString &Currency = QString(),
+                                                   const QString &DateTimeFormat = QString())
+{
+    auto reader = std::make_unique<TCSVDataPacketReader>();
+    auto settings = std::make_unique<TImportFormatSettings>();
+    settings->DecimalSeparator = Decimal;
+    settings->ThousandSeparator = Thousand;
+    settings->CurrencySymbol = Currency;
+    settings->DateFormat = QStringLiteral("yyyy-mm-dd");
+    settings->TimeFormat = QStringLiteral("hh:nn:ss");
+    settings->DateTimeFormat =
+        DateTimeFormat.isEmpty() ? QStringLiteral("yyyy-mm-dd hh:nn:ss") : DateTimeFormat;
+    settings->BooleanTrue = QStringLiteral("Yes");
+    settings->BooleanFalse = QStringLiteral("No");
+    reader->SetFormatSettings(std::move(settings));
+    return reader;
+}
+
+QString WriteFile(TestSupport::TempFolder &Folder, const QString &Name, const QByteArray &Bytes)
+{
+    const QString path = Folder.file(Name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// Every record of the reader, its fields by index joined with "|", NULL as "<null>".
+QStringList Records(TMDataPacketReader &Reader)
+{
+    QStringList rows;
+    for (Reader.First(); !Reader.Eof(); Reader.Next()) {
+        QStringList fields;
+        for (int i = 0; i < Reader.FieldNames().size(); ++i)
+            fields << (Reader.IsNull(i) ? QStringLiteral("<null>") : Reader.GetAsString(i));
+        rows << fields.join(u'|');
+    }
+    return rows;
+}
+
+QString ErrorOf(const std::function<void()> &Call)
+{
+    try {
+        Call();
+    } catch (const Exception &E) {
+        return E.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestImportReaders : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void numbers_data();
+    void numbers();
+    void booleans_data();
+    void booleans();
+    void prepareDateTimeFormat_data();
+    void prepareDateTimeFormat();
+    void dateTimes_data();
+    void dateTimes();
+    void twoDigitYearsAndShortDates();
+    void blobTexts_data();
+    void blobTexts();
+
+    void csvDocument_data();
+    void csvDocument();
+    void csvHeaderAndShortRows();
+    void csvSettingsAndReparse();
+    void csvFileEncodings();
+    void csvFieldDefsAndRestore();
+
+    void xmlCandidates_data();
+    void xmlCandidates();
+    void xmlElementRecords();
+    void xmlAttributeRecords();
+    void xmlRecordsStartAtFirstRow();
+    void xmlLayoutDoesNotMatter();
+    void xmlBadFiles_data();
+    void xmlBadFiles();
+    void xmlLatin1Declared();
+};
+
+// ---- value formats -----------------------------------------------------------------------------
+
+void TestImportReaders::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("thousand");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected"); // "!" an error
+    const QString nul;
+    QTest::newRow("thousand none") << "1234.5"
+                                   << "." << nul << "float"
+                                   << "1234.5";
+    QTest::newRow("comma decimal, point thousand") << "1.234,5"
+                                                   << ","
+                                                   << "."
+                                                   << "float"
+                                                   << "1234.5";
+    QTest::newRow("grouped integer") << "1.234.567"
+                                     << ","
+                                     << "."
+                                     << "integer"
+                                     << "1234567";
+    QTest::newRow("negative integer") << "-42"
+                                      << "." << nul << "integer"
+                                      << "-42";
+    QTest::newRow("integer with blanks") << " 17 "
+                                         << "." << nul << "integer"
+                                         << "17";
+    QTest::newRow("integer overflow") << "2147483648"
+                                      << "." << nul << "integer"
+                                      << "!";
+    QTest::newRow("large integer") << "9007199254740993"
+                                   << "." << nul << "largeint"
+                                   << "9007199254740993";
+    QTest::newRow("integer with decimals") << "1.5"
+                                           << "." << nul << "integer"
+                                           << "!";
+    QTest::newRow("integer text") << "abc"
+                                  << "." << nul << "integer"
+                                  << "!";
+    QTest::newRow("empty integer") << ""
+                                   << "." << nul << "integer"
+                                   << "!";
+    QTest::newRow("float text") << "1,5x"
+                                << "," << nul << "float"
+                                << "!";
+    QTest::newRow("empty float") << ""
+                                 << "." << nul << "float"
+                                 << "!";
+    QTest::newRow("currency") << "$ 12.50"
+                              << "." << nul << "currency"
+                              << "125000";
+    QTest::newRow("currency grouped") << "$1,234.56"
+                                      << "."
+                                      << ","
+                                      << "currency"
+                                      << "12345600";
+    QTest::newRow("currency text") << "$ twelve"
+                                   << "." << nul << "currency"
+                                   << "!";
+    QTest::newRow("decimal keeps digits") << "12345678901234567890.123456789"
+                                          << "." << nul << "decimal"
+                                          << "12345678901234567890.123456789";
+    QTest::newRow("decimal comma") << "1.000.000,25"
+                                   << ","
+                                   << "."
+                                   << "decimal"
+                                   << "1000000.25";
+    QTest::newRow("decimal text") << "12a"
+                                  << "." << nul << "decimal"
+                                  << "!";
+}
+
+void TestImportReaders::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, decimal);
+    QFETCH(QString, thousand);
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    auto reader = FormatReader(decimal.isEmpty() ? QChar() : decimal[0],
+                               thousand.isEmpty() ? QChar() : thousand[0], QStringLiteral("$"));
+    QString result;
+    const QString error = ErrorOf([&] {
+        if (kind == u"integer")
+            result = QString::number(reader->ParseInteger(text));
+        else if (kind == u"largeint")
+            result = QString::number(reader->ParseLargeInt(text));
+        else if (kind == u"float")
+            result = QString::number(reader->ParseFloat(text));
+        else if (kind == u"currency")
+            result = QString::number(reader->ParseCurrency(text));
+        else
+            result = reader->ParseDecimal(text);
+    });
+    if (expected == u"!") {
+        QVERIFY2(!error.isEmpty(), qPrintable(result));
+        QVERIFY2(error.contains(u'\'' + text + u'\''), qPrintable(error));
+    } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(result, expected);
+    }
+}
+
+void TestImportReaders::booleans_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // "1", "0" or "!"
+    QTest::newRow("yes") << "yes"
+                         << "1";
+    QTest::newRow("YES") << "YES"
+                         << "1";
+    QTest::newRow("Yes") << "Yes"
+                         << "1";
+    QTest::newRow("No") << "No"
+                        << "0";
+    QTest::newRow("no") << "no"
+                        << "0";
+    // Neither of the chosen texts: an error for the row, never False.
+    QTest::newRow("1") << "1"
+                       << "!";
+    QTest::newRow("empty") << ""
+                           << "!";
+    QTest::newRow("maybe") << "maybe"
+                           << "!";
+}
+
+void TestImportReaders::booleans()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    bool value = false;
+    const QString error = ErrorOf([&] {
+        value = TMDataPacketReader::ParseBoolean(text, QStringLiteral("No"), QStringLiteral("Yes"));
+    });
+    if (expected == u"!") {
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(error,
+                 UIStrings::ImportNotABoolean(text, QStringLiteral("Yes"), QStringLiteral("No")));
+    } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(value, expected == u"1");
+    }
+}
+
+void TestImportReaders::prepareDateTimeFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("dateSep");
+    QTest::addColumn<QString>("dateLetters");
+    QTest::addColumn<QString>("timeSep");
+    QTest::addColumn<QString>("timeLetters");
+    QTest::addColumn<QString>("partSep");
+    QTest::addColumn<int>("firstPart");
+    QTest::newRow("us") << "mm/dd/yyyy hh:nn:ss"
+                        << "/"
+                        << "mm/dd/yyyy"
+                        << ":"
+                        << "hh:nn:ss"
+                        << " " << 0;
+    QTest::newRow("iso upper case") << "YYYY-MM-DD HH:NN:SS"
+                                    << "-"
+                                    << "yyyy-mm-dd"
+                                    << ":"
+                                    << "hh:nn:ss"
+                                    << " " << 0;
+    QTest::newRow("time first") << "hh:nn dd.mm.yyyy"
+                                << "."
+                                << "dd.mm.yyyy"
+                                << ":"
+                                << "hh:nn"
+                                << " " << 1;
+    QTest::newRow("date only") << "dd.mm.yyyy"
+                               << "."
+                               << "dd.mm.yyyy"
+                               << ""
+                               << ""
+                               << "" << 0;
+    // "t" is a time letter, so it joins the time letters.
+    QTest::newRow("T between") << "yyyy-mm-ddThh:nn"
+                               << "-"
+                               << "yyyy-mm-dd"
+                               << ":"
+                               << "thh:nn"
+                               << "" << 0;
+}
+
+void TestImportReaders::prepareDateTimeFormat()
+{
+    QFETCH(QString, format);
+    const TMDateTimeFormat f = ImportDateTime::PrepareDateTimeFormat(format);
+    auto text = [](QChar c) { return c.isNull() ? QString() : QString(c); };
+    QTEST(text(f.DateSepChar), "dateSep");
+    QTEST(f.DateLetters, "dateLetters");
+    QTEST(text(f.TimeSepChar), "timeSep");
+    QTEST(f.TimeLetters, "timeLetters");
+    QTEST(text(f.PartSepChar), "partSep");
+    QTEST(f.FirstPart, "firstPart");
+}
+
+void TestImportReaders::dateTimes_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // "date|time" with "-" for a missing part, "!" error
+    const QString iso = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+    QTest::newRow("date and time") << iso << "2024-02-29 13:45:10"
+                                   << "2024-02-29|13:45:10.000000";
+    QTest::newRow("date only") << iso << "2024-02-29"
+                               << "2024-02-29|-";
+    QTest::newRow("time only") << iso << "13:45"
+                               << "-|13:45:00.000000";
+    QTest::newRow("microseconds") << iso << "2024-01-02 03:04:05.123456"
+                                  << "2024-01-02|03:04:05.123456";
+    QTest::newRow("milliseconds") << iso << "2024-01-02 03:04:05.5"
+                                  << "2024-01-02|03:04:05.500000";
+    QTest::newRow("blanks around") << iso << "  2024-01-02  "
+                                   << "2024-01-02|-";
+    QTest::newRow("us with pm") << "mm/dd/yyyy hh:nn:ss"
+                                << "12/31/1999 11:30:00 PM"
+                                << "1999-12-31|23:30:00.000000";
+    QTest::newRow("twelve am") << "mm/dd/yyyy hh:nn:ss"
+                               << "01/02/2003 12:00 AM"
+                               << "2003-01-02|00:00:00.000000";
+    QTest::newRow("german") << "dd.mm.yyyy hh:nn:ss"
+                            << "31.12.1999 08:00:01"
+                            << "1999-12-31|08:00:01.000000";
+    QTest::newRow("time first") << "hh:nn dd.mm.yyyy"
+                                << "08:15 01.02.2003"
+                                << "2003-02-01|08:15:00.000000";
+    QTest::newRow("no such day") << iso << "2023-02-29"
+                                 << "!";
+    QTest::newRow("month 13") << iso << "2023-13-01"
+                              << "!";
+    QTest::newRow("hour 24") << iso << "2023-01-01 24:00:00"
+                             << "!";
+    QTest::newRow("letters") << iso << "yesterday"
+                             << "!";
+    QTest::newRow("wrong separator") << iso << "2023/01/01"
+                                     << "!";
+    QTest::newRow("four numbers") << iso << "2023-01-01-01"
+                                  << "!";
+    QTest::newRow("trailing text") << iso << "2023-01-01 10:00:00 x"
+                                   << "!";
+    QTest::newRow("empty") << iso << ""
+                           << "!";
+    QTest::newRow("time zone suffix") << iso << "2023-01-01 10:00:00+02"
+                                      << "!";
+    QTest::newRow("date-only format takes no time") << "yyyy-mm-dd"
+                                                    << "2023-01-01"
+                                                    << "2023-01-01|-";
+}
+
+void TestImportReaders::dateTimes()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    auto reader = FormatReader(u'.', QChar(), QString(), format);
+    TImportDateTime value;
+    const QString error = ErrorOf([&] { value = reader->ParseDateTimeValue(text); });
+    if (expected == u"!") {
+        QVERIFY2(!error.isEmpty(), qPrintable(value.ToDateTime().toString()));
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString date = value.HasDate ? value.Date.toString(Qt::ISODate) : QStringLiteral("-");
+    QString time = QStringLiteral("-");
+    if (value.HasTime) {
+        time = QTime::fromMSecsSinceStartOfDay(int(value.TimeMicro / 1000)).toString(u"hh:mm:ss") +
+               QStringLiteral(".%1").arg(value.TimeMicro % 1000000, 6, 10, QChar(u'0'));
+    }
+    QCOMPARE(date + u'|' + time, expected);
+    // The date-time value: the zero date for a time alone.
+    if (!value.HasDate)
+        QCOMPARE(value.ToDateTime().date(), QDate(1899, 12, 30));
+}
+
+void TestImportReaders::twoDigitYearsAndShortDates()
+{
+    auto reader = FormatReader(u'.', QChar(), QString(), QStringLiteral("dd.mm.yy"));
+    const int year = QDate::currentDate().year();
+    // A two-digit year lands within 50 years of now.
+    const QDate d =
+        reader->ParseDateTimeValue(QStringLiteral("05.06.%1").arg(year % 100, 2, 10, QChar(u'0')))
+            .Date;
+    QCOMPARE(d, QDate(year, 6, 5));
+    const int past = (year - 49) % 100;
+    QCOMPARE(reader->ParseDateTimeValue(QStringLiteral("01.01.%1").arg(past, 2, 10, QChar(u'0')))
+                 .Date.year(),
+             year - 49);
+    // Two numbers: day and month of the current year; one: the day of the current month.
+    QCOMPARE(reader->ParseDateTimeValue(QStringLiteral("07.03")).Date, QDate(year, 3, 7));
+    QCOMPARE(reader->ParseDateTimeValue(QStringLiteral("9")).Date.day(), 9);
+    // The date and time formats of their own.
+    QCOMPARE(reader->ParseDate(QStringLiteral("2001-02-03")), QDate(2001, 2, 3));
+    QCOMPARE(reader->ParseTime(QStringLiteral("10:11:12")), QTime(10, 11, 12));
+    QVERIFY(!ErrorOf([&] { reader->ParseTime(QStringLiteral("10:61")); }).isEmpty());
+}
+
+void TestImportReaders::blobTexts_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("0x") << "0xFF00" << QByteArray("\xFF\x00", 2) << false;
+    QTest::newRow("0X lower digits") << "0Xff10" << QByteArray("\xFF\x10", 2) << false;
+    QTest::newRow("bin.hex") << "bin.hex:00ff10" << QByteArray("\x00\xFF\x10", 3) << false;
+    QTest::newRow("bin.base64") << "bin.base64:AAE=" << QByteArray("\x00\x01", 2) << false;
+    QTest::newRow("BIN.BASE64") << "BIN.BASE64:YWJj" << QByteArray("abc") << false;
+    QTest::newRow("0x alone") << "0x" << QByteArray() << false;
+    QTest::newRow("plain text") << "héllo" << QStringLiteral("héllo").toUtf8() << false;
+    QTest::newRow("bad hex digit") << "0xFG" << QByteArray() << true;
+    QTest::newRow("odd hex") << "0xFFF" << QByteArray() << true;
+    QTest::newRow("bad base64") << "bin.base64:AA*E=" << QByteArray() << true;
+    QTest::newRow("base64 after padding") << "bin.base64:AA==AA" << QByteArray() << true;
+}
+
+void TestImportReaders::blobTexts()
+{
+    QFETCH(QString, cell);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, error);
+    TCSVDataPacketReader reader(cell.toUtf8());
+    QVERIFY(!reader.Eof());
+    QByteArray stream("previous");
+    QVERIFY(!reader.GetAsBlob(0, nullptr));
+    const QString message = ErrorOf([&] { QVERIFY(reader.GetAsBlob(0, &stream)); });
+    QCOMPARE(!message.isEmpty(), error);
+    if (!error)
+        QCOMPARE(stream, bytes);
+    else
+        QVERIFY2(message.contains(QLatin1String("position")) ||
+                     message.contains(QLatin1String("odd")),
+                 qPrintable(message));
+}
+
+// ---- delimited text ----------------------------------------------------------------------------
+
+void TestImportReaders::csvDocument_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("lineEnding");
+    QTest::addColumn<QStringList>("rows"); // cells joined with "|"
+    const QString crlf = QStringLiteral("\r\n");
+    QTest::newRow("plain") << QByteArray("a,b\r\nc,d\r\n") << "," << crlf
+                           << QStringList{"a|b", "c|d"};
+    QTest::newRow("no final break")
+        << QByteArray("a,b\nc,d") << "," << crlf << QStringList{"a|b", "c|d"};
+    QTest::newRow("cr lf and crlf")
+        << QByteArray("a\rb\nc\r\nd") << "," << crlf << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("doubled quotes")
+        << QByteArray("\"say \"\"hi\"\"\",x\n") << "," << crlf << QStringList{"say \"hi\"|x"};
+    // A line break inside a quoted cell stays as the file writes it, whatever the row delimiter.
+    QTest::newRow("line break in quotes")
+        << QByteArray("\"one\ntwo\",3\r\n\"a\r\nb\",4") << "," << QStringLiteral("\n")
+        << QStringList{"one\ntwo|3", "a\r\nb|4"};
+    QTest::newRow("lone cr in quotes")
+        << QByteArray("\"one\rtwo\"") << "," << crlf << QStringList{"one\rtwo"};
+    QTest::newRow("delimiter in quotes")
+        << QByteArray("\"a,b\",c") << "," << crlf << QStringList{"a,b|c"};
+    QTest::newRow("text after closing quote")
+        << QByteArray("\"ab\"cd,e") << "," << crlf << QStringList{"abcd|e"};
+    QTest::newRow("quote inside unquoted")
+        << QByteArray("ab\"c,d") << "," << crlf << QStringList{"ab\"c|d"};
+    QTest::newRow("empty cells") << QByteArray(",,\n,") << "," << crlf << QStringList{"||", "|"};
+    QTest::newRow("blank line kept")
+        << QByteArray("a\n\nb\n") << "," << crlf << QStringList{"a", "", "b"};
+    QTest::newRow("semicolon") << QByteArray("a;b,c") << ";" << crlf << QStringList{"a|b,c"};
+    QTest::newRow("tab") << QByteArray("a\tb") << "\t" << crlf << QStringList{"a|b"};
+    QTest::newRow("non-ascii") << QStringLiteral("Zoë,日本\n").toUtf8() << "," << crlf
+                               << QStringList{QStringLiteral("Zoë|日本")};
+    QTest::newRow("non-ascii delimiter")
+        << QStringLiteral("a§b§c").toUtf8() << "§" << crlf << QStringList{"a|b|c"};
+    QTest::newRow("empty file") << QByteArray() << "," << crlf << QStringList{};
+}
+
+void TestImportReaders::csvDocument()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, delimiter);
+    QFETCH(QString, lineEnding);
+    QFETCH(QStringList, rows);
+    TCSVDocument document;
+    document.Delimiter = delimiter[0];
+    document.LineEnding = lineEnding;
+    document.Parse(data);
+    QStringList actual;
+    for (int r = 0; r < document.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < document.ColCount(r); ++c)
+            cells << document.Cells(c, r);
+        actual << cells.join(u'|');
+    }
+    QCOMPARE(actual, rows);
+    QCOMPARE(document.Cells(99, 0), QString());
+    QCOMPARE(document.Cells(0, 99), QString());
+}
+
+void TestImportReaders::csvHeaderAndShortRows()
+{
+    TestSupport::TempFolder folder;
+    const QString path = WriteFile(folder, QStringLiteral("h.csv"),
+                                   "Id,Name,Note\r\n1,Ann\r\n2,Bob,x,extra\r\n3,\"C\",\r\n");
+    auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
+    // Cells beyond the header stay reachable under "F<n>" names.
+    QCOMPARE(reader->FieldNames(), (QStringList{"Id", "Name", "Note", "F3"}));
+    QCOMPARE(Records(*reader),
+             (QStringList{"1|Ann|<null>|<null>", "2|Bob|x|extra", "3|C|<null>|<null>"}));
+    reader->First();
+    QCOMPARE(reader->GetAsStringByName(QStringLiteral("NAME")), QStringLiteral("Ann"));
+    QCOMPARE(reader->GetAsIntegerByName(QStringLiteral("id")), 1);
+    QVERIFY(reader->IsNullByName(QStringLiteral("note")));
+    // A name that is no field: a neutral answer.
+    QVERIFY(!reader->IsNullByName(QStringLiteral("missing")));
+    QCOMPARE(reader->GetAsStringByName(QStringLiteral("missing")), QString());
+    QCOMPARE(reader->GetAsIntegerByName(QStringLiteral("missing")), 0);
+    QByteArray stream("kept");
+    QVERIFY(!reader->GetAsBlobByName(QStringLiteral("missing"), &stream));
+    QCOMPARE(stream, QByteArray("kept"));
+
+    // Switching the header off and on moves the first record and renames the fields.
+    reader->SetColumnsHeader(false);
+    QCOMPARE(reader->FieldNames(), (QStringList{"F0", "F1", "F2", "F3"}));
+    reader->First();
+    QCOMPARE(reader->GetAsString(0), QStringLiteral("Id"));
+    reader->SetColumnsHeader(true);
+    reader->First();
+    QCOMPARE(reader->GetAsString(0), QStringLiteral("1"));
+
+    // A header alone: names and no record.
+    const QString one = WriteFile(folder, QStringLiteral("one.csv"), "a,b\r\n");
+    auto single = TCSVDataPacketReader::CreateFromFile(one, true, QString(), QString(), QString());
+    QCOMPARE(single->FieldNames(), (QStringList{"a", "b"}));
+    single->First();
+    QVERIFY(single->Eof());
+    // An empty file: no names, no record.
+    const QString empty = WriteFile(folder, QStringLiteral("empty.csv"), QByteArray());
+    auto none = TCSVDataPacketReader::CreateFromFile(empty, true, QString(), QString(), QString());
+    QVERIFY(none->FieldNames().isEmpty());
+    none->First();
+    QVERIFY(none->Eof());
+}
+
+void TestImportReaders::csvSettingsAndReparse()
+{
+    TestSupport::TempFolder folder;
+    const QString path = WriteFile(folder, QStringLiteral("s.csv"), "'a;b';c\n'x\ny';z\n");
+    // Empty settings keep the parser's defaults and read them back.
+    auto reader =
+        TCSVDataPacketReader::CreateFromFile(path, false, QString(), QString(), QString());
+    QCOMPARE(reader->FieldDelimiter(), QStringLiteral(","));
+    QCOMPARE(reader->TextQualifier(), QStringLiteral("\""));
+    QCOMPARE(reader->RowDelimiter(), QStringLiteral("\r\n"));
+    QCOMPARE(reader->Document().RowCount(), 3);
+
+    // The setters change nothing until the text is parsed again.
+    reader->SetFieldDelimiter(QStringLiteral(";"));
+    reader->SetTextQualifier(QStringLiteral("'"));
+    reader->SetRowDelimiter(QStringLiteral("\n"));
+    QCOMPARE(reader->Document().RowCount(), 3);
+    reader->Reparse();
+    QCOMPARE(Records(*reader), (QStringList{"a;b|c", "x\ny|z"}));
+
+    // "<none>" (an empty text) leaves the delimiter and qualifier in force.
+    reader->SetFieldDelimiter(QString());
+    reader->SetTextQualifier(QString());
+    reader->Reparse();
+    QCOMPARE(Records(*reader), (QStringList{"a;b|c", "x\ny|z"}));
+
+    // The row delimiter changes no value: line breaks in cells stay as written.
+    reader->SetRowDelimiter(QStringLiteral("\r\n"));
+    QCOMPARE(reader->RowDelimiter(), QStringLiteral("\r\n"));
+    reader->Reparse();
+    QCOMPARE(Records(*reader), (QStringList{"a;b|c", "x\ny|z"}));
+
+    // An unclosed quote is an error naming the row it starts in, and leaves no rows.
+    const QString bad = WriteFile(folder, QStringLiteral("bad.csv"), "a,b\n1,2\n\"3,4\n5,6\n");
+    const QString error = ErrorOf(
+        [&] { TCSVDataPacketReader::CreateFromFile(bad, true, QString(), QString(), QString()); });
+    QCOMPARE(error, UIStrings::ImportUnclosedQuote(2));
+    // A file that cannot be read.
+    QVERIFY(ErrorOf([&] {
+                TCSVDataPacketReader::CreateFromFile(folder.file(QStringLiteral("none.csv")), true,
+                                                     QString(), QString(), QString());
+            }).contains(QLatin1String("none.csv")));
+}
+
+void TestImportReaders::csvFileEncodings()
+{
+    TestSupport::TempFolder folder;
+    // A byte-order mark does not become part of the first field name.
+    const QString bom =
+        WriteFile(folder, QStringLiteral("bom.csv"),
+                  QByteArray("\xEF\xBB\xBF") + QStringLiteral("id,näme\n1,Zoë\n").toUtf8());
+    auto a = TCSVDataPacketReader::CreateFromFile(bom, true, QString(), QString(), QString());
+    QCOMPARE(a->FieldNames(), (QStringList{"id", QStringLiteral("näme")}));
+    QCOMPARE(Records(*a), (QStringList{QStringLiteral("1|Zoë")}));
+    // Latin-1 and UTF-16 files are converted.
+    const QString latin = WriteFile(folder, QStringLiteral("latin.csv"), "id,n\n1,caf\xE9\n");
+    auto b = TCSVDataPacketReader::CreateFromFile(latin, true, QString(), QString(), QString());
+    QCOMPARE(Records(*b), (QStringList{QStringLiteral("1|café")}));
+    const QString text = QStringLiteral("id,n\r\n2,Ærø\r\n");
+    QByteArray utf16("\xFF\xFE");
+    utf16 += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const QString wide = WriteFile(folder, QStringLiteral("wide.csv"), utf16);
+    auto c = TCSVDataPacketReader::CreateFromFile(wide, true, QString(), QString(), QString());
+    QCOMPARE(Records(*c), (QStringList{QStringLiteral("2|Ærø")}));
+}
+
+void TestImportReaders::csvFieldDefsAndRestore()
+{
+    TCSVDataPacketReader reader(QByteArray("a,b,c\n1,2,3\n"));
+    QCOMPARE(reader.FieldNames(), (QStringList{"F0", "F1", "F2"}));
+    reader.SetColumnsHeader(true);
+    TImportFieldDef first, third;
+    first.SourceName = QStringLiteral("a");
+    first.DataType = ftInteger;
+    third.SourceName = QStringLiteral("c");
+    third.DataType = ftString;
+    third.Size = 10;
+    reader.SetFieldDefs(std::make_unique<TImportFieldDefs>(TImportFieldDefs{&first, &third}));
+    QCOMPARE(reader.FindFieldDef(QStringLiteral("c")), &third);
+    QCOMPARE(reader.FindFieldDef(QStringLiteral("C")), nullptr);
+    TMemDataset dataset;
+    reader.LoadFieldDefs(dataset.FieldDefs());
+    QCOMPARE(dataset.FieldDefs().Count(), 2);
+    QCOMPARE(first.SourceIndex, 0);
+    QCOMPARE(third.SourceIndex, 2);
+    QCOMPARE(dataset.FieldDefs()[1].Size, 10);
+    dataset.CreateTable();
+    dataset.Open();
+    reader.InitLoadRecords();
+    QVERIFY(reader.GetCurrentRecord());
+    dataset.Append();
+    reader.RestoreCurrentRecord(dataset);
+    // Restoring goes by position, as the packet path does.
+    QCOMPARE(dataset.Fields()[0]->AsString(), QStringLiteral("1"));
+    QCOMPARE(dataset.Fields()[1]->AsString(), QStringLiteral("2"));
+    reader.GotoNextRecord();
+    QVERIFY(!reader.GetCurrentRecord());
+    QVERIFY(reader.RecognizeStream(QByteArray("anything")));
+}
+
+// ---- XML ---------------------------------------------------------------------------------------
+
+void TestImportReaders::xmlCandidates_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("attributes");
+    QTest::addColumn<QStringList>("candidates");
+    QTest::newRow("export, elements")
+        << QByteArray("<?xml version=\"1.0\"?><ROWDATA><ROW><a>1</a><b>x</b></ROW>"
+                      "<ROW><a>2</a><b>y</b></ROW></ROWDATA>")
+        << false << QStringList{"ROW"};
+    QTest::newRow("export, attributes")
+        << QByteArray("<?xml version=\"1.0\"?><ROWDATA><ROW a=\"1\" b=\"x\"/>"
+                      "<ROW a=\"2\"/></ROWDATA>")
+        << true << QStringList{"ROW"};
+    QTest::newRow("attribute rows in element mode")
+        << QByteArray("<ROWDATA><ROW a=\"1\"/></ROWDATA>") << false << QStringList{};
+    QTest::newRow("nested table")
+        << QByteArray("<db><table><rows><row><f>1</f></row><row><f>2</f></row></rows></table></db>")
+        << false << QStringList{"row", "table"};
+    QTest::newRow("no candidate") << QByteArray("<a>text</a>") << false << QStringList{};
+    QTest::newRow("same name, other parents")
+        << QByteArray("<r><g><i><v>1</v></i></g><h><i><v>2</v></i></h></r>") << false
+        << QStringList{"i", "i", "r"};
+}
+
+void TestImportReaders::xmlCandidates()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, attributes);
+    TXMLDataPacketReader reader(xml);
+    reader.SetFieldAsAttributes(attributes);
+    QStringList names;
+    for (const QDomElement &e : reader.GetRowCandidates())
+        names << e.tagName();
+    QTEST(names, "candidates");
+}
+
+void TestImportReaders::xmlElementRecords()
+{
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ROWDATA>\n"
+        "  <ROW><ID>1</ID><Name>Ann</Name><Pic dt:dt=\"bin.base64\">AAE=</Pic></ROW>\n"
+        "  <!-- a comment between rows -->\n"
+        "  <OTHER><ID>99</ID></OTHER>\n"
+        "  <ROW><ID>2</ID><Name>   </Name><Pic dt:dt=\"bin.hex\">FF10</Pic><Extra>e</Extra></ROW>\n"
+        "  <ROW><ID>3</ID><name>lower</name></ROW>\n"
+        "</ROWDATA>\n";
+    TXMLDataPacketReader reader(xml);
+    const QList<QDomElement> candidates = reader.GetRowCandidates();
+    QCOMPARE(candidates.size(), 1);
+    reader.SetRowNode(candidates[0]);
+    // Names of every row, child element names exactly.
+    QCOMPARE(reader.FieldNames(), (QStringList{"ID", "Name", "Pic", "Extra", "name"}));
+    QCOMPARE(Records(reader), (QStringList{"1|Ann|AAE=|<null>|<null>", "2|<null>|FF10|e|<null>",
+                                           "3|<null>|<null>|<null>|lower"}));
+    reader.First();
+    QCOMPARE(reader.GetFieldTypeText(2), QStringLiteral("bin.base64"));
+    QCOMPARE(reader.GetFieldTypeTextByName(QStringLiteral("pic")), QStringLiteral("bin.base64"));
+    QByteArray blob;
+    QVERIFY(reader.GetAsBlob(2, &blob));
+    QCOMPARE(blob, QByteArray("\x00\x01", 2));
+    reader.Next();
+    QVERIFY(reader.GetAsBlob(2, &blob));
+    QCOMPARE(blob, QByteArray("\xFF\x10", 2));
+    QCOMPARE(reader.GetAsIntegerByName(QStringLiteral("id")), 2);
+    // Attribute mode: nothing, since the rows have no attributes; switching reloads at once.
+    reader.SetFieldAsAttributes(true);
+    QVERIFY(reader.FieldNames().isEmpty());
+    QVERIFY(reader.RecognizeStream(xml));
+    QVERIFY(!reader.RecognizeStream(QByteArray("a,b")));
+}
+
+void TestImportReaders::xmlAttributeRecords()
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?><ROWDATA>"
+                           "<ROW ID=\"1\" Pic=\"bin.base64:AAE=\" Note=\"dt\"/>"
+                           "<ROW id=\"2\" pic=\"0xFF\" Extra=\"&lt;&amp;&gt;\"/>"
+                           "</ROWDATA>";
+    TXMLDataPacketReader reader(xml);
+    reader.SetFieldAsAttributes(true);
+    QVERIFY(reader.FieldNames().isEmpty()); // no row chosen yet
+    reader.SetRowNode(reader.GetRowCandidates().value(0));
+    // Attribute names are matched ignoring case.
+    QCOMPARE(reader.FieldNames(), (QStringList{"ID", "Pic", "Note", "Extra"}));
+    QCOMPARE(Records(reader), (QStringList{"1|bin.base64:AAE=|dt|<null>", "2|0xFF|<null>|<&>"}));
+    reader.First();
+    QByteArray blob;
+    QVERIFY(reader.GetAsBlob(1, &blob));
+    QCOMPARE(blob, QByteArray("\x00\x01", 2));
+    QCOMPARE(reader.GetFieldTypeText(1), QString()); // an attribute has no type attribute
+    // Elements with a type attribute are only decoded in element mode.
+    TXMLDataPacketReader typed(QByteArray("<R><W><p dt:dt=\"bin.base64\">AAE=</p></W></R>"));
+    typed.SetRowNode(typed.GetRowCandidates().value(0));
+    QVERIFY(typed.GetAsBlob(0, &blob));
+    QCOMPARE(blob, QByteArray("\x00\x01", 2));
+}
+
+void TestImportReaders::xmlRecordsStartAtFirstRow()
+{
+    // The first rows have an empty first field, so they do not look like rows; the records
+    // still start at the first of them.
+    const QByteArray xml = "<ROWDATA><ROW><a/><b>1</b></ROW><ROW><a></a><b>2</b></ROW>"
+                           "<ROW><a>x</a><b>3</b></ROW><ROW><a>y</a></ROW></ROWDATA>";
+    TXMLDataPacketReader reader(xml);
+    const QList<QDomElement> candidates = reader.GetRowCandidates();
+    QCOMPARE(candidates.size(), 1);
+    reader.SetRowNode(candidates[0]);
+    QCOMPARE(Records(reader), (QStringList{"<null>|1", "<null>|2", "x|3", "y|<null>"}));
+}
+
+void TestImportReaders::xmlLayoutDoesNotMatter()
+{
+    const QByteArray flat = "<?xml version=\"1.0\"?><T><R><a>1</a><b>two words</b></R>"
+                            "<R><a>2</a><b/></R></T>";
+    const QByteArray indented = "<?xml version=\"1.0\"?>\r\n<T>\r\n\t<R>\r\n\t\t<a>1</a>\r\n"
+                                "\t\t<b>two words</b>\r\n\t</R>\r\n    <R>\n  <a>2</a>\n  <b>  </b>"
+                                "\n</R>\n</T>\n";
+    QStringList results;
+    for (const QByteArray &xml : {flat, indented}) {
+        TXMLDataPacketReader reader(xml);
+        const QList<QDomElement> candidates = reader.GetRowCandidates();
+        QCOMPARE(candidates.size(), 1);
+        reader.SetRowNode(candidates[0]);
+        results << reader.FieldNames().join(u',') + u'=' + Records(reader).join(u';');
+    }
+    QCOMPARE(results[1], results[0]);
+    QCOMPARE(results[0], QStringLiteral("a,b=1|two words;2|<null>"));
+}
+
+void TestImportReaders::xmlBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("not closed") << QByteArray("<a><b>1</b>") << QStringLiteral("well-formed");
+    QTest::newRow("mismatched") << QByteArray("<a><b>1</c></a>") << QStringLiteral("line 1");
+    QTest::newRow("undeclared entity")
+        << QByteArray("<a><b>&nope;</b></a>") << QStringLiteral("well-formed");
+    QTest::newRow("doctype") << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE a><a><b>1</b></a>")
+                             << UIStrings::ImportXMLDoctype();
+    QTest::newRow("billion laughs")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+                      "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
+                      "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]>"
+                      "<lolz><r><v>&lol3;</v></r></lolz>")
+        << UIStrings::ImportXMLDoctype();
+    QByteArray deep;
+    for (int i = 0; i <= TXMLDataPacketReader::MaxDepth; ++i)
+        deep += "<e>";
+    QTest::newRow("too deep") << deep << QStringLiteral("too deeply");
+    QTest::newRow("not xml") << QByteArray("a,b\n1,2\n") << QStringLiteral("well-formed");
+}
+
+void TestImportReaders::xmlBadFiles()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, error);
+    TestSupport::TempFolder folder;
+    const QString path = WriteFile(folder, QStringLiteral("bad.xml"), xml);
+    const QString message = ErrorOf([&] { TXMLDataPacketReader::CreateFromFile(path); });
+    QVERIFY2(message.contains(error), qPrintable(message));
+}
+
+void TestImportReaders::xmlLatin1Declared()
+{
+    TestSupport::TempFolder folder;
+    // An external entity naming a local file: refused, and the file's text never shows.
+    const QString secret = WriteFile(folder, QStringLiteral("secret.txt"), "TOPSECRET");
+    const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY s SYSTEM \"file://" +
+                                secret.toUtf8() + "\">]><r><w><v>&s;</v></w></r>";
+    const QString path = WriteFile(folder, QStringLiteral("ext.xml"), external);
+    const QString message = ErrorOf([&] { TXMLDataPacketReader::CreateFromFile(path); });
+    QCOMPARE(message, UIStrings::ImportXMLDoctype());
+
+    // Declared Latin-1: read by the declaration. Undeclared Latin-1: converted.
+    const QString declared =
+        WriteFile(folder, QStringLiteral("l1.xml"),
+                  "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><T><R><n>caf\xE9</n></R></T>");
+    auto a = TXMLDataPacketReader::CreateFromFile(declared);
+    a->SetRowNode(a->GetRowCandidates().value(0));
+    QCOMPARE(Records(*a), (QStringList{QStringLiteral("café")}));
+    const QString plain =
+        WriteFile(folder, QStringLiteral("l2.xml"), "<T><R><n>na\xEFve</n></R></T>");
+    auto b = TXMLDataPacketReader::CreateFromFile(plain);
+    b->SetRowNode(b->GetRowCandidates().value(0));
+    QCOMPARE(Records(*b), (QStringList{QStringLiteral("naïve")}));
+}
+
+QTEST_GUILESS_MAIN(TestImportReaders)
+#include "tst_importreaders.moc"
