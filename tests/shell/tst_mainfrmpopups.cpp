@@ -260,6 +260,14 @@ private Q_SLOTS:
                         {QStringLiteral("main")});
         form.UpdateListToolBar();
         QCOMPARE(DescribeBar(bar), QStringLiteral("Attach|Open"));
+        // An Oracle schema item: "Open" alone; the connection list: "New".
+        SelectListItems(form, m_tree->Node(QStringLiteral("ora")), {QStringLiteral("SCOTT")});
+        form.UpdateListToolBar();
+        QCOMPARE(DescribeBar(bar), QStringLiteral("Open"));
+        QVERIFY(form.ShowFolder(nullptr, true));
+        form.GetObjectsList()->clearSelection();
+        form.UpdateListToolBar();
+        QCOMPARE(DescribeBar(bar), QStringLiteral("New"));
     }
 
 private:
