@@ -858,5 +858,119 @@ inline QString ImportRefusedRows(qint64 Count, const QString &Rows, qint64 More)
 inline QString ImportRowError(qint64 Row, const QString &Message) { return QStringLiteral("Row %1: %2").arg(Row).arg(Message); }
 inline QString ImportNoRowInserted() { return QStringLiteral("The server inserted no row"); }
 inline QString ImportNothingToDo() { return QStringLiteral("There is no table or no field mapping to import into."); }
+
+// Pop-up menus of the tree and the objects list, and the list's tool bar.
+inline QString KindCommand(const QString &Verb, const QString &Kind) { return Verb + QLatin1Char(' ') + Kind; }
+inline QString NewWord() { return QStringLiteral("New"); }
+inline QString OpenWord() { return QStringLiteral("Open"); }
+inline QString DesignWord() { return QStringLiteral("Design"); }
+inline QString DuplicateWord() { return QStringLiteral("Duplicate"); }
+inline QString DeleteWord() { return QStringLiteral("Delete"); }
+inline QString RenameWord() { return QStringLiteral("Rename"); }
+inline QString ExecuteWord() { return QStringLiteral("Execute"); }
+inline QString CompileWord() { return QStringLiteral("Compile"); }
+inline QString ImportWord() { return QStringLiteral("Import"); }
+inline QString ExportWord() { return QStringLiteral("Export"); }
+inline QString AttachWord() { return QStringLiteral("Attach"); }
+inline QString DetachWord() { return QStringLiteral("Detach"); }
+inline QString PurgeDBAWord() { return QStringLiteral("Purge DBA"); }
+inline QString DesignExceptionCaption() { return QStringLiteral("Deign Exception"); }
+inline QString OpenConnection() { return QStringLiteral("Open Connection"); }
+inline QString CloseConnectionCaption() { return QStringLiteral("Close Connection"); }
+inline QString AttachDatabase() { return QStringLiteral("Attach Database"); }
+inline QString DetachDatabase() { return QStringLiteral("Detach Database"); }
+inline QString EncryptDatabase() { return QStringLiteral("Encrypt Database"); }
+inline QString DecryptDatabase() { return QStringLiteral("Decrypt Database"); }
+inline QString SetPrivileges() { return QStringLiteral("Set Privileges"); }
+inline QString BookmarkThis() { return QStringLiteral("Bookmark This"); }
+inline QString ExecuteSQLFile() { return QStringLiteral("Execute SQL File ..."); }
+inline QString ImportDataEntry() { return QStringLiteral("Import Data ..."); }
+inline QString ExportDataEntry() { return QStringLiteral("Export Data ..."); }
+inline QString EmptyTable() { return QStringLiteral("Empty Table"); }
+inline QString TruncateTable() { return QStringLiteral("Truncate Table"); }
+inline QString CopyWord() { return QStringLiteral("Copy"); }
+inline QString PasteWord() { return QStringLiteral("Paste"); }
+inline QString Flashback() { return QStringLiteral("Flashback"); }
+inline QString Purge() { return QStringLiteral("Purge"); }
+inline QString PurgeRecycleBin() { return QStringLiteral("Purge Recycle Bin"); }
+inline QString PurgeDBARecycleBin() { return QStringLiteral("Purge DBA Recycle Bin"); }
+inline QString Maintain() { return QStringLiteral("Maintain"); }
+inline QString NormalWord() { return QStringLiteral("Normal"); }
+inline QString WithDebug() { return QStringLiteral("With Debug"); }
+inline QString AllWord() { return QStringLiteral("All"); }
+inline QString SpecificationWord() { return QStringLiteral("Specification"); }
+inline QString BodyWord() { return QStringLiteral("Body"); }
+inline QString DisableWord() { return QStringLiteral("Disable"); }
+inline QString EnableWord() { return QStringLiteral("Enable"); }
+inline QString DisableAllKeys() { return QStringLiteral("Disable All Keys"); }
+inline QString EnableAllKeys() { return QStringLiteral("Enable All Keys"); }
+inline QString DisableAllTriggers() { return QStringLiteral("Disable All Triggers"); }
+inline QString EnableAllTriggers() { return QStringLiteral("Enable All Triggers"); }
+inline QString AnalyzeTable() { return QStringLiteral("Analyze Table"); }
+inline QString CheckTable() { return QStringLiteral("Check Table"); }
+inline QString OptimizeTable() { return QStringLiteral("Optimize Table"); }
+inline QString RepairTable() { return QStringLiteral("Repair Table"); }
+inline QString ReindexTable() { return QStringLiteral("Reindex Table"); }
+inline QString VacuumTable() { return QStringLiteral("Vacuum Table"); }
+inline QString ForUpgrade() { return QStringLiteral("For Upgrade"); }
+inline QString QuickWord() { return QStringLiteral("Quick"); }
+inline QString FastWord() { return QStringLiteral("Fast"); }
+inline QString MediumWord() { return QStringLiteral("Medium"); }
+inline QString ExtendedWord() { return QStringLiteral("Extended"); }
+inline QString ChangedWord() { return QStringLiteral("Changed"); }
+inline QString FullWord() { return QStringLiteral("Full"); }
+inline QString FullAnalyze() { return QStringLiteral("Full Analyze"); }
+inline QString FreezeWord() { return QStringLiteral("Freeze"); }
+inline QString FreezeAnalyze() { return QStringLiteral("Freeze Analyze"); }
+inline QString TableLock() { return QStringLiteral("Table Lock"); }
+inline QString AllTriggers() { return QStringLiteral("All Triggers"); }
+inline QString AllConstraints() { return QStringLiteral("All Constraints"); }
+inline QString AnalyzeDatabase() { return QStringLiteral("Analyze Database"); }
+inline QString ReindexDatabase() { return QStringLiteral("Reindex Database"); }
+inline QString VacuumDatabase() { return QStringLiteral("Vacuum Database"); }
+// The object kind a menu entry names: the singular for objects, the plural for folders and
+// containers ("Open Tables", "Open Databases").
+inline QString MenuKindNoun(int ItemType)
+{
+    switch (ItemType) {
+    case 3: return QStringLiteral("Databases");
+    case 5: return QStringLiteral("Schemas");
+    case 7: return QStringLiteral("Tables");
+    case 9: return QStringLiteral("Views");
+    case 11: return QStringLiteral("Functions");
+    case 13: return QStringLiteral("Procedures");
+    case 15: return QStringLiteral("Triggers");
+    case 17: return QStringLiteral("Packages");
+    case 19: return QStringLiteral("Tablespaces");
+    case 21: return QStringLiteral("Sequences");
+    case 23: return QStringLiteral("Events");
+    case 25: return QStringLiteral("Security");
+    case 26: return QStringLiteral("Users");
+    case 28: return QStringLiteral("Roles");
+    case 30: return QStringLiteral("Groups");
+    case 32: return QStringLiteral("Types");
+    case 34: return QStringLiteral("Languages");
+    case 36: return QStringLiteral("Database Links");
+    case 38: return QStringLiteral("Synonyms");
+    case 40: return QStringLiteral("Directories");
+    case 42: return QStringLiteral("Materialized Views");
+    case 44: return QStringLiteral("Materialized View Logs");
+    case 46: return QStringLiteral("Java");
+    case 47: return QStringLiteral("Java Sources");
+    case 49: return QStringLiteral("Java Classes");
+    case 51: return QStringLiteral("Java Resources");
+    case 55: return QStringLiteral("Conversions");
+    case 57: return QStringLiteral("Domains");
+    case 59: return QStringLiteral("Recycle Bin");
+    case 61: return QStringLiteral("XML Schemas");
+    case 63: return QStringLiteral("Aggregates");
+    case 65: return QStringLiteral("Casts");
+    case 67: return QStringLiteral("Operators");
+    case 69: return QStringLiteral("Operator Classes");
+    case 71: return QStringLiteral("Exceptions");
+    case 73: return QStringLiteral("Queries");
+    default: return ConfirmKindCaption(ItemType);
+    }
+}
 } // namespace UIStrings
 // clang-format on

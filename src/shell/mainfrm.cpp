@@ -169,6 +169,18 @@ void TMainForm::FormCreate()
     };
     ObjectsPopupMenu->clear();
     ConnectionsPopupMenu->clear();
+    // The tree and the list share ObjectsPopupMenu, built for what was clicked.
+    ObjectsTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ObjectsTree, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        BuildTreePopupMenu(ObjectsTree->selectedItems().value(0));
+        ObjectsPopupMenu->popup(ObjectsTree->viewport()->mapToGlobal(Pos));
+    });
+    TMListView *objectsList = GetObjectsList();
+    objectsList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(objectsList, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        BuildListPopupMenu(GetSelectedListItem(this));
+        ObjectsPopupMenu->popup(GetObjectsList()->viewport()->mapToGlobal(Pos));
+    });
     // The profile commands (shell/commands/connectioncommands.cpp).
     auto command = [this](void (*Command)(TMainForm *, QTreeWidgetItem *)) {
         return [this, Command] { RunCommand([this, Command] { Command(this, nullptr); }); };

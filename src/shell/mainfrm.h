@@ -236,6 +236,11 @@ public:
     // -1 or not below the button count. Caption "-" gives a divider. The button's action.
     QAction *AddToolButton(TMToolBar *ToolBar, const QString &Caption, QMenu *DropdownMenu,
                            int ImageIndex, int Position, const TClickHandler &OnClick);
+    // ObjectsPopupMenu anew for the tree's node or the list's item (nil: none selected).
+    void BuildTreePopupMenu(QTreeWidgetItem *Node);
+    void BuildListPopupMenu(QTreeWidgetItem *Item);
+    // The list's tool bar, rebuilt only when the kind or the presence of a selection changed.
+    void UpdateListToolBar();
     // Rebuilds the bookmark entries after the menu's fixed entries.
     void BuildBookmarksMenu(QMenu *Menu);
 

@@ -37,6 +37,7 @@ TMConnection *NodeConnection(QTreeWidgetItem *ConnectionNode)
 
 void TMainForm::IdleTimerTimer()
 {
+    UpdateListToolBar();
     ExportConnectionsMenu->setEnabled(ObjectsTree->topLevelItemCount() > 0);
     SearchBtn->setEnabled(!SearchEdit->text().trimmed().isEmpty());
     ObjectsTreeMenu->setChecked(ConnectionsTreeSplitter->sizes().value(0) >
