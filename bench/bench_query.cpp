@@ -21,6 +21,8 @@ using Bench::ReadSetting;
 using Bench::RunMariaDB;
 using Bench::RunPsql;
 using Bench::Setting;
+using Bench::TStallWatch;
+using Bench::WaitInLoop;
 
 struct TRun {
     double Seconds = -1;
@@ -38,36 +40,22 @@ TRun RunOnPage(TMConnection &Connection, const QString &SQL)
     page.show();
     QCoreApplication::processEvents();
 
-    QElapsedTimer stall;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = qMax(longest, stall.restart()); });
+    TStallWatch stalls;
     QElapsedTimer clock;
     frame->SetSQLText(SQL);
-    ticker.start(10);
-    stall.start();
+    stalls.Reset();
     clock.start();
     frame->RunQuery(false, false);
-    // Wait in the event loop, as the window does, not spinning beside the worker.
-    const auto waitUntil = [](const std::function<bool()> &Done) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (Done())
-                loop.quit();
-        });
-        poll.start(2);
-        loop.exec();
-    };
-    waitUntil([&] {
-        return frame->ResultPageControl->count() >= 2 || (!frame->Thread && !frame->Running);
-    });
+    WaitInLoop(
+        [&] {
+            return frame->ResultPageControl->count() >= 2 || (!frame->Thread && !frame->Running);
+        },
+        2);
     // The tab is there: let it paint.
     QCoreApplication::processEvents();
     run.Seconds = clock.nsecsElapsed() / 1e9;
-    waitUntil([&] { return !frame->Thread && !frame->Running; });
-    run.LongestStallMs = qMax(longest, stall.elapsed());
+    WaitInLoop([&] { return !frame->Thread && !frame->Running; }, 2);
+    run.LongestStallMs = stalls.LongestMs();
     if (frame->ResultDataSets.empty()) {
         fprintf(stderr, "no result: %s\n", qPrintable(SQL));
         run.Seconds = -1;

@@ -70,14 +70,7 @@ double RunOnRunner(TMConnection &Connection, const QString &FileName)
         };
     }
     // Wait in the event loop, as the dialog does, not spinning beside the worker.
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!frame->Thread && !frame->Running)
-            loop.quit();
-    });
-    poll.start(10);
-    loop.exec();
+    Bench::WaitInLoop([&] { return !frame->Thread && !frame->Running; }, 10);
     return failed ? -1 : clock.nsecsElapsed() / 1e9;
 }
 

@@ -3,11 +3,13 @@
 // What the benchmarks share: the test servers' settings and timing the servers' own clients.
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace Bench
 {
@@ -83,6 +85,19 @@ inline double RunMariaDB(const Setting &s, const QString &sql, const QString &in
         args << QStringLiteral("-e") << sql;
     return RunPeer(QStringLiteral("mariadb"), args, QStringLiteral("MYSQL_PWD"), s.password,
                    QString(), inputFile);
+}
+
+// Waits in the event loop, as the window does, not spinning beside a worker, until Done.
+inline void WaitInLoop(const std::function<bool()> &Done, int PollMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (Done())
+            loop.quit();
+    });
+    poll.start(PollMs);
+    loop.exec();
 }
 
 // Longest gap between the ticks of a 10 ms timer on the main thread, since the last Reset.

@@ -180,7 +180,7 @@ void TDataSetFrame::CreateComponents()
 
     // Tool bar.
     ToolBar = NewToolBar(this, QStringLiteral("ToolBar"), Qt::ToolButtonTextBesideIcon);
-    ParentBtn = AddButton(ToolBar, QStringLiteral("ParentBtn"), UIStrings::ParentFolderCaption(),
+    ParentBtn = AddButton(ToolBar, QStringLiteral("ParentBtn"), UIStrings::ParentFolder(),
                           CommandIcon(MainImages::ParentFolder));
     DesignBtn = AddButton(ToolBar, QStringLiteral("DesignBtn"), UIStrings::DesignCaption(),
                           CommandIcon(MainImages::Design));
@@ -318,8 +318,8 @@ void TDataSetFrame::CreateComponents()
     AddSeparator(LOBPopupMenu);
     LOBCopyMenu = AddMenuItem(LOBPopupMenu, QStringLiteral("LOBCopyMenu"), UIStrings::CopyCaption(),
                               QKeySequence(QStringLiteral("Ctrl+C")));
-    LOBPasteMenu = AddMenuItem(LOBPopupMenu, QStringLiteral("LOBPasteMenu"),
-                               UIStrings::PasteCaption(), QKeySequence(QStringLiteral("Ctrl+V")));
+    LOBPasteMenu = AddMenuItem(LOBPopupMenu, QStringLiteral("LOBPasteMenu"), UIStrings::Paste(),
+                               QKeySequence(QStringLiteral("Ctrl+V")));
     LOBPopupMenuSep2 = AddSeparator(LOBPopupMenu, QStringLiteral("LOBPopupMenuSep2"));
     ClearDataMenu =
         AddMenuItem(LOBPopupMenu, QStringLiteral("ClearDataMenu"), UIStrings::ClearCaption());
@@ -346,8 +346,8 @@ void TDataSetFrame::CreateComponents()
     ImportExportMenuSep = AddSeparator(DataGridPopupMenu, QStringLiteral("ImportExportMenuSep"));
     CopyMenu = AddMenuItem(DataGridPopupMenu, QStringLiteral("CopyMenu"), UIStrings::CopyCaption(),
                            QKeySequence(QStringLiteral("Ctrl+C")));
-    PasteMenu = AddMenuItem(DataGridPopupMenu, QStringLiteral("PasteMenu"),
-                            UIStrings::PasteCaption(), QKeySequence(QStringLiteral("Ctrl+V")));
+    PasteMenu = AddMenuItem(DataGridPopupMenu, QStringLiteral("PasteMenu"), UIStrings::Paste(),
+                            QKeySequence(QStringLiteral("Ctrl+V")));
     CopyPasteMenuSep = AddSeparator(DataGridPopupMenu, QStringLiteral("CopyPasteMenuSep"));
     SortMenu = new QMenu(UIStrings::SortCaption(), DataGridPopupMenu);
     SortMenu->setObjectName(QStringLiteral("SortMenu"));

@@ -75,7 +75,7 @@ TDesignQueryFrame::TDesignQueryFrame(QWidget *AOwner) : TDesignObjectFrame(AOwne
     RunSelectionMenu->setObjectName(QStringLiteral("RunSelectionMenu"));
     RunBtn->setMenu(QueryPopupMenu);
     RunBtn->setPopupMode(QToolButton::MenuButtonPopup);
-    StopBtn = AddDesignToolButton(DesignToolBar, QStringLiteral("StopBtn"), UIStrings::StopQuery(),
+    StopBtn = AddDesignToolButton(DesignToolBar, QStringLiteral("StopBtn"), UIStrings::Stop(),
                                   MainImages::Delete);
     DiverBtn4 = DesignToolBar->addSeparator();
     DiverBtn4->setObjectName(QStringLiteral("DiverBtn4"));

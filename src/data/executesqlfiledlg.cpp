@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "data/executesqlfilefrm.h"
 #include "resources/uistrings.h"
+#include "shell/commands/commanddialogs.h"
 #include "shell/connectionbusy.h"
 
 #include <QApplication>
@@ -82,3 +83,10 @@ void ShowExecuteSQLFileDialog(TMConnection *Connection, const QString &Connectio
     dialog.UpdateStatusText();
     dialog.exec();
 }
+
+namespace
+{
+// The "Execute SQL File ..." command opens this dialog.
+const bool ExecuteSQLFileRegistered =
+    (CommandDialogs::SetExecuteSQLFile(&ShowExecuteSQLFileDialog), true);
+} // namespace

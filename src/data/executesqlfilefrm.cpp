@@ -142,7 +142,7 @@ void TExecuteSQLFileFrame::ThreadTerminated()
 
 void TExecuteSQLFileFrame::UpdateButtons()
 {
-    ExecuteBtn->setText(Running ? UIStrings::StopQuery() : UIStrings::ExecuteFile());
+    ExecuteBtn->setText(Running ? UIStrings::Stop() : UIStrings::ExecuteFile());
     CloseBtn->setEnabled(!Running);
 }
 

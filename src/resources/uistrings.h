@@ -36,7 +36,6 @@ inline QString UseSSHTunnel() { return QStringLiteral("Use SSH Tunnel"); }
 inline QString AuthenticationLabel() { return QStringLiteral("Authentication:"); }
 inline QString PasswordWord() { return QStringLiteral("Password"); }
 inline QString PassphraseWord() { return QStringLiteral("Passphrase"); }
-inline QString SaveWord() { return QStringLiteral("Save"); }
 inline QString PublicKey() { return QStringLiteral("Public Key"); }
 inline QString PrivateKeyLabel() { return QStringLiteral("Private Key:"); }
 inline QString ConnectionSucceeded() { return QStringLiteral("Succeeded."); }
@@ -108,7 +107,6 @@ inline QString SQLServerKind() { return QStringLiteral("SQL Server"); }
 
 // Connection export and import.
 inline QString ConnectionsLabel() { return QStringLiteral("Connections:"); }
-inline QString SelectAllButton() { return QStringLiteral("Select All"); }
 inline QString UnselectAll() { return QStringLiteral("Unselect All"); }
 inline QString ExportToFileLabel() { return QStringLiteral("Export To File:"); }
 inline QString ImportFromFileLabel() { return QStringLiteral("Import From File:"); }
@@ -573,7 +571,6 @@ inline QString AddingBookmarks() { return QStringLiteral("Adding bookmarks"); }
 // Export: the dialog, its frame and the format frames.
 inline QString ExportDataCaption() { return QStringLiteral("Export Data"); }
 inline QString Stop() { return QStringLiteral("Stop"); }
-inline QString Warning() { return QStringLiteral("Warning"); }
 inline QString ExportFormatLabel() { return QStringLiteral("Export Format:"); }
 inline QStringList ExportFormatItems() { return {QStringLiteral("Delimited Text"), QStringLiteral("XML"), QStringLiteral("Insert Statements")}; }
 inline QString OutputGroup() { return QStringLiteral("Output"); }
@@ -601,7 +598,6 @@ inline QString ExportingObject(const QString &Name) { return QStringLiteral("Exp
 inline QString ExportFinished() { return QStringLiteral("Finished."); }
 inline QString FileExistsOverwrite(const QString &FileName) { return QStringLiteral("\"%1\" exists.\r\nSure to overwrite it?").arg(FileName); }
 inline QString TextFilesFilter() { return QStringLiteral("Text Files (*.txt)"); }
-inline QString XMLFilesFilter() { return QStringLiteral("XML File (*.xml)"); }
 inline QString SQLFilesFilter() { return QStringLiteral("SQL File (*.sql)"); }
 inline QString ZipFilesFilter() { return QStringLiteral("Zip Archives (*.zip)"); }
 inline QString AllFilesFilter() { return QStringLiteral("All Files (*)"); }
@@ -655,7 +651,6 @@ inline QString MessagesTab() { return QStringLiteral("Messages"); }
 inline QString LoadQuery() { return QStringLiteral("Load"); }
 inline QString RunQuery() { return QStringLiteral("Run"); }
 inline QString RunSelection() { return QStringLiteral("Run Selection"); }
-inline QString StopQuery() { return QStringLiteral("Stop"); }
 inline QString ExplainQuery() { return QStringLiteral("Explain"); }
 inline QString ExplainSelection() { return QStringLiteral("Explain Selection"); }
 inline QString EnterQueryName() { return QStringLiteral("Enter Query Name"); }
@@ -670,7 +665,6 @@ inline QString ElapsedTime(qint64 Ms) { return QStringLiteral("Time: %1.%2s").ar
 
 
 // The data grid frame: tool bars, menus, hints and status.
-inline QString ParentFolderCaption() { return QStringLiteral("Parent Folder"); }
 inline QString DesignCaption() { return QStringLiteral("Design"); }
 inline QString FilterCaption() { return QStringLiteral("Filter"); }
 inline QString FilterLabel() { return QStringLiteral("Filter:"); }
@@ -707,7 +701,6 @@ inline QString ClearDataHint() { return QStringLiteral("Clear data"); }
 inline QString LoadFromFileMenu() { return QStringLiteral("Load From File ..."); }
 inline QString SaveToFileMenu() { return QStringLiteral("Save To File ..."); }
 inline QString CopyCaption() { return QStringLiteral("Copy"); }
-inline QString PasteCaption() { return QStringLiteral("Paste"); }
 inline QString ClearCaption() { return QStringLiteral("Clear"); }
 inline QString SetToEmpty() { return QStringLiteral("Set To EMPTY"); }
 inline QString SetToNull() { return QStringLiteral("Set To NULL"); }

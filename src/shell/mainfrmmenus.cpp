@@ -8,6 +8,7 @@
 #include "core/commonfuncs.h"
 #include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
+#include "shell/itemdata.h"
 #include "shell/mainimages.h"
 #include "shell/objectslistfrm.h"
 
@@ -189,6 +190,7 @@ void TMainForm::CreateToolBars()
         entry.Button = qobject_cast<QToolButton *>(entry.Bar->widgetForAction(item));
         entry.Button->setObjectName(QString::fromLatin1(entry.Name));
     }
+    connect(NewQueryBtn, &QToolButton::clicked, this, &TMainForm::NewQueryBtnClick);
 
     NavigationBox = new TMNavigationBox(ToolBarPanela);
     NavigationBox->setObjectName(QStringLiteral("NavigationBox"));
@@ -210,6 +212,12 @@ void TMainForm::CreateToolBars()
     layout->addWidget(MiscToolBar);
     layout->addWidget(SearchEdit);
     layout->addWidget(SearchBtn);
+}
+
+void TMainForm::NewQueryBtnClick()
+{
+    if (QTreeWidgetItem *queries = GetQueriesNode(GetListNode()))
+        NewObjectPage(queries);
 }
 
 QAction *TMainForm::AddMenuItem(QMenu *Menu, const QString &Caption, int ImageIndex,

@@ -2,6 +2,7 @@
 
 // Small datasets and file helpers shared by the export tests.
 
+#include "controls/MStringGrid.h"
 #include "data/export/dataexporter.h"
 #include "platform/dataset/memdataset.h"
 
@@ -11,6 +12,15 @@
 
 namespace ExportTest
 {
+
+// The cells of a grid's column below its fixed rows.
+inline QStringList CellsOf(TMStringGrid *Grid, int Col)
+{
+    QStringList cells;
+    for (int row = Grid->FixedRows(); row < Grid->RowCount(); ++row)
+        cells << Grid->Cells(Col, row);
+    return cells;
+}
 
 struct Column {
     QString Name;

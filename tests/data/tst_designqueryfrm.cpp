@@ -16,8 +16,8 @@
 #include "shell/connectionbusy.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/testviewdesigner.h"
-#include "support/dialoganswers.h"
 #include "support/liveconnection.h"
+#include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 
 #include <QElapsedTimer>

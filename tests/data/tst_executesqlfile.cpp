@@ -6,8 +6,9 @@
 #include "controls/MStatusBar.h"
 #include "data/executesqlfiledlg.h"
 #include "data/executesqlfilefrm.h"
-#include "support/dialoganswers.h"
+#include "shell/commands/commanddialogs.h"
 #include "support/liveconnection.h"
+#include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 
 #include <QElapsedTimer>
@@ -85,6 +86,7 @@ private slots:
     void statusText_data();
     void statusText();
     void stopAndClose();
+    void commandOpensDialog();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -253,6 +255,23 @@ void TestExecuteSQLFile::stopAndClose()
     QCOMPARE(runner.Frame()->ExecuteBtn->text(), QStringLiteral("Execute"));
     runner.Dialog.reject();
     QVERIFY(!runner.Dialog.isVisible());
+}
+
+// The "Execute SQL File ..." command's opener is this dialog, told where the script runs.
+void TestExecuteSQLFile::commandOpensDialog()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    const TExecuteSQLFileOpener &open = CommandDialogs::ExecuteSQLFile();
+    QVERIFY(open);
+    QString connectionName;
+    ModalAnswer<TExecuteSQLFileDialog> answer([&](TExecuteSQLFileDialog *Dialog) {
+        connectionName = Dialog->ConnectionName;
+        Dialog->reject();
+    });
+    open(conn.get(), QStringLiteral("lite"), QString(), QString());
+    QCOMPARE(answer.Shown, 1);
+    QCOMPARE(connectionName, QStringLiteral("lite"));
 }
 
 QTEST_MAIN(TestExecuteSQLFile)

@@ -14,8 +14,11 @@
 #include "data/export/msqlexporter.h"
 #include "data/export/sqlsettingfrm.h"
 #include "data/export/xmlsettingfrm.h"
+#include "exporttestdata.h"
+#include "shell/commands/commanddialogs.h"
 #include "shell/itemdata.h"
 #include "support/errorboxes.h"
+#include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 #include "support/testsupport.h"
 
@@ -27,6 +30,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
+
+using ExportTest::CellsOf;
 
 namespace
 {
@@ -62,14 +67,6 @@ struct SQLiteTree {
     }
 };
 
-QStringList Column(TMStringGrid *Grid, int Col)
-{
-    QStringList cells;
-    for (int row = Grid->FixedRows(); row < Grid->RowCount(); ++row)
-        cells << Grid->Cells(Col, row);
-    return cells;
-}
-
 } // namespace
 
 class TestExportFrame : public QObject
@@ -87,6 +84,7 @@ private Q_SLOTS:
     void settingsRoundTrip();
     void sqlSettingsApplied();
     void dialogExportsAndStops();
+    void exportCommandOpensDialog();
 
 private:
     TestSettingsFolder m_settings;
@@ -128,29 +126,29 @@ void TestExportFrame::listsObjectsAndColumns()
     TExportFrame *frame = dialog.ExportCtrl;
     QCOMPARE(frame->Database, QStringLiteral("main"));
     // Tables, then views, each in the catalogue's order.
-    QCOMPARE(Column(frame->DatasetGrid, 1),
+    QCOMPARE(CellsOf(frame->DatasetGrid, 1),
              (QStringList{QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("big"),
                           QStringLiteral("v1")}));
-    QCOMPARE(Column(frame->DatasetGrid, 2),
+    QCOMPARE(CellsOf(frame->DatasetGrid, 2),
              (QStringList{QStringLiteral("TABLE"), QStringLiteral("TABLE"), QStringLiteral("TABLE"),
                           QStringLiteral("VIEW")}));
-    QCOMPARE(Column(frame->DatasetGrid, 0), QStringList(4, QStringLiteral("0")));
+    QCOMPARE(CellsOf(frame->DatasetGrid, 0), QStringList(4, QStringLiteral("0")));
 
     dialog.SelectObjects({m_tree->T2, m_tree->T1});
-    QCOMPARE(Column(frame->DatasetGrid, 0),
+    QCOMPARE(CellsOf(frame->DatasetGrid, 0),
              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
                           QStringLiteral("0")}));
     // The first name found is current, and its columns are listed, all selected as it is checked.
     QCOMPARE(frame->DatasetGrid->Cells(1, frame->DatasetGrid->Row()), QStringLiteral("t2"));
-    QCOMPARE(Column(frame->ExportFieldsGrid, 1), QStringList{QStringLiteral("code")});
-    QCOMPARE(Column(frame->ExportFieldsGrid, 0), QStringList{QStringLiteral("1")});
+    QCOMPARE(CellsOf(frame->ExportFieldsGrid, 1), QStringList{QStringLiteral("code")});
+    QCOMPARE(CellsOf(frame->ExportFieldsGrid, 0), QStringList{QStringLiteral("1")});
     QCOMPARE(frame->GetCheckedObjectNames(),
              (QStringList{QStringLiteral("t1"), QStringLiteral("t2")}));
 
     // An unchecked row lists its columns unselected.
     frame->DatasetGrid->MoveTo(1, 1 + 3);
-    QCOMPARE(Column(frame->ExportFieldsGrid, 1), QStringList{QStringLiteral("id")});
-    QCOMPARE(Column(frame->ExportFieldsGrid, 0), QStringList{QStringLiteral("0")});
+    QCOMPARE(CellsOf(frame->ExportFieldsGrid, 1), QStringList{QStringLiteral("id")});
+    QCOMPARE(CellsOf(frame->ExportFieldsGrid, 0), QStringList{QStringLiteral("0")});
 }
 
 void TestExportFrame::selectionRules()
@@ -164,12 +162,12 @@ void TestExportFrame::selectionRules()
     const int t1 = 1;
     objects->MoveTo(1, t1 + 1);
     objects->MoveTo(1, t1);
-    QCOMPARE(Column(fields, 1), (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
+    QCOMPARE(CellsOf(fields, 1), (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
 
     // Checking the row selects its whole map.
     objects->ToggleCheckbox(0, t1);
     QCOMPARE(objects->Cells(0, t1), QStringLiteral("1"));
-    QCOMPARE(Column(fields, 0), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+    QCOMPARE(CellsOf(fields, 0), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
 
     // A target name, then unselecting the field forgets it; unselecting every field unchecks
     // the row.
@@ -197,12 +195,12 @@ void TestExportFrame::selectionRules()
     // Select all objects checks every row; a row never made current keeps an empty map, which
     // exports every column.
     frame->SelAllObjectsMenuClick();
-    QCOMPARE(Column(objects, 0), QStringList(4, QStringLiteral("1")));
+    QCOMPARE(CellsOf(objects, 0), QStringList(4, QStringLiteral("1")));
     QCOMPARE(frame->GetFieldMaps().size(), 4);
     QCOMPARE(frame->GetFieldMaps()[2]->Count(), 0);
     frame->UnselAllObjectsMenuClick();
-    QCOMPARE(Column(objects, 0), QStringList(4, QStringLiteral("0")));
-    QCOMPARE(Column(fields, 0), (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    QCOMPARE(CellsOf(objects, 0), QStringList(4, QStringLiteral("0")));
+    QCOMPARE(CellsOf(fields, 0), (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
     frame->SelAllFieldsMenuClick();
     QCOMPARE(objects->Cells(0, t1), QStringLiteral("1"));
     frame->UnselAllFieldsMenuClick();
@@ -448,6 +446,30 @@ void TestExportFrame::dialogExportsAndStops()
     QVERIFY(thread);
     dialog.reset();
     QVERIFY(!thread || thread->isFinished());
+}
+
+// The "Export Data ..." command's opener is this dialog: the container's objects listed, the
+// chosen node's row checked and current; closing it is a cancel.
+void TestExportFrame::exportCommandOpensDialog()
+{
+    const TExportOpener &open = CommandDialogs::Export();
+    QVERIFY(open);
+    QStringList checked;
+    QString current;
+    ModalAnswer<TExportDialog> answer([&](TExportDialog *Dialog) {
+        checked = Dialog->ExportCtrl->GetCheckedObjectNames();
+        TMStringGrid *grid = Dialog->ExportCtrl->DatasetGrid;
+        current = grid->Cells(1, grid->Row());
+        Dialog->CancelBtn->click();
+    });
+    TExportRequest request;
+    request.Node = m_tree->Tables;
+    request.ObjectName = QStringLiteral("t2");
+    request.Nodes = {m_tree->T2};
+    QVERIFY(!open(request));
+    QCOMPARE(answer.Shown, 1);
+    QCOMPARE(checked, QStringList{QStringLiteral("t2")});
+    QCOMPARE(current, QStringLiteral("t2"));
 }
 
 QTEST_MAIN(TestExportFrame)

@@ -18,18 +18,7 @@
 
 using namespace Access;
 
-namespace
-{
-
-QStringList Column(TMStringGrid *Grid, int Col)
-{
-    QStringList cells;
-    for (int row = Grid->FixedRows(); row < Grid->RowCount(); ++row)
-        cells << Grid->Cells(Col, row);
-    return cells;
-}
-
-} // namespace
+using ExportTest::CellsOf;
 
 class TestExportScripted : public QObject
 {
@@ -105,8 +94,8 @@ void TestExportScripted::listings()
     frame.SetSchema(QStringLiteral("sch"));
     frame.SetConnection(&conn);
     frame.LoadObjects();
-    QCOMPARE(Column(frame.DatasetGrid, 1), names);
-    QCOMPARE(Column(frame.DatasetGrid, 2), types);
+    QCOMPARE(CellsOf(frame.DatasetGrid, 1), names);
+    QCOMPARE(CellsOf(frame.DatasetGrid, 2), types);
     if (!notRun.isEmpty())
         for (const QString &sql : ScriptedDriver::statements())
             QVERIFY2(!sql.contains(notRun), qPrintable(sql));

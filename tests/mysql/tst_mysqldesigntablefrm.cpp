@@ -13,8 +13,8 @@
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/pages/designtablepage.h"
 #include "shell/pages/pageframes.h"
-#include "support/dialoganswers.h"
 #include "support/errorboxes.h"
+#include "support/modalanswers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

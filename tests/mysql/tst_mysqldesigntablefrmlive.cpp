@@ -14,8 +14,8 @@
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/pages/designtablepage.h"
-#include "support/dialoganswers.h"
 #include "support/errorboxes.h"
+#include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 
 #include "controls/MTreeView.h"

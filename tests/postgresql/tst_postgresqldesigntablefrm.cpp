@@ -2,7 +2,7 @@
 // loaded table, edits through its grids and panels saved and reloaded, a failing save that
 // leaves the table as it was, Save As, a new table, and the editing details of the grids.
 
-#include "../support/dialoganswers.h"
+#include "../support/modalanswers.h"
 #include "controls/ChecksListEditor.h"
 #include "controls/MListView.h"
 #include "controls/MStringGridEditors.h"

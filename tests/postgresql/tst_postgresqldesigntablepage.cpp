@@ -3,8 +3,8 @@
 
 #include "../shell/profiles.h"
 #include "../shell/treetexts.h"
-#include "../support/dialoganswers.h"
 #include "../support/liveconnection.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
 #include "controls/MExtendedNotebook.h"

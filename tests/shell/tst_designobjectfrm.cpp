@@ -2,7 +2,7 @@
 // question, the save flow, and the services for designers' editors and tool bars.
 
 #include "faketree.h"
-#include "support/dialoganswers.h"
+#include "support/modalanswers.h"
 
 #include "controls/MEdit.h"
 #include "core/mconnection.h"

@@ -2,8 +2,8 @@
 // object and a copy, a script that fails half-way, and the close question with a failing save.
 
 #include "faketree.h"
-#include "support/dialoganswers.h"
 #include "support/liveconnection.h"
+#include "support/modalanswers.h"
 #include "testviewdesigner.h"
 
 #include <QtTest>

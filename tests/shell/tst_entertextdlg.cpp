@@ -2,7 +2,7 @@
 
 #include "core/helpers.h"
 
-#include "support/modaldialogs.h"
+#include "support/modalanswers.h"
 
 #include <QApplication>
 #include <QLabel>

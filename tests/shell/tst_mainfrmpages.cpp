@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -222,6 +223,8 @@ private Q_SLOTS:
     void samePageOnce();
     void newObjectAlwaysNewPage_data();
     void newObjectAlwaysNewPage();
+    void newQueryButton_data();
+    void newQueryButton();
     void failedOpenLeavesNoTab_data();
     void failedOpenLeavesNoTab();
     void bookmarkOpensPage_data();
@@ -308,6 +311,30 @@ void TestMainFormPages::samePageOnce()
     form.ObjectsTreeDblClick();
     QCOMPARE(w.Pages()->count(), 4);
     QCOMPARE(PathText(qobject_cast<TDataSetPage *>(w.Current())), PathText(v));
+}
+
+void TestMainFormPages::newQueryButton_data()
+{
+    servers();
+}
+
+// The "New Query" button opens a new query page in the queries folder of the listed node.
+void TestMainFormPages::newQueryButton()
+{
+    OPEN_LIVE_WINDOW(w);
+    TMainForm &form = *w.form;
+    form.SelectTreeNode(w.container, false);
+    form.RightPanelFrame->CurrentNode = w.container;
+    QTreeWidgetItem *queries = GetQueriesNode(w.container);
+    QVERIFY(queries);
+    const int pages = w.Pages()->count();
+    form.NewQueryBtn->click();
+    auto *page = qobject_cast<TNodeTabSheet *>(w.Current());
+    QVERIFY(page);
+    QCOMPARE(typeid(*page), typeid(TDesignQueryPage));
+    QVERIFY(page->GetIsNew());
+    QCOMPARE(page->GetParentNode(), queries);
+    QCOMPARE(w.Pages()->count(), pages + 1);
 }
 
 void TestMainFormPages::newObjectAlwaysNewPage_data()

@@ -7,7 +7,7 @@
 #include "../shell/pagefixture.h"
 #include "../shell/recordingdialect.h"
 #include "../shell/treetexts.h"
-#include "../support/dialoganswers.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
@@ -103,6 +103,23 @@ private:
     TImportOpener m_import;
     TExportOpener m_export;
     TAddBookmarkOpener m_bookmark;
+};
+
+// No dialog registered while it lives (the data modules register theirs at start).
+struct NoOpeners {
+    TCopyObjectsOpener Copy = CommandDialogs::SetCopyObjects({});
+    TExecuteSQLFileOpener File = CommandDialogs::SetExecuteSQLFile({});
+    TImportOpener Import = CommandDialogs::SetImport({});
+    TExportOpener Export = CommandDialogs::SetExport({});
+    TAddBookmarkOpener Bookmark = CommandDialogs::SetAddBookmark({});
+    ~NoOpeners()
+    {
+        CommandDialogs::SetCopyObjects(Copy);
+        CommandDialogs::SetExecuteSQLFile(File);
+        CommandDialogs::SetImport(Import);
+        CommandDialogs::SetExport(Export);
+        CommandDialogs::SetAddBookmark(Bookmark);
+    }
 };
 
 // The tree the tests share: a MySQL, a PostgreSQL and an Oracle connection, none connected.
@@ -997,8 +1014,11 @@ void TestObjectCommands::dialogsOfOtherModules()
     for (const bool registered : {true, false}) {
         DialogAnswers answers;
         std::unique_ptr<Openers> openers;
+        std::unique_ptr<NoOpeners> none;
         if (registered)
             openers = std::make_unique<Openers>();
+        else
+            none = std::make_unique<NoOpeners>();
         run();
         if (registered) {
             QCOMPARE(openers->Calls, call.isEmpty() ? QStringList() : QStringList{call});

@@ -5,8 +5,7 @@
 #include "shell/designer/gotolinedlg.h"
 #include "shell/designer/syneditfrm.h"
 
-#include "support/messageboxes.h"
-#include "support/modaldialogs.h"
+#include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 #include "support/testsupport.h"
 

@@ -3,8 +3,10 @@
 #include "data/export/exportfrm.h"
 #include "data/export/exportthread.h"
 #include "resources/uistrings.h"
+#include "shell/commands/commanddialogs.h"
 #include "shell/itemdata.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -156,3 +158,22 @@ void TExportDialog::closeEvent(QCloseEvent *Event)
     }
     QDialog::closeEvent(Event);
 }
+
+namespace
+{
+// The "Export Data ..." command opens this dialog: the container's objects listed, the nodes'
+// rows checked.
+bool ShowExportDialog(const TExportRequest &Request)
+{
+    TExportDialog dialog(QApplication::activeWindow());
+    dialog.SetNode(Request.Node);
+    if (!Request.ObjectName.isEmpty())
+        dialog.SetObjectName(Request.ObjectName);
+    dialog.SetSingleDataSet(Request.SingleDataSet);
+    dialog.LoadObjects();
+    dialog.SelectObjects(Request.Nodes);
+    return dialog.exec() != QDialog::Rejected;
+}
+
+const bool ExportRegistered = (CommandDialogs::SetExport(&ShowExportDialog), true);
+} // namespace

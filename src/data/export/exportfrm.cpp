@@ -693,7 +693,7 @@ TMExportFieldsArray TExportFrame::GetFieldMaps() const
 
 void TExportFrame::Warn(const QString &Text)
 {
-    QMessageBox::warning(this, UIStrings::Warning(), Text, QMessageBox::Ok);
+    QMessageBox::warning(this, UIStrings::WarningCaption(), Text, QMessageBox::Ok);
 }
 
 bool TExportFrame::ValidateSettings()

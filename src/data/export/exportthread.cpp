@@ -36,7 +36,7 @@ QString Filter(int Format)
     case 1:
         return UIStrings::TextFilesFilter();
     case 2:
-        return UIStrings::XMLFilesFilter();
+        return UIStrings::XMLFileFilter();
     case 3:
         return UIStrings::SQLFilesFilter();
     default:
@@ -53,7 +53,7 @@ QString WithoutTrailingDelimiters(QString Directory)
 
 bool AskOverwrite(const QString &FileName)
 {
-    return QMessageBox::warning(QApplication::activeWindow(), UIStrings::Warning(),
+    return QMessageBox::warning(QApplication::activeWindow(), UIStrings::WarningCaption(),
                                 UIStrings::FileExistsOverwrite(FileName),
                                 QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No) == QMessageBox::Yes;

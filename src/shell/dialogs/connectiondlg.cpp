@@ -541,7 +541,7 @@ void TConnectionDialog::SSHAuthComboBoxChange()
         UseSSH() && SSHAuthComboBox->currentText().trimmed() == UIStrings::PublicKey();
     const QString word = publicKey ? UIStrings::PassphraseWord() : UIStrings::PasswordWord();
     SSHPasswordLabel->setText(word + QLatin1Char(':'));
-    SSHSavePasswordCheckBox->setText(UIStrings::SaveWord() + QLatin1Char(' ') + word);
+    SSHSavePasswordCheckBox->setText(UIStrings::Save() + QLatin1Char(' ') + word);
     SSHPrivateKeyLabel->setVisible(publicKey);
     SSHPrivateKeyEdit->setVisible(publicKey);
 }

@@ -92,7 +92,7 @@ TConnectionsFileDialog::TConnectionsFileDialog(QWidget *AOwner) : QDialog(AOwner
     ConnectionsList->setSelectionBehavior(QAbstractItemView::SelectRows);
     ConnectionsLabel = new QLabel(UIStrings::ConnectionsLabel(), this);
     ConnectionsLabel->setBuddy(ConnectionsList);
-    SelectAllBtn = Named(new QPushButton(UIStrings::SelectAllButton(), this), "SelectAllBtn");
+    SelectAllBtn = Named(new QPushButton(UIStrings::SelectAll(), this), "SelectAllBtn");
     SelectAllBtn->setAutoDefault(false);
     SelectAllBtn->setEnabled(false);
     UnselectAllBtn = Named(new QPushButton(UIStrings::UnselectAll(), this), "UnselectAllBtn");
