@@ -12,8 +12,7 @@
 #include "shell/itemdata.h"
 #include "support/errorboxes.h"
 #include "support/liveconnection.h"
-#include "support/messageboxes.h"
-#include "support/modaldialogs.h"
+#include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 
 #include <QCheckBox>

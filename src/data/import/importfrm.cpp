@@ -259,7 +259,7 @@ void TImportFrame::ImportFormatComboBoxSelect()
     XMLSettingCtrl->setVisible(format == FormatXML);
     XMLRowIdentifierPanel->setVisible(format == FormatXML);
     InputFileFilter = format == FormatCSV   ? UIStrings::TextCSVFilesFilter()
-                      : format == FormatXML ? UIStrings::XMLFilesFilter()
+                      : format == FormatXML ? UIStrings::XMLFileFilter()
                                             : QString();
     if (!InputFileFilter.isEmpty())
         InputFileFilter += QStringLiteral(";;");
@@ -560,7 +560,7 @@ std::unique_ptr<TImportFormatSettings> TImportFrame::GetFormatSettings() const
 
 void TImportFrame::Warn(const QString &Message, QWidget *Tab, QWidget *Focus)
 {
-    QMessageBox::warning(this, UIStrings::Warning(), Message);
+    QMessageBox::warning(this, UIStrings::WarningCaption(), Message);
     ImportPageControl->setCurrentWidget(Tab);
     Focus->setFocus();
 }
