@@ -407,6 +407,12 @@ void TMDBGrid::SetGridLineColor(const QColor &Value)
     setPalette(p);
 }
 
+TColumn::TColumn(TMDBGrid *AGrid, TField *AField, int AIndex)
+    : FGrid(AGrid), FField(AField), FFieldName(AField ? AField->FieldName() : QString()),
+      FIndex(AIndex)
+{
+}
+
 void TMDBGrid::RebuildColumns()
 {
     std::vector<std::unique_ptr<TColumn>> old;
@@ -415,7 +421,7 @@ void TMDBGrid::RebuildColumns()
         TField *field = FModel->Field(i);
         auto column = std::make_unique<TColumn>(this, field, i);
         for (const auto &previous : old) {
-            if (previous->Field() && field && previous->Field()->FieldName() == field->FieldName())
+            if (field && previous->FieldName() == field->FieldName())
                 column->ButtonStyle = previous->ButtonStyle;
         }
         FColumns.push_back(std::move(column));

@@ -35,11 +35,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridOptions)
 class TColumn
 {
 public:
-    TColumn(TMDBGrid *AGrid, TField *AField, int AIndex)
-        : FGrid(AGrid), FField(AField), FIndex(AIndex)
-    {
-    }
+    TColumn(TMDBGrid *AGrid, TField *AField, int AIndex);
     TField *Field() const { return FField; }
+    // Kept apart from the field: a closed dataset frees its fields before the grid rebuilds.
+    const QString &FieldName() const { return FFieldName; }
     // Among the grid's columns, from 0.
     int Index() const { return FIndex; }
     QString Title() const;
@@ -52,6 +51,7 @@ public:
 private:
     TMDBGrid *FGrid;
     TField *FField;
+    QString FFieldName;
     int FIndex;
 };
 
