@@ -2,8 +2,10 @@
 
 #include "data/import/importfrm.h"
 #include "resources/uistrings.h"
+#include "shell/commands/commanddialogs.h"
 #include "shell/itemdata.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -167,3 +169,23 @@ bool ImportIntoTable(TConnectionFrame &Page)
     dialog.LoadObjects();
     return dialog.exec() != QDialog::Rejected;
 }
+
+namespace
+{
+// The "Import Data ..." command of the tree and the objects list opens this dialog, handed its
+// settings in the order the dialog expects them.
+bool ShowImportDialog(const TImportRequest &Request)
+{
+    TImportDialog dialog(QApplication::activeWindow());
+    dialog.SetNodeResolver(Request.Resolver);
+    dialog.SetNode(Request.Folder);
+    dialog.SetObjectName(Request.ObjectName);
+    dialog.SetObjectType(Request.ObjectType);
+    dialog.SetTreeView(Request.Tree);
+    dialog.SetOnObjectChanged(Request.OnObjectChanged);
+    dialog.LoadObjects();
+    return dialog.exec() != QDialog::Rejected;
+}
+
+const bool ImportRegistered = (CommandDialogs::SetImport(&ShowImportDialog), true);
+} // namespace
