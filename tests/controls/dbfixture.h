@@ -22,7 +22,7 @@ inline void TypeText(QWidget *Widget, const QString &Text)
     }
 }
 
-struct TFieldSpec {
+struct TFieldShape {
     QString Name;
     TFieldType Type;
     int Size = 0;
@@ -31,10 +31,10 @@ struct TFieldSpec {
 class TDbFixture
 {
 public:
-    TDbFixture(const QList<TFieldSpec> &Fields, const QList<QVariantList> &Rows)
+    TDbFixture(const QList<TFieldShape> &Fields, const QList<QVariantList> &Rows)
     {
-        for (const TFieldSpec &spec : Fields)
-            DataSet.FieldDefs().Add(spec.Name, spec.Type, spec.Size);
+        for (const TFieldShape &field : Fields)
+            DataSet.FieldDefs().Add(field.Name, field.Type, field.Size);
         DataSet.CreateTable();
         DataSet.Open();
         for (const QVariantList &row : Rows)
