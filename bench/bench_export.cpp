@@ -166,12 +166,7 @@ int main(int argc, char *argv[])
             continue;
         }
         TMConnection connection;
-        connection.SetProtocol(server.Protocol);
-        connection.SetHostName(s.host);
-        connection.SetPort(s.port);
-        connection.SetUser(s.user);
-        connection.SetPassword(s.password);
-        connection.SetDatabase(s.database);
+        Bench::Configure(connection, server.Protocol, s);
         try {
             connection.Connect();
             for (const QString &sql : server.Create)

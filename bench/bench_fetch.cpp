@@ -70,12 +70,7 @@ void RunCase(const Case &c, int rows)
         return;
     }
     TDBConnection connection;
-    connection.SetProtocol(c.protocol);
-    connection.SetHostName(s.host);
-    connection.SetPort(s.port);
-    connection.SetUser(s.user);
-    connection.SetPassword(s.password);
-    connection.SetDatabase(s.database);
+    Bench::Configure(connection, c.protocol, s);
     connection.Connect();
     for (const QString &sql : c.create.split(u'\n', Qt::SkipEmptyParts))
         connection.ExecuteDirect(sql);

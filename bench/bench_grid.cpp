@@ -146,12 +146,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     TDBConnection connection;
-    connection.SetProtocol(QStringLiteral("postgresql"));
-    connection.SetHostName(s.host);
-    connection.SetPort(s.port);
-    connection.SetUser(s.user);
-    connection.SetPassword(s.password);
-    connection.SetDatabase(s.database);
+    Bench::Configure(connection, QStringLiteral("postgresql"), s);
     const QString schema = QStringLiteral("bench_grid_%1").arg(QCoreApplication::applicationPid());
     const QString sql = QStringLiteral("SELECT * FROM %1.t").arg(schema);
     int status = 0;

@@ -112,12 +112,7 @@ void RunCase(const Case &c, const QString &File, int Rows)
         return;
     }
     TMConnection conn;
-    conn.SetProtocol(c.kind);
-    conn.SetHostName(s.host);
-    conn.SetPort(s.port);
-    conn.SetUser(s.user);
-    conn.SetPassword(s.password);
-    conn.SetDatabase(s.database);
+    Bench::Configure(conn, c.kind, s);
     conn.Connect();
     const QString table = QStringLiteral("bench_import_%1").arg(QCoreApplication::applicationPid());
     conn.ExecuteSQL(c.create.arg(table));

@@ -59,12 +59,7 @@ void RunCase(const Case &c, int rows)
         return;
     }
     TMConnection connection;
-    connection.SetProtocol(c.kind);
-    connection.SetHostName(s.host);
-    connection.SetPort(s.port);
-    connection.SetUser(s.user);
-    connection.SetPassword(s.password);
-    connection.SetDatabase(s.database);
+    Bench::Configure(connection, c.kind, s);
     connection.Connect();
     for (const QString &sql : c.create)
         connection.ExecuteSQL(sql);

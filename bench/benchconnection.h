@@ -14,12 +14,7 @@ namespace Bench
 inline std::unique_ptr<TMConnection> Connect(const QString &Protocol, const Setting &s)
 {
     auto conn = std::make_unique<TMConnection>();
-    conn->SetProtocol(Protocol);
-    conn->SetHostName(s.host);
-    conn->SetPort(s.port);
-    conn->SetUser(s.user);
-    conn->SetPassword(s.password);
-    conn->SetDatabase(s.database);
+    Configure(*conn, Protocol, s);
     conn->Connect();
     return conn;
 }

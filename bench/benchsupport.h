@@ -39,6 +39,18 @@ inline Setting ReadSetting(const char *name)
     return s;
 }
 
+// Points a connection (of the platform layer or of the program) at the server of Setting.
+template <class Connection>
+void Configure(Connection &connection, const QString &protocol, const Setting &s)
+{
+    connection.SetProtocol(protocol);
+    connection.SetHostName(s.host);
+    connection.SetPort(s.port);
+    connection.SetUser(s.user);
+    connection.SetPassword(s.password);
+    connection.SetDatabase(s.database);
+}
+
 // Seconds a client program took, the password in its environment, its output going to
 // outputFile (thrown away when that is empty) and its input read from inputFile when given;
 // -1 when it failed.
