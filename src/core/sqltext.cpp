@@ -2,8 +2,12 @@
 
 #include "core/helpers.h"
 
-namespace {
-bool DoublesQuote(TDatabaseKind Kind) { return Kind >= 2 && Kind <= 7; }
+namespace
+{
+bool DoublesQuote(TDatabaseKind Kind)
+{
+    return Kind >= 2 && Kind <= 7;
+}
 } // namespace
 
 QString EscapeSQLString(const QString &Value, TDatabaseKind Kind, QChar Quote)
@@ -18,12 +22,13 @@ QString EscapeSQLString(const QString &Value, TDatabaseKind Kind, QChar Quote)
         }
         return result;
     }
-    // Backslashes first, so the ones put before quotes are not doubled again.
+    // Quotes are doubled, not put behind a backslash: a session with NO_BACKSLASH_ESCAPES
+    // would end the string at "\'" and run the rest of the value as SQL.
     for (QChar c : Value) {
         if (c == u'\\')
             result += QStringLiteral("\\\\");
         else if (c == Quote) {
-            result += u'\\';
+            result += c;
             result += c;
         } else
             result += c;
@@ -41,7 +46,8 @@ QString UnescapeSQLString(const QString &Value, TDatabaseKind Kind, QChar Quote)
         if (DoublesQuote(Kind)) {
             if (c == Quote && i + 1 < n && Value[i + 1] == Quote)
                 ++i;
-        } else if (c == u'\\' && i + 1 < n && (Value[i + 1] == u'\\' || Value[i + 1] == Quote)) {
+        } else if ((c == u'\\' && i + 1 < n && (Value[i + 1] == u'\\' || Value[i + 1] == Quote)) ||
+                   (c == Quote && i + 1 < n && Value[i + 1] == Quote)) {
             ++i;
             result += Value[i];
             continue;

@@ -213,7 +213,7 @@ void TestBaseQuery::statements_data()
     row("type", ora, "DropType", {"", "SCOTT", "T_ADDR"}, R"(DROP TYPE "SCOTT"."T_ADDR")");
     row("user, mysql", my, "DropUser", {"bob@%"}, "DROP USER 'bob'@'%'");
     row("user, mysql, quote escaped", my, "DropUser", {"o'neil@localhost"},
-        R"(DROP USER 'o\'neil'@'localhost')");
+        R"(DROP USER 'o''neil'@'localhost')");
     row("user, mysql, no host", my, "DropUser", {"bob"}, "DROP USER 'bob'@''");
     row("user, oracle, name as a whole", ora, "DropUser", {"bob@%"}, R"(DROP USER "bob@%")");
     row("user, postgresql", pg, "DropUser", {"bob"}, R"(DROP USER "bob")");

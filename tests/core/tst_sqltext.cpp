@@ -27,12 +27,12 @@ void TestSqlText::escape_data()
     const QString bs = QStringLiteral("\\");
     for (int kind : {2, 3, 4, 5, 6, 7})
         QTest::addRow("quote kind %d", kind) << "O'Brien" << kind << "O''Brien";
-    QTest::newRow("quote mysql") << "O'Brien" << 1 << "O\\'Brien";
-    QTest::newRow("quote kind 0") << "O'Brien" << 0 << "O\\'Brien";
-    QTest::newRow("quote unknown kind") << "O'Brien" << 42 << "O\\'Brien";
+    QTest::newRow("quote mysql") << "O'Brien" << 1 << "O''Brien";
+    QTest::newRow("quote kind 0") << "O'Brien" << 0 << "O''Brien";
+    QTest::newRow("quote unknown kind") << "O'Brien" << 42 << "O''Brien";
     QTest::newRow("backslash mysql") << bs << 1 << bs + bs;
     QTest::newRow("backslash sqlserver") << bs << 6 << bs;
-    QTest::newRow("backslash quote mysql") << bs + "'" << 1 << bs + bs + bs + "'";
+    QTest::newRow("backslash quote mysql") << bs + "'" << 1 << bs + bs + "''";
     QTest::newRow("backslash quote pg") << bs + "'" << 2 << bs + "''";
     QTest::newRow("trailing backslash mysql") << "a" + bs << 1 << "a" + bs + bs;
     QTest::newRow("empty") << "" << 1 << "";
@@ -96,11 +96,26 @@ void TestSqlText::userHost_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("quoted");
-    QTest::newRow("last at splits") << "a@b@c" << "a@b" << "c" << "'a@b'@'c'";
-    QTest::newRow("quoted user, no host") << "'bob'" << "bob" << "" << "'bob'@''";
-    QTest::newRow("quoted halves") << " 'u' @ '%' " << "u" << "%" << "'u'@'%'";
-    QTest::newRow("quote inside") << "o'k@localhost" << "o'k" << "localhost" << "'o\\'k'@'localhost'";
-    QTest::newRow("single quote char") << "'@h" << "'" << "h" << "'\\''@'h'";
+    QTest::newRow("last at splits") << "a@b@c"
+                                    << "a@b"
+                                    << "c"
+                                    << "'a@b'@'c'";
+    QTest::newRow("quoted user, no host") << "'bob'"
+                                          << "bob"
+                                          << ""
+                                          << "'bob'@''";
+    QTest::newRow("quoted halves") << " 'u' @ '%' "
+                                   << "u"
+                                   << "%"
+                                   << "'u'@'%'";
+    QTest::newRow("quote inside") << "o'k@localhost"
+                                  << "o'k"
+                                  << "localhost"
+                                  << "'o''k'@'localhost'";
+    QTest::newRow("single quote char") << "'@h"
+                                       << "'"
+                                       << "h"
+                                       << "''''@'h'";
 }
 
 void TestSqlText::userHost()
@@ -120,13 +135,20 @@ void TestSqlText::unquoteName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("unquoted");
-    QTest::newRow("two quotes only") << "\"\"" << "\"\"";
-    QTest::newRow("brackets") << "[x]" << "x";
-    QTest::newRow("backquotes") << "`ab`" << "ab";
-    QTest::newRow("single quotes") << "'ab'" << "ab";
-    QTest::newRow("doubled inside kept") << "\"a\"\"b\"" << "a\"\"b";
-    QTest::newRow("mismatched") << "\"ab`" << "\"ab`";
-    QTest::newRow("plain") << "abc" << "abc";
+    QTest::newRow("two quotes only") << "\"\""
+                                     << "\"\"";
+    QTest::newRow("brackets") << "[x]"
+                              << "x";
+    QTest::newRow("backquotes") << "`ab`"
+                                << "ab";
+    QTest::newRow("single quotes") << "'ab'"
+                                   << "ab";
+    QTest::newRow("doubled inside kept") << "\"a\"\"b\""
+                                         << "a\"\"b";
+    QTest::newRow("mismatched") << "\"ab`"
+                                << "\"ab`";
+    QTest::newRow("plain") << "abc"
+                           << "abc";
 }
 
 void TestSqlText::unquoteName()

@@ -664,7 +664,7 @@ void TestDataSetPaging::mysqlViewEditable()
     page.Frame->ObjectType = ItemType::View;
     page.Frame->ObjectName = QStringLiteral("v'x");
     ScriptedDriver::on(QStringLiteral("SELECT t.IS_UPDATABLE\nFROM INFORMATION_SCHEMA.VIEWS t\n"
-                                      "WHERE t.TABLE_SCHEMA='db'\nAND t.TABLE_NAME='v\\'x'"),
+                                      "WHERE t.TABLE_SCHEMA='db'\nAND t.TABLE_NAME='v''x'"),
                        ScriptedReply::rows({QStringLiteral("IS_UPDATABLE")}).row({updatable}));
     ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
                             ScriptedReply::rows({QStringLiteral("count")}).row({1}));

@@ -378,7 +378,7 @@ void TestMySQLDesignTableFrame::defaultBox_data()
     QTest::newRow("quote escaped") << "dn"
                                    << "it's"
                                    << "MODIFY COLUMN `dn` varchar(10) CHARACTER SET utf8mb4 "
-                                      "COLLATE utf8mb4_unicode_ci NULL DEFAULT 'it\\'s' AFTER "
+                                      "COLLATE utf8mb4_unicode_ci NULL DEFAULT 'it''s' AFTER "
                                       "`tags`";
     QTest::newRow("server's own expression")
         << "stamp"

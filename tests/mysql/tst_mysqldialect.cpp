@@ -201,14 +201,14 @@ void TestMySQLDialect::listingForms_data()
                            << lines({"SELECT t.TABLE_NAME, t.IS_UPDATABLE, t.DEFINER, "
                                      "t.COLLATION_CONNECTION",
                                      "FROM INFORMATION_SCHEMA.VIEWS t",
-                                     "WHERE t.TABLE_SCHEMA='we`ird\\'db'"})
+                                     "WHERE t.TABLE_SCHEMA='we`ird''db'"})
                            << MySQLViewColumnDefs();
     // Name first: the tree names each node after the row's first column.
     const auto routines = [](const char *type) {
         return lines({"SELECT r.ROUTINE_NAME AS Name, r.DEFINER AS Definer, r.CREATED AS Created,",
                       "r.LAST_ALTERED AS Modified, r.ROUTINE_COMMENT AS Comment",
                       "FROM INFORMATION_SCHEMA.ROUTINES r"}) +
-               QStringLiteral("\nWHERE r.ROUTINE_SCHEMA='we`ird\\'db' AND r.ROUTINE_TYPE='%1'\n"
+               QStringLiteral("\nWHERE r.ROUTINE_SCHEMA='we`ird''db' AND r.ROUTINE_TYPE='%1'\n"
                               "ORDER BY r.ROUTINE_NAME")
                    .arg(QLatin1String(type));
     };
@@ -224,7 +224,7 @@ void TestMySQLDialect::listingForms_data()
                                       "e.EXECUTE_AT AS `Execute at`, e.STARTS AS Starts, e.ENDS "
                                       "AS Ends",
                                       "FROM INFORMATION_SCHEMA.EVENTS e",
-                                      "WHERE e.EVENT_SCHEMA='we`ird\\'db'",
+                                      "WHERE e.EVENT_SCHEMA='we`ird''db'",
                                       "ORDER BY e.EVENT_NAME"})
                             << MySQLEventColumnDefs();
 }
@@ -413,7 +413,7 @@ void TestMySQLDialect::renames_data()
                           << "RENAME USER 'bob'@'%' TO 'rob'@'localhost'";
     QTest::newRow("user odd names") << "User" << 10011019 << maria << "o'neil@%"
                                     << "a@b@10.0.0.1"
-                                    << "RENAME USER 'o\\'neil'@'%' TO 'a@b'@'10.0.0.1'";
+                                    << "RENAME USER 'o''neil'@'%' TO 'a@b'@'10.0.0.1'";
 }
 
 void TestMySQLDialect::renames()
@@ -448,10 +448,10 @@ void TestMySQLDialect::routineRenameOnProcTable_data()
     // Only the routine of the renamed kind: a function of the same name stays.
     const auto script = [](const char *type) {
         const QString t = QString::fromLatin1(type);
-        return QStringList{lines({"UPDATE `mysql`.`proc`", "SET `name`='n\\'2',",
-                                  "`specific_name`='n\\'2'", "WHERE `db`='d'", "AND `name`='p1'"}) +
+        return QStringList{lines({"UPDATE `mysql`.`proc`", "SET `name`='n''2',",
+                                  "`specific_name`='n''2'", "WHERE `db`='d'", "AND `name`='p1'"}) +
                                QStringLiteral("\nAND `type`='") + t + u'\'',
-                           lines({"UPDATE `mysql`.`procs_priv`", "SET `Routine_name`='n\\'2'",
+                           lines({"UPDATE `mysql`.`procs_priv`", "SET `Routine_name`='n''2'",
                                   "WHERE `Db`='d'", "AND `Routine_name`='p1'"}) +
                                QStringLiteral("\nAND `Routine_type`='") + t + u'\'',
                            QStringLiteral("FLUSH PRIVILEGES")};
@@ -501,7 +501,7 @@ void TestMySQLDialect::routineRenameOnMySQL8()
         "SET SESSION sql_mode='ANSI_QUOTES,STRICT_TRANS_TABLES'",
         lines({"CREATE DEFINER='bob'@'%' PROCEDURE `d`.`p2`(IN `a` int, OUT `b` varchar(10) "
                "CHARSET utf8mb4)",
-               "DETERMINISTIC", "READS SQL DATA", "SQL SECURITY INVOKER", "COMMENT 'it\\'s'",
+               "DETERMINISTIC", "READS SQL DATA", "SQL SECURITY INVOKER", "COMMENT 'it''s'",
                "BEGIN", "  SELECT a;", "END"}),
         "SET SESSION sql_mode=@QUORNELL_SQL_MODE",
         NewExistsSQL,

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void renames_data();
     void renames();
     void routineRenameKeepsOtherKindAndGrants();
+    void escapedTextStaysText_data();
+    void escapedTextStaysText();
 
 private:
     void list(TMySQL &query, const QString &listing);
@@ -370,6 +372,34 @@ void TestMySQLDialectLive::routineRenameKeepsOtherKindAndGrants()
             .arg(m_db, user);
     QCOMPARE(scalar(*m_conn, grants.arg(newName)), QStringLiteral("Execute"));
     QCOMPARE(scalar(*m_conn, grants.arg(oldName)), QString());
+}
+
+// An escaped value reads back as itself, also when the session takes backslashes literally;
+// there a quote behind a backslash would end the string and run the rest as SQL.
+void TestMySQLDialectLive::escapedTextStaysText_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("value");
+    for (const char *mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+        QTest::addRow("%s apostrophe", mode) << mode << "it's";
+        QTest::addRow("%s injection", mode) << mode << "x' UNION SELECT 'y";
+        QTest::addRow("%s doubled", mode) << mode << "''";
+    }
+    QTest::newRow("backslash quote") << ""
+                                     << "a\\'b\\";
+}
+
+void TestMySQLDialectLive::escapedTextStaysText()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, value);
+    const QString before = scalar(*m_conn, QStringLiteral("SELECT @@SESSION.sql_mode"));
+    Dropper restore{*m_conn, {QStringLiteral("SET SESSION sql_mode = '%1'").arg(before)}};
+    m_conn->ExecuteSQL(QStringLiteral("SET SESSION sql_mode = '%1'").arg(mode));
+    TMReadOnlyQuery query(m_conn.get());
+    query.OpenSQL(QStringLiteral("SELECT '%1'").arg(EscapeSQLString(value, DatabaseKind::MySQL)));
+    QVERIFY(!query.IsEmpty());
+    QCOMPARE(query.Fields()[0]->AsString(), value);
 }
 
 QTEST_GUILESS_MAIN(TestMySQLDialectLive)

@@ -372,7 +372,7 @@ void TestMySQLTableSQL::columnDefinition_data()
     f.Default = {true, "f(x)"};
     QTest::newRow("text default with parentheses") << f << "`s` varchar(10) NULL DEFAULT 'f(x)'";
     f.Default = {true, "it's \\ "};
-    QTest::newRow("text default escaped") << f << "`s` varchar(10) NULL DEFAULT 'it\\'s \\\\ '";
+    QTest::newRow("text default escaped") << f << "`s` varchar(10) NULL DEFAULT 'it''s \\\\ '";
     f.Default = {true, ""};
     QTest::newRow("empty string default") << f << "`s` varchar(10) NULL DEFAULT ''";
     f.Default = {false, "x"};
@@ -405,7 +405,7 @@ void TestMySQLTableSQL::columnDefinition_data()
     f = Field("we`ird n\u00e4me", "int");
     f.Comment = "it's";
     QTest::newRow("odd name and comment")
-        << f << QString::fromUtf8("`we``ird n\u00e4me` int NULL COMMENT 'it\\'s'");
+        << f << QString::fromUtf8("`we``ird n\u00e4me` int NULL COMMENT 'it''s'");
     QTest::newRow("no type") << Field("a", "") << "";
     QTest::newRow("no name") << Field("", "int") << "";
 }
@@ -519,7 +519,7 @@ void TestMySQLTableSQL::script_data()
                        "ENGINE=InnoDB",
                        "DEFAULT CHARACTER SET=utf8mb4",
                        "MAX_ROWS=100",
-                       "COMMENT='it\\'s';",
+                       "COMMENT='it''s';",
                        "",
                        "GRANT SELECT ON `db`.`t` TO 'bob'@'%';"};
     QTest::newRow("create without columns") << Table({}) << none << false << QStringList{};
@@ -736,7 +736,7 @@ void TestMySQLTableSQL::loadStatements_data()
         << MySQLShowCreateTableSQL(db, name) << "SHOW CREATE TABLE `we``ird'db`.`t_1%`";
     QTest::newRow("defaults") << MySQLColumnDefaultsSQL(db, name, true)
                               << "SELECT COLUMN_NAME, COLUMN_DEFAULT FROM "
-                                 "INFORMATION_SCHEMA.COLUMNS\nWHERE TABLE_SCHEMA='we`ird\\'db' "
+                                 "INFORMATION_SCHEMA.COLUMNS\nWHERE TABLE_SCHEMA='we`ird''db' "
                                  "AND TABLE_NAME='t_1%'";
     QTest::newRow("foreign keys, exact names")
         << MySQLTableForeignKeysSQL(db, name, true)
@@ -745,8 +745,8 @@ void TestMySQLTableSQL::loadStatements_data()
            "r.update_rule, r.delete_rule\n"
            "FROM INFORMATION_SCHEMA.key_column_usage f, \n"
            "(SELECT * FROM INFORMATION_SCHEMA.referential_constraints WHERE "
-           "constraint_schema='we`ird\\'db') AS r\n"
-           "WHERE f.table_schema='we`ird\\'db' AND f.table_name='t_1%'\n"
+           "constraint_schema='we`ird''db') AS r\n"
+           "WHERE f.table_schema='we`ird''db' AND f.table_name='t_1%'\n"
            "AND f.referenced_table_name IS NOT NULL AND r.constraint_name=f.constraint_name AND "
            "r.table_name=f.table_name\n"
            "ORDER BY f.constraint_name, f.ordinal_position";

@@ -188,7 +188,7 @@ void TestPrivilegesSQL::statements_data()
         << ""
         << "o'brien\"%objname@localhost=SELECT"
         << "" << none << my << ";"
-        << QStringList{R"(GRANT SELECT ON `shop`.`t` TO 'o\'brien"%objname'@'localhost';)"};
+        << QStringList{R"(GRANT SELECT ON `shop`.`t` TO 'o''brien"%objname'@'localhost';)"};
     QTest::newRow("mysql every table of a database")
         << "shop"
         << "*"
