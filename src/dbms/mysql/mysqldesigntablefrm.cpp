@@ -8,6 +8,7 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
+#include "dbms/mysql/editkeyfilter.h"
 #include "dbms/mysql/mysqlstatements.h"
 #include "dbms/mysql/mysqltablerowdata.h"
 #include "dbms/mysql/mysqltablesql.h"
@@ -102,32 +103,6 @@ QIcon KeyIcon()
     }
     return icon;
 }
-
-// Runs the frame's key filter on the characters typed into a one-line edit.
-class TEditKeyFilter : public QObject
-{
-public:
-    TEditKeyFilter(QObject *Parent, void (*Filter)(QObject *, QChar &))
-        : QObject(Parent), FFilter(Filter)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(Event);
-        if (key->text().size() != 1 || (key->modifiers() & Qt::ControlModifier))
-            return false;
-        QChar typed = key->text().at(0);
-        FFilter(Watched, typed);
-        return typed.isNull();
-    }
-
-private:
-    void (*FFilter)(QObject *, QChar &);
-};
 
 // The item whose text begins with Prefix; -1 when none.
 int ItemStartingWith(const QComboBox *Combo, const QString &Prefix)
