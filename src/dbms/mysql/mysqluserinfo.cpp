@@ -7,6 +7,8 @@
 #include "platform/dataset/field.h"
 #include "shell/designer/privilegessql.h"
 
+#include <QRegularExpression>
+
 namespace
 {
 
@@ -256,5 +258,20 @@ QString MaskMySQLPassword(const QString &Text, const QString &Password)
     if (escaped != Password)
         masked.replace(escaped, MySQLPasswordPlaceholder);
     masked.replace(Password, MySQLPasswordPlaceholder);
+    // A syntax error quotes the statement from where the parse failed, for a limited length:
+    // the quote may begin or end inside the password, with only a piece of it.
+    static const QRegularExpression Quoted(QStringLiteral("near '(.*)' at line \\d+"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = Quoted.match(masked);
+    if (match.hasMatch()) {
+        const QString quoted = match.captured(1);
+        bool overlaps = false;
+        for (qsizetype k = 1; k <= escaped.size() && !overlaps; ++k)
+            overlaps =
+                quoted.startsWith(escaped.right(k) + u'\'') || quoted.endsWith(escaped.left(k));
+        if (overlaps)
+            masked.replace(match.capturedStart(1), match.capturedLength(1),
+                           MySQLPasswordPlaceholder);
+    }
     return masked;
 }

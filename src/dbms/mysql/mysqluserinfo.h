@@ -64,5 +64,6 @@ QStringList GenerateMySQLUserSQL(const TMySQLUserInfo &New, const TMySQLUserInfo
 QStringList GenerateMySQLUserCreateSQL(const TMySQLUserInfo &Info, bool MaskPasswords = false);
 
 // Text (an error message) with every form of Password a statement could carry replaced by the
-// placeholder; unchanged for an empty password or the placeholder itself.
+// placeholder, and a syntax error's quote of the statement replaced too where it begins or ends
+// inside the password; unchanged for an empty password or the placeholder itself.
 QString MaskMySQLPassword(const QString &Text, const QString &Password);

@@ -1,0 +1,314 @@
+// The MySQL user designer on the live MariaDB server: an account created through it logs in
+// with its password and only with it; a mistyped confirmation creates nothing; a loaded
+// account keeps its password when the password edits are left alone; a rename with a new
+// password moves the login; neither the preview nor an error box shows a typed password.
+
+#include "core/sqltext.h"
+#include "dbms/mysql/mysqldesignuserfrm.h"
+#include "shell/designer/privilegesfrm.h"
+#include "shell/designer/sqlpreviewfrm.h"
+#include "support/liveconnection.h"
+#include "support/modalanswers.h"
+
+#include "controls/MStringGrid.h"
+#include "controls/MSynEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+using D = TMySQLDesignUserFrame;
+
+namespace
+{
+
+// Whether the account can open a session with that password.
+bool CanLogIn(const QString &User, const QString &Password)
+{
+    const TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::MySQL);
+    TMConnection conn;
+    conn.SetProtocol(QStringLiteral("mysql"));
+    conn.SetHostName(live.host);
+    conn.SetPort(live.port);
+    conn.SetUser(User);
+    conn.SetPassword(Password);
+    try {
+        conn.Connect();
+    } catch (const std::exception &) {
+        return false;
+    }
+    const bool connected = conn.Connected();
+    conn.Disconnect();
+    return connected;
+}
+
+// The grid row of a privilege keyword; -1 when none.
+int PrivilegeRow(const D &Designer, const QString &Keyword)
+{
+    TMStringGrid *grid = Designer.UserPrivilegesFrame->PrivilegesGrid;
+    for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
+        const auto *data = dynamic_cast<const TPrivilegeItemData *>(
+            grid->GetCellData(TPrivilegesFrame::PrivilegeCol, row));
+        if (data && data->Name == Keyword)
+            return row;
+    }
+    return -1;
+}
+
+void TypePassword(D &Designer, const QString &Password, const QString &Confirmation)
+{
+    Designer.PasswordEdit->setText(Password);
+    Designer.ConfirmPasswordEdit->setText(Confirmation);
+}
+
+} // namespace
+
+class TestMySQLDesignUserFrameLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void createdAccountLogsIn();
+    void wrongConfirmationIsRefused_data();
+    void wrongConfirmationIsRefused();
+    void untouchedPasswordIsKept();
+    void renameWithNewPassword();
+    void failedSaveShowsNoPassword();
+
+private:
+    // An account name of the test's own, dropped afterwards.
+    QString NewUser();
+    // The designer on Account (user@host), or on a new account when Account is empty.
+    std::unique_ptr<D> OpenDesigner(const QString &Account);
+    int AccountCount(const QString &User);
+
+    TestSupport::TempFolder m_folder;
+    std::unique_ptr<TMConnection> m_conn;
+    QStringList m_users;
+};
+
+void TestMySQLDesignUserFrameLive::init()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, "mysql", m_folder);
+    m_conn = std::move(conn);
+}
+
+void TestMySQLDesignUserFrameLive::cleanup()
+{
+    if (m_conn)
+        for (const QString &user : std::as_const(m_users))
+            TestSupport::execQuietly(*m_conn, "DROP USER IF EXISTS '" + user + "'@'%'");
+    m_users.clear();
+    m_conn.reset();
+}
+
+QString TestMySQLDesignUserFrameLive::NewUser()
+{
+    m_users << TestSupport::uniqueName(QStringLiteral("qmusr"));
+    return m_users.last();
+}
+
+std::unique_ptr<D> TestMySQLDesignUserFrameLive::OpenDesigner(const QString &Account)
+{
+    auto designer = std::make_unique<D>();
+    designer->SetConnection(m_conn.get());
+    designer->SetObjectType(ItemType::User);
+    designer->SetObjectName(Account);
+    designer->SetIsNew(Account.isEmpty());
+    designer->resize(800, 600);
+    designer->show();
+    if (!QTest::qWaitForWindowExposed(designer.get()) || !designer->Open())
+        return nullptr;
+    return designer;
+}
+
+int TestMySQLDesignUserFrameLive::AccountCount(const QString &User)
+{
+    return TestSupport::queryRows(*m_conn, "SELECT COUNT(*) FROM mysql.user WHERE User='" +
+                                               EscapeSQLString(User, DatabaseKind::MySQL) + "'")
+        .value(0)
+        .toInt();
+}
+
+// Typed user, host, password and a global privilege: the account logs in with that password
+// (one that quotes, escapes and splits statements) and not without it; the preview shows the
+// placeholder in its place.
+void TestMySQLDesignUserFrameLive::createdAccountLogsIn()
+{
+    const QString user = NewUser();
+    const QString password = "p;a'ss\\wd\"1";
+    std::unique_ptr<D> opened = OpenDesigner(QString());
+    QVERIFY(opened);
+    D &d = *opened;
+    d.UserNameEdit->setText(user);
+    d.HostEdit->setText("%");
+    TypePassword(d, password, password);
+    const int select = PrivilegeRow(d, "PROCESS");
+    QVERIFY(select >= 0);
+    d.UserPrivilegesFrame->PrivilegesGridSetCheckboxState(TPrivilegesFrame::GrantCol, select,
+                                                          cbChecked);
+    QVERIFY(d.SaveBtn->isEnabled());
+
+    d.PageControl->setCurrentWidget(d.PreviewTab);
+    const QString preview = d.PreviewFrame->SynEdit->text();
+    QVERIFY2(preview.contains("IDENTIFIED BY '********'"), qPrintable(preview));
+    QVERIFY(!preview.contains("ss\\\\wd"));
+    QVERIFY(!preview.contains("p;a"));
+    d.PageControl->setCurrentWidget(d.GeneralTab);
+
+    MessageBoxes boxes;
+    QVERIFY(d.SaveBtnClick());
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('\n')));
+    QVERIFY(!d.GetIsNew());
+    QVERIFY(!d.GetModified());
+    QCOMPARE(d.GetObjectName(), user + "@%");
+    QCOMPARE(d.PasswordEdit->text(), MySQLPasswordPlaceholder);
+    QCOMPARE(TestSupport::queryRows(*m_conn, "SELECT Process_priv, Select_priv FROM mysql.user "
+                                             "WHERE User='" +
+                                                 user + "' AND Host='%'"),
+             QStringList{"Y|N"});
+    QVERIFY(CanLogIn(user, password));
+    QVERIFY(!CanLogIn(user, QString()));
+    QVERIFY(!CanLogIn(user, MySQLPasswordPlaceholder));
+}
+
+void TestMySQLDesignUserFrameLive::wrongConfirmationIsRefused_data()
+{
+    QTest::addColumn<bool>("bySave");
+    QTest::newRow("save") << true;
+    QTest::newRow("leaving the tab") << false;
+}
+
+// The confirmation is checked when saving and when leaving the tab: the error box, the focus
+// on the confirmation, and no account on the server.
+void TestMySQLDesignUserFrameLive::wrongConfirmationIsRefused()
+{
+    QFETCH(bool, bySave);
+    const QString user = NewUser();
+    std::unique_ptr<D> opened = OpenDesigner(QString());
+    QVERIFY(opened);
+    D &d = *opened;
+    d.UserNameEdit->setText(user);
+    d.HostEdit->setText("%");
+    TypePassword(d, "right-one", "wrong-one");
+
+    MessageBoxes boxes(QMessageBox::Ok);
+    if (bySave) {
+        QVERIFY(!d.SaveBtnClick());
+        QVERIFY(d.GetModified());
+        QVERIFY(d.GetIsNew());
+    } else {
+        d.PageControl->setCurrentWidget(d.AdvanceTab);
+        QCOMPARE(d.PageControl->currentWidget(), d.GeneralTab);
+    }
+    QCOMPARE(boxes.Texts, QStringList{"Confirm password does not match!"});
+    QCOMPARE(d.focusWidget(), d.ConfirmPasswordEdit);
+    QCOMPARE(AccountCount(user), 0);
+
+    // Once they agree the tab may change.
+    d.ConfirmPasswordEdit->setText("right-one");
+    d.PageControl->setCurrentWidget(d.AdvanceTab);
+    QCOMPARE(d.PageControl->currentWidget(), d.AdvanceTab);
+    QCOMPARE(boxes.Texts.size(), 1);
+}
+
+// A loaded account: the stored hash stays on the server, the edits show what it holds, and a
+// save that leaves the password edits alone (the old-hashing box checked) keeps the password
+// while it changes a limit and revokes a privilege.
+void TestMySQLDesignUserFrameLive::untouchedPasswordIsKept()
+{
+    const QString user = NewUser();
+    const QString account = "'" + user + "'@'%'";
+    m_conn->ExecuteSQL("CREATE USER " + account + " IDENTIFIED BY 'orig-pw'");
+    m_conn->ExecuteSQL("GRANT SELECT, RELOAD ON *.* TO " + account +
+                       " REQUIRE SSL WITH MAX_QUERIES_PER_HOUR 7 MAX_USER_CONNECTIONS 3");
+    const QString hash =
+        TestSupport::queryRows(*m_conn, "SELECT authentication_string FROM mysql.user WHERE "
+                                        "User='" +
+                                            user + "'")
+            .value(0);
+    QVERIFY(!hash.isEmpty());
+
+    std::unique_ptr<D> opened = OpenDesigner(user + "@%");
+    QVERIFY(opened);
+    D &d = *opened;
+    QCOMPARE(d.LoadedUser.Password, MySQLPasswordPlaceholder);
+    QVERIFY(!d.LoadedUser.PasswordHashed);
+    QCOMPARE(d.PasswordEdit->text(), MySQLPasswordPlaceholder);
+    QCOMPARE(d.ConfirmPasswordEdit->text(), MySQLPasswordPlaceholder);
+    QCOMPARE(d.MaxQueriesEdit->text(), "7");
+    QCOMPARE(d.MaxUserConnectionsEdit->text(), "3");
+    QCOMPARE(d.SSLTypeComboBox->currentText(), "ANY");
+    QVERIFY(!d.IssuerEdit->isEnabled());
+    TMStringGrid *grid = d.UserPrivilegesFrame->PrivilegesGrid;
+    QCOMPARE(grid->Cells(TPrivilegesFrame::GrantCol, PrivilegeRow(d, "SELECT")), "1");
+    QCOMPARE(grid->Cells(TPrivilegesFrame::GrantCol, PrivilegeRow(d, "RELOAD")), "1");
+    QCOMPARE(grid->Cells(TPrivilegesFrame::GrantCol, PrivilegeRow(d, "INSERT")), "0");
+    QVERIFY(!d.GetModified());
+
+    d.UseOldPasswordCheckBox->setChecked(true);
+    d.MaxQueriesEdit->setText("10");
+    d.UserPrivilegesFrame->PrivilegesGridSetCheckboxState(TPrivilegesFrame::GrantCol,
+                                                          PrivilegeRow(d, "RELOAD"), cbUnchecked);
+    const QStringList script = d.GenerateSQL(d.EditedName(), false, false);
+    QCOMPARE(script,
+             (QStringList{"GRANT USAGE ON *.* TO '" + user + "'@'%' WITH MAX_QUERIES_PER_HOUR 10;",
+                          "", "REVOKE RELOAD ON *.* FROM '" + user + "'@'%';"}));
+    MessageBoxes boxes;
+    QVERIFY(d.SaveBtnClick());
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('\n')));
+    QCOMPARE(
+        TestSupport::queryRows(*m_conn, "SELECT authentication_string, max_questions, Select_priv, "
+                                        "Reload_priv FROM mysql.user WHERE User='" +
+                                            user + "'"),
+        QStringList{hash + "|10|Y|N"});
+}
+
+// New user name and password on the page of an existing account: the old name is gone, the
+// new one logs in with the new password.
+void TestMySQLDesignUserFrameLive::renameWithNewPassword()
+{
+    const QString user = NewUser();
+    const QString renamed = NewUser();
+    m_conn->ExecuteSQL("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'first-pw'");
+    std::unique_ptr<D> opened = OpenDesigner(user + "@%");
+    QVERIFY(opened);
+    D &d = *opened;
+    d.UserNameEdit->setText(renamed);
+    TypePassword(d, "second-pw", "second-pw");
+    MessageBoxes boxes;
+    QVERIFY(d.SaveBtnClick());
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('\n')));
+    QCOMPARE(d.GetObjectName(), renamed + "@%");
+    QCOMPARE(AccountCount(user), 0);
+    QVERIFY(CanLogIn(renamed, "second-pw"));
+    QVERIFY(!CanLogIn(renamed, "first-pw"));
+}
+
+// A save the server refuses with a syntax error that quotes the statement from inside the
+// password (the session does not take backslash escapes): the error box carries no piece of
+// the password, nothing is created and the page stays new and modified.
+void TestMySQLDesignUserFrameLive::failedSaveShowsNoPassword()
+{
+    const QString user = NewUser();
+    m_conn->ExecuteSQL("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+    std::unique_ptr<D> opened = OpenDesigner(QString());
+    QVERIFY(opened);
+    D &d = *opened;
+    d.UserNameEdit->setText(user);
+    d.HostEdit->setText("%");
+    TypePassword(d, "se'cret42", "se'cret42");
+    MessageBoxes boxes;
+    QVERIFY(!d.SaveBtnClick());
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().contains("syntax"), qPrintable(boxes.Texts.first()));
+    QVERIFY2(!boxes.Texts.first().contains("cret42"), qPrintable(boxes.Texts.first()));
+    QVERIFY(d.GetIsNew());
+    QVERIFY(d.GetModified());
+    QCOMPARE(AccountCount(user), 0);
+}
+
+QTEST_MAIN(TestMySQLDesignUserFrameLive)
+#include "tst_mysqldesignuserfrmlive.moc"
