@@ -3,15 +3,24 @@
 // account keeps its password when the password edits are left alone; a rename with a new
 // password moves the login; neither the preview nor an error box shows a typed password.
 
+#include "../shell/profiles.h"
+#include "../shell/treetexts.h"
+#include "core/appconfig.h"
 #include "core/sqltext.h"
 #include "dbms/mysql/mysqldesignuserfrm.h"
+#include "shell/bookmarksconfig.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
+#include "shell/itemdata.h"
+#include "shell/mainfrm.h"
+#include "shell/pages/designuserpage.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
+#include "support/settingsfiles.h"
 
 #include "controls/MStringGrid.h"
 #include "controls/MSynEdit.h"
+#include "controls/MTreeView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,6 +85,7 @@ private Q_SLOTS:
     void untouchedPasswordIsKept();
     void renameWithNewPassword();
     void failedSaveShowsNoPassword();
+    void opensFromTheTree();
 
 private:
     // An account name of the test's own, dropped afterwards.
@@ -308,6 +318,41 @@ void TestMySQLDesignUserFrameLive::failedSaveShowsNoPassword()
     QVERIFY(d.GetIsNew());
     QVERIFY(d.GetModified());
     QCOMPARE(AccountCount(user), 0);
+}
+
+// The account's node under the connection's Users folder opens this designer, loaded.
+void TestMySQLDesignUserFrameLive::opensFromTheTree()
+{
+    const QString user = NewUser();
+    m_conn->ExecuteSQL("CREATE USER '" + user + "'@'%' WITH MAX_UPDATES_PER_HOUR 4");
+    TestSettingsFolder settings;
+    QVERIFY(CreateAppConfig().isEmpty());
+    CreateBookmarksConfig();
+    {
+        TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::MySQL);
+        writeProfiles({{"maria", "mysql", live}});
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode("maria", form.ObjectsTree);
+        QVERIFY(node && form.ExpandNode(node, true));
+        for (const QString &name : {QStringLiteral("Security"), QStringLiteral("Users")}) {
+            node = child(node, name);
+            QVERIFY2(node && form.ExpandNode(node, false), qPrintable(name));
+        }
+        QTreeWidgetItem *account = child(node, user + "@%");
+        QVERIFY(account);
+        TNodeTabSheet *page = form.OpenObjectPage(node, account, QString(), 0);
+        QVERIFY(page);
+        QCOMPARE(typeid(*page), typeid(TDesignUserPage));
+        auto *designer = qobject_cast<D *>(page->Frame());
+        QVERIFY(designer);
+        QCOMPARE(designer->UserNameEdit->text(), user);
+        QCOMPARE(designer->HostEdit->text(), "%");
+        QCOMPARE(designer->MaxUpdatesEdit->text(), "4");
+        QCOMPARE(page->windowTitle(), user + "@% (maria)");
+        QVERIFY(!designer->GetModified());
+    }
+    ReleaseBookmarksConfig();
+    ReleaseAppConfig();
 }
 
 QTEST_MAIN(TestMySQLDesignUserFrameLive)
