@@ -85,6 +85,8 @@ private Q_SLOTS:
     void untouchedPasswordIsKept();
     void renameWithNewPassword();
     void failedSaveShowsNoPassword();
+    void saveAsNeedsATypedPassword();
+    void halfRunCreateFollowsTheAccount();
     void opensFromTheTree();
 
 private:
@@ -318,6 +320,73 @@ void TestMySQLDesignUserFrameLive::failedSaveShowsNoPassword()
     QVERIFY(d.GetIsNew());
     QVERIFY(d.GetModified());
     QCOMPARE(AccountCount(user), 0);
+}
+
+// Save As cannot take over the stored password: with the placeholder still in the edits it is
+// refused; with a typed one the copy is created under the name given in the prompt and logs
+// in with it, while the original keeps its own.
+void TestMySQLDesignUserFrameLive::saveAsNeedsATypedPassword()
+{
+    const QString user = NewUser();
+    const QString copy = NewUser();
+    m_conn->ExecuteSQL("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'orig-pw'");
+    std::unique_ptr<D> opened = OpenDesigner(user + "@%");
+    QVERIFY(opened);
+    D &d = *opened;
+    {
+        DialogAnswers answers;
+        QVERIFY(!d.SaveAsBtnClick());
+        QCOMPARE(answers.Errors().size(), 1);
+        QVERIFY(answers.Prompts.isEmpty());
+    }
+    QCOMPARE(AccountCount(copy), 0);
+
+    TypePassword(d, "copy-pw", "copy-pw");
+    DialogAnswers answers;
+    answers.Names.enqueue(copy + "@%");
+    QVERIFY(d.SaveAsBtnClick());
+    QVERIFY2(answers.Errors().isEmpty(), qPrintable(answers.Errors().join('\n')));
+    QCOMPARE(answers.Prompts.size(), 1);
+    QCOMPARE(answers.Prompts.first().Caption, "Enter User Name");
+    QCOMPARE(answers.Prompts.first().Proposed, user + "_copy@%");
+    QCOMPARE(d.GetObjectName(), copy + "@%");
+    QCOMPARE(d.UserNameEdit->text(), copy);
+    QVERIFY(CanLogIn(copy, "copy-pw"));
+    QVERIFY(CanLogIn(user, "orig-pw"));
+}
+
+// A new account whose CREATE ran but whose next statement failed: the page edits the account
+// the server now holds, so the next save changes it instead of creating it again.
+void TestMySQLDesignUserFrameLive::halfRunCreateFollowsTheAccount()
+{
+    const QString user = NewUser();
+    std::unique_ptr<D> opened = OpenDesigner(QString());
+    QVERIFY(opened);
+    D &d = *opened;
+    d.UserNameEdit->setText(user);
+    d.HostEdit->setText("%");
+    TypePassword(d, "half-pw", "half-pw");
+    d.SSLTypeComboBox->setCurrentText("SPECIFIED");
+    // Without backslash escapes the quote ends the literal early: the GRANT fails.
+    d.SubjectEdit->setText("CN=it's");
+    m_conn->ExecuteSQL("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+    {
+        MessageBoxes boxes;
+        QVERIFY(!d.SaveBtnClick());
+        QCOMPARE(boxes.Texts.size(), 1);
+    }
+    QCOMPARE(AccountCount(user), 1);
+    QVERIFY(!d.GetIsNew());
+    QVERIFY(d.GetModified());
+    QCOMPARE(d.LoadedUser.User, user);
+    QCOMPARE(d.PasswordEdit->text(), "half-pw");
+
+    m_conn->ExecuteSQL("SET SESSION sql_mode = DEFAULT");
+    d.SSLTypeComboBox->setCurrentText(QString());
+    MessageBoxes boxes;
+    QVERIFY(d.SaveBtnClick());
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('\n')));
+    QVERIFY(CanLogIn(user, "half-pw"));
 }
 
 // The account's node under the connection's Users folder opens this designer, loaded.
