@@ -9,6 +9,7 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "dbms/mysql/editkeyfilter.h"
+#include "dbms/mysql/mysqldesignertabs.h"
 #include "dbms/mysql/mysqlstatements.h"
 #include "dbms/mysql/mysqltablerowdata.h"
 #include "dbms/mysql/mysqltablesql.h"
@@ -273,37 +274,9 @@ void TMySQLDesignTableFrame::CreateOtherTabs()
     connect(CommentFrame->CommentEdit, &QPlainTextEdit::textChanged, this,
             [this] { EngineComboBoxChange(); });
 
-    SecurityTab = new QWidget;
-    SecurityTab->setObjectName(QStringLiteral("SecurityTab"));
-    auto *securityLayout = new QVBoxLayout(SecurityTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    TablePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    TablePrivilegesFrame->setObjectName(QStringLiteral("TablePrivilegesFrame"));
-    TablePrivilegesFrame->SetPrivilegeItems(TablePrivilegeItems());
-    TablePrivilegesFrame->SetShowGrantOption(false);
-    securityLayout->addWidget(TablePrivilegesFrame);
-    PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
-
-    PreviewTab = new QWidget;
-    PreviewTab->setObjectName(QStringLiteral("PreviewTab"));
-    auto *previewLayout = new QVBoxLayout(PreviewTab);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = new TSQLPreviewFrame(PreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(3);
-    PreviewFrame->OnCaretMove = [this](QObject *Sender) {
-        ShowCaretPosition(qobject_cast<QWidget *>(Sender));
-    };
-    PreviewFrame->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
-    previewLayout->addWidget(PreviewFrame);
-    PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
+    TablePrivilegesFrame = AddMySQLSecurityTab(
+        this, SecurityTab, QStringLiteral("TablePrivilegesFrame"), TablePrivilegeItems());
+    PreviewFrame = AddMySQLPreviewTab(this, PreviewTab);
 }
 
 // ---- state -------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "dbms/mysql/editkeyfilter.h"
+#include "dbms/mysql/mysqldesignertabs.h"
 #include "dbms/mysql/mysqlstatements.h"
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
@@ -240,41 +241,13 @@ void TMySQLDesignUserFrame::CreateAdvanceTab()
 
 void TMySQLDesignUserFrame::CreateOtherTabs()
 {
-    SecurityTab = new QWidget;
-    SecurityTab->setObjectName(QStringLiteral("SecurityTab"));
-    auto *securityLayout = new QVBoxLayout(SecurityTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    UserPrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    UserPrivilegesFrame->setObjectName(QStringLiteral("UserPrivilegesFrame"));
-    UserPrivilegesFrame->SetPrivilegeItems(UserPrivilegeItems(0));
-    UserPrivilegesFrame->SetShowGrantOption(false);
+    UserPrivilegesFrame = AddMySQLSecurityTab(
+        this, SecurityTab, QStringLiteral("UserPrivilegesFrame"), UserPrivilegeItems(0));
     // One account: its privileges straight in the grid, no grantee to choose.
     UserPrivilegesFrame->SetUsersListVisible(false);
     UserPrivilegesFrame->PrivilegesGrid->setEnabled(true);
     UserPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { UserNameEditChange(); };
-    securityLayout->addWidget(UserPrivilegesFrame);
-    PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
-
-    PreviewTab = new QWidget;
-    PreviewTab->setObjectName(QStringLiteral("PreviewTab"));
-    auto *previewLayout = new QVBoxLayout(PreviewTab);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = new TSQLPreviewFrame(PreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(3);
-    PreviewFrame->OnCaretMove = [this](QObject *Sender) {
-        ShowCaretPosition(qobject_cast<QWidget *>(Sender));
-    };
-    PreviewFrame->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
-    previewLayout->addWidget(PreviewFrame);
-    PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
+    PreviewFrame = AddMySQLPreviewTab(this, PreviewTab);
 }
 
 // ---- state -------------------------------------------------------------------------------------
