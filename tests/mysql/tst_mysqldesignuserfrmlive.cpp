@@ -94,6 +94,9 @@ private:
     QString NewUser();
     // The designer on Account (user@host), or on a new account when Account is empty.
     std::unique_ptr<D> OpenDesigner(const QString &Account);
+    // The designer on a new account with the user (host "%") and the passwords typed.
+    std::unique_ptr<D> OpenNewAccount(const QString &User, const QString &Password,
+                                      const QString &Confirmation);
     int AccountCount(const QString &User);
 
     TestSupport::TempFolder m_folder;
@@ -136,6 +139,19 @@ std::unique_ptr<D> TestMySQLDesignUserFrameLive::OpenDesigner(const QString &Acc
     return designer;
 }
 
+std::unique_ptr<D> TestMySQLDesignUserFrameLive::OpenNewAccount(const QString &User,
+                                                                const QString &Password,
+                                                                const QString &Confirmation)
+{
+    std::unique_ptr<D> designer = OpenDesigner(QString());
+    if (designer) {
+        designer->UserNameEdit->setText(User);
+        designer->HostEdit->setText("%");
+        TypePassword(*designer, Password, Confirmation);
+    }
+    return designer;
+}
+
 int TestMySQLDesignUserFrameLive::AccountCount(const QString &User)
 {
     return TestSupport::queryRows(*m_conn, "SELECT COUNT(*) FROM mysql.user WHERE User='" +
@@ -151,12 +167,9 @@ void TestMySQLDesignUserFrameLive::createdAccountLogsIn()
 {
     const QString user = NewUser();
     const QString password = "p;a'ss\\wd\"1";
-    std::unique_ptr<D> opened = OpenDesigner(QString());
+    std::unique_ptr<D> opened = OpenNewAccount(user, password, password);
     QVERIFY(opened);
     D &d = *opened;
-    d.UserNameEdit->setText(user);
-    d.HostEdit->setText("%");
-    TypePassword(d, password, password);
     const int select = PrivilegeRow(d, "PROCESS");
     QVERIFY(select >= 0);
     d.UserPrivilegesFrame->PrivilegesGridSetCheckboxState(TPrivilegesFrame::GrantCol, select,
@@ -199,12 +212,9 @@ void TestMySQLDesignUserFrameLive::wrongConfirmationIsRefused()
 {
     QFETCH(bool, bySave);
     const QString user = NewUser();
-    std::unique_ptr<D> opened = OpenDesigner(QString());
+    std::unique_ptr<D> opened = OpenNewAccount(user, "right-one", "wrong-one");
     QVERIFY(opened);
     D &d = *opened;
-    d.UserNameEdit->setText(user);
-    d.HostEdit->setText("%");
-    TypePassword(d, "right-one", "wrong-one");
 
     MessageBoxes boxes(QMessageBox::Ok);
     if (bySave) {
@@ -306,12 +316,9 @@ void TestMySQLDesignUserFrameLive::failedSaveShowsNoPassword()
 {
     const QString user = NewUser();
     m_conn->ExecuteSQL("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
-    std::unique_ptr<D> opened = OpenDesigner(QString());
+    std::unique_ptr<D> opened = OpenNewAccount(user, "se'cret42", "se'cret42");
     QVERIFY(opened);
     D &d = *opened;
-    d.UserNameEdit->setText(user);
-    d.HostEdit->setText("%");
-    TypePassword(d, "se'cret42", "se'cret42");
     MessageBoxes boxes;
     QVERIFY(!d.SaveBtnClick());
     QCOMPARE(boxes.Texts.size(), 1);
@@ -360,12 +367,9 @@ void TestMySQLDesignUserFrameLive::saveAsNeedsATypedPassword()
 void TestMySQLDesignUserFrameLive::halfRunCreateFollowsTheAccount()
 {
     const QString user = NewUser();
-    std::unique_ptr<D> opened = OpenDesigner(QString());
+    std::unique_ptr<D> opened = OpenNewAccount(user, "half-pw", "half-pw");
     QVERIFY(opened);
     D &d = *opened;
-    d.UserNameEdit->setText(user);
-    d.HostEdit->setText("%");
-    TypePassword(d, "half-pw", "half-pw");
     d.SSLTypeComboBox->setCurrentText("SPECIFIED");
     // Without backslash escapes the quote ends the literal early: the GRANT fails.
     d.SubjectEdit->setText("CN=it's");
