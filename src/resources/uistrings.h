@@ -378,6 +378,38 @@ inline QString CreateViewPrivilege() { return QStringLiteral("Create View"); }
 inline QString ShowViewPrivilege() { return QStringLiteral("Show View"); }
 inline QString TriggerPrivilege() { return QStringLiteral("Trigger"); }
 
+// The MySQL user designer.
+inline QString UserHostLabel() { return QStringLiteral("Host:"); }
+inline QString UseOldPasswordCheck() { return QStringLiteral("Use OLD_PASSWORD encryption"); }
+inline QString MaxQueriesLabel() { return QStringLiteral("Maximum Queries per hour:"); }
+inline QString MaxUpdatesLabel() { return QStringLiteral("Maximum Updates per hour:"); }
+inline QString MaxConnectionsLabel() { return QStringLiteral("Maximum Connections per hour:"); }
+inline QString MaxUserConnectionsLabel() { return QStringLiteral("Maximum User Connections:"); }
+inline QString NoLimitNote() { return QStringLiteral("(Note: 0 means no limitations)"); }
+inline QString SSLGroup() { return QStringLiteral("SSL"); }
+inline QString SSLTypeLabel() { return QStringLiteral("SSL Type:"); }
+inline QString IssuerLabel() { return QStringLiteral("Issuer:"); }
+inline QString SubjectLabel() { return QStringLiteral("Subject:"); }
+inline QString CipherLabel() { return QStringLiteral("Cipher:"); }
+inline QString PasswordMismatch() { return QStringLiteral("Confirm password does not match!"); }
+inline QString CopyNeedsPassword() { return QStringLiteral("The stored password is not copied: type the new account's password (or clear both password boxes for an account without one)."); }
+// Global privilege captions of the user designer (the table designer's are above).
+inline QString AlterRoutinePrivilege() { return QStringLiteral("Alter Routine"); }
+inline QString CreateRoutinePrivilege() { return QStringLiteral("Create Routine"); }
+inline QString CreateTmpTablesPrivilege() { return QStringLiteral("Create Tmp. Tables"); }
+inline QString CreateUserPrivilege() { return QStringLiteral("Create User"); }
+inline QString EventPrivilege() { return QStringLiteral("Event"); }
+inline QString ExecutePrivilege() { return QStringLiteral("Execute"); }
+inline QString FilePrivilege() { return QStringLiteral("File"); }
+inline QString LockTablesPrivilege() { return QStringLiteral("Lock Tables"); }
+inline QString ProcessPrivilege() { return QStringLiteral("Process"); }
+inline QString ReloadPrivilege() { return QStringLiteral("Reload"); }
+inline QString ReplClientPrivilege() { return QStringLiteral("Repl. Client"); }
+inline QString ReplSlavePrivilege() { return QStringLiteral("Repl. Slave"); }
+inline QString ShowDatabasesPrivilege() { return QStringLiteral("Show Databases"); }
+inline QString ShutdownPrivilege() { return QStringLiteral("Shutdown"); }
+inline QString SuperPrivilege() { return QStringLiteral("Super"); }
+
 // The objects list.
 inline QString ObjectsTab() { return QStringLiteral("Objects"); }
 inline QString ConnectionsCaption() { return QStringLiteral("Connections"); }

@@ -8,6 +8,8 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
+#include "dbms/mysql/editkeyfilter.h"
+#include "dbms/mysql/mysqldesignertabs.h"
 #include "dbms/mysql/mysqlstatements.h"
 #include "dbms/mysql/mysqltablerowdata.h"
 #include "dbms/mysql/mysqltablesql.h"
@@ -102,32 +104,6 @@ QIcon KeyIcon()
     }
     return icon;
 }
-
-// Runs the frame's key filter on the characters typed into a one-line edit.
-class TEditKeyFilter : public QObject
-{
-public:
-    TEditKeyFilter(QObject *Parent, void (*Filter)(QObject *, QChar &))
-        : QObject(Parent), FFilter(Filter)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(Event);
-        if (key->text().size() != 1 || (key->modifiers() & Qt::ControlModifier))
-            return false;
-        QChar typed = key->text().at(0);
-        FFilter(Watched, typed);
-        return typed.isNull();
-    }
-
-private:
-    void (*FFilter)(QObject *, QChar &);
-};
 
 // The item whose text begins with Prefix; -1 when none.
 int ItemStartingWith(const QComboBox *Combo, const QString &Prefix)
@@ -298,37 +274,9 @@ void TMySQLDesignTableFrame::CreateOtherTabs()
     connect(CommentFrame->CommentEdit, &QPlainTextEdit::textChanged, this,
             [this] { EngineComboBoxChange(); });
 
-    SecurityTab = new QWidget;
-    SecurityTab->setObjectName(QStringLiteral("SecurityTab"));
-    auto *securityLayout = new QVBoxLayout(SecurityTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    TablePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    TablePrivilegesFrame->setObjectName(QStringLiteral("TablePrivilegesFrame"));
-    TablePrivilegesFrame->SetPrivilegeItems(TablePrivilegeItems());
-    TablePrivilegesFrame->SetShowGrantOption(false);
-    securityLayout->addWidget(TablePrivilegesFrame);
-    PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
-
-    PreviewTab = new QWidget;
-    PreviewTab->setObjectName(QStringLiteral("PreviewTab"));
-    auto *previewLayout = new QVBoxLayout(PreviewTab);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = new TSQLPreviewFrame(PreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(3);
-    PreviewFrame->OnCaretMove = [this](QObject *Sender) {
-        ShowCaretPosition(qobject_cast<QWidget *>(Sender));
-    };
-    PreviewFrame->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
-    previewLayout->addWidget(PreviewFrame);
-    PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
+    TablePrivilegesFrame = AddMySQLSecurityTab(
+        this, SecurityTab, QStringLiteral("TablePrivilegesFrame"), TablePrivilegeItems());
+    PreviewFrame = AddMySQLPreviewTab(this, PreviewTab);
 }
 
 // ---- state -------------------------------------------------------------------------------------
