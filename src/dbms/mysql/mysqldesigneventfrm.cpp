@@ -400,6 +400,22 @@ void TMySQLDesignEventFrame::ReloadObject()
         throw EAbort();
 }
 
+void TMySQLDesignEventFrame::ReloadAfterFailedSave()
+{
+    SetModified(true);
+    TMySQLEventInfo onServer;
+    if (!LoadMySQLEventInfo(Connection, Database, GetObjectName(), onServer))
+        return;
+    if (onServer.Name.isEmpty() && !LoadedEvent.Name.isEmpty()) {
+        Connection->ExecuteScript(GenerateMySQLEventCreateSQL(LoadedEvent).join(u'\n'),
+                                  GetScriptDelimiter());
+        if (!LoadMySQLEventInfo(Connection, Database, GetObjectName(), onServer))
+            return;
+    }
+    if (!onServer.Name.isEmpty())
+        LoadedEvent = onServer;
+}
+
 QString TMySQLDesignEventFrame::GetScriptDelimiter() const
 {
     return QStringLiteral("!!");

@@ -2,8 +2,9 @@
 
 // The designer of a MySQL scheduled event: its body, its schedule (once at a time, or every
 // interval with an optional start and end), definer, status, completion rule and comment. A
-// save runs one CREATE EVENT or one ALTER EVENT holding the changed clauses, so a failed save
-// leaves the event on the server as it was.
+// save runs one CREATE EVENT or one ALTER EVENT holding the changed clauses; where ALTER cannot
+// carry the change, the event is dropped and created anew, and put back as it was loaded when
+// the new one is refused.
 
 #include "dbms/mysql/mysqleventinfo.h"
 #include "shell/designer/designobjectfrm.h"
@@ -85,6 +86,9 @@ public:
 protected:
     void ReloadObject() override;
     QString GetScriptDelimiter() const override;
+    // A save that dropped the event and could not create the edited one puts the loaded event
+    // back; the edits stay and the page compares with what the server holds.
+    void ReloadAfterFailedSave() override;
 
 private:
     void CreateScheduleTab();

@@ -188,13 +188,28 @@ QString MySQLEventTimeText(const QDateTime &Value)
     return WallClock(Value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+bool MySQLEventNeedsRecreate(const TMySQLEventInfo &New, const TMySQLEventInfo &Old)
+{
+    // ALTER EVENT keeps an end time that a new EVERY schedule leaves out.
+    return !Old.Name.isEmpty() && Old.Recurring && Old.EndsSet && !New.AtSet && New.Recurring &&
+           !(New.StartsSet && New.EndsSet) && !New.Body.trimmed().isEmpty();
+}
+
 QStringList GenerateMySQLEventSQL(const TMySQLEventInfo &New, const TMySQLEventInfo &Old)
 {
     QStringList sql;
     if (New.Body.trimmed().isEmpty())
         return sql;
+    if (MySQLEventNeedsRecreate(New, Old)) {
+        sql << QStringLiteral("DROP EVENT ") +
+                   QuoteQualifiedName({Old.Database, Old.Name}, DatabaseKind::MySQL) + u';'
+            << QStringLiteral("!!") << GenerateMySQLEventCreateSQL(New);
+        return sql;
+    }
     const bool isNew = Old.Name.isEmpty();
     bool changed = false;
+    // A clause besides the definer: ALTER EVENT needs one.
+    bool clause = false;
 
     QString head = isNew ? QStringLiteral("CREATE") : QStringLiteral("ALTER");
     if (New.Definer != Old.Definer) {
@@ -212,7 +227,7 @@ QStringList GenerateMySQLEventSQL(const TMySQLEventInfo &New, const TMySQLEventI
     const QString schedule = ScheduleLine(New, Old);
     if (!schedule.isEmpty()) {
         sql << schedule;
-        changed = true;
+        changed = clause = true;
     } else if (isNew) {
         // An event cannot be created without a schedule.
         return {};
@@ -221,20 +236,23 @@ QStringList GenerateMySQLEventSQL(const TMySQLEventInfo &New, const TMySQLEventI
     if (!New.OnCompletion.isEmpty() && New.OnCompletion != Old.OnCompletion) {
         sql << QStringLiteral("ON COMPLETION ") + Keyword(New.OnCompletion, MySQLEventCompletions(),
                                                           QStringLiteral("completion rule"));
-        changed = true;
+        changed = clause = true;
     }
     if (!New.Status.isEmpty() && New.Status != Old.Status) {
         sql << Keyword(New.Status, MySQLEventStatuses(), QStringLiteral("event status"));
-        changed = true;
+        changed = clause = true;
     }
     if (New.Comment != Old.Comment) {
         changed = true;
         // A cleared comment is written as '' so that the server drops the old one.
-        if (!New.Comment.isEmpty() || !isNew)
+        if (!New.Comment.isEmpty() || !isNew) {
             sql << QStringLiteral("COMMENT '") +
                        EscapeSQLString(ToLFLineBreaks(New.Comment), DatabaseKind::MySQL) + u'\'';
+            clause = true;
+        }
     }
-    if (isNew || New.Body != Old.Body) {
+    // A new definer alone carries the body along: the server wants a clause.
+    if (isNew || New.Body != Old.Body || (changed && !clause)) {
         sql << QStringLiteral("DO");
         sql << Lines(New.Body);
         changed = true;
