@@ -87,7 +87,9 @@ void TestMySQLEventInfo::generate_data()
     QTest::addColumn<TMySQLEventInfo>("old");
     QTest::addColumn<QStringList>("expected");
     const TMySQLEventInfo none;
-    const QString head = "ALTER EVENT `db`.`ev`";
+    // An ALTER names the definer it keeps: without one the server makes the altering user the
+    // definer.
+    const QString head = "ALTER DEFINER='root'@'localhost' EVENT `db`.`ev`";
 
     QTest::newRow("new AT at midnight keeps its time")
         << Fresh() << none
@@ -251,6 +253,11 @@ void TestMySQLEventInfo::generate_data()
             << e << Loaded()
             << QStringList{"ALTER DEFINER=CURRENT_USER EVENT `db`.`ev`", "DO",
                            "UPDATE t SET n = n + 1;"};
+        e = Loaded();
+        e.Definer = "bob@%";
+        QTest::newRow("another definer") << e << Loaded()
+                                         << QStringList{"ALTER DEFINER='bob'@'%' EVENT `db`.`ev`",
+                                                        "DO", "UPDATE t SET n = n + 1;"};
         e = Loaded();
         e.Body = "\r\nBEGIN\r\n  SELECT 2;  \r\nEND  ";
         QTest::newRow("body lines right-trimmed, leading blank lines dropped")

@@ -212,14 +212,13 @@ QStringList GenerateMySQLEventSQL(const TMySQLEventInfo &New, const TMySQLEventI
     bool clause = false;
 
     QString head = isNew ? QStringLiteral("CREATE") : QStringLiteral("ALTER");
-    if (New.Definer != Old.Definer) {
-        changed = true;
-        if (!New.Definer.isEmpty())
-            head += QStringLiteral(" DEFINER=") + QuoteUserHost(New.Definer);
-        else if (!isNew)
-            // Back to the current user: ALTER without a definer would keep the old one.
-            head += QStringLiteral(" DEFINER=CURRENT_USER");
-    }
+    changed = New.Definer != Old.Definer;
+    // ALTER EVENT without a definer makes the altering user the definer: an existing event
+    // always names the one it keeps.
+    if (!New.Definer.isEmpty() && (changed || !isNew))
+        head += QStringLiteral(" DEFINER=") + QuoteUserHost(New.Definer);
+    else if (changed && !isNew)
+        head += QStringLiteral(" DEFINER=CURRENT_USER");
     head += QStringLiteral(" EVENT ") +
             QuoteQualifiedName({New.Database, New.Name}, DatabaseKind::MySQL);
     sql << head;

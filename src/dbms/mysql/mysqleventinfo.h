@@ -65,7 +65,7 @@ QString MySQLEventTimeText(const QDateTime &Value);
 bool MySQLEventNeedsRecreate(const TMySQLEventInfo &New, const TMySQLEventInfo &Old);
 // One statement over several lines, the last ending with ";"; empty when the body is empty or
 // nothing differs. A new event (Old without a name) gets CREATE EVENT, else ALTER EVENT with
-// the changed clauses, or DROP EVENT, a line "!!" and CREATE EVENT where ALTER cannot remove
+// its definer and the changed clauses, or DROP EVENT, a line "!!" and CREATE EVENT where ALTER cannot remove
 // an end time. Values that would be unsafe in the statement raise.
 QStringList GenerateMySQLEventSQL(const TMySQLEventInfo &New, const TMySQLEventInfo &Old);
 QStringList GenerateMySQLEventCreateSQL(const TMySQLEventInfo &Info);
