@@ -67,6 +67,13 @@ void TMDateTimeEdit::stepBy(int Steps)
     QDateTimeEdit::stepBy(Steps);
 }
 
+QAbstractSpinBox::StepEnabled TMDateTimeEdit::stepEnabled() const
+{
+    if (IsEmpty())
+        return StepUpEnabled | StepDownEnabled;
+    return QDateTimeEdit::stepEnabled();
+}
+
 void TMDateTimeEdit::keyPressEvent(QKeyEvent *Event)
 {
     const int key = Event->key();

@@ -22,6 +22,8 @@ public:
     void stepBy(int Steps) override;
 
 protected:
+    // Both ways from none: the lowest value would allow only up.
+    StepEnabled stepEnabled() const override;
     // Delete or Backspace over the whole text empties the edit; editing an empty edit starts
     // from the current time.
     void keyPressEvent(QKeyEvent *Event) override;
