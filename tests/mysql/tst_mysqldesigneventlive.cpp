@@ -4,15 +4,26 @@
 // user's change keeps the definer, which can be set back to the current user. The server's event
 // scheduler may be off.
 
+#include "../shell/profiles.h"
+#include "../shell/treetexts.h"
 #include "controls/MDateTimeEdit.h"
 #include "controls/MSynEdit.h"
+#include "controls/MTreeView.h"
+#include "core/appconfig.h"
 #include "core/sqltext.h"
+#include "dbms/mysql/mysqldesigndatabasefrm.h"
 #include "dbms/mysql/mysqldesigneventfrm.h"
+#include "shell/bookmarksconfig.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/syneditfrm.h"
+#include "shell/itemdata.h"
+#include "shell/mainfrm.h"
+#include "shell/pages/designdatabasepage.h"
+#include "shell/pages/designeventpage.h"
 #include "support/errorboxes.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
+#include "support/settingsfiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,6 +59,7 @@ private Q_SLOTS:
     void oneTimeWithInterval();
     void refusedSavesLeaveTheOldEvent();
     void definerBackToCurrentUser();
+    void opensFromTheTree();
 
 private:
     std::unique_ptr<D> OpenDesigner(const QString &Name);
@@ -271,6 +283,50 @@ void TestMySQLDesignEventLive::definerBackToCurrentUser()
     QVERIFY(Save(d));
     QVERIFY(OnServer("ev").endsWith("|" + m_definer));
     QCOMPARE(d.DefinerComboBox->currentText(), m_definer);
+}
+
+// The database and event pages of the tree open these designers on their objects.
+void TestMySQLDesignEventLive::opensFromTheTree()
+{
+    m_conn->ExecuteSQL("CREATE EVENT " + QuoteName(m_db, DatabaseKind::MySQL) +
+                       ".ev ON SCHEDULE AT '2031-01-01 00:00:00' DO UPDATE t SET n = 0");
+    TestSettingsFolder settings;
+    QVERIFY(CreateAppConfig().isEmpty());
+    CreateBookmarksConfig();
+    {
+        writeProfiles({{"maria", "mysql", TestSupport::liveSetting(TestSupport::Server::MySQL)}});
+        TMainForm form;
+        QTreeWidgetItem *databases = FindConnectionNode("maria", form.ObjectsTree);
+        QVERIFY(databases && form.ExpandNode(databases, true));
+        databases = child(databases, "Databases");
+        QVERIFY(databases && form.ExpandNode(databases, false));
+        QTreeWidgetItem *database = child(databases, m_db);
+        QVERIFY(database);
+        TNodeTabSheet *page = form.OpenObjectPage(databases, database, QString(), 0);
+        QVERIFY(page);
+        QCOMPARE(typeid(*page), typeid(TDesignDatabasePage));
+        auto *databaseDesigner = qobject_cast<TMySQLDesignDatabaseFrame *>(page->Frame());
+        QVERIFY(databaseDesigner);
+        QCOMPARE(databaseDesigner->LoadedDatabase.Name, m_db);
+        QVERIFY(!databaseDesigner->LoadedDatabase.CharacterSet.isEmpty());
+
+        QVERIFY(form.ExpandNode(database, false));
+        QTreeWidgetItem *events = child(database, "Events");
+        QVERIFY2(events && form.ExpandNode(events, false),
+                 qPrintable(childTexts(database).join(',')));
+        QTreeWidgetItem *event = child(events, "ev");
+        QVERIFY(event);
+        page = form.OpenObjectPage(events, event, QString(), 0);
+        QVERIFY(page);
+        QCOMPARE(typeid(*page), typeid(TDesignEventPage));
+        auto *eventDesigner = qobject_cast<D *>(page->Frame());
+        QVERIFY(eventDesigner);
+        QCOMPARE(eventDesigner->LoadedEvent.Database, m_db);
+        QCOMPARE(eventDesigner->LoadedEvent.Body, "UPDATE t SET n = 0");
+        QVERIFY(!eventDesigner->GetModified());
+    }
+    ReleaseBookmarksConfig();
+    ReleaseAppConfig();
 }
 
 QTEST_MAIN(TestMySQLDesignEventLive)
