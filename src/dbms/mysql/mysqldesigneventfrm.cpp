@@ -186,7 +186,7 @@ void TMySQLDesignEventFrame::CreateScheduleTab()
 
     // AT time [+INTERVAL n unit] / EVERY n unit / STARTS time [+INTERVAL n unit] / ENDS ...
     grid->addWidget(ATRadioButton, 0, 0);
-    grid->addWidget(ATDateTimeCtrl, 0, 1, 1, 2);
+    grid->addWidget(ATDateTimeCtrl, 0, 2, 1, 2);
     grid->addWidget(ATPlusCheckBox, 1, 1);
     grid->addWidget(ATQuantityEdit, 1, 2);
     grid->addWidget(AtQuantityComboBox, 1, 3);
