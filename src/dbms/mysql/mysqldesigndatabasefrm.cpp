@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
+#include "dbms/mysql/mysqldesignerparts.h"
 #include "dbms/mysql/mysqlstatements.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
@@ -17,7 +18,6 @@
 #include <QFormLayout>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QVBoxLayout>
 
 static const TPageFrameRegistration<TDesignDatabasePage, TMySQLDesignDatabaseFrame>
     Registration(DatabaseKind::MySQL);
@@ -46,17 +46,6 @@ void FillSorted(QComboBox *Combo, QStringList Items)
     Combo->addItems(Items);
 }
 
-QWidget *TabWith(QWidget *Content, const QString &Name)
-{
-    auto *tab = new QWidget;
-    tab->setObjectName(Name);
-    auto *layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Content->setParent(tab);
-    layout->addWidget(Content);
-    return tab;
-}
-
 } // namespace
 
 TMySQLDesignDatabaseFrame::TMySQLDesignDatabaseFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
@@ -77,24 +66,11 @@ TMySQLDesignDatabaseFrame::TMySQLDesignDatabaseFrame(QWidget *AOwner) : TDesignO
     DBPrivilegesFrame->setObjectName(QStringLiteral("DBPrivilegesFrame"));
     DBPrivilegesFrame->SetPrivilegeItems(MySQLDatabasePrivilegeItems(MySQLVersion50));
     DBPrivilegesFrame->SetShowGrantOption(false);
-    SecurityTab = TabWith(DBPrivilegesFrame, QStringLiteral("SecurityTab"));
+    SecurityTab = DesignerTab(DBPrivilegesFrame, QStringLiteral("SecurityTab"));
     PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
 
-    PreviewFrame = new TSQLPreviewFrame;
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(3);
-    PreviewFrame->OnCaretMove = [this](QObject *Sender) {
-        ShowCaretPosition(qobject_cast<QWidget *>(Sender));
-    };
-    PreviewFrame->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
-    PreviewTab = TabWith(PreviewFrame, QStringLiteral("PreviewTab"));
+    PreviewFrame = CreateMySQLPreviewFrame(this);
+    PreviewTab = DesignerTab(PreviewFrame, QStringLiteral("PreviewTab"));
     PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
 
     connect(CharacterSetComboBox, &QComboBox::currentIndexChanged, this,
@@ -109,11 +85,7 @@ TMySQLDesignDatabaseFrame::TMySQLDesignDatabaseFrame(QWidget *AOwner) : TDesignO
     };
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
 
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
     UpdateCommandStates();
 }
 

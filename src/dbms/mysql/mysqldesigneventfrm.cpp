@@ -5,6 +5,7 @@
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
+#include "dbms/mysql/mysqldesignerparts.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
@@ -22,24 +23,12 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
-#include <QVBoxLayout>
 
 static const TPageFrameRegistration<TDesignEventPage, TMySQLDesignEventFrame>
     Registration(DatabaseKind::MySQL);
 
 namespace
 {
-
-QWidget *TabWith(QWidget *Content, const QString &Name)
-{
-    auto *tab = new QWidget;
-    tab->setObjectName(Name);
-    auto *layout = new QVBoxLayout(tab);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Content->setParent(tab);
-    layout->addWidget(Content);
-    return tab;
-}
 
 QSpinBox *NumberEdit(QWidget *Parent, const QString &Name, int Value)
 {
@@ -90,7 +79,7 @@ TMySQLDesignEventFrame::TMySQLDesignEventFrame(QWidget *AOwner) : TDesignObjectF
     DefinitionFrame->OnCaretMove = [this](QObject *Sender) {
         ShowCaretPosition(qobject_cast<QWidget *>(Sender));
     };
-    DefinitionTab = TabWith(DefinitionFrame, QStringLiteral("DefinitionTab"));
+    DefinitionTab = DesignerTab(DefinitionFrame, QStringLiteral("DefinitionTab"));
     PageControl->addTab(DefinitionTab, UIStrings::EventDefinitionTab());
 
     CreateScheduleTab();
@@ -98,24 +87,11 @@ TMySQLDesignEventFrame::TMySQLDesignEventFrame(QWidget *AOwner) : TDesignObjectF
 
     CommentFrame = new TCommentFrame;
     CommentFrame->setObjectName(QStringLiteral("CommentFrame"));
-    CommentTab = TabWith(CommentFrame, QStringLiteral("CommentTab"));
+    CommentTab = DesignerTab(CommentFrame, QStringLiteral("CommentTab"));
     PageControl->addTab(CommentTab, UIStrings::CommentTab());
 
-    PreviewFrame = new TSQLPreviewFrame;
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(3);
-    PreviewFrame->OnCaretMove = [this](QObject *Sender) {
-        ShowCaretPosition(qobject_cast<QWidget *>(Sender));
-    };
-    PreviewFrame->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
-    PreviewTab = TabWith(PreviewFrame, QStringLiteral("PreviewTab"));
+    PreviewFrame = CreateMySQLPreviewFrame(this);
+    PreviewTab = DesignerTab(PreviewFrame, QStringLiteral("PreviewTab"));
     PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
 
     // Every edit marks the page modified.
@@ -136,11 +112,7 @@ TMySQLDesignEventFrame::TMySQLDesignEventFrame(QWidget *AOwner) : TDesignObjectF
     connect(DefinerComboBox, &QComboBox::editTextChanged, this, change);
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
 
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
     IdleTimerTimer();
 }
 
