@@ -301,6 +301,28 @@ inline QString SecurityTab() { return QStringLiteral("Security"); }
 inline QString SQLPreviewTab() { return QStringLiteral("SQL Preview"); }
 inline QString FieldPropertiesTab() { return QStringLiteral("Field Properties"); }
 inline QString FieldSecurityTab() { return QStringLiteral("Field Security"); }
+
+// The MySQL database designer: the database-level privileges beyond the table designer's.
+inline QString DatabaseCreateTmpTablesPrivilege() { return QStringLiteral("Create Tmp. Tables"); }
+inline QString DatabaseLockTablesPrivilege() { return QStringLiteral("Lock Tables"); }
+inline QString DatabaseCreateRoutinePrivilege() { return QStringLiteral("Create Routine"); }
+inline QString DatabaseAlterRoutinePrivilege() { return QStringLiteral("Alter Routine"); }
+inline QString DatabaseExecutePrivilege() { return QStringLiteral("Execute"); }
+inline QString DatabaseEventPrivilege() { return QStringLiteral("Event"); }
+
+// The MySQL event designer.
+inline QString EventDefinitionTab() { return QStringLiteral("Definition"); }
+inline QString EventScheduleTab() { return QStringLiteral("Schedule"); }
+inline QString EventAt() { return QStringLiteral("AT"); }
+inline QString EventEvery() { return QStringLiteral("EVERY"); }
+inline QString EventStarts() { return QStringLiteral("STARTS"); }
+inline QString EventEnds() { return QStringLiteral("ENDS"); }
+inline QString EventPlusInterval() { return QStringLiteral("+INTERVAL"); }
+inline QString EventDefinerLabel() { return QStringLiteral("Definer:"); }
+inline QString EventStatusLabel() { return QStringLiteral("Status:"); }
+inline QString EventOnCompletionLabel() { return QStringLiteral("On Completion:"); }
+// A date-time edit without a value.
+inline QString NullValueText() { return QStringLiteral("NULL"); }
 inline QString AddField() { return QStringLiteral("Add Field"); }
 inline QString InsertField() { return QStringLiteral("Insert Field"); }
 inline QString DeleteField() { return QStringLiteral("Delete Field"); }

@@ -4,15 +4,14 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
+#include "dbms/mysql/mysqlcatalog.h"
 #include "dbms/mysql/mysqlprivileges.h"
 #include "dbms/mysql/mysqlstatements.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
-#include <QThread>
 
 namespace
 {
@@ -36,11 +35,8 @@ QString LikeLiteral(const QString &Name)
 QString NameCondition(const QString &DatabaseColumn, const QString &NameColumn,
                       const QString &Database, const QString &Name, bool CaseSensitive)
 {
-    if (CaseSensitive)
-        return QStringLiteral("WHERE %1='%2' AND %3='%4'")
-            .arg(DatabaseColumn, MySQLEscape(Database), NameColumn, MySQLEscape(Name));
-    return QStringLiteral("WHERE lower(%1)=lower('%2') AND lower(%3)=lower('%4')")
-        .arg(DatabaseColumn, MySQLEscape(Database), NameColumn, MySQLEscape(Name));
+    return QStringLiteral("WHERE ") + MySQLNameEquals(DatabaseColumn, Database, CaseSensitive) +
+           QStringLiteral(" AND ") + MySQLNameEquals(NameColumn, Name, CaseSensitive);
 }
 
 QString Text(const TMReadOnlyQuery &Query, const QString &Field)
@@ -106,21 +102,6 @@ QString FirstWord(const QString &Text)
     TStrArray words;
     SplitText(QStringLiteral(" "), Text.trimmed(), words, true);
     return words.isEmpty() ? QString() : UnquoteIdentifier(words.first());
-}
-
-void ShowLoadError(const std::exception &E)
-{
-    const QString message = dynamic_cast<const Exception *>(&E)
-                                ? static_cast<const Exception &>(E).message()
-                                : QString::fromUtf8(E.what());
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        ShowError(E);
-        return;
-    }
-    // Error boxes belong to the main thread; the worker waits until the box is closed.
-    QMetaObject::invokeMethod(
-        app, [message] { ShowError(message); }, Qt::BlockingQueuedConnection);
 }
 
 void Open(TMReadOnlyQuery &Query, const QString &SQL)
@@ -381,7 +362,7 @@ bool LoadMySQLTableInfo(TMConnection *Connection, const QString &Database, const
         LoadPrivileges(query, Database, Name, caseSensitive, Info);
         return true;
     } catch (const std::exception &E) {
-        ShowLoadError(E);
+        ShowMySQLLoadError(E);
         return false;
     }
 }

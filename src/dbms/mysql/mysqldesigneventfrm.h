@@ -1,0 +1,98 @@
+#pragma once
+
+// The designer of a MySQL scheduled event: its body, its schedule (once at a time, or every
+// interval with an optional start and end), definer, status, completion rule and comment. A
+// save runs one CREATE EVENT or one ALTER EVENT holding the changed clauses; where ALTER cannot
+// carry the change, the event is dropped and created anew, and put back as it was loaded when
+// the new one is refused.
+
+#include "dbms/mysql/mysqleventinfo.h"
+#include "shell/designer/designobjectfrm.h"
+
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+class QSpinBox;
+class QTimer;
+class TCommentFrame;
+class TMDateTimeEdit;
+class TSQLPreviewFrame;
+class TSynEditFrame;
+
+class TMySQLDesignEventFrame : public TDesignObjectFrame
+{
+    Q_OBJECT
+public:
+    explicit TMySQLDesignEventFrame(QWidget *AOwner = nullptr);
+    ~TMySQLDesignEventFrame() override;
+
+    // "Definition"
+    QWidget *DefinitionTab;
+    TSynEditFrame *DefinitionFrame;
+    // "Schedule"
+    QWidget *ScheduleTab;
+    QRadioButton *ATRadioButton;
+    TMDateTimeEdit *ATDateTimeCtrl;
+    QCheckBox *ATPlusCheckBox;
+    QSpinBox *ATQuantityEdit;
+    QComboBox *AtQuantityComboBox;
+    QRadioButton *EVERYRadioButton;
+    QSpinBox *EVERYQuantityEdit;
+    QComboBox *EVERYQuantityComboBox;
+    QCheckBox *STARTSCheckBox;
+    TMDateTimeEdit *STARTSDateTimeCtrl;
+    QCheckBox *STARTSPlusCheckBox;
+    QSpinBox *STARTSQuantityEdit;
+    QComboBox *STARTSQuantityComboBox;
+    QCheckBox *ENDSCheckBox;
+    TMDateTimeEdit *ENDSDateTimeCtrl;
+    QCheckBox *ENDSPlusCheckBox;
+    QSpinBox *ENDSQuantityEdit;
+    QComboBox *ENDSQuantityComboBox;
+    // "Advance"
+    QWidget *AdvanceTab;
+    QComboBox *DefinerComboBox;
+    QComboBox *StatusComboBox;
+    QComboBox *OnCompletionComboBox;
+    // "Comment", "SQL Preview"
+    QWidget *CommentTab;
+    TCommentFrame *CommentFrame;
+    QWidget *PreviewTab;
+    TSQLPreviewFrame *PreviewFrame;
+    QTimer *IdleTimer;
+
+    // The event as last loaded (cleared for a new one): what every save compares with.
+    TMySQLEventInfo LoadedEvent;
+
+    void UpdateStatus() override;
+    bool Open() override;
+    void ShowContextHelp() override;
+    bool SaveObject(bool IsNew, bool SaveAs) override;
+    QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
+    // Save needs a body and a change; Save As an existing event with a body.
+    void UpdateCommandStates() override;
+
+    // Every control's change marks the page modified.
+    void SynEditChange();
+    void PageControlPageChanged();
+    // Command states and the schedule controls that the choices allow.
+    void IdleTimerTimer();
+
+    // Loads the event into LoadedEvent and the controls; false after an error (shown).
+    bool LoadEvent();
+    // The edited event as the controls hold it, named Name.
+    TMySQLEventInfo BuildEventInfo(const QString &Name) const;
+
+protected:
+    void ReloadObject() override;
+    QString GetScriptDelimiter() const override;
+    // A save that dropped the event and could not create the edited one puts the loaded event
+    // back; the edits stay and the page compares with what the server holds.
+    void ReloadAfterFailedSave() override;
+
+private:
+    void CreateScheduleTab();
+    void CreateAdvanceTab();
+    void UpdateScheduleControls();
+    QString BodyText() const;
+};
