@@ -4,21 +4,17 @@
 #include "dbms/mysql/mysqltriggerinfo.h"
 #include "dbms/mysql/mysqlviewinfo.h"
 
+#include "support/grants.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TMySQLViewInfo)
 Q_DECLARE_METATYPE(TMySQLTriggerInfo)
 
+using TestSupport::Grants;
+
 namespace
 {
-
-TUsersPrivilegesInfo Grants(const QString &Grantee, const QStringList &Privileges)
-{
-    TUserPrivilegesInfo user{Grantee, {}};
-    for (const QString &p : Privileges)
-        user.Privileges.append({p, true, false, false});
-    return {user};
-}
 
 // A view as the load gives it.
 TMySQLViewInfo LoadedView()

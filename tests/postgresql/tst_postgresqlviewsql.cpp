@@ -3,20 +3,16 @@
 
 #include "dbms/postgresql/postgresqlviewinfo.h"
 
+#include "support/grants.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TPostgreSQLViewInfo)
 
+using TestSupport::Grants;
+
 namespace
 {
-
-TUsersPrivilegesInfo Grants(const QString &Grantee, const QStringList &Privileges)
-{
-    TUserPrivilegesInfo user{Grantee, {}};
-    for (const QString &p : Privileges)
-        user.Privileges.append({p, true, false, false});
-    return {user};
-}
 
 TPostgreSQLViewInfo LoadedView()
 {
