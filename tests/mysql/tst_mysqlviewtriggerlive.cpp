@@ -47,7 +47,9 @@ private Q_SLOTS:
     void editedViewKeepsGrantsAndOptions();
     void previewRunsBesideTheWindow_data();
     void previewRunsBesideTheWindow();
-    void closingThePageStopsTheRun();
+    void stoppingTheRun_data();
+    void stoppingTheRun();
+    void failingRunIsReported();
     void refusedTriggerKeepsTheOldOneFiring();
     void triggerSaveReplacesIt();
 
@@ -174,33 +176,58 @@ void TestMySQLViewTriggerLive::previewRunsBesideTheWindow()
     QVERIFY(d->PreviewBtn->defaultAction()->isEnabled());
 }
 
-// A page closed during a long run cancels the statement and waits for its worker: the close
-// does not wait for the statement's end, and the connection is free and usable afterwards.
-// A failing run is reported and keeps no result.
-void TestMySQLViewTriggerLive::closingThePageStopsTheRun()
+// A run stopped by the user, or by its page closing, cancels the statement: neither waits for
+// the statement's end, nothing is reported, and the connection is free and usable afterwards.
+void TestMySQLViewTriggerLive::stoppingTheRun_data()
 {
+    QTest::addColumn<bool>("closePage");
+    QTest::newRow("Stop") << false;
+    QTest::newRow("page closed") << true;
+}
+
+void TestMySQLViewTriggerLive::stoppingTheRun()
+{
+    QFETCH(bool, closePage);
     Exec("CREATE VIEW " + Q("v") + " AS SELECT id FROM " + Q("t"));
     auto d = OpenDesigner<TMySQLDesignViewFrame>(m_conn.get(), m_db, "v");
     QVERIFY(d);
-    {
-        d->DefinitionFrame->SynEdit->setText("SELECT nope FROM " + Q("t"));
-        ErrorBoxes errors;
-        d->PreviewBtnClick();
-        QTRY_VERIFY_WITH_TIMEOUT(!d->DataPane->Running(), 15000);
-        QCOMPARE(errors.Texts.size(), 1);
-        QVERIFY(errors.Texts.first().contains("nope"));
-        QVERIFY(!d->DataPane->DataSet);
-    }
     d->DefinitionFrame->SynEdit->setText("SELECT SLEEP(30) AS s");
+    ErrorBoxes errors;
     d->PreviewBtnClick();
     QVERIFY(d->DataPane->Running());
     QTest::qWait(300);
     QElapsedTimer clock;
     clock.start();
-    d.reset();
+    if (closePage) {
+        d.reset();
+    } else {
+        d->StopBtnClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->DataPane->Running(), 10000);
+        QVERIFY(!d->StopBtn->defaultAction()->isEnabled());
+    }
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(100);
+    QCOMPARE(errors.Texts, QStringList());
     QVERIFY(m_conn->BusyOwner().isEmpty());
     QCOMPARE(queryRows(*m_conn, "SELECT 1"), QStringList{"1"});
+}
+
+// A statement the server refuses is reported once and leaves no result on the Data tab.
+void TestMySQLViewTriggerLive::failingRunIsReported()
+{
+    Exec("CREATE VIEW " + Q("v") + " AS SELECT id FROM " + Q("t"));
+    auto d = OpenDesigner<TMySQLDesignViewFrame>(m_conn.get(), m_db, "v");
+    QVERIFY(d);
+    d->PreviewBtnClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d->DataPane->Running(), 15000);
+    QVERIFY(d->DataPane->DataSet);
+    d->DefinitionFrame->SynEdit->setText("SELECT nope FROM " + Q("t"));
+    ErrorBoxes errors;
+    d->PreviewBtnClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d->DataPane->Running(), 15000);
+    QTRY_COMPARE(errors.Texts.size(), 1);
+    QVERIFY(errors.Texts.first().contains("nope"));
+    QVERIFY(!d->DataPane->DataSet);
 }
 
 // The save drops the trigger and creates it anew; the server refuses the new body, so the old

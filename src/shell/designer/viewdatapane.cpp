@@ -91,6 +91,7 @@ bool TViewDataPane::Run(const QString &SQL, bool Explain, const QString &Caption
                                     MainForm->ChildToolBarImageList->Icon(ImageIndex));
     ClearData();
     m_errors.clear();
+    m_stopped = false;
 
     auto *thread = new TQueryThread;
     thread->OnResult = [this](std::unique_ptr<TMReadOnlyQuery> Result) {
@@ -160,6 +161,7 @@ void TViewDataPane::Stop()
 {
     if (!Thread)
         return;
+    m_stopped = true;
     Thread->Terminate();
     if (!m_connection)
         return;
@@ -193,6 +195,8 @@ void TViewDataPane::RunFinished()
 {
     Thread = nullptr;
     ReleaseConnection();
+    if (m_stopped)
+        m_errors.clear();
     if (!m_errors.isEmpty()) {
         // A failed run keeps no result.
         ClearData();

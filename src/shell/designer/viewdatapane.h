@@ -94,5 +94,7 @@ private:
     TMConnection *m_connection = nullptr;
     QString m_busyOwner;
     QStringList m_errors;
+    // The user stopped the run: the cancelled statement's error is no news.
+    bool m_stopped = false;
     bool m_applyingRatio = false;
 };
