@@ -63,6 +63,8 @@ void TestPostgreSQLViewLive::init()
     Exec("CREATE VIEW " + View() + " AS SELECT 1 AS a");
     Exec("ALTER VIEW " + View() + " OWNER TO " + Q(m_owner));
     Exec("COMMENT ON VIEW " + View() + " IS 'it''s the view'");
+    // Not the view's comment: the load must not take it for one.
+    Exec("COMMENT ON COLUMN " + View() + ".a IS 'the column'");
     Exec("GRANT SELECT ON " + View() + " TO " + Q(m_grantee));
 }
 
