@@ -1019,5 +1019,18 @@ inline QString MenuKindNoun(int ItemType)
     default: return ConfirmKindCaption(ItemType);
     }
 }
+
+// The view and trigger designers.
+inline QString DefinitionTab() { return QStringLiteral("Definition"); }
+inline QString ViewDataTab() { return QStringLiteral("Data"); }
+inline QString PreviewView() { return QStringLiteral("Preview"); }
+inline QString ExplainView() { return QStringLiteral("Explain"); }
+inline QString ViewAlgorithmLabel() { return QStringLiteral("Algorithm:"); }
+inline QString DefinerLabel() { return QStringLiteral("Definer:"); }
+inline QString ViewSecurityLabel() { return QStringLiteral("Security:"); }
+inline QString ViewCheckOptionLabel() { return QStringLiteral("Check Option:"); }
+inline QString TriggerOnLabel() { return QStringLiteral("On"); }
+inline QStringList TriggerBodyTemplate() { return {QStringLiteral("BEGIN"), QStringLiteral("  -- Routine body goes here..."), QString(), QStringLiteral("END")}; }
+inline QString TriggerRestoreFailed(const QString &Message) { return QStringLiteral("The trigger was dropped and could not be created again: %1").arg(Message); }
 } // namespace UIStrings
 // clang-format on

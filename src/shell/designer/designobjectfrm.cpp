@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 #include <Qsci/qsciscintilla.h>
+#include <exception>
 
 namespace
 {
@@ -359,7 +360,22 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
         else
             Connection->ExecuteScript(text, GetScriptDelimiter(), &kept);
     } catch (const std::exception &E) {
+        // What the script took away is put back before the user hears of the failure.
+        std::exception_ptr restoreFailure;
+        try {
+            RestoreAfterFailedSave(IsNew, SaveAs, kept);
+        } catch (...) {
+            restoreFailure = std::current_exception();
+        }
         ShowError(E);
+        if (restoreFailure) {
+            try {
+                std::rethrow_exception(restoreFailure);
+            } catch (const std::exception &R) {
+                ShowError(R);
+            } catch (...) {
+            }
+        }
         // Statements that stayed run changed the object this page compares with; a copy or a
         // new object leaves the loaded one as it was.
         if (kept > 0 && !IsNew && !SaveAs) {
@@ -415,6 +431,13 @@ bool TDesignObjectFrame::ScriptRunsAsUnit() const
 }
 
 void TDesignObjectFrame::ReloadObject() {}
+
+void TDesignObjectFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed)
+{
+    Q_UNUSED(IsNew);
+    Q_UNUSED(SaveAs);
+    Q_UNUSED(Executed);
+}
 
 void TDesignObjectFrame::ReloadAfterFailedSave()
 {

@@ -115,6 +115,11 @@ protected:
     // and leaves the page modified; a designer that can refresh only what it compares with
     // overrides it to keep the edits.
     virtual void ReloadAfterFailedSave();
+    // After a save script failed, before its error is shown: a designer whose script drops the
+    // object before creating it again puts the old object back here. Executed is the number of
+    // statements that ran. An error raised here is shown after the save's own. Nothing in the
+    // base.
+    virtual void RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed);
 
 private:
     bool SaveUnderWait(bool SaveAs);

@@ -1,0 +1,33 @@
+#pragma once
+
+// The designer of a PostgreSQL view: the query with a data pane that previews it or its plan,
+// the owner, the comment, the grants and the statements a save runs (as one unit).
+
+#include "dbms/postgresql/postgresqlviewinfo.h"
+#include "shell/designer/designviewfrm.h"
+
+class QComboBox;
+class TCommentFrame;
+
+class TPostgreSQLDesignViewFrame : public TDesignViewFrame
+{
+    Q_OBJECT
+public:
+    explicit TPostgreSQLDesignViewFrame(QWidget *AOwner = nullptr);
+
+    QWidget *AdvanceTab;
+    QComboBox *OwnerComboBox;
+    QWidget *CommentTab;
+    TCommentFrame *ComFrm;
+
+    // The view as last loaded: what a save compares with.
+    TPostgreSQLViewInfo LoadedView;
+
+    QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
+    bool LoadView() override;
+    TPostgreSQLViewInfo EditedView(const QString &Name) const;
+
+protected:
+    void FillLists() override;
+    void ClearLoadedView() override;
+};
