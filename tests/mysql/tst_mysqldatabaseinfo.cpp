@@ -70,7 +70,7 @@ void TestMySQLDatabaseInfo::generate_data()
     QTest::newRow("unchanged") << loaded << loaded << QStringList();
     QTest::newRow("a quote in a value stays inside the literal")
         << Database("d", "x' COLLATE 'y") << none
-        << QStringList{"CREATE DATABASE `d` DEFAULT CHARACTER SET='x\\' COLLATE \\'y';"};
+        << QStringList{"CREATE DATABASE `d` DEFAULT CHARACTER SET='x'' COLLATE ''y';"};
 
     TMySQLDatabaseInfo granted = loaded;
     granted.Privileges << Grantee("bob@localhost", {"SELECT"});
@@ -82,7 +82,7 @@ void TestMySQLDatabaseInfo::generate_data()
         << fresh << none
         << QStringList{"CREATE DATABASE `new``db` DEFAULT CHARACTER SET='utf8mb4';", "",
                        "GRANT SELECT,CREATE TEMPORARY TABLES ON `new``db`.* TO "
-                       "'o\\'neil'@'%';"};
+                       "'o''neil'@'%';"};
     TMySQLDatabaseInfo revoked = granted;
     revoked.Privileges.clear();
     QTest::newRow("revoke") << revoked << granted
@@ -119,11 +119,11 @@ void TestMySQLDatabaseInfo::charsetQuery_data()
     QTest::newRow("current, exact")
         << 10011000 << true
         << "SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME\n"
-           "FROM INFORMATION_SCHEMA.SCHEMATA\nWHERE SCHEMA_NAME='it\\'s`x'";
+           "FROM INFORMATION_SCHEMA.SCHEMATA\nWHERE SCHEMA_NAME='it''s`x'";
     QTest::newRow("current, ignoring case")
         << 10011000 << false
         << "SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME\n"
-           "FROM INFORMATION_SCHEMA.SCHEMATA\nWHERE lower(SCHEMA_NAME)=lower('it\\'s`x')";
+           "FROM INFORMATION_SCHEMA.SCHEMATA\nWHERE lower(SCHEMA_NAME)=lower('it''s`x')";
 }
 
 void TestMySQLDatabaseInfo::charsetQuery()

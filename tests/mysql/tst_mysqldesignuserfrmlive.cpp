@@ -84,7 +84,7 @@ private Q_SLOTS:
     void wrongConfirmationIsRefused();
     void untouchedPasswordIsKept();
     void renameWithNewPassword();
-    void failedSaveShowsNoPassword();
+    void quotedPasswordWithoutBackslashEscapes();
     void saveAsNeedsATypedPassword();
     void halfRunCreateFollowsTheAccount();
     void opensFromTheTree();
@@ -92,11 +92,12 @@ private Q_SLOTS:
 private:
     // An account name of the test's own, dropped afterwards.
     QString NewUser();
-    // The designer on Account (user@host), or on a new account when Account is empty.
-    std::unique_ptr<D> OpenDesigner(const QString &Account);
+    // The designer on Account (user@host), or on a new account when Account is empty; on the
+    // test's connection unless another is given.
+    std::unique_ptr<D> OpenDesigner(const QString &Account, TMConnection *Conn = nullptr);
     // The designer on a new account with the user (host "%") and the passwords typed.
     std::unique_ptr<D> OpenNewAccount(const QString &User, const QString &Password,
-                                      const QString &Confirmation);
+                                      const QString &Confirmation, TMConnection *Conn = nullptr);
     int AccountCount(const QString &User);
 
     TestSupport::TempFolder m_folder;
@@ -125,10 +126,11 @@ QString TestMySQLDesignUserFrameLive::NewUser()
     return m_users.last();
 }
 
-std::unique_ptr<D> TestMySQLDesignUserFrameLive::OpenDesigner(const QString &Account)
+std::unique_ptr<D> TestMySQLDesignUserFrameLive::OpenDesigner(const QString &Account,
+                                                              TMConnection *Conn)
 {
     auto designer = std::make_unique<D>();
-    designer->SetConnection(m_conn.get());
+    designer->SetConnection(Conn ? Conn : m_conn.get());
     designer->SetObjectType(ItemType::User);
     designer->SetObjectName(Account);
     designer->SetIsNew(Account.isEmpty());
@@ -141,9 +143,10 @@ std::unique_ptr<D> TestMySQLDesignUserFrameLive::OpenDesigner(const QString &Acc
 
 std::unique_ptr<D> TestMySQLDesignUserFrameLive::OpenNewAccount(const QString &User,
                                                                 const QString &Password,
-                                                                const QString &Confirmation)
+                                                                const QString &Confirmation,
+                                                                TMConnection *Conn)
 {
-    std::unique_ptr<D> designer = OpenDesigner(QString());
+    std::unique_ptr<D> designer = OpenDesigner(QString(), Conn);
     if (designer) {
         designer->UserNameEdit->setText(User);
         designer->HostEdit->setText("%");
@@ -309,10 +312,9 @@ void TestMySQLDesignUserFrameLive::renameWithNewPassword()
     QVERIFY(!CanLogIn(renamed, "first-pw"));
 }
 
-// A save the server refuses with a syntax error that quotes the statement from inside the
-// password (the session does not take backslash escapes): the error box carries no piece of
-// the password, nothing is created and the page stays new and modified.
-void TestMySQLDesignUserFrameLive::failedSaveShowsNoPassword()
+// A session that takes backslashes literally: a quote in the password still stays inside its
+// literal, so the account is created and logs in with exactly that password.
+void TestMySQLDesignUserFrameLive::quotedPasswordWithoutBackslashEscapes()
 {
     const QString user = NewUser();
     m_conn->ExecuteSQL("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
@@ -320,13 +322,11 @@ void TestMySQLDesignUserFrameLive::failedSaveShowsNoPassword()
     QVERIFY(opened);
     D &d = *opened;
     MessageBoxes boxes;
-    QVERIFY(!d.SaveBtnClick());
-    QCOMPARE(boxes.Texts.size(), 1);
-    QVERIFY2(boxes.Texts.first().contains("syntax"), qPrintable(boxes.Texts.first()));
-    QVERIFY2(!boxes.Texts.first().contains("cret42"), qPrintable(boxes.Texts.first()));
-    QVERIFY(d.GetIsNew());
-    QVERIFY(d.GetModified());
-    QCOMPARE(AccountCount(user), 0);
+    QVERIFY(d.SaveBtnClick());
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('\n')));
+    QVERIFY(!d.GetIsNew());
+    QVERIFY(CanLogIn(user, "se'cret42"));
+    QVERIFY(!CanLogIn(user, "se"));
 }
 
 // Save As cannot take over the stored password: with the placeholder still in the edits it is
@@ -362,35 +362,45 @@ void TestMySQLDesignUserFrameLive::saveAsNeedsATypedPassword()
     QVERIFY(CanLogIn(user, "orig-pw"));
 }
 
-// A new account whose CREATE ran but whose next statement failed: the page edits the account
-// the server now holds, so the next save changes it instead of creating it again.
+// A new account whose CREATE ran but whose next statement failed (the saving account may
+// create accounts but not grant): the page edits the account the server now holds, so the
+// next save changes it instead of creating it again.
 void TestMySQLDesignUserFrameLive::halfRunCreateFollowsTheAccount()
 {
+    const QString admin = NewUser();
+    m_conn->ExecuteSQL("CREATE USER '" + admin + "'@'%' IDENTIFIED BY 'adm-pw'");
+    m_conn->ExecuteSQL("GRANT CREATE USER ON *.* TO '" + admin + "'@'%'");
+    m_conn->ExecuteSQL("GRANT SELECT ON mysql.* TO '" + admin + "'@'%'");
+    const TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::MySQL);
+    TMConnection adminConn;
+    adminConn.SetProtocol(QStringLiteral("mysql"));
+    adminConn.SetHostName(live.host);
+    adminConn.SetPort(live.port);
+    adminConn.SetUser(admin);
+    adminConn.SetPassword("adm-pw");
+    QVERIFY_THROWS_NO_EXCEPTION(adminConn.Connect());
+
     const QString user = NewUser();
-    std::unique_ptr<D> opened = OpenNewAccount(user, "half-pw", "half-pw");
+    std::unique_ptr<D> opened = OpenNewAccount(user, "half-pw", "half-pw", &adminConn);
     QVERIFY(opened);
     D &d = *opened;
     d.SSLTypeComboBox->setCurrentText("SPECIFIED");
-    // Without backslash escapes the quote ends the literal early: the GRANT fails.
     d.SubjectEdit->setText("CN=it's");
-    m_conn->ExecuteSQL("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
     {
         MessageBoxes boxes;
         QVERIFY(!d.SaveBtnClick());
         QCOMPARE(boxes.Texts.size(), 1);
     }
     QCOMPARE(AccountCount(user), 1);
+    QVERIFY(CanLogIn(user, "half-pw"));
     QVERIFY(!d.GetIsNew());
     QVERIFY(d.GetModified());
     QCOMPARE(d.LoadedUser.User, user);
     QCOMPARE(d.PasswordEdit->text(), "half-pw");
-
-    m_conn->ExecuteSQL("SET SESSION sql_mode = DEFAULT");
-    d.SSLTypeComboBox->setCurrentText(QString());
-    MessageBoxes boxes;
-    QVERIFY(d.SaveBtnClick());
-    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join('\n')));
-    QVERIFY(CanLogIn(user, "half-pw"));
+    const QStringList next = d.GenerateSQL(d.GetObjectName(), d.GetIsNew(), false);
+    QVERIFY(!next.isEmpty());
+    QVERIFY2(!next.join('\n').contains("CREATE USER"), qPrintable(next.join('\n')));
+    QVERIFY2(next.join('\n').contains("SUBJECT 'CN=it''s'"), qPrintable(next.join('\n')));
 }
 
 // The account's node under the connection's Users folder opens this designer, loaded.

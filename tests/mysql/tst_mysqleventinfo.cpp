@@ -111,11 +111,11 @@ void TestMySQLEventInfo::generate_data()
         e.Body = "BEGIN\n  INSERT INTO t VALUES (1);\nEND;";
         QTest::newRow("new AT with every clause")
             << e << none
-            << QStringList{"CREATE DEFINER='o\\'neil'@'%' EVENT `db`.`ev`",
+            << QStringList{"CREATE DEFINER='o''neil'@'%' EVENT `db`.`ev`",
                            "ON SCHEDULE AT '2031-01-02 00:00:00' + INTERVAL 2 DAY_HOUR",
                            "ON COMPLETION PRESERVE",
                            "DISABLE ON SLAVE",
-                           "COMMENT 'it\\'s a \\\\ path'",
+                           "COMMENT 'it''s a \\\\ path'",
                            "DO",
                            "BEGIN",
                            "  INSERT INTO t VALUES (1);",
@@ -244,7 +244,7 @@ void TestMySQLEventInfo::generate_data()
         TMySQLEventInfo e = Loaded();
         e.Comment = "it's new";
         QTest::newRow("comment only")
-            << e << Loaded() << QStringList{head, "COMMENT 'it\\'s new';"};
+            << e << Loaded() << QStringList{head, "COMMENT 'it''s new';"};
         e.Comment.clear();
         QTest::newRow("comment cleared") << e << Loaded() << QStringList{head, "COMMENT '';"};
         e = Loaded();
@@ -299,10 +299,10 @@ void TestMySQLEventInfo::loadQuery_data()
 {
     QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<QString>("condition");
-    QTest::newRow("exact") << true << "WHERE EVENT_NAME='it\\'s' AND EVENT_SCHEMA='d\\\\b'";
+    QTest::newRow("exact") << true << "WHERE EVENT_NAME='it''s' AND EVENT_SCHEMA='d\\\\b'";
     QTest::newRow("ignoring case")
         << false
-        << "WHERE lower(EVENT_NAME)=lower('it\\'s') AND lower(EVENT_SCHEMA)=lower('d\\\\b')";
+        << "WHERE lower(EVENT_NAME)=lower('it''s') AND lower(EVENT_SCHEMA)=lower('d\\\\b')";
 }
 
 void TestMySQLEventInfo::loadQuery()

@@ -71,7 +71,7 @@ void TestMySQLUserSQL::generation_data()
     e.Password = "a'b\\c;d";
     QTest::newRow("create escapes names and password")
         << e << none << false
-        << QStringList{"CREATE USER 'o\\'brien\\\\x'@'10.0.%' IDENTIFIED BY 'a\\'b\\\\c;d';"};
+        << QStringList{"CREATE USER 'o''brien\\\\x'@'10.0.%' IDENTIFIED BY 'a''b\\\\c;d';"};
 
     e = Account("new", "%");
     QTest::newRow("create without password")
@@ -178,7 +178,7 @@ void TestMySQLUserSQL::generation_data()
     QTest::newRow("specified requirement")
         << e << x509 << false
         << QStringList{"GRANT USAGE ON *.* TO 'bob'@'%' REQUIRE ISSUER 'CN=ca' AND SUBJECT "
-                       "'CN=it\\'s me' AND CIPHER 'AES256-SHA';"};
+                       "'CN=it''s me' AND CIPHER 'AES256-SHA';"};
 
     TMySQLUserInfo holding = Loaded();
     holding.Privileges = Granted({"SELECT", "RELOAD"});
@@ -217,8 +217,8 @@ void TestMySQLUserSQL::loadQuery_data()
     QTest::addColumn<QString>("head");
     QTest::addColumn<QString>("where");
 
-    const QString sensitive = "WHERE User='o\\'b' AND Host='%'";
-    const QString folded = "WHERE lower(User)=lower('o\\'b') AND lower(Host)=lower('%')";
+    const QString sensitive = "WHERE User='o''b' AND Host='%'";
+    const QString folded = "WHERE lower(User)=lower('o''b') AND lower(Host)=lower('%')";
     const QString all = "SELECT * FROM `mysql`.`user`";
     const QString columns =
         "max_questions, max_updates, max_connections, max_user_connections, ssl_type, "
@@ -264,7 +264,7 @@ void TestMySQLUserSQL::masking_data()
     QTest::newRow("plain") << "bad 'hunter2' here"
                            << "hunter2"
                            << "bad '********' here";
-    QTest::newRow("escaped form") << "near 'x\\'y' no"
+    QTest::newRow("escaped form") << "near 'x''y' no"
                                   << "x'y"
                                   << "near '********' no";
     QTest::newRow("quote begins inside the password")

@@ -83,7 +83,7 @@ void TestMySQLViewTriggerSQL::viewStatements_data()
     full.Privileges = Grants("bob@%", {"SELECT", "SHOW VIEW"});
     QTest::newRow("new view with every clause and its grants")
         << full << TMySQLViewInfo()
-        << QStringList{"CREATE ALGORITHM=MERGE DEFINER='o\\'neil'@'%' SQL SECURITY INVOKER VIEW "
+        << QStringList{"CREATE ALGORITHM=MERGE DEFINER='o''neil'@'%' SQL SECURITY INVOKER VIEW "
                        "`db`.`v` AS",
                        "SELECT 1 AS a", "WITH LOCAL CHECK OPTION;", "",
                        "GRANT SELECT,SHOW VIEW ON `db`.`v` TO 'bob'@'%';"};
@@ -186,7 +186,7 @@ void TestMySQLViewTriggerSQL::triggerStatements_data()
     definer.Definer = "o'neil@%";
     QTest::newRow("definer only: dropped and created")
         << definer << loaded
-        << drop + QStringList{"CREATE DEFINER='o\\'neil'@'%'"} + on +
+        << drop + QStringList{"CREATE DEFINER='o''neil'@'%'"} + on +
                QStringList{"BEGIN", "  SET NEW.id = NEW.id + 1;", "END;", "!!"};
 
     TMySQLTriggerInfo semicolon = loaded;
