@@ -24,10 +24,14 @@ QString Literal(const QString &Value)
 }
 
 // A setting's name as the statement writes it: each dotted part quoted, so a typed name can
-// never reach past it (the server compares setting names ignoring case either way).
+// never reach past it (the server compares setting names ignoring case either way). Empty
+// parts stay, as "", for the server to refuse.
 QString SettingName(const QString &Name)
 {
-    return QuoteQualifiedName(Name.split(u'.'), DatabaseKind::PostgreSQL);
+    QStringList parts;
+    for (const QString &part : Name.split(u'.'))
+        parts << Quoted(part);
+    return parts.join(u'.');
 }
 
 // "ALTER ROLE r IN DATABASE d" for a setting of one role, "ALTER DATABASE d" for all roles.
