@@ -184,6 +184,13 @@ void TestPostgreSQLDatabaseLive::databaseCreatedReloadedAltered()
     // What was loaded is what the page shows: nothing to save.
     QCOMPARE(loaded->GenerateSQL(name, false, false), QStringList());
 
+    // Reset Parameter gives the row back its loaded cells.
+    const int roleRow = SettingRow(*loaded, fx.Login, QStringLiteral("work_mem"));
+    loaded->ConfigParametersGrid->SetCells(DB::ccValue, roleRow, QStringLiteral("1MB"));
+    loaded->ConfigParametersGrid->MoveTo(DB::ccValue, roleRow);
+    loaded->ResetParameterMenuClick();
+    QCOMPARE(loaded->ConfigParametersGrid->Cells(DB::ccValue, roleRow), QStringLiteral("16MB"));
+
     // Altered: renamed, a new owner, no limit, the role's value changed, the setting for all
     // roles removed, a new comment.
     loaded->NameEdit->setText(renamed);
