@@ -4,9 +4,9 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
+#include "dbms/postgresql/postgresqlgrants.h"
 #include "dbms/postgresql/postgresqltypes.h"
 #include "platform/dataset/field.h"
-#include "shell/designer/privilegessql.h"
 
 using namespace PostgreSQLDatabaseVersions;
 
@@ -194,17 +194,7 @@ QStringList GeneratePostgreSQLDatabaseSQL(const TPostgreSQLDatabaseInfo &New,
         S << QStringLiteral("%1 RESET %2;")
                  .arg(SettingTarget(setting, name), SettingName(setting.Name));
     }
-    const QStringList grants = GeneratePrivilegesSQL(
-        QString(), New.Name, QString(), New.Privileges, Old.Privileges,
-        QStringLiteral("GRANT %privs ON DATABASE %objname TO %user"),
-        QStringLiteral("GRANT %privs ON DATABASE %objname TO %user WITH GRANT OPTION"),
-        QStringLiteral("REVOKE %privs ON DATABASE %objname FROM %user"), DatabaseKind::PostgreSQL,
-        QStringLiteral(";"));
-    if (!grants.isEmpty()) {
-        if (!S.isEmpty())
-            S << QString();
-        S << grants;
-    }
+    AppendPostgreSQLGrants(S, QStringLiteral("DATABASE"), New.Name, New.Privileges, Old.Privileges);
     return S;
 }
 

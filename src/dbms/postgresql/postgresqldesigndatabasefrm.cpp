@@ -1,10 +1,7 @@
 #include "dbms/postgresql/postgresqldesigndatabasefrm.h"
 
-#include "controls/MListView.h"
-#include "controls/MSynEdit.h"
 #include "controls/MStringGridEditors.h"
 #include "core/basequery.h"
-#include "core/commonfuncs.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -12,7 +9,6 @@
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/privilegesfrm.h"
-#include "shell/designer/sqlpreviewfrm.h"
 #include "shell/mainimages.h"
 #include "shell/pages/designdatabasepage.h"
 #include "shell/pages/pageframes.h"
@@ -23,7 +19,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,21 +41,6 @@ const TPrivilegeItems &DatabasePrivilegeItems()
     return items;
 }
 
-QWidget *AddPage(QTabWidget *Tabs, const QString &Name, const QString &Caption)
-{
-    auto *page = new QWidget;
-    page->setObjectName(Name);
-    Tabs->addTab(page, Caption);
-    return page;
-}
-
-QVBoxLayout *FullLayout(QWidget *Page)
-{
-    auto *layout = new QVBoxLayout(Page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return layout;
-}
-
 QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable)
 {
     auto *box = new QComboBox(Parent);
@@ -79,26 +59,6 @@ void FillCombo(QComboBox *Box, const QStringList &Items)
     Box->addItems(QStringList{QString()} + Items);
     const int index = Box->findText(current);
     Box->setCurrentIndex(index >= 0 ? index : 0);
-}
-
-// Selects the item with that text; a drop-down list without it shows no selection, an
-// editable box shows the text.
-void SetComboText(QComboBox *Box, const QString &Text)
-{
-    const int index = Box->findText(Text);
-    if (index >= 0)
-        Box->setCurrentIndex(index);
-    else if (Box->isEditable())
-        Box->setEditText(Text);
-    else
-        Box->setCurrentIndex(-1);
-}
-
-QStringList ListedNames(TBaseQuery *Query)
-{
-    QStringList names;
-    Query->FillStringLists({&names}, false, false);
-    return names;
 }
 
 QStringList QueryNames(TMConnection *Connection, const QString &SQL)
@@ -120,20 +80,14 @@ QStringList Sorted(QStringList Items)
 } // namespace
 
 TPostgreSQLDesignDatabaseFrame::TPostgreSQLDesignDatabaseFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLNamedObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignDatabaseFrame"));
     SetObjectType(ItemType::Database);
     CreateGeneralTab();
     CreateConfigurationTab();
-    CreateOtherTabs();
-
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    DBPrivilegesFrame =
+        CreateTrailingTabs(QStringLiteral("DBPrivilegesFrame"), DatabasePrivilegeItems());
     UpdateUserColumn();
     IdleTimerTimer();
 }
@@ -142,11 +96,7 @@ TPostgreSQLDesignDatabaseFrame::~TPostgreSQLDesignDatabaseFrame() = default;
 
 void TPostgreSQLDesignDatabaseFrame::CreateGeneralTab()
 {
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
     auto *form = new QFormLayout(GeneralTab);
-    NameEdit = new QLineEdit(GeneralTab);
-    NameEdit->setObjectName(QStringLiteral("NameEdit"));
-    OwnerComboBox = Combo(GeneralTab, QStringLiteral("OwnerComboBox"), true);
     CharacterSetComboBox = Combo(GeneralTab, QStringLiteral("CharacterSetComboBox"), false);
     CharacterSetComboBox->addItems(QStringList{QString()} + Sorted(UIStrings::PgCharacterSets()));
     TemplateComboBox = Combo(GeneralTab, QStringLiteral("TemplateComboBox"), false);
@@ -169,9 +119,6 @@ void TPostgreSQLDesignDatabaseFrame::CreateGeneralTab()
     form->addRow(UIStrings::PgCollationLabel(), CollationComboBox);
     form->addRow(UIStrings::PgClassificationLabel(), ClassificationComboBox);
 
-    connect(NameEdit, &QLineEdit::textChanged, this, [this] { CharacterSetComboBoxChange(); });
-    connect(OwnerComboBox, &QComboBox::editTextChanged, this,
-            [this] { CharacterSetComboBoxChange(); });
     for (QComboBox *box : {CharacterSetComboBox, TemplateComboBox, TablespaceComboBox,
                            CollationComboBox, ClassificationComboBox})
         connect(box, &QComboBox::currentIndexChanged, this,
@@ -182,8 +129,9 @@ void TPostgreSQLDesignDatabaseFrame::CreateGeneralTab()
 
 void TPostgreSQLDesignDatabaseFrame::CreateConfigurationTab()
 {
-    ConfigurationTab =
-        AddPage(PageControl, QStringLiteral("ConfigurationTab"), UIStrings::PgConfigurationTab());
+    ConfigurationTab = new QWidget;
+    ConfigurationTab->setObjectName(QStringLiteral("ConfigurationTab"));
+    PageControl->addTab(ConfigurationTab, UIStrings::PgConfigurationTab());
     auto *layout = new QVBoxLayout(ConfigurationTab);
     layout->setContentsMargins(2, 2, 2, 2);
     ConfigToolBar = CreateDesignToolBar(ConfigurationTab, QStringLiteral("ConfigToolBar"));
@@ -231,41 +179,6 @@ void TPostgreSQLDesignDatabaseFrame::CreateConfigurationTab()
     connect(ResetParameterMenu, &QAction::triggered, this, [this] { ResetParameterMenuClick(); });
 }
 
-void TPostgreSQLDesignDatabaseFrame::CreateOtherTabs()
-{
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { CharacterSetComboBoxChange(); });
-
-    SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
-    DBPrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    DBPrivilegesFrame->setObjectName(QStringLiteral("DBPrivilegesFrame"));
-    DBPrivilegesFrame->SetPrivilegeItems(DatabasePrivilegeItems());
-    DBPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) {
-        CharacterSetComboBoxChange();
-    };
-    FullLayout(SecurityTab)->addWidget(DBPrivilegesFrame);
-
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame = new TSQLPreviewFrame(SQLPreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(8);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    PreviewFrame->OnGetSQL = [this](bool Full) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(Full);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
-}
-
 int TPostgreSQLDesignDatabaseFrame::ServerVersion() const
 {
     return Connection ? Connection->ServerVersionNumber() : 0;
@@ -289,33 +202,14 @@ void TPostgreSQLDesignDatabaseFrame::SetConnection(TMConnection *Value)
 
 void TPostgreSQLDesignDatabaseFrame::SetModified(bool Value)
 {
-    TDesignObjectFrame::SetModified(Value);
-    if (Ready) {
+    TPostgreSQLNamedObjectFrame::SetModified(Value);
+    if (Ready)
         ConfigParametersGrid->SetModified(Value);
-        DBPrivilegesFrame->SetModified(Value);
-    }
-    UpdateCommandStates();
 }
 
 bool TPostgreSQLDesignDatabaseFrame::GetModified() const
 {
-    return TDesignObjectFrame::GetModified() || ConfigParametersGrid->GetModified() ||
-           DBPrivilegesFrame->GetModified();
-}
-
-QString TPostgreSQLDesignDatabaseFrame::GetObjectName() const
-{
-    return NameEdit->text().trimmed();
-}
-
-void TPostgreSQLDesignDatabaseFrame::SetObjectName(const QString &Name)
-{
-    // Setting the name is no edit of the user's.
-    const bool ready = Ready;
-    Ready = false;
-    NameEdit->setText(Name);
-    Ready = ready;
-    TDesignObjectFrame::SetObjectName(Name);
+    return TPostgreSQLNamedObjectFrame::GetModified() || ConfigParametersGrid->GetModified();
 }
 
 void TPostgreSQLDesignDatabaseFrame::UpdateCaption()
@@ -327,41 +221,15 @@ void TPostgreSQLDesignDatabaseFrame::UpdateCaption()
     page->setWindowTitle(name + u'@' + ConnectionName);
 }
 
-void TPostgreSQLDesignDatabaseFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TPostgreSQLDesignDatabaseFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-}
-
 void TPostgreSQLDesignDatabaseFrame::FillLists()
 {
-    TBaseQuery *query = GetBaseQuery();
-    if (!query)
-        throw Exception(UIStrings::NoConnectionToSave());
-    query->ListUsers(QString());
-    const QStringList users = ListedNames(query);
-    const QString owner = OwnerComboBox->currentText();
-    OwnerComboBox->clear();
-    OwnerComboBox->addItems(QStringList{QString()} + users);
-    SetComboText(OwnerComboBox, owner);
-    DBPrivilegesFrame->AddGrantees(users, true, ItemTypeImageIndex(ItemType::User));
-    query->ListGroups(QString());
-    DBPrivilegesFrame->AddGroups(QStringList{QStringLiteral("public")} + ListedNames(query), false);
-    if (QTreeWidgetItem *first = DBPrivilegesFrame->UsersListView->topLevelItem(0)) {
-        DBPrivilegesFrame->UsersListView->setCurrentItem(first);
-        DBPrivilegesFrame->UsersListViewSelectItem();
-    }
+    ListOwnersAndGrantees();
     if (ServerVersion() >= RoleSettingsVersion) {
+        TBaseQuery *query = GetBaseQuery();
         query->ListRoles();
-        ConfigParametersGrid->ColumnFromGridColumn(ccUser)->PickList =
-            QStringList{QString()} + ListedNames(query);
+        QStringList roles;
+        query->FillStringLists({&roles}, true, false);
+        ConfigParametersGrid->ColumnFromGridColumn(ccUser)->PickList = roles;
     }
     FillCombo(
         TemplateComboBox,
@@ -376,7 +244,7 @@ void TPostgreSQLDesignDatabaseFrame::FillLists()
 
 bool TPostgreSQLDesignDatabaseFrame::Open()
 {
-    if (!TDesignObjectFrame::Open())
+    if (!TPostgreSQLNamedObjectFrame::Open())
         return false;
     UpdateUserColumn();
     BeginWait();
@@ -480,11 +348,6 @@ bool TPostgreSQLDesignDatabaseFrame::ScriptRunsAsUnit() const
     return FScriptRunsAsUnit;
 }
 
-bool TPostgreSQLDesignDatabaseFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
-}
-
 void TPostgreSQLDesignDatabaseFrame::AddParameterBtnClick()
 {
     TMStringGrid *grid = ConfigParametersGrid;
@@ -531,23 +394,7 @@ void TPostgreSQLDesignDatabaseFrame::ConfigParametersGridSelectEditor(int ACol, 
 
 void TPostgreSQLDesignDatabaseFrame::CharacterSetComboBoxChange()
 {
-    if (Ready)
-        SetModified(true);
-}
-
-void TPostgreSQLDesignDatabaseFrame::PageControlPageChanged()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab &&
-        (PreviewFrame->ShowFull || ((GetModified() || GetIsNew()) && !GetObjectName().isEmpty())))
-        PreviewFrame->RefreshPreview();
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignDatabaseFrame::UpdateCommandStates()
-{
-    const bool named = !GetObjectName().isEmpty();
-    SaveBtn->defaultAction()->setEnabled((GetModified() || GetIsNew()) && named);
-    SaveAsBtn->defaultAction()->setEnabled(!GetIsNew() && named);
+    Changed();
 }
 
 void TPostgreSQLDesignDatabaseFrame::IdleTimerTimer()

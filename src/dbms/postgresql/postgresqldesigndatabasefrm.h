@@ -7,20 +7,14 @@
 
 #include "controls/MStringGrid.h"
 #include "dbms/postgresql/postgresqldatabaseinfo.h"
-#include "shell/designer/designobjectfrm.h"
+#include "dbms/postgresql/postgresqlnamedobjectfrm.h"
 
 class QAction;
-class QComboBox;
-class QLineEdit;
 class QMenu;
 class QSpinBox;
-class QTimer;
 class QToolButton;
-class TCommentFrame;
-class TPrivilegesFrame;
-class TSQLPreviewFrame;
 
-class TPostgreSQLDesignDatabaseFrame : public TDesignObjectFrame
+class TPostgreSQLDesignDatabaseFrame : public TPostgreSQLNamedObjectFrame
 {
     Q_OBJECT
 public:
@@ -30,9 +24,6 @@ public:
     // Settings grid columns.
     enum TConfigCol { ccUser = 1, ccParameter, ccValue };
 
-    QWidget *GeneralTab;
-    QLineEdit *NameEdit;
-    QComboBox *OwnerComboBox;
     QComboBox *CharacterSetComboBox;
     QComboBox *TemplateComboBox;
     QComboBox *TablespaceComboBox;
@@ -46,32 +37,20 @@ public:
     TMStringGrid *ConfigParametersGrid;
     QMenu *ConfigParametersPopupMenu;
     QAction *ResetParameterMenu;
-    QWidget *CommentTab;
-    TCommentFrame *ComFrm;
-    QWidget *SecurityTab;
     TPrivilegesFrame *DBPrivilegesFrame;
-    QWidget *SQLPreviewTab;
-    TSQLPreviewFrame *PreviewFrame;
-    QTimer *IdleTimer;
 
     // The database as last loaded (cleared for a new database): saves compare with it.
     TPostgreSQLDatabaseInfo LoadedInfo;
 
     // The "User" column shows from server version 9.0 on.
     void SetConnection(TMConnection *Value) override;
+    // The settings grid's flag too.
     void SetModified(bool Value) override;
     bool GetModified() const override;
-    // The name edit's text, trimmed.
-    QString GetObjectName() const override;
-    void SetObjectName(const QString &Name) override;
     // "name@connection".
     void UpdateCaption() override;
-    void UpdateStatus() override;
     bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
-    void UpdateCommandStates() override;
 
     // Shows the database as loaded; false when the load failed (shown), the ready flag then
     // left clear.
@@ -86,8 +65,9 @@ public:
     void ConfigParametersGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     // Every control of the General tab, the settings and the comment mark the page modified.
     void CharacterSetComboBoxChange();
-    void PageControlPageChanged();
-    void IdleTimerTimer();
+    // Character set and template only for a new database, collation and classification only
+    // where the server has them; Delete Parameter on a settings row.
+    void IdleTimerTimer() override;
 
 protected:
     void ReloadObject() override;
@@ -97,7 +77,6 @@ protected:
 private:
     void CreateGeneralTab();
     void CreateConfigurationTab();
-    void CreateOtherTabs();
     void FillLists();
     void UpdateUserColumn();
     int ServerVersion() const;

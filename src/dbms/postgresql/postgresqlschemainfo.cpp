@@ -4,9 +4,9 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
+#include "dbms/postgresql/postgresqlgrants.h"
 #include "dbms/postgresql/postgresqltypes.h"
 #include "platform/dataset/field.h"
-#include "shell/designer/privilegessql.h"
 
 namespace
 {
@@ -97,17 +97,7 @@ QStringList GeneratePostgreSQLSchemaSQL(const TPostgreSQLSchemaInfo &New,
     if (New.Comment != Old.Comment)
         S << QStringLiteral("COMMENT ON SCHEMA %1 IS '%2';")
                  .arg(name, EscapeSQLString(New.Comment, DatabaseKind::PostgreSQL));
-    const QStringList grants = GeneratePrivilegesSQL(
-        QString(), New.Name, QString(), New.Privileges, Old.Privileges,
-        QStringLiteral("GRANT %privs ON SCHEMA %objname TO %user"),
-        QStringLiteral("GRANT %privs ON SCHEMA %objname TO %user WITH GRANT OPTION"),
-        QStringLiteral("REVOKE %privs ON SCHEMA %objname FROM %user"), DatabaseKind::PostgreSQL,
-        QStringLiteral(";"));
-    if (!grants.isEmpty()) {
-        if (!S.isEmpty())
-            S << QString();
-        S << grants;
-    }
+    AppendPostgreSQLGrants(S, QStringLiteral("SCHEMA"), New.Name, New.Privileges, Old.Privileges);
     return S;
 }
 
