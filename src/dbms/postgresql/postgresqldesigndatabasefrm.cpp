@@ -5,7 +5,6 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
-#include "platform/dataset/field.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/privilegesfrm.h"
@@ -223,7 +222,9 @@ void TPostgreSQLDesignDatabaseFrame::UpdateCaption()
 
 void TPostgreSQLDesignDatabaseFrame::FillLists()
 {
-    ListOwnersAndGrantees();
+    // The server version is known once connected.
+    UpdateUserColumn();
+    TPostgreSQLNamedObjectFrame::FillLists();
     if (ServerVersion() >= RoleSettingsVersion) {
         TBaseQuery *query = GetBaseQuery();
         query->ListRoles();
@@ -242,40 +243,14 @@ void TPostgreSQLDesignDatabaseFrame::FillLists()
         QueryNames(Connection, QStringLiteral("SELECT name from pg_settings WHERE context='user'"));
 }
 
-bool TPostgreSQLDesignDatabaseFrame::Open()
+void TPostgreSQLDesignDatabaseFrame::ClearLoaded()
 {
-    if (!TPostgreSQLNamedObjectFrame::Open())
-        return false;
-    UpdateUserColumn();
-    BeginWait();
-    const bool ready = Ready;
-    Ready = false;
-    try {
-        FillLists();
-    } catch (const std::exception &E) {
-        Ready = ready;
-        EndWait();
-        ShowError(E);
-        return false;
-    }
-    Ready = ready;
-    if (GetIsNew())
-        ClearPostgreSQLDatabaseInfo(LoadedInfo);
-    else if (!LoadDatabase()) {
-        EndWait();
-        return false;
-    }
-    EndWait();
-    SetModified(false);
-    IdleTimerTimer();
-    return true;
+    ClearPostgreSQLDatabaseInfo(LoadedInfo);
 }
 
-void TPostgreSQLDesignDatabaseFrame::ReloadObject()
+bool TPostgreSQLDesignDatabaseFrame::LoadObject()
 {
-    // The load has shown its error.
-    if (!LoadDatabase())
-        throw EAbort();
+    return LoadDatabase();
 }
 
 bool TPostgreSQLDesignDatabaseFrame::LoadDatabase()

@@ -49,7 +49,6 @@ public:
     bool GetModified() const override;
     // "name@connection".
     void UpdateCaption() override;
-    bool Open() override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
 
     // Shows the database as loaded; false when the load failed (shown), the ready flag then
@@ -70,14 +69,16 @@ public:
     void IdleTimerTimer() override;
 
 protected:
-    void ReloadObject() override;
+    // Also the roles, templates, tablespaces and setting names.
+    void FillLists() override;
+    void ClearLoaded() override;
+    bool LoadObject() override;
     // CREATE DATABASE and SET TABLESPACE cannot run inside a transaction.
     bool ScriptRunsAsUnit() const override;
 
 private:
     void CreateGeneralTab();
     void CreateConfigurationTab();
-    void FillLists();
     void UpdateUserColumn();
     int ServerVersion() const;
 

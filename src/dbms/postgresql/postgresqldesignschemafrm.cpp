@@ -1,7 +1,6 @@
 #include "dbms/postgresql/postgresqldesignschemafrm.h"
 
 #include "core/helpers.h"
-#include "platform/dataset/field.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/privilegesfrm.h"
@@ -53,38 +52,14 @@ void TPostgreSQLDesignSchemaFrame::UpdateCaption()
     page->setWindowTitle(name + u'@' + Database + QStringLiteral(" (") + ConnectionName + u')');
 }
 
-bool TPostgreSQLDesignSchemaFrame::Open()
+void TPostgreSQLDesignSchemaFrame::ClearLoaded()
 {
-    if (!TPostgreSQLNamedObjectFrame::Open())
-        return false;
-    BeginWait();
-    const bool ready = Ready;
-    Ready = false;
-    try {
-        ListOwnersAndGrantees();
-    } catch (const std::exception &E) {
-        Ready = ready;
-        EndWait();
-        ShowError(E);
-        return false;
-    }
-    Ready = ready;
-    if (GetIsNew())
-        ClearPostgreSQLSchemaInfo(LoadedInfo);
-    else if (!LoadSchema()) {
-        EndWait();
-        return false;
-    }
-    EndWait();
-    SetModified(false);
-    return true;
+    ClearPostgreSQLSchemaInfo(LoadedInfo);
 }
 
-void TPostgreSQLDesignSchemaFrame::ReloadObject()
+bool TPostgreSQLDesignSchemaFrame::LoadObject()
 {
-    // The load has shown its error.
-    if (!LoadSchema())
-        throw EAbort();
+    return LoadSchema();
 }
 
 bool TPostgreSQLDesignSchemaFrame::LoadSchema()

@@ -20,7 +20,6 @@ public:
 
     // "name@database (connection)".
     void UpdateCaption() override;
-    bool Open() override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
 
     // Shows the schema as loaded; false when the load failed (shown).
@@ -29,5 +28,6 @@ public:
     void NameEditChange();
 
 protected:
-    void ReloadObject() override;
+    void ClearLoaded() override;
+    bool LoadObject() override;
 };

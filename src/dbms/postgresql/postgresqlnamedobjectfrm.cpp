@@ -140,6 +140,46 @@ void TPostgreSQLNamedObjectFrame::UpdateStatus()
         ShowCaretPosition(PreviewFrame->SynEdit);
 }
 
+bool TPostgreSQLNamedObjectFrame::Open()
+{
+    if (!TDesignObjectFrame::Open())
+        return false;
+    BeginWait();
+    const bool ready = Ready;
+    Ready = false;
+    try {
+        FillLists();
+    } catch (const std::exception &E) {
+        Ready = ready;
+        EndWait();
+        ShowError(E);
+        return false;
+    }
+    Ready = ready;
+    if (GetIsNew())
+        ClearLoaded();
+    else if (!LoadObject()) {
+        EndWait();
+        return false;
+    }
+    EndWait();
+    SetModified(false);
+    IdleTimerTimer();
+    return true;
+}
+
+void TPostgreSQLNamedObjectFrame::ReloadObject()
+{
+    // The load has shown its error.
+    if (!LoadObject())
+        throw EAbort();
+}
+
+void TPostgreSQLNamedObjectFrame::FillLists()
+{
+    ListOwnersAndGrantees();
+}
+
 void TPostgreSQLNamedObjectFrame::ShowContextHelp()
 {
     if (PageControl->currentWidget() == SQLPreviewTab)

@@ -38,6 +38,9 @@ public:
     QString GetObjectName() const override;
     void SetObjectName(const QString &Name) override;
     void UpdateStatus() override;
+    // Connects when needed, fills the lists, then loads the object (a new one: clears the
+    // loaded definition). An error is shown and the page does not open.
+    bool Open() override;
     void ShowContextHelp() override;
     bool SaveObject(bool IsNew, bool SaveAs) override;
     // Save for a new or modified object, Save As for an existing one; neither without a name.
@@ -49,6 +52,12 @@ public:
     virtual void IdleTimerTimer();
 
 protected:
+    void ReloadObject() override;
+    // The lists the page picks from; errors reach the caller. The owners and grantees here.
+    virtual void FillLists();
+    virtual void ClearLoaded() = 0;
+    // Loads the object and shows it; false when the load failed (shown).
+    virtual bool LoadObject() = 0;
     // Marks the page modified while it is ready: every edit of the page's controls.
     void Changed();
     // The Comment, Security (the privileges frame named PrivilegesName) and SQL Preview tabs,
