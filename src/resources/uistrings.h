@@ -854,6 +854,28 @@ inline QString PgInvalidFillFactor(const QString &Unique, const QString &Text) {
 inline QString PgInvalidReferentialAction(const QString &Key, const QString &Text) { return QStringLiteral("\"%2\" of foreign key \"%1\" is not a referential action.").arg(Key, Text); }
 inline QString PgInvalidRuleEvent(const QString &Rule, const QString &Text) { return QStringLiteral("\"%2\" of rule \"%1\" is not an event a rule takes.").arg(Rule, Text); }
 
+// The PostgreSQL schema and database designers.
+inline QString PgGeneralTab() { return QStringLiteral("General"); }
+inline QString PgConfigurationTab() { return QStringLiteral("Configuration"); }
+inline QString PgNameLabel() { return QStringLiteral("Name:"); }
+inline QString PgCharacterSetLabel() { return QStringLiteral("Character Set:"); }
+inline QString PgTemplateLabel() { return QStringLiteral("Template:"); }
+inline QString PgConnectionLimitLabel() { return QStringLiteral("Connection Limit:"); }
+inline QString PgCollationLabel() { return QStringLiteral("Collation:"); }
+inline QString PgClassificationLabel() { return QStringLiteral("Classification:"); }
+inline QString PgAddParameter() { return QStringLiteral("Add Parameter"); }
+inline QString PgDeleteParameter() { return QStringLiteral("Delete Parameter"); }
+inline QString PgResetParameter() { return QStringLiteral("Reset Parameter"); }
+inline QString PgUserColumn() { return QStringLiteral("User"); }
+inline QString PgParameterColumn() { return QStringLiteral("Parameter"); }
+inline QString PgValueColumn() { return QStringLiteral("Value"); }
+inline QString PgPrivilegeCreate() { return QStringLiteral("Create"); }
+inline QString PgPrivilegeUsage() { return QStringLiteral("Usage"); }
+inline QString PgPrivilegeTemp() { return QStringLiteral("Temp"); }
+inline QString PgPrivilegeConnect() { return QStringLiteral("Connect"); }
+inline QStringList PgCharacterSets() { return {QStringLiteral("BIG5"), QStringLiteral("EUC_CN"), QStringLiteral("EUC_JIS_2004"), QStringLiteral("EUC_JP"), QStringLiteral("EUC_KR"), QStringLiteral("EUC_TW"), QStringLiteral("GB18030"), QStringLiteral("GBK"), QStringLiteral("ISO_8859_5"), QStringLiteral("ISO_8859_6"), QStringLiteral("ISO_8859_7"), QStringLiteral("ISO_8859_8"), QStringLiteral("JOHAB"), QStringLiteral("KOI8R"), QStringLiteral("KOI8U"), QStringLiteral("LATIN1"), QStringLiteral("LATIN10"), QStringLiteral("LATIN2"), QStringLiteral("LATIN3"), QStringLiteral("LATIN4"), QStringLiteral("LATIN5"), QStringLiteral("LATIN6"), QStringLiteral("LATIN7"), QStringLiteral("LATIN8"), QStringLiteral("LATIN9"), QStringLiteral("MULE_INTERNAL"), QStringLiteral("SHIFT_JIS_2004"), QStringLiteral("SJIS"), QStringLiteral("SQL_ASCII"), QStringLiteral("UHC"), QStringLiteral("UTF8"), QStringLiteral("WIN1250"), QStringLiteral("WIN1251"), QStringLiteral("WIN1252"), QStringLiteral("WIN1253"), QStringLiteral("WIN1254"), QStringLiteral("WIN1255"), QStringLiteral("WIN1256"), QStringLiteral("WIN1257"), QStringLiteral("WIN1258"), QStringLiteral("WIN866"), QStringLiteral("WIN874")}; }
+inline QStringList PgCollations() { return {QStringLiteral("C"), QStringLiteral("English, United States"), QStringLiteral("POSIX")}; }
+
 inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }
 inline QString CannotOpenFile(const QString &Name, const QString &Reason) { return QStringLiteral("Cannot open %1: %2").arg(Name, Reason); }
 

@@ -1111,15 +1111,7 @@ TPostgreSQLTableInfo TPostgreSQLDesignTableFrame::EditedInfo(const QString &Name
     info.PrimaryKeyName = PrimaryKeyNameEdit->text().trimmed();
     info.HasOids = HasOidsCheckBox->isChecked();
     info.Comment = TrimLeadingBlankLines(CommentFrame->CommentEdit->toPlainText());
-    info.Privileges = TablePrivilegesFrame->GetUsersPrivileges();
-    // A grantee the Security tab does not list keeps what it holds: the tab cannot show it,
-    // so its privileges are not the user's to take away here.
-    QStringList listed;
-    for (int i = 0; i < TablePrivilegesFrame->UsersListView->topLevelItemCount(); ++i)
-        listed << TablePrivilegesFrame->UsersListView->topLevelItem(i)->text(0);
-    for (const TUserPrivilegesInfo &user : LoadedInfo.Privileges)
-        if (!listed.contains(user.Name))
-            info.Privileges.append(user);
+    info.Privileges = TablePrivilegesFrame->GetUsersPrivileges(LoadedInfo.Privileges);
     return info;
 }
 

@@ -253,6 +253,18 @@ TUsersPrivilegesInfo TPrivilegesFrame::GetUsersPrivileges() const
     return users;
 }
 
+TUsersPrivilegesInfo TPrivilegesFrame::GetUsersPrivileges(const TUsersPrivilegesInfo &Loaded) const
+{
+    TUsersPrivilegesInfo users = GetUsersPrivileges();
+    QStringList listed;
+    for (int i = 0; i < UsersListView->topLevelItemCount(); ++i)
+        listed << UsersListView->topLevelItem(i)->text(0);
+    for (const TUserPrivilegesInfo &user : Loaded)
+        if (!listed.contains(user.Name))
+            users.append(user);
+    return users;
+}
+
 TPrivilegesInfo TPrivilegesFrame::GetGridPrivileges() const
 {
     TPrivilegesInfo privileges;

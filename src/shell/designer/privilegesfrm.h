@@ -84,6 +84,9 @@ public:
     void SetUsersPrivileges(const TUsersPrivilegesInfo &Users);
     // Every grantee holding a granted privilege, in list order, with its granted entries.
     TUsersPrivilegesInfo GetUsersPrivileges() const;
+    // The same, followed by every grantee of Loaded that the list does not show: the tab
+    // cannot show what those hold, so a save must not take it away.
+    TUsersPrivilegesInfo GetUsersPrivileges(const TUsersPrivilegesInfo &Loaded) const;
     TPrivilegesInfo GetGridPrivileges() const;
     void SetGridPrivileges(const TPrivilegesInfo &Privileges);
     // The frame's or the grid's modified flag.

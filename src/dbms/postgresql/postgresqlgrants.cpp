@@ -1,0 +1,19 @@
+#include "dbms/postgresql/postgresqlgrants.h"
+
+#include "shell/designer/privilegessql.h"
+
+void AppendPostgreSQLGrants(QStringList &Lines, const QString &Kind, const QString &Name,
+                            const TUsersPrivilegesInfo &New, const TUsersPrivilegesInfo &Old)
+{
+    const QString grant =
+        QStringLiteral("GRANT %privs ON ") + Kind + QStringLiteral(" %objname TO %user");
+    const QStringList statements = GeneratePrivilegesSQL(
+        QString(), Name, QString(), New, Old, grant, grant + QStringLiteral(" WITH GRANT OPTION"),
+        QStringLiteral("REVOKE %privs ON ") + Kind + QStringLiteral(" %objname FROM %user"),
+        DatabaseKind::PostgreSQL, QStringLiteral(";"));
+    if (statements.isEmpty())
+        return;
+    if (!Lines.isEmpty())
+        Lines << QString();
+    Lines << statements;
+}
