@@ -121,6 +121,9 @@ void TestPostgreSQLDesignFunctionFrame::newFunctionStartsEmpty()
     f->IdleTimerTimer();
     QVERIFY(!f->RunBtn->defaultAction()->isEnabled());
     QVERIFY(!f->SaveBtn->defaultAction()->isEnabled());
+    // Only what a number needs reaches the cost and rows edits.
+    QTest::keyClicks(f->ExecutionCostEdit, QStringLiteral("1x.5; -"));
+    QCOMPARE(f->ExecutionCostEdit->text(), QStringLiteral("1.5"));
     // A C function shows its object file and symbol instead of a body.
     QVERIFY(f->ObjectFileEdit->isHidden() && !f->DefinitionFrame->isHidden());
     f->LanguageComboBox->setCurrentText(QStringLiteral("c"));

@@ -731,21 +731,22 @@ void TPostgreSQLDesignFunctionFrame::resizeEvent(QResizeEvent *Event)
     FrameResize();
 }
 
+bool TPostgreSQLDesignFunctionFrame::ExecutionCostEditKeyPress(QKeyEvent *Key)
+{
+    const QString text = Key->text();
+    static const QList<int> keys = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Enter,
+                                    Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Tab,
+                                    Qt::Key_Delete,    Qt::Key_Home,   Qt::Key_End};
+    const bool allowed = keys.contains(Key->key()) ||
+                         (text.size() == 1 && (text.at(0).isDigit() || text.at(0) == u'.'));
+    return !allowed;
+}
+
 bool TPostgreSQLDesignFunctionFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    // ExecutionCostEditKeyPress: only what a number needs.
     if ((Watched == ExecutionCostEdit || Watched == ResultRowsEdit) &&
-        Event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(Event);
-        const QString text = key->text();
-        const bool allowed = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return ||
-                             key->key() == Qt::Key_Enter || key->key() == Qt::Key_Left ||
-                             key->key() == Qt::Key_Right || key->key() == Qt::Key_Tab ||
-                             key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home ||
-                             key->key() == Qt::Key_End ||
-                             (text.size() == 1 && (text.at(0).isDigit() || text.at(0) == u'.'));
-        return !allowed;
-    }
+        Event->type() == QEvent::KeyPress)
+        return ExecutionCostEditKeyPress(static_cast<QKeyEvent *>(Event));
     return TDesignObjectFrame::eventFilter(Watched, Event);
 }
 

@@ -10,6 +10,7 @@
 #include "shell/pages/pageframes.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -101,7 +102,11 @@ public:
     void CommentEditChange();
     void AddParameterBtnClick();
     void DeleteParameterBtnClick();
+    // Digits, ".", backspace and Enter (and caret keys); true when the key is dropped.
+    bool ExecutionCostEditKeyPress(QKeyEvent *Key);
     void DefinitionFrameSplitterMoved();
+    // The result pane takes its fraction of the frame's height.
+    void FrameResize();
     void IdleTimerTimer();
 
 protected:
@@ -118,7 +123,6 @@ private:
     void FillLists();
     void SetComboText(QComboBox *Box, const QString &Text);
     bool IsComplete() const;
-    void FrameResize();
 
     double FResultFraction = 0.4;
 };
