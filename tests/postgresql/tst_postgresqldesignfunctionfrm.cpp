@@ -236,6 +236,10 @@ void TestPostgreSQLDesignFunctionFrame::runShowsResults_data()
     QTest::newRow("function without parameters")
         << "CREATE FUNCTION %1.r() RETURNS integer LANGUAGE sql AS $$SELECT 42$$"
         << "r()" << QStringList{} << "42";
+    QTest::newRow("function OUT values as columns")
+        << "CREATE FUNCTION %1.o(a integer, OUT b double precision, OUT c text) LANGUAGE sql AS "
+           "$$SELECT a * 1.5, a::text$$"
+        << "o(integer)" << QStringList{"4"} << "6|4";
     QTest::newRow("procedure OUT values")
         << "CREATE PROCEDURE %1.p(IN a integer, INOUT b text, OUT c integer) LANGUAGE plpgsql "
            "AS $$BEGIN b := b || a; c := a * 2; END$$"

@@ -19,9 +19,11 @@
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/entertextdlg.h"
+#include "shell/logfrm.h"
 #include "shell/mainimages.h"
 #include "shell/pages/designprocpage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -357,9 +359,13 @@ void TPostgreSQLDesignFunctionFrame::UpdateStatus()
 
 void TPostgreSQLDesignFunctionFrame::ShowContextHelp()
 {
-    if (PageControl->currentWidget() == DefinitionTab)
-        DefinitionFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-    else if (PageControl->currentWidget() == SQLPreviewTab)
+    if (PageControl->currentWidget() == DefinitionTab) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && ResultPane->MsgFrame->isAncestorOf(focus))
+            ResultPane->MsgFrame->ShowMessageHelp();
+        else
+            DefinitionFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+    } else if (PageControl->currentWidget() == SQLPreviewTab)
         SQLPreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
 }
 
@@ -601,7 +607,9 @@ QString TPostgreSQLDesignFunctionFrame::CallSQL(const QString &Arguments) const
 {
     const QString name = GetObjectName().section(u'(', 0, 0);
     const bool procedure = LoadedInfo.IsProcedure || GetObjectType() == ItemType::Procedure;
-    return (procedure ? QStringLiteral("CALL ") : QStringLiteral("SELECT ")) +
+    // From the function as a row source: OUT parameters and the columns of a set or record
+    // come out as columns of their own instead of one composite value.
+    return (procedure ? QStringLiteral("CALL ") : QStringLiteral("SELECT * FROM ")) +
            QuoteQualifiedName({Schema, name}, DatabaseKind::PostgreSQL) + u'(' + Arguments + u')';
 }
 

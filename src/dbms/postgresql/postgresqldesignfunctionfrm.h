@@ -89,7 +89,7 @@ public:
     // The definition the controls hold, under Name.
     TPostgreSQLFunctionInfo EditedInfo(const QString &Name) const;
     bool LoadFunction();
-    // The call Run makes with these arguments: SELECT for a function, CALL for a procedure.
+    // The call Run makes with these arguments: SELECT * FROM a function, CALL a procedure.
     QString CallSQL(const QString &Arguments) const;
     bool IsRunning() const;
 
