@@ -112,6 +112,10 @@ void TestPostgreSQLFunctionInfo::generate_data()
                    {QString(), QStringLiteral("statement_timeout"), QStringLiteral("5s")}};
            })
         << P + "SET statement_timeout='5s';\n!!\n" + P + "RESET work_mem;\n!!";
+    QTest::newRow("list setting: one literal per element") << Loaded() << Edit([](auto &f) {
+        f.ConfigParameters = {{QString(), QStringLiteral("search_path"),
+                               QStringLiteral("\"$user\", public, \"it's\"\"x\"")}};
+    }) << P + "SET search_path='$user', 'public', 'it''s\"x';\n!!";
     QTest::newRow("grant added keeps the catalogue key")
         << Loaded() << Edit([](auto &f) { f.Privileges = Grant({QStringLiteral("bob")}); })
         << "GRANT EXECUTE ON FUNCTION \"public\".\"f\"(integer) TO \"bob\"";

@@ -118,7 +118,8 @@ void TestPostgreSQLFunctionInfoLive::createElsewhereIsEqual_data()
     QTest::newRow("plpgsql with settings, comment and grants, no PUBLIC")
         << QStringList{"CREATE FUNCTION %1.f_pl(v character varying, d double precision) RETURNS "
                        "double precision LANGUAGE plpgsql STABLE SECURITY DEFINER SET work_mem = "
-                       "'64MB' COST 7 AS $$BEGIN\n  RETURN d * 2;\nEND\n$$",
+                       "'64MB' SET search_path = \"$user\", public, pg_temp COST 7 AS $$BEGIN\n  "
+                       "RETURN d * 2;\nEND\n$$",
                        "COMMENT ON FUNCTION %1.f_pl(varchar, float8) IS 'it''s doubled'",
                        "REVOKE ALL ON FUNCTION %1.f_pl(varchar, float8) FROM PUBLIC",
                        "GRANT EXECUTE ON FUNCTION %1.f_pl(varchar, float8) TO %2"}

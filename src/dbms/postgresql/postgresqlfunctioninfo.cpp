@@ -173,6 +173,27 @@ QString BodyTag(const QString &Body)
     return tag;
 }
 
+// A setting's value as SET takes it. The catalogue keeps a list setting as its elements
+// joined by ", " (names double-quoted where needed): one literal for the whole text would set
+// a single element named "public, pg_temp", so each element gets a literal of its own.
+QString SettingValueSQL(const QString &Name, const QString &Value)
+{
+    static const QStringList lists = {"search_path", "temp_tablespaces", "datestyle",
+                                      "local_preload_libraries", "session_preload_libraries"};
+    if (!lists.contains(Name.toLower()))
+        return u'\'' + Esc(Value) + u'\'';
+    TStrArray elements;
+    SplitText(QStringLiteral(","), Value, elements, true);
+    QStringList literals;
+    for (QString element : elements) {
+        if (element.size() >= 2 && element.startsWith(u'"') && element.endsWith(u'"'))
+            element = element.mid(1, element.size() - 2)
+                          .replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        literals << u'\'' + Esc(element) + u'\'';
+    }
+    return literals.isEmpty() ? QStringLiteral("''") : literals.join(QStringLiteral(", "));
+}
+
 void AddStatement(QStringList &SQL, const QString &Statement)
 {
     SQL << Statement << Delimiter;
@@ -625,8 +646,8 @@ QStringList GeneratePostgreSQLFunctionSQL(const TPostgreSQLFunctionInfo &New,
         const TPostgreSQLParameter *old =
             FindPostgreSQLParameter(&base.ConfigParameters, p.Name, QString());
         if (!old || old->Value != p.Value)
-            AddStatement(SQL, alter + QStringLiteral(" SET ") + CheckedSettingName(p.Name) +
-                                  QStringLiteral("='") + Esc(p.Value) + QStringLiteral("';"));
+            AddStatement(SQL, alter + QStringLiteral(" SET ") + CheckedSettingName(p.Name) + u'=' +
+                                  SettingValueSQL(p.Name, p.Value) + u';');
     }
     for (const TPostgreSQLParameter &p : base.ConfigParameters) {
         if (!FindPostgreSQLParameter(&New.ConfigParameters, p.Name, QString()))
