@@ -766,8 +766,16 @@ bool TPostgreSQLDesignFunctionFrame::IsComplete() const
     return !DefinitionFrame->SynEdit->text().trimmed().isEmpty();
 }
 
+void TPostgreSQLDesignFunctionFrame::UpdateCommandStates()
+{
+    IdleTimerTimer();
+}
+
 void TPostgreSQLDesignFunctionFrame::IdleTimerTimer()
 {
+    // Also reached while the frame is being built.
+    if (!IdleTimer)
+        return;
     const bool running = IsRunning();
     const bool complete = IsComplete();
     const bool modified = GetModified();

@@ -70,7 +70,7 @@ public:
     TPrivilegesFrame *PrivilegesFrame;
     QWidget *SQLPreviewTab;
     TSQLPreviewFrame *SQLPreviewFrame;
-    QTimer *IdleTimer;
+    QTimer *IdleTimer = nullptr;
 
     // The definition as the server held it at the last load.
     TPostgreSQLFunctionInfo LoadedInfo;
@@ -78,6 +78,8 @@ public:
     void SetConnection(TMConnection *Value) override;
     void SetModified(bool Value) override;
     bool GetModified() const override;
+    // The idle timer's states at once.
+    void UpdateCommandStates() override;
     void UpdateStatus() override;
     bool Open() override;
     void ShowContextHelp() override;
