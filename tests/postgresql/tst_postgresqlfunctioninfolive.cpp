@@ -7,6 +7,7 @@
 #include "../support/liveconnection.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqlfunctioninfo.h"
+#include "pgprivilegetext.h"
 
 #include <QtTest>
 
@@ -18,20 +19,6 @@ namespace
 QString Q(const QString &Name)
 {
     return QuoteName(Name, DatabaseKind::PostgreSQL);
-}
-
-QString Describe(const TUsersPrivilegesInfo &Users)
-{
-    QStringList texts;
-    for (const TUserPrivilegesInfo &user : Users) {
-        QStringList names;
-        for (const TPrivilegeInfo &p : user.Privileges)
-            names << p.Name + (p.WithGrantOption ? QStringLiteral("*") : QString());
-        names.sort();
-        texts << user.Name + u':' + names.join(u',');
-    }
-    texts.sort();
-    return texts.join(u'|');
 }
 
 // Two schemas and a role of the test's own.
@@ -162,7 +149,7 @@ void TestPostgreSQLFunctionInfoLive::createElsewhereIsEqual()
 
     TPostgreSQLFunctionInfo target = fx.Load(fx.Target, key);
     QCOMPARE(target.Schema, fx.Target);
-    QCOMPARE(Describe(target.Privileges), Describe(source.Privileges));
+    QCOMPARE(DescribePrivileges(target.Privileges), DescribePrivileges(source.Privileges));
     target.Schema = source.Schema;
     target.Privileges = source.Privileges;
     QCOMPARE(target.Arguments, source.Arguments);
@@ -194,8 +181,8 @@ void TestPostgreSQLFunctionInfoLive::recreateKeepsOwnerCommentGrants()
     QCOMPARE(reloaded.Owner, loaded.Owner);
     QCOMPARE(reloaded.Comment, QStringLiteral("kept"));
     QCOMPARE(reloaded.ConfigParameters, loaded.ConfigParameters);
-    QCOMPARE(Describe(reloaded.Privileges), Describe(loaded.Privileges));
-    QVERIFY(!Describe(reloaded.Privileges).contains(QStringLiteral("public")));
+    QCOMPARE(DescribePrivileges(reloaded.Privileges), DescribePrivileges(loaded.Privileges));
+    QVERIFY(!DescribePrivileges(reloaded.Privileges).contains(QStringLiteral("public")));
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT %1.g(4)").arg(Q(fx.Source))),
              QStringList{QStringLiteral("40")});
 }
