@@ -2,13 +2,12 @@
 // under the key the catalogue uses whatever type spelling was typed, the new page's starting
 // state, Save As, a save whose body does not compile, and Run of a function and a procedure.
 
-#include "../support/liveconnection.h"
 #include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "controls/MSynEdit.h"
-#include "core/sqltext.h"
 #include "data/parametersdlg.h"
 #include "dbms/postgresql/postgresqldesignfunctionfrm.h"
+#include "pgfunctionfixture.h"
 #include "platform/dataset/field.h"
 #include "shell/designer/routineresultpane.h"
 #include "shell/designer/syneditfrm.h"
@@ -22,40 +21,10 @@
 #include <QToolButton>
 #include <QtTest>
 
-using TestSupport::queryRows;
 using Frame = TPostgreSQLDesignFunctionFrame;
 
 namespace
 {
-
-QString Q(const QString &Name)
-{
-    return QuoteName(Name, DatabaseKind::PostgreSQL);
-}
-
-// A schema of the test's own.
-class Fixture
-{
-public:
-    explicit Fixture(TMConnection &Conn) : Conn(Conn)
-    {
-        Schema = TestSupport::uniqueName(QStringLiteral("pgfd"));
-        Conn.ExecuteSQL(QStringLiteral("CREATE SCHEMA ") + Q(Schema));
-    }
-    ~Fixture()
-    {
-        TestSupport::execQuietly(Conn, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(Q(Schema)));
-    }
-    // %1 becomes the schema.
-    void Run(QString SQL) { Conn.ExecuteSQL(SQL.replace(QStringLiteral("%1"), Q(Schema))); }
-    QStringList Rows(QString SQL)
-    {
-        return queryRows(Conn, SQL.replace(QStringLiteral("%1"), Q(Schema)));
-    }
-
-    TMConnection &Conn;
-    QString Schema;
-};
 
 std::unique_ptr<Frame> OpenDesigner(TMConnection &Conn, const QString &Schema, const QString &Key,
                                     TItemType Kind = ItemType::Function)
@@ -109,9 +78,9 @@ private:
 void TestPostgreSQLDesignFunctionFrame::newFunctionStartsEmpty()
 {
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
-    Fixture fx(*conn);
+    PgFunctionFixture fx(*conn);
     DialogAnswers answers;
-    auto f = OpenDesigner(*conn, fx.Schema, QString());
+    auto f = OpenDesigner(*conn, fx.Source, QString());
     QVERIFY(f);
     QCOMPARE(f->ReturnTypeComboBox->currentText(), QStringLiteral("void"));
     QCOMPARE(f->LanguageComboBox->currentText(), QStringLiteral("plpgsql"));
@@ -161,9 +130,9 @@ void TestPostgreSQLDesignFunctionFrame::newFunctionSavedUnderCatalogueKey()
     QFETCH(QString, body);
     QFETCH(QString, key);
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
-    Fixture fx(*conn);
+    PgFunctionFixture fx(*conn);
     DialogAnswers answers;
-    auto f = OpenDesigner(*conn, fx.Schema, QString());
+    auto f = OpenDesigner(*conn, fx.Source, QString());
     QVERIFY(f);
     f->ParameterEdit->setText(parameters);
     f->ReturnTypeComboBox->setEditText(returnType);
@@ -185,12 +154,12 @@ void TestPostgreSQLDesignFunctionFrame::newFunctionSavedUnderCatalogueKey()
 void TestPostgreSQLDesignFunctionFrame::saveAsMakesACopy()
 {
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
-    Fixture fx(*conn);
+    PgFunctionFixture fx(*conn);
     fx.Run(QStringLiteral("CREATE FUNCTION %1.f(a integer) RETURNS integer LANGUAGE sql AS "
                           "$$SELECT a + 1$$"));
     fx.Run(QStringLiteral("COMMENT ON FUNCTION %1.f(integer) IS 'one more'"));
     DialogAnswers answers;
-    auto f = OpenDesigner(*conn, fx.Schema, QStringLiteral("f(integer)"));
+    auto f = OpenDesigner(*conn, fx.Source, QStringLiteral("f(integer)"));
     QVERIFY(f);
     f->IdleTimerTimer();
     QVERIFY(f->SaveAsBtn->defaultAction()->isEnabled());
@@ -207,11 +176,11 @@ void TestPostgreSQLDesignFunctionFrame::saveAsMakesACopy()
 void TestPostgreSQLDesignFunctionFrame::failingSaveKeepsOldFunction()
 {
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
-    Fixture fx(*conn);
+    PgFunctionFixture fx(*conn);
     fx.Run(QStringLiteral("CREATE FUNCTION %1.g(a integer) RETURNS integer LANGUAGE plpgsql AS "
                           "$$BEGIN RETURN a + 1; END$$"));
     DialogAnswers answers;
-    auto f = OpenDesigner(*conn, fx.Schema, QStringLiteral("g(integer)"));
+    auto f = OpenDesigner(*conn, fx.Source, QStringLiteral("g(integer)"));
     QVERIFY(f);
     f->DefinitionFrame->SynEdit->setText(QStringLiteral("BEGIN RETURN a +; END"));
     QVERIFY(f->GetModified());
@@ -253,10 +222,10 @@ void TestPostgreSQLDesignFunctionFrame::runShowsResults()
     QFETCH(QStringList, inputs);
     QFETCH(QString, result);
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
-    Fixture fx(*conn);
+    PgFunctionFixture fx(*conn);
     fx.Run(create);
     DialogAnswers answers;
-    auto f = OpenDesigner(*conn, fx.Schema, key);
+    auto f = OpenDesigner(*conn, fx.Source, key);
     QVERIFY(f);
     f->IdleTimerTimer();
     QVERIFY(f->RunBtn->defaultAction()->isEnabled());

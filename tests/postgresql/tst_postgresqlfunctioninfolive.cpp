@@ -3,78 +3,10 @@
 // a body that does not compile leaving the old function working; keys found for the type
 // spellings a user writes.
 
-#include "../support/errorboxes.h"
-#include "../support/liveconnection.h"
-#include "core/sqltext.h"
-#include "dbms/postgresql/postgresqlfunctioninfo.h"
+#include "pgfunctionfixture.h"
 #include "pgprivilegetext.h"
 
-#include <QtTest>
-
-using TestSupport::queryRows;
-
-namespace
-{
-
-QString Q(const QString &Name)
-{
-    return QuoteName(Name, DatabaseKind::PostgreSQL);
-}
-
-// Two schemas and a role of the test's own.
-class Fixture
-{
-public:
-    explicit Fixture(TMConnection &Conn) : Conn(Conn)
-    {
-        const QString tag = TestSupport::uniqueName(QStringLiteral("pgf"));
-        Source = tag + QStringLiteral("_src");
-        Target = tag + QStringLiteral("_dst");
-        Role = tag + QStringLiteral("_role");
-        for (const QString &schema : {Source, Target})
-            Conn.ExecuteSQL(QStringLiteral("CREATE SCHEMA ") + Q(schema));
-        Conn.ExecuteSQL(QStringLiteral("CREATE ROLE ") + Q(Role) + QStringLiteral(" NOLOGIN"));
-    }
-    ~Fixture()
-    {
-        for (const QString &schema : {Source, Target})
-            TestSupport::execQuietly(Conn, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(Q(schema)));
-        TestSupport::execQuietly(Conn, QStringLiteral("DROP ROLE ") + Q(Role));
-    }
-    // %1 becomes the source schema, %2 the role.
-    void Run(QString SQL)
-    {
-        Conn.ExecuteSQL(
-            SQL.replace(QStringLiteral("%2"), Q(Role)).replace(QStringLiteral("%1"), Q(Source)));
-    }
-    TPostgreSQLFunctionInfo Load(const QString &Schema, const QString &Key)
-    {
-        TPostgreSQLFunctionInfo info;
-        ErrorBoxes boxes;
-        if (!LoadPostgreSQLFunctionInfo(&Conn, Schema, Key, info))
-            qWarning() << boxes.Texts;
-        return info;
-    }
-    QString Definition(const QString &Schema, const QString &Key)
-    {
-        const QString name = Key.section(u'(', 0, 0);
-        const QString types = Key.section(u'(', 1).chopped(1);
-        const QStringList rows = queryRows(
-            Conn,
-            QStringLiteral("SELECT pg_get_functiondef('%1(%2)'::regprocedure)")
-                .arg(EscapeSQLString(QuoteQualifiedName({Schema, name}, DatabaseKind::PostgreSQL),
-                                     DatabaseKind::PostgreSQL),
-                     types));
-        return rows.value(0)
-            .replace(Q(Schema), QStringLiteral("<schema>"))
-            .replace(Schema, QStringLiteral("<schema>"));
-    }
-
-    TMConnection &Conn;
-    QString Source, Target, Role;
-};
-
-} // namespace
+using Fixture = PgFunctionFixture;
 
 class TestPostgreSQLFunctionInfoLive : public QObject
 {
@@ -183,8 +115,7 @@ void TestPostgreSQLFunctionInfoLive::recreateKeepsOwnerCommentGrants()
     QCOMPARE(reloaded.ConfigParameters, loaded.ConfigParameters);
     QCOMPARE(DescribePrivileges(reloaded.Privileges), DescribePrivileges(loaded.Privileges));
     QVERIFY(!DescribePrivileges(reloaded.Privileges).contains(QStringLiteral("public")));
-    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT %1.g(4)").arg(Q(fx.Source))),
-             QStringList{QStringLiteral("40")});
+    QCOMPARE(fx.Rows(QStringLiteral("SELECT %1.g(4)")), QStringList{QStringLiteral("40")});
 }
 
 void TestPostgreSQLFunctionInfoLive::failedCreateKeepsOldFunction()
@@ -200,8 +131,7 @@ void TestPostgreSQLFunctionInfoLive::failedCreateKeepsOldFunction()
         std::exception,
         conn->ExecuteScriptAsUnit(GeneratePostgreSQLFunctionSQL(edited, loaded).join(u'\n'),
                                   QStringLiteral("!!")));
-    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT %1.h(1)").arg(Q(fx.Source))),
-             QStringList{QStringLiteral("2")});
+    QCOMPARE(fx.Rows(QStringLiteral("SELECT %1.h(1)")), QStringList{QStringLiteral("2")});
 }
 
 void TestPostgreSQLFunctionInfoLive::keyOfSpelling_data()
