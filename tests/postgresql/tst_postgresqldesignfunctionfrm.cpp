@@ -4,6 +4,7 @@
 
 #include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
+#include "controls/MStringGrid.h"
 #include "controls/MSynEdit.h"
 #include "data/parametersdlg.h"
 #include "dbms/postgresql/postgresqldesignfunctionfrm.h"
@@ -65,6 +66,7 @@ private slots:
     void newFunctionStartsEmpty();
     void newFunctionSavedUnderCatalogueKey_data();
     void newFunctionSavedUnderCatalogueKey();
+    void settingsGridSaved();
     void saveAsMakesACopy();
     void failingSaveKeepsOldFunction();
     void runShowsResults_data();
@@ -137,6 +139,8 @@ void TestPostgreSQLDesignFunctionFrame::newFunctionSavedUnderCatalogueKey()
     f->ParameterEdit->setText(parameters);
     f->ReturnTypeComboBox->setEditText(returnType);
     f->DefinitionFrame->SynEdit->setText(body);
+    // A settings row added and left empty is no setting.
+    f->AddParameterBtnClick();
     answers.Names << QStringLiteral("nf");
     QVERIFY(f->SaveBtnClick());
     QCOMPARE(answers.Errors(), QStringList());
@@ -149,6 +153,32 @@ void TestPostgreSQLDesignFunctionFrame::newFunctionSavedUnderCatalogueKey()
     QCOMPARE(f->DefinitionFrame->SynEdit->text(), body);
     QCOMPARE(f->ParameterEdit->text(), f->LoadedInfo.Arguments);
     QCOMPARE(f->GenerateSQL(key, false, false), QStringList());
+}
+
+void TestPostgreSQLDesignFunctionFrame::settingsGridSaved()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    PgFunctionFixture fx(*conn);
+    fx.Run(QStringLiteral("CREATE FUNCTION %1.s() RETURNS integer LANGUAGE sql SET work_mem = "
+                          "'8MB' SET search_path = public, pg_temp AS $$SELECT 1$$"));
+    DialogAnswers answers;
+    auto f = OpenDesigner(*conn, fx.Source, QStringLiteral("s()"));
+    QVERIFY(f);
+    TMStringGrid *grid = f->ConfigParametersGrid;
+    QCOMPARE(grid->RowCount(), 3);
+    QCOMPARE(grid->Cells(Frame::ccParameter, 1), QStringLiteral("work_mem"));
+    QCOMPARE(grid->Cells(Frame::ccValue, 1), QStringLiteral("8MB"));
+    grid->SetCells(Frame::ccValue, 1, QStringLiteral("16MB"));
+    f->AddParameterBtnClick();
+    grid->SetCells(Frame::ccParameter, 3, QStringLiteral("statement_timeout"));
+    grid->SetCells(Frame::ccValue, 3, QStringLiteral("5s"));
+    QVERIFY(f->GetModified());
+    QVERIFY(f->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(fx.Rows(QStringLiteral("SELECT array_to_string(proconfig, ';') FROM pg_proc WHERE "
+                                    "oid = '%1.s()'::regprocedure")),
+             QStringList{"work_mem=16MB;search_path=public, pg_temp;statement_timeout=5s"});
+    QCOMPARE(grid->RowCount(), 4);
 }
 
 void TestPostgreSQLDesignFunctionFrame::saveAsMakesACopy()

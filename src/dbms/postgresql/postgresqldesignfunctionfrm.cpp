@@ -462,8 +462,6 @@ bool TPostgreSQLDesignFunctionFrame::LoadFunction()
         return false;
     }
     const TPostgreSQLFunctionInfo &info = LoadedInfo;
-    if (info.IsProcedure)
-        SetObjectType(ItemType::Procedure);
     ParameterEdit->setText(info.Arguments);
     ReturnTypeComboBox->setEditText(info.ReturnType);
     DefinitionFrame->SynEdit->setText(info.Definition);
@@ -516,6 +514,9 @@ TPostgreSQLFunctionInfo TPostgreSQLDesignFunctionFrame::EditedInfo(const QString
     for (int r = 1; r < ConfigParametersGrid->RowCount(); ++r) {
         TPostgreSQLParameter p;
         p.Name = ConfigParametersGrid->Cells(ccParameter, r).trimmed();
+        // A row added and left empty sets nothing.
+        if (p.Name.isEmpty())
+            continue;
         p.Value = ConfigParametersGrid->Cells(ccValue, r).trimmed();
         info.ConfigParameters.append(p);
     }
