@@ -717,6 +717,9 @@ inline QString SQLFileLabel() { return QStringLiteral("SQL File:"); }
 inline QString ExecuteFile() { return QStringLiteral("Execute"); }
 inline QString ElapsedTime(qint64 Ms) { return QStringLiteral("Time: %1.%2s").arg(Ms / 1000).arg(Ms % 1000, 3, 10, QLatin1Char('0')); }
 
+// Routine runs: the parameters dialog.
+inline QString ParametersCaption() { return QStringLiteral("Parameters"); }
+
 
 // The data grid frame: tool bars, menus, hints and status.
 inline QString DesignCaption() { return QStringLiteral("Design"); }
@@ -842,6 +845,34 @@ inline QString PgPrivilegeDelete() { return QStringLiteral("Delete"); }
 inline QString PgPrivilegeTruncate() { return QStringLiteral("Truncate"); }
 inline QString PgPrivilegeReferences() { return QStringLiteral("References"); }
 inline QString PgPrivilegeTrigger() { return QStringLiteral("Trigger"); }
+// PostgreSQL function designer.
+inline QString PgFuncDefinitionTab() { return QStringLiteral("Definition"); }
+inline QString PgFuncAdvanceTab() { return QStringLiteral("Advance"); }
+inline QString PgFuncConfigurationTab() { return QStringLiteral("Configuration"); }
+inline QString PgFuncParameterLabel() { return QStringLiteral("Parameter:"); }
+inline QString PgFuncReturnTypeLabel() { return QStringLiteral("Return Type:"); }
+inline QString PgFuncLanguageLabel() { return QStringLiteral("Language:"); }
+inline QString PgFuncVolatilityLabel() { return QStringLiteral("Volatility:"); }
+inline QString PgFuncExecutionCostLabel() { return QStringLiteral("Execution Cost:"); }
+inline QString PgFuncResultRowsLabel() { return QStringLiteral("Result Rows:"); }
+inline QString PgFuncSecurityDefiner() { return QStringLiteral("Security Definer"); }
+inline QString PgFuncReturnsSet() { return QStringLiteral("Returns Set"); }
+inline QString PgFuncObjectFileLabel() { return QStringLiteral("Object File:"); }
+inline QString PgFuncLinkSymbolLabel() { return QStringLiteral("Link Symbol:"); }
+inline QString PgFuncNullArgumentsLabel() { return QStringLiteral("Null Arguments:"); }
+inline QString PgFuncAddParameter() { return QStringLiteral("Add Parameter"); }
+inline QString PgFuncDeleteParameter() { return QStringLiteral("Delete Parameter"); }
+inline QString PgFuncParameterColumn() { return QStringLiteral("Parameter"); }
+inline QString PgFuncValueColumn() { return QStringLiteral("Value"); }
+inline QString PgFuncRun() { return QStringLiteral("Run"); }
+inline QString PgFuncBodyPlaceholder() { return QStringLiteral("-- Routine body goes here..."); }
+inline QString PgFuncObjectFileDefault() { return QStringLiteral("$libdir/"); }
+inline QString PgFuncPrivilegeExecute() { return QStringLiteral("Execute"); }
+inline QString PgFuncFunctionWord() { return QStringLiteral("Function"); }
+inline QString PgFuncResultCaption(int Number) { return QStringLiteral("Result %1").arg(Number); }
+inline QString PgFuncInvalidNumber(const QString &Label, const QString &Text) { return QStringLiteral("%1 \"%2\" is not a valid number.").arg(QString(Label).remove(u':'), Text); }
+inline QString PgFuncInvalidAttribute(const QString &Text) { return QStringLiteral("\"%1\" is not a function attribute.").arg(Text); }
+inline QString PgFuncInvalidSetting(const QString &Name) { return QStringLiteral("\"%1\" is not a setting name.").arg(Name); }
 inline QString PgDeleteFieldQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete field \"%1\"?").arg(Name); }
 inline QString PgDeleteIndexQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete index \"%1\"?").arg(Name); }
 inline QString PgDeleteForeignKeyQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete foreign key \"%1\"?").arg(Name); }

@@ -2,6 +2,7 @@
 // changed by the generated statements: each round trip reloads what was written.
 
 #include "dbms/postgresql/postgresqltablesql.h"
+#include "pgprivilegetext.h"
 #include "pgtablefixture.h"
 
 #include <QtTest>
@@ -11,27 +12,14 @@ using TestSupport::queryRows;
 namespace
 {
 
-QString Describe(const TUsersPrivilegesInfo &Users)
-{
-    QStringList texts;
-    for (const TUserPrivilegesInfo &user : Users) {
-        QStringList names;
-        for (const TPrivilegeInfo &p : user.Privileges)
-            names << p.Name + (p.WithGrantOption ? QStringLiteral("*") : QString());
-        names.sort();
-        texts << user.Name + u':' + names.join(u',');
-    }
-    texts.sort();
-    return texts.join(u'|');
-}
-
 // Privileges compare as sets: the server lists them in its own order.
 void ComparePrivileges(TPostgreSQLTableInfo &Actual, TPostgreSQLTableInfo &Expected)
 {
-    QCOMPARE(Describe(Actual.Privileges), Describe(Expected.Privileges));
+    QCOMPARE(DescribePrivileges(Actual.Privileges), DescribePrivileges(Expected.Privileges));
     Actual.Privileges = Expected.Privileges;
     for (int i = 0; i < qMin(Actual.Fields.size(), Expected.Fields.size()); ++i) {
-        QCOMPARE(Describe(Actual.Fields[i].Privileges), Describe(Expected.Fields[i].Privileges));
+        QCOMPARE(DescribePrivileges(Actual.Fields[i].Privileges),
+                 DescribePrivileges(Expected.Fields[i].Privileges));
         Actual.Fields[i].Privileges = Expected.Fields[i].Privileges;
     }
 }
@@ -107,11 +95,11 @@ void TestPostgreSQLTableInfoLive::load()
     QCOMPARE(info.Rules[0].Condition, QStringLiteral("old.a < 0"));
     QCOMPARE(info.Rules[0].Definition, QStringLiteral("NOTHING"));
     // The role is named as the role listings name it, not as the ACL quotes it.
-    QCOMPARE(Describe(info.Privileges),
+    QCOMPARE(DescribePrivileges(info.Privileges),
              QStringLiteral("%1:INSERT,SELECT|%2:DELETE,INSERT,REFERENCES,SELECT,TRIGGER,TRUNCATE,"
                             "UPDATE")
                  .arg(fx.Role, conn->User()));
-    QCOMPARE(Describe(a.Privileges), fx.Role + QStringLiteral(":UPDATE"));
+    QCOMPARE(DescribePrivileges(a.Privileges), fx.Role + QStringLiteral(":UPDATE"));
 
     // A table that is not there loads empty.
     const TPostgreSQLTableInfo none = fx.Load(QStringLiteral("no_such_table"));
