@@ -1,6 +1,5 @@
 #include "data/designqueryfrm.h"
 
-#include "controls/MDBGrid.h"
 #include "controls/MLogTree.h"
 #include "controls/MSynEdit.h"
 #include "core/appconfig.h"
@@ -9,11 +8,11 @@
 #include "core/mquery.h"
 #include "core/queryconfig.h"
 #include "core/querythread.h"
-#include "data/datasetfrm.h"
 #include "platform/exception.h"
 #include "platform/textreader.h"
 #include "resources/uistrings.h"
 #include "shell/connectionbusy.h"
+#include "shell/designer/routineresultpane.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/entertextdlg.h"
 #include "shell/logfrm.h"
@@ -348,26 +347,9 @@ void TDesignQueryFrame::AddResultPage(std::unique_ptr<TMReadOnlyQuery> DataSet)
         return;
     TMReadOnlyQuery *dataSet = DataSet.get();
     ResultDataSets.push_back(std::move(DataSet));
-    const QString caption = UIStrings::ResultTab(int(ResultDataSets.size()));
-    QWidget *tab = new QWidget;
-    tab->setObjectName(caption);
-    auto *tabLayout = new QVBoxLayout(tab);
-    tabLayout->setContentsMargins(0, 0, 0, 0);
-    auto *grid = new TDataSetFrame(tab);
-    grid->BindDataForm(false);
-    grid->SetObjectType(ItemType::Query);
-    grid->AllowSort = false;
-    grid->SetObjectName(caption);
-    grid->setObjectName(caption);
-    // No scroll bars while the columns are laid out: wide results lay out much faster.
-    grid->DataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->SetDataSet(dataSet);
-    grid->DataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grid->DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tabLayout->addWidget(grid);
-    ResultPageControl->addTab(tab, caption);
-    ResultPageControl->setCurrentWidget(tab);
+    TRoutineResultPane::AddResultTab(ResultPageControl, dataSet,
+                                     UIStrings::ResultTab(int(ResultDataSets.size())),
+                                     ItemType::Query);
 }
 
 void TDesignQueryFrame::ClearResults()

@@ -663,6 +663,9 @@ inline QString SQLFileLabel() { return QStringLiteral("SQL File:"); }
 inline QString ExecuteFile() { return QStringLiteral("Execute"); }
 inline QString ElapsedTime(qint64 Ms) { return QStringLiteral("Time: %1.%2s").arg(Ms / 1000).arg(Ms % 1000, 3, 10, QLatin1Char('0')); }
 
+// Routine runs: the parameters dialog.
+inline QString ParametersCaption() { return QStringLiteral("Parameters"); }
+
 
 // The data grid frame: tool bars, menus, hints and status.
 inline QString DesignCaption() { return QStringLiteral("Design"); }

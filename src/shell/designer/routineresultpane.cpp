@@ -1,0 +1,206 @@
+#include "shell/designer/routineresultpane.h"
+
+#include "controls/MDBGrid.h"
+#include "controls/MLogTree.h"
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/querythread.h"
+#include "data/datasetfrm.h"
+#include "resources/uistrings.h"
+#include "shell/connectionbusy.h"
+#include "shell/logfrm.h"
+#include "shell/mainimages.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TRoutineResultPane::TRoutineResultPane(QWidget *AOwner) : QWidget(AOwner)
+{
+    setObjectName(QStringLiteral("TRoutineResultPane"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ResultPageControl = new QTabWidget(this);
+    ResultPageControl->setObjectName(QStringLiteral("ResultPageControl"));
+    layout->addWidget(ResultPageControl);
+    MessagesTab = new QWidget;
+    MessagesTab->setObjectName(QStringLiteral("MessagesTab"));
+    auto *messagesLayout = new QVBoxLayout(MessagesTab);
+    messagesLayout->setContentsMargins(0, 0, 0, 0);
+    MsgFrame = new TLogFrame(MessagesTab);
+    MsgFrame->setObjectName(QStringLiteral("MsgFrame"));
+    messagesLayout->addWidget(MsgFrame);
+    ResultPageControl->addTab(MessagesTab, UIStrings::MessagesTab());
+}
+
+TRoutineResultPane::~TRoutineResultPane()
+{
+    // The worker reports to this pane and runs on the page's connection: it ends first.
+    StopAndWait();
+    ClearResults();
+}
+
+void TRoutineResultPane::SetConnection(TMConnection *Connection)
+{
+    MsgFrame->Connection = Connection;
+    MsgFrame->DatabaseKind = Connection ? Connection->DatabaseKind() : DatabaseKind::None;
+}
+
+TMLogTree *TRoutineResultPane::GetMsgTree() const
+{
+    return MsgFrame->MsgTree;
+}
+
+bool TRoutineResultPane::IsRunning() const
+{
+    return m_running || m_thread;
+}
+
+QString TRoutineResultPane::OwnerCaption() const
+{
+    if (OnGetOwnerCaption)
+        return OnGetOwnerCaption();
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (!w->windowTitle().isEmpty())
+            return w->windowTitle();
+    return objectName();
+}
+
+bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const QString &Database,
+                             const QString &Schema)
+{
+    if (IsRunning() || !Connection)
+        return false;
+    if (!CheckConnectionFree(Connection))
+        return false;
+    ClearResults();
+    SetConnection(Connection);
+
+    auto *thread = new TQueryThread;
+    thread->OnResult = [this](std::unique_ptr<TMReadOnlyQuery> DataSet) {
+        QueryResult(std::move(DataSet));
+    };
+    thread->OnMessage = [this](const QString &Text, bool IsError) { QueryMessage(Text, IsError); };
+    // The body has ended: the worker is about to free itself.
+    // A stopped run's late notice is not taken for a newer run's end (the worker may be gone
+    // by then, so runs are told apart by number).
+    const quint64 run = ++m_runNumber;
+    connect(thread, &QThread::finished, this, [this, run] {
+        if (run == m_runNumber)
+            QueryFinished();
+    });
+    thread->SetConnection(Connection);
+    thread->Database = Database;
+    thread->Schema = Schema;
+    thread->SetSQL(SQL);
+    m_thread = thread;
+    m_connection = Connection;
+    // Marked before the start: the main thread must not wait on the session from now on.
+    m_busyOwner = OwnerCaption();
+    Connection->SetBusyOwner(m_busyOwner);
+    m_running = true;
+    emit RunStarted();
+    thread->start();
+    return true;
+}
+
+void TRoutineResultPane::Stop()
+{
+    if (!m_thread)
+        return;
+    m_thread->Terminate();
+    if (!m_connection)
+        return;
+    try {
+        if (m_connection->CancelRunning())
+            GetMsgTree()->AddMessage(UIStrings::QueryCancelRequested(), MainImages::Information);
+    } catch (const std::exception &E) {
+        GetMsgTree()->AddMessage(UIStrings::QueryCancelFailed(QString::fromUtf8(E.what())),
+                                 MainImages::Error);
+    }
+}
+
+void TRoutineResultPane::StopAndWait()
+{
+    if (!m_thread)
+        return;
+    TQueryThread *thread = m_thread;
+    if (m_connection) {
+        try {
+            m_connection->CancelRunning();
+        } catch (const std::exception &) {
+            // The worker still ends at its next statement.
+        }
+    }
+    thread->TerminateAndWait();
+    ++m_runNumber;
+    QueryFinished();
+}
+
+void TRoutineResultPane::ReleaseConnection()
+{
+    if (m_connection && !m_busyOwner.isEmpty() && m_connection->BusyOwner() == m_busyOwner)
+        m_connection->SetBusyOwner(QString());
+    m_busyOwner.clear();
+}
+
+void TRoutineResultPane::QueryResult(std::unique_ptr<TMReadOnlyQuery> DataSet)
+{
+    if (!DataSet)
+        return;
+    TMReadOnlyQuery *dataSet = DataSet.get();
+    ResultDataSets.push_back(std::move(DataSet));
+    AddResultTab(ResultPageControl, dataSet, UIStrings::ResultTab(int(ResultDataSets.size())),
+                 ItemType::Query);
+}
+
+void TRoutineResultPane::QueryMessage(const QString &Text, bool IsError)
+{
+    GetMsgTree()->AddMessage(Text, IsError ? MainImages::Error : MainImages::Information);
+}
+
+void TRoutineResultPane::QueryFinished()
+{
+    if (!m_running && !m_thread)
+        return;
+    m_thread = nullptr;
+    ReleaseConnection();
+    m_connection = nullptr;
+    m_running = false;
+    emit RunFinished();
+}
+
+void TRoutineResultPane::ClearResults()
+{
+    // The grids go before their datasets.
+    for (int i = ResultPageControl->count() - 1; i >= 1; --i) {
+        QWidget *tab = ResultPageControl->widget(i);
+        ResultPageControl->removeTab(i);
+        delete tab;
+    }
+    ResultDataSets.clear();
+}
+
+QWidget *TRoutineResultPane::AddResultTab(QTabWidget *Pages, TMReadOnlyQuery *DataSet,
+                                          const QString &Caption, TItemType Kind)
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(Caption);
+    auto *tabLayout = new QVBoxLayout(tab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new TDataSetFrame(tab);
+    grid->BindDataForm(false);
+    grid->SetObjectType(Kind);
+    grid->AllowSort = false;
+    grid->SetObjectName(Caption);
+    grid->setObjectName(Caption);
+    // No scroll bars while the columns are laid out: wide results lay out much faster.
+    grid->DataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->SetDataSet(DataSet);
+    grid->DataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tabLayout->addWidget(grid);
+    Pages->addTab(tab, Caption);
+    Pages->setCurrentWidget(tab);
+    return tab;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// The result pane of a routine run: a "Messages" tab with the run's message log and one
+// "Result n" tab per result set. Run starts a worker on the page's connection (refused, with
+// the user told which page holds it, while another worker does); while it runs the connection
+// is marked as used by this page. A new run frees the previous run's results; the pane stops
+// and waits for its worker before it goes.
+
+#include "core/sharedtypes.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTabWidget;
+class TLogFrame;
+class TMConnection;
+class TMLogTree;
+class TMReadOnlyQuery;
+class TQueryThread;
+
+class TRoutineResultPane : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TRoutineResultPane(QWidget *AOwner = nullptr);
+    ~TRoutineResultPane() override;
+
+    QTabWidget *ResultPageControl = nullptr;
+    QWidget *MessagesTab = nullptr;
+    TLogFrame *MsgFrame = nullptr;
+
+    // The datasets of the last run, in arrival order; the result tabs show them.
+    std::vector<std::unique_ptr<TMReadOnlyQuery>> ResultDataSets;
+    // What the busy message names while a run holds the connection; by default the title of
+    // the nearest enclosing widget that has one.
+    std::function<QString()> OnGetOwnerCaption;
+
+    // Tells the message log the connection and its server kind.
+    void SetConnection(TMConnection *Connection);
+    // Runs SQL (statements separated by ";") on Connection in a worker, the current database
+    // or schema set first. False when nothing was started (busy, no connection, a run going).
+    bool Run(TMConnection *Connection, const QString &SQL, const QString &Database = QString(),
+             const QString &Schema = QString());
+    // Ends the run at the next statement and cancels the running one where the server can.
+    void Stop();
+    // Stops the worker and waits for it.
+    void StopAndWait();
+    bool IsRunning() const;
+    // Frees the result tabs and their datasets; the messages stay.
+    void ClearResults();
+    TMLogTree *GetMsgTree() const;
+
+    // A result grid tab (record form unbound, no sorting, object kind Kind) that shows DataSet,
+    // made current. The caller keeps DataSet alive while the tab exists.
+    static QWidget *AddResultTab(QTabWidget *Pages, TMReadOnlyQuery *DataSet,
+                                 const QString &Caption, TItemType Kind);
+
+signals:
+    void RunStarted();
+    void RunFinished();
+
+private:
+    void QueryResult(std::unique_ptr<TMReadOnlyQuery> DataSet);
+    void QueryMessage(const QString &Text, bool IsError);
+    void QueryFinished();
+    void ReleaseConnection();
+    QString OwnerCaption() const;
+
+    QPointer<TQueryThread> m_thread;
+    TMConnection *m_connection = nullptr;
+    bool m_running = false;
+    quint64 m_runNumber = 0;
+    // The caption the connection was marked busy with at the start of the run.
+    QString m_busyOwner;
+};
