@@ -359,10 +359,19 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
         else
             Connection->ExecuteScript(text, GetScriptDelimiter(), &kept);
     } catch (const std::exception &E) {
-        ShowError(E);
         // Statements that stayed run changed the object this page compares with; a copy or a
         // new object leaves the loaded one as it was.
-        if (kept > 0 && !IsNew && !SaveAs) {
+        const bool partial = kept > 0 && !IsNew && !SaveAs;
+        bool restored = false;
+        if (partial) {
+            try {
+                restored = RestoreAfterFailedSave();
+            } catch (const std::exception &R) {
+                ShowError(R);
+            }
+        }
+        ShowError(E);
+        if (partial && !restored) {
             try {
                 ReloadAfterFailedSave();
             } catch (const std::exception &R) {
@@ -389,6 +398,11 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
     }
     SetModified(false);
     return true;
+}
+
+bool TDesignObjectFrame::RestoreAfterFailedSave()
+{
+    return false;
 }
 
 QString TDesignObjectFrame::GetNameCaption() const

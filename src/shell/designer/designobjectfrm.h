@@ -115,6 +115,12 @@ protected:
     // and leaves the page modified; a designer that can refresh only what it compares with
     // overrides it to keep the edits.
     virtual void ReloadAfterFailedSave();
+    // Called before the error of a save that failed with some of its statements run and kept,
+    // on an existing object. A designer whose script drops and re-creates its object puts the
+    // loaded object back here, so the server is as it was before the save; true when it did
+    // (the loaded object is then still what the page compares with, and no reload follows).
+    // The base does nothing.
+    virtual bool RestoreAfterFailedSave();
 
 private:
     bool SaveUnderWait(bool SaveAs);
