@@ -3,7 +3,9 @@
 // the catalogue statements of the old and the current load, and reading the parameter list and
 // return type out of SHOW CREATE.
 
+#include "core/mconnection.h"
 #include "dbms/mysql/mysqlprocedure.h"
+#include "platform/access/scripteddriver.h"
 
 #include <QtTest>
 #include <functional>
@@ -58,6 +60,8 @@ private slots:
     void loadStatements();
     void routineHeader_data();
     void routineHeader();
+    void loadByVersion_data();
+    void loadByVersion();
 };
 
 void TestMySQLProcedure::generate_data()
@@ -257,6 +261,71 @@ void TestMySQLProcedure::routineHeader()
     QCOMPARE(ParseMySQLRoutineHeader(create, params, type), found);
     QCOMPARE(params, parameters);
     QCOMPARE(type, returnType);
+}
+
+void TestMySQLProcedure::loadByVersion_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("catalogue");
+    QTest::newRow("MySQL 5.1: mysql.proc") << 5001073 << false;
+    QTest::newRow("MariaDB 10.11: catalogue and SHOW CREATE") << 10011006 << true;
+}
+
+// The load on a scripted server of each version: which statements run, and that every field
+// is read from the right column of their rows.
+void TestMySQLProcedure::loadByVersion()
+{
+    using namespace Access;
+    QFETCH(int, version);
+    QFETCH(bool, catalogue);
+    ScriptedDriver::reset();
+    const auto reset = qScopeGuard([] { ScriptedDriver::reset(); });
+    ScriptedDriver::setUnmatchedIsError(true);
+    ScriptedDriver::setServerVersion(version);
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SHOW VARIABLES LIKE 'lower_case_table_names'"),
+        ScriptedReply::rows({"Variable_name", "Value"}).row({"lower_case_table_names", "0"}));
+    TMConnection conn;
+    conn.SetProtocol(QStringLiteral("scripted-mysql"));
+    conn.Connect();
+    ScriptedDriver::clearLog();
+
+    const QString routine = MySQLRoutineCatalogueSQL("d", "f", true, conn.CaseSensitive());
+    const QString proc = MySQLProcTableSQL("d", "f", true, conn.CaseSensitive());
+    const QString show = MySQLShowCreateRoutineSQL("d", "f", true);
+    const QString grants = MySQLRoutinePrivilegesSQL("d", "f", true, conn.CaseSensitive());
+    ScriptedDriver::on(routine, ScriptedReply::rows({"A", "B", "C", "D", "E", "F", "G", "H"})
+                                    .row({"d", "f", "READS SQL DATA", "YES", "INVOKER", "u@%",
+                                          "\n\ncmt", "\r\nRETURN a;"}));
+    ScriptedDriver::on(show, ScriptedReply::rows({"Function", "sql_mode", "Create Function"})
+                                 .row({"f", "",
+                                       "CREATE FUNCTION `f`(a INT) RETURNS int(11)\n"
+                                       "    DETERMINISTIC\nRETURN a;"}));
+    ScriptedDriver::on(proc, ScriptedReply::rows({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"})
+                                 .row({"d", "f", "READS_SQL_DATA", "YES", "INVOKER", "u@%", "a INT",
+                                       "int(11)", "\n\ncmt", "\r\nRETURN a;"}));
+    ScriptedDriver::on(
+        grants,
+        ScriptedReply::rows({"User", "Host", "Proc_priv"}).row({"v", "h", "Execute,Grant"}));
+
+    TMySQLProcedureInfo info;
+    QVERIFY(LoadMySQLProcedureInfo(&conn, "d", "f", info, true));
+    const QStringList expected =
+        catalogue ? QStringList{routine, show, grants} : QStringList{proc, grants};
+    QCOMPARE(ScriptedDriver::statements(), expected);
+    QCOMPARE(info.Database, QStringLiteral("d"));
+    QCOMPARE(info.Name, QStringLiteral("f"));
+    QCOMPARE(info.Parameters, QStringLiteral("a INT"));
+    QCOMPARE(info.ReturnType, QStringLiteral("int(11)"));
+    QCOMPARE(info.DataAccess, QStringLiteral("READS SQL DATA"));
+    QVERIFY(info.Deterministic);
+    QCOMPARE(info.SecurityType, QStringLiteral("INVOKER"));
+    QCOMPARE(info.Definer, QStringLiteral("u@%"));
+    QCOMPARE(info.Comment, QStringLiteral("cmt"));
+    QCOMPARE(info.Body, QStringLiteral("RETURN a;"));
+    QCOMPARE(info.Privileges.size(), 1);
+    QCOMPARE(info.Privileges[0].Name, QStringLiteral("v@h"));
+    QCOMPARE(info.Privileges[0].Privileges.size(), 2);
 }
 
 QTEST_MAIN(TestMySQLProcedure)
