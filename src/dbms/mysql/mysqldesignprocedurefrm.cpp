@@ -41,15 +41,6 @@ constexpr int MySQLHighlighting = 3;
 const TPageFrameRegistration<TDesignProcedurePage, TMySQLDesignProcedureFrame>
     Registration(DatabaseKind::MySQL);
 
-QStringList ReturnTypes()
-{
-    return {"bigint",     "binary",   "bit",      "blob",      "bool",       "char",
-            "date",       "datetime", "decimal",  "double",    "enum",       "float",
-            "int",        "integer",  "longblob", "longtext",  "mediumblob", "mediumint",
-            "mediumtext", "set",      "smallint", "text",      "time",       "timestamp",
-            "tinyblob",   "tinyint",  "tinytext", "varbinary", "varchar",    "year"};
-}
-
 TPrivilegeItems RoutinePrivilegeItems()
 {
     return {{UIStrings::MySQLRoutineExecutePrivilege(), QStringLiteral("EXECUTE")},
@@ -149,7 +140,7 @@ void TMySQLDesignProcedureFrame::CreateDefinitionTab()
     ReturnTypeComboBox->setObjectName(QStringLiteral("ReturnTypeComboBox"));
     ReturnTypeComboBox->setEditable(true);
     ReturnTypeComboBox->setInsertPolicy(QComboBox::NoInsert);
-    ReturnTypeComboBox->addItems(ReturnTypes());
+    ReturnTypeComboBox->addItems(MySQLTypeNames());
     ReturnTypeComboBox->setEditText(QString());
     ReturnTypeLabel->setBuddy(ReturnTypeComboBox);
     grid->addWidget(ParameterLabel, 0, 0);

@@ -18,16 +18,6 @@ QString RoutineType(bool IsFunction)
     return IsFunction ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
 }
 
-QString NameCondition(const QString &DatabaseColumn, const QString &NameColumn,
-                      const QString &Database, const QString &Name, bool CaseSensitive)
-{
-    if (CaseSensitive)
-        return QStringLiteral("WHERE %1='%2' AND %3='%4'")
-            .arg(DatabaseColumn, MySQLEscape(Database), NameColumn, MySQLEscape(Name));
-    return QStringLiteral("WHERE lower(%1)=lower('%2') AND lower(%3)=lower('%4')")
-        .arg(DatabaseColumn, MySQLEscape(Database), NameColumn, MySQLEscape(Name));
-}
-
 QString Field(const TMReadOnlyQuery &Query, int Index)
 {
     return Query.Fields()[Index]->AsString();
@@ -82,12 +72,12 @@ bool MySQLReadsRoutinesFromCatalogue(int ServerVersion)
 QString MySQLProcTableSQL(const QString &Database, const QString &Name, bool IsFunction,
                           bool CaseSensitive)
 {
-    return QStringList{
-        QStringLiteral("SELECT db,name,sql_data_access,is_deterministic,"
-                       "security_type,definer,param_list,returns,comment,body"),
-        QStringLiteral("FROM mysql.proc"),
-        NameCondition(QStringLiteral("db"), QStringLiteral("name"), Database, Name, CaseSensitive),
-        QStringLiteral("AND type='") + RoutineType(IsFunction) + u'\''}
+    return QStringList{QStringLiteral("SELECT db,name,sql_data_access,is_deterministic,"
+                                      "security_type,definer,param_list,returns,comment,body"),
+                       QStringLiteral("FROM mysql.proc"),
+                       MySQLNameCondition(QStringLiteral("db"), QStringLiteral("name"), Database,
+                                          Name, CaseSensitive),
+                       QStringLiteral("AND type='") + RoutineType(IsFunction) + u'\''}
         .join(u'\n');
 }
 
@@ -98,8 +88,9 @@ QString MySQLRoutineCatalogueSQL(const QString &Database, const QString &Name, b
                                       "IS_DETERMINISTIC,SECURITY_TYPE,DEFINER,ROUTINE_COMMENT,"
                                       "ROUTINE_DEFINITION"),
                        QStringLiteral("FROM INFORMATION_SCHEMA.ROUTINES"),
-                       NameCondition(QStringLiteral("ROUTINE_SCHEMA"),
-                                     QStringLiteral("ROUTINE_NAME"), Database, Name, CaseSensitive),
+                       MySQLNameCondition(QStringLiteral("ROUTINE_SCHEMA"),
+                                          QStringLiteral("ROUTINE_NAME"), Database, Name,
+                                          CaseSensitive),
                        QStringLiteral("AND ROUTINE_TYPE='") + RoutineType(IsFunction) + u'\''}
         .join(u'\n');
 }
@@ -117,8 +108,8 @@ QString MySQLRoutinePrivilegesSQL(const QString &Database, const QString &Name, 
     // other spelling. A procedure and a function may share a name.
     return QStringList{QStringLiteral("SELECT User,Host,Proc_priv"),
                        QStringLiteral("FROM mysql.procs_priv"),
-                       NameCondition(QStringLiteral("Db"), QStringLiteral("Routine_name"), Database,
-                                     Name, CaseSensitive),
+                       MySQLNameCondition(QStringLiteral("Db"), QStringLiteral("Routine_name"),
+                                          Database, Name, CaseSensitive),
                        QStringLiteral("AND Routine_type='") + RoutineType(IsFunction) + u'\''}
         .join(u'\n');
 }
