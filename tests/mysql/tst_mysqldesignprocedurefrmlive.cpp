@@ -4,17 +4,24 @@
 // save whose CREATE fails leaves the old routine and its grant working; a new routine is
 // created without a DROP; a comment change is an ALTER.
 
+#include "../shell/profiles.h"
+#include "../shell/treetexts.h"
 #include "controls/MLogTree.h"
 #include "controls/MSynEdit.h"
+#include "core/appconfig.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "data/parametersdlg.h"
 #include "dbms/mysql/mysqldesignprocedurefrm.h"
 #include "dbms/mysql/mysqlprocedure.h"
 #include "platform/dataset/field.h"
+#include "shell/bookmarksconfig.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/routineresultpane.h"
 #include "shell/designer/syneditfrm.h"
+#include "shell/itemdata.h"
+#include "shell/mainfrm.h"
+#include "shell/pages/designprocpage.h"
 #include "support/errorboxes.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
@@ -172,6 +179,7 @@ private slots:
     void failedCreateKeepsOldRoutine();
     void newProcedure();
     void commentOnlyIsAlter();
+    void opensAndRunsFromTheTree();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -362,6 +370,51 @@ void TestMySQLDesignProcedureFrameLive::commentOnlyIsAlter()
     QCOMPARE(after.Comment, QStringLiteral("new 'note'"));
     QCOMPARE(after.Privileges, d->LoadedProcedure.Privileges);
     QCOMPARE(f.Grants("f").size(), 1);
+}
+
+// The tree's function node opens this designer as a function; the run command calls it.
+void TestMySQLDesignProcedureFrameLive::opensAndRunsFromTheTree()
+{
+    RoutineFixture &f = *m_fixture;
+    m_settings.reset();
+    TestSettingsFolder settings;
+    QVERIFY(CreateAppConfig().isEmpty());
+    CreateBookmarksConfig();
+    {
+        TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::MySQL);
+        writeProfiles({{"maria", "mysql", live}});
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode("maria", form.ObjectsTree);
+        QVERIFY(node && form.ExpandNode(node, true));
+        for (const QString &name :
+             {QStringLiteral("Databases"), f.Db, QStringLiteral("Functions")}) {
+            node = child(node, name);
+            QVERIFY2(node && form.ExpandNode(node, false), qPrintable(name));
+        }
+        QTreeWidgetItem *function = child(node, QStringLiteral("f"));
+        QVERIFY(function);
+        TNodeTabSheet *page = form.OpenObjectPage(node, function, QString(), 0);
+        QVERIFY(page);
+        QCOMPARE(typeid(*page), typeid(TDesignProcedurePage));
+        auto *designer = qobject_cast<TMySQLDesignProcedureFrame *>(page->Frame());
+        QVERIFY(designer);
+        QCOMPARE(designer->GetObjectType(), ItemType::Function);
+        QCOMPARE(designer->LoadedProcedure.Parameters, QStringLiteral("a INT, s VARCHAR(5)"));
+        QVERIFY(!designer->GetModified());
+
+        WhenShown<TParametersDialog>([](TParametersDialog *Dialog) {
+            static_cast<QComboBox *>(Dialog->Editors[0])->setEditText(QStringLiteral("2"));
+            static_cast<QComboBox *>(Dialog->Editors[1])->setEditText(QStringLiteral("n"));
+            Dialog->OKBtn->click();
+        });
+        form.RunFunction(function);
+        QTRY_VERIFY_WITH_TIMEOUT(!designer->IsRunning(), 30000);
+        QCOMPARE(designer->ResultPane->ResultDataSets.size(), size_t(1));
+        QCOMPARE(designer->ResultPane->ResultDataSets.at(0)->Fields()[0]->AsString(),
+                 QStringLiteral("n4"));
+    }
+    ReleaseBookmarksConfig();
+    ReleaseAppConfig();
 }
 
 QTEST_MAIN(TestMySQLDesignProcedureFrameLive)
