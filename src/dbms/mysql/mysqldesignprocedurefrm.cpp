@@ -554,11 +554,7 @@ void TMySQLDesignProcedureFrame::RunFinished()
 
 void TMySQLDesignProcedureFrame::SetResultsVisible(bool Visible)
 {
-    ResultPane->setVisible(Visible);
-    if (QSplitterHandle *handle = DefinitionFrameSplitter->handle(1))
-        handle->setVisible(Visible);
-    if (Visible)
-        ApplyResultRatio();
+    ResultPane->SetShown(Visible, ResultRatio, height());
 }
 
 void TMySQLDesignProcedureFrame::SetResultRatio(double Value)
@@ -569,18 +565,12 @@ void TMySQLDesignProcedureFrame::SetResultRatio(double Value)
 
 void TMySQLDesignProcedureFrame::ApplyResultRatio()
 {
-    const int total = DefinitionFrameSplitter->height();
-    if (total <= 0)
-        return;
-    const int results = int(height() * ResultRatio);
-    m_applyingRatio = true;
-    DefinitionFrameSplitter->setSizes({std::max(0, total - results), results});
-    m_applyingRatio = false;
+    ResultPane->ApplyHeightRatio(ResultRatio, height());
 }
 
 void TMySQLDesignProcedureFrame::DefinitionFrameSplitterMoved()
 {
-    if (m_applyingRatio || height() <= 0)
+    if (height() <= 0)
         return;
     ResultRatio = double(ResultPane->height()) / double(height());
 }

@@ -109,5 +109,4 @@ private:
     void ApplyResultRatio();
     void RunStarted();
     void RunFinished();
-    bool m_applyingRatio = false;
 };
