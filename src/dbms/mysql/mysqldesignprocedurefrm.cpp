@@ -275,6 +275,13 @@ void TMySQLDesignProcedureFrame::SetConnection(TMConnection *Value)
     ResultPane->SetConnection(Value);
 }
 
+void TMySQLDesignProcedureFrame::SetIsNew(bool Value)
+{
+    TDesignObjectFrame::SetIsNew(Value);
+    if (ProcPrivilegesFrame)
+        ProcPrivilegesFrame->SetUseCellModified(!Value);
+}
+
 void TMySQLDesignProcedureFrame::SetObjectType(TItemType Value)
 {
     TDesignObjectFrame::SetObjectType(Value);

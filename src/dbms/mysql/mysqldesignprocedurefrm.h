@@ -65,6 +65,8 @@ public:
     double ResultRatio = 0.5;
 
     void SetConnection(TMConnection *Value) override;
+    // A new routine's grants are all new: no cell is marked as changed.
+    void SetIsNew(bool Value) override;
     void SetModified(bool Value) override;
     bool GetModified() const override;
     void SetObjectType(TItemType Value) override;
