@@ -6,6 +6,7 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "data/designqueryfrm.h"
+#include "shell/designer/routineresultpane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,22 +47,18 @@ TRun RunOnPage(TMConnection &Connection, const QString &SQL)
     stalls.Reset();
     clock.start();
     frame->RunQuery(false, false);
-    WaitInLoop(
-        [&] {
-            return frame->ResultPageControl->count() >= 2 || (!frame->Thread && !frame->Running);
-        },
-        2);
+    WaitInLoop([&] { return frame->ResultPageControl->count() >= 2 || !frame->IsRunning(); }, 2);
     // The tab is there: let it paint.
     QCoreApplication::processEvents();
     run.Seconds = clock.nsecsElapsed() / 1e9;
-    WaitInLoop([&] { return !frame->Thread && !frame->Running; }, 2);
+    WaitInLoop([&] { return !frame->IsRunning(); }, 2);
     run.LongestStallMs = stalls.LongestMs();
-    if (frame->ResultDataSets.empty()) {
+    if (frame->ResultPane->ResultDataSets.empty()) {
         fprintf(stderr, "no result: %s\n", qPrintable(SQL));
         run.Seconds = -1;
         return run;
     }
-    run.Rows = frame->ResultDataSets.front()->RecordCount();
+    run.Rows = frame->ResultPane->ResultDataSets.front()->RecordCount();
     return run;
 }
 

@@ -114,16 +114,11 @@ TDesignQueryFrame::TDesignQueryFrame(QWidget *AOwner) : TDesignObjectFrame(AOwne
         addItem(QStringLiteral("ExplainSelectionMenu2"), UIStrings::ExplainSelection());
     popup->insertSeparator(first);
 
-    ResultPageControl = new QTabWidget(QueryFrameSplitter);
-    ResultPageControl->setObjectName(QStringLiteral("ResultPageControl"));
-    MessagesTab = new QWidget;
-    MessagesTab->setObjectName(QStringLiteral("MessagesTab"));
-    auto *messagesLayout = new QVBoxLayout(MessagesTab);
-    messagesLayout->setContentsMargins(0, 0, 0, 0);
-    MsgFrame = new TLogFrame(MessagesTab);
-    MsgFrame->setObjectName(QStringLiteral("MsgFrame"));
-    messagesLayout->addWidget(MsgFrame);
-    ResultPageControl->addTab(MessagesTab, UIStrings::MessagesTab());
+    ResultPane = new TRoutineResultPane(QueryFrameSplitter);
+    ResultPane->OnGetOwnerCaption = [this] { return OwnerCaption(); };
+    ResultPageControl = ResultPane->ResultPageControl;
+    MessagesTab = ResultPane->MessagesTab;
+    MsgFrame = ResultPane->MsgFrame;
     QueryFrameSplitter->setStretchFactor(0, 1);
 
     IdleTimer = new QTimer(this);
@@ -146,6 +141,8 @@ TDesignQueryFrame::TDesignQueryFrame(QWidget *AOwner) : TDesignObjectFrame(AOwne
     connect(QueryFrameSplitter, &QSplitter::splitterMoved, this,
             [this] { QueryFrameSplitterMoved(); });
     connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
+    connect(ResultPane, &TRoutineResultPane::RunStarted, this, [this] { QueryStarted(); });
+    connect(ResultPane, &TRoutineResultPane::RunFinished, this, [this] { QueryFinished(); });
 
     QueryConfig = std::make_unique<TQueryConfig>();
     EditorFrame->OnCaretMove = [this](QObject *) { ShowCaretPosition(EditorFrame->SynEdit); };
@@ -162,32 +159,16 @@ TDesignQueryFrame::~TDesignQueryFrame()
     StopAndWait();
     if (AppConfig)
         AppConfig->SetHeightPercent(QString::fromLatin1(RatioKey), GetResultRatio());
-    ClearResults();
 }
 
 void TDesignQueryFrame::StopAndWait()
 {
-    if (!Thread)
-        return;
-    TQueryThread *thread = Thread;
-    if (Connection) {
-        try {
-            Connection->CancelRunning();
-        } catch (const std::exception &) {
-            // The worker still ends at its next statement.
-        }
-    }
-    thread->TerminateAndWait();
-    ReleaseConnection();
-    Thread = nullptr;
-    Running = false;
+    ResultPane->StopAndWait();
 }
 
-void TDesignQueryFrame::ReleaseConnection()
+bool TDesignQueryFrame::IsRunning() const
 {
-    if (Connection && !m_busyOwner.isEmpty() && Connection->BusyOwner() == m_busyOwner)
-        Connection->SetBusyOwner(QString());
-    m_busyOwner.clear();
+    return ResultPane->IsRunning();
 }
 
 QString TDesignQueryFrame::OwnerCaption() const
@@ -210,8 +191,7 @@ void TDesignQueryFrame::SetConnection(TMConnection *Value)
         // Firebird has no EXPLAIN statement.
         if (kind == DatabaseKind::Firebird)
             ExplainBtn->defaultAction()->setVisible(false);
-        MsgFrame->Connection = Connection;
-        MsgFrame->DatabaseKind = kind;
+        ResultPane->SetConnection(Connection);
     }
     DiverBtn4->setVisible(ExplainBtn->defaultAction()->isVisible());
 }
@@ -270,97 +250,28 @@ void TDesignQueryFrame::Run()
 
 void TDesignQueryFrame::RunQuery(bool Selection, bool Explain)
 {
-    if (Thread || !Connection)
+    if (IsRunning() || !Connection)
         return;
-    if (!CheckConnectionFree(Connection))
-        return;
-    SetResultsVisible(true);
-    ClearResults();
-
-    auto *thread = new TQueryThread;
-    thread->OnStart = [this](TQueryThread *) { QueryStarted(); };
-    thread->OnResult = [this](std::unique_ptr<TMReadOnlyQuery> DataSet) {
-        QueryResult(std::move(DataSet));
-    };
-    thread->OnMessage = [this](const QString &Text, bool IsError) { QueryMessage(Text, IsError); };
-    // The body has ended: the worker is about to free itself.
-    connect(thread, &QThread::finished, this, [this] { QueryFinished(); });
-    thread->SetConnection(Connection);
-    thread->Database = Database;
-    thread->Schema = Schema;
-    thread->SetSQL(Selection ? GetSelectedSQLText() : GetSQLText());
-    thread->Explain = Explain;
-    Thread = thread;
-    // Marked before the start: the main thread must not wait on the session from now on.
-    m_busyOwner = OwnerCaption();
-    Connection->SetBusyOwner(m_busyOwner);
-    Running = true;
-    EditorFrame->SynEdit->setReadOnly(true);
-    UpdateCommandStates();
-    thread->start();
+    if (ResultPane->Run(Connection, Selection ? GetSelectedSQLText() : GetSQLText(), Database,
+                        Schema, Explain))
+        SetResultsVisible(true);
 }
 
 void TDesignQueryFrame::StopBtnClick()
 {
-    if (!Thread)
-        return;
-    Thread->Terminate();
-    if (!Connection)
-        return;
-    try {
-        if (Connection->CancelRunning())
-            GetMsgTree()->AddMessage(UIStrings::QueryCancelRequested(), MainImages::Information);
-    } catch (const std::exception &E) {
-        GetMsgTree()->AddMessage(UIStrings::QueryCancelFailed(QString::fromUtf8(E.what())),
-                                 MainImages::Error);
-    }
+    ResultPane->Stop();
 }
 
 void TDesignQueryFrame::QueryStarted()
 {
     EditorFrame->SynEdit->setReadOnly(true);
-    Running = true;
-}
-
-void TDesignQueryFrame::QueryResult(std::unique_ptr<TMReadOnlyQuery> DataSet)
-{
-    AddResultPage(std::move(DataSet));
-}
-
-void TDesignQueryFrame::QueryMessage(const QString &Text, bool IsError)
-{
-    GetMsgTree()->AddMessage(Text, IsError ? MainImages::Error : MainImages::Information);
+    UpdateCommandStates();
 }
 
 void TDesignQueryFrame::QueryFinished()
 {
-    Thread = nullptr;
-    ReleaseConnection();
     EditorFrame->SynEdit->setReadOnly(false);
-    Running = false;
     UpdateCommandStates();
-}
-
-void TDesignQueryFrame::AddResultPage(std::unique_ptr<TMReadOnlyQuery> DataSet)
-{
-    if (!DataSet)
-        return;
-    TMReadOnlyQuery *dataSet = DataSet.get();
-    ResultDataSets.push_back(std::move(DataSet));
-    TRoutineResultPane::AddResultTab(ResultPageControl, dataSet,
-                                     UIStrings::ResultTab(int(ResultDataSets.size())),
-                                     ItemType::Query);
-}
-
-void TDesignQueryFrame::ClearResults()
-{
-    // The grids go before their datasets.
-    for (int i = ResultPageControl->count() - 1; i >= 1; --i) {
-        QWidget *tab = ResultPageControl->widget(i);
-        ResultPageControl->removeTab(i);
-        delete tab;
-    }
-    ResultDataSets.clear();
 }
 
 void TDesignQueryFrame::LoadBtnClick()
@@ -384,9 +295,9 @@ void TDesignQueryFrame::SynEditChange()
 
 void TDesignQueryFrame::QueryFrameSplitterMoved()
 {
-    if (m_applyingRatio || height() <= 0)
+    if (height() <= 0)
         return;
-    ResultRatio = double(ResultPageControl->height()) / double(height());
+    ResultRatio = double(ResultPane->height()) / double(height());
 }
 
 void TDesignQueryFrame::resizeEvent(QResizeEvent *Event)
@@ -403,13 +314,7 @@ void TDesignQueryFrame::SetResultRatio(double Value)
 
 void TDesignQueryFrame::ApplyResultRatio()
 {
-    const int total = QueryFrameSplitter->height();
-    if (total <= 0)
-        return;
-    const int results = int(height() * ResultRatio);
-    m_applyingRatio = true;
-    QueryFrameSplitter->setSizes({std::max(0, total - results), results});
-    m_applyingRatio = false;
+    ResultPane->ApplyHeightRatio(ResultRatio, height());
 }
 
 void TDesignQueryFrame::IdleTimerTimer()
@@ -422,13 +327,14 @@ void TDesignQueryFrame::UpdateCommandStates()
     TDesignObjectFrame::UpdateCommandStates();
     if (!RunBtn)
         return;
-    const bool canRun = !Running && !Thread && !GetSQLText().isEmpty();
+    const bool running = IsRunning();
+    const bool canRun = !running && !GetSQLText().isEmpty();
     const bool canRunSelection = canRun && HasSelectedText();
     RunBtn->defaultAction()->setEnabled(canRun);
     RunMenu->setEnabled(canRun);
     RunSelectionMenu->setEnabled(canRunSelection);
     RunSelectionMenu2->setEnabled(canRunSelection);
-    StopBtn->defaultAction()->setEnabled(Running || Thread);
+    StopBtn->defaultAction()->setEnabled(running);
     ExplainBtn->defaultAction()->setEnabled(canRun);
     ExplainMenu->setEnabled(canRun);
     ExplainSelectionMenu->setEnabled(canRunSelection);
@@ -487,7 +393,7 @@ void TDesignQueryFrame::HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     if (Key == Qt::Key_O) {
         LoadBtnClick();
         Key = 0;
-    } else if (Key == Qt::Key_F2 && Running) {
+    } else if (Key == Qt::Key_F2 && IsRunning()) {
         StopBtnClick();
         Key = 0;
     }
@@ -534,9 +440,5 @@ TMLogTree *TDesignQueryFrame::GetMsgTree() const
 
 void TDesignQueryFrame::SetResultsVisible(bool Visible)
 {
-    ResultPageControl->setVisible(Visible);
-    if (QSplitterHandle *handle = QueryFrameSplitter->handle(1))
-        handle->setVisible(Visible);
-    if (Visible)
-        ApplyResultRatio();
+    ResultPane->SetShown(Visible, ResultRatio, height());
 }

@@ -12,19 +12,15 @@
 #include "shell/designer/designobjectfrm.h"
 #include "shell/pages/pageframes.h"
 
-#include "core/querythread.h"
-
-#include <QPointer>
 #include <memory>
-#include <vector>
 
 class QMenu;
 class QSplitter;
 class QTimer;
 class TLogFrame;
 class TMLogTree;
-class TMReadOnlyQuery;
 class TQueryConfig;
+class TRoutineResultPane;
 
 class TSynEditFrame;
 
@@ -50,17 +46,15 @@ public:
     QAction *ExplainMenu = nullptr;
     QAction *ExplainSelectionMenu2 = nullptr;
     QSplitter *QueryFrameSplitter = nullptr;
+    // Runs the text and holds the result tabs and the message log.
+    TRoutineResultPane *ResultPane = nullptr;
+    // The pane's, named here as the page shows them.
     QTabWidget *ResultPageControl = nullptr;
     QWidget *MessagesTab = nullptr;
     TLogFrame *MsgFrame = nullptr;
     QTimer *IdleTimer = nullptr;
 
     std::unique_ptr<TQueryConfig> QueryConfig;
-    // The datasets of the last run, in arrival order; the result tabs show them.
-    std::vector<std::unique_ptr<TMReadOnlyQuery>> ResultDataSets;
-    // The running worker; it frees itself when it ends.
-    QPointer<TQueryThread> Thread;
-    bool Running = false;
     double ResultRatio = 0.5;
 
     void SetConnection(TMConnection *Value) override;
@@ -84,12 +78,10 @@ public:
     void QueryFrameSplitterMoved();
     void IdleTimerTimer();
 
-    // The worker's notifications (main thread).
+    // The run's start and end (main thread).
     void QueryStarted();
-    void QueryResult(std::unique_ptr<TMReadOnlyQuery> DataSet);
-    void QueryMessage(const QString &Text, bool IsError);
     void QueryFinished();
-    void AddResultPage(std::unique_ptr<TMReadOnlyQuery> DataSet);
+    bool IsRunning() const;
 
     bool SaveObject(bool IsNew, bool SaveAs) override;
     // A page with text that was never saved asks too, so typed work is not lost unasked.
@@ -118,10 +110,5 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
-    void ClearResults();
-    void ReleaseConnection();
     void ApplyResultRatio();
-    bool m_applyingRatio = false;
-    // The caption the connection was marked busy with at the start of the run.
-    QString m_busyOwner;
 };

@@ -721,6 +721,21 @@ inline QString ElapsedTime(qint64 Ms) { return QStringLiteral("Time: %1.%2s").ar
 inline QString ParametersCaption() { return QStringLiteral("Parameters"); }
 
 
+// The MySQL procedure and function designer.
+inline QString MySQLRoutineDefinitionTab() { return QStringLiteral("Definition"); }
+inline QString MySQLRoutineAdvanceTab() { return QStringLiteral("Advance"); }
+inline QString MySQLRoutineParameterLabel() { return QStringLiteral("Parameter:"); }
+inline QString MySQLRoutineReturnTypeLabel() { return QStringLiteral("Return Type:"); }
+inline QString MySQLRoutineSecurityLabel() { return QStringLiteral("Security:"); }
+inline QString MySQLRoutineDefinerLabel() { return QStringLiteral("Definer:"); }
+inline QString MySQLRoutineDataAccessLabel() { return QStringLiteral("Data Access:"); }
+inline QString MySQLRoutineDeterministic() { return QStringLiteral("Deterministic"); }
+inline QString MySQLRoutineBodyComment() { return QStringLiteral("  -- Routine body goes here..."); }
+inline QString MySQLRoutineExecutePrivilege() { return QStringLiteral("Execute"); }
+inline QString MySQLRoutineAlterPrivilege() { return QStringLiteral("Alter Routine"); }
+inline QString MySQLRoutineGrantPrivilege() { return QStringLiteral("Grant"); }
+
+
 // The data grid frame: tool bars, menus, hints and status.
 inline QString DesignCaption() { return QStringLiteral("Design"); }
 inline QString FilterCaption() { return QStringLiteral("Filter"); }

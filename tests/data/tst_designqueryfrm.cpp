@@ -9,11 +9,13 @@
 #include "core/appconfig.h"
 #include "core/mquery.h"
 #include "core/queryconfig.h"
+#include "core/querythread.h"
 #include "core/sqltext.h"
 #include "data/datasetfrm.h"
 #include "data/designqueryfrm.h"
 #include "platform/dataset/field.h"
 #include "shell/connectionbusy.h"
+#include "shell/designer/routineresultpane.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/testviewdesigner.h"
 #include "support/liveconnection.h"
@@ -53,7 +55,7 @@ struct QueryPage {
     {
         QElapsedTimer timer;
         timer.start();
-        while (Frame->Thread || Frame->Running) {
+        while (Frame->IsRunning()) {
             if (timer.elapsed() > TimeoutMs)
                 return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -69,7 +71,7 @@ struct QueryPage {
     }
     QString FirstValue(int Result) const
     {
-        return Frame->ResultDataSets.at(Result)->Fields()[0]->AsString();
+        return Frame->ResultPane->ResultDataSets.at(Result)->Fields()[0]->AsString();
     }
     QString Log() const { return Frame->GetMsgTree()->GetAllText(); }
 
@@ -174,9 +176,9 @@ void TestDesignQueryFrame::resultTabs()
     QVERIFY(grid);
     QCOMPARE(grid->GetObjectName(), QStringLiteral("Result 2"));
     QCOMPARE(grid->GetObjectType(), ItemType::Query);
-    QCOMPARE(grid->DataGrid->DataSet(), page.Frame->ResultDataSets.at(1).get());
+    QCOMPARE(grid->DataGrid->DataSet(), page.Frame->ResultPane->ResultDataSets.at(1).get());
     QCOMPARE(page.Frame->ResultPageControl->currentIndex(), 3);
-    QVERIFY(!page.Frame->ResultPageControl->isHidden());
+    QVERIFY(page.Frame->ResultPageControl->isVisibleTo(page.Frame));
     const int logLines = page.Frame->GetMsgTree()->topLevelItemCount();
     QVERIFY(logLines >= 1);
 
@@ -223,7 +225,7 @@ void TestDesignQueryFrame::stopCancelsRunningStatement()
     page.Frame->SetSQLText(SleepStatement(dbKind) + QStringLiteral(";\nSELECT 42 AS after_stop") +
                            OneRowSource(dbKind));
     page.Frame->RunQuery(false, false);
-    QTRY_VERIFY(page.Frame->Running);
+    QTRY_VERIFY(page.Frame->IsRunning());
     QTRY_VERIFY(page.Frame->StopBtn->defaultAction()->isEnabled());
     QTest::qWait(500); // the statement is on the server now
     QElapsedTimer timer;
@@ -233,7 +235,7 @@ void TestDesignQueryFrame::stopCancelsRunningStatement()
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(page.Log().contains(QStringLiteral("Stop requested")), qPrintable(page.Log()));
     // The statement after the stopped one never ran.
-    for (const auto &dataSet : page.Frame->ResultDataSets)
+    for (const auto &dataSet : page.Frame->ResultPane->ResultDataSets)
         QVERIFY(dataSet->Fields()[0]->AsString() != QStringLiteral("42"));
     // The connection is back.
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 6") + OneRowSource(dbKind)), QStringList{"6"});
@@ -247,7 +249,7 @@ void TestDesignQueryFrame::busyConnectionIsRefusedNotAwaited()
     page.Page.setWindowTitle(QStringLiteral("longquery (conn)"));
     page.Frame->SetSQLText(SleepStatement(DatabaseKind::SQLite));
     page.Frame->RunQuery(false, false);
-    QTRY_VERIFY(page.Frame->Running);
+    QTRY_VERIFY(page.Frame->IsRunning());
     QCOMPARE(conn->BusyOwner(), QStringLiteral("longquery (conn)"));
 
     DialogAnswers answers;
@@ -259,7 +261,7 @@ void TestDesignQueryFrame::busyConnectionIsRefusedNotAwaited()
     QVERIFY(!other.Frame->Open());
     other.Frame->SetSQLText(QStringLiteral("SELECT 1"));
     other.Frame->RunQuery(false, false);
-    QVERIFY(!other.Frame->Thread);
+    QVERIFY(!other.Frame->IsRunning());
     // A designer's save on the connection too.
     TTestViewDesigner designer;
     designer.SetConnection(conn.get());
@@ -286,8 +288,8 @@ void TestDesignQueryFrame::pageClosedWhileRunning()
     auto page = std::make_unique<QueryPage>(conn.get());
     page->Frame->SetSQLText(SleepStatement(DatabaseKind::SQLite));
     page->Frame->RunQuery(false, false);
-    QTRY_VERIFY(page->Frame->Running);
-    QPointer<TQueryThread> thread = page->Frame->Thread;
+    QTRY_VERIFY(page->Frame->IsRunning());
+    QPointer<TQueryThread> thread = page->Frame->ResultPane->RunningThread();
     QElapsedTimer timer;
     timer.start();
     page.reset(); // the frame stops its worker and waits for it
@@ -388,7 +390,7 @@ void TestDesignQueryFrame::commandStates()
     // While running: Run disabled, Stop enabled, editor read-only.
     f->SetSQLText(SleepStatement(DatabaseKind::SQLite));
     f->RunQuery(false, false);
-    QTRY_VERIFY(f->Running);
+    QTRY_VERIFY(f->IsRunning());
     f->IdleTimerTimer();
     QVERIFY(!f->RunBtn->defaultAction()->isEnabled());
     QVERIFY(f->StopBtn->defaultAction()->isEnabled());
@@ -435,8 +437,9 @@ void TestDesignQueryFrame::explainShowsPlan()
     QVERIFY2(!page.Log().contains(QStringLiteral("Error")), qPrintable(page.Log()));
     // The plan, not the statement's own row.
     QCOMPARE(page.TabCaptions().size(), 2);
-    QVERIFY(page.Frame->ResultDataSets.front()->RecordCount() >= 1);
-    QVERIFY(page.Frame->ResultDataSets.front()->Fields()[0]->FieldName() != QStringLiteral("a"));
+    QVERIFY(page.Frame->ResultPane->ResultDataSets.front()->RecordCount() >= 1);
+    QVERIFY(page.Frame->ResultPane->ResultDataSets.front()->Fields()[0]->FieldName() !=
+            QStringLiteral("a"));
 }
 
 void TestDesignQueryFrame::saveAndLoad()
@@ -536,7 +539,7 @@ void TestDesignQueryFrame::resultHeightFraction()
         page.Page.show();
         page.Frame->resize(800, 600);
         // Hidden until the first run.
-        QVERIFY(page.Frame->ResultPageControl->isHidden());
+        QVERIFY(!page.Frame->ResultPageControl->isVisibleTo(page.Frame));
         QVERIFY(page.Run(QStringLiteral("SELECT 1")));
         QCoreApplication::processEvents();
         QCOMPARE(page.Frame->ResultPageControl->height(), int(600 * 0.3));

@@ -58,8 +58,8 @@ void TestParametersDlg::callText_data()
     QTest::newRow("mysql two out rows, one CR between")
         << my << true << "OUT a INT, INOUT b TEXT" << QStringList{"1", "y"} << "@a,@b"
         << "SET @a=1;\rSET @b='y';";
-    QTest::newRow("mysql escapes with backslashes")
-        << my << true << "s varchar(9)" << QStringList{"it's"} << "'it\\'s'"
+    QTest::newRow("mysql doubles the quote")
+        << my << true << "s varchar(9)" << QStringList{"it's"} << "'it''s'"
         << "";
     QTest::newRow("postgresql text doubles the quote")
         << pg << true << "a integer, b text" << QStringList{"1", "it's"} << "1,'it''s'"

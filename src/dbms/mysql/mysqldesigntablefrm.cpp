@@ -48,15 +48,6 @@ constexpr int GranteeImage = 28;
 // The text between a character set's name and its description in the lists.
 const QString CharsetSeparator = QStringLiteral(" -- ");
 
-QStringList ColumnTypes()
-{
-    return {"bigint",     "binary",   "bit",      "blob",      "bool",       "char",
-            "date",       "datetime", "decimal",  "double",    "enum",       "float",
-            "int",        "integer",  "longblob", "longtext",  "mediumblob", "mediumint",
-            "mediumtext", "set",      "smallint", "text",      "time",       "timestamp",
-            "tinyblob",   "tinyint",  "tinytext", "varbinary", "varchar",    "year"};
-}
-
 QStringList SpatialTypes()
 {
     return {"geometry",   "point",           "linestring",   "polygon",
@@ -435,7 +426,7 @@ void TMySQLDesignTableFrame::FillLists()
     };
 
     TGridColumn *types = FieldsGrid->ColumnFromGridColumn(FieldTypeCol);
-    types->PickList = ColumnTypes();
+    types->PickList = MySQLTypeNames();
     if (Connection->ServerVersionNumber() >= MySQLVersion50)
         types->PickList << SpatialTypes();
 

@@ -286,15 +286,16 @@ bool TMySQLDesignTriggerFrame::SaveObject(bool IsNew, bool SaveAs)
     return RunSaveFlow(IsNew, SaveAs);
 }
 
-void TMySQLDesignTriggerFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed)
+bool TMySQLDesignTriggerFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed)
 {
     // Only a save of an existing trigger drops it, as its first statement; MySQL cannot undo
     // the drop, so the loaded definition is created again.
     if (IsNew || SaveAs || Executed < 1 || LoadedTrigger.Name.isEmpty() || !Connection)
-        return;
+        return false;
     try {
         Connection->ExecuteScript(GenerateMySQLTriggerCreateSQL(LoadedTrigger).join(u'\n'),
                                   GetScriptDelimiter());
+        return true;
     } catch (const std::exception &E) {
         const auto *own = dynamic_cast<const Exception *>(&E);
         throw Exception(

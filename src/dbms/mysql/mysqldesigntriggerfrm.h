@@ -53,6 +53,6 @@ public:
 protected:
     QString GetScriptDelimiter() const override;
     void ReloadObject() override;
-    void RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed) override;
+    bool RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed) override;
     void ReloadAfterFailedSave() override;
 };

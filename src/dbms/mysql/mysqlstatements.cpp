@@ -44,6 +44,25 @@ QString MySQLEscape(const QString &Value)
     return EscapeSQLString(Value, Kind);
 }
 
+QString MySQLNameCondition(const QString &DatabaseColumn, const QString &NameColumn,
+                           const QString &Database, const QString &Name, bool CaseSensitive)
+{
+    if (CaseSensitive)
+        return QStringLiteral("WHERE %1='%2' AND %3='%4'")
+            .arg(DatabaseColumn, E(Database), NameColumn, E(Name));
+    return QStringLiteral("WHERE lower(%1)=lower('%2') AND lower(%3)=lower('%4')")
+        .arg(DatabaseColumn, E(Database), NameColumn, E(Name));
+}
+
+QStringList MySQLTypeNames()
+{
+    return {"bigint",     "binary",   "bit",      "blob",      "bool",       "char",
+            "date",       "datetime", "decimal",  "double",    "enum",       "float",
+            "int",        "integer",  "longblob", "longtext",  "mediumblob", "mediumint",
+            "mediumtext", "set",      "smallint", "text",      "time",       "timestamp",
+            "tinyblob",   "tinyint",  "tinytext", "varbinary", "varchar",    "year"};
+}
+
 bool MySQLIsMariaDB(const QString &ServerVersionText)
 {
     return ServerVersionText.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);

@@ -5,6 +5,8 @@
 
 #include "core/sharedtypes.h"
 
+#include <QStringList>
+
 // Servers from 5.0 have INFORMATION_SCHEMA, views (the table listing filters them out by their
 // empty engine) and the max_user_connections limit.
 constexpr int MySQLVersion50 = 5000000;
@@ -17,6 +19,11 @@ constexpr int MySQLVersion80 = 8000000;
 QString MySQLQuote(const QString &Name);
 QString MySQLQuote(const QString &Database, const QString &Name);
 QString MySQLEscape(const QString &Value);
+// "WHERE <a>='D' AND <b>='N'", or compared through lower() where names ignore case.
+QString MySQLNameCondition(const QString &DatabaseColumn, const QString &NameColumn,
+                           const QString &Database, const QString &Name, bool CaseSensitive);
+// The type names the designers offer in their type lists.
+QStringList MySQLTypeNames();
 
 // MariaDB names itself in its version text; its version numbers go on from MySQL 5.5.
 bool MySQLIsMariaDB(const QString &ServerVersionText);

@@ -31,14 +31,6 @@ QString LikeLiteral(const QString &Name)
     return pattern;
 }
 
-// "WHERE <a>='D' AND <b>='N'", or compared through lower() where names ignore case.
-QString NameCondition(const QString &DatabaseColumn, const QString &NameColumn,
-                      const QString &Database, const QString &Name, bool CaseSensitive)
-{
-    return QStringLiteral("WHERE ") + MySQLNameEquals(DatabaseColumn, Database, CaseSensitive) +
-           QStringLiteral(" AND ") + MySQLNameEquals(NameColumn, Name, CaseSensitive);
-}
-
 QString Text(const TMReadOnlyQuery &Query, const QString &Field)
 {
     return Query.FieldByName(Field)->AsString();
@@ -573,8 +565,9 @@ QString MySQLColumnDefaultsSQL(const QString &Database, const QString &Name, boo
 {
     return QStringList{QStringLiteral("SELECT COLUMN_NAME, COLUMN_DEFAULT FROM "
                                       "INFORMATION_SCHEMA.COLUMNS"),
-                       NameCondition(QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
-                                     Database, Name, CaseSensitive)}
+                       MySQLNameCondition(QStringLiteral("TABLE_SCHEMA"),
+                                          QStringLiteral("TABLE_NAME"), Database, Name,
+                                          CaseSensitive)}
         .join(u'\n');
 }
 
@@ -606,8 +599,8 @@ QString MySQLTableForeignKeysSQL(const QString &Database, const QString &Name, b
                        "f.referenced_column_name, r.update_rule, r.delete_rule"),
         QStringLiteral("FROM INFORMATION_SCHEMA.key_column_usage f, "),
         constraints,
-        NameCondition(QStringLiteral("f.table_schema"), QStringLiteral("f.table_name"), Database,
-                      Name, CaseSensitive),
+        MySQLNameCondition(QStringLiteral("f.table_schema"), QStringLiteral("f.table_name"),
+                           Database, Name, CaseSensitive),
         QStringLiteral("AND f.referenced_table_name IS NOT NULL AND "
                        "r.constraint_name=f.constraint_name AND r.table_name=f.table_name"),
         QStringLiteral("ORDER BY f.constraint_name, f.ordinal_position")}
@@ -619,8 +612,8 @@ QString MySQLTablePrivilegesSQL(const QString &Database, const QString &Name, bo
     // The grant tables' names are lower case: servers on case-sensitive file systems know no
     // other spelling.
     return QStringList{QStringLiteral("SELECT User,Host,Table_priv FROM mysql.tables_priv"),
-                       NameCondition(QStringLiteral("Db"), QStringLiteral("Table_name"), Database,
-                                     Name, CaseSensitive),
+                       MySQLNameCondition(QStringLiteral("Db"), QStringLiteral("Table_name"),
+                                          Database, Name, CaseSensitive),
                        QStringLiteral("AND Table_priv<>''")}
         .join(u'\n');
 }
@@ -629,7 +622,7 @@ QString MySQLColumnPrivilegesSQL(const QString &Database, const QString &Name, b
 {
     return QStringList{
         QStringLiteral("SELECT User,Host,Column_name,Column_priv FROM mysql.columns_priv"),
-        NameCondition(QStringLiteral("Db"), QStringLiteral("Table_name"), Database, Name,
-                      CaseSensitive)}
+        MySQLNameCondition(QStringLiteral("Db"), QStringLiteral("Table_name"), Database, Name,
+                           CaseSensitive)}
         .join(u'\n');
 }

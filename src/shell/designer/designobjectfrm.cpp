@@ -361,9 +361,10 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
             Connection->ExecuteScript(text, GetScriptDelimiter(), &kept);
     } catch (const std::exception &E) {
         // What the script took away is put back before the user hears of the failure.
+        bool restored = false;
         std::exception_ptr restoreFailure;
         try {
-            RestoreAfterFailedSave(IsNew, SaveAs, kept);
+            restored = RestoreAfterFailedSave(IsNew, SaveAs, kept);
         } catch (...) {
             restoreFailure = std::current_exception();
         }
@@ -378,7 +379,8 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
         }
         // Statements that stayed run changed the object this page compares with; a copy or a
         // new object leaves the loaded one as it was.
-        if (kept > 0 && !IsNew && !SaveAs) {
+        const bool partial = kept > 0 && !IsNew && !SaveAs;
+        if (partial && !restored) {
             try {
                 ReloadAfterFailedSave();
             } catch (const std::exception &R) {
@@ -432,11 +434,12 @@ bool TDesignObjectFrame::ScriptRunsAsUnit() const
 
 void TDesignObjectFrame::ReloadObject() {}
 
-void TDesignObjectFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed)
+bool TDesignObjectFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed)
 {
     Q_UNUSED(IsNew);
     Q_UNUSED(SaveAs);
     Q_UNUSED(Executed);
+    return false;
 }
 
 void TDesignObjectFrame::ReloadAfterFailedSave()

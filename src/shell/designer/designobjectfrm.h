@@ -116,10 +116,11 @@ protected:
     // overrides it to keep the edits.
     virtual void ReloadAfterFailedSave();
     // After a save script failed, before its error is shown: a designer whose script drops the
-    // object before creating it again puts the old object back here. Executed is the number of
-    // statements that ran. An error raised here is shown after the save's own. Nothing in the
-    // base.
-    virtual void RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed);
+    // object before creating it again puts the old object back here, so the server is as it
+    // was. Executed is the number of statements that ran. True when it put the object back (it
+    // is then still what the page compares with, and no reload follows). An error raised here
+    // is shown after the save's own. The base does nothing.
+    virtual bool RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed);
 
 private:
     bool SaveUnderWait(bool SaveAs);

@@ -11,6 +11,7 @@
 #include "shell/logfrm.h"
 #include "shell/mainimages.h"
 
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -55,6 +56,11 @@ bool TRoutineResultPane::IsRunning() const
     return m_running || m_thread;
 }
 
+TQueryThread *TRoutineResultPane::RunningThread() const
+{
+    return m_thread;
+}
+
 QString TRoutineResultPane::OwnerCaption() const
 {
     if (OnGetOwnerCaption)
@@ -66,7 +72,7 @@ QString TRoutineResultPane::OwnerCaption() const
 }
 
 bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const QString &Database,
-                             const QString &Schema)
+                             const QString &Schema, bool Explain)
 {
     if (IsRunning() || !Connection)
         return false;
@@ -92,6 +98,7 @@ bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const
     thread->Database = Database;
     thread->Schema = Schema;
     thread->SetSQL(SQL);
+    thread->Explain = Explain;
     m_thread = thread;
     m_connection = Connection;
     // Marked before the start: the main thread must not wait on the session from now on.
@@ -178,6 +185,29 @@ void TRoutineResultPane::ClearResults()
         delete tab;
     }
     ResultDataSets.clear();
+}
+
+void TRoutineResultPane::SetShown(bool Visible, double Ratio, int PageHeight)
+{
+    setVisible(Visible);
+    auto *splitter = qobject_cast<QSplitter *>(parentWidget());
+    if (!splitter)
+        return;
+    if (QSplitterHandle *handle = splitter->handle(splitter->indexOf(this)))
+        handle->setVisible(Visible);
+    if (Visible)
+        ApplyHeightRatio(Ratio, PageHeight);
+}
+
+void TRoutineResultPane::ApplyHeightRatio(double Ratio, int PageHeight)
+{
+    auto *splitter = qobject_cast<QSplitter *>(parentWidget());
+    if (!splitter || splitter->height() <= 0)
+        return;
+    const int total = splitter->height();
+    const int results = int(PageHeight * Ratio);
+    // Sizes set in code are no move of the user's: splitterMoved does not fire.
+    splitter->setSizes({std::max(0, total - results), results});
 }
 
 QWidget *TRoutineResultPane::AddResultTab(QTabWidget *Pages, TMReadOnlyQuery *DataSet,

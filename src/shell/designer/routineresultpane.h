@@ -41,17 +41,27 @@ public:
     // Tells the message log the connection and its server kind.
     void SetConnection(TMConnection *Connection);
     // Runs SQL (statements separated by ";") on Connection in a worker, the current database
-    // or schema set first. False when nothing was started (busy, no connection, a run going).
+    // or schema set first; Explain runs the server's plan of each statement instead. False
+    // when nothing was started (busy, no connection, a run going).
     bool Run(TMConnection *Connection, const QString &SQL, const QString &Database = QString(),
-             const QString &Schema = QString());
+             const QString &Schema = QString(), bool Explain = false);
     // Ends the run at the next statement and cancels the running one where the server can.
     void Stop();
     // Stops the worker and waits for it.
     void StopAndWait();
     bool IsRunning() const;
+    // The worker of the run in progress; null when idle.
+    TQueryThread *RunningThread() const;
     // Frees the result tabs and their datasets; the messages stay.
     void ClearResults();
     TMLogTree *GetMsgTree() const;
+
+    // The page holds the pane in a splitter (the pane's parent) below its editor. Shown, the
+    // pane and its splitter handle appear and the pane takes Ratio of PageHeight; hidden, both
+    // go.
+    void SetShown(bool Visible, double Ratio, int PageHeight);
+    // Gives the pane Ratio of PageHeight (truncated) and the splitter's other side the rest.
+    void ApplyHeightRatio(double Ratio, int PageHeight);
 
     // A result grid tab (record form unbound, no sorting, object kind Kind) that shows DataSet,
     // made current. The caller keeps DataSet alive while the tab exists.
