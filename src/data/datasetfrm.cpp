@@ -565,16 +565,6 @@ void TDataSetFrame::BindDataForm(bool Bind)
     DataForm->SetDataSource(Bind ? DataSource : nullptr);
 }
 
-bool TDataSetFrame::ExportTable(TDataSet *)
-{
-    return false;
-}
-
-bool TDataSetFrame::ImportIntoTable()
-{
-    return false;
-}
-
 TDataSet *TDataSetFrame::GetDataSet() const
 {
     return DataSource->DataSet();
