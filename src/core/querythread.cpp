@@ -11,6 +11,11 @@
 #include <QLocale>
 #include <QPointer>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 namespace
 {
 
@@ -46,6 +51,44 @@ QString FirstWord(const QString &Statement)
         ++i;
     return Statement.mid(start, i - start).toUpper();
 }
+
+// A script file is mostly short statements, each a round trip during which this thread
+// sleeps. Woken on whichever processor is free, it and the server process kept trading places
+// between processors, which made such a run two to three times slower; kept on one, the server
+// process is woken next to it. The thread's own processor set comes back afterwards.
+class TKeepToOneProcessor
+{
+public:
+    TKeepToOneProcessor()
+    {
+#ifdef __linux__
+        const int cpu = sched_getcpu();
+        m_kept =
+            cpu >= 0 && pthread_getaffinity_np(pthread_self(), sizeof m_previous, &m_previous) == 0;
+        if (!m_kept)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        m_kept = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+#endif
+    }
+    ~TKeepToOneProcessor()
+    {
+#ifdef __linux__
+        if (m_kept)
+            pthread_setaffinity_np(pthread_self(), sizeof m_previous, &m_previous);
+#endif
+    }
+    TKeepToOneProcessor(const TKeepToOneProcessor &) = delete;
+    TKeepToOneProcessor &operator=(const TKeepToOneProcessor &) = delete;
+
+private:
+#ifdef __linux__
+    cpu_set_t m_previous;
+#endif
+    bool m_kept = false;
+};
 
 } // namespace
 
@@ -158,6 +201,7 @@ void TQueryThread::RunFile()
 {
     if (m_fileName.isEmpty())
         return;
+    const TKeepToOneProcessor keep;
     RunScript(TextReader::ReadTextFile(m_fileName));
 }
 
@@ -177,14 +221,14 @@ void TQueryThread::SwitchShowPlan(bool On)
     }
 }
 
-void TQueryThread::RunScript(const QString &Text)
+void TQueryThread::RunScript(QString Text)
 {
     const TDatabaseKind kind = m_connection->DatabaseKind();
-    TMSQLProcessor processor(m_connection);
-    processor.DelimiterType = dtSetTerm;
-    processor.SetDelimiter(Delimiter);
-    processor.SetScript(Text);
-    processor.Parse();
+    // Split once, straight from the text, which is let go at once: a script file can be large.
+    Text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QStringList statements =
+        SplitSQLScript(Text, Delimiter, ScriptDialectOfProtocol(m_connection->Protocol()), true);
+    Text = QString();
     qint64 rows = 0;
     QElapsedTimer timer;
     timer.start();
@@ -213,7 +257,7 @@ void TQueryThread::RunScript(const QString &Text)
 
     std::unique_ptr<TMReadOnlyQuery> query;
     bool stopped = false;
-    const int count = processor.StatementCount();
+    const int count = int(statements.size());
     qint64 lastPercent = -1;
     for (int i = 0; i < count; ++i) {
         if (!query)
@@ -227,7 +271,7 @@ void TQueryThread::RunScript(const QString &Text)
             stopped = true;
             break;
         }
-        QString sql = processor.Statements(i).trimmed();
+        QString sql = statements[i];
         if (sql.isEmpty())
             continue;
         if (Explain) {

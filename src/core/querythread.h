@@ -68,7 +68,7 @@ public:
 protected:
     void run() override;
     void Execute();
-    void RunScript(const QString &Text);
+    void RunScript(QString Text);
     void RunFile();
 
     void ReportStart();

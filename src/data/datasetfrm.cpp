@@ -16,6 +16,7 @@
 #include "platform/dataset/datalink.h"
 #include "platform/dataset/datasetmodel.h"
 #include "resources/uistrings.h"
+#include "shell/connectionbusy.h"
 #include "shell/mainfrm.h"
 #include "shell/mainimages.h"
 
@@ -564,16 +565,6 @@ void TDataSetFrame::BindDataForm(bool Bind)
     DataForm->SetDataSource(Bind ? DataSource : nullptr);
 }
 
-bool TDataSetFrame::ExportTable(TDataSet *)
-{
-    return false;
-}
-
-bool TDataSetFrame::ImportIntoTable()
-{
-    return false;
-}
-
 TDataSet *TDataSetFrame::GetDataSet() const
 {
     return DataSource->DataSet();
@@ -610,6 +601,8 @@ void TDataSetFrame::OpenPage(int)
 
 bool TDataSetFrame::OpenData(int Page)
 {
+    if (!CheckConnectionFree(Connection))
+        return false;
     TWaitGuard wait;
     bool result = true;
     try {
@@ -872,7 +865,7 @@ void TDataSetFrame::PlainSelectList(QString &List) const
 
 void TDataSetFrame::GoToPage(int Page)
 {
-    if (!DataSet)
+    if (!DataSet || !CheckConnectionFree(Connection))
         return;
     TWaitGuard wait;
     const int count = GetPageCount();
@@ -1098,6 +1091,8 @@ void TDataSetFrame::FilterBtnClick()
 
 void TDataSetFrame::FilterGoBtnClick()
 {
+    if (!CheckConnectionFree(Connection))
+        return;
     RecordCount = CountRecords();
     ShowPage(GetPageNumber());
 }
@@ -1146,10 +1141,22 @@ void TDataSetFrame::SortSelected(const QString &Direction)
     TColumn *column = DataGrid->SelectedColumn();
     if (!column || !CanSortField(column->Field()))
         return;
+    const QStringList previous = SortList;
     const QString before = GetSortClause();
     SetSortOrder(column->Field()->FieldName(), Direction);
-    if (GetSortClause() != before)
-        ReloadPage();
+    ReloadSorted(previous, before);
+}
+
+void TDataSetFrame::ReloadSorted(const QStringList &Previous, const QString &PreviousClause)
+{
+    if (GetSortClause() == PreviousClause)
+        return;
+    // The rows shown keep the order they came in.
+    if (!CheckConnectionFree(Connection)) {
+        SortList = Previous;
+        return;
+    }
+    ReloadPage();
 }
 
 void TDataSetFrame::DataGridTitleClick(TColumn *Column)
@@ -1159,12 +1166,12 @@ void TDataSetFrame::DataGridTitleClick(TColumn *Column)
     if (DataGrid->SelectedColumn() != Column && ActiveDataSet())
         DataGrid->SetCol(Column->Index() + DataGrid->FixedCols());
     const int order = GetSortOrder(Column);
+    const QStringList previous = SortList;
     const QString before = GetSortClause();
     SetSortOrder(Column->Field()->FieldName(), order == 2   ? QStringLiteral("ASC")
                                                : order == 0 ? QStringLiteral("DESC")
                                                             : QString());
-    if (GetSortClause() != before)
-        ReloadPage();
+    ReloadSorted(previous, before);
 }
 
 void TDataSetFrame::SortBtnClick()
@@ -1197,8 +1204,10 @@ void TDataSetFrame::SortClearAllMenuClick()
 {
     if (!AllowSort || SortList.isEmpty())
         return;
+    const QStringList previous = SortList;
+    const QString before = GetSortClause();
     SortList.clear();
-    ReloadPage();
+    ReloadSorted(previous, before);
 }
 
 void TDataSetFrame::SortPopupMenuPopup()
@@ -1456,6 +1465,8 @@ void TDataSetFrame::EditRecordBtnClick()
 
 void TDataSetFrame::PostRecordBtnClick()
 {
+    if (!CheckConnectionFree(Connection))
+        return;
     try {
         if (TDataSet *dataSet = ActiveDataSet()) {
             // The cell editor's pending text goes into the record first.
@@ -1485,7 +1496,7 @@ void TDataSetFrame::DeleteRecordBtnClick()
 {
     try {
         TDataSet *dataSet = ActiveDataSet();
-        if (!dataSet || dataSet->IsEmpty())
+        if (!dataSet || dataSet->IsEmpty() || !CheckConnectionFree(Connection))
             return;
         if (QMessageBox::question(this, UIStrings::Confirm(), UIStrings::ConfirmDeleteRecords(),
                                   QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Cancel)
@@ -1499,6 +1510,8 @@ void TDataSetFrame::DeleteRecordBtnClick()
 
 void TDataSetFrame::ReloadRecordsBtnClick()
 {
+    if (!CheckConnectionFree(Connection))
+        return;
     TWaitGuard wait;
     try {
         const TDatabaseKind kind = GetDatabaseKind();

@@ -338,6 +338,9 @@ private:
     // Shared by the sort commands: applies Direction ("ASC", "DESC", "") to the selected
     // column and reloads the page when the sort clause changed.
     void SortSelected(const QString &Direction);
+    // After a sort command changed SortList: reloads the page when the clause changed; a
+    // connection another page holds keeps Previous.
+    void ReloadSorted(const QStringList &Previous, const QString &PreviousClause);
     bool PageEditKeyPress(QObject *Edit, int Key);
     void BindLOBViewer();
     // The state the record commands need: a bound, open dataset.

@@ -300,6 +300,9 @@ private:
     void ClosePageMenuClick();
     // A new query in the queries folder of the listed node's connection, database or schema.
     void NewQueryBtnClick();
+    // Commit or roll back the active connection (TObjectsListFrame::Commit, Rollback).
+    void CommitButtonClick();
+    void RollbackButtonClick();
     // Opens a page just placed into the notebook: activated when it opens, closed when it
     // does not; a page without a frame then puts NoFrameText (when given) on the status bar.
     TNodeTabSheet *OpenPlacedPage(TNodeTabSheet *Page, const QString &NoFrameText);

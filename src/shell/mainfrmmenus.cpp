@@ -191,6 +191,8 @@ void TMainForm::CreateToolBars()
         entry.Button->setObjectName(QString::fromLatin1(entry.Name));
     }
     connect(NewQueryBtn, &QToolButton::clicked, this, &TMainForm::NewQueryBtnClick);
+    connect(CommitButton, &QToolButton::clicked, this, &TMainForm::CommitButtonClick);
+    connect(RollbackButton, &QToolButton::clicked, this, &TMainForm::RollbackButtonClick);
 
     NavigationBox = new TMNavigationBox(ToolBarPanela);
     NavigationBox->setObjectName(QStringLiteral("NavigationBox"));
@@ -218,6 +220,16 @@ void TMainForm::NewQueryBtnClick()
 {
     if (QTreeWidgetItem *queries = GetQueriesNode(GetListNode()))
         NewObjectPage(queries);
+}
+
+void TMainForm::CommitButtonClick()
+{
+    RightPanelFrame->Commit();
+}
+
+void TMainForm::RollbackButtonClick()
+{
+    RightPanelFrame->Rollback();
 }
 
 QAction *TMainForm::AddMenuItem(QMenu *Menu, const QString &Caption, int ImageIndex,

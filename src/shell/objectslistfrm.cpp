@@ -13,6 +13,7 @@
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
 #include "resources/uistrings.h"
+#include "shell/connectionbusy.h"
 #include "shell/itemdata.h"
 #include "shell/nodedataset.h"
 #include "shell/nodesqueue.h"
@@ -315,26 +316,32 @@ void TObjectsListFrame::CommitOrRollback(bool IsCommit)
     TMConnection *connection = data ? data->Connection() : nullptr;
     if (!connection || !connection->Connected() || connection->AutoCommit())
         return;
+    QList<TMConnection *> sessions{connection};
+    const TDatabaseKind kind = connection->DatabaseKind();
+    if (kind == DatabaseKind::MySQL || kind == DatabaseKind::PostgreSQL) {
+        // The databases' own connections.
+        for (int i = 0; i < node->childCount(); ++i) {
+            QTreeWidgetItem *folder = node->child(i);
+            if (GetNodeItemType(folder) != ItemType::Databases)
+                continue;
+            for (int j = 0; j < folder->childCount(); ++j) {
+                TItemData *db = GetNodeData(folder->child(j));
+                TMConnection *own = db ? db->Connection() : nullptr;
+                if (own && own->Connected())
+                    sessions.append(own);
+            }
+        }
+    }
+    // All or none: a worker's session would hold the window until its statement ends.
+    for (const TMConnection *session : sessions)
+        if (!CheckConnectionFree(session))
+            return;
     try {
         TNodeTabSheet *page = NodePageAt(ObjectsPageControl->currentIndex());
         if (page)
             IsCommit ? page->BeforeCommit() : page->BeforeRollback();
-        IsCommit ? connection->Commit() : connection->Rollback();
-        const TDatabaseKind kind = connection->DatabaseKind();
-        if (kind == DatabaseKind::MySQL || kind == DatabaseKind::PostgreSQL) {
-            // The databases' own connections.
-            for (int i = 0; i < node->childCount(); ++i) {
-                QTreeWidgetItem *folder = node->child(i);
-                if (GetNodeItemType(folder) != ItemType::Databases)
-                    continue;
-                for (int j = 0; j < folder->childCount(); ++j) {
-                    TItemData *db = GetNodeData(folder->child(j));
-                    TMConnection *own = db ? db->Connection() : nullptr;
-                    if (own && own->Connected())
-                        IsCommit ? own->Commit() : own->Rollback();
-                }
-            }
-        }
+        for (TMConnection *session : sessions)
+            IsCommit ? session->Commit() : session->Rollback();
         if (page)
             IsCommit ? page->AfterCommit() : page->AfterRollback();
     } catch (const std::exception &E) {

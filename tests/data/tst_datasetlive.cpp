@@ -9,10 +9,12 @@
 #include "platform/dataset/datasetmodel.h"
 #include "shell/pages/datasetpage.h"
 #include "shell/pages/pageframes.h"
+#include "support/busyconnection.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void rowWithTwin_data();
     void rowWithTwin();
     void pageOpensThroughShell();
+    void busyConnectionIsToldNotAwaited_data();
+    void busyConnectionIsToldNotAwaited();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -514,3 +518,78 @@ void TestDataSetLive::pageOpensThroughShell()
 
 QTEST_MAIN(TestDataSetLive)
 #include "tst_datasetlive.moc"
+
+void TestDataSetLive::busyConnectionIsToldNotAwaited_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("command");
+    for (const char *kind : {"sqlite", "postgresql"})
+        for (const char *command :
+             {"open", "next page", "sort", "filter", "refresh", "post", "delete", "reload"})
+            QTest::addRow("%s %s", kind, command)
+                << QString::fromLatin1(kind) << QString::fromLatin1(command);
+}
+
+// While a worker runs a long statement on the page's connection, each command that would reach
+// the server says which page holds it, within moments, and leaves the page as it was.
+void TestDataSetLive::busyConnectionIsToldNotAwaited()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, command);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpbusy"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
+            .arg(table));
+    const TDropTable drop{*conn, table};
+    FillRows(*conn, kind, table, 2500);
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    QVERIFY(LocateId(*frame, 1));
+    if (command == u"post") {
+        frame->EditRecordBtnClick();
+        Field(*frame, "grp")->SetAsInteger(99);
+    }
+    frame->FilterEdit->setText(QStringLiteral("grp = 3"));
+    const QString summary = QStringLiteral("SELECT count(*), sum(grp) FROM ") + table;
+    const QStringList before = queryRows(*conn, summary);
+
+    {
+        BusyConnection busy(conn.get(), QStringLiteral("longquery (conn)"));
+        DialogAnswers answers;
+        answers.Buttons.enqueue(QMessageBox::Ok); // the delete question, should it come
+        QElapsedTimer timer;
+        timer.start();
+        if (command == u"open")
+            QVERIFY(!frame->Open());
+        else if (command == u"next page")
+            frame->NextPageBtnClick();
+        else if (command == u"sort")
+            frame->DataGridTitleClick(frame->DataGrid->Columns(
+                frame->DataGrid->DataModel()->ColumnOf(Field(*frame, "grp"))));
+        else if (command == u"filter")
+            frame->FilterGoBtnClick();
+        else if (command == u"refresh")
+            frame->ReloadRecordsBtnClick();
+        else if (command == u"post")
+            frame->PostRecordBtnClick();
+        else if (command == u"delete")
+            frame->DeleteRecordBtnClick();
+        else
+            QVERIFY(!frame->OpenData(frame->GetPageNumber()));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(answers.Questions(), QStringList());
+        QCOMPARE(answers.Boxes.size(), 1);
+        QVERIFY2(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (conn)\"")),
+                 qPrintable(answers.Boxes[0].Text));
+    }
+    // The page still shows the first page of all rows; an edit is still pending.
+    QCOMPARE(frame->GetPageNumber(), 1);
+    QCOMPARE(frame->RecordCount, qint64(2500));
+    QCOMPARE(frame->GetDataSet()->RecordCount(), 1000);
+    QCOMPARE(frame->GetDataSet()->State(), command == u"post" ? dsEdit : dsBrowse);
+    QCOMPARE(queryRows(*conn, summary), before);
+    QCOMPARE(frame->SortList, QStringList());
+}

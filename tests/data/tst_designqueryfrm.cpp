@@ -18,6 +18,7 @@
 #include "shell/designer/routineresultpane.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/testviewdesigner.h"
+#include "support/busyconnection.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 using TestSupport::queryRows;
+using TestSupport::SleepStatement;
 using TestSupport::uniqueName;
 
 namespace
@@ -78,23 +80,6 @@ struct QueryPage {
     QWidget Page;
     TDesignQueryFrame *Frame;
 };
-
-QString SleepStatement(TDatabaseKind Kind)
-{
-    switch (Kind) {
-    case DatabaseKind::PostgreSQL:
-        return QStringLiteral("SELECT pg_sleep(60)");
-    case DatabaseKind::MySQL:
-        return QStringLiteral("SELECT SLEEP(60)");
-    case DatabaseKind::SQLite:
-        return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                              "WHERE x < 4000000000) SELECT count(*) FROM c");
-    default:
-        // Firebird: a long count over a cross join of a system table.
-        return QStringLiteral("SELECT count(*) FROM RDB$TYPES a, RDB$TYPES b, RDB$TYPES c, "
-                              "RDB$TYPES d");
-    }
-}
 
 QString MissingTableError(TDatabaseKind Kind)
 {

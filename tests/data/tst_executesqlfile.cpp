@@ -161,6 +161,9 @@ void TestExecuteSQLFile::encodings_data()
     QTest::newRow("utf-16 le bom") << QByteArray("\xFF\xFE") + QByteArray(le(text));
     QStringEncoder be(QStringEncoder::Utf16BE);
     QTest::newRow("utf-16 be bom") << QByteArray("\xFE\xFF") + QByteArray(be(text));
+    // Windows line ends.
+    QTest::newRow("utf-8 crlf")
+        << QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8();
 }
 
 void TestExecuteSQLFile::encodings()

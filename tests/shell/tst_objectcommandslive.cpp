@@ -9,6 +9,7 @@
 #include "../shell/pagefixture.h"
 #include "../shell/profiles.h"
 #include "../shell/treetexts.h"
+#include "../support/busyconnection.h"
 #include "../support/liveconnection.h"
 #include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
@@ -28,7 +29,9 @@
 #include "shell/mainfrm.h"
 #include "shell/objectslistfrm.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -273,6 +276,8 @@ private Q_SLOTS:
     void deleteProfileAsksItsPagesFirst();
     void deleteProfileWhoseConnectionStaysOpen();
     void statusBarSwitchesAutoCommit();
+    void busySessionIsToldNotAwaited_data();
+    void busySessionIsToldNotAwaited();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -696,6 +701,74 @@ void TestObjectCommandsLive::statusBarSwitchesAutoCommit()
     t.main->Disconnect();
     QTest::mouseDClick(panel, Qt::LeftButton);
     QVERIFY(t.main->AutoCommit());
+}
+
+void TestObjectCommandsLive::busySessionIsToldNotAwaited_data()
+{
+    QTest::addColumn<int>("server");
+    QTest::addColumn<QString>("command");
+    const struct {
+        const char *Name;
+        int Server;
+    } servers[] = {{"sqlite", SQLiteServer}, {"postgresql", int(Server::PostgreSQL)}};
+    for (const auto &server : servers)
+        for (const char *command : {"drop", "rename", "commit", "rollback"})
+            QTest::addRow("%s %s", server.Name, command)
+                << server.Server << QString::fromLatin1(command);
+}
+
+// While a query page's worker runs a long statement on the session the command needs, the
+// command says which page holds it, within moments, and changes nothing. Commit and rollback
+// also refuse when only a database's own session is held (PostgreSQL), not half-done.
+void TestObjectCommandsLive::busySessionIsToldNotAwaited()
+{
+    OPEN_LIVE_TREE(t);
+    QFETCH(QString, command);
+    const QString table = t.Name(QStringLiteral("busy"));
+    t.CreateTable(table);
+    QTreeWidgetItem *node = child(t.Folder(QStringLiteral("Tables")), table);
+    QVERIFY(node);
+    TMConnection *session = t.Session();
+    TMainForm *form = t.form.get();
+    const bool transaction = command == u"commit" || command == u"rollback";
+    if (transaction) {
+        t.main->SetAutoCommit(false);
+        session->SetAutoCommit(false);
+        t.Exec(QStringLiteral("INSERT INTO %1 (id) VALUES (1)").arg(t.Q(table)));
+        form->ShowFolder(t.container, true);
+        form->SelectTreeNode(t.container, false);
+        QVERIFY(form->CommitButton->isEnabled());
+    }
+    {
+        BusyConnection busy(session, QStringLiteral("longquery (srv)"));
+        DialogAnswers answers;
+        answers.Names << t.Name(QStringLiteral("renamed"));
+        QElapsedTimer timer;
+        timer.start();
+        if (command == u"drop")
+            QVERIFY(!DropObjects(form, {node}));
+        else if (command == u"rename")
+            RenameNode(form, node);
+        else if (command == u"commit")
+            form->CommitButton->click();
+        else
+            form->RollbackButton->click();
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(answers.Prompts.size(), 0);
+        QCOMPARE(answers.Boxes.size(), 1);
+        QVERIFY2(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (srv)\"")),
+                 qPrintable(answers.Boxes[0].Text));
+    }
+    if (transaction) {
+        // The insert is still pending: a rollback now takes it back (and ends the transaction
+        // the cancelled statement left aborted).
+        form->RollbackButton->click();
+        QCOMPARE(t.RowCount(table), 0);
+        session->SetAutoCommit(true);
+        t.main->SetAutoCommit(true);
+    }
+    QCOMPARE(node->text(0), table);
+    QVERIFY(t.ServerObjects().contains(table));
 }
 
 QTEST_MAIN(TestObjectCommandsLive)

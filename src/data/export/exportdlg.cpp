@@ -2,6 +2,7 @@
 
 #include "data/export/exportfrm.h"
 #include "data/export/exportthread.h"
+#include "data/transferdialog.h"
 #include "resources/uistrings.h"
 #include "shell/commands/commanddialogs.h"
 #include "shell/itemdata.h"
@@ -30,30 +31,13 @@ TExportDialog::TExportDialog(QWidget *Parent) : QDialog(Parent)
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
     auto *buttons = new QHBoxLayout(BottomPanel);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch(1);
-    OKBtn = new QPushButton(UIStrings::OK(), BottomPanel);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setAutoDefault(false);
-    CancelBtn = new QPushButton(UIStrings::Close(), BottomPanel);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    AddTransferButtons(this, BottomPanel, buttons, OKBtn, CancelBtn);
     layout->addWidget(BottomPanel);
-
-    ExportStatusBar = new QStatusBar(this);
-    ExportStatusBar->setObjectName(QStringLiteral("ExportStatusBar"));
-    ExportStatusBar->setSizeGripEnabled(false);
+    ExportStatusBar = NewTransferStatusBar(this, "ExportStatusBar");
     layout->addWidget(ExportStatusBar);
-
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = StartIdleTimer(this, [this] { IdleTimerTimer(); });
 
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     ExportCtrl->OnMessage = [this](const QString &Text, bool IsError) {
         if (!IsError)
             ExportStatusBar->showMessage(Text);
@@ -126,20 +110,8 @@ void TExportDialog::OKBtnClick()
 
 void TExportDialog::keyPressEvent(QKeyEvent *Event)
 {
-    const int key = Event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (OKBtn->isEnabled())
-            OKBtn->click();
-        Event->accept();
-        return;
-    }
-    if (key == Qt::Key_Escape) {
-        if (CancelBtn->isEnabled())
-            CancelBtn->click();
-        Event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(Event);
+    if (!PressTransferKey(Event, OKBtn, CancelBtn))
+        QDialog::keyPressEvent(Event);
 }
 
 void TExportDialog::done(int Result)

@@ -1,6 +1,7 @@
 #include "data/import/importdlg.h"
 
 #include "data/import/importfrm.h"
+#include "data/transferdialog.h"
 #include "resources/uistrings.h"
 #include "shell/commands/commanddialogs.h"
 #include "shell/itemdata.h"
@@ -24,27 +25,12 @@ TImportDialog::TImportDialog(QWidget *Parent) : QDialog(Parent)
     ImportCtrl = new TImportFrame(this);
     layout->addWidget(ImportCtrl, 1);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKBtn = new QPushButton(UIStrings::OK(), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setAutoDefault(false);
-    CancelBtn = new QPushButton(UIStrings::Close(), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    AddTransferButtons(this, this, buttons, OKBtn, CancelBtn);
     layout->addLayout(buttons);
-    ImportStatusBar = new QStatusBar(this);
-    ImportStatusBar->setObjectName(QStringLiteral("ImportStatusBar"));
-    ImportStatusBar->setSizeGripEnabled(false);
+    ImportStatusBar = NewTransferStatusBar(this, "ImportStatusBar");
     layout->addWidget(ImportStatusBar);
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
 
     connect(OKBtn, &QPushButton::clicked, this, &TImportDialog::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(IdleTimer, &QTimer::timeout, this, &TImportDialog::IdleTimerTimer);
     ImportCtrl->OnMessage = [this](const QString &Text, bool IsError) {
         ShowStatusMessage(Text, IsError);
     };
@@ -53,7 +39,7 @@ TImportDialog::TImportDialog(QWidget *Parent) : QDialog(Parent)
     };
     // FormCreate: the Options tab first.
     ImportCtrl->ImportPageControl->setCurrentWidget(ImportCtrl->OptionsTab);
-    IdleTimer->start();
+    IdleTimer = StartIdleTimer(this, [this] { IdleTimerTimer(); });
 }
 
 TImportDialog::~TImportDialog() = default;
@@ -139,20 +125,8 @@ void TImportDialog::closeEvent(QCloseEvent *Event)
 
 void TImportDialog::keyPressEvent(QKeyEvent *Event)
 {
-    const int key = Event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (OKBtn->isEnabled())
-            OKBtn->click();
-        Event->accept();
-        return;
-    }
-    if (key == Qt::Key_Escape) {
-        if (CancelBtn->isEnabled())
-            CancelBtn->click();
-        Event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(Event);
+    if (!PressTransferKey(Event, OKBtn, CancelBtn))
+        QDialog::keyPressEvent(Event);
 }
 
 bool ImportIntoTable(TConnectionFrame &Page)

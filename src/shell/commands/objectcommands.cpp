@@ -11,6 +11,7 @@
 #include "resources/uistrings.h"
 #include "shell/commands/commandsupport.h"
 #include "shell/commands/connectioncommands.h"
+#include "shell/connectionbusy.h"
 #include "shell/entertextdlg.h"
 #include "shell/folderlisting.h"
 #include "shell/itemdata.h"
@@ -289,6 +290,9 @@ using TRecycleBinStep =
 bool RunOnDroppedObjects(TMainForm *Form, const TNodeArray &Nodes, const QString &Question,
                          const QString &First, const QString &Second, const TRecycleBinStep &Step)
 {
+    for (QTreeWidgetItem *node : Nodes)
+        if (node && !CheckConnectionFree(GetNodeConnection(node)))
+            return false;
     if (!AskConfirmation(Form, Question))
         return false;
     TWaitCursor wait;
@@ -308,10 +312,30 @@ bool RunOnDroppedObjects(TMainForm *Form, const TNodeArray &Nodes, const QString
     }
     return true;
 }
+
+// The session each node's drop statement runs on is free; otherwise the user is told which
+// page holds it and nothing is dropped. Profiles close their pages, which stop their workers,
+// and saved queries need no session.
+bool DropSessionsFree(const TNodeArray &Nodes)
+{
+    for (QTreeWidgetItem *node : Nodes) {
+        if (!node || !GetNodeConnection(node))
+            continue;
+        const TItemType kind = GetNodeItemType(node);
+        if (kind == ItemType::Connection || kind == ItemType::Query)
+            continue;
+        if (!CheckConnectionFree(OwnsConnection(node) ? GetNodeConnection(node->parent())
+                                                      : GetNodeConnection(node)))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 bool DropObjects(TMainForm *Form, const TNodeArray &Nodes)
 {
+    if (!DropSessionsFree(Nodes))
+        return false;
     TWaitCursor wait;
     bool result = false;
     TConnectionDialect dialect;
@@ -421,7 +445,8 @@ bool PurgeObjects(TMainForm *Form, const TNodeArray &Nodes)
 
 bool PurgeRecycleBin(TMainForm *Form, QTreeWidgetItem *Node, bool AsDBA)
 {
-    if (GetNodeItemType(Node) != ItemType::RecycleBin)
+    if (GetNodeItemType(Node) != ItemType::RecycleBin ||
+        !CheckConnectionFree(GetNodeConnection(Node)))
         return false;
     if (!AskConfirmation(Form, UIStrings::ConfirmPurgeRecycleBin()))
         return false;
@@ -455,6 +480,9 @@ void RenameNode(TMainForm *Form, QTreeWidgetItem *Node)
 {
     if (!Node)
         return;
+    // Told before typing a name that cannot be applied now.
+    if (GetNodeItemType(Node) != ItemType::Query && !CheckConnectionFree(GetNodeConnection(Node)))
+        return;
     QString name, suffix;
     SplitRenameName(Node, name, suffix);
     if (!EnterText(UIStrings::RenameCaption(), UIStrings::PleaseEnterName(), name))
@@ -480,7 +508,8 @@ bool RenameObject(TMainForm *Form, QTreeWidgetItem *Node, const QString &NewName
         return RenameQuery(Form, Node, NewName);
     TMConnection *connection = GetNodeConnection(Node);
     QString container;
-    if (!connection || !GetNodeContainer(Node, connection->DatabaseKind(), container))
+    if (!connection || !GetNodeContainer(Node, connection->DatabaseKind(), container) ||
+        !CheckConnectionFree(connection))
         return false;
     TWaitCursor wait;
     try {
