@@ -52,7 +52,11 @@ void TMainForm::IdleTimerTimer()
     ViewDetailMenu->setChecked(style == ListViewStyle::Report);
     ViewListMenu->setChecked(style == ListViewStyle::List);
     ViewIconMenu->setChecked(style == ListViewStyle::Icon);
-    ConsoleMenu->setEnabled(!ObjectsTree->selectedItems().isEmpty());
+    const bool treeSelection = !ObjectsTree->selectedItems().isEmpty();
+    ConsoleMenu->setEnabled(treeSelection);
+    // The connection list has no folder to reload.
+    RefreshMenu->setEnabled(treeSelection);
+    SetButtonEnabled(RefreshButton, GetListNode() != nullptr);
     SetButtonEnabled(NewQueryBtn, GetQueriesNode(GetListNode()) != nullptr);
 }
 
