@@ -180,7 +180,11 @@ void TMainForm::RefreshButtonClick()
 
 void TMainForm::NewConnectionButtonClick()
 {
-    if (ObjectsTree->topLevelItemCount() > 0) {
+    // Already on the connection list (the list tool bar's New comes here too), the button
+    // would do nothing: it offers the new connection instead.
+    const bool onConnectionList = !GetListNode() && ObjectsTree->selectedItems().isEmpty() &&
+                                  GetObjectsPageControl()->currentWidget() == GetObjectsListTab();
+    if (ObjectsTree->topLevelItemCount() > 0 && !onConnectionList) {
         SelectTreeNode(nullptr, false);
         ShowFolder(nullptr, false);
         RightPanelFrame->ShowListTab();
