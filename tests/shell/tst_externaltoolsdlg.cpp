@@ -1,32 +1,14 @@
 #include "../support/modalanswers.h"
+#include "../support/testsupport.h"
 #include "controls/FileNameEdit.h"
 #include "shell/dialogs/aboutdlg.h"
 #include "shell/dialogs/externaltoolsdlg.h"
 #include "shell/mainfrm.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
-
-// Catches what the dialogs hand to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const QString &Scheme) : m_scheme(Scheme)
-    {
-        QDesktopServices::setUrlHandler(Scheme, this, "open");
-    }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(m_scheme); }
-    QList<QUrl> Opened;
-public slots:
-    void open(const QUrl &Url) { Opened.append(Url); }
-
-private:
-    QString m_scheme;
-};
 
 class TestExternalToolsDlg : public QObject
 {
@@ -232,7 +214,7 @@ private slots:
     {
         QFETCH(QString, site);
         QFETCH(QList<QUrl>, opened);
-        UrlCatcher https("https");
+        UrlCatcher https({"https"});
         TAboutDialog box(nullptr, site);
         box.show();
         QCOMPARE(box.URLLabel->isVisible(), !site.isEmpty());

@@ -17,7 +17,6 @@
 #include "shell/nodesqueue.h"
 #include "shell/objectslistfrm.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -31,24 +30,6 @@ using namespace TestSupport;
 
 namespace
 {
-// Hands what the window opens on the desktop to the test.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const QString &Scheme) : m_scheme(Scheme)
-    {
-        QDesktopServices::setUrlHandler(Scheme, this, "open");
-    }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(m_scheme); }
-    QList<QUrl> Opened;
-public slots:
-    void open(const QUrl &Url) { Opened.append(Url); }
-
-private:
-    QString m_scheme;
-};
-
 // A page whose frame keeps the keys it is handed and takes F9.
 class KeyFrame : public TestFrame
 {
@@ -251,7 +232,7 @@ private slots:
         if (!QStringLiteral(QUORNELL_WEB_SITE).isEmpty())
             QSKIP("this build has a web site");
         TMainForm &form = *m_window->form;
-        UrlCatcher http("http"), https("https");
+        UrlCatcher web({"http", "https"});
         MessageBoxes answers(QMessageBox::Ok);
         form.SearchEdit->setText(text);
         if (byEnter) {
@@ -263,7 +244,7 @@ private slots:
             form.SearchBtnClick();
         }
         QCOMPARE(answers.Texts, boxes);
-        QVERIFY(http.Opened.isEmpty() && https.Opened.isEmpty());
+        QVERIFY(web.Opened.isEmpty());
     }
 
     // Help opens help.chm of the program's folder with the desktop's viewer; a missing file
@@ -287,7 +268,7 @@ private slots:
             QVERIFY(help.open(QIODevice::WriteOnly));
         }
         const auto removed = qScopeGuard([file] { QFile::remove(file); });
-        UrlCatcher files("file");
+        UrlCatcher files({"file"});
         MessageBoxes answers(QMessageBox::Ok);
         m_window->form->HelpContentMenu->trigger();
         QCOMPARE(files.Opened, present ? QList<QUrl>{QUrl::fromLocalFile(file)} : QList<QUrl>());

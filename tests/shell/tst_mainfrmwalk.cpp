@@ -4,6 +4,7 @@
 
 #include "../shell/pagefixture.h"
 #include "../shell/profiles.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
 #include "controls/MExtendedNotebook.h"
@@ -22,7 +23,6 @@
 #include "shell/objectslistfrm.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -65,54 +65,23 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (QWidget *popup = QApplication::activePopupWidget()) {
-                Seen << QStringLiteral("menu");
+                m_other << QStringLiteral("menu");
                 popup->close();
             }
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                Seen << box->text();
-                QAbstractButton *button = box->button(QMessageBox::No);
-                if (!button)
-                    button = box->defaultButton();
-                if (!button && !box->buttons().isEmpty())
-                    button = box->buttons().first();
-                if (button)
-                    button->click();
-                else
-                    box->reject();
-            } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
-                Seen << QString::fromLatin1(dialog->metaObject()->className());
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog && !qobject_cast<QMessageBox *>(dialog)) {
+                m_other << QString::fromLatin1(dialog->metaObject()->className());
                 dialog->reject();
             }
         });
         m_timer.start(5);
     }
-    QStringList Seen;
+    QStringList Seen() const { return m_boxes.Texts + m_other; }
 
 private:
+    MessageBoxes m_boxes{QMessageBox::No};
+    QStringList m_other;
     QTimer m_timer;
-};
-
-// Swallows what the window hands to the desktop.
-class DesktopSink : public QObject
-{
-    Q_OBJECT
-public:
-    DesktopSink()
-    {
-        for (const char *scheme : {"file", "http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~DesktopSink() override
-    {
-        for (const char *scheme : {"file", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    int Opened = 0;
-public slots:
-    void open(const QUrl &) { ++Opened; }
 };
 
 // What the pages' frames were asked to do (commit, rollback).
@@ -272,7 +241,7 @@ private slots:
         }
         QVERIFY(names.size() > 40);
         QStringList dead, notAvailable, acted, disabled;
-        DesktopSink desktop;
+        UrlCatcher desktop({"file", "http", "https"});
         for (const QString &name : names) {
             // The console starts a terminal: its state and launch are shown elsewhere.
             if (name.endsWith(QLatin1String(">Console")))
@@ -289,15 +258,16 @@ private slots:
                 continue;
             }
             const QString before = Fingerprint(*form);
-            const int opened = desktop.Opened;
+            const qsizetype opened = desktop.Opened.size();
             Shown shown;
             it->Press();
             QTest::qWait(20);
             const bool changed = Fingerprint(*form) != before;
-            const QString notice = shown.Seen.filter(QStringLiteral("not available yet")).value(0);
+            const QString notice =
+                shown.Seen().filter(QStringLiteral("not available yet")).value(0);
             if (!notice.isEmpty())
                 notAvailable << name + QStringLiteral(": ") + notice;
-            else if (shown.Seen.isEmpty() && !changed && desktop.Opened == opened)
+            else if (shown.Seen().isEmpty() && !changed && desktop.Opened.size() == opened)
                 dead << name;
             else
                 acted << name;

@@ -41,12 +41,45 @@ QString BookmarkOperateText(int Code)
 
 namespace
 {
-QComboBox *NewOperateComboBox(QWidget *Parent)
+// The name, location and operation rows both dialogs show.
+struct TBookmarkFields {
+    QLabel *NameLabel;
+    QLineEdit *Name;
+    QLabel *LocationLabel;
+    QLineEdit *Location;
+    QLabel *OperateLabel;
+    QComboBox *Operate;
+    QGridLayout *Grid;
+};
+
+// Makes the rows and hands them to the dialog's members of the same names.
+template <typename TDialog> TBookmarkFields NewBookmarkFields(QWidget *Parent, TDialog *Dialog)
 {
-    auto *combo = Named(new QComboBox(Parent), "OperateComboBox");
-    combo->setEditable(false);
-    combo->addItems(UIStrings::BookmarkOperations());
-    return combo;
+    TBookmarkFields f;
+    f.NameLabel = Named(new QLabel(UIStrings::BookmarkNameLabel(), Parent), "BookmarkNameLabel");
+    f.Name = Named(new QLineEdit(Parent), "NameEdit");
+    f.LocationLabel =
+        Named(new QLabel(UIStrings::BookmarkLocationLabel(), Parent), "LocaltionLabel");
+    f.Location = Named(new QLineEdit(Parent), "LocaltionEdit");
+    f.Location->setReadOnly(true);
+    f.OperateLabel = Named(new QLabel(UIStrings::BookmarkOperateLabel(), Parent), "OperateLabel");
+    f.Operate = Named(new QComboBox(Parent), "OperateComboBox");
+    f.Operate->setEditable(false);
+    f.Operate->addItems(UIStrings::BookmarkOperations());
+    f.Grid = new QGridLayout;
+    const std::pair<QLabel *, QWidget *> rows[] = {
+        {f.NameLabel, f.Name}, {f.LocationLabel, f.Location}, {f.OperateLabel, f.Operate}};
+    for (int row = 0; row < 3; ++row) {
+        f.Grid->addWidget(rows[row].first, row, 0);
+        f.Grid->addWidget(rows[row].second, row, 1);
+    }
+    Dialog->BookmarkNameLabel = f.NameLabel;
+    Dialog->NameEdit = f.Name;
+    Dialog->LocaltionLabel = f.LocationLabel;
+    Dialog->LocaltionEdit = f.Location;
+    Dialog->OperateLabel = f.OperateLabel;
+    Dialog->OperateComboBox = f.Operate;
+    return f;
 }
 
 QWidget *MainWindow()
@@ -59,26 +92,12 @@ TBookmarkAddDialog::TBookmarkAddDialog(QWidget *AOwner) : QDialog(AOwner)
 {
     setObjectName(QStringLiteral("BookmarkAddDialog"));
     setWindowTitle(UIStrings::AddBookmarkCaption());
-    BookmarkNameLabel =
-        Named(new QLabel(UIStrings::BookmarkNameLabel(), this), "BookmarkNameLabel");
-    NameEdit = Named(new QLineEdit(this), "NameEdit");
-    LocaltionLabel = Named(new QLabel(UIStrings::BookmarkLocationLabel(), this), "LocaltionLabel");
-    LocaltionEdit = Named(new QLineEdit(this), "LocaltionEdit");
-    LocaltionEdit->setReadOnly(true);
-    OperateLabel = Named(new QLabel(UIStrings::BookmarkOperateLabel(), this), "OperateLabel");
-    OperateComboBox = NewOperateComboBox(this);
+    const TBookmarkFields fields = NewBookmarkFields(this, this);
     QHBoxLayout *buttons = NewOKCancelRow(this, OKBtn, CancelBtn);
     OKBtn->setEnabled(false);
 
-    auto *grid = new QGridLayout;
-    grid->addWidget(BookmarkNameLabel, 0, 0);
-    grid->addWidget(NameEdit, 0, 1);
-    grid->addWidget(LocaltionLabel, 1, 0);
-    grid->addWidget(LocaltionEdit, 1, 1);
-    grid->addWidget(OperateLabel, 2, 0);
-    grid->addWidget(OperateComboBox, 2, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addLayout(fields.Grid);
     layout->addStretch();
     layout->addLayout(buttons);
     setMinimumWidth(420);
@@ -170,14 +189,7 @@ TBookmarksManageDialog::TBookmarksManageDialog(QWidget *AOwner) : QDialog(AOwner
     auto *groupLayout = new QVBoxLayout(BookmarksGroupBox);
     groupLayout->addWidget(BookmarksListView);
 
-    BookmarkNameLabel =
-        Named(new QLabel(UIStrings::BookmarkNameLabel(), this), "BookmarkNameLabel");
-    NameEdit = Named(new QLineEdit(this), "NameEdit");
-    LocaltionLabel = Named(new QLabel(UIStrings::BookmarkLocationLabel(), this), "LocaltionLabel");
-    LocaltionEdit = Named(new QLineEdit(this), "LocaltionEdit");
-    LocaltionEdit->setReadOnly(true);
-    OperateLabel = Named(new QLabel(UIStrings::BookmarkOperateLabel(), this), "OperateLabel");
-    OperateComboBox = NewOperateComboBox(this);
+    const TBookmarkFields fields = NewBookmarkFields(this, this);
     OperateComboBox->setCurrentIndex(0);
     DeleteBtn = Named(new QPushButton(UIStrings::Delete(), this), "DeleteBtn");
     MoveUpBtn = Named(new QPushButton(UIStrings::MoveUpButton(), this), "MoveUpBtn");
@@ -188,13 +200,6 @@ TBookmarksManageDialog::TBookmarksManageDialog(QWidget *AOwner) : QDialog(AOwner
         control->setEnabled(false);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto *fields = new QGridLayout;
-    fields->addWidget(BookmarkNameLabel, 0, 0);
-    fields->addWidget(NameEdit, 0, 1);
-    fields->addWidget(LocaltionLabel, 1, 0);
-    fields->addWidget(LocaltionEdit, 1, 1);
-    fields->addWidget(OperateLabel, 2, 0);
-    fields->addWidget(OperateComboBox, 2, 1);
     auto *buttons = new QVBoxLayout;
     for (QPushButton *button : {DeleteBtn, MoveUpBtn, MoveDownBtn})
         buttons->addWidget(button);
@@ -205,7 +210,7 @@ TBookmarksManageDialog::TBookmarksManageDialog(QWidget *AOwner) : QDialog(AOwner
     top->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addLayout(fields);
+    layout->addLayout(fields.Grid);
     resize(480, 400);
 
     connect(BookmarksListView, &QTreeWidget::currentItemChanged, this,
