@@ -136,12 +136,9 @@ void TMainForm::ConnectWindowCommands()
             [this](int Column) { ObjectsListColumnClick(Column); });
     list->OnCompare = [list](QObject *, QTreeWidgetItem *Item1, QTreeWidgetItem *Item2, int,
                              int &Compare) { list->CompareItems(Item1, Item2, Compare); };
-    // The item the user moves to; items the commands select again keep the tree as it is.
+    // The current item once it is selected: a click sets it before it selects it.
     connect(list, &QTreeWidget::currentItemChanged, this, [this] { ObjectsListSelectItem(); });
-    connect(list, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (!GetSelectedListItem(this))
-            ObjectsListSelectItem();
-    });
+    connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { ObjectsListSelectItem(); });
     qApp->installEventFilter(new TFormKeyFilter(this));
 }
 

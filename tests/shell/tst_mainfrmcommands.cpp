@@ -163,9 +163,14 @@ private slots:
         QVERIFY(!SQLiteWindow::Connection(lite)->Connected());
         QCOMPARE(form.GetListNode(), nullptr);
         QCOMPARE(form.GetObjectsList()->selectedItems().value(0), GetNodeListItem(lite));
-        // A list item's selection selects its node, not the other way round.
-        form.GetObjectsList()->setCurrentItem(GetNodeListItem(m_window->Other()));
+        // A click on a list item selects its node in the tree, and shows nothing new.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TMListView *list = form.GetObjectsList();
+        const QRect other = list->visualItemRect(GetNodeListItem(m_window->Other()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, other.center());
         QCOMPARE(form.ObjectsTree->currentItem(), m_window->Other());
+        QVERIFY(m_window->Other()->isSelected());
         QVERIFY(!SQLiteWindow::Connection(m_window->Other())->Connected());
         QCOMPARE(form.GetListNode(), nullptr);
         form.SelectTreeNode(lite, true);
