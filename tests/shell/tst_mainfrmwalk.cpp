@@ -159,6 +159,19 @@ QList<TWalkItem> WalkItems(TMainForm &Form, bool Keys)
         items.append({button->objectName(), [button] { return button->isEnabled(); },
                       [button] { button->click(); }});
     }
+    // The objects list's own tool bar, as the listed folder and the selection make it.
+    Form.IdleTimerTimer();
+    for (QAction *action : Form.GetObjectsListToolBar()->actions()) {
+        if (action->isSeparator())
+            continue;
+        QPointer<QAction> guarded = action;
+        items.append({QStringLiteral("list tool bar>") + action->text(),
+                      [guarded] { return guarded && guarded->isEnabled(); },
+                      [guarded] {
+                          if (guarded)
+                              guarded->trigger();
+                      }});
+    }
     items.append({QStringLiteral("auto-commit panel"), [] { return true; },
                   [&Form] {
                       QWidget *panel = Form.MainStatusBar->Panel(1);
