@@ -989,7 +989,7 @@ inline QString ExportWord() { return QStringLiteral("Export"); }
 inline QString AttachWord() { return QStringLiteral("Attach"); }
 inline QString DetachWord() { return QStringLiteral("Detach"); }
 inline QString PurgeDBAWord() { return QStringLiteral("Purge DBA"); }
-inline QString DesignExceptionCaption() { return QStringLiteral("Deign Exception"); }
+inline QString DesignExceptionCaption() { return QStringLiteral("Design Exception"); }
 inline QString OpenConnection() { return QStringLiteral("Open Connection"); }
 inline QString CloseConnectionCaption() { return QStringLiteral("Close Connection"); }
 inline QString AttachDatabase() { return QStringLiteral("Attach Database"); }
@@ -1100,5 +1100,45 @@ inline QString ViewCheckOptionLabel() { return QStringLiteral("Check Option:"); 
 inline QString TriggerOnLabel() { return QStringLiteral("On"); }
 inline QStringList TriggerBodyTemplate() { return {QStringLiteral("BEGIN"), QStringLiteral("  -- Routine body goes here..."), QString(), QStringLiteral("END")}; }
 inline QString TriggerRestoreFailed(const QString &Message) { return QStringLiteral("The trigger was dropped and could not be created again: %1").arg(Message); }
+
+// External tools dialogs.
+inline QString ExternalToolsCaption() { return QStringLiteral("External Tools"); }
+inline QString ToolsGroup() { return QStringLiteral("Tools"); }
+inline QString ToolTitleColumn() { return QStringLiteral("Title"); }
+inline QString ToolShortCutColumn() { return QStringLiteral("ShortCut"); }
+inline QString UpButton() { return QStringLiteral("Up"); }
+inline QString DownButton() { return QStringLiteral("Down"); }
+inline QString EditButton() { return QStringLiteral("Edit"); }
+inline QString ExternalToolPropertiesCaption() { return QStringLiteral("External Tool Properties"); }
+inline QString ToolTitleLabel() { return QStringLiteral("Title:"); }
+inline QString ToolProgramLabel() { return QStringLiteral("Program:"); }
+inline QString ToolWorkingDirLabel() { return QStringLiteral("Working Dir:"); }
+inline QString ToolParametersLabel() { return QStringLiteral("Parameters:"); }
+inline QString ToolMacrosLabel() { return QStringLiteral("Parameters' Macros:"); }
+inline QString SelectDirectory() { return QStringLiteral("Select a directory:"); }
+inline QString MacroNameColumn() { return QStringLiteral("Name"); }
+inline QString MacroDescriptionColumn() { return QStringLiteral("Description"); }
+inline QString InsertButton() { return QStringLiteral("Insert"); }
+inline QString MacroUser() { return QStringLiteral("Current user"); }
+inline QString MacroPassword() { return QStringLiteral("Current user password"); }
+inline QString MacroDatabase() { return QStringLiteral("Current database name"); }
+inline QString MacroSchema() { return QStringLiteral("Current schema name"); }
+inline QString MacroObject() { return QStringLiteral("Current object name"); }
+
+// About box and help.
+inline QString AboutCaption() { return QStringLiteral("About ..."); }
+inline QString ContactUs() { return QStringLiteral("Contact Us:"); }
+inline QString HelpFileMissing(const QString &Path) { return QStringLiteral("The help file \"%1\" was not found.").arg(Path); }
+
+// Bookmark dialogs.
+inline QString AddBookmarkCaption() { return QStringLiteral("Add Bookmark"); }
+inline QString BookmarksCaption() { return QStringLiteral("Bookmarks"); }
+inline QString BookmarkNameLabel() { return QStringLiteral("Name:"); }
+inline QString BookmarkLocationLabel() { return QStringLiteral("Location:"); }
+inline QString BookmarkOperateLabel() { return QStringLiteral("Operate:"); }
+inline QString BookmarkNameColumn() { return QStringLiteral("Name"); }
+// Texts of the Operate codes 0 to 3.
+inline QStringList BookmarkOperations() { return {QStringLiteral("Design"), QStringLiteral("Open"), QStringLiteral("Execute"), QStringLiteral("Select")}; }
+inline QString ConfirmDeleteBookmark(const QString &Name) { return QStringLiteral("Are you sure to delete bookmark \"%1\"?").arg(Name); }
 } // namespace UIStrings
 // clang-format on

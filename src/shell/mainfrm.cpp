@@ -113,6 +113,7 @@ TMainForm::TMainForm(QWidget *AParent) : QMainWindow(AParent)
     ConnectTreeEvents();
     ConnectPageEvents();
     ConnectObjectCommands(this);
+    ConnectWindowCommands();
     IdleTimer->start();
 }
 

@@ -16,6 +16,10 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
+class TMNavigationButton;
+class TMNavigationItem;
+class TMNavigationMenuItem;
 class QLineEdit;
 class QMenu;
 class QSplitter;
@@ -272,6 +276,31 @@ public:
     // The resolver handed to the history, the clipboard, the bookmarks and every page.
     TNodeResolver NodeResolver();
 
+    // --- Window commands (mainfrmcommands.cpp) ---
+
+    // The history's previous (next) folder; the connection list when it holds none.
+    void PriorFolderButtonClick();
+    void NextFolderButtonClick();
+    // Reloads the listed folder, keeping the list's selected item selected.
+    void RefreshButtonClick();
+    // With connections: back to the connection list; without: the new-connection menu.
+    void NewConnectionButtonClick();
+    void NavigationBoxBeforeDropdownMenu(TMNavigationButton *Button, bool &CanDropdown);
+    void NavigationBoxDropdownMenuClick(TMNavigationMenuItem *Entry);
+    void NavigationBoxButtonClick(TMNavigationButton *Button);
+    void NavigationBoxSelectChanged(TMNavigationItem *Item);
+    // A web search for the trimmed text of SearchEdit; nothing for an empty text.
+    void SearchBtnClick();
+    // "help.chm" in the program's folder, opened with the desktop's viewer.
+    static QString HelpFileName();
+    void HelpContentMenuClick();
+    // A selected list item selects its node in the tree without showing its folder.
+    void ObjectsListSelectItem();
+    // A new column sorts ascending; the sort column cycles ascending, descending, unsorted.
+    void ObjectsListColumnClick(int Column);
+    // The key goes to the active page first; true when the page took it.
+    bool FormKeyDown(QKeyEvent *Event);
+
     // The command states, refreshed by IdleTimer.
     void IdleTimerTimer();
     // Last bounds in the normal state.
@@ -295,6 +324,8 @@ private:
     void FormCreate();
     void FormChangeBounds();
     void ObjectsTreeMenuClick();
+    void ConnectWindowCommands();
+    void FolderHistoryStep(bool Forward);
     void PriorPageMenuClick();
     void NextPageMenuClick();
     void ClosePageMenuClick();

@@ -191,8 +191,8 @@ void TMainForm::CreateToolBars()
         entry.Button->setObjectName(QString::fromLatin1(entry.Name));
     }
     connect(NewQueryBtn, &QToolButton::clicked, this, &TMainForm::NewQueryBtnClick);
-    connect(CommitButton, &QToolButton::clicked, this, &TMainForm::CommitButtonClick);
-    connect(RollbackButton, &QToolButton::clicked, this, &TMainForm::RollbackButtonClick);
+    // The button has no command of its own: any click opens its menu.
+    BookmarksBtn->setPopupMode(QToolButton::InstantPopup);
 
     NavigationBox = new TMNavigationBox(ToolBarPanela);
     NavigationBox->setObjectName(QStringLiteral("NavigationBox"));

@@ -60,42 +60,15 @@ void RunOnNode(TMainForm *Form, QTreeWidgetItem *Node, TNodeCommand Command, boo
     });
 }
 
-void EditConnectionCommand(TMainForm *Form, const QString &)
+// A profile or SQLite database command on the tree's node, or (List) on the list's.
+template <TNodeCommand Command, bool Refolder, bool List>
+void OnNode(TMainForm *Form, const QString &)
 {
-    RunOnNode(Form, TreeNode(Form), &EditConnectionProfile, false);
+    RunOnNode(Form, List ? ListNode(Form) : TreeNode(Form), Command, Refolder);
 }
-void AttachDatabaseCommand(TMainForm *Form, const QString &)
-{
-    RunOnNode(Form, TreeNode(Form), &AttachSQLiteDatabase, true);
-}
-void DetachDatabaseCommand(TMainForm *Form, const QString &)
-{
-    RunOnNode(Form, TreeNode(Form), &DetachSQLiteDatabase, true);
-}
-void EncryptDatabaseCommand(TMainForm *Form, const QString &)
-{
-    RunOnNode(Form, TreeNode(Form), &EncryptSQLiteDatabase, false);
-}
-void DecryptDatabaseCommand(TMainForm *Form, const QString &)
-{
-    RunOnNode(Form, TreeNode(Form), &DecryptSQLiteDatabase, false);
-}
-void AttachDatabaseListCommand(TMainForm *Form, const QString &)
-{
-    RunOnNode(Form, ListNode(Form), &AttachSQLiteDatabase, true);
-}
-void DetachDatabaseListCommand(TMainForm *Form, const QString &)
-{
-    RunOnNode(Form, ListNode(Form), &DetachSQLiteDatabase, true);
-}
-void EncryptDatabaseListCommand(TMainForm *Form, const QString &)
-{
-    RunOnNode(Form, ListNode(Form), &EncryptSQLiteDatabase, false);
-}
-void DecryptDatabaseListCommand(TMainForm *Form, const QString &)
-{
-    RunOnNode(Form, ListNode(Form), &DecryptSQLiteDatabase, false);
-}
+const TCommandHandler AttachDatabaseListCommand = &OnNode<&AttachSQLiteDatabase, true, true>;
+const TCommandHandler DetachDatabaseListCommand = &OnNode<&DetachSQLiteDatabase, true, true>;
+
 void OpenListFolderCommand(TMainForm *Form, const QString &)
 {
     Form->ObjectsListDblClick();
@@ -109,12 +82,15 @@ struct TCmd {
 
 const TCmd OpenConnectionCmd{&ConnectCommand, &OpenListItemCommand};
 const TCmd CloseConnectionCmd{&DisconnectCommand, &CloseConnectionListCommand};
-const TCmd DesignConnectionCmd{&EditConnectionCommand, &EditConnectionListCommand};
+const TCmd DesignConnectionCmd{&OnNode<&EditConnectionProfile, false, false>,
+                               &EditConnectionListCommand};
 const TCmd AutoCommitCmd{&AutoCommitTreeCommand, &AutoCommitListCommand};
-const TCmd AttachCmd{&AttachDatabaseCommand, &AttachDatabaseListCommand};
-const TCmd DetachCmd{&DetachDatabaseCommand, &DetachDatabaseListCommand};
-const TCmd EncryptCmd{&EncryptDatabaseCommand, &EncryptDatabaseListCommand};
-const TCmd DecryptCmd{&DecryptDatabaseCommand, &DecryptDatabaseListCommand};
+const TCmd AttachCmd{&OnNode<&AttachSQLiteDatabase, true, false>, AttachDatabaseListCommand};
+const TCmd DetachCmd{&OnNode<&DetachSQLiteDatabase, true, false>, DetachDatabaseListCommand};
+const TCmd EncryptCmd{&OnNode<&EncryptSQLiteDatabase, false, false>,
+                      &OnNode<&EncryptSQLiteDatabase, false, true>};
+const TCmd DecryptCmd{&OnNode<&DecryptSQLiteDatabase, false, false>,
+                      &OnNode<&DecryptSQLiteDatabase, false, true>};
 const TCmd DuplicateCmd{&CopyTreeCommand, &CopyListCommand};
 const TCmd ConsoleCmd{&ConsoleCommand, &ConsoleListCommand};
 const TCmd DeleteCmd{&DeleteTreeCommand, &DeleteListCommand};
@@ -216,6 +192,19 @@ public:
             Add(PasteWord(), 20, PasteCmd);
     }
 
+    // Java sources and classes: the list puts Bookmark before Compile, the tree after it.
+    void JavaCompile()
+    {
+        if (List) {
+            Bookmark();
+            Sep();
+            Add(KindCommand(CompileWord(), Noun()), -1, CompileCmd);
+        } else {
+            Sep();
+            Add(KindCommand(CompileWord(), Noun()), -1, CompileCmd);
+            Bookmark();
+        }
+    }
     void NewConnection()
     {
         QAction *item = Add(UIStrings::NewConnection(), 36);
@@ -589,15 +578,7 @@ void TPopupBuilder::Objects()
         Design();
         Sep();
         New();
-        if (List) {
-            Bookmark();
-            Sep();
-            Add(KindCommand(CompileWord(), Noun()), -1, CompileCmd);
-        } else {
-            Sep();
-            Add(KindCommand(CompileWord(), Noun()), -1, CompileCmd);
-            Bookmark();
-        }
+        JavaCompile();
         Sep();
         ClipboardGroup();
         Sep();
@@ -605,15 +586,7 @@ void TPopupBuilder::Objects()
         return;
     case IT::JavaClass:
         New();
-        if (List) {
-            Bookmark();
-            Sep();
-            Add(KindCommand(CompileWord(), Noun()), -1, CompileCmd);
-        } else {
-            Sep();
-            Add(KindCommand(CompileWord(), Noun()), -1, CompileCmd);
-            Bookmark();
-        }
+        JavaCompile();
         Sep();
         Delete();
         return;
@@ -897,7 +870,7 @@ void TMainForm::UpdateListToolBar()
     }
     case IT::Connection:
         if (s == DK::SQLite && connected)
-            button(AttachWord(), 54, &AttachDatabaseListCommand);
+            button(AttachWord(), 54, AttachDatabaseListCommand);
         if (selected) {
             button(OpenWord(), 2, openFolder);
             button(DesignWord(), 3, &EditConnectionListCommand);
@@ -909,7 +882,7 @@ void TMainForm::UpdateListToolBar()
         break;
     case IT::Databases:
         if (s == DK::SQLite)
-            button(AttachWord(), 54, &AttachDatabaseListCommand);
+            button(AttachWord(), 54, AttachDatabaseListCommand);
         else
             button(NewWord(), 0, &NewListObjectCommand);
         if (selected)
@@ -917,7 +890,7 @@ void TMainForm::UpdateListToolBar()
         break;
     case IT::Database:
         if (s == DK::SQLite)
-            button(AttachWord(), 54, &AttachDatabaseListCommand);
+            button(AttachWord(), 54, AttachDatabaseListCommand);
         else
             button(NewWord(), 0, &NewListObjectCommand);
         if (selected)
@@ -927,7 +900,7 @@ void TMainForm::UpdateListToolBar()
         if (s == DK::SQLite) {
             if (selected && GetNodeDatabaseName(GetListItemNode(item)) != QLatin1String("main")) {
                 divider();
-                button(DetachWord(), 1, &DetachDatabaseListCommand);
+                button(DetachWord(), 1, DetachDatabaseListCommand);
             }
         } else if (selected) {
             divider();

@@ -7,6 +7,7 @@
 #include "controls/MTreeView.h"
 #include "core/mconnection.h"
 #include "resources/uistrings.h"
+#include "shell/commands/commandhandlers.h"
 #include "shell/itemdata.h"
 #include "shell/mainimages.h"
 #include "shell/objectslistfrm.h"
@@ -52,7 +53,14 @@ void TMainForm::IdleTimerTimer()
     ViewDetailMenu->setChecked(style == ListViewStyle::Report);
     ViewListMenu->setChecked(style == ListViewStyle::List);
     ViewIconMenu->setChecked(style == ListViewStyle::Icon);
-    ConsoleMenu->setEnabled(!ObjectsTree->selectedItems().isEmpty());
+    const bool treeSelection = !ObjectsTree->selectedItems().isEmpty();
+    ConsoleMenu->setEnabled(treeSelection);
+    // The connection list has no folder to reload.
+    RefreshMenu->setEnabled(treeSelection);
+    SetButtonEnabled(RefreshButton, GetListNode() != nullptr);
+    // A bookmark needs a node: the list's selected item's, else the listed folder's.
+    const QTreeWidgetItem *listItem = GetSelectedListItem(this);
+    AddBookmarkMenu->setEnabled(GetListNode() || (listItem && GetListItemNode(listItem)));
     SetButtonEnabled(NewQueryBtn, GetQueriesNode(GetListNode()) != nullptr);
 }
 

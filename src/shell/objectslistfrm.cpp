@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -584,8 +585,11 @@ void TObjectsListFrame::SelectItems(const QStringList &Names)
         item->setSelected(at >= 0);
         if (at < 0)
             continue;
-        if (QTreeWidgetItem *node = GetListItemNode(item))
+        // The tree mirrors the selection quietly: its handler would select the list anew.
+        if (QTreeWidgetItem *node = GetListItemNode(item)) {
+            const QSignalBlocker quiet(node->treeWidget());
             node->setSelected(true);
+        }
         if (at == Names.size() - 1)
             last = item;
     }

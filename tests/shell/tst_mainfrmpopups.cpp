@@ -77,6 +77,7 @@ private Q_SLOTS:
         T.Path(QStringLiteral("ora/PUBLIC/Synonyms/s"), {Schema, Synonyms, Synonym});
         T.Connection(QStringLiteral("fb"), QStringLiteral("firebird"));
         T.Path(QStringLiteral("fb/Tables/t"), {Tables, Table});
+        T.Path(QStringLiteral("fb/Exceptions/e"), {Exceptions, ExceptionItem});
         T.Connection(QStringLiteral("ms"), QStringLiteral("mssql"));
         // An open SQLite connection with its main and one attached database.
         QTreeWidgetItem *lite = T.Connection(QStringLiteral("lite"), QStringLiteral("sqlite"));
@@ -138,6 +139,10 @@ private Q_SLOTS:
             << "Open Table|Design Table|-|New Table|Empty Table|Duplicate Table|Set "
                "Privileges|Bookmark This|-|Import Data ...|Export Data ...|-|Copy|-|Delete "
                "Table|Rename Table|-|Refresh";
+        QTest::newRow("Firebird exception: design caption spelled right")
+            << "fb/Exceptions/e"
+            << "Design Exception|-|New Exception|Duplicate Exception|Bookmark This|-|Copy|-|"
+               "Delete Exception|Rename Exception|-|Refresh";
         QTest::newRow("Oracle dropped object without DBA rights")
             << "ora/SCOTT/Recycle Bin/BIN$1"
             << "Flashback|Purge|-|Purge Recycle Bin|Bookmark This|-|Refresh";

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QDesktopServices>
+#include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,3 +59,27 @@ private:
         QSKIP(qPrintable(QStringLiteral("%1 is not set")                                           \
                              .arg(QLatin1String(TestSupport::environmentName(server)))));          \
     }
+
+// Catches what a test's window hands to the desktop (a browser, the help viewer) for the
+// schemes given, so that nothing is opened for real; keeps the addresses.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UrlCatcher(const QStringList &Schemes) : m_schemes(Schemes)
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> Opened;
+public slots:
+    void open(const QUrl &Url) { Opened.append(Url); }
+
+private:
+    QStringList m_schemes;
+};
