@@ -390,53 +390,104 @@ void TestDesignObjectFrame::saveFlow()
 void TestDesignObjectFrame::failedSave_data()
 {
     QTest::addColumn<QString>("protocol");
+    QTest::addColumn<bool>("isNew");
     QTest::addColumn<bool>("saveAs");
     QTest::addColumn<QString>("failing");
     QTest::addColumn<bool>("reloadFails");
     QTest::addColumn<int>("reloads");
     QTest::addColumn<int>("errors");
+    // What the page names afterwards, and what the tree was told.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("changes");
+    const QString mysql = QStringLiteral("scripted-mysql");
     QTest::newRow("nothing ran: nothing to reload")
-        << "scripted-mysql" << false << "DROP X" << false << 0 << 1;
+        << mysql << false << false << "CREATE X" << false << 0 << 1 << "v" << QStringList();
     QTest::newRow("a statement stayed run: reload")
-        << "scripted-mysql" << false << "CREATE X" << false << 1 << 1;
+        << mysql << false << false << "GRANT X" << false << 1 << 1 << "v" << QStringList();
     QTest::newRow("a failing reload is shown too")
-        << "scripted-mysql" << false << "CREATE X" << true << 1 << 2;
-    QTest::newRow("a copy leaves the loaded object alone")
-        << "scripted-mysql" << true << "CREATE X" << false << 0 << 1;
+        << mysql << false << false << "GRANT X" << true << 1 << 2 << "v" << QStringList();
+    QTest::newRow("a copy whose create failed leaves the loaded object alone")
+        << mysql << false << true << "CREATE X" << false << 0 << 1 << "v" << QStringList();
+    QTest::newRow("a copy whose create ran: the page follows the copy")
+        << mysql << false << true << "GRANT X" << false << 1 << 1 << "v_copy"
+        << QStringList{"saved v_copy"};
+    QTest::newRow("a new object whose create failed stays new")
+        << mysql << true << false << "CREATE X" << false << 0 << 1 << "v" << QStringList();
+    QTest::newRow("a new object whose create ran: the page follows it")
+        << mysql << true << false << "GRANT X" << false << 1 << 1 << "v_new"
+        << QStringList{"created v_new"};
+    QTest::newRow("a new object followed though its reload fails")
+        << mysql << true << false << "GRANT X" << true << 1 << 2 << "v_new"
+        << QStringList{"created v_new"};
     QTest::newRow("rolled back: the edits stay")
-        << "scripted-postgresql" << false << "CREATE X" << false << 0 << 1;
+        << "scripted-postgresql" << false << false << "GRANT X" << false << 0 << 1 << "v"
+        << QStringList();
+    QTest::newRow("rolled back: a new object stays new")
+        << "scripted-postgresql" << true << false << "GRANT X" << false << 0 << 1 << "v"
+        << QStringList();
+    QTest::newRow("rolled back: a copy leaves the loaded object alone")
+        << "scripted-firebird" << false << true << "GRANT X" << false << 0 << 1 << "v"
+        << QStringList();
 }
 
 void TestDesignObjectFrame::failedSave()
 {
     QFETCH(QString, protocol);
+    QFETCH(bool, isNew);
     QFETCH(bool, saveAs);
     QFETCH(QString, failing);
     QFETCH(bool, reloadFails);
     QFETCH(int, reloads);
     QFETCH(int, errors);
+    QFETCH(QString, name);
+    QFETCH(QStringList, changes);
     TMConnection conn;
     connectScripted(conn, protocol);
-    ScriptedDriver::on(failing, ScriptedReply::error(QStringLiteral("refused")));
+    ScriptedDriver::on(failing, ScriptedReply::error(QStringLiteral("refused")).once());
     TProbeDesigner frame;
     frame.UseFlow = true;
     frame.ReloadFails = reloadFails;
     frame.SetConnection(&conn);
     frame.SetObjectType(ItemType::View);
     frame.SetObjectName(QStringLiteral("v"));
-    frame.SetIsNew(false);
+    frame.SetIsNew(isNew);
     frame.SetModified(true);
-    frame.Script = QStringList{"DROP X;", "CREATE X;"};
+    frame.Script = QStringList{"CREATE X;", "GRANT X;"};
+    QStringList told;
+    frame.OnObjectChanged = [&](QTreeWidgetItem *, QTreeWidgetItem *, bool IsNew,
+                                const QString &Name,
+                                TItemType) { told << (IsNew ? "created " : "saved ") + Name; };
+    FakeTree tree;
+    const QString views = QStringLiteral("local\\Databases\\shop\\Views");
+    tree.Children[views] = {{ItemType::View, QStringLiteral("v")}};
+    frame.SetNodeResolver(tree.Resolver);
+    frame.SetTreeView(&tree.Tree);
+    QTreeWidgetItem *folder = tree.Open(views);
+    frame.SetNode(isNew ? nullptr : tree.Find(views + QStringLiteral("\\v")));
+    frame.SetParentNode(folder);
     DialogAnswers answers;
-    answers.Names.enqueue(QStringLiteral("v_copy"));
+    answers.Names.enqueue(saveAs ? QStringLiteral("v_copy") : QStringLiteral("v_new"));
 
     QVERIFY(!(saveAs ? frame.SaveAsBtnClick() : frame.SaveBtnClick()));
     QCOMPARE(answers.Errors().size(), errors);
     QCOMPARE(answers.Errors().front(), QStringLiteral("refused"));
     QCOMPARE(frame.Reloads, reloads);
-    QCOMPARE(frame.GetObjectName(), QStringLiteral("v"));
-    QVERIFY(!frame.GetIsNew());
+    QCOMPARE(frame.GetObjectName(), name);
+    QCOMPARE(told, changes);
+    // Only a create that stayed run makes the page name an object the server holds.
+    QCOMPARE(frame.GetIsNew(), isNew && changes.isEmpty());
     QVERIFY(frame.GetModified());
+    QVERIFY(frame.SaveBtn->isEnabled());
+    // The next plain save asks for a name only while the page is still new, and runs under
+    // the name the page now has.
+    frame.ReloadFails = false;
+    answers.Names.enqueue(QStringLiteral("v_new"));
+    const qsizetype prompts = answers.Prompts.size();
+    QVERIFY(frame.SaveBtnClick());
+    QCOMPARE(answers.Prompts.size() - prompts, qsizetype(isNew && changes.isEmpty() ? 1 : 0));
+    QCOMPARE(frame.GeneratedName, isNew && changes.isEmpty() ? QStringLiteral("v_new") : name);
+    QVERIFY(!frame.GetIsNew());
+    QVERIFY(!frame.GetModified());
 }
 
 void TestDesignObjectFrame::previewAsksForTheLoadedName()

@@ -142,6 +142,8 @@ private Q_SLOTS:
     void failingScriptLeavesTheServer_data();
     void failingScriptLeavesTheServer();
     void partialFailureReloads();
+    void halfRunCreate_data();
+    void halfRunCreate();
     void closeQuestion_data();
     void closeQuestion();
 
@@ -267,6 +269,67 @@ void TestDesignObjectFrameLive::partialFailureReloads()
     QVERIFY(d.GetModified());
     d.Extra.clear();
     QCOMPARE(d.GenerateSQL(name, false, false), QStringList());
+}
+
+void TestDesignObjectFrameLive::halfRunCreate_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("copy");
+    for (const char *kind : {"mysql", "sqlite", "postgresql"}) {
+        QTest::addRow("%s, new view", kind) << kind << false;
+        QTest::addRow("%s, copy", kind) << kind << true;
+    }
+}
+
+// A new view or a copy whose create ran before a later statement failed. Where the server
+// keeps what ran (MariaDB) the page follows the view it now holds, so the next save neither
+// asks for a name nor sends the create again; elsewhere nothing stays and the page is as it
+// was before the save.
+void TestDesignObjectFrameLive::halfRunCreate()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, copy);
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, m_folder);
+    LiveDesigner live(std::move(conn));
+    TTestViewDesigner &d = copy ? live.OpenOwnView() : live.Open(QString());
+    const QString before = d.GetObjectName();
+    const QString name = uniqueName(QStringLiteral("qv"));
+    live.Views << name;
+    if (!copy)
+        d.TextEdit->setPlainText(QStringLiteral("SELECT 1 AS a"));
+    d.Extra << QStringLiteral("SELECT * FROM no_such_table_q;");
+    const QString edited = d.TextEdit->toPlainText();
+    DialogAnswers answers;
+    answers.Names << name;
+    QVERIFY(!(copy ? d.SaveAsBtnClick() : d.SaveBtnClick()));
+    QCOMPARE(answers.Errors().size(), 1);
+    QVERIFY(!live.Conn->InTransaction());
+
+    const bool kept = kind == u"mysql";
+    QCOMPARE(!live.ServerText(name).isEmpty(), kept);
+    QCOMPARE(d.GetObjectName(), kept ? name : before);
+    QCOMPARE(d.GetIsNew(), !copy && !kept);
+    // A copy of an unchanged view that left nothing behind is still what the server holds.
+    QCOMPARE(d.GetModified(), kept || !copy);
+    const QString path = ViewsPath + u'\\' + name;
+    QCOMPARE(live.Changes, kept ? QStringList{(copy ? "saved " : "created ") + name + " " + path}
+                                : QStringList());
+    if (kept) {
+        QCOMPARE(d.GetNodePath()->GetText(), path);
+        // What the page compares with is the view the server holds: only the failed statement
+        // is left to send.
+        QCOMPARE(d.LoadedText, live.ServerText(name));
+        d.Extra = QStringList{QStringLiteral("SELECT 1;")};
+        QCOMPARE(d.GenerateSQL(name, d.GetIsNew(), false), d.Extra);
+        QVERIFY(d.SaveBtnClick());
+        QCOMPARE(answers.Prompts.size(), 1);
+        QVERIFY(!d.GetModified());
+    } else {
+        QCOMPARE(d.TextEdit->toPlainText(), edited);
+        QCOMPARE(d.Reloads, copy ? 1 : 0);
+    }
+    if (copy)
+        QCOMPARE(live.ServerText(live.ViewName), live.ViewText);
 }
 
 void TestDesignObjectFrameLive::closeQuestion_data()

@@ -377,16 +377,8 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
             } catch (...) {
             }
         }
-        // Statements that stayed run changed the object this page compares with; a copy or a
-        // new object leaves the loaded one as it was.
-        const bool partial = kept > 0 && !IsNew && !SaveAs;
-        if (partial && !restored) {
-            try {
-                ReloadAfterFailedSave();
-            } catch (const std::exception &R) {
-                ShowError(R);
-            }
-        }
+        if (!restored)
+            FollowKeptStatements(name, IsNew, SaveAs, kept);
         return false;
     }
 
@@ -440,6 +432,31 @@ bool TDesignObjectFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Exe
     Q_UNUSED(SaveAs);
     Q_UNUSED(Executed);
     return false;
+}
+
+void TDesignObjectFrame::FollowKeptStatements(const QString &Name, bool IsNew, bool SaveAs,
+                                              int Kept)
+{
+    if (Kept <= 0)
+        return;
+    if (IsNew || SaveAs) {
+        // The create ran: left new under its old name, the page could only ever send the create
+        // again, which the server refuses now.
+        SetObjectName(Name);
+        try {
+            DoObjectChanged(IsNew, GetObjectName(), GetObjectType());
+        } catch (const std::exception &E) {
+            ShowError(E);
+        }
+        SetIsNew(false);
+    }
+    try {
+        ReloadAfterFailedSave();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    // What did not run is still to be saved.
+    SetModified(true);
 }
 
 void TDesignObjectFrame::ReloadAfterFailedSave()

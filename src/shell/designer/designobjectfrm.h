@@ -95,9 +95,16 @@ protected:
     // object: its name, the tree and the other pages, IsNew off, the object reloaded, not
     // modified. Errors are shown. A failed script leaves the name, IsNew and the user's edits
     // as they were and the page modified; where statements of it stayed run on the server,
-    // ReloadAfterFailedSave follows what the server now holds. A save that generates no
+    // FollowKeptStatements follows what the server now holds. A save that generates no
     // statement keeps the modified state. True when the object was saved.
     bool RunSaveFlow(bool IsNew, bool SaveAs);
+    // After a failed save of which Kept statements stayed run (and RestoreAfterFailedSave did
+    // not put the object back); nothing when none stayed. For a new object or a copy the
+    // create ran, so the page follows the object the server now holds: its Name, the tree
+    // told, IsNew off. Then ReloadAfterFailedSave refreshes what the page compares with, so
+    // the next save sends only what is still missing. The page stays modified; errors are
+    // shown.
+    void FollowKeptStatements(const QString &Name, bool IsNew, bool SaveAs, int Kept);
     // Caption of the name prompt: "Enter Table Name" and so on by the object kind.
     virtual QString GetNameCaption() const;
     // ";" or, for statements with procedural bodies, "!!".
@@ -109,11 +116,13 @@ protected:
     virtual bool ScriptRunsAsUnit() const;
     // Loads the object from the server into the controls; empty in the base.
     virtual void ReloadObject();
-    // After a save that failed with some of its statements run and kept, on an existing
-    // object: the next save must not compare with a definition the server no longer holds.
-    // The base reloads the object (the unsaved edits are replaced by what the server holds)
-    // and leaves the page modified; a designer that can refresh only what it compares with
-    // overrides it to keep the edits.
+    // After a save that failed with some of its statements run and kept: the next save must
+    // not compare with a definition the server no longer holds. The page already names the
+    // object the server holds, also after a new object's or a copy's create ran (what the
+    // page compares with is then still the empty new object or the copied original). The base
+    // reloads the object (the unsaved edits are replaced by what the server holds) and leaves
+    // the page modified; a designer that can refresh only what it compares with overrides it
+    // to keep the edits.
     virtual void ReloadAfterFailedSave();
     // After a save script failed, before its error is shown: a designer whose script drops the
     // object before creating it again puts the old object back here, so the server is as it
