@@ -8,6 +8,7 @@
 #include "core/appconfig.h"
 #include "core/sqltext.h"
 #include "dbms/mysql/mysqldesignuserfrm.h"
+#include "mysqllimitedaccount.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
@@ -367,21 +368,11 @@ void TestMySQLDesignUserFrameLive::saveAsNeedsATypedPassword()
 // next save changes it instead of creating it again.
 void TestMySQLDesignUserFrameLive::halfRunCreateFollowsTheAccount()
 {
-    const QString admin = NewUser();
-    m_conn->ExecuteSQL("CREATE USER '" + admin + "'@'%' IDENTIFIED BY 'adm-pw'");
-    m_conn->ExecuteSQL("GRANT CREATE USER ON *.* TO '" + admin + "'@'%'");
-    m_conn->ExecuteSQL("GRANT SELECT ON mysql.* TO '" + admin + "'@'%'");
-    const TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::MySQL);
-    TMConnection adminConn;
-    adminConn.SetProtocol(QStringLiteral("mysql"));
-    adminConn.SetHostName(live.host);
-    adminConn.SetPort(live.port);
-    adminConn.SetUser(admin);
-    adminConn.SetPassword("adm-pw");
-    QVERIFY_THROWS_NO_EXCEPTION(adminConn.Connect());
+    MySQLLimitedAccount admin(*m_conn, {"CREATE USER ON *.*", "SELECT ON mysql.*"});
+    QVERIFY(admin.Conn);
 
     const QString user = NewUser();
-    std::unique_ptr<D> opened = OpenNewAccount(user, "half-pw", "half-pw", &adminConn);
+    std::unique_ptr<D> opened = OpenNewAccount(user, "half-pw", "half-pw", admin.Conn.get());
     QVERIFY(opened);
     D &d = *opened;
     d.SSLTypeComboBox->setCurrentText("SPECIFIED");

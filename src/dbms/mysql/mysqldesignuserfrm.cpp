@@ -439,6 +439,25 @@ void TMySQLDesignUserFrame::ReloadObject()
         throw EAbort();
 }
 
+void TMySQLDesignUserFrame::ReloadAfterFailedSave()
+{
+    // The edits stay as typed; the next save compares with the account the server now holds,
+    // under the edited name when its rename ran.
+    for (const QString &account : {EditedName(), GetObjectName()}) {
+        TMySQLUserInfo held;
+        QString user, host;
+        SplitUserHost(account, user, host);
+        if (LoadMySQLUserInfo(Connection, user, host, held) &&
+            (!held.User.isEmpty() || !held.Host.isEmpty())) {
+            held.Password = MySQLPasswordPlaceholder;
+            LoadedUser = held;
+            TDesignObjectFrame::SetObjectName(account);
+            break;
+        }
+    }
+    SetModified(true);
+}
+
 // ---- save --------------------------------------------------------------------------------------
 
 TMySQLUserInfo TMySQLDesignUserFrame::BuildUserInfo(const QString &Name) const
@@ -523,28 +542,7 @@ bool TMySQLDesignUserFrame::SaveObject(bool IsNew, bool SaveAs)
         Connection->ExecuteScript(script.join(u'\n'), QStringLiteral(";"), &executed);
     } catch (const std::exception &E) {
         ShowMaskedError(E, password);
-        if (executed > 0 && !SaveAs) {
-            // What ran stays: the next save compares with what the server now holds, under
-            // the name it now has; the edits stay as typed and the page modified.
-            TMySQLUserInfo held;
-            QString user, host;
-            SplitUserHost(name, user, host);
-            if (LoadMySQLUserInfo(Connection, user, host, held) &&
-                (!held.User.isEmpty() || !held.Host.isEmpty())) {
-                held.Password = MySQLPasswordPlaceholder;
-                LoadedUser = held;
-                ObjectName = name;
-                if (IsNew) {
-                    try {
-                        DoObjectChanged(true, name, GetObjectType());
-                    } catch (const std::exception &D) {
-                        ShowError(D);
-                    }
-                    SetIsNew(false);
-                }
-            }
-            SetModified(true);
-        }
+        FollowKeptStatements(name, IsNew, SaveAs, executed);
         return false;
     }
 

@@ -86,6 +86,7 @@ public:
 
 protected:
     void ReloadObject() override;
+    void ReloadAfterFailedSave() override;
     void UpdateCommandStates() override;
 
 private:
