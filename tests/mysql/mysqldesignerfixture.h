@@ -10,12 +10,13 @@
 
 #include <memory>
 
-// Opens the designer; none when Open failed. An empty Table opens a new table.
-inline std::unique_ptr<TMySQLDesignTableFrame> OpenDesigner(MySQLTableFixture &F,
-                                                            const QString &Table)
+// Opens the designer, on the fixture's connection unless another is given; none when Open
+// failed. An empty Table opens a new table.
+inline std::unique_ptr<TMySQLDesignTableFrame>
+OpenDesigner(MySQLTableFixture &F, const QString &Table, TMConnection *Conn = nullptr)
 {
     auto designer = std::make_unique<TMySQLDesignTableFrame>();
-    designer->SetConnection(F.Conn.get());
+    designer->SetConnection(Conn ? Conn : F.Conn.get());
     designer->SetDatabase(F.Db);
     designer->SetObjectType(ItemType::Table);
     designer->SetObjectName(Table.isEmpty() ? QStringLiteral("newtable") : Table);

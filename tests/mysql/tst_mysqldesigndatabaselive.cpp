@@ -5,6 +5,7 @@
 #include "controls/MStringGrid.h"
 #include "core/sqltext.h"
 #include "dbms/mysql/mysqldesigndatabasefrm.h"
+#include "mysqllimitedaccount.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "support/errorboxes.h"
@@ -70,9 +71,11 @@ private Q_SLOTS:
     void cleanup();
     void createWithGrantAndReload();
     void alterCollationAndGrants();
+    void halfRunCreateFollowsTheDatabase();
 
 private:
-    std::unique_ptr<D> OpenDesigner(const QString &Name);
+    // On the test's connection unless another is given.
+    std::unique_ptr<D> OpenDesigner(const QString &Name, TMConnection *Conn = nullptr);
     QString Db(const QString &Name) const;
 
     TestSupport::TempFolder m_folder;
@@ -102,10 +105,11 @@ void TestMySQLDesignDatabaseLive::cleanup()
     m_conn.reset();
 }
 
-std::unique_ptr<D> TestMySQLDesignDatabaseLive::OpenDesigner(const QString &Name)
+std::unique_ptr<D> TestMySQLDesignDatabaseLive::OpenDesigner(const QString &Name,
+                                                             TMConnection *Conn)
 {
     auto designer = std::make_unique<D>();
-    designer->SetConnection(m_conn.get());
+    designer->SetConnection(Conn ? Conn : m_conn.get());
     designer->SetObjectType(ItemType::Database);
     designer->SetObjectName(Name.isEmpty() ? QStringLiteral("newdatabase") : Name);
     designer->SetIsNew(Name.isEmpty());
@@ -199,6 +203,47 @@ void TestMySQLDesignDatabaseLive::alterCollationAndGrants()
     QCOMPARE(Db(m_db), "latin1|latin1_bin Y|N|N");
     QVERIFY(!d.GetModified());
     QCOMPARE(d.GenerateSQL(m_db, false, false), QStringList());
+}
+
+// Saved by an account that may create databases but not grant: the CREATE DATABASE stays and
+// the grant is refused. The page follows the database, keeps the grant the user gave, and the
+// next save sends only that grant.
+void TestMySQLDesignDatabaseLive::halfRunCreateFollowsTheDatabase()
+{
+    MySQLLimitedAccount creator(*m_conn, {"CREATE, SELECT ON *.*"});
+    QVERIFY(creator.Conn);
+    std::unique_ptr<D> opened = OpenDesigner(QString(), creator.Conn.get());
+    QVERIFY(opened);
+    D &d = *opened;
+    ChooseCharacterSet(d, "utf8mb4");
+    d.CollationComboBox->setCurrentText("utf8mb4_bin");
+    SetGrant(d.DBPrivilegesFrame, m_grantee, "SELECT", true);
+    DialogAnswers answers;
+    answers.Names.enqueue(m_db);
+    QVERIFY(!d.SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 1);
+    QCOMPARE(Db(m_db), "utf8mb4|utf8mb4_bin");
+
+    QCOMPARE(d.GetObjectName(), m_db);
+    QVERIFY(!d.GetIsNew());
+    QVERIFY(d.GetModified());
+    QVERIFY(d.SaveBtn->isEnabled());
+    QCOMPARE(d.LoadedDatabase.Collation, "utf8mb4_bin");
+    QCOMPARE(d.CollationComboBox->currentText(), "utf8mb4_bin");
+    const TUsersPrivilegesInfo edited = d.DBPrivilegesFrame->GetUsersPrivileges();
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(edited[0].Name, m_grantee);
+    const QString quoted = QuoteQualifiedName({m_db, "*"}, DatabaseKind::MySQL);
+    QCOMPARE(d.GenerateSQL(m_db, d.GetIsNew(), false),
+             (QStringList{"GRANT SELECT ON " + quoted + " TO '" + m_user + "'@'localhost';"}));
+
+    // Once the account may grant on the database, the next save completes it.
+    m_conn->ExecuteSQL("GRANT SELECT ON " + quoted + " TO " + creator.Account() +
+                       " WITH GRANT OPTION");
+    QVERIFY2(d.SaveBtnClick(), qPrintable(answers.Errors().join('\n')));
+    QCOMPARE(answers.Prompts.size(), 1);
+    QCOMPARE(Db(m_db), "utf8mb4|utf8mb4_bin Y|N|N");
+    QVERIFY(!d.GetModified());
 }
 
 QTEST_MAIN(TestMySQLDesignDatabaseLive)

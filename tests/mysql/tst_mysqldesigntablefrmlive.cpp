@@ -1,7 +1,8 @@
 // Saving with the MySQL table designer on the live MariaDB server: edits of columns, keys,
 // indexes and foreign keys leave on the server exactly the edited definition; Save As makes a
 // copy without indexes and foreign keys and the page edits the copy; a new table is created; a
-// refused save keeps the edits, also after half of its statements ran; the designer opens from
+// refused save keeps the edits, also after half of its statements ran; a new table or a copy
+// whose grants are refused after its create is followed by the page; the designer opens from
 // the main window's tree through the table page.
 
 #include "../shell/profiles.h"
@@ -9,12 +10,15 @@
 #include "controls/MExtendedNotebook.h"
 #include "core/appconfig.h"
 #include "mysqldesignerfixture.h"
+#include "mysqllimitedaccount.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/designer/commentfrm.h"
+#include "shell/designer/privilegesfrm.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/pages/designtablepage.h"
 #include "support/errorboxes.h"
+#include "support/grants.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 
@@ -60,6 +64,8 @@ private Q_SLOTS:
     void newTable();
     void refusedSaveKeepsTheEdits();
     void halfRunSaveCompletesNextTime();
+    void halfRunCreateFollowsTheTable_data();
+    void halfRunCreateFollowsTheTable();
     void opensFromTheTree();
 
 private:
@@ -322,6 +328,82 @@ void TestMySQLDesignTableFrameLive::halfRunSaveCompletesNextTime()
     MySQLTableFixture::Sort(now);
     QCOMPARE(now.ForeignKeys[0].OnDelete, "SET NULL");
     QVERIFY(MySQLTableFixture::FieldNamed(now, "late"));
+}
+
+void TestMySQLDesignTableFrameLive::halfRunCreateFollowsTheTable_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("new table") << false;
+    QTest::newRow("save as") << true;
+}
+
+// Saved by an account that may create tables but not grant: the create stays and the grants
+// (a new table's table and column grants, or those a copy takes over) are refused. The page
+// follows the table the server now holds, its rows name that table's columns, the grants the
+// user gave stay, and the next save sends only the grants.
+void TestMySQLDesignTableFrameLive::halfRunCreateFollowsTheTable()
+{
+    QFETCH(bool, copy);
+    MySQLTableFixture &f = *m_fixture;
+    MySQLLimitedAccount creator(*f.Conn, {"CREATE, SELECT ON *.*"});
+    QVERIFY(creator.Conn);
+    std::unique_ptr<D> opened = OpenDesigner(f, copy ? f.Name : QString(), creator.Conn.get());
+    QVERIFY(opened);
+    D &d = *opened;
+    const TUsersPrivilegesInfo tableGrants =
+        copy ? d.LoadedTable.Privileges : TestSupport::Grants(f.Grantee, {"SELECT"});
+    if (!copy) {
+        d.AddFieldBtnClick();
+        d.FieldsGrid->SetCells(D::FieldNameCol, 1, "id");
+        TypeInto(d.FieldsGrid, D::FieldTypeCol, 1, "int");
+        TMySQLFieldData *data = FieldDataOf(d, 1);
+        QVERIFY(data);
+        data->Privileges = TestSupport::Grants(f.Grantee, {"UPDATE"});
+        d.TablePrivilegesFrame->SetUsersPrivileges(tableGrants);
+    }
+    QVERIFY(!tableGrants.isEmpty());
+    const QString name = copy ? f.Name + "_copy" : QStringLiteral("half 'new'");
+    DialogAnswers answers;
+    answers.Names.enqueue(name);
+    QVERIFY(!(copy ? d.SaveAsBtnClick() : d.SaveBtnClick()));
+    QCOMPARE(answers.Errors().size(), 1);
+    const TMySQLTableInfo held = f.Load(name);
+    QVERIFY(!held.Fields.isEmpty());
+    QVERIFY(held.Privileges.isEmpty());
+
+    QCOMPARE(d.GetObjectName(), name);
+    QVERIFY(!d.GetIsNew());
+    QVERIFY(d.GetModified());
+    QVERIFY(SameDefinition(d.LoadedTable, held));
+    QCOMPARE(d.FieldsGrid->RowCount() - d.FieldsGrid->FixedRows(), held.Fields.size());
+    for (int row = d.FieldsGrid->FixedRows(); row < d.FieldsGrid->RowCount(); ++row)
+        QCOMPARE(FieldDataOf(d, row)->Name, held.Fields[row - d.FieldsGrid->FixedRows()].Name);
+    QCOMPARE(d.TablePrivilegesFrame->GetUsersPrivileges().size(), tableGrants.size());
+    if (!copy)
+        QCOMPARE(FieldDataOf(d, FieldRow(d, "id"))->Privileges.size(), 1);
+    const QStringList next = d.GenerateSQL(name, d.GetIsNew(), false);
+    QVERIFY(!next.isEmpty());
+    for (const QString &line : next)
+        QVERIFY2(line.isEmpty() || line.startsWith("GRANT "), qPrintable(next.join('\n')));
+
+    // Once the account may grant on the table, the next save completes it.
+    f.Conn->ExecuteSQL("GRANT SELECT, INSERT, UPDATE ON " + f.Qualified(name) + " TO " +
+                       creator.Account() + " WITH GRANT OPTION");
+    QVERIFY2(d.SaveBtnClick(), qPrintable(answers.Errors().join('\n')));
+    QCOMPARE(answers.Prompts.size(), 1);
+    QVERIFY(!d.GetModified());
+    // The grantee holds what the user gave (the saving account holds grants of its own).
+    const auto grantsOf = [&f](const TUsersPrivilegesInfo &All) {
+        QStringList names;
+        for (const TUserPrivilegesInfo &user : All)
+            if (user.Name == f.Grantee)
+                for (const TPrivilegeInfo &p : user.Privileges)
+                    names << p.Name;
+        return names;
+    };
+    QCOMPARE(grantsOf(f.Load(name).Privileges), grantsOf(tableGrants));
+    QVERIFY(!grantsOf(tableGrants).isEmpty());
+    QCOMPARE(d.GenerateSQL(name, false, false), QStringList());
 }
 
 void TestMySQLDesignTableFrameLive::opensFromTheTree()

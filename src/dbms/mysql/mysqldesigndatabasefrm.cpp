@@ -295,6 +295,14 @@ void TMySQLDesignDatabaseFrame::ReloadObject()
         throw EAbort();
 }
 
+void TMySQLDesignDatabaseFrame::ReloadAfterFailedSave()
+{
+    TMySQLDatabaseInfo info;
+    if (LoadMySQLDatabaseInfo(Connection, DatabaseName(), info))
+        LoadedDatabase = info;
+    SetModified(true);
+}
+
 bool TMySQLDesignDatabaseFrame::ScriptRunsAsUnit() const
 {
     return false;

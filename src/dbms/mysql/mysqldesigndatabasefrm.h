@@ -59,6 +59,8 @@ public:
 
 protected:
     void ReloadObject() override;
+    // Keeps the edits: only what a save compares with follows the server.
+    void ReloadAfterFailedSave() override;
     // CREATE DATABASE cannot run inside a transaction.
     bool ScriptRunsAsUnit() const override;
 

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -594,6 +595,26 @@ void TMySQLDesignTableFrame::ReloadObject()
 
 void TMySQLDesignTableFrame::ReloadAfterFailedSave()
 {
+    if (LoadedTable.Name.compare(GetObjectName(), Qt::CaseInsensitive) != 0) {
+        // The create of a new table or a copy ran: the rows must name the columns the server
+        // now holds, so the controls load the table; the grants, which came after the create,
+        // keep what the user gave.
+        const TUsersPrivilegesInfo tablePrivileges = TablePrivilegesFrame->GetUsersPrivileges();
+        QHash<QString, TUsersPrivilegesInfo> fieldPrivileges;
+        for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
+            if (const TMySQLFieldData *data = FieldData(row))
+                fieldPrivileges.insert(FieldsGrid->Cells(FieldNameCol, row).trimmed(),
+                                       data->Privileges);
+        if (!LoadTable())
+            throw EAbort();
+        TablePrivilegesFrame->SetUsersPrivileges(tablePrivileges);
+        for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
+            if (TMySQLFieldData *data = FieldData(row))
+                data->Privileges = fieldPrivileges.value(data->Name, data->Privileges);
+        ShowFieldProperties();
+        SetModified(true);
+        return;
+    }
     TMySQLTableInfo info;
     if (LoadMySQLTableInfo(Connection, Database, GetObjectName(), info))
         LoadedTable = info;

@@ -223,7 +223,8 @@ public:
 protected:
     void ReloadObject() override;
     // A save that failed half-way: only the definition compared with is read again, so the
-    // edits stay and the next save runs what is still missing.
+    // edits stay and the next save runs what is still missing. After the create of a new
+    // table or a copy ran, the controls load that table and only the grants keep the edits.
     void ReloadAfterFailedSave() override;
 
 private:
