@@ -45,6 +45,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void editedViewKeepsGrantsAndOptions();
+    void clearedOptionsTakeTheDefault();
     void previewRunsBesideTheWindow_data();
     void previewRunsBesideTheWindow();
     void stoppingTheRun_data();
@@ -119,6 +120,38 @@ void TestMySQLViewTriggerLive::editedViewKeepsGrantsAndOptions()
                                     "' AND Table_name='v' AND User='" + m_user + "'"),
              QStringList{"Select,Show view"});
     // The page compares with the saved view now: nothing is left to save.
+    QCOMPARE(d->GenerateSQL("v", false, false), QStringList());
+}
+
+// Clearing Algorithm, Definer and SQL Security of a view that has other values saves the
+// server's defaults, and the reload shows them, not the old values.
+void TestMySQLViewTriggerLive::clearedOptionsTakeTheDefault()
+{
+    Exec("CREATE ALGORITHM=MERGE DEFINER='" + m_user + "'@'localhost' SQL SECURITY INVOKER VIEW " +
+         Q("v") + " AS SELECT id FROM " + Q("t"));
+    auto d = OpenDesigner<TMySQLDesignViewFrame>(m_conn.get(), m_db, "v");
+    QVERIFY(d);
+    QCOMPARE(d->AlgorithmComboBox->currentText(), "MERGE");
+    QCOMPARE(d->SecurityComboBox->currentText(), "INVOKER");
+    QCOMPARE(d->DefinerComboBox->currentText(), m_user + "@localhost");
+
+    d->AlgorithmComboBox->setCurrentIndex(d->AlgorithmComboBox->findText(QString()));
+    d->SecurityComboBox->setCurrentIndex(d->SecurityComboBox->findText(QString()));
+    d->DefinerComboBox->setEditText(QString());
+    QVERIFY(d->GetModified());
+    ErrorBoxes errors;
+    QVERIFY(d->SaveBtnClick());
+    QCOMPARE(errors.Texts, QStringList());
+    QVERIFY(!d->GetModified());
+
+    const QString currentUser = queryRows(*m_conn, "SELECT CURRENT_USER()").value(0);
+    QCOMPARE(queryRows(*m_conn, "SELECT DEFINER, SECURITY_TYPE FROM INFORMATION_SCHEMA.VIEWS "
+                                "WHERE TABLE_SCHEMA='" +
+                                    m_db + "' AND TABLE_NAME='v'"),
+             QStringList{currentUser + "|DEFINER"});
+    QCOMPARE(d->AlgorithmComboBox->currentText(), "UNDEFINED");
+    QCOMPARE(d->SecurityComboBox->currentText(), "DEFINER");
+    QCOMPARE(d->DefinerComboBox->currentText(), currentUser);
     QCOMPARE(d->GenerateSQL("v", false, false), QStringList());
 }
 
