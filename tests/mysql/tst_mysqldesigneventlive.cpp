@@ -13,6 +13,7 @@
 #include "core/sqltext.h"
 #include "dbms/mysql/mysqldesigndatabasefrm.h"
 #include "dbms/mysql/mysqldesigneventfrm.h"
+#include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/syneditfrm.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void oneTimeWithInterval();
     void refusedSavesLeaveTheOldEvent();
     void definerBackToCurrentUser();
+    void chosenTimeLeftEmpty_data();
+    void chosenTimeLeftEmpty();
     void opensFromTheTree();
 
 private:
@@ -283,6 +286,46 @@ void TestMySQLDesignEventLive::definerBackToCurrentUser()
     QVERIFY(Save(d));
     QVERIFY(OnServer("ev").endsWith("|" + m_definer));
     QCOMPARE(d.DefinerComboBox->currentText(), m_definer);
+}
+
+void TestMySQLDesignEventLive::chosenTimeLeftEmpty_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("AT") << "AT";
+    QTest::newRow("STARTS") << "STARTS";
+    QTest::newRow("ENDS") << "ENDS";
+}
+
+// A time the schedule names but leaves empty is refused by name, with the other edits of the
+// page kept: never a save that drops it and reports success.
+void TestMySQLDesignEventLive::chosenTimeLeftEmpty()
+{
+    QFETCH(QString, chosen);
+    m_conn->ExecuteSQL("CREATE EVENT " + QuoteName(m_db, DatabaseKind::MySQL) +
+                       ".ev ON SCHEDULE EVERY 1 DAY STARTS '2031-01-01 00:00:00' COMMENT 'kept' "
+                       "DO UPDATE t SET n = 0");
+    const QString before = OnServer("ev");
+    std::unique_ptr<D> opened = OpenDesigner("ev");
+    QVERIFY(opened);
+    D &d = *opened;
+    if (chosen == "AT") {
+        // A recurring event has no AT time to show.
+        QVERIFY(d.ATDateTimeCtrl->IsEmpty());
+        d.ATRadioButton->setChecked(true);
+    } else if (chosen == "STARTS") {
+        d.STARTSDateTimeCtrl->SetEmpty();
+    } else {
+        d.ENDSCheckBox->setChecked(true);
+        QVERIFY(d.ENDSDateTimeCtrl->IsEmpty());
+    }
+    d.CommentFrame->CommentEdit->setPlainText("changed");
+    d.IdleTimerTimer();
+    ErrorBoxes errors;
+    QVERIFY(!d.SaveBtnClick());
+    QCOMPARE(errors.Texts, QStringList{UIStrings::EventTimeMissing(chosen)});
+    QCOMPARE(OnServer("ev"), before);
+    QVERIFY(d.GetModified());
+    QCOMPARE(d.CommentFrame->CommentEdit->toPlainText(), "changed");
 }
 
 // The database and event pages of the tree open these designers on their objects.

@@ -438,5 +438,24 @@ QStringList TMySQLDesignEventFrame::GenerateSQL(const QString &Name, bool IsNew,
 
 bool TMySQLDesignEventFrame::SaveObject(bool IsNew, bool SaveAs)
 {
+    // A chosen time left empty would drop out of the statement, and the save would report
+    // success over a schedule the server never got.
+    UpdateScheduleControls();
+    const struct {
+        bool Chosen;
+        const TMDateTimeEdit *Time;
+        QString Name;
+    } times[] = {
+        {ATRadioButton->isChecked(), ATDateTimeCtrl, UIStrings::EventAt()},
+        {STARTSCheckBox->isEnabled() && STARTSCheckBox->isChecked(), STARTSDateTimeCtrl,
+         UIStrings::EventStarts()},
+        {ENDSCheckBox->isEnabled() && ENDSCheckBox->isChecked(), ENDSDateTimeCtrl,
+         UIStrings::EventEnds()},
+    };
+    for (const auto &time : times)
+        if (time.Chosen && time.Time->IsEmpty()) {
+            ShowError(UIStrings::EventTimeMissing(time.Name));
+            return false;
+        }
     return RunSaveFlow(IsNew, SaveAs);
 }
