@@ -8,10 +8,13 @@
 #include "core/sqltext.h"
 #include "dbms/mysql/mysqldesigntriggerfrm.h"
 #include "dbms/mysql/mysqldesignviewfrm.h"
+#include "shell/designer/privilegesfrm.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/designer/viewdatapane.h"
 #include "support/errorboxes.h"
+#include "support/grants.h"
 #include "support/liveconnection.h"
+#include "support/modalanswers.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -46,6 +49,8 @@ private Q_SLOTS:
     void cleanup();
     void editedViewKeepsGrantsAndOptions();
     void clearedOptionsTakeTheDefault();
+    void definitionEndingInAComment_data();
+    void definitionEndingInAComment();
     void previewRunsBesideTheWindow_data();
     void previewRunsBesideTheWindow();
     void stoppingTheRun_data();
@@ -153,6 +158,36 @@ void TestMySQLViewTriggerLive::clearedOptionsTakeTheDefault()
     QCOMPARE(d->SecurityComboBox->currentText(), "DEFINER");
     QCOMPARE(d->DefinerComboBox->currentText(), currentUser);
     QCOMPARE(d->GenerateSQL("v", false, false), QStringList());
+}
+
+void TestMySQLViewTriggerLive::definitionEndingInAComment_data()
+{
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("-- comment") << "-- the ids";
+    QTest::newRow("# comment") << "# the ids";
+}
+
+// A new view whose text ends in a line comment is created with its grant: the statement's end
+// is not taken into the comment.
+void TestMySQLViewTriggerLive::definitionEndingInAComment()
+{
+    QFETCH(QString, comment);
+    auto d = std::make_unique<TMySQLDesignViewFrame>();
+    d->SetConnection(m_conn.get());
+    d->SetDatabase(m_db);
+    d->SetObjectName("newview");
+    d->SetIsNew(true);
+    QVERIFY(d->Open());
+    d->DefinitionFrame->SynEdit->setText("SELECT id FROM " + Q("t") + " " + comment);
+    d->ViewPrivilegesFrame->SetUsersPrivileges(
+        TestSupport::Grants(m_user + "@localhost", {"SELECT"}));
+    DialogAnswers answers;
+    answers.Names.enqueue("v");
+    QVERIFY(d->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(queryRows(*m_conn, "SELECT Table_priv FROM mysql.tables_priv WHERE Db='" + m_db +
+                                    "' AND Table_name='v' AND User='" + m_user + "'"),
+             QStringList{"Select"});
 }
 
 void TestMySQLViewTriggerLive::previewRunsBesideTheWindow_data()

@@ -74,6 +74,12 @@ void TestMySQLViewTriggerSQL::viewStatements_data()
         << created << TMySQLViewInfo()
         << QStringList{"CREATE VIEW `db`.`it's ``v``` AS", "SELECT 1 AS a;"};
 
+    TMySQLViewInfo commented = created;
+    commented.Definition = "SELECT 1 AS a -- one";
+    QTest::newRow("ends in a line comment: ';' on its own line")
+        << commented << TMySQLViewInfo()
+        << QStringList{"CREATE VIEW `db`.`it's ``v``` AS", "SELECT 1 AS a -- one", ";"};
+
     TMySQLViewInfo full = created;
     full.Name = "v";
     full.Algorithm = "MERGE";

@@ -151,7 +151,11 @@ QStringList GenerateMySQLViewSQL(const TMySQLViewInfo &New, const TMySQLViewInfo
         changed = true;
     QStringList lines = Lines(definition);
     if (New.CheckOption.isEmpty()) {
-        lines.last() += u';';
+        // A ";" after a line comment would be part of it, and the next statement with it.
+        if (lines.last().contains(QLatin1String("--")) || lines.last().contains(u'#'))
+            lines << QStringLiteral(";");
+        else
+            lines.last() += u';';
         result << lines;
     } else {
         result << lines;
