@@ -321,6 +321,8 @@ inline QString EventPlusInterval() { return QStringLiteral("+INTERVAL"); }
 inline QString EventDefinerLabel() { return QStringLiteral("Definer:"); }
 inline QString EventStatusLabel() { return QStringLiteral("Status:"); }
 inline QString EventOnCompletionLabel() { return QStringLiteral("On Completion:"); }
+inline QString EventTimePassed() { return QStringLiteral("That time has already passed on the server, which would drop the event as soon as it is saved. Choose a later time, or On Completion PRESERVE."); }
+inline QString EventTimeMissing(const QString &Part) { return QStringLiteral("Enter a time for %1, or choose another schedule.").arg(Part); }
 // A date-time edit without a value.
 inline QString NullValueText() { return QStringLiteral("NULL"); }
 inline QString AddField() { return QStringLiteral("Add Field"); }

@@ -73,6 +73,9 @@ private Q_SLOTS:
     void alterCollationAndGrants();
     void halfRunCreateFollowsTheDatabase();
 
+    void collationsOfTheChosenSet_data();
+    void collationsOfTheChosenSet();
+
 private:
     // On the test's connection unless another is given.
     std::unique_ptr<D> OpenDesigner(const QString &Name, TMConnection *Conn = nullptr);
@@ -244,6 +247,35 @@ void TestMySQLDesignDatabaseLive::halfRunCreateFollowsTheDatabase()
     QCOMPARE(answers.Prompts.size(), 1);
     QCOMPARE(Db(m_db), "utf8mb4|utf8mb4_bin Y|N|N");
     QVERIFY(!d.GetModified());
+}
+
+void TestMySQLDesignDatabaseLive::collationsOfTheChosenSet_data()
+{
+    QTest::addColumn<QString>("characterSet");
+    // utf16's name starts utf16le's collations, which the server refuses for it.
+    QTest::newRow("utf16") << "utf16";
+    QTest::newRow("latin1") << "latin1";
+    QTest::newRow("binary, whose collation has its name") << "binary";
+}
+
+// The collation list offers exactly the server's collations of the chosen character set.
+void TestMySQLDesignDatabaseLive::collationsOfTheChosenSet()
+{
+    QFETCH(QString, characterSet);
+    std::unique_ptr<D> opened = OpenDesigner(QString());
+    QVERIFY(opened);
+    D &d = *opened;
+    ChooseCharacterSet(d, characterSet);
+    QStringList offered;
+    for (int i = 0; i < d.CollationComboBox->count(); ++i)
+        offered << d.CollationComboBox->itemText(i);
+    QStringList expected = TestSupport::queryRows(
+        *m_conn, "SELECT COLLATION_NAME FROM INFORMATION_SCHEMA.COLLATIONS WHERE "
+                 "CHARACTER_SET_NAME='" +
+                     characterSet + "'");
+    QVERIFY(!expected.isEmpty());
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(offered, QStringList{QString()} + expected);
 }
 
 QTEST_MAIN(TestMySQLDesignDatabaseLive)

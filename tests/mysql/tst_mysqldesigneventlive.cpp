@@ -13,6 +13,7 @@
 #include "core/sqltext.h"
 #include "dbms/mysql/mysqldesigndatabasefrm.h"
 #include "dbms/mysql/mysqldesigneventfrm.h"
+#include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/syneditfrm.h"
@@ -59,6 +60,10 @@ private Q_SLOTS:
     void oneTimeWithInterval();
     void refusedSavesLeaveTheOldEvent();
     void definerBackToCurrentUser();
+    void chosenTimeLeftEmpty_data();
+    void chosenTimeLeftEmpty();
+    void timeAlreadyPassed_data();
+    void timeAlreadyPassed();
     void opensFromTheTree();
 
 private:
@@ -283,6 +288,103 @@ void TestMySQLDesignEventLive::definerBackToCurrentUser()
     QVERIFY(Save(d));
     QVERIFY(OnServer("ev").endsWith("|" + m_definer));
     QCOMPARE(d.DefinerComboBox->currentText(), m_definer);
+}
+
+void TestMySQLDesignEventLive::chosenTimeLeftEmpty_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("AT") << "AT";
+    QTest::newRow("STARTS") << "STARTS";
+    QTest::newRow("ENDS") << "ENDS";
+}
+
+// A time the schedule names but leaves empty is refused by name, with the other edits of the
+// page kept: never a save that drops it and reports success.
+void TestMySQLDesignEventLive::chosenTimeLeftEmpty()
+{
+    QFETCH(QString, chosen);
+    m_conn->ExecuteSQL("CREATE EVENT " + QuoteName(m_db, DatabaseKind::MySQL) +
+                       ".ev ON SCHEDULE EVERY 1 DAY STARTS '2031-01-01 00:00:00' COMMENT 'kept' "
+                       "DO UPDATE t SET n = 0");
+    const QString before = OnServer("ev");
+    std::unique_ptr<D> opened = OpenDesigner("ev");
+    QVERIFY(opened);
+    D &d = *opened;
+    if (chosen == "AT") {
+        // A recurring event has no AT time to show.
+        QVERIFY(d.ATDateTimeCtrl->IsEmpty());
+        d.ATRadioButton->setChecked(true);
+    } else if (chosen == "STARTS") {
+        d.STARTSDateTimeCtrl->SetEmpty();
+    } else {
+        d.ENDSCheckBox->setChecked(true);
+        QVERIFY(d.ENDSDateTimeCtrl->IsEmpty());
+    }
+    d.CommentFrame->CommentEdit->setPlainText("changed");
+    d.IdleTimerTimer();
+    ErrorBoxes errors;
+    QVERIFY(!d.SaveBtnClick());
+    QCOMPARE(errors.Texts, QStringList{UIStrings::EventTimeMissing(chosen)});
+    QCOMPARE(OnServer("ev"), before);
+    QVERIFY(d.GetModified());
+    QCOMPARE(d.CommentFrame->CommentEdit->toPlainText(), "changed");
+}
+
+void TestMySQLDesignEventLive::timeAlreadyPassed_data()
+{
+    QTest::addColumn<bool>("recurring");
+    QTest::addColumn<int>("secondsFromNow");
+    QTest::addColumn<QString>("completion");
+    QTest::addColumn<bool>("saved");
+    // A new page's AT is the time it opened: past by the time the user saves.
+    QTest::newRow("AT as the page opened") << false << 0 << "NOT PRESERVE" << false;
+    QTest::newRow("AT passed, preserved") << false << -60 << "PRESERVE" << true;
+    QTest::newRow("AT to come") << false << 3600 << "NOT PRESERVE" << true;
+    QTest::newRow("ENDS passed") << true << -60 << "NOT PRESERVE" << false;
+    QTest::newRow("ENDS to come") << true << 3600 << "NOT PRESERVE" << true;
+}
+
+// An event the server would drop at once (its time passed, not preserved) is not saved: the
+// page says why and keeps the edits, instead of reporting success over an event that is gone.
+void TestMySQLDesignEventLive::timeAlreadyPassed()
+{
+    QFETCH(bool, recurring);
+    QFETCH(int, secondsFromNow);
+    QFETCH(QString, completion);
+    QFETCH(bool, saved);
+    std::unique_ptr<D> opened = OpenDesigner(QString());
+    QVERIFY(opened);
+    D &d = *opened;
+    const QDateTime now = T(qPrintable(TestSupport::queryRows(*m_conn, "SELECT NOW()").value(0)));
+    QVERIFY(now.isValid());
+    d.DefinitionFrame->SynEdit->setText("UPDATE t SET n = 1");
+    if (recurring) {
+        d.EVERYRadioButton->setChecked(true);
+        d.STARTSCheckBox->setChecked(true);
+        d.STARTSDateTimeCtrl->SetValue(now.addDays(-1));
+        d.ENDSCheckBox->setChecked(true);
+        d.ENDSDateTimeCtrl->SetValue(now.addSecs(secondsFromNow));
+    } else if (secondsFromNow != 0) {
+        d.ATDateTimeCtrl->SetValue(now.addSecs(secondsFromNow));
+    } else {
+        // Wait past the page's own time.
+        QTest::qWait(1100);
+    }
+    d.OnCompletionComboBox->setCurrentText(completion);
+    d.IdleTimerTimer();
+    DialogAnswers answers;
+    answers.Names.enqueue("ev");
+    QCOMPARE(d.SaveBtnClick(), saved);
+    if (saved) {
+        QVERIFY2(answers.Errors().isEmpty(), qPrintable(answers.Errors().join('\n')));
+        QVERIFY(!OnServer("ev").isEmpty());
+        return;
+    }
+    QCOMPARE(answers.Errors(), QStringList{UIStrings::EventTimePassed()});
+    QVERIFY(answers.Prompts.isEmpty());
+    QCOMPARE(OnServer("ev"), QString());
+    QVERIFY(d.GetIsNew() && d.GetModified());
+    QCOMPARE(d.DefinitionFrame->SynEdit->text(), "UPDATE t SET n = 1");
 }
 
 // The database and event pages of the tree open these designers on their objects.

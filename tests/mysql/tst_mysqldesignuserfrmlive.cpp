@@ -87,6 +87,8 @@ private Q_SLOTS:
     void renameWithNewPassword();
     void quotedPasswordWithoutBackslashEscapes();
     void saveAsNeedsATypedPassword();
+    void accountWithoutHost_data();
+    void accountWithoutHost();
     void halfRunCreateFollowsTheAccount();
     void opensFromTheTree();
 
@@ -361,6 +363,52 @@ void TestMySQLDesignUserFrameLive::saveAsNeedsATypedPassword()
     QCOMPARE(d.UserNameEdit->text(), copy);
     QVERIFY(CanLogIn(copy, "copy-pw"));
     QVERIFY(CanLogIn(user, "orig-pw"));
+}
+
+void TestMySQLDesignUserFrameLive::accountWithoutHost_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("new account") << false;
+    QTest::newRow("copy named without host") << true;
+}
+
+// An account created without a host is held by the server under "%": the page names it so,
+// and its next save changes that account instead of creating it again.
+void TestMySQLDesignUserFrameLive::accountWithoutHost()
+{
+    QFETCH(bool, saveAs);
+    const QString user = NewUser();
+    std::unique_ptr<D> opened;
+    DialogAnswers answers;
+    if (saveAs) {
+        const QString original = NewUser();
+        m_conn->ExecuteSQL("CREATE USER '" + original + "'@'%' IDENTIFIED BY 'orig-pw'");
+        opened = OpenDesigner(original + "@%");
+        QVERIFY(opened);
+        TypePassword(*opened, "pw", "pw");
+        answers.Names.enqueue(user + "@");
+        QVERIFY(opened->SaveAsBtnClick());
+    } else {
+        opened = OpenNewAccount(user, "pw", "pw");
+        QVERIFY(opened);
+        opened->HostEdit->clear();
+        QCOMPARE(opened->EditedName(), user + "@%");
+        QVERIFY(opened->SaveBtnClick());
+    }
+    QVERIFY2(answers.Errors().isEmpty(), qPrintable(answers.Errors().join('\n')));
+    D &d = *opened;
+    QCOMPARE(d.GetObjectName(), user + "@%");
+    QCOMPARE(d.HostEdit->text(), "%");
+    QCOMPARE(d.LoadedUser.Host, "%");
+    QVERIFY(!d.GetModified());
+
+    d.MaxQueriesEdit->setText("7");
+    QVERIFY(d.SaveBtnClick());
+    QVERIFY2(answers.Errors().isEmpty(), qPrintable(answers.Errors().join('\n')));
+    QCOMPARE(TestSupport::queryRows(*m_conn, "SELECT max_questions FROM mysql.user WHERE User='" +
+                                                 user + "' AND Host='%'"),
+             QStringList{"7"});
+    QVERIFY(CanLogIn(user, "pw"));
 }
 
 // A new account whose CREATE ran but whose next statement failed (the saving account may

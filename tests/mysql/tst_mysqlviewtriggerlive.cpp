@@ -8,10 +8,13 @@
 #include "core/sqltext.h"
 #include "dbms/mysql/mysqldesigntriggerfrm.h"
 #include "dbms/mysql/mysqldesignviewfrm.h"
+#include "shell/designer/privilegesfrm.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/designer/viewdatapane.h"
 #include "support/errorboxes.h"
+#include "support/grants.h"
 #include "support/liveconnection.h"
+#include "support/modalanswers.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -45,6 +48,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void editedViewKeepsGrantsAndOptions();
+    void clearedOptionsTakeTheDefault();
+    void definitionEndingInAComment_data();
+    void definitionEndingInAComment();
     void previewRunsBesideTheWindow_data();
     void previewRunsBesideTheWindow();
     void stoppingTheRun_data();
@@ -120,6 +126,68 @@ void TestMySQLViewTriggerLive::editedViewKeepsGrantsAndOptions()
              QStringList{"Select,Show view"});
     // The page compares with the saved view now: nothing is left to save.
     QCOMPARE(d->GenerateSQL("v", false, false), QStringList());
+}
+
+// Clearing Algorithm, Definer and SQL Security of a view that has other values saves the
+// server's defaults, and the reload shows them, not the old values.
+void TestMySQLViewTriggerLive::clearedOptionsTakeTheDefault()
+{
+    Exec("CREATE ALGORITHM=MERGE DEFINER='" + m_user + "'@'localhost' SQL SECURITY INVOKER VIEW " +
+         Q("v") + " AS SELECT id FROM " + Q("t"));
+    auto d = OpenDesigner<TMySQLDesignViewFrame>(m_conn.get(), m_db, "v");
+    QVERIFY(d);
+    QCOMPARE(d->AlgorithmComboBox->currentText(), "MERGE");
+    QCOMPARE(d->SecurityComboBox->currentText(), "INVOKER");
+    QCOMPARE(d->DefinerComboBox->currentText(), m_user + "@localhost");
+
+    d->AlgorithmComboBox->setCurrentIndex(d->AlgorithmComboBox->findText(QString()));
+    d->SecurityComboBox->setCurrentIndex(d->SecurityComboBox->findText(QString()));
+    d->DefinerComboBox->setEditText(QString());
+    QVERIFY(d->GetModified());
+    ErrorBoxes errors;
+    QVERIFY(d->SaveBtnClick());
+    QCOMPARE(errors.Texts, QStringList());
+    QVERIFY(!d->GetModified());
+
+    const QString currentUser = queryRows(*m_conn, "SELECT CURRENT_USER()").value(0);
+    QCOMPARE(queryRows(*m_conn, "SELECT DEFINER, SECURITY_TYPE FROM INFORMATION_SCHEMA.VIEWS "
+                                "WHERE TABLE_SCHEMA='" +
+                                    m_db + "' AND TABLE_NAME='v'"),
+             QStringList{currentUser + "|DEFINER"});
+    QCOMPARE(d->AlgorithmComboBox->currentText(), "UNDEFINED");
+    QCOMPARE(d->SecurityComboBox->currentText(), "DEFINER");
+    QCOMPARE(d->DefinerComboBox->currentText(), currentUser);
+    QCOMPARE(d->GenerateSQL("v", false, false), QStringList());
+}
+
+void TestMySQLViewTriggerLive::definitionEndingInAComment_data()
+{
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("-- comment") << "-- the ids";
+    QTest::newRow("# comment") << "# the ids";
+}
+
+// A new view whose text ends in a line comment is created with its grant: the statement's end
+// is not taken into the comment.
+void TestMySQLViewTriggerLive::definitionEndingInAComment()
+{
+    QFETCH(QString, comment);
+    auto d = std::make_unique<TMySQLDesignViewFrame>();
+    d->SetConnection(m_conn.get());
+    d->SetDatabase(m_db);
+    d->SetObjectName("newview");
+    d->SetIsNew(true);
+    QVERIFY(d->Open());
+    d->DefinitionFrame->SynEdit->setText("SELECT id FROM " + Q("t") + " " + comment);
+    d->ViewPrivilegesFrame->SetUsersPrivileges(
+        TestSupport::Grants(m_user + "@localhost", {"SELECT"}));
+    DialogAnswers answers;
+    answers.Names.enqueue("v");
+    QVERIFY(d->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(queryRows(*m_conn, "SELECT Table_priv FROM mysql.tables_priv WHERE Db='" + m_db +
+                                    "' AND Table_name='v' AND User='" + m_user + "'"),
+             QStringList{"Select"});
 }
 
 void TestMySQLViewTriggerLive::previewRunsBesideTheWindow_data()

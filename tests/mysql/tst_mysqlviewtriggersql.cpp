@@ -74,6 +74,12 @@ void TestMySQLViewTriggerSQL::viewStatements_data()
         << created << TMySQLViewInfo()
         << QStringList{"CREATE VIEW `db`.`it's ``v``` AS", "SELECT 1 AS a;"};
 
+    TMySQLViewInfo commented = created;
+    commented.Definition = "SELECT 1 AS a -- one";
+    QTest::newRow("ends in a line comment: ';' on its own line")
+        << commented << TMySQLViewInfo()
+        << QStringList{"CREATE VIEW `db`.`it's ``v``` AS", "SELECT 1 AS a -- one", ";"};
+
     TMySQLViewInfo full = created;
     full.Name = "v";
     full.Algorithm = "MERGE";
@@ -99,10 +105,48 @@ void TestMySQLViewTriggerSQL::viewStatements_data()
     QTest::newRow("definer only") << definer << loaded
                                   << QStringList{"ALTER DEFINER='bob'@'%' VIEW `db`.`v` AS"} + body;
 
-    TMySQLViewInfo noAlgorithm = loaded;
+    // ALTER VIEW without a clause keeps the old option: a cleared one is written as the
+    // default, and only where it is not the default already.
+    TMySQLViewInfo merged = loaded;
+    merged.Algorithm = "MERGE";
+    merged.Definer = "bob@%";
+    merged.SecurityType = "INVOKER";
+    TMySQLViewInfo noAlgorithm = merged;
     noAlgorithm.Algorithm.clear();
-    QTest::newRow("algorithm cleared: no clause")
-        << noAlgorithm << loaded << QStringList{head} + body;
+    QTest::newRow("algorithm cleared")
+        << noAlgorithm << merged
+        << QStringList{"ALTER ALGORITHM=UNDEFINED VIEW `db`.`v` AS"} + body;
+    TMySQLViewInfo noDefiner = merged;
+    noDefiner.Definer.clear();
+    QTest::newRow("definer cleared")
+        << noDefiner << merged << QStringList{"ALTER DEFINER=CURRENT_USER VIEW `db`.`v` AS"} + body;
+    TMySQLViewInfo noSecurity = merged;
+    noSecurity.SecurityType.clear();
+    QTest::newRow("security cleared")
+        << noSecurity << merged
+        << QStringList{"ALTER SQL SECURITY DEFINER VIEW `db`.`v` AS"} + body;
+    TMySQLViewInfo allCleared = merged;
+    allCleared.Algorithm.clear();
+    allCleared.Definer.clear();
+    allCleared.SecurityType.clear();
+    QTest::newRow("all three cleared")
+        << allCleared << merged
+        << QStringList{"ALTER ALGORITHM=UNDEFINED DEFINER=CURRENT_USER SQL SECURITY DEFINER "
+                       "VIEW `db`.`v` AS"} +
+               body;
+    TMySQLViewInfo defaultsCleared = loaded;
+    defaultsCleared.Algorithm.clear();
+    defaultsCleared.SecurityType.clear();
+    QTest::newRow("cleared where the default is held: unchanged")
+        << defaultsCleared << loaded << QStringList{};
+    TMySQLViewInfo lowerCase = loaded;
+    lowerCase.Algorithm = "undefined";
+    QTest::newRow("option in other case: unchanged") << lowerCase << loaded << QStringList{};
+    TMySQLViewInfo definerCase = loaded;
+    definerCase.Definer = "Root@localhost";
+    QTest::newRow("definer's user in other case")
+        << definerCase << loaded
+        << QStringList{"ALTER DEFINER='Root'@'localhost' VIEW `db`.`v` AS"} + body;
 
     TMySQLViewInfo security = loaded;
     security.SecurityType = "INVOKER";

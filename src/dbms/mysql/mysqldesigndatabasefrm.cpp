@@ -162,7 +162,9 @@ void TMySQLDesignDatabaseFrame::FillCollations(const QString &CharacterSet)
     QStringList offered;
     if (!CharacterSet.isEmpty())
         for (const QString &collation : Collations)
-            if (collation.contains(CharacterSet))
+            // A collation's name is its set's name and "_..." ("binary" is both); a match
+            // anywhere in the name would offer utf16le's collations for utf16.
+            if (collation == CharacterSet || collation.startsWith(CharacterSet + u'_'))
                 offered << collation;
     FillSorted(CollationComboBox, offered);
 }

@@ -5,9 +5,12 @@
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
+#include "core/mquery.h"
 #include "dbms/mysql/mysqldesignerparts.h"
+#include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "shell/connectionbusy.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/designer/syneditfrm.h"
@@ -438,5 +441,42 @@ QStringList TMySQLDesignEventFrame::GenerateSQL(const QString &Name, bool IsNew,
 
 bool TMySQLDesignEventFrame::SaveObject(bool IsNew, bool SaveAs)
 {
+    // A chosen time left empty would drop out of the statement, and the save would report
+    // success over a schedule the server never got.
+    UpdateScheduleControls();
+    const struct {
+        bool Chosen;
+        const TMDateTimeEdit *Time;
+        QString Name;
+    } times[] = {
+        {ATRadioButton->isChecked(), ATDateTimeCtrl, UIStrings::EventAt()},
+        {STARTSCheckBox->isEnabled() && STARTSCheckBox->isChecked(), STARTSDateTimeCtrl,
+         UIStrings::EventStarts()},
+        {ENDSCheckBox->isEnabled() && ENDSCheckBox->isChecked(), ENDSDateTimeCtrl,
+         UIStrings::EventEnds()},
+    };
+    for (const auto &time : times)
+        if (time.Chosen && time.Time->IsEmpty()) {
+            ShowError(UIStrings::EventTimeMissing(time.Name));
+            return false;
+        }
+    // The server drops an event whose time has passed at once, with only a note: the save
+    // would report success over an event that is gone.
+    try {
+        const QString expired = MySQLEventExpiredSQL(BuildEventInfo(GetObjectName()));
+        if (!expired.isEmpty() && Connection && CheckConnectionFree(Connection)) {
+            TMReadOnlyQuery query(Connection);
+            query.OpenSQL(expired);
+            const bool past = !query.Eof() && query.Fields()[0]->AsString() == u'1';
+            query.Close();
+            if (past) {
+                ShowError(UIStrings::EventTimePassed());
+                return false;
+            }
+        }
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return false;
+    }
     return RunSaveFlow(IsNew, SaveAs);
 }

@@ -118,6 +118,15 @@ QString AccountName(const QString &User, const QString &Host)
     return (User.isEmpty() ? QStringLiteral("user") : User) + u'@' + Host;
 }
 
+// The server holds an account created without a host under "%": a new account is named so,
+// or the page would look for an account that does not exist and create it again.
+QString CreatedAccountName(const QString &Name)
+{
+    QString user, host;
+    SplitUserHost(Name, user, host);
+    return host.isEmpty() ? user + QStringLiteral("@%") : Name;
+}
+
 } // namespace
 
 TMySQLDesignUserFrame::TMySQLDesignUserFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
@@ -315,7 +324,8 @@ bool TMySQLDesignUserFrame::Named() const
 
 QString TMySQLDesignUserFrame::EditedName() const
 {
-    return UserNameEdit->text().trimmed() + u'@' + HostEdit->text().trimmed();
+    const QString name = UserNameEdit->text().trimmed() + u'@' + HostEdit->text().trimmed();
+    return GetIsNew() ? CreatedAccountName(name) : name;
 }
 
 void TMySQLDesignUserFrame::IdleTimerTimer()
@@ -525,6 +535,7 @@ bool TMySQLDesignUserFrame::SaveObject(bool IsNew, bool SaveAs)
             name = AccountName(user, host);
             if (!EnterText(GetNameCaption(), UIStrings::PleaseEnterName(), name))
                 return false;
+            name = CreatedAccountName(name);
         }
         script = GenerateSQL(name, IsNew, SaveAs);
     } catch (const std::exception &E) {

@@ -188,6 +188,20 @@ QString MySQLEventTimeText(const QDateTime &Value)
     return WallClock(Value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString MySQLEventExpiredSQL(const TMySQLEventInfo &Info)
+{
+    if (Info.OnCompletion == QLatin1String("PRESERVE"))
+        return {};
+    QString last;
+    if (Info.AtSet)
+        last = Time(Info.At) + PlusInterval(Info.AtPlus, Info.AtPlusValue, Info.AtPlusUnit);
+    else if (Info.Recurring && Info.StartsSet && Info.EndsSet)
+        last = Time(Info.Ends) + PlusInterval(Info.EndsPlus, Info.EndsPlusValue, Info.EndsPlusUnit);
+    else
+        return {};
+    return QStringLiteral("SELECT ") + last + QStringLiteral(" <= NOW()");
+}
+
 bool MySQLEventNeedsRecreate(const TMySQLEventInfo &New, const TMySQLEventInfo &Old)
 {
     // ALTER EVENT keeps an end time that a new EVERY schedule leaves out.

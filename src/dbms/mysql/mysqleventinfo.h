@@ -60,12 +60,17 @@ bool LoadMySQLEventInfo(TMConnection *Connection, const QString &Database, const
 // Schedule times as the server reads them whatever the user's locale: 'YYYY-MM-DD HH:MM:SS'.
 QString MySQLEventTimeText(const QDateTime &Value);
 
+// A query whose one value is 1 when the server would drop Info as soon as it is saved: the
+// time of a one-time event, or the end of a recurring one, is not after the server's current
+// time and the event is not preserved. Empty when that cannot happen.
+QString MySQLEventExpiredSQL(const TMySQLEventInfo &Info);
+
 // Whether the edit needs the event dropped and created anew: an end time that the new
 // recurring schedule leaves out stays on the server through ALTER EVENT.
 bool MySQLEventNeedsRecreate(const TMySQLEventInfo &New, const TMySQLEventInfo &Old);
 // One statement over several lines, the last ending with ";"; empty when the body is empty or
 // nothing differs. A new event (Old without a name) gets CREATE EVENT, else ALTER EVENT with
-// its definer and the changed clauses, or DROP EVENT, a line "!!" and CREATE EVENT where ALTER cannot remove
-// an end time. Values that would be unsafe in the statement raise.
+// its definer and the changed clauses, or DROP EVENT, a line "!!" and CREATE EVENT where ALTER
+// cannot remove an end time. Values that would be unsafe in the statement raise.
 QStringList GenerateMySQLEventSQL(const TMySQLEventInfo &New, const TMySQLEventInfo &Old);
 QStringList GenerateMySQLEventCreateSQL(const TMySQLEventInfo &Info);

@@ -122,19 +122,25 @@ QStringList GenerateMySQLViewSQL(const TMySQLViewInfo &New, const TMySQLViewInfo
 
     bool changed = Old.Name.isEmpty();
     QString head = Old.Name.isEmpty() ? QStringLiteral("CREATE") : QStringLiteral("ALTER");
-    // A clause only for a value that changed; a value emptied changes the view without one.
-    const auto clause = [&](const QString &NewValue, const QString &OldValue, const QString &Text) {
-        if (NewValue == OldValue)
+    // A clause only for a value that changed. The server keeps an option that ALTER VIEW leaves
+    // out, so an option the user cleared is written as the server's default for it.
+    const auto clause = [&](const QString &NewValue, const QString &OldValue,
+                            const QString &Default, const QString &Text,
+                            Qt::CaseSensitivity Case = Qt::CaseInsensitive) {
+        const QString value = NewValue.isEmpty() && !Old.Name.isEmpty() ? Default : NewValue;
+        if (value.compare(OldValue, Case) == 0 || (NewValue.isEmpty() && OldValue.isEmpty()))
             return;
         changed = true;
-        if (!NewValue.isEmpty())
-            head += u' ' + Text;
+        if (!value.isEmpty())
+            head += u' ' + Text + value;
     };
-    clause(New.Algorithm, Old.Algorithm, QStringLiteral("ALGORITHM=") + New.Algorithm);
-    clause(New.Definer, Old.Definer,
-           New.Definer.isEmpty() ? QString()
-                                 : QStringLiteral("DEFINER=") + QuoteUserHost(New.Definer));
-    clause(New.SecurityType, Old.SecurityType, QStringLiteral("SQL SECURITY ") + New.SecurityType);
+    clause(New.Algorithm, Old.Algorithm, QStringLiteral("UNDEFINED"), QStringLiteral("ALGORITHM="));
+    // CURRENT_USER is a keyword, never a quoted account.
+    clause(New.Definer.isEmpty() ? QString() : QuoteUserHost(New.Definer),
+           Old.Definer.isEmpty() ? QString() : QuoteUserHost(Old.Definer),
+           QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER="), Qt::CaseSensitive);
+    clause(New.SecurityType, Old.SecurityType, QStringLiteral("DEFINER"),
+           QStringLiteral("SQL SECURITY "));
     result << head + QStringLiteral(" VIEW ") + MySQLQuote(New.Database, New.Name) +
                   QStringLiteral(" AS");
 
@@ -145,7 +151,11 @@ QStringList GenerateMySQLViewSQL(const TMySQLViewInfo &New, const TMySQLViewInfo
         changed = true;
     QStringList lines = Lines(definition);
     if (New.CheckOption.isEmpty()) {
-        lines.last() += u';';
+        // A ";" after a line comment would be part of it, and the next statement with it.
+        if (lines.last().contains(QLatin1String("--")) || lines.last().contains(u'#'))
+            lines << QStringLiteral(";");
+        else
+            lines.last() += u';';
         result << lines;
     } else {
         result << lines;

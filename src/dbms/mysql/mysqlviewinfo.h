@@ -36,8 +36,9 @@ void ClearMySQLViewInfo(TMySQLViewInfo &Info);
 bool LoadMySQLViewInfo(TMConnection *Connection, const QString &Database, const QString &Name,
                        TMySQLViewInfo &Info);
 // The statements that turn Old into New, each ending with ";": CREATE VIEW (Old unnamed) or
-// ALTER VIEW with only the clauses that changed, then the GRANT and REVOKE statements. Empty
-// without a definition or without a change.
+// ALTER VIEW with only the clauses that changed (an option cleared on an existing view as the
+// server's default for it), then the GRANT and REVOKE statements. Empty without a definition
+// or without a change.
 QStringList GenerateMySQLViewSQL(const TMySQLViewInfo &New, const TMySQLViewInfo &Old);
 QStringList GenerateMySQLViewCreateSQL(const TMySQLViewInfo &Info);
 
