@@ -5,9 +5,11 @@
 #include "support/modalanswers.h"
 
 #include "controls/MEdit.h"
+#include "controls/MSynEdit.h"
 #include "core/mconnection.h"
 #include "platform/access/scripteddriver.h"
 #include "shell/designer/designobjectfrm.h"
+#include "shell/designer/sqlpreviewfrm.h"
 
 #include <QMenu>
 #include <QTabWidget>
@@ -115,6 +117,8 @@ private Q_SLOTS:
     void failedSave_data();
     void failedSave();
     void previewAsksForTheLoadedName();
+    void savedPageShowsNoChanges_data();
+    void savedPageShowsNoChanges();
     void caretPosition();
     void toolBarMenu();
     void innerPageChangeUpdatesStatus();
@@ -497,6 +501,37 @@ void TestDesignObjectFrame::previewAsksForTheLoadedName()
     frame.Script = QStringList{"X"};
     QCOMPARE(frame.GetPreviewSQL(false), QStringList{"X"});
     QCOMPARE(frame.GeneratedName, QStringLiteral("v"));
+}
+
+void TestDesignObjectFrame::savedPageShowsNoChanges_data()
+{
+    QTest::addColumn<bool>("showFull");
+    QTest::newRow("modified: the statements ran") << false;
+    QTest::newRow("create new: still the object") << true;
+}
+
+// After a save the page matches the server: the "Modified" preview must not go on showing the
+// statements that were just run as if they were still to come.
+void TestDesignObjectFrame::savedPageShowsNoChanges()
+{
+    QFETCH(bool, showFull);
+    TMConnection conn;
+    connectScripted(conn, QStringLiteral("scripted-postgresql"));
+    TProbeDesigner frame;
+    auto *preview = new TSQLPreviewFrame;
+    frame.PageControl->addTab(preview, QStringLiteral("SQL Preview"));
+    preview->ShowFull = showFull;
+    preview->OnGetSQL = [&frame](bool Full) { return std::optional(frame.GetPreviewSQL(Full)); };
+    frame.UseFlow = true;
+    frame.SetConnection(&conn);
+    frame.SetObjectName(QStringLiteral("view1"));
+    frame.SetModified(true);
+    frame.Script = QStringList{QStringLiteral("ALTER VIEW view1 RENAME TO view2;")};
+    preview->RefreshPreview();
+    QCOMPARE(preview->SynEdit->text(), frame.Script.join(u'\n'));
+
+    QVERIFY(frame.SaveBtnClick());
+    QCOMPARE(preview->SynEdit->text().isEmpty(), !showFull);
 }
 
 void TestDesignObjectFrame::caretPosition()

@@ -1,5 +1,7 @@
 #include "shell/designer/designobjectfrm.h"
 
+#include "shell/designer/sqlpreviewfrm.h"
+
 #include "controls/MEdit.h"
 #include "controls/MToolBar.h"
 #include "controls/imagelist.h"
@@ -209,6 +211,12 @@ void TDesignObjectFrame::SetIsNew(bool Value)
 void TDesignObjectFrame::SetModified(bool Value)
 {
     TConnectionFrame::SetModified(Value);
+    // A page that matches the server has no changes to preview: statements still shown from
+    // before a save would have been run already.
+    if (!GetModified())
+        for (TSQLPreviewFrame *preview : findChildren<TSQLPreviewFrame *>())
+            if (!preview->ShowFull)
+                preview->ClearPreview();
     UpdateCommandStates();
 }
 

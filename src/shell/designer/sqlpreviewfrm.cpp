@@ -43,12 +43,21 @@ void TSQLPreviewFrame::RefreshPreview()
     if (!OnGetSQL)
         return;
     const std::optional<QStringList> statements = OnGetSQL(ShowFull);
+    ClearPreview();
+    if (statements) {
+        const bool readOnly = SynEdit->isReadOnly();
+        SynEdit->setReadOnly(false);
+        SynEdit->setText(statements->join(QLatin1Char('\n')));
+        SynEdit->setReadOnly(readOnly);
+    }
+}
+
+void TSQLPreviewFrame::ClearPreview()
+{
     // The text is the program's, not the user's: it is replaced whatever the read-only state.
     const bool readOnly = SynEdit->isReadOnly();
     SynEdit->setReadOnly(false);
     SynEdit->clear();
-    if (statements)
-        SynEdit->setText(statements->join(QLatin1Char('\n')));
     SynEdit->setReadOnly(readOnly);
 }
 

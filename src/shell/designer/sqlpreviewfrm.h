@@ -29,6 +29,8 @@ public:
 
     // Refills the editor from OnGetSQL; without it the editor stays as it is.
     void RefreshPreview();
+    // Empties the editor, whatever its read-only state.
+    void ClearPreview();
     // Keeps the value in the settings at once, so later previews start with it.
     void SetShowFull(bool Value);
     void MethodComboBoxChange();
