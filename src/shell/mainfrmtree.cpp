@@ -1,5 +1,5 @@
-#include "shell/mainfrm.h"
 #include "shell/connectionbusy.h"
+#include "shell/mainfrm.h"
 
 #include "controls/MNavigationBox.h"
 #include "controls/MTreeView.h"
@@ -23,6 +23,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <functional>
 
 namespace
 {
@@ -286,10 +287,19 @@ void TMainForm::DeleteNode(QTreeWidgetItem *Node)
             break;
         }
     }
-    if (QTreeWidgetItem *listItem = GetNodeListItem(Node)) {
-        SetNodeListItem(Node, nullptr);
-        delete listItem;
-    }
+    // The list may show a folder deep inside the node: no list item and no current folder of
+    // the list may outlive the node they stand for.
+    const std::function<void(QTreeWidgetItem *)> forgetListItems = [&](QTreeWidgetItem *N) {
+        for (int i = 0; i < N->childCount(); ++i)
+            forgetListItems(N->child(i));
+        if (RightPanelFrame->CurrentNode == N)
+            RightPanelFrame->CurrentNode = Node->parent();
+        if (QTreeWidgetItem *listItem = GetNodeListItem(N)) {
+            SetNodeListItem(N, nullptr);
+            delete listItem;
+        }
+    };
+    forgetListItems(Node);
     if (m_nodeClipboard)
         m_nodeClipboard->RemoveNodes({Node});
     bool closed = true;
