@@ -894,6 +894,7 @@ inline QString PgDeleteForeignKeyQuestion(const QString &Name) { return QStringL
 inline QString PgDeleteUniqueQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete unique key \"%1\"?").arg(Name); }
 inline QString PgDeleteCheckQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete check \"%1\"?").arg(Name); }
 inline QString PgDeleteRuleQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete rule \"%1\"?").arg(Name); }
+inline QString PgFieldWithoutName(const QString &Field) { return QStringLiteral("Field \"%1\" has no name: enter one, or delete the field to drop it.").arg(Field); }
 inline QString PgInvalidFieldLength(const QString &Field, const QString &Text) { return QStringLiteral("The length \"%2\" of field \"%1\" is not a whole number.").arg(Field, Text); }
 inline QString PgInvalidFieldDecimals(const QString &Field, const QString &Text) { return QStringLiteral("The decimals \"%2\" of field \"%1\" are not a whole number.").arg(Field, Text); }
 inline QString PgInvalidFillFactor(const QString &Unique, const QString &Text) { return QStringLiteral("The fill factor \"%2\" of unique key \"%1\" is not a whole number from 10 to 100.").arg(Unique, Text); }
