@@ -19,6 +19,7 @@
 #include "shell/itemdata.h"
 #include "shell/nodeclipboard.h"
 #include "shell/nodedataset.h"
+#include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
 
 #include <QScopeGuard>
@@ -311,6 +312,16 @@ void TMainForm::SetNodeImages(QTreeWidgetItem *Node, int Image, int, int)
 {
     // One image serves the normal, selected and state pictures.
     TCTreeView::SetNodeImageIndex(Node, Image);
+}
+
+void TMainForm::NodeRenamed(QTreeWidgetItem *Node, const QString &NewText)
+{
+    NavigationBox->RenameNode(Node, NewText);
+    bool closed = false;
+    RightPanelFrame->NotifyNodeChanged(this, Node, NewText, NodeChangeFlags::Renamed, closed);
+    Node->setText(0, NewText);
+    if (QTreeWidgetItem *item = GetNodeListItem(Node))
+        item->setText(0, NewText);
 }
 
 void TMainForm::RefreshNode(QTreeWidgetItem *Node, const QString &Name)

@@ -1,5 +1,6 @@
-// PostgreSQL designers opened through the main window on the live server: a save that reloads
-// a folder of the tree while the object list shows nodes inside it.
+// PostgreSQL designers opened through the main window on the live server: a schema renamed from
+// its designer while the object list shows nodes inside it, and while a designer of an object
+// inside it holds unsaved edits.
 
 #include "../shell/profiles.h"
 #include "../shell/treetexts.h"
@@ -7,16 +8,20 @@
 #include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "controls/MListView.h"
+#include "controls/MSynEdit.h"
 #include "controls/MTreeView.h"
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqldesignschemafrm.h"
+#include "dbms/postgresql/postgresqldesignviewfrm.h"
+#include "shell/designer/syneditfrm.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -30,6 +35,7 @@ private Q_SLOTS:
     void cleanup() { m_settings.reset(); }
     void schemaRenamedWhileListShowsItsNodes_data();
     void schemaRenamedWhileListShowsItsNodes();
+    void pagesInsideFollowTheRename();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -86,6 +92,61 @@ void TestPostgreSQLDesignerPages::schemaRenamedWhileListShowsItsNodes()
     QVERIFY(current);
     QCOMPARE(current->text(0), renamed);
     QVERIFY(!form.RightPanelFrame->ObjectsList->findItems("Views", Qt::MatchExactly).isEmpty());
+}
+
+// The view's page stays open with its edits and saves into the renamed schema.
+void TestPostgreSQLDesignerPages::pagesInsideFollowTheRename()
+{
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    writeProfiles({{"pg", "postgresql", live}});
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode("pg", form.ObjectsTree);
+    QVERIFY(node && form.ExpandNode(node, true));
+    TMConnection *main = GetNodeData(node)->Connection();
+    const QString schema = uniqueName("pgp");
+    const QString renamed = schema + "_r";
+    const auto Q = [](const QString &Name) { return QuoteName(Name, DatabaseKind::PostgreSQL); };
+    main->ExecuteSQL("CREATE SCHEMA " + Q(schema));
+    main->ExecuteSQL("CREATE VIEW " + Q(schema) + ".v AS SELECT 1 AS a");
+    const auto drop = qScopeGuard([&] {
+        for (const QString &name : {schema, renamed})
+            execQuietly(*main, "DROP SCHEMA IF EXISTS " + Q(name) + " CASCADE");
+    });
+    for (const QString &name : {QStringLiteral("Databases"), live.database})
+        QVERIFY((node = child(node, name)) && form.ExpandNode(node, false));
+    QTreeWidgetItem *schemas = child(node, "Schemas");
+    QVERIFY(schemas && form.ExpandNode(schemas, false));
+    QTreeWidgetItem *schemaNode = child(schemas, schema);
+    QVERIFY(schemaNode && form.ExpandNode(schemaNode, false));
+    QTreeWidgetItem *views = child(schemaNode, "Views");
+    QVERIFY(views && form.ExpandNode(views, false));
+
+    DialogAnswers answers;
+    QPointer<TNodeTabSheet> viewPage = form.OpenObjectPage(views, child(views, "v"), QString(), 0);
+    QVERIFY(viewPage);
+    auto *view = qobject_cast<TPostgreSQLDesignViewFrame *>(viewPage->Frame());
+    QVERIFY(view);
+    view->DefinitionFrame->SynEdit->setText("SELECT 2 AS a");
+    QVERIFY(view->GetModified());
+
+    TNodeTabSheet *schemaPage = form.OpenObjectPage(schemas, schemaNode, QString(), 0);
+    QVERIFY(schemaPage);
+    auto *designer = qobject_cast<TPostgreSQLDesignSchemaFrame *>(schemaPage->Frame());
+    QVERIFY(designer);
+    designer->NameEdit->setText(renamed);
+    QVERIFY(designer->SaveBtnClick());
+
+    QVERIFY(viewPage);
+    QVERIFY(view->GetModified());
+    QCOMPARE(view->DefinitionFrame->SynEdit->text(), "SELECT 2 AS a");
+    QCOMPARE(view->Schema, renamed);
+    QVERIFY2(viewPage->windowTitle().contains(renamed), qPrintable(viewPage->windowTitle()));
+    QVERIFY(view->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(queryRows(*main, "SELECT trim(definition) FROM pg_views WHERE schemaname = '" +
+                                  EscapeSQLString(renamed, DatabaseKind::PostgreSQL) +
+                                  "' AND viewname = 'v'"),
+             QStringList{"SELECT 2 AS a;"});
 }
 
 QTEST_MAIN(TestPostgreSQLDesignerPages)

@@ -151,3 +151,10 @@ QStringList TPostgreSQLDesignViewFrame::GenerateSQL(const QString &Name, bool Is
         return GeneratePostgreSQLViewCreateSQL(info);
     return GeneratePostgreSQLViewSQL(info, LoadedView);
 }
+
+void TPostgreSQLDesignViewFrame::SetSchema(const QString &Name)
+{
+    if (!LoadedView.Name.isEmpty())
+        LoadedView.Schema = Name;
+    TDesignViewFrame::SetSchema(Name);
+}
