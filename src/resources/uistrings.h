@@ -896,6 +896,7 @@ inline QString PgDeleteForeignKeyQuestion(const QString &Name) { return QStringL
 inline QString PgDeleteUniqueQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete unique key \"%1\"?").arg(Name); }
 inline QString PgDeleteCheckQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete check \"%1\"?").arg(Name); }
 inline QString PgDeleteRuleQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete rule \"%1\"?").arg(Name); }
+inline QString PgFieldWithoutName(const QString &Field) { return QStringLiteral("Field \"%1\" has no name: enter one, or delete the field to drop it.").arg(Field); }
 inline QString PgInvalidFieldLength(const QString &Field, const QString &Text) { return QStringLiteral("The length \"%2\" of field \"%1\" is not a whole number.").arg(Field, Text); }
 inline QString PgInvalidFieldDecimals(const QString &Field, const QString &Text) { return QStringLiteral("The decimals \"%2\" of field \"%1\" are not a whole number.").arg(Field, Text); }
 inline QString PgInvalidFillFactor(const QString &Unique, const QString &Text) { return QStringLiteral("The fill factor \"%2\" of unique key \"%1\" is not a whole number from 10 to 100.").arg(Unique, Text); }
@@ -921,6 +922,7 @@ inline QString PgPrivilegeCreate() { return QStringLiteral("Create"); }
 inline QString PgPrivilegeUsage() { return QStringLiteral("Usage"); }
 inline QString PgPrivilegeTemp() { return QStringLiteral("Temp"); }
 inline QString PgPrivilegeConnect() { return QStringLiteral("Connect"); }
+inline QString PgViewSingleQuery() { return QStringLiteral("The definition of a view must be one query: remove the statements after the first \";\"."); }
 inline QStringList PgCharacterSets() { return {QStringLiteral("BIG5"), QStringLiteral("EUC_CN"), QStringLiteral("EUC_JIS_2004"), QStringLiteral("EUC_JP"), QStringLiteral("EUC_KR"), QStringLiteral("EUC_TW"), QStringLiteral("GB18030"), QStringLiteral("GBK"), QStringLiteral("ISO_8859_5"), QStringLiteral("ISO_8859_6"), QStringLiteral("ISO_8859_7"), QStringLiteral("ISO_8859_8"), QStringLiteral("JOHAB"), QStringLiteral("KOI8R"), QStringLiteral("KOI8U"), QStringLiteral("LATIN1"), QStringLiteral("LATIN10"), QStringLiteral("LATIN2"), QStringLiteral("LATIN3"), QStringLiteral("LATIN4"), QStringLiteral("LATIN5"), QStringLiteral("LATIN6"), QStringLiteral("LATIN7"), QStringLiteral("LATIN8"), QStringLiteral("LATIN9"), QStringLiteral("MULE_INTERNAL"), QStringLiteral("SHIFT_JIS_2004"), QStringLiteral("SJIS"), QStringLiteral("SQL_ASCII"), QStringLiteral("UHC"), QStringLiteral("UTF8"), QStringLiteral("WIN1250"), QStringLiteral("WIN1251"), QStringLiteral("WIN1252"), QStringLiteral("WIN1253"), QStringLiteral("WIN1254"), QStringLiteral("WIN1255"), QStringLiteral("WIN1256"), QStringLiteral("WIN1257"), QStringLiteral("WIN1258"), QStringLiteral("WIN866"), QStringLiteral("WIN874")}; }
 inline QStringList PgCollations() { return {QStringLiteral("C"), QStringLiteral("English, United States"), QStringLiteral("POSIX")}; }
 

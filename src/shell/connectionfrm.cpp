@@ -286,6 +286,15 @@ void TConnectionFrame::DoRefreshNode(QTreeWidgetItem *Node, const QString &NameT
         OnRefreshNode(Node, NameToSelect);
 }
 
+void TConnectionFrame::DoNodeRenamed(const QString &NewName)
+{
+    if (!OnNodeRenamed || !NodePath || NodePath->Count() == 0)
+        return;
+    QTreeWidgetItem *node = LocateNode(false);
+    if (node && node->text(0) != NewName)
+        OnNodeRenamed(node, NewName);
+}
+
 void TConnectionFrame::DoObjectChanged(bool IsNewObject, const QString &Name, TItemType ItemType)
 {
     if (!OnObjectChanged)

@@ -30,6 +30,8 @@ using TObjectChangedEvent =
                        const QString &Name, TItemType ItemType)>;
 using TStatusChangeEvent = std::function<void(QObject *Sender, QTreeWidgetItem *FolderNode,
                                               const TStatusBarMessage &Message)>;
+// The object's node is about to take NewName: the tree and the pages follow it.
+using TNodeRenamedEvent = std::function<void(QTreeWidgetItem *Node, const QString &NewName)>;
 // Asked before a close that is not forced; false keeps the page.
 using TCanCloseMethod = std::function<bool(QObject *Sender)>;
 
@@ -61,6 +63,7 @@ public:
     TNewObjectEvent SpareEvent;
     TOpenObjectEvent OnOpenObject;
     TObjectChangedEvent OnObjectChanged;
+    TNodeRenamedEvent OnNodeRenamed;
     TNodeResolver NodeResolver;
     TStatusChangeEvent OnStatusChange;
 
@@ -124,6 +127,9 @@ public:
     // After a save: the path follows the object (appended when new, renamed otherwise), the
     // folder is reloaded and the main window told.
     void DoObjectChanged(bool IsNewObject, const QString &Name, TItemType ItemType);
+    // After a save renamed the object, before DoObjectChanged: the node and the pages of the
+    // objects inside it take the new name, so the folder's reload keeps them.
+    void DoNodeRenamed(const QString &NewName);
 
 protected:
     std::unique_ptr<TNodePath> NodePath;

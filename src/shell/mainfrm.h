@@ -83,6 +83,9 @@ public:
     void DeleteNode(QTreeWidgetItem *Node);
     void SetNodeImages(QTreeWidgetItem *Node, int Image, int StateImage, int SelectedImage);
     void RefreshNode(QTreeWidgetItem *Node, const QString &Name);
+    // The object of the node was renamed on the server: the navigation box, the pages (which
+    // know the node by its old text, so they go first), the node and its list item.
+    void NodeRenamed(QTreeWidgetItem *Node, const QString &NewText);
     bool ShowFolder(QTreeWidgetItem *Node, bool Force);
     // Records Comment as the comment of the connection node's profile, found by the node's
     // name (skipped Sybase and SQL Server profiles shift the indexes), and in its root row.

@@ -223,6 +223,10 @@ TNodeTabSheet *TMainForm::OpenNodePage(QTreeWidgetItem *FolderNode, QTreeWidgetI
         page->SetIsNew(!Node);
         page->SetOnNewObject(Events.OnNewObject);
         page->SetOnObjectChanged(Events.OnObjectChanged);
+        if (TConnectionFrame *frame = page->Frame())
+            frame->OnNodeRenamed = [this](QTreeWidgetItem *N, const QString &T) {
+                NodeRenamed(N, T);
+            };
         page->SetSpareEvent(nullptr);
         page->SetOnOpenObject(Events.OnOpenObject);
         page->SetOnRefreshNode(Events.OnRefreshNode);

@@ -1,5 +1,5 @@
-#include "shell/mainfrm.h"
 #include "shell/connectionbusy.h"
+#include "shell/mainfrm.h"
 
 #include "controls/MNavigationBox.h"
 #include "controls/MTreeView.h"
@@ -19,10 +19,12 @@
 #include "shell/itemdata.h"
 #include "shell/nodeclipboard.h"
 #include "shell/nodedataset.h"
+#include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
 
 #include <QScopeGuard>
 #include <QSet>
+#include <functional>
 
 namespace
 {
@@ -286,10 +288,19 @@ void TMainForm::DeleteNode(QTreeWidgetItem *Node)
             break;
         }
     }
-    if (QTreeWidgetItem *listItem = GetNodeListItem(Node)) {
-        SetNodeListItem(Node, nullptr);
-        delete listItem;
-    }
+    // The list may show a folder deep inside the node: no list item and no current folder of
+    // the list may outlive the node they stand for.
+    const std::function<void(QTreeWidgetItem *)> forgetListItems = [&](QTreeWidgetItem *N) {
+        for (int i = 0; i < N->childCount(); ++i)
+            forgetListItems(N->child(i));
+        if (RightPanelFrame->CurrentNode == N)
+            RightPanelFrame->CurrentNode = Node->parent();
+        if (QTreeWidgetItem *listItem = GetNodeListItem(N)) {
+            SetNodeListItem(N, nullptr);
+            delete listItem;
+        }
+    };
+    forgetListItems(Node);
     if (m_nodeClipboard)
         m_nodeClipboard->RemoveNodes({Node});
     bool closed = true;
@@ -301,6 +312,16 @@ void TMainForm::SetNodeImages(QTreeWidgetItem *Node, int Image, int, int)
 {
     // One image serves the normal, selected and state pictures.
     TCTreeView::SetNodeImageIndex(Node, Image);
+}
+
+void TMainForm::NodeRenamed(QTreeWidgetItem *Node, const QString &NewText)
+{
+    NavigationBox->RenameNode(Node, NewText);
+    bool closed = false;
+    RightPanelFrame->NotifyNodeChanged(this, Node, NewText, NodeChangeFlags::Renamed, closed);
+    Node->setText(0, NewText);
+    if (QTreeWidgetItem *item = GetNodeListItem(Node))
+        item->setText(0, NewText);
 }
 
 void TMainForm::RefreshNode(QTreeWidgetItem *Node, const QString &Name)

@@ -116,6 +116,7 @@ class TestPostgreSQLDatabaseLive : public QObject
 private Q_SLOTS:
     void databaseCreatedReloadedAltered();
     void databaseCreateRefused();
+    void databaseCreateRefusedAfterCreate();
     void schemaRenamedAndNewOwner();
 
 private:
@@ -254,6 +255,39 @@ void TestPostgreSQLDatabaseLive::databaseCreateRefused()
                                               "pg_database WHERE datname='%1'")
                                    .arg(EscapeSQLString(name, DatabaseKind::PostgreSQL))),
              QStringList{QString()});
+}
+
+// CREATE DATABASE cannot join the script's transaction: when a later statement is refused, the
+// new database goes again, so that the page stays new and the corrected save can create it.
+void TestPostgreSQLDatabaseLive::databaseCreateRefusedAfterCreate()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::PostgreSQL);
+    QUORNELL_REQUIRE_CONNECTION(admin, QStringLiteral("postgresql"), m_folder);
+    PgRoleFixture fx(*admin, live);
+    const QString name = fx.NewDatabaseName(QStringLiteral("half"));
+    DialogAnswers answers;
+
+    auto frame =
+        OpenFrame<DB>(fx.Conn.get(), ItemType::Database, QStringLiteral("database1"), true);
+    QVERIFY(frame);
+    AddSetting(*frame, QString(), QStringLiteral("work_mem"), QStringLiteral("lots"));
+    const QString exists = QStringLiteral("SELECT count(*) FROM pg_database WHERE datname='%1'")
+                               .arg(EscapeSQLString(name, DatabaseKind::PostgreSQL));
+    answers.Names.enqueue(name);
+    QVERIFY(!frame->SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 1);
+    QVERIFY(frame->GetIsNew());
+    QVERIFY(frame->GetModified());
+    QCOMPARE(queryRows(*admin, exists), QStringList{QStringLiteral("0")});
+
+    const int row = SettingRow(*frame, QString(), QStringLiteral("work_mem"));
+    QVERIFY(row > 0);
+    frame->ConfigParametersGrid->SetCells(DB::ccValue, row, QStringLiteral("8MB"));
+    answers.Names.enqueue(name);
+    QVERIFY(frame->SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 1);
+    QVERIFY(!frame->GetIsNew());
+    QCOMPARE(ServerSettings(*admin, name), QStringList{QStringLiteral("|work_mem=8MB")});
 }
 
 void TestPostgreSQLDatabaseLive::schemaRenamedAndNewOwner()

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void defaultClause();
     void refusedValues_data();
     void refusedValues();
+    void erasedFieldName();
 };
 
 void TestPostgreSQLTableSQL::alterTable_data()
@@ -546,6 +547,22 @@ void TestPostgreSQLTableSQL::refusedValues()
         } catch (const Exception &E) {
             QCOMPARE(E.message(), message);
         }
+    }
+}
+
+// The server's own words would be about a zero-length identifier.
+void TestPostgreSQLTableSQL::erasedFieldName()
+{
+    const TPostgreSQLTableInfo old = Loaded();
+    TPostgreSQLTableInfo edited = old;
+    FieldOf(edited, "a").Name = "  ";
+    try {
+        GeneratePostgreSQLTableSQL(edited, old, Current);
+        QFAIL("no error raised");
+    } catch (const Exception &E) {
+        QCOMPARE(
+            E.message(),
+            QStringLiteral("Field \"a\" has no name: enter one, or delete the field to drop it."));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "shell/designer/viewdatapane.h"
 #include "support/errorboxes.h"
 #include "support/liveconnection.h"
+#include "support/modalanswers.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void savedViewKeepsOwnerCommentAndGrants();
     void previewAndExplain_data();
     void previewAndExplain();
+    void definitionSavedAsWritten_data();
+    void definitionSavedAsWritten();
 
 private:
     static QString Q(const QString &Name) { return QuoteName(Name, DatabaseKind::PostgreSQL); }
@@ -154,6 +157,48 @@ void TestPostgreSQLViewLive::previewAndExplain()
     QVERIFY(d->DataPane->DataSet->RecordCount() >= 1);
     QCOMPARE(d->DataPane->DataSet->Fields()[0]->FieldName(), firstField);
     QVERIFY(m_conn->BusyOwner().isEmpty());
+}
+
+void TestPostgreSQLViewLive::definitionSavedAsWritten_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("serverDefinition");
+    // The new view takes the name of the existing one, with the same columns.
+    QTest::newRow("new view named like an existing one")
+        << true << "SELECT 7 AS a" << false << "SELECT 1 AS a;";
+    QTest::newRow("statement after the query")
+        << false << "SELECT 2 AS a; CREATE TABLE %1.stray (x int)" << false << "SELECT 1 AS a;";
+    QTest::newRow("line comment at the end")
+        << false << "SELECT 3 AS a -- three" << true << "SELECT 3 AS a;";
+}
+
+// The view ends as the definition says, or the save is refused whole and nothing else ran.
+void TestPostgreSQLViewLive::definitionSavedAsWritten()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, definition);
+    QFETCH(bool, saved);
+    QFETCH(QString, serverDefinition);
+    auto d = std::make_unique<TPostgreSQLDesignViewFrame>();
+    d->SetConnection(m_conn.get());
+    d->SetSchema(m_schema);
+    d->SetObjectName(isNew ? "view1" : "v");
+    d->SetIsNew(isNew);
+    QVERIFY(d->Open());
+    d->DefinitionFrame->SynEdit->setText(definition.arg(Q(m_schema)));
+    DialogAnswers answers;
+    answers.Names.enqueue("v");
+    QCOMPARE(d->SaveBtnClick(), saved);
+    QCOMPARE(answers.Errors().size(), saved ? 0 : 1);
+    QCOMPARE(d->GetModified(), !saved);
+    QCOMPARE(queryRows(*m_conn, "SELECT trim(pg_get_viewdef(" + L(View()) + "::regclass))"),
+             QStringList{serverDefinition});
+    QCOMPARE(queryRows(*m_conn, "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON "
+                                "n.oid = c.relnamespace WHERE c.relname <> 'v' AND n.nspname = " +
+                                    L(m_schema)),
+             QStringList{"0"});
 }
 
 QTEST_MAIN(TestPostgreSQLViewLive)

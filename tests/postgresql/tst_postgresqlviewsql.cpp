@@ -49,21 +49,40 @@ void TestPostgreSQLViewSQL::statements_data()
     plain.Name = "v";
     plain.Definition = "SELECT 1  ";
     QTest::newRow("new view, nothing else chosen")
-        << plain << TPostgreSQLViewInfo()
-        << QStringList{"CREATE OR REPLACE VIEW \"s\".\"v\" AS", "SELECT 1;"};
+        << plain << TPostgreSQLViewInfo() << QStringList{"CREATE VIEW \"s\".\"v\" AS", "SELECT 1;"};
 
     TPostgreSQLViewInfo full = loaded;
     full.Schema = "we\"ird";
     full.Definition = "SELECT 1\nFROM t ;";
     QTest::newRow("new view with owner, comment and grant; ';' not doubled")
         << full << TPostgreSQLViewInfo()
-        << QStringList{"CREATE OR REPLACE VIEW \"we\"\"ird\".\"v\" AS",
+        << QStringList{"CREATE VIEW \"we\"\"ird\".\"v\" AS",
                        "SELECT 1",
                        "FROM t ;",
                        "ALTER TABLE \"we\"\"ird\".\"v\" OWNER TO \"o\";",
                        "COMMENT ON VIEW \"we\"\"ird\".\"v\" IS 'it''s mine';",
                        "",
                        "GRANT SELECT ON TABLE \"we\"\"ird\".\"v\" TO \"g\";"};
+
+    // A ";" appended to a line comment would not end the statement.
+    TPostgreSQLViewInfo commented = plain;
+    commented.Definition = "SELECT 1 AS a -- the answer";
+    QTest::newRow("new view ending in a line comment")
+        << commented << TPostgreSQLViewInfo()
+        << QStringList{"CREATE VIEW \"s\".\"v\" AS", "SELECT 1 AS a -- the answer", ";"};
+    commented.Definition = "SELECT 1 AS a -- done;";
+    QTest::newRow("new view ending in a comment with ';'")
+        << commented << TPostgreSQLViewInfo()
+        << QStringList{"CREATE VIEW \"s\".\"v\" AS", "SELECT 1 AS a -- done;", ";"};
+    TPostgreSQLViewInfo redefinedCommented = loaded;
+    redefinedCommented.Definition = "SELECT 2 AS a -- two";
+    redefinedCommented.Comment.clear();
+    redefinedCommented.Privileges.clear();
+    redefinedCommented.Owner.clear();
+    QTest::newRow("changed definition ending in a line comment")
+        << redefinedCommented << loaded
+        << QStringList{"DROP VIEW \"s\".\"v\";", "CREATE VIEW \"s\".\"v\" AS",
+                       "SELECT 2 AS a -- two", ";"};
 
     QTest::newRow("unchanged") << loaded << loaded << QStringList{};
 

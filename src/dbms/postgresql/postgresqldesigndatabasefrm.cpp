@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
+#include "core/sqltext.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/privilegesfrm.h"
@@ -313,6 +314,7 @@ QStringList TPostgreSQLDesignDatabaseFrame::GenerateSQL(const QString &Name, boo
     const bool create = IsNew || SaveAs;
     FScriptRunsAsUnit =
         !create && (info.Tablespace.isEmpty() || info.Tablespace == LoadedInfo.Tablespace);
+    FCreatedName = create ? Name : QString();
     if (create)
         return GeneratePostgreSQLDatabaseCreateSQL(info, ServerVersion());
     return GeneratePostgreSQLDatabaseSQL(info, LoadedInfo, ServerVersion());
@@ -321,6 +323,16 @@ QStringList TPostgreSQLDesignDatabaseFrame::GenerateSQL(const QString &Name, boo
 bool TPostgreSQLDesignDatabaseFrame::ScriptRunsAsUnit() const
 {
     return FScriptRunsAsUnit;
+}
+
+bool TPostgreSQLDesignDatabaseFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed)
+{
+    // The first statement of a create script is CREATE DATABASE.
+    if (!(IsNew || SaveAs) || Executed < 1 || FCreatedName.isEmpty() || !Connection)
+        return false;
+    Connection->ExecuteSQL(QStringLiteral("DROP DATABASE ") +
+                           QuoteName(FCreatedName, DatabaseKind::PostgreSQL));
+    return true;
 }
 
 void TPostgreSQLDesignDatabaseFrame::AddParameterBtnClick()

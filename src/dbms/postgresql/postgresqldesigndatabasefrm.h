@@ -75,6 +75,9 @@ protected:
     bool LoadObject() override;
     // CREATE DATABASE and SET TABLESPACE cannot run inside a transaction.
     bool ScriptRunsAsUnit() const override;
+    // A create script that failed after CREATE DATABASE ran drops the new database again, so
+    // that the next save can create it.
+    bool RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed) override;
 
 private:
     void CreateGeneralTab();
@@ -84,4 +87,6 @@ private:
 
     // Whether the statements GenerateSQL built last may run as one transaction.
     bool FScriptRunsAsUnit = true;
+    // The database the last create script makes; empty for other scripts.
+    QString FCreatedName;
 };

@@ -787,3 +787,10 @@ void TPostgreSQLDesignFunctionFrame::IdleTimerTimer()
     DeleteParameterBtn->defaultAction()->setEnabled(ConfigParametersGrid->Row() >= 1 &&
                                                     ConfigParametersGrid->RowCount() > 1);
 }
+
+void TPostgreSQLDesignFunctionFrame::SetSchema(const QString &Name)
+{
+    if (!LoadedInfo.Name.isEmpty())
+        LoadedInfo.Schema = Name;
+    TDesignObjectFrame::SetSchema(Name);
+}

@@ -74,6 +74,8 @@ public:
 
     // The definition as the server held it at the last load.
     TPostgreSQLFunctionInfo LoadedInfo;
+    // Also where the loaded object now lives, when its schema was renamed under the page.
+    void SetSchema(const QString &Name) override;
 
     void SetConnection(TMConnection *Value) override;
     void SetModified(bool Value) override;

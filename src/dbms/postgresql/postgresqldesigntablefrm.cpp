@@ -1166,3 +1166,10 @@ void TPostgreSQLDesignTableFrame::IdleTimerTimer()
     DeleteUniqueBtn->defaultAction()->setEnabled(UniquesGrid->IsDataRowSelected());
     DeleteRuleBtn->defaultAction()->setEnabled(RulesGrid->IsDataRowSelected());
 }
+
+void TPostgreSQLDesignTableFrame::SetSchema(const QString &Name)
+{
+    if (!LoadedInfo.Name.isEmpty())
+        LoadedInfo.Schema = Name;
+    TDesignObjectFrame::SetSchema(Name);
+}

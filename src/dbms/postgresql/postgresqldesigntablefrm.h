@@ -170,6 +170,8 @@ public:
 
     // The table as last loaded (cleared for a new table): saves compare with it.
     TPostgreSQLTableInfo LoadedInfo;
+    // Also where the loaded object now lives, when its schema was renamed under the page.
+    void SetSchema(const QString &Name) override;
 
     // --- The frame (postgresqldesigntablefrm.cpp) -------------------------------------------
     void SetIsNew(bool Value) override;

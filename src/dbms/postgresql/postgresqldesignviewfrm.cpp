@@ -4,6 +4,7 @@
 #include "core/basequery.h"
 #include "core/commonfuncs.h"
 #include "core/helpers.h"
+#include "platform/access/scriptprocessor.h"
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
@@ -141,7 +142,19 @@ TPostgreSQLViewInfo TPostgreSQLDesignViewFrame::EditedView(const QString &Name) 
 QStringList TPostgreSQLDesignViewFrame::GenerateSQL(const QString &Name, bool IsNew, bool SaveAs)
 {
     const TPostgreSQLViewInfo info = EditedView(Name);
+    // The save runs its statements as a script: a second statement in the editor would run
+    // on its own instead of becoming part of the view.
+    if (SplitSQLScript(info.Definition, QStringLiteral(";"), TScriptDialect::PostgreSQL, false)
+            .size() > 1)
+        throw Exception(UIStrings::PgViewSingleQuery());
     if (IsNew || SaveAs)
         return GeneratePostgreSQLViewCreateSQL(info);
     return GeneratePostgreSQLViewSQL(info, LoadedView);
+}
+
+void TPostgreSQLDesignViewFrame::SetSchema(const QString &Name)
+{
+    if (!LoadedView.Name.isEmpty())
+        LoadedView.Schema = Name;
+    TDesignViewFrame::SetSchema(Name);
 }

@@ -22,6 +22,8 @@ public:
 
     // The view as last loaded: what a save compares with.
     TPostgreSQLViewInfo LoadedView;
+    // Also where the loaded object now lives, when its schema was renamed under the page.
+    void SetSchema(const QString &Name) override;
 
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
     bool LoadView() override;

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -130,6 +131,12 @@ void TPostgreSQLNamedObjectFrame::SetObjectName(const QString &Name)
     Ready = false;
     NameEdit->setText(Name);
     Ready = ready;
+    // The save renamed the object: the tree and the pages inside it follow before the
+    // folder is reloaded, which would otherwise take the old node and close those pages.
+    if (!FSavedName.isEmpty() && Name != FSavedName) {
+        FSavedName.clear();
+        DoNodeRenamed(Name);
+    }
     TDesignObjectFrame::SetObjectName(Name);
 }
 
@@ -188,6 +195,8 @@ void TPostgreSQLNamedObjectFrame::ShowContextHelp()
 
 bool TPostgreSQLNamedObjectFrame::SaveObject(bool IsNew, bool SaveAs)
 {
+    FSavedName = IsNew || SaveAs ? QString() : TDesignObjectFrame::GetObjectName();
+    const auto done = qScopeGuard([this] { FSavedName.clear(); });
     return RunSaveFlow(IsNew, SaveAs);
 }
 

@@ -74,4 +74,6 @@ protected:
 
 private:
     TPrivilegesFrame *FPrivileges = nullptr;
+    // During the save of an existing object: its name before the save.
+    QString FSavedName;
 };

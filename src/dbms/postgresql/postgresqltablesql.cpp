@@ -216,6 +216,11 @@ public:
             if (!CreateTable())
                 return {};
         } else {
+            // A column whose name was erased would be renamed to "", which the server refuses
+            // with words about identifiers.
+            for (const TPostgreSQLFieldInfo &field : N.Fields)
+                if (!field.OldName.isEmpty() && field.Name.trimmed().isEmpty())
+                    throw Exception(UIStrings::PgFieldWithoutName(field.OldName));
             DropParts();
             AlterTable();
         }

@@ -34,7 +34,11 @@ QStringList DefinitionLines(const QString &Definition, bool TrimBothEnds)
         while (!last.isEmpty() && last.back().isSpace())
             last.chop(1);
     }
-    if (!last.endsWith(u';'))
+    // A ";" at the end of a line comment is part of the comment: end the statement on a line
+    // of its own.
+    if (last.contains(QStringLiteral("--")))
+        lines << QStringLiteral(";");
+    else if (!last.endsWith(u';'))
         lines.last() = last + u';';
     return lines;
 }
@@ -102,7 +106,8 @@ QStringList GeneratePostgreSQLViewSQL(const TPostgreSQLViewInfo &New,
     // with a view that has none, so the unchanged ones are applied again.
     bool recreated = false;
     if (Old.Name.isEmpty()) {
-        result << QStringLiteral("CREATE OR REPLACE VIEW ") + name + QStringLiteral(" AS");
+        // Never OR REPLACE: a new view named like an existing one must not replace it.
+        result << QStringLiteral("CREATE VIEW ") + name + QStringLiteral(" AS");
         result << DefinitionLines(New.Definition, true);
     } else if (New.Definition != Old.Definition) {
         recreated = true;

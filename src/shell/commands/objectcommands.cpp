@@ -490,13 +490,7 @@ void RenameNode(TMainForm *Form, QTreeWidgetItem *Node)
     const QString newText = name + suffix;
     if (newText == Node->text(0) || !RenameObject(Form, Node, name))
         return;
-    // The navigation box and the pages recognise the node by its old text: they go first.
-    Form->NavigationBox->RenameNode(Node, newText);
-    bool closed = false;
-    Form->RightPanelFrame->NotifyNodeChanged(Form, Node, newText, NodeChangeFlags::Renamed, closed);
-    Node->setText(0, newText);
-    if (QTreeWidgetItem *item = GetNodeListItem(Node))
-        item->setText(0, newText);
+    Form->NodeRenamed(Node, newText);
 }
 
 bool RenameObject(TMainForm *Form, QTreeWidgetItem *Node, const QString &NewName)
