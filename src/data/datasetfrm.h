@@ -89,6 +89,8 @@ public:
 
     // ---- Frame overrides ----
     bool Open() override;
+    // A row being edited is posted before the page goes; a refused one keeps the page open.
+    bool CanClose() override { return PostPendingRecord(); }
     void UpdateStatus() override;
     void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
     void BeforeCommit() override;

@@ -639,7 +639,7 @@ void TestDataSetLive::leavingPagePostsEdit_data()
     AddKinds();
 }
 
-// A row being edited when the user pages, filters, sorts or reloads is posted as moving to
+// A row being edited when the user pages, filters, sorts or closes the page is posted as moving to
 // another row does, never dropped; a row the server refuses keeps the page and its values.
 void TestDataSetLive::leavingPagePostsEdit()
 {
@@ -667,6 +667,7 @@ void TestDataSetLive::leavingPagePostsEdit()
              F.FilterEdit->setText(QStringLiteral("id > 0"));
              F.FilterGoBtnClick();
          }},
+        {"page closed", [](TDataSetFrame &F) { F.CanClose(); }},
         {"sort",
          [](TDataSetFrame &F) {
              F.SetSortOrder(Field(F, "grp")->FieldName(), QStringLiteral("DESC"));
