@@ -191,6 +191,8 @@ void TestDesignQueryFrame::errorKeepsEarlierTabs()
     QCOMPARE(page.TabCaptions(),
              QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1")}));
     QVERIFY2(page.Log().contains(MissingTableError(conn->DatabaseKind())), qPrintable(page.Log()));
+    // The error is what the page shows, not the last result before it.
+    QCOMPARE(page.Frame->ResultPageControl->currentWidget(), page.Frame->MessagesTab);
     // The session is usable after the error.
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5%1").arg(from)), QStringList{"5"});
 }
