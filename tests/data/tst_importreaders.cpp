@@ -502,6 +502,11 @@ void TestImportReaders::csvDocument_data()
     QTest::newRow("empty cells") << QByteArray(",,\n,") << "," << crlf << QStringList{"||", "|"};
     QTest::newRow("blank line kept")
         << QByteArray("a\n\nb\n") << "," << crlf << QStringList{"a", "", "b"};
+    // Of several columns, an empty line is no record; a quoted empty cell is one.
+    QTest::newRow("empty lines of a wide file")
+        << QByteArray("\r\na,b\r\n\r\nc,d\r\n\r\n\r\n") << "," << crlf << QStringList{"a|b", "c|d"};
+    QTest::newRow("quoted empty line kept")
+        << QByteArray("a,b\n\"\"\n\nc,d") << "," << crlf << QStringList{"a|b", "", "c|d"};
     QTest::newRow("semicolon") << QByteArray("a;b,c") << ";" << crlf << QStringList{"a|b,c"};
     QTest::newRow("tab") << QByteArray("a\tb") << "\t" << crlf << QStringList{"a|b"};
     QTest::newRow("non-ascii") << QStringLiteral("Zoë,日本\n").toUtf8() << "," << crlf
