@@ -476,6 +476,21 @@ void TestDesignQueryFrame::saveAndLoad()
                                       QStringLiteral("Second")),
              QStringLiteral("SELECT 'x'"));
 
+    // A new page saved under a name that exists is refused as well: the saved query keeps its
+    // text, and the page stays new with the user's text.
+    {
+        QueryPage page(conn.get());
+        page.Frame->SetSQLText(QStringLiteral("SELECT 3"));
+        answers.Names.enqueue(QStringLiteral("FIRST"));
+        QVERIFY(!page.Frame->SaveBtnClick());
+        QCOMPARE(answers.Boxes.last().Text, QStringLiteral("Query name \"FIRST\" already exists."));
+        QVERIFY(page.Frame->GetIsNew());
+        QVERIFY(page.Frame->GetModified());
+    }
+    QCOMPARE(TQueryConfig().GetQuerySQLByName(QStringLiteral("conn"), QString(), QString(),
+                                              QStringLiteral("first")),
+             QStringLiteral("SELECT 2"));
+
     // A saved query opens with its text and unmodified.
     QueryPage saved(conn.get(), false, QStringLiteral("first"));
     QVERIFY(saved.Frame->Open());
