@@ -1546,14 +1546,25 @@ void TDataSetFrame::ReloadRecordsBtnClick()
         return;
     TWaitGuard wait;
     try {
+        TDataSet *dataSet = ActiveDataSet();
+        // Rows added or removed since the page opened change the pages: without a new count
+        // the added rows could never be paged to.
+        const bool tablePage = DataSet && dataSet == DataSet.get();
+        if (tablePage) {
+            if (!PostPendingRecord())
+                return;
+            RecordCount = CountRecords();
+        }
         const TDatabaseKind kind = GetDatabaseKind();
-        if (kind == DatabaseKind::Sybase || kind == DatabaseKind::SQLServer)
+        if (kind == DatabaseKind::Sybase || kind == DatabaseKind::SQLServer ||
+            (tablePage && GetPageNumber() > GetPageCount()))
             GoToPage(GetPageNumber());
-        else if (TDataSet *dataSet = ActiveDataSet())
+        else if (dataSet)
             dataSet->Refresh();
     } catch (const std::exception &E) {
         ShowError(E);
     }
+    UpdateStatus();
     UpdateRecordControls();
     FocusView();
 }

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void refusedFilterShowsOneError();
     void leavingPagePostsEdit_data();
     void leavingPagePostsEdit();
+    void refreshCountsRowsAgain_data();
+    void refreshCountsRowsAgain();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -709,6 +711,46 @@ void TestDataSetLive::leavingPagePostsEdit()
                  QStringList{QString::number(value)});
         frame->CancelRecordBtnClick();
     }
+}
+
+void TestDataSetLive::refreshCountsRowsAgain_data()
+{
+    AddKinds();
+}
+
+// Refresh takes in rows added or removed since the page opened: the new ones can be paged to,
+// and a page that no longer exists is not shown empty.
+void TestDataSetLive::refreshCountsRowsAgain()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dprefresh"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
+            .arg(table));
+    const TDropTable drop{*conn, table};
+    FillRows(*conn, kind, table, 30);
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    for (int id = 100; id <= 110; ++id)
+        conn->ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 (id, grp) VALUES (%2, 1)").arg(table).arg(id));
+    frame->ReloadRecordsBtnClick();
+    QCOMPARE(frame->RecordCount, qint64(41));
+    QCOMPARE(frame->GetPageCount(), 5);
+    QVERIFY(frame->NextPageBtn->isEnabled());
+    frame->LastPageBtnClick();
+    QCOMPARE(frame->PageEdit->text(), QStringLiteral("5"));
+    QCOMPARE(frame->GetDataSet()->RecordCount(), 1);
+    QCOMPARE(Field(*frame, "id")->AsInteger(), 110);
+
+    conn->ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE id > 5").arg(table));
+    frame->ReloadRecordsBtnClick();
+    QCOMPARE(frame->RecordCount, qint64(5));
+    QCOMPARE(frame->PageEdit->text(), QStringLiteral("1"));
+    QCOMPARE(frame->GetDataSet()->RecordCount(), 5);
 }
 
 QTEST_MAIN(TestDataSetLive)
