@@ -731,24 +731,19 @@ void TDataSetFrame::AppendFilterAndOrder(QStringList &Lines) const
 qint64 TDataSetFrame::CountRecords()
 {
     TWaitGuard wait;
-    try {
-        const TDatabaseKind kind = GetDatabaseKind();
-        QStringList sql{QStringLiteral("SELECT COUNT(*) FROM"),
-                        QuoteQualifiedName({GetContainer(), ObjectName}, kind)};
-        const QString filter = GetFilterText();
-        if (!filter.isEmpty())
-            sql.append(QStringLiteral("WHERE ") + filter);
-        TMReadOnlyQuery *q = GetBaseQuery();
-        q->Close();
-        q->SQL() = sql;
-        q->Open();
-        const qint64 count = !q->Eof() && q->FieldCount() > 0 ? q->Fields()[0]->AsLargeInt() : 0;
-        q->Close();
-        return count;
-    } catch (const std::exception &E) {
-        ShowError(E);
-        return 0;
-    }
+    const TDatabaseKind kind = GetDatabaseKind();
+    QStringList sql{QStringLiteral("SELECT COUNT(*) FROM"),
+                    QuoteQualifiedName({GetContainer(), ObjectName}, kind)};
+    const QString filter = GetFilterText();
+    if (!filter.isEmpty())
+        sql.append(QStringLiteral("WHERE ") + filter);
+    TMReadOnlyQuery *q = GetBaseQuery();
+    q->Close();
+    q->SQL() = sql;
+    q->Open();
+    const qint64 count = !q->Eof() && q->FieldCount() > 0 ? q->Fields()[0]->AsLargeInt() : 0;
+    q->Close();
+    return count;
 }
 
 void TDataSetFrame::LoadColumnInfos()
@@ -867,6 +862,10 @@ void TDataSetFrame::GoToPage(int Page)
 {
     if (!DataSet || !CheckConnectionFree(Connection))
         return;
+    if (!PostPendingRecord()) {
+        PageEdit->setText(QString::number(ShownPage));
+        return;
+    }
     TWaitGuard wait;
     const int count = GetPageCount();
     if (Page > count)
@@ -874,6 +873,7 @@ void TDataSetFrame::GoToPage(int Page)
     if (Page < 1)
         Page = 1;
     PageEdit->setText(QString::number(Page));
+    ShownPage = Page;
     try {
         DataGrid->SetEditorMode(false);
         DataSet->DisableControls();
@@ -892,6 +892,26 @@ void TDataSetFrame::GoToPage(int Page)
     SetTitleImages();
     UpdateRecordControls();
     UpdateMenus();
+}
+
+bool TDataSetFrame::PostPendingRecord()
+{
+    // Reading the rows again would drop the user's typing unasked: it is posted, as moving to
+    // another row does.
+    if (!DataSet || !DataSet->Active())
+        return true;
+    try {
+        // The cell editor's pending text goes into the record first.
+        DataGrid->SetEditorMode(false);
+        if (DataSet->State() == dsEdit || DataSet->State() == dsInsert)
+            DataSet->Post();
+        return true;
+    } catch (const std::exception &E) {
+        // A refused post was shown by the query already (EAbort is skipped here).
+        ShowError(E);
+        UpdateRecordControls();
+        return false;
+    }
 }
 
 void TDataSetFrame::ShowPage(int Page)
@@ -1091,9 +1111,21 @@ void TDataSetFrame::FilterBtnClick()
 
 void TDataSetFrame::FilterGoBtnClick()
 {
-    if (!CheckConnectionFree(Connection))
+    if (!CheckConnectionFree(Connection) || !PostPendingRecord())
         return;
-    RecordCount = CountRecords();
+    try {
+        RecordCount = CountRecords();
+    } catch (const std::exception &E) {
+        // A filter the server refuses: one error, and no rows of the old filter left showing
+        // under the new one.
+        RecordCount = 0;
+        if (DataSet)
+            DataSet->Close();
+        ShowError(E);
+        UpdateRecordControls();
+        UpdateStatus();
+        return;
+    }
     ShowPage(GetPageNumber());
 }
 
@@ -1514,14 +1546,25 @@ void TDataSetFrame::ReloadRecordsBtnClick()
         return;
     TWaitGuard wait;
     try {
+        TDataSet *dataSet = ActiveDataSet();
+        // Rows added or removed since the page opened change the pages: without a new count
+        // the added rows could never be paged to.
+        const bool tablePage = DataSet && dataSet == DataSet.get();
+        if (tablePage) {
+            if (!PostPendingRecord())
+                return;
+            RecordCount = CountRecords();
+        }
         const TDatabaseKind kind = GetDatabaseKind();
-        if (kind == DatabaseKind::Sybase || kind == DatabaseKind::SQLServer)
+        if (kind == DatabaseKind::Sybase || kind == DatabaseKind::SQLServer ||
+            (tablePage && GetPageNumber() > GetPageCount()))
             GoToPage(GetPageNumber());
-        else if (TDataSet *dataSet = ActiveDataSet())
+        else if (dataSet)
             dataSet->Refresh();
     } catch (const std::exception &E) {
         ShowError(E);
     }
+    UpdateStatus();
     UpdateRecordControls();
     FocusView();
 }

@@ -89,6 +89,8 @@ public:
 
     // ---- Frame overrides ----
     bool Open() override;
+    // A row being edited is posted before the page goes; a refused one keeps the page open.
+    bool CanClose() override { return PostPendingRecord(); }
     void UpdateStatus() override;
     void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
     void BeforeCommit() override;
@@ -107,7 +109,7 @@ public:
     void BuildSelectList(const QString &Prefix, bool WithXML, QString &List, bool WithGeometry,
                          bool WithCast) const;
     void PlainSelectList(QString &List) const;
-    // The rows of the object under the filter; an error is shown and gives 0.
+    // The rows of the object under the filter; a refused filter throws.
     qint64 CountRecords();
     // The dataset the frame owns in data page mode (none in result grid mode).
     TDBReadOnlyQuery *GetQuery() const { return DataSet.get(); }
@@ -134,7 +136,11 @@ public:
 
     // ---- Pages ----
     // Clamps Page to 1 .. page count and opens it; an error closes the dataset and is shown.
+    // A row being edited is posted first; when the server refuses it the page stays.
     void GoToPage(int Page);
+    // Posts the row being edited before the rows are read again; false (the error shown, the
+    // row still in edit) when the post is refused.
+    bool PostPendingRecord();
     void ShowPage(int Page);
     void ReloadPage();
 
@@ -164,6 +170,8 @@ public:
 
     // ---- State ----
     qint64 RecordCount = 0;
+    // The page the grid shows (the page edit may hold a number typed since).
+    int ShownPage = 1;
     int ViewMethod = ViewMethods::Grid;
     int LOBView = LOBViews::None;
     // "name=ASC" / "name=DESC" lines in the order set; the first is the primary key.

@@ -351,7 +351,8 @@ bool TDesignQueryFrame::SaveObject(bool IsNew, bool SaveAs)
             if (!EnterText(UIStrings::EnterQueryName(), UIStrings::PleaseEnterName(), name))
                 return false;
         }
-        if (SaveAs && QueryConfig->QueryExists(ConnectionName, Database, Schema, name)) {
+        // A second query of the same name could never be opened: the first one wins.
+        if ((IsNew || SaveAs) && QueryConfig->QueryExists(ConnectionName, Database, Schema, name)) {
             QMessageBox::warning(this, UIStrings::WarningCaption(),
                                  UIStrings::QueryNameExists(name));
             return false;

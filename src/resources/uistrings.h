@@ -652,6 +652,7 @@ inline QString SelectFields() { return QStringLiteral("Please select one or more
 inline QString ChooseObjects() { return QStringLiteral("Please choose one or more table/view."); }
 inline QString ExportingObject(const QString &Name) { return QStringLiteral("Exporting %1...").arg(Name); }
 inline QString ExportFinished() { return QStringLiteral("Finished."); }
+inline QString ExportStopped() { return QStringLiteral("Stopped."); }
 inline QString FileExistsOverwrite(const QString &FileName) { return QStringLiteral("\"%1\" exists.\r\nSure to overwrite it?").arg(FileName); }
 inline QString TextFilesFilter() { return QStringLiteral("Text Files (*.txt)"); }
 inline QString SQLFilesFilter() { return QStringLiteral("SQL File (*.sql)"); }

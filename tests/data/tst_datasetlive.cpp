@@ -41,6 +41,12 @@ private Q_SLOTS:
     void pageOpensThroughShell();
     void busyConnectionIsToldNotAwaited_data();
     void busyConnectionIsToldNotAwaited();
+    void refusedFilterShowsOneError_data();
+    void refusedFilterShowsOneError();
+    void leavingPagePostsEdit_data();
+    void leavingPagePostsEdit();
+    void refreshCountsRowsAgain_data();
+    void refreshCountsRowsAgain();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -516,9 +522,6 @@ void TestDataSetLive::pageOpensThroughShell()
     QCOMPARE(frame->DataForm->GetControls().size(), size_t(6));
 }
 
-QTEST_MAIN(TestDataSetLive)
-#include "tst_datasetlive.moc"
-
 void TestDataSetLive::busyConnectionIsToldNotAwaited_data()
 {
     QTest::addColumn<QString>("kind");
@@ -593,3 +596,162 @@ void TestDataSetLive::busyConnectionIsToldNotAwaited()
     QCOMPARE(queryRows(*conn, summary), before);
     QCOMPARE(frame->SortList, QStringList());
 }
+
+void TestDataSetLive::refusedFilterShowsOneError_data()
+{
+    AddKinds();
+}
+
+// A filter the server refuses is one mistake: one error, no rows of the old filter left
+// showing, and the next filter works.
+void TestDataSetLive::refusedFilterShowsOneError()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpfilter"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
+            .arg(table));
+    const TDropTable drop{*conn, table};
+    FillRows(*conn, kind, table, 30);
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    frame->FilterEdit->setText(QStringLiteral("nosuchcolumn = 1"));
+    {
+        MessageBoxes boxes;
+        frame->FilterGoBtnClick();
+        QCOMPARE(boxes.Texts.size(), 1);
+    }
+    QVERIFY(!frame->GetDataSet()->Active());
+    QCOMPARE(frame->RecordCount, qint64(0));
+    frame->FilterEdit->setText(QStringLiteral("grp = 3"));
+    {
+        MessageBoxes boxes;
+        frame->FilterGoBtnClick();
+        QVERIFY(boxes.Texts.isEmpty());
+    }
+    QVERIFY(frame->GetDataSet()->Active());
+    QCOMPARE(frame->RecordCount, qint64(4));
+}
+
+void TestDataSetLive::leavingPagePostsEdit_data()
+{
+    AddKinds();
+}
+
+// A row being edited when the user pages, filters, sorts or closes the page is posted as moving to
+// another row does, never dropped; a row the server refuses keeps the page and its values.
+void TestDataSetLive::leavingPagePostsEdit()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpleave"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp "
+                                    "integer, CHECK (grp <> 666))")
+                         .arg(table));
+    const TDropTable drop{*conn, table};
+    FillRows(*conn, kind, table, 30);
+    const struct {
+        const char *Name;
+        std::function<void(TDataSetFrame &)> Leave;
+    } ways[] = {
+        {"next page", [](TDataSetFrame &F) { F.NextPageBtnClick(); }},
+        {"typed page",
+         [](TDataSetFrame &F) {
+             F.PageEdit->setText(QStringLiteral("3"));
+             QTest::keyClick(F.PageEdit, Qt::Key_Return);
+         }},
+        {"filter",
+         [](TDataSetFrame &F) {
+             F.FilterEdit->setText(QStringLiteral("id > 0"));
+             F.FilterGoBtnClick();
+         }},
+        {"page closed", [](TDataSetFrame &F) { F.CanClose(); }},
+        {"sort",
+         [](TDataSetFrame &F) {
+             F.SetSortOrder(Field(F, "grp")->FieldName(), QStringLiteral("DESC"));
+             F.ReloadPage();
+         }},
+    };
+    int value = 100;
+    for (const auto &way : ways) {
+        std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
+        frame->show();
+        QVERIFY(frame->OpenData(1));
+        QVERIFY(LocateId(*frame, 2));
+        frame->EditRecordBtnClick();
+        Field(*frame, "grp")->SetAsInteger(++value);
+        {
+            MessageBoxes boxes;
+            way.Leave(*frame);
+            QVERIFY2(boxes.Texts.isEmpty(),
+                     qPrintable(way.Name + QStringLiteral(": ") + boxes.Texts.join(u'\n')));
+        }
+        QVERIFY2(frame->GetDataSet()->State() == dsBrowse, way.Name);
+        QCOMPARE(queryRows(*conn, QStringLiteral("SELECT grp FROM %1 WHERE id = 2").arg(table)),
+                 QStringList{QString::number(value)});
+
+        // Refused: the page stays with the user's value in edit, and one error.
+        frame->ShowPage(1);
+        QVERIFY(LocateId(*frame, 2));
+        frame->EditRecordBtnClick();
+        Field(*frame, "grp")->SetAsInteger(666);
+        {
+            MessageBoxes boxes;
+            way.Leave(*frame);
+            QVERIFY2(boxes.Texts.size() == 1, way.Name);
+        }
+        QVERIFY2(frame->GetDataSet()->State() == dsEdit, way.Name);
+        QCOMPARE(Field(*frame, "grp")->AsInteger(), 666);
+        QCOMPARE(frame->PageEdit->text(), QStringLiteral("1"));
+        QCOMPARE(queryRows(*conn, QStringLiteral("SELECT grp FROM %1 WHERE id = 2").arg(table)),
+                 QStringList{QString::number(value)});
+        frame->CancelRecordBtnClick();
+    }
+}
+
+void TestDataSetLive::refreshCountsRowsAgain_data()
+{
+    AddKinds();
+}
+
+// Refresh takes in rows added or removed since the page opened: the new ones can be paged to,
+// and a page that no longer exists is not shown empty.
+void TestDataSetLive::refreshCountsRowsAgain()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dprefresh"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
+            .arg(table));
+    const TDropTable drop{*conn, table};
+    FillRows(*conn, kind, table, 30);
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    for (int id = 100; id <= 110; ++id)
+        conn->ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 (id, grp) VALUES (%2, 1)").arg(table).arg(id));
+    frame->ReloadRecordsBtnClick();
+    QCOMPARE(frame->RecordCount, qint64(41));
+    QCOMPARE(frame->GetPageCount(), 5);
+    QVERIFY(frame->NextPageBtn->isEnabled());
+    frame->LastPageBtnClick();
+    QCOMPARE(frame->PageEdit->text(), QStringLiteral("5"));
+    QCOMPARE(frame->GetDataSet()->RecordCount(), 1);
+    QCOMPARE(Field(*frame, "id")->AsInteger(), 110);
+
+    conn->ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE id > 5").arg(table));
+    frame->ReloadRecordsBtnClick();
+    QCOMPARE(frame->RecordCount, qint64(5));
+    QCOMPARE(frame->PageEdit->text(), QStringLiteral("1"));
+    QCOMPARE(frame->GetDataSet()->RecordCount(), 5);
+}
+
+QTEST_MAIN(TestDataSetLive)
+#include "tst_datasetlive.moc"

@@ -191,6 +191,8 @@ void TestDesignQueryFrame::errorKeepsEarlierTabs()
     QCOMPARE(page.TabCaptions(),
              QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1")}));
     QVERIFY2(page.Log().contains(MissingTableError(conn->DatabaseKind())), qPrintable(page.Log()));
+    // The error is what the page shows, not the last result before it.
+    QCOMPARE(page.Frame->ResultPageControl->currentWidget(), page.Frame->MessagesTab);
     // The session is usable after the error.
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5%1").arg(from)), QStringList{"5"});
 }
@@ -473,6 +475,21 @@ void TestDesignQueryFrame::saveAndLoad()
     QCOMPARE(config.GetQuerySQLByName(QStringLiteral("conn"), QString(), QString(),
                                       QStringLiteral("Second")),
              QStringLiteral("SELECT 'x'"));
+
+    // A new page saved under a name that exists is refused as well: the saved query keeps its
+    // text, and the page stays new with the user's text.
+    {
+        QueryPage page(conn.get());
+        page.Frame->SetSQLText(QStringLiteral("SELECT 3"));
+        answers.Names.enqueue(QStringLiteral("FIRST"));
+        QVERIFY(!page.Frame->SaveBtnClick());
+        QCOMPARE(answers.Boxes.last().Text, QStringLiteral("Query name \"FIRST\" already exists."));
+        QVERIFY(page.Frame->GetIsNew());
+        QVERIFY(page.Frame->GetModified());
+    }
+    QCOMPARE(TQueryConfig().GetQuerySQLByName(QStringLiteral("conn"), QString(), QString(),
+                                              QStringLiteral("first")),
+             QStringLiteral("SELECT 2"));
 
     // A saved query opens with its text and unmodified.
     QueryPage saved(conn.get(), false, QStringLiteral("first"));

@@ -5,6 +5,7 @@
 #include "data/export/mcsvexporter.h"
 #include "data/export/msimplexmlexporter.h"
 #include "data/export/msqlexporter.h"
+#include "data/import/xmldatapacketreader.h"
 #include "exporttestdata.h"
 #include "support/testsupport.h"
 
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void xmlValues_data();
     void xmlValues();
     void xmlLayout();
+    void xmlColumnNames_data();
+    void xmlColumnNames();
     void stoppedRunsCloseTheirFiles();
     void refusedRunsKeepTheFile();
     void dateTimeFormats_data();
@@ -502,6 +505,50 @@ void TestExporters::xmlLayout()
     QCOMPARE(Run(indented, ds, file),
              declaration + "<ROWDATA>\r\n  <ROW>\r\n    <ID>1</ID>\r\n    <NAME>abc</NAME>\r\n"
                            "  </ROW>\r\n</ROWDATA>\r\n");
+}
+
+void TestExporters::xmlColumnNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written"); // as the file holds it
+    QTest::newRow("plain") << "NAME"
+                           << "NAME";
+    QTest::newRow("non-ascii") << "Grüße"
+                               << "Grüße";
+    QTest::newRow("blank") << "first name"
+                           << "first_x0020_name";
+    QTest::newRow("leading digit") << "1st"
+                                   << "_x0031_st";
+    QTest::newRow("colon and ampersand") << "a:b&c"
+                                         << "a_x003A_b_x0026_c";
+    QTest::newRow("escape lookalike") << "_x0041_"
+                                      << "_x005F_x0041_";
+}
+
+// A column name that is no XML name is written so that the file stays well-formed, and the
+// import reads the column's own name back, in both layouts.
+void TestExporters::xmlColumnNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    TMemDataset ds;
+    Fill(ds, {{QStringLiteral("ID"), ftInteger}, {name, ftString}}, {{1, QStringLiteral("v")}});
+    for (const bool attributes : {false, true}) {
+        TMSimpleXMLExporter exporter;
+        exporter.FormatSettings().FieldAsAttributes = attributes;
+        const QByteArray xml = Run(exporter, ds, m_folder.file(QStringLiteral("names.xml")));
+        QXmlStreamReader check(xml);
+        while (!check.atEnd())
+            check.readNext();
+        QVERIFY2(!check.hasError(), qPrintable(check.errorString() + u'\n' + xml));
+        QVERIFY2(xml.contains(written.toUtf8()), xml.constData());
+        TXMLDataPacketReader reader(xml);
+        reader.SetFieldAsAttributes(attributes);
+        reader.SetRowNode(reader.GetRowCandidates().value(0));
+        QCOMPARE(reader.FieldNames(), (QStringList{QStringLiteral("ID"), name}));
+        reader.First();
+        QCOMPARE(reader.GetAsString(1), QStringLiteral("v"));
+    }
 }
 
 // ---- runs -------------------------------------------------------------------------------------

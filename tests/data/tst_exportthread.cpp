@@ -292,16 +292,19 @@ void TestExportThread::stopClosesTheFile()
     const QString ext = format == 1   ? QStringLiteral(".txt")
                         : format == 2 ? QStringLiteral(".xml")
                                       : QStringLiteral(".sql");
-    // Stop while the first object is exported: its file is closed, the second never starts.
+    // Stop while the first object is exported: its file is closed, the second never starts,
+    // and the run is not called finished.
     Run run;
+    QString last;
     Export(run, format, false, {QStringLiteral("big"), QStringLiteral("t1")}, folder,
            [&](TExportThread *thread) {
-               thread->OnMessage = [thread](const QString &Text, bool) {
+               thread->OnMessage = [thread, &last](const QString &Text, bool) {
+                   last = Text;
                    if (Text.startsWith(QLatin1String("Exporting")))
                        thread->Stop();
                };
            });
-    Q_UNUSED(run);
+    QCOMPARE(last, QStringLiteral("Stopped."));
     QVERIFY(!QFile::exists(folder + QStringLiteral("t1") + ext));
     const QByteArray text = ReadFile(folder + QStringLiteral("big") + ext);
     switch (format) {
@@ -347,7 +350,8 @@ void TestExportThread::failingObjectEndsTheRun()
            folder);
     QCOMPARE(boxes.Texts.size(), 1);
     QVERIFY2(boxes.Texts[0].contains(QLatin1String("gone")), qPrintable(boxes.Texts[0]));
-    QCOMPARE(run.Messages.last(), QStringLiteral("Finished."));
+    // The objects after the failing one were left out: the run is not called finished.
+    QCOMPARE(run.Messages.last(), QStringLiteral("Stopped."));
     QVERIFY(!run.Messages.contains(QStringLiteral("Exporting t2...")));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("t1.txt")});
 }

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void dateTimes_data();
     void dateTimes();
     void twoDigitYearsAndShortDates();
+    void defaultFormatsReadExportedDates();
     void blobTexts_data();
     void blobTexts();
 
@@ -352,6 +353,19 @@ void TestImportReaders::dateTimes_data()
                            << "!";
     QTest::newRow("time zone suffix") << iso << "2023-01-01 10:00:00+02"
                                       << "!";
+    // Year-month-day texts, as the export writes them by default, read back under any format.
+    const QString german = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+    QTest::newRow("iso under german") << german << "2024-02-29 13:45:10"
+                                      << "2024-02-29|13:45:10.000000";
+    QTest::newRow("iso with T under us") << "mm/dd/yyyy hh:nn"
+                                         << "2024-01-02T03:04:05.5"
+                                         << "2024-01-02|03:04:05.500000";
+    QTest::newRow("iso date under german") << german << "2024-01-02"
+                                           << "2024-01-02|-";
+    QTest::newRow("iso, no such day, under german") << german << "2023-02-29"
+                                                    << "!";
+    QTest::newRow("iso with zone under german") << german << "2023-01-01 10:00:00+02"
+                                                << "!";
     QTest::newRow("date-only format takes no time") << "yyyy-mm-dd"
                                                     << "2023-01-01"
                                                     << "2023-01-01|-";
@@ -402,6 +416,21 @@ void TestImportReaders::twoDigitYearsAndShortDates()
     QCOMPARE(reader->ParseDate(QStringLiteral("2001-02-03")), QDate(2001, 2, 3));
     QCOMPARE(reader->ParseTime(QStringLiteral("10:11:12")), QTime(10, 11, 12));
     QVERIFY(!ErrorOf([&] { reader->ParseTime(QStringLiteral("10:61")); }).isEmpty());
+}
+
+void TestImportReaders::defaultFormatsReadExportedDates()
+{
+    // The import's defaults (the system's short formats) read what the export writes with its
+    // defaults, so an exported file imports back unchanged.
+    TCSVDataPacketReader reader;
+    reader.SetFormatSettings(std::make_unique<TImportFormatSettings>());
+    QCOMPARE(reader.ParseDate(QStringLiteral("1990-01-02")), QDate(1990, 1, 2));
+    const TImportDateTime stamp =
+        reader.ParseDateTimeValue(QStringLiteral("2021-06-30 23:59:59.123456"));
+    QCOMPARE(stamp.Date, QDate(2021, 6, 30));
+    QCOMPARE(stamp.TimeMicro, qint64(((23 * 60 + 59) * 60 + 59) * 1000000LL + 123456));
+    QVERIFY(!ErrorOf([&] { reader.ParseDate(QStringLiteral("1990-02-30")); }).isEmpty());
+    QVERIFY(!ErrorOf([&] { reader.ParseDate(QStringLiteral("1990-01-02 10:00")); }).isEmpty());
 }
 
 void TestImportReaders::blobTexts_data()
@@ -473,6 +502,11 @@ void TestImportReaders::csvDocument_data()
     QTest::newRow("empty cells") << QByteArray(",,\n,") << "," << crlf << QStringList{"||", "|"};
     QTest::newRow("blank line kept")
         << QByteArray("a\n\nb\n") << "," << crlf << QStringList{"a", "", "b"};
+    // Of several columns, an empty line is no record; a quoted empty cell is one.
+    QTest::newRow("empty lines of a wide file")
+        << QByteArray("\r\na,b\r\n\r\nc,d\r\n\r\n\r\n") << "," << crlf << QStringList{"a|b", "c|d"};
+    QTest::newRow("quoted empty line kept")
+        << QByteArray("a,b\n\"\"\n\nc,d") << "," << crlf << QStringList{"a|b", "", "c|d"};
     QTest::newRow("semicolon") << QByteArray("a;b,c") << ";" << crlf << QStringList{"a|b,c"};
     QTest::newRow("tab") << QByteArray("a\tb") << "\t" << crlf << QStringList{"a|b"};
     QTest::newRow("non-ascii") << QStringLiteral("Zoë,日本\n").toUtf8() << "," << crlf

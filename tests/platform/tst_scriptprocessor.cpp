@@ -128,6 +128,10 @@ void TestScriptProcessor::split_data()
     QTest::newRow("mssql brackets")
         << ms << ";"
         << "SELECT [a;b]]c] FROM t;SELECT 1" << QStringList{"SELECT [a;b]]c] FROM t", "SELECT 1"};
+    QTest::newRow("sqlite brackets and backquotes")
+        << QStringLiteral("sqlite-3") << ";"
+        << "SELECT [a;b] FROM t;SELECT `c;d` FROM t;SELECT 1"
+        << QStringList{"SELECT [a;b] FROM t", "SELECT `c;d` FROM t", "SELECT 1"};
     QTest::newRow("unterminated text")
         << any << ";"
         << "SELECT 1;SELECT 'x;" << QStringList{"SELECT 1", "SELECT 'x;"};

@@ -195,6 +195,7 @@ void TExportThread::Execute()
             OnStart(this);
     });
     // No exception leaves the thread: it is shown on the main thread.
+    bool failed = false;
     try {
         if (m_singleDataSet) {
             ExportDataset(DataSet, FileBaseName, 0, TableName);
@@ -203,17 +204,21 @@ void TExportThread::Execute()
             ExportObjects(query);
         }
     } catch (const std::exception &E) {
+        failed = true;
         FreeExporter();
         const QString message = dynamic_cast<const Exception *>(&E)
                                     ? static_cast<const Exception &>(E).message()
                                     : QString::fromUtf8(E.what());
         Synchronize([message] { ShowError(message); });
     } catch (...) {
+        failed = true;
         FreeExporter();
         Synchronize([] { ShowError(UIStrings::ExportUnknownError()); });
     }
     FreeExporter();
-    ReportMessage(UIStrings::ExportFinished(), false);
+    // A run that an error or the user ended left objects out: it is not called finished.
+    ReportMessage(failed || Terminated() ? UIStrings::ExportStopped() : UIStrings::ExportFinished(),
+                  false);
 }
 
 void TExportThread::ExportObjects(TMReadOnlyQuery &Query)

@@ -157,7 +157,8 @@ void TMSimpleXMLExporter::ExportField(const TExportFieldItem &Item)
     const TCell &cell = Cell(Item);
     const TFieldType type = Item.Field->DataType();
     const bool binary = IsBinaryFieldType(type);
-    const QByteArray name = Item.Name().toUtf8();
+    // A column name that is no XML name (a blank, a leading digit) would make the file unreadable.
+    const QByteArray name = EncodeXMLName(Item.Name()).toUtf8();
     QByteArray value;
     if (!cell.null) {
         if (binary) {

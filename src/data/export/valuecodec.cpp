@@ -275,3 +275,61 @@ void Base64TextToStream(const QString &Text, QBuffer *Stream)
     QBuffer source(&text);
     DecodeBase64Stream(&source, Stream);
 }
+
+namespace
+{
+bool IsXMLNameChar(QChar C, bool First)
+{
+    if (C.isLetter() || C == u'_')
+        return true;
+    return !First && (C.isDigit() || C == u'.' || C == u'-');
+}
+
+// "_xHHHH_" at Pos, its code in Code.
+bool EscapeAt(const QString &Text, qsizetype Pos, char16_t *Code = nullptr)
+{
+    if (Pos + 7 > Text.size() || Text[Pos] != u'_' || Text[Pos + 1] != u'x' ||
+        Text[Pos + 6] != u'_')
+        return false;
+    bool ok = false;
+    const uint value = Text.mid(Pos + 2, 4).toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    if (Code)
+        *Code = char16_t(value);
+    return true;
+}
+} // namespace
+
+QString EncodeXMLName(const QString &Name)
+{
+    QString out;
+    out.reserve(Name.size());
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const QChar c = Name[i];
+        if (IsXMLNameChar(c, i == 0) && !EscapeAt(Name, i))
+            out += c;
+        else
+            out += QStringLiteral("_x") +
+                   QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0') + u'_';
+    }
+    return out;
+}
+
+QString DecodeXMLName(const QString &Name)
+{
+    if (!Name.contains(QLatin1String("_x")))
+        return Name;
+    QString out;
+    out.reserve(Name.size());
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        char16_t code = 0;
+        if (EscapeAt(Name, i, &code)) {
+            out += QChar(code);
+            i += 6;
+        } else {
+            out += Name[i];
+        }
+    }
+    return out;
+}

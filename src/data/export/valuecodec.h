@@ -57,3 +57,10 @@ void AppendFormattedNumber(QByteArray &Out, QByteArrayView Text, QByteArrayView 
 // The bytes a field's value is written from: a BLOB's content, else its text as UTF-8.
 QByteArray FieldBytes(const TField *Field);
 QByteArray CellBytes(const TField *Field, const TCell &Cell);
+
+// A column name as an XML element or attribute name: a character that a name cannot hold
+// there (a blank, a leading digit, a colon ...) is written as "_xHHHH_" with its UTF-16 code,
+// as is a "_" that would read as the start of one. Names that need nothing stay as they are.
+QString EncodeXMLName(const QString &Name);
+// The column name back from such an XML name.
+QString DecodeXMLName(const QString &Name);

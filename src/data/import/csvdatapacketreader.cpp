@@ -87,7 +87,43 @@ void TCSVDocument::Parse(const QByteArray &Data)
         }
     }
     endRow();
+    DropEmptyLines();
     m_data = Data;
+}
+
+void TCSVDocument::DropEmptyLines()
+{
+    // In a file of several columns an empty line is no record (a record of empty cells still
+    // has its delimiters): editors and spreadsheets leave them, mostly at the end. In a file of
+    // one column it is an empty value and stays.
+    if (m_maxCols < 2)
+        return;
+    const size_t rows = m_rowStarts.size();
+    const auto rowEnd = [&](size_t Row) {
+        return Row + 1 < rows ? size_t(m_rowStarts[Row + 1]) : m_cells.size();
+    };
+    const auto isEmptyLine = [&](size_t Row) {
+        const size_t first = size_t(m_rowStarts[Row]);
+        return rowEnd(Row) - first == 1 && m_cells[first].Length == 0 && !m_cells[first].Quoted;
+    };
+    size_t kept = 0;
+    while (kept < rows && !isEmptyLine(kept))
+        ++kept;
+    if (kept == rows)
+        return;
+    // Rows move down over the empty ones; a row's cells never move past its own start.
+    size_t cellsOut = size_t(m_rowStarts[kept]);
+    for (size_t row = kept; row < rows; ++row) {
+        if (isEmptyLine(row))
+            continue;
+        const size_t first = size_t(m_rowStarts[row]);
+        const size_t end = rowEnd(row);
+        m_rowStarts[kept++] = qint64(cellsOut);
+        for (size_t c = first; c < end; ++c)
+            m_cells[cellsOut++] = m_cells[c];
+    }
+    m_rowStarts.resize(kept);
+    m_cells.resize(cellsOut);
 }
 
 int TCSVDocument::ColCount(int Row) const

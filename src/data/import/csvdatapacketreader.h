@@ -21,7 +21,8 @@ public:
     QString LineEnding = QStringLiteral("\r\n");
 
     // Rows end at CR, LF or CR LF outside a quoted cell; the last row ends at the end of the
-    // data without a trailing empty row. Raises EConvertError for a quoted cell that is not
+    // data without a trailing empty row. Empty lines are left out of a file of several
+    // columns. Raises EConvertError for a quoted cell that is not
     // closed, naming the row where it begins.
     void Parse(const QByteArray &Data);
     void Clear();
@@ -39,6 +40,7 @@ private:
         bool Quoted = false;
     };
     QString CellText(const Cell &C) const;
+    void DropEmptyLines();
 
     QByteArray m_data;
     QByteArray m_delimiter; // UTF-8 of Delimiter and QuoteChar at the last parse

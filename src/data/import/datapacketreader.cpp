@@ -5,6 +5,8 @@
 #include "platform/dataset/fieldvalue.h"
 #include "resources/uistrings.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 TMDataPacketReader::TMDataPacketReader(QByteArray Stream)
@@ -197,13 +199,42 @@ QString TMDataPacketReader::ParseDecimal(const QString &Text) const
     return number;
 }
 
+namespace
+{
+// The export writes dates and times as the server gives them (year-month-day) unless the user
+// picks a format, while the import's default is the system's short format: such texts are read
+// back when the import's own format, which is tried first, does not take them.
+bool IsIsoDateText(const QString &Text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\s*\\d{4}-\\d{1,2}-\\d{1,2}([ T]\\d{1,2}:\\d{2}(:\\d{2}([.]\\d+)?)?)?\\s*$"));
+    return pattern.match(Text).hasMatch();
+}
+
+TImportDateTime ParseIsoDateTime(const QString &Text)
+{
+    static const TMDateTimeFormat iso =
+        ImportDateTime::PrepareDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+    QString text = Text.trimmed();
+    if (text.size() > 10 && text.at(10) == u'T')
+        text[10] = u' ';
+    return ImportDateTime::ParseDateTime(text, iso);
+}
+} // namespace
+
 QDate TMDataPacketReader::ParseDate(const QString &Text) const
 {
-    if (!m_dateFormat.isEmpty())
-        return ImportDateTime::ParseDate(Text, m_dateFormat, m_dateSeparator);
-    const QString system = TImportFormatSettings::SystemShortDateFormat().toLower();
-    return ImportDateTime::ParseDate(
-        Text, system, ImportDateTime::FormatSeparator(system, QStringLiteral("dmy")));
+    try {
+        if (!m_dateFormat.isEmpty())
+            return ImportDateTime::ParseDate(Text, m_dateFormat, m_dateSeparator);
+        const QString system = TImportFormatSettings::SystemShortDateFormat().toLower();
+        return ImportDateTime::ParseDate(
+            Text, system, ImportDateTime::FormatSeparator(system, QStringLiteral("dmy")));
+    } catch (const EConvertError &) {
+        if (!IsIsoDateText(Text) || Text.contains(u':'))
+            throw;
+        return ImportDateTime::ParseDate(Text.trimmed(), u"yyyy-mm-dd", u'-');
+    }
 }
 
 QTime TMDataPacketReader::ParseTime(const QString &Text) const
@@ -218,7 +249,13 @@ QTime TMDataPacketReader::ParseTime(const QString &Text) const
 
 TImportDateTime TMDataPacketReader::ParseDateTimeValue(const QString &Text) const
 {
-    return ImportDateTime::ParseDateTime(Text, m_dateTimeFormat);
+    try {
+        return ImportDateTime::ParseDateTime(Text, m_dateTimeFormat);
+    } catch (const EConvertError &) {
+        if (!IsIsoDateText(Text))
+            throw;
+        return ParseIsoDateTime(Text);
+    }
 }
 
 QDateTime TMDataPacketReader::ParseDateTime(const QString &Text) const

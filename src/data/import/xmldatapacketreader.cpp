@@ -1,5 +1,6 @@
 #include "data/import/xmldatapacketreader.h"
 
+#include "data/export/valuecodec.h"
 #include "data/import/importcodec.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
@@ -171,7 +172,7 @@ void TXMLDataPacketReader::LoadFieldNames()
             for (const QString &name : AttributeNames(row)) {
                 if (!seen.contains(name.toLower())) {
                     seen.insert(name.toLower());
-                    names << name;
+                    names << DecodeXMLName(name);
                 }
             }
         } else {
@@ -179,7 +180,7 @@ void TXMLDataPacketReader::LoadFieldNames()
                  child = child.nextSiblingElement()) {
                 if (!seen.contains(child.tagName())) {
                     seen.insert(child.tagName());
-                    names << child.tagName();
+                    names << DecodeXMLName(child.tagName());
                 }
             }
         }
@@ -243,7 +244,7 @@ QDomNode TXMLDataPacketReader::FindNodeByName(const QDomNode &Row, const QString
     const QDomNamedNodeMap attributes = Row.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         const QDomNode attribute = attributes.item(i);
-        if (attribute.nodeName().compare(Name, Qt::CaseInsensitive) == 0)
+        if (attribute.nodeName().compare(EncodeXMLName(Name), Qt::CaseInsensitive) == 0)
             return attribute;
     }
     return QDomNode();
@@ -251,7 +252,8 @@ QDomNode TXMLDataPacketReader::FindNodeByName(const QDomNode &Row, const QString
 
 QDomNode TXMLDataPacketReader::NamedChild(const QDomNode &Row, const QString &Name) const
 {
-    return Row.isNull() ? QDomNode() : Row.firstChildElement(Name);
+    // Names are kept as the columns are called; the file holds them as XML names.
+    return Row.isNull() ? QDomNode() : Row.firstChildElement(EncodeXMLName(Name));
 }
 
 QString TXMLDataPacketReader::NodeText(const QDomNode &Node)

@@ -9,6 +9,8 @@ TScriptDialect ScriptDialectOfProtocol(const QString &protocol)
         return TScriptDialect::PostgreSQL;
     if (p.contains(QLatin1String("mssql")) || p.contains(QLatin1String("sybase")))
         return TScriptDialect::SQLServer;
+    if (p.contains(QLatin1String("sqlite")))
+        return TScriptDialect::SQLite;
     return TScriptDialect::Generic;
 }
 
@@ -147,16 +149,18 @@ private:
             skipTo(c, mysql);
             return true;
         }
-        if (c == u'`' && mysql) {
+        if (c == u'`' && (mysql || m_dialect == TScriptDialect::SQLite)) {
             skipTo(c, false);
             return true;
         }
-        if (c == u'[' && m_dialect == TScriptDialect::SQLServer) {
+        if (c == u'[' &&
+            (m_dialect == TScriptDialect::SQLServer || m_dialect == TScriptDialect::SQLite)) {
             skipTo(u']', false);
             return true;
         }
         if (c == u'$' &&
-            (m_dialect == TScriptDialect::Generic || m_dialect == TScriptDialect::PostgreSQL) &&
+            (m_dialect == TScriptDialect::Generic || m_dialect == TScriptDialect::PostgreSQL ||
+             m_dialect == TScriptDialect::SQLite) &&
             (m_i == 0 || !isIdent(at(m_i - 1)))) {
             qsizetype j = m_i + 1;
             if (j < m_n && (at(j).isLetter() || at(j) == u'_')) {

@@ -20,7 +20,8 @@ enum class TScriptDialect {
     Generic,    // '...', "...", -- and /* */ comments, $$ bodies
     MySQL,      // also `names`, # comments and backslash escapes in texts; no $$
     PostgreSQL, // also E'...' backslash escapes and nested /* */ comments
-    SQLServer   // also [names]; no $$
+    SQLServer,  // also [names]; no $$
+    SQLite      // also [names] and `names`
 };
 
 TScriptDialect ScriptDialectOfProtocol(const QString &protocol);

@@ -163,6 +163,10 @@ void TRoutineResultPane::QueryResult(std::unique_ptr<TMReadOnlyQuery> DataSet)
 void TRoutineResultPane::QueryMessage(const QString &Text, bool IsError)
 {
     GetMsgTree()->AddMessage(Text, IsError ? MainImages::Error : MainImages::Information);
+    // An error ends the run: shown over the result tabs of the statements before it, so the
+    // run is not taken for a success.
+    if (IsError)
+        ResultPageControl->setCurrentWidget(MessagesTab);
 }
 
 void TRoutineResultPane::QueryFinished()
