@@ -166,7 +166,7 @@ int main(int argc, char *argv[])
             continue;
         }
         TMConnection connection;
-        Bench::Configure(connection, server.Protocol, s);
+        TestSupport::configureLive(connection, server.Protocol, s);
         try {
             connection.Connect();
             for (const QString &sql : server.Create)

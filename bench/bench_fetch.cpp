@@ -70,7 +70,7 @@ void RunCase(const Case &c, int rows)
         return;
     }
     TDBConnection connection;
-    Bench::Configure(connection, c.protocol, s);
+    TestSupport::configureLive(connection, c.protocol, s);
     connection.Connect();
     for (const QString &sql : c.create.split(u'\n', Qt::SkipEmptyParts))
         connection.ExecuteDirect(sql);

@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     TDBConnection connection;
-    Bench::Configure(connection, QStringLiteral("postgresql"), s);
+    TestSupport::configureLive(connection, QStringLiteral("postgresql"), s);
     const QString schema = QStringLiteral("bench_grid_%1").arg(QCoreApplication::applicationPid());
     const QString sql = QStringLiteral("SELECT * FROM %1.t").arg(schema);
     int status = 0;

@@ -112,7 +112,7 @@ void RunCase(const Case &c, const QString &File, int Rows)
         return;
     }
     TMConnection conn;
-    Bench::Configure(conn, c.kind, s);
+    TestSupport::configureLive(conn, c.kind, s);
     conn.Connect();
     const QString table = QStringLiteral("bench_import_%1").arg(QCoreApplication::applicationPid());
     conn.ExecuteSQL(c.create.arg(table));

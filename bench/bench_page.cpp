@@ -59,7 +59,7 @@ void RunCase(const Case &c, int rows)
         return;
     }
     TMConnection connection;
-    Bench::Configure(connection, c.kind, s);
+    TestSupport::configureLive(connection, c.kind, s);
     connection.Connect();
     for (const QString &sql : c.create)
         connection.ExecuteSQL(sql);

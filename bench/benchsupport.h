@@ -2,6 +2,8 @@
 
 // What the benchmarks share: the test servers' settings and timing the servers' own clients.
 
+#include "support/livesetting.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -13,42 +15,12 @@
 
 namespace Bench
 {
-struct Setting {
-    QString host, user, password, database;
-    int port = 0;
-};
+using Setting = TestSupport::LiveSetting;
 
 // A QUORNELL_TEST_* variable: "host=...;port=...;user=...;password=...;database=...".
 inline Setting ReadSetting(const char *name)
 {
-    Setting s;
-    for (const QString &pair : qEnvironmentVariable(name).split(u';', Qt::SkipEmptyParts)) {
-        const QString key = pair.section(u'=', 0, 0).trimmed().toLower();
-        const QString value = pair.section(u'=', 1).trimmed();
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-        else if (key == QLatin1String("database"))
-            s.database = value;
-    }
-    return s;
-}
-
-// Points a connection (of the platform layer or of the program) at the server of Setting.
-template <class Connection>
-void Configure(Connection &connection, const QString &protocol, const Setting &s)
-{
-    connection.SetProtocol(protocol);
-    connection.SetHostName(s.host);
-    connection.SetPort(s.port);
-    connection.SetUser(s.user);
-    connection.SetPassword(s.password);
-    connection.SetDatabase(s.database);
+    return TestSupport::parseLiveSetting(qEnvironmentVariable(name));
 }
 
 // Seconds a client program took, the password in its environment, its output going to

@@ -14,16 +14,6 @@ using TestSupport::Server;
 namespace
 {
 
-void configure(TMConnection &conn, const QString &protocol, const LiveSetting &live)
-{
-    conn.SetProtocol(protocol);
-    conn.SetHostName(live.host);
-    conn.SetPort(live.port);
-    conn.SetUser(live.user);
-    conn.SetPassword(live.password);
-    conn.SetDatabase(live.database);
-}
-
 QString firstValue(TMConnection &conn, const QString &sql)
 {
     TMReadOnlyQuery query(&conn);
@@ -74,7 +64,7 @@ void TestMConnectionLive::postgresql()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
     TMConnection conn;
-    configure(conn, QStringLiteral("postgresql"), live);
+    TestSupport::configureLive(conn, QStringLiteral("postgresql"), live);
     conn.Connect();
     QVERIFY(conn.Connected());
     QCOMPARE(conn.DatabaseKind(), DatabaseKind::PostgreSQL);
@@ -116,7 +106,7 @@ void TestMConnectionLive::postgresqlScript()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
     TMConnection conn;
-    configure(conn, QStringLiteral("postgresql"), live);
+    TestSupport::configureLive(conn, QStringLiteral("postgresql"), live);
     conn.Connect();
     const QString table = TestSupport::uniqueName(QStringLiteral("t"));
     Cleanup cleanup{[&] {
@@ -154,7 +144,7 @@ void TestMConnectionLive::mariadb()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::MySQL);
     TMConnection conn;
-    configure(conn, QStringLiteral("mysql"), live);
+    TestSupport::configureLive(conn, QStringLiteral("mysql"), live);
     conn.SetCompress(true);
     conn.SetMultiStatements(true);
     conn.Connect();
@@ -199,7 +189,7 @@ void TestMConnectionLive::mariadbUnchangedDatabaseSendsNothing()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::MySQL);
     TMConnection conn;
-    configure(conn, QStringLiteral("mysql"), live);
+    TestSupport::configureLive(conn, QStringLiteral("mysql"), live);
     conn.Connect();
     const QString db = TestSupport::uniqueName(QStringLiteral("db"));
     Cleanup cleanup{[&] { quietly(conn, "DROP DATABASE IF EXISTS `" + db + "`"); }};
@@ -217,7 +207,7 @@ void TestMConnectionLive::mariadbCommitAndRollback()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::MySQL);
     TMConnection conn;
-    configure(conn, QStringLiteral("mysql"), live);
+    TestSupport::configureLive(conn, QStringLiteral("mysql"), live);
     conn.Connect();
     const QString table = TestSupport::uniqueName(QStringLiteral("t"));
     Cleanup cleanup{[&] {
@@ -231,7 +221,7 @@ void TestMConnectionLive::mariadbCommitAndRollback()
     conn.ExecuteSQL("INSERT INTO " + table + " VALUES (2)");
     conn.Commit();
     TMConnection other;
-    configure(other, QStringLiteral("mysql"), live);
+    TestSupport::configureLive(other, QStringLiteral("mysql"), live);
     other.Connect();
     QCOMPARE(column(other, "SELECT id FROM " + table), QStringList{"2"});
 }
@@ -240,7 +230,7 @@ void TestMConnectionLive::firebird()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::Firebird);
     TMConnection conn;
-    configure(conn, QStringLiteral("firebird-1.5"), live);
+    TestSupport::configureLive(conn, QStringLiteral("firebird-1.5"), live);
     conn.SetConnectMethod(1);
     conn.SetDialect(QStringLiteral("3"));
     conn.Connect();

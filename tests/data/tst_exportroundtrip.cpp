@@ -113,12 +113,7 @@ ServerCase SQLiteCase()
 void Configure(TMConnection &Connection, const QString &Protocol,
                const TestSupport::LiveSetting &Live)
 {
-    Connection.SetProtocol(Protocol);
-    Connection.SetHostName(Live.host);
-    Connection.SetPort(Live.port);
-    Connection.SetUser(Live.user);
-    Connection.SetPassword(Live.password);
-    Connection.SetDatabase(Live.database);
+    TestSupport::configureLive(Connection, Protocol, Live);
     if (Protocol.startsWith(QLatin1String("firebird")))
         Connection.SetConnectMethod(1);
 }

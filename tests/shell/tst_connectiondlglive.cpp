@@ -211,12 +211,8 @@ private slots:
         QVERIFY(dialog.result() != QDialog::Accepted);
 
         TMConnection c;
-        c.SetProtocol(QStringLiteral("firebird-1.5"));
-        c.SetHostName(live.host);
-        c.SetPort(live.port);
+        TestSupport::configureLive(c, QStringLiteral("firebird-1.5"), live);
         c.SetConnectMethod(1);
-        c.SetUser(live.user);
-        c.SetPassword(live.password);
         c.SetDatabase(file);
         c.Connect();
         {

@@ -16,29 +16,6 @@ const char *environmentName(Server server)
     return "";
 }
 
-LiveSetting parseLiveSetting(const QString &text)
-{
-    LiveSetting s;
-    for (const QString &pair : text.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype eq = pair.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        const QString key = pair.left(eq).trimmed().toLower();
-        const QString value = pair.mid(eq + 1).trimmed();
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-        else if (key == QLatin1String("database"))
-            s.database = value;
-    }
-    return s;
-}
-
 LiveSetting liveSetting(Server server)
 {
     return parseLiveSetting(qEnvironmentVariable(environmentName(server)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/livesetting.h"
+
 #include <QDesktopServices>
 #include <QObject>
 #include <QString>
@@ -13,19 +15,7 @@ namespace TestSupport
 
 enum class Server { PostgreSQL, MySQL, Firebird };
 
-// A live server as the test script exports it:
-// "host=...;port=...;user=...;password=...;database=...".
-struct LiveSetting {
-    QString host;
-    int port = 0;
-    QString user;
-    QString password;
-    QString database;
-    bool valid() const { return !host.isEmpty() || !database.isEmpty(); }
-};
-
 const char *environmentName(Server server);
-LiveSetting parseLiveSetting(const QString &text);
 LiveSetting liveSetting(Server server);
 // True under CI=true, where a missing live server fails instead of skipping.
 bool underCI();
