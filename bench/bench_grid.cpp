@@ -136,10 +136,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rows = 1000000;
-    for (const QString &a : app.arguments().mid(1))
-        if (a.startsWith(QLatin1String("--rows=")))
-            rows = a.mid(7).toInt();
+    const int rows =
+        int(Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("rows"), 1000000));
     const Setting s = ReadSetting("QUORNELL_TEST_PG");
     if (s.host.isEmpty()) {
         fprintf(stderr, "QUORNELL_TEST_PG is not set\n");

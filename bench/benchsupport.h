@@ -71,6 +71,45 @@ inline double RunMariaDB(const Setting &s, const QString &sql, const QString &in
                    QString(), inputFile);
 }
 
+// The value of "--Name=V" among a benchmark's arguments (the last one given), else Default.
+inline double NumberArgument(const QStringList &Args, const QString &Name, double Default)
+{
+    const QString prefix = QStringLiteral("--") + Name + u'=';
+    for (const QString &a : Args)
+        if (a.startsWith(prefix))
+            Default = a.mid(prefix.size()).toDouble();
+    return Default;
+}
+
+// The kinds to run: a comma-separated argument that is no "--" option, else Default.
+inline QStringList KindsArgument(const QStringList &Args, QStringList Default)
+{
+    for (const QString &a : Args)
+        if (!a.startsWith(QLatin1String("--")))
+            Default = a.split(u',');
+    return Default;
+}
+
+// Runs Run on each case whose kind is among Kinds; a case that throws is told on stderr and
+// makes the result 1, and the others still run.
+template <class Case>
+int RunCases(const QList<Case> &Cases, const QStringList &Kinds,
+             const std::function<void(const Case &)> &Run)
+{
+    int status = 0;
+    for (const Case &c : Cases) {
+        if (!Kinds.contains(c.kind))
+            continue;
+        try {
+            Run(c);
+        } catch (const std::exception &e) {
+            fprintf(stderr, "%s: %s\n", qPrintable(c.kind), e.what());
+            status = 1;
+        }
+    }
+    return status;
+}
+
 // Waits in the event loop, as the window does, not spinning beside a worker, until Done.
 inline void WaitInLoop(const std::function<bool()> &Done, int PollMs)
 {
