@@ -41,12 +41,11 @@ private slots:
     void init()
     {
         ScriptedDriver::reset();
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
     }
     void cleanup()
     {
-        ReleaseAppConfig();
         m_settings.reset();
         ScriptedDriver::reset();
     }
@@ -54,7 +53,7 @@ private slots:
     void sqlServerDatabases();
 
 private:
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 // The Oracle connection node holds the session's own schema first (with Database Links), and

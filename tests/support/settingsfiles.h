@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/appconfig.h"
+#include "shell/bookmarksconfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,4 +72,13 @@ public:
     TestAppSettings() : LoadError(CreateAppConfig()) {}
     ~TestAppSettings() { ReleaseAppConfig(); }
     const QString LoadError;
+};
+
+// The settings a main window runs on: the application settings and the bookmarks, released
+// in the reverse order.
+class TestWindowSettings : public TestAppSettings
+{
+public:
+    TestWindowSettings() { CreateBookmarksConfig(); }
+    ~TestWindowSettings() { ReleaseBookmarksConfig(); }
 };
