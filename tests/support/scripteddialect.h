@@ -5,11 +5,14 @@
 
 #include "core/basequery.h"
 #include "core/columndefs.h"
+#include "core/configfolder.h"
 #include "core/mconnection.h"
 #include "platform/access/scripteddriver.h"
+#include "support/settingsfiles.h"
 
 #include <QStringList>
 #include <QtTest>
+#include <memory>
 
 Q_DECLARE_METATYPE(TMColumnDefs)
 
@@ -134,4 +137,38 @@ inline void verifyListing(TBaseQuery &Q, const QString &Operation, const QString
     QCOMPARE(Q.Fields()[0]->AsString(), Columns[0] + QStringLiteral(" value"));
 }
 
+// A listing the server refuses after one that worked (statements matching Refused get Error):
+// the refused call throws, leaves the object closed and keeps the layout of the first listing,
+// which Columns answers.
+inline void verifyRefusedListingKeepsLayout(TBaseQuery &Q, const QStringList &Columns,
+                                            const QString &First, const QStringList &FirstArgs,
+                                            const QString &Refused,
+                                            const Access::ScriptedReply &Error,
+                                            const QString &Failing, const TMColumnDefs &Kept)
+{
+    answerWith(Columns);
+    Access::ScriptedDriver::onMatch(Refused, Error);
+    QVERIFY(list(Q, First, FirstArgs));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, list(Q, Failing, {}));
+    QVERIFY(!Q.Active());
+    QCOMPARE(Q.ColumnDefs, Kept);
+}
+
 } // namespace ScriptedDialect
+
+// The listing tests of one dialect: each test starts from a reset scripted driver, the whole
+// run in a private settings folder.
+class ScriptedDialectTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_settings = std::make_unique<TestSettingsFolder>();
+        QVERIFY(!GetConfigFolder(true).isEmpty());
+    }
+    void init() { Access::ScriptedDriver::reset(); }
+
+private:
+    std::unique_ptr<TestSettingsFolder> m_settings;
+};
