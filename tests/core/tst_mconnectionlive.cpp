@@ -2,7 +2,7 @@
 
 #include "core/mconnection.h"
 #include "core/mquery.h"
-#include "support/testsupport.h"
+#include "support/liveconnection.h"
 
 #include <QFile>
 #include <QtTest>
@@ -28,14 +28,6 @@ QStringList column(TMConnection &conn, const QString &sql)
     QStringList values;
     query.FillStringLists({&values}, false, false);
     return values;
-}
-
-void quietly(TMConnection &conn, const QString &sql)
-{
-    try {
-        conn.ExecuteSQL(sql);
-    } catch (...) {
-    }
 }
 
 // Runs the cleanup when the test ends, also when it fails half-way.
@@ -80,7 +72,8 @@ void TestMConnectionLive::postgresql()
              QStringLiteral("%1 (%2@%3:%4)").arg(version, live.user, live.host).arg(live.port));
 
     const QString schema = TestSupport::uniqueName(QStringLiteral("Sch"));
-    Cleanup cleanup{[&] { quietly(conn, "DROP SCHEMA \"" + schema + "\" CASCADE"); }};
+    Cleanup cleanup{
+        [&] { TestSupport::execQuietly(conn, "DROP SCHEMA \"" + schema + "\" CASCADE"); }};
     conn.ExecuteSQL("CREATE SCHEMA \"" + schema + "\"");
     conn.SetCurrentSchema(schema);
     QCOMPARE(firstValue(conn, QStringLiteral("SELECT current_schema()")), schema);
@@ -110,8 +103,8 @@ void TestMConnectionLive::postgresqlScript()
     conn.Connect();
     const QString table = TestSupport::uniqueName(QStringLiteral("t"));
     Cleanup cleanup{[&] {
-        quietly(conn, "DROP TABLE IF EXISTS " + table);
-        quietly(conn, "DROP FUNCTION IF EXISTS " + table + "_f()");
+        TestSupport::execQuietly(conn, "DROP TABLE IF EXISTS " + table);
+        TestSupport::execQuietly(conn, "DROP FUNCTION IF EXISTS " + table + "_f()");
     }};
     try {
         conn.ExecuteScript("CREATE TABLE " + table +
@@ -159,7 +152,8 @@ void TestMConnectionLive::mariadb()
              QStringLiteral("MySQL %1 (%2@%3:%4)").arg(raw, live.user, live.host).arg(live.port));
 
     const QString db = TestSupport::uniqueName(QStringLiteral("db"));
-    Cleanup cleanup{[&] { quietly(conn, "DROP DATABASE IF EXISTS `" + db + "`"); }};
+    Cleanup cleanup{
+        [&] { TestSupport::execQuietly(conn, "DROP DATABASE IF EXISTS `" + db + "`"); }};
     conn.ExecuteSQL("CREATE DATABASE `" + db + "`");
     conn.SetDatabase(db);
     QCOMPARE(firstValue(conn, QStringLiteral("SELECT DATABASE()")), db);
@@ -192,7 +186,8 @@ void TestMConnectionLive::mariadbUnchangedDatabaseSendsNothing()
     TestSupport::configureLive(conn, QStringLiteral("mysql"), live);
     conn.Connect();
     const QString db = TestSupport::uniqueName(QStringLiteral("db"));
-    Cleanup cleanup{[&] { quietly(conn, "DROP DATABASE IF EXISTS `" + db + "`"); }};
+    Cleanup cleanup{
+        [&] { TestSupport::execQuietly(conn, "DROP DATABASE IF EXISTS `" + db + "`"); }};
     conn.ExecuteSQL("CREATE DATABASE `" + db + "`");
     conn.SetDatabase(db);
     conn.ExecuteSQL("USE `" + live.database + "`");
@@ -212,7 +207,7 @@ void TestMConnectionLive::mariadbCommitAndRollback()
     const QString table = TestSupport::uniqueName(QStringLiteral("t"));
     Cleanup cleanup{[&] {
         conn.SetAutoCommit(true);
-        quietly(conn, "DROP TABLE IF EXISTS " + table);
+        TestSupport::execQuietly(conn, "DROP TABLE IF EXISTS " + table);
     }};
     conn.ExecuteSQL("CREATE TABLE " + table + " (id int) ENGINE=InnoDB");
     conn.SetAutoCommit(false);
@@ -243,8 +238,8 @@ void TestMConnectionLive::firebird()
 
     const QString table = TestSupport::uniqueName(QStringLiteral("T")).toUpper();
     Cleanup cleanup{[&] {
-        quietly(conn, "DROP PROCEDURE " + table + "_P");
-        quietly(conn, "DROP TABLE " + table);
+        TestSupport::execQuietly(conn, "DROP PROCEDURE " + table + "_P");
+        TestSupport::execQuietly(conn, "DROP TABLE " + table);
     }};
     QVERIFY_THROWS_EXCEPTION(EDatabaseError,
                              conn.ExecuteScript("CREATE TABLE " + table +

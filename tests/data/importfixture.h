@@ -273,13 +273,6 @@ inline QByteArray XmlFile(const QList<Row> &Rows, bool Attributes)
     return text.toUtf8();
 }
 
-inline void WriteFile(const QString &Path, const QByteArray &Bytes)
-{
-    QFile file(Path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(Bytes), Bytes.size());
-}
-
 // The formats the files are written in.
 inline std::unique_ptr<TImportFormatSettings> Formats()
 {

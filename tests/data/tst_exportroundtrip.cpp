@@ -246,7 +246,7 @@ void TestExportRoundTrip::roundTrip()
         exporter.FileName = script;
         QCOMPARE(exporter.Execute(), qint64(c.Rows.size()));
     }
-    const QString text = QString::fromUtf8(ExportTest::ReadFile(script));
+    const QString text = QString::fromUtf8(TestSupport::readFile(script));
     try {
         conn.ExecuteScript(text, QStringLiteral(";"));
     } catch (const Exception &e) {
@@ -278,7 +278,7 @@ void TestExportRoundTrip::roundTrip()
             exporter.FileName = xmlFile;
             exporter.Execute();
         }
-        QXmlStreamReader reader(ExportTest::ReadFile(xmlFile));
+        QXmlStreamReader reader(TestSupport::readFile(xmlFile));
         QList<QStringList> rows;
         while (!reader.atEnd()) {
             reader.readNext();

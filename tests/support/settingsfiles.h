@@ -2,6 +2,7 @@
 
 #include "core/appconfig.h"
 #include "shell/bookmarksconfig.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,9 +33,7 @@ public:
     }
     static void write(const QString &fileName, const QByteArray &data)
     {
-        QFile f(fileName);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(f.write(data), data.size());
+        TestSupport::writeFile(fileName, data);
     }
 
     // Attributes of the element at a path of stored element names below the root, as

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace TestSupport {
@@ -19,6 +20,19 @@ const char *environmentName(Server server)
 LiveSetting liveSetting(Server server)
 {
     return parseLiveSetting(qEnvironmentVariable(environmentName(server)));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 bool underCI() { return qEnvironmentVariable("CI") == QLatin1String("true"); }

@@ -37,6 +37,12 @@ private:
     int m_count = 0;
 };
 
+// A file's bytes; "<missing>" when it cannot be read, so that it never passes for a file
+// that holds nothing.
+QByteArray readFile(const QString &path);
+// Writes the file whole, replacing it; the test fails when that does not work.
+void writeFile(const QString &path, const QByteArray &bytes);
+
 } // namespace TestSupport
 
 // Gives `var` the live setting of a server, or skips the test (fails under CI=true).
