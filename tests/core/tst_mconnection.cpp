@@ -6,6 +6,7 @@
 #include "platform/access/oracletypes.h"
 #include "platform/access/scripteddriver.h"
 #include "platform/dataset/field.h"
+#include "support/scripteddialect.h"
 #include "support/settingsfiles.h"
 
 #include <QTreeWidgetItem>
@@ -25,18 +26,6 @@ void prepare(TMConnection &conn, const QString &protocol, bool connect = true)
     conn.SetDatabase(QStringLiteral("main"));
     if (connect)
         conn.Connect();
-}
-
-void oracleSessionReplies(const QString &schema, bool dba)
-{
-    ScriptedDriver::on(
-        QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS CURSCHEMA FROM DUAL"),
-        ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({schema}));
-    ScriptedReply roles = ScriptedReply::rows({QStringLiteral("USERNAME")});
-    if (dba)
-        roles.row({"SCOTT"});
-    ScriptedDriver::on(
-        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"), roles);
 }
 
 QStringList sessionLog()
@@ -353,7 +342,7 @@ void TestMConnection::oracleSessionSteps_data()
 void TestMConnection::oracleSessionSteps()
 {
     QFETCH(bool, dba);
-    oracleSessionReplies(QStringLiteral("SCOTT"), dba);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"), dba);
     TMConnection conn;
     QCOMPARE(conn.IsDBA(), false);
     prepare(conn, QStringLiteral("scripted-oracle"));
@@ -445,7 +434,7 @@ void TestMConnection::failedStepDisconnects()
 {
     QFETCH(QString, protocol);
     QFETCH(QString, failing);
-    oracleSessionReplies(QStringLiteral("SCOTT"), true);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"), true);
     ScriptedDriver::on(failing, ScriptedReply::error(QStringLiteral("refused"), 1031).once());
     TMConnection conn;
     prepare(conn, protocol, false);
@@ -536,7 +525,7 @@ void TestMConnection::commitAndRollback_data()
 void TestMConnection::commitAndRollback()
 {
     QFETCH(QString, protocol);
-    oracleSessionReplies(QStringLiteral("SCOTT"), false);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"), false);
     TMConnection conn;
     prepare(conn, protocol);
     ScriptedDriver::clearLog();
@@ -630,7 +619,7 @@ void TestMConnection::setCurrentSchema()
 {
     QFETCH(QString, protocol);
     QFETCH(QString, name);
-    oracleSessionReplies(QStringLiteral("SCOTT"), false);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"), false);
     TMConnection conn;
     prepare(conn, protocol, false);
     conn.SetConnectMethod(1);
@@ -716,7 +705,7 @@ void TestMConnection::serverVersion()
     QFETCH(QString, raw);
     TMConnection conn;
     prepare(conn, protocol, false);
-    oracleSessionReplies(QStringLiteral("SCOTT"), false);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"), false);
     ScriptedDriver::setServerVersion(15007101, QString(), protocol);
     conn.Connect();
     ScriptedDriver::clearLog();

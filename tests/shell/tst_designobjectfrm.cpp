@@ -3,6 +3,7 @@
 
 #include "faketree.h"
 #include "support/modalanswers.h"
+#include "support/scripteddialect.h"
 
 #include "controls/MEdit.h"
 #include "core/mconnection.h"
@@ -61,23 +62,6 @@ public:
     }
     QString GetScriptDelimiter() const override { return Delimiter; }
 };
-
-void connectScripted(TMConnection &Conn, const QString &Protocol)
-{
-    ScriptedDriver::on(
-        QStringLiteral("SHOW VARIABLES LIKE 'lower_case_table_names'"),
-        ScriptedReply::rows({QStringLiteral("Variable_name"), QStringLiteral("Value")})
-            .row({"lower_case_table_names", "0"}));
-    ScriptedDriver::on(
-        QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS CURSCHEMA FROM DUAL"),
-        ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({"SCOTT"}));
-    ScriptedDriver::on(
-        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"),
-        ScriptedReply::rows({QStringLiteral("USERNAME")}));
-    Conn.SetProtocol(Protocol);
-    Conn.Connect();
-    ScriptedDriver::clearLog();
-}
 
 QStringList sessionLog()
 {
@@ -357,7 +341,7 @@ void TestDesignObjectFrame::saveFlow()
     QFETCH(bool, saved);
     QFETCH(QString, name);
     TMConnection conn;
-    connectScripted(conn, protocol);
+    ScriptedDialect::connect(conn, protocol);
     TProbeDesigner frame;
     frame.UseFlow = true;
     frame.SetConnection(&conn);
@@ -416,7 +400,7 @@ void TestDesignObjectFrame::failedSave()
     QFETCH(int, reloads);
     QFETCH(int, errors);
     TMConnection conn;
-    connectScripted(conn, protocol);
+    ScriptedDialect::connect(conn, protocol);
     ScriptedDriver::on(failing, ScriptedReply::error(QStringLiteral("refused")));
     TProbeDesigner frame;
     frame.UseFlow = true;

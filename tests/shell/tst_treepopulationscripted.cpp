@@ -21,19 +21,6 @@
 
 using namespace Access;
 
-namespace
-{
-void answerOracleSession(const QString &schema)
-{
-    ScriptedDriver::on(QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS "
-                                      "CURSCHEMA FROM DUAL"),
-                       ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({schema}));
-    ScriptedDriver::on(
-        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"),
-        ScriptedReply::rows({QStringLiteral("USERNAME")}));
-}
-} // namespace
-
 class TestTreePopulationScripted : public QObject
 {
     Q_OBJECT
@@ -70,7 +57,7 @@ void TestTreePopulationScripted::oracleSchemas()
         config.SetSavePassword(0, true);
         config.SetPassword(0, QStringLiteral("secret"));
     }
-    answerOracleSession(QStringLiteral("O'HARA"));
+    ScriptedDialect::answerSession(QStringLiteral("O'HARA"));
     ScriptedDriver::onMatch(
         QStringLiteral("SYS\\.ALL_USERS"),
         ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})

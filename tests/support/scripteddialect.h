@@ -19,22 +19,34 @@ Q_DECLARE_METATYPE(TMColumnDefs)
 namespace ScriptedDialect
 {
 
-// Connects with protocol "scripted-<kind>" as a server of that version; an Oracle session is
-// told it holds the DBA role when IsDBA. The log is cleared afterwards.
+// Answers what a connection runs right after it connects: MySQL's lower_case_table_names (0),
+// an Oracle session's current schema and its DBA role (held when IsDBA).
+inline void answerSession(const QString &Schema = QStringLiteral("SCOTT"), bool IsDBA = false)
+{
+    using namespace Access;
+    ScriptedDriver::on(
+        QStringLiteral("SHOW VARIABLES LIKE 'lower_case_table_names'"),
+        ScriptedReply::rows({QStringLiteral("Variable_name"), QStringLiteral("Value")})
+            .row({"lower_case_table_names", "0"}));
+    ScriptedDriver::on(QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS "
+                                      "CURSCHEMA FROM DUAL"),
+                       ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({Schema}));
+    ScriptedReply roles = ScriptedReply::rows({QStringLiteral("USERNAME")});
+    if (IsDBA)
+        roles.row({"SCOTT"});
+    ScriptedDriver::on(
+        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"), roles);
+}
+
+// Connects with protocol "scripted-<kind>" as a server of that version, its session answered
+// as answerSession says. The log is cleared afterwards.
 inline void connect(TMConnection &Conn, const QString &Protocol, int Version = 0,
                     bool IsDBA = false)
 {
     using namespace Access;
     if (Version > 0)
         ScriptedDriver::setServerVersion(Version, QString(), Protocol);
-    ScriptedDriver::on(QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS "
-                                      "CURSCHEMA FROM DUAL"),
-                       ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({"SCOTT"}));
-    ScriptedReply roles = ScriptedReply::rows({QStringLiteral("USERNAME")});
-    if (IsDBA)
-        roles.row({"SCOTT"});
-    ScriptedDriver::on(
-        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"), roles);
+    answerSession(QStringLiteral("SCOTT"), IsDBA);
     Conn.SetProtocol(Protocol);
     Conn.Connect();
     ScriptedDriver::clearLog();
