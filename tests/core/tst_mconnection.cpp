@@ -28,14 +28,6 @@ void prepare(TMConnection &conn, const QString &protocol, bool connect = true)
         conn.Connect();
 }
 
-QStringList sessionLog()
-{
-    QStringList entries;
-    for (const ScriptedStatement &s : ScriptedDriver::log())
-        entries.append(s.sql);
-    return entries;
-}
-
 } // namespace
 
 class TestMConnection : public QObject
@@ -367,7 +359,7 @@ void TestMConnection::quotedIdentifierSteps()
     QFETCH(QString, protocol);
     TMConnection conn;
     prepare(conn, protocol);
-    QCOMPARE(sessionLog(), (QStringList{"<open>", "SET QUOTED_IDENTIFIER ON"}));
+    QCOMPARE(ScriptedDialect::sessionLog(), (QStringList{"<open>", "SET QUOTED_IDENTIFIER ON"}));
     QCOMPARE(conn.CaseSensitive(), true);
     QVERIFY(conn.Connected());
 }
@@ -446,7 +438,7 @@ void TestMConnection::failedStepDisconnects()
         QCOMPARE(e.ErrorCode, 1031);
     }
     QVERIFY(!conn.Connected());
-    QCOMPARE(sessionLog().last(), QStringLiteral("<close>"));
+    QCOMPARE(ScriptedDialect::sessionLog().last(), QStringLiteral("<close>"));
     ScriptedDriver::clearLog();
     conn.Connect();
     QVERIFY(conn.Connected());
@@ -459,7 +451,7 @@ void TestMConnection::alreadyConnectedRunsNothing()
     prepare(conn, QStringLiteral("scripted-mssql"));
     ScriptedDriver::clearLog();
     conn.Connect();
-    QCOMPARE(sessionLog(), QStringList());
+    QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
     QCOMPARE(ScriptedDriver::openCount(), 1);
 }
 
@@ -483,7 +475,7 @@ void TestMConnection::setDatabaseOnMySQL()
     ScriptedDriver::clearLog();
     conn.SetDatabase(QStringLiteral("other"));
     QCOMPARE(conn.Database(), QStringLiteral("other"));
-    QCOMPARE(sessionLog(), QStringList());
+    QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
 }
 
 // A USE the server refuses leaves the session where it was; the name must still say so, or the
@@ -507,7 +499,7 @@ void TestMConnection::setDatabaseOtherKinds()
     ScriptedDriver::clearLog();
     conn.SetDatabase(QStringLiteral("other"));
     conn.SetCatalog(QStringLiteral("other"));
-    QCOMPARE(sessionLog(), QStringList());
+    QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
     QCOMPARE(conn.Database(), QStringLiteral("other"));
 }
 
@@ -531,7 +523,7 @@ void TestMConnection::commitAndRollback()
     ScriptedDriver::clearLog();
     conn.Commit();
     conn.Rollback();
-    QTEST(sessionLog(), "expected");
+    QTEST(ScriptedDialect::sessionLog(), "expected");
 }
 
 void TestMConnection::tryDisconnect()
@@ -625,7 +617,7 @@ void TestMConnection::setCurrentSchema()
     conn.SetConnectMethod(1);
     // Not connected: nothing at all.
     conn.SetCurrentSchema(name);
-    QCOMPARE(sessionLog(), QStringList());
+    QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
     conn.Connect();
     ScriptedDriver::clearLog();
     conn.SetCurrentSchema(name);
@@ -789,7 +781,7 @@ void TestMConnection::scriptLines()
     conn.Connect();
     ScriptedDriver::clearLog();
     conn.ExecuteScriptLines(nullptr, QStringLiteral(";"));
-    QCOMPARE(sessionLog(), QStringList());
+    QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
     const QStringList lines = {"SET TERM ^ ;", "CREATE PROCEDURE p AS BEGIN EXIT; END^",
                                "SET TERM ; ^", "COMMIT;"};
     conn.ExecuteScriptLines(&lines, QStringLiteral(";"));

@@ -17,14 +17,6 @@ using TestSupport::uniqueName;
 namespace
 {
 
-QStringList sessionLog()
-{
-    QStringList entries;
-    for (const ScriptedStatement &s : ScriptedDriver::log())
-        entries.append(s.sql);
-    return entries;
-}
-
 // Whether a table of that name exists, as the connection sees it.
 bool tableExists(TMConnection &Conn, const QString &Kind, const QString &Name)
 {
@@ -143,7 +135,7 @@ void TestMConnectionScript::unitOnScripted()
         raised = true;
     }
     QCOMPARE(raised, fails);
-    QCOMPARE(sessionLog(), log);
+    QCOMPARE(ScriptedDialect::sessionLog(), log);
     QCOMPARE(count, kept);
 }
 

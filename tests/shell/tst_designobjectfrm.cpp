@@ -63,14 +63,6 @@ public:
     QString GetScriptDelimiter() const override { return Delimiter; }
 };
 
-QStringList sessionLog()
-{
-    QStringList entries;
-    for (const ScriptedStatement &s : ScriptedDriver::log())
-        entries.append(s.sql);
-    return entries;
-}
-
 QStringList ActionNames(QWidget *Bar)
 {
     QStringList names;
@@ -361,7 +353,7 @@ void TestDesignObjectFrame::saveFlow()
         shown << answers.Prompts[0].Caption << answers.Prompts[0].Label
               << answers.Prompts[0].Proposed;
     QCOMPARE(shown, prompt);
-    QCOMPARE(sessionLog(), log);
+    QCOMPARE(ScriptedDialect::sessionLog(), log);
     QCOMPARE(frame.GetObjectName(), name);
     QCOMPARE(frame.GetIsNew(), isNew && !saved);
     // Only a save that ran clears the modified state, and then the object was reloaded.

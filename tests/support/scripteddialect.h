@@ -52,6 +52,16 @@ inline void connect(TMConnection &Conn, const QString &Protocol, int Version = 0
     ScriptedDriver::clearLog();
 }
 
+// Everything the session did since the log was cleared: statements and session calls
+// ("<commit>"), in order.
+inline QStringList sessionLog()
+{
+    QStringList entries;
+    for (const Access::ScriptedStatement &s : Access::ScriptedDriver::log())
+        entries.append(s.sql);
+    return entries;
+}
+
 // Calls the listing named Operation with Args in the order of its parameters (Boolean
 // arguments as "1"/"0"); missing arguments are empty. False for an unknown name.
 inline bool list(TBaseQuery &Q, const QString &Operation, QStringList Args)
