@@ -59,17 +59,10 @@ std::unique_ptr<TConnectionDialog> liveDialog(Server Kind, const LiveSetting &Li
 }
 } // namespace
 
-class TestConnectionDlgLive : public QObject
+class TestConnectionDlgLive : public AppSettingsTest
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_settings = std::make_unique<TestAppSettings>();
-        QVERIFY(m_settings->LoadError.isEmpty());
-    }
-    void cleanup() { m_settings.reset(); }
-
     void testButton_data()
     {
         QTest::addColumn<Server>("server");
@@ -225,9 +218,6 @@ private slots:
         }
         c.ExecuteSQL(QStringLiteral("DROP DATABASE"));
     }
-
-private:
-    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 QTEST_MAIN(TestConnectionDlgLive)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <memory>
 
 // A private XDG_DATA_HOME for the settings tests (set before anything asks for the settings
 // folder), and helpers to look at settings files as bytes.
@@ -71,6 +72,22 @@ public:
     TestAppSettings() : LoadError(CreateAppConfig()) {}
     ~TestAppSettings() { ReleaseAppConfig(); }
     const QString LoadError;
+};
+
+// Tests that each start from fresh application settings in a private folder.
+class AppSettingsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
+    }
+    void cleanup() { m_settings.reset(); }
+
+protected:
+    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 // The settings a main window runs on: the application settings and the bookmarks, released
