@@ -50,6 +50,15 @@ QString uniqueName(const QString &prefix)
 
 TempFolder::TempFolder() : m_dir(QDir::tempPath() + QStringLiteral("/quornell-test-XXXXXX")) {}
 
+QString TempFolder::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = file(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture %s", qPrintable(path));
+    return path;
+}
+
 QString TempFolder::newSQLiteFile()
 {
     return m_dir.filePath(QStringLiteral("db%1.sqlite").arg(++m_count));

@@ -31,6 +31,8 @@ public:
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
     QString newSQLiteFile();
+    // Writes a file of that name here and gives its path; the run stops when it cannot.
+    QString write(const QString &name, const QByteArray &bytes) const;
 
 private:
     QTemporaryDir m_dir;
