@@ -66,14 +66,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rows = 1000000;
-    QStringList only;
-    for (const QString &a : app.arguments().mid(1)) {
-        if (a.startsWith(QLatin1String("--rows=")))
-            rows = a.mid(7).toInt();
-        else
-            only = a.split(u',');
-    }
+    const QStringList args = app.arguments().mid(1);
+    const int rows = int(Bench::NumberArgument(args, QStringLiteral("rows"), 1000000));
+    const QStringList only = Bench::KindsArgument(args, {});
     const QString schema =
         QStringLiteral("bench_export_%1").arg(QCoreApplication::applicationPid());
     const QString table = schema + QStringLiteral(".t");
@@ -166,7 +161,7 @@ int main(int argc, char *argv[])
             continue;
         }
         TMConnection connection;
-        Bench::Configure(connection, server.Protocol, s);
+        TestSupport::configureLive(connection, server.Protocol, s);
         try {
             connection.Connect();
             for (const QString &sql : server.Create)

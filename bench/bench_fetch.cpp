@@ -70,7 +70,7 @@ void RunCase(const Case &c, int rows)
         return;
     }
     TDBConnection connection;
-    Bench::Configure(connection, c.protocol, s);
+    TestSupport::configureLive(connection, c.protocol, s);
     connection.Connect();
     for (const QString &sql : c.create.split(u'\n', Qt::SkipEmptyParts))
         connection.ExecuteDirect(sql);
@@ -109,15 +109,10 @@ void RunCase(const Case &c, int rows)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int rows = 1000000;
-    QStringList kinds{QStringLiteral("postgresql"), QStringLiteral("mysql")};
     const QStringList args = app.arguments().mid(1);
-    for (const QString &a : args) {
-        if (a.startsWith(QLatin1String("--rows=")))
-            rows = a.mid(7).toInt();
-        else
-            kinds = a.split(u',');
-    }
+    const int rows = int(Bench::NumberArgument(args, QStringLiteral("rows"), 1000000));
+    const QStringList kinds =
+        Bench::KindsArgument(args, {QStringLiteral("postgresql"), QStringLiteral("mysql")});
     const QString schema = QStringLiteral("bench_fetch_%1").arg(QCoreApplication::applicationPid());
     const QString select = QStringLiteral("SELECT * FROM %1.t").arg(schema);
     QList<Case> cases;
@@ -173,16 +168,5 @@ int main(int argc, char *argv[])
         }
         return status;
     }
-    int status = 0;
-    for (const Case &c : cases) {
-        if (!kinds.contains(c.kind))
-            continue;
-        try {
-            RunCase(c, rows);
-        } catch (const std::exception &e) {
-            fprintf(stderr, "%s: %s\n", qPrintable(c.kind), e.what());
-            status = 1;
-        }
-    }
-    return status;
+    return Bench::RunCases<Case>(cases, kinds, [&](const Case &c) { RunCase(c, rows); });
 }

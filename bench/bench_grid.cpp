@@ -136,17 +136,15 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rows = 1000000;
-    for (const QString &a : app.arguments().mid(1))
-        if (a.startsWith(QLatin1String("--rows=")))
-            rows = a.mid(7).toInt();
+    const int rows =
+        int(Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("rows"), 1000000));
     const Setting s = ReadSetting("QUORNELL_TEST_PG");
     if (s.host.isEmpty()) {
         fprintf(stderr, "QUORNELL_TEST_PG is not set\n");
         return 1;
     }
     TDBConnection connection;
-    Bench::Configure(connection, QStringLiteral("postgresql"), s);
+    TestSupport::configureLive(connection, QStringLiteral("postgresql"), s);
     const QString schema = QStringLiteral("bench_grid_%1").arg(QCoreApplication::applicationPid());
     const QString sql = QStringLiteral("SELECT * FROM %1.t").arg(schema);
     int status = 0;

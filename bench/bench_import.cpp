@@ -112,7 +112,7 @@ void RunCase(const Case &c, const QString &File, int Rows)
         return;
     }
     TMConnection conn;
-    Bench::Configure(conn, c.kind, s);
+    TestSupport::configureLive(conn, c.kind, s);
     conn.Connect();
     const QString table = QStringLiteral("bench_import_%1").arg(QCoreApplication::applicationPid());
     conn.ExecuteSQL(c.create.arg(table));
@@ -155,14 +155,10 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rows = 1000000;
-    QStringList kinds{QStringLiteral("postgresql"), QStringLiteral("mysql")};
-    for (const QString &a : app.arguments().mid(1)) {
-        if (a.startsWith(QLatin1String("--rows=")))
-            rows = a.mid(7).toInt();
-        else
-            kinds = a.split(u',');
-    }
+    const QStringList args = app.arguments().mid(1);
+    const int rows = int(Bench::NumberArgument(args, QStringLiteral("rows"), 1000000));
+    const QStringList kinds =
+        Bench::KindsArgument(args, {QStringLiteral("postgresql"), QStringLiteral("mysql")});
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("rows.csv"));
     WriteFile(file, rows);
@@ -201,16 +197,5 @@ int main(int argc, char *argv[])
                                .arg(File, Table)},
                           QStringLiteral("MYSQL_PWD"), s.password);
                   }};
-    int status = 0;
-    for (const Case &c : cases) {
-        if (!kinds.contains(c.kind))
-            continue;
-        try {
-            RunCase(c, file, rows);
-        } catch (const std::exception &e) {
-            fprintf(stderr, "%s: %s\n", qPrintable(c.kind), e.what());
-            status = 1;
-        }
-    }
-    return status;
+    return Bench::RunCases<Case>(cases, kinds, [&](const Case &c) { RunCase(c, file, rows); });
 }

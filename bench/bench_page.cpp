@@ -59,7 +59,7 @@ void RunCase(const Case &c, int rows)
         return;
     }
     TMConnection connection;
-    Bench::Configure(connection, c.kind, s);
+    TestSupport::configureLive(connection, c.kind, s);
     connection.Connect();
     for (const QString &sql : c.create)
         connection.ExecuteSQL(sql);
@@ -129,14 +129,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rows = 5000000;
-    QStringList kinds{QStringLiteral("postgresql"), QStringLiteral("mysql")};
-    for (const QString &a : app.arguments().mid(1)) {
-        if (a.startsWith(QLatin1String("--rows=")))
-            rows = a.mid(7).toInt();
-        else
-            kinds = a.split(u',');
-    }
+    const QStringList args = app.arguments().mid(1);
+    const int rows = int(Bench::NumberArgument(args, QStringLiteral("rows"), 5000000));
+    const QStringList kinds =
+        Bench::KindsArgument(args, {QStringLiteral("postgresql"), QStringLiteral("mysql")});
     const QString name = QStringLiteral("bench_page_%1").arg(QCoreApplication::applicationPid());
     QList<Case> cases;
     cases << Case{
@@ -185,16 +181,5 @@ int main(int argc, char *argv[])
                                       s.database, QStringLiteral("-e"), sql},
                                      QStringLiteral("MYSQL_PWD"), s.password);
                   }};
-    int status = 0;
-    for (const Case &c : cases) {
-        if (!kinds.contains(c.kind))
-            continue;
-        try {
-            RunCase(c, rows);
-        } catch (const std::exception &e) {
-            fprintf(stderr, "%s: %s\n", qPrintable(c.kind), e.what());
-            status = 1;
-        }
-    }
-    return status;
+    return Bench::RunCases<Case>(cases, kinds, [&](const Case &c) { RunCase(c, rows); });
 }

@@ -96,10 +96,8 @@ int main(int argc, char *argv[])
     QTemporaryDir settings;
     qputenv("XDG_DATA_HOME", settings.path().toUtf8());
     QApplication app(argc, argv);
-    int rows = 1000000;
-    for (const QString &a : app.arguments().mid(1))
-        if (a.startsWith(QLatin1String("--rows=")))
-            rows = a.mid(7).toInt();
+    const int rows =
+        int(Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("rows"), 1000000));
     int status = 0;
     const QString table = QStringLiteral("bench_query_%1").arg(QCoreApplication::applicationPid());
 

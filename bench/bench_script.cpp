@@ -112,10 +112,8 @@ int main(int argc, char *argv[])
     QTemporaryDir folder;
     qputenv("XDG_DATA_HOME", folder.path().toUtf8());
     QApplication app(argc, argv);
-    double megabytes = 100;
-    for (const QString &a : app.arguments().mid(1))
-        if (a.startsWith(QLatin1String("--mb=")))
-            megabytes = a.mid(5).toDouble();
+    const double megabytes =
+        Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("mb"), 100);
     const QString table = QStringLiteral("bench_script_%1").arg(QCoreApplication::applicationPid());
     const QString fileName = folder.filePath(QStringLiteral("inserts.sql"));
     const qint64 rows = WriteScript(fileName, table, qint64(megabytes * 1024 * 1024));

@@ -14,7 +14,7 @@ namespace Bench
 inline std::unique_ptr<TMConnection> Connect(const QString &Protocol, const Setting &s)
 {
     auto conn = std::make_unique<TMConnection>();
-    Configure(*conn, Protocol, s);
+    TestSupport::configureLive(*conn, Protocol, s);
     conn->Connect();
     return conn;
 }

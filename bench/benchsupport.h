@@ -2,6 +2,8 @@
 
 // What the benchmarks share: the test servers' settings and timing the servers' own clients.
 
+#include "support/livesetting.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -13,42 +15,12 @@
 
 namespace Bench
 {
-struct Setting {
-    QString host, user, password, database;
-    int port = 0;
-};
+using Setting = TestSupport::LiveSetting;
 
 // A QUORNELL_TEST_* variable: "host=...;port=...;user=...;password=...;database=...".
 inline Setting ReadSetting(const char *name)
 {
-    Setting s;
-    for (const QString &pair : qEnvironmentVariable(name).split(u';', Qt::SkipEmptyParts)) {
-        const QString key = pair.section(u'=', 0, 0).trimmed().toLower();
-        const QString value = pair.section(u'=', 1).trimmed();
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-        else if (key == QLatin1String("database"))
-            s.database = value;
-    }
-    return s;
-}
-
-// Points a connection (of the platform layer or of the program) at the server of Setting.
-template <class Connection>
-void Configure(Connection &connection, const QString &protocol, const Setting &s)
-{
-    connection.SetProtocol(protocol);
-    connection.SetHostName(s.host);
-    connection.SetPort(s.port);
-    connection.SetUser(s.user);
-    connection.SetPassword(s.password);
-    connection.SetDatabase(s.database);
+    return TestSupport::parseLiveSetting(qEnvironmentVariable(name));
 }
 
 // Seconds a client program took, the password in its environment, its output going to
@@ -97,6 +69,45 @@ inline double RunMariaDB(const Setting &s, const QString &sql, const QString &in
         args << QStringLiteral("-e") << sql;
     return RunPeer(QStringLiteral("mariadb"), args, QStringLiteral("MYSQL_PWD"), s.password,
                    QString(), inputFile);
+}
+
+// The value of "--Name=V" among a benchmark's arguments (the last one given), else Default.
+inline double NumberArgument(const QStringList &Args, const QString &Name, double Default)
+{
+    const QString prefix = QStringLiteral("--") + Name + u'=';
+    for (const QString &a : Args)
+        if (a.startsWith(prefix))
+            Default = a.mid(prefix.size()).toDouble();
+    return Default;
+}
+
+// The kinds to run: a comma-separated argument that is no "--" option, else Default.
+inline QStringList KindsArgument(const QStringList &Args, QStringList Default)
+{
+    for (const QString &a : Args)
+        if (!a.startsWith(QLatin1String("--")))
+            Default = a.split(u',');
+    return Default;
+}
+
+// Runs Run on each case whose kind is among Kinds; a case that throws is told on stderr and
+// makes the result 1, and the others still run.
+template <class Case>
+int RunCases(const QList<Case> &Cases, const QStringList &Kinds,
+             const std::function<void(const Case &)> &Run)
+{
+    int status = 0;
+    for (const Case &c : Cases) {
+        if (!Kinds.contains(c.kind))
+            continue;
+        try {
+            Run(c);
+        } catch (const std::exception &e) {
+            fprintf(stderr, "%s: %s\n", qPrintable(c.kind), e.what());
+            status = 1;
+        }
+    }
+    return status;
 }
 
 // Waits in the event loop, as the window does, not spinning beside a worker, until Done.

@@ -61,14 +61,10 @@ bool IsWaiting() { return WaitState > 0; }
 
 void ShowError(const QString &Message)
 {
-    const bool waiting = IsWaiting();
-    if (waiting)
-        EndWait();
+    const TWaitSuspended suspended;
     if (HasWidgets())
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
                               Message, QMessageBox::Ok);
-    if (waiting)
-        BeginWait();
 }
 
 void ShowError(const std::exception &E)

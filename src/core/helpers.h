@@ -15,6 +15,37 @@ bool IsWaiting();
 // Resets the wait state at start-up, before any window exists.
 void ResetWait();
 
+// The wait cursor from construction to destruction, however the work leaves.
+class TWaitCursor
+{
+public:
+    TWaitCursor() { BeginWait(); }
+    ~TWaitCursor() { EndWait(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+// Suspends a wait in force while a modal window is up, and resumes it afterwards.
+class TWaitSuspended
+{
+public:
+    TWaitSuspended() : m_waiting(IsWaiting())
+    {
+        if (m_waiting)
+            EndWait();
+    }
+    ~TWaitSuspended()
+    {
+        if (m_waiting)
+            BeginWait();
+    }
+    TWaitSuspended(const TWaitSuspended &) = delete;
+    TWaitSuspended &operator=(const TWaitSuspended &) = delete;
+
+private:
+    const bool m_waiting;
+};
+
 // Shows the error in a modal box; a wait in force is suspended while the box is open.
 void ShowError(const std::exception &E);
 void ShowError(const QString &Message);

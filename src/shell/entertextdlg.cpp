@@ -80,12 +80,8 @@ bool TEnterTextDlg::IsPasswordMode() const
 
 int TEnterTextDlg::ShowModal()
 {
-    if (!IsWaiting())
-        return exec();
-    EndWait();
-    const int result = exec();
-    BeginWait();
-    return result;
+    const TWaitSuspended suspended;
+    return exec();
 }
 
 void TEnterTextDlg::TextEditChange()

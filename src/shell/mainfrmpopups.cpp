@@ -184,6 +184,13 @@ public:
     void Privileges() { Add(SetPrivileges(), -1, PrivilegesCmd); }
     void Bookmark() { Add(BookmarkThis(), -1, BookmarkCmd); }
     void Export(int Image = 12) { Add(ExportDataEntry(), Image, ExportCmd); }
+    // Purging the user's recycle bin, and every user's for a DBA.
+    void PurgeBins()
+    {
+        Add(PurgeRecycleBin(), -1, PurgeBinCmd);
+        if (C && C->IsDBA())
+            Add(PurgeDBARecycleBin(), -1, PurgeDBABinCmd);
+    }
     // "Copy" and, when objects of this kind were copied, "Paste".
     void ClipboardGroup()
     {
@@ -601,18 +608,14 @@ void TPopupBuilder::Objects()
             Add(KindCommand(OpenWord(), Noun()), 2, OpenFolderCmd);
             Sep();
         }
-        Add(PurgeRecycleBin(), -1, PurgeBinCmd);
-        if (C && C->IsDBA())
-            Add(PurgeDBARecycleBin(), -1, PurgeDBABinCmd);
+        PurgeBins();
         Bookmark();
         return;
     case IT::DroppedObject:
         Add(Flashback(), -1, FlashbackCmd);
         Add(Purge(), -1, PurgeCmd);
         Sep();
-        Add(PurgeRecycleBin(), -1, PurgeBinCmd);
-        if (C && C->IsDBA())
-            Add(PurgeDBARecycleBin(), -1, PurgeDBABinCmd);
+        PurgeBins();
         Bookmark();
         return;
     case IT::Query:

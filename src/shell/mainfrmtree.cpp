@@ -225,14 +225,6 @@ private:
     bool m_was;
 };
 
-// Ends the wait cursor however the loader leaves.
-class TWait
-{
-public:
-    TWait() { BeginWait(); }
-    ~TWait() { EndWait(); }
-};
-
 bool HasChildrenKind(TItemType Kind)
 {
     if ((Kind >= 2 && Kind <= 7) || Kind == 9 || Kind == 26 || Kind == 46 || Kind == 47 ||
@@ -382,7 +374,7 @@ bool TMainForm::ExpandNode(QTreeWidgetItem *Node, bool Expand)
         return false;
     loading.insert(Node);
     const auto done = qScopeGuard([Node] { loading.remove(Node); });
-    TWait wait;
+    TWaitCursor wait;
     try {
         const TItemType kind = data->ItemType;
         bool handled = true;
@@ -599,7 +591,7 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
     TMConnection *connection = GetNodeConnection(Node);
     if (!connection)
         return false;
-    TWait wait;
+    TWaitCursor wait;
     try {
         if (!connection->Connected())
             connection->Connect();
@@ -624,7 +616,7 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
     TItemData *data = GetNodeData(Node);
     if (!connection || !data || !Query)
         return false;
-    TWait wait;
+    TWaitCursor wait;
     const TItemType kind = data->ItemType;
     TItemType childKind;
     if (kind == ItemType::Connection) {

@@ -74,13 +74,6 @@ int StartWidthOf(TFieldType Type)
         return 130;
     }
 }
-
-class TWaitGuard
-{
-public:
-    TWaitGuard() { BeginWait(); }
-    ~TWaitGuard() { EndWait(); }
-};
 } // namespace
 
 TObjectsListFrame::TObjectsListFrame(QWidget *AOwner) : QWidget(AOwner)
@@ -443,7 +436,7 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
         return false;
     bool result = true;
     {
-        TWaitGuard wait;
+        TWaitCursor wait;
         const QString pattern = FilterToRegex(GetFilterText());
         const QRegularExpression filter(pattern);
         ObjectsList->setUpdatesEnabled(false);
@@ -551,7 +544,7 @@ bool TObjectsListFrame::SetupColumns(const TDataSet *Dataset,
 
 void TObjectsListFrame::AddListItems(const TNodeArray &Nodes, bool Resort)
 {
-    TWaitGuard wait;
+    TWaitCursor wait;
     try {
         int added = 0;
         for (QTreeWidgetItem *node : Nodes) {

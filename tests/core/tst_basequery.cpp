@@ -11,6 +11,7 @@
 #include "dbms/sqlserver/sqlserver.h"
 #include "dbms/sybase/sybase.h"
 #include "platform/access/scripteddriver.h"
+#include "support/scripteddialect.h"
 #include "support/settingsfiles.h"
 
 #include <QtTest>
@@ -22,25 +23,6 @@ using namespace Access;
 
 namespace
 {
-
-// Connects on the scripted driver, answering the steps the kind runs after connecting, and
-// clears the log so a test sees only its own statements.
-void connectScripted(TMConnection &conn, const QString &protocol)
-{
-    ScriptedDriver::on(
-        QStringLiteral("SHOW VARIABLES LIKE 'lower_case_table_names'"),
-        ScriptedReply::rows({QStringLiteral("Variable_name"), QStringLiteral("Value")})
-            .row({"lower_case_table_names", "0"}));
-    ScriptedDriver::on(QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS "
-                                      "CURSCHEMA FROM DUAL"),
-                       ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({"SCOTT"}));
-    ScriptedDriver::on(QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE "
-                                      "GRANTED_ROLE='DBA'"),
-                       ScriptedReply::rows({QStringLiteral("USERNAME")}));
-    conn.SetProtocol(protocol);
-    conn.Connect();
-    ScriptedDriver::clearLog();
-}
 
 // A dialect that lists tables and views the way every dialect's listings work.
 class ListingDialect : public TBaseQuery
@@ -275,7 +257,7 @@ void TestBaseQuery::statements()
     QFETCH(QStringList, args);
     QFETCH(QString, expected);
     TMConnection conn;
-    connectScripted(conn, protocol);
+    ScriptedDialect::connect(conn, protocol);
     const std::unique_ptr<TBaseQuery> q = CreateQuery(&conn);
     QVERIFY(q);
     BaseQueryTest::operations().at(operation)(*q, args);
@@ -285,7 +267,7 @@ void TestBaseQuery::statements()
 void TestBaseQuery::serverErrorPassesThrough()
 {
     TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-sqlite"));
+    ScriptedDialect::connect(conn, QStringLiteral("scripted-sqlite"));
     ScriptedDriver::onMatch(
         QStringLiteral("^TRUNCATE"),
         ScriptedReply::error(QStringLiteral("near \"TRUNCATE\": syntax error"), 1));
@@ -358,7 +340,7 @@ void TestBaseQuery::lookupBeforeDrop()
     QFETCH(QStringList, found);
     QFETCH(QString, drop);
     TMConnection conn;
-    connectScripted(conn, protocol);
+    ScriptedDialect::connect(conn, protocol);
     ScriptedReply reply = ScriptedReply::rows({QStringLiteral("NAME")});
     for (const QString &name : found)
         reply.row({name});
@@ -475,7 +457,7 @@ ScriptedReply viewsReply()
 void TestBaseQuery::baseListingLeavesObjectAsItWas()
 {
     TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-generic"));
+    ScriptedDialect::connect(conn, QStringLiteral("scripted-generic"));
     // Kind 0 gets the base object: nothing runs, it stays closed with an empty layout, and
     // reading from it is the dataset's error for an inactive dataset.
     const std::unique_ptr<TBaseQuery> base = CreateQuery(&conn);
@@ -486,7 +468,7 @@ void TestBaseQuery::baseListingLeavesObjectAsItWas()
 
     // A dialect that does not list sequences (Sybase) leaves a fresh object closed ...
     TMConnection sybase;
-    connectScripted(sybase, QStringLiteral("scripted-sybase"));
+    ScriptedDialect::connect(sybase, QStringLiteral("scripted-sybase"));
     const std::unique_ptr<TBaseQuery> q = CreateQuery(&sybase);
     QVERIFY(dynamic_cast<TSybase *>(q.get()));
     q->ListSequences(QStringLiteral("dbo"));
@@ -513,7 +495,7 @@ void TestBaseQuery::baseListingLeavesObjectAsItWas()
 void TestBaseQuery::secondListingReplacesRowsAndLayout()
 {
     TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-postgresql"));
+    ScriptedDialect::connect(conn, QStringLiteral("scripted-postgresql"));
     ScriptedDriver::on(QStringLiteral("SELECT tables"), tablesReply());
     ScriptedDriver::on(QStringLiteral("SELECT views"), viewsReply());
     ListingDialect q(&conn);
@@ -538,7 +520,7 @@ void TestBaseQuery::secondListingReplacesRowsAndLayout()
 void TestBaseQuery::failedListingKeepsLayout()
 {
     TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-postgresql"));
+    ScriptedDialect::connect(conn, QStringLiteral("scripted-postgresql"));
     ScriptedDriver::on(QStringLiteral("SELECT tables"), tablesReply());
     ScriptedDriver::on(QStringLiteral("SELECT views"),
                        ScriptedReply::error(QStringLiteral("permission denied for pg_class")));
@@ -552,9 +534,9 @@ void TestBaseQuery::failedListingKeepsLayout()
 void TestBaseQuery::otherFamiliesSendNothing()
 {
     TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-generic"));
+    ScriptedDialect::connect(conn, QStringLiteral("scripted-generic"));
     TMConnection target;
-    connectScripted(target, QStringLiteral("scripted-generic"));
+    ScriptedDialect::connect(target, QStringLiteral("scripted-generic"));
     ScriptedDriver::on(QStringLiteral("SELECT tables"), tablesReply());
     ListingDialect q(&conn);
     q.ListTables(QString());
@@ -676,7 +658,7 @@ void TestBaseQuery::renameSavedQuery()
                         QStringLiteral("SELECT 2"));
     }
     TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-generic"));
+    ScriptedDialect::connect(conn, QStringLiteral("scripted-generic"));
     const std::unique_ptr<TBaseQuery> q = CreateQuery(&conn);
     q->RenameSavedQuery(path, QStringLiteral("Report"), QStringLiteral("Summary"));
     QCOMPARE(ScriptedDriver::statements(), QStringList());
@@ -711,7 +693,7 @@ void TestBaseQuery::renameByCopy()
     QFETCH(int, countAfter);
     QFETCH(bool, renamed);
     TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-sqlite"));
+    ScriptedDialect::connect(conn, QStringLiteral("scripted-sqlite"));
     const QString exists = QStringLiteral("SELECT COUNT(*) FROM VIEWS WHERE NAME = 'v2'");
     const QString create = QStringLiteral(R"(CREATE VIEW "v2" AS SELECT 1)");
     const QString drop = QStringLiteral(R"(DROP VIEW "main"."v1")");

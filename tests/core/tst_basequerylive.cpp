@@ -4,8 +4,7 @@
 #include "basequeryoperations.h"
 #include "core/basequery.h"
 #include "core/mconnection.h"
-#include "core/sqltext.h"
-#include "support/testsupport.h"
+#include "support/liveconnection.h"
 
 #include <QtTest>
 #include <map>
@@ -13,16 +12,6 @@
 
 namespace
 {
-
-void configure(TMConnection &conn, const QString &protocol, const TestSupport::LiveSetting &live)
-{
-    conn.SetProtocol(protocol);
-    conn.SetHostName(live.host);
-    conn.SetPort(live.port);
-    conn.SetUser(live.user);
-    conn.SetPassword(live.password);
-    conn.SetDatabase(live.database);
-}
 
 int countOf(TMConnection &conn, const QString &sql)
 {
@@ -64,7 +53,7 @@ void TestBaseQueryLive::initTestCase()
 
     const TestSupport::LiveSetting pg = TestSupport::liveSetting(TestSupport::Server::PostgreSQL);
     if (pg.valid()) {
-        configure(m_pg, QStringLiteral("postgresql"), pg);
+        TestSupport::configureLive(m_pg, QStringLiteral("postgresql"), pg);
         m_pg.Connect();
         m_pgDatabase = pg.database;
         m_pg.ExecuteSQL(QStringLiteral("CREATE SCHEMA ") + m_unique);
@@ -72,27 +61,14 @@ void TestBaseQueryLive::initTestCase()
     }
     const TestSupport::LiveSetting my = TestSupport::liveSetting(TestSupport::Server::MySQL);
     if (my.valid()) {
-        configure(m_my, QStringLiteral("mysql"), my);
+        TestSupport::configureLive(m_my, QStringLiteral("mysql"), my);
         m_my.Connect();
         m_my.ExecuteSQL(QStringLiteral("CREATE DATABASE ") + m_unique);
         m_cleanup["mysql"] << QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_unique);
     }
     const TestSupport::LiveSetting fb = TestSupport::liveSetting(TestSupport::Server::Firebird);
     if (fb.valid()) {
-        m_fbDatabase =
-            QFileInfo(fb.database).absolutePath() + u'/' + m_unique + QStringLiteral(".fdb");
-        configure(m_fb, QStringLiteral("firebird-1.5"), fb);
-        m_fb.SetConnectMethod(1);
-        m_fb.SetDatabase(m_fbDatabase);
-        auto text = [](const QString &v) {
-            return u'\'' + EscapeSQLString(v, DatabaseKind::Firebird) + u'\'';
-        };
-        m_fb.SetProperty(QStringLiteral("createNewDatabase"),
-                         QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 "
-                                        "DEFAULT CHARACTER SET UTF8")
-                             .arg(text(m_fbDatabase), text(fb.user), text(fb.password)));
-        m_fb.Connect();
-        m_fb.SetProperty(QStringLiteral("createNewDatabase"), QString());
+        m_fbDatabase = TestSupport::connectNewFirebirdDatabase(m_fb, fb, m_unique);
         // Managing users takes the admin role, granted in the database the session uses.
         m_fb.ExecuteSQL(QStringLiteral("GRANT RDB$ADMIN TO ") + fb.user);
         m_fb.Disconnect();

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void postgresParameters();
     void findPostgresParameter();
     void waitIsAFlag();
+    void waitGuards_data();
+    void waitGuards();
     void endWaitWithoutWait();
     void showErrorSuspendsWait();
     void imageIndex_data();
@@ -198,6 +200,38 @@ void TestHelpers::waitIsAFlag()
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     BeginWait();
     EndWait();
+    QVERIFY(!IsWaiting());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestHelpers::waitGuards_data()
+{
+    QTest::addColumn<bool>("waiting");
+    QTest::newRow("in a wait") << true;
+    QTest::newRow("no wait") << false;
+}
+
+// A modal window lifts the wait and gives it back as it was; a command that throws still ends
+// its wait.
+void TestHelpers::waitGuards()
+{
+    QFETCH(bool, waiting);
+    if (waiting)
+        BeginWait();
+    {
+        const TWaitSuspended suspended;
+        QVERIFY(!IsWaiting());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+    QCOMPARE(IsWaiting(), waiting);
+    QCOMPARE(QApplication::overrideCursor() != nullptr, waiting);
+    EndWait();
+    try {
+        const TWaitCursor wait;
+        QVERIFY(IsWaiting());
+        throw std::runtime_error("failed");
+    } catch (const std::runtime_error &) {
+    }
     QVERIFY(!IsWaiting());
     QVERIFY(!QApplication::overrideCursor());
 }

@@ -6,6 +6,7 @@
 #include "platform/access/oracletypes.h"
 #include "platform/access/scripteddriver.h"
 #include "platform/dataset/field.h"
+#include "support/scripteddialect.h"
 #include "support/settingsfiles.h"
 
 #include <QTreeWidgetItem>
@@ -25,26 +26,6 @@ void prepare(TMConnection &conn, const QString &protocol, bool connect = true)
     conn.SetDatabase(QStringLiteral("main"));
     if (connect)
         conn.Connect();
-}
-
-void oracleSessionReplies(const QString &schema, bool dba)
-{
-    ScriptedDriver::on(
-        QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS CURSCHEMA FROM DUAL"),
-        ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({schema}));
-    ScriptedReply roles = ScriptedReply::rows({QStringLiteral("USERNAME")});
-    if (dba)
-        roles.row({"SCOTT"});
-    ScriptedDriver::on(
-        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"), roles);
-}
-
-QStringList sessionLog()
-{
-    QStringList entries;
-    for (const ScriptedStatement &s : ScriptedDriver::log())
-        entries.append(s.sql);
-    return entries;
 }
 
 } // namespace
@@ -353,7 +334,7 @@ void TestMConnection::oracleSessionSteps_data()
 void TestMConnection::oracleSessionSteps()
 {
     QFETCH(bool, dba);
-    oracleSessionReplies(QStringLiteral("SCOTT"), dba);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"), dba);
     TMConnection conn;
     QCOMPARE(conn.IsDBA(), false);
     prepare(conn, QStringLiteral("scripted-oracle"));
@@ -378,7 +359,7 @@ void TestMConnection::quotedIdentifierSteps()
     QFETCH(QString, protocol);
     TMConnection conn;
     prepare(conn, protocol);
-    QCOMPARE(sessionLog(), (QStringList{"<open>", "SET QUOTED_IDENTIFIER ON"}));
+    QCOMPARE(ScriptedDialect::sessionLog(), (QStringList{"<open>", "SET QUOTED_IDENTIFIER ON"}));
     QCOMPARE(conn.CaseSensitive(), true);
     QVERIFY(conn.Connected());
 }
@@ -445,7 +426,7 @@ void TestMConnection::failedStepDisconnects()
 {
     QFETCH(QString, protocol);
     QFETCH(QString, failing);
-    oracleSessionReplies(QStringLiteral("SCOTT"), true);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"), true);
     ScriptedDriver::on(failing, ScriptedReply::error(QStringLiteral("refused"), 1031).once());
     TMConnection conn;
     prepare(conn, protocol, false);
@@ -457,7 +438,7 @@ void TestMConnection::failedStepDisconnects()
         QCOMPARE(e.ErrorCode, 1031);
     }
     QVERIFY(!conn.Connected());
-    QCOMPARE(sessionLog().last(), QStringLiteral("<close>"));
+    QCOMPARE(ScriptedDialect::sessionLog().last(), QStringLiteral("<close>"));
     ScriptedDriver::clearLog();
     conn.Connect();
     QVERIFY(conn.Connected());
@@ -470,7 +451,7 @@ void TestMConnection::alreadyConnectedRunsNothing()
     prepare(conn, QStringLiteral("scripted-mssql"));
     ScriptedDriver::clearLog();
     conn.Connect();
-    QCOMPARE(sessionLog(), QStringList());
+    QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
     QCOMPARE(ScriptedDriver::openCount(), 1);
 }
 
@@ -494,7 +475,7 @@ void TestMConnection::setDatabaseOnMySQL()
     ScriptedDriver::clearLog();
     conn.SetDatabase(QStringLiteral("other"));
     QCOMPARE(conn.Database(), QStringLiteral("other"));
-    QCOMPARE(sessionLog(), QStringList());
+    QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
 }
 
 // A USE the server refuses leaves the session where it was; the name must still say so, or the
@@ -518,7 +499,7 @@ void TestMConnection::setDatabaseOtherKinds()
     ScriptedDriver::clearLog();
     conn.SetDatabase(QStringLiteral("other"));
     conn.SetCatalog(QStringLiteral("other"));
-    QCOMPARE(sessionLog(), QStringList());
+    QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
     QCOMPARE(conn.Database(), QStringLiteral("other"));
 }
 
@@ -536,13 +517,13 @@ void TestMConnection::commitAndRollback_data()
 void TestMConnection::commitAndRollback()
 {
     QFETCH(QString, protocol);
-    oracleSessionReplies(QStringLiteral("SCOTT"), false);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"), false);
     TMConnection conn;
     prepare(conn, protocol);
     ScriptedDriver::clearLog();
     conn.Commit();
     conn.Rollback();
-    QTEST(sessionLog(), "expected");
+    QTEST(ScriptedDialect::sessionLog(), "expected");
 }
 
 void TestMConnection::tryDisconnect()
@@ -630,13 +611,13 @@ void TestMConnection::setCurrentSchema()
 {
     QFETCH(QString, protocol);
     QFETCH(QString, name);
-    oracleSessionReplies(QStringLiteral("SCOTT"), false);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"), false);
     TMConnection conn;
     prepare(conn, protocol, false);
     conn.SetConnectMethod(1);
     // Not connected: nothing at all.
     conn.SetCurrentSchema(name);
-    QCOMPARE(sessionLog(), QStringList());
+    QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
     conn.Connect();
     ScriptedDriver::clearLog();
     conn.SetCurrentSchema(name);
@@ -716,7 +697,7 @@ void TestMConnection::serverVersion()
     QFETCH(QString, raw);
     TMConnection conn;
     prepare(conn, protocol, false);
-    oracleSessionReplies(QStringLiteral("SCOTT"), false);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"), false);
     ScriptedDriver::setServerVersion(15007101, QString(), protocol);
     conn.Connect();
     ScriptedDriver::clearLog();
@@ -800,7 +781,7 @@ void TestMConnection::scriptLines()
     conn.Connect();
     ScriptedDriver::clearLog();
     conn.ExecuteScriptLines(nullptr, QStringLiteral(";"));
-    QCOMPARE(sessionLog(), QStringList());
+    QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
     const QStringList lines = {"SET TERM ^ ;", "CREATE PROCEDURE p AS BEGIN EXIT; END^",
                                "SET TERM ; ^", "COMMIT;"};
     conn.ExecuteScriptLines(&lines, QStringLiteral(";"));

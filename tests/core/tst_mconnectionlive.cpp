@@ -2,7 +2,7 @@
 
 #include "core/mconnection.h"
 #include "core/mquery.h"
-#include "support/testsupport.h"
+#include "support/liveconnection.h"
 
 #include <QFile>
 #include <QtTest>
@@ -13,16 +13,6 @@ using TestSupport::Server;
 
 namespace
 {
-
-void configure(TMConnection &conn, const QString &protocol, const LiveSetting &live)
-{
-    conn.SetProtocol(protocol);
-    conn.SetHostName(live.host);
-    conn.SetPort(live.port);
-    conn.SetUser(live.user);
-    conn.SetPassword(live.password);
-    conn.SetDatabase(live.database);
-}
 
 QString firstValue(TMConnection &conn, const QString &sql)
 {
@@ -38,14 +28,6 @@ QStringList column(TMConnection &conn, const QString &sql)
     QStringList values;
     query.FillStringLists({&values}, false, false);
     return values;
-}
-
-void quietly(TMConnection &conn, const QString &sql)
-{
-    try {
-        conn.ExecuteSQL(sql);
-    } catch (...) {
-    }
 }
 
 // Runs the cleanup when the test ends, also when it fails half-way.
@@ -74,7 +56,7 @@ void TestMConnectionLive::postgresql()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
     TMConnection conn;
-    configure(conn, QStringLiteral("postgresql"), live);
+    TestSupport::configureLive(conn, QStringLiteral("postgresql"), live);
     conn.Connect();
     QVERIFY(conn.Connected());
     QCOMPARE(conn.DatabaseKind(), DatabaseKind::PostgreSQL);
@@ -90,7 +72,8 @@ void TestMConnectionLive::postgresql()
              QStringLiteral("%1 (%2@%3:%4)").arg(version, live.user, live.host).arg(live.port));
 
     const QString schema = TestSupport::uniqueName(QStringLiteral("Sch"));
-    Cleanup cleanup{[&] { quietly(conn, "DROP SCHEMA \"" + schema + "\" CASCADE"); }};
+    Cleanup cleanup{
+        [&] { TestSupport::execQuietly(conn, "DROP SCHEMA \"" + schema + "\" CASCADE"); }};
     conn.ExecuteSQL("CREATE SCHEMA \"" + schema + "\"");
     conn.SetCurrentSchema(schema);
     QCOMPARE(firstValue(conn, QStringLiteral("SELECT current_schema()")), schema);
@@ -116,12 +99,12 @@ void TestMConnectionLive::postgresqlScript()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
     TMConnection conn;
-    configure(conn, QStringLiteral("postgresql"), live);
+    TestSupport::configureLive(conn, QStringLiteral("postgresql"), live);
     conn.Connect();
     const QString table = TestSupport::uniqueName(QStringLiteral("t"));
     Cleanup cleanup{[&] {
-        quietly(conn, "DROP TABLE IF EXISTS " + table);
-        quietly(conn, "DROP FUNCTION IF EXISTS " + table + "_f()");
+        TestSupport::execQuietly(conn, "DROP TABLE IF EXISTS " + table);
+        TestSupport::execQuietly(conn, "DROP FUNCTION IF EXISTS " + table + "_f()");
     }};
     try {
         conn.ExecuteScript("CREATE TABLE " + table +
@@ -154,7 +137,7 @@ void TestMConnectionLive::mariadb()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::MySQL);
     TMConnection conn;
-    configure(conn, QStringLiteral("mysql"), live);
+    TestSupport::configureLive(conn, QStringLiteral("mysql"), live);
     conn.SetCompress(true);
     conn.SetMultiStatements(true);
     conn.Connect();
@@ -169,7 +152,8 @@ void TestMConnectionLive::mariadb()
              QStringLiteral("MySQL %1 (%2@%3:%4)").arg(raw, live.user, live.host).arg(live.port));
 
     const QString db = TestSupport::uniqueName(QStringLiteral("db"));
-    Cleanup cleanup{[&] { quietly(conn, "DROP DATABASE IF EXISTS `" + db + "`"); }};
+    Cleanup cleanup{
+        [&] { TestSupport::execQuietly(conn, "DROP DATABASE IF EXISTS `" + db + "`"); }};
     conn.ExecuteSQL("CREATE DATABASE `" + db + "`");
     conn.SetDatabase(db);
     QCOMPARE(firstValue(conn, QStringLiteral("SELECT DATABASE()")), db);
@@ -199,10 +183,11 @@ void TestMConnectionLive::mariadbUnchangedDatabaseSendsNothing()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::MySQL);
     TMConnection conn;
-    configure(conn, QStringLiteral("mysql"), live);
+    TestSupport::configureLive(conn, QStringLiteral("mysql"), live);
     conn.Connect();
     const QString db = TestSupport::uniqueName(QStringLiteral("db"));
-    Cleanup cleanup{[&] { quietly(conn, "DROP DATABASE IF EXISTS `" + db + "`"); }};
+    Cleanup cleanup{
+        [&] { TestSupport::execQuietly(conn, "DROP DATABASE IF EXISTS `" + db + "`"); }};
     conn.ExecuteSQL("CREATE DATABASE `" + db + "`");
     conn.SetDatabase(db);
     conn.ExecuteSQL("USE `" + live.database + "`");
@@ -217,12 +202,12 @@ void TestMConnectionLive::mariadbCommitAndRollback()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::MySQL);
     TMConnection conn;
-    configure(conn, QStringLiteral("mysql"), live);
+    TestSupport::configureLive(conn, QStringLiteral("mysql"), live);
     conn.Connect();
     const QString table = TestSupport::uniqueName(QStringLiteral("t"));
     Cleanup cleanup{[&] {
         conn.SetAutoCommit(true);
-        quietly(conn, "DROP TABLE IF EXISTS " + table);
+        TestSupport::execQuietly(conn, "DROP TABLE IF EXISTS " + table);
     }};
     conn.ExecuteSQL("CREATE TABLE " + table + " (id int) ENGINE=InnoDB");
     conn.SetAutoCommit(false);
@@ -231,7 +216,7 @@ void TestMConnectionLive::mariadbCommitAndRollback()
     conn.ExecuteSQL("INSERT INTO " + table + " VALUES (2)");
     conn.Commit();
     TMConnection other;
-    configure(other, QStringLiteral("mysql"), live);
+    TestSupport::configureLive(other, QStringLiteral("mysql"), live);
     other.Connect();
     QCOMPARE(column(other, "SELECT id FROM " + table), QStringList{"2"});
 }
@@ -240,7 +225,7 @@ void TestMConnectionLive::firebird()
 {
     QUORNELL_REQUIRE_LIVE(live, Server::Firebird);
     TMConnection conn;
-    configure(conn, QStringLiteral("firebird-1.5"), live);
+    TestSupport::configureLive(conn, QStringLiteral("firebird-1.5"), live);
     conn.SetConnectMethod(1);
     conn.SetDialect(QStringLiteral("3"));
     conn.Connect();
@@ -253,8 +238,8 @@ void TestMConnectionLive::firebird()
 
     const QString table = TestSupport::uniqueName(QStringLiteral("T")).toUpper();
     Cleanup cleanup{[&] {
-        quietly(conn, "DROP PROCEDURE " + table + "_P");
-        quietly(conn, "DROP TABLE " + table);
+        TestSupport::execQuietly(conn, "DROP PROCEDURE " + table + "_P");
+        TestSupport::execQuietly(conn, "DROP TABLE " + table);
     }};
     QVERIFY_THROWS_EXCEPTION(EDatabaseError,
                              conn.ExecuteScript("CREATE TABLE " + table +

@@ -6,6 +6,7 @@
 #include "core/mconnection.h"
 #include "platform/access/scripteddriver.h"
 #include "support/liveconnection.h"
+#include "support/scripteddialect.h"
 
 #include <QtTest>
 
@@ -15,26 +16,6 @@ using TestSupport::uniqueName;
 
 namespace
 {
-
-QStringList sessionLog()
-{
-    QStringList entries;
-    for (const ScriptedStatement &s : ScriptedDriver::log())
-        entries.append(s.sql);
-    return entries;
-}
-
-void connectScripted(TMConnection &Conn, const QString &Protocol, bool AutoCommit = true)
-{
-    ScriptedDriver::on(
-        QStringLiteral("SHOW VARIABLES LIKE 'lower_case_table_names'"),
-        ScriptedReply::rows({QStringLiteral("Variable_name"), QStringLiteral("Value")})
-            .row({"lower_case_table_names", "0"}));
-    Conn.SetProtocol(Protocol);
-    Conn.SetAutoCommit(AutoCommit);
-    Conn.Connect();
-    ScriptedDriver::clearLog();
-}
 
 // Whether a table of that name exists, as the connection sees it.
 bool tableExists(TMConnection &Conn, const QString &Kind, const QString &Name)
@@ -93,7 +74,7 @@ void TestMConnectionScript::executedCount()
     QFETCH(QString, failing);
     QFETCH(int, executed);
     TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-mysql"));
+    ScriptedDialect::connect(conn, QStringLiteral("scripted-mysql"));
     if (!failing.isEmpty())
         ScriptedDriver::on("UPDATE " + failing, ScriptedReply::error("refused"));
     int count = -1;
@@ -142,7 +123,8 @@ void TestMConnectionScript::unitOnScripted()
     QFETCH(QStringList, log);
     QFETCH(int, kept);
     TMConnection conn;
-    connectScripted(conn, protocol, autoCommit);
+    conn.SetAutoCommit(autoCommit);
+    ScriptedDialect::connect(conn, protocol);
     if (fails)
         ScriptedDriver::on(QStringLiteral("CREATE VIEW V AS X"), ScriptedReply::error("bad"));
     int count = -1;
@@ -153,7 +135,7 @@ void TestMConnectionScript::unitOnScripted()
         raised = true;
     }
     QCOMPARE(raised, fails);
-    QCOMPARE(sessionLog(), log);
+    QCOMPARE(ScriptedDialect::sessionLog(), log);
     QCOMPARE(count, kept);
 }
 

@@ -59,14 +59,6 @@ std::unique_ptr<TMConnection> liveConnection(const QString &kind, TestSupport::T
     return TestSupport::openLiveConnection(kind, folder);
 }
 
-void quietly(TMConnection &conn, const QString &sql)
-{
-    try {
-        conn.ExecuteSQL(sql);
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 class TestMQuery : public QObject
@@ -288,7 +280,7 @@ void TestMQuery::refusedPost()
     struct Drop {
         TMConnection &conn;
         QString table;
-        ~Drop() { quietly(conn, "DROP TABLE " + table); }
+        ~Drop() { TestSupport::execQuietly(conn, "DROP TABLE " + table); }
     } drop{*conn, table};
     conn->ExecuteSQL("CREATE TABLE " + table +
                      " (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(20) CHECK (V <> 'bad'))");

@@ -157,12 +157,7 @@ public:
         auto db = std::make_unique<LiveDb>();
         db->kind = kind;
         TMConnection &c = db->conn;
-        c.SetProtocol(kind);
-        c.SetHostName(s.host);
-        c.SetPort(s.port);
-        c.SetUser(s.user);
-        c.SetPassword(s.password);
-        c.SetDatabase(s.database);
+        TestSupport::configureLive(c, kind, s);
         c.Connect();
         const QString name = TestSupport::uniqueName(QStringLiteral("qthr"));
         if (kind == QLatin1String("postgresql")) {

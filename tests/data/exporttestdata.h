@@ -5,6 +5,7 @@
 #include "controls/MStringGrid.h"
 #include "data/export/dataexporter.h"
 #include "platform/dataset/memdataset.h"
+#include "support/testsupport.h"
 
 #include <QFile>
 #include <QVariant>
@@ -41,26 +42,13 @@ inline void Fill(TMemDataset &Dataset, const QList<Column> &Columns,
     Dataset.First();
 }
 
-inline QByteArray ReadFile(const QString &Name)
-{
-    QFile f(Name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-inline void WriteFile(const QString &Name, const QByteArray &Bytes)
-{
-    QFile f(Name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(Bytes);
-}
-
 // Runs the exporter over the dataset into the file and gives the file's bytes.
 inline QByteArray Run(TCustomFileExporter &Exporter, TDataSet &Dataset, const QString &File)
 {
     Exporter.Dataset = &Dataset;
     Exporter.FileName = File;
     Exporter.Execute();
-    return ReadFile(File);
+    return TestSupport::readFile(File);
 }
 
 // A canonical value of a column type given as text; "<null>" is NULL.

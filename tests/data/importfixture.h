@@ -31,26 +31,10 @@ inline std::unique_ptr<TMConnection> OpenConnection(const QString &Kind,
     const TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::Firebird);
     if (!live.valid())
         return nullptr;
-    const QString file = QFileInfo(live.database).absolutePath() + u'/' +
-                         TestSupport::uniqueName(QStringLiteral("import")) + QStringLiteral(".fdb");
-    const auto text = [](const QString &V) {
-        return u'\'' + EscapeSQLString(V, DatabaseKind::Firebird) + u'\'';
-    };
     auto conn = std::make_unique<TMConnection>();
-    conn->SetProtocol(QStringLiteral("firebird-1.5"));
-    conn->SetConnectMethod(1);
     conn->SetDialect(QStringLiteral("3"));
-    conn->SetHostName(live.host);
-    conn->SetPort(live.port);
-    conn->SetUser(live.user);
-    conn->SetPassword(live.password);
-    conn->SetDatabase(file);
-    conn->SetProperty(QStringLiteral("createNewDatabase"),
-                      QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 "
-                                     "DEFAULT CHARACTER SET UTF8")
-                          .arg(text(file), text(live.user), text(live.password)));
-    conn->Connect();
-    conn->SetProperty(QStringLiteral("createNewDatabase"), QString());
+    TestSupport::connectNewFirebirdDatabase(*conn, live,
+                                            TestSupport::uniqueName(QStringLiteral("import")));
     return conn;
 }
 
@@ -287,13 +271,6 @@ inline QByteArray XmlFile(const QList<Row> &Rows, bool Attributes)
     }
     text += QStringLiteral("</ROWDATA>\r\n");
     return text.toUtf8();
-}
-
-inline void WriteFile(const QString &Path, const QByteArray &Bytes)
-{
-    QFile file(Path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(Bytes), Bytes.size());
 }
 
 // The formats the files are written in.

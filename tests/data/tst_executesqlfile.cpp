@@ -59,13 +59,6 @@ struct Runner {
     QList<int> Progress;
 };
 
-void WriteFile(const QString &Name, const QByteArray &Bytes)
-{
-    QFile file(Name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Bytes);
-}
-
 } // namespace
 
 class TestExecuteSQLFile : public QObject
@@ -109,12 +102,12 @@ void TestExecuteSQLFile::progressAndTime()
     const auto drop = qScopeGuard(
         [&] { TestSupport::execQuietly(*conn, QStringLiteral("DROP TABLE ") + table); });
     const QString file = folder.file(QStringLiteral("four.sql"));
-    WriteFile(file, QStringLiteral("CREATE TABLE %1 (a INTEGER);\n"
-                                   "INSERT INTO %1 VALUES (1);\n"
-                                   "INSERT INTO %1 VALUES (2);\n"
-                                   "SELECT * FROM %1;\n")
-                        .arg(table)
-                        .toUtf8());
+    TestSupport::writeFile(file, QStringLiteral("CREATE TABLE %1 (a INTEGER);\n"
+                                                "INSERT INTO %1 VALUES (1);\n"
+                                                "INSERT INTO %1 VALUES (2);\n"
+                                                "SELECT * FROM %1;\n")
+                                     .arg(table)
+                                     .toUtf8());
     Runner runner(conn.get());
     DialogAnswers answers;
     // Blanks around a typed name are dropped.
@@ -134,9 +127,9 @@ void TestExecuteSQLFile::failingStatementEndsRun()
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
     const QString file = folder.file(QStringLiteral("fails.sql"));
-    WriteFile(file, QByteArrayLiteral("CREATE TABLE first_t (a INTEGER);\n"
-                                      "INSERT INTO missing_t VALUES (1);\n"
-                                      "CREATE TABLE third_t (a INTEGER);\n"));
+    TestSupport::writeFile(file, QByteArrayLiteral("CREATE TABLE first_t (a INTEGER);\n"
+                                                   "INSERT INTO missing_t VALUES (1);\n"
+                                                   "CREATE TABLE third_t (a INTEGER);\n"));
     Runner runner(conn.get());
     DialogAnswers answers;
     QVERIFY(runner.Execute(file));
@@ -172,7 +165,7 @@ void TestExecuteSQLFile::encodings()
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
     const QString file = folder.file(QStringLiteral("enc.sql"));
-    WriteFile(file, bytes);
+    TestSupport::writeFile(file, bytes);
     Runner runner(conn.get());
     DialogAnswers answers;
     QVERIFY(runner.Execute(file));
@@ -231,11 +224,12 @@ void TestExecuteSQLFile::stopAndClose()
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
     const QString file = folder.file(QStringLiteral("long.sql"));
-    WriteFile(file, QByteArrayLiteral(
-                        "CREATE TABLE before_t (a INTEGER);\n"
-                        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
-                        "4000000000) SELECT count(*) FROM c;\n"
-                        "CREATE TABLE after_t (a INTEGER);\n"));
+    TestSupport::writeFile(
+        file, QByteArrayLiteral(
+                  "CREATE TABLE before_t (a INTEGER);\n"
+                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
+                  "4000000000) SELECT count(*) FROM c;\n"
+                  "CREATE TABLE after_t (a INTEGER);\n"));
     Runner runner(conn.get());
     DialogAnswers answers;
     runner.Frame()->SQLFileEdit->Edit()->setText(file);

@@ -583,13 +583,13 @@ void TestExporters::stoppedRunsCloseTheirFiles()
 void TestExporters::refusedRunsKeepTheFile()
 {
     const QString file = m_folder.file(QStringLiteral("keep.sql"));
-    WriteFile(file, "previous export");
+    TestSupport::writeFile(file, "previous export");
     TMemDataset ds;
     Fill(ds, {{QStringLiteral("N"), ftInteger}}, Numbers(2));
 
     TMSQLExporter noTable;
     QVERIFY_THROWS_EXCEPTION(Exception, Run(noTable, ds, file));
-    QCOMPARE(ReadFile(file), QByteArray("previous export"));
+    QCOMPARE(TestSupport::readFile(file), QByteArray("previous export"));
 
     ds.Edit();
     TMCSVExporter editing;
@@ -600,12 +600,12 @@ void TestExporters::refusedRunsKeepTheFile()
         QCOMPARE(e.message(), QStringLiteral("Dataset not in browse mode"));
     }
     ds.Cancel();
-    QCOMPARE(ReadFile(file), QByteArray("previous export"));
+    QCOMPARE(TestSupport::readFile(file), QByteArray("previous export"));
 
     TMCSVExporter unassigned;
     unassigned.FileName = file;
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, unassigned.Execute());
-    QCOMPARE(ReadFile(file), QByteArray("previous export"));
+    QCOMPARE(TestSupport::readFile(file), QByteArray("previous export"));
 
     // No stray temporary files beside it.
     QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral("keep*")}, QDir::Files | QDir::Hidden),

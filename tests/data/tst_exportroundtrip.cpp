@@ -113,12 +113,7 @@ ServerCase SQLiteCase()
 void Configure(TMConnection &Connection, const QString &Protocol,
                const TestSupport::LiveSetting &Live)
 {
-    Connection.SetProtocol(Protocol);
-    Connection.SetHostName(Live.host);
-    Connection.SetPort(Live.port);
-    Connection.SetUser(Live.user);
-    Connection.SetPassword(Live.password);
-    Connection.SetDatabase(Live.database);
+    TestSupport::configureLive(Connection, Protocol, Live);
     if (Protocol.startsWith(QLatin1String("firebird")))
         Connection.SetConnectMethod(1);
 }
@@ -251,7 +246,7 @@ void TestExportRoundTrip::roundTrip()
         exporter.FileName = script;
         QCOMPARE(exporter.Execute(), qint64(c.Rows.size()));
     }
-    const QString text = QString::fromUtf8(ExportTest::ReadFile(script));
+    const QString text = QString::fromUtf8(TestSupport::readFile(script));
     try {
         conn.ExecuteScript(text, QStringLiteral(";"));
     } catch (const Exception &e) {
@@ -283,7 +278,7 @@ void TestExportRoundTrip::roundTrip()
             exporter.FileName = xmlFile;
             exporter.Execute();
         }
-        QXmlStreamReader reader(ExportTest::ReadFile(xmlFile));
+        QXmlStreamReader reader(TestSupport::readFile(xmlFile));
         QList<QStringList> rows;
         while (!reader.atEnd()) {
             reader.readNext();

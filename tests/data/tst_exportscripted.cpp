@@ -177,7 +177,7 @@ void TestExportScripted::oracleStatements()
     thread->OnTerminate = [&done](TExportThread *) { done = true; };
     thread->start();
     QTRY_VERIFY(done);
-    QCOMPARE(ExportTest::ReadFile(folder + QStringLiteral("EMP.sql")),
+    QCOMPARE(TestSupport::readFile(folder + QStringLiteral("EMP.sql")),
              QByteArray("INSERT INTO \"EMP\" (\"ID\", \"HIRED\", \"NAME\")\r\n VALUES (1, "
                         "TO_DATE('2020-01-31 10:11:12', 'YYYY-MM-DD HH24:MI:SS'), "
                         "'O''Neil');\r\nINSERT INTO \"EMP\" (\"ID\", \"HIRED\", \"NAME\")\r\n"

@@ -21,8 +21,8 @@
 #include <QtTest>
 #include <zip.h>
 
-using ExportTest::ReadFile;
-using ExportTest::WriteFile;
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 namespace
 {
@@ -204,7 +204,7 @@ void TestExportThread::formats()
     if (!zip) {
         QCOMPARE(files, (QStringList{QStringLiteral("t1.") + ext, QStringLiteral("t2.") + ext}));
         for (int i = 0; i < 2; ++i)
-            QCOMPARE(QString::fromUtf8(ReadFile(folder + bases[i] + u'.' + ext)), expected[i]);
+            QCOMPARE(QString::fromUtf8(readFile(folder + bases[i] + u'.' + ext)), expected[i]);
         return;
     }
     // One archive per object, one entry each, and the plain files gone.
@@ -237,7 +237,7 @@ void TestExportThread::overwriteNoGoesToSaveAs()
     const QString existing = folder + (zip ? QStringLiteral("t1.zip") : QStringLiteral("t1.txt"));
     const QString other =
         folder + (zip ? QStringLiteral("other.zip") : QStringLiteral("other.txt"));
-    WriteFile(existing, "keep me");
+    writeFile(existing, "keep me");
     QStringList saveAs;
     Run run;
     Export(run, 1, zip, {QStringLiteral("t1"), QStringLiteral("t2")}, folder,
@@ -255,7 +255,7 @@ void TestExportThread::overwriteNoGoesToSaveAs()
                                   zip ? QStringLiteral("Zip Archives (*.zip)")
                                       : QStringLiteral("Text Files (*.txt)"),
                                   folder.chopped(1)}));
-    QCOMPARE(ReadFile(existing), QByteArray("keep me"));
+    QCOMPARE(readFile(existing), QByteArray("keep me"));
     // Declining skips only that object.
     QCOMPARE(run.Messages.contains(QStringLiteral("Exporting t1...")), !cancel);
     QVERIFY(run.Messages.contains(QStringLiteral("Exporting t2...")));
@@ -271,7 +271,7 @@ void TestExportThread::overwriteNoGoesToSaveAs()
         QCOMPARE(files, (QStringList{QStringLiteral("other.zip"), QStringLiteral("t1.zip"),
                                      QStringLiteral("t2.zip")}));
     } else {
-        QVERIFY(ReadFile(other).startsWith("\"id\",\"name\""));
+        QVERIFY(readFile(other).startsWith("\"id\",\"name\""));
         QCOMPARE(files, (QStringList{QStringLiteral("other.txt"), QStringLiteral("t1.txt"),
                                      QStringLiteral("t2.txt")}));
     }
@@ -306,7 +306,7 @@ void TestExportThread::stopClosesTheFile()
            });
     QCOMPARE(last, QStringLiteral("Stopped."));
     QVERIFY(!QFile::exists(folder + QStringLiteral("t1") + ext));
-    const QByteArray text = ReadFile(folder + QStringLiteral("big") + ext);
+    const QByteArray text = readFile(folder + QStringLiteral("big") + ext);
     switch (format) {
     case 1:
         QCOMPARE(text, QByteArray("\"n\"\r\n"));
@@ -337,7 +337,7 @@ void TestExportThread::namesStayInTheFolder()
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{file});
         QCOMPARE(QDir(parent).entryList(QDir::Files | QDir::Hidden), QStringList());
         if (!zip)
-            QCOMPARE(ReadFile(folder + file), QByteArray("\"x\"\r\n7\r\n"));
+            QCOMPARE(readFile(folder + file), QByteArray("\"x\"\r\n7\r\n"));
     }
 }
 
@@ -373,7 +373,7 @@ void TestExportThread::singleDataset()
         thread->SetFieldMaps({&map});
     });
     QCOMPARE(run.Messages.first(), QStringLiteral("Exporting target..."));
-    QCOMPARE(ReadFile(folder + QStringLiteral("dataset.sql")),
+    QCOMPARE(readFile(folder + QStringLiteral("dataset.sql")),
              QByteArray("INSERT INTO \"target\" (\"label\")\r\n VALUES ('one');\r\n"
                         "INSERT INTO \"target\" (\"label\")\r\n VALUES (NULL);\r\n"));
     // The page's dataset is where it was.

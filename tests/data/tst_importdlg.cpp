@@ -204,9 +204,9 @@ void TestImportDialog::validation()
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"));
     const QString csv = folder.file(QStringLiteral("a.csv"));
-    ImportFixture::WriteFile(csv, "id,name\n1,a\n");
+    TestSupport::writeFile(csv, "id,name\n1,a\n");
     const QString xml = folder.file(QStringLiteral("a.xml"));
-    ImportFixture::WriteFile(xml, "<a>text</a>");
+    TestSupport::writeFile(xml, "<a>text</a>");
 
     TImportDialog dialog;
     TImportFrame *f = dialog.ImportCtrl;
@@ -241,7 +241,7 @@ void TestImportDialog::csvMappingAndHeader()
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, extra TEXT)"));
     const QString csv = folder.file(QStringLiteral("m.csv"));
-    ImportFixture::WriteFile(csv, "ID;NaMe;other\n1;a;x\n");
+    TestSupport::writeFile(csv, "ID;NaMe;other\n1;a;x\n");
     TImportFrame frame;
     frame.SetConnection(conn.get());
     frame.SetDatabase(QStringLiteral("main"));
@@ -299,8 +299,8 @@ void TestImportDialog::xmlRowIdentifiers()
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"));
     const QString xml = folder.file(QStringLiteral("r.xml"));
-    ImportFixture::WriteFile(xml, "<db><table><rows><row><id>1</id><name>a</name></row>"
-                                  "<row id=\"2\"><id>2</id></row></rows></table></db>");
+    TestSupport::writeFile(xml, "<db><table><rows><row><id>1</id><name>a</name></row>"
+                                "<row id=\"2\"><id>2</id></row></rows></table></db>");
     TImportFrame frame;
     frame.SetConnection(conn.get());
     frame.SetDatabase(QStringLiteral("main"));
@@ -322,7 +322,7 @@ void TestImportDialog::xmlRowIdentifiers()
     QCOMPARE(frame.RowIdentifiersComboBox->count(), 1);
     QCOMPARE(frame.GetSourcePickList(), QStringList{"id"});
     // Changing the format while the Dataset tab is current opens the reader at once.
-    ImportFixture::WriteFile(folder.file(QStringLiteral("r.csv")), "id\n1\n");
+    TestSupport::writeFile(folder.file(QStringLiteral("r.csv")), "id\n1\n");
     frame.SetInputFileName(folder.file(QStringLiteral("r.csv")));
     frame.SetImportFormat(TImportFrame::FormatCSV);
     QVERIFY(frame.ReaderOpened);
@@ -338,7 +338,7 @@ void TestImportDialog::runThroughDialog()
     Tree tree(std::move(conn), {QStringLiteral("other"), table});
     const QList<ImportFixture::Row> rows = ImportFixture::MakeRows(250);
     const QString csv = folder.file(QStringLiteral("people.csv"));
-    ImportFixture::WriteFile(csv, ImportFixture::CsvFile(rows, true));
+    TestSupport::writeFile(csv, ImportFixture::CsvFile(rows, true));
 
     TImportDialog dialog;
     QList<QTreeWidgetItem *> changed;
@@ -409,7 +409,7 @@ void TestImportDialog::closingWhileRunningWaits()
     const QString table = QStringLiteral("many");
     conn->ExecuteSQL(ImportFixture::CreateTable(QStringLiteral("sqlite"), table));
     const QString csv = folder.file(QStringLiteral("many.csv"));
-    ImportFixture::WriteFile(csv, ImportFixture::CsvFile(ImportFixture::MakeRows(20000), true));
+    TestSupport::writeFile(csv, ImportFixture::CsvFile(ImportFixture::MakeRows(20000), true));
     qint64 imported = 0;
     {
         auto dialog = std::make_unique<TImportDialog>();

@@ -127,13 +127,13 @@ void TestImportLive::fileForms()
     std::unique_ptr<TMDataPacketReader> reader;
     if (form.startsWith(u"csv")) {
         const bool header = form == u"csv header";
-        WriteFile(path, CsvFile(rows, header));
+        TestSupport::writeFile(path, CsvFile(rows, header));
         auto csv = TCSVDataPacketReader::CreateFromFile(path, header, QStringLiteral(","),
                                                         QStringLiteral("\""), QString());
         reader = std::move(csv);
     } else {
         const bool attributes = form == u"xml attributes";
-        WriteFile(path, XmlFile(rows, attributes));
+        TestSupport::writeFile(path, XmlFile(rows, attributes));
         auto xml = TXMLDataPacketReader::CreateFromFile(path);
         xml->SetFieldAsAttributes(attributes);
         const QList<QDomElement> candidates = xml->GetRowCandidates();
@@ -192,7 +192,7 @@ void TestImportLive::badValueInRow117()
     QVERIFY(dateAt > 0);
     csv.replace(dateAt, good.size(), "2021-13-01");
     const QString path = folder.file(QStringLiteral("bad.csv"));
-    WriteFile(path, csv);
+    TestSupport::writeFile(path, csv);
     MappedCsv source(path);
     TCSVDataPacketReader *reader = source.Reader.get();
 
@@ -240,7 +240,7 @@ void TestImportLive::serverRefusedRows()
     file[49].Id = 49;
     file[179].Id = 179;
     const QString path = folder.file(QStringLiteral("dup.csv"));
-    WriteFile(path, CsvFile(file, true));
+    TestSupport::writeFile(path, CsvFile(file, true));
     MappedCsv source(path);
     TCSVDataPacketReader *reader = source.Reader.get();
 
@@ -288,7 +288,7 @@ void TestImportLive::nullVersusNotNull()
     const QString path = folder.file(QStringLiteral("n.csv"));
     // Row 2 leaves the NOT NULL text empty: it gets an empty text. Row 3 leaves the NOT NULL
     // number empty: an error for that row.
-    WriteFile(path, "id,must,may,num\n1,a,b,5\n2,,,\n,c,,\n");
+    TestSupport::writeFile(path, "id,must,may,num\n1,a,b,5\n2,,,\n,c,,\n");
     MappedCsv source(path, {"id", "must", "may", "num"}, {"id", "must"});
     TCSVDataPacketReader *reader = source.Reader.get();
     Run run;
@@ -322,15 +322,15 @@ void TestImportLive::wrongTextsAreRowErrors()
     QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
     const ScratchTable target(*conn, kind);
     const QString path = folder.file(QStringLiteral("w.csv"));
-    WriteFile(path, "id,flag,born,stamp,amount,ratio\r\n"
-                    "1,1,2020-01-02,2020-01-02 03:04:05,1.5,2\r\n"
-                    "2,yes,2020-01-02,,,\r\n"
-                    "3,0,10:30,,,\r\n"
-                    "4,0,,10:30:00,,\r\n"
-                    "5,0,,,1,5,\r\n"
-                    "6,0,,,,2..5\r\n"
-                    "x7,0,,,,\r\n"
-                    "8,,,,,\r\n");
+    TestSupport::writeFile(path, "id,flag,born,stamp,amount,ratio\r\n"
+                                 "1,1,2020-01-02,2020-01-02 03:04:05,1.5,2\r\n"
+                                 "2,yes,2020-01-02,,,\r\n"
+                                 "3,0,10:30,,,\r\n"
+                                 "4,0,,10:30:00,,\r\n"
+                                 "5,0,,,1,5,\r\n"
+                                 "6,0,,,,2..5\r\n"
+                                 "x7,0,,,,\r\n"
+                                 "8,,,,,\r\n");
     MappedCsv source(path, {"id", "flag", "born", "stamp", "amount", "ratio"});
     Run run;
     RunImport(*conn, *source.Reader, target.Name, false, run, false);
@@ -370,7 +370,7 @@ void TestImportLive::roundTrip()
     const QString &target = targetTable.Name;
     const QList<Row> rows = MakeRows(10000);
     const QString first = folder.file(QStringLiteral("first.csv"));
-    WriteFile(first, CsvFile(rows, true));
+    TestSupport::writeFile(first, CsvFile(rows, true));
     {
         MappedCsv file(first);
         Run run;
@@ -402,7 +402,7 @@ void TestImportLive::roundTrip()
     }
     q.Close();
     const QString second = folder.file(QStringLiteral("second.csv"));
-    WriteFile(second, text.toUtf8());
+    TestSupport::writeFile(second, text.toUtf8());
     MappedCsv copy(second);
     Run run;
     RunImport(*conn, *copy.Reader, target, false, run);
@@ -418,7 +418,7 @@ void TestImportLive::stopKeepsWhatWasWritten()
     const ScratchTable target(*conn, QStringLiteral("postgresql"));
     const QString &table = target.Name;
     const QString path = folder.file(QStringLiteral("many.csv"));
-    WriteFile(path, CsvFile(MakeRows(20000), true));
+    TestSupport::writeFile(path, CsvFile(MakeRows(20000), true));
     MappedCsv source(path);
     TCSVDataPacketReader *reader = source.Reader.get();
 
@@ -461,7 +461,7 @@ void TestImportLive::manualCommitLeavesTransactionToUser()
     QList<Row> file = MakeRows(30);
     file[9].Id = 9; // row 10 refused
     const QString path = folder.file(QStringLiteral("m.csv"));
-    WriteFile(path, CsvFile(file, true));
+    TestSupport::writeFile(path, CsvFile(file, true));
     MappedCsv source(path);
     TCSVDataPacketReader *reader = source.Reader.get();
     Run run;
@@ -487,7 +487,7 @@ void TestImportLive::tableWithoutTransactions()
                          .arg(table));
     TableGuard guard{*conn, table};
     const QString path = folder.file(QStringLiteral("my.csv"));
-    WriteFile(path, "id,v\n1,a\n2,b\n2,c\n3,d\n");
+    TestSupport::writeFile(path, "id,v\n1,a\n2,b\n2,c\n3,d\n");
     MappedCsv source(path, {"id", "v"}, {});
     TCSVDataPacketReader *reader = source.Reader.get();
     Run run;

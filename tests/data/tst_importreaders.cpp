@@ -35,15 +35,6 @@ std::unique_ptr<TCSVDataPacketReader> FormatReader(QChar Decimal, QChar Thousand
     return reader;
 }
 
-QString WriteFile(TestSupport::TempFolder &Folder, const QString &Name, const QByteArray &Bytes)
-{
-    const QString path = Folder.file(Name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 // Every record of the reader, its fields by index joined with "|", NULL as "<null>".
 QStringList Records(TMDataPacketReader &Reader)
 {
@@ -541,8 +532,8 @@ void TestImportReaders::csvDocument()
 void TestImportReaders::csvHeaderAndShortRows()
 {
     TestSupport::TempFolder folder;
-    const QString path = WriteFile(folder, QStringLiteral("h.csv"),
-                                   "Id,Name,Note\r\n1,Ann\r\n2,Bob,x,extra\r\n3,\"C\",\r\n");
+    const QString path = folder.write(QStringLiteral("h.csv"),
+                                      "Id,Name,Note\r\n1,Ann\r\n2,Bob,x,extra\r\n3,\"C\",\r\n");
     auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
     // Cells beyond the header stay reachable under "F<n>" names.
     QCOMPARE(reader->FieldNames(), (QStringList{"Id", "Name", "Note", "F3"}));
@@ -570,13 +561,13 @@ void TestImportReaders::csvHeaderAndShortRows()
     QCOMPARE(reader->GetAsString(0), QStringLiteral("1"));
 
     // A header alone: names and no record.
-    const QString one = WriteFile(folder, QStringLiteral("one.csv"), "a,b\r\n");
+    const QString one = folder.write(QStringLiteral("one.csv"), "a,b\r\n");
     auto single = TCSVDataPacketReader::CreateFromFile(one, true, QString(), QString(), QString());
     QCOMPARE(single->FieldNames(), (QStringList{"a", "b"}));
     single->First();
     QVERIFY(single->Eof());
     // An empty file: no names, no record.
-    const QString empty = WriteFile(folder, QStringLiteral("empty.csv"), QByteArray());
+    const QString empty = folder.write(QStringLiteral("empty.csv"), QByteArray());
     auto none = TCSVDataPacketReader::CreateFromFile(empty, true, QString(), QString(), QString());
     QVERIFY(none->FieldNames().isEmpty());
     none->First();
@@ -586,7 +577,7 @@ void TestImportReaders::csvHeaderAndShortRows()
 void TestImportReaders::csvSettingsAndReparse()
 {
     TestSupport::TempFolder folder;
-    const QString path = WriteFile(folder, QStringLiteral("s.csv"), "'a;b';c\n'x\ny';z\n");
+    const QString path = folder.write(QStringLiteral("s.csv"), "'a;b';c\n'x\ny';z\n");
     // Empty settings keep the parser's defaults and read them back.
     auto reader =
         TCSVDataPacketReader::CreateFromFile(path, false, QString(), QString(), QString());
@@ -616,7 +607,7 @@ void TestImportReaders::csvSettingsAndReparse()
     QCOMPARE(Records(*reader), (QStringList{"a;b|c", "x\ny|z"}));
 
     // An unclosed quote is an error naming the row it starts in, and leaves no rows.
-    const QString bad = WriteFile(folder, QStringLiteral("bad.csv"), "a,b\n1,2\n\"3,4\n5,6\n");
+    const QString bad = folder.write(QStringLiteral("bad.csv"), "a,b\n1,2\n\"3,4\n5,6\n");
     const QString error = ErrorOf(
         [&] { TCSVDataPacketReader::CreateFromFile(bad, true, QString(), QString(), QString()); });
     QCOMPARE(error, UIStrings::ImportUnclosedQuote(2));
@@ -632,19 +623,19 @@ void TestImportReaders::csvFileEncodings()
     TestSupport::TempFolder folder;
     // A byte-order mark does not become part of the first field name.
     const QString bom =
-        WriteFile(folder, QStringLiteral("bom.csv"),
-                  QByteArray("\xEF\xBB\xBF") + QStringLiteral("id,näme\n1,Zoë\n").toUtf8());
+        folder.write(QStringLiteral("bom.csv"),
+                     QByteArray("\xEF\xBB\xBF") + QStringLiteral("id,näme\n1,Zoë\n").toUtf8());
     auto a = TCSVDataPacketReader::CreateFromFile(bom, true, QString(), QString(), QString());
     QCOMPARE(a->FieldNames(), (QStringList{"id", QStringLiteral("näme")}));
     QCOMPARE(Records(*a), (QStringList{QStringLiteral("1|Zoë")}));
     // Latin-1 and UTF-16 files are converted.
-    const QString latin = WriteFile(folder, QStringLiteral("latin.csv"), "id,n\n1,caf\xE9\n");
+    const QString latin = folder.write(QStringLiteral("latin.csv"), "id,n\n1,caf\xE9\n");
     auto b = TCSVDataPacketReader::CreateFromFile(latin, true, QString(), QString(), QString());
     QCOMPARE(Records(*b), (QStringList{QStringLiteral("1|café")}));
     const QString text = QStringLiteral("id,n\r\n2,Ærø\r\n");
     QByteArray utf16("\xFF\xFE");
     utf16 += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    const QString wide = WriteFile(folder, QStringLiteral("wide.csv"), utf16);
+    const QString wide = folder.write(QStringLiteral("wide.csv"), utf16);
     auto c = TCSVDataPacketReader::CreateFromFile(wide, true, QString(), QString(), QString());
     QCOMPARE(Records(*c), (QStringList{QStringLiteral("2|Ærø")}));
 }
@@ -842,7 +833,7 @@ void TestImportReaders::xmlBadFiles()
     QFETCH(QByteArray, xml);
     QFETCH(QString, error);
     TestSupport::TempFolder folder;
-    const QString path = WriteFile(folder, QStringLiteral("bad.xml"), xml);
+    const QString path = folder.write(QStringLiteral("bad.xml"), xml);
     const QString message = ErrorOf([&] { TXMLDataPacketReader::CreateFromFile(path); });
     QVERIFY2(message.contains(error), qPrintable(message));
 }
@@ -851,22 +842,21 @@ void TestImportReaders::xmlLatin1Declared()
 {
     TestSupport::TempFolder folder;
     // An external entity naming a local file: refused, and the file's text never shows.
-    const QString secret = WriteFile(folder, QStringLiteral("secret.txt"), "TOPSECRET");
+    const QString secret = folder.write(QStringLiteral("secret.txt"), "TOPSECRET");
     const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY s SYSTEM \"file://" +
                                 secret.toUtf8() + "\">]><r><w><v>&s;</v></w></r>";
-    const QString path = WriteFile(folder, QStringLiteral("ext.xml"), external);
+    const QString path = folder.write(QStringLiteral("ext.xml"), external);
     const QString message = ErrorOf([&] { TXMLDataPacketReader::CreateFromFile(path); });
     QCOMPARE(message, UIStrings::ImportXMLDoctype());
 
     // Declared Latin-1: read by the declaration. Undeclared Latin-1: converted.
     const QString declared =
-        WriteFile(folder, QStringLiteral("l1.xml"),
-                  "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><T><R><n>caf\xE9</n></R></T>");
+        folder.write(QStringLiteral("l1.xml"),
+                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><T><R><n>caf\xE9</n></R></T>");
     auto a = TXMLDataPacketReader::CreateFromFile(declared);
     a->SetRowNode(a->GetRowCandidates().value(0));
     QCOMPARE(Records(*a), (QStringList{QStringLiteral("café")}));
-    const QString plain =
-        WriteFile(folder, QStringLiteral("l2.xml"), "<T><R><n>na\xEFve</n></R></T>");
+    const QString plain = folder.write(QStringLiteral("l2.xml"), "<T><R><n>na\xEFve</n></R></T>");
     auto b = TXMLDataPacketReader::CreateFromFile(plain);
     b->SetRowNode(b->GetRowCandidates().value(0));
     QCOMPARE(Records(*b), (QStringList{QStringLiteral("naïve")}));

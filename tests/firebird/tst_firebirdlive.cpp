@@ -3,10 +3,9 @@
 // objects and PSQL or packaged functions stay out, and an external function is dropped.
 
 #include "core/mconnection.h"
-#include "core/sqltext.h"
 #include "dbms/firebird/firebird.h"
 #include "platform/dataset/field.h"
-#include "support/testsupport.h"
+#include "support/liveconnection.h"
 
 #include <QtTest>
 #include <functional>
@@ -93,25 +92,8 @@ private:
 void TestFirebirdLive::initTestCase()
 {
     QUORNELL_REQUIRE_LIVE(fb, TestSupport::Server::Firebird);
-    const QString file = QFileInfo(fb.database).absolutePath() + u'/' +
-                         TestSupport::uniqueName(QStringLiteral("fbdialect")) +
-                         QStringLiteral(".fdb");
-    auto text = [](const QString &v) {
-        return u'\'' + EscapeSQLString(v, DatabaseKind::Firebird) + u'\'';
-    };
-    m_conn.SetProtocol(QStringLiteral("firebird-1.5"));
-    m_conn.SetConnectMethod(1);
-    m_conn.SetHostName(fb.host);
-    m_conn.SetPort(fb.port);
-    m_conn.SetUser(fb.user);
-    m_conn.SetPassword(fb.password);
-    m_conn.SetDatabase(file);
-    m_conn.SetProperty(QStringLiteral("createNewDatabase"),
-                       QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 "
-                                      "DEFAULT CHARACTER SET UTF8")
-                           .arg(text(file), text(fb.user), text(fb.password)));
-    m_conn.Connect();
-    m_conn.SetProperty(QStringLiteral("createNewDatabase"), QString());
+    TestSupport::connectNewFirebirdDatabase(m_conn, fb,
+                                            TestSupport::uniqueName(QStringLiteral("fbdialect")));
     m_owner = fb.user.toUpper();
     QVERIFY2(m_conn.ServerVersionNumber() >= 12000000,
              qPrintable(QString::number(m_conn.ServerVersionNumber())));

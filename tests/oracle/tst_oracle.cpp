@@ -1,7 +1,5 @@
-#include "core/configfolder.h"
 #include "dbms/oracle/oracle.h"
 #include "support/scripteddialect.h"
-#include "support/settingsfiles.h"
 
 #include <QtTest>
 
@@ -104,30 +102,14 @@ QString users(const QString &whereLine)
 }
 } // namespace
 
-class TestOracle : public QObject
+class TestOracle : public ScriptedDialectTest
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void init();
     void listings_data();
     void listings();
     void failedListingKeepsLayout();
-
-private:
-    std::unique_ptr<TestSettingsFolder> m_settings;
 };
-
-void TestOracle::initTestCase()
-{
-    m_settings = std::make_unique<TestSettingsFolder>();
-    QVERIFY(!GetConfigFolder(true).isEmpty());
-}
-
-void TestOracle::init()
-{
-    ScriptedDriver::reset();
-}
 
 void TestOracle::listings_data()
 {
@@ -352,16 +334,12 @@ void TestOracle::failedListingKeepsLayout()
 {
     TMConnection conn;
     ScriptedDialect::connect(conn, Protocol);
-    ScriptedDialect::answerWith({"OBJECT_NAME", "VALID", "CREATED", "LAST_DDL_TIME", "COMMENTS"});
-    ScriptedDriver::onMatch(QStringLiteral("FROM dba_tablespaces"),
-                            ScriptedReply::error(QStringLiteral("ORA-00942: table or view does "
-                                                                "not exist"),
-                                                 942));
     TOracle q(&conn);
-    q.ListViews(QStringLiteral("SCOTT"));
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.ListTablespaces());
-    QVERIFY(!q.Active());
-    QCOMPARE(q.ColumnDefs, OracleViewColumnDefs());
+    ScriptedDialect::verifyRefusedListingKeepsLayout(
+        q, {"OBJECT_NAME", "VALID", "CREATED", "LAST_DDL_TIME", "COMMENTS"}, "ListViews", {"SCOTT"},
+        "FROM dba_tablespaces",
+        ScriptedReply::error(QStringLiteral("ORA-00942: table or view does not exist"), 942),
+        "ListTablespaces", OracleViewColumnDefs());
 }
 
 QTEST_APPLESS_MAIN(TestOracle)

@@ -37,12 +37,7 @@ QString scalar(TDBConnection &conn, const QString &sql)
 
 void useLive(TDBConnection &conn, const QString &protocol, const TestSupport::LiveSetting &live)
 {
-    conn.SetProtocol(protocol);
-    conn.SetHostName(live.host);
-    conn.SetPort(live.port);
-    conn.SetUser(live.user);
-    conn.SetPassword(live.password);
-    conn.SetDatabase(live.database);
+    TestSupport::configureLive(conn, protocol, live);
     if (protocol != QLatin1String("firebird"))
         conn.SetClientCodepage(QStringLiteral("UTF8"));
     conn.Connect();

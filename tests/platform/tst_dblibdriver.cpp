@@ -1,3 +1,4 @@
+#include "openfailure.h"
 #include "platform/access/dblibapi.h"
 #include "platform/access/dblibtypes.h"
 #include "platform/access/driver.h"
@@ -82,13 +83,7 @@ void TestDBLibDriver::missingLibrary()
     ConnectionParams p = closedPortParams(QStringLiteral("mssql"));
     p.libraryLocation = QStringLiteral("/nowhere/libsybdb-missing.so.5");
     auto c = CreateDriverConnection(p.protocol);
-    try {
-        c->open(p);
-        QFAIL("opened without a client library");
-    } catch (const EDatabaseError &e) {
-        QVERIFY2(e.message().contains(p.libraryLocation), qPrintable(e.message()));
-    }
-    QVERIFY(!c->isOpen());
+    VerifyMissingLibrary(*c, p, p.libraryLocation);
 }
 
 void TestDBLibDriver::closedPort_data()
@@ -102,17 +97,12 @@ void TestDBLibDriver::closedPort()
 {
     QFETCH(QString, protocol);
     auto c = CreateDriverConnection(protocol);
-    try {
-        c->open(closedPortParams(protocol));
-        QFAIL("connected to a closed port");
-    } catch (const EDatabaseError &e) {
-        // FreeTDS's own words, with the system's reason.
-        QVERIFY2(e.message().contains(QLatin1String("Unable to connect")), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(QLatin1String("Connection refused")),
-                 qPrintable(e.message()));
-        QCOMPARE(e.ErrorCode, SYBECONN);
-        QVERIFY(!e.ConnectionLost);
-    }
+    const EDatabaseError e = OpenError(*c, closedPortParams(protocol));
+    // FreeTDS's own words, with the system's reason.
+    QVERIFY2(e.message().contains(QLatin1String("Unable to connect")), qPrintable(e.message()));
+    QVERIFY2(e.message().contains(QLatin1String("Connection refused")), qPrintable(e.message()));
+    QCOMPARE(e.ErrorCode, SYBECONN);
+    QVERIFY(!e.ConnectionLost);
     QVERIFY(!c->isOpen());
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->execute(QStringLiteral("SELECT 1")));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->serverVersion());
@@ -124,21 +114,12 @@ void TestDBLibDriver::windowsAuthentication()
     ConnectionParams p = closedPortParams(QStringLiteral("mssql"));
     p.properties[QStringLiteral("NTAuth")] = QStringLiteral("1");
     auto c = CreateDriverConnection(p.protocol);
-    try {
-        c->open(p);
-        QFAIL("opened");
-    } catch (const EDatabaseError &e) {
-        QVERIFY2(e.message().contains(QLatin1String("Windows authentication")),
-                 qPrintable(e.message()));
-    }
+    const EDatabaseError refused = OpenError(*c, p);
+    QVERIFY2(refused.message().contains(QLatin1String("Windows authentication")),
+             qPrintable(refused.message()));
     // "0" is a server login: the attempt goes on to the (closed) port.
     p.properties[QStringLiteral("NTAuth")] = QStringLiteral("0");
-    try {
-        c->open(p);
-        QFAIL("opened");
-    } catch (const EDatabaseError &e) {
-        QCOMPARE(e.ErrorCode, SYBECONN);
-    }
+    QCOMPARE(OpenError(*c, p).ErrorCode, SYBECONN);
 }
 
 void TestDBLibDriver::encryptionNotSilentlyDropped()
@@ -146,14 +127,10 @@ void TestDBLibDriver::encryptionNotSilentlyDropped()
     ConnectionParams p = closedPortParams(QStringLiteral("sybase"));
     p.properties[QStringLiteral("encrypted")] = QStringLiteral("-1");
     auto c = CreateDriverConnection(p.protocol);
-    try {
-        c->open(p);
-        QFAIL("opened");
-    } catch (const EDatabaseError &e) {
-        // Either the library encrypts (and then fails on the closed port) or it says it cannot.
-        QVERIFY2(e.ErrorCode == SYBECONN || e.message().contains(QLatin1String("encrypt")),
-                 qPrintable(e.message()));
-    }
+    const EDatabaseError e = OpenError(*c, p);
+    // Either the library encrypts (and then fails on the closed port) or it says it cannot.
+    QVERIFY2(e.ErrorCode == SYBECONN || e.message().contains(QLatin1String("encrypt")),
+             qPrintable(e.message()));
 }
 
 void TestDBLibDriver::fixedText_data()

@@ -1,6 +1,7 @@
 #include "platform/access/dbquery.h"
 #include "platform/access/scripteddriver.h"
 #include "platform/sanitizers.h"
+#include "support/scripteddialect.h"
 
 #include <QFile>
 #include <QtTest>
@@ -979,11 +980,9 @@ void TestDBQuery::transactions()
     conn.ExecuteDirect(QStringLiteral("INSERT INTO t VALUES (1)"));
     conn.Commit();
     conn.Rollback();
-    QStringList calls;
-    for (const ScriptedStatement &s : ScriptedDriver::log())
-        calls << s.sql;
-    QCOMPARE(calls, (QStringList{"<open>", "<start transaction>", "INSERT INTO t VALUES (1)",
-                                 "<commit>", "<rollback>"}));
+    QCOMPARE(ScriptedDialect::sessionLog(),
+             (QStringList{"<open>", "<start transaction>", "INSERT INTO t VALUES (1)", "<commit>",
+                          "<rollback>"}));
     QCOMPARE(ScriptedDriver::statements(), QStringList{"INSERT INTO t VALUES (1)"});
     ScriptedDriver::on(QStringLiteral("<commit>"),
                        ScriptedReply::error(QStringLiteral("deadlock"), 1205));

@@ -1,3 +1,4 @@
+#include "openfailure.h"
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"
 #include "platform/access/firebirdsqltext.h"
@@ -138,13 +139,7 @@ void TestFirebirdDriver::missingLibrary()
     p.database = QStringLiteral("/nowhere/x.fdb");
     p.libraryLocation = QStringLiteral("/nowhere/libfbclient-missing.so.9");
     auto c = CreateDriverConnection(p.protocol);
-    try {
-        c->open(p);
-        QFAIL("opened without a client library");
-    } catch (const EDatabaseError &e) {
-        QVERIFY2(e.message().contains(p.libraryLocation), qPrintable(e.message()));
-    }
-    QVERIFY(!c->isOpen());
+    VerifyMissingLibrary(*c, p, p.libraryLocation);
     QVERIFY_THROWS_EXCEPTION(EDatabaseError,
                              c->execute(QStringLiteral("SELECT 1 FROM RDB$DATABASE")));
 }
@@ -191,16 +186,12 @@ void TestFirebirdDriver::openErrors()
     if (!database.isEmpty())
         p.database = database;
     auto c = CreateDriverConnection(p.protocol);
-    try {
-        c->open(p);
-        QFAIL("opened");
-    } catch (const EDatabaseError &e) {
-        QFETCH(QString, text);
-        QTEST(e.SecondaryCode, "gds");
-        QVERIFY2(e.message().contains(text), qPrintable(e.message()));
-        QVERIFY(e.ErrorCode < 0);
-        QVERIFY(!e.ConnectionLost);
-    }
+    QFETCH(QString, text);
+    const EDatabaseError e = OpenError(*c, p);
+    QTEST(e.SecondaryCode, "gds");
+    QVERIFY2(e.message().contains(text), qPrintable(e.message()));
+    QVERIFY(e.ErrorCode < 0);
+    QVERIFY(!e.ConnectionLost);
     QVERIFY(!c->isOpen());
 }
 

@@ -1,3 +1,4 @@
+#include "openfailure.h"
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"
 #include "platform/access/oracletypes.h"
@@ -43,14 +44,7 @@ void TestOracleDriver::missingLibrary()
         p.database = QStringLiteral("ORCL");
         p.libraryLocation = location;
         auto c = CreateDriverConnection(p.protocol);
-        try {
-            c->open(p);
-            QFAIL("opened without a client library");
-        } catch (const EDatabaseError &e) {
-            const QString tried = location.isEmpty() ? QStringLiteral("libclntsh.so") : location;
-            QVERIFY2(e.message().contains(tried), qPrintable(e.message()));
-        }
-        QVERIFY(!c->isOpen());
+        VerifyMissingLibrary(*c, p, location.isEmpty() ? QStringLiteral("libclntsh.so") : location);
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->execute(QStringLiteral("SELECT 1 FROM DUAL")));
     }
 }

@@ -1,4 +1,5 @@
 #include "core/sqltext.h"
+#include "openfailure.h"
 #include "platform/access/driver.h"
 #include "platform/access/postgresqlresult.h"
 #include "support/testsupport.h"
@@ -177,12 +178,8 @@ void TestPostgreSQLDriver::connectFailures()
     p.properties.insert(QStringLiteral("sslrootcert"), sslrootcert);
     p.properties.insert(QStringLiteral("sslcrl"), QString()); // empty options are left out
     auto c = CreateDriverConnection(QStringLiteral("postgresql"));
-    try {
-        c->open(p);
-        QFAIL("open succeeded");
-    } catch (const EDatabaseError &e) {
-        QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
-    }
+    const EDatabaseError e = OpenError(*c, p);
+    QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
     QVERIFY(!c->isOpen());
 }
 
@@ -204,13 +201,7 @@ void TestPostgreSQLDriver::missingLibrary()
     ConnectionParams p = params();
     p.libraryLocation = QStringLiteral("/nonexistent/quornell/libpq-missing.so.5");
     auto c = CreateDriverConnection(p.protocol);
-    try {
-        c->open(p);
-        QFAIL("open succeeded");
-    } catch (const EDatabaseError &e) {
-        QVERIFY2(e.message().contains(p.libraryLocation), qPrintable(e.message()));
-    }
-    QVERIFY(!c->isOpen());
+    VerifyMissingLibrary(*c, p, p.libraryLocation);
 }
 
 void TestPostgreSQLDriver::roundTrip_data()

@@ -17,9 +17,8 @@ class TestBookmarkDlgs : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
-        CreateBookmarksConfig();
+        m_settings = std::make_unique<TestWindowSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
         m_tree = std::make_unique<ObjectTree>();
         BookmarksConfig->SetTreeView(m_tree->Form.ObjectsTree);
         m_tree->Connection("my", "mysql");
@@ -31,8 +30,6 @@ private slots:
     void cleanup()
     {
         m_tree.reset();
-        ReleaseBookmarksConfig();
-        ReleaseAppConfig();
         m_settings.reset();
     }
 
@@ -238,7 +235,7 @@ private:
         return texts;
     }
 
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestWindowSettings> m_settings;
     std::unique_ptr<ObjectTree> m_tree;
 };
 

@@ -72,17 +72,10 @@ bool tabShown(const TConnectionDialog &Dialog, QWidget *Tab)
 }
 } // namespace
 
-class TestConnectionDlg : public QObject
+class TestConnectionDlg : public AppSettingsTest
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_settings = std::make_unique<TestAppSettings>();
-        QVERIFY(m_settings->LoadError.isEmpty());
-    }
-    void cleanup() { m_settings.reset(); }
-
     void defaultNames_data()
     {
         QTest::addColumn<QString>("kind");
@@ -993,9 +986,6 @@ private slots:
         QCOMPARE(boxes.Texts.size(), 2);
         QVERIFY(boxes.Texts[1].contains(QLatin1String("page size")));
     }
-
-private:
-    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 QTEST_MAIN(TestConnectionDlg)

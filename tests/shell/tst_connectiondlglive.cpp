@@ -59,17 +59,10 @@ std::unique_ptr<TConnectionDialog> liveDialog(Server Kind, const LiveSetting &Li
 }
 } // namespace
 
-class TestConnectionDlgLive : public QObject
+class TestConnectionDlgLive : public AppSettingsTest
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_settings = std::make_unique<TestAppSettings>();
-        QVERIFY(m_settings->LoadError.isEmpty());
-    }
-    void cleanup() { m_settings.reset(); }
-
     void testButton_data()
     {
         QTest::addColumn<Server>("server");
@@ -211,12 +204,8 @@ private slots:
         QVERIFY(dialog.result() != QDialog::Accepted);
 
         TMConnection c;
-        c.SetProtocol(QStringLiteral("firebird-1.5"));
-        c.SetHostName(live.host);
-        c.SetPort(live.port);
+        TestSupport::configureLive(c, QStringLiteral("firebird-1.5"), live);
         c.SetConnectMethod(1);
-        c.SetUser(live.user);
-        c.SetPassword(live.password);
         c.SetDatabase(file);
         c.Connect();
         {
@@ -229,9 +218,6 @@ private slots:
         }
         c.ExecuteSQL(QStringLiteral("DROP DATABASE"));
     }
-
-private:
-    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 QTEST_MAIN(TestConnectionDlgLive)

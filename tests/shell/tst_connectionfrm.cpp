@@ -1,5 +1,6 @@
 #include "faketree.h"
 #include "support/errorboxes.h"
+#include "support/scripteddialect.h"
 
 #include "core/basequery.h"
 #include "core/mconnection.h"
@@ -35,17 +36,6 @@ private Q_SLOTS:
 
 namespace
 {
-void connectScripted(TMConnection &Conn, const QString &Protocol)
-{
-    ScriptedDriver::on(
-        QStringLiteral("SHOW VARIABLES LIKE 'lower_case_table_names'"),
-        ScriptedReply::rows({QStringLiteral("Variable_name"), QStringLiteral("Value")})
-            .row({"lower_case_table_names", "0"}));
-    Conn.SetProtocol(Protocol);
-    Conn.Connect();
-    ScriptedDriver::clearLog();
-}
-
 const QString TablesPath = QStringLiteral("local\\Databases\\shop\\Tables");
 } // namespace
 
@@ -153,7 +143,7 @@ void TestConnectionFrame::setDatabaseAndSchema()
     QFETCH(QString, schema);
     QFETCH(QStringList, statements);
     TMConnection conn;
-    connectScripted(conn, protocol);
+    ScriptedDialect::connect(conn, protocol);
     QWidget page;
     auto *frame = new TConnectionFrame(&page);
     frame->SetConnection(&conn);
@@ -383,7 +373,7 @@ void TestConnectionFrame::executeScript()
     TConnectionFrame frame;
     frame.ExecuteScript({"CREATE TABLE a (x INT);"}, ";");
     TMConnection conn;
-    connectScripted(conn, "scripted-postgresql");
+    ScriptedDialect::connect(conn, "scripted-postgresql");
     frame.SetConnection(&conn);
     ScriptedDriver::onMatch("^CREATE TABLE b", ScriptedReply::error("relation exists"));
     frame.ExecuteScript({"CREATE TABLE a (x INT);", "CREATE TABLE c (x INT);"}, ";");

@@ -169,17 +169,10 @@ QStringList listRows(const TConnectionsFileDialog &Dialog)
 }
 } // namespace
 
-class TestConnectionsFileDlg : public QObject
+class TestConnectionsFileDlg : public AppSettingsTest
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_settings = std::make_unique<TestAppSettings>();
-        QVERIFY(m_settings->LoadError.isEmpty());
-    }
-    void cleanup() { m_settings.reset(); }
-
     void roundTrip_data()
     {
         QTest::addColumn<QString>("protocol");
@@ -517,9 +510,6 @@ private slots:
         QCOMPARE(config.GetCharset(0), QString());
         QCOMPARE(config.GetPassword(0), QString());
     }
-
-private:
-    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 QTEST_MAIN(TestConnectionsFileDlg)

@@ -3,6 +3,7 @@
 
 #include "faketree.h"
 #include "support/modalanswers.h"
+#include "support/scripteddialect.h"
 
 #include "controls/MEdit.h"
 #include "controls/MSynEdit.h"
@@ -63,31 +64,6 @@ public:
     }
     QString GetScriptDelimiter() const override { return Delimiter; }
 };
-
-void connectScripted(TMConnection &Conn, const QString &Protocol)
-{
-    ScriptedDriver::on(
-        QStringLiteral("SHOW VARIABLES LIKE 'lower_case_table_names'"),
-        ScriptedReply::rows({QStringLiteral("Variable_name"), QStringLiteral("Value")})
-            .row({"lower_case_table_names", "0"}));
-    ScriptedDriver::on(
-        QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS CURSCHEMA FROM DUAL"),
-        ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({"SCOTT"}));
-    ScriptedDriver::on(
-        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"),
-        ScriptedReply::rows({QStringLiteral("USERNAME")}));
-    Conn.SetProtocol(Protocol);
-    Conn.Connect();
-    ScriptedDriver::clearLog();
-}
-
-QStringList sessionLog()
-{
-    QStringList entries;
-    for (const ScriptedStatement &s : ScriptedDriver::log())
-        entries.append(s.sql);
-    return entries;
-}
 
 QStringList ActionNames(QWidget *Bar)
 {
@@ -361,7 +337,7 @@ void TestDesignObjectFrame::saveFlow()
     QFETCH(bool, saved);
     QFETCH(QString, name);
     TMConnection conn;
-    connectScripted(conn, protocol);
+    ScriptedDialect::connect(conn, protocol);
     TProbeDesigner frame;
     frame.UseFlow = true;
     frame.SetConnection(&conn);
@@ -381,7 +357,7 @@ void TestDesignObjectFrame::saveFlow()
         shown << answers.Prompts[0].Caption << answers.Prompts[0].Label
               << answers.Prompts[0].Proposed;
     QCOMPARE(shown, prompt);
-    QCOMPARE(sessionLog(), log);
+    QCOMPARE(ScriptedDialect::sessionLog(), log);
     QCOMPARE(frame.GetObjectName(), name);
     QCOMPARE(frame.GetIsNew(), isNew && !saved);
     // Only a save that ran clears the modified state, and then the object was reloaded.
@@ -446,7 +422,7 @@ void TestDesignObjectFrame::failedSave()
     QFETCH(QString, name);
     QFETCH(QStringList, changes);
     TMConnection conn;
-    connectScripted(conn, protocol);
+    ScriptedDialect::connect(conn, protocol);
     ScriptedDriver::on(failing, ScriptedReply::error(QStringLiteral("refused")).once());
     TProbeDesigner frame;
     frame.UseFlow = true;
@@ -516,7 +492,7 @@ void TestDesignObjectFrame::savedPageShowsNoChanges()
 {
     QFETCH(bool, showFull);
     TMConnection conn;
-    connectScripted(conn, QStringLiteral("scripted-postgresql"));
+    ScriptedDialect::connect(conn, QStringLiteral("scripted-postgresql"));
     TProbeDesigner frame;
     auto *preview = new TSQLPreviewFrame;
     frame.PageControl->addTab(preview, QStringLiteral("SQL Preview"));

@@ -65,12 +65,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-QByteArray ReadFile(const QString &Path)
-{
-    QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 } // namespace
 
 void TestLogFrame::menu()
@@ -189,7 +183,7 @@ void TestLogFrame::saveFile()
     QCOMPARE(answer.Filters, QStringList{QStringLiteral("Log Files (*.log)")});
     QCOMPARE(answer.Suffix, QStringLiteral("log"));
     QCOMPARE(answer.Questions, 1); // the existing file is replaced after the question
-    const QByteArray content = ReadFile(folder.file(QStringLiteral("messages.log")));
+    const QByteArray content = TestSupport::readFile(folder.file(QStringLiteral("messages.log")));
     const QList<QByteArray> lines = content.split('\n');
     QCOMPARE(lines.size(), 5); // four lines and the empty rest after the last break
     QVERIFY2(QRegularExpression(QStringLiteral("^\\[[^\\]]+\\]  first\r$"))

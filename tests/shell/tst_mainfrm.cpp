@@ -43,13 +43,12 @@ class TestMainForm : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
     }
     void cleanup()
     {
         ReleaseBookmarksConfig();
-        ReleaseAppConfig();
         m_settings.reset();
     }
 
@@ -972,7 +971,7 @@ private:
         return result;
     }
 
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 QTEST_MAIN(TestMainForm)

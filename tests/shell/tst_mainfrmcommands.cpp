@@ -140,17 +140,14 @@ class TestMainFrmCommands : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
-        CreateBookmarksConfig();
+        m_settings = std::make_unique<TestWindowSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
         m_window = std::make_unique<SQLiteWindow>();
         QVERIFY(m_window->Create());
     }
     void cleanup()
     {
         m_window.reset();
-        ReleaseBookmarksConfig();
-        ReleaseAppConfig();
         m_settings.reset();
     }
 
@@ -530,7 +527,7 @@ private:
         QFAIL(qPrintable("no entry " + Caption));
     }
 
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestWindowSettings> m_settings;
     std::unique_ptr<SQLiteWindow> m_window;
 };
 

@@ -208,14 +208,11 @@ class TestMainFormPages : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
-        CreateBookmarksConfig();
+        m_settings = std::make_unique<TestWindowSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
     }
     void cleanup()
     {
-        ReleaseBookmarksConfig();
-        ReleaseAppConfig();
         m_settings.reset();
     }
 
@@ -237,7 +234,7 @@ private Q_SLOTS:
 
 private:
     static void servers();
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestWindowSettings> m_settings;
 };
 
 void TestMainFormPages::servers()

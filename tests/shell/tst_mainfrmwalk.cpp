@@ -207,14 +207,11 @@ class TestMainFrmWalk : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
-        CreateBookmarksConfig();
+        m_settings = std::make_unique<TestWindowSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
     }
     void cleanup()
     {
-        ReleaseBookmarksConfig();
-        ReleaseAppConfig();
         m_settings.reset();
     }
 
@@ -398,7 +395,7 @@ private:
 
     TempFolder m_temp;
     QString m_schema;
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestWindowSettings> m_settings;
 };
 
 QTEST_MAIN(TestMainFrmWalk)

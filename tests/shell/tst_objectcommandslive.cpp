@@ -249,17 +249,10 @@ public:
         QVERIFY(t.Open(server, LiveSetting()));                                                    \
     }
 
-class TestObjectCommandsLive : public QObject
+class TestObjectCommandsLive : public AppSettingsTest
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_settings = std::make_unique<TestAppSettings>();
-        QVERIFY(m_settings->LoadError.isEmpty());
-    }
-    void cleanup() { m_settings.reset(); }
-
     void dropFromTreeAndList_data() { AddServers(); }
     void dropFromTreeAndList();
     void dropStopsAtFirstFailure_data() { AddServers(); }
@@ -278,9 +271,6 @@ private Q_SLOTS:
     void statusBarSwitchesAutoCommit();
     void busySessionIsToldNotAwaited_data();
     void busySessionIsToldNotAwaited();
-
-private:
-    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 // Objects of three kinds dropped one by one from the tree, and two of three tables dropped

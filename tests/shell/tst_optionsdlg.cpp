@@ -72,17 +72,10 @@ bool processMaps(const QString &File)
 }
 } // namespace
 
-class TestOptionsDlg : public QObject
+class TestOptionsDlg : public AppSettingsTest
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_settings = std::make_unique<TestAppSettings>();
-        QVERIFY(m_settings->LoadError.isEmpty());
-    }
-    void cleanup() { m_settings.reset(); }
-
     void tree()
     {
         TOptionsDialog dialog;
@@ -281,8 +274,6 @@ private:
         });
         QVERIFY(ShowOptionsDialog());
     }
-
-    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 QTEST_MAIN(TestOptionsDlg)

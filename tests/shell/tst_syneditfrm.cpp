@@ -106,15 +106,6 @@ void SetOptions(TSynEditFrame &Frame, bool Case, bool Whole, bool Regex, bool Ba
     Frame.Direction = Backward ? 1 : 0;
 }
 
-QString WriteFile(const TempFolder &Folder, const QString &Name, const QByteArray &Bytes)
-{
-    const QString path = Folder.file(Name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size())
-        qFatal("cannot write the fixture %s", qPrintable(path));
-    return path;
-}
-
 void DropFiles(TSynEditFrame &Frame, const QStringList &Files)
 {
     QList<QUrl> urls;
@@ -678,7 +669,7 @@ void TestSynEditFrame::openFile()
 {
     QFETCH(QByteArray, bytes);
     TempFolder folder;
-    const QString path = WriteFile(folder, QStringLiteral("in.sql"), bytes);
+    const QString path = folder.write(QStringLiteral("in.sql"), bytes);
     TSynEditFrame frame;
     frame.SynEdit->setText("old text");
     QVERIFY(frame.OpenFile(path));
@@ -688,7 +679,7 @@ void TestSynEditFrame::openFile()
 void TestSynEditFrame::saveFile()
 {
     TempFolder folder;
-    const QString path = WriteFile(folder, QStringLiteral("out.sql"), "older and longer content");
+    const QString path = folder.write(QStringLiteral("out.sql"), "older and longer content");
     TSynEditFrame frame;
     const QString text = QStringLiteral("SELECT 'Grüße' FROM t;\n-- naïve");
     frame.SynEdit->setText(text);
@@ -734,8 +725,8 @@ void TestSynEditFrame::dropFile()
     QFETCH(bool, readOnly);
     QFETCH(QString, result);
     TempFolder folder;
-    const QString first = WriteFile(folder, "first.sql", "-- first\n");
-    const QString second = WriteFile(folder, "second.sql", "-- second\n");
+    const QString first = folder.write("first.sql", "-- first\n");
+    const QString second = folder.write("second.sql", "-- second\n");
     TSynEditFrame frame;
     frame.SynEdit->setText("kept");
     frame.SynEdit->setReadOnly(readOnly);

@@ -114,12 +114,11 @@ class TestTreePopulation : public QObject
 private slots:
     void init()
     {
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
     }
     void cleanup()
     {
-        ReleaseAppConfig();
         m_settings.reset();
     }
 
@@ -138,7 +137,7 @@ private slots:
     void everyFolderOpens();
 
 private:
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 void TestTreePopulation::connectShowsFolders_data()

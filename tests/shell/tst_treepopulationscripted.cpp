@@ -21,19 +21,6 @@
 
 using namespace Access;
 
-namespace
-{
-void answerOracleSession(const QString &schema)
-{
-    ScriptedDriver::on(QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS "
-                                      "CURSCHEMA FROM DUAL"),
-                       ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({schema}));
-    ScriptedDriver::on(
-        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"),
-        ScriptedReply::rows({QStringLiteral("USERNAME")}));
-}
-} // namespace
-
 class TestTreePopulationScripted : public QObject
 {
     Q_OBJECT
@@ -41,12 +28,11 @@ private slots:
     void init()
     {
         ScriptedDriver::reset();
-        m_settings = std::make_unique<TestSettingsFolder>();
-        QVERIFY(CreateAppConfig().isEmpty());
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
     }
     void cleanup()
     {
-        ReleaseAppConfig();
         m_settings.reset();
         ScriptedDriver::reset();
     }
@@ -54,7 +40,7 @@ private slots:
     void sqlServerDatabases();
 
 private:
-    std::unique_ptr<TestSettingsFolder> m_settings;
+    std::unique_ptr<TestAppSettings> m_settings;
 };
 
 // The Oracle connection node holds the session's own schema first (with Database Links), and
@@ -71,7 +57,7 @@ void TestTreePopulationScripted::oracleSchemas()
         config.SetSavePassword(0, true);
         config.SetPassword(0, QStringLiteral("secret"));
     }
-    answerOracleSession(QStringLiteral("O'HARA"));
+    ScriptedDialect::answerSession(QStringLiteral("O'HARA"));
     ScriptedDriver::onMatch(
         QStringLiteral("SYS\\.ALL_USERS"),
         ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})

@@ -1,7 +1,5 @@
-#include "core/configfolder.h"
 #include "dbms/sqlserver/sqlserver.h"
 #include "support/scripteddialect.h"
-#include "support/settingsfiles.h"
 
 #include <QtTest>
 
@@ -36,30 +34,14 @@ QString encryptedListing(const QString &alias, const QString &nameAs, const QStr
 }
 } // namespace
 
-class TestSQLServer : public QObject
+class TestSQLServer : public ScriptedDialectTest
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void init();
     void listings_data();
     void listings();
     void failedListingKeepsLayout();
-
-private:
-    std::unique_ptr<TestSettingsFolder> m_settings;
 };
-
-void TestSQLServer::initTestCase()
-{
-    m_settings = std::make_unique<TestSettingsFolder>();
-    QVERIFY(!GetConfigFolder(true).isEmpty());
-}
-
-void TestSQLServer::init()
-{
-    ScriptedDriver::reset();
-}
 
 void TestSQLServer::listings_data()
 {
@@ -156,14 +138,11 @@ void TestSQLServer::failedListingKeepsLayout()
 {
     TMConnection conn;
     ScriptedDialect::connect(conn, Protocol, Sql2005);
-    ScriptedDialect::answerWith({"tabname", "rowcnt", "crdate", "refdate"});
-    ScriptedDriver::onMatch(QStringLiteral("^exec sp_helpsrvrole"),
-                            ScriptedReply::error(QStringLiteral("permission denied"), 229));
     TSQLServer q(&conn);
-    q.ListTables(QStringLiteral("dbo"));
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.ListRoles());
-    QVERIFY(!q.Active());
-    QCOMPARE(q.ColumnDefs, SQLServerTableColumnDefs());
+    ScriptedDialect::verifyRefusedListingKeepsLayout(
+        q, {"tabname", "rowcnt", "crdate", "refdate"}, "ListTables", {"dbo"},
+        "^exec sp_helpsrvrole", ScriptedReply::error(QStringLiteral("permission denied"), 229),
+        "ListRoles", SQLServerTableColumnDefs());
 }
 
 QTEST_APPLESS_MAIN(TestSQLServer)

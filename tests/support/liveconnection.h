@@ -4,8 +4,10 @@
 
 #include "core/mconnection.h"
 #include "core/mquery.h"
+#include "core/sqltext.h"
 #include "support/testsupport.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <memory>
 
@@ -28,18 +30,36 @@ inline std::unique_ptr<TMConnection> openLiveConnection(const QString &Kind, Tem
         const LiveSetting live = liveSetting(server);
         if (!live.valid())
             return nullptr;
-        conn->SetProtocol(Kind == u"firebird" ? QStringLiteral("firebird-1.5") : Kind);
-        conn->SetHostName(live.host);
-        conn->SetPort(live.port);
-        conn->SetUser(live.user);
-        conn->SetPassword(live.password);
-        conn->SetDatabase(live.database);
+        configureLive(*conn, Kind == u"firebird" ? QStringLiteral("firebird-1.5") : Kind, live);
         conn->SetConnectMethod(1);
         conn->SetDialect(QStringLiteral("3"));
     }
     conn->SetAutoCommit(AutoCommit);
     conn->Connect();
     return conn;
+}
+
+// Connects Conn to a new database file Name.fdb beside the live Firebird server's database
+// (page size 8192, UTF8), so that this test's metadata changes collide with no other test's.
+// Returns the file; the test drops the database when it is done.
+inline QString connectNewFirebirdDatabase(TMConnection &Conn, const LiveSetting &Live,
+                                          const QString &Name)
+{
+    const QString file =
+        QFileInfo(Live.database).absolutePath() + u'/' + Name + QStringLiteral(".fdb");
+    const auto text = [](const QString &V) {
+        return u'\'' + EscapeSQLString(V, DatabaseKind::Firebird) + u'\'';
+    };
+    configureLive(Conn, QStringLiteral("firebird-1.5"), Live);
+    Conn.SetConnectMethod(1);
+    Conn.SetDatabase(file);
+    Conn.SetProperty(QStringLiteral("createNewDatabase"),
+                     QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 "
+                                    "DEFAULT CHARACTER SET UTF8")
+                         .arg(text(file), text(Live.user), text(Live.password)));
+    Conn.Connect();
+    Conn.SetProperty(QStringLiteral("createNewDatabase"), QString());
+    return file;
 }
 
 // Every row of the query, its fields joined with "|" (NULL as an empty text).

@@ -5,36 +5,61 @@
 
 #include "core/basequery.h"
 #include "core/columndefs.h"
+#include "core/configfolder.h"
 #include "core/mconnection.h"
 #include "platform/access/scripteddriver.h"
+#include "support/settingsfiles.h"
 
 #include <QStringList>
 #include <QtTest>
+#include <memory>
 
 Q_DECLARE_METATYPE(TMColumnDefs)
 
 namespace ScriptedDialect
 {
 
-// Connects with protocol "scripted-<kind>" as a server of that version; an Oracle session is
-// told it holds the DBA role when IsDBA. The log is cleared afterwards.
+// Answers what a connection runs right after it connects: MySQL's lower_case_table_names (0),
+// an Oracle session's current schema and its DBA role (held when IsDBA).
+inline void answerSession(const QString &Schema = QStringLiteral("SCOTT"), bool IsDBA = false)
+{
+    using namespace Access;
+    ScriptedDriver::on(
+        QStringLiteral("SHOW VARIABLES LIKE 'lower_case_table_names'"),
+        ScriptedReply::rows({QStringLiteral("Variable_name"), QStringLiteral("Value")})
+            .row({"lower_case_table_names", "0"}));
+    ScriptedDriver::on(QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS "
+                                      "CURSCHEMA FROM DUAL"),
+                       ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({Schema}));
+    ScriptedReply roles = ScriptedReply::rows({QStringLiteral("USERNAME")});
+    if (IsDBA)
+        roles.row({"SCOTT"});
+    ScriptedDriver::on(
+        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"), roles);
+}
+
+// Connects with protocol "scripted-<kind>" as a server of that version, its session answered
+// as answerSession says. The log is cleared afterwards.
 inline void connect(TMConnection &Conn, const QString &Protocol, int Version = 0,
                     bool IsDBA = false)
 {
     using namespace Access;
     if (Version > 0)
         ScriptedDriver::setServerVersion(Version, QString(), Protocol);
-    ScriptedDriver::on(QStringLiteral("SELECT SYS_CONTEXT('userenv', 'current_schema') AS "
-                                      "CURSCHEMA FROM DUAL"),
-                       ScriptedReply::rows({QStringLiteral("CURSCHEMA")}).row({"SCOTT"}));
-    ScriptedReply roles = ScriptedReply::rows({QStringLiteral("USERNAME")});
-    if (IsDBA)
-        roles.row({"SCOTT"});
-    ScriptedDriver::on(
-        QStringLiteral("SELECT USERNAME FROM USER_ROLE_PRIVS WHERE GRANTED_ROLE='DBA'"), roles);
+    answerSession(QStringLiteral("SCOTT"), IsDBA);
     Conn.SetProtocol(Protocol);
     Conn.Connect();
     ScriptedDriver::clearLog();
+}
+
+// Everything the session did since the log was cleared: statements and session calls
+// ("<commit>"), in order.
+inline QStringList sessionLog()
+{
+    QStringList entries;
+    for (const Access::ScriptedStatement &s : Access::ScriptedDriver::log())
+        entries.append(s.sql);
+    return entries;
 }
 
 // Calls the listing named Operation with Args in the order of its parameters (Boolean
@@ -134,4 +159,38 @@ inline void verifyListing(TBaseQuery &Q, const QString &Operation, const QString
     QCOMPARE(Q.Fields()[0]->AsString(), Columns[0] + QStringLiteral(" value"));
 }
 
+// A listing the server refuses after one that worked (statements matching Refused get Error):
+// the refused call throws, leaves the object closed and keeps the layout of the first listing,
+// which Columns answers.
+inline void verifyRefusedListingKeepsLayout(TBaseQuery &Q, const QStringList &Columns,
+                                            const QString &First, const QStringList &FirstArgs,
+                                            const QString &Refused,
+                                            const Access::ScriptedReply &Error,
+                                            const QString &Failing, const TMColumnDefs &Kept)
+{
+    answerWith(Columns);
+    Access::ScriptedDriver::onMatch(Refused, Error);
+    QVERIFY(list(Q, First, FirstArgs));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, list(Q, Failing, {}));
+    QVERIFY(!Q.Active());
+    QCOMPARE(Q.ColumnDefs, Kept);
+}
+
 } // namespace ScriptedDialect
+
+// The listing tests of one dialect: each test starts from a reset scripted driver, the whole
+// run in a private settings folder.
+class ScriptedDialectTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_settings = std::make_unique<TestSettingsFolder>();
+        QVERIFY(!GetConfigFolder(true).isEmpty());
+    }
+    void init() { Access::ScriptedDriver::reset(); }
+
+private:
+    std::unique_ptr<TestSettingsFolder> m_settings;
+};

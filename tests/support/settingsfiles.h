@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/appconfig.h"
+#include "shell/bookmarksconfig.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <memory>
 
 // A private XDG_DATA_HOME for the settings tests (set before anything asks for the settings
 // folder), and helpers to look at settings files as bytes.
@@ -31,9 +34,7 @@ public:
     }
     static void write(const QString &fileName, const QByteArray &data)
     {
-        QFile f(fileName);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(f.write(data), data.size());
+        TestSupport::writeFile(fileName, data);
     }
 
     // Attributes of the element at a path of stored element names below the root, as
@@ -71,4 +72,29 @@ public:
     TestAppSettings() : LoadError(CreateAppConfig()) {}
     ~TestAppSettings() { ReleaseAppConfig(); }
     const QString LoadError;
+};
+
+// Tests that each start from fresh application settings in a private folder.
+class AppSettingsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_settings = std::make_unique<TestAppSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
+    }
+    void cleanup() { m_settings.reset(); }
+
+protected:
+    std::unique_ptr<TestAppSettings> m_settings;
+};
+
+// The settings a main window runs on: the application settings and the bookmarks, released
+// in the reverse order.
+class TestWindowSettings : public TestAppSettings
+{
+public:
+    TestWindowSettings() { CreateBookmarksConfig(); }
+    ~TestWindowSettings() { ReleaseBookmarksConfig(); }
 };

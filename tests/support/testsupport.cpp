@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace TestSupport {
@@ -16,32 +17,22 @@ const char *environmentName(Server server)
     return "";
 }
 
-LiveSetting parseLiveSetting(const QString &text)
-{
-    LiveSetting s;
-    for (const QString &pair : text.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype eq = pair.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        const QString key = pair.left(eq).trimmed().toLower();
-        const QString value = pair.mid(eq + 1).trimmed();
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-        else if (key == QLatin1String("database"))
-            s.database = value;
-    }
-    return s;
-}
-
 LiveSetting liveSetting(Server server)
 {
     return parseLiveSetting(qEnvironmentVariable(environmentName(server)));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 bool underCI() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
@@ -58,6 +49,15 @@ QString uniqueName(const QString &prefix)
 }
 
 TempFolder::TempFolder() : m_dir(QDir::tempPath() + QStringLiteral("/quornell-test-XXXXXX")) {}
+
+QString TempFolder::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = file(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture %s", qPrintable(path));
+    return path;
+}
 
 QString TempFolder::newSQLiteFile()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/livesetting.h"
+
 #include <QDesktopServices>
 #include <QObject>
 #include <QString>
@@ -13,19 +15,7 @@ namespace TestSupport
 
 enum class Server { PostgreSQL, MySQL, Firebird };
 
-// A live server as the test script exports it:
-// "host=...;port=...;user=...;password=...;database=...".
-struct LiveSetting {
-    QString host;
-    int port = 0;
-    QString user;
-    QString password;
-    QString database;
-    bool valid() const { return !host.isEmpty() || !database.isEmpty(); }
-};
-
 const char *environmentName(Server server);
-LiveSetting parseLiveSetting(const QString &text);
 LiveSetting liveSetting(Server server);
 // True under CI=true, where a missing live server fails instead of skipping.
 bool underCI();
@@ -41,11 +31,19 @@ public:
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
     QString newSQLiteFile();
+    // Writes a file of that name here and gives its path; the run stops when it cannot.
+    QString write(const QString &name, const QByteArray &bytes) const;
 
 private:
     QTemporaryDir m_dir;
     int m_count = 0;
 };
+
+// A file's bytes; "<missing>" when it cannot be read, so that it never passes for a file
+// that holds nothing.
+QByteArray readFile(const QString &path);
+// Writes the file whole, replacing it; the test fails when that does not work.
+void writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace TestSupport
 

@@ -1,7 +1,5 @@
-#include "core/configfolder.h"
 #include "dbms/sybase/sybase.h"
 #include "support/scripteddialect.h"
-#include "support/settingsfiles.h"
 
 #include <QtTest>
 
@@ -32,30 +30,14 @@ QString objectListing(const QString &alias, const QString &nameAs, const QString
 }
 } // namespace
 
-class TestSybase : public QObject
+class TestSybase : public ScriptedDialectTest
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void init();
     void listings_data();
     void listings();
     void failedListingKeepsLayout();
-
-private:
-    std::unique_ptr<TestSettingsFolder> m_settings;
 };
-
-void TestSybase::initTestCase()
-{
-    m_settings = std::make_unique<TestSettingsFolder>();
-    QVERIFY(!GetConfigFolder(true).isEmpty());
-}
-
-void TestSybase::init()
-{
-    ScriptedDriver::reset();
-}
 
 void TestSybase::listings_data()
 {
@@ -132,14 +114,11 @@ void TestSybase::failedListingKeepsLayout()
 {
     TMConnection conn;
     ScriptedDialect::connect(conn, Protocol);
-    ScriptedDialect::answerWith({"viewname", "crdate"});
-    ScriptedDriver::onMatch(QStringLiteral("^select l\\.name"),
-                            ScriptedReply::error(QStringLiteral("Permission denied"), 229));
     TSybase q(&conn);
-    q.ListViews(QStringLiteral("dbo"));
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.ListUsers(QString()));
-    QVERIFY(!q.Active());
-    QCOMPARE(q.ColumnDefs, SybaseViewColumnDefs());
+    ScriptedDialect::verifyRefusedListingKeepsLayout(
+        q, {"viewname", "crdate"}, "ListViews", {"dbo"}, "^select l\\.name",
+        ScriptedReply::error(QStringLiteral("Permission denied"), 229), "ListUsers",
+        SybaseViewColumnDefs());
 }
 
 QTEST_APPLESS_MAIN(TestSybase)

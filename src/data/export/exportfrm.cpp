@@ -308,8 +308,8 @@ void TExportFrame::LoadObjects()
     const QString table = UIStrings::TableTypeText();
     const QString view = UIStrings::ViewTypeText();
     QString container;
-    BeginWait();
     try {
+        const TWaitCursor wait;
         switch (GetDatabaseKind()) {
         case DatabaseKind::MySQL:
             dialect = std::make_unique<TMySQL>(connection);
@@ -358,11 +358,8 @@ void TExportFrame::LoadObjects()
             dialect->Close();
         }
     } catch (const std::exception &E) {
-        EndWait();
         ShowError(E);
-        return;
     }
-    EndWait();
 }
 
 void TExportFrame::ListColumns(TMExportFields *Map, const QString &Name)
@@ -425,19 +422,16 @@ void TExportFrame::ListColumns(TMExportFields *Map, const QString &Name)
     default:
         return;
     }
-    BeginWait();
     try {
+        const TWaitCursor wait;
         dialect->OpenSQL(sql.join(u'\n'));
         const TField *field = dialect->FieldByName(column);
         for (dialect->First(); !dialect->Eof(); dialect->Next())
             Map->Add(field->AsString(), false);
         dialect->Close();
     } catch (const std::exception &E) {
-        EndWait();
         ShowError(E);
-        return;
     }
-    EndWait();
 }
 
 void TExportFrame::ShowFieldRows(const TMExportFields *Map)

@@ -4,6 +4,7 @@
 #include "platform/access/mysqlapi.h"
 #include "platform/access/mysqlcharset.h"
 #include "platform/access/mysqlresult.h"
+#include "platform/access/quoting.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -458,9 +459,7 @@ QString MySQLConnection::serverVersionText() const
 
 QString MySQLConnection::quoteIdentifier(const QString &name) const
 {
-    QString quoted = name;
-    quoted.replace(u'`', QLatin1String("``"));
-    return u'`' + quoted + u'`';
+    return QuoteWith(name, QLatin1Char('`'));
 }
 
 QString MySQLConnection::binaryLiteral(const QByteArray &bytes) const

@@ -1,5 +1,6 @@
 #include "platform/access/driver.h"
 #include "platform/access/postgresqlresult.h"
+#include "platform/access/quoting.h"
 
 #include <QFile>
 #include <cstring>
@@ -300,20 +301,17 @@ bool Connection::transactionActive() const
 
 QString Connection::quoteIdentifier(const QString &name) const
 {
-    QString out = name;
-    out.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + out + u'"';
+    return QuoteWith(name, QLatin1Char('"'));
 }
 
 QString Connection::stringLiteral(const QString &text) const
 {
-    QString out = text;
-    out.replace(u'\'', QStringLiteral("''"));
     if (standardStrings())
-        return u'\'' + out + u'\'';
+        return QuoteWith(text, QLatin1Char('\''));
     // With standard_conforming_strings off a plain literal reads backslashes as escapes.
-    out.replace(u'\\', QStringLiteral("\\\\"));
-    return QStringLiteral("E'") + out + u'\'';
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    return QLatin1Char('E') + QuoteWith(escaped, QLatin1Char('\''));
 }
 
 QString Connection::binaryLiteral(const QByteArray &bytes) const

@@ -1,5 +1,7 @@
 #include "platform/access/scripteddriver.h"
 
+#include "platform/access/quoting.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QThread>
@@ -447,14 +449,12 @@ public:
 
     QString quoteIdentifier(const QString &name) const override
     {
-        QString n = name;
-        return u'"' + n.replace(u'"', QLatin1String("\"\"")) + u'"';
+        return QuoteWith(name, QLatin1Char('"'));
     }
 
     QString stringLiteral(const QString &text) const override
     {
-        QString t = text;
-        return u'\'' + t.replace(u'\'', QLatin1String("''")) + u'\'';
+        return QuoteWith(text, QLatin1Char('\''));
     }
 
     QString binaryLiteral(const QByteArray &bytes) const override

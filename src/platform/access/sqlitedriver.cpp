@@ -1,3 +1,4 @@
+#include "platform/access/quoting.h"
 #include "platform/access/sqliteconnection.h"
 #include "platform/access/sqliteresult.h"
 
@@ -486,16 +487,12 @@ QString SQLiteConnection::serverVersionText() const
 
 QString SQLiteConnection::quoteIdentifier(const QString &name) const
 {
-    QString quoted = name;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    return QuoteWith(name, QLatin1Char('"'));
 }
 
 QString SQLiteConnection::stringLiteral(const QString &text) const
 {
-    QString quoted = text;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + quoted + u'\'';
+    return QuoteWith(text, QLatin1Char('\''));
 }
 
 // SQLCipher's SQLite (3.15) knows no TRUE and FALSE: booleans are the numbers SQLite stores.

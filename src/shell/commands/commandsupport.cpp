@@ -16,16 +16,6 @@ TDialectFactory &Factory()
 }
 } // namespace
 
-TWaitCursor::TWaitCursor()
-{
-    BeginWait();
-}
-
-TWaitCursor::~TWaitCursor()
-{
-    EndWait();
-}
-
 TDialectFactory SetDialectFactory(TDialectFactory Factory)
 {
     TDialectFactory previous = std::move(::Factory());
@@ -63,14 +53,9 @@ void TConnectionDialect::Release()
 
 bool AskConfirmation(QWidget *Parent, const QString &Text)
 {
-    const bool waiting = IsWaiting();
-    if (waiting)
-        EndWait();
-    const auto answer = QMessageBox::question(Parent, UIStrings::ConfirmCaption(), Text,
-                                              QMessageBox::Yes | QMessageBox::No);
-    if (waiting)
-        BeginWait();
-    return answer == QMessageBox::Yes;
+    const TWaitSuspended suspended;
+    return QMessageBox::question(Parent, UIStrings::ConfirmCaption(), Text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void ShowNotAvailable(QWidget *Parent, const QString &What)

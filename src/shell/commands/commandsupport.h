@@ -4,6 +4,7 @@
 // one dialect object per run of nodes of one connection, the Yes/No question and the notice
 // for a dialog that is not part of the build yet.
 
+#include "core/helpers.h"
 #include "core/sharedtypes.h"
 
 #include <QString>
@@ -13,16 +14,6 @@
 class QWidget;
 class TBaseQuery;
 class TMConnection;
-
-// The wait cursor from construction to destruction, however the command leaves.
-class TWaitCursor
-{
-public:
-    TWaitCursor();
-    ~TWaitCursor();
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 // Makes the dialect object a command uses for a connection; CreateQuery unless replaced.
 using TDialectFactory = std::function<std::unique_ptr<TBaseQuery>(TMConnection *)>;

@@ -470,12 +470,8 @@ void TConnectionDialog::SetUseSSH(bool Value)
 
 int TConnectionDialog::ShowModal()
 {
-    if (!IsWaiting())
-        return exec();
-    EndWait();
-    const int result = exec();
-    BeginWait();
-    return result;
+    const TWaitSuspended suspended;
+    return exec();
 }
 
 void TConnectionDialog::OKBtnClick()
