@@ -4,7 +4,6 @@
 #include "shell/designer/designobjectfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 QWidget *DesignerTab(QWidget *Content, const QString &Name)
@@ -35,14 +34,4 @@ TSQLPreviewFrame *CreateMySQLPreviewFrame(TDesignObjectFrame *Designer)
         }
     };
     return preview;
-}
-
-QTimer *CreateIdleTimer(QObject *Owner, std::function<void()> Tick)
-{
-    auto *timer = new QTimer(Owner);
-    timer->setObjectName(QStringLiteral("IdleTimer"));
-    timer->setInterval(100);
-    QObject::connect(timer, &QTimer::timeout, Owner, std::move(Tick));
-    timer->start();
-    return timer;
 }

@@ -119,11 +119,7 @@ TMySQLDesignTriggerFrame::TMySQLDesignTriggerFrame(QWidget *AOwner) : TDesignObj
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { SynEditChange(); });
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
 
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
     UpdateCommandStates();
 }
 
@@ -193,39 +189,24 @@ bool TMySQLDesignTriggerFrame::Open()
 {
     if (!TDesignObjectFrame::Open())
         return false;
-    BeginWait();
-    try {
-        TBaseQuery *dialect = GetBaseQuery();
-        if (!dialect)
-            throw Exception(UIStrings::NoConnectionToSave());
-        dialect->Close();
-        dialect->ListTables(Database);
-        QStringList tables = FirstColumn(dialect);
-        tables.sort(Qt::CaseInsensitive);
-        dialect->ListUsers(QString());
-        const QStringList users = FirstColumn(dialect);
-        Ready = false;
-        OnTableComboBox->clear();
-        OnTableComboBox->addItems(tables);
-        OnTableComboBox->setEditText(QString());
-        DefinerComboBox->clear();
-        DefinerComboBox->addItems(QStringList{QString()} + users);
-        Ready = true;
-    } catch (const std::exception &E) {
-        Ready = true;
-        EndWait();
-        ShowError(E);
-        return false;
-    }
-    if (GetIsNew()) {
-        ClearMySQLTriggerInfo(LoadedTrigger);
-    } else if (!LoadTrigger()) {
-        EndWait();
-        return false;
-    }
-    EndWait();
-    SetModified(false);
-    return true;
+    return OpenObject(
+        [this] {
+            TBaseQuery *dialect = GetBaseQuery();
+            if (!dialect)
+                throw Exception(UIStrings::NoConnectionToSave());
+            dialect->Close();
+            dialect->ListTables(Database);
+            QStringList tables = FirstColumn(dialect);
+            tables.sort(Qt::CaseInsensitive);
+            dialect->ListUsers(QString());
+            const QStringList users = FirstColumn(dialect);
+            OnTableComboBox->clear();
+            OnTableComboBox->addItems(tables);
+            OnTableComboBox->setEditText(QString());
+            DefinerComboBox->clear();
+            DefinerComboBox->addItems(QStringList{QString()} + users);
+        },
+        [this] { ClearMySQLTriggerInfo(LoadedTrigger); }, [this] { return LoadTrigger(); });
 }
 
 bool TMySQLDesignTriggerFrame::LoadTrigger()

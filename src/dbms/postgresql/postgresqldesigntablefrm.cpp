@@ -155,11 +155,7 @@ TPostgreSQLDesignTableFrame::TPostgreSQLDesignTableFrame(QWidget *AOwner)
     CreateOptionsTabs();
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
     ForgetListCaches();
     UpdateFieldTypeControls(QString(), false);
     UpdateCommandStates();
@@ -801,29 +797,13 @@ bool TPostgreSQLDesignTableFrame::Open()
 {
     if (!TDesignObjectFrame::Open())
         return false;
-    BeginWait();
-    const bool ready = Ready;
-    Ready = false;
-    try {
-        FillPickLists();
-    } catch (const std::exception &E) {
-        Ready = ready;
-        EndWait();
-        ShowError(E);
-        return false;
-    }
-    Ready = ready;
-    if (GetIsNew()) {
-        ClearPostgreSQLTableInfo(LoadedInfo);
-        HasOidsCheckBox->setChecked(HasOidsCheckBox->isEnabled());
-        UpdateFieldTypeControls(QString(), false);
-    } else if (!LoadTable()) {
-        EndWait();
-        return false;
-    }
-    EndWait();
-    SetModified(false);
-    return true;
+    return OpenObject([this] { FillPickLists(); },
+                      [this] {
+                          ClearPostgreSQLTableInfo(LoadedInfo);
+                          HasOidsCheckBox->setChecked(HasOidsCheckBox->isEnabled());
+                          UpdateFieldTypeControls(QString(), false);
+                      },
+                      [this] { return LoadTable(); });
 }
 
 void TPostgreSQLDesignTableFrame::ReloadObject()

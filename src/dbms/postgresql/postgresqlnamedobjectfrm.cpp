@@ -59,11 +59,7 @@ TPostgreSQLNamedObjectFrame::TPostgreSQLNamedObjectFrame(QWidget *AOwner)
     connect(OwnerComboBox, &QComboBox::editTextChanged, this, [this] { Changed(); });
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
 }
 
 TPrivilegesFrame *TPostgreSQLNamedObjectFrame::CreateTrailingTabs(const QString &PrivilegesName,
@@ -151,26 +147,9 @@ bool TPostgreSQLNamedObjectFrame::Open()
 {
     if (!TDesignObjectFrame::Open())
         return false;
-    BeginWait();
-    const bool ready = Ready;
-    Ready = false;
-    try {
-        FillLists();
-    } catch (const std::exception &E) {
-        Ready = ready;
-        EndWait();
-        ShowError(E);
+    if (!OpenObject([this] { FillLists(); }, [this] { ClearLoaded(); },
+                    [this] { return LoadObject(); }))
         return false;
-    }
-    Ready = ready;
-    if (GetIsNew())
-        ClearLoaded();
-    else if (!LoadObject()) {
-        EndWait();
-        return false;
-    }
-    EndWait();
-    SetModified(false);
     IdleTimerTimer();
     return true;
 }

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -344,10 +345,12 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
     QStringList script;
     try {
         if (IsNew || SaveAs) {
+            name = GetPromptName(name);
             if (SaveAs)
                 name += CopyNameSuffix();
             if (!EnterText(GetNameCaption(), UIStrings::PleaseEnterName(), name))
                 return false;
+            name = NameFromPrompt(name);
         }
         script = GenerateSQL(name, IsNew, SaveAs);
     } catch (const std::exception &E) {
@@ -391,7 +394,7 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
     }
 
     // The server holds the object now: the page follows it even when a step below fails.
-    SetObjectName(name);
+    SetObjectName(GetSavedObjectName(name));
     try {
         DoObjectChanged(IsNew, GetObjectName(), GetObjectType());
     } catch (const std::exception &E) {
@@ -413,6 +416,48 @@ QString TDesignObjectFrame::GetNameCaption() const
 {
     const QString word = UIStrings::ObjectNameWord(GetObjectType(), GetDatabaseKind());
     return word.isEmpty() ? UIStrings::EnterNameCaption() : UIStrings::EnterObjectNameCaption(word);
+}
+
+bool TDesignObjectFrame::OpenObject(const std::function<void()> &FillLists,
+                                    const std::function<void()> &ClearNew,
+                                    const std::function<bool()> &LoadExisting)
+{
+    BeginWait();
+    const bool ready = Ready;
+    Ready = false;
+    try {
+        FillLists();
+    } catch (const std::exception &E) {
+        Ready = ready;
+        EndWait();
+        ShowError(E);
+        return false;
+    }
+    Ready = ready;
+    if (GetIsNew())
+        ClearNew();
+    else if (!LoadExisting()) {
+        EndWait();
+        return false;
+    }
+    EndWait();
+    SetModified(false);
+    return true;
+}
+
+QString TDesignObjectFrame::GetPromptName(const QString &Name) const
+{
+    return Name;
+}
+
+QString TDesignObjectFrame::NameFromPrompt(const QString &Entered) const
+{
+    return Entered;
+}
+
+QString TDesignObjectFrame::GetSavedObjectName(const QString &Name)
+{
+    return Name;
 }
 
 QString TDesignObjectFrame::GetScriptDelimiter() const
@@ -471,4 +516,14 @@ void TDesignObjectFrame::ReloadAfterFailedSave()
 {
     ReloadObject();
     SetModified(true);
+}
+
+QTimer *CreateIdleTimer(QObject *Owner, std::function<void()> Tick)
+{
+    auto *timer = new QTimer(Owner);
+    timer->setObjectName(QStringLiteral("IdleTimer"));
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, Owner, std::move(Tick));
+    timer->start();
+    return timer;
 }
