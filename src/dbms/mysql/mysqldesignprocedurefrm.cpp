@@ -367,10 +367,7 @@ bool TMySQLDesignProcedureFrame::Open()
             TBaseQuery *dialect = GetBaseQuery();
             dialect->Close();
             dialect->ListUsers(QString());
-            QStringList users;
-            for (; !dialect->Eof(); dialect->Next())
-                users << dialect->Fields()[0]->AsString();
-            dialect->Close();
+            const QStringList users = ListedNames(dialect);
             DefinerComboBox->clear();
             DefinerComboBox->addItem(QString());
             DefinerComboBox->addItems(users);

@@ -37,15 +37,6 @@ QComboBox *Combo(QWidget *Parent, const QString &Name, const QStringList &Items,
     return combo;
 }
 
-QStringList FirstColumn(TBaseQuery *Query)
-{
-    QStringList values;
-    for (; !Query->Eof(); Query->Next())
-        values << Query->Fields()[0]->AsString();
-    Query->Close();
-    return values;
-}
-
 } // namespace
 
 TMySQLDesignTriggerFrame::TMySQLDesignTriggerFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
@@ -196,10 +187,10 @@ bool TMySQLDesignTriggerFrame::Open()
                 throw Exception(UIStrings::NoConnectionToSave());
             dialect->Close();
             dialect->ListTables(Database);
-            QStringList tables = FirstColumn(dialect);
+            QStringList tables = ListedNames(dialect);
             tables.sort(Qt::CaseInsensitive);
             dialect->ListUsers(QString());
-            const QStringList users = FirstColumn(dialect);
+            const QStringList users = ListedNames(dialect);
             OnTableComboBox->clear();
             OnTableComboBox->addItems(tables);
             OnTableComboBox->setEditText(QString());

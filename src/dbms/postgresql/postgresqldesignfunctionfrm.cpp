@@ -78,13 +78,6 @@ QLabel *Label(QWidget *Parent, const QString &Name, const QString &Caption)
     return label;
 }
 
-QStringList ListedNames(TBaseQuery *Query)
-{
-    QStringList names;
-    Query->FillStringLists({&names}, false, false);
-    return names;
-}
-
 QString EditText(const QComboBox *Box)
 {
     return Box->currentText().trimmed();

@@ -126,14 +126,6 @@ QSplitter *GridTabLayout(QWidget *Tab, QToolBar *ToolBar, QWidget *Grid, QWidget
     return splitter;
 }
 
-// The names of the listing's first column from its current row on.
-QStringList ListedNames(TBaseQuery *Query)
-{
-    QStringList names;
-    Query->FillStringLists({&names}, false, false);
-    return names;
-}
-
 } // namespace
 
 TPostgreSQLDesignTableFrame::TPostgreSQLDesignTableFrame(QWidget *AOwner)

@@ -41,15 +41,6 @@ const TPrivilegeItems &ViewPrivilegeItems()
     return items;
 }
 
-QStringList FirstColumn(TBaseQuery *Query)
-{
-    QStringList values;
-    for (; !Query->Eof(); Query->Next())
-        values << Query->Fields()[0]->AsString();
-    Query->Close();
-    return values;
-}
-
 } // namespace
 
 TPostgreSQLDesignViewFrame::TPostgreSQLDesignViewFrame(QWidget *AOwner)
@@ -92,9 +83,9 @@ void TPostgreSQLDesignViewFrame::FillLists()
         throw Exception(UIStrings::NoConnectionToSave());
     dialect->Close();
     dialect->ListUsers(QString());
-    const QStringList users = FirstColumn(dialect);
+    const QStringList users = ListedNames(dialect);
     dialect->ListGroups(QString());
-    const QStringList groups = QStringList{QStringLiteral("public")} + FirstColumn(dialect);
+    const QStringList groups = QStringList{QStringLiteral("public")} + ListedNames(dialect);
     OwnerComboBox->clear();
     OwnerComboBox->addItems(QStringList{QString()} + users);
     FillGrantees(users, ItemTypeImageIndex(ItemType::User), groups);

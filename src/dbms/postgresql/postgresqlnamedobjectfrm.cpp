@@ -36,13 +36,6 @@ QVBoxLayout *FullLayout(QWidget *Page)
     return layout;
 }
 
-QStringList ListedNames(TBaseQuery *Query)
-{
-    QStringList names;
-    Query->FillStringLists({&names}, false, false);
-    return names;
-}
-
 } // namespace
 
 TPostgreSQLNamedObjectFrame::TPostgreSQLNamedObjectFrame(QWidget *AOwner)

@@ -5,6 +5,7 @@
 #include "controls/MEdit.h"
 #include "controls/MToolBar.h"
 #include "controls/imagelist.h"
+#include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "platform/exception.h"
@@ -526,4 +527,12 @@ QTimer *CreateIdleTimer(QObject *Owner, std::function<void()> Tick)
     QObject::connect(timer, &QTimer::timeout, Owner, std::move(Tick));
     timer->start();
     return timer;
+}
+
+QStringList ListedNames(TBaseQuery *Query)
+{
+    QStringList names;
+    Query->FillStringLists({&names}, false, false);
+    Query->Close();
+    return names;
 }

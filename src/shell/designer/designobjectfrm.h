@@ -27,6 +27,7 @@
 class QAction;
 class QMenu;
 class QTimer;
+class TBaseQuery;
 class QToolBar;
 
 class TDesignObjectFrame : public TConnectionFrame
@@ -160,3 +161,6 @@ QToolButton *AddDesignToolButton(QToolBar *ToolBar, const QString &Name, const Q
                                  int ImageIndex);
 // The designer's IdleTimer, started, running Tick every 100 ms.
 QTimer *CreateIdleTimer(QObject *Owner, std::function<void()> Tick);
+// The values of a listing's first column from its current row on (NULL as empty); the listing
+// is closed afterwards.
+QStringList ListedNames(TBaseQuery *Query);
