@@ -19,19 +19,5 @@ QWidget *DesignerTab(QWidget *Content, const QString &Name)
 
 TSQLPreviewFrame *CreateMySQLPreviewFrame(TDesignObjectFrame *Designer)
 {
-    auto *preview = new TSQLPreviewFrame;
-    preview->setObjectName(QStringLiteral("PreviewFrame"));
-    preview->SetSQLDialect(3);
-    preview->OnCaretMove = [Designer](QObject *Sender) {
-        Designer->ShowCaretPosition(qobject_cast<QWidget *>(Sender));
-    };
-    preview->OnGetSQL = [Designer](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return Designer->GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
-    return preview;
+    return Designer->CreatePreviewFrame(nullptr, QStringLiteral("PreviewFrame"), 3);
 }

@@ -236,18 +236,9 @@ void TMySQLDesignProcedureFrame::CreateOtherTabs()
     PreviewTab = NewTab(QStringLiteral("PreviewTab"));
     auto *previewLayout = new QVBoxLayout(PreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = new TSQLPreviewFrame(PreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(MySQLHighlighting);
+    PreviewFrame =
+        CreatePreviewFrame(PreviewTab, QStringLiteral("PreviewFrame"), MySQLHighlighting);
     PreviewFrame->OnCaretMove = [this](QObject *) { ShowCaretPosition(PreviewFrame->SynEdit); };
-    PreviewFrame->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
     previewLayout->addWidget(PreviewFrame);
     PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
 }

@@ -84,17 +84,7 @@ TMySQLDesignTriggerFrame::TMySQLDesignTriggerFrame(QWidget *AOwner) : TDesignObj
     PreviewTab->setObjectName(QStringLiteral("PreviewTab"));
     auto *previewLayout = new QVBoxLayout(PreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = new TSQLPreviewFrame(PreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(MySQLDialect);
-    PreviewFrame->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
+    PreviewFrame = CreatePreviewFrame(PreviewTab, QStringLiteral("PreviewFrame"), MySQLDialect);
     previewLayout->addWidget(PreviewFrame);
     PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
 

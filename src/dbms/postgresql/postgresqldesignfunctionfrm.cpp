@@ -273,18 +273,9 @@ void TPostgreSQLDesignFunctionFrame::CreateOtherTabs()
         Page(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
     auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    SQLPreviewFrame = new TSQLPreviewFrame(SQLPreviewTab);
-    SQLPreviewFrame->setObjectName(QStringLiteral("SQLPreviewFrame"));
-    SQLPreviewFrame->SetSQLDialect(PostgreSQLDialect);
+    SQLPreviewFrame =
+        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("SQLPreviewFrame"), PostgreSQLDialect);
     SQLPreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    SQLPreviewFrame->OnGetSQL = [this](bool Full) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(Full);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
     previewLayout->addWidget(SQLPreviewFrame);
 }
 

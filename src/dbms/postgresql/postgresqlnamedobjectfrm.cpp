@@ -73,18 +73,8 @@ TPrivilegesFrame *TPostgreSQLNamedObjectFrame::CreateTrailingTabs(const QString 
 
     SQLPreviewTab =
         AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame = new TSQLPreviewFrame(SQLPreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(8);
+    PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), 8);
     PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    PreviewFrame->OnGetSQL = [this](bool Full) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(Full);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
     FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
     return FPrivileges;
 }

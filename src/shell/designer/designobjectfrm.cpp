@@ -419,6 +419,26 @@ QString TDesignObjectFrame::GetNameCaption() const
     return word.isEmpty() ? UIStrings::EnterNameCaption() : UIStrings::EnterObjectNameCaption(word);
 }
 
+TSQLPreviewFrame *TDesignObjectFrame::CreatePreviewFrame(QWidget *Tab, const QString &Name,
+                                                         int Dialect)
+{
+    auto *preview = new TSQLPreviewFrame(Tab);
+    preview->setObjectName(Name);
+    preview->SetSQLDialect(Dialect);
+    preview->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
+        try {
+            return GetPreviewSQL(ShowFull);
+        } catch (const std::exception &E) {
+            ShowError(E);
+            return std::nullopt;
+        }
+    };
+    preview->OnCaretMove = [this](QObject *Sender) {
+        ShowCaretPosition(qobject_cast<QWidget *>(Sender));
+    };
+    return preview;
+}
+
 bool TDesignObjectFrame::OpenObject(const std::function<void()> &FillLists,
                                     const std::function<void()> &ClearNew,
                                     const std::function<bool()> &LoadExisting)

@@ -28,6 +28,7 @@ class QAction;
 class QMenu;
 class QTimer;
 class TBaseQuery;
+class TSQLPreviewFrame;
 class QToolBar;
 
 class TDesignObjectFrame : public TConnectionFrame
@@ -91,6 +92,9 @@ public:
     void BuildToolBarMenu(QMenu *Menu, QToolBar *ToolBar, bool WithImages);
     // Copies the buttons' state (checked, enabled, visible) to the items BuildToolBarMenu made.
     void SyncToolBarMenu(QMenu *Menu, QToolBar *ToolBar);
+    // A preview frame in Tab named Name, highlighting Dialect, that shows GetPreviewSQL (an
+    // error is shown and shows nothing) and the caret position of its editor.
+    TSQLPreviewFrame *CreatePreviewFrame(QWidget *Tab, const QString &Name, int Dialect);
 
 protected:
     // The save every designer follows: the name prompt for a new object or a copy (Save As
