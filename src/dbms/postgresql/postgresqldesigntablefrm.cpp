@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesigntablefrm.h"
+#include "dbms/postgresql/postgresqlgrants.h"
 
 #include "controls/MListView.h"
 #include "controls/MSynEdit.h"
@@ -43,19 +44,6 @@ constexpr int KeyImage = 21;
 constexpr int PrimaryKeyImage = 33;
 constexpr int SmallSerialVersion = PostgreSQLTableInfoSQL::SmallSerialVersion;
 constexpr int NoOidsVersion = PostgreSQLTableInfoSQL::NoOidsVersion;
-
-const TPrivilegeItems &TablePrivilegeItems()
-{
-    static const TPrivilegeItems items = {
-        {UIStrings::PgPrivilegeInsert(), QStringLiteral("INSERT")},
-        {UIStrings::PgPrivilegeSelect(), QStringLiteral("SELECT")},
-        {UIStrings::PgPrivilegeUpdate(), QStringLiteral("UPDATE")},
-        {UIStrings::PgPrivilegeDelete(), QStringLiteral("DELETE")},
-        {UIStrings::PgPrivilegeTruncate(), QStringLiteral("TRUNCATE")},
-        {UIStrings::PgPrivilegeReferences(), QStringLiteral("REFERENCES")},
-        {UIStrings::PgPrivilegeTrigger(), QStringLiteral("TRIGGER")}};
-    return items;
-}
 
 const TPrivilegeItems &ColumnPrivilegeItems()
 {
@@ -649,7 +637,7 @@ void TPostgreSQLDesignTableFrame::CreateOptionsTabs()
     securityLayout->setContentsMargins(0, 0, 0, 0);
     TablePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
     TablePrivilegesFrame->setObjectName(QStringLiteral("TablePrivilegesFrame"));
-    TablePrivilegesFrame->SetPrivilegeItems(TablePrivilegeItems());
+    TablePrivilegesFrame->SetPrivilegeItems(PostgreSQLRelationPrivilegeItems());
     TablePrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { Changed(); };
     securityLayout->addWidget(TablePrivilegesFrame);
 

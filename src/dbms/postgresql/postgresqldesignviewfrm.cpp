@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesignviewfrm.h"
+#include "dbms/postgresql/postgresqlgrants.h"
 
 #include "controls/MSynEdit.h"
 #include "core/basequery.h"
@@ -27,19 +28,6 @@ namespace
 {
 
 constexpr int PostgreSQLDialect = 8;
-
-const TPrivilegeItems &ViewPrivilegeItems()
-{
-    static const TPrivilegeItems items = {
-        {UIStrings::PgPrivilegeInsert(), QStringLiteral("INSERT")},
-        {UIStrings::PgPrivilegeSelect(), QStringLiteral("SELECT")},
-        {UIStrings::PgPrivilegeUpdate(), QStringLiteral("UPDATE")},
-        {UIStrings::PgPrivilegeDelete(), QStringLiteral("DELETE")},
-        {UIStrings::PgPrivilegeTruncate(), QStringLiteral("TRUNCATE")},
-        {UIStrings::PgPrivilegeReferences(), QStringLiteral("REFERENCES")},
-        {UIStrings::PgPrivilegeTrigger(), QStringLiteral("TRIGGER")}};
-    return items;
-}
 
 } // namespace
 
@@ -71,7 +59,7 @@ TPostgreSQLDesignViewFrame::TPostgreSQLDesignViewFrame(QWidget *AOwner)
     connect(OwnerComboBox, &QComboBox::editTextChanged, this, [this] { SynEditChange(); });
     connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { SynEditChange(); });
 
-    CreateSecurityAndPreviewTabs(ViewPrivilegeItems(), true);
+    CreateSecurityAndPreviewTabs(PostgreSQLRelationPrivilegeItems(), true);
 }
 
 // ---- open and load -----------------------------------------------------------------------------
