@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesignfunctionfrm.h"
+#include "dbms/postgresql/postgresqldesignerparts.h"
 
 #include "controls/MSynEdit.h"
 #include "core/appconfig.h"
@@ -40,6 +41,9 @@ static const TPageFrameRegistration<TDesignProcedurePage, TPostgreSQLDesignFunct
 namespace
 {
 
+using PgDesignerParts::Combo;
+using PgDesignerParts::Edit;
+
 const char *const RatioKey = "ProcResultPage";
 constexpr int PostgreSQLDialect = 8;
 // Servers before 8.3 have no cost, rows or per-function settings.
@@ -51,24 +55,6 @@ QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
     page->setObjectName(Name);
     Tabs->addTab(page, Caption);
     return page;
-}
-
-QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable, const QStringList &Items = {})
-{
-    auto *box = new QComboBox(Parent);
-    box->setObjectName(Name);
-    box->setEditable(Editable);
-    if (Editable)
-        box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(Items);
-    return box;
-}
-
-QLineEdit *Edit(QWidget *Parent, const QString &Name)
-{
-    auto *edit = new QLineEdit(Parent);
-    edit->setObjectName(Name);
-    return edit;
 }
 
 QLabel *Label(QWidget *Parent, const QString &Name, const QString &Caption)

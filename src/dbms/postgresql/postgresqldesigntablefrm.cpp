@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesigntablefrm.h"
+#include "dbms/postgresql/postgresqldesignerparts.h"
 #include "dbms/postgresql/postgresqlgrants.h"
 
 #include "controls/MListView.h"
@@ -40,6 +41,9 @@ static const TPageFrameRegistration<TDesignTablePage, TPostgreSQLDesignTableFram
 namespace
 {
 
+using PgDesignerParts::Combo;
+using PgDesignerParts::Edit;
+
 constexpr int KeyImage = 21;
 constexpr int PrimaryKeyImage = 33;
 constexpr int SmallSerialVersion = PostgreSQLTableInfoSQL::SmallSerialVersion;
@@ -66,23 +70,6 @@ QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
     page->setObjectName(Name);
     Tabs->addTab(page, Caption);
     return page;
-}
-
-QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable)
-{
-    auto *box = new QComboBox(Parent);
-    box->setObjectName(Name);
-    box->setEditable(Editable);
-    if (Editable)
-        box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
-QLineEdit *Edit(QWidget *Parent, const QString &Name)
-{
-    auto *edit = new QLineEdit(Parent);
-    edit->setObjectName(Name);
-    return edit;
 }
 
 QCheckBox *Check(QWidget *Parent, const QString &Name, const QString &Caption)
