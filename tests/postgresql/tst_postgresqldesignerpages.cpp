@@ -3,7 +3,6 @@
 // inside it holds unsaved edits.
 
 #include "../shell/profiles.h"
-#include "../shell/treetexts.h"
 #include "../support/liveconnection.h"
 #include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
@@ -14,6 +13,7 @@
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqldesignschemafrm.h"
 #include "dbms/postgresql/postgresqldesignviewfrm.h"
+#include "pgpagefixture.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
@@ -22,7 +22,6 @@
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -59,21 +58,14 @@ void TestPostgreSQLDesignerPages::schemaRenamedWhileListShowsItsNodes()
     QTreeWidgetItem *node = FindConnectionNode("pg", form.ObjectsTree);
     QVERIFY(node && form.ExpandNode(node, true));
     TMConnection *main = GetNodeData(node)->Connection();
-    const QString schema = uniqueName("pgp");
-    const QString renamed = schema + "_r";
-    const auto Q = [](const QString &Name) { return QuoteName(Name, DatabaseKind::PostgreSQL); };
-    main->ExecuteSQL("CREATE SCHEMA " + Q(schema));
-    main->ExecuteSQL("CREATE VIEW " + Q(schema) + ".v AS SELECT 1 AS a");
-    const auto drop = qScopeGuard([&] {
-        for (const QString &name : {schema, renamed})
-            execQuietly(*main, "DROP SCHEMA IF EXISTS " + Q(name) + " CASCADE");
-    });
-    for (const QString &name : {QStringLiteral("Databases"), live.database})
-        QVERIFY((node = child(node, name)) && form.ExpandNode(node, false));
-    QTreeWidgetItem *schemas = child(node, "Schemas");
-    QVERIFY(schemas && form.ExpandNode(schemas, false));
-    QTreeWidgetItem *schemaNode = child(schemas, schema);
-    QVERIFY(schemaNode && form.ExpandNode(schemaNode, false));
+    PgScratchSchema schema(*main, "pgp");
+    const QString renamed = schema.Name + "_r";
+    schema.Renamed << renamed;
+    main->ExecuteSQL("CREATE VIEW " + schema.Q(schema.Name) + ".v AS SELECT 1 AS a");
+    QTreeWidgetItem *schemas = ExpandPath(form, node, {"Databases", live.database, "Schemas"});
+    QVERIFY(schemas);
+    QTreeWidgetItem *schemaNode = ExpandPath(form, schemas, {schema.Name});
+    QVERIFY(schemaNode);
     QTreeWidgetItem *listed = shown.isEmpty() ? schemaNode : child(schemaNode, shown);
     QVERIFY(listed && form.ExpandNode(listed, false));
     QVERIFY(form.ShowFolder(listed, true));
@@ -103,21 +95,14 @@ void TestPostgreSQLDesignerPages::pagesInsideFollowTheRename()
     QTreeWidgetItem *node = FindConnectionNode("pg", form.ObjectsTree);
     QVERIFY(node && form.ExpandNode(node, true));
     TMConnection *main = GetNodeData(node)->Connection();
-    const QString schema = uniqueName("pgp");
-    const QString renamed = schema + "_r";
-    const auto Q = [](const QString &Name) { return QuoteName(Name, DatabaseKind::PostgreSQL); };
-    main->ExecuteSQL("CREATE SCHEMA " + Q(schema));
-    main->ExecuteSQL("CREATE VIEW " + Q(schema) + ".v AS SELECT 1 AS a");
-    const auto drop = qScopeGuard([&] {
-        for (const QString &name : {schema, renamed})
-            execQuietly(*main, "DROP SCHEMA IF EXISTS " + Q(name) + " CASCADE");
-    });
-    for (const QString &name : {QStringLiteral("Databases"), live.database})
-        QVERIFY((node = child(node, name)) && form.ExpandNode(node, false));
-    QTreeWidgetItem *schemas = child(node, "Schemas");
-    QVERIFY(schemas && form.ExpandNode(schemas, false));
-    QTreeWidgetItem *schemaNode = child(schemas, schema);
-    QVERIFY(schemaNode && form.ExpandNode(schemaNode, false));
+    PgScratchSchema schema(*main, "pgp");
+    const QString renamed = schema.Name + "_r";
+    schema.Renamed << renamed;
+    main->ExecuteSQL("CREATE VIEW " + schema.Q(schema.Name) + ".v AS SELECT 1 AS a");
+    QTreeWidgetItem *schemas = ExpandPath(form, node, {"Databases", live.database, "Schemas"});
+    QVERIFY(schemas);
+    QTreeWidgetItem *schemaNode = ExpandPath(form, schemas, {schema.Name});
+    QVERIFY(schemaNode);
     QTreeWidgetItem *views = child(schemaNode, "Views");
     QVERIFY(views && form.ExpandNode(views, false));
 

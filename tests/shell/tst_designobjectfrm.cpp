@@ -29,6 +29,7 @@ namespace
 class TProbeDesigner : public TDesignObjectFrame
 {
 public:
+    using TDesignObjectFrame::OpenObject;
     using TDesignObjectFrame::TDesignObjectFrame;
     QStringList Calls;
     // SaveObject runs the save flow; otherwise it answers SaveResult (and a successful save
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void failedSave_data();
     void failedSave();
     void previewAsksForTheLoadedName();
+    void openObject_data();
+    void openObject();
     void savedPageShowsNoChanges_data();
     void savedPageShowsNoChanges();
     void caretPosition();
@@ -468,6 +471,63 @@ void TestDesignObjectFrame::failedSave()
     QCOMPARE(frame.GeneratedName, isNew && changes.isEmpty() ? QStringLiteral("v_new") : name);
     QVERIFY(!frame.GetIsNew());
     QVERIFY(!frame.GetModified());
+}
+
+void TestDesignObjectFrame::openObject_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<bool>("fillFails");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("new object") << true << false << true << true
+                                << QStringList{"fill ready=0", "clear ready=1"} << QStringList();
+    QTest::newRow("existing object")
+        << false << false << true << true << QStringList{"fill ready=0", "load ready=1"}
+        << QStringList();
+    // The load shows its own error.
+    QTest::newRow("load fails") << false << false << false << false
+                                << QStringList{"fill ready=0", "load ready=1"} << QStringList();
+    QTest::newRow("lists fail") << false << true << true << false << QStringList{"fill ready=0"}
+                                << QStringList{"no lists"};
+}
+
+void TestDesignObjectFrame::openObject()
+{
+    QFETCH(bool, isNew);
+    QFETCH(bool, fillFails);
+    QFETCH(bool, loads);
+    QFETCH(bool, opened);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, errors);
+    TProbeDesigner frame;
+    frame.SetIsNew(isNew);
+    frame.SetModified(true);
+    QStringList seen;
+    const auto step = [&](const char *Name) {
+        seen << QStringLiteral("%1 ready=%2").arg(QLatin1String(Name)).arg(frame.Ready);
+    };
+    DialogAnswers answers;
+    const bool result = frame.OpenObject(
+        [&] {
+            step("fill");
+            // Filling the lists is no edit.
+            frame.SetModified(true);
+            if (fillFails)
+                throw EDatabaseError(QStringLiteral("no lists"));
+        },
+        [&] { step("clear"); },
+        [&] {
+            step("load");
+            return loads;
+        });
+    QCOMPARE(result, opened);
+    QCOMPARE(seen, calls);
+    QCOMPARE(answers.Errors(), errors);
+    QVERIFY(frame.Ready);
+    QCOMPARE(frame.GetModified(), !opened);
 }
 
 void TestDesignObjectFrame::previewAsksForTheLoadedName()

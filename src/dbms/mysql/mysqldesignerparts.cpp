@@ -4,7 +4,6 @@
 #include "shell/designer/designobjectfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 QWidget *DesignerTab(QWidget *Content, const QString &Name)
@@ -20,29 +19,5 @@ QWidget *DesignerTab(QWidget *Content, const QString &Name)
 
 TSQLPreviewFrame *CreateMySQLPreviewFrame(TDesignObjectFrame *Designer)
 {
-    auto *preview = new TSQLPreviewFrame;
-    preview->setObjectName(QStringLiteral("PreviewFrame"));
-    preview->SetSQLDialect(3);
-    preview->OnCaretMove = [Designer](QObject *Sender) {
-        Designer->ShowCaretPosition(qobject_cast<QWidget *>(Sender));
-    };
-    preview->OnGetSQL = [Designer](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return Designer->GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
-    return preview;
-}
-
-QTimer *CreateIdleTimer(QObject *Owner, std::function<void()> Tick)
-{
-    auto *timer = new QTimer(Owner);
-    timer->setObjectName(QStringLiteral("IdleTimer"));
-    timer->setInterval(100);
-    QObject::connect(timer, &QTimer::timeout, Owner, std::move(Tick));
-    timer->start();
-    return timer;
+    return Designer->CreatePreviewFrame(nullptr, QStringLiteral("PreviewFrame"), 3);
 }

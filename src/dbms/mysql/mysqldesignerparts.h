@@ -3,10 +3,7 @@
 // Pieces the MySQL database and event designers build alike.
 
 #include <QString>
-#include <functional>
 
-class QObject;
-class QTimer;
 class QWidget;
 class TDesignObjectFrame;
 class TSQLPreviewFrame;
@@ -16,5 +13,3 @@ QWidget *DesignerTab(QWidget *Content, const QString &Name);
 // The preview of the SQL Preview tab: MySQL highlighting, the caret position shown by the
 // designer, and the designer's preview statements (an error is shown and shows nothing).
 TSQLPreviewFrame *CreateMySQLPreviewFrame(TDesignObjectFrame *Designer);
-// The designer's IdleTimer, running Tick every 100 ms.
-QTimer *CreateIdleTimer(QObject *Owner, std::function<void()> Tick);

@@ -1,4 +1,5 @@
 #include "dbms/mysql/mysqldesignertabs.h"
+#include "dbms/mysql/mysqldesignerparts.h"
 
 #include "core/helpers.h"
 #include "resources/uistrings.h"
@@ -42,20 +43,7 @@ TSQLPreviewFrame *AddMySQLPreviewTab(TDesignObjectFrame *Designer, QWidget *&Tab
 {
     QVBoxLayout *layout =
         AddTab(Designer, Tab, QStringLiteral("PreviewTab"), UIStrings::SQLPreviewTab());
-    auto *preview = new TSQLPreviewFrame(Tab);
-    preview->setObjectName(QStringLiteral("PreviewFrame"));
-    preview->SetSQLDialect(3);
-    preview->OnCaretMove = [Designer](QObject *Sender) {
-        Designer->ShowCaretPosition(qobject_cast<QWidget *>(Sender));
-    };
-    preview->OnGetSQL = [Designer](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return Designer->GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
+    TSQLPreviewFrame *preview = CreateMySQLPreviewFrame(Designer);
     layout->addWidget(preview);
     return preview;
 }

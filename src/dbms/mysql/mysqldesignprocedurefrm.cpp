@@ -236,18 +236,9 @@ void TMySQLDesignProcedureFrame::CreateOtherTabs()
     PreviewTab = NewTab(QStringLiteral("PreviewTab"));
     auto *previewLayout = new QVBoxLayout(PreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = new TSQLPreviewFrame(PreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(MySQLHighlighting);
+    PreviewFrame =
+        CreatePreviewFrame(PreviewTab, QStringLiteral("PreviewFrame"), MySQLHighlighting);
     PreviewFrame->OnCaretMove = [this](QObject *) { ShowCaretPosition(PreviewFrame->SynEdit); };
-    PreviewFrame->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
     previewLayout->addWidget(PreviewFrame);
     PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
 }
@@ -362,41 +353,23 @@ bool TMySQLDesignProcedureFrame::Open()
 {
     if (!TDesignObjectFrame::Open())
         return false;
-    BeginWait();
-    try {
-        TBaseQuery *dialect = GetBaseQuery();
-        dialect->Close();
-        dialect->ListUsers(QString());
-        QStringList users;
-        for (; !dialect->Eof(); dialect->Next())
-            users << dialect->Fields()[0]->AsString();
-        dialect->Close();
-        const bool ready = Ready;
-        Ready = false;
-        DefinerComboBox->clear();
-        DefinerComboBox->addItem(QString());
-        DefinerComboBox->addItems(users);
-        Ready = ready;
-        ProcPrivilegesFrame->AddGrantees(users, true, GranteeImage);
-        if (ProcPrivilegesFrame->UsersListView->topLevelItemCount() > 0) {
-            ProcPrivilegesFrame->UsersListView->setCurrentItem(
-                ProcPrivilegesFrame->UsersListView->topLevelItem(0));
-            ProcPrivilegesFrame->UsersListViewSelectItem();
-        }
-    } catch (const std::exception &E) {
-        EndWait();
-        ShowError(E);
-        return false;
-    }
-    if (GetIsNew()) {
-        ClearMySQLProcedureInfo(LoadedProcedure);
-    } else if (!LoadProcedure()) {
-        EndWait();
-        return false;
-    }
-    EndWait();
-    SetModified(false);
-    return true;
+    return OpenObject(
+        [this] {
+            TBaseQuery *dialect = GetBaseQuery();
+            dialect->Close();
+            dialect->ListUsers(QString());
+            const QStringList users = ListedNames(dialect);
+            DefinerComboBox->clear();
+            DefinerComboBox->addItem(QString());
+            DefinerComboBox->addItems(users);
+            ProcPrivilegesFrame->AddGrantees(users, true, GranteeImage);
+            if (ProcPrivilegesFrame->UsersListView->topLevelItemCount() > 0) {
+                ProcPrivilegesFrame->UsersListView->setCurrentItem(
+                    ProcPrivilegesFrame->UsersListView->topLevelItem(0));
+                ProcPrivilegesFrame->UsersListViewSelectItem();
+            }
+        },
+        [this] { ClearMySQLProcedureInfo(LoadedProcedure); }, [this] { return LoadProcedure(); });
 }
 
 bool TMySQLDesignProcedureFrame::LoadProcedure()

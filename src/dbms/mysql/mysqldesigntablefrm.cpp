@@ -190,11 +190,7 @@ TMySQLDesignTableFrame::TMySQLDesignTableFrame(QWidget *AOwner) : TDesignObjectF
     CreateOtherTabs();
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
     UpdateFieldPropertyControls(QString(), false);
     UpdateCommandStates();
 }

@@ -37,15 +37,6 @@ QComboBox *Combo(QWidget *Parent, const QString &Name, const QStringList &Items,
     return combo;
 }
 
-QStringList FirstColumn(TBaseQuery *Query)
-{
-    QStringList values;
-    for (; !Query->Eof(); Query->Next())
-        values << Query->Fields()[0]->AsString();
-    Query->Close();
-    return values;
-}
-
 } // namespace
 
 TMySQLDesignTriggerFrame::TMySQLDesignTriggerFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
@@ -93,17 +84,7 @@ TMySQLDesignTriggerFrame::TMySQLDesignTriggerFrame(QWidget *AOwner) : TDesignObj
     PreviewTab->setObjectName(QStringLiteral("PreviewTab"));
     auto *previewLayout = new QVBoxLayout(PreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = new TSQLPreviewFrame(PreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(MySQLDialect);
-    PreviewFrame->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
+    PreviewFrame = CreatePreviewFrame(PreviewTab, QStringLiteral("PreviewFrame"), MySQLDialect);
     previewLayout->addWidget(PreviewFrame);
     PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
 
@@ -119,11 +100,7 @@ TMySQLDesignTriggerFrame::TMySQLDesignTriggerFrame(QWidget *AOwner) : TDesignObj
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { SynEditChange(); });
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
 
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
     UpdateCommandStates();
 }
 
@@ -193,39 +170,24 @@ bool TMySQLDesignTriggerFrame::Open()
 {
     if (!TDesignObjectFrame::Open())
         return false;
-    BeginWait();
-    try {
-        TBaseQuery *dialect = GetBaseQuery();
-        if (!dialect)
-            throw Exception(UIStrings::NoConnectionToSave());
-        dialect->Close();
-        dialect->ListTables(Database);
-        QStringList tables = FirstColumn(dialect);
-        tables.sort(Qt::CaseInsensitive);
-        dialect->ListUsers(QString());
-        const QStringList users = FirstColumn(dialect);
-        Ready = false;
-        OnTableComboBox->clear();
-        OnTableComboBox->addItems(tables);
-        OnTableComboBox->setEditText(QString());
-        DefinerComboBox->clear();
-        DefinerComboBox->addItems(QStringList{QString()} + users);
-        Ready = true;
-    } catch (const std::exception &E) {
-        Ready = true;
-        EndWait();
-        ShowError(E);
-        return false;
-    }
-    if (GetIsNew()) {
-        ClearMySQLTriggerInfo(LoadedTrigger);
-    } else if (!LoadTrigger()) {
-        EndWait();
-        return false;
-    }
-    EndWait();
-    SetModified(false);
-    return true;
+    return OpenObject(
+        [this] {
+            TBaseQuery *dialect = GetBaseQuery();
+            if (!dialect)
+                throw Exception(UIStrings::NoConnectionToSave());
+            dialect->Close();
+            dialect->ListTables(Database);
+            QStringList tables = ListedNames(dialect);
+            tables.sort(Qt::CaseInsensitive);
+            dialect->ListUsers(QString());
+            const QStringList users = ListedNames(dialect);
+            OnTableComboBox->clear();
+            OnTableComboBox->addItems(tables);
+            OnTableComboBox->setEditText(QString());
+            DefinerComboBox->clear();
+            DefinerComboBox->addItems(QStringList{QString()} + users);
+        },
+        [this] { ClearMySQLTriggerInfo(LoadedTrigger); }, [this] { return LoadTrigger(); });
 }
 
 bool TMySQLDesignTriggerFrame::LoadTrigger()

@@ -151,11 +151,7 @@ TMySQLDesignUserFrame::TMySQLDesignUserFrame(QWidget *AOwner) : TDesignObjectFra
         FShownTab = Index;
         PageControlPageChanged();
     });
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
     SSLTypeComboBoxSelect();
     UpdateCommandStates();
 }

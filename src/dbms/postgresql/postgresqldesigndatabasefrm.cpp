@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesigndatabasefrm.h"
+#include "dbms/postgresql/postgresqldesignerparts.h"
 
 #include "controls/MStringGridEditors.h"
 #include "core/basequery.h"
@@ -30,6 +31,8 @@ using namespace PostgreSQLDatabaseVersions;
 namespace
 {
 
+using PgDesignerParts::Combo;
+
 constexpr int UserColumnWidth = 114;
 
 const TPrivilegeItems &DatabasePrivilegeItems()
@@ -39,16 +42,6 @@ const TPrivilegeItems &DatabasePrivilegeItems()
         {UIStrings::PgPrivilegeTemp(), QStringLiteral("TEMPORARY")},
         {UIStrings::PgPrivilegeConnect(), QStringLiteral("CONNECT")}};
     return items;
-}
-
-QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable)
-{
-    auto *box = new QComboBox(Parent);
-    box->setObjectName(Name);
-    box->setEditable(Editable);
-    if (Editable)
-        box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
 }
 
 // An empty item, then the items; the current text stays where an item holds it.

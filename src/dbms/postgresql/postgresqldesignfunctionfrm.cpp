@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesignfunctionfrm.h"
+#include "dbms/postgresql/postgresqldesignerparts.h"
 
 #include "controls/MSynEdit.h"
 #include "core/appconfig.h"
@@ -12,13 +13,11 @@
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
-#include "shell/connectionbusy.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/routineresultpane.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/designer/syneditfrm.h"
-#include "shell/entertextdlg.h"
 #include "shell/logfrm.h"
 #include "shell/mainimages.h"
 #include "shell/pages/designprocpage.h"
@@ -42,6 +41,9 @@ static const TPageFrameRegistration<TDesignProcedurePage, TPostgreSQLDesignFunct
 namespace
 {
 
+using PgDesignerParts::Combo;
+using PgDesignerParts::Edit;
+
 const char *const RatioKey = "ProcResultPage";
 constexpr int PostgreSQLDialect = 8;
 // Servers before 8.3 have no cost, rows or per-function settings.
@@ -55,36 +57,11 @@ QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
     return page;
 }
 
-QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable, const QStringList &Items = {})
-{
-    auto *box = new QComboBox(Parent);
-    box->setObjectName(Name);
-    box->setEditable(Editable);
-    if (Editable)
-        box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(Items);
-    return box;
-}
-
-QLineEdit *Edit(QWidget *Parent, const QString &Name)
-{
-    auto *edit = new QLineEdit(Parent);
-    edit->setObjectName(Name);
-    return edit;
-}
-
 QLabel *Label(QWidget *Parent, const QString &Name, const QString &Caption)
 {
     auto *label = new QLabel(Caption, Parent);
     label->setObjectName(Name);
     return label;
-}
-
-QStringList ListedNames(TBaseQuery *Query)
-{
-    QStringList names;
-    Query->FillStringLists({&names}, false, false);
-    return names;
 }
 
 QString EditText(const QComboBox *Box)
@@ -119,11 +96,7 @@ TPostgreSQLDesignFunctionFrame::TPostgreSQLDesignFunctionFrame(QWidget *AOwner)
             FResultFraction = fraction;
     }
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
 }
 
 TPostgreSQLDesignFunctionFrame::~TPostgreSQLDesignFunctionFrame()
@@ -286,18 +259,9 @@ void TPostgreSQLDesignFunctionFrame::CreateOtherTabs()
         Page(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
     auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    SQLPreviewFrame = new TSQLPreviewFrame(SQLPreviewTab);
-    SQLPreviewFrame->setObjectName(QStringLiteral("SQLPreviewFrame"));
-    SQLPreviewFrame->SetSQLDialect(PostgreSQLDialect);
+    SQLPreviewFrame =
+        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("SQLPreviewFrame"), PostgreSQLDialect);
     SQLPreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    SQLPreviewFrame->OnGetSQL = [this](bool Full) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(Full);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
     previewLayout->addWidget(SQLPreviewFrame);
 }
 
@@ -412,38 +376,25 @@ bool TPostgreSQLDesignFunctionFrame::Open()
 {
     if (!TDesignObjectFrame::Open())
         return false;
-    BeginWait();
-    const bool ready = Ready;
-    Ready = false;
-    try {
-        ResultPane->ClearResults();
-        FillLists();
-    } catch (const std::exception &E) {
-        Ready = ready;
-        EndWait();
-        ShowError(E);
-        return false;
-    }
-    // The version decides what shows; the connection is open only now.
-    SetConnection(Connection);
-    if (GetIsNew()) {
-        ClearPostgreSQLFunctionInfo(LoadedInfo);
-        ReturnTypeComboBox->setEditText(QStringLiteral("void"));
-        SetComboText(LanguageComboBox, QStringLiteral("plpgsql"));
-        ReturnsSetCheckBox->setChecked(false);
-        Ready = ready;
-        LanguageComboBoxChange();
-        ReturnsSetCheckBoxChange();
-    } else {
-        Ready = ready;
-        if (!LoadFunction()) {
-            EndWait();
-            return false;
-        }
-    }
-    EndWait();
-    SetModified(false);
-    return true;
+    return OpenObject(
+        [this] {
+            ResultPane->ClearResults();
+            FillLists();
+            // The version decides what shows; the connection is open only now.
+            SetConnection(Connection);
+        },
+        [this] {
+            const bool ready = Ready;
+            Ready = false;
+            ClearPostgreSQLFunctionInfo(LoadedInfo);
+            ReturnTypeComboBox->setEditText(QStringLiteral("void"));
+            SetComboText(LanguageComboBox, QStringLiteral("plpgsql"));
+            ReturnsSetCheckBox->setChecked(false);
+            Ready = ready;
+            LanguageComboBoxChange();
+            ReturnsSetCheckBoxChange();
+        },
+        [this] { return LoadFunction(); });
 }
 
 void TPostgreSQLDesignFunctionFrame::ReloadObject()
@@ -550,58 +501,33 @@ QString TPostgreSQLDesignFunctionFrame::GetNameCaption() const
 
 bool TPostgreSQLDesignFunctionFrame::SaveObject(bool IsNew, bool SaveAs)
 {
-    // The save runs on the connection: never behind this page's or another page's run.
-    if (IsRunning() || !CheckConnectionFree(Connection))
+    // The save runs on the connection: never behind this page's run.
+    if (IsRunning())
         return false;
+    return RunSaveFlow(IsNew, SaveAs);
+}
+
+QString TPostgreSQLDesignFunctionFrame::GetPromptName(const QString &Name) const
+{
+    const qsizetype open = Name.lastIndexOf(u'(');
+    return open >= 0 ? Name.left(open) : Name;
+}
+
+QString TPostgreSQLDesignFunctionFrame::NameFromPrompt(const QString &Entered) const
+{
+    // The argument types stay those of the edited function.
     const QString objectName = GetObjectName();
     const qsizetype open = objectName.lastIndexOf(u'(');
-    QString name = objectName;
-    QStringList script;
-    try {
-        if (IsNew || SaveAs) {
-            if (SaveAs)
-                name = (open >= 0 ? objectName.left(open) : objectName) + CopyNameSuffix();
-            if (!EnterText(GetNameCaption(), UIStrings::PleaseEnterName(), name))
-                return false;
-            name += open >= 0 ? objectName.mid(open) : QStringLiteral("()");
-        }
-        script = GenerateSQL(name, IsNew, SaveAs);
-    } catch (const std::exception &E) {
-        ShowError(E);
-        return false;
-    }
-    // Nothing to run saves nothing: the page stays modified.
-    if (script.join(u'\n').trimmed().isEmpty())
-        return false;
-    try {
-        if (!Connection)
-            throw Exception(UIStrings::NoConnectionToSave());
-        // Drop and create go together: a body that does not compile leaves the old function.
-        Connection->ExecuteScriptAsUnit(script.join(u'\n'), GetScriptDelimiter());
-    } catch (const std::exception &E) {
-        ShowError(E);
-        return false;
-    }
+    return Entered + (open >= 0 ? objectName.mid(open) : QStringLiteral("()"));
+}
+
+QString TPostgreSQLDesignFunctionFrame::GetSavedObjectName(const QString &Name)
+{
     // The key as the catalogue writes it, so the reload finds the saved function whatever
     // spelling of its types the user chose.
-    const QString key = ResolvePostgreSQLFunctionKey(
-        Connection, Schema, name,
+    return ResolvePostgreSQLFunctionKey(
+        Connection, Schema, Name,
         PostgreSQLFunctionText::NormalizeArguments(ParameterEdit->text()));
-    SetObjectName(key);
-    try {
-        DoObjectChanged(IsNew, GetObjectName(), GetObjectType());
-    } catch (const std::exception &E) {
-        ShowError(E);
-    }
-    SetIsNew(false);
-    try {
-        ReloadObject();
-    } catch (const std::exception &E) {
-        ShowError(E);
-        return false;
-    }
-    SetModified(false);
-    return true;
 }
 
 QString TPostgreSQLDesignFunctionFrame::CallSQL(const QString &Arguments) const

@@ -117,6 +117,11 @@ protected:
     void ReloadObject() override;
     QString GetScriptDelimiter() const override;
     QString GetNameCaption() const override;
+    // The prompt edits the name without its argument types; the saved function is followed
+    // under the key the catalogue gives it.
+    QString GetPromptName(const QString &Name) const override;
+    QString NameFromPrompt(const QString &Entered) const override;
+    QString GetSavedObjectName(const QString &Name) override;
     void resizeEvent(QResizeEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 

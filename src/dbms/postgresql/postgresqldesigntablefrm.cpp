@@ -1,4 +1,6 @@
 #include "dbms/postgresql/postgresqldesigntablefrm.h"
+#include "dbms/postgresql/postgresqldesignerparts.h"
+#include "dbms/postgresql/postgresqlgrants.h"
 
 #include "controls/MListView.h"
 #include "controls/MSynEdit.h"
@@ -39,23 +41,13 @@ static const TPageFrameRegistration<TDesignTablePage, TPostgreSQLDesignTableFram
 namespace
 {
 
+using PgDesignerParts::Combo;
+using PgDesignerParts::Edit;
+
 constexpr int KeyImage = 21;
 constexpr int PrimaryKeyImage = 33;
 constexpr int SmallSerialVersion = PostgreSQLTableInfoSQL::SmallSerialVersion;
 constexpr int NoOidsVersion = PostgreSQLTableInfoSQL::NoOidsVersion;
-
-const TPrivilegeItems &TablePrivilegeItems()
-{
-    static const TPrivilegeItems items = {
-        {UIStrings::PgPrivilegeInsert(), QStringLiteral("INSERT")},
-        {UIStrings::PgPrivilegeSelect(), QStringLiteral("SELECT")},
-        {UIStrings::PgPrivilegeUpdate(), QStringLiteral("UPDATE")},
-        {UIStrings::PgPrivilegeDelete(), QStringLiteral("DELETE")},
-        {UIStrings::PgPrivilegeTruncate(), QStringLiteral("TRUNCATE")},
-        {UIStrings::PgPrivilegeReferences(), QStringLiteral("REFERENCES")},
-        {UIStrings::PgPrivilegeTrigger(), QStringLiteral("TRIGGER")}};
-    return items;
-}
 
 const TPrivilegeItems &ColumnPrivilegeItems()
 {
@@ -78,23 +70,6 @@ QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
     page->setObjectName(Name);
     Tabs->addTab(page, Caption);
     return page;
-}
-
-QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable)
-{
-    auto *box = new QComboBox(Parent);
-    box->setObjectName(Name);
-    box->setEditable(Editable);
-    if (Editable)
-        box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
-QLineEdit *Edit(QWidget *Parent, const QString &Name)
-{
-    auto *edit = new QLineEdit(Parent);
-    edit->setObjectName(Name);
-    return edit;
 }
 
 QCheckBox *Check(QWidget *Parent, const QString &Name, const QString &Caption)
@@ -126,14 +101,6 @@ QSplitter *GridTabLayout(QWidget *Tab, QToolBar *ToolBar, QWidget *Grid, QWidget
     return splitter;
 }
 
-// The names of the listing's first column from its current row on.
-QStringList ListedNames(TBaseQuery *Query)
-{
-    QStringList names;
-    Query->FillStringLists({&names}, false, false);
-    return names;
-}
-
 } // namespace
 
 TPostgreSQLDesignTableFrame::TPostgreSQLDesignTableFrame(QWidget *AOwner)
@@ -155,11 +122,7 @@ TPostgreSQLDesignTableFrame::TPostgreSQLDesignTableFrame(QWidget *AOwner)
     CreateOptionsTabs();
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
     ForgetListCaches();
     UpdateFieldTypeControls(QString(), false);
     UpdateCommandStates();
@@ -661,7 +624,7 @@ void TPostgreSQLDesignTableFrame::CreateOptionsTabs()
     securityLayout->setContentsMargins(0, 0, 0, 0);
     TablePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
     TablePrivilegesFrame->setObjectName(QStringLiteral("TablePrivilegesFrame"));
-    TablePrivilegesFrame->SetPrivilegeItems(TablePrivilegeItems());
+    TablePrivilegesFrame->SetPrivilegeItems(PostgreSQLRelationPrivilegeItems());
     TablePrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { Changed(); };
     securityLayout->addWidget(TablePrivilegesFrame);
 
@@ -669,18 +632,8 @@ void TPostgreSQLDesignTableFrame::CreateOptionsTabs()
         Page(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
     auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    SQLPreviewFrame = new TSQLPreviewFrame(SQLPreviewTab);
-    SQLPreviewFrame->setObjectName(QStringLiteral("SQLPreviewFrame"));
-    SQLPreviewFrame->SetSQLDialect(8);
+    SQLPreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("SQLPreviewFrame"), 8);
     SQLPreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    SQLPreviewFrame->OnGetSQL = [this](bool Full) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(Full);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
     previewLayout->addWidget(SQLPreviewFrame);
 }
 
@@ -801,29 +754,13 @@ bool TPostgreSQLDesignTableFrame::Open()
 {
     if (!TDesignObjectFrame::Open())
         return false;
-    BeginWait();
-    const bool ready = Ready;
-    Ready = false;
-    try {
-        FillPickLists();
-    } catch (const std::exception &E) {
-        Ready = ready;
-        EndWait();
-        ShowError(E);
-        return false;
-    }
-    Ready = ready;
-    if (GetIsNew()) {
-        ClearPostgreSQLTableInfo(LoadedInfo);
-        HasOidsCheckBox->setChecked(HasOidsCheckBox->isEnabled());
-        UpdateFieldTypeControls(QString(), false);
-    } else if (!LoadTable()) {
-        EndWait();
-        return false;
-    }
-    EndWait();
-    SetModified(false);
-    return true;
+    return OpenObject([this] { FillPickLists(); },
+                      [this] {
+                          ClearPostgreSQLTableInfo(LoadedInfo);
+                          HasOidsCheckBox->setChecked(HasOidsCheckBox->isEnabled());
+                          UpdateFieldTypeControls(QString(), false);
+                      },
+                      [this] { return LoadTable(); });
 }
 
 void TPostgreSQLDesignTableFrame::ReloadObject()

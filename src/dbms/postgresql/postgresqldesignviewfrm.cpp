@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesignviewfrm.h"
+#include "dbms/postgresql/postgresqlgrants.h"
 
 #include "controls/MSynEdit.h"
 #include "core/basequery.h"
@@ -27,28 +28,6 @@ namespace
 {
 
 constexpr int PostgreSQLDialect = 8;
-
-const TPrivilegeItems &ViewPrivilegeItems()
-{
-    static const TPrivilegeItems items = {
-        {UIStrings::PgPrivilegeInsert(), QStringLiteral("INSERT")},
-        {UIStrings::PgPrivilegeSelect(), QStringLiteral("SELECT")},
-        {UIStrings::PgPrivilegeUpdate(), QStringLiteral("UPDATE")},
-        {UIStrings::PgPrivilegeDelete(), QStringLiteral("DELETE")},
-        {UIStrings::PgPrivilegeTruncate(), QStringLiteral("TRUNCATE")},
-        {UIStrings::PgPrivilegeReferences(), QStringLiteral("REFERENCES")},
-        {UIStrings::PgPrivilegeTrigger(), QStringLiteral("TRIGGER")}};
-    return items;
-}
-
-QStringList FirstColumn(TBaseQuery *Query)
-{
-    QStringList values;
-    for (; !Query->Eof(); Query->Next())
-        values << Query->Fields()[0]->AsString();
-    Query->Close();
-    return values;
-}
 
 } // namespace
 
@@ -80,7 +59,7 @@ TPostgreSQLDesignViewFrame::TPostgreSQLDesignViewFrame(QWidget *AOwner)
     connect(OwnerComboBox, &QComboBox::editTextChanged, this, [this] { SynEditChange(); });
     connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { SynEditChange(); });
 
-    CreateSecurityAndPreviewTabs(ViewPrivilegeItems(), true);
+    CreateSecurityAndPreviewTabs(PostgreSQLRelationPrivilegeItems(), true);
 }
 
 // ---- open and load -----------------------------------------------------------------------------
@@ -92,9 +71,9 @@ void TPostgreSQLDesignViewFrame::FillLists()
         throw Exception(UIStrings::NoConnectionToSave());
     dialect->Close();
     dialect->ListUsers(QString());
-    const QStringList users = FirstColumn(dialect);
+    const QStringList users = ListedNames(dialect);
     dialect->ListGroups(QString());
-    const QStringList groups = QStringList{QStringLiteral("public")} + FirstColumn(dialect);
+    const QStringList groups = QStringList{QStringLiteral("public")} + ListedNames(dialect);
     OwnerComboBox->clear();
     OwnerComboBox->addItems(QStringList{QString()} + users);
     FillGrantees(users, ItemTypeImageIndex(ItemType::User), groups);

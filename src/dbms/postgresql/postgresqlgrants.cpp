@@ -1,5 +1,6 @@
 #include "dbms/postgresql/postgresqlgrants.h"
 
+#include "resources/uistrings.h"
 #include "shell/designer/privilegessql.h"
 
 void AppendPostgreSQLGrants(QStringList &Lines, const QString &Kind, const QString &Name,
@@ -16,4 +17,17 @@ void AppendPostgreSQLGrants(QStringList &Lines, const QString &Kind, const QStri
     if (!Lines.isEmpty())
         Lines << QString();
     Lines << statements;
+}
+
+const TPrivilegeItems &PostgreSQLRelationPrivilegeItems()
+{
+    static const TPrivilegeItems items = {
+        {UIStrings::PgPrivilegeInsert(), QStringLiteral("INSERT")},
+        {UIStrings::PgPrivilegeSelect(), QStringLiteral("SELECT")},
+        {UIStrings::PgPrivilegeUpdate(), QStringLiteral("UPDATE")},
+        {UIStrings::PgPrivilegeDelete(), QStringLiteral("DELETE")},
+        {UIStrings::PgPrivilegeTruncate(), QStringLiteral("TRUNCATE")},
+        {UIStrings::PgPrivilegeReferences(), QStringLiteral("REFERENCES")},
+        {UIStrings::PgPrivilegeTrigger(), QStringLiteral("TRIGGER")}};
+    return items;
 }

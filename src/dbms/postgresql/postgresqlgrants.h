@@ -11,3 +11,6 @@
 // already holds statements. Nothing when the privileges are the same.
 void AppendPostgreSQLGrants(QStringList &Lines, const QString &Kind, const QString &Name,
                             const TUsersPrivilegesInfo &New, const TUsersPrivilegesInfo &Old);
+
+// The privileges of the Security tab of a table or a view.
+const TPrivilegeItems &PostgreSQLRelationPrivilegeItems();

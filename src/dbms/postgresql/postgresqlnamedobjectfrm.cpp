@@ -36,13 +36,6 @@ QVBoxLayout *FullLayout(QWidget *Page)
     return layout;
 }
 
-QStringList ListedNames(TBaseQuery *Query)
-{
-    QStringList names;
-    Query->FillStringLists({&names}, false, false);
-    return names;
-}
-
 } // namespace
 
 TPostgreSQLNamedObjectFrame::TPostgreSQLNamedObjectFrame(QWidget *AOwner)
@@ -59,11 +52,7 @@ TPostgreSQLNamedObjectFrame::TPostgreSQLNamedObjectFrame(QWidget *AOwner)
     connect(OwnerComboBox, &QComboBox::editTextChanged, this, [this] { Changed(); });
 
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = new QTimer(this);
-    IdleTimer->setObjectName(QStringLiteral("IdleTimer"));
-    IdleTimer->setInterval(100);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
-    IdleTimer->start();
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
 }
 
 TPrivilegesFrame *TPostgreSQLNamedObjectFrame::CreateTrailingTabs(const QString &PrivilegesName,
@@ -84,18 +73,8 @@ TPrivilegesFrame *TPostgreSQLNamedObjectFrame::CreateTrailingTabs(const QString 
 
     SQLPreviewTab =
         AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame = new TSQLPreviewFrame(SQLPreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(8);
+    PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), 8);
     PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    PreviewFrame->OnGetSQL = [this](bool Full) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(Full);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
     FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
     return FPrivileges;
 }
@@ -151,26 +130,9 @@ bool TPostgreSQLNamedObjectFrame::Open()
 {
     if (!TDesignObjectFrame::Open())
         return false;
-    BeginWait();
-    const bool ready = Ready;
-    Ready = false;
-    try {
-        FillLists();
-    } catch (const std::exception &E) {
-        Ready = ready;
-        EndWait();
-        ShowError(E);
+    if (!OpenObject([this] { FillLists(); }, [this] { ClearLoaded(); },
+                    [this] { return LoadObject(); }))
         return false;
-    }
-    Ready = ready;
-    if (GetIsNew())
-        ClearLoaded();
-    else if (!LoadObject()) {
-        EndWait();
-        return false;
-    }
-    EndWait();
-    SetModified(false);
     IdleTimerTimer();
     return true;
 }

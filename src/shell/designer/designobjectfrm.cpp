@@ -5,6 +5,7 @@
 #include "controls/MEdit.h"
 #include "controls/MToolBar.h"
 #include "controls/imagelist.h"
+#include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "platform/exception.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -344,10 +346,12 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
     QStringList script;
     try {
         if (IsNew || SaveAs) {
+            name = GetPromptName(name);
             if (SaveAs)
                 name += CopyNameSuffix();
             if (!EnterText(GetNameCaption(), UIStrings::PleaseEnterName(), name))
                 return false;
+            name = NameFromPrompt(name);
         }
         script = GenerateSQL(name, IsNew, SaveAs);
     } catch (const std::exception &E) {
@@ -391,7 +395,7 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
     }
 
     // The server holds the object now: the page follows it even when a step below fails.
-    SetObjectName(name);
+    SetObjectName(GetSavedObjectName(name));
     try {
         DoObjectChanged(IsNew, GetObjectName(), GetObjectType());
     } catch (const std::exception &E) {
@@ -413,6 +417,68 @@ QString TDesignObjectFrame::GetNameCaption() const
 {
     const QString word = UIStrings::ObjectNameWord(GetObjectType(), GetDatabaseKind());
     return word.isEmpty() ? UIStrings::EnterNameCaption() : UIStrings::EnterObjectNameCaption(word);
+}
+
+TSQLPreviewFrame *TDesignObjectFrame::CreatePreviewFrame(QWidget *Tab, const QString &Name,
+                                                         int Dialect)
+{
+    auto *preview = new TSQLPreviewFrame(Tab);
+    preview->setObjectName(Name);
+    preview->SetSQLDialect(Dialect);
+    preview->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
+        try {
+            return GetPreviewSQL(ShowFull);
+        } catch (const std::exception &E) {
+            ShowError(E);
+            return std::nullopt;
+        }
+    };
+    preview->OnCaretMove = [this](QObject *Sender) {
+        ShowCaretPosition(qobject_cast<QWidget *>(Sender));
+    };
+    return preview;
+}
+
+bool TDesignObjectFrame::OpenObject(const std::function<void()> &FillLists,
+                                    const std::function<void()> &ClearNew,
+                                    const std::function<bool()> &LoadExisting)
+{
+    BeginWait();
+    const bool ready = Ready;
+    Ready = false;
+    try {
+        FillLists();
+    } catch (const std::exception &E) {
+        Ready = ready;
+        EndWait();
+        ShowError(E);
+        return false;
+    }
+    Ready = ready;
+    if (GetIsNew())
+        ClearNew();
+    else if (!LoadExisting()) {
+        EndWait();
+        return false;
+    }
+    EndWait();
+    SetModified(false);
+    return true;
+}
+
+QString TDesignObjectFrame::GetPromptName(const QString &Name) const
+{
+    return Name;
+}
+
+QString TDesignObjectFrame::NameFromPrompt(const QString &Entered) const
+{
+    return Entered;
+}
+
+QString TDesignObjectFrame::GetSavedObjectName(const QString &Name)
+{
+    return Name;
 }
 
 QString TDesignObjectFrame::GetScriptDelimiter() const
@@ -471,4 +537,22 @@ void TDesignObjectFrame::ReloadAfterFailedSave()
 {
     ReloadObject();
     SetModified(true);
+}
+
+QTimer *CreateIdleTimer(QObject *Owner, std::function<void()> Tick)
+{
+    auto *timer = new QTimer(Owner);
+    timer->setObjectName(QStringLiteral("IdleTimer"));
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, Owner, std::move(Tick));
+    timer->start();
+    return timer;
+}
+
+QStringList ListedNames(TBaseQuery *Query)
+{
+    QStringList names;
+    Query->FillStringLists({&names}, false, false);
+    Query->Close();
+    return names;
 }

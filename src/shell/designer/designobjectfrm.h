@@ -22,8 +22,13 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <functional>
+
 class QAction;
 class QMenu;
+class QTimer;
+class TBaseQuery;
+class TSQLPreviewFrame;
 class QToolBar;
 
 class TDesignObjectFrame : public TConnectionFrame
@@ -87,6 +92,9 @@ public:
     void BuildToolBarMenu(QMenu *Menu, QToolBar *ToolBar, bool WithImages);
     // Copies the buttons' state (checked, enabled, visible) to the items BuildToolBarMenu made.
     void SyncToolBarMenu(QMenu *Menu, QToolBar *ToolBar);
+    // A preview frame in Tab named Name, highlighting Dialect, that shows GetPreviewSQL (an
+    // error is shown and shows nothing) and the caret position of its editor.
+    TSQLPreviewFrame *CreatePreviewFrame(QWidget *Tab, const QString &Name, int Dialect);
 
 protected:
     // The save every designer follows: the name prompt for a new object or a copy (Save As
@@ -98,6 +106,12 @@ protected:
     // FollowKeptStatements follows what the server now holds. A save that generates no
     // statement keeps the modified state. True when the object was saved.
     bool RunSaveFlow(bool IsNew, bool SaveAs);
+    // The load of a designer's Open, under the wait cursor: FillLists fills the pick lists
+    // (with Ready off, so the filling does not mark the page modified), then a new object gets
+    // ClearNew and an existing one LoadExisting (which shows its own errors). Not modified
+    // afterwards; an error of the filling is shown. True when the page is ready.
+    bool OpenObject(const std::function<void()> &FillLists, const std::function<void()> &ClearNew,
+                    const std::function<bool()> &LoadExisting);
     // After a failed save of which Kept statements stayed run (and RestoreAfterFailedSave did
     // not put the object back); nothing when none stayed. For a new object or a copy the
     // create ran, so the page follows the object the server now holds: its Name, the tree
@@ -107,6 +121,13 @@ protected:
     void FollowKeptStatements(const QString &Name, bool IsNew, bool SaveAs, int Kept);
     // Caption of the name prompt: "Enter Table Name" and so on by the object kind.
     virtual QString GetNameCaption() const;
+    // The part of the object's name the name prompt edits, and the full name made from what
+    // the user entered; both the name itself in the base. A designer whose object names carry
+    // more than the name (a function's argument types) keeps that part out of the prompt.
+    virtual QString GetPromptName(const QString &Name) const;
+    virtual QString NameFromPrompt(const QString &Entered) const;
+    // The name the page follows once the save script ran under Name; Name in the base.
+    virtual QString GetSavedObjectName(const QString &Name);
     // ";" or, for statements with procedural bodies, "!!".
     virtual QString GetScriptDelimiter() const;
     // "_copy", or "_COPY" on Oracle and Firebird.
@@ -142,3 +163,8 @@ TMToolBar *CreateDesignToolBar(QWidget *Parent, const QString &Name);
 // window's tool bar images); the button gets Name, the action Name + "Action".
 QToolButton *AddDesignToolButton(QToolBar *ToolBar, const QString &Name, const QString &Caption,
                                  int ImageIndex);
+// The designer's IdleTimer, started, running Tick every 100 ms.
+QTimer *CreateIdleTimer(QObject *Owner, std::function<void()> Tick);
+// The values of a listing's first column from its current row on (NULL as empty); the listing
+// is closed afterwards.
+QStringList ListedNames(TBaseQuery *Query);

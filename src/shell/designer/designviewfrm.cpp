@@ -92,20 +92,7 @@ void TDesignViewFrame::CreateSecurityAndPreviewTabs(const TPrivilegeItems &Privi
     PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
 
     PreviewTab = Tab(QStringLiteral("PreviewTab"));
-    PreviewFrame = new TSQLPreviewFrame(PreviewTab);
-    PreviewFrame->setObjectName(QStringLiteral("PreviewFrame"));
-    PreviewFrame->SetSQLDialect(m_dialect);
-    PreviewFrame->OnGetSQL = [this](bool ShowFull) -> std::optional<QStringList> {
-        try {
-            return GetPreviewSQL(ShowFull);
-        } catch (const std::exception &E) {
-            ShowError(E);
-            return std::nullopt;
-        }
-    };
-    PreviewFrame->OnCaretMove = [this](QObject *Sender) {
-        ShowCaretPosition(qobject_cast<QWidget *>(Sender));
-    };
+    PreviewFrame = CreatePreviewFrame(PreviewTab, QStringLiteral("PreviewFrame"), m_dialect);
     FullLayout(PreviewTab)->addWidget(PreviewFrame);
     PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
 
