@@ -124,6 +124,9 @@ TMainForm::~TMainForm()
     ObjectsTree->disconnect(this);
     RightPanelFrame->OnStatusChange = nullptr;
     m_nodeClipboard.reset();
+    // Pages still open use the connections the nodes free below: they go first, unasked (the
+    // window's close has already asked them).
+    RightPanelFrame->CloseAllPages(true);
     // Nodes free their connections before the root data goes.
     ObjectsTree->clear();
     ObjectsTree->RootData = nullptr;
