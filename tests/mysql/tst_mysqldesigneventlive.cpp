@@ -256,9 +256,13 @@ void TestMySQLDesignEventLive::refusedSavesLeaveTheOldEvent()
         d.DefinitionFrame->SynEdit->setText(broken);
         if (step.RemoveEnds)
             d.ENDSCheckBox->setChecked(false);
-        ErrorBoxes errors;
+        // The old event is back by the time the user reads the error.
+        QStringList whileShown;
+        MessageBoxes errors;
+        errors.OnShown = [&] { whileShown << OnServer("ev"); };
         QVERIFY2(!d.SaveBtnClick(), step.What);
         QCOMPARE(errors.Texts.size(), 1);
+        QCOMPARE(whileShown, QStringList{created});
         QCOMPARE(OnServer("ev"), created);
         QVERIFY(d.GetModified());
         QCOMPARE(d.DefinitionFrame->SynEdit->text(), broken);

@@ -134,6 +134,8 @@ public:
               Titles.append(box->windowTitle());
               Texts.append(box->text());
               Icons.append(box->icon());
+              if (OnShown)
+                  OnShown();
               QAbstractButton *button = box->button(Answer);
               if (!button)
                   button = box->defaultButton();
@@ -148,6 +150,8 @@ public:
     QStringList Titles;
     QStringList Texts;
     QList<QMessageBox::Icon> Icons;
+    // Runs while a box is up, before it is answered: what the user would see meanwhile.
+    std::function<void()> OnShown;
 
 private:
     ModalWatch m_watch;

@@ -375,6 +375,21 @@ void TMySQLDesignEventFrame::ReloadObject()
         throw EAbort();
 }
 
+bool TMySQLDesignEventFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed)
+{
+    // A save that dropped the event and failed to create it again: the loaded event is put
+    // back before the user hears of the failure, so the server is as it was.
+    if (IsNew || SaveAs || Executed < 1 || LoadedEvent.Name.isEmpty() || !Connection)
+        return false;
+    TMySQLEventInfo onServer;
+    if (!LoadMySQLEventInfo(Connection, Database, GetObjectName(), onServer) ||
+        !onServer.Name.isEmpty())
+        return false;
+    Connection->ExecuteScript(GenerateMySQLEventCreateSQL(LoadedEvent).join(u'\n'),
+                              GetScriptDelimiter());
+    return true;
+}
+
 void TMySQLDesignEventFrame::ReloadAfterFailedSave()
 {
     SetModified(true);

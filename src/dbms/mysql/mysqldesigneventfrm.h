@@ -89,6 +89,7 @@ protected:
     // A save that dropped the event and could not create the edited one puts the loaded event
     // back; the edits stay and the page compares with what the server holds.
     void ReloadAfterFailedSave() override;
+    bool RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed) override;
 
 private:
     void CreateScheduleTab();
