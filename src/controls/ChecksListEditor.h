@@ -19,10 +19,10 @@ class TChecksListEditor : public QFrame
 public:
     explicit TChecksListEditor(QWidget *AParent = nullptr);
 
-    QWidget *ChecksEditPanel;
-    QToolButton *BrowserBtn;
-    QLineEdit *ChecksEdit;
-    QTableWidget *ChecksListView;
+    QWidget *ChecksEditPanel = nullptr;
+    QToolButton *BrowserBtn = nullptr;
+    QLineEdit *ChecksEdit = nullptr;
+    QTableWidget *ChecksListView = nullptr;
 
     void SetCheckedItems(const QStringList &Items);
     void SetCheckedItemsFromList(const QStringList &Items) { SetCheckedItems(Items); }

@@ -45,6 +45,6 @@ signals:
     void Changed(const QString &Text);
 
 private:
-    QLineEdit *FEdit;
-    QToolButton *FButton;
+    QLineEdit *FEdit = nullptr;
+    QToolButton *FButton = nullptr;
 };

@@ -49,8 +49,8 @@ public:
     TColumnButtonStyle EffectiveButtonStyle() const;
 
 private:
-    TMDBGrid *FGrid;
-    TField *FField;
+    TMDBGrid *FGrid = nullptr;
+    TField *FField = nullptr;
     QString FFieldName;
     int FIndex;
 };

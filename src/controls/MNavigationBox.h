@@ -53,7 +53,7 @@ public:
 private:
     friend class TMNavigationButton;
     QString FText;
-    TMNavigationItem *FItem;
+    TMNavigationItem *FItem = nullptr;
     TMNavigationButton *FButton = nullptr;
 };
 
@@ -114,7 +114,7 @@ protected:
 
 private:
     friend class TMNavigationPart;
-    TMNavigationBar *FBar;
+    TMNavigationBar *FBar = nullptr;
     TMNavigationPart *FPart = nullptr;
 };
 
@@ -180,11 +180,11 @@ protected:
 private:
     void PlaceButtons();
 
-    TMNavigationBox *FBox;
+    TMNavigationBox *FBox = nullptr;
     TMNavigationItem *FItem = nullptr;
     // The list belongs to the form and may go first when the form is torn down.
     QPointer<TImageList> FImages;
-    QMenu *FMenu;
+    QMenu *FMenu = nullptr;
     bool FAlwaysShowRoot = true;
     QList<TMNavigationButton *> FButtons;
 };
@@ -251,7 +251,7 @@ private:
 
     // The list belongs to the form and may go first when the form is torn down.
     QPointer<TImageList> FImages;
-    TMNavigationBar *FBar;
+    TMNavigationBar *FBar = nullptr;
     TMNavigationItem *FItem = nullptr;
     bool FEventsEnabled = true;
     int FUpdateCount = 0;

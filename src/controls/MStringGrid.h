@@ -55,7 +55,7 @@ public:
     int Index() const;
 
 private:
-    TMStringGrid *FGrid;
+    TMStringGrid *FGrid = nullptr;
 };
 
 // The string grid of the designers: cells addressed by absolute column and row (fixed ones

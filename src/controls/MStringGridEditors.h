@@ -30,7 +30,7 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
 
 private:
-    TMStringGrid *FGrid;
+    TMStringGrid *FGrid = nullptr;
     int FCol;
     int FRow;
 };
@@ -57,7 +57,7 @@ protected:
 private:
     void Changed(const QString &Text);
 
-    TMStringGrid *FGrid;
+    TMStringGrid *FGrid = nullptr;
     int FCol;
     int FRow;
     TComboBoxStyle FStyle = csDropDown;

@@ -52,7 +52,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    TMStringGrid *FGrid;
+    TMStringGrid *FGrid = nullptr;
     mutable QPointer<QWidget> FOpenEditor;
     mutable QList<QPointer<QWidget>> FCreatedEditors;
 };
@@ -77,7 +77,7 @@ protected:
 private:
     bool RowMovingAllowed() const;
 
-    TMStringGrid *FGrid;
+    TMStringGrid *FGrid = nullptr;
     int FMoveFrom = -1;
     QPoint FPressPos;
     bool FMoving = false;

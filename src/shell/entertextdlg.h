@@ -15,10 +15,10 @@ class TEnterTextDlg : public QDialog
 public:
     explicit TEnterTextDlg(QWidget *AParent = nullptr);
 
-    QLabel *MessageLabel;
-    QLineEdit *TextEdit;
-    QPushButton *OKBtn;
-    QPushButton *CancelBtn;
+    QLabel *MessageLabel = nullptr;
+    QLineEdit *TextEdit = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
 
     void SetPrompt(const QString &Text);
     // Also updates the OK button.

@@ -14,10 +14,10 @@ class TCSVSettingFrame : public TFormatSettingFrame
 public:
     explicit TCSVSettingFrame(QWidget *Parent = nullptr);
 
-    QCheckBox *ColumnsHeaderCheckBox;
-    QComboBox *RowDelimiterComboBox;
-    QComboBox *FieldDelimiterComboBox;
-    QComboBox *TextQualifierComboBox;
+    QCheckBox *ColumnsHeaderCheckBox = nullptr;
+    QComboBox *RowDelimiterComboBox = nullptr;
+    QComboBox *FieldDelimiterComboBox = nullptr;
+    QComboBox *TextQualifierComboBox = nullptr;
 
     bool GetColumnsHeader() const;
     void SetColumnsHeader(bool Value);

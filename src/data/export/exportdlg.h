@@ -22,12 +22,12 @@ public:
     explicit TExportDialog(QWidget *Parent = nullptr);
     ~TExportDialog() override;
 
-    TExportFrame *ExportCtrl;
-    QWidget *BottomPanel;
-    QPushButton *OKBtn;
-    QPushButton *CancelBtn;
-    QStatusBar *ExportStatusBar;
-    QTimer *IdleTimer;
+    TExportFrame *ExportCtrl = nullptr;
+    QWidget *BottomPanel = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+    QStatusBar *ExportStatusBar = nullptr;
+    QTimer *IdleTimer = nullptr;
 
     // The folder node, and the database, schema and connection of that node.
     void SetNode(QTreeWidgetItem *Node);

@@ -39,23 +39,23 @@ public:
     explicit TExportFrame(QWidget *AOwner = nullptr);
     ~TExportFrame() override;
 
-    QWidget *ExportFormatPanel;
-    QComboBox *ExportFormatComboBox;
-    QTabWidget *ExportPageControl;
-    QWidget *OptionsTab;
-    QGroupBox *OutputGroupBox;
-    QLineEdit *OutputDirEdit;
-    QCheckBox *ToZipCheckBox;
-    TCSVSettingFrame *CSVSettingCtrl;
-    TXMLSettingFrame *XMLSettingCtrl;
-    TSQLSettingFrame *SQLSettingCtrl;
-    QWidget *DataSetTab;
-    QSplitter *DatasetSplitter;
-    TMStringGrid *DatasetGrid;
-    QWidget *FieldMapPanel;
-    TMStringGrid *ExportFieldsGrid;
-    QMenu *ObjectsPopupMenu;
-    QMenu *FieldsPopupMenu;
+    QWidget *ExportFormatPanel = nullptr;
+    QComboBox *ExportFormatComboBox = nullptr;
+    QTabWidget *ExportPageControl = nullptr;
+    QWidget *OptionsTab = nullptr;
+    QGroupBox *OutputGroupBox = nullptr;
+    QLineEdit *OutputDirEdit = nullptr;
+    QCheckBox *ToZipCheckBox = nullptr;
+    TCSVSettingFrame *CSVSettingCtrl = nullptr;
+    TXMLSettingFrame *XMLSettingCtrl = nullptr;
+    TSQLSettingFrame *SQLSettingCtrl = nullptr;
+    QWidget *DataSetTab = nullptr;
+    QSplitter *DatasetSplitter = nullptr;
+    TMStringGrid *DatasetGrid = nullptr;
+    QWidget *FieldMapPanel = nullptr;
+    TMStringGrid *ExportFieldsGrid = nullptr;
+    QMenu *ObjectsPopupMenu = nullptr;
+    QMenu *FieldsPopupMenu = nullptr;
 
     TMessageEvent OnMessage;
 

@@ -17,14 +17,14 @@ class TFormatSettingFrame : public QWidget
 public:
     explicit TFormatSettingFrame(QWidget *Parent = nullptr);
 
-    QComboBox *DateFormatComboBox;
-    QComboBox *TimeFormatComboBox;
-    QComboBox *DateTimeFormatComboBox;
-    QComboBox *CurrencySymbolComboBox;
-    QComboBox *DecimalSeparatorComboBox;
-    QComboBox *ThousandSeparatorComboBox;
-    QComboBox *BooleanFalseComboBox;
-    QComboBox *BooleanTrueComboBox;
+    QComboBox *DateFormatComboBox = nullptr;
+    QComboBox *TimeFormatComboBox = nullptr;
+    QComboBox *DateTimeFormatComboBox = nullptr;
+    QComboBox *CurrencySymbolComboBox = nullptr;
+    QComboBox *DecimalSeparatorComboBox = nullptr;
+    QComboBox *ThousandSeparatorComboBox = nullptr;
+    QComboBox *BooleanFalseComboBox = nullptr;
+    QComboBox *BooleanTrueComboBox = nullptr;
 
     QString GetBooleanFalse() const;
     void SetBooleanFalse(const QString &Value);
@@ -56,7 +56,7 @@ public:
     static QChar FirstChar(const QString &Text);
 
 protected:
-    QFormLayout *Layout;
+    QFormLayout *Layout = nullptr;
 
     // A labelled combo box at a row of the layout (-1: the end); a list allows no typing.
     QComboBox *AddCombo(const QString &Name, const QString &Label, const QStringList &Items,

@@ -18,11 +18,11 @@ class TSQLSettingFrame : public TFormatSettingFrame
 public:
     explicit TSQLSettingFrame(QWidget *Parent = nullptr);
 
-    QComboBox *StatementKindComboBox;
-    QCheckBox *QuoteIdentCheckBox;
-    QLabel *TableLabel;
-    QLineEdit *TableEdit;
-    QSpinBox *CommitIntervalEdit;
+    QComboBox *StatementKindComboBox = nullptr;
+    QCheckBox *QuoteIdentCheckBox = nullptr;
+    QLabel *TableLabel = nullptr;
+    QLineEdit *TableEdit = nullptr;
+    QSpinBox *CommitIntervalEdit = nullptr;
 
     // "Insert" gives skInsert, the other item skFullInsert.
     TSQLStatementKind GetStatementKind() const;

@@ -14,7 +14,7 @@ class TXMLSettingFrame : public TFormatSettingFrame
 public:
     explicit TXMLSettingFrame(QWidget *Parent = nullptr);
 
-    QCheckBox *FieldAsAttributesCheckBox;
+    QCheckBox *FieldAsAttributesCheckBox = nullptr;
 
     bool GetFieldAsAttributes() const;
     void SetFieldAsAttributes(bool Value);

@@ -19,11 +19,11 @@ public:
     explicit TImportDialog(QWidget *Parent = nullptr);
     ~TImportDialog() override;
 
-    TImportFrame *ImportCtrl;
-    QPushButton *OKBtn;
-    QPushButton *CancelBtn;
-    QStatusBar *ImportStatusBar;
-    QTimer *IdleTimer;
+    TImportFrame *ImportCtrl = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+    QStatusBar *ImportStatusBar = nullptr;
+    QTimer *IdleTimer = nullptr;
 
     // Called in this order by the window that opens the dialog.
     void SetNodeResolver(const TNodeResolver &Resolver);

@@ -46,24 +46,24 @@ public:
     // Stops a running import and waits for it: the reader it reads goes with the frame.
     ~TImportFrame() override;
 
-    QWidget *ImportFormatPanel;
-    QComboBox *ImportFormatComboBox;
-    QTabWidget *ImportPageControl;
-    QWidget *OptionsTab;
-    QWidget *DataSetTab;
-    QLineEdit *InputFileEdit;
-    QToolButton *InputFileButton;
-    QCheckBox *StopOnErrorCheckBox;
-    TXMLSettingFrame *XMLSettingCtrl;
-    TCSVSettingFrame *CSVSettingCtrl;
-    QWidget *XMLRowIdentifierPanel;
-    QComboBox *RowIdentifiersComboBox;
-    QWidget *TragetTablePanel;
-    QComboBox *TargetTableComboBox;
-    TMStringGrid *ImportFieldsGrid;
-    QMenu *FieldsPopupMenu;
-    QAction *SelAllFieldsMenu;
-    QAction *UnselAllFieldsMenu;
+    QWidget *ImportFormatPanel = nullptr;
+    QComboBox *ImportFormatComboBox = nullptr;
+    QTabWidget *ImportPageControl = nullptr;
+    QWidget *OptionsTab = nullptr;
+    QWidget *DataSetTab = nullptr;
+    QLineEdit *InputFileEdit = nullptr;
+    QToolButton *InputFileButton = nullptr;
+    QCheckBox *StopOnErrorCheckBox = nullptr;
+    TXMLSettingFrame *XMLSettingCtrl = nullptr;
+    TCSVSettingFrame *CSVSettingCtrl = nullptr;
+    QWidget *XMLRowIdentifierPanel = nullptr;
+    QComboBox *RowIdentifiersComboBox = nullptr;
+    QWidget *TragetTablePanel = nullptr;
+    QComboBox *TargetTableComboBox = nullptr;
+    TMStringGrid *ImportFieldsGrid = nullptr;
+    QMenu *FieldsPopupMenu = nullptr;
+    QAction *SelAllFieldsMenu = nullptr;
+    QAction *UnselAllFieldsMenu = nullptr;
     // The file dialog's filter of the current format.
     QString InputFileFilter;
 

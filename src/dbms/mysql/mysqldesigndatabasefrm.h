@@ -18,15 +18,15 @@ public:
     explicit TMySQLDesignDatabaseFrame(QWidget *AOwner = nullptr);
     ~TMySQLDesignDatabaseFrame() override;
 
-    QWidget *GeneralTab;
+    QWidget *GeneralTab = nullptr;
     // Entries read "name -- description"; the first is empty.
-    QComboBox *CharacterSetComboBox;
-    QComboBox *CollationComboBox;
-    QWidget *SecurityTab;
-    TPrivilegesFrame *DBPrivilegesFrame;
-    QWidget *PreviewTab;
-    TSQLPreviewFrame *PreviewFrame;
-    QTimer *IdleTimer;
+    QComboBox *CharacterSetComboBox = nullptr;
+    QComboBox *CollationComboBox = nullptr;
+    QWidget *SecurityTab = nullptr;
+    TPrivilegesFrame *DBPrivilegesFrame = nullptr;
+    QWidget *PreviewTab = nullptr;
+    TSQLPreviewFrame *PreviewFrame = nullptr;
+    QTimer *IdleTimer = nullptr;
 
     // The database as last loaded (cleared for a new one): what every save compares with.
     TMySQLDatabaseInfo LoadedDatabase;

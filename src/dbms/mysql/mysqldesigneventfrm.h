@@ -27,39 +27,39 @@ public:
     ~TMySQLDesignEventFrame() override;
 
     // "Definition"
-    QWidget *DefinitionTab;
-    TSynEditFrame *DefinitionFrame;
+    QWidget *DefinitionTab = nullptr;
+    TSynEditFrame *DefinitionFrame = nullptr;
     // "Schedule"
-    QWidget *ScheduleTab;
-    QRadioButton *ATRadioButton;
-    TMDateTimeEdit *ATDateTimeCtrl;
-    QCheckBox *ATPlusCheckBox;
-    QSpinBox *ATQuantityEdit;
-    QComboBox *AtQuantityComboBox;
-    QRadioButton *EVERYRadioButton;
-    QSpinBox *EVERYQuantityEdit;
-    QComboBox *EVERYQuantityComboBox;
-    QCheckBox *STARTSCheckBox;
-    TMDateTimeEdit *STARTSDateTimeCtrl;
-    QCheckBox *STARTSPlusCheckBox;
-    QSpinBox *STARTSQuantityEdit;
-    QComboBox *STARTSQuantityComboBox;
-    QCheckBox *ENDSCheckBox;
-    TMDateTimeEdit *ENDSDateTimeCtrl;
-    QCheckBox *ENDSPlusCheckBox;
-    QSpinBox *ENDSQuantityEdit;
-    QComboBox *ENDSQuantityComboBox;
+    QWidget *ScheduleTab = nullptr;
+    QRadioButton *ATRadioButton = nullptr;
+    TMDateTimeEdit *ATDateTimeCtrl = nullptr;
+    QCheckBox *ATPlusCheckBox = nullptr;
+    QSpinBox *ATQuantityEdit = nullptr;
+    QComboBox *AtQuantityComboBox = nullptr;
+    QRadioButton *EVERYRadioButton = nullptr;
+    QSpinBox *EVERYQuantityEdit = nullptr;
+    QComboBox *EVERYQuantityComboBox = nullptr;
+    QCheckBox *STARTSCheckBox = nullptr;
+    TMDateTimeEdit *STARTSDateTimeCtrl = nullptr;
+    QCheckBox *STARTSPlusCheckBox = nullptr;
+    QSpinBox *STARTSQuantityEdit = nullptr;
+    QComboBox *STARTSQuantityComboBox = nullptr;
+    QCheckBox *ENDSCheckBox = nullptr;
+    TMDateTimeEdit *ENDSDateTimeCtrl = nullptr;
+    QCheckBox *ENDSPlusCheckBox = nullptr;
+    QSpinBox *ENDSQuantityEdit = nullptr;
+    QComboBox *ENDSQuantityComboBox = nullptr;
     // "Advance"
-    QWidget *AdvanceTab;
-    QComboBox *DefinerComboBox;
-    QComboBox *StatusComboBox;
-    QComboBox *OnCompletionComboBox;
+    QWidget *AdvanceTab = nullptr;
+    QComboBox *DefinerComboBox = nullptr;
+    QComboBox *StatusComboBox = nullptr;
+    QComboBox *OnCompletionComboBox = nullptr;
     // "Comment", "SQL Preview"
-    QWidget *CommentTab;
-    TCommentFrame *CommentFrame;
-    QWidget *PreviewTab;
-    TSQLPreviewFrame *PreviewFrame;
-    QTimer *IdleTimer;
+    QWidget *CommentTab = nullptr;
+    TCommentFrame *CommentFrame = nullptr;
+    QWidget *PreviewTab = nullptr;
+    TSQLPreviewFrame *PreviewFrame = nullptr;
+    QTimer *IdleTimer = nullptr;
 
     // The event as last loaded (cleared for a new one): what every save compares with.
     TMySQLEventInfo LoadedEvent;

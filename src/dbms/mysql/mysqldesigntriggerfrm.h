@@ -19,17 +19,17 @@ public:
     explicit TMySQLDesignTriggerFrame(QWidget *AOwner = nullptr);
     ~TMySQLDesignTriggerFrame() override;
 
-    QWidget *DefinitionTab;
-    QLabel *OnLabel;
-    QComboBox *OnTableComboBox;
-    QComboBox *TriggerTimeComboBox;
-    QComboBox *TriggerEventComboBox;
-    TSynEditFrame *DefinitionFrame;
-    QWidget *AdvanceTab;
-    QComboBox *DefinerComboBox;
-    QWidget *PreviewTab;
-    TSQLPreviewFrame *PreviewFrame;
-    QTimer *IdleTimer;
+    QWidget *DefinitionTab = nullptr;
+    QLabel *OnLabel = nullptr;
+    QComboBox *OnTableComboBox = nullptr;
+    QComboBox *TriggerTimeComboBox = nullptr;
+    QComboBox *TriggerEventComboBox = nullptr;
+    TSynEditFrame *DefinitionFrame = nullptr;
+    QWidget *AdvanceTab = nullptr;
+    QComboBox *DefinerComboBox = nullptr;
+    QWidget *PreviewTab = nullptr;
+    TSQLPreviewFrame *PreviewFrame = nullptr;
+    QTimer *IdleTimer = nullptr;
 
     // The trigger as last loaded: what a save compares with and what a failed save puts back.
     TMySQLTriggerInfo LoadedTrigger;

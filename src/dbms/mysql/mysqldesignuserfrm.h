@@ -24,29 +24,29 @@ public:
     ~TMySQLDesignUserFrame() override;
 
     // "General"
-    QWidget *GeneralTab;
-    QLineEdit *UserNameEdit;
-    QLineEdit *HostEdit;
-    QLineEdit *PasswordEdit;
-    QLineEdit *ConfirmPasswordEdit;
-    QCheckBox *UseOldPasswordCheckBox;
+    QWidget *GeneralTab = nullptr;
+    QLineEdit *UserNameEdit = nullptr;
+    QLineEdit *HostEdit = nullptr;
+    QLineEdit *PasswordEdit = nullptr;
+    QLineEdit *ConfirmPasswordEdit = nullptr;
+    QCheckBox *UseOldPasswordCheckBox = nullptr;
     // "Advance"
-    QWidget *AdvanceTab;
-    QLineEdit *MaxQueriesEdit;
-    QLineEdit *MaxUpdatesEdit;
-    QLineEdit *MaxConnectionsEdit;
-    QLineEdit *MaxUserConnectionsEdit;
-    QLabel *NoteLabel;
-    QComboBox *SSLTypeComboBox;
-    QLineEdit *IssuerEdit;
-    QLineEdit *SubjectEdit;
-    QLineEdit *CipherEdit;
+    QWidget *AdvanceTab = nullptr;
+    QLineEdit *MaxQueriesEdit = nullptr;
+    QLineEdit *MaxUpdatesEdit = nullptr;
+    QLineEdit *MaxConnectionsEdit = nullptr;
+    QLineEdit *MaxUserConnectionsEdit = nullptr;
+    QLabel *NoteLabel = nullptr;
+    QComboBox *SSLTypeComboBox = nullptr;
+    QLineEdit *IssuerEdit = nullptr;
+    QLineEdit *SubjectEdit = nullptr;
+    QLineEdit *CipherEdit = nullptr;
     // "Security", "SQL Preview"
-    QWidget *SecurityTab;
-    TPrivilegesFrame *UserPrivilegesFrame;
-    QWidget *PreviewTab;
-    TSQLPreviewFrame *PreviewFrame;
-    QTimer *IdleTimer;
+    QWidget *SecurityTab = nullptr;
+    TPrivilegesFrame *UserPrivilegesFrame = nullptr;
+    QWidget *PreviewTab = nullptr;
+    TSQLPreviewFrame *PreviewFrame = nullptr;
+    QTimer *IdleTimer = nullptr;
 
     // The account as last loaded (cleared for a new one), its password the placeholder.
     TMySQLUserInfo LoadedUser;

@@ -14,11 +14,11 @@ class TMySQLDesignViewFrame : public TDesignViewFrame
 public:
     explicit TMySQLDesignViewFrame(QWidget *AOwner = nullptr);
 
-    QWidget *AdvanceTab;
-    QComboBox *AlgorithmComboBox;
-    QComboBox *DefinerComboBox;
-    QComboBox *SecurityComboBox;
-    QComboBox *CheckOptionComboBox;
+    QWidget *AdvanceTab = nullptr;
+    QComboBox *AlgorithmComboBox = nullptr;
+    QComboBox *DefinerComboBox = nullptr;
+    QComboBox *SecurityComboBox = nullptr;
+    QComboBox *CheckOptionComboBox = nullptr;
 
     // The view as last loaded: what a save compares with.
     TMySQLViewInfo LoadedView;

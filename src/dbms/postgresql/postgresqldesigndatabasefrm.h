@@ -24,20 +24,20 @@ public:
     // Settings grid columns.
     enum TConfigCol { ccUser = 1, ccParameter, ccValue };
 
-    QComboBox *CharacterSetComboBox;
-    QComboBox *TemplateComboBox;
-    QComboBox *TablespaceComboBox;
-    QSpinBox *ConnectionLimitEdit;
-    QComboBox *CollationComboBox;
-    QComboBox *ClassificationComboBox;
-    QWidget *ConfigurationTab;
-    TMToolBar *ConfigToolBar;
-    QToolButton *AddParameterBtn;
-    QToolButton *DeleteParameterBtn;
-    TMStringGrid *ConfigParametersGrid;
-    QMenu *ConfigParametersPopupMenu;
-    QAction *ResetParameterMenu;
-    TPrivilegesFrame *DBPrivilegesFrame;
+    QComboBox *CharacterSetComboBox = nullptr;
+    QComboBox *TemplateComboBox = nullptr;
+    QComboBox *TablespaceComboBox = nullptr;
+    QSpinBox *ConnectionLimitEdit = nullptr;
+    QComboBox *CollationComboBox = nullptr;
+    QComboBox *ClassificationComboBox = nullptr;
+    QWidget *ConfigurationTab = nullptr;
+    TMToolBar *ConfigToolBar = nullptr;
+    QToolButton *AddParameterBtn = nullptr;
+    QToolButton *DeleteParameterBtn = nullptr;
+    TMStringGrid *ConfigParametersGrid = nullptr;
+    QMenu *ConfigParametersPopupMenu = nullptr;
+    QAction *ResetParameterMenu = nullptr;
+    TPrivilegesFrame *DBPrivilegesFrame = nullptr;
 
     // The database as last loaded (cleared for a new database): saves compare with it.
     TPostgreSQLDatabaseInfo LoadedInfo;

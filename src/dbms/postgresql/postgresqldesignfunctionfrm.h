@@ -32,44 +32,44 @@ public:
     // Settings grid columns.
     enum TConfigCol { ccParameter = 1, ccValue };
 
-    QToolButton *RunBtn;
-    QToolButton *StopBtn;
+    QToolButton *RunBtn = nullptr;
+    QToolButton *StopBtn = nullptr;
 
-    QWidget *DefinitionTab;
-    QLineEdit *ParameterEdit;
-    QComboBox *ReturnTypeComboBox;
-    QSplitter *DefinitionFrameSplitter;
-    TSynEditFrame *DefinitionFrame;
-    TRoutineResultPane *ResultPane;
+    QWidget *DefinitionTab = nullptr;
+    QLineEdit *ParameterEdit = nullptr;
+    QComboBox *ReturnTypeComboBox = nullptr;
+    QSplitter *DefinitionFrameSplitter = nullptr;
+    TSynEditFrame *DefinitionFrame = nullptr;
+    TRoutineResultPane *ResultPane = nullptr;
 
-    QWidget *AdvanceTab;
-    QComboBox *OwnerComboBox;
-    QComboBox *LanguageComboBox;
-    QComboBox *VolatilityComboBox;
-    QLabel *ExecutionCostLabel;
-    QLineEdit *ExecutionCostEdit;
-    QLabel *ResultRowsLabel;
-    QLineEdit *ResultRowsEdit;
-    QCheckBox *SecurityDefinerCheckBox;
-    QCheckBox *ReturnsSetCheckBox;
-    QLabel *ObjectFileLabel;
-    QLineEdit *ObjectFileEdit;
-    QLabel *LinkSymbolLabel;
-    QLineEdit *LinkSymbolEdit;
-    QComboBox *NullArgumentsComboBox;
+    QWidget *AdvanceTab = nullptr;
+    QComboBox *OwnerComboBox = nullptr;
+    QComboBox *LanguageComboBox = nullptr;
+    QComboBox *VolatilityComboBox = nullptr;
+    QLabel *ExecutionCostLabel = nullptr;
+    QLineEdit *ExecutionCostEdit = nullptr;
+    QLabel *ResultRowsLabel = nullptr;
+    QLineEdit *ResultRowsEdit = nullptr;
+    QCheckBox *SecurityDefinerCheckBox = nullptr;
+    QCheckBox *ReturnsSetCheckBox = nullptr;
+    QLabel *ObjectFileLabel = nullptr;
+    QLineEdit *ObjectFileEdit = nullptr;
+    QLabel *LinkSymbolLabel = nullptr;
+    QLineEdit *LinkSymbolEdit = nullptr;
+    QComboBox *NullArgumentsComboBox = nullptr;
 
-    QWidget *ConfigurationTab;
-    TMToolBar *ConfigToolBar;
-    QToolButton *AddParameterBtn;
-    QToolButton *DeleteParameterBtn;
-    TMStringGrid *ConfigParametersGrid;
+    QWidget *ConfigurationTab = nullptr;
+    TMToolBar *ConfigToolBar = nullptr;
+    QToolButton *AddParameterBtn = nullptr;
+    QToolButton *DeleteParameterBtn = nullptr;
+    TMStringGrid *ConfigParametersGrid = nullptr;
 
-    QWidget *CommentTab;
-    TCommentFrame *CommentFrame;
-    QWidget *SecurityTab;
-    TPrivilegesFrame *PrivilegesFrame;
-    QWidget *SQLPreviewTab;
-    TSQLPreviewFrame *SQLPreviewFrame;
+    QWidget *CommentTab = nullptr;
+    TCommentFrame *CommentFrame = nullptr;
+    QWidget *SecurityTab = nullptr;
+    TPrivilegesFrame *PrivilegesFrame = nullptr;
+    QWidget *SQLPreviewTab = nullptr;
+    TSQLPreviewFrame *SQLPreviewFrame = nullptr;
     QTimer *IdleTimer = nullptr;
 
     // The definition as the server held it at the last load.

@@ -13,7 +13,7 @@ public:
     explicit TPostgreSQLDesignSchemaFrame(QWidget *AOwner = nullptr);
     ~TPostgreSQLDesignSchemaFrame() override;
 
-    TPrivilegesFrame *SchemaPrivilegesFrame;
+    TPrivilegesFrame *SchemaPrivilegesFrame = nullptr;
 
     // The schema as last loaded (cleared for a new schema): saves compare with it.
     TPostgreSQLSchemaInfo LoadedInfo;

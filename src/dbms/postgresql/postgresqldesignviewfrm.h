@@ -15,10 +15,10 @@ class TPostgreSQLDesignViewFrame : public TDesignViewFrame
 public:
     explicit TPostgreSQLDesignViewFrame(QWidget *AOwner = nullptr);
 
-    QWidget *AdvanceTab;
-    QComboBox *OwnerComboBox;
-    QWidget *CommentTab;
-    TCommentFrame *ComFrm;
+    QWidget *AdvanceTab = nullptr;
+    QComboBox *OwnerComboBox = nullptr;
+    QWidget *CommentTab = nullptr;
+    TCommentFrame *ComFrm = nullptr;
 
     // The view as last loaded: what a save compares with.
     TPostgreSQLViewInfo LoadedView;

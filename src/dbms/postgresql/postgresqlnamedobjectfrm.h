@@ -20,16 +20,16 @@ class TPostgreSQLNamedObjectFrame : public TDesignObjectFrame
 public:
     explicit TPostgreSQLNamedObjectFrame(QWidget *AOwner = nullptr);
 
-    QWidget *GeneralTab;
-    QLineEdit *NameEdit;
+    QWidget *GeneralTab = nullptr;
+    QLineEdit *NameEdit = nullptr;
     // Free text with the users as items.
-    QComboBox *OwnerComboBox;
-    QWidget *CommentTab;
-    TCommentFrame *ComFrm;
-    QWidget *SecurityTab;
-    QWidget *SQLPreviewTab;
-    TSQLPreviewFrame *PreviewFrame;
-    QTimer *IdleTimer;
+    QComboBox *OwnerComboBox = nullptr;
+    QWidget *CommentTab = nullptr;
+    TCommentFrame *ComFrm = nullptr;
+    QWidget *SecurityTab = nullptr;
+    QWidget *SQLPreviewTab = nullptr;
+    TSQLPreviewFrame *PreviewFrame = nullptr;
+    QTimer *IdleTimer = nullptr;
 
     // The flag of the page and of the Security tab, which follows it while the page is ready.
     void SetModified(bool Value) override;

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace Access {
+namespace Access
+{
 
 // A client library loaded at run time. Libraries stay loaded for the life of the process
 // (unloading one while another session still uses it would crash).
@@ -30,8 +31,11 @@ public:
     const QString &fileName() const { return m_fileName; }
 
 private:
-    ClientLibrary(void *handle, QString fileName) : m_handle(handle), m_fileName(std::move(fileName)) {}
-    void *m_handle;
+    ClientLibrary(void *handle, QString fileName)
+        : m_handle(handle), m_fileName(std::move(fileName))
+    {
+    }
+    void *m_handle = nullptr;
     QString m_fileName;
 };
 

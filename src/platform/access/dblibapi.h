@@ -75,7 +75,7 @@ public:
     DBLibCollector &operator=(const DBLibCollector &) = delete;
 
 private:
-    DBLibDiagnostics *m_previous;
+    DBLibDiagnostics *m_previous = nullptr;
 };
 
 } // namespace Access

@@ -73,8 +73,8 @@ public:
     PGresult *release() { return std::exchange(m_res, nullptr); }
 
 private:
-    const Api *m_api;
-    PGresult *m_res;
+    const Api *m_api = nullptr;
+    PGresult *m_res = nullptr;
 };
 
 class Session
@@ -86,7 +86,7 @@ public:
     const Api &api;
     // Serializes every use of `conn`: a connection's thread and a result asking for names.
     std::mutex lock;
-    PGconn *conn;
+    PGconn *conn = nullptr;
     TextCodec codec;
     int serverVersion = 0; // major * 1000000 + minor * 1000 + release
     QString serverVersionText;

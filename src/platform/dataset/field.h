@@ -159,7 +159,7 @@ private:
     bool booleanOf(const TCell &cell) const;
     QDateTime dateTimeOf(const TCell &cell) const;
 
-    TDataSet *m_dataSet;
+    TDataSet *m_dataSet = nullptr;
     TFieldDef m_def;
     int m_index;
     bool m_visible = true;

@@ -36,7 +36,7 @@ bool ConfirmListOperation(TMainForm *Form, const QString &Operation);
 
 using TCommandHandler = void (*)(TMainForm *Form, const QString &MenuName);
 struct TCommandEntry {
-    const char *Name;
+    const char *Name = nullptr;
     TCommandHandler Handler;
 };
 // The handlers by name, for the menus that attach them.

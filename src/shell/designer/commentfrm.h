@@ -14,7 +14,7 @@ public:
     explicit TCommentFrame(QWidget *AParent = nullptr);
 
     // Tab types a tab character.
-    QPlainTextEdit *CommentEdit;
+    QPlainTextEdit *CommentEdit = nullptr;
 
 protected:
     // Focusing the frame focuses the text box when it can take the focus.

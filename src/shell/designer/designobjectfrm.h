@@ -37,17 +37,17 @@ class TDesignObjectFrame : public TConnectionFrame
 public:
     explicit TDesignObjectFrame(QWidget *AOwner = nullptr);
 
-    TMToolBar *DesignToolBar;
+    TMToolBar *DesignToolBar = nullptr;
     // Each tool button shows its action (defaultAction()); change a button's state and
     // visibility through that action, which the keys and the menus built from the bar read.
-    QToolButton *ParentBtn;
-    QAction *DiverBtn1;
-    QToolButton *NewBtn;
-    QAction *DiverBtn2;
-    QToolButton *SaveBtn;
-    QToolButton *SaveAsBtn;
+    QToolButton *ParentBtn = nullptr;
+    QAction *DiverBtn1 = nullptr;
+    QToolButton *NewBtn = nullptr;
+    QAction *DiverBtn2 = nullptr;
+    QToolButton *SaveBtn = nullptr;
+    QToolButton *SaveAsBtn = nullptr;
     // No pages in the base; its page change already reaches PageControlPageChanged.
-    QTabWidget *PageControl;
+    QTabWidget *PageControl = nullptr;
 
     // F1 help for the word at the caret of the active editor; empty in the base.
     virtual void ShowContextHelp();

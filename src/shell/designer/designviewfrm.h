@@ -23,18 +23,18 @@ public:
     TDesignViewFrame(int Dialect, QWidget *AOwner = nullptr);
     ~TDesignViewFrame() override;
 
-    QAction *DiverBtn3;
-    QToolButton *ExplainBtn;
-    QToolButton *PreviewBtn;
-    QToolButton *StopBtn;
-    QWidget *DefinitionTab;
-    TSynEditFrame *DefinitionFrame;
-    TViewDataPane *DataPane;
+    QAction *DiverBtn3 = nullptr;
+    QToolButton *ExplainBtn = nullptr;
+    QToolButton *PreviewBtn = nullptr;
+    QToolButton *StopBtn = nullptr;
+    QWidget *DefinitionTab = nullptr;
+    TSynEditFrame *DefinitionFrame = nullptr;
+    TViewDataPane *DataPane = nullptr;
     QWidget *SecurityTab = nullptr;
     TPrivilegesFrame *ViewPrivilegesFrame = nullptr;
     QWidget *PreviewTab = nullptr;
     TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer;
+    QTimer *IdleTimer = nullptr;
 
     void SetConnection(TMConnection *Value) override;
     void SetModified(bool Value) override;

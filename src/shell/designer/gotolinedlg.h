@@ -11,7 +11,7 @@ public:
     explicit TGotoLineDialog(QWidget *AParent = nullptr);
 
     // The name prompt's edit, which takes only digits and ".".
-    QLineEdit *GotoLineEdit;
+    QLineEdit *GotoLineEdit = nullptr;
 
     // The typed number on OK (0 when it is not a whole number), -1 on Cancel.
     int LineNumber(int ModalResult) const;

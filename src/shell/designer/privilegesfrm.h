@@ -43,23 +43,23 @@ public:
     static constexpr int GrantCol = 1;
     static constexpr int GrantOptionCol = 2;
 
-    TMToolBar *PrivilegesToolBar;
+    TMToolBar *PrivilegesToolBar = nullptr;
     // Click: Grant All; its drop-down (while the option column shows) holds
     // WithGrantOptionMenuItem.
-    QToolButton *GrantAllBtn;
-    QMenu *GrantAllPopupMenu;
-    QAction *WithGrantOptionMenuItem;
-    QToolButton *RevokeAllBtn;
+    QToolButton *GrantAllBtn = nullptr;
+    QMenu *GrantAllPopupMenu = nullptr;
+    QAction *WithGrantOptionMenuItem = nullptr;
+    QToolButton *RevokeAllBtn = nullptr;
     // Each item holds its grantee's privilege set (GranteePrivileges).
-    TMListView *UsersListView;
-    QSplitter *PrivilegesFrameSplitter;
+    TMListView *UsersListView = nullptr;
+    QSplitter *PrivilegesFrameSplitter = nullptr;
     // Check cells hold "1" or "0".
-    TMStringGrid *PrivilegesGrid;
-    QMenu *PrivilegesPopupMenu;
-    QAction *GrantAllMenuItem;
-    QAction *GrantAllWithGrantOptionMenuItem;
-    QAction *RevokeAllMenuItem;
-    QTimer *PrivilegesIdleTimer;
+    TMStringGrid *PrivilegesGrid = nullptr;
+    QMenu *PrivilegesPopupMenu = nullptr;
+    QAction *GrantAllMenuItem = nullptr;
+    QAction *GrantAllWithGrantOptionMenuItem = nullptr;
+    QAction *RevokeAllMenuItem = nullptr;
+    QTimer *PrivilegesIdleTimer = nullptr;
 
     // The privileges offered: the grid's rows.
     TPrivilegeItems PrivilegeItems;

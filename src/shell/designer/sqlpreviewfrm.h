@@ -24,7 +24,7 @@ public:
 
     // True: "Create New"; false: "Modified".
     bool ShowFull = false;
-    QComboBox *MethodComboBox;
+    QComboBox *MethodComboBox = nullptr;
     TGetSQLEvent OnGetSQL;
 
     // Refills the editor from OnGetSQL; without it the editor stays as it is.

@@ -36,58 +36,58 @@ public:
     explicit TSynEditFrame(QWidget *AOwner = nullptr);
     ~TSynEditFrame() override;
 
-    TMSynEdit *SynEdit;
-    TMSynSQLSyn *SynSQLSyn;
+    TMSynEdit *SynEdit = nullptr;
+    TMSynSQLSyn *SynSQLSyn = nullptr;
 
-    TMToolBar *SynEditToolBar;
-    QToolButton *CloseToolBarBtn;
-    QToolButton *OpenBtn;
-    QToolButton *SaveBtn;
-    QToolButton *CutBtn;
-    QToolButton *CopyBtn;
-    QToolButton *PasteBtn;
-    QToolButton *UndoBtn;
-    QToolButton *RedoBtn;
-    QWidget *FindPanel;
-    QLineEdit *FindEdit;
-    QToolButton *FindBtn;
-    QWidget *ReplacePanel;
-    QLineEdit *ReplaceEdit;
-    QToolButton *ReplaceBtn;
+    TMToolBar *SynEditToolBar = nullptr;
+    QToolButton *CloseToolBarBtn = nullptr;
+    QToolButton *OpenBtn = nullptr;
+    QToolButton *SaveBtn = nullptr;
+    QToolButton *CutBtn = nullptr;
+    QToolButton *CopyBtn = nullptr;
+    QToolButton *PasteBtn = nullptr;
+    QToolButton *UndoBtn = nullptr;
+    QToolButton *RedoBtn = nullptr;
+    QWidget *FindPanel = nullptr;
+    QLineEdit *FindEdit = nullptr;
+    QToolButton *FindBtn = nullptr;
+    QWidget *ReplacePanel = nullptr;
+    QLineEdit *ReplaceEdit = nullptr;
+    QToolButton *ReplaceBtn = nullptr;
     // The dividers after Save, after Paste (before Undo).
-    QAction *SaveDivider;
-    QAction *UndoDivider;
+    QAction *SaveDivider = nullptr;
+    QAction *UndoDivider = nullptr;
 
-    QMenu *SynEditPopupMenu;
-    QAction *UndoMenu;
-    QAction *RedoMenu;
-    QAction *CutMenu;
-    QAction *CopyMenu;
-    QAction *PasteMenu;
-    QAction *ViewMenu;
-    QAction *ViewToolBarMenu;
-    QAction *DeleteSeparator;
-    QAction *DeleteMenu;
-    QAction *UppercaseMenu;
-    QAction *LowercaseMenu;
-    QAction *GotoLineMenu;
-    QAction *SelectAllMenu;
-    QAction *FindMenu;
-    QAction *ReplaceMenu;
+    QMenu *SynEditPopupMenu = nullptr;
+    QAction *UndoMenu = nullptr;
+    QAction *RedoMenu = nullptr;
+    QAction *CutMenu = nullptr;
+    QAction *CopyMenu = nullptr;
+    QAction *PasteMenu = nullptr;
+    QAction *ViewMenu = nullptr;
+    QAction *ViewToolBarMenu = nullptr;
+    QAction *DeleteSeparator = nullptr;
+    QAction *DeleteMenu = nullptr;
+    QAction *UppercaseMenu = nullptr;
+    QAction *LowercaseMenu = nullptr;
+    QAction *GotoLineMenu = nullptr;
+    QAction *SelectAllMenu = nullptr;
+    QAction *FindMenu = nullptr;
+    QAction *ReplaceMenu = nullptr;
 
-    QMenu *FindOptionsPopupMenu;
-    QAction *CaseSensitiveMenu;
-    QAction *WholeWordMenu;
-    QAction *DirectionMenu;
-    QAction *ForwardMenu;
-    QAction *BackwardMenu;
-    QAction *RegularExpressionMenu;
+    QMenu *FindOptionsPopupMenu = nullptr;
+    QAction *CaseSensitiveMenu = nullptr;
+    QAction *WholeWordMenu = nullptr;
+    QAction *DirectionMenu = nullptr;
+    QAction *ForwardMenu = nullptr;
+    QAction *BackwardMenu = nullptr;
+    QAction *RegularExpressionMenu = nullptr;
 
-    QMenu *ReplacePopupMenu;
-    QAction *ReplaceAllMenu;
+    QMenu *ReplacePopupMenu = nullptr;
+    QAction *ReplaceAllMenu = nullptr;
 
-    QTimer *SynEditIdleTimer;
-    TImageList *MarkImageList;
+    QTimer *SynEditIdleTimer = nullptr;
+    TImageList *MarkImageList = nullptr;
 
     TCaretMoveEvent OnCaretMove;
     // Gutter clicks toggle line marks only while set.

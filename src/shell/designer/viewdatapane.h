@@ -43,10 +43,10 @@ public:
     QToolButton *PreviewBtn = nullptr;
     QToolButton *StopBtn = nullptr;
 
-    QSplitter *DataSplitter;
-    QTabWidget *DataPageControl;
-    QWidget *DataTab;
-    TDataSetFrame *DataFrame;
+    QSplitter *DataSplitter = nullptr;
+    QTabWidget *DataPageControl = nullptr;
+    QWidget *DataTab = nullptr;
+    TDataSetFrame *DataFrame = nullptr;
     // The result of the last run; none before the first or after a failed one.
     std::unique_ptr<TMReadOnlyQuery> DataSet;
     QPointer<TQueryThread> Thread;
