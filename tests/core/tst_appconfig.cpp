@@ -4,8 +4,8 @@
 #include "core/queryconfig.h"
 #include "platform/xmlconfig.h"
 #include "support/settingsfiles.h"
+#include "support/timing.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QtTest>
 
@@ -358,14 +358,19 @@ void TestAppConfig::objectsFilters()
 // A damaged count made start-up read a hundred million filters.
 void TestAppConfig::objectsFiltersTrustExistingItems()
 {
-    TestSettingsFolder::write(m_settings->file("config.xml"),
-                              "<CONFIG><ObjectsFilters Count=\"100000000\" Filter0=\"a*\" "
-                              "Filter1=\"b?\"/></CONFIG>");
-    QElapsedTimer timer;
-    timer.start();
-    TAppConfig config;
-    QCOMPARE(config.GetObjectsFilters(), (QStringList{"a*", "b?"}));
-    QVERIFY(timer.elapsed() < 1000);
+    const auto load = [this](qint64 statedCount) {
+        TestSettingsFolder::write(m_settings->file("config.xml"),
+                                  QStringLiteral("<CONFIG><ObjectsFilters Count=\"%1\" "
+                                                 "Filter0=\"a*\" Filter1=\"b?\"/></CONFIG>")
+                                      .arg(statedCount)
+                                      .toUtf8());
+        TAppConfig config;
+        return config.GetObjectsFilters();
+    };
+    // The stated count costs nothing: a hundred million loads as fast as two.
+    const QString failure = TestSupport::sizeIndependenceFailure(load, 2, 100000000);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(load(100000000), (QStringList{"a*", "b?"}));
 }
 
 void TestAppConfig::mainWindowBounds()

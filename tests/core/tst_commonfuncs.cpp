@@ -3,7 +3,6 @@
 
 #include "support/testsupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QtTest>
@@ -160,16 +159,22 @@ void TestCommonFuncs::copyMenuItems()
 
 void TestCommonFuncs::launchProgramDoesNotWait()
 {
+    // The program writes its arguments, then waits for the test's go-ahead before it ends: had
+    // LaunchProgram waited for it, it would have found it ended.
     TestSupport::TempFolder folder;
     const QString out = folder.file(QStringLiteral("args.txt"));
-    const QString script = QStringLiteral("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OUT\"; sleep 2");
-    QElapsedTimer timer;
-    timer.start();
+    const QString go = folder.file(QStringLiteral("go"));
+    const QString done = folder.file(QStringLiteral("done"));
+    const QString script = QStringLiteral(
+        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OUT\"; "
+        "i=0; while [ ! -e \"$GO\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done; "
+        ": > \"$DONE\"");
     LaunchProgram(QStringLiteral("/bin/sh"),
                   {u"=-c"_qs, u'=' + script, u"=sh"_qs, u"=a b"_qs, u"=it's \"q\""_qs}, false,
-                  QString(), {u"OUT="_qs + out});
-    QVERIFY(timer.elapsed() < 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out) && QFileInfo(out).size() > 0, 5000);
+                  QString(), {u"OUT="_qs + out, u"GO="_qs + go, u"DONE="_qs + done});
+    QVERIFY(!QFile::exists(done));
+    TestSupport::writeFile(go, QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 30000);
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("a b\nit's \"q\"\n"));

@@ -4,8 +4,8 @@
 #include "platform/passwordprotection.h"
 #include "platform/xmlconfig.h"
 #include "support/settingsfiles.h"
+#include "support/timing.h"
 
-#include <QElapsedTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -151,16 +151,30 @@ void TestConnectionConfig::countTrustsExistingProfiles()
     QFETCH(QByteArray, xml);
     QFETCH(int, count);
     QFETCH(int, attached);
+    // The stated count, whatever it is, costs nothing: the same file with a count of 1 loads as
+    // fast.
+    const QRegularExpression stated(QStringLiteral("Count=\"(100000000|2147483647)\""));
+    const auto load = [&](qint64 statedCount) {
+        QString text = QString::fromUtf8(xml);
+        if (statedCount == 1)
+            text.replace(stated, QStringLiteral("Count=\"1\""));
+        TestSettingsFolder::write(connectionsFile(), text.toUtf8());
+        TConnectionConfig config;
+        config.GetCount();
+        config.IndexOfName("none");
+        config.GetAttachedDatabaseCount(0);
+        config.GetConnectionProfile(0, DatabaseKind::SQLite);
+    };
+    const QString failure = TestSupport::sizeIndependenceFailure(load, 1, 100000000);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
     TestSettingsFolder::write(connectionsFile(), xml);
-    QElapsedTimer timer;
-    timer.start();
     TConnectionConfig config;
     QCOMPARE(config.GetCount(), count);
     QCOMPARE(config.IndexOfName("none"), -1);
     QCOMPARE(config.GetAttachedDatabaseCount(0), attached);
     const auto profile = config.GetConnectionProfile(0, DatabaseKind::SQLite);
     QCOMPARE(profile->AttachedDatabases.size(), attached);
-    QVERIFY(timer.elapsed() < 1000);
 }
 
 void TestConnectionConfig::keyDefaultsAndForms()

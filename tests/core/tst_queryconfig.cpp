@@ -2,8 +2,8 @@
 #include "core/queryconfig.h"
 #include "platform/xmlconfig.h"
 #include "support/settingsfiles.h"
+#include "support/timing.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -234,20 +234,24 @@ void TestQueryConfig::renameConnectionKeepsQueries()
 // registered as Item100000000.
 void TestQueryConfig::countsTrustExistingItems()
 {
-    TestSettingsFolder::write(queriesFile(),
-                              "<CONFIG><Connections Count=\"100000000\"><Item0 Name=\"A\"/>"
-                              "</Connections><Connection0 Count=\"100000000\"><Name0 Value=\"q\"/>"
-                              "<Query0 Value=\"select 1\"/></Connection0></CONFIG>");
-    QElapsedTimer timer;
-    timer.start();
-    {
+    const auto load = [this](qint64 statedCount) {
+        TestSettingsFolder::write(
+            queriesFile(), QStringLiteral("<CONFIG><Connections Count=\"%1\"><Item0 Name=\"A\"/>"
+                                          "</Connections><Connection0 Count=\"%1\"><Name0 "
+                                          "Value=\"q\"/><Query0 Value=\"select 1\"/>"
+                                          "</Connection0></CONFIG>")
+                               .arg(statedCount)
+                               .toUtf8());
         TQueryConfig config;
         QCOMPARE(config.GetConnectionCount(), 1);
         QCOMPARE(config.GetCount("A", "", ""), 1);
         QCOMPARE(config.GetQuerySQLByName("A", "", "", "q"), QStringLiteral("select 1"));
         QCOMPARE(config.ConnectionKey("B"), QStringLiteral("Connection1"));
-    }
-    QVERIFY(timer.elapsed() < 1000);
+    };
+    // The stated count costs nothing: a hundred million loads as fast as one.
+    const QString failure = TestSupport::sizeIndependenceFailure(load, 1, 100000000);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    load(100000000);
     const QByteArray file = TestSettingsFolder::read(queriesFile());
     QCOMPARE(rawAttributes(file, {"Connections"}), QStringList{"Count=2"});
     QCOMPARE(rawAttributes(file, {"Connections", "Item1"}), QStringList{"Name=B"});

@@ -3,6 +3,7 @@
 #include "core/querythread.h"
 #include "platform/access/scripteddriver.h"
 #include "support/testsupport.h"
+#include "support/timing.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -715,7 +716,7 @@ void TestQueryThread::terminateAndWaitWhileWorkerWaits()
     QElapsedTimer timer;
     timer.start();
     thread->TerminateAndWait();
-    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY(TestSupport::prompt(timer.elapsed()));
     QVERIFY(thread->isFinished());
     QTRY_VERIFY(alive.isNull());
     QVERIFY(rec.events.isEmpty());

@@ -13,6 +13,7 @@
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
+#include "support/timing.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -582,7 +583,7 @@ void TestDataSetLive::busyConnectionIsToldNotAwaited()
             frame->DeleteRecordBtnClick();
         else
             QVERIFY(!frame->OpenData(frame->GetPageNumber()));
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answers.Questions(), QStringList());
         QCOMPARE(answers.Boxes.size(), 1);
         QVERIFY2(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (conn)\"")),

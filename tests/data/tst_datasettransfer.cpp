@@ -16,6 +16,7 @@
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
+#include "support/timing.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -255,7 +256,7 @@ void TestDataSetTransfer::busyConnectionIsTold()
     timer.start();
     QVERIFY(
         !(command == u"export" ? page.Frame->ExportTable(rows) : page.Frame->ImportIntoTable()));
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(exports.Shown + imports.Shown, 0);
     QCOMPARE(answers.Boxes.size(), 1);
     QVERIFY2(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (local)\"")),

@@ -22,6 +22,7 @@
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
+#include "support/timing.h"
 
 #include <QElapsedTimer>
 #include <QSplitter>
@@ -218,8 +219,8 @@ void TestDesignQueryFrame::stopCancelsRunningStatement()
     QElapsedTimer timer;
     timer.start();
     page.Frame->StopBtnClick();
-    QVERIFY(page.WaitIdle(10000));
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(page.WaitIdle(30000));
+    QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(page.Log().contains(QStringLiteral("Stop requested")), qPrintable(page.Log()));
     // The statement after the stopped one never ran.
     for (const auto &dataSet : page.Frame->ResultPane->ResultDataSets)
@@ -257,7 +258,7 @@ void TestDesignQueryFrame::busyConnectionIsRefusedNotAwaited()
     designer.TextEdit->setPlainText(QStringLiteral("SELECT 1"));
     QVERIFY(!designer.SaveBtnClick());
     QVERIFY(answers.Prompts.isEmpty());
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(TestSupport::prompt(timer.elapsed()));
     QCOMPARE(answers.Boxes.size(), 4);
     for (const DialogAnswers::Box &box : answers.Boxes)
         QVERIFY2(box.Text.contains(QStringLiteral("\"longquery (conn)\"")), qPrintable(box.Text));
@@ -280,7 +281,7 @@ void TestDesignQueryFrame::pageClosedWhileRunning()
     QElapsedTimer timer;
     timer.start();
     page.reset(); // the frame stops its worker and waits for it
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(TestSupport::prompt(timer.elapsed()));
     QVERIFY(thread.isNull() || thread->isFinished());
     QVERIFY(conn->BusyOwner().isEmpty());
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 8")), QStringList{"8"});

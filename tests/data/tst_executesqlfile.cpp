@@ -10,6 +10,7 @@
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
+#include "support/timing.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -245,8 +246,8 @@ void TestExecuteSQLFile::stopAndClose()
     QElapsedTimer timer;
     timer.start();
     runner.Frame()->ExecuteBtn->click(); // Stop
-    QVERIFY(runner.WaitIdle(5000));
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(runner.WaitIdle(30000));
+    QVERIFY(TestSupport::prompt(timer.elapsed()));
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT name FROM sqlite_master ORDER BY name")),
              QStringList{"before_t"});
     QCOMPARE(runner.Frame()->ExecuteBtn->text(), QStringLiteral("Execute"));

@@ -2,6 +2,7 @@
 #include "platform/access/scripteddriver.h"
 #include "platform/sanitizers.h"
 #include "support/scripteddialect.h"
+#include "support/timing.h"
 
 #include <QFile>
 #include <QtTest>
@@ -395,31 +396,42 @@ void TestDBQuery::refresh()
 
 void TestDBQuery::openReadsNoCell()
 {
-    // Opening a result reads no cell: values are read from the driver's result when asked for.
+    // Opening a result reads no cell: values are read from the driver's result when asked for,
+    // so opening a million rows costs what opening a thousand does.
     std::atomic<qint64> reads{0};
-    const qint64 rows = 1000000;
-    ScriptedReply reply = ScriptedReply::rows();
-    for (int c = 0; c < 6; ++c)
-        reply.column(QStringLiteral("C%1").arg(c), c == 0 ? ftInteger : ftString);
-    reply.generate(rows, [&reads](qint64 row, int column) -> std::optional<QByteArray> {
-        ++reads;
-        return column == 0 ? QByteArray::number(row) : QByteArray("value");
-    });
-    ScriptedDriver::on(QStringLiteral("SELECT BIG"), reply);
+    const auto bigReply = [&reads](qint64 rows) {
+        ScriptedReply reply = ScriptedReply::rows();
+        for (int c = 0; c < 6; ++c)
+            reply.column(QStringLiteral("C%1").arg(c), c == 0 ? ftInteger : ftString);
+        reply.generate(rows, [&reads](qint64 row, int column) -> std::optional<QByteArray> {
+            ++reads;
+            return column == 0 ? QByteArray::number(row) : QByteArray("value");
+        });
+        return reply;
+    };
+    const auto sql = [](qint64 rows) { return QStringLiteral("SELECT BIG %1").arg(rows); };
+    for (qint64 rows : {1000, 1000000})
+        ScriptedDriver::on(sql(rows), bigReply(rows));
     TDBConnection conn;
     openConnection(conn);
+    const auto open = [&](qint64 rows) {
+        TDBReadOnlyQuery q(&conn);
+        q.SetSQL(sql(rows));
+        q.Open();
+        QCOMPARE(q.RecordCount(), rows);
+    };
+    const QString failure = TestSupport::sizeIndependenceFailure(open, 1000, 1000000);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(reads.load(), 0);
+
+    const qint64 rows = 1000000;
     TDBReadOnlyQuery q(&conn);
-    q.SetSQL(QStringLiteral("SELECT BIG"));
-    QElapsedTimer timer;
-    timer.start();
+    q.SetSQL(sql(rows));
     q.Open();
-    const qint64 openMs = timer.elapsed();
-    QCOMPARE(q.RecordCount(), rows);
     QCOMPARE(reads.load(), 0);
     q.Last();
     QCOMPARE(q.FieldByName("C0")->AsLargeInt(), rows - 1);
     QVERIFY(reads.load() <= 2);
-    QVERIFY2(openMs < 1000, qPrintable(QStringLiteral("open took %1 ms").arg(openMs)));
 }
 
 void TestDBQuery::millionRowsMemory()

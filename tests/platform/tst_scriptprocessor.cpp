@@ -1,7 +1,7 @@
 #include "platform/access/scripteddriver.h"
 #include "platform/access/scriptprocessor.h"
+#include "support/timing.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace Access;
@@ -216,26 +216,30 @@ void TestScriptProcessor::splittingIsLinear_data()
 void TestScriptProcessor::splittingIsLinear()
 {
     QFETCH(QString, protocol);
-    constexpr int Count = 32000;
-    QString script;
-    for (int i = 0; i < Count; ++i)
-        script += QStringLiteral("INSERT INTO t (id, name) VALUES (%1, 'name %1');\n").arg(i);
+    constexpr int Count = 8000;
+    const auto script = [](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QStringLiteral("INSERT INTO t (id, name) VALUES (%1, 'name %1');\n").arg(i);
+        return text;
+    };
+    const QHash<qint64, QString> scripts{{Count, script(Count)}, {4 * Count, script(4 * Count)}};
     TDBConnection conn;
     conn.SetProtocol(protocol);
-    TDBScriptProcessor processor(&conn);
-    processor.SetScript(script);
-    QElapsedTimer timer;
-    timer.start();
-    const int count = processor.StatementCount();
-    qint64 bytes = 0;
-    for (int i = 0; i < count; ++i)
-        bytes += processor.Statements(i).size();
-    const qint64 elapsed = timer.elapsed();
-    QCOMPARE(count, Count);
-    QCOMPARE(processor.Statements(Count - 1),
-             QStringLiteral("INSERT INTO t (id, name) VALUES (%1, 'name %1')").arg(Count - 1));
-    QVERIFY(bytes > 0);
-    QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    const auto split = [&](qint64 count) {
+        TDBScriptProcessor processor(&conn);
+        processor.SetScript(scripts[count]);
+        const int statements = processor.StatementCount();
+        qint64 bytes = 0;
+        for (int i = 0; i < statements; ++i)
+            bytes += processor.Statements(i).size();
+        QCOMPARE(statements, count);
+        QCOMPARE(processor.Statements(count - 1),
+                 QStringLiteral("INSERT INTO t (id, name) VALUES (%1, 'name %1')").arg(count - 1));
+        QVERIFY(bytes > 0);
+    };
+    const QString failure = TestSupport::linearGrowthFailure(split, Count);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QTEST_APPLESS_MAIN(TestScriptProcessor)

@@ -1,9 +1,9 @@
 #include "faketree.h"
 #include "support/settingsfiles.h"
+#include "support/timing.h"
 
 #include "shell/bookmarksconfig.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 class TestBookmarksConfig : public QObject
@@ -215,18 +215,23 @@ void TestBookmarksConfig::findNode()
 // Damaged counts made the bookmark menu read a hundred million items and parts.
 void TestBookmarksConfig::countsTrustExistingItems()
 {
-    TestSettingsFolder::write(m_settings.file("bookmarks.xml"),
-                              "<CONFIG><Bookmarks Count=\"100000000\"><Item0 Name=\"t\" Type=\"8\" "
-                              "Count=\"100000000\"><Part0 Value=\"local\"/><Part1 Value=\"t\"/>"
-                              "</Item0></Bookmarks></CONFIG>");
-    QElapsedTimer timer;
-    timer.start();
-    TBookmarksConfig config;
-    QCOMPARE(config.GetCount(), 1);
-    TBookmarkItem item;
-    config.ReadItem(0, item);
-    QCOMPARE(item.Parts, (QStringList{"local", "t"}));
-    QVERIFY(timer.elapsed() < 1000);
+    const auto load = [this](qint64 statedCount) {
+        TestSettingsFolder::write(
+            m_settings.file("bookmarks.xml"),
+            QStringLiteral("<CONFIG><Bookmarks Count=\"%1\"><Item0 Name=\"t\" Type=\"8\" "
+                           "Count=\"%1\"><Part0 Value=\"local\"/><Part1 Value=\"t\"/>"
+                           "</Item0></Bookmarks></CONFIG>")
+                .arg(statedCount)
+                .toUtf8());
+        TBookmarksConfig config;
+        QCOMPARE(config.GetCount(), 1);
+        TBookmarkItem item;
+        config.ReadItem(0, item);
+        QCOMPARE(item.Parts, (QStringList{"local", "t"}));
+    };
+    // The stated counts cost nothing: a hundred million loads as fast as two.
+    const QString failure = TestSupport::sizeIndependenceFailure(load, 2, 100000000);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestBookmarksConfig::operateLetters()

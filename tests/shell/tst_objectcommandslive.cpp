@@ -28,6 +28,7 @@
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/objectslistfrm.h"
+#include "support/timing.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -743,7 +744,7 @@ void TestObjectCommandsLive::busySessionIsToldNotAwaited()
             form->CommitButton->click();
         else
             form->RollbackButton->click();
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answers.Prompts.size(), 0);
         QCOMPARE(answers.Boxes.size(), 1);
         QVERIFY2(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (srv)\"")),

@@ -10,8 +10,8 @@
 #include "shell/nodedataset.h"
 #include "shell/objectslistfrm.h"
 #include "support/settingsfiles.h"
+#include "support/timing.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QtTest>
@@ -149,25 +149,30 @@ void TestObjectsListFrame::filterToRegex_data()
 void TestObjectsListFrame::filterToRegexIsLinear_data()
 {
     QTest::addColumn<QString>("filter");
-    QTest::addColumn<QString>("name");
-    // About 25 ms per name before: the engine tried every way of spreading the stars.
-    QTest::newRow("runs of stars") << "********a*?b" << QString(60, u'a') + "bc";
-    QTest::newRow("many stretches") << "*a*a*a*a*a*a*a*ab" << QString(100, u'a') + "ba";
-    QTest::newRow("question marks and stars") << "*?*?*?*?*?*?*x" << QString(200, u'y');
+    QTest::addColumn<QChar>("fill");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<int>("length");
+    // About 25 ms per name of 60 letters before: the engine tried every way of spreading the
+    // stars, so the cost grew with a power of the name's length.
+    QTest::newRow("runs of stars") << "********a*?b" << QChar(u'a') << "bc" << 15;
+    QTest::newRow("many stretches") << "*a*a*a*a*a*a*a*ab" << QChar(u'a') << "ba" << 25;
+    QTest::newRow("question marks and stars") << "*?*?*?*?*?*?*x" << QChar(u'y') << "" << 50;
 }
 
-// A filter must not make the list crawl: 100 names of 200 characters in well under a second.
+// A filter must not make the list crawl: matching a name costs what its length does.
 void TestObjectsListFrame::filterToRegexIsLinear()
 {
     QFETCH(QString, filter);
-    QFETCH(QString, name);
+    QFETCH(QChar, fill);
+    QFETCH(QString, tail);
+    QFETCH(int, length);
     const QRegularExpression regex(TObjectsListFrame::FilterToRegex(filter));
     QVERIFY(regex.isValid());
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 100; ++i)
-        QVERIFY(!regex.match(name).hasMatch());
-    QVERIFY2(timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed()) + " ms"));
+    const QHash<qint64, QString> names{{length, QString(length, fill) + tail},
+                                       {4 * length, QString(4 * length, fill) + tail}};
+    const auto match = [&](qint64 size) { QVERIFY(!regex.match(names[size]).hasMatch()); };
+    const QString failure = TestSupport::linearGrowthFailure(match, length);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestObjectsListFrame::filterToRegex()

@@ -12,6 +12,7 @@
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
+#include "support/timing.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -138,7 +139,7 @@ void TestRoutineResultPane::busyConnectionRefused()
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!pane.Run(conn.get(), QStringLiteral("SELECT 1")));
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(TestSupport::prompt(timer.elapsed()));
     QVERIFY(!pane.IsRunning());
     QCOMPARE(boxes.Texts.size(), 1);
     QVERIFY(boxes.Texts.first().contains(QStringLiteral("\"other page\"")));
@@ -167,7 +168,7 @@ void TestRoutineResultPane::stopAndDestroyWhileRunning()
     QElapsedTimer timer;
     timer.start();
     delete pane; // stops its worker and waits for it
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(TestSupport::prompt(timer.elapsed()));
     QVERIFY(conn->BusyOwner().isEmpty());
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 8")), QStringList{"8"});
 }
