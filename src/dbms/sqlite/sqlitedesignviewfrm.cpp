@@ -2,6 +2,7 @@
 
 #include "controls/MSynEdit.h"
 #include "core/helpers.h"
+#include "core/sqltext.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/pages/designviewpage.h"
 #include "shell/pages/pageframes.h"
@@ -59,7 +60,8 @@ QStringList TSQLiteDesignViewFrame::GenerateSQL(const QString &Name, bool IsNew,
     TSQLiteViewInfo info;
     info.Database = Database;
     info.Name = Name;
-    info.Definition = DefinitionText().trimmed();
+    // The editor ends its lines with CR LF; the catalogue keeps what was sent.
+    info.Definition = ToLFLineBreaks(DefinitionText()).trimmed();
     if (IsNew || SaveAs)
         return GenerateSQLiteViewCreateSQL(info);
     return GenerateSQLiteViewSQL(info, LoadedInfo);
