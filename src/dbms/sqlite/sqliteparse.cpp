@@ -138,6 +138,22 @@ QString SQLiteLeadingName(const QString &Text, int *End)
     return SQLiteUnquoteName(Text.mid(start, i - start));
 }
 
+int SkipSQLiteQualifiedName(const QString &Text, int Pos)
+{
+    for (;;) {
+        int end = 0;
+        SQLiteLeadingName(Text.mid(Pos), &end);
+        Pos += end;
+        while (Pos < Text.size() && Text[Pos].isSpace())
+            ++Pos;
+        if (Pos < Text.size() && Text[Pos] == u'.') {
+            ++Pos;
+            continue;
+        }
+        return Pos;
+    }
+}
+
 QString SQLiteCatalogTable(const QString &Database, int Version)
 {
     if (Version < SQLiteSchemaAliasVersion &&

@@ -21,6 +21,8 @@ QStringList SplitSQLiteList(const QString &Text);
 int MatchingSQLiteParenthesis(const QString &Text, int Open);
 // The first identifier of an item (quoted or bare) and the position behind it.
 QString SQLiteLeadingName(const QString &Text, int *End = nullptr);
+// The position behind the (qualified) name that starts at Pos and the blanks after it.
+int SkipSQLiteQualifiedName(const QString &Text, int Pos);
 // The catalogue table of Database: "sqlite_temp_master" for the temp database of libraries
 // before 3.33 (which know no other name for it), else "sqlite_master".
 QString SQLiteCatalogTable(const QString &Database, int Version);
