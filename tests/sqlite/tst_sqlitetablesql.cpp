@@ -214,7 +214,7 @@ void TestSQLiteTableSQL::changes_data()
         "PRAGMA legacy_alter_table=ON;",
         "ALTER TABLE \"main\".\"t_S\" RENAME TO \"t\";",
         "PRAGMA legacy_alter_table=OFF;",
-        "CREATE INDEX \"main\".\"ix\" ON \"t\" (name) WHERE name <> '';",
+        "CREATE INDEX \"main\".ix ON t (name) WHERE name <> '';",
         "CREATE TRIGGER trg AFTER INSERT ON t BEGIN SELECT 1; END;"};
     QTest::newRow("unchanged") << TableChange([](TSQLiteTableInfo &) {}) << QStringList();
     QTest::newRow("nullable column appended")
@@ -372,7 +372,7 @@ void TestSQLiteTableSQL::createFlags()
     QCOMPARE(full.mid(3),
              (QStringList{"UNIQUE (\"name\"),", "CHECK (id > 0),",
                           "FOREIGN KEY (\"id\") REFERENCES \"p\" (\"id\") ON DELETE CASCADE);",
-                          "CREATE INDEX \"main\".\"ix\" ON \"t_copy\" (\"name\");"}));
+                          "CREATE INDEX \"main\".\"ix\" ON \"t_copy\" (name) WHERE name <> '';"}));
 }
 
 QTEST_MAIN(TestSQLiteTableSQL)

@@ -139,14 +139,49 @@ QString IndexTail(const QString &CreateText)
     return CreateText.mid(pos).trimmed();
 }
 
-QString CreateIndexSQL(const TSQLiteIndexInfo &Index, const TSQLiteTableInfo &New, bool AsLoaded)
+// The stored statement still describes the index: its columns and uniqueness were not edited.
+bool AsStored(const TSQLiteIndexInfo &Index)
 {
+    if (Index.LoadedSQL.isEmpty())
+        return false;
+    TSQLiteIndexInfo stored;
+    return ParseSQLiteCreateIndex(Index.LoadedSQL, stored) && stored.Unique == Index.Unique &&
+           stored.Fields == Index.Fields;
+}
+
+// The stored statement itself, its name put in Database: the catalogue keeps the same text.
+QString StoredIndexSQL(const TSQLiteIndexInfo &Index, const QString &Database)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(IF\\s+NOT\\s+EXISTS\\s+)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString &text = Index.LoadedSQL;
+    const int start = int(head.match(text).capturedEnd());
+    int end = 0;
+    SQLiteLeadingName(text.mid(start), &end);
+    end += start;
+    while (end < text.size() && text[end].isSpace())
+        ++end;
+    const bool qualified = end < text.size() && text[end] == u'.';
+    if (qualified || Database.isEmpty())
+        return text.trimmed() + u';';
+    return text.left(start) + Q(Database) + u'.' + text.mid(start).trimmed() + u';';
+}
+
+QString CreateIndexSQL(const TSQLiteIndexInfo &Index, const TSQLiteTableInfo &New,
+                       const TSQLiteTableInfo &Old)
+{
+    // An index unchanged under its table keeps its statement as stored (with its expressions
+    // and WHERE clause); under another name or table, its column list and WHERE clause.
+    if (AsStored(Index)) {
+        if (Index.Name == Index.LoadedName && New.Name == Old.Name)
+            return StoredIndexSQL(Index, New.Database);
+    }
     const QString head = QStringLiteral("CREATE ") +
                          (Index.Unique ? QStringLiteral("UNIQUE ") : QString()) +
                          QStringLiteral("INDEX ") + QQ(New.Database, Index.Name) +
                          QStringLiteral(" ON ") + Q(New.Name) + u' ';
-    // An unchanged index keeps its expressions and WHERE clause.
-    if (AsLoaded) {
+    if (AsStored(Index)) {
         const QString tail = IndexTail(Index.LoadedSQL);
         if (!tail.isEmpty())
             return head + tail + u';';
@@ -498,7 +533,7 @@ QStringList GenerateSQLiteTableSQL(const TSQLiteTableInfo &New, const TSQLiteTab
             sql << QStringLiteral("DROP INDEX ") + QQ(New.Database, index.LoadedName) + u';';
         else if (!changed && !creating && !rebuild && loaded)
             continue;
-        sql << CreateIndexSQL(index, New, loaded && !changed);
+        sql << CreateIndexSQL(index, New, Old);
     }
 
     if (rebuild)
@@ -542,35 +577,59 @@ QString FirstValue(TMConnection *Connection, const QString &SQL)
 
 } // namespace
 
-void ExecuteSQLiteTableScript(TMConnection *Connection, const QString &Script, int *Kept)
+QStringList SQLiteTableStatements(const QStringList &Script)
+{
+    QStringList statements;
+    QStringList current;
+    for (const QString &line : Script) {
+        if (line.trimmed().isEmpty() && current.isEmpty())
+            continue;
+        current << line;
+        if (line.trimmed().endsWith(u';')) {
+            statements << current.join(u'\n');
+            current.clear();
+        }
+    }
+    if (!current.join(QString()).trimmed().isEmpty())
+        statements << current.join(u'\n');
+    return statements;
+}
+
+void ExecuteSQLiteTableScript(TMConnection *Connection, const QStringList &Script, int *Kept)
 {
     if (Kept)
         *Kept = 0;
     if (!Connection)
         throw Exception(QStringLiteral("No connection"));
+    const QStringList statements = SQLiteTableStatements(Script);
     std::lock_guard<std::recursive_mutex> lock(Connection->SessionLock());
     const bool foreignKeys = FirstValue(Connection, QStringLiteral("PRAGMA foreign_keys")) ==
                              QLatin1String("1");
     static const QRegularExpression dropTable(QStringLiteral("^\\s*DROP\\s+TABLE\\s"),
-                                              QRegularExpression::CaseInsensitiveOption |
-                                                  QRegularExpression::MultilineOption);
-    if (!Connection->AutoCommit() || Connection->InTransaction()) {
-        // The setting cannot change inside a transaction, and a DROP TABLE with it on would
-        // delete the rows of child tables.
-        if (foreignKeys && dropTable.match(Script).hasMatch())
-            throw Exception(QStringLiteral(
-                "The table must be rebuilt with the foreign keys switched off, which SQLite does "
-                "not allow inside a transaction: commit or roll back the open transaction first."));
-        Connection->ExecuteScriptAsUnit(Script, QStringLiteral(";"), Kept);
-        return;
-    }
-    if (foreignKeys)
+                                              QRegularExpression::CaseInsensitiveOption);
+    const bool drops = !statements.filter(dropTable).isEmpty();
+    const bool ownTransaction = Connection->AutoCommit() && !Connection->InTransaction();
+    // The setting cannot change inside a transaction, and a DROP TABLE with it on would
+    // delete the rows of child tables.
+    if (!ownTransaction && foreignKeys && drops)
+        throw Exception(QStringLiteral(
+            "The table must be rebuilt with the foreign keys switched off, which SQLite does not "
+            "allow inside a transaction: commit or roll back the open transaction first."));
+    const bool switchKeys = ownTransaction && foreignKeys;
+    static const QString Savepoint = QStringLiteral("quornell_table");
+    if (switchKeys)
         Connection->ExecuteSQL(QStringLiteral("PRAGMA foreign_keys=OFF"));
     int executed = 0;
     try {
-        Connection->StartTransaction();
-        Connection->ExecuteScript(Script, QStringLiteral(";"), &executed);
-        if (foreignKeys) {
+        if (ownTransaction)
+            Connection->StartTransaction();
+        else
+            Connection->ExecuteSQL(QStringLiteral("SAVEPOINT ") + Savepoint);
+        for (const QString &statement : statements) {
+            Connection->ExecuteSQL(statement);
+            ++executed;
+        }
+        if (switchKeys) {
             TMReadOnlyQuery check(Connection);
             check.OpenSQL(QStringLiteral("PRAGMA foreign_key_check"));
             int violations = 0;
@@ -585,17 +644,25 @@ void ExecuteSQLiteTableScript(TMConnection *Connection, const QString &Script, i
                                     .arg(violations)
                                     .arg(table));
         }
-        Connection->Commit();
+        if (ownTransaction)
+            Connection->Commit();
+        else
+            Connection->ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + Savepoint);
     } catch (...) {
         bool undone = true;
         try {
-            Connection->Rollback();
+            if (ownTransaction) {
+                Connection->Rollback();
+            } else {
+                Connection->ExecuteSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Savepoint);
+                Connection->ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + Savepoint);
+            }
         } catch (...) {
             undone = false;
         }
         try {
             Connection->ExecuteSQL(QStringLiteral("PRAGMA legacy_alter_table=OFF"));
-            if (foreignKeys)
+            if (switchKeys)
                 Connection->ExecuteSQL(QStringLiteral("PRAGMA foreign_keys=ON"));
         } catch (...) {
         }
@@ -603,7 +670,7 @@ void ExecuteSQLiteTableScript(TMConnection *Connection, const QString &Script, i
             *Kept = undone ? 0 : executed;
         throw;
     }
-    if (foreignKeys)
+    if (switchKeys)
         Connection->ExecuteSQL(QStringLiteral("PRAGMA foreign_keys=ON"));
     if (Kept)
         *Kept = executed;

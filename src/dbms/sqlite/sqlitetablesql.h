@@ -43,9 +43,13 @@ QStringList GenerateSQLiteTableCreateSQL(const TSQLiteTableInfo &Info, int Flags
 // counter.
 QString NewSQLiteTemporarySuffix();
 
-// Runs a table script (delimiter ";") as one transaction with the foreign keys switched off
-// (a rebuild's DROP TABLE must not cascade into child tables) and checked before the commit:
-// a violation rolls everything back. The foreign keys setting is restored in every case. With
-// a transaction of the user's open, the foreign keys cannot be switched: a script that drops a
-// table is then refused while they are on. Kept: the statements that stayed run.
-void ExecuteSQLiteTableScript(TMConnection *Connection, const QString &Script, int *Kept = nullptr);
+// The statements of a table script: its lines up to each line that ends in ";" (a trigger's
+// statement, which holds ";" in its body, is one line of the script).
+QStringList SQLiteTableStatements(const QStringList &Script);
+// Runs a table script as one transaction with the foreign keys switched off (a rebuild's DROP
+// TABLE must not cascade into child tables) and checked before the commit: a violation undoes
+// everything. The foreign keys setting is restored in every case. Inside a transaction of the
+// user's the foreign keys cannot be switched: the script then runs behind a savepoint, and one
+// that drops a table is refused while they are on. Kept: the statements that stayed run.
+void ExecuteSQLiteTableScript(TMConnection *Connection, const QStringList &Script,
+                              int *Kept = nullptr);
