@@ -6,6 +6,7 @@
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "dbms/sqlite/sqlitetablesql.h"
+#include "sqlite/sqlitefiles.h"
 #include "support/liveconnection.h"
 #include "support/testsupport.h"
 
@@ -46,10 +47,7 @@ private:
                                       EscapeSQLString(Table, DatabaseKind::SQLite) +
                                       "') ORDER BY type, name");
     }
-    void RunScript(const QStringList &Script)
-    {
-        ExecuteSQLiteTableScript(m_conn.get(), Script);
-    }
+    void RunScript(const QStringList &Script) { ExecuteSQLiteTableScript(m_conn.get(), Script); }
 
     TestSupport::TempFolder m_folder;
     std::unique_ptr<TMConnection> m_conn;
@@ -66,16 +64,7 @@ void TestSQLiteTableLive::init_data()
 void TestSQLiteTableLive::init()
 {
     QFETCH(bool, encrypted);
-    m_conn = std::make_unique<TMConnection>();
-    m_conn->SetProtocol(QStringLiteral("sqlite"));
-    m_conn->SetDatabase(m_folder.newSQLiteFile());
-    if (encrypted) {
-        m_conn->SetEncrypted(true);
-        m_conn->SetPassword(QStringLiteral("key 'two'"));
-    } else {
-        m_conn->SetLibraryLocation(QStringLiteral("libsqlite3.so.0"));
-    }
-    m_conn->Connect();
+    m_conn = OpenNewSQLiteFile(m_folder, encrypted, QStringLiteral("key 'two'"));
     // Generated columns came with 3.31.
     m_modern = m_conn->ServerVersionNumber() >= 3031000;
     if (!encrypted)
@@ -124,7 +113,8 @@ void TestSQLiteTableLive::rebuildKeepsEverything()
     CreateRichTable();
     const QString t = "\"it's\"";
     const QString columns = QString("id, name, qty, stamp") + (m_modern ? ", twice" : "");
-    const QStringList rows = queryRows(*m_conn, "SELECT " + columns + " FROM " + t + " ORDER BY id");
+    const QStringList rows =
+        queryRows(*m_conn, "SELECT " + columns + " FROM " + t + " ORDER BY id");
     QCOMPARE(rows.size(), 9990);
     const QStringList catalog = CatalogBesides("it's");
     const QStringList children = queryRows(*m_conn, "SELECT * FROM child ORDER BY cid");
@@ -160,8 +150,10 @@ void TestSQLiteTableLive::rebuildKeepsEverything()
     QCOMPARE(queryRows(*m_conn, "SELECT id FROM " + t + " WHERE name = 'NEW ONE'"),
              QStringList{"10001"});
     QCOMPARE(queryRows(*m_conn, "SELECT what FROM log"), QStringList{"ins 10001"});
-    QVERIFY_THROWS_EXCEPTION(std::exception, Exec("INSERT INTO " + t + " (name) VALUES ('Name 1')"));
-    QVERIFY_THROWS_EXCEPTION(std::exception, Exec("INSERT INTO " + t + " (name, qty) VALUES ('x', -1)"));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             Exec("INSERT INTO " + t + " (name) VALUES ('Name 1')"));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             Exec("INSERT INTO " + t + " (name, qty) VALUES ('x', -1)"));
     QVERIFY_THROWS_EXCEPTION(std::exception, Exec("INSERT INTO " + t + " (name) VALUES ('  ')"));
     QVERIFY_THROWS_EXCEPTION(std::exception, Exec("INSERT INTO child (pid) VALUES (99999)"));
     Exec("DELETE FROM " + t + " WHERE id = 10");

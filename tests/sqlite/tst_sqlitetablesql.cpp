@@ -18,8 +18,10 @@ QStringList Describe(const TSQLiteTableInfo &Info)
     for (const TSQLiteFieldInfo &f : Info.Fields) {
         QStringList parts{f.Name};
         if (!f.DataType.isEmpty())
-            parts << f.DataType + (f.Length.isEmpty() ? QString() : "(" + f.Length +
-                                                                      (f.Decimals.isEmpty() ? "" : "," + f.Decimals) + ")");
+            parts << f.DataType + (f.Length.isEmpty()
+                                       ? QString()
+                                       : "(" + f.Length +
+                                             (f.Decimals.isEmpty() ? "" : "," + f.Decimals) + ")");
         if (!f.AllowNull)
             parts << "NN" + (f.NotNullConflict.isEmpty() ? "" : ":" + f.NotNullConflict);
         if (f.PrimaryKey)
@@ -112,11 +114,11 @@ void TestSQLiteTableSQL::reader_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("integer primary key")
-        << "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"
-        << QStringList{"id INTEGER PK1c", "name TEXT"};
+    QTest::newRow("integer primary key") << "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"
+                                         << QStringList{"id INTEGER PK1c", "name TEXT"};
     QTest::newRow("named table key, conflict, declared order")
-        << "CREATE TABLE t (a INT, b INT, CONSTRAINT pk PRIMARY KEY (b DESC, a) ON CONFLICT replace)"
+        << "CREATE TABLE t (a INT, b INT, CONSTRAINT pk PRIMARY KEY (b DESC, a) ON CONFLICT "
+           "replace)"
         << QStringList{"a INT PK2", "b INT PK1DESC", "PK pk REPLACE"};
     QTest::newRow("sizes") << "CREATE TABLE t (a NUMERIC(10, 2), b VARCHAR( 20 ), c TEXT, "
                               "d UNSIGNED BIG INT)"
@@ -125,8 +127,11 @@ void TestSQLiteTableSQL::reader_data()
     QTest::newRow("defaults")
         << "CREATE TABLE t (a TEXT DEFAULT 'It''s', b INT DEFAULT 0, c TEXT, "
            "d TEXT DEFAULT CURRENT_TIMESTAMP, e INT DEFAULT -5, f INT DEFAULT (1 + (2)))"
-        << QStringList{"a TEXT D:It's|'It''s'", "b INT D:0|0", "c TEXT",
-                       "d TEXT D:CURRENT_TIMESTAMP|CURRENT_TIMESTAMP", "e INT D:-5|-5",
+        << QStringList{"a TEXT D:It's|'It''s'",
+                       "b INT D:0|0",
+                       "c TEXT",
+                       "d TEXT D:CURRENT_TIMESTAMP|CURRENT_TIMESTAMP",
+                       "e INT D:-5|-5",
                        "f INT D:(1 + (2))|(1 + (2))"};
     QTest::newRow("check with nested parentheses")
         << "CREATE TABLE t (x TEXT, CONSTRAINT ck CHECK (length(trim(x)) > (0)), CHECK(x <> ')'))"
@@ -135,7 +140,8 @@ void TestSQLiteTableSQL::reader_data()
         << "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, q INT CHECK (q > (0)) "
            "CONSTRAINT qc CHECK (q < 10), d INT GENERATED ALWAYS AS (q * 2) STORED, "
            "e INT AS (q + 1))"
-        << QStringList{"id INTEGER PK1c+AI", "q INT CHECK (q > (0)) CONSTRAINT \"qc\" CHECK (q < 10)",
+        << QStringList{"id INTEGER PK1c+AI",
+                       "q INT CHECK (q > (0)) CONSTRAINT \"qc\" CHECK (q < 10)",
                        "d INT GENERATED ALWAYS AS (q * 2) STORED", "e INT AS (q + 1)"};
     QTest::newRow("quoted names in each form")
         << "CREATE TABLE \"a b\" (\"x\"\"y\" TEXT, [sq br] INT, `back``q` INT, 'single' INT, "
@@ -153,7 +159,10 @@ void TestSQLiteTableSQL::reader_data()
            "CONSTRAINT fb FOREIGN KEY (b) REFERENCES \"parent\" (id) ON UPDATE NO ACTION "
            "DEFERRABLE INITIALLY DEFERRED, "
            "FOREIGN KEY (c) REFERENCES parent(id) NOT DEFERRABLE INITIALLY DEFERRED)"
-        << QStringList{"pid INTEGER", "a INT", "b INT", "c INT",
+        << QStringList{"pid INTEGER",
+                       "a INT",
+                       "b INT",
+                       "c INT",
                        "FK (pid)->parent(id) NO ACTION/NO ACTION",
                        "FK (a)->parent(id) CASCADE/NO ACTION",
                        "FK fb(b)->parent(id) NO ACTION/NO ACTION deferred",
@@ -186,9 +195,10 @@ void TestSQLiteTableSQL::indexReader_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("unique");
     QTest::addColumn<QString>("columns");
-    QTest::newRow("unique, desc") << "CREATE UNIQUE INDEX ix ON t (a, b DESC)" << true << "a,b DESC";
-    QTest::newRow("quoted, collate") << "CREATE INDEX \"i(x)\" ON \"t\"(\"a\" COLLATE NOCASE)"
-                                     << false << "a NOCASE";
+    QTest::newRow("unique, desc") << "CREATE UNIQUE INDEX ix ON t (a, b DESC)" << true
+                                  << "a,b DESC";
+    QTest::newRow("quoted, collate")
+        << "CREATE INDEX \"i(x)\" ON \"t\"(\"a\" COLLATE NOCASE)" << false << "a NOCASE";
 }
 
 void TestSQLiteTableSQL::indexReader()
@@ -201,7 +211,9 @@ void TestSQLiteTableSQL::indexReader()
     QCOMPARE(index.Unique, unique);
     QStringList cols;
     for (const auto &c : index.Fields)
-        cols << (QStringList{c.Name, c.Collation, c.Order}.filter(QRegularExpression(".")).join(' '));
+        cols << (QStringList{c.Name, c.Collation, c.Order}
+                     .filter(QRegularExpression("."))
+                     .join(' '));
     QCOMPARE(cols.join(','), columns);
 }
 
@@ -209,21 +221,18 @@ void TestSQLiteTableSQL::changes_data()
 {
     QTest::addColumn<TableChange>("change");
     QTest::addColumn<QStringList>("expected");
-    const QStringList rebuildTail{
-        "DROP TABLE \"main\".\"t\";",
-        "PRAGMA legacy_alter_table=ON;",
-        "ALTER TABLE \"main\".\"t_S\" RENAME TO \"t\";",
-        "PRAGMA legacy_alter_table=OFF;",
-        "CREATE INDEX \"main\".ix ON t (name) WHERE name <> '';",
-        "CREATE TRIGGER trg AFTER INSERT ON t BEGIN SELECT 1; END;"};
+    const QStringList rebuildTail{"DROP TABLE \"main\".\"t\";",
+                                  "PRAGMA legacy_alter_table=ON;",
+                                  "ALTER TABLE \"main\".\"t_S\" RENAME TO \"t\";",
+                                  "PRAGMA legacy_alter_table=OFF;",
+                                  "CREATE INDEX \"main\".ix ON t (name) WHERE name <> '';",
+                                  "CREATE TRIGGER trg AFTER INSERT ON t BEGIN SELECT 1; END;"};
     QTest::newRow("unchanged") << TableChange([](TSQLiteTableInfo &) {}) << QStringList();
-    QTest::newRow("nullable column appended")
-        << TableChange([](TSQLiteTableInfo &t) {
-               TSQLiteFieldInfo f = Field("note");
-               f.LoadedName.clear();
-               t.Fields << f;
-           })
-        << QStringList{"ALTER TABLE \"main\".\"t\" ADD COLUMN \"note\" TEXT;"};
+    QTest::newRow("nullable column appended") << TableChange([](TSQLiteTableInfo &t) {
+        TSQLiteFieldInfo f = Field("note");
+        f.LoadedName.clear();
+        t.Fields << f;
+    }) << QStringList{"ALTER TABLE \"main\".\"t\" ADD COLUMN \"note\" TEXT;"};
     QTest::newRow("column renamed, one added, one moved")
         << TableChange([](TSQLiteTableInfo &t) {
                t.Fields[1].Name = "title";
@@ -240,12 +249,10 @@ void TestSQLiteTableSQL::changes_data()
                        "INSERT INTO \"main\".\"t_S\"(\"id\",\"title\") SELECT \"id\",\"name\" FROM "
                        "\"main\".\"t\";"} +
                rebuildTail;
-    QTest::newRow("column deleted, every column new")
-        << TableChange([](TSQLiteTableInfo &t) {
-               t.Fields = {Field("z")};
-               t.Fields[0].LoadedName.clear();
-           })
-        << QStringList{"CREATE TABLE \"main\".\"t_S\" (", "\"z\" TEXT);"} + rebuildTail;
+    QTest::newRow("column deleted, every column new") << TableChange([](TSQLiteTableInfo &t) {
+        t.Fields = {Field("z")};
+        t.Fields[0].LoadedName.clear();
+    }) << QStringList{"CREATE TABLE \"main\".\"t_S\" (", "\"z\" TEXT);"} + rebuildTail;
     QTest::newRow("check added, autoincrement kept")
         << TableChange([](TSQLiteTableInfo &t) {
                t.Checks << TSQLiteCheckInfo{"ck", "", "length(name) > (0)"};
@@ -279,17 +286,14 @@ void TestSQLiteTableSQL::changes_data()
            })
         << QStringList{"DROP INDEX \"main\".\"ix\";",
                        "CREATE UNIQUE INDEX \"main\".\"ix2\" ON \"t\" (\"name\");"};
-    QTest::newRow("index deleted")
-        << TableChange([](TSQLiteTableInfo &t) { t.Indexes.clear(); })
-        << QStringList{"DROP INDEX \"main\".\"ix\";"};
-    QTest::newRow("index added")
-        << TableChange([](TSQLiteTableInfo &t) {
-               TSQLiteIndexInfo index;
-               index.Name = "iy";
-               index.Fields << TSQLiteIndexFieldInfo{"id", "", "DESC"};
-               t.Indexes << index;
-           })
-        << QStringList{"CREATE INDEX \"main\".\"iy\" ON \"t\" (\"id\" DESC);"};
+    QTest::newRow("index deleted") << TableChange([](TSQLiteTableInfo &t) { t.Indexes.clear(); })
+                                   << QStringList{"DROP INDEX \"main\".\"ix\";"};
+    QTest::newRow("index added") << TableChange([](TSQLiteTableInfo &t) {
+        TSQLiteIndexInfo index;
+        index.Name = "iy";
+        index.Fields << TSQLiteIndexFieldInfo{"id", "", "DESC"};
+        t.Indexes << index;
+    }) << QStringList{"CREATE INDEX \"main\".\"iy\" ON \"t\" (\"id\" DESC);"};
 }
 
 void TestSQLiteTableSQL::changes()
@@ -309,23 +313,54 @@ void TestSQLiteTableSQL::defaultsAndSizes_data()
     QTest::addColumn<bool>("hasDefault");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("column");
-    QTest::newRow("text default") << "TEXT" << "" << "" << true << "abc" << "\"c\" TEXT DEFAULT 'abc'";
-    QTest::newRow("integer default") << "INTEGER" << "" << "" << true << "0" << "\"c\" INTEGER DEFAULT 0";
-    QTest::newRow("empty string") << "VARCHAR" << "" << "" << true << "" << "\"c\" VARCHAR DEFAULT ''";
-    QTest::newRow("parenthesised") << "TEXT" << "" << "" << true << "(lower('A'))"
+    QTest::newRow("text default") << "TEXT"
+                                  << ""
+                                  << "" << true << "abc"
+                                  << "\"c\" TEXT DEFAULT 'abc'";
+    QTest::newRow("integer default") << "INTEGER"
+                                     << ""
+                                     << "" << true << "0"
+                                     << "\"c\" INTEGER DEFAULT 0";
+    QTest::newRow("empty string") << "VARCHAR"
+                                  << ""
+                                  << "" << true << ""
+                                  << "\"c\" VARCHAR DEFAULT ''";
+    QTest::newRow("parenthesised") << "TEXT"
+                                   << ""
+                                   << "" << true << "(lower('A'))"
                                    << "\"c\" TEXT DEFAULT (lower('A'))";
-    QTest::newRow("quote doubled") << "TEXT" << "" << "" << true << "it's" << "\"c\" TEXT DEFAULT 'it''s'";
-    QTest::newRow("quote doubled, number column")
-        << "INT" << "" << "" << true << "1'); DROP TABLE t; --"
-        << "\"c\" INT DEFAULT '1''); DROP TABLE t; --'";
-    QTest::newRow("current timestamp") << "DATETIME" << "" << "" << true << "CURRENT_TIMESTAMP"
+    QTest::newRow("quote doubled") << "TEXT"
+                                   << ""
+                                   << "" << true << "it's"
+                                   << "\"c\" TEXT DEFAULT 'it''s'";
+    QTest::newRow("quote doubled, number column") << "INT"
+                                                  << ""
+                                                  << "" << true << "1'); DROP TABLE t; --"
+                                                  << "\"c\" INT DEFAULT '1''); DROP TABLE t; --'";
+    QTest::newRow("current timestamp") << "DATETIME"
+                                       << ""
+                                       << "" << true << "CURRENT_TIMESTAMP"
                                        << "\"c\" DATETIME DEFAULT CURRENT_TIMESTAMP";
-    QTest::newRow("current timestamp, text") << "TEXT" << "" << "" << true << "current_timestamp"
+    QTest::newRow("current timestamp, text") << "TEXT"
+                                             << ""
+                                             << "" << true << "current_timestamp"
                                              << "\"c\" TEXT DEFAULT current_timestamp";
-    QTest::newRow("no default") << "TEXT" << "" << "" << false << "x" << "\"c\" TEXT";
-    QTest::newRow("varchar size") << "VARCHAR" << "20" << "2" << false << "" << "\"c\" VARCHAR(20)";
-    QTest::newRow("numeric size") << "NUMERIC" << "10" << "2" << false << "" << "\"c\" NUMERIC(10,2)";
-    QTest::newRow("integer size") << "INTEGER" << "10" << "" << false << "" << "\"c\" INTEGER";
+    QTest::newRow("no default") << "TEXT"
+                                << ""
+                                << "" << false << "x"
+                                << "\"c\" TEXT";
+    QTest::newRow("varchar size") << "VARCHAR"
+                                  << "20"
+                                  << "2" << false << ""
+                                  << "\"c\" VARCHAR(20)";
+    QTest::newRow("numeric size") << "NUMERIC"
+                                  << "10"
+                                  << "2" << false << ""
+                                  << "\"c\" NUMERIC(10,2)";
+    QTest::newRow("integer size") << "INTEGER"
+                                  << "10"
+                                  << "" << false << ""
+                                  << "\"c\" INTEGER";
 }
 
 void TestSQLiteTableSQL::defaultsAndSizes()
@@ -363,7 +398,8 @@ void TestSQLiteTableSQL::createFlags()
     TSQLiteTableInfo t = Loaded();
     t.Checks << TSQLiteCheckInfo{"", "", "id > 0"};
     t.Uniques << TSQLiteUniqueInfo{"", "", {{"name", "", ""}}, ""};
-    t.ForeignKeys << TSQLiteForeignKeyInfo{"", "", {"id"}, "p", {"id"}, "CASCADE", "NO ACTION", false};
+    t.ForeignKeys << TSQLiteForeignKeyInfo{"",     "",        {"id"},      "p",
+                                           {"id"}, "CASCADE", "NO ACTION", false};
     t.Name = "t_copy";
     QCOMPARE(GenerateSQLiteTableCreateSQL(t, 31),
              (QStringList{"CREATE TABLE \"main\".\"t_copy\" (", "\"id\" INTEGER PRIMARY KEY,",

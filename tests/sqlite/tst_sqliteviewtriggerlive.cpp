@@ -9,6 +9,7 @@
 #include "dbms/sqlite/sqlitedesignviewfrm.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/designer/viewdatapane.h"
+#include "sqlite/sqlitefiles.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/testsupport.h"
@@ -83,16 +84,7 @@ void TestSQLiteViewTriggerLive::init_data()
 void TestSQLiteViewTriggerLive::init()
 {
     QFETCH(bool, encrypted);
-    m_conn = std::make_unique<TMConnection>();
-    m_conn->SetProtocol(QStringLiteral("sqlite"));
-    m_conn->SetDatabase(m_folder.newSQLiteFile());
-    if (encrypted) {
-        m_conn->SetEncrypted(true);
-        m_conn->SetPassword(QStringLiteral("key 'one'"));
-    } else {
-        m_conn->SetLibraryLocation(QStringLiteral("libsqlite3.so.0"));
-    }
-    m_conn->Connect();
+    m_conn = OpenNewSQLiteFile(m_folder, encrypted, QStringLiteral("key 'one'"));
     if (!encrypted)
         QVERIFY(m_conn->ServerVersionNumber() >= 3040000);
     Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)");
@@ -252,8 +244,7 @@ void TestSQLiteViewTriggerLive::newTriggerOnAView()
     QCOMPARE(d->FireComboBox->currentText(), "INSTEAD OF");
     d->TargetComboBox->setCurrentText("my view");
     QCOMPARE(ListItems(d->UpdateOfFieldsListBox, false), (QStringList{"id", "name"}));
-    d->DefinitionFrame->SynEdit->setText(
-        "BEGIN\n  INSERT INTO t VALUES (new.id, new.name);\nEND");
+    d->DefinitionFrame->SynEdit->setText("BEGIN\n  INSERT INTO t VALUES (new.id, new.name);\nEND");
     DialogAnswers answers;
     answers.Names.enqueue("ins");
     QVERIFY(d->SaveBtnClick());

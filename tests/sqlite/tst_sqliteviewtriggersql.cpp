@@ -29,28 +29,38 @@ void TestSQLiteViewTriggerSQL::viewDefinition_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("definition");
     QTest::newRow("bare") << "v"
-                          << "CREATE VIEW v AS SELECT 1" << "SELECT 1";
+                          << "CREATE VIEW v AS SELECT 1"
+                          << "SELECT 1";
     QTest::newRow("double quotes, lines") << "v"
                                           << "CREATE VIEW \"v\"\nAS\n  SELECT a\n  FROM t\n"
                                           << "SELECT a\n  FROM t";
     QTest::newRow("brackets, temp") << "v"
-                                    << "create temp view [v] as select 2" << "select 2";
-    QTest::newRow("backquotes, if not exists")
-        << "v" << "CREATE VIEW IF NOT EXISTS `v` AS SELECT 3" << "SELECT 3";
+                                    << "create temp view [v] as select 2"
+                                    << "select 2";
+    QTest::newRow("backquotes, if not exists") << "v"
+                                               << "CREATE VIEW IF NOT EXISTS `v` AS SELECT 3"
+                                               << "SELECT 3";
     QTest::newRow("qualified") << "v"
-                               << "CREATE VIEW main.\"v\" AS SELECT 4" << "SELECT 4";
+                               << "CREATE VIEW main.\"v\" AS SELECT 4"
+                               << "SELECT 4";
     QTest::newRow("regex characters") << "a$(b"
-                                      << "CREATE VIEW \"a$(b\" AS SELECT 5" << "SELECT 5";
+                                      << "CREATE VIEW \"a$(b\" AS SELECT 5"
+                                      << "SELECT 5";
     QTest::newRow("inner double quote") << "a\"b"
-                                        << "CREATE VIEW \"a\"\"b\" AS SELECT 6" << "SELECT 6";
+                                        << "CREATE VIEW \"a\"\"b\" AS SELECT 6"
+                                        << "SELECT 6";
     QTest::newRow("single quote in name") << "it's"
-                                          << "CREATE VIEW \"it's\" AS SELECT 7" << "SELECT 7";
+                                          << "CREATE VIEW \"it's\" AS SELECT 7"
+                                          << "SELECT 7";
     QTest::newRow("another view's name") << "v"
-                                         << "CREATE VIEW vv AS SELECT 1" << "";
+                                         << "CREATE VIEW vv AS SELECT 1"
+                                         << "";
     QTest::newRow("column list") << "v"
-                                 << "CREATE VIEW v(a) AS SELECT 1" << "";
+                                 << "CREATE VIEW v(a) AS SELECT 1"
+                                 << "";
     QTest::newRow("not a view") << "v"
-                                << "CREATE TABLE v (a)" << "";
+                                << "CREATE TABLE v (a)"
+                                << "";
 }
 
 void TestSQLiteViewTriggerSQL::viewDefinition()
@@ -68,7 +78,9 @@ void TestSQLiteViewTriggerSQL::viewStatements_data()
     QTest::addColumn<QString>("newDefinition");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("edited, semicolons and blanks")
-        << "v" << "SELECT 1" << "SELECT 2 ; ;  ;\n "
+        << "v"
+        << "SELECT 1"
+        << "SELECT 2 ; ;  ;\n "
         << QStringList{"DROP VIEW \"main\".\"v\";", "", "CREATE VIEW \"main\".\"v\" AS",
                        "SELECT 2;"};
     QTest::newRow("unchanged") << "v"
@@ -76,13 +88,14 @@ void TestSQLiteViewTriggerSQL::viewStatements_data()
                                << "SELECT 1" << QStringList();
     QTest::newRow("new") << ""
                          << ""
-                         << "SELECT 1"
-                         << QStringList{"CREATE VIEW \"main\".\"v\" AS", "SELECT 1;"};
+                         << "SELECT 1" << QStringList{"CREATE VIEW \"main\".\"v\" AS", "SELECT 1;"};
     QTest::newRow("empty definition") << "v"
                                       << "SELECT 1"
                                       << "" << QStringList();
     QTest::newRow("ends in a line comment")
-        << "" << "" << "SELECT 1 -- one"
+        << ""
+        << ""
+        << "SELECT 1 -- one"
         << QStringList{"CREATE VIEW \"main\".\"v\" AS", "SELECT 1 -- one", ";"};
 }
 
@@ -113,17 +126,18 @@ void TestSQLiteViewTriggerSQL::triggerParts_data()
         << "create trigger \"trg\" instead   of insert on [my view] " + body
         << QStringList{"VIEW", "my view", "INSTEAD OF", "INSERT", "", "", body};
     QTest::newRow("temp, if not exists, backquotes")
-        << "t r" << "CREATE TEMP TRIGGER IF NOT EXISTS `t r` BEFORE DELETE ON \"a\"\"b\" " + body
+        << "t r"
+        << "CREATE TEMP TRIGGER IF NOT EXISTS `t r` BEFORE DELETE ON \"a\"\"b\" " + body
         << QStringList{"TABLE", "a\"b", "BEFORE", "DELETE", "", "", body};
     QTest::newRow("update, no columns, regex name")
-        << "x.(y)$" << "CREATE TRIGGER \"x.(y)$\" BEFORE UPDATE ON t BEGIN SELECT 2; END"
+        << "x.(y)$"
+        << "CREATE TRIGGER \"x.(y)$\" BEFORE UPDATE ON t BEGIN SELECT 2; END"
         << QStringList{"TABLE", "t", "BEFORE", "UPDATE", "", "", "BEGIN SELECT 2; END"};
     QTest::newRow("no firing time") << "trg"
-                                    << "CREATE TRIGGER trg INSERT ON t " + body
-                                    << QStringList{"-"};
-    QTest::newRow("another trigger's name") << "trg"
-                                            << "CREATE TRIGGER trg2 AFTER INSERT ON t " + body
-                                            << QStringList{"-"};
+                                    << "CREATE TRIGGER trg INSERT ON t " + body << QStringList{"-"};
+    QTest::newRow("another trigger's name")
+        << "trg"
+        << "CREATE TRIGGER trg2 AFTER INSERT ON t " + body << QStringList{"-"};
 }
 
 void TestSQLiteViewTriggerSQL::triggerParts()
@@ -145,9 +159,11 @@ void TestSQLiteViewTriggerSQL::triggerStatements_data()
 {
     QTest::addColumn<TSQLiteTriggerInfo>("edited");
     QTest::addColumn<QStringList>("expected");
-    const TSQLiteTriggerInfo loaded{"TABLE", "main", "trg", "t", "AFTER", "UPDATE", "new.a > 0",
-                                   {"a", "b"}, "BEGIN\n  SELECT 1;\nEND"};
-    const QStringList drop{"DROP TRIGGER \"main\".\"trg\";", "!!", "CREATE TRIGGER \"main\".\"trg\""};
+    const TSQLiteTriggerInfo loaded{"TABLE",     "main",     "trg",
+                                    "t",         "AFTER",    "UPDATE",
+                                    "new.a > 0", {"a", "b"}, "BEGIN\n  SELECT 1;\nEND"};
+    const QStringList drop{"DROP TRIGGER \"main\".\"trg\";", "!!",
+                           "CREATE TRIGGER \"main\".\"trg\""};
     QTest::newRow("unchanged") << loaded << QStringList();
     auto with = [&](auto change) {
         TSQLiteTriggerInfo info = loaded;
@@ -158,8 +174,8 @@ void TestSQLiteViewTriggerSQL::triggerStatements_data()
                           << drop + QStringList{"AFTER UPDATE OF \"a\",\"b\" ON \"t\"",
                                                 "WHEN new.a > 0", "BEGIN", "  SELECT 2;", "END;"};
     QTest::newRow("event") << with([](auto &i) { i.Event = "INSERT"; })
-                           << drop + QStringList{"AFTER INSERT ON \"t\"", "WHEN new.a > 0",
-                                                 "BEGIN", "  SELECT 1;", "END;"};
+                           << drop + QStringList{"AFTER INSERT ON \"t\"", "WHEN new.a > 0", "BEGIN",
+                                                 "  SELECT 1;", "END;"};
     QTest::newRow("when cleared") << with([](auto &i) { i.When.clear(); })
                                   << drop + QStringList{"AFTER UPDATE OF \"a\",\"b\" ON \"t\"",
                                                         "BEGIN", "  SELECT 1;", "END;"};
@@ -175,18 +191,24 @@ void TestSQLiteViewTriggerSQL::triggerStatements_data()
                                                       "BEGIN", "  SELECT 1;", "END;"};
     QTest::newRow("no body") << with([](auto &i) { i.Body.clear(); }) << QStringList();
     QTest::newRow("new, template body")
-        << TSQLiteTriggerInfo{"TABLE", "main", "", "t", "BEFORE", "INSERT", "", {},
-                              "BEGIN\n  -- Routine body goes here...  \n\nEND;"}
-        << QStringList{"CREATE TRIGGER \"main\".\"trg\"", "BEFORE INSERT ON \"t\"", "BEGIN",
-                       "  -- Routine body goes here...  ", "", "END;"};
+        << TSQLiteTriggerInfo{"TABLE", "main",   "",
+                              "t",     "BEFORE", "INSERT",
+                              "",      {},       "BEGIN\n  -- Routine body goes here...  \n\nEND;"}
+        << QStringList{"CREATE TRIGGER \"main\".\"trg\"",
+                       "BEFORE INSERT ON \"t\"",
+                       "BEGIN",
+                       "  -- Routine body goes here...  ",
+                       "",
+                       "END;"};
 }
 
 void TestSQLiteViewTriggerSQL::triggerStatements()
 {
     QFETCH(TSQLiteTriggerInfo, edited);
     QFETCH(QStringList, expected);
-    const TSQLiteTriggerInfo loaded{"TABLE", "main", "trg", "t", "AFTER", "UPDATE", "new.a > 0",
-                                   {"a", "b"}, "BEGIN\n  SELECT 1;\nEND"};
+    const TSQLiteTriggerInfo loaded{"TABLE",     "main",     "trg",
+                                    "t",         "AFTER",    "UPDATE",
+                                    "new.a > 0", {"a", "b"}, "BEGIN\n  SELECT 1;\nEND"};
     if (edited.Name.isEmpty()) {
         edited.Name = "trg";
         QCOMPARE(GenerateSQLiteTriggerCreateSQL(edited), expected);

@@ -60,9 +60,9 @@ TSQLiteDesignTriggerFrame::TSQLiteDesignTriggerFrame(QWidget *AOwner) : TDesignO
     TriggerTypeComboBox = ListCombo(GeneralTab, QStringLiteral("TriggerTypeComboBox"),
                                     {QStringLiteral("TABLE"), QStringLiteral("VIEW")});
     TargetComboBox = ListCombo(GeneralTab, QStringLiteral("TargetComboBox"), {});
-    FireComboBox =
-        ListCombo(GeneralTab, QStringLiteral("FireComboBox"),
-                  {QStringLiteral("BEFORE"), QStringLiteral("AFTER"), QStringLiteral("INSTEAD OF")});
+    FireComboBox = ListCombo(
+        GeneralTab, QStringLiteral("FireComboBox"),
+        {QStringLiteral("BEFORE"), QStringLiteral("AFTER"), QStringLiteral("INSTEAD OF")});
     WhenEdit = new QLineEdit(GeneralTab);
     WhenEdit->setObjectName(QStringLiteral("WhenEdit"));
     WhenEdit->setMinimumWidth(360);
@@ -239,11 +239,10 @@ void TSQLiteDesignTriggerFrame::FillUpdateOfFields(const QString &Database, cons
         if (!Connection)
             throw Exception(UIStrings::NoConnectionToSave());
         TMReadOnlyQuery query(Connection);
-        query.OpenSQL(QStringLiteral("PRAGMA ") +
-                      QuoteName(Database.isEmpty() ? this->Database : Database,
-                                DatabaseKind::SQLite) +
-                      QStringLiteral(".table_info(") + QuoteName(Target, DatabaseKind::SQLite) +
-                      u')');
+        query.OpenSQL(
+            QStringLiteral("PRAGMA ") +
+            QuoteName(Database.isEmpty() ? this->Database : Database, DatabaseKind::SQLite) +
+            QStringLiteral(".table_info(") + QuoteName(Target, DatabaseKind::SQLite) + u')');
         for (; !query.Eof(); query.Next()) {
             auto *item = new QListWidgetItem(query.FieldByName(QStringLiteral("name"))->AsString(),
                                              UpdateOfFieldsListBox);

@@ -55,8 +55,8 @@ bool SkipQuoted(const QString &Text, int &I)
 
 QString SQLiteNamePattern(const QString &Name)
 {
-    static const QString qualifier =
-        QStringLiteral("(?:(?:\"(?:[^\"]|\"\")*\"|\\[[^\\]]*\\]|`(?:[^`]|``)*`|[\\w$]+)\\s*\\.\\s*)?");
+    static const QString qualifier = QStringLiteral(
+        "(?:(?:\"(?:[^\"]|\"\")*\"|\\[[^\\]]*\\]|`(?:[^`]|``)*`|[\\w$]+)\\s*\\.\\s*)?");
     return qualifier + QStringLiteral("(?:\"") + Doubled(Name, u'"') + QStringLiteral("\"|\\[") +
            QRegularExpression::escape(Name) + QStringLiteral("\\]|`") + Doubled(Name, u'`') +
            QStringLiteral("`|'") + Doubled(Name, u'\'') + QStringLiteral("'|") +
@@ -129,8 +129,7 @@ QString SQLiteLeadingName(const QString &Text, int *End)
         SkipQuoted(Text, i);
         ++i;
     } else {
-        while (i < n && !Text[i].isSpace() && Text[i] != u'(' && Text[i] != u',' &&
-               Text[i] != u')')
+        while (i < n && !Text[i].isSpace() && Text[i] != u'(' && Text[i] != u',' && Text[i] != u')')
             ++i;
     }
     if (End)

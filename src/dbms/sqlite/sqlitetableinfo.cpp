@@ -73,8 +73,8 @@ public:
                 ++end;
             token.Type = Number;
         } else if (c.isLetter() || c == u'_') {
-            while (end < n && (m_text[end].isLetterOrNumber() || m_text[end] == u'_' ||
-                               m_text[end] == u'$'))
+            while (end < n &&
+                   (m_text[end].isLetterOrNumber() || m_text[end] == u'_' || m_text[end] == u'$'))
                 ++end;
             token.Type = Word;
         } else {
@@ -123,8 +123,9 @@ public:
     }
     [[noreturn]] void Fail(const QString &What)
     {
-        throw std::runtime_error(
-            QStringLiteral("%1 at \"%2\"").arg(What, m_text.mid(m_pos).trimmed().left(40)).toStdString());
+        throw std::runtime_error(QStringLiteral("%1 at \"%2\"")
+                                     .arg(What, m_text.mid(m_pos).trimmed().left(40))
+                                     .toStdString());
     }
 
 private:
@@ -241,9 +242,9 @@ void ReadReferences(TTokens &Tokens, TSQLiteForeignKeyInfo &Key)
 
 bool IsConstraintWord(const QString &Word)
 {
-    static const QStringList words{"CONSTRAINT", "PRIMARY", "NOT",     "NULL",      "UNIQUE",
-                                   "CHECK",      "DEFAULT", "COLLATE", "REFERENCES", "GENERATED",
-                                   "AS"};
+    static const QStringList words{"CONSTRAINT", "PRIMARY",   "NOT",     "NULL",
+                                   "UNIQUE",     "CHECK",     "DEFAULT", "COLLATE",
+                                   "REFERENCES", "GENERATED", "AS"};
     return words.contains(Word.toUpper());
 }
 
@@ -585,19 +586,18 @@ bool LoadSQLiteTableInfo(TMConnection *Connection, const QString &Database, cons
         return false;
     try {
         const int version = Connection->ServerVersionNumber();
-        TMReadOnlyQuery query(Connection);
-        query.OpenSQL(SQLiteObjectSQL(Database, Name, version));
-        const QString createText = query.Eof() ? QString() : Text(query, "sql");
-        query.Close();
-        if (createText.isEmpty())
+        QString storedName, createText;
+        if (!ReadSQLiteObject(Connection, Database, Name, storedName, createText) ||
+            createText.isEmpty())
             return true;
+        TMReadOnlyQuery query(Connection);
         ParseSQLiteCreateTable(createText, Info);
 
         // The server's own column list: a reading that disagrees with it is no reading.
-        const QString pragma = version >= 3026000 ? QStringLiteral("table_xinfo")
-                                                  : QStringLiteral("table_info");
-        query.OpenSQL(QStringLiteral("PRAGMA ") + QuoteName(Database, DatabaseKind::SQLite) +
-                      u'.' + pragma + u'(' + QuoteName(Name, DatabaseKind::SQLite) + u')');
+        const QString pragma =
+            version >= 3026000 ? QStringLiteral("table_xinfo") : QStringLiteral("table_info");
+        query.OpenSQL(QStringLiteral("PRAGMA ") + QuoteName(Database, DatabaseKind::SQLite) + u'.' +
+                      pragma + u'(' + QuoteName(Name, DatabaseKind::SQLite) + u')');
         QStringList columns;
         for (; !query.Eof(); query.Next())
             columns << Text(query, "name");
@@ -606,9 +606,9 @@ bool LoadSQLiteTableInfo(TMConnection *Connection, const QString &Database, cons
         for (const TSQLiteFieldInfo &field : std::as_const(Info.Fields))
             parsed << field.Name;
         if (Info.ParseError.isEmpty() && parsed != columns)
-            Info.ParseError = QStringLiteral("the columns read (%1) are not the table's (%2)")
-                                  .arg(parsed.join(QStringLiteral(", ")),
-                                       columns.join(QStringLiteral(", ")));
+            Info.ParseError =
+                QStringLiteral("the columns read (%1) are not the table's (%2)")
+                    .arg(parsed.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")));
 
         const QString catalog = SQLiteQualifiedCatalog(Database, version);
         const QString table = EscapeSQLString(Name, DatabaseKind::SQLite, u'\'');

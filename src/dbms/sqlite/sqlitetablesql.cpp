@@ -139,6 +139,21 @@ QString IndexTail(const QString &CreateText)
     return CreateText.mid(pos).trimmed();
 }
 
+// An index's or a unique constraint's columns: name, COLLATE and sort order, joined by ",".
+QString KeyColumnsSQL(const TSQLiteIndexFieldsInfo &Fields)
+{
+    QStringList columns;
+    for (const TSQLiteIndexFieldInfo &field : Fields) {
+        QString column = Q(field.Name);
+        if (!field.Collation.isEmpty())
+            column += QStringLiteral(" COLLATE ") + field.Collation;
+        if (!field.Order.isEmpty())
+            column += u' ' + field.Order;
+        columns << column;
+    }
+    return columns.join(u',');
+}
+
 // The stored statement still describes the index: its columns and uniqueness were not edited.
 bool AsStored(const TSQLiteIndexInfo &Index)
 {
@@ -186,16 +201,7 @@ QString CreateIndexSQL(const TSQLiteIndexInfo &Index, const TSQLiteTableInfo &Ne
         if (!tail.isEmpty())
             return head + tail + u';';
     }
-    QStringList columns;
-    for (const TSQLiteIndexFieldInfo &field : Index.Fields) {
-        QString column = Q(field.Name);
-        if (!field.Collation.isEmpty())
-            column += QStringLiteral(" COLLATE ") + field.Collation;
-        if (!field.Order.isEmpty())
-            column += u' ' + field.Order;
-        columns << column;
-    }
-    return head + u'(' + columns.join(u',') + QStringLiteral(");");
+    return head + u'(' + KeyColumnsSQL(Index.Fields) + QStringLiteral(");");
 }
 
 const TSQLiteFieldInfo *FieldByLoadedName(const TSQLiteFieldsInfo &Fields, const QString &Name)
@@ -319,21 +325,13 @@ QString GenerateSQLitePrimaryKeyClause(const TSQLiteTableInfo &Table)
 
 QString GenerateSQLiteUniqueClause(const TSQLiteUniqueInfo &Unique)
 {
-    QStringList columns;
-    for (const TSQLiteUniqueFieldInfo &field : Unique.Fields) {
-        QString column = Q(field.Name);
-        if (!field.Collation.isEmpty())
-            column += QStringLiteral(" COLLATE ") + field.Collation;
-        if (!field.Order.isEmpty())
-            column += u' ' + field.Order;
-        columns << column;
-    }
+    const QString columns = KeyColumnsSQL(Unique.Fields);
     if (columns.isEmpty())
         return QString();
     QString sql;
     if (!Unique.Name.isEmpty())
         sql += QStringLiteral("CONSTRAINT ") + Q(Unique.Name) + u' ';
-    sql += QStringLiteral("UNIQUE (") + columns.join(u',') + u')';
+    sql += QStringLiteral("UNIQUE (") + columns + u')';
     if (!Unique.Conflict.isEmpty())
         sql += QStringLiteral(" ON CONFLICT ") + Unique.Conflict;
     return sql;
@@ -362,8 +360,8 @@ QString GenerateSQLiteForeignKeyClause(const TSQLiteForeignKeyInfo &ForeignKey)
     QString sql;
     if (!ForeignKey.Name.isEmpty())
         sql += QStringLiteral("CONSTRAINT ") + Q(ForeignKey.Name) + u' ';
-    sql += QStringLiteral("FOREIGN KEY (") + quoted(ForeignKey.Fields) + QStringLiteral(") REFERENCES ") +
-           Q(ForeignKey.RefTable);
+    sql += QStringLiteral("FOREIGN KEY (") + quoted(ForeignKey.Fields) +
+           QStringLiteral(") REFERENCES ") + Q(ForeignKey.RefTable);
     const QString refs = quoted(ForeignKey.RefFields);
     if (!refs.isEmpty())
         sql += QStringLiteral(" (") + refs + u')';
@@ -505,9 +503,10 @@ QStringList GenerateSQLiteTableSQL(const TSQLiteTableInfo &New, const TSQLiteTab
             const QString sequence = QQ(New.Database, QStringLiteral("sqlite_sequence"));
             sql << QStringLiteral("DELETE FROM ") + sequence + QStringLiteral(" WHERE name=") +
                        Literal(temporaryName) + u';';
-            sql << QStringLiteral("INSERT INTO ") + sequence + QStringLiteral("(name,seq) SELECT ") +
-                       Literal(temporaryName) + QStringLiteral(",seq FROM ") + sequence +
-                       QStringLiteral(" WHERE name=") + Literal(Old.Name) + u';';
+            sql << QStringLiteral("INSERT INTO ") + sequence +
+                       QStringLiteral("(name,seq) SELECT ") + Literal(temporaryName) +
+                       QStringLiteral(",seq FROM ") + sequence + QStringLiteral(" WHERE name=") +
+                       Literal(Old.Name) + u';';
         }
         sql << QStringLiteral("DROP TABLE ") + source + u';';
         // Views naming the table would make the rename fail while the table is gone.
@@ -603,8 +602,8 @@ void ExecuteSQLiteTableScript(TMConnection *Connection, const QStringList &Scrip
         throw Exception(QStringLiteral("No connection"));
     const QStringList statements = SQLiteTableStatements(Script);
     std::lock_guard<std::recursive_mutex> lock(Connection->SessionLock());
-    const bool foreignKeys = FirstValue(Connection, QStringLiteral("PRAGMA foreign_keys")) ==
-                             QLatin1String("1");
+    const bool foreignKeys =
+        FirstValue(Connection, QStringLiteral("PRAGMA foreign_keys")) == QLatin1String("1");
     static const QRegularExpression dropTable(QStringLiteral("^\\s*DROP\\s+TABLE\\s"),
                                               QRegularExpression::CaseInsensitiveOption);
     const bool drops = !statements.filter(dropTable).isEmpty();

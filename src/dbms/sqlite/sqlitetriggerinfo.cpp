@@ -28,7 +28,8 @@ void ClearSQLiteTriggerInfo(TSQLiteTriggerInfo &Info)
 bool ParseSQLiteTrigger(const QString &CreateText, const QString &Name, TSQLiteTriggerInfo &Info)
 {
     const QRegularExpression expression(
-        QStringLiteral("^\\s*CREATE\\s+(TEMP|TEMPORARY)?\\s*TRIGGER\\s+(IF\\s+NOT\\s+EXISTS)?\\s*") +
+        QStringLiteral(
+            "^\\s*CREATE\\s+(TEMP|TEMPORARY)?\\s*TRIGGER\\s+(IF\\s+NOT\\s+EXISTS)?\\s*") +
             SQLiteNamePattern(Name) +
             QStringLiteral("\\s+(BEFORE|AFTER|INSTEAD\\s+OF)\\s+"
                            "(INSERT|DELETE|UPDATE\\s+OF|UPDATE)\\s+"
@@ -37,16 +38,15 @@ bool ParseSQLiteTrigger(const QString &CreateText, const QString &Name, TSQLiteT
                            "(FOR\\s+EACH\\s+ROW\\s+)?"
                            "((WHEN)\\s+(.+?)\\s+)?"
                            "(BEGIN\\s.*END)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = expression.match(CreateText);
     if (!match.hasMatch())
         return false;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QString fire = match.captured(3).trimmed().toUpper().replace(blanks, QStringLiteral(" "));
     Info.Fire = fire;
-    Info.TriggerType = fire == QLatin1String("INSTEAD OF") ? QStringLiteral("VIEW")
-                                                            : QStringLiteral("TABLE");
+    Info.TriggerType =
+        fire == QLatin1String("INSTEAD OF") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
     const QString event = match.captured(4).trimmed().toUpper();
     Info.Event = event.startsWith(QLatin1String("UPDATE")) ? QStringLiteral("UPDATE") : event;
     Info.UpdateOfFields.clear();
@@ -66,14 +66,10 @@ bool LoadSQLiteTriggerInfo(TMConnection *Connection, const QString &Database, co
         return false;
     ClearSQLiteTriggerInfo(Info);
     try {
-        TMReadOnlyQuery query(Connection);
-        query.OpenSQL(SQLiteObjectSQL(Database, Name, Connection->ServerVersionNumber()));
         Info.Database = Database;
-        if (!query.Eof()) {
-            Info.Name = query.FieldByName(QStringLiteral("name"))->AsString();
-            ParseSQLiteTrigger(query.FieldByName(QStringLiteral("sql"))->AsString(), Name, Info);
-        }
-        query.Close();
+        QString sql;
+        if (ReadSQLiteObject(Connection, Database, Name, Info.Name, sql))
+            ParseSQLiteTrigger(sql, Name, Info);
         return true;
     } catch (const std::exception &E) {
         ShowError(E);
@@ -83,9 +79,9 @@ bool LoadSQLiteTriggerInfo(TMConnection *Connection, const QString &Database, co
 
 bool IsSQLiteTriggerChanged(const TSQLiteTriggerInfo &New, const TSQLiteTriggerInfo &Old)
 {
-    return New.TriggerType != Old.TriggerType || New.Target != Old.Target ||
-           New.Fire != Old.Fire || New.Event != Old.Event || New.When != Old.When ||
-           New.Body != Old.Body || New.UpdateOfFields != Old.UpdateOfFields;
+    return New.TriggerType != Old.TriggerType || New.Target != Old.Target || New.Fire != Old.Fire ||
+           New.Event != Old.Event || New.When != Old.When || New.Body != Old.Body ||
+           New.UpdateOfFields != Old.UpdateOfFields;
 }
 
 QStringList GenerateSQLiteTriggerSQL(const TSQLiteTriggerInfo &New, const TSQLiteTriggerInfo &Old)

@@ -16,20 +16,33 @@ void ClearSQLiteViewInfo(TSQLiteViewInfo &Info)
 
 QString SQLiteObjectSQL(const QString &Database, const QString &Name, int Version)
 {
-    return QStringList{QStringLiteral("SELECT name,sql FROM ") +
-                           SQLiteQualifiedCatalog(Database, Version),
-                       QStringLiteral("WHERE name='") +
-                           EscapeSQLString(Name, DatabaseKind::SQLite, u'\'') + u'\''}
+    return QStringList{
+        QStringLiteral("SELECT name,sql FROM ") + SQLiteQualifiedCatalog(Database, Version),
+        QStringLiteral("WHERE name='") + EscapeSQLString(Name, DatabaseKind::SQLite, u'\'') + u'\''}
         .join(u'\n');
+}
+
+bool ReadSQLiteObject(TMConnection *Connection, const QString &Database, const QString &Name,
+                      QString &StoredName, QString &StoredSQL)
+{
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(SQLiteObjectSQL(Database, Name, Connection->ServerVersionNumber()));
+    const bool found = !query.Eof();
+    if (found) {
+        StoredName = query.FieldByName(QStringLiteral("name"))->AsString();
+        StoredSQL = query.FieldByName(QStringLiteral("sql"))->AsString();
+    }
+    query.Close();
+    return found;
 }
 
 QString SQLiteViewDefinition(const QString &CreateText, const QString &Name)
 {
     const QRegularExpression expression(
-        QStringLiteral("^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?VIEW\\s+(IF\\s+NOT\\s+EXISTS\\s+)?") +
+        QStringLiteral(
+            "^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?VIEW\\s+(IF\\s+NOT\\s+EXISTS\\s+)?") +
             SQLiteNamePattern(Name) + QStringLiteral("\\s*AS\\s(.+)$"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = expression.match(CreateText);
     return match.hasMatch() ? match.captured(match.lastCapturedIndex()).trimmed() : QString();
 }
@@ -41,15 +54,10 @@ bool LoadSQLiteViewInfo(TMConnection *Connection, const QString &Database, const
     if (!Connection)
         return false;
     try {
-        TMReadOnlyQuery query(Connection);
-        query.OpenSQL(SQLiteObjectSQL(Database, Name, Connection->ServerVersionNumber()));
         Info.Database = Database;
-        if (!query.Eof()) {
-            Info.Name = query.FieldByName(QStringLiteral("name"))->AsString();
-            Info.Definition =
-                SQLiteViewDefinition(query.FieldByName(QStringLiteral("sql"))->AsString(), Name);
-        }
-        query.Close();
+        QString sql;
+        if (ReadSQLiteObject(Connection, Database, Name, Info.Name, sql))
+            Info.Definition = SQLiteViewDefinition(sql, Name);
         return true;
     } catch (const std::exception &E) {
         ShowError(E);

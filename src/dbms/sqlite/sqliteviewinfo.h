@@ -34,3 +34,7 @@ QStringList GenerateSQLiteViewSQL(const TSQLiteViewInfo &New, const TSQLiteViewI
 QStringList GenerateSQLiteViewCreateSQL(const TSQLiteViewInfo &Info);
 // The load's statement; names quoted and the name escaped here.
 QString SQLiteObjectSQL(const QString &Database, const QString &Name, int Version);
+// The catalogue's name and stored statement of object Name of Database; false when there is
+// none. Errors are raised.
+bool ReadSQLiteObject(TMConnection *Connection, const QString &Database, const QString &Name,
+                      QString &StoredName, QString &StoredSQL);
