@@ -29,6 +29,8 @@ private Q_SLOTS:
     void createScriptGivesTheSameTable();
     void appendedColumnIsAdded_data() { init_data(); }
     void appendedColumnIsAdded();
+    void rebuildInAttachedDatabase_data() { init_data(); }
+    void rebuildInAttachedDatabase();
 
 private:
     void Exec(const QString &SQL) { m_conn->ExecuteSQL(SQL); }
@@ -239,6 +241,39 @@ void TestSQLiteTableLive::appendedColumnIsAdded()
     RunScript(script);
     QCOMPARE(CatalogBesides("it's"), before);
     QCOMPARE(queryRows(*m_conn, "SELECT DISTINCT extra FROM \"it's\""), QStringList{"x'y"});
+}
+
+// A table of an attached database is rebuilt there, with its index and trigger, and "main"
+// is left alone (a trigger or index created without its database would land in "main").
+void TestSQLiteTableLive::rebuildInAttachedDatabase()
+{
+    QFETCH(bool, encrypted);
+    const QString file = m_folder.newSQLiteFile();
+    Exec("ATTACH DATABASE '" + EscapeSQLString(file, DatabaseKind::SQLite) + "' AS \"o'ther\"" +
+         (encrypted ? " KEY 'k'" : ""));
+    Exec("CREATE TABLE \"o'ther\".t (id INTEGER PRIMARY KEY, a TEXT, b TEXT)");
+    Exec("CREATE TABLE \"o'ther\".log (id INT)");
+    Exec("CREATE INDEX \"o'ther\".ix ON t (a)");
+    Exec("CREATE TRIGGER \"o'ther\".trg AFTER INSERT ON t BEGIN INSERT INTO log VALUES (new.id); "
+         "END");
+    Exec("INSERT INTO \"o'ther\".t VALUES (1, 'x', 'y')");
+    const QString catalog = "SELECT type, name, sql FROM \"o'ther\".sqlite_master WHERE "
+                            "type <> 'table' ORDER BY name";
+    const QStringList before = queryRows(*m_conn, catalog);
+    const QStringList mainBefore = queryRows(*m_conn, "SELECT * FROM main.sqlite_master");
+
+    TSQLiteTableInfo loaded;
+    QVERIFY(LoadSQLiteTableInfo(m_conn.get(), "o'ther", "t", loaded));
+    QCOMPARE(loaded.Fields.size(), 3);
+    TSQLiteTableInfo edited = loaded;
+    edited.Fields.removeLast();
+    RunScript(GenerateSQLiteTableSQL(edited, loaded, NewSQLiteTemporarySuffix()));
+
+    QCOMPARE(queryRows(*m_conn, catalog), before);
+    QCOMPARE(queryRows(*m_conn, "SELECT * FROM main.sqlite_master"), mainBefore);
+    QCOMPARE(queryRows(*m_conn, "SELECT * FROM \"o'ther\".t"), QStringList{"1|x"});
+    Exec("INSERT INTO \"o'ther\".t (a) VALUES ('z')");
+    QCOMPARE(queryRows(*m_conn, "SELECT id FROM \"o'ther\".log"), (QStringList{"1", "2"}));
 }
 
 QTEST_MAIN(TestSQLiteTableLive)

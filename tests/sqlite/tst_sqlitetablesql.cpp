@@ -226,7 +226,7 @@ void TestSQLiteTableSQL::changes_data()
                                   "ALTER TABLE \"main\".\"t_S\" RENAME TO \"t\";",
                                   "PRAGMA legacy_alter_table=OFF;",
                                   "CREATE INDEX \"main\".ix ON t (name) WHERE name <> '';",
-                                  "CREATE TRIGGER trg AFTER INSERT ON t BEGIN SELECT 1; END;"};
+                                  "CREATE TRIGGER \"main\".trg AFTER INSERT ON t BEGIN SELECT 1; END;"};
     QTest::newRow("unchanged") << TableChange([](TSQLiteTableInfo &) {}) << QStringList();
     QTest::newRow("nullable column appended") << TableChange([](TSQLiteTableInfo &t) {
         TSQLiteFieldInfo f = Field("note");

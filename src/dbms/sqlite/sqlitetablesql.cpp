@@ -164,23 +164,40 @@ bool AsStored(const TSQLiteIndexInfo &Index)
            stored.Fields == Index.Fields;
 }
 
-// The stored statement itself, its name put in Database: the catalogue keeps the same text.
+// A stored CREATE statement with its object's name put in Database (unqualified, SQLite would
+// create the object in "main"); the catalogue then keeps the same text as before.
+QString QualifiedStoredSQL(const QString &Text, const QRegularExpression &Head,
+                           const QString &Database)
+{
+    const QRegularExpressionMatch match = Head.match(Text);
+    if (!match.hasMatch() || Database.isEmpty())
+        return Text.trimmed() + u';';
+    const int start = int(match.capturedEnd());
+    int end = 0;
+    SQLiteLeadingName(Text.mid(start), &end);
+    end += start;
+    while (end < Text.size() && Text[end].isSpace())
+        ++end;
+    if (end < Text.size() && Text[end] == u'.')
+        return Text.trimmed() + u';';
+    return (Text.left(start) + Q(Database) + u'.' + Text.mid(start)).trimmed() + u';';
+}
+
 QString StoredIndexSQL(const TSQLiteIndexInfo &Index, const QString &Database)
 {
     static const QRegularExpression head(
         QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(IF\\s+NOT\\s+EXISTS\\s+)?"),
         QRegularExpression::CaseInsensitiveOption);
-    const QString &text = Index.LoadedSQL;
-    const int start = int(head.match(text).capturedEnd());
-    int end = 0;
-    SQLiteLeadingName(text.mid(start), &end);
-    end += start;
-    while (end < text.size() && text[end].isSpace())
-        ++end;
-    const bool qualified = end < text.size() && text[end] == u'.';
-    if (qualified || Database.isEmpty())
-        return text.trimmed() + u';';
-    return text.left(start) + Q(Database) + u'.' + text.mid(start).trimmed() + u';';
+    return QualifiedStoredSQL(Index.LoadedSQL, head, Database);
+}
+
+QString StoredTriggerSQL(const QString &Text, const QString &Database)
+{
+    static const QRegularExpression head(
+        QStringLiteral(
+            "^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\s+(IF\\s+NOT\\s+EXISTS\\s+)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    return QualifiedStoredSQL(Text, head, Database);
 }
 
 QString CreateIndexSQL(const TSQLiteIndexInfo &Index, const TSQLiteTableInfo &New,
@@ -537,7 +554,7 @@ QStringList GenerateSQLiteTableSQL(const TSQLiteTableInfo &New, const TSQLiteTab
 
     if (rebuild)
         for (const QString &trigger : Old.Triggers)
-            sql << trigger.trimmed() + u';';
+            sql << StoredTriggerSQL(trigger, New.Database);
     return sql;
 }
 
