@@ -145,6 +145,9 @@ void TestSQLiteViewTriggerLive::newViewWithAnOddName()
     answers.Names.enqueue("a \"$(x)'");
     QVERIFY(d->SaveBtnClick());
     QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(answers.Prompts.size(), 1);
+    QCOMPARE(answers.Prompts.first().Caption, "Enter View Name");
+    QCOMPARE(answers.Prompts.first().Label, "Please enter a name:");
     QCOMPARE(d->GetObjectName(), "a \"$(x)'");
     QVERIFY(!d->GetIsNew());
     // Reloaded from the catalogue under its quoted name.
@@ -249,6 +252,7 @@ void TestSQLiteViewTriggerLive::newTriggerOnAView()
     answers.Names.enqueue("ins");
     QVERIFY(d->SaveBtnClick());
     QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(answers.Prompts.first().Caption, "Enter Trigger Name");
     Exec("INSERT INTO \"my view\" VALUES (9, 'nine')");
     QCOMPARE(queryRows(*m_conn, "SELECT name FROM t WHERE id = 9"), QStringList{"nine"});
     QCOMPARE(d->LoadedInfo.TriggerType, "VIEW");
