@@ -1106,6 +1106,15 @@ inline QString TriggerOnLabel() { return QStringLiteral("On"); }
 inline QStringList TriggerBodyTemplate() { return {QStringLiteral("BEGIN"), QStringLiteral("  -- Routine body goes here..."), QString(), QStringLiteral("END")}; }
 inline QString TriggerRestoreFailed(const QString &Message) { return QStringLiteral("The trigger was dropped and could not be created again: %1").arg(Message); }
 
+// The SQLite trigger designer.
+inline QString SQLiteTriggerTypeLabel() { return QStringLiteral("Trigger Type:"); }
+inline QString SQLiteTargetObjectLabel() { return QStringLiteral("Target Object:"); }
+inline QString SQLiteFireLabel() { return QStringLiteral("Fire:"); }
+inline QString SQLiteWhenLabel() { return QStringLiteral("When:"); }
+inline QString SQLiteEventLabel() { return QStringLiteral("Event:"); }
+inline QString SQLiteUpdateOfFieldsLabel() { return QStringLiteral("Update Of Fields:"); }
+inline QStringList SQLiteTriggerBodyTemplate() { return {QStringLiteral("BEGIN"), QStringLiteral("  -- Routine body goes here...  "), QString(), QStringLiteral("END;")}; }
+
 // External tools dialogs.
 inline QString ExternalToolsCaption() { return QStringLiteral("External Tools"); }
 inline QString ToolsGroup() { return QStringLiteral("Tools"); }

@@ -2,6 +2,7 @@
 
 #include "core/sharedtypes.h"
 #include "core/sqltext.h"
+#include "dbms/sqlite/sqliteparse.h"
 
 #include <QStringList>
 
@@ -18,18 +19,10 @@ QString Qualified(const QString &Container, const QString &Name)
     return QuoteQualifiedName({Container, Name}, DatabaseKind::SQLite);
 }
 
-QString CatalogTable(const QString &Container, int Version)
-{
-    if (Version < SQLiteSchemaAliasVersion &&
-        Container.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("sqlite_temp_master");
-    return QStringLiteral("sqlite_master");
-}
-
 QString Catalog(const QString &Columns, const QString &Container, int Version, const QString &Type)
 {
     return QStringList{QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM "),
-                       Qualified(Container, CatalogTable(Container, Version)),
+                       SQLiteQualifiedCatalog(Container, Version),
                        QStringLiteral("WHERE type='") + Type + u'\''}
         .join(u'\n');
 }

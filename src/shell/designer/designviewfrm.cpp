@@ -90,7 +90,11 @@ void TDesignViewFrame::CreateSecurityAndPreviewTabs(const TPrivilegeItems &Privi
     ViewPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { UpdateCommandStates(); };
     FullLayout(SecurityTab)->addWidget(ViewPrivilegesFrame);
     PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
+    CreatePreviewTab();
+}
 
+void TDesignViewFrame::CreatePreviewTab()
+{
     PreviewTab = Tab(QStringLiteral("PreviewTab"));
     PreviewFrame = CreatePreviewFrame(PreviewTab, QStringLiteral("PreviewFrame"), m_dialect);
     FullLayout(PreviewTab)->addWidget(PreviewFrame);

@@ -69,6 +69,8 @@ protected:
     // A new view: nothing loaded to compare with.
     virtual void ClearLoadedView() = 0;
     void CreateSecurityAndPreviewTabs(const TPrivilegeItems &Privileges, bool ShowGrantOption);
+    // The "SQL Preview" tab alone, for a server kind without grants on views.
+    void CreatePreviewTab();
     // The grantees of the Security tab (images by kind), the first one selected.
     void FillGrantees(const QStringList &Users, int UserImage, const QStringList &Groups);
     void ReloadObject() override;

@@ -1,0 +1,264 @@
+// The SQLite view and trigger designers on real files, plain (SQLite 3.40) and encrypted
+// (SQLCipher): a loaded object is saved by drop and create in one transaction, a create the
+// server refuses leaves the old object in place, and Explain shows the server's rows.
+
+#include "controls/MSynEdit.h"
+#include "core/mconnection.h"
+#include "core/sqltext.h"
+#include "dbms/sqlite/sqlitedesigntriggerfrm.h"
+#include "dbms/sqlite/sqlitedesignviewfrm.h"
+#include "shell/designer/syneditfrm.h"
+#include "shell/designer/viewdatapane.h"
+#include "sqlite/sqlitefiles.h"
+#include "support/liveconnection.h"
+#include "support/modalanswers.h"
+#include "support/testsupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QtTest>
+
+using TestSupport::queryRows;
+
+namespace
+{
+
+template <class Frame>
+std::unique_ptr<Frame> OpenDesigner(TMConnection *Conn, const QString &Name, bool IsNew = false)
+{
+    auto designer = std::make_unique<Frame>();
+    designer->SetConnection(Conn);
+    designer->SetDatabase(QStringLiteral("main"));
+    designer->SetObjectName(Name);
+    designer->SetIsNew(IsNew);
+    if (!designer->Open())
+        return nullptr;
+    return designer;
+}
+
+} // namespace
+
+class TestSQLiteViewTriggerLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init_data();
+    void init();
+    void cleanup();
+    void viewSaveReplacesIt_data() { init_data(); }
+    void viewSaveReplacesIt();
+    void refusedViewKeepsTheOldOne_data() { init_data(); }
+    void refusedViewKeepsTheOldOne();
+    void newViewWithAnOddName_data() { init_data(); }
+    void newViewWithAnOddName();
+    void explainShowsTheRows_data() { init_data(); }
+    void explainShowsTheRows();
+    void triggerLoadsAndSaves_data() { init_data(); }
+    void triggerLoadsAndSaves();
+    void refusedTriggerKeepsTheOldOneFiring_data() { init_data(); }
+    void refusedTriggerKeepsTheOldOneFiring();
+    void newTriggerOnAView_data() { init_data(); }
+    void newTriggerOnAView();
+
+private:
+    void Exec(const QString &SQL) { m_conn->ExecuteSQL(SQL); }
+    QStringList Catalog()
+    {
+        return queryRows(*m_conn, "SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                  "ORDER BY type, name");
+    }
+
+    TestSupport::TempFolder m_folder;
+    std::unique_ptr<TMConnection> m_conn;
+};
+
+void TestSQLiteViewTriggerLive::init_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("SQLite 3.40") << false;
+    QTest::newRow("SQLCipher") << true;
+}
+
+void TestSQLiteViewTriggerLive::init()
+{
+    QFETCH(bool, encrypted);
+    m_conn = OpenNewSQLiteFile(m_folder, encrypted, QStringLiteral("key 'one'"));
+    if (!encrypted)
+        QVERIFY(m_conn->ServerVersionNumber() >= 3040000);
+    Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)");
+    Exec("INSERT INTO t VALUES (1, 'one'), (2, 'two')");
+}
+
+void TestSQLiteViewTriggerLive::cleanup()
+{
+    m_conn.reset();
+}
+
+void TestSQLiteViewTriggerLive::viewSaveReplacesIt()
+{
+    Exec("CREATE VIEW \"v\" AS\nSELECT id\nFROM t");
+    auto d = OpenDesigner<TSQLiteDesignViewFrame>(m_conn.get(), "v");
+    QVERIFY(d);
+    QCOMPARE(d->LoadedInfo.Definition, "SELECT id\nFROM t");
+    QVERIFY(!d->GetModified());
+    // Unchanged: nothing to run.
+    QCOMPARE(d->GenerateSQL("v", false, false), QStringList());
+
+    d->DefinitionFrame->SynEdit->setText("SELECT id, name\nFROM t WHERE id > 1;;");
+    QVERIFY(d->GetModified());
+    DialogAnswers answers;
+    QVERIFY(d->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(!d->GetModified());
+    QCOMPARE(queryRows(*m_conn, "SELECT * FROM v"), QStringList{"2|two"});
+    QCOMPARE(d->LoadedInfo.Definition, "SELECT id, name\nFROM t WHERE id > 1");
+    QCOMPARE(d->GenerateSQL("v", false, false), QStringList());
+}
+
+// The drop and the create run as one: a create the server refuses leaves the old view, and the
+// page stays modified with the user's text.
+void TestSQLiteViewTriggerLive::refusedViewKeepsTheOldOne()
+{
+    Exec("CREATE VIEW v AS SELECT id FROM t");
+    const QStringList before = Catalog();
+    auto d = OpenDesigner<TSQLiteDesignViewFrame>(m_conn.get(), "v");
+    QVERIFY(d);
+    d->DefinitionFrame->SynEdit->setText("SELECT id FROM t WHERE");
+    DialogAnswers answers;
+    QVERIFY(!d->SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 1);
+    QVERIFY(d->GetModified());
+    QCOMPARE(d->DefinitionFrame->SynEdit->text(), "SELECT id FROM t WHERE");
+    QCOMPARE(Catalog(), before);
+    QCOMPARE(queryRows(*m_conn, "SELECT * FROM v"), (QStringList{"1", "2"}));
+    QVERIFY(!m_conn->InTransaction());
+}
+
+void TestSQLiteViewTriggerLive::newViewWithAnOddName()
+{
+    auto d = OpenDesigner<TSQLiteDesignViewFrame>(m_conn.get(), QString(), true);
+    QVERIFY(d);
+    d->DefinitionFrame->SynEdit->setText("SELECT name FROM t WHERE id = 1");
+    DialogAnswers answers;
+    answers.Names.enqueue("a \"$(x)'");
+    QVERIFY(d->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(answers.Prompts.size(), 1);
+    QCOMPARE(answers.Prompts.first().Caption, "Enter View Name");
+    QCOMPARE(answers.Prompts.first().Label, "Please enter a name:");
+    QCOMPARE(d->GetObjectName(), "a \"$(x)'");
+    QVERIFY(!d->GetIsNew());
+    // Reloaded from the catalogue under its quoted name.
+    QCOMPARE(d->LoadedInfo.Definition, "SELECT name FROM t WHERE id = 1");
+    QCOMPARE(queryRows(*m_conn, "SELECT * FROM " + QuoteName("a \"$(x)'", DatabaseKind::SQLite)),
+             QStringList{"one"});
+}
+
+void TestSQLiteViewTriggerLive::explainShowsTheRows()
+{
+    Exec("CREATE VIEW v AS SELECT id FROM t");
+    auto d = OpenDesigner<TSQLiteDesignViewFrame>(m_conn.get(), "v");
+    QVERIFY(d);
+    DialogAnswers answers;
+    d->ExplainBtnClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!d->DataPane->Running(), 15000);
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(d->DataPane->DataVisible());
+    QCOMPARE(d->DataPane->DataPageControl->tabText(0), "Explain");
+    QVERIFY(d->DataPane->DataSet);
+    // EXPLAIN lists the program's opcodes.
+    QVERIFY(d->DataPane->DataSet->RecordCount() > 1);
+}
+
+QStringList ListItems(const QListWidget *List, bool CheckedOnly)
+{
+    QStringList items;
+    for (int i = 0; i < List->count(); ++i)
+        if (!CheckedOnly || List->item(i)->checkState() == Qt::Checked)
+            items << List->item(i)->text();
+    return items;
+}
+
+// A stored trigger fills the controls (the UPDATE OF columns listed from the table and the
+// stored ones ticked); unchanged it saves nothing, and a changed body replaces it.
+void TestSQLiteViewTriggerLive::triggerLoadsAndSaves()
+{
+    Exec("CREATE TABLE log (msg TEXT)");
+    Exec("CREATE TRIGGER trg AFTER UPDATE OF id, \"name\" ON t FOR EACH ROW WHEN new.id > 0\n"
+         "BEGIN\n  INSERT INTO log VALUES ('one');\nEND");
+    auto d = OpenDesigner<TSQLiteDesignTriggerFrame>(m_conn.get(), "trg");
+    QVERIFY(d);
+    QCOMPARE(d->TriggerTypeComboBox->currentText(), "TABLE");
+    QCOMPARE(d->TargetComboBox->currentText(), "t");
+    QCOMPARE(d->FireComboBox->currentText(), "AFTER");
+    QCOMPARE(d->EventComboBox->currentText(), "UPDATE");
+    QCOMPARE(d->WhenEdit->text(), "new.id > 0");
+    QCOMPARE(ListItems(d->UpdateOfFieldsListBox, false), (QStringList{"id", "name"}));
+    QCOMPARE(ListItems(d->UpdateOfFieldsListBox, true), (QStringList{"id", "name"}));
+    QVERIFY(d->UpdateOfFieldsListBox->isEnabled());
+    QVERIFY(!d->GetModified());
+    QCOMPARE(d->GenerateSQL("trg", false, false), QStringList());
+
+    d->DefinitionFrame->SynEdit->setText("BEGIN\n  INSERT INTO log VALUES ('two');\nEND;;");
+    d->UpdateOfFieldsListBox->item(0)->setCheckState(Qt::Unchecked);
+    QVERIFY(d->GetModified());
+    DialogAnswers answers;
+    QVERIFY(d->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(!d->GetModified());
+    Exec("UPDATE t SET id = id WHERE id = 1");
+    QCOMPARE(queryRows(*m_conn, "SELECT * FROM log"), QStringList());
+    Exec("UPDATE t SET name = 'uno' WHERE id = 1");
+    QCOMPARE(queryRows(*m_conn, "SELECT * FROM log"), QStringList{"two"});
+    QCOMPARE(d->LoadedInfo.UpdateOfFields, TStrArray{"name"});
+    QCOMPARE(d->GenerateSQL("trg", false, false), QStringList());
+}
+
+// The drop and the create run as one: the trigger the server refuses leaves the old one firing.
+void TestSQLiteViewTriggerLive::refusedTriggerKeepsTheOldOneFiring()
+{
+    Exec("CREATE TABLE log (msg TEXT)");
+    Exec("CREATE TRIGGER trg AFTER INSERT ON t BEGIN INSERT INTO log VALUES ('old'); END");
+    const QStringList before = Catalog();
+    auto d = OpenDesigner<TSQLiteDesignTriggerFrame>(m_conn.get(), "trg");
+    QVERIFY(d);
+    d->DefinitionFrame->SynEdit->setText("BEGIN INSERT INTO log VALUES ('new') END");
+    DialogAnswers answers;
+    QVERIFY(!d->SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 1);
+    QVERIFY(d->GetModified());
+    QCOMPARE(Catalog(), before);
+    QVERIFY(!m_conn->InTransaction());
+    Exec("INSERT INTO t VALUES (3, 'three')");
+    QCOMPARE(queryRows(*m_conn, "SELECT * FROM log"), QStringList{"old"});
+}
+
+// A new trigger on a view: the type VIEW lists the views and offers only INSTEAD OF.
+void TestSQLiteViewTriggerLive::newTriggerOnAView()
+{
+    Exec("CREATE VIEW \"my view\" AS SELECT id, name FROM t");
+    auto d = OpenDesigner<TSQLiteDesignTriggerFrame>(m_conn.get(), QString(), true);
+    QVERIFY(d);
+    QCOMPARE(d->TargetComboBox->count(), 2); // the empty item and t
+    d->TriggerTypeComboBox->setCurrentText("VIEW");
+    QCOMPARE(d->FireComboBox->count(), 1);
+    QCOMPARE(d->FireComboBox->currentText(), "INSTEAD OF");
+    d->TargetComboBox->setCurrentText("my view");
+    QCOMPARE(ListItems(d->UpdateOfFieldsListBox, false), (QStringList{"id", "name"}));
+    d->DefinitionFrame->SynEdit->setText("BEGIN\n  INSERT INTO t VALUES (new.id, new.name);\nEND");
+    DialogAnswers answers;
+    answers.Names.enqueue("ins");
+    QVERIFY(d->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(answers.Prompts.first().Caption, "Enter Trigger Name");
+    Exec("INSERT INTO \"my view\" VALUES (9, 'nine')");
+    QCOMPARE(queryRows(*m_conn, "SELECT name FROM t WHERE id = 9"), QStringList{"nine"});
+    QCOMPARE(d->LoadedInfo.TriggerType, "VIEW");
+    QCOMPARE(d->LoadedInfo.Target, "my view");
+    QVERIFY(!d->GetModified());
+}
+
+QTEST_MAIN(TestSQLiteViewTriggerLive)
+#include "tst_sqliteviewtriggerlive.moc"
