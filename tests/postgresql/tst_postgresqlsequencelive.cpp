@@ -69,7 +69,7 @@ struct SeqObjects {
     {
         const QString relation = Q(Schema) + "." + Q(Name);
         return queryRows(
-            Conn, "SELECT q.seqincrement, q.seqmin, q.seqmax, q.seqcache, q.seqcycle, "
+            Conn, "SELECT q.seqincrement, q.seqmin, q.seqmax, q.seqcache, q.seqcycle::text, "
                   "c.relacl::text, obj_description(c.oid, 'pg_class'), "
                                 "(SELECT string_agg(t.relname || '.' || a.attname, ',') FROM "
                                 "pg_depend d JOIN pg_class t ON t.oid=d.refobjid JOIN "
@@ -82,7 +82,7 @@ struct SeqObjects {
     }
     QStringList Position(const QString &Name) const
     {
-        return queryRows(Conn, "SELECT last_value, is_called FROM " + Q(Schema) + "." + Q(Name));
+        return queryRows(Conn, "SELECT last_value, is_called::text FROM " + Q(Schema) + "." + Q(Name));
     }
 
     TMConnection &Conn;
@@ -170,7 +170,7 @@ void TestPostgreSQLSequenceLive::opensFromTreeAndUnchangedSaveRunsNothing()
     f->SaveBtnClick();
     QCOMPARE(answers.Errors(), QStringList());
     QCOMPARE(fx.Catalogue(fx.Sequence), before);
-    QCOMPARE(fx.Position(fx.Sequence), QStringList{"7|f"});
+    QCOMPARE(fx.Position(fx.Sequence), QStringList{"7|false"});
 }
 
 void TestPostgreSQLSequenceLive::editSavedAndLoadedBack()
@@ -194,10 +194,10 @@ void TestPostgreSQLSequenceLive::editSavedAndLoadedBack()
     QVERIFY(!f->GetModified());
     // A descending sequence without a minimum goes down to the type's smallest value.
     const QStringList saved = fx.Catalogue(fx.Sequence).value(0).split(u'|');
-    QCOMPARE(saved.mid(0, 5), (QStringList{"-5", "-9223372036854775808", "900", "1", "f"}));
+    QCOMPARE(saved.mid(0, 5), (QStringList{"-5", "-9223372036854775808", "900", "1", "false"}));
     QCOMPARE(saved.value(6), "new \"one\"");
     QCOMPARE(saved.value(7), QString());
-    QCOMPARE(fx.Position(fx.Sequence), QStringList{"40|f"});
+    QCOMPARE(fx.Position(fx.Sequence), QStringList{"40|false"});
     // Loaded back: the page shows what it saved and has nothing more to save.
     QCOMPARE(f->IncrementByEdit->text(), "-5");
     QCOMPARE(f->MinValueEdit->text(), "-9223372036854775808");
@@ -283,7 +283,7 @@ void TestPostgreSQLSequenceLive::newSequenceAndCopy()
     QCOMPARE(answers.Errors(), QStringList());
     QCOMPARE(answers.Prompts.value(1).Proposed, fx.Sequence + "_copy");
     QCOMPARE(fx.Catalogue("copy\""), fx.Catalogue(fx.Sequence));
-    QCOMPARE(fx.Position("copy\""), QStringList{"7|f"});
+    QCOMPARE(fx.Position("copy\""), QStringList{"7|false"});
 }
 
 void TestPostgreSQLSequenceLive::numbersAreCheckedBeforeSaving()

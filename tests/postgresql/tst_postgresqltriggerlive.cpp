@@ -45,7 +45,7 @@ struct TriggerObjects {
         : Conn(Conn), Schema(uniqueName(QStringLiteral("pg\"tr'")))
     {
         Conn.ExecuteSQL("CREATE SCHEMA " + Q(Schema));
-        Conn.ExecuteSQL("CREATE TABLE " + Table() + " (a int, \"b c\" int)");
+        Conn.ExecuteSQL("CREATE TABLE " + Table() + " (a int, \"b c\" text)");
         Conn.ExecuteSQL("CREATE TABLE " + Q(Schema) + ".other (a int)");
         Conn.ExecuteSQL("CREATE FUNCTION " + Q(Schema) + "." + Q(Function) +
                         "() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$");
