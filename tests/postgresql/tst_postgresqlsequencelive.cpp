@@ -207,6 +207,7 @@ void TestPostgreSQLSequenceLive::editSavedAndLoadedBack()
 
     // Owned again by the other column, chosen from the lists.
     f->OwnedByCheckBox->setChecked(true);
+    f->OwnedByTableComboBox->setCurrentText("t'a\"b");
     f->OwnedByColumnComboBox->setCurrentText("x");
     QVERIFY(f->SaveBtnClick());
     QCOMPARE(answers.Errors(), QStringList());
