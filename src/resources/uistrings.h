@@ -938,6 +938,21 @@ inline QString PgSeqOwnedBy() { return QStringLiteral("Owned By"); }
 inline QString PgSeqTableLabel() { return QStringLiteral("Table:"); }
 inline QString PgSeqColumnLabel() { return QStringLiteral("Column:"); }
 inline QString PgSeqAdvanceTab() { return QStringLiteral("Advance"); }
+// PostgreSQL role designer.
+inline QString PgRoleNameLabel() { return QStringLiteral("Role Name:"); }
+inline QString PgRoleExpiryDateLabel() { return QStringLiteral("Expiry Date:"); }
+inline QString PgRoleCanLogin() { return QStringLiteral("Can Login"); }
+inline QString PgRoleMemberOfTab() { return QStringLiteral("Member Of"); }
+inline QString PgRoleNameColumn() { return QStringLiteral("Name"); }
+inline QString PgRoleGrantColumn() { return QStringLiteral("Grant"); }
+inline QString PgRoleAdminOptionColumn() { return QStringLiteral("Admin Option"); }
+inline QString PgRoleInherit() { return QStringLiteral("Inherit Privileges"); }
+inline QString PgRoleSuperUser() { return QStringLiteral("Super User"); }
+inline QString PgRoleCreateDatabase() { return QStringLiteral("Create Database"); }
+inline QString PgRoleCreateRole() { return QStringLiteral("Create Role"); }
+inline QString PgRoleUpdateSystemCatalog() { return QStringLiteral("Can Update System Catalog"); }
+inline QString PgRoleUserWord() { return QStringLiteral("User"); }
+inline QString PgRoleUnknownSetting(const QString &Name) { return QStringLiteral("\"%1\" is not a setting of this server.").arg(Name); }
 // PostgreSQL trigger designer.
 inline QString PgTrgFireLabel() { return QStringLiteral("Fire:"); }
 inline QString PgTrgEventsLabel() { return QStringLiteral("Events:"); }
