@@ -11,6 +11,7 @@
 #include "controls/MTreeView.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqldesignrolefrm.h"
+#include "pgdesignerfixture.h"
 #include "pgpagefixture.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/itemdata.h"
@@ -106,17 +107,9 @@ struct RoleObjects {
 
 std::unique_ptr<Frame> OpenDesigner(TMConnection &Conn, const QString &Name, bool CanLogin = true)
 {
-    auto frame = std::make_unique<Frame>();
-    frame->resize(900, 700);
-    frame->show();
-    frame->SetConnection(&Conn);
-    frame->SetCanLogin(CanLogin);
     // A new role is named in its name box before the save (no role of another test).
-    frame->SetObjectName(Name);
-    frame->SetIsNew(Name.isEmpty());
-    if (!frame->Open())
-        return nullptr;
-    return frame;
+    return OpenPgDesigner<Frame>(Conn, QString(), Name, QString(),
+                                 [CanLogin](Frame &F) { F.SetCanLogin(CanLogin); });
 }
 
 int GridRow(TMStringGrid *Grid, int Col, const QString &Text)

@@ -89,8 +89,8 @@ void TestPostgreSQLRoleSQL::statements_data()
     QTest::newRow("typed password")
         << e << loaded << QStringList{"ALTER ROLE \"bob\"", "PASSWORD 'n''ew';"};
     e.Password.clear();
-    QTest::newRow("cleared password") << e << loaded
-                                      << QStringList{"ALTER ROLE \"bob\"", "PASSWORD '';"};
+    QTest::newRow("cleared password")
+        << e << loaded << QStringList{"ALTER ROLE \"bob\"", "PASSWORD '';"};
 
     e = loaded;
     e.ConnectionLimit = 0;
@@ -116,8 +116,8 @@ void TestPostgreSQLRoleSQL::statements_data()
 
     e = loaded;
     e.RoleName = "b\"ob2";
-    QTest::newRow("rename only")
-        << e << loaded << QStringList{"ALTER ROLE \"bob\" RENAME TO \"b\"\"ob2\";"};
+    QTest::newRow("rename only") << e << loaded
+                                 << QStringList{"ALTER ROLE \"bob\" RENAME TO \"b\"\"ob2\";"};
     e.SuperUser = true;
     QTest::newRow("rename first, then the rights")
         << e << loaded
@@ -152,8 +152,8 @@ void TestPostgreSQLRoleSQL::statements_data()
 
     e = loaded;
     e.Comment.clear();
-    QTest::newRow("comment emptied") << e << loaded
-                                     << QStringList{"COMMENT ON ROLE \"bob\" IS '';"};
+    QTest::newRow("comment emptied")
+        << e << loaded << QStringList{"COMMENT ON ROLE \"bob\" IS '';"};
 
     // Servers before 9.5 only.
     TPostgreSQLRoleInfo old = loaded;
@@ -250,8 +250,8 @@ void TestPostgreSQLRoleSQL::catalogueQueryByVersion()
     QFETCH(int, version);
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
-    const QString sql = PostgreSQLRoleSQL(version, true, "o'k") + '\n' +
-                        PostgreSQLRoleMembersSQL(version, "o'k");
+    const QString sql =
+        PostgreSQLRoleSQL(version, true, "o'k") + '\n' + PostgreSQLRoleMembersSQL(version, "o'k");
     for (const QString &text : present)
         QVERIFY2(sql.contains(text), qPrintable(text + "\n" + sql));
     for (const QString &text : absent)

@@ -9,6 +9,7 @@
 #include "controls/MTreeView.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqldesignsequencefrm.h"
+#include "pgdesignerfixture.h"
 #include "pgpagefixture.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/privilegesfrm.h"
@@ -68,21 +69,22 @@ struct SeqObjects {
     QStringList Catalogue(const QString &Name) const
     {
         const QString relation = Q(Schema) + "." + Q(Name);
-        return queryRows(
-            Conn, "SELECT q.seqincrement, q.seqmin, q.seqmax, q.seqcache, q.seqcycle::text, "
-                  "c.relacl::text, obj_description(c.oid, 'pg_class'), "
-                                "(SELECT string_agg(t.relname || '.' || a.attname, ',') FROM "
-                                "pg_depend d JOIN pg_class t ON t.oid=d.refobjid JOIN "
-                                "pg_attribute a ON a.attrelid=d.refobjid AND "
-                                "a.attnum=d.refobjsubid WHERE d.objid=c.oid AND "
-                                "d.classid='pg_class'::regclass AND d.refobjsubid<>0) "
-                                "FROM pg_class c JOIN pg_sequence q ON q.seqrelid=c.oid "
-                                "WHERE c.oid=" +
-                      L(relation) + "::regclass");
+        return queryRows(Conn,
+                         "SELECT q.seqincrement, q.seqmin, q.seqmax, q.seqcache, q.seqcycle::text, "
+                         "c.relacl::text, obj_description(c.oid, 'pg_class'), "
+                         "(SELECT string_agg(t.relname || '.' || a.attname, ',') FROM "
+                         "pg_depend d JOIN pg_class t ON t.oid=d.refobjid JOIN "
+                         "pg_attribute a ON a.attrelid=d.refobjid AND "
+                         "a.attnum=d.refobjsubid WHERE d.objid=c.oid AND "
+                         "d.classid='pg_class'::regclass AND d.refobjsubid<>0) "
+                         "FROM pg_class c JOIN pg_sequence q ON q.seqrelid=c.oid "
+                         "WHERE c.oid=" +
+                             L(relation) + "::regclass");
     }
     QStringList Position(const QString &Name) const
     {
-        return queryRows(Conn, "SELECT last_value, is_called::text FROM " + Q(Schema) + "." + Q(Name));
+        return queryRows(Conn,
+                         "SELECT last_value, is_called::text FROM " + Q(Schema) + "." + Q(Name));
     }
 
     TMConnection &Conn;
@@ -91,19 +93,9 @@ struct SeqObjects {
     const QString Sequence = QStringLiteral("se\"q'x");
 };
 
-std::unique_ptr<Frame> OpenDesigner(TMConnection &Conn, const QString &Schema,
-                                    const QString &Name)
+std::unique_ptr<Frame> OpenDesigner(TMConnection &Conn, const QString &Schema, const QString &Name)
 {
-    auto frame = std::make_unique<Frame>();
-    frame->resize(900, 700);
-    frame->show();
-    frame->SetConnection(&Conn);
-    frame->Schema = Schema;
-    frame->SetObjectName(Name.isEmpty() ? QStringLiteral("sequence1") : Name);
-    frame->SetIsNew(Name.isEmpty());
-    if (!frame->Open())
-        return nullptr;
-    return frame;
+    return OpenPgDesigner<Frame>(Conn, Schema, Name, QStringLiteral("sequence1"));
 }
 
 } // namespace

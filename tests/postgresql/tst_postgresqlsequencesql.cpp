@@ -55,8 +55,8 @@ void TestPostgreSQLSequenceSQL::statements_data()
 
     TPostgreSQLSequenceInfo e = loaded;
     e.Comment = "it's new";
-    QTest::newRow("comment only")
-        << e << loaded << QStringList{"COMMENT ON SEQUENCE \"s\".\"q\" IS 'it''s new';"};
+    QTest::newRow("comment only") << e << loaded
+                                  << QStringList{"COMMENT ON SEQUENCE \"s\".\"q\" IS 'it''s new';"};
     e.Comment.clear();
     QTest::newRow("comment emptied")
         << e << loaded << QStringList{"COMMENT ON SEQUENCE \"s\".\"q\" IS '';"};

@@ -9,6 +9,7 @@
 #include "controls/MTreeView.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqldesigntriggerfrm.h"
+#include "pgdesignerfixture.h"
 #include "pgpagefixture.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/itemdata.h"
@@ -82,19 +83,9 @@ struct TriggerObjects {
     const QString Trigger = QStringLiteral("t\"r'g");
 };
 
-std::unique_ptr<Frame> OpenDesigner(TMConnection &Conn, const QString &Schema,
-                                    const QString &Name)
+std::unique_ptr<Frame> OpenDesigner(TMConnection &Conn, const QString &Schema, const QString &Name)
 {
-    auto frame = std::make_unique<Frame>();
-    frame->resize(900, 700);
-    frame->show();
-    frame->SetConnection(&Conn);
-    frame->Schema = Schema;
-    frame->SetObjectName(Name.isEmpty() ? QStringLiteral("trigger1") : Name);
-    frame->SetIsNew(Name.isEmpty());
-    if (!frame->Open())
-        return nullptr;
-    return frame;
+    return OpenPgDesigner<Frame>(Conn, Schema, Name, QStringLiteral("trigger1"));
 }
 
 } // namespace
@@ -142,7 +133,8 @@ void TestPostgreSQLTriggerLive::opensFromTreeAndUnchangedSaveRunsNothing()
     QCOMPARE(f->UpdateOfEdit->text(), "\"a\", \"b c\"");
     QCOMPARE(f->OnTableComboBox->currentText(), fx.TableName);
     QCOMPARE(f->ForEachComboBox->currentText(), "ROW");
-    QCOMPARE(f->WhenEdit->text(), "((old.a IS DISTINCT FROM new.a) AND (new.\"b c\" <> ')x('::text))");
+    QCOMPARE(f->WhenEdit->text(),
+             "((old.a IS DISTINCT FROM new.a) AND (new.\"b c\" <> ')x('::text))");
     QCOMPARE(f->FunctionSchemaComboBox->currentText(), QString());
     QVERIFY(f->FunctionComboBox->findText(fx.Function + "()") >= 0);
     QCOMPARE(f->FunctionComboBox->currentText(), fx.Function + "()");
@@ -270,7 +262,8 @@ void TestPostgreSQLTriggerLive::newTriggerAndConstraintCopy()
 
     // A constraint trigger copied keeps its deferral and FROM table.
     conn->ExecuteSQL("CREATE CONSTRAINT TRIGGER \"Ct\" AFTER INSERT ON " + fx.Table() + " FROM " +
-                     Q(fx.Schema) + ".other DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
+                     Q(fx.Schema) +
+                     ".other DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
                      "FUNCTION " +
                      function + "()");
     auto g = OpenDesigner(*conn, fx.Schema, "Ct");

@@ -62,12 +62,13 @@ void TestPostgreSQLTriggerSQL::statements_data()
     e.IsEnabled = false;
     QTest::newRow("disabled only")
         << e << loaded << QStringList{"ALTER TABLE \"s\".\"t\" DISABLE TRIGGER \"tr\";"};
-    QTest::newRow("enabled only")
-        << loaded << e << QStringList{"ALTER TABLE \"s\".\"t\" ENABLE TRIGGER \"tr\";"};
+    QTest::newRow("enabled only") << loaded << e
+                                  << QStringList{"ALTER TABLE \"s\".\"t\" ENABLE TRIGGER \"tr\";"};
     e = loaded;
     e.Comment = "it's";
-    QTest::newRow("comment only")
-        << e << loaded << QStringList{"COMMENT ON TRIGGER \"tr\" ON \"s\".\"t\" IS 'it''s';"};
+    QTest::newRow("comment only") << e << loaded
+                                  << QStringList{
+                                         "COMMENT ON TRIGGER \"tr\" ON \"s\".\"t\" IS 'it''s';"};
     e.Comment.clear();
     QTest::newRow("comment emptied")
         << e << loaded << QStringList{"COMMENT ON TRIGGER \"tr\" ON \"s\".\"t\" IS '';"};
@@ -168,12 +169,9 @@ void TestPostgreSQLTriggerSQL::statements_data()
     transition.NewTableName = "n";
     QTest::newRow("transition tables")
         << transition << TPostgreSQLTriggerInfo()
-        << QStringList{"CREATE TRIGGER \"tr\"",
-                       "AFTER UPDATE",
-                       "ON \"s\".\"t\"",
-                       "REFERENCING OLD TABLE AS \"o\" NEW TABLE AS \"n\"",
-                       "FOR EACH STATEMENT",
-                       "EXECUTE PROCEDURE \"f\".\"fn\"();"};
+        << QStringList{"CREATE TRIGGER \"tr\"", "AFTER UPDATE",
+                       "ON \"s\".\"t\"",        "REFERENCING OLD TABLE AS \"o\" NEW TABLE AS \"n\"",
+                       "FOR EACH STATEMENT",    "EXECUTE PROCEDURE \"f\".\"fn\"();"};
 
     TPostgreSQLTriggerInfo none = loaded;
     none.OnInsert = none.OnUpdate = false;
@@ -207,11 +205,14 @@ void TestPostgreSQLTriggerSQL::catalogueQueryByVersion_data()
         << QStringList{"WHERE NOT t.tgisinternal",
                        "AND lower(n.nspname)=lower('o''k') AND lower(t.tgname)=lower('t\"r')"}
         << QStringList{"tgargs", "tgoldtable"};
-    QTest::newRow("15 reads every part")
-        << 15000000 << true
-        << QStringList{"WHERE NOT t.tgisinternal", "encode(t.tgargs, 'hex')", "t.tgoldtable",
-                       "pg_get_triggerdef(t.oid)", "'INSTEAD OF'", "AS truncate_event"}
-        << QStringList{"tgisconstraint"};
+    QTest::newRow("15 reads every part") << 15000000 << true
+                                         << QStringList{"WHERE NOT t.tgisinternal",
+                                                        "encode(t.tgargs, 'hex')",
+                                                        "t.tgoldtable",
+                                                        "pg_get_triggerdef(t.oid)",
+                                                        "'INSTEAD OF'",
+                                                        "AS truncate_event"}
+                                         << QStringList{"tgisconstraint"};
 }
 
 void TestPostgreSQLTriggerSQL::catalogueQueryByVersion()
@@ -257,14 +258,14 @@ void TestPostgreSQLTriggerSQL::typedLists_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("arguments") << false << "'a', 'b''c' , 12, ''" << QStringList{"a", "b'c", "12", ""}
-                               << true;
+    QTest::newRow("arguments") << false << "'a', 'b''c' , 12, ''"
+                               << QStringList{"a", "b'c", "12", ""} << true;
     QTest::newRow("argument with a comma") << false << "'a, b'" << QStringList{"a, b"} << true;
     QTest::newRow("no arguments") << false << "  " << QStringList() << true;
     QTest::newRow("unclosed argument") << false << "'a, b" << QStringList() << false;
     QTest::newRow("argument with a lone quote") << false << "'a'b'" << QStringList() << false;
-    QTest::newRow("columns") << true << "a, \"B\"\"c\", \"d, e\"" << QStringList{"a", "B\"c", "d, e"}
-                             << true;
+    QTest::newRow("columns") << true << "a, \"B\"\"c\", \"d, e\""
+                             << QStringList{"a", "B\"c", "d, e"} << true;
     QTest::newRow("empty column") << true << "a,,b" << QStringList() << false;
     QTest::newRow("column with a quote") << true << "a\"b" << QStringList() << false;
 }
@@ -281,8 +282,8 @@ void TestPostgreSQLTriggerSQL::typedLists()
         QVERIFY(valid);
         QCOMPARE(parsed, values);
         // Shown on the page and read back: the same values.
-        const QString shown = columns ? FormatPostgreSQLColumnList(parsed)
-                                      : FormatPostgreSQLTriggerArguments(parsed);
+        const QString shown =
+            columns ? FormatPostgreSQLColumnList(parsed) : FormatPostgreSQLTriggerArguments(parsed);
         QCOMPARE(columns ? ParsePostgreSQLColumnList(shown)
                          : ParsePostgreSQLTriggerArguments(shown),
                  values);

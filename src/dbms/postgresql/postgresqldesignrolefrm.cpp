@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesignrolefrm.h"
+#include "dbms/postgresql/postgresqldesignerparts.h"
 
 #include "controls/MStringGrid.h"
 #include "controls/MSynEdit.h"
@@ -38,22 +39,11 @@ static const TPageFrameRegistration<TDesignGroupRolePage, TPostgreSQLDesignRoleF
 namespace
 {
 
+using PgDesignerParts::AddPage;
+using PgDesignerParts::Check;
+using PgDesignerParts::FullLayout;
+
 constexpr int PostgreSQLDialect = 8;
-
-QWidget *AddPage(QTabWidget *Tabs, const QString &Name, const QString &Caption)
-{
-    auto *page = new QWidget;
-    page->setObjectName(Name);
-    Tabs->addTab(page, Caption);
-    return page;
-}
-
-QCheckBox *Check(QWidget *Parent, const QString &Name, const QString &Caption)
-{
-    auto *box = new QCheckBox(Caption, Parent);
-    box->setObjectName(Name);
-    return box;
-}
 
 // Shows the error with the password masked: a server's message may quote the statement.
 void ShowMaskedError(const std::exception &E, const QString &Password)
@@ -66,8 +56,7 @@ void ShowMaskedError(const std::exception &E, const QString &Password)
 
 } // namespace
 
-TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignRoleFrame"));
     SetObjectType(ItemType::Role);
@@ -100,8 +89,8 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner)
     ConnectionLimitEdit->setObjectName(QStringLiteral("ConnectionLimitEdit"));
     ConnectionLimitEdit->setRange(-1, 999999999);
     ConnectionLimitEdit->setValue(-1);
-    CanLoginCheckBox = Check(GeneralTab, QStringLiteral("CanLoginCheckBox"),
-                             UIStrings::PgRoleCanLogin());
+    CanLoginCheckBox =
+        Check(GeneralTab, QStringLiteral("CanLoginCheckBox"), UIStrings::PgRoleCanLogin());
     CanLoginCheckBox->setVisible(false);
     CanLoginCheckBox->setEnabled(false);
     GeneralLayout->addRow(UIStrings::PgRoleNameLabel(), RoleNameEdit);
@@ -119,7 +108,8 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner)
                                       UIStrings::GrantAll(), MainImages::GrantAll);
     RevokeAllBtn = AddDesignToolButton(memberBar, QStringLiteral("RevokeAllBtn"),
                                        UIStrings::RevokeAll(), MainImages::RevokeAll);
-    connect(GrantAllBtn->defaultAction(), &QAction::triggered, this, [this] { GrantAllBtnClick(); });
+    connect(GrantAllBtn->defaultAction(), &QAction::triggered, this,
+            [this] { GrantAllBtnClick(); });
     connect(RevokeAllBtn->defaultAction(), &QAction::triggered, this,
             [this] { RevokeAllBtnClick(); });
     MemberOfGrid = new TMStringGrid(MemberOfTab);
@@ -138,8 +128,7 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner)
         MemberOfGrid->Columns(col)->ButtonStyle = cbsCheckboxColumn;
         MemberOfGrid->Columns(col)->SetWidth(100);
     }
-    MemberOfGrid->OnSetCheckboxState = [this](QObject *, int ACol, int ARow,
-                                              TCheckBoxState Value) {
+    MemberOfGrid->OnSetCheckboxState = [this](QObject *, int ACol, int ARow, TCheckBoxState Value) {
         MemberOfGridSetCheckboxState(ACol, ARow, Value == cbChecked);
     };
     memberLayout->addWidget(memberBar);
@@ -178,15 +167,14 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner)
     configLayout->addWidget(ConfigParametersGrid, 1);
 
     CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
     ComFrm = new TCommentFrame(CommentTab);
     ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    commentLayout->addWidget(ComFrm);
+    FullLayout(CommentTab)->addWidget(ComFrm);
 
     SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
     auto *securityLayout = new QVBoxLayout(SecurityTab);
-    InheritCheckBox = Check(SecurityTab, QStringLiteral("InheritCheckBox"), UIStrings::PgRoleInherit());
+    InheritCheckBox =
+        Check(SecurityTab, QStringLiteral("InheritCheckBox"), UIStrings::PgRoleInherit());
     SuperUserCheckBox =
         Check(SecurityTab, QStringLiteral("SuperUserCheckBox"), UIStrings::PgRoleSuperUser());
     CreateDatabaseCheckBox = Check(SecurityTab, QStringLiteral("CreateDatabaseCheckBox"),
@@ -205,12 +193,10 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner)
 
     SQLPreviewTab =
         AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
     PreviewFrame =
         CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
     PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    previewLayout->addWidget(PreviewFrame);
+    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
 
     for (QLineEdit *edit : {RoleNameEdit, PasswordEdit, ConfirmPasswordEdit})
         connect(edit, &QLineEdit::textChanged, this, [this] { RoleNameEditChange(); });
@@ -218,7 +204,8 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner)
         ExpiryDateCtrl->setEnabled(On);
         RoleNameEditChange();
     });
-    connect(ExpiryDateCtrl, &QDateTimeEdit::dateTimeChanged, this, [this] { RoleNameEditChange(); });
+    connect(ExpiryDateCtrl, &QDateTimeEdit::dateTimeChanged, this,
+            [this] { RoleNameEditChange(); });
     connect(ConnectionLimitEdit, &QSpinBox::valueChanged, this, [this] { RoleNameEditChange(); });
     connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
             [this] { RoleNameEditChange(); });
@@ -430,10 +417,10 @@ bool TPostgreSQLDesignRoleFrame::Open()
             FHasCatalogUpdate = Connection->ServerVersionNumber() < PgCatUpdateRemovedVersion;
             UpdateSystemCatalogCheckBox->setVisible(FHasCatalogUpdate);
             // The role's own group is not offered.
-            query->ListGroups("groname!='" +
-                              EscapeSQLString(TDesignObjectFrame::GetObjectName(),
-                                              DatabaseKind::PostgreSQL) +
-                              u'\'');
+            query->ListGroups(
+                "groname!='" +
+                EscapeSQLString(TDesignObjectFrame::GetObjectName(), DatabaseKind::PostgreSQL) +
+                u'\'');
             const QStringList groups = ListedNames(query);
             MemberOfGrid->SetRowCount(1 + int(groups.size()));
             for (int i = 0; i < groups.size(); ++i) {

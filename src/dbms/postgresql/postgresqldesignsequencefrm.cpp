@@ -33,32 +33,13 @@ static const TPageFrameRegistration<TDesignSequencePage, TPostgreSQLDesignSequen
 namespace
 {
 
+using PgDesignerParts::AddPage;
 using PgDesignerParts::Combo;
 using PgDesignerParts::Edit;
+using PgDesignerParts::FullLayout;
+using PgDesignerParts::Label;
 
 constexpr int PostgreSQLDialect = 8;
-
-QWidget *AddPage(QTabWidget *Tabs, const QString &Name, const QString &Caption)
-{
-    auto *page = new QWidget;
-    page->setObjectName(Name);
-    Tabs->addTab(page, Caption);
-    return page;
-}
-
-QVBoxLayout *FullLayout(QWidget *Page)
-{
-    auto *layout = new QVBoxLayout(Page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return layout;
-}
-
-QLabel *Label(QWidget *Parent, const QString &Name, const QString &Caption)
-{
-    auto *label = new QLabel(Caption, Parent);
-    label->setObjectName(Name);
-    return label;
-}
 
 // A sequence number as the server takes it; empty stands for no value.
 QString NumberText(const QLineEdit *Edit, const QString &Caption)
@@ -94,8 +75,8 @@ TPostgreSQLDesignSequenceFrame::TPostgreSQLDesignSequenceFrame(QWidget *AOwner)
     CacheSizeEdit = Edit(GeneralTab, QStringLiteral("CacheSizeEdit"));
     LastValueLabel =
         Label(GeneralTab, QStringLiteral("LastValueLabel"), UIStrings::PgSeqLastValueLabel());
-    for (QLineEdit *edit : {IncrementByEdit, LastValueEdit, MinValueEdit, MaxValueEdit,
-                            CacheSizeEdit})
+    for (QLineEdit *edit :
+         {IncrementByEdit, LastValueEdit, MinValueEdit, MaxValueEdit, CacheSizeEdit})
         edit->setMinimumWidth(220);
     form->addRow(UIStrings::PgSeqIncrementByLabel(), IncrementByEdit);
     form->addRow(LastValueLabel, LastValueEdit);
@@ -113,13 +94,12 @@ TPostgreSQLDesignSequenceFrame::TPostgreSQLDesignSequenceFrame(QWidget *AOwner)
     ownedLayout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     OwnedByCheckBox = new QCheckBox(UIStrings::PgSeqOwnedBy(), OwnedByGroupBox);
     OwnedByCheckBox->setObjectName(QStringLiteral("OwnedByCheckBox"));
-    OwnedByTableLabel = Label(OwnedByGroupBox, QStringLiteral("OwnedByTableLabel"),
-                              UIStrings::PgSeqTableLabel());
+    OwnedByTableLabel =
+        Label(OwnedByGroupBox, QStringLiteral("OwnedByTableLabel"), UIStrings::PgSeqTableLabel());
     OwnedByTableComboBox = Combo(OwnedByGroupBox, QStringLiteral("OwnedByTableComboBox"), false);
-    OwnedByColumnLabel = Label(OwnedByGroupBox, QStringLiteral("OwnedByColumnLabel"),
-                               UIStrings::PgSeqColumnLabel());
-    OwnedByColumnComboBox =
-        Combo(OwnedByGroupBox, QStringLiteral("OwnedByColumnComboBox"), false);
+    OwnedByColumnLabel =
+        Label(OwnedByGroupBox, QStringLiteral("OwnedByColumnLabel"), UIStrings::PgSeqColumnLabel());
+    OwnedByColumnComboBox = Combo(OwnedByGroupBox, QStringLiteral("OwnedByColumnComboBox"), false);
     OwnedByTableComboBox->setMinimumWidth(220);
     OwnedByColumnComboBox->setMinimumWidth(220);
     ownedLayout->addRow(OwnedByCheckBox);
@@ -161,8 +141,8 @@ TPostgreSQLDesignSequenceFrame::TPostgreSQLDesignSequenceFrame(QWidget *AOwner)
     PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
     FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
 
-    for (QLineEdit *edit : {IncrementByEdit, LastValueEdit, MinValueEdit, MaxValueEdit,
-                            CacheSizeEdit})
+    for (QLineEdit *edit :
+         {IncrementByEdit, LastValueEdit, MinValueEdit, MaxValueEdit, CacheSizeEdit})
         connect(edit, &QLineEdit::textChanged, this, [this] { IncrementByEditChange(); });
     for (QLineEdit *edit : {IncrementByEdit, LastValueEdit, MinValueEdit, MaxValueEdit})
         edit->installEventFilter(this);
@@ -236,9 +216,9 @@ bool TPostgreSQLDesignSequenceFrame::IncrementByEditKeyPress(QKeyEvent *Key)
                                     Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Tab,
                                     Qt::Key_Delete,    Qt::Key_Home,   Qt::Key_End};
     const QString text = Key->text();
-    const bool allowed = keys.contains(Key->key()) ||
-                         (text.size() == 1 && (text.at(0).isDigit() || text.at(0) == u'-' ||
-                                               text.at(0) == u'.'));
+    const bool allowed =
+        keys.contains(Key->key()) ||
+        (text.size() == 1 && (text.at(0).isDigit() || text.at(0) == u'-' || text.at(0) == u'.'));
     return !allowed;
 }
 
@@ -412,8 +392,8 @@ TPostgreSQLSequenceInfo TPostgreSQLDesignSequenceFrame::EditedInfo(const QString
     info.IsCycled = CycleCheckBox->isChecked();
     info.OwnedTable = OwnedByTableComboBox->currentText().trimmed();
     info.OwnedColumn = OwnedByColumnComboBox->currentText().trimmed();
-    info.IsOwned = OwnedByCheckBox->isChecked() && !info.OwnedTable.isEmpty() &&
-                   !info.OwnedColumn.isEmpty();
+    info.IsOwned =
+        OwnedByCheckBox->isChecked() && !info.OwnedTable.isEmpty() && !info.OwnedColumn.isEmpty();
     info.Owner = OwnerComboBox->currentText().trimmed();
     info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
     info.Privileges = SeqPrivilegesFrame->GetUsersPrivileges();

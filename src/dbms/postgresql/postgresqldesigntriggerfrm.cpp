@@ -30,33 +30,14 @@ static const TPageFrameRegistration<TDesignTriggerPage, TPostgreSQLDesignTrigger
 namespace
 {
 
+using PgDesignerParts::AddPage;
+using PgDesignerParts::Check;
 using PgDesignerParts::Combo;
 using PgDesignerParts::Edit;
+using PgDesignerParts::FullLayout;
 
 constexpr int PostgreSQLDialect = 8;
 constexpr TDatabaseKind Pg = DatabaseKind::PostgreSQL;
-
-QWidget *AddPage(QTabWidget *Tabs, const QString &Name, const QString &Caption)
-{
-    auto *page = new QWidget;
-    page->setObjectName(Name);
-    Tabs->addTab(page, Caption);
-    return page;
-}
-
-QVBoxLayout *FullLayout(QWidget *Page)
-{
-    auto *layout = new QVBoxLayout(Page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return layout;
-}
-
-QCheckBox *Check(QWidget *Parent, const QString &Name, const QString &Caption)
-{
-    auto *box = new QCheckBox(Caption, Parent);
-    box->setObjectName(Name);
-    return box;
-}
 
 // The pieces of a list separated by "," outside quotes; false when a quote is not closed.
 bool SplitList(const QString &Text, QStringList &Pieces)
@@ -160,17 +141,20 @@ TPostgreSQLDesignTriggerFrame::TPostgreSQLDesignTriggerFrame(QWidget *AOwner)
     GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
     auto *form = new QFormLayout(GeneralTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    FireComboBox = Combo(GeneralTab, QStringLiteral("FireComboBox"), false,
-                         {QStringLiteral("BEFORE"), QStringLiteral("AFTER"),
-                          QStringLiteral("INSTEAD OF")});
+    FireComboBox =
+        Combo(GeneralTab, QStringLiteral("FireComboBox"), false,
+              {QStringLiteral("BEFORE"), QStringLiteral("AFTER"), QStringLiteral("INSTEAD OF")});
     form->addRow(UIStrings::PgTrgFireLabel(), FireComboBox);
 
     EventGroupBox = new QGroupBox(UIStrings::PgTrgEventsLabel(), GeneralTab);
     EventGroupBox->setObjectName(QStringLiteral("EventGroupBox"));
     auto *events = new QHBoxLayout(EventGroupBox);
-    InsertCheckBox = Check(EventGroupBox, QStringLiteral("InsertCheckBox"), UIStrings::PgTrgInsert());
-    UpdateCheckBox = Check(EventGroupBox, QStringLiteral("UpdateCheckBox"), UIStrings::PgTrgUpdate());
-    DeleteCheckBox = Check(EventGroupBox, QStringLiteral("DeleteCheckBox"), UIStrings::PgTrgDelete());
+    InsertCheckBox =
+        Check(EventGroupBox, QStringLiteral("InsertCheckBox"), UIStrings::PgTrgInsert());
+    UpdateCheckBox =
+        Check(EventGroupBox, QStringLiteral("UpdateCheckBox"), UIStrings::PgTrgUpdate());
+    DeleteCheckBox =
+        Check(EventGroupBox, QStringLiteral("DeleteCheckBox"), UIStrings::PgTrgDelete());
     TruncateCheckBox =
         Check(EventGroupBox, QStringLiteral("TruncateCheckBox"), UIStrings::PgTrgTruncate());
     for (QCheckBox *box : {InsertCheckBox, UpdateCheckBox, DeleteCheckBox, TruncateCheckBox})
@@ -192,11 +176,12 @@ TPostgreSQLDesignTriggerFrame::TPostgreSQLDesignTriggerFrame(QWidget *AOwner)
     form->addRow(UIStrings::PgTrgFunctionLabel(), FunctionComboBox);
     ArgumentsEdit = Edit(GeneralTab, QStringLiteral("ArgumentsEdit"));
     form->addRow(UIStrings::PgTrgArgumentsLabel(), ArgumentsEdit);
-    EnabledCheckBox = Check(GeneralTab, QStringLiteral("EnabledCheckBox"), UIStrings::PgTrgEnabled());
+    EnabledCheckBox =
+        Check(GeneralTab, QStringLiteral("EnabledCheckBox"), UIStrings::PgTrgEnabled());
     form->addRow(QString(), EnabledCheckBox);
-    for (QWidget *w : std::initializer_list<QWidget *>{FireComboBox, ForEachComboBox,
-                                                       OnTableComboBox, FunctionSchemaComboBox,
-                                                       FunctionComboBox})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{FireComboBox, ForEachComboBox, OnTableComboBox,
+                                          FunctionSchemaComboBox, FunctionComboBox})
         w->setMinimumWidth(240);
     for (QLineEdit *edit : {UpdateOfEdit, WhenEdit, ArgumentsEdit})
         edit->setMinimumWidth(420);
@@ -418,8 +403,7 @@ TPostgreSQLTriggerInfo TPostgreSQLDesignTriggerFrame::EditedInfo(const QString &
     return info;
 }
 
-QStringList TPostgreSQLDesignTriggerFrame::GenerateSQL(const QString &Name, bool IsNew,
-                                                       bool SaveAs)
+QStringList TPostgreSQLDesignTriggerFrame::GenerateSQL(const QString &Name, bool IsNew, bool SaveAs)
 {
     const TPostgreSQLTriggerInfo info = EditedInfo(Name);
     // The condition is part of one statement: a ";" in it would start another.

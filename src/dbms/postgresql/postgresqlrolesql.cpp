@@ -40,9 +40,9 @@ const char *ValidUntilColumn =
 
 QString ValidUntilLine(const TPostgreSQLRoleInfo &Info)
 {
-    return QStringLiteral("VALID UNTIL ") +
-           (Info.HasValidUntil ? Literal(PostgreSQLTimestampText(Info.ValidUntil))
-                               : QStringLiteral("'infinity'"));
+    return QStringLiteral("VALID UNTIL ") + (Info.HasValidUntil
+                                                 ? Literal(PostgreSQLTimestampText(Info.ValidUntil))
+                                                 : QStringLiteral("'infinity'"));
 }
 
 } // namespace
@@ -156,8 +156,8 @@ bool LoadPostgreSQLRoleInfo(TMConnection *Connection, const QString &Name,
             Info.Comment = TrimLeadingBlankLines(Text(query, "rolcomment"));
         }
         query.Close();
-        query.OpenSQL(PostgreSQLRoleMembersSQL(version, Info.RoleName.isEmpty() ? Name
-                                                                               : Info.RoleName));
+        query.OpenSQL(
+            PostgreSQLRoleMembersSQL(version, Info.RoleName.isEmpty() ? Name : Info.RoleName));
         for (; !query.Eof(); query.Next())
             Info.MemberOf.append({Text(query, "groname"), true, Flag(query, "admin_option")});
         query.Close();
@@ -201,10 +201,9 @@ QStringList GeneratePostgreSQLRoleSQL(const TPostgreSQLRoleInfo &New,
             changed = true;
         };
         if (New.Password != Old.Password)
-            add(New.Password.isEmpty()
-                    ? QStringLiteral("PASSWORD ''")
-                    : QString(New.EncryptedPassword ? "ENCRYPTED " : "") + "PASSWORD " +
-                          PasswordLiteral(New.Password, Masked));
+            add(New.Password.isEmpty() ? QStringLiteral("PASSWORD ''")
+                                       : QString(New.EncryptedPassword ? "ENCRYPTED " : "") +
+                                             "PASSWORD " + PasswordLiteral(New.Password, Masked));
         if (New.SuperUser != Old.SuperUser)
             add(New.SuperUser ? QStringLiteral("SUPERUSER") : QStringLiteral("NOSUPERUSER"));
         if (New.CreateDatabase != Old.CreateDatabase)
@@ -239,8 +238,8 @@ QStringList GeneratePostgreSQLRoleSQL(const TPostgreSQLRoleInfo &New,
 
     // Servers before 9.5 only: the right is gone since.
     if (New.HasCatalogUpdate) {
-        const QString update = "UPDATE pg_authid SET rolcatupdate=%1 WHERE rolname=" +
-                               Literal(New.RoleName) + u';';
+        const QString update =
+            "UPDATE pg_authid SET rolcatupdate=%1 WHERE rolname=" + Literal(New.RoleName) + u';';
         if (!create) {
             if (New.CatalogUpdate != Old.CatalogUpdate || (Old.CatalogUpdate && !New.SuperUser))
                 result << update.arg(New.CatalogUpdate && New.SuperUser ? "true" : "false");
@@ -267,7 +266,8 @@ QStringList GeneratePostgreSQLRoleSQL(const TPostgreSQLRoleInfo &New,
     for (const TPostgreSQLParameter &p : New.Parameters) {
         if (p.Value.toLower() == u"default")
             continue;
-        const TPostgreSQLParameter *old = FindPostgreSQLParameter(&Old.Parameters, p.Name, QString());
+        const TPostgreSQLParameter *old =
+            FindPostgreSQLParameter(&Old.Parameters, p.Name, QString());
         if (!old || old->Value != p.Value)
             result << "ALTER ROLE " + name + " SET " + PostgreSQLSettingNameSQL(p.Name) + u'=' +
                           PostgreSQLSettingValueSQL(p.Name, p.Value) + u';';

@@ -119,8 +119,7 @@ QStringList GeneratePostgreSQLSequenceSQL(const TPostgreSQLSequenceInfo &New,
     result << (create ? QStringLiteral("CREATE SEQUENCE ") : QStringLiteral("ALTER SEQUENCE ")) +
                   name;
     bool changed = create;
-    const auto clause = [&](const QString &NewValue, const QString &OldValue,
-                            const QString &Line) {
+    const auto clause = [&](const QString &NewValue, const QString &OldValue, const QString &Line) {
         // An emptied increment or cache has no clause and changes nothing.
         if (NewValue == OldValue || Line.isEmpty())
             return;
@@ -149,10 +148,10 @@ QStringList GeneratePostgreSQLSequenceSQL(const TPostgreSQLSequenceInfo &New,
     if (New.IsOwned != Old.IsOwned ||
         (New.IsOwned && (New.OwnedTable != Old.OwnedTable || New.OwnedColumn != Old.OwnedColumn))) {
         changed = true;
-        result << (New.IsOwned ? "OWNED BY " + QuoteQualifiedName({New.SchemaName, New.OwnedTable,
-                                                                    New.OwnedColumn},
-                                                                   Pg)
-                               : QStringLiteral("OWNED BY NONE"));
+        result << (New.IsOwned
+                       ? "OWNED BY " + QuoteQualifiedName(
+                                           {New.SchemaName, New.OwnedTable, New.OwnedColumn}, Pg)
+                       : QStringLiteral("OWNED BY NONE"));
     }
     QString &last = result.last();
     last = last.trimmed();

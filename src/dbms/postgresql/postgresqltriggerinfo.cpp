@@ -70,13 +70,13 @@ QString FunctionCall(const TPostgreSQLTriggerInfo &Info)
 
 bool Recreated(const TPostgreSQLTriggerInfo &New, const TPostgreSQLTriggerInfo &Old)
 {
-    return New.Fire != Old.Fire || New.OnInsert != Old.OnInsert ||
-           New.OnUpdate != Old.OnUpdate || New.OnDelete != Old.OnDelete ||
-           New.OnTruncate != Old.OnTruncate || New.UpdateColumns != Old.UpdateColumns ||
-           New.TableName != Old.TableName || New.ForEach != Old.ForEach ||
-           New.FunctionSchema != Old.FunctionSchema || New.FunctionName != Old.FunctionName ||
-           New.Arguments != Old.Arguments || New.WhenCondition != Old.WhenCondition ||
-           New.IsConstraint != Old.IsConstraint || New.IsDeferrable != Old.IsDeferrable ||
+    return New.Fire != Old.Fire || New.OnInsert != Old.OnInsert || New.OnUpdate != Old.OnUpdate ||
+           New.OnDelete != Old.OnDelete || New.OnTruncate != Old.OnTruncate ||
+           New.UpdateColumns != Old.UpdateColumns || New.TableName != Old.TableName ||
+           New.ForEach != Old.ForEach || New.FunctionSchema != Old.FunctionSchema ||
+           New.FunctionName != Old.FunctionName || New.Arguments != Old.Arguments ||
+           New.WhenCondition != Old.WhenCondition || New.IsConstraint != Old.IsConstraint ||
+           New.IsDeferrable != Old.IsDeferrable ||
            New.IsInitiallyDeferred != Old.IsInitiallyDeferred ||
            New.ReferencedSchema != Old.ReferencedSchema ||
            New.ReferencedTable != Old.ReferencedTable || New.OldTableName != Old.OldTableName ||
@@ -204,8 +204,8 @@ QString PostgreSQLTriggerWhen(const QString &Definition)
     return QString();
 }
 
-bool LoadPostgreSQLTriggerInfo(TMConnection *Connection, const QString &Schema,
-                               const QString &Name, TPostgreSQLTriggerInfo &Info)
+bool LoadPostgreSQLTriggerInfo(TMConnection *Connection, const QString &Schema, const QString &Name,
+                               TPostgreSQLTriggerInfo &Info)
 {
     ClearPostgreSQLTriggerInfo(Info);
     if (!Connection)
@@ -231,8 +231,9 @@ bool LoadPostgreSQLTriggerInfo(TMConnection *Connection, const QString &Schema,
                              Info.EnabledMode != u"f" && Info.EnabledMode != u"false";
             if (version >= PgTriggerDetailVersion) {
                 Info.OnTruncate = Flag(query, "truncate_event");
-                Info.Arguments = DecodeArguments(
-                    Text(query, "tgargs"), query.FieldByName(QStringLiteral("tgnargs"))->AsInteger());
+                Info.Arguments =
+                    DecodeArguments(Text(query, "tgargs"),
+                                    query.FieldByName(QStringLiteral("tgnargs"))->AsInteger());
                 Info.UpdateColumns = JsonTexts(Text(query, "update_columns"));
                 Info.WhenCondition = PostgreSQLTriggerWhen(Text(query, "triggerdef"));
                 Info.IsConstraint = Flag(query, "isconstraint");
@@ -294,7 +295,7 @@ QStringList GeneratePostgreSQLTriggerSQL(const TPostgreSQLTriggerInfo &New,
     if (New.IsConstraint) {
         if (!New.ReferencedTable.isEmpty())
             result << "FROM " + QuoteQualifiedName({New.ReferencedSchema, New.ReferencedTable}, Pg);
-        result << (!New.IsDeferrable ? QStringLiteral("NOT DEFERRABLE")
+        result << (!New.IsDeferrable         ? QStringLiteral("NOT DEFERRABLE")
                    : New.IsInitiallyDeferred ? QStringLiteral("DEFERRABLE INITIALLY DEFERRED")
                                              : QStringLiteral("DEFERRABLE INITIALLY IMMEDIATE"));
     }

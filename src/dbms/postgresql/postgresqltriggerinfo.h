@@ -62,8 +62,8 @@ QString PostgreSQLTriggerWhen(const QString &Definition);
 
 // True when the query ran; false without a connection or when it failed (the error has been
 // shown). A trigger that is not there leaves Info cleared.
-bool LoadPostgreSQLTriggerInfo(TMConnection *Connection, const QString &Schema,
-                               const QString &Name, TPostgreSQLTriggerInfo &Info);
+bool LoadPostgreSQLTriggerInfo(TMConnection *Connection, const QString &Schema, const QString &Name,
+                               TPostgreSQLTriggerInfo &Info);
 
 // The statements that turn Old into New; none when nothing differs. An Old without a name
 // creates New.
