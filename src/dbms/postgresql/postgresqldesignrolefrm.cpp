@@ -83,6 +83,7 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner) : TDesig
     ExpiryDateCtrl->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     ExpiryDateCtrl->setCalendarPopup(true);
     ExpiryDateCtrl->setEnabled(false);
+    ExpiryDateCtrl->setMinimumWidth(200);
     expiryLayout->addWidget(ExpiryDateCheckBox);
     expiryLayout->addWidget(ExpiryDateCtrl);
     ConnectionLimitEdit = new QSpinBox(GeneralTab);
