@@ -22,6 +22,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
@@ -198,6 +199,19 @@ void TestPostgreSQLRoleLive::opensFromTreeAndUnchangedSaveRunsNothing()
     QVERIFY(g->PasswordEdit->isHidden() && g->ConfirmPasswordEdit->isHidden());
     QCOMPARE(GridRow(g->MemberOfGrid, Frame::mcName, fx.Group), -1);
     QCOMPARE(g->GenerateSQL(fx.Group, false, false), QStringList());
+
+    // A rename typed on the page keeps the page open on the renamed role.
+    const QString renamed = fx.Group + "_r";
+    fx.Created << renamed;
+    QPointer<TNodeTabSheet> kept = groupPage;
+    g->RoleNameEdit->setText(renamed);
+    QVERIFY(g->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(kept);
+    QCOMPARE(g->GetObjectName(), renamed);
+    QVERIFY2(groupPage->windowTitle().startsWith(renamed + " ("),
+             qPrintable(groupPage->windowTitle()));
+    QVERIFY(child(groups, renamed));
 }
 
 void TestPostgreSQLRoleLive::editSavedAndLoadedBack()
