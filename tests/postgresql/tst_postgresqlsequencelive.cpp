@@ -50,10 +50,11 @@ struct SeqObjects {
         Conn.ExecuteSQL("CREATE SCHEMA " + Q(Schema));
         Conn.ExecuteSQL("CREATE ROLE " + Q(Role) + " NOLOGIN");
         Conn.ExecuteSQL("CREATE TABLE " + Q(Schema) + ".\"t'a\"\"b\" (\"i'd\" bigint, x int)");
-        Conn.ExecuteSQL("CREATE SEQUENCE " + Q(Schema) + "." + Q(Sequence) +
-                        " INCREMENT BY 3 MINVALUE 2 MAXVALUE 500 START WITH 7 CACHE 4 CYCLE "
-                        "OWNED BY " +
-                        Q(Schema) + ".\"t'a\"\"b\".\"i'd\"");
+        Conn.ExecuteSQL(
+            "CREATE SEQUENCE " + Q(Schema) + "." + Q(Sequence) +
+            " AS integer INCREMENT BY 3 MINVALUE 2 MAXVALUE 500 START WITH 7 CACHE 4 CYCLE "
+            "OWNED BY " +
+            Q(Schema) + ".\"t'a\"\"b\".\"i'd\"");
         Conn.ExecuteSQL("COMMENT ON SEQUENCE " + Q(Schema) + "." + Q(Sequence) +
                         " IS 'it''s the key'");
         Conn.ExecuteSQL("GRANT USAGE, SELECT ON SEQUENCE " + Q(Schema) + "." + Q(Sequence) +
@@ -69,17 +70,17 @@ struct SeqObjects {
     QStringList Catalogue(const QString &Name) const
     {
         const QString relation = Q(Schema) + "." + Q(Name);
-        return queryRows(Conn,
-                         "SELECT q.seqincrement, q.seqmin, q.seqmax, q.seqcache, q.seqcycle::text, "
-                         "c.relacl::text, obj_description(c.oid, 'pg_class'), "
-                         "(SELECT string_agg(t.relname || '.' || a.attname, ',') FROM "
-                         "pg_depend d JOIN pg_class t ON t.oid=d.refobjid JOIN "
-                         "pg_attribute a ON a.attrelid=d.refobjid AND "
-                         "a.attnum=d.refobjsubid WHERE d.objid=c.oid AND "
-                         "d.classid='pg_class'::regclass AND d.refobjsubid<>0) "
-                         "FROM pg_class c JOIN pg_sequence q ON q.seqrelid=c.oid "
-                         "WHERE c.oid=" +
-                             L(relation) + "::regclass");
+        return queryRows(Conn, "SELECT format_type(q.seqtypid, NULL), q.seqincrement, q.seqmin, "
+                               "q.seqmax, q.seqcache, q.seqcycle::text, "
+                               "c.relacl::text, obj_description(c.oid, 'pg_class'), "
+                               "(SELECT string_agg(t.relname || '.' || a.attname, ',') FROM "
+                               "pg_depend d JOIN pg_class t ON t.oid=d.refobjid JOIN "
+                               "pg_attribute a ON a.attrelid=d.refobjid AND "
+                               "a.attnum=d.refobjsubid WHERE d.objid=c.oid AND "
+                               "d.classid='pg_class'::regclass AND d.refobjsubid<>0) "
+                               "FROM pg_class c JOIN pg_sequence q ON q.seqrelid=c.oid "
+                               "WHERE c.oid=" +
+                                   L(relation) + "::regclass");
     }
     QStringList Position(const QString &Name) const
     {
@@ -186,13 +187,13 @@ void TestPostgreSQLSequenceLive::editSavedAndLoadedBack()
     QVERIFY(!f->GetModified());
     // A descending sequence without a minimum goes down to the type's smallest value.
     const QStringList saved = fx.Catalogue(fx.Sequence).value(0).split(u'|');
-    QCOMPARE(saved.mid(0, 5), (QStringList{"-5", "-9223372036854775808", "900", "1", "false"}));
-    QCOMPARE(saved.value(6), "new \"one\"");
-    QCOMPARE(saved.value(7), QString());
+    QCOMPARE(saved.mid(0, 6), (QStringList{"integer", "-5", "-2147483648", "900", "1", "false"}));
+    QCOMPARE(saved.value(7), "new \"one\"");
+    QCOMPARE(saved.value(8), QString());
     QCOMPARE(fx.Position(fx.Sequence), QStringList{"40|false"});
     // Loaded back: the page shows what it saved and has nothing more to save.
     QCOMPARE(f->IncrementByEdit->text(), "-5");
-    QCOMPARE(f->MinValueEdit->text(), "-9223372036854775808");
+    QCOMPARE(f->MinValueEdit->text(), "-2147483648");
     QVERIFY(!f->OwnedByCheckBox->isChecked());
     QVERIFY(!f->OwnedByColumnComboBox->isEnabled());
     QCOMPARE(f->GenerateSQL(fx.Sequence, false, false), QStringList());

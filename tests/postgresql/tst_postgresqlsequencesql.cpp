@@ -123,6 +123,22 @@ void TestPostgreSQLSequenceSQL::statements_data()
         << bare << TPostgreSQLSequenceInfo() << QStringList{"CREATE SEQUENCE \"s\".\"n\"\"ew\";"};
     e = loaded;
     e.IsCycled = true;
+    e.DataType = "integer";
+    QTest::newRow("type kept by a copy")
+        << e << TPostgreSQLSequenceInfo()
+        << QStringList{"CREATE SEQUENCE \"s\".\"q\"",
+                       "AS integer",
+                       "INCREMENT BY 1",
+                       "MINVALUE 1",
+                       "MAXVALUE 1000",
+                       "START WITH 5",
+                       "CACHE 1",
+                       "CYCLE",
+                       "OWNED BY \"s\".\"t\".\"id\";",
+                       "COMMENT ON SEQUENCE \"s\".\"q\" IS 'ids';",
+                       "",
+                       "GRANT USAGE ON SEQUENCE \"s\".\"q\" TO \"g\";"};
+    e.DataType.clear();
     QTest::newRow("create script of a full sequence")
         << e << TPostgreSQLSequenceInfo()
         << QStringList{"CREATE SEQUENCE \"s\".\"q\"",

@@ -384,6 +384,8 @@ TPostgreSQLSequenceInfo TPostgreSQLDesignSequenceFrame::EditedInfo(const QString
     TPostgreSQLSequenceInfo info;
     info.SchemaName = Schema;
     info.SequenceName = Name;
+    // Not shown: a copy keeps the type of the sequence it was made from.
+    info.DataType = LoadedInfo.DataType;
     info.IncrementBy = NumberText(IncrementByEdit, UIStrings::PgSeqIncrementByLabel());
     info.LastValue = NumberText(LastValueEdit, LastValueLabel->text());
     info.MinValue = NumberText(MinValueEdit, UIStrings::PgSeqMinValueLabel());

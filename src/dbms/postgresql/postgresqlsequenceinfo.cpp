@@ -40,7 +40,8 @@ QString PostgreSQLSequenceSQL(int Version, bool CaseSensitive, const QString &Sc
     QStringList S;
     if (Version >= PgSequenceCatalogVersion) {
         // The relation keeps only the last value; the settings are in pg_sequence.
-        S << "SELECT n.nspname, c.relname AS sequence_name,"
+        S << "SELECT n.nspname, c.relname AS sequence_name, format_type(q.seqtypid, NULL) AS "
+             "data_type,"
           << "q.seqincrement::varchar AS increment_by, s.last_value::varchar AS last_value,"
           << "q.seqmin::varchar AS min_value, q.seqmax::varchar AS max_value,"
           << "q.seqcache::varchar AS cache_value, q.seqcycle AS is_cycled,"
@@ -90,6 +91,8 @@ bool LoadPostgreSQLSequenceInfo(TMConnection *Connection, const QString &Schema,
         if (!query.Eof()) {
             Info.SchemaName = Text(query, "nspname");
             Info.SequenceName = Text(query, "sequence_name");
+            if (Connection->ServerVersionNumber() >= PgSequenceCatalogVersion)
+                Info.DataType = Text(query, "data_type");
             Info.IncrementBy = Text(query, "increment_by");
             Info.LastValue = Text(query, "last_value");
             Info.MinValue = Text(query, "min_value");
@@ -126,6 +129,7 @@ QStringList GeneratePostgreSQLSequenceSQL(const TPostgreSQLSequenceInfo &New,
         changed = true;
         result << Line;
     };
+    clause(New.DataType, Old.DataType, New.DataType.isEmpty() ? QString() : "AS " + New.DataType);
     clause(New.IncrementBy, Old.IncrementBy,
            New.IncrementBy.isEmpty() ? QString() : "INCREMENT BY " + New.IncrementBy);
     clause(New.MinValue, Old.MinValue,

@@ -15,6 +15,8 @@ struct TPostgreSQLSequenceInfo {
     QString SchemaName;
     // Empty for a sequence that does not exist yet.
     QString SequenceName;
+    // The integer type of servers from 10 on ("integer"); empty: the server's default.
+    QString DataType;
     QString IncrementBy;
     // The last value handed out; for a new sequence the start value.
     QString LastValue;
