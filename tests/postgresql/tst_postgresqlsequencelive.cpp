@@ -278,6 +278,15 @@ void TestPostgreSQLSequenceLive::newSequenceAndCopy()
     QCOMPARE(answers.Prompts.value(1).Proposed, fx.Sequence + "_copy");
     QCOMPARE(fx.Catalogue("copy\""), fx.Catalogue(fx.Sequence));
     QCOMPARE(fx.Position("copy\""), QStringList{"7|false"});
+
+    // A used sequence's copy goes on after the value the original handed out last.
+    queryRows(*conn, "SELECT nextval(" + L(Q(fx.Schema) + "." + Q(fx.Sequence)) + ")");
+    auto h = OpenDesigner(*conn, fx.Schema, fx.Sequence);
+    QVERIFY(h);
+    answers.Names << "used";
+    QVERIFY(h->SaveAsBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(fx.Position("used"), fx.Position(fx.Sequence));
 }
 
 void TestPostgreSQLSequenceLive::numbersAreCheckedBeforeSaving()

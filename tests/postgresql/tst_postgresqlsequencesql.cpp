@@ -139,6 +139,19 @@ void TestPostgreSQLSequenceSQL::statements_data()
                        "",
                        "GRANT USAGE ON SEQUENCE \"s\".\"q\" TO \"g\";"};
     e.DataType.clear();
+    TPostgreSQLSequenceInfo called = bare;
+    called.LastValue = "8";
+    called.IsCalled = true;
+    QTest::newRow("copy of a used sequence continues after its last value")
+        << called << TPostgreSQLSequenceInfo()
+        << QStringList{"CREATE SEQUENCE \"s\".\"n\"\"ew\"", "START WITH 8;",
+                       "SELECT setval('\"s\".\"n\"\"ew\"', 8, true);"};
+    TPostgreSQLSequenceInfo used = loaded;
+    used.IsCalled = true;
+    TPostgreSQLSequenceInfo restarted = used;
+    restarted.LastValue = "9";
+    QTest::newRow("an ALTER of a used sequence only restarts")
+        << restarted << used << QStringList{"ALTER SEQUENCE \"s\".\"q\"", "RESTART WITH 9;"};
     QTest::newRow("create script of a full sequence")
         << e << TPostgreSQLSequenceInfo()
         << QStringList{"CREATE SEQUENCE \"s\".\"q\"",

@@ -388,6 +388,7 @@ TPostgreSQLSequenceInfo TPostgreSQLDesignSequenceFrame::EditedInfo(const QString
     info.DataType = LoadedInfo.DataType;
     info.IncrementBy = NumberText(IncrementByEdit, UIStrings::PgSeqIncrementByLabel());
     info.LastValue = NumberText(LastValueEdit, LastValueLabel->text());
+    info.IsCalled = LoadedInfo.IsCalled && info.LastValue == LoadedInfo.LastValue;
     info.MinValue = NumberText(MinValueEdit, UIStrings::PgSeqMinValueLabel());
     info.MaxValue = NumberText(MaxValueEdit, UIStrings::PgSeqMaxValueLabel());
     info.CacheValue = NumberText(CacheSizeEdit, UIStrings::PgSeqCacheSizeLabel());

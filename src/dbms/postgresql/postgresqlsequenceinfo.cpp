@@ -42,7 +42,8 @@ QString PostgreSQLSequenceSQL(int Version, bool CaseSensitive, const QString &Sc
         // The relation keeps only the last value; the settings are in pg_sequence.
         S << "SELECT n.nspname, c.relname AS sequence_name, format_type(q.seqtypid, NULL) AS "
              "data_type,"
-          << "q.seqincrement::varchar AS increment_by, s.last_value::varchar AS last_value,"
+          << "q.seqincrement::varchar AS increment_by, s.last_value::varchar AS last_value, "
+             "s.is_called,"
           << "q.seqmin::varchar AS min_value, q.seqmax::varchar AS max_value,"
           << "q.seqcache::varchar AS cache_value, q.seqcycle AS is_cycled,"
           << "t.relname AS owned_table, a.attname AS owned_column, c.relacl,"
@@ -91,8 +92,10 @@ bool LoadPostgreSQLSequenceInfo(TMConnection *Connection, const QString &Schema,
         if (!query.Eof()) {
             Info.SchemaName = Text(query, "nspname");
             Info.SequenceName = Text(query, "sequence_name");
-            if (Connection->ServerVersionNumber() >= PgSequenceCatalogVersion)
+            if (Connection->ServerVersionNumber() >= PgSequenceCatalogVersion) {
                 Info.DataType = Text(query, "data_type");
+                Info.IsCalled = query.FieldByName(QStringLiteral("is_called"))->AsBoolean();
+            }
             Info.IncrementBy = Text(query, "increment_by");
             Info.LastValue = Text(query, "last_value");
             Info.MinValue = Text(query, "min_value");
@@ -165,6 +168,9 @@ QStringList GeneratePostgreSQLSequenceSQL(const TPostgreSQLSequenceInfo &New,
     if (!changed)
         result.clear();
 
+    // START WITH would hand the last value out once more.
+    if (create && New.IsCalled && !New.LastValue.isEmpty())
+        result << "SELECT setval(" + Literal(name) + ", " + New.LastValue + ", true);";
     if (New.Comment != Old.Comment)
         result << "COMMENT ON SEQUENCE " + name + " IS " + Literal(New.Comment) + u';';
     const QString grant = QStringLiteral("GRANT %privs ON SEQUENCE %objname TO %user");

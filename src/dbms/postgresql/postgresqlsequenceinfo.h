@@ -20,6 +20,8 @@ struct TPostgreSQLSequenceInfo {
     QString IncrementBy;
     // The last value handed out; for a new sequence the start value.
     QString LastValue;
+    // LastValue was handed out already: a copy continues after it.
+    bool IsCalled = false;
     // Empty: no minimum / maximum.
     QString MinValue;
     QString MaxValue;
