@@ -926,6 +926,52 @@ inline QString PgPrivilegeConnect() { return QStringLiteral("Connect"); }
 inline QString PgViewSingleQuery() { return QStringLiteral("The definition of a view must be one query: remove the statements after the first \";\"."); }
 inline QStringList PgCharacterSets() { return {QStringLiteral("BIG5"), QStringLiteral("EUC_CN"), QStringLiteral("EUC_JIS_2004"), QStringLiteral("EUC_JP"), QStringLiteral("EUC_KR"), QStringLiteral("EUC_TW"), QStringLiteral("GB18030"), QStringLiteral("GBK"), QStringLiteral("ISO_8859_5"), QStringLiteral("ISO_8859_6"), QStringLiteral("ISO_8859_7"), QStringLiteral("ISO_8859_8"), QStringLiteral("JOHAB"), QStringLiteral("KOI8R"), QStringLiteral("KOI8U"), QStringLiteral("LATIN1"), QStringLiteral("LATIN10"), QStringLiteral("LATIN2"), QStringLiteral("LATIN3"), QStringLiteral("LATIN4"), QStringLiteral("LATIN5"), QStringLiteral("LATIN6"), QStringLiteral("LATIN7"), QStringLiteral("LATIN8"), QStringLiteral("LATIN9"), QStringLiteral("MULE_INTERNAL"), QStringLiteral("SHIFT_JIS_2004"), QStringLiteral("SJIS"), QStringLiteral("SQL_ASCII"), QStringLiteral("UHC"), QStringLiteral("UTF8"), QStringLiteral("WIN1250"), QStringLiteral("WIN1251"), QStringLiteral("WIN1252"), QStringLiteral("WIN1253"), QStringLiteral("WIN1254"), QStringLiteral("WIN1255"), QStringLiteral("WIN1256"), QStringLiteral("WIN1257"), QStringLiteral("WIN1258"), QStringLiteral("WIN866"), QStringLiteral("WIN874")}; }
 inline QStringList PgCollations() { return {QStringLiteral("C"), QStringLiteral("English, United States"), QStringLiteral("POSIX")}; }
+// PostgreSQL sequence designer.
+inline QString PgSeqIncrementByLabel() { return QStringLiteral("Increment By:"); }
+inline QString PgSeqLastValueLabel() { return QStringLiteral("Last Value:"); }
+inline QString PgSeqStartValueLabel() { return QStringLiteral("Start Value"); }
+inline QString PgSeqMinValueLabel() { return QStringLiteral("Minimum Value:"); }
+inline QString PgSeqMaxValueLabel() { return QStringLiteral("Maximum Value:"); }
+inline QString PgSeqCacheSizeLabel() { return QStringLiteral("Cache Size:"); }
+inline QString PgSeqCycle() { return QStringLiteral("Cycle"); }
+inline QString PgSeqOwnedBy() { return QStringLiteral("Owned By"); }
+inline QString PgSeqTableLabel() { return QStringLiteral("Table:"); }
+inline QString PgSeqColumnLabel() { return QStringLiteral("Column:"); }
+inline QString PgSeqAdvanceTab() { return QStringLiteral("Advance"); }
+// PostgreSQL role designer.
+inline QString PgRoleNameLabel() { return QStringLiteral("Role Name:"); }
+inline QString PgRoleExpiryDateLabel() { return QStringLiteral("Expiry Date:"); }
+inline QString PgRoleCanLogin() { return QStringLiteral("Can Login"); }
+inline QString PgRoleMemberOfTab() { return QStringLiteral("Member Of"); }
+inline QString PgRoleNameColumn() { return QStringLiteral("Name"); }
+inline QString PgRoleGrantColumn() { return QStringLiteral("Grant"); }
+inline QString PgRoleAdminOptionColumn() { return QStringLiteral("Admin Option"); }
+inline QString PgRoleInherit() { return QStringLiteral("Inherit Privileges"); }
+inline QString PgRoleSuperUser() { return QStringLiteral("Super User"); }
+inline QString PgRoleCreateDatabase() { return QStringLiteral("Create Database"); }
+inline QString PgRoleCreateRole() { return QStringLiteral("Create Role"); }
+inline QString PgRoleUpdateSystemCatalog() { return QStringLiteral("Can Update System Catalog"); }
+inline QString PgRoleUserWord() { return QStringLiteral("User"); }
+inline QString PgRoleUnknownSetting(const QString &Name) { return QStringLiteral("\"%1\" is not a setting of this server.").arg(Name); }
+// PostgreSQL trigger designer.
+inline QString PgTrgFireLabel() { return QStringLiteral("Fire:"); }
+inline QString PgTrgEventsLabel() { return QStringLiteral("Events:"); }
+inline QString PgTrgInsert() { return QStringLiteral("Insert"); }
+inline QString PgTrgUpdate() { return QStringLiteral("Update"); }
+inline QString PgTrgDelete() { return QStringLiteral("Delete"); }
+inline QString PgTrgTruncate() { return QStringLiteral("Truncate"); }
+inline QString PgTrgUpdateOfLabel() { return QStringLiteral("Update Of:"); }
+inline QString PgTrgForEachLabel() { return QStringLiteral("For Each:"); }
+inline QString PgTrgFunctionLabel() { return QStringLiteral("Trigger Function:"); }
+inline QString PgTrgArgumentsLabel() { return QStringLiteral("Arguments:"); }
+inline QString PgTrgOnTableLabel() { return QStringLiteral("On Table:"); }
+inline QString PgTrgEnabled() { return QStringLiteral("Enabled"); }
+inline QString PgTrgFunctionSchemaLabel() { return QStringLiteral("Schema Of Function:"); }
+inline QString PgTrgWhenLabel() { return QStringLiteral("When:"); }
+inline QString PgTrgWhenSingleCondition() { return QStringLiteral("The WHEN condition must be one expression: remove the \";\" from it."); }
+inline QString PgTrgInvalidColumns(const QString &Text) { return QStringLiteral("\"%1\" is not a list of column names.").arg(Text); }
+inline QString PgTrgInvalidArguments(const QString &Text) { return QStringLiteral("\"%1\" is not a list of quoted arguments.").arg(Text); }
+
 
 inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }
 inline QString CannotOpenFile(const QString &Name, const QString &Reason) { return QStringLiteral("Cannot open %1: %2").arg(Name, Reason); }

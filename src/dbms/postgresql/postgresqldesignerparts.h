@@ -2,9 +2,13 @@
 
 // Controls the PostgreSQL designers make alike.
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace PgDesignerParts
 {
@@ -27,6 +31,37 @@ inline QLineEdit *Edit(QWidget *Parent, const QString &Name)
     auto *edit = new QLineEdit(Parent);
     edit->setObjectName(Name);
     return edit;
+}
+
+inline QCheckBox *Check(QWidget *Parent, const QString &Name, const QString &Caption)
+{
+    auto *box = new QCheckBox(Caption, Parent);
+    box->setObjectName(Name);
+    return box;
+}
+
+inline QLabel *Label(QWidget *Parent, const QString &Name, const QString &Caption)
+{
+    auto *label = new QLabel(Caption, Parent);
+    label->setObjectName(Name);
+    return label;
+}
+
+// A new tab page named Name at the end of Tabs.
+inline QWidget *AddPage(QTabWidget *Tabs, const QString &Name, const QString &Caption)
+{
+    auto *page = new QWidget;
+    page->setObjectName(Name);
+    Tabs->addTab(page, Caption);
+    return page;
+}
+
+// A layout that gives Page's one child the whole page.
+inline QVBoxLayout *FullLayout(QWidget *Page)
+{
+    auto *layout = new QVBoxLayout(Page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
 }
 
 } // namespace PgDesignerParts

@@ -1,6 +1,11 @@
 #include "dbms/postgresql/postgresqlgrants.h"
 
+#include "controls/MListView.h"
+#include "core/basequery.h"
+#include "core/commonfuncs.h"
 #include "resources/uistrings.h"
+#include "shell/designer/designobjectfrm.h"
+#include "shell/designer/privilegesfrm.h"
 #include "shell/designer/privilegessql.h"
 
 void AppendPostgreSQLGrants(QStringList &Lines, const QString &Kind, const QString &Name,
@@ -30,4 +35,18 @@ const TPrivilegeItems &PostgreSQLRelationPrivilegeItems()
         {UIStrings::PgPrivilegeReferences(), QStringLiteral("REFERENCES")},
         {UIStrings::PgPrivilegeTrigger(), QStringLiteral("TRIGGER")}};
     return items;
+}
+
+QStringList FillPostgreSQLGrantees(TBaseQuery *Query, TPrivilegesFrame *Frame)
+{
+    Query->ListUsers(QString());
+    const QStringList users = ListedNames(Query);
+    Frame->AddGrantees(users, true, ItemTypeImageIndex(ItemType::User));
+    Query->ListGroups(QString());
+    Frame->AddGroups(QStringList{QStringLiteral("public")} + ListedNames(Query), false);
+    if (QTreeWidgetItem *first = Frame->UsersListView->topLevelItem(0)) {
+        Frame->UsersListView->setCurrentItem(first);
+        Frame->UsersListViewSelectItem();
+    }
+    return users;
 }

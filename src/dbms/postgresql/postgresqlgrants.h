@@ -6,6 +6,9 @@
 
 #include <QStringList>
 
+class TBaseQuery;
+class TPrivilegesFrame;
+
 // Appends the statements that turn Old's privileges on the object Name of the kind Kind
 // ("SCHEMA", "DATABASE") into New's, each ending with ";", after an empty line when Lines
 // already holds statements. Nothing when the privileges are the same.
@@ -14,3 +17,7 @@ void AppendPostgreSQLGrants(QStringList &Lines, const QString &Kind, const QStri
 
 // The privileges of the Security tab of a table or a view.
 const TPrivilegeItems &PostgreSQLRelationPrivilegeItems();
+
+// Offers the users (user image), then "public" and the groups as grantees of Frame and
+// selects the first; returns the users. Listing errors reach the caller.
+QStringList FillPostgreSQLGrantees(TBaseQuery *Query, TPrivilegesFrame *Frame);
