@@ -386,6 +386,7 @@ inline QString CollationWord() { return QStringLiteral("collation"); }
 inline QString RowFormatWord() { return QStringLiteral("row format"); }
 inline QString IndexKindWord() { return QStringLiteral("index type"); }
 inline QString IndexMethodWord() { return QStringLiteral("index method"); }
+inline QString GeneratedKindWord() { return QStringLiteral("generated column"); }
 inline QString ReferentialActionWord() { return QStringLiteral("referential action"); }
 // Privilege captions of the table designers' Security tabs (the keywords are the SQL words).
 inline QString InsertPrivilege() { return QStringLiteral("Insert"); }

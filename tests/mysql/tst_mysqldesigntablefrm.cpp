@@ -124,7 +124,7 @@ void TestMySQLDesignTableFrame::loadShowsTheTable()
     const int uq = RowNamed(d.IndexesGrid, "uq");
     QCOMPARE(d.IndexesGrid->Cells(D::IndexFieldsCol, uq), "part,pid");
     QCOMPARE(d.IndexesGrid->Cells(D::IndexTypeCol, uq), "UNIQUE");
-    QCOMPARE(d.IndexesGrid->Cells(D::IndexMethodCol, uq), "BTREE");
+    QCOMPARE(d.IndexesGrid->Cells(D::IndexMethodCol, uq), "");
     const int other = RowNamed(d.ForeignKeysGrid, "fk_other");
     QCOMPARE(d.ForeignKeysGrid->Cells(D::RefDatabaseCol, other), m_fixture->OtherDb);
     QCOMPARE(d.ForeignKeysGrid->Cells(D::RefTableCol, other), "target");
@@ -335,7 +335,7 @@ void TestMySQLDesignTableFrame::pastedRowsAreNew()
     QVERIFY(sql.contains("ADD COLUMN `part2` char(3) CHARACTER SET utf8mb4 COLLATE "
                          "utf8mb4_unicode_ci NOT NULL AFTER `oid`,"));
     QVERIFY(sql.contains("ADD PRIMARY KEY (`id`,`part`,`part2`),"));
-    QVERIFY(sql.contains("ADD UNIQUE INDEX `uq2` USING BTREE (`part`,`pid`);"));
+    QVERIFY(sql.contains("ADD UNIQUE INDEX `uq2` (`part`,`pid`);"));
     // Fields cannot be pasted into the indexes.
     QVERIFY(!d.IndexesGrid->CanPasteRows(CellDataClass<TMySQLFieldData>()));
 }
@@ -488,7 +488,7 @@ void TestMySQLDesignTableFrame::indexColumnsFromTheEditor()
     QCOMPARE(
         d.GenerateSQL(d.GetObjectName(), false, false),
         (QStringList{"ALTER TABLE " + m_fixture->Qualified(m_fixture->Name), "DROP INDEX `uq`,",
-                     "ADD UNIQUE INDEX `uq` USING BTREE (`part`,`pid`,`oid`);"}));
+                     "ADD UNIQUE INDEX `uq` (`part`,`pid`,`oid`);"}));
 }
 
 // Selecting the Ref. Table cell lists the database's tables and Ref. Fields the table's
