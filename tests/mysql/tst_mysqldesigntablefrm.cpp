@@ -53,6 +53,7 @@ private Q_SLOTS:
     void pickListErrorIsShown();
     void preview();
     void newTableStartsEmpty();
+    void renameKeepsWhatTheGridDoesNotShow();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -593,6 +594,31 @@ void TestMySQLDesignTableFrame::newTableStartsEmpty()
     QVERIFY(d.FieldPropertiesTab->isEnabled());
     d.IdleTimerTimer();
     QVERIFY(d.DeleteFieldBtn->defaultAction()->isEnabled());
+}
+
+// ON UPDATE, a generation expression and an index prefix have no cell: a rename through the
+// grid keeps them.
+void TestMySQLDesignTableFrame::renameKeepsWhatTheGridDoesNotShow()
+{
+    MySQLTableFixture &f = *m_fixture;
+    f.Run({"CREATE TABLE " + f.Qualified("extra") +
+           " (`a` int(11) DEFAULT NULL, `stamp` timestamp NOT NULL DEFAULT current_timestamp() "
+           "ON UPDATE current_timestamp(), `twice` int(11) GENERATED ALWAYS AS (`a` * 2) "
+           "STORED, `note` varchar(200) DEFAULT NULL, UNIQUE KEY `ix` (`note`(50) DESC))"});
+    const auto definition = [&f] {
+        return TestSupport::queryRows(*f.Conn, "SHOW CREATE TABLE " + f.Qualified("extra"))
+            .value(0);
+    };
+    const QString before = definition();
+    std::unique_ptr<D> d = OpenDesigner(f, "extra");
+    QVERIFY(d);
+    d->FieldsGrid->SetCells(D::FieldNameCol, FieldRow(*d, "stamp"), "stamped");
+    d->FieldsGrid->SetCells(D::FieldNameCol, FieldRow(*d, "twice"), "doubled");
+    const QStringList sql = d->GenerateSQL(d->GetObjectName(), false, false);
+    f.Conn->ExecuteScript(sql.join('\n'), ";");
+    QCOMPARE(definition(), QString(before)
+                               .replace("`stamp`", "`stamped`")
+                               .replace("`twice`", "`doubled`"));
 }
 
 QTEST_MAIN(TestMySQLDesignTableFrame)
