@@ -8,6 +8,7 @@
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
+#include "platform/access/scriptprocessor.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/connectionbusy.h"
@@ -380,7 +381,19 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
         } catch (...) {
             restoreFailure = std::current_exception();
         }
-        ShowError(E);
+        // Statements that stayed run are named: the server cannot undo them, and the error
+        // alone reads as if nothing had changed.
+        const QStringList ran =
+            restored || kept <= 0 || !Connection
+                ? QStringList()
+                : SplitSQLScript(script.join(u'\n'), GetScriptDelimiter(),
+                                 ScriptDialectOfProtocol(Connection->Protocol()))
+                      .mid(0, kept);
+        if (ran.isEmpty())
+            ShowError(E);
+        else
+            ShowError(Exception(UIStrings::SaveStoppedAfterStatements(
+                QString::fromUtf8(E.what()), ran.join(QStringLiteral(";\n")) + u';')));
         if (restoreFailure) {
             try {
                 std::rethrow_exception(restoreFailure);
