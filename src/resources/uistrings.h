@@ -228,6 +228,7 @@ inline QString SaveStoppedAfterStatements(const QString &Error, const QString &S
                           "the server holds: saving again sends only what is still missing.")
         .arg(Error, Statements);
 }
+inline QString NothingNeededSaving() { return QStringLiteral("Nothing needed saving: the server already holds this definition."); }
 inline QString NoConnectionToSave() { return QStringLiteral("The page has no connection to save the object on."); }
 inline QString ModifiedCaption() { return QStringLiteral("Modified"); }
 inline QString ObjectChangedQuestion(const QString &Word, const QString &Name) { return Word + QStringLiteral(" \"") + Name + QStringLiteral("\" has changed. Save it?"); }

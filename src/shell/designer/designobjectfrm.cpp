@@ -12,6 +12,7 @@
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/connectionbusy.h"
+#include "shell/dialogs/dialoghelpers.h"
 #include "shell/entertextdlg.h"
 #include "shell/mainfrm.h"
 #include "shell/mainimages.h"
@@ -359,9 +360,15 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
         ShowError(E);
         return false;
     }
-    // Nothing to run saves nothing: the page stays modified.
-    if (script.join(u'\n').trimmed().isEmpty())
-        return false;
+    if (script.join(u'\n').trimmed().isEmpty()) {
+        // A new object or a copy with nothing to run is not saved. An existing one already
+        // holds what the page shows (an edit changed back): it is saved as it is.
+        if (IsNew || SaveAs)
+            return false;
+        SetModified(false);
+        ShowInformationBox(this, UIStrings::NothingNeededSaving());
+        return true;
+    }
 
     int kept = 0;
     try {
