@@ -486,10 +486,9 @@ void TestMySQLDesignTableFrame::indexColumnsFromTheEditor()
     const auto *data = dynamic_cast<TMySQLIndexData *>(g->GetCellData(D::IndexNameCol, uq));
     QCOMPARE(data->Columns, (QStringList{"part", "pid", "oid"}));
     QCOMPARE(g->Cells(D::IndexFieldsCol, uq), "part,pid,oid");
-    QCOMPARE(
-        d.GenerateSQL(d.GetObjectName(), false, false),
-        (QStringList{"ALTER TABLE " + m_fixture->Qualified(m_fixture->Name), "DROP INDEX `uq`,",
-                     "ADD UNIQUE INDEX `uq` (`part`,`pid`,`oid`);"}));
+    QCOMPARE(d.GenerateSQL(d.GetObjectName(), false, false),
+             (QStringList{"ALTER TABLE " + m_fixture->Qualified(m_fixture->Name),
+                          "DROP INDEX `uq`,", "ADD UNIQUE INDEX `uq` (`part`,`pid`,`oid`);"}));
 }
 
 // Selecting the Ref. Table cell lists the database's tables and Ref. Fields the table's
@@ -616,9 +615,8 @@ void TestMySQLDesignTableFrame::renameKeepsWhatTheGridDoesNotShow()
     d->FieldsGrid->SetCells(D::FieldNameCol, FieldRow(*d, "twice"), "doubled");
     const QStringList sql = d->GenerateSQL(d->GetObjectName(), false, false);
     f.Conn->ExecuteScript(sql.join('\n'), ";");
-    QCOMPARE(definition(), QString(before)
-                               .replace("`stamp`", "`stamped`")
-                               .replace("`twice`", "`doubled`"));
+    QCOMPARE(definition(),
+             QString(before).replace("`stamp`", "`stamped`").replace("`twice`", "`doubled`"));
 }
 
 QTEST_MAIN(TestMySQLDesignTableFrame)

@@ -92,7 +92,8 @@ void TestMySQLProcedure::generate_data()
         << false << TEdit([](TMySQLProcedureInfo &I) { I.Body = "BEGIN\r\n  SELECT 1;\r\nEND  "; })
         << ProcDrop + ProcCreate + "BEGIN\n  SELECT 1;\nEND;";
     QTest::newRow("body ending in a line comment: ; on its own line")
-        << false << TEdit([](TMySQLProcedureInfo &I) { I.Body = "BEGIN\n  SELECT 1;\nEND -- done"; })
+        << false
+        << TEdit([](TMySQLProcedureInfo &I) { I.Body = "BEGIN\n  SELECT 1;\nEND -- done"; })
         << ProcDrop + ProcCreate + "BEGIN\n  SELECT 1;\nEND -- done\n;";
     QTest::newRow("body already ending with ;")
         << false << TEdit([](TMySQLProcedureInfo &I) { I.Body = "SELECT 1;"; })

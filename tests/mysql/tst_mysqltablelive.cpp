@@ -244,7 +244,8 @@ void TestMySQLTableLive::definitionSurvivesCopyAndRename_data()
            "ON UPDATE current_timestamp(3),\n  PRIMARY KEY (`id`)"
         << "";
     QTest::newRow("on update of a datetime")
-        << "`col_x` datetime DEFAULT NULL ON UPDATE current_timestamp()" << "";
+        << "`col_x` datetime DEFAULT NULL ON UPDATE current_timestamp()"
+        << "";
     QTest::newRow("virtual column")
         << "`a` int(11) DEFAULT NULL,\n  `col_x` int(11) GENERATED ALWAYS AS (`a` * 2) VIRTUAL"
         << "";
@@ -266,7 +267,8 @@ void TestMySQLTableLive::definitionSurvivesCopyAndRename_data()
         << "";
     QTest::newRow("row format") << "`col_x` int(11) DEFAULT NULL"
                                 << " ROW_FORMAT=COMPACT AVG_ROW_LENGTH=100";
-    QTest::newRow("no options") << "`col_x` int(11) DEFAULT NULL" << "";
+    QTest::newRow("no options") << "`col_x` int(11) DEFAULT NULL"
+                                << "";
 }
 
 // The server's own definition of a copy equals the original's; a rename of the column keeps it.

@@ -226,22 +226,48 @@ void TestPostgreSQLTableInfoLive::typeModifiers_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("dataType");
     QTest::addColumn<QString>("length");
-    QTest::newRow("time(0)") << "time(0)" << "time without time zone" << "0";
-    QTest::newRow("time(2)") << "time(2)" << "time without time zone" << "2";
-    QTest::newRow("timetz(6)") << "timetz(6)" << "time with time zone" << "6";
-    QTest::newRow("timestamp(3)") << "timestamp(3)" << "timestamp without time zone" << "3";
-    QTest::newRow("timestamptz(0)") << "timestamptz(0)" << "timestamp with time zone" << "0";
-    QTest::newRow("timestamp(1)[]") << "timestamp(1)[]" << "timestamp without time zone[]" << "1";
-    QTest::newRow("timestamp") << "timestamp" << "timestamp without time zone" << "";
-    QTest::newRow("interval(3)") << "interval(3)" << "interval" << "3";
-    QTest::newRow("interval") << "interval" << "interval" << "";
-    QTest::newRow("interval day to second(2)")
-        << "interval day to second(2)" << "interval day to second" << "2";
-    QTest::newRow("interval year to month")
-        << "interval year to month" << "interval year to month" << "";
-    QTest::newRow("interval minute") << "interval minute" << "interval minute" << "";
-    QTest::newRow("varchar(20)") << "varchar(20)" << "character varying" << "20";
-    QTest::newRow("bit(5)") << "bit(5)" << "bit" << "5";
+    QTest::newRow("time(0)") << "time(0)"
+                             << "time without time zone"
+                             << "0";
+    QTest::newRow("time(2)") << "time(2)"
+                             << "time without time zone"
+                             << "2";
+    QTest::newRow("timetz(6)") << "timetz(6)"
+                               << "time with time zone"
+                               << "6";
+    QTest::newRow("timestamp(3)") << "timestamp(3)"
+                                  << "timestamp without time zone"
+                                  << "3";
+    QTest::newRow("timestamptz(0)") << "timestamptz(0)"
+                                    << "timestamp with time zone"
+                                    << "0";
+    QTest::newRow("timestamp(1)[]") << "timestamp(1)[]"
+                                    << "timestamp without time zone[]"
+                                    << "1";
+    QTest::newRow("timestamp") << "timestamp"
+                               << "timestamp without time zone"
+                               << "";
+    QTest::newRow("interval(3)") << "interval(3)"
+                                 << "interval"
+                                 << "3";
+    QTest::newRow("interval") << "interval"
+                              << "interval"
+                              << "";
+    QTest::newRow("interval day to second(2)") << "interval day to second(2)"
+                                               << "interval day to second"
+                                               << "2";
+    QTest::newRow("interval year to month") << "interval year to month"
+                                            << "interval year to month"
+                                            << "";
+    QTest::newRow("interval minute") << "interval minute"
+                                     << "interval minute"
+                                     << "";
+    QTest::newRow("varchar(20)") << "varchar(20)"
+                                 << "character varying"
+                                 << "20";
+    QTest::newRow("bit(5)") << "bit(5)"
+                            << "bit"
+                            << "5";
 }
 
 // Each type's modifier loads as written, a copy keeps it, and an unrelated edit saves.
@@ -252,8 +278,8 @@ void TestPostgreSQLTableInfoLive::typeModifiers()
     QFETCH(QString, length);
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
     PgTableFixture fx(*conn);
-    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (c %2, other integer)")
-                         .arg(fx.Qualified("tm"), type));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (c %2, other integer)").arg(fx.Qualified("tm"), type));
     const TPostgreSQLTableInfo old = fx.Load(QStringLiteral("tm"));
     QCOMPARE(old.Fields.size(), 2);
     QCOMPARE(old.Fields[0].DataType, dataType);
@@ -293,7 +319,8 @@ void TestPostgreSQLTableInfoLive::indexKeys_data()
     QTest::newRow("collation") << "INDEX ix ON %1 (b COLLATE \"C\" DESC)";
     QTest::newRow("include and storage")
         << "UNIQUE INDEX ix ON %1 (a) INCLUDE (n) WITH (fillfactor='70')";
-    QTest::newRow("partial") << "INDEX ix ON %1 USING hash (\"Odd, \"\"x\") WHERE a > 0 AND b <> ')'";
+    QTest::newRow("partial")
+        << "INDEX ix ON %1 USING hash (\"Odd, \"\"x\") WHERE a > 0 AND b <> ')'";
     QTest::newRow("nulls not distinct") << "UNIQUE INDEX ix ON %1 (b, a) NULLS NOT DISTINCT";
 }
 
@@ -313,8 +340,8 @@ void TestPostgreSQLTableInfoLive::indexKeys()
                        "n.nspname='%1' AND c.relname='k'");
     // The definition from the access method on: the schema differs between copies.
     auto definition = [&](const QString &Schema) {
-        const QStringList rows = queryRows(
-            *conn, defOf.arg(EscapeSQLString(Schema, DatabaseKind::PostgreSQL)));
+        const QStringList rows =
+            queryRows(*conn, defOf.arg(EscapeSQLString(Schema, DatabaseKind::PostgreSQL)));
         return rows.size() == 1 ? rows[0].mid(rows[0].indexOf(QLatin1String(" USING ")))
                                 : rows.join(u'|');
     };

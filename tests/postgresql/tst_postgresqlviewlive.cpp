@@ -227,8 +227,8 @@ void TestPostgreSQLViewLive::definitionNamesTheSchema()
     copy.Privileges.clear();
     m_conn->ExecuteScriptAsUnit(GeneratePostgreSQLViewCreateSQL(copy).join(u'\n'), ";");
     const QString defOf = "SELECT pg_get_viewdef(%1::regclass)";
-    const QStringList copied =
-        queryRows(*m_conn, defOf.arg(L(QuoteQualifiedName({other, "w"}, DatabaseKind::PostgreSQL))));
+    const QStringList copied = queryRows(
+        *m_conn, defOf.arg(L(QuoteQualifiedName({other, "w"}, DatabaseKind::PostgreSQL))));
     TestSupport::execQuietly(*m_conn, "DROP SCHEMA " + Q(other) + " CASCADE");
     QCOMPARE(copied, queryRows(*m_conn, defOf.arg(L(QuoteQualifiedName(
                                             {m_schema, "w"}, DatabaseKind::PostgreSQL)))));

@@ -318,8 +318,8 @@ void TestDesignObjectFrame::saveFlow_data()
         << "view1";
     QTest::newRow("an empty script of a new object saves nothing")
         << "scripted-postgresql" << 10 << true << false << "v1" << QStringList{" ", ""} << ";"
-        << QStringList{"Enter View Name", "Please enter a name:", "view1"} << QStringList()
-        << false << "view1";
+        << QStringList{"Enter View Name", "Please enter a name:", "view1"} << QStringList() << false
+        << "view1";
     QTest::newRow("procedural bodies with !!")
         << "scripted-mysql" << 14 << false << false << ""
         << QStringList{"CREATE PROCEDURE p() BEGIN SELECT 1; END", "!!", "GRANT EXECUTE ON p"}

@@ -56,7 +56,7 @@ QStringList ColumnNamesOf(const QString &Array, const QString &Table)
 }
 
 const QString TimeTypeNames = QStringLiteral("'time', '_time', 'timetz', '_timetz', 'timestamp', "
-                                          "'_timestamp', 'timestamptz', '_timestamptz'");
+                                             "'_timestamp', 'timestamptz', '_timestamptz'");
 
 } // namespace
 
@@ -139,8 +139,7 @@ QString IndexesSQL(int Version, bool CaseSensitive, const QString &Schema, const
       << "i.indisunique AS uni, i.indisclustered AS clus,";
     QStringList fields = ColumnNamesOf(QStringLiteral("i.indkey::int2[]"), QStringLiteral("t"));
     fields.last() += QStringLiteral(" AS fields,");
-    S << fields
-      << "im.amname AS indclass,"
+    S << fields << "im.amname AS indclass,"
       << "pg_get_indexdef(i.indexrelid) AS indexdef,"
       // The predicate names the table's columns: it is read against the table.
       << "pg_get_expr(i.indpred, i.indrelid, true) AS indpred,"
