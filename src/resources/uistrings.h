@@ -221,6 +221,14 @@ inline QString Save() { return QStringLiteral("Save"); }
 inline QString SaveAs() { return QStringLiteral("Save As"); }
 inline QString EnterObjectNameCaption(const QString &Word) { return QStringLiteral("Enter %1 Name").arg(Word); }
 inline QString PleaseEnterName() { return QStringLiteral("Please enter a name:"); }
+inline QString SaveStoppedAfterStatements(const QString &Error, const QString &Statements)
+{
+    return QStringLiteral("%1\n\nThese statements ran before the error and stay applied on the "
+                          "server (it cannot undo them):\n%2\n\nThe page now compares with what "
+                          "the server holds: saving again sends only what is still missing.")
+        .arg(Error, Statements);
+}
+inline QString NothingNeededSaving() { return QStringLiteral("Nothing needed saving: the server already holds this definition."); }
 inline QString NoConnectionToSave() { return QStringLiteral("The page has no connection to save the object on."); }
 inline QString ModifiedCaption() { return QStringLiteral("Modified"); }
 inline QString ObjectChangedQuestion(const QString &Word, const QString &Name) { return Word + QStringLiteral(" \"") + Name + QStringLiteral("\" has changed. Save it?"); }
@@ -386,6 +394,7 @@ inline QString CollationWord() { return QStringLiteral("collation"); }
 inline QString RowFormatWord() { return QStringLiteral("row format"); }
 inline QString IndexKindWord() { return QStringLiteral("index type"); }
 inline QString IndexMethodWord() { return QStringLiteral("index method"); }
+inline QString GeneratedKindWord() { return QStringLiteral("generated column"); }
 inline QString ReferentialActionWord() { return QStringLiteral("referential action"); }
 // Privilege captions of the table designers' Security tabs (the keywords are the SQL words).
 inline QString InsertPrivilege() { return QStringLiteral("Insert"); }

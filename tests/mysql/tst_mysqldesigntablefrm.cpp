@@ -53,6 +53,7 @@ private Q_SLOTS:
     void pickListErrorIsShown();
     void preview();
     void newTableStartsEmpty();
+    void renameKeepsWhatTheGridDoesNotShow();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -124,7 +125,7 @@ void TestMySQLDesignTableFrame::loadShowsTheTable()
     const int uq = RowNamed(d.IndexesGrid, "uq");
     QCOMPARE(d.IndexesGrid->Cells(D::IndexFieldsCol, uq), "part,pid");
     QCOMPARE(d.IndexesGrid->Cells(D::IndexTypeCol, uq), "UNIQUE");
-    QCOMPARE(d.IndexesGrid->Cells(D::IndexMethodCol, uq), "BTREE");
+    QCOMPARE(d.IndexesGrid->Cells(D::IndexMethodCol, uq), "");
     const int other = RowNamed(d.ForeignKeysGrid, "fk_other");
     QCOMPARE(d.ForeignKeysGrid->Cells(D::RefDatabaseCol, other), m_fixture->OtherDb);
     QCOMPARE(d.ForeignKeysGrid->Cells(D::RefTableCol, other), "target");
@@ -335,7 +336,7 @@ void TestMySQLDesignTableFrame::pastedRowsAreNew()
     QVERIFY(sql.contains("ADD COLUMN `part2` char(3) CHARACTER SET utf8mb4 COLLATE "
                          "utf8mb4_unicode_ci NOT NULL AFTER `oid`,"));
     QVERIFY(sql.contains("ADD PRIMARY KEY (`id`,`part`,`part2`),"));
-    QVERIFY(sql.contains("ADD UNIQUE INDEX `uq2` USING BTREE (`part`,`pid`);"));
+    QVERIFY(sql.contains("ADD UNIQUE INDEX `uq2` (`part`,`pid`);"));
     // Fields cannot be pasted into the indexes.
     QVERIFY(!d.IndexesGrid->CanPasteRows(CellDataClass<TMySQLFieldData>()));
 }
@@ -485,10 +486,9 @@ void TestMySQLDesignTableFrame::indexColumnsFromTheEditor()
     const auto *data = dynamic_cast<TMySQLIndexData *>(g->GetCellData(D::IndexNameCol, uq));
     QCOMPARE(data->Columns, (QStringList{"part", "pid", "oid"}));
     QCOMPARE(g->Cells(D::IndexFieldsCol, uq), "part,pid,oid");
-    QCOMPARE(
-        d.GenerateSQL(d.GetObjectName(), false, false),
-        (QStringList{"ALTER TABLE " + m_fixture->Qualified(m_fixture->Name), "DROP INDEX `uq`,",
-                     "ADD UNIQUE INDEX `uq` USING BTREE (`part`,`pid`,`oid`);"}));
+    QCOMPARE(d.GenerateSQL(d.GetObjectName(), false, false),
+             (QStringList{"ALTER TABLE " + m_fixture->Qualified(m_fixture->Name),
+                          "DROP INDEX `uq`,", "ADD UNIQUE INDEX `uq` (`part`,`pid`,`oid`);"}));
 }
 
 // Selecting the Ref. Table cell lists the database's tables and Ref. Fields the table's
@@ -593,6 +593,30 @@ void TestMySQLDesignTableFrame::newTableStartsEmpty()
     QVERIFY(d.FieldPropertiesTab->isEnabled());
     d.IdleTimerTimer();
     QVERIFY(d.DeleteFieldBtn->defaultAction()->isEnabled());
+}
+
+// ON UPDATE, a generation expression and an index prefix have no cell: a rename through the
+// grid keeps them.
+void TestMySQLDesignTableFrame::renameKeepsWhatTheGridDoesNotShow()
+{
+    MySQLTableFixture &f = *m_fixture;
+    f.Run({"CREATE TABLE " + f.Qualified("extra") +
+           " (`a` int(11) DEFAULT NULL, `stamp` timestamp NOT NULL DEFAULT current_timestamp() "
+           "ON UPDATE current_timestamp(), `twice` int(11) GENERATED ALWAYS AS (`a` * 2) "
+           "STORED, `note` varchar(200) DEFAULT NULL, UNIQUE KEY `ix` (`note`(50) DESC))"});
+    const auto definition = [&f] {
+        return TestSupport::queryRows(*f.Conn, "SHOW CREATE TABLE " + f.Qualified("extra"))
+            .value(0);
+    };
+    const QString before = definition();
+    std::unique_ptr<D> d = OpenDesigner(f, "extra");
+    QVERIFY(d);
+    d->FieldsGrid->SetCells(D::FieldNameCol, FieldRow(*d, "stamp"), "stamped");
+    d->FieldsGrid->SetCells(D::FieldNameCol, FieldRow(*d, "twice"), "doubled");
+    const QStringList sql = d->GenerateSQL(d->GetObjectName(), false, false);
+    f.Conn->ExecuteScript(sql.join('\n'), ";");
+    QCOMPARE(definition(),
+             QString(before).replace("`stamp`", "`stamped`").replace("`twice`", "`doubled`"));
 }
 
 QTEST_MAIN(TestMySQLDesignTableFrame)

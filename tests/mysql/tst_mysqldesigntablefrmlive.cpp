@@ -289,6 +289,8 @@ void TestMySQLDesignTableFrameLive::refusedSaveKeepsTheEdits()
     ErrorBoxes errors;
     QVERIFY(!d.SaveBtnClick());
     QCOMPARE(errors.Texts.size(), 1);
+    // Nothing ran: the server's error alone.
+    QVERIFY2(!errors.Texts[0].contains("stay applied"), qPrintable(errors.Texts[0]));
     QVERIFY(d.GetModified());
     QCOMPARE(d.FieldsGrid->Cells(D::FieldNameCol, row), "bad");
     QVERIFY(SameDefinition(f.Load(f.Name), loaded));
@@ -314,10 +316,18 @@ void TestMySQLDesignTableFrameLive::halfRunSaveCompletesNextTime()
         ErrorBoxes errors;
         QVERIFY(!d.SaveBtnClick());
         QCOMPARE(errors.Texts.size(), 1);
+        // The message names the statement that stayed run, and only that one.
+        const QString text = errors.Texts[0];
+        QVERIFY2(text.contains("stay applied") &&
+                     text.contains("ALTER TABLE " + f.Qualified(f.Name) +
+                                   "\nDROP FOREIGN KEY `fk_local`;") &&
+                     !text.contains("`late`"),
+                 qPrintable(text));
     }
     QVERIFY(d.GetModified());
     TMySQLTableInfo now = f.Load(f.Name);
     QCOMPARE(now.ForeignKeys.size(), 1);
+    QCOMPARE(now.ForeignKeys[0].Name, "fk_other");
     QVERIFY(SameDefinition(d.LoadedTable, now));
 
     d.FieldsGrid->SetCells(D::FieldLengthCol, row, "5");

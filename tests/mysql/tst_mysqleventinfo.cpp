@@ -100,6 +100,20 @@ void TestMySQLEventInfo::generate_data()
                        "DO",
                        "SELECT 1;"};
     {
+        // A ";" after a line comment would be part of it.
+        TMySQLEventInfo e = Fresh();
+        e.Body = "SELECT 1 -- one";
+        QTest::newRow("body ending in a line comment: ; on its own line")
+            << e << none
+            << QStringList{"CREATE EVENT `db`.`ev`",
+                           "ON SCHEDULE AT '2031-01-02 00:00:00'",
+                           "ON COMPLETION NOT PRESERVE",
+                           "ENABLE",
+                           "DO",
+                           "SELECT 1 -- one",
+                           ";"};
+    }
+    {
         TMySQLEventInfo e = Fresh();
         e.AtPlus = true;
         e.AtPlusValue = 2;

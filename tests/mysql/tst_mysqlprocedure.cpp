@@ -91,6 +91,10 @@ void TestMySQLProcedure::generate_data()
     QTest::newRow("body changed: DROP and CREATE, last line gets ;")
         << false << TEdit([](TMySQLProcedureInfo &I) { I.Body = "BEGIN\r\n  SELECT 1;\r\nEND  "; })
         << ProcDrop + ProcCreate + "BEGIN\n  SELECT 1;\nEND;";
+    QTest::newRow("body ending in a line comment: ; on its own line")
+        << false
+        << TEdit([](TMySQLProcedureInfo &I) { I.Body = "BEGIN\n  SELECT 1;\nEND -- done"; })
+        << ProcDrop + ProcCreate + "BEGIN\n  SELECT 1;\nEND -- done\n;";
     QTest::newRow("body already ending with ;")
         << false << TEdit([](TMySQLProcedureInfo &I) { I.Body = "SELECT 1;"; })
         << ProcDrop + ProcCreate + "SELECT 1;";

@@ -21,8 +21,9 @@ ScriptedReply StatusRow()
 {
     return ScriptedReply::rows({"Name", "Engine", "Collation", "Auto_increment", "Row_format",
                                 "Avg_row_length", "Create_options", "Comment"})
-        .row({"t_1", "InnoDB", "latin1_swedish_ci", nullptr, "Dynamic", "12",
-              "max_rows=100 min_rows=2 KEY_BLOCK_SIZE=8", "\n\n  note"})
+        .row({"t_1", "InnoDB", "latin1_swedish_ci", nullptr, "Fixed", "99",
+              "max_rows=100 min_rows=2 row_format=DYNAMIC avg_row_length=12 KEY_BLOCK_SIZE=8",
+              "\n\n  note"})
         .row({"T_1", "MyISAM", "utf8_bin", "7", "Fixed", nullptr, "", ""});
 }
 
@@ -38,13 +39,13 @@ ScriptedReply ColumnRows(const char *DefaultOfB, const char *ExtraOfB)
 
 ScriptedReply IndexRows()
 {
-    return ScriptedReply::rows(
-               {"Key_name", "Seq_in_index", "Non_unique", "Index_type", "Column_name"})
-        .row({"PRIMARY", "1", "0", "BTREE", "k"})
-        .row({"PRIMARY", "2", "0", "BTREE", "id"})
-        .row({"ab", "1", "0", "BTREE", "a"})
-        .row({"ab", "2", "0", "BTREE", "b"})
-        .row({"ft", "1", "1", "FULLTEXT", "a"});
+    return ScriptedReply::rows({"Key_name", "Seq_in_index", "Non_unique", "Index_type",
+                                "Column_name", "Sub_part", "Collation"})
+        .row({"PRIMARY", "1", "0", "BTREE", "k", nullptr, "A"})
+        .row({"PRIMARY", "2", "0", "BTREE", "id", nullptr, "A"})
+        .row({"ab", "1", "0", "BTREE", "a", nullptr, "A"})
+        .row({"ab", "2", "0", "BTREE", "b", "10", "D"})
+        .row({"ft", "1", "1", "FULLTEXT", "a", nullptr, nullptr});
 }
 
 ScriptedReply TablePrivilegeRows()
@@ -128,15 +129,16 @@ void TestMySQLTableInfo::beforeVersion50()
     ScriptedDriver::on("SHOW FULL COLUMNS FROM " + Table(), ColumnRows("x", ""));
     ScriptedDriver::on("SHOW CREATE TABLE " + Table(),
                        ScriptedReply::rows({"Table", "Create Table"})
-                           .row({"t_1", "CREATE TABLE `t_1` (\n `a` varchar(20),\n CONSTRAINT "
+                           .row({"t_1", "CREATE TABLE `t_1` (\n `a` varchar(20),\n UNIQUE KEY "
+                                        "`ab` (`a`,`b`(10) DESC) USING BTREE,\n CONSTRAINT "
                                         "`fk` FOREIGN KEY (`a`) REFERENCES `db2`.`p` (`x`) ON "
                                         "DELETE CASCADE\n) TYPE=InnoDB"}));
     TMySQLTableInfo info;
     QVERIFY(LoadMySQLTableInfo(m_conn.get(), "d", "t_1", info));
     QCOMPARE(ScriptedDriver::statements(),
              (QStringList{"SHOW TABLE STATUS FROM `d`\nLIKE 't\\\\_1'",
-                          "SHOW FULL COLUMNS FROM " + Table(), "SHOW INDEX FROM " + Table(),
-                          "SHOW CREATE TABLE " + Table(),
+                          "SHOW FULL COLUMNS FROM " + Table(), "SHOW CREATE TABLE " + Table(),
+                          "SHOW INDEX FROM " + Table(),
                           "SELECT User,Host,Table_priv FROM mysql.tables_priv\nWHERE Db='d' AND "
                           "Table_name='t_1'\nAND Table_priv<>''",
                           "SELECT User,Host,Column_name,Column_priv FROM mysql.columns_priv\n"
@@ -149,7 +151,8 @@ void TestMySQLTableInfo::beforeVersion50()
     QCOMPARE(info.Options.CharacterSet, "latin1");
     QCOMPARE(info.Options.Collation, "latin1_swedish_ci");
     QCOMPARE(info.Options.AutoIncrement, 0);
-    QCOMPARE(info.Options.RowFormat, "Dynamic");
+    // From the options the table was created with, not from what the engine measured.
+    QCOMPARE(info.Options.RowFormat, "DYNAMIC");
     QCOMPARE(info.Options.AvgRowLength, 12);
     QCOMPARE(info.Options.MaxRows, 100);
     QCOMPARE(info.Options.MinRows, 2);
@@ -186,6 +189,8 @@ void TestMySQLTableInfo::beforeVersion50()
     QCOMPARE(info.Indexes[0].Method, "BTREE");
     QCOMPARE(info.Indexes[0].Columns.size(), 2);
     QCOMPARE(info.Indexes[0].Columns[1].Name, "b");
+    QCOMPARE(info.Indexes[0].Columns[0].Suffix, "");
+    QCOMPARE(info.Indexes[0].Columns[1].Suffix, "(10) DESC");
     QCOMPARE(info.Indexes[1].Kind, "FULLTEXT");
     QCOMPARE(info.Indexes[1].Method, "");
 
@@ -207,6 +212,8 @@ void TestMySQLTableInfo::mysql8()
 {
     connect(8000020, "8.0.20", false);
     scriptCommon();
+    ScriptedDriver::on("SHOW CREATE TABLE " + Table(),
+                       ScriptedReply::rows({"Table", "Create Table"}).row({"t_1", "CREATE TABLE"}));
     // Names compared ignoring case: the catalogue statements go through lower().
     ScriptedDriver::on("SELECT User,Host,Table_priv FROM mysql.tables_priv\nWHERE "
                        "lower(Db)=lower('d') AND lower(Table_name)=lower('t_1')\nAND "
@@ -231,7 +238,9 @@ void TestMySQLTableInfo::mysql8()
     TMySQLTableInfo info;
     QVERIFY(LoadMySQLTableInfo(m_conn.get(), "d", "t_1", info));
     QVERIFY(ScriptedDriver::statements().contains(keys));
-    QVERIFY(!ScriptedDriver::statements().contains("SHOW CREATE TABLE " + Table()));
+    // The create text is read once, for the index methods only.
+    QCOMPARE(ScriptedDriver::statements().count("SHOW CREATE TABLE " + Table()), 1);
+    QCOMPARE(info.Indexes[0].Method, "");
     QCOMPARE(info.Fields[2].Default, (TDefaultValue{true, "uuid()"}));
     QVERIFY(info.Fields[2].DefaultIsExpression);
     QCOMPARE(info.ForeignKeys.size(), 2);
@@ -247,6 +256,8 @@ void TestMySQLTableInfo::mariaDBQuotedDefaults()
 {
     connect(10011006, "10.11.6-MariaDB");
     scriptCommon();
+    ScriptedDriver::on("SHOW CREATE TABLE " + Table(),
+                       ScriptedReply::rows({"Table", "Create Table"}).row({"t_1", "CREATE TABLE"}));
     ScriptedDriver::on("SHOW FULL COLUMNS FROM " + Table(), ColumnRows("f(x)", ""));
     ScriptedDriver::on(MySQLColumnDefaultsSQL("d", "t_1", true),
                        ScriptedReply::rows({"COLUMN_NAME", "COLUMN_DEFAULT"})

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void alterLeavesTheEditedDefinition();
     void changedForeignKeyAndDroppedColumn();
     void copyWithoutIndexesAndForeignKeys();
+    void definitionSurvivesCopyAndRename_data();
+    void definitionSurvivesCopyAndRename();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -87,8 +89,9 @@ void TestMySQLTableLive::loadReadsEveryPart()
         indexes << index.Name + u' ' + index.Kind + u' ' + index.Method + u' ' + columns.join(',');
     }
     // The server keeps an index of its own for each foreign key that needs one.
-    QCOMPARE(indexes, (QStringList{"fk_local  BTREE pid", "fk_other  BTREE oid",
-                                   "ft FULLTEXT  body", "uq UNIQUE BTREE part,pid"}));
+    // No access method where the definition names none.
+    QCOMPARE(indexes, (QStringList{"fk_local   pid", "fk_other   oid", "ft FULLTEXT  body",
+                                   "uq UNIQUE  part,pid"}));
 
     // The table's own keys only, the one into the other database kept.
     QCOMPARE(sorted.ForeignKeys.size(), 2);
@@ -230,6 +233,79 @@ void TestMySQLTableLive::copyWithoutIndexesAndForeignKeys()
     QVERIFY2(SameDefinition(reloaded, MySQLTableFixture::Settled(expected)),
              qPrintable(script.join('\n')));
     QCOMPARE(reloaded.Fields[1].Privileges, copy.Fields[1].Privileges);
+}
+
+void TestMySQLTableLive::definitionSurvivesCopyAndRename_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("options");
+    QTest::newRow("on update with precision")
+        << "`id` int(11) NOT NULL,\n  `col_x` timestamp(3) NOT NULL DEFAULT current_timestamp(3) "
+           "ON UPDATE current_timestamp(3),\n  PRIMARY KEY (`id`)"
+        << "";
+    QTest::newRow("on update of a datetime")
+        << "`col_x` datetime DEFAULT NULL ON UPDATE current_timestamp()"
+        << "";
+    QTest::newRow("virtual column")
+        << "`a` int(11) DEFAULT NULL,\n  `col_x` int(11) GENERATED ALWAYS AS (`a` * 2) VIRTUAL"
+        << "";
+    QTest::newRow("stored column with a text")
+        << "`b` varchar(20) DEFAULT NULL,\n  `col_x` varchar(25) GENERATED ALWAYS AS "
+           "(concat(`b`,'x''y)')) STORED COMMENT 'made'"
+        << "";
+    QTest::newRow("unique prefix index")
+        << "`col_x` varchar(200) DEFAULT NULL,\n  `b` text DEFAULT NULL,\n  UNIQUE KEY `ix` "
+           "(`col_x`(50),`b`(10))"
+        << "";
+    QTest::newRow("descending index")
+        << "`a` int(11) DEFAULT NULL,\n  `col_x` int(11) DEFAULT NULL,\n  KEY `ix` (`a` "
+           "DESC,`col_x`)"
+        << "";
+    QTest::newRow("named method")
+        << "`col_x` int(11) DEFAULT NULL,\n  `a` int(11) DEFAULT NULL,\n  KEY `ix` (`col_x`) "
+           "USING BTREE,\n  KEY `iy` (`a`)"
+        << "";
+    QTest::newRow("row format") << "`col_x` int(11) DEFAULT NULL"
+                                << " ROW_FORMAT=COMPACT AVG_ROW_LENGTH=100";
+    QTest::newRow("no options") << "`col_x` int(11) DEFAULT NULL"
+                                << "";
+}
+
+// The server's own definition of a copy equals the original's; a rename of the column keeps it.
+void TestMySQLTableLive::definitionSurvivesCopyAndRename()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, options);
+    MySQLTableFixture &f = *m_fixture;
+    const QString tail =
+        QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci");
+    f.Run({"CREATE TABLE " + f.Qualified("rich") + " (\n  " + body + "\n)" + tail + options});
+    const auto definition = [&f](const QString &Db, const QString &Table) {
+        const QStringList rows = TestSupport::queryRows(
+            *f.Conn, "SHOW CREATE TABLE " + QuoteQualifiedName({Db, Table}, DatabaseKind::MySQL));
+        return rows.isEmpty() ? QString() : rows[0].section(QLatin1Char('|'), 1);
+    };
+    const QString original = definition(f.Db, "rich");
+    const TMySQLTableInfo loaded = f.Load("rich");
+
+    TMySQLTableInfo copy = loaded;
+    copy.Database = f.OtherDb;
+    copy.Name = "copied";
+    const QStringList script = GenerateMySQLTableCreateSQL(copy, 0);
+    f.Conn->ExecuteScript(script.join('\n'), ";");
+    QCOMPARE(definition(f.OtherDb, "copied").replace("`copied`", "`rich`"), original);
+
+    TMySQLTableInfo renamed = loaded;
+    for (TMySQLFieldInfo &field : renamed.Fields)
+        if (field.Name == "col_x")
+            field.Name = "col_y";
+    for (TMySQLIndexInfo &index : renamed.Indexes)
+        for (TMySQLIndexFieldInfo &column : index.Columns)
+            if (column.Name == "col_x")
+                column.Name = "col_y";
+    const QStringList alter = GenerateMySQLTableSQL(renamed, loaded);
+    f.Conn->ExecuteScript(alter.join('\n'), ";");
+    QCOMPARE(definition(f.Db, "rich"), QString(original).replace("`col_x`", "`col_y`"));
 }
 
 QTEST_MAIN(TestMySQLTableLive)

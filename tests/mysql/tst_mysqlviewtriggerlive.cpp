@@ -58,6 +58,7 @@ private Q_SLOTS:
     void stoppingTheRun();
     void failingRunIsReported();
     void refusedTriggerKeepsTheOldOneFiring();
+    void triggerSaveReplacesIt_data();
     void triggerSaveReplacesIt();
 
 private:
@@ -321,17 +322,27 @@ void TestMySQLViewTriggerLive::refusedTriggerKeepsTheOldOneFiring()
     QCOMPARE(d->LoadedTrigger.Name, "tr");
 }
 
+void TestMySQLViewTriggerLive::triggerSaveReplacesIt_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::newRow("block") << "BEGIN\n  SET NEW.id = NEW.id + 7;\nEND";
+    // The statement's end must not fall into the comment: the body comes back as written.
+    QTest::newRow("ending in a line comment") << "SET NEW.id = NEW.id + 7 -- seven";
+}
+
 void TestMySQLViewTriggerLive::triggerSaveReplacesIt()
 {
+    QFETCH(QString, body);
     Exec("CREATE TRIGGER " + Q("tr") + " BEFORE INSERT ON " + Q("t") +
          " FOR EACH ROW SET NEW.id = NEW.id + 100");
     auto d = OpenDesigner<TMySQLDesignTriggerFrame>(m_conn.get(), m_db, "tr");
     QVERIFY(d);
-    d->DefinitionFrame->SynEdit->setText("BEGIN\n  SET NEW.id = NEW.id + 7;\nEND");
+    d->DefinitionFrame->SynEdit->setText(body);
     ErrorBoxes errors;
     QVERIFY(d->SaveBtnClick());
     QCOMPARE(errors.Texts, QStringList());
     QVERIFY(!d->GetModified());
+    QCOMPARE(d->DefinitionFrame->SynEdit->text().replace("\r\n", "\n").trimmed(), body);
     Exec("INSERT INTO " + Q("t") + " VALUES (1)");
     QCOMPARE(queryRows(*m_conn, "SELECT id FROM " + Q("t")), QStringList{"8"});
     QCOMPARE(queryRows(*m_conn, "SELECT COUNT(*) FROM INFORMATION_SCHEMA.TRIGGERS WHERE "

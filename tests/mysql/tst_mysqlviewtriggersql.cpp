@@ -240,6 +240,12 @@ void TestMySQLViewTriggerSQL::triggerStatements_data()
         << semicolon << loaded
         << drop + QStringList{"CREATE"} + on + QStringList{"SET NEW.id = 2;", "!!"};
 
+    TMySQLTriggerInfo commented = semicolon;
+    commented.Statement = "SET NEW.id = 2 # two  ";
+    QTest::newRow("body ending in a line comment: ; on its own line")
+        << commented << loaded
+        << drop + QStringList{"CREATE"} + on + QStringList{"SET NEW.id = 2 # two", ";", "!!"};
+
     TMySQLTriggerInfo created = loaded;
     created.Name = "new `tr`";
     created.Timing = "AFTER";

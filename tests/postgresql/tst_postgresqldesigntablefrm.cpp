@@ -94,6 +94,7 @@ private Q_SLOTS:
     void newTable();
     void previewAndDefaults();
     void numericCells();
+    void timePrecisionsOpenAndSave();
     void primaryKeyNumbering();
     void foreignKeyReferences();
     void copyPasteResetDelete();
@@ -646,6 +647,42 @@ void TestPostgreSQLDesignTableFrame::copyPasteResetDelete()
     QVERIFY(!f->GridKeyDown(indexes, Qt::Key_Delete, Qt::NoModifier));
     indexes->SetEditorMode(false);
     QCOMPARE(answers.Errors(), QStringList());
+}
+
+// Precisions of time types show as written, and a table holding them saves an unrelated edit.
+void TestPostgreSQLDesignTableFrame::timePrecisionsOpenAndSave()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    PgTableFixture fx(*conn);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (t0 time(0), t2 time(2), ts3 timestamp(3), "
+                                    "tz0 timestamptz(0), iv3 interval(3), n integer)")
+                         .arg(fx.Qualified("tp")));
+    DialogAnswers answers;
+    auto f = OpenDesigner(*conn, fx.Schema, QStringLiteral("tp"));
+    QVERIFY(f);
+    TMStringGrid *fields = f->FieldsGrid;
+    QStringList shown;
+    for (const char *name : {"t0", "t2", "ts3", "tz0", "iv3"}) {
+        const int row = RowOf(fields, name);
+        shown << fields->Cells(Frame::fcType, row) + u'(' + fields->Cells(Frame::fcLength, row) +
+                     u')';
+    }
+    QCOMPARE(shown, (QStringList{"time without time zone(0)", "time without time zone(2)",
+                                 "timestamp without time zone(3)", "timestamp with time zone(0)",
+                                 "interval(3)"}));
+    fields->SetCells(Frame::fcName, RowOf(fields, "n"), QStringLiteral("m"));
+    QVERIFY(f->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(
+        TestSupport::queryRows(
+            *conn, QStringLiteral("SELECT string_agg(a.attname || ' ' || "
+                                  "format_type(a.atttypid, a.atttypmod), ', ' ORDER BY "
+                                  "a.attnum) FROM pg_attribute a WHERE a.attrelid = '%1'::regclass "
+                                  "AND a.attnum > 0")
+                       .arg(EscapeSQLString(fx.Qualified("tp"), DatabaseKind::PostgreSQL))),
+        QStringList{"t0 time(0) without time zone, t2 time(2) without time zone, ts3 "
+                    "timestamp(3) without time zone, tz0 timestamp(0) with time zone, iv3 "
+                    "interval(3), m integer"});
 }
 
 QTEST_MAIN(TestPostgreSQLDesignTableFrame)

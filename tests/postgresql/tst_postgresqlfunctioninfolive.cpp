@@ -54,6 +54,11 @@ void TestPostgreSQLFunctionInfoLive::createElsewhereIsEqual_data()
                        "ROWS 50 AS $$SELECT generate_series(1, n)$$"}
         << "f_set(integer)"
         << "n integer";
+    QTest::newRow("body with leading blank lines")
+        << QStringList{"CREATE FUNCTION %1.f_nl() RETURNS integer LANGUAGE plpgsql AS "
+                       "$$\n\n  BEGIN\n    RETURN 1;\n  END;\n$$"}
+        << "f_nl()"
+        << "";
     QTest::newRow("procedure with INOUT")
         << QStringList{"CREATE PROCEDURE %1.p_io(IN a integer, INOUT b text) LANGUAGE plpgsql AS "
                        "$$BEGIN b := a::text || b; END$$"}
@@ -74,6 +79,15 @@ void TestPostgreSQLFunctionInfoLive::createElsewhereIsEqual()
     TPostgreSQLFunctionInfo source = fx.Load(fx.Source, key);
     QCOMPARE(source.Name, key);
     QCOMPARE(source.Arguments, arguments);
+    // The body as written, leading blank lines included.
+    QCOMPARE(source.Definition,
+             TestSupport::queryRows(
+                 *conn, QStringLiteral("SELECT prosrc FROM pg_proc p JOIN pg_namespace n ON "
+                                       "n.oid=p.pronamespace WHERE n.nspname='%1' AND "
+                                       "p.proname='%2'")
+                            .arg(EscapeSQLString(fx.Source, DatabaseKind::PostgreSQL),
+                                 key.section(u'(', 0, 0)))
+                 .join(u'|'));
     TPostgreSQLFunctionInfo copy = source;
     copy.Schema = fx.Target;
     conn->ExecuteScriptAsUnit(GeneratePostgreSQLFunctionCreateSQL(copy).join(u'\n'),

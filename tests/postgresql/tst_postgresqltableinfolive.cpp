@@ -34,6 +34,10 @@ private Q_SLOTS:
     void createAgain();
     void alterRoundTrip();
     void failingStatementLeavesTable();
+    void typeModifiers_data();
+    void typeModifiers();
+    void indexKeys_data();
+    void indexKeys();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -215,6 +219,156 @@ void TestPostgreSQLTableInfoLive::failingStatementLeavesTable()
     QCOMPARE(fx.Load(), old);
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT count(*) FROM %1").arg(fx.Qualified("t"))),
              QStringList{"2"});
+}
+
+void TestPostgreSQLTableInfoLive::typeModifiers_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("dataType");
+    QTest::addColumn<QString>("length");
+    QTest::newRow("time(0)") << "time(0)"
+                             << "time without time zone"
+                             << "0";
+    QTest::newRow("time(2)") << "time(2)"
+                             << "time without time zone"
+                             << "2";
+    QTest::newRow("timetz(6)") << "timetz(6)"
+                               << "time with time zone"
+                               << "6";
+    QTest::newRow("timestamp(3)") << "timestamp(3)"
+                                  << "timestamp without time zone"
+                                  << "3";
+    QTest::newRow("timestamptz(0)") << "timestamptz(0)"
+                                    << "timestamp with time zone"
+                                    << "0";
+    QTest::newRow("timestamp(1)[]") << "timestamp(1)[]"
+                                    << "timestamp without time zone[]"
+                                    << "1";
+    QTest::newRow("timestamp") << "timestamp"
+                               << "timestamp without time zone"
+                               << "";
+    QTest::newRow("interval(3)") << "interval(3)"
+                                 << "interval"
+                                 << "3";
+    QTest::newRow("interval") << "interval"
+                              << "interval"
+                              << "";
+    QTest::newRow("interval day to second(2)") << "interval day to second(2)"
+                                               << "interval day to second"
+                                               << "2";
+    QTest::newRow("interval year to month") << "interval year to month"
+                                            << "interval year to month"
+                                            << "";
+    QTest::newRow("interval minute") << "interval minute"
+                                     << "interval minute"
+                                     << "";
+    QTest::newRow("varchar(20)") << "varchar(20)"
+                                 << "character varying"
+                                 << "20";
+    QTest::newRow("bit(5)") << "bit(5)"
+                            << "bit"
+                            << "5";
+}
+
+// Each type's modifier loads as written, a copy keeps it, and an unrelated edit saves.
+void TestPostgreSQLTableInfoLive::typeModifiers()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, dataType);
+    QFETCH(QString, length);
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    PgTableFixture fx(*conn);
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (c %2, other integer)").arg(fx.Qualified("tm"), type));
+    const TPostgreSQLTableInfo old = fx.Load(QStringLiteral("tm"));
+    QCOMPARE(old.Fields.size(), 2);
+    QCOMPARE(old.Fields[0].DataType, dataType);
+    QCOMPARE(old.Fields[0].Length, length);
+    QVERIFY(old.Fields[0].Decimals.isEmpty());
+
+    const QString typeOf = QStringLiteral(
+        "SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a JOIN pg_class c ON "
+        "c.oid=a.attrelid JOIN pg_namespace n ON n.oid=c.relnamespace WHERE n.nspname=%1 AND "
+        "c.relname='tm' AND a.attname='c'");
+    auto literal = [](const QString &Text) {
+        return u'\'' + EscapeSQLString(Text, DatabaseKind::PostgreSQL) + u'\'';
+    };
+    const QStringList original = queryRows(*conn, typeOf.arg(literal(fx.Schema)));
+    TPostgreSQLTableInfo copy = old;
+    copy.Schema = fx.OtherSchema;
+    conn->ExecuteScriptAsUnit(
+        GeneratePostgreSQLTableCreateSQL(copy, 0, conn->ServerVersionNumber()).join(u'\n'),
+        QStringLiteral(";"));
+    QCOMPARE(queryRows(*conn, typeOf.arg(literal(fx.OtherSchema))), original);
+
+    TPostgreSQLTableInfo edited = old;
+    edited.Fields[1].Comment = QStringLiteral("unrelated");
+    conn->ExecuteScriptAsUnit(
+        GeneratePostgreSQLTableSQL(edited, old, conn->ServerVersionNumber()).join(u'\n'),
+        QStringLiteral(";"));
+    QCOMPARE(queryRows(*conn, typeOf.arg(literal(fx.Schema))), original);
+    QCOMPARE(fx.Load(QStringLiteral("tm")), PgTableFixture::Loaded(edited));
+}
+
+void TestPostgreSQLTableInfoLive::indexKeys_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::newRow("order and nulls") << "INDEX ix ON %1 (n DESC NULLS LAST, a, b NULLS FIRST)";
+    QTest::newRow("expression and operator class")
+        << "INDEX ix ON %1 (lower(b) text_pattern_ops, (a + 1) DESC)";
+    QTest::newRow("collation") << "INDEX ix ON %1 (b COLLATE \"C\" DESC)";
+    QTest::newRow("include and storage")
+        << "UNIQUE INDEX ix ON %1 (a) INCLUDE (n) WITH (fillfactor='70')";
+    QTest::newRow("partial")
+        << "INDEX ix ON %1 USING hash (\"Odd, \"\"x\") WHERE a > 0 AND b <> ')'";
+    QTest::newRow("nulls not distinct") << "UNIQUE INDEX ix ON %1 (b, a) NULLS NOT DISTINCT";
+}
+
+// An index's keys keep their order, options and expressions in a copy and after a re-create.
+void TestPostgreSQLTableInfoLive::indexKeys()
+{
+    QFETCH(QString, index);
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    PgTableFixture fx(*conn);
+    const QString table = QStringLiteral("CREATE TABLE %1 (a integer, b text, n numeric, "
+                                         "\"Odd, \"\"x\" integer)");
+    conn->ExecuteSQL(table.arg(fx.Qualified("k")));
+    conn->ExecuteSQL(QStringLiteral("CREATE ") + index.arg(fx.Qualified("k")));
+    const QString defOf =
+        QStringLiteral("SELECT pg_get_indexdef(i.indexrelid) FROM pg_index i JOIN pg_class c ON "
+                       "c.oid=i.indrelid JOIN pg_namespace n ON n.oid=c.relnamespace WHERE "
+                       "n.nspname='%1' AND c.relname='k'");
+    // The definition from the access method on: the schema differs between copies.
+    auto definition = [&](const QString &Schema) {
+        const QStringList rows =
+            queryRows(*conn, defOf.arg(EscapeSQLString(Schema, DatabaseKind::PostgreSQL)));
+        return rows.size() == 1 ? rows[0].mid(rows[0].indexOf(QLatin1String(" USING ")))
+                                : rows.join(u'|');
+    };
+    const QString original = definition(fx.Schema);
+    const TPostgreSQLTableInfo old = fx.Load(QStringLiteral("k"));
+    QCOMPARE(old.Indexes.size(), 1);
+
+    TPostgreSQLTableInfo copy = old;
+    copy.Schema = fx.OtherSchema;
+    conn->ExecuteScriptAsUnit(
+        GeneratePostgreSQLTableCreateSQL(copy, 0, conn->ServerVersionNumber()).join(u'\n'),
+        QStringLiteral(";"));
+    QCOMPARE(definition(fx.OtherSchema), original);
+
+    // Given another predicate and then its own again: created twice, the same.
+    TPostgreSQLTableInfo edited = old;
+    edited.Indexes[0].Where =
+        old.Indexes[0].Where.isEmpty() ? QStringLiteral("(a > 1)") : QString();
+    conn->ExecuteScriptAsUnit(
+        GeneratePostgreSQLTableSQL(edited, old, conn->ServerVersionNumber()).join(u'\n'),
+        QStringLiteral(";"));
+    const TPostgreSQLTableInfo between = fx.Load(QStringLiteral("k"));
+    conn->ExecuteScriptAsUnit(
+        GeneratePostgreSQLTableSQL(old, between, conn->ServerVersionNumber()).join(u'\n'),
+        QStringLiteral(";"));
+    QCOMPARE(definition(fx.Schema), original);
+    QCOMPARE(fx.Load(QStringLiteral("k")), old);
 }
 
 QTEST_MAIN(TestPostgreSQLTableInfoLive)

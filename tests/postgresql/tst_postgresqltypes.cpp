@@ -111,10 +111,15 @@ void TestPostgreSQLTypes::typeName_data()
                                     << "time with time zone"
                                     << "3"
                                     << "" << 0 << "time(3) with time zone";
-    QTest::newRow("interval takes none") << ""
-                                         << "interval"
-                                         << "6"
-                                         << "" << 0 << "interval";
+    QTest::newRow("interval precision") << ""
+                                        << "interval"
+                                        << "6"
+                                        << "" << 0 << "interval(6)";
+    QTest::newRow("interval precision after its fields")
+        << ""
+        << "interval day to second"
+        << "3"
+        << "" << 1 << "interval day to second(3)[]";
     QTest::newRow("integer without length") << ""
                                             << "integer"
                                             << ""

@@ -7,6 +7,7 @@
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqldesignviewfrm.h"
+#include "dbms/postgresql/postgresqlviewinfo.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/designer/viewdatapane.h"
 #include "support/errorboxes.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void previewAndExplain();
     void definitionSavedAsWritten_data();
     void definitionSavedAsWritten();
+    void definitionNamesTheSchema();
 
 private:
     static QString Q(const QString &Name) { return QuoteName(Name, DatabaseKind::PostgreSQL); }
@@ -199,6 +201,37 @@ void TestPostgreSQLViewLive::definitionSavedAsWritten()
                                 "n.oid = c.relnamespace WHERE c.relname <> 'v' AND n.nspname = " +
                                     L(m_schema)),
              QStringList{"0"});
+}
+
+// With the view's schema on the search path, the load still names the schema: the create
+// script runs in a session whose path lacks it. The session's path stays as it was.
+void TestPostgreSQLViewLive::definitionNamesTheSchema()
+{
+    Exec("CREATE TABLE " + QuoteQualifiedName({m_schema, "t"}, DatabaseKind::PostgreSQL) +
+         " (x integer)");
+    Exec("CREATE VIEW " + QuoteQualifiedName({m_schema, "w"}, DatabaseKind::PostgreSQL) +
+         " AS SELECT x FROM " + QuoteQualifiedName({m_schema, "t"}, DatabaseKind::PostgreSQL));
+    Exec("SET search_path = " + Q(m_schema) + ", public");
+    const QStringList path = queryRows(*m_conn, "SHOW search_path");
+    TPostgreSQLViewInfo info;
+    QVERIFY(LoadPostgreSQLViewInfo(m_conn.get(), m_schema, "w", info));
+    QCOMPARE(queryRows(*m_conn, "SHOW search_path"), path);
+    QVERIFY2(info.Definition.contains(Q(m_schema) + ".t"), qPrintable(info.Definition));
+
+    Exec("SET search_path = public");
+    const QString other = m_schema + "_2";
+    Exec("CREATE SCHEMA " + Q(other));
+    TPostgreSQLViewInfo copy = info;
+    copy.Schema = other;
+    copy.Owner.clear();
+    copy.Privileges.clear();
+    m_conn->ExecuteScriptAsUnit(GeneratePostgreSQLViewCreateSQL(copy).join(u'\n'), ";");
+    const QString defOf = "SELECT pg_get_viewdef(%1::regclass)";
+    const QStringList copied = queryRows(
+        *m_conn, defOf.arg(L(QuoteQualifiedName({other, "w"}, DatabaseKind::PostgreSQL))));
+    TestSupport::execQuietly(*m_conn, "DROP SCHEMA " + Q(other) + " CASCADE");
+    QCOMPARE(copied, queryRows(*m_conn, defOf.arg(L(QuoteQualifiedName(
+                                            {m_schema, "w"}, DatabaseKind::PostgreSQL)))));
 }
 
 QTEST_MAIN(TestPostgreSQLViewLive)

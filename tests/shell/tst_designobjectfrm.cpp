@@ -91,6 +91,7 @@ private Q_SLOTS:
     void closeQuestion();
     void saveFlow_data();
     void saveFlow();
+    void emptyScriptOfAnExistingObject();
     void failedSave_data();
     void failedSave();
     void previewAsksForTheLoadedName();
@@ -315,9 +316,10 @@ void TestDesignObjectFrame::saveFlow_data()
         << "scripted-postgresql" << 10 << true << false << QString() << QStringList{create} << ";"
         << QStringList{"Enter View Name", "Please enter a name:", "view1"} << QStringList() << false
         << "view1";
-    QTest::newRow("an empty script saves nothing")
-        << "scripted-mysql" << 8 << false << false << "" << QStringList{" ", ""} << ";"
-        << QStringList() << QStringList() << false << "view1";
+    QTest::newRow("an empty script of a new object saves nothing")
+        << "scripted-postgresql" << 10 << true << false << "v1" << QStringList{" ", ""} << ";"
+        << QStringList{"Enter View Name", "Please enter a name:", "view1"} << QStringList() << false
+        << "view1";
     QTest::newRow("procedural bodies with !!")
         << "scripted-mysql" << 14 << false << false << ""
         << QStringList{"CREATE PROCEDURE p() BEGIN SELECT 1; END", "!!", "GRANT EXECUTE ON p"}
@@ -368,6 +370,36 @@ void TestDesignObjectFrame::saveFlow()
     QCOMPARE(frame.Reloads, saved ? 1 : 0);
     if (saved)
         QCOMPARE(frame.GeneratedName, name);
+}
+
+// An edit changed back leaves nothing to run: Save and the close question's Yes clear the
+// modified state, say so, and the page closes.
+void TestDesignObjectFrame::emptyScriptOfAnExistingObject()
+{
+    for (const bool fromClose : {false, true}) {
+        TMConnection conn;
+        ScriptedDialect::connect(conn, QStringLiteral("scripted-mysql"));
+        TProbeDesigner frame;
+        frame.UseFlow = true;
+        frame.SetConnection(&conn);
+        frame.SetObjectType(8);
+        frame.SetObjectName(QStringLiteral("orders"));
+        frame.SetModified(true);
+        frame.Script = QStringList{QString(), QStringLiteral("  ")};
+        DialogAnswers answers;
+        answers.Buttons.enqueue(QMessageBox::Yes);
+        QVERIFY(fromClose ? frame.CanClose() : frame.SaveBtnClick());
+        QVERIFY(!frame.GetModified());
+        QStringList told;
+        for (const DialogAnswers::Box &box : answers.Boxes)
+            if (box.Icon == QMessageBox::Information)
+                told << box.Text;
+        QCOMPARE(told,
+                 QStringList{"Nothing needed saving: the server already holds this definition."});
+        QCOMPARE(answers.Errors(), QStringList());
+        QCOMPARE(ScriptedDialect::sessionLog(), QStringList());
+        QCOMPARE(frame.GetObjectName(), QStringLiteral("orders"));
+    }
 }
 
 void TestDesignObjectFrame::failedSave_data()
@@ -453,7 +485,14 @@ void TestDesignObjectFrame::failedSave()
 
     QVERIFY(!(saveAs ? frame.SaveAsBtnClick() : frame.SaveBtnClick()));
     QCOMPARE(answers.Errors().size(), errors);
-    QCOMPARE(answers.Errors().front(), QStringLiteral("refused"));
+    // The server's error, and the statements that stayed run where any did.
+    const QString error = answers.Errors().front();
+    QVERIFY2(error == QLatin1String("refused") ||
+                 (error.startsWith(QLatin1String("refused\n\nThese statements ran before the "
+                                                 "error and stay applied")) &&
+                  error.contains(QLatin1String("\nCREATE X;\n"))),
+             qPrintable(error));
+    QCOMPARE(error != QLatin1String("refused"), reloads > 0 || !changes.isEmpty());
     QCOMPARE(frame.Reloads, reloads);
     QCOMPARE(frame.GetObjectName(), name);
     QCOMPARE(told, changes);

@@ -543,6 +543,9 @@ void TMySQLDesignTableFrame::FillGrids()
         data->Default = DefaultBoxText(field.Default);
         data->LoadedDefault = field.Default;
         data->LoadedDefaultIsExpression = field.DefaultIsExpression;
+        data->OnUpdate = field.OnUpdate;
+        data->Generated = field.Generated;
+        data->GeneratedKind = field.GeneratedKind;
         FieldsGrid->SetCellData(FieldNameCol, row, data);
     }
 
@@ -553,8 +556,11 @@ void TMySQLDesignTableFrame::FillGrids()
         const int row = IndexesGrid->FixedRows() + k;
         IndexesGrid->SetCells(IndexNameCol, row, index.Name);
         auto *data = new TMySQLIndexData(index.Name);
-        for (const TMySQLIndexFieldInfo &column : index.Columns)
+        for (const TMySQLIndexFieldInfo &column : index.Columns) {
             data->Columns << column.Name;
+            if (!column.Suffix.isEmpty())
+                data->Suffixes.insert(column.Name, column.Suffix);
+        }
         IndexesGrid->SetCells(IndexFieldsCol, row, data->Columns.join(u','));
         IndexesGrid->SetCells(IndexTypeCol, row, index.Kind);
         IndexesGrid->SetCells(IndexMethodCol, row, index.Method);
@@ -654,6 +660,9 @@ TMySQLTableInfo TMySQLDesignTableFrame::BuildTableInfo(const QString &Name)
             field.CharacterSet = data->CharacterSet;
             field.Collation = data->Collation;
             field.Privileges = data->Privileges;
+            field.OnUpdate = data->OnUpdate;
+            field.Generated = data->Generated;
+            field.GeneratedKind = data->GeneratedKind;
             if (!data->Name.isEmpty() && data->Default == DefaultBoxText(data->LoadedDefault)) {
                 // Untouched: as loaded, an expression still one.
                 field.Default = data->LoadedDefault;
@@ -676,7 +685,7 @@ TMySQLTableInfo TMySQLDesignTableFrame::BuildTableInfo(const QString &Name)
         if (const auto *data = dynamic_cast<const TMySQLIndexData *>(
                 IndexesGrid->GetCellData(IndexNameCol, row))) {
             for (const QString &column : data->Columns)
-                index.Columns.append({column, QString()});
+                index.Columns.append({column, data->Suffixes.value(column)});
             index.LoadedName = data->Name;
         }
         info.Indexes << index;

@@ -5,6 +5,7 @@
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "dbms/mysql/mysqlcatalog.h"
+#include "dbms/mysql/mysqlstatements.h"
 #include "platform/exception.h"
 
 namespace
@@ -273,10 +274,7 @@ QStringList GenerateMySQLEventSQL(const TMySQLEventInfo &New, const TMySQLEventI
     if (!changed)
         return {};
 
-    QString &last = sql.last();
-    last = TrimRightCtl(last);
-    if (!last.endsWith(u';'))
-        last += u';';
+    EndMySQLStatement(sql);
     return sql;
 }
 

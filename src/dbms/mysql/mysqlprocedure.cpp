@@ -250,12 +250,7 @@ QStringList GenerateMySQLProcedureSQL(const TMySQLProcedureInfo &New,
         if (lines.size() == 1)
             lines.clear();
     }
-    if (!lines.isEmpty()) {
-        QString &last = lines.last();
-        last = TrimRightCtl(last);
-        if (!last.endsWith(u';'))
-            last += u';';
-    }
+    EndMySQLStatement(lines);
 
     // Dropping a routine drops its grants: a re-created one gets all of them again.
     const TUsersPrivilegesInfo none;

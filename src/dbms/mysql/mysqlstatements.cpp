@@ -1,5 +1,6 @@
 #include "dbms/mysql/mysqlstatements.h"
 
+#include "core/helpers.h"
 #include "core/sqltext.h"
 
 namespace
@@ -340,4 +341,16 @@ QStringList MySQLMoveRoutineSQL(const QString &Database, const QString &OldName,
                 E(NewName) + u'\'' + where + E(OldName) + u'\'',
             QStringLiteral("FLUSH PRIVILEGES"),
             QStringLiteral("DROP ") + RoutineType(IsFunction) + u' ' + Q(Database, OldName)};
+}
+
+void EndMySQLStatement(QStringList &Lines)
+{
+    if (Lines.isEmpty())
+        return;
+    QString &last = Lines.last();
+    last = TrimRightCtl(last);
+    if (last.contains(QLatin1String("--")) || last.contains(u'#'))
+        Lines << QStringLiteral(";");
+    else if (!last.endsWith(u';'))
+        last += u';';
 }

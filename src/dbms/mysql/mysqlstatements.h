@@ -24,6 +24,9 @@ QString MySQLNameCondition(const QString &DatabaseColumn, const QString &NameCol
                            const QString &Database, const QString &Name, bool CaseSensitive);
 // The type names the designers offer in their type lists.
 QStringList MySQLTypeNames();
+// Ends the statement whose last line Lines hold with ";" (blanks after it trimmed), on a line of
+// its own where that line holds a line comment, which would take the ";" into it.
+void EndMySQLStatement(QStringList &Lines);
 
 // MariaDB names itself in its version text; its version numbers go on from MySQL 5.5.
 bool MySQLIsMariaDB(const QString &ServerVersionText);

@@ -122,11 +122,13 @@ void LoadStatus(TMReadOnlyQuery &Query, const QString &Database, const QString &
         if (!IsNull(Query, QStringLiteral("Auto_increment")))
             options.AutoIncrement =
                 Query.FieldByName(QStringLiteral("Auto_increment"))->AsLargeInt();
-        options.RowFormat = Text(Query, QStringLiteral("Row_format"));
-        if (!IsNull(Query, QStringLiteral("Avg_row_length")))
-            options.AvgRowLength =
-                Query.FieldByName(QStringLiteral("Avg_row_length"))->AsLargeInt();
+        // Row format and average row length as the table was created with them: the status
+        // columns hold what the engine measures, which the original never named.
         const QString create = Text(Query, QStringLiteral("Create_options"));
+        static const QRegularExpression rowFormat(QStringLiteral("row_format=([A-Za-z_]+)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        options.RowFormat = rowFormat.match(create).captured(1).toUpper();
+        options.AvgRowLength = CreateOption(create, QStringLiteral("avg_row_length"));
         options.MinRows = CreateOption(create, QStringLiteral("min_rows"));
         options.MaxRows = CreateOption(create, QStringLiteral("max_rows"));
         options.KeyBlockSize = CreateOption(create, QStringLiteral("KEY_BLOCK_SIZE"));
@@ -176,16 +178,61 @@ void LoadColumns(TMReadOnlyQuery &Query, const QString &Database, const QString 
         ReadMySQLColumnDefault(NullableText(Query, QStringLiteral("Default")), extra, quoted,
                                field);
         field.AutoIncrement = extra == QLatin1String("auto_increment");
+        ReadMySQLColumnExtra(extra, field);
         field.Collation = Text(Query, QStringLiteral("Collation"));
         field.CharacterSet = CollationCharset(field.Collation);
         field.Comment = Text(Query, QStringLiteral("Comment"));
     }
     Query.Close();
+    const bool anyGenerated =
+        std::any_of(Info.Fields.begin(), Info.Fields.end(),
+                    [](const TMySQLFieldInfo &F) { return !F.GeneratedKind.isEmpty(); });
+    if (!anyGenerated)
+        return;
+    Open(Query, MySQLGenerationExpressionsSQL(Database, Name, CaseSensitive));
+    for (; !Query.Eof(); Query.Next()) {
+        const QString column = Query.Fields()[0]->AsString();
+        for (TMySQLFieldInfo &field : Info.Fields)
+            if (field.Name == column && !field.GeneratedKind.isEmpty())
+                field.Generated = Query.Fields()[1]->AsString();
+    }
+    Query.Close();
+}
+
+// Index name -> the access method its definition names ("USING BTREE"), for those that name one.
+QHash<QString, QString> NamedIndexMethods(const QString &CreateTableText)
+{
+    QHash<QString, QString> methods;
+    const QString &text = CreateTableText;
+    static const QRegularExpression key(
+        QStringLiteral("^\\s*(?:UNIQUE |FULLTEXT |SPATIAL )?KEY `((?:[^`]|``)*)` .* USING "
+                       "(BTREE|HASH|RTREE)[ ,]?.*$"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression before(
+        QStringLiteral("^\\s*(?:UNIQUE |FULLTEXT |SPATIAL )?KEY `((?:[^`]|``)*)` USING "
+                       "(BTREE|HASH|RTREE) "),
+        QRegularExpression::MultilineOption);
+    for (const QRegularExpression *pattern : {&key, &before})
+        for (auto it = pattern->globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            methods.insert(m.captured(1).replace(QStringLiteral("``"), QStringLiteral("`")),
+                           m.captured(2));
+        }
+    return methods;
+}
+
+QString LoadCreateTableText(TMReadOnlyQuery &Query, const QString &Database, const QString &Name)
+{
+    Open(Query, MySQLShowCreateTableSQL(Database, Name));
+    const QString text = Query.IsEmpty() ? QString() : Query.Fields()[1]->AsString();
+    Query.Close();
+    return text;
 }
 
 void LoadIndexes(TMReadOnlyQuery &Query, const QString &Database, const QString &Name,
-                 TMySQLTableInfo &Info)
+                 const QString &CreateTableText, TMySQLTableInfo &Info)
 {
+    const QHash<QString, QString> methods = NamedIndexMethods(CreateTableText);
     Open(Query, MySQLTableIndexesSQL(Database, Name));
     Info.Indexes.clear();
     int keyPosition = 1;
@@ -209,26 +256,25 @@ void LoadIndexes(TMReadOnlyQuery &Query, const QString &Database, const QString 
             if (Text(Query, QStringLiteral("Non_unique")).trimmed() == QLatin1String("0"))
                 index.Kind = QStringLiteral("UNIQUE");
             const QString type = Text(Query, QStringLiteral("Index_type")).toUpper();
-            if (type == QLatin1String("BTREE") || type == QLatin1String("HASH"))
-                index.Method = type;
-            else if (type == QLatin1String("FULLTEXT") || type == QLatin1String("SPATIAL"))
+            index.Method = methods.value(key);
+            if (type == QLatin1String("FULLTEXT") || type == QLatin1String("SPATIAL"))
                 index.Kind = type;
             Info.Indexes.append(index);
         }
         if (!Info.Indexes.isEmpty())
-            Info.Indexes.last().Columns.append({column, QString()});
+            Info.Indexes.last().Columns.append(
+                {column, MySQLIndexColumnSuffix(Text(Query, QStringLiteral("Sub_part")),
+                                                Text(Query, QStringLiteral("Collation")))});
     }
     Query.Close();
 }
 
 void LoadForeignKeys(TMReadOnlyQuery &Query, const QString &Database, const QString &Name,
-                     bool CaseSensitive, int Version, TMySQLTableInfo &Info)
+                     bool CaseSensitive, int Version, const QString &CreateTableText,
+                     TMySQLTableInfo &Info)
 {
     if (Version < MySQLVersion50) {
-        Open(Query, MySQLShowCreateTableSQL(Database, Name));
-        Info.ForeignKeys =
-            ParseMySQLForeignKeys(Query.IsEmpty() ? QString() : Query.Fields()[1]->AsString());
-        Query.Close();
+        Info.ForeignKeys = ParseMySQLForeignKeys(CreateTableText);
         return;
     }
     // Read by position: MySQL 8 names the catalogue's columns in upper case.
@@ -349,8 +395,9 @@ bool LoadMySQLTableInfo(TMConnection *Connection, const QString &Database, const
         TMReadOnlyQuery query(Connection);
         LoadStatus(query, Database, Name, Info);
         LoadColumns(query, Database, Name, quotedDefaults, caseSensitive, Info);
-        LoadIndexes(query, Database, Name, Info);
-        LoadForeignKeys(query, Database, Name, caseSensitive, version, Info);
+        const QString create = LoadCreateTableText(query, Database, Name);
+        LoadIndexes(query, Database, Name, create, Info);
+        LoadForeignKeys(query, Database, Name, caseSensitive, version, create, Info);
         LoadPrivileges(query, Database, Name, caseSensitive, Info);
         return true;
     } catch (const std::exception &E) {
@@ -543,6 +590,27 @@ void ReadMySQLColumnDefault(const std::optional<QString> &Shown, const QString &
         Extra.contains(QLatin1String("DEFAULT_GENERATED"), Qt::CaseInsensitive);
 }
 
+void ReadMySQLColumnExtra(const QString &Extra, TMySQLFieldInfo &Field)
+{
+    static const QRegularExpression onUpdate(QStringLiteral("on update ([^ ]+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression generated(
+        QStringLiteral("\\b(VIRTUAL|STORED|PERSISTENT)( GENERATED)?\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    Field.OnUpdate = onUpdate.match(Extra).captured(1);
+    Field.GeneratedKind = generated.match(Extra).captured(1).toUpper();
+}
+
+QString MySQLIndexColumnSuffix(const QString &SubPart, const QString &Collation)
+{
+    QStringList parts;
+    if (!SubPart.trimmed().isEmpty())
+        parts << u'(' + SubPart.trimmed() + u')';
+    if (Collation.trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+        parts << QStringLiteral("DESC");
+    return parts.join(u' ');
+}
+
 bool MySQLQuotesLiteralDefaults(int ServerVersion, const QString &ServerVersionText)
 {
     return MySQLIsMariaDB(ServerVersionText) && ServerVersion >= MariaDBVersion1027;
@@ -564,6 +632,17 @@ QString MySQLTableColumnsSQL(const QString &Database, const QString &Name)
 QString MySQLColumnDefaultsSQL(const QString &Database, const QString &Name, bool CaseSensitive)
 {
     return QStringList{QStringLiteral("SELECT COLUMN_NAME, COLUMN_DEFAULT FROM "
+                                      "INFORMATION_SCHEMA.COLUMNS"),
+                       MySQLNameCondition(QStringLiteral("TABLE_SCHEMA"),
+                                          QStringLiteral("TABLE_NAME"), Database, Name,
+                                          CaseSensitive)}
+        .join(u'\n');
+}
+
+QString MySQLGenerationExpressionsSQL(const QString &Database, const QString &Name,
+                                      bool CaseSensitive)
+{
+    return QStringList{QStringLiteral("SELECT COLUMN_NAME, GENERATION_EXPRESSION FROM "
                                       "INFORMATION_SCHEMA.COLUMNS"),
                        MySQLNameCondition(QStringLiteral("TABLE_SCHEMA"),
                                           QStringLiteral("TABLE_NAME"), Database, Name,

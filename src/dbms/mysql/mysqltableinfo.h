@@ -47,6 +47,12 @@ struct TMySQLFieldInfo {
     // The server reported the default as an expression (uuid(), current_timestamp()), not as
     // a literal: it is written unquoted.
     bool DefaultIsExpression = false;
+    // The ON UPDATE expression as the server shows it ("current_timestamp()"), or empty.
+    QString OnUpdate;
+    // A generated column's expression as the server shows it, and its kind ("VIRTUAL",
+    // "STORED" or "PERSISTENT"); empty for a column that is stored as written.
+    QString Generated;
+    QString GeneratedKind;
     QString Comment;
     QString CharacterSet;
     QString Collation;
@@ -60,8 +66,8 @@ using TMySQLFieldsInfo = QVector<TMySQLFieldInfo>;
 
 struct TMySQLIndexFieldInfo {
     QString Name;
-    // Written after the column name, separated by a blank; left empty by the load and the
-    // designer.
+    // Written after the column name, separated by a blank: the prefix length and order as
+    // loaded ("(50) DESC"), kept by the designer for a column the index still holds.
     QString Suffix;
     bool operator==(const TMySQLIndexFieldInfo &) const = default;
 };
@@ -73,7 +79,7 @@ struct TMySQLIndexInfo {
     TMySQLIndexFieldsInfo Columns;
     // Empty, "UNIQUE", "FULLTEXT" or "SPATIAL".
     QString Kind;
-    // Empty, "BTREE" or "HASH".
+    // Empty, "BTREE" or "HASH": a load gives it only where the table's definition names it.
     QString Method;
     bool operator==(const TMySQLIndexInfo &) const = default;
 };
@@ -148,6 +154,13 @@ void ReadMySQLColumnDefault(const std::optional<QString> &Shown, const QString &
                             const std::optional<std::optional<QString>> &Catalogue,
                             TMySQLFieldInfo &Field);
 
+// The ON UPDATE expression and the generated kind from SHOW FULL COLUMNS' "Extra"
+// ("on update current_timestamp()", "VIRTUAL GENERATED", "STORED GENERATED", "PERSISTENT").
+void ReadMySQLColumnExtra(const QString &Extra, TMySQLFieldInfo &Field);
+
+// An index column's suffix from SHOW INDEX's Sub_part and Collation ("D" is descending).
+QString MySQLIndexColumnSuffix(const QString &SubPart, const QString &Collation);
+
 // Servers from MariaDB 10.2.7 quote literal defaults in INFORMATION_SCHEMA.COLUMNS.
 bool MySQLQuotesLiteralDefaults(int ServerVersion, const QString &ServerVersionText);
 
@@ -156,6 +169,8 @@ bool MySQLQuotesLiteralDefaults(int ServerVersion, const QString &ServerVersionT
 QString MySQLTableStatusSQL(const QString &Database, const QString &Name);
 QString MySQLTableColumnsSQL(const QString &Database, const QString &Name);
 QString MySQLColumnDefaultsSQL(const QString &Database, const QString &Name, bool CaseSensitive);
+QString MySQLGenerationExpressionsSQL(const QString &Database, const QString &Name,
+                                      bool CaseSensitive);
 QString MySQLTableIndexesSQL(const QString &Database, const QString &Name);
 QString MySQLShowCreateTableSQL(const QString &Database, const QString &Name);
 QString MySQLTableForeignKeysSQL(const QString &Database, const QString &Name, bool CaseSensitive);

@@ -8,6 +8,8 @@
 #include "core/sharedtypes.h"
 #include "shell/designer/gridcelldata.h"
 
+#include <QHash>
+
 class TMySQLFieldData : public TGridCellData
 {
 public:
@@ -28,6 +30,11 @@ public:
     // expression stays one, a text "NULL" stays a text).
     TDefaultValue LoadedDefault;
     bool LoadedDefaultIsExpression = false;
+    // Kept as loaded: the grid has no place for them, and a CHANGE or MODIFY that left them
+    // out would drop them.
+    QString OnUpdate;
+    QString Generated;
+    QString GeneratedKind;
 
     TMySQLFieldData *Clone() const override;
 };
@@ -37,6 +44,8 @@ class TMySQLIndexData : public TGridCellData
 public:
     using TGridCellData::TGridCellData;
     TStrArray Columns;
+    // Column name -> prefix length and order as loaded, kept while the index holds the column.
+    QHash<QString, QString> Suffixes;
     TMySQLIndexData *Clone() const override;
 };
 

@@ -133,6 +133,45 @@ QString TypeText(const QString &Type)
     return Type;
 }
 
+// ON UPDATE takes only the current time, with or without a precision.
+QString OnUpdateExpression(const QString &Text)
+{
+    static const QRegularExpression now(
+        QStringLiteral("^(current_timestamp|now|localtime|localtimestamp)\\s*(\\(\\s*[0-6]?\\s*\\)"
+                       ")?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!now.match(Text.trimmed()).hasMatch())
+        throw Exception(UIStrings::NotAKeyword(QStringLiteral("ON UPDATE"), Text));
+    return Text.trimmed();
+}
+
+// A generation expression goes back in parentheses as the server showed it: it must not
+// close them early or end the statement outside its quoted parts.
+QString GeneratedExpression(const QString &Text)
+{
+    QChar quote;
+    int depth = 0;
+    for (int i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (!quote.isNull()) {
+            if (c == u'\\' && quote != u'`')
+                ++i;
+            else if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if ((c == u')' && --depth < 0) || c == u';')
+            throw Exception(UIStrings::NotAKeyword(UIStrings::GeneratedKindWord(), Text));
+    }
+    if (!quote.isNull() || depth != 0 || Text.trimmed().isEmpty())
+        throw Exception(UIStrings::NotAKeyword(UIStrings::GeneratedKindWord(), Text));
+    return Text.trimmed();
+}
+
 QString QuotedList(const QStringList &Names)
 {
     QStringList quoted;
@@ -358,12 +397,21 @@ QStringList AlterTableLines(const TMySQLTableInfo &New, const TMySQLTableInfo &O
 
     for (const QString &name : DroppedNames(New.Indexes, Old.Indexes))
         clauses << QStringLiteral("DROP INDEX ") + MySQLQuote(name);
+    // The server renames a column in its indexes itself: an index that differs only by a
+    // renamed column stays as it is.
+    TMySQLIndexesInfo oldIndexes = Old.Indexes;
+    for (const TMySQLFieldInfo &field : Fields)
+        if (MySQLFieldRenamed(field))
+            for (TMySQLIndexInfo &index : oldIndexes)
+                for (TMySQLIndexFieldInfo &column : index.Columns)
+                    if (column.Name == field.LoadedName)
+                        column.Name = field.Name;
     for (const TMySQLIndexInfo &index : New.Indexes) {
         const QString definition = MySQLIndexDefinition(index);
-        if (!MySQLIndexExists(index, Old.Indexes)) {
+        if (!MySQLIndexExists(index, oldIndexes)) {
             if (!definition.isEmpty())
                 clauses << QStringLiteral("ADD ") + definition;
-        } else if (MySQLIndexChanged(index, Old.Indexes)) {
+        } else if (MySQLIndexChanged(index, oldIndexes)) {
             clauses << QStringLiteral("DROP INDEX ") + MySQLQuote(index.LoadedName);
             if (!definition.isEmpty())
                 clauses << QStringLiteral("ADD ") + definition;
@@ -447,8 +495,20 @@ QString MySQLColumnDefinition(const TMySQLFieldInfo &F)
         if (!F.Collation.isEmpty())
             s += QStringLiteral(" COLLATE ") + Word(F.Collation, UIStrings::CollationWord());
     }
-    s += F.AllowNull ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
-    s += DefaultClause(F, t);
+    if (!F.GeneratedKind.isEmpty()) {
+        // The server computes the value: no default, and NULL only where it was refused.
+        s += QStringLiteral(" GENERATED ALWAYS AS (") + GeneratedExpression(F.Generated) +
+             QStringLiteral(") ") +
+             OneOfWords(F.GeneratedKind, UIStrings::GeneratedKindWord(),
+                        {"VIRTUAL", "STORED", "PERSISTENT"});
+        if (!F.AllowNull)
+            s += QStringLiteral(" NOT NULL");
+    } else {
+        s += F.AllowNull ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+        s += DefaultClause(F, t);
+        if (!F.OnUpdate.isEmpty())
+            s += QStringLiteral(" ON UPDATE ") + OnUpdateExpression(F.OnUpdate);
+    }
     if (!MySQLEscape(F.Comment).isEmpty())
         s += QStringLiteral(" COMMENT ") + Literal(F.Comment);
     return s;
@@ -553,7 +613,8 @@ bool MySQLFieldChanged(const TMySQLFieldInfo &Field, const TMySQLFieldsInfo &Old
            Field.ZeroFill != old->ZeroFill || Field.AutoIncrement != old->AutoIncrement ||
            Field.Default != old->Default || Field.DefaultIsExpression != old->DefaultIsExpression ||
            Field.Comment != old->Comment || Field.CharacterSet != old->CharacterSet ||
-           Field.Collation != old->Collation;
+           Field.Collation != old->Collation || Field.OnUpdate != old->OnUpdate ||
+           Field.Generated != old->Generated || Field.GeneratedKind != old->GeneratedKind;
 }
 
 bool MySQLIndexExists(const TMySQLIndexInfo &Index, const TMySQLIndexesInfo &Old)

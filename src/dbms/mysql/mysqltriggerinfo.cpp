@@ -83,11 +83,7 @@ QStringList GenerateMySQLTriggerSQL(const TMySQLTriggerInfo &New, const TMySQLTr
                   QStringLiteral(" FOR EACH ROW");
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     QStringList body = New.Statement.split(breaks);
-    QString &last = body.last();
-    while (!last.isEmpty() && last.back().isSpace())
-        last.chop(1);
-    if (!last.endsWith(u';'))
-        last += u';';
+    EndMySQLStatement(body);
     result << body << delimiter;
     return result;
 }

@@ -151,11 +151,7 @@ QStringList GenerateMySQLViewSQL(const TMySQLViewInfo &New, const TMySQLViewInfo
         changed = true;
     QStringList lines = Lines(definition);
     if (New.CheckOption.isEmpty()) {
-        // A ";" after a line comment would be part of it, and the next statement with it.
-        if (lines.last().contains(QLatin1String("--")) || lines.last().contains(u'#'))
-            lines << QStringLiteral(";");
-        else
-            lines.last() += u';';
+        EndMySQLStatement(lines);
         result << lines;
     } else {
         result << lines;

@@ -456,7 +456,7 @@ TPostgreSQLFunctionInfo TPostgreSQLDesignFunctionFrame::EditedInfo(const QString
     info.ResultRows = ResultRowsEdit->text().trimmed();
     info.ObjectFile = ObjectFileEdit->text().trimmed();
     info.LinkSymbol = LinkSymbolEdit->text().trimmed();
-    info.Definition = TrimLeadingBlankLines(DefinitionFrame->SynEdit->text());
+    info.Definition = DefinitionFrame->SynEdit->text();
     info.Comment = TrimLeadingBlankLines(CommentFrame->CommentEdit->toPlainText());
     info.SecurityDefiner = SecurityDefinerCheckBox->isChecked();
     info.ReturnsSet = ReturnsSetCheckBox->isChecked();

@@ -826,6 +826,8 @@ bool TPostgreSQLDesignTableFrame::LoadTable()
         IndexesGrid->SetCells(icClustered, r, Flag(x.Clustered));
         auto *data = new TPostgreSQLIndexData(x.Name);
         data->Columns = x.Columns;
+        data->KeyTexts = x.KeyTexts;
+        data->Options = x.Options;
         data->Tablespace = x.Tablespace;
         data->Where = x.Where;
         data->Comment = x.Comment;
@@ -971,6 +973,8 @@ TPostgreSQLTableInfo TPostgreSQLDesignTableFrame::EditedInfo(const QString &Name
         if (const auto *data =
                 dynamic_cast<const TPostgreSQLIndexData *>(IndexesGrid->GetCellData(icName, r))) {
             x.Columns = data->Columns;
+            x.KeyTexts = data->KeyTexts;
+            x.Options = data->Options;
             x.OldName = data->Name;
             x.Tablespace = data->Tablespace;
             x.Where = data->Where;

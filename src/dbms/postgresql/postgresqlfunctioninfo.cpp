@@ -458,7 +458,7 @@ void ReadFunction(const TMReadOnlyQuery &Q, int Version, TPostgreSQLFunctionInfo
         Q.FieldByName(QStringLiteral("pronargs"))->AsInteger(), Text(Q, QStringLiteral("pmodes")),
         Text(Q, QStringLiteral("pnames")), Text(Q, QStringLiteral("ptypes")),
         Text(Q, QStringLiteral("palltypes")), Info.ReturnType, Text(Q, QStringLiteral("pargs")));
-    Info.Definition = TrimLeadingBlankLines(Text(Q, QStringLiteral("prosrc")));
+    Info.Definition = Text(Q, QStringLiteral("prosrc"));
     Info.ObjectFile = Text(Q, QStringLiteral("objfile"));
     if (Info.ObjectFile == QLatin1String("-"))
         Info.ObjectFile.clear();

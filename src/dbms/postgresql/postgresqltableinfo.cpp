@@ -55,6 +55,9 @@ QStringList ColumnNamesOf(const QString &Array, const QString &Table)
             "), ',~,')"};
 }
 
+const QString TimeTypeNames = QStringLiteral("'time', '_time', 'timetz', '_timetz', 'timestamp', "
+                                             "'_timestamp', 'timestamptz', '_timestamptz'");
+
 } // namespace
 
 QString TableSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name)
@@ -88,15 +91,21 @@ QString ColumnsSQL(int Version, bool CaseSensitive, const QString &Schema, const
       << "CASE"
       << "  WHEN a.atttypmod = -1 THEN null"
       << "  WHEN t.typname IN ('bit', '_bit', 'varbit', '_varbit') THEN a.atttypmod"
+      // Time types hold the precision itself; an interval its precision under its fields.
+      << "  WHEN t.typname IN (" + TimeTypeNames + ") THEN a.atttypmod"
+      << "  WHEN t.typname IN ('interval', '_interval') THEN"
+      << "    NULLIF(a.atttypmod & 65535, 65535)"
       << "  WHEN ((a.atttypmod - 4) >> 16) & 65535 > 0 THEN (a.atttypmod - 4)"
       << "  WHEN (a.atttypmod - 4) & 65535 > 0 THEN (a.atttypmod - 4) & 65535"
       << "ELSE null"
       << "END AS length,"
       << "CASE"
       << "  WHEN a.atttypmod = -1 THEN null"
+      << "  WHEN t.typname IN (" + TimeTypeNames + ", 'interval', '_interval') THEN null"
       << "  WHEN ((a.atttypmod - 4) >> 16) & 65535 > 0 THEN (a.atttypmod - 4) & 65535"
       << "ELSE null"
       << "END AS decimals,"
+      << "format_type(a.atttypid, a.atttypmod) AS fulltype,"
       << "NOT a.attnotnull AS allownull,"
       << "CASE WHEN i.indkey IS null THEN False ELSE True END AS pri,"
       << "array_to_string(i.indkey, ',') as indkey,"
@@ -130,8 +139,8 @@ QString IndexesSQL(int Version, bool CaseSensitive, const QString &Schema, const
       << "i.indisunique AS uni, i.indisclustered AS clus,";
     QStringList fields = ColumnNamesOf(QStringLiteral("i.indkey::int2[]"), QStringLiteral("t"));
     fields.last() += QStringLiteral(" AS fields,");
-    S << fields
-      << "im.amname AS indclass,"
+    S << fields << "im.amname AS indclass,"
+      << "pg_get_indexdef(i.indexrelid) AS indexdef,"
       // The predicate names the table's columns: it is read against the table.
       << "pg_get_expr(i.indpred, i.indrelid, true) AS indpred,"
       << "d.description AS comment"
@@ -332,6 +341,79 @@ bool Flag(const TMReadOnlyQuery &Query, const QString &Field)
     return Query.FieldByName(Field)->AsBoolean();
 }
 
+// A column the server may not send (older scripted replies): empty then.
+QString OptionalText(const TMReadOnlyQuery &Query, const QString &Field)
+{
+    const TField *field = Query.FindField(Field);
+    return field ? field->AsString() : QString();
+}
+
+// The field range of an interval type as format_type prints it ("day to second"), or empty.
+QString IntervalFields(const QString &FullType)
+{
+    static const QRegularExpression fields(
+        QStringLiteral("^interval ((?:year|month|day|hour|minute|second)(?: to "
+                       "(?:month|hour|minute|second))?)"));
+    return fields.match(FullType).captured(1);
+}
+
+// The parts of pg_get_indexdef's text: the keys between the first unquoted parentheses,
+// split at their top-level commas, and what follows them up to WHERE (INCLUDE, WITH).
+bool SplitIndexDefinition(const QString &Def, TStrArray &Keys, QString &Options)
+{
+    Keys.clear();
+    Options.clear();
+    QChar quote;
+    int depth = 0;
+    qsizetype start = -1;
+    QString current;
+    for (qsizetype i = 0; i < Def.size(); ++i) {
+        const QChar c = Def.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'(') {
+            if (depth++ == 0) {
+                start = i + 1;
+                continue;
+            }
+        } else if (c == u')') {
+            if (--depth == 0) {
+                Keys << current.trimmed();
+                QString rest = Def.mid(i + 1);
+                // The predicate is read on its own; a WHERE inside a literal or name cannot
+                // come before the clause itself.
+                static const QRegularExpression where(QStringLiteral("\\sWHERE\\s"));
+                const QRegularExpressionMatch m = where.match(rest);
+                Options = (m.hasMatch() ? rest.left(m.capturedStart()) : rest).trimmed();
+                return true;
+            }
+        } else if (c == u',' && depth == 1) {
+            Keys << current.trimmed();
+            current.clear();
+            continue;
+        }
+        if (depth >= 1 && start >= 0)
+            current += c;
+    }
+    Keys.clear();
+    return false;
+}
+
+// The column a key names, unquoted, or empty for an expression.
+QString KeyColumn(const QString &Key)
+{
+    static const QRegularExpression plain(QStringLiteral("^([a-z_][a-z0-9_$]*)(?: |$)"));
+    static const QRegularExpression quoted(QStringLiteral("^\"((?:[^\"]|\"\")*)\"(?: |$)"));
+    if (const QRegularExpressionMatch m = quoted.match(Key); m.hasMatch())
+        return m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    if (const QRegularExpressionMatch m = plain.match(Key); m.hasMatch())
+        return m.captured(1);
+    return QString();
+}
+
 TStrArray SplitColumns(const QString &Text)
 {
     return Text.isEmpty() ? TStrArray() : Text.split(QStringLiteral(",~,"));
@@ -369,6 +451,11 @@ void ReadColumns(TMReadOnlyQuery &Q, int Version, TPostgreSQLTableInfo &Info)
         if (field.UserType) {
             field.TypeSchema = Text(Q, QStringLiteral("datatypeschema"));
             field.DataType = Text(Q, QStringLiteral("typname"));
+        }
+        if (field.DataType.startsWith(QLatin1String("interval"))) {
+            const QString range = IntervalFields(OptionalText(Q, QStringLiteral("fulltype")));
+            if (!range.isEmpty())
+                field.DataType.insert(8, u' ' + range);
         }
         field.Dimensions = Q.FieldByName(QStringLiteral("attndims"))->AsInteger();
         field.Length = Text(Q, QStringLiteral("length"));
@@ -428,6 +515,19 @@ void ReadIndexes(TMReadOnlyQuery &Q, TPostgreSQLTableInfo &Info)
         index.Columns = SplitColumns(Text(Q, QStringLiteral("fields")));
         index.Unique = Flag(Q, QStringLiteral("uni"));
         index.Clustered = Flag(Q, QStringLiteral("clus"));
+        TStrArray keys;
+        if (SplitIndexDefinition(OptionalText(Q, QStringLiteral("indexdef")), keys,
+                                 index.Options)) {
+            // Included columns are not keys: the list holds the key columns only.
+            index.Columns.clear();
+            for (const QString &key : keys) {
+                const QString column = KeyColumn(key);
+                const QString name = column.isEmpty() ? key : column;
+                index.Columns << name;
+                if (key != column && key != QuoteName(column, DatabaseKind::PostgreSQL))
+                    index.KeyTexts.insert(name, key);
+            }
+        }
         index.Method = Text(Q, QStringLiteral("indclass"));
         index.Where = Text(Q, QStringLiteral("indpred"));
         index.Comment = Text(Q, QStringLiteral("comment"));

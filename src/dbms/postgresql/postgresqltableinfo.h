@@ -7,6 +7,7 @@
 #include "core/privilegeinfo.h"
 #include "core/sharedtypes.h"
 
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -40,7 +41,13 @@ struct TPostgreSQLIndexInfo {
     QString Name;
     QString OldName;
     QString Tablespace;
+    // Column names; an expression key stands as its own text.
     TStrArray Columns;
+    // A column's key as the server prints it where it holds more than the name (order, nulls,
+    // collation, operator class, expression).
+    QMap<QString, QString> KeyTexts;
+    // INCLUDE and WITH clauses as the server prints them.
+    QString Options;
     // Access method; empty is the server's default.
     QString Method;
     bool Unique = false;

@@ -6,6 +6,7 @@
 #include "core/privilegeinfo.h"
 #include "core/sharedtypes.h"
 #include "shell/designer/gridcelldata.h"
+#include <QMap>
 
 class TPostgreSQLFieldData : public TGridCellData
 {
@@ -43,6 +44,8 @@ public:
     TPostgreSQLIndexData *Clone() const override;
 
     TStrArray Columns;
+    QMap<QString, QString> KeyTexts;
+    QString Options;
     QString Tablespace;
     QString Where;
     QString Comment;

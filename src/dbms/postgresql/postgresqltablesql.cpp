@@ -110,7 +110,7 @@ bool Renamed(const QString &OldName, const QString &Name)
 bool IndexChanged(const TPostgreSQLIndexInfo &New, const TPostgreSQLIndexInfo &Old)
 {
     return New.Method != Old.Method || New.Columns != Old.Columns || New.Unique != Old.Unique ||
-           New.Where != Old.Where;
+           New.Where != Old.Where || New.KeyTexts != Old.KeyTexts || New.Options != Old.Options;
 }
 
 bool ForeignKeyChanged(const TPostgreSQLForeignKeyInfo &New, const TPostgreSQLForeignKeyInfo &Old)
@@ -605,7 +605,12 @@ QString PostgreSQLIndexSQL(const TPostgreSQLIndexInfo &Index, const QString &QNa
     result += u' ' + Quote(Index.Name) + QStringLiteral(" ON ") + QName;
     if (!Index.Method.isEmpty())
         result += QStringLiteral(" USING ") + MethodText(Index.Method);
-    result += QStringLiteral(" (") + QuotedList(Index.Columns) + u')';
+    QStringList keys;
+    for (const QString &column : Index.Columns)
+        keys << Index.KeyTexts.value(column, Quote(column));
+    result += QStringLiteral(" (") + keys.join(u',') + u')';
+    if (!Index.Options.isEmpty())
+        result += u' ' + Index.Options;
     if (!Index.Tablespace.isEmpty())
         result += QStringLiteral(" TABLESPACE ") + Quote(Index.Tablespace);
     if (!Index.Where.isEmpty())

@@ -118,6 +118,8 @@ QString FormatPostgreSQLTypeName(const QString &Schema, const QString &TypeName,
             name.insert(9, u'(' + Length + u')');
         else if (lower.startsWith(QLatin1String("time")))
             name.insert(4, u'(' + Length + u')');
+        else if (lower.startsWith(QLatin1String("interval")))
+            name += u'(' + Length + u')';
     }
     QString result = name;
     if (!Schema.isEmpty() && Schema != QLatin1String("pg_catalog"))

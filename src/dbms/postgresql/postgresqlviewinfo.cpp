@@ -54,8 +54,17 @@ QString PostgreSQLViewSQL(const QString &Schema, const QString &Name, bool CaseS
 {
     const QString schema = EscapeSQLString(Schema, DatabaseKind::PostgreSQL);
     const QString name = EscapeSQLString(Name, DatabaseKind::PostgreSQL);
-    QStringList lines{QStringLiteral("SELECT v.schemaname, v.viewname, v.viewowner, v.definition, "
-                                     "d.description, c.relacl AS acls"),
+    // The definition is printed under an empty search path, so that it names every table
+    // with its schema and runs in any session; the session's own path is set back in the same
+    // statement (it would otherwise last to the end of an open transaction).
+    QStringList lines{QStringLiteral("SELECT r.schemaname, r.viewname, r.viewowner, r.definition, "
+                                     "r.description, r.acls,"),
+                      QStringLiteral("set_config('search_path', r.oldpath, true) AS restored"),
+                      QStringLiteral("FROM (SELECT v.schemaname, v.viewname, v.viewowner, "
+                                     "current_setting('search_path') AS oldpath,"),
+                      QStringLiteral("(SELECT pg_get_viewdef(c.oid) FROM (SELECT "
+                                     "set_config('search_path', '', true)) e) AS definition,"),
+                      QStringLiteral("d.description, c.relacl AS acls"),
                       QStringLiteral("FROM pg_views v, pg_namespace n, pg_roles u, pg_class c"),
                       // Only the view's own comment: column comments share its objoid.
                       QStringLiteral("LEFT JOIN pg_description d ON d.objoid=c.oid AND "
@@ -69,6 +78,7 @@ QString PostgreSQLViewSQL(const QString &Schema, const QString &Name, bool CaseS
         lines << QStringLiteral("AND lower(v.schemaname)=lower('%1') AND "
                                 "lower(v.viewname)=lower('%2')")
                      .arg(schema, name);
+    lines.last() += QStringLiteral(") r");
     return lines.join(u'\n');
 }
 

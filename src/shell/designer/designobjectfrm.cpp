@@ -8,9 +8,11 @@
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
+#include "platform/access/scriptprocessor.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/connectionbusy.h"
+#include "shell/dialogs/dialoghelpers.h"
 #include "shell/entertextdlg.h"
 #include "shell/mainfrm.h"
 #include "shell/mainimages.h"
@@ -358,9 +360,15 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
         ShowError(E);
         return false;
     }
-    // Nothing to run saves nothing: the page stays modified.
-    if (script.join(u'\n').trimmed().isEmpty())
-        return false;
+    if (script.join(u'\n').trimmed().isEmpty()) {
+        // A new object or a copy with nothing to run is not saved. An existing one already
+        // holds what the page shows (an edit changed back): it is saved as it is.
+        if (IsNew || SaveAs)
+            return false;
+        SetModified(false);
+        ShowInformationBox(this, UIStrings::NothingNeededSaving());
+        return true;
+    }
 
     int kept = 0;
     try {
@@ -380,7 +388,19 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
         } catch (...) {
             restoreFailure = std::current_exception();
         }
-        ShowError(E);
+        // Statements that stayed run are named: the server cannot undo them, and the error
+        // alone reads as if nothing had changed.
+        const QStringList ran =
+            restored || kept <= 0 || !Connection
+                ? QStringList()
+                : SplitSQLScript(script.join(u'\n'), GetScriptDelimiter(),
+                                 ScriptDialectOfProtocol(Connection->Protocol()))
+                      .mid(0, kept);
+        if (ran.isEmpty())
+            ShowError(E);
+        else
+            ShowError(Exception(UIStrings::SaveStoppedAfterStatements(
+                QString::fromUtf8(E.what()), ran.join(QStringLiteral(";\n")) + u';')));
         if (restoreFailure) {
             try {
                 std::rethrow_exception(restoreFailure);

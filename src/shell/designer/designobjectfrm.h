@@ -103,8 +103,9 @@ protected:
     // object: its name, the tree and the other pages, IsNew off, the object reloaded, not
     // modified. Errors are shown. A failed script leaves the name, IsNew and the user's edits
     // as they were and the page modified; where statements of it stayed run on the server,
-    // FollowKeptStatements follows what the server now holds. A save that generates no
-    // statement keeps the modified state. True when the object was saved.
+    // FollowKeptStatements follows what the server now holds. A save of an existing object that
+    // generates no statement clears the modified state and says nothing needed saving; of a new
+    // object or a copy it saves nothing. True when the object was saved.
     bool RunSaveFlow(bool IsNew, bool SaveAs);
     // The load of a designer's Open, under the wait cursor: FillLists fills the pick lists
     // (with Ready off, so the filling does not mark the page modified), then a new object gets
