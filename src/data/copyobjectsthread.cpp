@@ -10,7 +10,9 @@
 #include "shell/itemdata.h"
 
 #include <QTreeWidgetItem>
+#include <deque>
 #include <memory>
+#include <thread>
 
 bool CopyContainer(QTreeWidgetItem *Node, QString &Container)
 {
@@ -458,6 +460,76 @@ void TCopyObjectsThread::CopyObject(TBaseQuery &Dialect, const TCopySource &Sour
     }
 }
 
+namespace
+{
+
+// One page of source rows, with the statements that write it (built on the reading side when
+// they need no connection), each over the rows [From, To).
+struct TCopyPage {
+    std::vector<TImportRow> Rows;
+    QStringList Statements;
+    std::vector<std::pair<size_t, size_t>> Parts;
+    qint64 Position = 0; // rows read up to the end of this page
+};
+
+// Hands pages from the reading thread to the writing one; at most two wait, so the source is
+// never read far ahead of what the target has taken.
+class TPageQueue
+{
+public:
+    bool Push(TCopyPage &&Page)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_closed || m_pages.size() < 2; });
+        if (m_closed)
+            return false;
+        m_pages.push_back(std::move(Page));
+        m_changed.notify_all();
+        return true;
+    }
+    // False at the end: everything was read (or reading failed) and every page was taken.
+    bool Pop(TCopyPage &Page)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_finished || m_closed || !m_pages.empty(); });
+        if (m_pages.empty() || m_closed)
+            return false;
+        Page = std::move(m_pages.front());
+        m_pages.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void Finish(const QString &Error = QString())
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+        m_error = Error;
+        m_changed.notify_all();
+    }
+    void Close()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+        m_pages.clear();
+        m_changed.notify_all();
+    }
+    QString Error()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<TCopyPage> m_pages;
+    bool m_finished = false;
+    bool m_closed = false;
+    QString m_error;
+};
+
+} // namespace
+
 qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &SourceContainer,
                                          const QString &Name, TMConnection *TargetConnection,
                                          const QString &TargetContainer, const QString &NewName)
@@ -506,13 +578,107 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const bool savepoints = NeedsSavepoints(targetKind);
     const QString savepoint = QStringLiteral("quornell_copy");
     writer->StartTransaction();
-    qint64 written = 0;      // rows the transaction holds
-    qint64 failedRow = 0;    // the row a refusal stopped at
-    QString failure;
-    std::unique_ptr<TImportStatements> statements;
-    std::vector<TFieldType> types;
-    QList<int> keyColumns;
     ReportMessage(UIStrings::CopyingData(NewName), false);
+
+    // The statements are made by the reading side from the first page's columns.
+    std::unique_ptr<TImportStatements> statements;
+    const int batchRows = BatchRows;
+
+    TPageQueue queue;
+    std::thread reading([&] {
+        qint64 position = 0;
+        try {
+            std::vector<TFieldType> types;
+            QList<int> keyColumns;
+            QString condition;
+            for (;;) {
+                if (Terminated())
+                    break;
+                QString sql = QStringLiteral("SELECT * FROM ") + sourceTable;
+                const bool byKey = !keys.isEmpty();
+                if (byKey && !condition.isEmpty())
+                    sql += QStringLiteral(" WHERE ") + condition;
+                if (byKey) {
+                    QStringList order;
+                    for (const QString &key : keys)
+                        order << QuoteName(key, sourceKind);
+                    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+                }
+                if (PagesSupported(sourceKind))
+                    sql += LimitClause(sourceKind, batchRows, byKey ? 0 : position, byKey);
+                const Access::ExecResult result = reader->Execute(sql);
+                if (!result.rows || result.rows->rowCount() == 0)
+                    break;
+                const Access::DriverResult &rows = *result.rows;
+                if (types.empty()) {
+                    QStringList columns;
+                    for (int c = 0; c < rows.columnCount(); ++c) {
+                        columns << QuoteName(rows.column(c).name, targetKind);
+                        types.push_back(rows.column(c).type);
+                    }
+                    for (const QString &key : keys)
+                        keyColumns << ColumnIndex(rows, key);
+                    if (keyColumns.contains(-1))
+                        throw Exception(UIStrings::CopyLoadFailed(Name, sql));
+                    statements = std::make_unique<TImportStatements>(*writer, targetTable,
+                                                                     columns, types, QStringList());
+                }
+                TCopyPage page;
+                const qint64 count = rows.rowCount();
+                page.Rows.reserve(size_t(count));
+                qsizetype chars = 0;
+                size_t from = 0;
+                const auto cut = [&](size_t To) {
+                    page.Parts.emplace_back(from, To);
+                    from = To;
+                    chars = 0;
+                };
+                for (qint64 r = 0; r < count; ++r) {
+                    TImportRow row;
+                    row.Number = position + r + 1;
+                    row.Values.reserve(types.size());
+                    for (int c = 0; c < int(types.size()); ++c) {
+                        row.Values.push_back(CellValue(rows, r, c, types[size_t(c)]));
+                        chars += row.Values.back().Text.size() +
+                                 row.Values.back().Bytes.size() * 2 + 4;
+                    }
+                    page.Rows.push_back(std::move(row));
+                    if (chars >= StatementChars)
+                        cut(page.Rows.size());
+                }
+                if (from < page.Rows.size())
+                    cut(page.Rows.size());
+                if (!statements->NeedsConnection()) {
+                    for (const auto &[first, last] : page.Parts) {
+                        std::vector<TImportRow> part(page.Rows.begin() + qsizetype(first),
+                                                     page.Rows.begin() + qsizetype(last));
+                        page.Statements << statements->BatchStatement(part);
+                    }
+                }
+                if (byKey)
+                    condition = KeyCondition(*reader, sourceKind, keys, rows, count - 1, keyColumns);
+                position += count;
+                page.Position = position;
+                if (!queue.Push(std::move(page)))
+                    return;
+                if (!PagesSupported(sourceKind) || count < batchRows)
+                    break;
+            }
+            queue.Finish();
+        } catch (const std::exception &E) {
+            queue.Finish(UIStrings::CopyRowsFailed(NewName, position + 1, ErrorText(E)));
+        }
+    });
+    struct Join {
+        std::thread &Thread;
+        TPageQueue &Queue;
+        ~Join()
+        {
+            Queue.Close();
+            if (Thread.joinable())
+                Thread.join();
+        }
+    } join{reading, queue};
 
     // Runs one statement; on a refusal the transaction keeps what it held before.
     const auto attempt = [&](const QString &Sql, QString &Error) {
@@ -535,115 +701,55 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             return false;
         }
     };
-    // Writes rows [From, To) of the batch; on a refusal finds the row by writing them one by one.
-    std::vector<TImportRow> batch;
-    const auto write = [&](size_t From, size_t To) {
-        std::vector<TImportRow> part(std::make_move_iterator(batch.begin() + qsizetype(From)),
-                                     std::make_move_iterator(batch.begin() + qsizetype(To)));
-        QString error;
-        if (attempt(part.size() > 1 ? statements->BatchStatement(part)
-                                    : statements->RowStatement(part.front()),
-                    error)) {
-            written += qint64(part.size());
-            return true;
-        }
-        if (Terminated())
-            return false;
-        for (const TImportRow &row : part) {
-            QString rowError;
-            if (!attempt(statements->RowStatement(row), rowError)) {
-                failedRow = row.Number;
-                failure = Terminated() ? error : rowError;
-                return false;
-            }
-        }
-        // Row by row they all went in (the refusal was of the statement's size, say).
-        written += qint64(part.size());
-        return true;
-    };
 
-    qint64 offset = 0;
-    bool ok = true;
-    QString condition;
-    try {
-        while (ok && !Terminated()) {
-            WaitWhilePaused();
+    qint64 written = 0; // rows the transaction holds
+    QString failure;    // why the rows are not all there
+    TCopyPage page;
+    while (failure.isEmpty() && !Terminated()) {
+        WaitWhilePaused();
+        if (Terminated() || !queue.Pop(page))
+            break;
+        for (size_t n = 0; n < page.Parts.size() && failure.isEmpty() && !Terminated(); ++n) {
+            const auto [first, last] = page.Parts[n];
+            std::vector<TImportRow> part;
+            const auto rows = [&]() -> const std::vector<TImportRow> & {
+                if (part.empty())
+                    part.assign(page.Rows.begin() + qsizetype(first),
+                                page.Rows.begin() + qsizetype(last));
+                return part;
+            };
+            const QString sql = n < size_t(page.Statements.size())
+                                    ? page.Statements[qsizetype(n)]
+                                    : statements->BatchStatement(rows());
+            QString error;
+            if (attempt(sql, error)) {
+                written += qint64(last - first);
+                continue;
+            }
             if (Terminated())
                 break;
-            QString sql = QStringLiteral("SELECT * FROM ") + sourceTable;
-            const bool byKey = !keys.isEmpty();
-            if (byKey && !condition.isEmpty())
-                sql += QStringLiteral(" WHERE ") + condition;
-            if (byKey) {
-                QStringList order;
-                for (const QString &key : keys)
-                    order << QuoteName(key, sourceKind);
-                sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-            }
-            if (PagesSupported(sourceKind))
-                sql += LimitClause(sourceKind, BatchRows, byKey ? 0 : offset, byKey);
-            Access::ExecResult page = reader->Execute(sql);
-            if (!page.rows || page.rows->rowCount() == 0)
-                break;
-            const Access::DriverResult &rows = *page.rows;
-            if (!statements) {
-                QStringList columns;
-                for (int c = 0; c < rows.columnCount(); ++c) {
-                    columns << QuoteName(rows.column(c).name, targetKind);
-                    types.push_back(rows.column(c).type);
-                }
-                statements = std::make_unique<TImportStatements>(*writer, targetTable, columns,
-                                                                 types, QStringList());
-                for (const QString &key : keys)
-                    keyColumns << ColumnIndex(rows, key);
-                if (keyColumns.contains(-1))
-                    throw Exception(UIStrings::CopyLoadFailed(Name, sql));
-            }
-            const qint64 count = rows.rowCount();
-            batch.clear();
-            batch.reserve(size_t(count));
-            qsizetype chars = 0;
-            size_t from = 0;
-            for (qint64 r = 0; r < count && ok; ++r) {
-                TImportRow row;
-                row.Number = offset + r + 1;
-                row.Values.reserve(types.size());
-                for (int c = 0; c < int(types.size()); ++c) {
-                    row.Values.push_back(CellValue(rows, r, c, types[size_t(c)]));
-                    chars += row.Values.back().Text.size() + row.Values.back().Bytes.size() * 2 + 4;
-                }
-                batch.push_back(std::move(row));
-                if (chars >= StatementChars) {
-                    ok = write(from, batch.size());
-                    from = batch.size();
-                    chars = 0;
+            // The refused row is found by writing the rows one by one.
+            for (const TImportRow &row : rows()) {
+                QString rowError;
+                if (!attempt(statements->RowStatement(row), rowError)) {
+                    failure = UIStrings::CopyRowsFailed(NewName, row.Number, rowError);
+                    break;
                 }
             }
-            if (ok && from < batch.size())
-                ok = write(from, batch.size());
-            if (!ok)
-                break;
-            if (byKey)
-                condition = KeyCondition(*reader, sourceKind, keys, rows, count - 1, keyColumns);
-            offset += count;
-            ReportProgress(total, offset);
-            if (!PagesSupported(sourceKind) || count < BatchRows)
-                break;
+            if (failure.isEmpty())
+                written += qint64(last - first);
         }
-    } catch (const std::exception &E) {
-        if (!Terminated()) {
-            try {
-                writer->Rollback();
-            } catch (const std::exception &) {
-            }
-            throw ECopyRowsError(
-                UIStrings::CopyRowsFailed(NewName, failedRow > 0 ? failedRow : offset + 1,
-                                          ErrorText(E)));
-        }
+        if (failure.isEmpty() && !Terminated())
+            ReportProgress(total, page.Position);
     }
-    if (!ok && !Terminated()) {
-        writer->Rollback();
-        throw ECopyRowsError(UIStrings::CopyRowsFailed(NewName, failedRow, failure));
+    if (failure.isEmpty() && !Terminated())
+        failure = queue.Error();
+    if (!failure.isEmpty() && !Terminated()) {
+        try {
+            writer->Rollback();
+        } catch (const std::exception &) {
+        }
+        throw ECopyRowsError(failure);
     }
     // Finished, or stopped: what was written stays.
     writer->Commit();
