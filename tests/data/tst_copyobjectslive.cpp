@@ -15,7 +15,9 @@
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void missingObjectIsFailedCopy();
     void userCopyHasNoPassword();
     void dialogCopiesFromTree();
+    void dialogStaysOpenOnFailure();
 
 private:
     QString q(const QString &db, const QString &name) const
@@ -385,6 +388,13 @@ void TestCopyObjectsLive::missingObjectIsFailedCopy()
              qPrintable(run.errors.first()));
     QVERIFY(thread->Failed());
     QVERIFY(run.messages.last().startsWith(QLatin1String("The copy ended at an error")));
+    // Without a target the copy does nothing; with one, an object it cannot read raises.
+    TMySQL dialect(m_conn.get());
+    QVERIFY_THROWS_NO_EXCEPTION(dialect.CopyView(m_src, QStringLiteral("no_such_view"), nullptr,
+                                                 m_dst, QStringLiteral("x"), 0));
+    QVERIFY_THROWS_EXCEPTION(Exception, dialect.CopyView(m_src, QStringLiteral("no_such_view"),
+                                                         m_conn.get(), m_dst, QStringLiteral("x"),
+                                                         0));
 }
 
 void TestCopyObjectsLive::userCopyHasNoPassword()
@@ -437,6 +447,48 @@ void TestCopyObjectsLive::dialogCopiesFromTree()
     QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT COUNT(*) FROM %1")
                                  .arg(q(m_dst, QStringLiteral("parent_copy2")))),
              QStringLiteral("3"));
+}
+
+// A failed copy is shown in the dialog, which waits for the user; nothing lands in Messages.
+void TestCopyObjectsLive::dialogStaysOpenOnFailure()
+{
+    QTreeWidget tree;
+    auto *connectionNode = new QTreeWidgetItem(&tree, {QStringLiteral("live")});
+    auto *data = new TItemData(ItemType::Connection);
+    data->SetConnection(CloneConnection(m_conn.get()).release());
+    data->Connection()->Connect();
+    SetNodeData(connectionNode, data);
+    const auto child = [](QTreeWidgetItem *Parent, TItemType Kind, const QString &Text) {
+        auto *node = new QTreeWidgetItem(Parent, {Text});
+        SetNodeData(node, new TItemData(Kind));
+        return node;
+    };
+    QTreeWidgetItem *views = child(child(connectionNode, ItemType::Database, m_src),
+                                   ItemType::Views, QStringLiteral("Views"));
+    QTreeWidgetItem *missing = child(views, ItemType::View, QStringLiteral("gone_view"));
+    QTreeWidgetItem *target = child(child(connectionNode, ItemType::Database, m_dst),
+                                    ItemType::Views, QStringLiteral("Views"));
+
+    TCopyObjectsDialog dialog;
+    QStringList shown;
+    QString button;
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (dialog.isVisible() && !dialog.Busy && dialog.ErrorsList->count() > 0) {
+            for (int i = 0; i < dialog.ErrorsList->count(); ++i)
+                shown << dialog.ErrorsList->item(i)->text();
+            button = dialog.StopBtn->text();
+            close.stop();
+            dialog.StopBtn->click();
+        }
+    });
+    close.start(10);
+    dialog.Execute({missing}, nullptr, target);
+    QVERIFY(dialog.Messages.isEmpty());
+    QCOMPARE(button, QStringLiteral("Close"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(QLatin1String("gone_view")), qPrintable(shown.first()));
+    QVERIFY(dialog.MessageLabel->text().startsWith(QLatin1String("The copy ended at an error")));
 }
 
 QTEST_MAIN(TestCopyObjectsLive)
