@@ -64,6 +64,24 @@ double Peer(const Setting &S, const QString &From, const QString &To, const QStr
                           QStringLiteral("MYSQL_PWD"), S.password);
 }
 
+// The table's rows as the mariadb client prints them, hashed.
+QByteArray ClientDigest(const Setting &S, const QString &Database, const QString &Table)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), S.password);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("set -o pipefail; mariadb --protocol=TCP -h %1 -P %2 -u %3 -N -B "
+                                  "-e 'SELECT * FROM `%4`.`%5` ORDER BY id' | md5sum")
+                       .arg(S.host)
+                       .arg(S.port)
+                       .arg(S.user, Database, Table)});
+    process.waitForFinished(-1);
+    return process.exitCode() == 0 ? process.readAllStandardOutput().trimmed() : QByteArray();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -132,12 +150,14 @@ int main(int argc, char *argv[])
                 bestPeer = p;
             peerRows = Scalar(conn, QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(peer, table));
         }
+        const QByteArray original = ClientDigest(s, src, table);
+        const bool equal = !original.isEmpty() && original == ClientDigest(s, ours, table);
         if (!error.isEmpty())
             fprintf(stderr, "copy: %s\n", qPrintable(error));
         printf("copy mysql rows=%d ours_rows=%s peer_rows=%s ours=%.3f peer=%.3f "
-               "peak_rss_mb=%.1f rss_before_mb=%.1f ratio=%.2f\n",
-               rows, qPrintable(oursRows), qPrintable(peerRows), best, bestPeer, PeakRssMb(),
-               before, bestPeer > 0 ? best / bestPeer : 0.0);
+               "cli_equal=%d peak_rss_mb=%.1f rss_before_mb=%.1f ratio=%.2f\n",
+               rows, qPrintable(oursRows), qPrintable(peerRows), best, bestPeer, int(equal),
+               PeakRssMb(), before, bestPeer > 0 ? best / bestPeer : 0.0);
         fflush(stdout);
     } catch (const std::exception &e) {
         fprintf(stderr, "copy: %s\n", e.what());

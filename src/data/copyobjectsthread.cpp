@@ -7,33 +7,13 @@
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
+#include "shell/folderlisting.h"
 #include "shell/itemdata.h"
 
 #include <QTreeWidgetItem>
 #include <deque>
 #include <memory>
 #include <thread>
-
-bool CopyContainer(QTreeWidgetItem *Node, QString &Container)
-{
-    switch (GetNodeDatabaseKind(Node)) {
-    case DatabaseKind::MySQL:
-    case DatabaseKind::SQLite:
-        Container = GetNodeDatabaseName(Node);
-        return true;
-    case DatabaseKind::PostgreSQL:
-    case DatabaseKind::Oracle:
-    case DatabaseKind::Sybase:
-    case DatabaseKind::SQLServer:
-        Container = GetNodeSchemaName(Node);
-        return true;
-    case DatabaseKind::Firebird:
-        Container.clear();
-        return true;
-    default:
-        return false;
-    }
-}
 
 TCopySource CopySourceOf(QTreeWidgetItem *Node)
 {
@@ -43,7 +23,7 @@ TCopySource CopySourceOf(QTreeWidgetItem *Node)
     source.Connection = GetNodeConnection(Node);
     source.ItemType = GetNodeItemType(Node);
     source.Name = Node->text(0);
-    CopyContainer(Node, source.Container);
+    GetNodeContainer(Node, GetNodeDatabaseKind(Node), source.Container);
     return source;
 }
 
@@ -53,7 +33,8 @@ TCopyTarget CopyTargetOf(QTreeWidgetItem *Node)
     if (!Node)
         return target;
     target.Connection = GetNodeConnection(Node);
-    target.Valid = target.Connection && CopyContainer(Node, target.Container);
+    target.Valid = target.Connection &&
+                   GetNodeContainer(Node, GetNodeDatabaseKind(Node), target.Container);
     for (int i = 0; i < Node->childCount(); ++i)
         target.Names << Node->child(i)->text(0);
     return target;

@@ -40,10 +40,7 @@ struct TCopyTarget {
     bool Valid = false;
 };
 
-// The container of a node by its connection's server kind: the database for MySQL and SQLite,
-// the schema for PostgreSQL, Oracle, Sybase and SQL Server, empty for Firebird; false for any
-// other kind.
-bool CopyContainer(QTreeWidgetItem *Node, QString &Container);
+// What the thread needs of the tree, taken on the main thread.
 TCopySource CopySourceOf(QTreeWidgetItem *Node);
 TCopyTarget CopyTargetOf(QTreeWidgetItem *Node);
 
