@@ -812,8 +812,11 @@ void TestObjectCommands::pasteRules()
     RecordingDialects dialects;
     DialogAnswers answers;
     std::unique_ptr<Openers> openers;
+    std::unique_ptr<NoOpeners> none;
     if (copyDialog)
         openers = std::make_unique<Openers>();
+    else
+        none = std::make_unique<NoOpeners>();
     if (!source.isEmpty()) {
         m_tree->SelectInTree(N(source));
         (cut ? CutCommand : CopyCommand)(&Form(), QString());
