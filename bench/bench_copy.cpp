@@ -54,10 +54,8 @@ double Ours(TMConnection &Conn, const QString &From, const QString &To, const QS
 // mariadb-dump of the table piped into mariadb on the other database.
 double Peer(const Setting &S, const QString &From, const QString &To, const QString &Table)
 {
-    const QString connection = QStringLiteral("--protocol=TCP -h %1 -P %2 -u %3")
-                                   .arg(S.host)
-                                   .arg(S.port)
-                                   .arg(S.user);
+    const QString connection =
+        QStringLiteral("--protocol=TCP -h %1 -P %2 -u %3").arg(S.host).arg(S.port).arg(S.user);
     const QString command = QStringLiteral("set -o pipefail; mariadb-dump %1 %2 %3 | mariadb %1 %4")
                                 .arg(connection, From, Table, To);
     return Bench::RunPeer(QStringLiteral("bash"), {QStringLiteral("-c"), command},
@@ -144,11 +142,13 @@ int main(int argc, char *argv[])
             const double o = Ours(conn, src, ours, table, error);
             if (best < 0 || o < best)
                 best = o;
-            oursRows = Scalar(conn, QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(ours, table));
+            oursRows =
+                Scalar(conn, QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(ours, table));
             const double p = Peer(s, src, peer, table);
             if (p >= 0 && (bestPeer < 0 || p < bestPeer))
                 bestPeer = p;
-            peerRows = Scalar(conn, QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(peer, table));
+            peerRows =
+                Scalar(conn, QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(peer, table));
         }
         const QByteArray original = ClientDigest(s, src, table);
         const bool equal = !original.isEmpty() && original == ClientDigest(s, ours, table);

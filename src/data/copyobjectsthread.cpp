@@ -33,8 +33,8 @@ TCopyTarget CopyTargetOf(QTreeWidgetItem *Node)
     if (!Node)
         return target;
     target.Connection = GetNodeConnection(Node);
-    target.Valid = target.Connection &&
-                   GetNodeContainer(Node, GetNodeDatabaseKind(Node), target.Container);
+    target.Valid =
+        target.Connection && GetNodeContainer(Node, GetNodeDatabaseKind(Node), target.Container);
     for (int i = 0; i < Node->childCount(); ++i)
         target.Names << Node->child(i)->text(0);
     return target;
@@ -154,10 +154,10 @@ QString KeyCondition(const TMConnection &Session, TDatabaseKind Kind, const QStr
         QStringList terms;
         for (int j = 0; j <= k; ++j) {
             const int column = KeyColumns[j];
-            const QString literal = Session.ValueLiteral(Rows.column(column).type,
-                                                         Rows.value(Row, column));
-            terms << QuoteName(Keys[j], Kind) + (j < k ? QStringLiteral(" = ") : QStringLiteral(" > ")) +
-                         literal;
+            const QString literal =
+                Session.ValueLiteral(Rows.column(column).type, Rows.value(Row, column));
+            terms << QuoteName(Keys[j], Kind) +
+                         (j < k ? QStringLiteral(" = ") : QStringLiteral(" > ")) + literal;
         }
         alternatives << u'(' + terms.join(QStringLiteral(" AND ")) + u')';
     }
@@ -279,9 +279,8 @@ QString TCopyObjectsThread::NameSuffix(TDatabaseKind SourceKind, TDatabaseKind T
 QString TCopyObjectsThread::UniqueName(const QStringList &Taken, TItemType ItemType,
                                        const QString &Suffix, const QString &Name)
 {
-    return MakeUniqueName(
-        [&Taken](const QString &Candidate) { return Taken.contains(Candidate); }, ItemType, Name,
-        Suffix);
+    return MakeUniqueName([&Taken](const QString &Candidate) { return Taken.contains(Candidate); },
+                          ItemType, Name, Suffix);
 }
 
 void TCopyObjectsThread::CopyObjects()
@@ -289,10 +288,10 @@ void TCopyObjectsThread::CopyObjects()
     if (!Target.Valid)
         return;
     const TDatabaseKind targetKind = Target.Connection->DatabaseKind();
-    const QString suffix = NameSuffix(
-        Sources.empty() || !Sources.front().Connection ? 0
-                                                       : Sources.front().Connection->DatabaseKind(),
-        targetKind);
+    const QString suffix = NameSuffix(Sources.empty() || !Sources.front().Connection
+                                          ? 0
+                                          : Sources.front().Connection->DatabaseKind(),
+                                      targetKind);
     QStringList taken = Target.Names;
     const int total = int(Sources.size());
     std::unique_ptr<TBaseQuery> dialect;
@@ -601,8 +600,8 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                         keyColumns << ColumnIndex(rows, key);
                     if (keyColumns.contains(-1))
                         throw Exception(UIStrings::CopyLoadFailed(Name, sql));
-                    statements = std::make_unique<TImportStatements>(*writer, targetTable,
-                                                                     columns, types, QStringList());
+                    statements = std::make_unique<TImportStatements>(*writer, targetTable, columns,
+                                                                     types, QStringList());
                 }
                 TCopyPage page;
                 const qint64 count = rows.rowCount();
@@ -620,8 +619,8 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                     row.Values.reserve(types.size());
                     for (int c = 0; c < int(types.size()); ++c) {
                         row.Values.push_back(CellValue(rows, r, c, types[size_t(c)]));
-                        chars += row.Values.back().Text.size() +
-                                 row.Values.back().Bytes.size() * 2 + 4;
+                        chars +=
+                            row.Values.back().Text.size() + row.Values.back().Bytes.size() * 2 + 4;
                     }
                     page.Rows.push_back(std::move(row));
                     if (chars >= StatementChars)
@@ -637,7 +636,8 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                     }
                 }
                 if (byKey)
-                    condition = KeyCondition(*reader, sourceKind, keys, rows, count - 1, keyColumns);
+                    condition =
+                        KeyCondition(*reader, sourceKind, keys, rows, count - 1, keyColumns);
                 position += count;
                 page.Position = position;
                 if (!queue.Push(std::move(page)))

@@ -101,9 +101,9 @@ public:
     // Copies every row of the source table into the target table, which has the source's
     // columns. Raises ECopyRowsError naming the row a failure stopped at; then no row is kept.
     // A stop keeps the rows copied so far. Answers the rows copied.
-    qint64 CopyTableData(TMConnection *Source, const QString &SourceContainer,
-                         const QString &Name, TMConnection *TargetConnection,
-                         const QString &TargetContainer, const QString &NewName);
+    qint64 CopyTableData(TMConnection *Source, const QString &SourceContainer, const QString &Name,
+                         TMConnection *TargetConnection, const QString &TargetContainer,
+                         const QString &NewName);
 
     // Objects copied in full, objects the run got to, and whether it ended early.
     int Copied() const { return m_copied; }
@@ -117,8 +117,7 @@ protected:
 
 private:
     void CopyObjects();
-    void CopyObject(class TBaseQuery &Dialect, const TCopySource &Source,
-                    const QString &NewName);
+    void CopyObject(class TBaseQuery &Dialect, const TCopySource &Source, const QString &NewName);
     // The sessions the row copy runs on, cancelled by Terminate.
     void SetRowSessions(TMConnection *Reader, TMConnection *Writer);
     void WaitWhilePaused();

@@ -17,8 +17,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -105,7 +105,8 @@ void TestCopyObjectsLive::initTestCase()
     const QStringList fixture{
         QStringLiteral("CREATE DATABASE `%1`").arg(m_src),
         QStringLiteral("CREATE DATABASE `%1`").arg(m_dst),
-        QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY) ENGINE=InnoDB").arg(q(m_src, "parent")),
+        QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY) ENGINE=InnoDB")
+            .arg(q(m_src, "parent")),
         QStringLiteral("INSERT INTO %1 VALUES (1), (2), (3)").arg(q(m_src, "parent")),
         QStringLiteral("CREATE TABLE %1 (`i``d` INT NOT NULL, `k 2` VARCHAR(10) NOT NULL, "
                        "`na\"me` VARCHAR(200), amount DECIMAL(12,3), f DOUBLE, d DATE, "
@@ -117,7 +118,8 @@ void TestCopyObjectsLive::initTestCase()
             "INSERT INTO %1 SELECT seq, CONCAT('k', seq % 7), "
             "CASE WHEN seq % 11 = 0 THEN NULL WHEN seq % 5 = 0 THEN CONCAT('it''s \\\\ ', seq, "
             "' \xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80') ELSE CONCAT('row\\t', seq, '\\n\"') END, "
-            "seq / 7, CASE WHEN seq % 13 = 0 THEN NULL ELSE seq * 1.0e-3 + 1e300 / (seq + 1e290) END, "
+            "seq / 7, CASE WHEN seq % 13 = 0 THEN NULL ELSE seq * 1.0e-3 + 1e300 / (seq + 1e290) "
+            "END, "
             "DATE '2000-01-01' + INTERVAL seq DAY, "
             "TIMESTAMP '2001-02-03 04:05:06.123456' + INTERVAL seq SECOND, "
             "CASE WHEN seq % 3 = 0 THEN NULL ELSE UNHEX(CONCAT('00FF27', HEX(seq), '5C')) END, "
@@ -177,8 +179,8 @@ TCopyObjectsThread *TestCopyObjectsLive::NewThread(const QString &FromDb, TItemT
 
 qint64 TestCopyObjectsLive::MatchingRows(const QString &A, const QString &B)
 {
-    const QStringList columns{"`i``d`", "`k 2`", "`na\"me`", "amount", "f", "d",
-                              "ts",     "b",     "p",        "flag"};
+    const QStringList columns{"`i``d`", "`k 2`", "`na\"me`", "amount", "f",
+                              "d",      "ts",    "b",        "p",      "flag"};
     QStringList on;
     for (const QString &c : columns)
         on << QStringLiteral("a.%1 <=> b.%1").arg(c);
@@ -194,18 +196,22 @@ void TestCopyObjectsLive::uniqueNames_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("free") << QStringList{"a"} << ItemType::Table << "_copy" << "orders"
+    QTest::newRow("free") << QStringList{"a"} << ItemType::Table << "_copy"
+                          << "orders"
                           << "orders";
     QTest::newRow("next free number")
-        << QStringList{"orders", "orders_copy1"} << ItemType::Table << "_copy" << "orders"
+        << QStringList{"orders", "orders_copy1"} << ItemType::Table << "_copy"
+        << "orders"
         << "orders_copy2";
     QTest::newRow("upper suffix") << QStringList{"orders"} << ItemType::Table << "_COPY"
-                                  << "orders" << "orders_COPY1";
-    QTest::newRow("routine arguments")
-        << QStringList{"f(a int)"} << ItemType::Function << "_copy" << "f(a int)"
-        << "f_copy1(a int)";
+                                  << "orders"
+                                  << "orders_COPY1";
+    QTest::newRow("routine arguments") << QStringList{"f(a int)"} << ItemType::Function << "_copy"
+                                       << "f(a int)"
+                                       << "f_copy1(a int)";
     QTest::newRow("user host") << QStringList{"u@localhost"} << ItemType::User << "_copy"
-                               << "u@localhost" << "u_copy1@localhost";
+                               << "u@localhost"
+                               << "u_copy1@localhost";
 }
 
 void TestCopyObjectsLive::uniqueNames()
@@ -252,17 +258,15 @@ void TestCopyObjectsLive::tableRowsEqual()
 void TestCopyObjectsLive::secondCopyTakesCopy1()
 {
     // The folder now shows the table copied before.
-    TCopyObjectsThread *thread =
-        NewThread(m_src, ItemType::Table, {QStringLiteral("parent")}, m_dst,
-                  {QStringLiteral("parent"), Hostile});
+    TCopyObjectsThread *thread = NewThread(m_src, ItemType::Table, {QStringLiteral("parent")},
+                                           m_dst, {QStringLiteral("parent"), Hostile});
     Run run;
     Wire(*thread, run);
     thread->Execute();
     QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(u'\n')));
     QCOMPARE(run.status, QStringList{QStringLiteral("parent_copy1")});
-    QCOMPARE(scalar(*m_conn,
-                    QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM %1")
-                        .arg(q(m_dst, "parent_copy1"))),
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM %1")
+                                 .arg(q(m_dst, "parent_copy1"))),
              QStringLiteral("1,2,3"));
 }
 
@@ -273,9 +277,9 @@ void TestCopyObjectsLive::programObjectsCopyAndRun()
         TItemType kind;
         QString name;
     };
-    const QList<Item> items{{ItemType::Table, "log"},         {ItemType::View, "v1"},
-                            {ItemType::Procedure, "p1"},      {ItemType::Function, "f1"},
-                            {ItemType::Trigger, "tr1"},       {ItemType::Event, "ev1"}};
+    const QList<Item> items{{ItemType::Table, "log"},    {ItemType::View, "v1"},
+                            {ItemType::Procedure, "p1"}, {ItemType::Function, "f1"},
+                            {ItemType::Trigger, "tr1"},  {ItemType::Event, "ev1"}};
     for (const Item &item : items) {
         TCopyObjectsThread *thread = NewThread(m_src, item.kind, {item.name}, m_dst);
         Run run;
@@ -367,18 +371,18 @@ void TestCopyObjectsLive::stopKeepsCopiedRows()
     QVERIFY2(match.hasMatch(), qPrintable(run.errors.first()));
     const QString rows = match.captured(1);
     QVERIFY(rows.toLongLong() >= 20000 && rows.toLongLong() < 100000);
-    QCOMPARE(scalar(*m_conn,
-                    QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(into, Hostile + "_copy1"))),
-             rows);
+    QCOMPARE(
+        scalar(*m_conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(into, Hostile + "_copy1"))),
+        rows);
     QVERIFY(run.messages.last().startsWith(QLatin1String("Stopped: 0 of 1")));
     QVERIFY(lastPosition >= 20000);
 }
 
 void TestCopyObjectsLive::missingObjectIsFailedCopy()
 {
-    TCopyObjectsThread *thread = NewThread(
-        m_src, ItemType::View, {QStringLiteral("no_such_view"), QStringLiteral("v1")}, m_dst,
-        {QStringLiteral("v1")});
+    TCopyObjectsThread *thread =
+        NewThread(m_src, ItemType::View, {QStringLiteral("no_such_view"), QStringLiteral("v1")},
+                  m_dst, {QStringLiteral("v1")});
     Run run;
     Wire(*thread, run);
     thread->Execute();
@@ -392,23 +396,23 @@ void TestCopyObjectsLive::missingObjectIsFailedCopy()
     TMySQL dialect(m_conn.get());
     QVERIFY_THROWS_NO_EXCEPTION(dialect.CopyView(m_src, QStringLiteral("no_such_view"), nullptr,
                                                  m_dst, QStringLiteral("x"), 0));
-    QVERIFY_THROWS_EXCEPTION(Exception, dialect.CopyView(m_src, QStringLiteral("no_such_view"),
-                                                         m_conn.get(), m_dst, QStringLiteral("x"),
-                                                         0));
+    QVERIFY_THROWS_EXCEPTION(Exception,
+                             dialect.CopyView(m_src, QStringLiteral("no_such_view"), m_conn.get(),
+                                              m_dst, QStringLiteral("x"), 0));
 }
 
 void TestCopyObjectsLive::userCopyHasNoPassword()
 {
     const QString account = m_user + QStringLiteral("@localhost");
-    TCopyObjectsThread *thread = NewThread(QString(), ItemType::User, {account}, QString(),
-                                           {account});
+    TCopyObjectsThread *thread =
+        NewThread(QString(), ItemType::User, {account}, QString(), {account});
     Run run;
     Wire(*thread, run);
     thread->Execute();
     QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(u'\n')));
     QCOMPARE(run.status, QStringList{m_user + QStringLiteral("_copy1@localhost")});
-    const QString created = scalar(
-        *m_conn, QStringLiteral("SHOW CREATE USER '%1_copy1'@'localhost'").arg(m_user));
+    const QString created =
+        scalar(*m_conn, QStringLiteral("SHOW CREATE USER '%1_copy1'@'localhost'").arg(m_user));
     QVERIFY2(created.contains(QLatin1String("ACCOUNT LOCK")), qPrintable(created));
     QVERIFY2(!created.contains(QLatin1String("IDENTIFIED")), qPrintable(created));
     QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT authentication_string FROM mysql.user WHERE "
