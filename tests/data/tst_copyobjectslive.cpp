@@ -62,6 +62,7 @@ private Q_SLOTS:
     void uniqueNames();
     void tableRowsEqual();
     void secondCopyTakesCopy1();
+    void duplicateInOwnDatabase();
     void programObjectsCopyAndRun();
     void refusedRowEmptiesTable();
     void stopKeepsCopiedRows();
@@ -268,6 +269,26 @@ void TestCopyObjectsLive::secondCopyTakesCopy1()
     QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM %1")
                                  .arg(q(m_dst, "parent_copy1"))),
              QStringLiteral("1,2,3"));
+}
+
+// Duplicating in the table's own database leaves out its indexes and foreign keys (their names
+// are the original's), and copies every row.
+void TestCopyObjectsLive::duplicateInOwnDatabase()
+{
+    TCopyObjectsThread *thread =
+        NewThread(m_src, ItemType::Table, {Hostile}, m_src, {QStringLiteral("parent"), Hostile});
+    Run run;
+    Wire(*thread, run);
+    thread->Execute();
+    QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(u'\n')));
+    const QString copy = Hostile + QStringLiteral("_copy1");
+    QCOMPARE(run.status, QStringList{copy});
+    QCOMPARE(MatchingRows(q(m_src, Hostile), q(m_src, copy)), qint64(100000));
+    const Access::ExecResult show =
+        m_conn->Execute(QStringLiteral("SHOW CREATE TABLE %1").arg(q(m_src, copy)));
+    const QString ddl = QString::fromUtf8(show.rows->value(0, 1));
+    QVERIFY2(!ddl.contains(QLatin1String("FOREIGN KEY")), qPrintable(ddl));
+    QVERIFY2(!ddl.contains(QLatin1String("KEY `ix ``name`")), qPrintable(ddl));
 }
 
 void TestCopyObjectsLive::programObjectsCopyAndRun()
