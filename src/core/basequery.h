@@ -160,6 +160,11 @@ public:
     virtual void DisableAllConstraints(const QString &Container, const TStrArray &Tables);
     virtual void EnableAllConstraints(const QString &Container, const TStrArray &Tables);
 
+    // Whether this dialect has a copy operation for objects of the kind; none in the base.
+    // Callers tell the user that copying such objects is not available instead of calling a
+    // copy that does nothing.
+    virtual bool CanCopy(TItemType ObjectKind) const;
+
     // Copies (30 slots); nothing in the base. A copy re-creates the object of this connection
     // on Target (null: nothing) in TargetContainer under NewName, as one script; an object
     // that does not load is skipped. Options is passed by the copy feature and read by none.

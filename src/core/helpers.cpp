@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMessageBox>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -76,6 +77,42 @@ void ShowError(const std::exception &E)
         ShowError(e->message());
     else
         ShowError(QString::fromUtf8(E.what()));
+}
+
+namespace
+{
+thread_local TLoadErrorCapture *CurrentCapture = nullptr;
+}
+
+TLoadErrorCapture::TLoadErrorCapture() : m_outer(CurrentCapture) { CurrentCapture = this; }
+
+TLoadErrorCapture::~TLoadErrorCapture() { CurrentCapture = m_outer; }
+
+void TLoadErrorCapture::Capture(const QString &Message)
+{
+    if (m_message.isEmpty())
+        m_message = Message.isEmpty() ? QStringLiteral("Unknown error") : Message;
+}
+
+void ShowLoadError(const std::exception &E)
+{
+    if (dynamic_cast<const EAbort *>(&E))
+        return;
+    const QString message = dynamic_cast<const Exception *>(&E)
+                                ? static_cast<const Exception &>(E).message()
+                                : QString::fromUtf8(E.what());
+    if (CurrentCapture) {
+        CurrentCapture->Capture(message);
+        return;
+    }
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        ShowError(message);
+        return;
+    }
+    // Error boxes belong to the main thread; the worker waits until the box is closed.
+    QMetaObject::invokeMethod(
+        app, [message] { ShowError(message); }, Qt::BlockingQueuedConnection);
 }
 
 bool FocusFirstControl(QWidget *Control)

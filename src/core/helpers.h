@@ -50,6 +50,31 @@ private:
 void ShowError(const std::exception &E);
 void ShowError(const QString &Message);
 
+// A loader's error report, safe on any thread. Where a TLoadErrorCapture is in force on the
+// calling thread the message goes to it (the caller turns it into its own failure); otherwise it
+// is shown at once on the main thread, and from a worker on the main thread while the worker
+// waits (the box never runs on the worker).
+void ShowLoadError(const std::exception &E);
+
+// Collects the load errors of its thread from construction to destruction instead of showing
+// them; captures nest, the innermost takes them.
+class TLoadErrorCapture
+{
+public:
+    TLoadErrorCapture();
+    ~TLoadErrorCapture();
+    TLoadErrorCapture(const TLoadErrorCapture &) = delete;
+    TLoadErrorCapture &operator=(const TLoadErrorCapture &) = delete;
+    bool Captured() const { return !m_message.isEmpty(); }
+    // The first error captured; empty when none.
+    const QString &Message() const { return m_message; }
+    void Capture(const QString &Message);
+
+private:
+    TLoadErrorCapture *m_outer;
+    QString m_message;
+};
+
 bool FocusFirstControl(QWidget *Control);
 int IndexOfComboItem(const QComboBox *Combo, const QString &Text);
 int IndexOfString(const QStringList &Strings, const QString &Text);

@@ -1209,5 +1209,22 @@ inline QString BookmarkNameColumn() { return QStringLiteral("Name"); }
 // Texts of the Operate codes 0 to 3.
 inline QStringList BookmarkOperations() { return {QStringLiteral("Design"), QStringLiteral("Open"), QStringLiteral("Execute"), QStringLiteral("Select")}; }
 inline QString ConfirmDeleteBookmark(const QString &Name) { return QStringLiteral("Are you sure to delete bookmark \"%1\"?").arg(Name); }
+
+// Copying objects between connections.
+inline QString CopyObjectsCaption() { return QStringLiteral("Copy Objects"); }
+inline QString CopyStop() { return QStringLiteral("Stop"); }
+inline QString CopyClose() { return QStringLiteral("Close"); }
+inline QString CopyConfirmStop() { return QStringLiteral("Are you sure to stop copying?"); }
+inline QString CopyingObject(const QString &Name, const QString &NewName, int Position, int Total) { return QStringLiteral("Copying \"%1\" to \"%2\" (%3/%4) ...").arg(Name, NewName).arg(Position).arg(Total); }
+inline QString CopyingData(const QString &NewName) { return QStringLiteral("Copying data to \"%1\" ...").arg(NewName); }
+inline QString CopyLoadFailed(const QString &Name, const QString &Message) { return QStringLiteral("\"%1\" could not be read: %2").arg(Name, Message); }
+inline QString CopyObjectNotFound(const QString &Name) { return QStringLiteral("\"%1\" could not be read: the object was not found.").arg(Name); }
+inline QString CopyUserNeedsLock(const QString &Name) { return QStringLiteral("\"%1\" is not copied: a copied account gets no password, and this server cannot create an account locked.").arg(Name); }
+inline QString CopyNotAvailable(const QString &Name) { return QStringLiteral("Copying \"%1\" is not available yet.").arg(Name); }
+inline QString CopyFailed(const QString &Name, const QString &Message) { return QStringLiteral("Copying \"%1\" failed: %2").arg(Name, Message); }
+inline QString CopyRowsFailed(const QString &NewName, qint64 Row, const QString &Message) { return QStringLiteral("Copying the rows into \"%1\" stopped at row %2: %3\nNo row was kept: the table is empty.").arg(NewName).arg(Row).arg(Message); }
+inline QString CopyRowsStopped(const QString &NewName, qint64 Rows, qint64 Total) { return QStringLiteral("Stopped while copying the rows into \"%1\": the table keeps the first %2 of %3 rows.").arg(NewName).arg(Rows).arg(Total); }
+inline QString CopyStopped(int Done, int Total) { return QStringLiteral("Stopped: %1 of %2 objects copied.").arg(Done).arg(Total); }
+inline QString CopyEndedByError(int Done, int Total) { return QStringLiteral("The copy ended at an error: %1 of %2 objects copied.").arg(Done).arg(Total); }
 } // namespace UIStrings
 // clang-format on

@@ -235,6 +235,14 @@ bool ChildNameExists(const QTreeWidget *Tree, const QTreeWidgetItem *Parent, con
 QString MakeUniqueName(const QTreeWidget *Tree, const QTreeWidgetItem *Parent, TItemType ObjectKind,
                        const QString &Base, const QString &Suffix)
 {
+    return MakeUniqueName(
+        [Tree, Parent](const QString &Name) { return ChildNameExists(Tree, Parent, Name); },
+        ObjectKind, Base, Suffix);
+}
+
+QString MakeUniqueName(const std::function<bool(const QString &)> &Taken, TItemType ObjectKind,
+                       const QString &Base, const QString &Suffix)
+{
     // Where the suffix and number go: before the argument list of a routine, before the host
     // of a user, else at the end.
     qsizetype insertAt = Base.size();
@@ -258,7 +266,7 @@ QString MakeUniqueName(const QTreeWidget *Tree, const QTreeWidgetItem *Parent, T
         break;
     }
     QString candidate = Base;
-    for (int n = 1; ChildNameExists(Tree, Parent, candidate); ++n)
+    for (int n = 1; Taken(candidate); ++n)
         candidate = Base.left(insertAt) + Suffix + QString::number(n) + Base.mid(insertAt);
     return candidate;
 }

@@ -8,6 +8,7 @@
 #include "core/sharedtypes.h"
 
 #include <QMetaType>
+#include <functional>
 #include <memory>
 
 class QTreeWidget;
@@ -94,6 +95,9 @@ bool ChildNameExists(const QTreeWidget *Tree, const QTreeWidgetItem *Parent, con
 // A name no child of Parent has: Base, else Base with Suffix and a number (placed before the
 // argument list of routines and before the host of users).
 QString MakeUniqueName(const QTreeWidget *Tree, const QTreeWidgetItem *Parent, TItemType ObjectKind,
+                       const QString &Base, const QString &Suffix);
+// The same against any set of names: Taken tells whether a name is in use.
+QString MakeUniqueName(const std::function<bool(const QString &)> &Taken, TItemType ObjectKind,
                        const QString &Base, const QString &Suffix);
 
 // The data of the root level (the connection list), held by the tree view.

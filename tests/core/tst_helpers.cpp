@@ -5,7 +5,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <stdexcept>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void waitGuards();
     void endWaitWithoutWait();
     void showErrorSuspendsWait();
+    void loadErrorsFromWorkers();
     void imageIndex_data();
     void imageIndex();
     void comboAndFocus();
@@ -271,6 +275,42 @@ void TestHelpers::showErrorSuspendsWait()
     EndWait();
     // An abort shows nothing: the box would block this test.
     ShowError(EAbort());
+}
+
+// A loader's error raised on a worker is shown by the main thread while the worker waits; under
+// a capture on the worker's own thread it is kept for the caller and nothing is shown.
+void TestHelpers::loadErrorsFromWorkers()
+{
+    QStringList boxes;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    poll.start(5);
+    QString captured;
+    bool shownOnMain = false;
+    std::atomic<bool> done{false};
+    QThread *worker = QThread::create([&] {
+        {
+            TLoadErrorCapture capture;
+            ShowLoadError(std::runtime_error("kept"));
+            ShowLoadError(std::runtime_error("second"));
+            captured = capture.Message();
+        }
+        ShowLoadError(std::runtime_error("shown"));
+        shownOnMain = true;
+        done = true;
+    });
+    worker->start();
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 10000);
+    worker->wait();
+    delete worker;
+    QCOMPARE(captured, QStringLiteral("kept"));
+    QVERIFY(shownOnMain);
+    QCOMPARE(boxes, QStringList{QStringLiteral("shown")});
 }
 
 void TestHelpers::imageIndex_data()

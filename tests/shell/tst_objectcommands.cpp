@@ -238,6 +238,7 @@ private Q_SLOTS:
     void renameQuery();
     void pasteRules_data();
     void pasteRules();
+    void pasteKindWithoutCopies();
     void duplicateQueries();
     void recycleBin();
     void autoCommit();
@@ -812,8 +813,11 @@ void TestObjectCommands::pasteRules()
     RecordingDialects dialects;
     DialogAnswers answers;
     std::unique_ptr<Openers> openers;
+    std::unique_ptr<NoOpeners> none;
     if (copyDialog)
         openers = std::make_unique<Openers>();
+    else
+        none = std::make_unique<NoOpeners>();
     if (!source.isEmpty()) {
         m_tree->SelectInTree(N(source));
         (cut ? CutCommand : CopyCommand)(&Form(), QString());
@@ -830,6 +834,21 @@ void TestObjectCommands::pasteRules()
     if (!copyDialog && !source.isEmpty())
         QCOMPARE(answers.Boxes.value(0).Text,
                  QStringLiteral("Copying objects is not available yet."));
+}
+
+// With the copy dialog registered, objects whose dialect has no copy operation are named as
+// not copyable yet, and no dialog opens.
+void TestObjectCommands::pasteKindWithoutCopies()
+{
+    DialogAnswers answers;
+    const QString t1 = QStringLiteral("pg/Databases/db/Schemas/public/Tables/t1");
+    m_tree->SelectInTree(N(t1));
+    CopyCommand(&Form(), QString());
+    QCOMPARE(Form().GetNodeClipboard()->Count(), 1);
+    m_tree->SelectInTree(N(QStringLiteral("pg/Databases/db/Schemas/public/Tables")));
+    PasteCommand(&Form(), QString());
+    QCOMPARE(answers.Boxes.size(), 1);
+    QCOMPARE(answers.Boxes.value(0).Text, QStringLiteral("Copying objects is not available yet."));
 }
 
 // Duplicated and pasted saved queries take the first free name: q1 in a folder without it,

@@ -48,8 +48,30 @@ public:
     // Names are user@host.
     void RenameUser(const QString &OldName, const QString &NewName) override;
 
+    // Tables, views, routines, triggers, events and users (mysqlcopy.cpp). Each raises when
+    // the object cannot be read or its script creates nothing. A copied user gets no password
+    // and is created locked.
+    bool CanCopy(TItemType ObjectKind) const override;
+    void CopyTable(const QString &Container, const QString &Name, TMConnection *Target,
+                   const QString &TargetContainer, const QString &NewName, int Options) override;
+    void CopyView(const QString &Container, const QString &Name, TMConnection *Target,
+                  const QString &TargetContainer, const QString &NewName, int Options) override;
+    void CopyProcedure(const QString &Container, const QString &Name, TMConnection *Target,
+                       const QString &TargetContainer, const QString &NewName,
+                       int Options) override;
+    void CopyFunction(const QString &Container, const QString &Name, TMConnection *Target,
+                      const QString &TargetContainer, const QString &NewName, int Options) override;
+    void CopyTrigger(const QString &Container, const QString &Name, TMConnection *Target,
+                     const QString &TargetContainer, const QString &NewName, int Options) override;
+    void CopyEvent(const QString &Container, const QString &Name, TMConnection *Target,
+                   const QString &TargetContainer, const QString &NewName, int Options) override;
+    void CopyUser(const QString &Name, TMConnection *Target, const QString &NewName,
+                  int Options) override;
+
 private:
     int Version() const;
+    void CopyRoutine(const QString &Container, const QString &Name, TMConnection *Target,
+                     const QString &TargetContainer, const QString &NewName, bool IsFunction);
     // Opens a maintenance statement as a result set; ColumnDefs stay as they are.
     void OpenReport(const QString &Statement);
     void RenameRoutine(const QString &Container, const QString &OldName, const QString &NewName,

@@ -9,6 +9,6 @@
 // "lower(Column)=lower('Value')"; the value escaped.
 QString MySQLNameEquals(const QString &Column, const QString &Value, bool CaseSensitive);
 
-// Shows a loader's error: at once on the main thread; from a worker (object copies) on the main
-// thread while the worker waits.
-void ShowMySQLLoadError(const std::exception &E);
+// The loaders report through the shared thread-safe path.
+#include "core/helpers.h"
+inline void ShowMySQLLoadError(const std::exception &E) { ShowLoadError(E); }

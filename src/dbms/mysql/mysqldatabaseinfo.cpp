@@ -140,7 +140,7 @@ bool LoadMySQLDatabaseInfo(TMConnection *Connection, const QString &Name, TMySQL
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowMySQLLoadError(E);
+        ShowLoadError(E);
         return false;
     }
 }

@@ -179,7 +179,7 @@ bool LoadMySQLEventInfo(TMConnection *Connection, const QString &Database, const
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowMySQLLoadError(E);
+        ShowLoadError(E);
         return false;
     }
 }

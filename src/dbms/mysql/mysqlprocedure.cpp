@@ -203,7 +203,7 @@ bool LoadMySQLProcedureInfo(TMConnection *Connection, const QString &Database, c
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }

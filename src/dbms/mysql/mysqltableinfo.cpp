@@ -401,7 +401,7 @@ bool LoadMySQLTableInfo(TMConnection *Connection, const QString &Database, const
         LoadPrivileges(query, Database, Name, caseSensitive, Info);
         return true;
     } catch (const std::exception &E) {
-        ShowMySQLLoadError(E);
+        ShowLoadError(E);
         return false;
     }
 }

@@ -55,7 +55,7 @@ bool LoadMySQLTriggerInfo(TMConnection *Connection, const QString &Database, con
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }

@@ -161,7 +161,7 @@ bool LoadMySQLUserInfo(TMConnection *Connection, const QString &User, const QStr
                 addGranted(p);
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }

@@ -109,7 +109,7 @@ bool LoadMySQLViewInfo(TMConnection *Connection, const QString &Database, const 
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }

@@ -129,7 +129,7 @@ bool LoadPostgreSQLDatabaseInfo(TMConnection *Connection, const QString &Name,
         }
         query.Close();
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
     return true;

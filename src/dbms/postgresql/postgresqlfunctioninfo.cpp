@@ -504,7 +504,7 @@ bool LoadPostgreSQLFunctionInfo(TMConnection *Connection, const QString &Schema,
             ReadFunction(query, version, Info);
         query.Close();
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
     return true;

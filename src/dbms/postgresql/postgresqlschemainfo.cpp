@@ -72,7 +72,7 @@ bool LoadPostgreSQLSchemaInfo(TMConnection *Connection, const QString &Name,
         }
         query.Close();
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
     return true;

@@ -646,7 +646,7 @@ bool LoadPostgreSQLTableInfo(TMConnection *Connection, const QString &Schema, co
         ReadRules(query, Info);
         query.Close();
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
     return true;

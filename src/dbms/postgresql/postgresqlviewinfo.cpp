@@ -102,7 +102,7 @@ bool LoadPostgreSQLViewInfo(TMConnection *Connection, const QString &Schema, con
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }
