@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
@@ -453,10 +454,17 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
                 if (dataset->FieldCount() == 0) {
                     result = false;
                 } else {
+                    // Made first and inserted at once: one by one, each insertion costs the
+                    // list a layout of its columns.
                     const int count = Node ? Node->childCount() : TreeView->topLevelItemCount();
+                    QList<QTreeWidgetItem *> items;
+                    items.reserve(count);
+                    const auto insert = qScopeGuard([&] { ObjectsList->addTopLevelItems(items); });
                     for (int i = 0; i < count; ++i)
                         AddListItem(Node ? Node->child(i) : TreeView->topLevelItem(i), dataset,
-                                    pattern.isEmpty() ? nullptr : &filter);
+                                    pattern.isEmpty() ? nullptr : &filter, &items);
+                    ObjectsList->addTopLevelItems(items);
+                    items.clear();
                     const int sortColumn = ObjectsList->SortColumn();
                     if (sortColumn >= 0 && sortColumn < ObjectsList->columnCount())
                         ObjectsList->SortByColumn(sortColumn, ObjectsList->SortMethod());
@@ -472,7 +480,8 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
 }
 
 void TObjectsListFrame::AddListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
-                                    const QRegularExpression *Filter)
+                                    const QRegularExpression *Filter,
+                                    QList<QTreeWidgetItem *> *Batch)
 {
     TItemData *data = GetNodeData(Node);
     if (!data)
@@ -483,7 +492,9 @@ void TObjectsListFrame::AddListItem(QTreeWidgetItem *Node, const TDataSet *Datas
     const QString name = Dataset->Fields()[1]->AsString();
     if (Filter && !Filter->match(name).hasMatch())
         return;
-    auto *item = new QTreeWidgetItem(ObjectsList);
+    auto *item = Batch ? new QTreeWidgetItem : new QTreeWidgetItem(ObjectsList);
+    if (Batch)
+        Batch->append(item);
     item->setText(0, name);
     ObjectsList->SetItemImageIndex(item, TCTreeView::NodeImageIndex(Node));
     SetListItemNode(item, Node);
