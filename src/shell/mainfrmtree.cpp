@@ -26,6 +26,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -683,6 +684,12 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
             names.insert(child->text(0));
             Query->Next();
         }
+        // In the tree's order already, so that sorting the folder afterwards moves nothing.
+        if (previous.isEmpty() && IsFolderNode(Node))
+            std::stable_sort(fresh.begin(), fresh.end(),
+                             [this](const QTreeWidgetItem *A, const QTreeWidgetItem *B) {
+                                 return ObjectsTree->CompareNodes(A, B) < 0;
+                             });
         Node->addChildren(fresh);
         fresh.clear();
         // Whole names, as the nodes were matched: two names that share their first 255
