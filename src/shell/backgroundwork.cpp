@@ -4,6 +4,7 @@
 #include "resources/uistrings.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProgressDialog>
@@ -18,6 +19,8 @@ namespace
 constexpr int ShowProgressAfterMs = 300;
 // How often the main thread looks whether the worker is done.
 constexpr int PollMs = 15;
+// The longest run of main-thread work between two looks at the window's events.
+constexpr int SliceMs = 30;
 
 // Holds the user's input off the application while it lives, except for the events of
 // Allowed (and its children).
@@ -167,4 +170,12 @@ void RunOffMainThread(const std::function<void()> &Work)
     worker.join();
     if (error)
         throw *error;
+}
+
+void YieldToEvents(QElapsedTimer &Slice)
+{
+    if (Slice.isValid() && Slice.elapsed() < SliceMs)
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Slice.start();
 }

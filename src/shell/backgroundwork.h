@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QElapsedTimer;
 class QString;
 class QWidget;
 class TMConnection;
@@ -19,3 +20,8 @@ bool ConnectInBackground(TMConnection *Connection, const QString &Name, QWidget 
 // Runs Work on a worker and returns when it is done; its error is raised here. Work must not
 // touch widgets.
 void RunOffMainThread(const std::function<void()> &Work);
+
+// A long run of main-thread work (filling a large folder) calls this between its steps: once
+// Slice has run a few tens of milliseconds, the window processes its events (never the user's
+// input) and Slice starts again.
+void YieldToEvents(QElapsedTimer &Slice);

@@ -24,6 +24,7 @@
 #include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
@@ -668,8 +669,12 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
         // New nodes go in at once: one by one, each insertion costs the view a layout.
         TNodeArray fresh;
         const auto insertFresh = qScopeGuard([&] { Node->addChildren(fresh); });
+        // A large folder takes a while to build: the window goes on meanwhile.
+        QElapsedTimer slice;
+        slice.start();
         Query->First();
         while (!Query->Eof()) {
+            YieldToEvents(slice);
             const QString name = Query->Fields().Fields(0)->AsString();
             std::unique_ptr<TMConnection> copy;
             if (ownConnections) {

@@ -1,5 +1,7 @@
 #include "shell/objectslistfrm.h"
 
+#include "shell/backgroundwork.h"
+
 #include "controls/MComboBox.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
@@ -19,6 +21,7 @@
 #include "shell/nodesqueue.h"
 #include "shell/nodetabsheet.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -460,9 +463,13 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
                     QList<QTreeWidgetItem *> items;
                     items.reserve(count);
                     const auto insert = qScopeGuard([&] { ObjectsList->addTopLevelItems(items); });
-                    for (int i = 0; i < count; ++i)
+                    QElapsedTimer slice;
+                    slice.start();
+                    for (int i = 0; i < count; ++i) {
+                        YieldToEvents(slice);
                         AddListItem(Node ? Node->child(i) : TreeView->topLevelItem(i), dataset,
                                     pattern.isEmpty() ? nullptr : &filter, &items);
+                    }
                     ObjectsList->addTopLevelItems(items);
                     items.clear();
                     const int sortColumn = ObjectsList->SortColumn();

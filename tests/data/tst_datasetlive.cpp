@@ -218,6 +218,7 @@ void TestDataSetLive::walkEveryPage()
             QSet<QString> seen;
             int repeated = 0;
             int lastGroup = walk.Sort == u"DESC" ? 7 : -1;
+            int lastId = 0;
             bool ordered = true;
             for (int page = 1; page <= frame->GetPageCount(); ++page) {
                 frame->ShowPage(page);
@@ -229,6 +230,10 @@ void TestDataSetLive::walkEveryPage()
                     repeated += seen.contains(id) ? 1 : 0;
                     seen.insert(id);
                     const int group = Field(*frame, "grp")->AsInteger();
+                    // Unsorted, the pages follow the key, also those read from the end.
+                    if (withKey && walk.Sort.isEmpty())
+                        ordered = ordered && id.toInt() > lastId;
+                    lastId = id.toInt();
                     if (walk.Sort == u"ASC")
                         ordered = ordered && group >= lastGroup;
                     else if (walk.Sort == u"DESC")
