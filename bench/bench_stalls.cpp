@@ -5,7 +5,7 @@
 // connection; expanding a folder of many tables; opening the last page of a table of many rows.
 // Each line ends in ratio = longest block / 100 ms (1.0 or less: the window stayed usable).
 //
-//   scripts/bench stalls [--tables=15000] [--rows=10000000]
+//   scripts/bench stalls [--tables=15000] [--rows=10000000] [--shots=DIR]
 #include "benchsupport.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MTreeView.h"
@@ -124,6 +124,15 @@ void WriteProfiles(const Setting &s, int SilentPort)
     }
 }
 
+// With --shots=DIR, pictures of the window at the moments that matter go there.
+QString ShotsFolder;
+
+void Shot(QWidget *Window, const QString &Name)
+{
+    if (!ShotsFolder.isEmpty() && Window)
+        Window->grab().save(ShotsFolder + u'/' + Name + QStringLiteral(".png"));
+}
+
 // Connects to the silent server and presses Cancel after a second.
 void ConnectAndCancel(TMainForm &Form, const QString &Profile)
 {
@@ -133,6 +142,8 @@ void ConnectAndCancel(TMainForm &Form, const QString &Profile)
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *progress =
                     top->findChild<QProgressDialog *>(QStringLiteral("ConnectProgress"))) {
+                Shot(Form.window(), QStringLiteral("connect-%1").arg(Profile));
+                Shot(progress, QStringLiteral("connect-%1-progress").arg(Profile));
                 sinceCancel.start();
                 if (auto *button = progress->findChild<QPushButton *>())
                     button->click();
@@ -176,6 +187,9 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    for (const QString &a : args)
+        if (a.startsWith(QLatin1String("--shots=")))
+            ShotsFolder = a.mid(8);
     const int tables = int(Bench::NumberArgument(args, QStringLiteral("tables"), 15000));
     const qint64 rows = qint64(Bench::NumberArgument(args, QStringLiteral("rows"), 10000000));
     const Setting s = ReadSetting("QUORNELL_TEST_PG");
@@ -204,6 +218,16 @@ int main(int argc, char *argv[])
         if (!f.ExpandNode(pg, false))
             return 1;
         TMConnection *main = GetNodeData(pg)->Connection();
+        // Runs the statement (%1 the schema, %s the table's number) for every table of the
+        // folder, in batches: one transaction holds a lock per table.
+        const auto forEachTable = [&](const QString &Statement) {
+            for (int first = 1; first <= tables; first += 1000)
+                main->ExecuteSQL(QStringLiteral("DO $$ BEGIN FOR i IN %1..%2 LOOP EXECUTE "
+                                                "format('%3', i); END LOOP; END $$")
+                                     .arg(first)
+                                     .arg(qMin(tables, first + 999))
+                                     .arg(Statement.arg(schema)));
+        };
         main->ExecuteSQL(QStringLiteral("CREATE SCHEMA %1").arg(schema));
         try {
             // The large table: once, in the bench's own schema.
@@ -241,6 +265,9 @@ int main(int argc, char *argv[])
                 PrintLine(QStringLiteral("open-designer-while-busy"), LongestBlock([&] {
                               f.OpenObjectPage(tablesFolder, big, QString(), 0);
                           }));
+                QTimer::singleShot(100, [&] {
+                    Shot(QApplication::activeModalWidget(), QStringLiteral("busy-box"));
+                });
                 PrintLine(QStringLiteral("open-data-page-while-busy"),
                           LongestBlock([&] { f.OpenDataPage(big); }));
                 thread->Terminate();
@@ -263,6 +290,7 @@ int main(int argc, char *argv[])
                     throw std::runtime_error("no data page");
                 const double last =
                     LongestBlock([&] { frame->LastPageBtnClick(); }, &seconds);
+                Shot(&f, QStringLiteral("data-page-last-page"));
                 PrintLine(QStringLiteral("data-page-last-page rows=%1").arg(rows), last,
                           QStringLiteral("seconds=%1 first_row=%2")
                               .arg(seconds, 0, 'f', 3)
@@ -273,13 +301,7 @@ int main(int argc, char *argv[])
             }
 
             // A folder of many tables.
-            for (int first = 1; first <= tables; first += 1000)
-                main->ExecuteSQL(
-                    QStringLiteral("DO $$ BEGIN FOR i IN %1..%2 LOOP EXECUTE format('CREATE TABLE "
-                                   "%3.t%s (id integer)', i); END LOOP; END $$")
-                        .arg(first)
-                        .arg(qMin(tables, first + 999))
-                        .arg(schema));
+            forEachTable(QStringLiteral("CREATE TABLE %1.t%s (id integer)"));
             SetNodeLoaded(tablesFolder, false);
             f.ObjectsTree->collapseItem(tablesFolder);
             double seconds = 0;
@@ -299,6 +321,7 @@ int main(int argc, char *argv[])
                 if (p >= 0 && (peer < 0 || p < peer))
                     peer = p;
             }
+            Shot(&f, QStringLiteral("expand-folder"));
             PrintLine(QStringLiteral("expand-folder tables=%1").arg(tablesFolder->childCount()),
                       block,
                       QStringLiteral("seconds=%1 listing_seconds=%2 shown_over_listing=%3")
@@ -310,14 +333,7 @@ int main(int argc, char *argv[])
             status = 1;
         }
         try {
-            // In batches: one transaction holds a lock per table dropped.
-            for (int first = 1; first <= tables; first += 1000)
-                main->ExecuteSQL(
-                    QStringLiteral("DO $$ BEGIN FOR i IN %1..%2 LOOP EXECUTE format('DROP TABLE "
-                                   "IF EXISTS %3.t%s', i); END LOOP; END $$")
-                        .arg(first)
-                        .arg(qMin(tables, first + 999))
-                        .arg(schema));
+            forEachTable(QStringLiteral("DROP TABLE IF EXISTS %1.t%s"));
             main->ExecuteSQL(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
         } catch (...) {
         }

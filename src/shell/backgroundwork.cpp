@@ -44,8 +44,11 @@ protected:
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::Close: {
+            // A native window hands its input on to its widgets, where it is held.
             auto *widget = qobject_cast<QWidget *>(Watched);
-            return !(Allowed && widget && (widget == Allowed || Allowed->isAncestorOf(widget)));
+            if (!widget)
+                return false;
+            return !(Allowed && (widget == Allowed || Allowed->isAncestorOf(widget)));
         }
         default:
             return false;
