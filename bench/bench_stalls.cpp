@@ -93,12 +93,10 @@ private:
 void WriteProfiles(const Setting &s, int SilentPort)
 {
     TConnectionConfig config;
-    const QList<QPair<QString, QString>> silent{{QStringLiteral("silent-postgresql"),
-                                                 QStringLiteral("postgresql")},
-                                                {QStringLiteral("silent-mysql"),
-                                                 QStringLiteral("mysql")},
-                                                {QStringLiteral("silent-firebird"),
-                                                 QStringLiteral("firebird")}};
+    const QList<QPair<QString, QString>> silent{
+        {QStringLiteral("silent-postgresql"), QStringLiteral("postgresql")},
+        {QStringLiteral("silent-mysql"), QStringLiteral("mysql")},
+        {QStringLiteral("silent-firebird"), QStringLiteral("firebird")}};
     config.SetCount(int(silent.size()) + 1);
     config.SetName(0, QStringLiteral("pg"));
     config.SetProtocol(0, QStringLiteral("postgresql"));
@@ -116,7 +114,7 @@ void WriteProfiles(const Setting &s, int SilentPort)
         config.SetPort(at, SilentPort);
         config.SetUser(at, QStringLiteral("nobody"));
         config.SetDatabase(at, silent[i].second == u"firebird" ? QStringLiteral("/tmp/none.fdb")
-                                                              : QStringLiteral("none"));
+                                                               : QStringLiteral("none"));
         config.SetSavePassword(at, true);
         config.SetPassword(at, QStringLiteral("none"));
         if (silent[i].second == u"firebird")
@@ -182,7 +180,7 @@ void ClosePages(TMainForm &Form)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
@@ -204,7 +202,8 @@ int main(int argc, char *argv[])
     }
     CreateAppConfig();
     WriteProfiles(s, silent.Port());
-    const QString schema = QStringLiteral("bench_stalls_%1").arg(QCoreApplication::applicationPid());
+    const QString schema =
+        QStringLiteral("bench_stalls_%1").arg(QCoreApplication::applicationPid());
     int status = 0;
     {
         auto form = std::make_unique<TMainForm>();
@@ -238,13 +237,15 @@ int main(int argc, char *argv[])
             main->ExecuteSQL(QStringLiteral("ALTER TABLE %1.big ADD PRIMARY KEY (id)").arg(schema));
             main->ExecuteSQL(QStringLiteral("ANALYZE %1.big").arg(schema));
             QTreeWidgetItem *container = OpenPath(
-                f, pg, {QStringLiteral("Databases"), s.database, QStringLiteral("Schemas"), schema});
+                f, pg,
+                {QStringLiteral("Databases"), s.database, QStringLiteral("Schemas"), schema});
             QTreeWidgetItem *tablesFolder =
                 container ? f.ObjectsTree->FindChildByText(container, QStringLiteral("Tables"))
                           : nullptr;
             if (!tablesFolder || !f.ExpandNode(tablesFolder, false))
                 throw std::runtime_error("no Tables folder");
-            QTreeWidgetItem *big = f.ObjectsTree->FindChildByText(tablesFolder, QStringLiteral("big"));
+            QTreeWidgetItem *big =
+                f.ObjectsTree->FindChildByText(tablesFolder, QStringLiteral("big"));
             TMConnection *session = GetNodeConnection(tablesFolder);
 
             // A 30 s query holds the connection the pages would use.
@@ -262,9 +263,8 @@ int main(int argc, char *argv[])
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                 QThread::msleep(300);
                 BoxCloser boxes;
-                PrintLine(QStringLiteral("open-designer-while-busy"), LongestBlock([&] {
-                              f.OpenObjectPage(tablesFolder, big, QString(), 0);
-                          }));
+                PrintLine(QStringLiteral("open-designer-while-busy"),
+                          LongestBlock([&] { f.OpenObjectPage(tablesFolder, big, QString(), 0); }));
                 QTimer::singleShot(100, [&] {
                     Shot(QApplication::activeModalWidget(), QStringLiteral("busy-box"));
                 });
@@ -281,15 +281,13 @@ int main(int argc, char *argv[])
             {
                 double seconds = 0;
                 TNodeTabSheet *page = nullptr;
-                const double open =
-                    LongestBlock([&] { page = f.OpenDataPage(big); }, &seconds);
+                const double open = LongestBlock([&] { page = f.OpenDataPage(big); }, &seconds);
                 PrintLine(QStringLiteral("open-data-page rows=%1").arg(rows), open,
                           QStringLiteral("seconds=%1").arg(seconds, 0, 'f', 3));
                 auto *frame = page ? dynamic_cast<TDataSetFrame *>(page->Frame()) : nullptr;
                 if (!frame)
                     throw std::runtime_error("no data page");
-                const double last =
-                    LongestBlock([&] { frame->LastPageBtnClick(); }, &seconds);
+                const double last = LongestBlock([&] { frame->LastPageBtnClick(); }, &seconds);
                 Shot(&f, QStringLiteral("data-page-last-page"));
                 PrintLine(QStringLiteral("data-page-last-page rows=%1").arg(rows), last,
                           QStringLiteral("seconds=%1 first_row=%2")

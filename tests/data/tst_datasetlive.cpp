@@ -793,9 +793,8 @@ void TestDataSetLive::slowCountAndPageLeaveWindowRunning()
     const qint64 elapsed = timer.elapsed();
     // Two rows sleep in the count and again in the page: about 1.2 s of waiting on the server.
     QVERIFY2(elapsed >= 1000, qPrintable(QString::number(elapsed)));
-    QVERIFY2(ticks >= int(elapsed / 10 / 4), qPrintable(QStringLiteral("%1 ticks in %2 ms")
-                                                             .arg(ticks)
-                                                             .arg(elapsed)));
+    QVERIFY2(ticks >= int(elapsed / 10 / 4),
+             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
     QCOMPARE(frame->RecordCount, qint64(2));
     QCOMPARE(frame->GetDataSet()->RecordCount(), 2);
     QVERIFY(LocateId(*frame, 2));

@@ -225,14 +225,10 @@ void TestDataSetPaging::pageStatements_data()
     // Page 3 of 250 rows lies in the later half: read backwards by the key, shown in key order.
     QTest::newRow("PostgreSQL table key")
         << "scripted-postgresql" << int(DatabaseKind::PostgreSQL) << table << true << false << none
-        << QStringList{"SELECT * FROM (",
-                       "SELECT *",
-                       ",ctid::text as ctid",
-                       "FROM \"sch\".\"t\"",
-                       "ORDER BY \"id\" DESC",
-                       " LIMIT 50 OFFSET 0",
-                       ") AS \"page\"",
-                       "ORDER BY \"id\""};
+        << QStringList{"SELECT * FROM (",      "SELECT *",
+                       ",ctid::text as ctid",  "FROM \"sch\".\"t\"",
+                       "ORDER BY \"id\" DESC", " LIMIT 50 OFFSET 0",
+                       ") AS \"page\"",        "ORDER BY \"id\""};
     QTest::newRow("PostgreSQL table no key, filter, sort")
         << "scripted-postgresql" << int(DatabaseKind::PostgreSQL) << table << false << true << none
         << QStringList{"SELECT *",

@@ -27,8 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -618,7 +618,8 @@ void TestTreePopulation::silentServerConnectCancels()
         bool shown = false;
         QTimer::singleShot(800, [&] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
-                auto *progress = top->findChild<QProgressDialog *>(QStringLiteral("ConnectProgress"));
+                auto *progress =
+                    top->findChild<QProgressDialog *>(QStringLiteral("ConnectProgress"));
                 if (!progress && top->objectName() == QLatin1String("ConnectProgress"))
                     progress = qobject_cast<QProgressDialog *>(top);
                 if (progress) {

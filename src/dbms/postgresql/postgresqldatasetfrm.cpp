@@ -21,8 +21,8 @@ qint64 TPostgreSQLDataSetFrame::RowsOn(int Page) const
 
 bool TPostgreSQLDataSetFrame::ReadsFromEnd(int Page) const
 {
-    return !KeyItems.isEmpty() && GetSortClause().isEmpty() && Page > 1 &&
-           Page <= GetPageCount() && RowsBefore(Page) > RecordCount / 2 && RowsOn(Page) > 0;
+    return !KeyItems.isEmpty() && GetSortClause().isEmpty() && Page > 1 && Page <= GetPageCount() &&
+           RowsBefore(Page) > RecordCount / 2 && RowsOn(Page) > 0;
 }
 
 void TPostgreSQLDataSetFrame::GetPageClause(int Page, QString &Clause)
