@@ -67,10 +67,20 @@ void TCTreeView::SetNodeImageIndex(QTreeWidgetItem *Node, int Index)
 {
     if (!Node)
         return;
-    Node->setData(0, NodeImageIndexRole, Index);
     auto *tree = qobject_cast<TCTreeView *>(Node->treeWidget());
-    if (tree && tree->Images())
-        Node->setIcon(0, tree->Images()->Icon(Index));
+    SetNodeImageIndex(Node, Index, tree ? tree->Images() : nullptr);
+}
+
+void TCTreeView::SetNodeImageIndex(QTreeWidgetItem *Node, int Index, const TImageList *Images)
+{
+    if (!Node)
+        return;
+    // An unchanged image is not set again: each set costs the view a repaint of the node.
+    if (Node->data(0, NodeImageIndexRole) == QVariant(Index) && !Node->icon(0).isNull())
+        return;
+    Node->setData(0, NodeImageIndexRole, Index);
+    if (Images)
+        Node->setIcon(0, Images->Icon(Index));
 }
 
 void TCTreeView::mousePressEvent(QMouseEvent *Event)

@@ -35,6 +35,8 @@ public:
     static int NodeImageIndex(const QTreeWidgetItem *Node);
     // Also shows the image of the node's tree's image list.
     static void SetNodeImageIndex(QTreeWidgetItem *Node, int Index);
+    // The same with the images of Images, also for a node not yet in a tree.
+    static void SetNodeImageIndex(QTreeWidgetItem *Node, int Index, const TImageList *Images);
 
 protected:
     void mousePressEvent(QMouseEvent *Event) override;

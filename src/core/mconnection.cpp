@@ -344,14 +344,42 @@ QString TMConnection::GetCodepage() const
 
 // ---- session -----------------------------------------------------------------------------------
 
+void TMConnection::PrepareConnect()
+{
+    if (m_databaseKind == Kind::Firebird && GetConnectMethod() != 1)
+        SetHostName(QString());
+}
+
+Access::ConnectionParams TMConnection::ConnectParams()
+{
+    PrepareConnect();
+    return Params();
+}
+
 void TMConnection::Connect()
 {
     Lock lock(SessionLock());
     if (Connected())
         return;
-    if (m_databaseKind == Kind::Firebird && GetConnectMethod() != 1)
-        SetHostName(QString());
+    PrepareConnect();
     TDBConnection::Connect();
+    FinishConnect();
+}
+
+void TMConnection::Connect(std::unique_ptr<Access::DriverConnection> Session)
+{
+    Lock lock(SessionLock());
+    if (Connected()) {
+        if (Session)
+            Session->close();
+        return;
+    }
+    AdoptSession(std::move(Session));
+    FinishConnect();
+}
+
+void TMConnection::FinishConnect()
+{
     try {
         RunConnectSteps();
     } catch (...) {

@@ -116,6 +116,12 @@ public:
     // right, Sybase/SQL Server QUOTED_IDENTIFIER, SQLite ATTACH). When a step fails the
     // session is closed again and the error raised. Nothing when already connected.
     void Connect() override;
+    // The second half of a connect whose session a worker opened (OpenSession with
+    // ConnectParams): takes it over and runs the kind's steps as Connect does. A session
+    // already open keeps its place and the given one is closed.
+    void Connect(std::unique_ptr<Access::DriverConnection> Session);
+    // The settings a connect opens the session with, on the owner's thread.
+    Access::ConnectionParams ConnectParams();
     void Disconnect() override;
     // MySQL runs COMMIT/ROLLBACK as statements; the others use the session's own calls.
     void Commit() override;
@@ -157,6 +163,10 @@ public:
     void ExecuteScriptAsUnit(const QString &Script, const QString &Delimiter, int *Kept = nullptr);
 
 private:
+    // A Firebird database opened locally has no host.
+    void PrepareConnect();
+    // Runs the connect steps on the session just opened; a failing step closes it again.
+    void FinishConnect();
     void RunConnectSteps();
     void SwitchDatabase(const QString &Name, bool IsCatalog);
     bool BoolOption(const QString &Name) const;

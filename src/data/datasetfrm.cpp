@@ -16,6 +16,7 @@
 #include "platform/dataset/datalink.h"
 #include "platform/dataset/datasetmodel.h"
 #include "resources/uistrings.h"
+#include "shell/backgroundwork.h"
 #include "shell/connectionbusy.h"
 #include "shell/mainfrm.h"
 #include "shell/mainimages.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -584,6 +586,23 @@ bool TDataSetFrame::CanModify() const
 
 // ---- Paging ------------------------------------------------------------------------------------
 
+void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &Statement)
+{
+    // The window paints while the statement runs: the grid and the form must not read rows
+    // that a page change has closed. Held-back changes reach them now (the page shows empty
+    // while it loads) and are held back again afterwards.
+    int held = 0;
+    while (DataSet && DataSet->ControlsDisabled()) {
+        DataSet->EnableControls();
+        ++held;
+    }
+    const auto holdAgain = qScopeGuard([&] {
+        for (; held > 0; --held)
+            DataSet->DisableControls();
+    });
+    RunOffMainThread(Statement);
+}
+
 void TDataSetFrame::GetPageClause(int, QString &Clause)
 {
     Clause.clear();
@@ -635,6 +654,10 @@ bool TDataSetFrame::OpenData(int Page)
             DataSet->Close();
         }
         DataSet->SetConnection(Connection);
+        // Counting and reading a page of a large table wait on the server: not the window.
+        DataSet->StatementRunner = [this](const std::function<void()> &Statement) {
+            RunStatementOffMainThread(Statement);
+        };
         ResultDataSet = nullptr;
         if (DataSource->DataSet() != DataSet.get())
             DataSource->SetDataSet(DataSet.get());
@@ -674,8 +697,13 @@ QString TDataSetFrame::GetOrderByLine() const
 
 QString TDataSetFrame::PrimaryKeyOrder()
 {
+    return PrimaryKeyItems().join(u',');
+}
+
+QStringList TDataSetFrame::PrimaryKeyItems()
+{
     if (!Connection)
-        return QString();
+        return {};
     QStringList items;
     try {
         for (const QString &column : Connection->PrimaryKeyColumns(GetContainer(), ObjectName))
@@ -686,7 +714,7 @@ QString TDataSetFrame::PrimaryKeyOrder()
         // A catalogue the user may not read: the row key of the kind orders the rows.
         items.clear();
     }
-    return items.join(u',');
+    return items;
 }
 
 QString TDataSetFrame::ColumnPositionsOrder(int First)
@@ -740,6 +768,10 @@ qint64 TDataSetFrame::CountRecords()
     TMReadOnlyQuery *q = GetBaseQuery();
     q->Close();
     q->SQL() = sql;
+    q->StatementRunner = [this](const std::function<void()> &Statement) {
+        RunStatementOffMainThread(Statement);
+    };
+    const auto direct = qScopeGuard([q] { q->StatementRunner = nullptr; });
     q->Open();
     const qint64 count = !q->Eof() && q->FieldCount() > 0 ? q->Fields()[0]->AsLargeInt() : 0;
     q->Close();

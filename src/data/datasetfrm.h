@@ -127,6 +127,8 @@ public:
     QString GetOrderByLine() const;
     // The object's primary key columns, quoted and joined by ","; empty when it has none.
     QString PrimaryKeyOrder();
+    // The same columns as a list; empty when it has none.
+    QStringList PrimaryKeyItems();
     // The positions of the object's columns that hold no long values, from First on,
     // joined by ",".
     QString ColumnPositionsOrder(int First = 1);
@@ -326,6 +328,8 @@ protected:
     // The owned query of data page mode, created by the first OpenData.
     std::unique_ptr<TDBReadOnlyQuery> DataSet;
 
+    // Runs a count's or a page's statement on a worker while the window goes on.
+    void RunStatementOffMainThread(const std::function<void()> &Statement);
     // Fills RowKeyOrder; the base takes the primary key, else the column positions.
     virtual void LoadRowKeyOrder();
     // After a page opened: hides the last field (a row key the page selected).

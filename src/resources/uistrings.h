@@ -723,6 +723,8 @@ inline QString EnterQueryName() { return QStringLiteral("Enter Query Name"); }
 inline QString QueryNameExists(const QString &Name) { return QStringLiteral("Query name \"%1\" already exists.").arg(Name); }
 inline QString QueryCancelRequested() { return QStringLiteral("Stop requested: the running statement is being cancelled."); }
 inline QString QueryCancelFailed(const QString &Message) { return QStringLiteral("The running statement could not be cancelled: %1").arg(Message); }
+inline QString ConnectingTo(const QString &Name) { return QStringLiteral("Connecting to \"%1\"...").arg(Name); }
+inline QString ConnectionBusyElsewhere() { return QStringLiteral("The connection is in use by a running task. Wait until it ends."); }
 inline QString ConnectionBusy(const QString &Page) { return QStringLiteral("The connection is in use by \"%1\". Wait until its run ends or stop it there.").arg(Page); }
 inline QString ExecuteSQLFileCaption() { return QStringLiteral("Execute SQL File"); }
 inline QString SQLFileLabel() { return QStringLiteral("SQL File:"); }

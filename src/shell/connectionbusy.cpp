@@ -10,10 +10,12 @@ bool CheckConnectionFree(const TMConnection *Connection)
 {
     if (!Connection)
         return true;
-    const QString owner = Connection->BusyOwner();
-    if (owner.isEmpty())
+    if (!Connection->SessionInUse())
         return true;
+    // A worker between the marks of its run holds the session too; it has no page to name.
+    const QString owner = Connection->BusyOwner();
     QMessageBox::warning(QApplication::activeWindow(), UIStrings::WarningCaption(),
-                         UIStrings::ConnectionBusy(owner));
+                         owner.isEmpty() ? UIStrings::ConnectionBusyElsewhere()
+                                         : UIStrings::ConnectionBusy(owner));
     return false;
 }

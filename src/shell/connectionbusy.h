@@ -5,6 +5,6 @@
 
 class TMConnection;
 
-// False, after a warning that names the page whose worker holds Connection, while one does;
-// true otherwise (also for none).
+// False, after a warning that names the page whose worker holds Connection, while another
+// thread holds it; true otherwise (also for none). Never waits for the session.
 bool CheckConnectionFree(const TMConnection *Connection);

@@ -1,5 +1,6 @@
 #include "shell/connectionfrm.h"
 
+#include "shell/backgroundwork.h"
 #include "shell/connectionbusy.h"
 
 #include "controls/MTreeView.h"
@@ -25,7 +26,9 @@ void TConnectionFrame::SetDatabase(const QString &Name)
         return;
     Database = Name;
     UpdateCaption();
-    if (Connection && Connection->DatabaseKind() == DatabaseKind::MySQL)
+    // Never behind another thread's use of the session: Open refuses a busy connection.
+    if (Connection && Connection->DatabaseKind() == DatabaseKind::MySQL &&
+        !Connection->SessionInUse())
         Connection->SetCurrentSchema(Name);
 }
 
@@ -35,7 +38,7 @@ void TConnectionFrame::SetSchema(const QString &Name)
         return;
     Schema = Name;
     UpdateCaption();
-    if (Connection && Connection->HasSchemas())
+    if (Connection && Connection->HasSchemas() && !Connection->SessionInUse())
         Connection->SetCurrentSchema(Name);
 }
 
@@ -242,8 +245,7 @@ bool TConnectionFrame::EnsureConnected()
     if (Connection->Connected())
         return true;
     try {
-        Connection->Connect();
-        return true;
+        return ConnectInBackground(Connection, ConnectionName, this);
     } catch (const std::exception &E) {
         ShowError(E);
         return false;

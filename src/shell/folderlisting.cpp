@@ -29,11 +29,16 @@ bool GetNodeContainer(QTreeWidgetItem *Node, TDatabaseKind Kind, QString &Contai
 
 bool ListFolder(TBaseQuery &Query, QTreeWidgetItem *Node)
 {
-    const TDatabaseKind kind = Query.DatabaseKind;
     QString container;
-    if (!GetNodeContainer(Node, kind, container))
+    if (!GetNodeContainer(Node, Query.DatabaseKind, container))
         return false;
-    switch (GetNodeItemType(Node)) {
+    return ListFolder(Query, GetNodeItemType(Node), container);
+}
+
+bool ListFolder(TBaseQuery &Query, TItemType Kind, const QString &container)
+{
+    const TDatabaseKind kind = Query.DatabaseKind;
+    switch (Kind) {
     case ItemType::Connection:
         if (kind != DatabaseKind::SQLite)
             return false;

@@ -17,3 +17,6 @@ bool GetNodeContainer(QTreeWidgetItem *Node, TDatabaseKind Kind, QString &Contai
 // Runs the listing of the node's children in Query (left open on its rows); false when the
 // node is not a listed folder for Query's server kind.
 bool ListFolder(TBaseQuery &Query, QTreeWidgetItem *Node);
+// The same for a folder of that item type whose objects lie in Container (GetNodeContainer);
+// touches no node, so a worker can run it.
+bool ListFolder(TBaseQuery &Query, TItemType Kind, const QString &Container);

@@ -316,10 +316,12 @@ protected:
 
 private:
     using TNodeIndex = QHash<QString, QTreeWidgetItem *>;
-    // AddNode looking children up in Index (kept up to date) instead of walking them.
+    // AddNode looking children up in Index (kept up to date) instead of walking them. With
+    // Batch, a new node is made outside the tree and appended there, for the caller to insert
+    // all at once.
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
                              TItemType ItemType, TMConnection *Connection, bool Owns,
-                             bool SavePassword, TNodeIndex *Index);
+                             bool SavePassword, TNodeIndex *Index, TNodeArray *Batch = nullptr);
     void CreateImages();
     void CreateToolBars();
     void CreateMenus();

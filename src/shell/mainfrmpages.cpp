@@ -8,6 +8,7 @@
 #include "core/helpers.h"
 #include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
+#include "shell/connectionbusy.h"
 #include "shell/itemdata.h"
 #include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
@@ -204,6 +205,10 @@ TNodeTabSheet *TMainForm::OpenNodePage(QTreeWidgetItem *FolderNode, QTreeWidgetI
             return page;
         }
 
+        // A new page loads from the server: not behind another page's running worker (a
+        // saved query's page only opens its editor).
+        if (Kind != ItemType::Query && !CheckConnectionFree(GetNodeConnection(FolderNode)))
+            return nullptr;
         // The order of the wiring matters: the node before its folder (a new object's path is
         // made from the folder), the connection before the names that may switch its current
         // database or schema.
@@ -272,6 +277,8 @@ TNodeTabSheet *TMainForm::OpenDataPage(QTreeWidgetItem *Node)
             pages->setCurrentIndex(found);
             return RightPanelFrame->NodePageAt(found);
         }
+        if (!CheckConnectionFree(GetNodeConnection(Node)))
+            return nullptr;
         const TDatabaseKind serverKind = GetNodeDatabaseKind(Node);
         const TPageEvents events = DesignerPageEvents();
         page = new TDataSetPage(pages, serverKind);

@@ -1,5 +1,7 @@
-#include "shell/connectionbusy.h"
 #include "shell/mainfrm.h"
+
+#include "shell/backgroundwork.h"
+#include "shell/connectionbusy.h"
 
 #include "controls/MNavigationBox.h"
 #include "controls/MTreeView.h"
@@ -22,8 +24,10 @@
 #include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -120,7 +124,7 @@ QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray
 
 QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
                                     TItemType ItemType, TMConnection *Connection, bool Owns,
-                                    bool SavePassword, TNodeIndex *Index)
+                                    bool SavePassword, TNodeIndex *Index, TNodeArray *Batch)
 {
     TItemData *parentData = Parent ? GetNodeData(Parent) : m_rootData.get();
     TNodeDataset *dataset = parentData ? parentData->NodeDataset() : nullptr;
@@ -140,7 +144,12 @@ QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray
         }
     }
     if (!node) {
-        node = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(ObjectsTree);
+        if (Batch) {
+            node = new QTreeWidgetItem;
+            Batch->append(node);
+        } else {
+            node = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(ObjectsTree);
+        }
         node->setText(0, name);
         node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         if (Index)
@@ -302,8 +311,9 @@ void TMainForm::DeleteNode(QTreeWidgetItem *Node)
 
 void TMainForm::SetNodeImages(QTreeWidgetItem *Node, int Image, int, int)
 {
-    // One image serves the normal, selected and state pictures.
-    TCTreeView::SetNodeImageIndex(Node, Image);
+    // One image serves the normal, selected and state pictures. The tree's own images, also
+    // for a node not inserted yet.
+    TCTreeView::SetNodeImageIndex(Node, Image, ObjectsTree->Images());
 }
 
 void TMainForm::NodeRenamed(QTreeWidgetItem *Node, const QString &NewText)
@@ -441,8 +451,7 @@ bool TMainForm::ExpandConnectionNode(QTreeWidgetItem *Node, bool Expand)
                     return false;
                 connection->SetPassword(dialog.GetText());
             }
-            connection->Connect();
-            if (!connection->Connected())
+            if (!ConnectInBackground(connection, Node->text(0), this))
                 return false;
             StoreConnectionComment(Node, connection->GetServerInfo());
         }
@@ -501,9 +510,9 @@ bool TMainForm::ExpandSchemaNode(QTreeWidgetItem *Node, bool Expand)
     TMConnection *connection = GetNodeConnection(Node);
     if (!data || !connection)
         return false;
+    if (!ConnectInBackground(connection, GetNodeConnectionName(Node), this))
+        return false;
     TTreeUpdate update(ObjectsTree);
-    if (!connection->Connected())
-        connection->Connect();
     const TDatabaseKind kind = connection->DatabaseKind();
     const bool oracleSchema = kind == DatabaseKind::Oracle && data->ItemType == ItemType::Schema;
     const bool isPublic = oracleSchema && Node->text(0) == QLatin1String("PUBLIC");
@@ -593,12 +602,17 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
         return false;
     TWaitCursor wait;
     try {
-        if (!connection->Connected())
-            connection->Connect();
-        if (!connection->Connected())
+        if (!ConnectInBackground(connection, GetNodeConnectionName(Node), this))
             return false;
         std::unique_ptr<TBaseQuery> query = CreateQuery(connection);
-        if (!ListFolder(*query, Node))
+        QString container;
+        if (!GetNodeContainer(Node, query->DatabaseKind, container))
+            return false;
+        // The listing waits on the server, which may take long for a large folder.
+        const TItemType kind = GetNodeItemType(Node);
+        bool listed = false;
+        RunOffMainThread([&] { listed = ListFolder(*query, kind, container); });
+        if (!listed)
             return false;
         const bool result = FillFolder(Node, query.get(), Expand, query->ColumnDefs);
         query->Close();
@@ -633,8 +647,8 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
         return false;
     }
     try {
-        if (!connection->Connected())
-            connection->Connect();
+        if (!ConnectInBackground(connection, GetNodeConnectionName(Node), this))
+            return false;
         TTreeUpdate update(ObjectsTree);
         auto *dataset = new TNodeDataset;
         data->SetNodeDataset(dataset);
@@ -652,8 +666,15 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
         const TStrArray fieldNames = GetColumnDefFieldNames(Layout);
         const bool ownConnections =
             childKind == ItemType::Database && HasDatabaseConnections(connection->DatabaseKind());
+        // New nodes go in at once: one by one, each insertion costs the view a layout.
+        TNodeArray fresh;
+        const auto insertFresh = qScopeGuard([&] { Node->addChildren(fresh); });
+        // A large folder takes a while to build: the window goes on meanwhile.
+        QElapsedTimer slice;
+        slice.start();
         Query->First();
         while (!Query->Eof()) {
+            YieldToEvents(slice);
             const QString name = Query->Fields().Fields(0)->AsString();
             std::unique_ptr<TMConnection> copy;
             if (ownConnections) {
@@ -664,10 +685,18 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
             }
             const bool owns = bool(copy);
             QTreeWidgetItem *child = AddNode(Node, GetRowValues(Query, fieldNames), childKind,
-                                             copy.release(), owns, owns, &index);
+                                             copy.release(), owns, owns, &index, &fresh);
             names.insert(child->text(0));
             Query->Next();
         }
+        // In the tree's order already, so that sorting the folder afterwards moves nothing.
+        if (previous.isEmpty() && IsFolderNode(Node))
+            std::stable_sort(fresh.begin(), fresh.end(),
+                             [this](const QTreeWidgetItem *A, const QTreeWidgetItem *B) {
+                                 return ObjectsTree->CompareNodes(A, B) < 0;
+                             });
+        Node->addChildren(fresh);
+        fresh.clear();
         // Whole names, as the nodes were matched: two names that share their first 255
         // characters are two objects, and the one that vanished goes.
         for (int i = previous.size() - 1; i >= 0; --i)

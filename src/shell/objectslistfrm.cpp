@@ -1,5 +1,7 @@
 #include "shell/objectslistfrm.h"
 
+#include "shell/backgroundwork.h"
+
 #include "controls/MComboBox.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
@@ -19,6 +21,7 @@
 #include "shell/nodesqueue.h"
 #include "shell/nodetabsheet.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
@@ -453,10 +457,21 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
                 if (dataset->FieldCount() == 0) {
                     result = false;
                 } else {
+                    // Made first and inserted at once: one by one, each insertion costs the
+                    // list a layout of its columns.
                     const int count = Node ? Node->childCount() : TreeView->topLevelItemCount();
-                    for (int i = 0; i < count; ++i)
+                    QList<QTreeWidgetItem *> items;
+                    items.reserve(count);
+                    const auto insert = qScopeGuard([&] { ObjectsList->addTopLevelItems(items); });
+                    QElapsedTimer slice;
+                    slice.start();
+                    for (int i = 0; i < count; ++i) {
+                        YieldToEvents(slice);
                         AddListItem(Node ? Node->child(i) : TreeView->topLevelItem(i), dataset,
-                                    pattern.isEmpty() ? nullptr : &filter);
+                                    pattern.isEmpty() ? nullptr : &filter, &items);
+                    }
+                    ObjectsList->addTopLevelItems(items);
+                    items.clear();
                     const int sortColumn = ObjectsList->SortColumn();
                     if (sortColumn >= 0 && sortColumn < ObjectsList->columnCount())
                         ObjectsList->SortByColumn(sortColumn, ObjectsList->SortMethod());
@@ -472,7 +487,8 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
 }
 
 void TObjectsListFrame::AddListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
-                                    const QRegularExpression *Filter)
+                                    const QRegularExpression *Filter,
+                                    QList<QTreeWidgetItem *> *Batch)
 {
     TItemData *data = GetNodeData(Node);
     if (!data)
@@ -483,7 +499,9 @@ void TObjectsListFrame::AddListItem(QTreeWidgetItem *Node, const TDataSet *Datas
     const QString name = Dataset->Fields()[1]->AsString();
     if (Filter && !Filter->match(name).hasMatch())
         return;
-    auto *item = new QTreeWidgetItem(ObjectsList);
+    auto *item = Batch ? new QTreeWidgetItem : new QTreeWidgetItem(ObjectsList);
+    if (Batch)
+        Batch->append(item);
     item->setText(0, name);
     ObjectsList->SetItemImageIndex(item, TCTreeView::NodeImageIndex(Node));
     SetListItemNode(item, Node);

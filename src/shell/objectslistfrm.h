@@ -101,7 +101,7 @@ protected:
 
 private:
     void AddListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
-                     const QRegularExpression *Filter);
+                     const QRegularExpression *Filter, QList<QTreeWidgetItem *> *Batch = nullptr);
     void PushFilterHistory(const QString &Filter);
     void CommitOrRollback(bool IsCommit);
     void CloseTabFromUser(int Index);

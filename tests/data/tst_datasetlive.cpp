@@ -48,6 +48,7 @@ private Q_SLOTS:
     void leavingPagePostsEdit();
     void refreshCountsRowsAgain_data();
     void refreshCountsRowsAgain();
+    void slowCountAndPageLeaveWindowRunning();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -219,6 +220,7 @@ void TestDataSetLive::walkEveryPage()
             QSet<QString> seen;
             int repeated = 0;
             int lastGroup = walk.Sort == u"DESC" ? 7 : -1;
+            int lastId = 0;
             bool ordered = true;
             for (int page = 1; page <= frame->GetPageCount(); ++page) {
                 frame->ShowPage(page);
@@ -230,6 +232,10 @@ void TestDataSetLive::walkEveryPage()
                     repeated += seen.contains(id) ? 1 : 0;
                     seen.insert(id);
                     const int group = Field(*frame, "grp")->AsInteger();
+                    // Unsorted, the pages follow the key, also those read from the end.
+                    if (withKey && walk.Sort.isEmpty())
+                        ordered = ordered && id.toInt() > lastId;
+                    lastId = id.toInt();
                     if (walk.Sort == u"ASC")
                         ordered = ordered && group >= lastGroup;
                     else if (walk.Sort == u"DESC")
@@ -756,3 +762,41 @@ void TestDataSetLive::refreshCountsRowsAgain()
 
 QTEST_MAIN(TestDataSetLive)
 #include "tst_datasetlive.moc"
+
+// A count and a page that keep the server busy (a filter that sleeps on each of two rows) run
+// while the window goes on: a 10 ms timer keeps ticking and the grid paints the page it shows
+// empty meanwhile; the page then holds the rows as before.
+void TestDataSetLive::slowCountAndPageLeaveWindowRunning()
+{
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), folder);
+    const QString table = TableName(QStringLiteral("postgresql"), QStringLiteral("dpslow"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
+            .arg(table));
+    const TDropTable drop{*conn, table};
+    FillRows(*conn, QStringLiteral("postgresql"), table, 2);
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, QStringLiteral("postgresql"), table);
+    frame->resize(800, 500);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    frame->FilterEdit->setText(QStringLiteral("pg_sleep(0.3) IS NOT NULL"));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        frame->repaint();
+    });
+    ticker.start(10);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(frame->OpenData(1));
+    const qint64 elapsed = timer.elapsed();
+    // Two rows sleep in the count and again in the page: about 1.2 s of waiting on the server.
+    QVERIFY2(elapsed >= 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(ticks >= int(elapsed / 10 / 4),
+             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+    QCOMPARE(frame->RecordCount, qint64(2));
+    QCOMPARE(frame->GetDataSet()->RecordCount(), 2);
+    QVERIFY(LocateId(*frame, 2));
+}

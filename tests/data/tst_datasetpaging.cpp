@@ -222,10 +222,13 @@ void TestDataSetPaging::pageStatements_data()
         << "scripted-mysql" << int(DatabaseKind::MySQL) << table << false << true << none
         << QStringList{"SELECT * FROM `db`.`t`", "WHERE (a > 1)", "ORDER BY`a` DESC,1,2",
                        " LIMIT 200,100"};
+    // Page 3 of 250 rows lies in the later half: read backwards by the key, shown in key order.
     QTest::newRow("PostgreSQL table key")
         << "scripted-postgresql" << int(DatabaseKind::PostgreSQL) << table << true << false << none
-        << QStringList{"SELECT *", ",ctid::text as ctid", "FROM \"sch\".\"t\"", "ORDER BY \"id\"",
-                       " LIMIT 100 OFFSET 200"};
+        << QStringList{"SELECT * FROM (",      "SELECT *",
+                       ",ctid::text as ctid",  "FROM \"sch\".\"t\"",
+                       "ORDER BY \"id\" DESC", " LIMIT 50 OFFSET 0",
+                       ") AS \"page\"",        "ORDER BY \"id\""};
     QTest::newRow("PostgreSQL table no key, filter, sort")
         << "scripted-postgresql" << int(DatabaseKind::PostgreSQL) << table << false << true << none
         << QStringList{"SELECT *",

@@ -6,7 +6,9 @@
 #include "../shell/profiles.h"
 #include "../shell/standinframes.h"
 #include "../shell/treetexts.h"
+#include "../support/busyconnection.h"
 #include "../support/errorboxes.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
 #include "controls/MExtendedNotebook.h"
@@ -231,6 +233,8 @@ private Q_SLOTS:
     void newObjectName_data();
     void newObjectName();
     void pagesByPathAndKind();
+    void busyConnectionOpensNoPage_data();
+    void busyConnectionOpensNoPage();
 
 private:
     static void servers();
@@ -325,6 +329,8 @@ void TestMainFormPages::newQueryButton()
     QTreeWidgetItem *queries = GetQueriesNode(w.container);
     QVERIFY(queries);
     const int pages = w.Pages()->count();
+    // The button follows the listed node as the window idles.
+    form.IdleTimerTimer();
     form.NewQueryBtn->click();
     auto *page = qobject_cast<TNodeTabSheet *>(w.Current());
     QVERIFY(page);
@@ -638,3 +644,48 @@ void TestMainFormPages::pagesByPathAndKind()
 
 QTEST_MAIN(TestMainFormPages)
 #include "tst_mainfrmpages.moc"
+
+void TestMainFormPages::busyConnectionOpensNoPage_data()
+{
+    QTest::addColumn<bool>("data");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("designer, page named") << false << true;
+    QTest::newRow("data page, page named") << true << true;
+    QTest::newRow("designer, worker unnamed") << false << false;
+    QTest::newRow("data page, worker unnamed") << true << false;
+}
+
+// A page opened while a worker holds its connection never waits for it: the window answers at
+// once with one box, naming the page that holds the connection when it has one, and opens no
+// tab. Once the worker is done the page opens.
+void TestMainFormPages::busyConnectionOpensNoPage()
+{
+    QFETCH(bool, data);
+    QFETCH(bool, named);
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    LiveWindow w;
+    QVERIFY(w.OpenPostgreSQL(live));
+    ScopedPageFrames frames;
+    AddTableFrames(frames, w.kind);
+    QTreeWidgetItem *t = w.CreateTable(QStringLiteral("t"));
+    QVERIFY(t);
+    TMainForm &form = *w.form;
+    const auto open = [&] {
+        return data ? form.OpenDataPage(t) : form.OpenObjectPage(t->parent(), t, QString(), 0);
+    };
+    {
+        BusyConnection busy(w.connection, QStringLiteral("longquery (pg)"));
+        if (!named)
+            w.connection->SetBusyOwner(QString());
+        DialogAnswers answers;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!open());
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(answers.Boxes.size(), 1);
+        QCOMPARE(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (pg)\"")), named);
+        QCOMPARE(w.Pages()->count(), 1);
+    }
+    QVERIFY(open());
+    QCOMPARE(w.Pages()->count(), 2);
+}

@@ -7,6 +7,7 @@
 #include "../shell/treetexts.h"
 #include "../support/errorboxes.h"
 #include "../support/settingsfiles.h"
+#include "../support/silentserver.h"
 #include "../support/testsupport.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
@@ -26,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -133,6 +136,9 @@ private slots:
     void failedListingLeavesFolderUnloaded();
     void savedQueriesFolder();
     void closeRefusedByPageKeepsConnection();
+    void silentServerConnectCancels_data();
+    void silentServerConnectCancels();
+    void folderInsertsItsNodesAtOnce();
     void everyFolderOpens_data();
     void everyFolderOpens();
 
@@ -572,3 +578,106 @@ void TestTreePopulation::everyFolderOpens()
 
 QTEST_MAIN(TestTreePopulation)
 #include "tst_treepopulation.moc"
+
+void TestTreePopulation::silentServerConnectCancels_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("database");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql") << QStringLiteral("none");
+    QTest::newRow("mysql") << QStringLiteral("mysql") << QStringLiteral("none");
+    QTest::newRow("firebird") << QStringLiteral("firebird") << QStringLiteral("/tmp/none.fdb");
+}
+
+// A server that accepts the connection and never answers: the window keeps processing events
+// while the connect waits, shows a progress box, and Cancel gives the window back within two
+// seconds, the connection free and unconnected, so that the next try starts afresh.
+void TestTreePopulation::silentServerConnectCancels()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, database);
+    SilentServer silent;
+    QVERIFY(silent.Port() > 0);
+    LiveSetting live;
+    live.host = QStringLiteral("127.0.0.1");
+    live.port = silent.Port();
+    live.user = QStringLiteral("nobody");
+    live.password = QStringLiteral("none");
+    live.database = database;
+    writeProfiles({{QStringLiteral("silent"), protocol, live}});
+    TMainForm form;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("silent"), form.ObjectsTree);
+    QVERIFY(node);
+    TMConnection *connection = GetNodeData(node)->Connection();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(10);
+        QElapsedTimer sinceCancel;
+        bool shown = false;
+        QTimer::singleShot(800, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *progress =
+                    top->findChild<QProgressDialog *>(QStringLiteral("ConnectProgress"));
+                if (!progress && top->objectName() == QLatin1String("ConnectProgress"))
+                    progress = qobject_cast<QProgressDialog *>(top);
+                if (progress) {
+                    shown = progress->isVisible();
+                    sinceCancel.start();
+                    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+                    return;
+                }
+            }
+        });
+        ErrorBoxes errors;
+        QVERIFY(!form.ExpandNode(node, true));
+        QVERIFY(sinceCancel.isValid());
+        QVERIFY2(sinceCancel.elapsed() < 2000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QVERIFY(shown);
+        // The 10 ms timer went on while the connect waited on the network.
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QVERIFY(errors.Texts.isEmpty());
+        QVERIFY(!connection->Connected());
+        QVERIFY(!connection->SessionInUse());
+        QVERIFY(!IsNodeLoaded(node));
+        QCOMPARE(node->childCount(), 0);
+    }
+}
+
+// The nodes of a listed folder are made first and go into the tree at once: the view lays
+// them out once, not once per node.
+void TestTreePopulation::folderInsertsItsNodesAtOnce()
+{
+    SQLiteWindow w;
+    QVERIFY(w.Open());
+    constexpr int Count = 300;
+    execOn(w.connection, QStringLiteral("BEGIN"));
+    for (int i = 0; i < Count; ++i)
+        execOn(w.connection, QStringLiteral("CREATE TABLE t%1 (id INTEGER)").arg(i));
+    execOn(w.connection, QStringLiteral("COMMIT"));
+    QTreeWidgetItem *mainDb = w.OpenPath({QStringLiteral("main")});
+    QVERIFY(mainDb);
+    QTreeWidgetItem *tables = child(mainDb, QStringLiteral("Tables"));
+    QVERIFY(tables);
+    int insertions = 0;
+    int inserted = 0;
+    QAbstractItemModel *model = w.form->ObjectsTree->model();
+    connect(model, &QAbstractItemModel::rowsInserted, model,
+            [&](const QModelIndex &Parent, int First, int Last) {
+                if (Parent.isValid() && Parent.data() == QStringLiteral("Tables")) {
+                    ++insertions;
+                    inserted += Last - First + 1;
+                }
+            });
+    QVERIFY(w.form->ExpandNode(tables, true));
+    QCOMPARE(tables->childCount(), Count);
+    QCOMPARE(inserted, Count);
+    QCOMPARE(insertions, 1);
+    // Every node shows its image as one added alone would.
+    for (int i = 0; i < Count; ++i)
+        QVERIFY(!tables->child(i)->icon(0).isNull());
+    // The list shows them all.
+    QVERIFY(w.form->ShowFolder(tables, true));
+    QCOMPARE(w.form->RightPanelFrame->ObjectsList->topLevelItemCount(), Count);
+}

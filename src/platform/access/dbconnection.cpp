@@ -106,6 +106,32 @@ void TDBConnection::Connect()
     m_lastKnownOpen = true;
 }
 
+std::unique_ptr<Access::DriverConnection>
+TDBConnection::OpenSession(const Access::ConnectionParams &Params)
+{
+    std::unique_ptr<Access::DriverConnection> session =
+        Access::CreateDriverConnection(Params.protocol);
+    session->open(Params);
+    return session;
+}
+
+void TDBConnection::AdoptSession(std::unique_ptr<Access::DriverConnection> Session)
+{
+    if (!Session)
+        return;
+    Lock lock(m_lock);
+    if (m_driver && m_driver->isOpen()) {
+        Session->close();
+        return;
+    }
+    m_cancelTarget = nullptr;
+    m_driver = std::move(Session);
+    m_driverProtocol = m_protocol;
+    m_cancelTarget = m_driver.get();
+    m_wanted = true;
+    m_lastKnownOpen = true;
+}
+
 void TDBConnection::Disconnect()
 {
     Lock lock(m_lock);
@@ -229,6 +255,14 @@ void TDBConnection::SetBusyOwner(const QString &Owner)
 {
     std::lock_guard<std::mutex> lock(m_busyLock);
     m_busyOwner = Owner;
+}
+
+bool TDBConnection::SessionInUse() const
+{
+    if (!BusyOwner().isEmpty())
+        return true;
+    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    return !lock.owns_lock();
 }
 
 QString TDBConnection::BusyOwner() const

@@ -59,6 +59,13 @@ public:
 
     // Loads the client library and opens the session; nothing when connected.
     virtual void Connect();
+    // Connecting in two halves, so that a worker can wait on the network while the connection
+    // stays free: OpenSession, on any thread, opens a session of its own from settings taken
+    // with Params() on the owner's thread and touches no connection; AdoptSession takes it
+    // over as this connection's session (it is closed instead when one is open already).
+    static std::unique_ptr<Access::DriverConnection>
+    OpenSession(const Access::ConnectionParams &Params);
+    void AdoptSession(std::unique_ptr<Access::DriverConnection> Session);
     virtual void Disconnect();
     // Asks the session. While another thread holds the session, its last answer.
     bool Connected() const;
@@ -93,6 +100,9 @@ public:
     // and tells the user instead; empty while no worker holds the session.
     void SetBusyOwner(const QString &Owner);
     QString BusyOwner() const;
+    // Another thread holds the session now (its lock cannot be taken) or a worker's run has
+    // marked it: a call from the main thread would wait. Never waits itself.
+    bool SessionInUse() const;
     // Cancels the statement another thread runs on the session, without waiting for it (see
     // Access::DriverConnection::cancel); false when not connected or the driver cannot.
     bool CancelRunning();

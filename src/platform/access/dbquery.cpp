@@ -44,7 +44,12 @@ const Access::ColumnInfo *TDBReadOnlyQuery::ColumnInfo(int fieldIndex) const
 
 void TDBReadOnlyQuery::runOpen()
 {
-    Access::ExecResult result = connection().Execute(SQLText());
+    Access::ExecResult result;
+    const auto execute = [&] { result = connection().Execute(SQLText()); };
+    if (StatementRunner)
+        StatementRunner(execute);
+    else
+        execute();
     m_rowsAffected = result.rowsAffected;
     m_columns.clear();
     if (result.rows) {

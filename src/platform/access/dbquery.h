@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // A result set read forward and backward; its rows stay in the driver's result and are read in
 // place. Opening a statement that returns no rows gives an open dataset without fields, with
@@ -34,6 +35,9 @@ public:
     qint64 RowsAffected() const { return m_rowsAffected; }
     // Rows a page asks for at a time; results are always read whole, so it is only kept.
     int FetchRow = 0;
+    // When set, an open's statement runs through it (a page runs it on a worker, so that the
+    // window does not wait on the server); the rows are taken on the caller's thread.
+    std::function<void(const std::function<void()> &Statement)> StatementRunner;
 
     bool CanModify() const override { return false; }
     // The server's description of a field's column (null when not open).

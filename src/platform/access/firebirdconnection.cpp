@@ -10,6 +10,9 @@ namespace Access
 namespace
 {
 constexpr int LockTimeoutSeconds = 10;
+// As the other servers' clients: a server that accepts and never answers fails the attach
+// instead of holding it for the client's own default of minutes.
+constexpr int ConnectTimeoutSeconds = 15;
 
 QString attachName(const ConnectionParams &params)
 {
@@ -95,10 +98,16 @@ void FirebirdConnection::open(const ConnectionParams &params)
     const QString role = params.property(QStringLiteral("rolename")).trimmed();
     if (!role.isEmpty())
         addDpbString(dpb, isc_dpb_sql_role_name, role.toUtf8());
-    dpb.append(char(isc_dpb_sql_dialect));
-    dpb.append(char(4));
-    for (int i = 0; i < 4; ++i)
-        dpb.append(char((m_dialect >> (8 * i)) & 0xFF));
+    const auto addDpbInt = [&dpb](char item, int value) {
+        dpb.append(item);
+        dpb.append(char(4));
+        for (int i = 0; i < 4; ++i)
+            dpb.append(char((value >> (8 * i)) & 0xFF));
+    };
+    addDpbInt(isc_dpb_sql_dialect, m_dialect);
+    const QString timeout = params.property(QStringLiteral("connect_timeout")).trimmed();
+    addDpbInt(isc_dpb_connect_timeout,
+              timeout.isEmpty() ? ConnectTimeoutSeconds : qMax(1, timeout.toInt()));
 
     ISC_STATUS_ARRAY status;
     const QByteArray file = name.toUtf8();

@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "resources/uistrings.h"
+#include "shell/backgroundwork.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -491,7 +492,8 @@ void TConnectionDialog::TestConnectionBtnClick()
 {
     try {
         std::unique_ptr<TMConnection> connection = BuildConnection();
-        connection->Connect();
+        if (!ConnectInBackground(connection.get(), connection->HostName(), this))
+            return;
         connection.reset();
         ShowInformationBox(this, UIStrings::ConnectionSucceeded());
     } catch (const std::exception &E) {
@@ -510,7 +512,8 @@ void TConnectionDialog::DatabaseComboBoxDropDown(QComboBox *Combo)
         return;
     try {
         std::unique_ptr<TMConnection> connection = BuildConnection();
-        connection->Connect();
+        if (!ConnectInBackground(connection.get(), connection->HostName(), this))
+            return;
         std::unique_ptr<TBaseQuery> query = CreateDialect(connection.get());
         if (!query)
             return;
