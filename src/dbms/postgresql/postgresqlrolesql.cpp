@@ -163,7 +163,7 @@ bool LoadPostgreSQLRoleInfo(TMConnection *Connection, const QString &Name,
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }

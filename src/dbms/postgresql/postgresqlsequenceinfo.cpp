@@ -111,7 +111,7 @@ bool LoadPostgreSQLSequenceInfo(TMConnection *Connection, const QString &Schema,
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }

@@ -249,7 +249,7 @@ bool LoadPostgreSQLTriggerInfo(TMConnection *Connection, const QString &Schema, 
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }

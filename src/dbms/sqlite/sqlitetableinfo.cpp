@@ -631,7 +631,7 @@ bool LoadSQLiteTableInfo(TMConnection *Connection, const QString &Database, cons
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }

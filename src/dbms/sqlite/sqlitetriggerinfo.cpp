@@ -72,7 +72,7 @@ bool LoadSQLiteTriggerInfo(TMConnection *Connection, const QString &Database, co
             ParseSQLiteTrigger(sql, Name, Info);
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }

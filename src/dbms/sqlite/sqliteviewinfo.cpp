@@ -60,7 +60,7 @@ bool LoadSQLiteViewInfo(TMConnection *Connection, const QString &Database, const
             Info.Definition = SQLiteViewDefinition(sql, Name);
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }
