@@ -234,6 +234,13 @@ TSQLiteDesignTableFrame::TSQLiteDesignTableFrame(QWidget *AOwner) : TDesignObjec
         FixedColsImages->Add(QIcon());
     FixedColsImages->Add(QIcon::fromTheme(QStringLiteral("dialog-password")));
 
+    ParseErrorLabel = new QLabel(this);
+    ParseErrorLabel->setObjectName(QStringLiteral("ParseErrorLabel"));
+    ParseErrorLabel->setWordWrap(true);
+    ParseErrorLabel->setStyleSheet(QStringLiteral("QLabel { color: #a00000; padding: 4px; }"));
+    ParseErrorLabel->setVisible(false);
+    if (auto *box = qobject_cast<QVBoxLayout *>(layout()))
+        box->insertWidget(box->indexOf(PageControl), ParseErrorLabel);
     CreateFieldsTab();
     CreateOtherTabs();
 
@@ -699,6 +706,7 @@ bool TSQLiteDesignTableFrame::Open()
     EndWait();
     if (GetIsNew()) {
         ClearSQLiteTableInfo(LoadedInfo);
+        ParseErrorLabel->setVisible(false);
         UpdateFieldProperties(false, false);
     } else if (!LoadTable()) {
         return false;
@@ -718,6 +726,14 @@ bool TSQLiteDesignTableFrame::LoadTable()
         return false;
     }
     LoadedInfo = info;
+    ParseErrorLabel->setText(
+        info.ParseError.isEmpty()
+            ? QString()
+            : QStringLiteral("The definition of this table could not be read (%1). The page may "
+                             "not show all of it, and changes that need the table rebuilt are "
+                             "not saved, so that nothing of it is lost.")
+                  .arg(info.ParseError));
+    ParseErrorLabel->setVisible(!info.ParseError.isEmpty());
     SelectComboText(PrimaryKeyConflictComboBox, info.PrimaryKeyConflict);
     PrimaryKeyNameEdit->setText(info.PrimaryKeyName);
     FillGrids();

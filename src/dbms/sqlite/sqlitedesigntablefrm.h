@@ -154,6 +154,9 @@ public:
     QWidget *PreviewTab = nullptr;
     TSQLPreviewFrame *PreviewFrame = nullptr;
     QTimer *IdleTimer = nullptr;
+    // Above the tabs while the stored definition could not be read: the page may not show all
+    // of it, and a change that takes a rebuild is refused.
+    QLabel *ParseErrorLabel = nullptr;
 
     // The table as last loaded: the old side of every save.
     TSQLiteTableInfo LoadedInfo;
