@@ -104,13 +104,17 @@ void TestSQLiteDesignTableFrame::editsSaved_data()
     QTest::newRow("deleted check")
         << "CREATE TABLE t (a INT, CONSTRAINT pos CHECK (a > 0))" << "delete check"
         << "CREATE TABLE \"main\".\"t_" << "" << "CHECK";
-    // The reader does not know a blob default: a rebuild would lose it.
+    QTest::newRow("blob default kept by a rebuild")
+        << "CREATE TABLE t (a INT, b INT, c BLOB DEFAULT x'00')" << "type"
+        << "CREATE TABLE \"main\".\"t_" << "\"c\" BLOB DEFAULT x'00'" << "";
+    // The reader does not know a conflict clause on a CHECK: a rebuild would lose it.
+    const QString unreadable =
+        "CREATE TABLE t (a INT, b INT, c INT, CONSTRAINT pos CHECK (c >= 0) ON CONFLICT ROLLBACK)";
     QTest::newRow("unreadable definition refused")
-        << "CREATE TABLE t (a INT, b INT, c BLOB DEFAULT x'00')" << "type" << "refused"
-        << "DEFAULT x'00'" << "";
+        << unreadable << "type" << "refused" << "ON CONFLICT ROLLBACK" << "";
     QTest::newRow("unreadable definition, column appended")
-        << "CREATE TABLE t (a INT, b INT, c BLOB DEFAULT x'00')" << "append"
-        << "ALTER TABLE \"main\".\"t\" ADD COLUMN \"extra\" TEXT;" << "DEFAULT x'00'" << "";
+        << unreadable << "append" << "ALTER TABLE \"main\".\"t\" ADD COLUMN \"extra\" TEXT;"
+        << "ON CONFLICT ROLLBACK" << "";
 }
 
 void TestSQLiteDesignTableFrame::editsSaved()
@@ -157,7 +161,7 @@ void TestSQLiteDesignTableFrame::editsSaved()
     QCOMPARE(d->GetModified(), edit != "none");
 
     // The page says when it could not read the definition.
-    QCOMPARE(d->ParseErrorLabel->isVisibleTo(d.get()), first == "refused" || ddl.contains("x'00'"));
+    QCOMPARE(d->ParseErrorLabel->isVisibleTo(d.get()), ddl.contains("ON CONFLICT ROLLBACK"));
     if (first == "refused") {
         QVERIFY(!d->SaveBtnClick());
         QCOMPARE(answers.Errors().size(), 1);
