@@ -104,6 +104,13 @@ void TestSQLiteDesignTableFrame::editsSaved_data()
     QTest::newRow("deleted check")
         << "CREATE TABLE t (a INT, CONSTRAINT pos CHECK (a > 0))" << "delete check"
         << "CREATE TABLE \"main\".\"t_" << "" << "CHECK";
+    QTest::newRow("column renamed") << plain << "rename" << "CREATE TABLE \"main\".\"t_"
+                                    << "\"bb\" INT DEFAULT 5" << "\"b\"";
+    QTest::newRow("WITHOUT ROWID kept by a rebuild")
+        << plain + " WITHOUT ROWID" << "type" << "CREATE TABLE \"main\".\"t_"
+        << ") WITHOUT ROWID" << "";
+    QTest::newRow("STRICT kept by a rebuild")
+        << plain + " STRICT" << "type" << "CREATE TABLE \"main\".\"t_" << ") STRICT" << "";
     QTest::newRow("blob default kept by a rebuild")
         << "CREATE TABLE t (a INT, b INT, c BLOB DEFAULT x'00')" << "type"
         << "CREATE TABLE \"main\".\"t_" << "\"c\" BLOB DEFAULT x'00'" << "";
@@ -138,6 +145,8 @@ void TestSQLiteDesignTableFrame::editsSaved()
         d->AddFieldBtnClick();
         fields->SetCells(D::FieldNameCol, fields->RowCount() - 1, "extra");
         fields->SetCells(D::FieldTypeCol, fields->RowCount() - 1, "TEXT");
+    } else if (edit == "rename") {
+        fields->SetCells(D::FieldNameCol, b, "bb");
     } else if (edit == "type") {
         fields->SetCells(D::FieldTypeCol, b, "TEXT");
     } else if (edit.startsWith("default:")) {

@@ -723,6 +723,8 @@ bool TSQLiteDesignTableFrame::LoadTable()
     TSQLiteTableInfo info;
     if (!LoadSQLiteTableInfo(Connection, Database, GetObjectName(), info)) {
         EndWait();
+        // Edits made afterwards must still mark the page modified.
+        Ready = true;
         return false;
     }
     LoadedInfo = info;
