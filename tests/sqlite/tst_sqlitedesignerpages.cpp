@@ -8,9 +8,9 @@
 #include "../shell/treetexts.h"
 #include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
+#include "controls/MStringGrid.h"
 #include "controls/MSynEdit.h"
 #include "controls/MTreeView.h"
-#include "controls/MStringGrid.h"
 #include "core/appconfig.h"
 #include "core/connectionconfig.h"
 #include "core/mconnection.h"
@@ -248,7 +248,8 @@ void TestSQLiteDesignerPages::tableFromTheTree()
     answers.Buttons.enqueue(QMessageBox::Yes);
     frame->DeleteFieldBtnClick();
     const QStringList script = frame->GenerateSQL("it's", false, false);
-    QVERIFY2(script.join('\n').contains("_" + frame->TemporaryTableSuffix), qPrintable(script.join('\n')));
+    QVERIFY2(script.join('\n').contains("_" + frame->TemporaryTableSuffix),
+             qPrintable(script.join('\n')));
     QVERIFY(frame->SaveBtnClick());
     QCOMPARE(answers.Errors().size(), 1);
     QVERIFY(!frame->GetModified());
@@ -269,7 +270,8 @@ void TestSQLiteDesignerPages::tableFromTheTree()
     // The page shows the table as it now is, and a save after it has nothing to do.
     QCOMPARE(FindRow(frame->FieldsGrid, "note"), -1);
     QCOMPARE(frame->GenerateSQL("it's", false, false), QStringList());
-    // The copy fired no trigger; the triggers still fire, the key still cascades, the counter still counts on.
+    // The copy fired no trigger; the triggers still fire, the key still cascades, the counter still
+    // counts on.
     QCOMPARE(queryRows(*conn, "SELECT what FROM log"), QStringList());
     conn->ExecuteSQL("INSERT INTO \"it's\" (name) VALUES ('new')");
     conn->ExecuteSQL("DELETE FROM \"it's\" WHERE id = 10");

@@ -87,41 +87,69 @@ void TestSQLiteDesignTableFrame::editsSaved_data()
     QTest::addColumn<QString>("contains");
     QTest::addColumn<QString>("lacks");
     const QString plain = "CREATE TABLE t (a INTEGER PRIMARY KEY, b INT DEFAULT 5, c TEXT)";
-    QTest::newRow("nothing edited") << plain << "none" << "" << "b INT DEFAULT 5" << "";
+    QTest::newRow("nothing edited") << plain << "none"
+                                    << ""
+                                    << "b INT DEFAULT 5"
+                                    << "";
     QTest::newRow("nullable field appended")
-        << plain << "append" << "ALTER TABLE \"main\".\"t\" ADD COLUMN \"extra\" TEXT;"
-        << "\"extra\" TEXT" << "";
-    QTest::newRow("type changed") << plain << "type" << "CREATE TABLE \"main\".\"t_"
-                                  << "\"b\" TEXT" << "\"b\" INT";
-    QTest::newRow("default NULL saves none")
-        << plain << "default:b:null" << "CREATE TABLE \"main\".\"t_" << "\"b\" INT," << "DEFAULT";
-    QTest::newRow("EMPTY STRING saves an empty text")
-        << plain << "default:c:EMPTY STRING" << "CREATE TABLE \"main\".\"t_"
-        << "\"c\" TEXT DEFAULT ''" << "";
+        << plain << "append"
+        << "ALTER TABLE \"main\".\"t\" ADD COLUMN \"extra\" TEXT;"
+        << "\"extra\" TEXT"
+        << "";
+    QTest::newRow("type changed") << plain << "type"
+                                  << "CREATE TABLE \"main\".\"t_"
+                                  << "\"b\" TEXT"
+                                  << "\"b\" INT";
+    QTest::newRow("default NULL saves none") << plain << "default:b:null"
+                                             << "CREATE TABLE \"main\".\"t_"
+                                             << "\"b\" INT,"
+                                             << "DEFAULT";
+    QTest::newRow("EMPTY STRING saves an empty text") << plain << "default:c:EMPTY STRING"
+                                                      << "CREATE TABLE \"main\".\"t_"
+                                                      << "\"c\" TEXT DEFAULT ''"
+                                                      << "";
     QTest::newRow("pasted field is a new column")
-        << plain << "paste" << "ALTER TABLE \"main\".\"t\" ADD COLUMN \"b2\" INT DEFAULT 5;"
-        << "\"b2\" INT DEFAULT 5" << "";
-    QTest::newRow("deleted check")
-        << "CREATE TABLE t (a INT, CONSTRAINT pos CHECK (a > 0))" << "delete check"
-        << "CREATE TABLE \"main\".\"t_" << "" << "CHECK";
-    QTest::newRow("column renamed") << plain << "rename" << "CREATE TABLE \"main\".\"t_"
-                                    << "\"bb\" INT DEFAULT 5" << "\"b\"";
-    QTest::newRow("WITHOUT ROWID kept by a rebuild")
-        << plain + " WITHOUT ROWID" << "type" << "CREATE TABLE \"main\".\"t_"
-        << ") WITHOUT ROWID" << "";
-    QTest::newRow("STRICT kept by a rebuild")
-        << plain + " STRICT" << "type" << "CREATE TABLE \"main\".\"t_" << ") STRICT" << "";
+        << plain << "paste"
+        << "ALTER TABLE \"main\".\"t\" ADD COLUMN \"b2\" INT DEFAULT 5;"
+        << "\"b2\" INT DEFAULT 5"
+        << "";
+    QTest::newRow("deleted check") << "CREATE TABLE t (a INT, CONSTRAINT pos CHECK (a > 0))"
+                                   << "delete check"
+                                   << "CREATE TABLE \"main\".\"t_"
+                                   << ""
+                                   << "CHECK";
+    QTest::newRow("column renamed") << plain << "rename"
+                                    << "CREATE TABLE \"main\".\"t_"
+                                    << "\"bb\" INT DEFAULT 5"
+                                    << "\"b\"";
+    QTest::newRow("WITHOUT ROWID kept by a rebuild") << plain + " WITHOUT ROWID"
+                                                     << "type"
+                                                     << "CREATE TABLE \"main\".\"t_"
+                                                     << ") WITHOUT ROWID"
+                                                     << "";
+    QTest::newRow("STRICT kept by a rebuild") << plain + " STRICT"
+                                              << "type"
+                                              << "CREATE TABLE \"main\".\"t_"
+                                              << ") STRICT"
+                                              << "";
     QTest::newRow("blob default kept by a rebuild")
-        << "CREATE TABLE t (a INT, b INT, c BLOB DEFAULT x'00')" << "type"
-        << "CREATE TABLE \"main\".\"t_" << "\"c\" BLOB DEFAULT x'00'" << "";
+        << "CREATE TABLE t (a INT, b INT, c BLOB DEFAULT x'00')"
+        << "type"
+        << "CREATE TABLE \"main\".\"t_"
+        << "\"c\" BLOB DEFAULT x'00'"
+        << "";
     // The reader does not know a conflict clause on a CHECK: a rebuild would lose it.
     const QString unreadable =
         "CREATE TABLE t (a INT, b INT, c INT, CONSTRAINT pos CHECK (c >= 0) ON CONFLICT ROLLBACK)";
-    QTest::newRow("unreadable definition refused")
-        << unreadable << "type" << "refused" << "ON CONFLICT ROLLBACK" << "";
+    QTest::newRow("unreadable definition refused") << unreadable << "type"
+                                                   << "refused"
+                                                   << "ON CONFLICT ROLLBACK"
+                                                   << "";
     QTest::newRow("unreadable definition, column appended")
-        << unreadable << "append" << "ALTER TABLE \"main\".\"t\" ADD COLUMN \"extra\" TEXT;"
-        << "ON CONFLICT ROLLBACK" << "";
+        << unreadable << "append"
+        << "ALTER TABLE \"main\".\"t\" ADD COLUMN \"extra\" TEXT;"
+        << "ON CONFLICT ROLLBACK"
+        << "";
 }
 
 void TestSQLiteDesignTableFrame::editsSaved()
@@ -239,7 +267,8 @@ void TestSQLiteDesignTableFrame::newTableWithKeyAndIndex()
     QCOMPARE(answers.Prompts[0].Label, "Please enter a name:");
     QVERIFY(!d->GetIsNew());
     QCOMPARE(d->GetObjectName(), "fresh");
-    QVERIFY2(TableSQL("fresh").contains("PRIMARY KEY (\"a\",\"b\")"), qPrintable(TableSQL("fresh")));
+    QVERIFY2(TableSQL("fresh").contains("PRIMARY KEY (\"a\",\"b\")"),
+             qPrintable(TableSQL("fresh")));
     QCOMPARE(queryRows(*m_conn, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql "
                                 "IS NOT NULL"),
              QStringList{"ix_c"});

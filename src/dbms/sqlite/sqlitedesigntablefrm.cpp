@@ -366,7 +366,8 @@ void TSQLiteDesignTableFrame::SetupGrid(TGridParts &Parts, const QString &Part,
 
 void TSQLiteDesignTableFrame::CreateFieldsTab()
 {
-    FieldsTab = GridTab(QStringLiteral("FieldsTab"), FieldsToolBar, QStringLiteral("FieldsToolBar"));
+    FieldsTab =
+        GridTab(QStringLiteral("FieldsTab"), FieldsToolBar, QStringLiteral("FieldsToolBar"));
     TMToolBar *bar = FieldsToolBar;
     AddFieldBtn = ToolButton(bar, QStringLiteral("AddFieldBtn"), UIStrings::AddField(),
                              MainImages::NewObject, this, [this] { AddFieldBtnClick(); });
@@ -396,23 +397,24 @@ void TSQLiteDesignTableFrame::CreateFieldsTab()
         "INT",  "INTEGER", "REAL",    "TEXT", "TIME", "TIMESTAMP", "VARCHAR"};
     FieldsGrid->ColumnFromGridColumn(FieldAllowNullCol)->ButtonStyle = cbsCheckboxColumn;
     FieldsGrid->SetFixedColsImageList(FixedColsImages);
-    FieldPageControl = PropertiesBelow(FieldsTab, FieldsGrid, FieldPropertiesTab,
-                                       QStringLiteral("FieldPropertiesTab"),
-                                       UIStrings::FieldPropertiesTab());
+    FieldPageControl =
+        PropertiesBelow(FieldsTab, FieldsGrid, FieldPropertiesTab,
+                        QStringLiteral("FieldPropertiesTab"), UIStrings::FieldPropertiesTab());
     FieldPageControl->setObjectName(QStringLiteral("FieldPageControl"));
     FieldsSplitter = qobject_cast<QSplitter *>(FieldPageControl->parentWidget());
     auto *form = new QFormLayout(FieldPropertiesTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    FieldDefaultComboBox = ListCombo(
-        FieldPropertiesTab, QStringLiteral("FieldDefaultComboBox"),
-        {QString(), UIStrings::NullDefault(), UIStrings::EmptyStringDefault()});
+    FieldDefaultComboBox =
+        ListCombo(FieldPropertiesTab, QStringLiteral("FieldDefaultComboBox"),
+                  {QString(), UIStrings::NullDefault(), UIStrings::EmptyStringDefault()});
     FieldDefaultComboBox->setEditable(true);
     FieldDefaultComboBox->setInsertPolicy(QComboBox::NoInsert);
     FieldCollationComboBox = ListCombo(FieldPropertiesTab, QStringLiteral("FieldCollationComboBox"),
                                        {QString(), "NOCASE", "RTRIM", "BINARY"});
     FieldNotNullConflictComboBox = ListCombo(
         FieldPropertiesTab, QStringLiteral("FieldNotNullConflictComboBox"), ConflictItems());
-    FieldNotNullConflictLabel = new QLabel(QStringLiteral("Not Null Conflict:"), FieldPropertiesTab);
+    FieldNotNullConflictLabel =
+        new QLabel(QStringLiteral("Not Null Conflict:"), FieldPropertiesTab);
     FieldNotNullConflictLabel->setObjectName(QStringLiteral("FieldNotNullConflictLabel"));
     form->addRow(UIStrings::DefaultLabel(), FieldDefaultComboBox);
     form->addRow(UIStrings::CollationLabel(), FieldCollationComboBox);
@@ -421,8 +423,9 @@ void TSQLiteDesignTableFrame::CreateFieldsTab()
 
     TGridParts &parts = PartsOf(FieldsGrid);
     parts.Bar = FieldsToolBar;
-    SetupGrid(parts, UIStrings::FieldPart(), CellDataClass<TSQLiteFieldData>(),
-              [this] { DeleteFieldBtnClick(); }, [this] { FieldsGridRowSelectChanged(); });
+    SetupGrid(
+        parts, UIStrings::FieldPart(), CellDataClass<TSQLiteFieldData>(),
+        [this] { DeleteFieldBtnClick(); }, [this] { FieldsGridRowSelectChanged(); });
     FieldsGrid->OnFixedCellClick = [this](QObject *, int ACol, int ARow) {
         FieldsGridFixedCellClick(ACol, ARow);
     };
@@ -464,34 +467,32 @@ void TSQLiteDesignTableFrame::CreateOtherTabs()
     DeleteIndexBtn =
         ToolButton(IndexesToolBar, QStringLiteral("DeleteIndexBtn"), UIStrings::DeleteIndex(),
                    MainImages::Delete, this, [this] { DeleteIndexBtnClick(); });
-    IndexesGrid = CreateGrid(IndexesTab, QStringLiteral("IndexesGrid"),
-                             {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
-                              UIStrings::PgUniqueColumn()});
+    IndexesGrid = CreateGrid(
+        IndexesTab, QStringLiteral("IndexesGrid"),
+        {UIStrings::NameColumn(), UIStrings::FieldsColumn(), UIStrings::PgUniqueColumn()});
     IndexesGrid->SetChecksListColumn(IndexFieldsCol, true);
     IndexesGrid->ColumnFromGridColumn(IndexUniqueCol)->ButtonStyle = cbsCheckboxColumn;
     IndexesTab->layout()->addWidget(IndexesGrid);
     PageControl->addTab(IndexesTab, UIStrings::IndexesTab());
     TGridParts &indexes = PartsOf(IndexesGrid);
     indexes.Bar = IndexesToolBar;
-    SetupGrid(indexes, UIStrings::IndexPart(), CellDataClass<TSQLiteIndexData>(),
-              [this] { DeleteIndexBtnClick(); }, nullptr);
+    SetupGrid(
+        indexes, UIStrings::IndexPart(), CellDataClass<TSQLiteIndexData>(),
+        [this] { DeleteIndexBtnClick(); }, nullptr);
 
     // "Foreign Keys"
     ForeignKeysTab = GridTab(QStringLiteral("ForeignKeysTab"), ForeignKeysToolBar,
                              QStringLiteral("ForeignKeysToolBar"));
-    AddForeignKeyBtn =
-        ToolButton(ForeignKeysToolBar, QStringLiteral("AddForeignKeyBtn"),
-                   UIStrings::AddForeignKey(), MainImages::NewObject, this,
-                   [this] { AddForeignKeyBtnClick(); });
-    DeleteForeignKeyBtn =
-        ToolButton(ForeignKeysToolBar, QStringLiteral("DeleteForeignKeyBtn"),
-                   UIStrings::DeleteForeignKey(), MainImages::Delete, this,
-                   [this] { DeleteForeignKeyBtnClick(); });
-    ForeignKeysGrid =
-        CreateGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
-                   {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
-                    UIStrings::RefTableColumn(), UIStrings::RefFieldsColumn(),
-                    UIStrings::OnDeleteColumn(), UIStrings::PgOnUpdateColumn()});
+    AddForeignKeyBtn = ToolButton(ForeignKeysToolBar, QStringLiteral("AddForeignKeyBtn"),
+                                  UIStrings::AddForeignKey(), MainImages::NewObject, this,
+                                  [this] { AddForeignKeyBtnClick(); });
+    DeleteForeignKeyBtn = ToolButton(ForeignKeysToolBar, QStringLiteral("DeleteForeignKeyBtn"),
+                                     UIStrings::DeleteForeignKey(), MainImages::Delete, this,
+                                     [this] { DeleteForeignKeyBtnClick(); });
+    ForeignKeysGrid = CreateGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
+                                 {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
+                                  UIStrings::RefTableColumn(), UIStrings::RefFieldsColumn(),
+                                  UIStrings::OnDeleteColumn(), UIStrings::PgOnUpdateColumn()});
     ForeignKeysGrid->SetChecksListColumn(ForeignKeyFieldsCol, true);
     ForeignKeysGrid->SetChecksListColumn(RefFieldsCol, true);
     for (const int col : {RefTableCol, OnDeleteCol, OnUpdateCol})
@@ -499,10 +500,9 @@ void TSQLiteDesignTableFrame::CreateOtherTabs()
     for (const int col : {OnDeleteCol, OnUpdateCol})
         ForeignKeysGrid->ColumnFromGridColumn(col)->PickList = {
             "", "RESTRICT", "CASCADE", "SET NULL", "NO ACTION", "SET DEFAULT"};
-    ForeignKeyPageControl = PropertiesBelow(ForeignKeysTab, ForeignKeysGrid,
-                                            ForeignKeyPropertiesTab,
-                                            QStringLiteral("ForeignKeyPropertiesTab"),
-                                            UIStrings::PgForeignKeyProperties());
+    ForeignKeyPageControl = PropertiesBelow(
+        ForeignKeysTab, ForeignKeysGrid, ForeignKeyPropertiesTab,
+        QStringLiteral("ForeignKeyPropertiesTab"), UIStrings::PgForeignKeyProperties());
     ForeignKeyDeferredCheckBox = new QCheckBox(UIStrings::PgDeferred(), ForeignKeyPropertiesTab);
     ForeignKeyDeferredCheckBox->setObjectName(QStringLiteral("ForeignKeyDeferredCheckBox"));
     (new QVBoxLayout(ForeignKeyPropertiesTab))->addWidget(ForeignKeyDeferredCheckBox);
@@ -510,8 +510,9 @@ void TSQLiteDesignTableFrame::CreateOtherTabs()
     PageControl->addTab(ForeignKeysTab, UIStrings::ForeignKeysTab());
     TGridParts &keys = PartsOf(ForeignKeysGrid);
     keys.Bar = ForeignKeysToolBar;
-    SetupGrid(keys, UIStrings::ForeignKeyPart(), CellDataClass<TSQLiteForeignKeyData>(),
-              [this] { DeleteForeignKeyBtnClick(); }, [this] { ForeignKeysGridRowSelectChanged(); });
+    SetupGrid(
+        keys, UIStrings::ForeignKeyPart(), CellDataClass<TSQLiteForeignKeyData>(),
+        [this] { DeleteForeignKeyBtnClick(); }, [this] { ForeignKeysGridRowSelectChanged(); });
     ForeignKeysGrid->OnSelectEditor = [](QObject *, int ACol, int, QWidget *&Editor) {
         if (auto *pick = qobject_cast<TPickListCellEditor *>(Editor))
             pick->SetStyle(ACol == RefTableCol ? csDropDown : csDropDownList);
@@ -531,9 +532,9 @@ void TSQLiteDesignTableFrame::CreateOtherTabs()
     UniquesGrid = CreateGrid(UniquesTab, QStringLiteral("UniquesGrid"),
                              {UIStrings::NameColumn(), UIStrings::FieldsColumn()});
     UniquesGrid->SetChecksListColumn(UniqueFieldsCol, true);
-    UniquePageControl = PropertiesBelow(UniquesTab, UniquesGrid, UniquePropertiesTab,
-                                        QStringLiteral("UniquePropertiesTab"),
-                                        UIStrings::PgUniqueProperties());
+    UniquePageControl =
+        PropertiesBelow(UniquesTab, UniquesGrid, UniquePropertiesTab,
+                        QStringLiteral("UniquePropertiesTab"), UIStrings::PgUniqueProperties());
     UniqueConflictComboBox =
         ListCombo(UniquePropertiesTab, QStringLiteral("UniqueConflictComboBox"), ConflictItems());
     auto *uniqueForm = new QFormLayout(UniquePropertiesTab);
@@ -542,13 +543,15 @@ void TSQLiteDesignTableFrame::CreateOtherTabs()
     PageControl->addTab(UniquesTab, UIStrings::PgUniquesTab());
     TGridParts &uniques = PartsOf(UniquesGrid);
     uniques.Bar = UniquesToolBar;
-    SetupGrid(uniques, UIStrings::PgUniqueWord(), CellDataClass<TSQLiteUniqueData>(),
-              [this] { DeleteUniqueBtnClick(); }, [this] { UniquesGridRowSelectChanged(); });
+    SetupGrid(
+        uniques, UIStrings::PgUniqueWord(), CellDataClass<TSQLiteUniqueData>(),
+        [this] { DeleteUniqueBtnClick(); }, [this] { UniquesGridRowSelectChanged(); });
     connect(UniqueConflictComboBox, &QComboBox::currentIndexChanged, this,
             [this] { UniqueConflictComboBoxChange(); });
 
     // "Check"
-    ChecksTab = GridTab(QStringLiteral("ChecksTab"), ChecksToolBar, QStringLiteral("ChecksToolBar"));
+    ChecksTab =
+        GridTab(QStringLiteral("ChecksTab"), ChecksToolBar, QStringLiteral("ChecksToolBar"));
     AddCheckBtn = ToolButton(ChecksToolBar, QStringLiteral("AddCheckBtn"),
                              UIStrings::PgAddPart(UIStrings::PgCheckWord()), MainImages::NewObject,
                              this, [this] { AddCheckBtnClick(); });
@@ -562,8 +565,9 @@ void TSQLiteDesignTableFrame::CreateOtherTabs()
     PageControl->addTab(ChecksTab, UIStrings::PgCheckWord());
     TGridParts &checks = PartsOf(ChecksGrid);
     checks.Bar = ChecksToolBar;
-    SetupGrid(checks, UIStrings::PgCheckWord(), CellDataClass<TSQLiteCheckData>(),
-              [this] { DeleteCheckBtnClick(); }, nullptr);
+    SetupGrid(
+        checks, UIStrings::PgCheckWord(), CellDataClass<TSQLiteCheckData>(),
+        [this] { DeleteCheckBtnClick(); }, nullptr);
 
     // "Options"
     OptionsTab = new QWidget;
@@ -965,8 +969,8 @@ QStringList TSQLiteDesignTableFrame::GenerateSQL(const QString &Name, bool IsNew
     if (IsNew)
         return GenerateSQLiteTableCreateSQL(edited, 0);
     if (SaveAs)
-        return GenerateSQLiteTableCreateSQL(
-            edited, SQLiteNoIndexes | SQLiteNoForeignKeys | SQLiteNoChecks | SQLiteNoUniques);
+        return GenerateSQLiteTableCreateSQL(edited, SQLiteNoIndexes | SQLiteNoForeignKeys |
+                                                        SQLiteNoChecks | SQLiteNoUniques);
     return GenerateSQLiteTableSQL(edited, LoadedInfo, TemporaryTableSuffix);
 }
 
@@ -1038,9 +1042,8 @@ void TSQLiteDesignTableFrame::ShowFieldProperties()
     SelectComboText(FieldCollationComboBox, data->Collation);
     SelectComboText(FieldNotNullConflictComboBox, data->NotNullConflict);
     Ready = ready;
-    UpdateFieldProperties(FieldsGrid->Cells(FieldAllowNullCol, FieldsGrid->Row()) ==
-                              QLatin1String("0"),
-                          true);
+    UpdateFieldProperties(
+        FieldsGrid->Cells(FieldAllowNullCol, FieldsGrid->Row()) == QLatin1String("0"), true);
 }
 
 void TSQLiteDesignTableFrame::FieldDefaultComboBoxChange()
@@ -1351,7 +1354,8 @@ void TSQLiteDesignTableFrame::SelectCell(TMStringGrid *Grid, int ACol, int ARow)
             if (const auto *data =
                     dynamic_cast<const TSQLiteUniqueData *>(Grid->GetCellData(1, ARow)))
                 Grid->SetCheckedItems(data->GetFieldNames());
-        } else if (Grid == ForeignKeysGrid && (ACol == ForeignKeyFieldsCol || ACol == RefFieldsCol)) {
+        } else if (Grid == ForeignKeysGrid &&
+                   (ACol == ForeignKeyFieldsCol || ACol == RefFieldsCol)) {
             const auto *data =
                 dynamic_cast<const TSQLiteForeignKeyData *>(Grid->GetCellData(1, ARow));
             if (ACol == ForeignKeyFieldsCol)
