@@ -126,13 +126,16 @@ void TestSQLiteTableSQL::reader_data()
                                           "d UNSIGNED BIG INT"};
     QTest::newRow("defaults")
         << "CREATE TABLE t (a TEXT DEFAULT 'It''s', b INT DEFAULT 0, c TEXT, "
-           "d TEXT DEFAULT CURRENT_TIMESTAMP, e INT DEFAULT -5, f INT DEFAULT (1 + (2)))"
+           "d TEXT DEFAULT CURRENT_TIMESTAMP, e INT DEFAULT -5, f INT DEFAULT (1 + (2)), "
+           "g BLOB DEFAULT x'0aFF', h BLOB DEFAULT X'')"
         << QStringList{"a TEXT D:It's|'It''s'",
                        "b INT D:0|0",
                        "c TEXT",
                        "d TEXT D:CURRENT_TIMESTAMP|CURRENT_TIMESTAMP",
                        "e INT D:-5|-5",
-                       "f INT D:(1 + (2))|(1 + (2))"};
+                       "f INT D:(1 + (2))|(1 + (2))",
+                       "g BLOB D:x'0aFF'|x'0aFF'",
+                       "h BLOB D:X''|X''"};
     QTest::newRow("check with nested parentheses")
         << "CREATE TABLE t (x TEXT, CONSTRAINT ck CHECK (length(trim(x)) > (0)), CHECK(x <> ')'))"
         << QStringList{"x TEXT", "CK ck(length(trim(x)) > (0))", "CK (x <> ')')"};

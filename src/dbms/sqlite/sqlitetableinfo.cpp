@@ -18,7 +18,7 @@ namespace
 class TTokens
 {
 public:
-    enum Kind { End, Word, Quoted, String, Number, Group, Other };
+    enum Kind { End, Word, Quoted, String, Number, Blob, Group, Other };
     struct Token {
         Kind Type = End;
         QString Text;
@@ -72,6 +72,11 @@ public:
                                 m_text[end - 1].toUpper() == u'E')))
                 ++end;
             token.Type = Number;
+        } else if ((c == u'x' || c == u'X') && end < n && m_text[end] == u'\'') {
+            // A blob literal, x'0A1B'.
+            SQLiteLeadingName(m_text.mid(end), &end);
+            end += i + 1;
+            token.Type = Blob;
         } else if (c.isLetter() || c == u'_') {
             while (end < n &&
                    (m_text[end].isLetterOrNumber() || m_text[end] == u'_' || m_text[end] == u'$'))
@@ -319,6 +324,7 @@ void ReadColumn(TTokens &Tokens, TSQLiteTableInfo &Info, int &PrimaryKeys)
                 field.DefaultValue.Value = value.Text;
                 break;
             case TTokens::Number:
+            case TTokens::Blob:
             case TTokens::Word:
                 field.DefaultValue.Value = value.Text;
                 break;

@@ -374,11 +374,7 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
     try {
         if (!Connection)
             throw Exception(UIStrings::NoConnectionToSave());
-        const QString text = script.join(u'\n');
-        if (ScriptRunsAsUnit())
-            Connection->ExecuteScriptAsUnit(text, GetScriptDelimiter(), &kept);
-        else
-            Connection->ExecuteScript(text, GetScriptDelimiter(), &kept);
+        ExecuteSaveScript(script, &kept);
     } catch (const std::exception &E) {
         // What the script took away is put back before the user hears of the failure.
         bool restored = false;
@@ -516,6 +512,15 @@ QString TDesignObjectFrame::CopyNameSuffix() const
 bool TDesignObjectFrame::ScriptRunsAsUnit() const
 {
     return true;
+}
+
+void TDesignObjectFrame::ExecuteSaveScript(const QStringList &Script, int *Kept)
+{
+    const QString text = Script.join(u'\n');
+    if (ScriptRunsAsUnit())
+        Connection->ExecuteScriptAsUnit(text, GetScriptDelimiter(), Kept);
+    else
+        Connection->ExecuteScript(text, GetScriptDelimiter(), Kept);
 }
 
 void TDesignObjectFrame::ReloadObject() {}

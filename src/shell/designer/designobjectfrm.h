@@ -136,6 +136,10 @@ protected:
     // Whether the save script runs as one unit on servers that can undo DDL. Designers whose
     // statements cannot run inside a transaction (CREATE DATABASE, VACUUM) answer false.
     virtual bool ScriptRunsAsUnit() const;
+    // Runs the save script, Kept counting the statements that stayed run: split on
+    // GetScriptDelimiter, as one unit where ScriptRunsAsUnit. A designer whose scripts need
+    // their own runner overrides it.
+    virtual void ExecuteSaveScript(const QStringList &Script, int *Kept);
     // Loads the object from the server into the controls; empty in the base.
     virtual void ReloadObject();
     // After a save that failed with some of its statements run and kept: the next save must
