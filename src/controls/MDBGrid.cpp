@@ -35,6 +35,25 @@ template <typename Action> bool Guarded(Action &&action)
     }
 }
 
+qsizetype LineBreakAt(const QString &Text)
+{
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        if (Text[i] == u'\n' || Text[i] == u'\r')
+            return i;
+    return -1;
+}
+
+QString FirstLine(const QString &Text)
+{
+    const qsizetype end = LineBreakAt(Text);
+    return end < 0 ? Text : Text.left(end) + QChar(0x2026);
+}
+
+bool IsMultiLine(const QString &Text)
+{
+    return LineBreakAt(Text) >= 0;
+}
+
 struct TSyncGuard {
     int &Count;
     explicit TSyncGuard(int &ACount) : Count(ACount) { ++Count; }
@@ -92,8 +111,11 @@ public:
             option.font.setItalic(true);
             option.palette.setColor(QPalette::Text, NullTextColor);
             option.palette.setColor(QPalette::HighlightedText, NullTextColor);
-        } else if (field->IsBlob()) {
+        } else if (field->IsBlob() && field->IsBinary()) {
             option.text = UIStrings::BlobMark();
+        } else if (field->IsBlob()) {
+            // Long text shows its first line; the style cuts it to the column.
+            option.text = FirstLine(Index.data(Qt::DisplayRole).toString());
         } else if (buttonStyle == cbsCheckboxColumn || buttonStyle == cbsButtonColumn ||
                    buttonStyle == cbsButton) {
             const QString text = option.text;
@@ -115,6 +137,11 @@ public:
     {
         TColumn *column = FGrid->Columns(Index.column());
         if (column && column->EffectiveButtonStyle() == cbsCheckboxColumn)
+            return nullptr;
+        // A line editor would flatten a text of several lines: that one is edited in the
+        // page's memo editor.
+        TField *field = column ? column->Field() : nullptr;
+        if (field && field->IsBlob() && IsMultiLine(Index.data(Qt::EditRole).toString()))
             return nullptr;
         QWidget *editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
         FOpenEditor = editor;

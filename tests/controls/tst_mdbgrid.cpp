@@ -26,6 +26,8 @@ private Q_SLOTS:
     void outboundPress();
     void wideTextEditing_data();
     void wideTextEditing();
+    void memoEditing_data();
+    void memoEditing();
     void backspaceStartsEmptyEditor();
     void millionRows();
     void appendPastFetchedRows();
@@ -79,7 +81,7 @@ TDbFixture *NewFixture(int Rows = 3)
     QList<QVariantList> rows{
         {1, QStringLiteral("Grüße 東京"), true, QByteArray("\x00\x01", 2), QStringLiteral("memo")},
         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-        {3, QString(""), false, QByteArray(""), QStringLiteral("x")}};
+        {3, QString(""), false, QByteArray(""), QStringLiteral("first\nsecond")}};
     for (int i = 3; i < Rows; ++i)
         rows.append({i + 1, QStringLiteral("n%1").arg(i + 1), false, QVariant(), QVariant()});
     return new TDbFixture({{"ID", ftInteger},
@@ -136,7 +138,8 @@ void TestMDBGrid::markers_data()
     QTest::newRow("null wide memo") << 1 << 4 << "(Null)" << true << -1;
     QTest::newRow("BLOB") << 0 << 3 << "(BLOB)" << false << -1;
     QTest::newRow("empty BLOB is not NULL") << 2 << 3 << "(BLOB)" << false << -1;
-    QTest::newRow("wide memo") << 0 << 4 << "(BLOB)" << false << -1;
+    QTest::newRow("wide memo shows its text") << 0 << 4 << "memo" << false << -1;
+    QTest::newRow("memo of lines shows the first") << 2 << 4 << "first\u2026" << false << -1;
     QTest::newRow("wide string") << 0 << 1 << "Grüße 東京" << false << -1;
     QTest::newRow("empty string is not NULL") << 2 << 1 << "" << false << -1;
     QTest::newRow("integer") << 0 << 0 << "1" << false << -1;
@@ -297,6 +300,36 @@ void TestMDBGrid::wideTextEditing()
     QCOMPARE(f.Db->DataSet.State(), modified ? dsEdit : dsBrowse);
     f.Db->DataSet.CheckBrowseMode();
     QCOMPARE(f.Db->Field("NAME")->AsBytes(), typed.toUtf8());
+}
+
+void TestMDBGrid::memoEditing_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("inLine");
+    QTest::newRow("one-line memo edits in its cell") << 1 << 5 << true;
+    QTest::newRow("memo of lines keeps the memo editor") << 3 << 5 << false;
+    QTest::newRow("binary has no text editor") << 1 << 4 << false;
+}
+
+void TestMDBGrid::memoEditing()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(bool, inLine);
+    TGridFixture f;
+    f.Db->DataSet.SetRecNo(row);
+    f.Grid.SetCol(col);
+    f.Grid.SetEditorMode(true);
+    auto *editor = qobject_cast<QLineEdit *>(f.Grid.Editor());
+    QCOMPARE(editor != nullptr, inLine);
+    if (!inLine)
+        return;
+    QCOMPARE(editor->text(), QStringLiteral("memo"));
+    editor->setText(QStringLiteral("changed"));
+    f.Grid.SetEditorMode(false);
+    f.Db->DataSet.Post();
+    QCOMPARE(f.Db->Field("NOTE")->AsString(), QStringLiteral("changed"));
 }
 
 void TestMDBGrid::backspaceStartsEmptyEditor()
