@@ -253,6 +253,10 @@ private Q_SLOTS:
     void terminateAndWaitFromHandler();
     void affectedSummary_data();
     void affectedSummary();
+    void errorOffset_data();
+    void errorOffset();
+    void scriptOffset_data();
+    void scriptOffset();
 };
 
 namespace
@@ -764,6 +768,67 @@ void TestQueryThread::affectedSummary()
     const QString summary = TQueryThread::AffectedSummary(rows, ms);
     QLocale::setDefault(saved);
     QCOMPARE(summary, text);
+}
+
+void TestQueryThread::errorOffset_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("offset");
+    const QString twoLines = QStringLiteral("SELECT 2 AS b\nWHERE WHERE x");
+    QTest::newRow("position") << "syntax error at or near \"WHERE\"" << 21 << twoLines << 20;
+    QTest::newRow("position past the end") << "x" << 99 << twoLines << int(twoLines.size());
+    QTest::newRow("near, the rest of the statement")
+        << "You have an error in your SQL syntax; check the manual for the right syntax to use "
+           "near 'WHERE x' at line 2"
+        << 0 << twoLines << 20;
+    QTest::newRow("near, cut short")
+        << "... to use near 'WHERE WH' at line 2" << 0 << twoLines << 14;
+    QTest::newRow("near, the end") << "... to use near '' at line 1" << 0 << twoLines
+                                   << int(twoLines.size());
+    QTest::newRow("line and column")
+        << "Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 2, column 7\n-WHERE"
+        << 0 << twoLines << 20;
+    QTest::newRow("column past the line") << "Token unknown - line 1, column 80" << 0 << twoLines
+                                          << 13;
+    QTest::newRow("line past the statement") << "at line 9, column 1" << 0 << twoLines << -1;
+    QTest::newRow("no place") << "relation \"t\" does not exist" << 0 << twoLines << -1;
+}
+
+void TestQueryThread::errorOffset()
+{
+    QFETCH(QString, message);
+    QFETCH(int, position);
+    QFETCH(QString, statement);
+    QFETCH(int, offset);
+    EDatabaseError e(message);
+    e.Position = position;
+    QCOMPARE(TQueryThread::ErrorOffset(e, statement), offset);
+}
+
+void TestQueryThread::scriptOffset_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("statement");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("first") << "SELECT 1;\nSELECT 2" << 0 << 7 << 7;
+    QTest::newRow("second after blanks") << "SELECT 1;\n\n  SELECT 2" << 1 << 7 << 20;
+    QTest::newRow("same text twice") << "SELECT 1; SELECT 1" << 1 << 0 << 10;
+    QTest::newRow("CR LF line ends") << "SELECT 1;\r\nSELECT\r\n 2" << 1 << 8 << 20;
+    QTest::newRow("no such statement") << "SELECT 1" << 1 << 0 << -1;
+}
+
+void TestQueryThread::scriptOffset()
+{
+    QFETCH(QString, script);
+    QFETCH(int, statement);
+    QFETCH(int, offset);
+    QFETCH(int, expected);
+    QCOMPARE(TQueryThread::ScriptOffset(script, QStringLiteral(";"), QStringLiteral("postgresql"),
+                                        statement, offset),
+             expected);
 }
 
 QTEST_MAIN(TestQueryThread)

@@ -156,4 +156,6 @@ public:
     // Firebird keeps its GDS code beside the SQLCODE.
     int SecondaryCode = 0;
     bool ConnectionLost = false;
+    // 1-based character position in the statement where the server names one (PostgreSQL).
+    int Position = 0;
 };
