@@ -101,6 +101,8 @@ TMainForm::TMainForm(QWidget *AParent) : QMainWindow(AParent)
     CreateMenus();
     CreateToolBars();
     CreateStatusBar();
+    // No connection is selected yet: no transaction to end.
+    SetAutoCommitPanel(nullptr);
     connect(ObjectsTree, &QTreeWidget::itemSelectionChanged, this,
             [this] { ObjectsTreeSelectionChanged(); });
 
@@ -152,8 +154,10 @@ void TMainForm::CreateStatusBar()
     MainStatusBar = new TMStatusBar(this);
     MainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
     MainStatusBar->SetImageList(ImageList);
-    for (const int width : {245, 135, 245})
-        MainStatusBar->AddPanel(width);
+    MainStatusBar->AddPanel(245);
+    MainStatusBar->AddPanel(135);
+    // The message panel takes the rest of the bar, so a page's status is not cut.
+    MainStatusBar->AddPanel(245, true);
     setStatusBar(MainStatusBar);
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QStyleOptionViewItem>
+#include <QApplication>
 #include <QtTest>
 
 using namespace Access;
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void wideTextEditing();
     void memoEditing_data();
     void memoEditing();
+    void keyboardEntry();
     void backspaceStartsEmptyEditor();
     void millionRows();
     void appendPastFetchedRows();
@@ -330,6 +332,48 @@ void TestMDBGrid::memoEditing()
     f.Grid.SetEditorMode(false);
     f.Db->DataSet.Post();
     QCOMPARE(f.Db->Field("NOTE")->AsString(), QStringLiteral("changed"));
+}
+
+// As in a spreadsheet: typing on a cell edits it, Tab takes the value into that cell and moves
+// on to the next one.
+void TestMDBGrid::keyboardEntry()
+{
+    TGridFixture f;
+    // Keys go where the focus is, as the user's do: the grid, then its cell editor.
+    const auto type = [&f](const QString &Text) {
+        for (const QChar c : Text)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : static_cast<QWidget *>(&f.Grid),
+                            c.toLatin1());
+    };
+    const auto press = [](Qt::Key Key) { QTest::keyClick(QApplication::focusWidget(), Key); };
+    f.Grid.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Grid));
+    f.Grid.SetCol(1);
+    f.Grid.setFocus();
+    f.Db->DataSet.Append();
+    type(QStringLiteral("77"));
+    QVERIFY(f.Grid.EditorMode());
+    press(Qt::Key_Tab);
+    QCOMPARE(f.Grid.Col(), 2);
+    type(QStringLiteral("typed"));
+    press(Qt::Key_Tab);
+    QCOMPARE(f.Db->DataSet.State(), dsInsert);
+    QCOMPARE(f.Grid.Col(), 3);
+    f.Db->DataSet.Post();
+    QCOMPARE(f.Db->Field("ID")->AsInteger(), 77);
+    QCOMPARE(f.Db->Field("NAME")->AsString(), QStringLiteral("typed"));
+
+    // On a record that is only browsed, the first key starts editing the selected cell.
+    f.Db->DataSet.First();
+    f.Grid.SetCol(2);
+    f.Grid.setFocus();
+    type(QStringLiteral("new"));
+    QVERIFY(f.Grid.EditorMode());
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!f.Grid.EditorMode()); // the view closes the editor after the key
+    f.Db->DataSet.CheckBrowseMode();
+    QCOMPARE(f.Db->Field("NAME")->AsString(), QStringLiteral("new"));
 }
 
 void TestMDBGrid::backspaceStartsEmptyEditor()

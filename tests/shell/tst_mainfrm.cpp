@@ -402,6 +402,9 @@ private slots:
     void noConnectionSelectedEmptiesPanels()
     {
         TMainForm form;
+        // A new window has no transaction to end.
+        QVERIFY(!form.CommitButton->isEnabled());
+        QVERIFY(!form.RollbackButton->isEnabled());
         form.MainStatusBar->SetPanel(0, "stale", 3, false);
         form.MainStatusBar->SetPanel(1, "stale", 84, false);
         form.SetConnectionPanel(nullptr);

@@ -490,6 +490,11 @@ void TConnectionDialog::OKBtnClick()
 void TConnectionDialog::TestConnectionBtnClick()
 {
     try {
+        const QString notYet = TestWouldCreate();
+        if (!notYet.isEmpty()) {
+            ShowInformationBox(this, notYet);
+            return;
+        }
         std::unique_ptr<TMConnection> connection = BuildConnection();
         connection->Connect();
         connection.reset();
