@@ -14,6 +14,7 @@
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void leavingPagePostsEdit();
     void refreshCountsRowsAgain_data();
     void refreshCountsRowsAgain();
+    void keyboardEntryCountsRow_data();
+    void keyboardEntryCountsRow();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -751,6 +754,53 @@ void TestDataSetLive::refreshCountsRowsAgain()
     QCOMPARE(frame->RecordCount, qint64(5));
     QCOMPARE(frame->PageEdit->text(), QStringLiteral("1"));
     QCOMPARE(frame->GetDataSet()->RecordCount(), 5);
+}
+
+void TestDataSetLive::keyboardEntryCountsRow_data()
+{
+    AddKinds();
+}
+
+// "+", a value, Tab, a value, post: each value lands in the column it was typed into, and the
+// status counts the new row.
+void TestDataSetLive::keyboardEntryCountsRow()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpkeys"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
+            .arg(table));
+    const TDropTable drop{*conn, table};
+    FillRows(*conn, kind, table, 5);
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
+    frame->show();
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QVERIFY(frame->OpenData(1));
+    SelectColumn(*frame, "id");
+    const auto type = [](const QString &Text) {
+        for (const QChar c : Text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    frame->AddRecordBtn->click();
+    QVERIFY(QApplication::focusWidget());
+    type(QStringLiteral("60"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type(QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    frame->PostRecordBtnClick();
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT grp FROM %1 WHERE id = 60").arg(table)),
+             QStringList{"3"});
+    QCOMPARE(frame->RecordCount, qint64(6));
+    QVERIFY2(frame->StatusText().contains(QStringLiteral(" of 6 total rows;  Page 1 of 1 total")),
+             qPrintable(frame->StatusText()));
+    {
+        MessageBoxes boxes(QMessageBox::Ok);
+        frame->DeleteRecordBtnClick();
+    }
+    QCOMPARE(frame->RecordCount, qint64(5));
 }
 
 QTEST_MAIN(TestDataSetLive)
