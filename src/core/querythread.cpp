@@ -248,6 +248,7 @@ void TQueryThread::RunScript(QString Text)
         SplitSQLScript(Text, Delimiter, ScriptDialectOfProtocol(m_connection->Protocol()), true);
     Text = QString();
     qint64 rows = 0;
+    qint64 fetched = -1; // no result set yet
     QElapsedTimer timer;
     timer.start();
 
@@ -321,6 +322,7 @@ void TQueryThread::RunScript(QString Text)
         else
             query->ExecSQL();
         if (Fetch && query->Active() && query->FieldCount() > 0) {
+            fetched = std::max<qint64>(fetched, 0) + query->RecordCount();
             ReportResult(std::move(query));
         } else {
             // DDL reports -1 (unknown): it affected no rows.
@@ -330,7 +332,7 @@ void TQueryThread::RunScript(QString Text)
     }
 
     m_statementIndex = -1;
-    ReportMessage(AffectedSummary(rows, timer.elapsed()), false);
+    ReportMessage(AffectedSummary(rows, timer.elapsed(), fetched), false);
     if (Fetch && Explain && !stopped && kind == DatabaseKind::Oracle) {
         if (!query)
             query = std::make_unique<TMReadOnlyQuery>(m_connection);
@@ -447,13 +449,19 @@ bool TQueryThread::StatementReturnsRows(const QString &Statement, TDatabaseKind 
     return word == QLatin1String("SELECT") || word == QLatin1String("WITH");
 }
 
-QString TQueryThread::AffectedSummary(qint64 Rows, qint64 ElapsedMs)
+QString TQueryThread::AffectedSummary(qint64 Rows, qint64 ElapsedMs, qint64 Fetched)
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const QString seconds =
         locale.toString(double(ElapsedMs) / 1000.0, 'f', QLocale::FloatingPointShortest);
-    return QString::number(Rows) + QStringLiteral(" row") +
-           (Rows > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(" affected (") + seconds +
-           QStringLiteral(" sec).");
+    const auto count = [](qint64 N, const char *Word) {
+        return QString::number(N) + QStringLiteral(" row") +
+               (N > 1 ? QStringLiteral("s ") : QStringLiteral(" ")) + QLatin1String(Word);
+    };
+    // A run that gave result sets tells the rows they hold, not "0 rows affected".
+    QString text = Fetched < 0 ? count(Rows, "affected") : count(Fetched, "fetched");
+    if (Fetched >= 0 && Rows > 0)
+        text += QStringLiteral(", ") + count(Rows, "affected");
+    return text + QStringLiteral(" (") + seconds + QStringLiteral(" sec).");
 }

@@ -66,8 +66,9 @@ public:
     static QString DatabaseErrorMessage(const EDatabaseError &E, TDatabaseKind Kind);
     // Whether the statement is opened for its rows rather than executed.
     static bool StatementReturnsRows(const QString &Statement, TDatabaseKind Kind);
-    // "2 rows affected (0.125 sec)."
-    static QString AffectedSummary(qint64 Rows, qint64 ElapsedMs);
+    // "2 rows affected (0.125 sec)."; with result sets (Fetched >= 0) "1 row fetched (...)."
+    // or "1 row fetched, 2 rows affected (...).".
+    static QString AffectedSummary(qint64 Rows, qint64 ElapsedMs, qint64 Fetched = -1);
     // The 0-based character offset in Statement that the error names (PostgreSQL's position,
     // MySQL's "near '...' at line N", Firebird's "line N, column M"); -1 when it names none.
     static int ErrorOffset(const EDatabaseError &E, const QString &Statement);

@@ -366,7 +366,7 @@ void TestQueryThread::selectsGiveOneResultEach()
     thread->SetSQL(QStringLiteral("SELECT 1 AS a;\nSELECT 'x' AS b, 2 AS c;\nSELECT a FROM t"));
     runToEnd(thread);
     QCOMPARE(rec.events, frame({"progress:3,0", "result", "progress:3,1", "result", "progress:3,2",
-                                "result", "message:0 row affected (T sec)."}));
+                                "result", "message:3 rows fetched (T sec)."}));
     // The datasets stay readable after the worker has gone.
     QCOMPARE(rec.resultTexts(), (QStringList{"a=1", "b,c=x,2", "a=7"}));
 }
@@ -482,7 +482,11 @@ void TestQueryThread::explainPrefix()
     thread->Explain = true;
     thread->SetSQL(QStringLiteral("INSERT INTO t VALUES (1)"));
     runToEnd(thread);
-    QCOMPARE(rec.events, frame({"progress:1,0", "result", "message:0 row affected (T sec)."}));
+    // Each server's plan has its own number of rows.
+    QStringList events = rec.events;
+    events.replaceInStrings(QRegularExpression(QStringLiteral("^message:\\d+ rows? fetched")),
+                            QStringLiteral("message:plan fetched"));
+    QCOMPARE(events, frame({"progress:1,0", "result", "message:plan fetched (T sec)."}));
     QVERIFY(rec.results.size() == 1 && rec.results[0]->FieldCount() > 0);
     QCOMPARE(db->count(), 0); // planned, not run
 }
@@ -559,7 +563,7 @@ void TestQueryThread::explainSwitchedOff_data()
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QStringList>("middle");
     const QStringList ok{"progress:2,0", "result", "progress:2,1", "result",
-                         "message:0 row affected (T sec)."};
+                         "message:2 rows fetched (T sec)."};
     const QString failure = "error:Error 208: Invalid object name 'u'.";
     QTest::newRow("sql server explain") << "scripted-mssql" << true << false
                                         << QStringList{"SET SHOWPLAN_ALL ON", "SELECT * FROM t",
@@ -640,7 +644,7 @@ void TestQueryThread::oracleOpenOrExecute()
     runToEnd(thread);
     QCOMPARE(ScriptedDriver::statements(), QStringList{statement});
     QCOMPARE(rec.events,
-             frame(opened ? QStringList{"progress:1,0", "result", "message:0 row affected (T sec)."}
+             frame(opened ? QStringList{"progress:1,0", "result", "message:1 row fetched (T sec)."}
                           : QStringList{"progress:1,0", "message:1 row affected (T sec)."}));
 }
 
@@ -747,14 +751,24 @@ void TestQueryThread::affectedSummary_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<qint64>("rows");
     QTest::addColumn<qint64>("ms");
+    QTest::addColumn<qint64>("fetched");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << "C" << qint64(0) << qint64(0) << "0 row affected (0 sec).";
-    QTest::newRow("one") << "C" << qint64(1) << qint64(1500) << "1 row affected (1.5 sec).";
-    QTest::newRow("two") << "C" << qint64(2) << qint64(12) << "2 rows affected (0.012 sec).";
-    QTest::newRow("long run") << "en_US" << qint64(12345) << qint64(1234000)
+    QTest::newRow("none") << "C" << qint64(0) << qint64(0) << qint64(-1)
+                          << "0 row affected (0 sec).";
+    QTest::newRow("one") << "C" << qint64(1) << qint64(1500) << qint64(-1)
+                         << "1 row affected (1.5 sec).";
+    QTest::newRow("two") << "C" << qint64(2) << qint64(12) << qint64(-1)
+                         << "2 rows affected (0.012 sec).";
+    QTest::newRow("long run") << "en_US" << qint64(12345) << qint64(1234000) << qint64(-1)
                               << "12345 rows affected (1234 sec).";
     QTest::newRow("decimal comma")
-        << "de_DE" << qint64(3) << qint64(250) << "3 rows affected (0,25 sec).";
+        << "de_DE" << qint64(3) << qint64(250) << qint64(-1) << "3 rows affected (0,25 sec).";
+    QTest::newRow("one row fetched") << "C" << qint64(0) << qint64(5) << qint64(1)
+                                     << "1 row fetched (0.005 sec).";
+    QTest::newRow("empty result") << "C" << qint64(0) << qint64(5) << qint64(0)
+                                  << "0 row fetched (0.005 sec).";
+    QTest::newRow("fetched and affected") << "C" << qint64(2) << qint64(5) << qint64(3)
+                                          << "3 rows fetched, 2 rows affected (0.005 sec).";
 }
 
 void TestQueryThread::affectedSummary()
@@ -762,10 +776,11 @@ void TestQueryThread::affectedSummary()
     QFETCH(QString, locale);
     QFETCH(qint64, rows);
     QFETCH(qint64, ms);
+    QFETCH(qint64, fetched);
     QFETCH(QString, text);
     const QLocale saved;
     QLocale::setDefault(QLocale(locale));
-    const QString summary = TQueryThread::AffectedSummary(rows, ms);
+    const QString summary = TQueryThread::AffectedSummary(rows, ms, fetched);
     QLocale::setDefault(saved);
     QCOMPARE(summary, text);
 }
