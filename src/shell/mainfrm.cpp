@@ -26,6 +26,7 @@
 #include "shell/objectslistfrm.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -282,8 +283,13 @@ void TMainForm::RestoreLayout()
         return;
     SetIconStyle(AppConfig->GetViewIconStyle());
     const TBoundsRect b = AppConfig->GetMainWindowBounds();
-    if (b.Left > 0 && b.Top > 0 && b.Right > 0 && b.Bottom > 0)
-        setGeometry(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
+    // A window at the screen's left or top edge sits at 0; only an empty rectangle (nothing
+    // saved) or one on no screen is left alone.
+    const QRect bounds(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (bounds.width() > 0 && bounds.height() > 0 &&
+        (!screen || screen->virtualGeometry().intersects(bounds)))
+        setGeometry(bounds);
     if (AppConfig->GetMainWindowMaximized())
         setWindowState(windowState() | Qt::WindowMaximized);
     else
@@ -310,7 +316,7 @@ void TMainForm::FormChangeBounds()
     if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
     const QRect g = geometry();
-    if (g.left() > 0 && g.top() > 0)
+    if (g.width() > 0 && g.height() > 0)
         m_savedBounds = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 
