@@ -323,7 +323,18 @@ void TQueryThread::RunScript(QString Text)
             query->ExecSQL();
         if (Fetch && query->Active() && query->FieldCount() > 0) {
             fetched = std::max<qint64>(fetched, 0) + query->RecordCount();
+            auto more = query->TakeMoreResults();
             ReportResult(std::move(query));
+            // A statement with several result sets (a CALL) gives a result tab for each.
+            for (auto &rows : more) {
+                if (!rows || rows->columnCount() == 0)
+                    continue;
+                auto extra = std::make_unique<TMReadOnlyQuery>(m_connection);
+                extra->SetSQL(sql);
+                extra->OpenResult(std::move(rows));
+                fetched += extra->RecordCount();
+                ReportResult(std::move(extra));
+            }
         } else {
             // DDL reports -1 (unknown): it affected no rows.
             rows += std::max<qint64>(0, query->RowsAffected());

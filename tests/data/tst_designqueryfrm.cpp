@@ -116,6 +116,7 @@ private slots:
     void errorKeepsEarlierTabs();
     void errorPlacesCaret_data() { resultTabs_data(); }
     void errorPlacesCaret();
+    void callGivesEveryResultSet();
     void stopCancelsRunningStatement_data();
     void stopCancelsRunningStatement();
     void busyConnectionIsRefusedNotAwaited();
@@ -229,6 +230,30 @@ void TestDesignQueryFrame::errorPlacesCaret()
     editor->getCursorPosition(&line, &index);
     QCOMPARE(line, 1);
     QCOMPARE(index, int(QStringLiteral("SELECT 2 AS b%1 WHERE ").arg(from).size()));
+}
+
+// A procedure that selects twice: each of its result sets gets its own tab.
+void TestDesignQueryFrame::callGivesEveryResultSet()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
+    const QString proc = uniqueName(QStringLiteral("twosets"));
+    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT 1 AS a; SELECT 'x' AS b, "
+                                    "2 AS c UNION ALL SELECT 'y', 3; END")
+                         .arg(proc));
+    const auto drop = qScopeGuard(
+        [&] { conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc)); });
+    QueryPage page(conn.get());
+    QVERIFY(page.Run(QStringLiteral("CALL %1()").arg(proc)));
+    QCOMPARE(page.TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1"),
+                          QStringLiteral("Result 2")}));
+    QCOMPARE(page.FirstValue(0), QStringLiteral("1"));
+    QCOMPARE(page.FirstValue(1), QStringLiteral("x"));
+    QCOMPARE(page.Frame->ResultPane->ResultDataSets.at(1)->RecordCount(), 2);
+    QVERIFY2(page.Log().contains(QStringLiteral("3 rows fetched")), qPrintable(page.Log()));
+    // The session is in step afterwards.
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5")), QStringList{"5"});
 }
 
 void TestDesignQueryFrame::stopCancelsRunningStatement_data()
