@@ -453,6 +453,28 @@ void TMDBGrid::RebuildColumns()
         }
         FColumns.push_back(std::move(column));
     }
+    FitLongTextColumns();
+}
+
+void TMDBGrid::FitLongTextColumns()
+{
+    // Long text (a plan line, a note) would show a few letters in a default-width column: it
+    // gets the width of its longest first line among the rows at hand, within a bound.
+    constexpr int SampleRows = 50;
+    constexpr int MaxWidth = 480;
+    const int rows = std::min(FModel->rowCount(), SampleRows);
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < FModel->columnCount(); ++i) {
+        const TField *field = FModel->Field(i);
+        if (!field || !field->IsBlob() || field->IsBinary())
+            continue;
+        int width = horizontalHeader()->sectionSizeHint(i);
+        for (int row = 0; row < rows; ++row)
+            width = std::max(width, metrics.horizontalAdvance(FirstLine(
+                                        FModel->index(row, i).data(Qt::DisplayRole).toString())) +
+                                        12);
+        setColumnWidth(i, std::min(std::max(width, columnWidth(i)), MaxWidth));
+    }
 }
 
 void TMDBGrid::DoCellChanged(int ACol, int ARow, bool ForceCol, bool ForceRow)

@@ -128,6 +128,7 @@ private:
     friend class TColumn;
 
     void RebuildColumns();
+    void FitLongTextColumns();
     void GridDataSetScrolled();
     // Puts the current cell on the dataset's current record without moving the dataset.
     void SyncCurrentRow();

@@ -5,11 +5,11 @@
 #include "platform/access/scripteddriver.h"
 #include "platform/dataset/datasetmodel.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QStyleOptionViewItem>
-#include <QApplication>
 #include <QtTest>
 
 using namespace Access;
@@ -30,6 +30,7 @@ private Q_SLOTS:
     void memoEditing_data();
     void memoEditing();
     void keyboardEntry();
+    void longTextColumnFitsItsLines();
     void backspaceStartsEmptyEditor();
     void millionRows();
     void appendPastFetchedRows();
@@ -374,6 +375,22 @@ void TestMDBGrid::keyboardEntry()
     QTRY_VERIFY(!f.Grid.EditorMode()); // the view closes the editor after the key
     f.Db->DataSet.CheckBrowseMode();
     QCOMPARE(f.Db->Field("NAME")->AsString(), QStringLiteral("new"));
+}
+
+// A plan line or a note shows whole where there is room, not cut to a default width.
+void TestMDBGrid::longTextColumnFitsItsLines()
+{
+    const QString line = QStringLiteral("Seq Scan on orders  (cost=0.00..35.50 rows=2550)");
+    TDbFixture db({{"ID", ftInteger}, {"PLAN", ftMemo}, {"BIG", ftMemo}},
+                  {{1, line + QStringLiteral("\n  Filter: (x > 1)"), QString(2000, u'w')}});
+    TMDBGrid grid;
+    grid.resize(900, 300);
+    grid.SetDataSource(&db.Source);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(grid.columnWidth(1) > grid.fontMetrics().horizontalAdvance(line));
+    QVERIFY(grid.columnWidth(2) <= 480); // bounded
+    QVERIFY(grid.columnWidth(0) < grid.columnWidth(1));
 }
 
 void TestMDBGrid::backspaceStartsEmptyEditor()
