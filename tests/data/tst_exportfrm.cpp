@@ -22,15 +22,15 @@
 #include "support/settingsfiles.h"
 #include "support/testsupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QCheckBox>
-#include <QSpinBox>
 #include <QtTest>
 
 using ExportTest::CellsOf;
