@@ -98,15 +98,22 @@ namespace
 const char *DocumentationSearch(TDatabaseKind Kind)
 {
     switch (Kind) {
-    case DatabaseKind::MySQL: return "https://dev.mysql.com/doc/search/?q={word}";
+    case DatabaseKind::MySQL:
+        return "https://dev.mysql.com/doc/search/?q={word}";
     case DatabaseKind::PostgreSQL:
         return "https://www.postgresql.org/search/?u=%2Fdocs%2Fcurrent%2F&q={word}";
-    case DatabaseKind::Oracle: return "https://docs.oracle.com/search/?q={word}";
-    case DatabaseKind::Firebird: return "https://duckduckgo.com/?q=site%3Afirebirdsql.org+{word}";
-    case DatabaseKind::SQLite: return "https://www.sqlite.org/search?s=d&q={word}";
-    case DatabaseKind::Sybase: return "https://help.sap.com/docs/search?q={word}";
-    case DatabaseKind::SQLServer: return "https://learn.microsoft.com/en-us/search/?terms={word}";
-    default: return "https://duckduckgo.com/?q=SQL+{word}";
+    case DatabaseKind::Oracle:
+        return "https://docs.oracle.com/search/?q={word}";
+    case DatabaseKind::Firebird:
+        return "https://duckduckgo.com/?q=site%3Afirebirdsql.org+{word}";
+    case DatabaseKind::SQLite:
+        return "https://www.sqlite.org/search?s=d&q={word}";
+    case DatabaseKind::Sybase:
+        return "https://help.sap.com/docs/search?q={word}";
+    case DatabaseKind::SQLServer:
+        return "https://learn.microsoft.com/en-us/search/?terms={word}";
+    default:
+        return "https://duckduckgo.com/?q=SQL+{word}";
     }
 }
 } // namespace

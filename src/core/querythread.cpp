@@ -405,9 +405,8 @@ int TQueryThread::ErrorOffset(const EDatabaseError &E, const QString &Statement)
         const int end = lineEnd < 0 ? int(Statement.size()) : lineEnd;
         return std::min(start + column - 1, end);
     }
-    static const QRegularExpression mysql(
-        QStringLiteral("near '(.*)' at line (\\d+)$"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression mysql(QStringLiteral("near '(.*)' at line (\\d+)$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
     m = mysql.match(message);
     if (m.hasMatch()) {
         const int start = LineStart(Statement, m.captured(2).toInt());

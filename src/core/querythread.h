@@ -74,8 +74,8 @@ public:
     static int ErrorOffset(const EDatabaseError &E, const QString &Statement);
     // The offset in Script of the character at Offset of its statement StatementIndex, the
     // script split as a run splits it; -1 when there is no such statement.
-    static int ScriptOffset(const QString &Script, const QString &Delimiter, const QString &Protocol,
-                            int StatementIndex, int Offset);
+    static int ScriptOffset(const QString &Script, const QString &Delimiter,
+                            const QString &Protocol, int StatementIndex, int Offset);
 
 protected:
     void run() override;

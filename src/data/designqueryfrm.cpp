@@ -36,7 +36,6 @@ int LeadingBlanks(const QString &Text)
     return i;
 }
 
-
 const char *const RatioKey = "QueryResultPage";
 
 const TPageFrameRegistration<TDesignQueryPage, TDesignQueryFrame> Registration(PageFrames::AnyKind);

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QtTest>
 
 class TestMLogTree : public QObject

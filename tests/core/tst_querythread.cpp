@@ -763,8 +763,8 @@ void TestQueryThread::affectedSummary_data()
                               << "12345 rows affected (1234 sec).";
     QTest::newRow("decimal comma")
         << "de_DE" << qint64(3) << qint64(250) << qint64(-1) << "3 rows affected (0,25 sec).";
-    QTest::newRow("one row fetched") << "C" << qint64(0) << qint64(5) << qint64(1)
-                                     << "1 row fetched (0.005 sec).";
+    QTest::newRow("one row fetched")
+        << "C" << qint64(0) << qint64(5) << qint64(1) << "1 row fetched (0.005 sec).";
     QTest::newRow("empty result") << "C" << qint64(0) << qint64(5) << qint64(0)
                                   << "0 row fetched (0.005 sec).";
     QTest::newRow("fetched and affected") << "C" << qint64(2) << qint64(5) << qint64(3)
@@ -800,13 +800,13 @@ void TestQueryThread::errorOffset_data()
         << 0 << twoLines << 20;
     QTest::newRow("near, cut short")
         << "... to use near 'WHERE WH' at line 2" << 0 << twoLines << 14;
-    QTest::newRow("near, the end") << "... to use near '' at line 1" << 0 << twoLines
-                                   << int(twoLines.size());
+    QTest::newRow("near, the end")
+        << "... to use near '' at line 1" << 0 << twoLines << int(twoLines.size());
     QTest::newRow("line and column")
         << "Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 2, column 7\n-WHERE"
         << 0 << twoLines << 20;
-    QTest::newRow("column past the line") << "Token unknown - line 1, column 80" << 0 << twoLines
-                                          << 13;
+    QTest::newRow("column past the line")
+        << "Token unknown - line 1, column 80" << 0 << twoLines << 13;
     QTest::newRow("line past the statement") << "at line 9, column 1" << 0 << twoLines << -1;
     QTest::newRow("no place") << "relation \"t\" does not exist" << 0 << twoLines << -1;
 }

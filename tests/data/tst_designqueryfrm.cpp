@@ -210,7 +210,8 @@ void TestDesignQueryFrame::errorPlacesCaret()
     page.Page.show();
     QsciScintilla *editor = page.Frame->EditorFrame->SynEdit;
     // The second WHERE is the fault: line 3, column 6 of the editor.
-    QVERIFY(page.Run(QStringLiteral("  SELECT 1 AS a%1;\n\nSELECT 2 AS b%1\nWHERE WHERE 1").arg(from)));
+    QVERIFY(
+        page.Run(QStringLiteral("  SELECT 1 AS a%1;\n\nSELECT 2 AS b%1\nWHERE WHERE 1").arg(from)));
     QVERIFY2(page.Log().contains(QStringLiteral("Error")), qPrintable(page.Log()));
     int line = -1, index = -1;
     editor->getCursorPosition(&line, &index);

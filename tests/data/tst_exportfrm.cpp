@@ -318,9 +318,9 @@ void TestExportFrame::formatFrameValues()
     sql.SetQuoteIdentifier(false);
     QVERIFY(sql.GetQuoteIdentifier());
     // What cannot change an INSERT statement is not offered.
-    for (QWidget *hidden :
-         std::initializer_list<QWidget *>{sql.QuoteIdentCheckBox, sql.DecimalSeparatorComboBox,
-                                          sql.ThousandSeparatorComboBox, sql.CurrencySymbolComboBox})
+    for (QWidget *hidden : std::initializer_list<QWidget *>{
+             sql.QuoteIdentCheckBox, sql.DecimalSeparatorComboBox, sql.ThousandSeparatorComboBox,
+             sql.CurrencySymbolComboBox})
         QVERIFY2(!hidden->isVisibleTo(&sql), qPrintable(hidden->objectName()));
     QVERIFY(sql.StatementKindComboBox->isVisibleTo(&sql));
     QVERIFY(sql.CommitIntervalEdit->isVisibleTo(&sql));

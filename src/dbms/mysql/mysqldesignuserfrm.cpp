@@ -491,9 +491,8 @@ QStringList TMySQLDesignUserFrame::BuildSQL(const QString &Name, bool IsNew, boo
                                             bool Masked)
 {
     const TMySQLUserInfo edited = BuildUserInfo(Name);
-    const bool alterUser =
-        Connection &&
-        MySQLUsesAlterUser(Connection->ServerVersionNumber(), Connection->ServerVersionText());
+    const bool alterUser = Connection && MySQLUsesAlterUser(Connection->ServerVersionNumber(),
+                                                            Connection->ServerVersionText());
     if (IsNew || SaveAs)
         return GenerateMySQLUserCreateSQL(edited, Masked, alterUser);
     return GenerateMySQLUserSQL(edited, LoadedUser, Masked, alterUser);

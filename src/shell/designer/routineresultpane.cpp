@@ -87,8 +87,8 @@ bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const
     };
     thread->OnMessage = [this](const QString &Text, bool IsError) { QueryMessage(Text, IsError); };
     thread->OnErrorPlace = [this, SQL, thread](int Statement, int Offset) {
-        const int at = TQueryThread::ScriptOffset(SQL, thread->Delimiter,
-                                                  thread->Connection()->Protocol(), Statement, Offset);
+        const int at = TQueryThread::ScriptOffset(
+            SQL, thread->Delimiter, thread->Connection()->Protocol(), Statement, Offset);
         if (at >= 0)
             emit ErrorPlaced(at);
     };
