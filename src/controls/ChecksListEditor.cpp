@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int DefaultDropDownRows = 7;
@@ -174,6 +176,18 @@ void TChecksListEditor::UpdateText()
         FGrid->EditorTextChanged(FCol, FRow, value);
 }
 
+int TChecksListEditor::ContentWidth() const
+{
+    const QFontMetrics metrics(ChecksListView->font());
+    int names = 0;
+    for (int row = 0; row < ChecksListView->rowCount(); ++row)
+        if (const QTableWidgetItem *item = ChecksListView->item(row, 1))
+            names = std::max(names, metrics.horizontalAdvance(item->text()));
+    const int scrollBar = ChecksListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return ChecksListView->columnWidth(0) + names + 12 + scrollBar +
+           2 * ChecksListView->frameWidth();
+}
+
 int TChecksListEditor::ListRowHeight() const
 {
     return ChecksListView->verticalHeader()->defaultSectionSize();
@@ -185,6 +199,7 @@ void TChecksListEditor::SetDropDown(bool Value)
         return;
     FDropDown = Value;
     if (Value) {
+        FCollapsedWidth = width();
         int rows = DefaultDropDownRows;
         if (FGrid) {
             if (const TGridColumn *column = FGrid->ColumnFromGridColumn(FCol))
@@ -194,14 +209,15 @@ void TChecksListEditor::SetDropDown(bool Value)
         int height = (rows + 1) * ListRowHeight() + FCollapsedHeight + 2;
         if (height > MaxDropDownHeight)
             height = ShortDropDownHeight;
-        resize(width(), height);
+        // Wide enough for the longest name beside its check box, whatever the cell's width.
+        resize(std::max(width(), ContentWidth()), height);
         ChecksListView->show();
         if (ChecksListView->isVisible())
             ChecksListView->setFocus();
     } else {
         const bool listHadFocus = ChecksListView->hasFocus();
         ChecksListView->hide();
-        resize(width(), FCollapsedHeight);
+        resize(FCollapsedWidth > 0 ? FCollapsedWidth : width(), FCollapsedHeight);
         if (listHadFocus && isVisible())
             ChecksEdit->setFocus();
     }
@@ -242,10 +258,9 @@ void TChecksListEditor::ChecksListViewKeyDown(int &Key, Qt::KeyboardModifiers Sh
     switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter closes the list as it stands: Space ticks.
         if (!FDropDown)
             return;
-        if (row >= 0)
-            FlipCurrentRow();
         SetDropDown(false);
         Key = 0;
         return;

@@ -56,12 +56,16 @@ private:
     void FlipCurrentRow();
     void MoveListRow(int From, int To);
     int ListRowHeight() const;
+    // The width the open list needs to show every name whole.
+    int ContentWidth() const;
     bool HandleListMouse(QEvent *Event);
 
     QPointer<TMStringGrid> FGrid;
     int FCol = -1;
     int FRow = -1;
     int FCollapsedHeight = 20;
+    // The width the closed editor had (its cell's); the open list may be wider.
+    int FCollapsedWidth = 0;
     bool FDropDown = false;
     QStringList FCheckedItems;
     bool FLoading = false;

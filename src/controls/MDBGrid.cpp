@@ -35,6 +35,25 @@ template <typename Action> bool Guarded(Action &&action)
     }
 }
 
+qsizetype LineBreakAt(const QString &Text)
+{
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        if (Text[i] == u'\n' || Text[i] == u'\r')
+            return i;
+    return -1;
+}
+
+QString FirstLine(const QString &Text)
+{
+    const qsizetype end = LineBreakAt(Text);
+    return end < 0 ? Text : Text.left(end) + QChar(0x2026);
+}
+
+bool IsMultiLine(const QString &Text)
+{
+    return LineBreakAt(Text) >= 0;
+}
+
 struct TSyncGuard {
     int &Count;
     explicit TSyncGuard(int &ACount) : Count(ACount) { ++Count; }
@@ -92,8 +111,11 @@ public:
             option.font.setItalic(true);
             option.palette.setColor(QPalette::Text, NullTextColor);
             option.palette.setColor(QPalette::HighlightedText, NullTextColor);
-        } else if (field->IsBlob()) {
+        } else if (field->IsBlob() && field->IsBinary()) {
             option.text = UIStrings::BlobMark();
+        } else if (field->IsBlob()) {
+            // Long text shows its first line; the style cuts it to the column.
+            option.text = FirstLine(Index.data(Qt::DisplayRole).toString());
         } else if (buttonStyle == cbsCheckboxColumn || buttonStyle == cbsButtonColumn ||
                    buttonStyle == cbsButton) {
             const QString text = option.text;
@@ -115,6 +137,11 @@ public:
     {
         TColumn *column = FGrid->Columns(Index.column());
         if (column && column->EffectiveButtonStyle() == cbsCheckboxColumn)
+            return nullptr;
+        // A line editor would flatten a text of several lines: that one is edited in the
+        // page's memo editor.
+        TField *field = column ? column->Field() : nullptr;
+        if (field && field->IsBlob() && IsMultiLine(Index.data(Qt::EditRole).toString()))
             return nullptr;
         QWidget *editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
         FOpenEditor = editor;
@@ -425,6 +452,28 @@ void TMDBGrid::RebuildColumns()
                 column->ButtonStyle = previous->ButtonStyle;
         }
         FColumns.push_back(std::move(column));
+    }
+    FitLongTextColumns();
+}
+
+void TMDBGrid::FitLongTextColumns()
+{
+    // Long text (a plan line, a note) would show a few letters in a default-width column: it
+    // gets the width of its longest first line among the rows at hand, within a bound.
+    constexpr int SampleRows = 50;
+    constexpr int MaxWidth = 480;
+    const int rows = std::min(FModel->rowCount(), SampleRows);
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < FModel->columnCount(); ++i) {
+        const TField *field = FModel->Field(i);
+        if (!field || !field->IsBlob() || field->IsBinary())
+            continue;
+        int width = horizontalHeader()->sectionSizeHint(i);
+        for (int row = 0; row < rows; ++row)
+            width = std::max(width, metrics.horizontalAdvance(FirstLine(
+                                        FModel->index(row, i).data(Qt::DisplayRole).toString())) +
+                                        12);
+        setColumnWidth(i, std::min(std::max(width, columnWidth(i)), MaxWidth));
     }
 }
 

@@ -3,7 +3,7 @@
 // The data grid of data pages and query results: a table view over a data source's dataset
 // (through TDataSetModel, which hands rows over in chunks), whose current cell follows the
 // dataset's current record and the other way round. NULL shows as "(Null)" in silver
-// italics, long values as "(BLOB)".
+// italics, long binary values as "(BLOB)", long text by its first line.
 
 #include "controls/gridtypes.h"
 
@@ -128,6 +128,7 @@ private:
     friend class TColumn;
 
     void RebuildColumns();
+    void FitLongTextColumns();
     void GridDataSetScrolled();
     // Puts the current cell on the dataset's current record without moving the dataset.
     void SyncCurrentRow();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QHeaderView>
 
 namespace
 {
@@ -27,6 +28,10 @@ TMLogTree::TMLogTree(QWidget *AParent) : TCTreeView(AParent)
 {
     SetReadOnly(true);
     setSelectionMode(ExtendedSelection);
+    // A long message is shown whole, with a scroll bar, never cut to the pane's width.
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
 void TMLogTree::AddMessage(const QString &Text, int ImageIndex)

@@ -4,11 +4,24 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 class TMStatusPanel : public QWidget
 {
 public:
     TMStatusPanel(TMStatusBar *ABar, int AIndex) : QWidget(ABar), FBar(ABar), FIndex(AIndex) {}
     QString Text;
+
+    // A stretching panel asks for room for its whole text.
+    QSize sizeHint() const override
+    {
+        QSize size = QWidget::sizeHint();
+        int width = fontMetrics().horizontalAdvance(Text) + 9;
+        if (FBar->ImageList() && FBar->GetPanelImage(FIndex).ImageIndex >= 0)
+            width += FBar->ImageList()->Width() + 3;
+        size.setWidth(std::max(width, minimumWidth()));
+        return size;
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -27,13 +40,14 @@ TMStatusBar::TMStatusBar(QWidget *AParent) : QStatusBar(AParent)
     setSizeGripEnabled(false);
 }
 
-int TMStatusBar::AddPanel(int Width)
+int TMStatusBar::AddPanel(int Width, bool Stretch)
 {
     auto *panel = new TMStatusPanel(this, PanelCount());
-    if (Width > 0) {
+    if (Width > 0 && !Stretch) {
         panel->setFixedWidth(Width);
         addWidget(panel);
     } else {
+        panel->setMinimumWidth(std::max(Width, 0));
         addWidget(panel, 1);
     }
     FPanels.append(panel);
@@ -76,6 +90,7 @@ void TMStatusBar::SetPanel(int Index, const QString &Text, int ImageIndex, bool 
         return;
     panel->Text = Text;
     SetPanelImage(Index, record);
+    panel->updateGeometry();
     panel->update();
 }
 

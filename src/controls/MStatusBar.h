@@ -26,8 +26,9 @@ public:
 
     explicit TMStatusBar(QWidget *AParent = nullptr);
 
-    // Appends a panel of that width (a width of 0 or less stretches it).
-    int AddPanel(int Width);
+    // Appends a panel of that width (a width of 0 or less stretches it). A stretching panel of
+    // a width takes at least that width and grows to show its whole text where there is room.
+    int AddPanel(int Width, bool Stretch = false);
     int PanelCount() const { return static_cast<int>(FPanels.size()); }
     QWidget *Panel(int Index) const;
     QString PanelText(int Index) const;

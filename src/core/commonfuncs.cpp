@@ -92,10 +92,40 @@ QString RemoveQuotedParts(const QString &Text)
     return result + pending;
 }
 
+namespace
+{
+// The documentation search of each server kind; {word} stands for the encoded text.
+const char *DocumentationSearch(TDatabaseKind Kind)
+{
+    switch (Kind) {
+    case DatabaseKind::MySQL:
+        return "https://dev.mysql.com/doc/search/?q={word}";
+    case DatabaseKind::PostgreSQL:
+        return "https://www.postgresql.org/search/?u=%2Fdocs%2Fcurrent%2F&q={word}";
+    case DatabaseKind::Oracle:
+        return "https://docs.oracle.com/search/?q={word}";
+    case DatabaseKind::Firebird:
+        return "https://duckduckgo.com/?q=site%3Afirebirdsql.org+{word}";
+    case DatabaseKind::SQLite:
+        return "https://www.sqlite.org/search?s=d&q={word}";
+    case DatabaseKind::Sybase:
+        return "https://help.sap.com/docs/search?q={word}";
+    case DatabaseKind::SQLServer:
+        return "https://learn.microsoft.com/en-us/search/?terms={word}";
+    default:
+        return "https://duckduckgo.com/?q=SQL+{word}";
+    }
+}
+} // namespace
+
 QUrl WebSearchURL(const QString &WebSite, TDatabaseKind Kind, const QString &Text)
 {
-    if (Text.isEmpty() || WebSite.isEmpty())
+    if (Text.isEmpty())
         return QUrl();
+    if (WebSite.isEmpty())
+        return QUrl(QString::fromLatin1(DocumentationSearch(Kind))
+                        .replace(QLatin1String("{word}"), URLEncode(Text)),
+                    QUrl::StrictMode);
     int code = 0;
     switch (Kind) {
     case DatabaseKind::MySQL: code = 3; break;
@@ -119,10 +149,7 @@ void OpenWebSearch(TDatabaseKind Kind, const QString &Text)
 {
     if (Text.isEmpty())
         return;
-    const QString site = QStringLiteral(QUORNELL_WEB_SITE);
-    if (site.isEmpty())
-        throw Exception(QStringLiteral("No web site is configured for this build."));
-    QDesktopServices::openUrl(WebSearchURL(site, Kind, Text));
+    QDesktopServices::openUrl(WebSearchURL(QStringLiteral(QUORNELL_WEB_SITE), Kind, Text));
 }
 
 int ItemTypeImageIndex(TItemType Kind)

@@ -11,9 +11,10 @@ void CopyMenuItems(const QMenu *Source, QMenu *Target);
 void CopyMenuTree(const QMenu *Source, QMenu *Target);
 QString URLEncode(const QString &Text);
 QString RemoveQuotedParts(const QString &Text);
-// The search page address on `WebSite`; empty when the text or the site is empty.
+// The search page address on `WebSite`, or without a site the documentation search of the
+// server kind; empty when the text is empty.
 QUrl WebSearchURL(const QString &WebSite, TDatabaseKind Kind, const QString &Text);
-// Opens the search page of the build's web site; says so when no site is configured.
+// Opens the search page of the build's web site, else the server kind's documentation search.
 void OpenWebSearch(TDatabaseKind Kind, const QString &Text);
 int ItemTypeImageIndex(TItemType Kind);
 // Starts a program without waiting; `Environment` holds NAME=value entries for it.

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
 
 #ifdef __linux__
 #include <pthread.h>
@@ -156,6 +157,21 @@ void TQueryThread::ReportFinish(qint64 ElapsedMs)
     });
 }
 
+void TQueryThread::ReportErrorPlace(const EDatabaseError &E)
+{
+    if (m_statementIndex < 0)
+        return;
+    const int offset = ErrorOffset(E, m_statement);
+    if (offset < 0)
+        return;
+    const int index = m_statementIndex;
+    const int inStatement = std::max(0, offset - m_statementPrefix);
+    Synchronize([this, index, inStatement] {
+        if (OnErrorPlace)
+            OnErrorPlace(index, inStatement);
+    });
+}
+
 // ---- the body ---------------------------------------------------------------------------------
 
 void TQueryThread::run()
@@ -166,6 +182,7 @@ void TQueryThread::run()
 void TQueryThread::Execute()
 {
     ReportStart();
+    m_statementIndex = -1;
     ReportResult(nullptr);
     ReportProgress(0, 0);
     if (!m_connection)
@@ -185,6 +202,7 @@ void TQueryThread::Execute()
         else
             RunScript(m_sql);
     } catch (const EDatabaseError &E) {
+        ReportErrorPlace(E);
         ReportMessage(DatabaseErrorMessage(E, m_connection->DatabaseKind()), true);
     } catch (const Exception &E) {
         ReportMessage(E.message(), true);
@@ -230,6 +248,7 @@ void TQueryThread::RunScript(QString Text)
         SplitSQLScript(Text, Delimiter, ScriptDialectOfProtocol(m_connection->Protocol()), true);
     Text = QString();
     qint64 rows = 0;
+    qint64 fetched = -1; // no result set yet
     QElapsedTimer timer;
     timer.start();
 
@@ -274,12 +293,16 @@ void TQueryThread::RunScript(QString Text)
         QString sql = statements[i];
         if (sql.isEmpty())
             continue;
+        const qsizetype plain = sql.size();
         if (Explain) {
             if (kind == DatabaseKind::Oracle)
                 sql.prepend(QStringLiteral("EXPLAIN PLAN FOR "));
             else if (kind != DatabaseKind::Sybase && kind != DatabaseKind::SQLServer)
                 sql.prepend(QStringLiteral("EXPLAIN "));
         }
+        m_statement = sql;
+        m_statementIndex = i;
+        m_statementPrefix = int(sql.size() - plain);
         query->SetSQL(sql);
         if (Explain && kind == DatabaseKind::Sybase) {
             QString plan;
@@ -299,7 +322,19 @@ void TQueryThread::RunScript(QString Text)
         else
             query->ExecSQL();
         if (Fetch && query->Active() && query->FieldCount() > 0) {
+            fetched = std::max<qint64>(fetched, 0) + query->RecordCount();
+            auto more = query->TakeMoreResults();
             ReportResult(std::move(query));
+            // A statement with several result sets (a CALL) gives a result tab for each.
+            for (auto &rows : more) {
+                if (!rows || rows->columnCount() == 0)
+                    continue;
+                auto extra = std::make_unique<TMReadOnlyQuery>(m_connection);
+                extra->SetSQL(sql);
+                extra->OpenResult(std::move(rows));
+                fetched += extra->RecordCount();
+                ReportResult(std::move(extra));
+            }
         } else {
             // DDL reports -1 (unknown): it affected no rows.
             rows += std::max<qint64>(0, query->RowsAffected());
@@ -307,7 +342,8 @@ void TQueryThread::RunScript(QString Text)
         }
     }
 
-    ReportMessage(AffectedSummary(rows, timer.elapsed()), false);
+    m_statementIndex = -1;
+    ReportMessage(AffectedSummary(rows, timer.elapsed(), fetched), false);
     if (Fetch && Explain && !stopped && kind == DatabaseKind::Oracle) {
         if (!query)
             query = std::make_unique<TMReadOnlyQuery>(m_connection);
@@ -335,6 +371,85 @@ QString TQueryThread::DatabaseErrorMessage(const EDatabaseError &E, TDatabaseKin
     return QString::asprintf(ressqlerrorfmt, E.ErrorCode, qUtf8Printable(E.message()));
 }
 
+namespace
+{
+// Offset of the first character of the 1-based line Line, or -1.
+int LineStart(const QString &Text, int Line)
+{
+    if (Line < 1)
+        return -1;
+    int at = 0;
+    for (int line = 1; line < Line; ++line) {
+        at = int(Text.indexOf(u'\n', at));
+        if (at < 0)
+            return -1;
+        ++at;
+    }
+    return at;
+}
+} // namespace
+
+int TQueryThread::ErrorOffset(const EDatabaseError &E, const QString &Statement)
+{
+    if (E.Position > 0)
+        return std::min(E.Position - 1, int(Statement.size()));
+    const QString message = E.message();
+    static const QRegularExpression firebird(QStringLiteral("line (-?\\d+), column (-?\\d+)"));
+    QRegularExpressionMatch m = firebird.match(message);
+    if (m.hasMatch()) {
+        const int start = LineStart(Statement, m.captured(1).toInt());
+        if (start < 0)
+            return -1;
+        const int column = std::max(1, m.captured(2).toInt());
+        const int lineEnd = int(Statement.indexOf(u'\n', start));
+        const int end = lineEnd < 0 ? int(Statement.size()) : lineEnd;
+        return std::min(start + column - 1, end);
+    }
+    static const QRegularExpression mysql(QStringLiteral("near '(.*)' at line (\\d+)$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    m = mysql.match(message);
+    if (m.hasMatch()) {
+        const int start = LineStart(Statement, m.captured(2).toInt());
+        if (start < 0)
+            return -1;
+        // The server quotes the statement from the fault on (an empty quote: at its end).
+        const QString near = m.captured(1);
+        if (Statement.endsWith(near))
+            return int(Statement.size() - near.size());
+        const int at = int(Statement.indexOf(near, start));
+        return at < 0 ? start : at;
+    }
+    return -1;
+}
+
+int TQueryThread::ScriptOffset(const QString &Script, const QString &Delimiter,
+                               const QString &Protocol, int StatementIndex, int Offset)
+{
+    // A run splits the text with its line ends made LF; map back through the dropped CRs.
+    QString text = Script;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QStringList statements =
+        SplitSQLScript(text, Delimiter, ScriptDialectOfProtocol(Protocol), true);
+    if (StatementIndex < 0 || StatementIndex >= statements.size())
+        return -1;
+    qsizetype at = 0;
+    for (int i = 0; i <= StatementIndex; ++i) {
+        const qsizetype found = text.indexOf(statements[i], at);
+        if (found < 0)
+            return -1;
+        at = i == StatementIndex ? found : found + statements[i].size();
+    }
+    qsizetype target = at + std::clamp<qsizetype>(Offset, 0, statements[StatementIndex].size());
+    qsizetype original = 0;
+    for (qsizetype seen = 0; original < Script.size() && seen < target; ++original) {
+        if (Script[original] == u'\r' && original + 1 < Script.size() &&
+            Script[original + 1] == u'\n')
+            continue;
+        ++seen;
+    }
+    return int(original);
+}
+
 bool TQueryThread::StatementReturnsRows(const QString &Statement, TDatabaseKind Kind)
 {
     // Only Oracle tells a query from a command before running it.
@@ -344,13 +459,19 @@ bool TQueryThread::StatementReturnsRows(const QString &Statement, TDatabaseKind 
     return word == QLatin1String("SELECT") || word == QLatin1String("WITH");
 }
 
-QString TQueryThread::AffectedSummary(qint64 Rows, qint64 ElapsedMs)
+QString TQueryThread::AffectedSummary(qint64 Rows, qint64 ElapsedMs, qint64 Fetched)
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const QString seconds =
         locale.toString(double(ElapsedMs) / 1000.0, 'f', QLocale::FloatingPointShortest);
-    return QString::number(Rows) + QStringLiteral(" row") +
-           (Rows > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(" affected (") + seconds +
-           QStringLiteral(" sec).");
+    const auto count = [](qint64 N, const char *Word) {
+        return QString::number(N) + QStringLiteral(" row") +
+               (N > 1 ? QStringLiteral("s ") : QStringLiteral(" ")) + QLatin1String(Word);
+    };
+    // A run that gave result sets tells the rows they hold, not "0 rows affected".
+    QString text = Fetched < 0 ? count(Rows, "affected") : count(Fetched, "fetched");
+    if (Fetched >= 0 && Rows > 0)
+        text += QStringLiteral(", ") + count(Rows, "affected");
+    return text + QStringLiteral(" (") + seconds + QStringLiteral(" sec).");
 }

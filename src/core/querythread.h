@@ -26,6 +26,9 @@ public:
     using TMessageEvent = std::function<void(const QString &Text, bool IsError)>;
     using TProgressEvent = std::function<void(int Count, int Index)>;
     using TFinishEvent = std::function<void(qint64 ElapsedMs)>;
+    // Where a failed statement failed: its index among the run's statements and the character
+    // offset inside it; told before the error message, only when the server names a place.
+    using TErrorPlaceEvent = std::function<void(int StatementIndex, int Offset)>;
 
     explicit TQueryThread(QObject *parent = nullptr);
 
@@ -34,6 +37,7 @@ public:
     TMessageEvent OnMessage;
     TProgressEvent OnProgress;
     TFinishEvent OnFinish;
+    TErrorPlaceEvent OnErrorPlace;
 
     TMConnection *Connection() const { return m_connection; }
     void SetConnection(TMConnection *Connection) { m_connection = Connection; }
@@ -62,8 +66,16 @@ public:
     static QString DatabaseErrorMessage(const EDatabaseError &E, TDatabaseKind Kind);
     // Whether the statement is opened for its rows rather than executed.
     static bool StatementReturnsRows(const QString &Statement, TDatabaseKind Kind);
-    // "2 rows affected (0.125 sec)."
-    static QString AffectedSummary(qint64 Rows, qint64 ElapsedMs);
+    // "2 rows affected (0.125 sec)."; with result sets (Fetched >= 0) "1 row fetched (...)."
+    // or "1 row fetched, 2 rows affected (...).".
+    static QString AffectedSummary(qint64 Rows, qint64 ElapsedMs, qint64 Fetched = -1);
+    // The 0-based character offset in Statement that the error names (PostgreSQL's position,
+    // MySQL's "near '...' at line N", Firebird's "line N, column M"); -1 when it names none.
+    static int ErrorOffset(const EDatabaseError &E, const QString &Statement);
+    // The offset in Script of the character at Offset of its statement StatementIndex, the
+    // script split as a run splits it; -1 when there is no such statement.
+    static int ScriptOffset(const QString &Script, const QString &Delimiter,
+                            const QString &Protocol, int StatementIndex, int Offset);
 
 protected:
     void run() override;
@@ -76,6 +88,7 @@ protected:
     void ReportMessage(const QString &Text, bool IsError);
     void ReportProgress(int Count, int Index);
     void ReportFinish(qint64 ElapsedMs);
+    void ReportErrorPlace(const EDatabaseError &E);
 
 private:
     // Explain set-up of SQL Server and Sybase, switched off again whatever happened.
@@ -84,4 +97,8 @@ private:
     TMConnection *m_connection = nullptr;
     QString m_sql;
     QString m_fileName;
+    // The statement being run (as sent), its index and the length of what was put before it.
+    QString m_statement;
+    int m_statementIndex = -1;
+    int m_statementPrefix = 0;
 };

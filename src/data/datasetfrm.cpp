@@ -650,6 +650,7 @@ bool TDataSetFrame::OpenData(int Page)
                 DataSet = std::make_unique<TMQuery>(Connection);
             else
                 DataSet = std::make_unique<TMReadOnlyQuery>(Connection);
+            CountPostedRows(DataSet.get());
         } else {
             DataSet->Close();
         }
@@ -674,6 +675,21 @@ bool TDataSetFrame::OpenData(int Page)
     }
     UpdateRecordControls();
     return result;
+}
+
+void TDataSetFrame::CountPostedRows(TDataSet *Value)
+{
+    // The total was counted when the page opened: rows added or deleted here since count too.
+    Value->BeforePost = [this](TDataSet *D) { PostingInsert = D->State() == dsInsert; };
+    Value->AfterPost = [this](TDataSet *) {
+        if (std::exchange(PostingInsert, false))
+            ++RecordCount;
+        UpdateStatus();
+    };
+    Value->AfterDelete = [this](TDataSet *) {
+        RecordCount = std::max<qint64>(0, RecordCount - 1);
+        UpdateStatus();
+    };
 }
 
 QString TDataSetFrame::GetContainer() const

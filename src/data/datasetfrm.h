@@ -169,9 +169,13 @@ public:
     void UpdateMenus();
     // The status text UpdateStatus shows ("Row %d of %d total rows;  Page %d of %d ...").
     QString StatusText() const;
+    // Keeps RecordCount in step with the rows posted and deleted on the page's own dataset.
+    void CountPostedRows(TDataSet *Value);
 
     // ---- State ----
     qint64 RecordCount = 0;
+    // The record being posted was inserted (it adds to RecordCount once posted).
+    bool PostingInsert = false;
     // The page the grid shows (the page edit may hold a number typed since).
     int ShownPage = 1;
     int ViewMethod = ViewMethods::Grid;

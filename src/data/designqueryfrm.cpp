@@ -28,6 +28,13 @@
 
 namespace
 {
+int LeadingBlanks(const QString &Text)
+{
+    int i = 0;
+    while (i < Text.size() && Text[i].isSpace())
+        ++i;
+    return i;
+}
 
 const char *const RatioKey = "QueryResultPage";
 
@@ -143,6 +150,8 @@ TDesignQueryFrame::TDesignQueryFrame(QWidget *AOwner) : TDesignObjectFrame(AOwne
     connect(IdleTimer, &QTimer::timeout, this, [this] { IdleTimerTimer(); });
     connect(ResultPane, &TRoutineResultPane::RunStarted, this, [this] { QueryStarted(); });
     connect(ResultPane, &TRoutineResultPane::RunFinished, this, [this] { QueryFinished(); });
+    connect(ResultPane, &TRoutineResultPane::ErrorPlaced, this,
+            [this](int Offset) { PlaceCaret(RunTextStart + Offset); });
 
     QueryConfig = std::make_unique<TQueryConfig>();
     EditorFrame->OnCaretMove = [this](QObject *) { ShowCaretPosition(EditorFrame->SynEdit); };
@@ -252,6 +261,7 @@ void TDesignQueryFrame::RunQuery(bool Selection, bool Explain)
 {
     if (IsRunning() || !Connection)
         return;
+    RunTextStart = Selection ? SelectionStart() : LeadingBlanks(EditorFrame->SynEdit->text());
     if (ResultPane->Run(Connection, Selection ? GetSelectedSQLText() : GetSQLText(), Database,
                         Schema, Explain))
         SetResultsVisible(true);
@@ -412,6 +422,32 @@ void TDesignQueryFrame::UpdateStatus()
 {
     TDesignObjectFrame::UpdateStatus();
     ShowCaretPosition(EditorFrame->SynEdit);
+}
+
+int TDesignQueryFrame::SelectionStart() const
+{
+    int line = 0, index = 0, lineTo = 0, indexTo = 0;
+    EditorFrame->SynEdit->getSelection(&line, &index, &lineTo, &indexTo);
+    if (line < 0)
+        return 0;
+    const QString text = EditorFrame->SynEdit->text();
+    qsizetype at = 0;
+    for (int i = 0; i < line && at >= 0; ++i) {
+        at = text.indexOf(u'\n', at);
+        if (at >= 0)
+            ++at;
+    }
+    return at < 0 ? 0 : int(at) + index;
+}
+
+void TDesignQueryFrame::PlaceCaret(int Offset)
+{
+    const QString text = EditorFrame->SynEdit->text().left(Offset);
+    const int line = int(text.count(u'\n'));
+    const int index = int(text.size() - (text.lastIndexOf(u'\n') + 1));
+    EditorFrame->SynEdit->setCursorPosition(line, index);
+    EditorFrame->SynEdit->ensureCursorVisible();
+    EditorFrame->SynEdit->setFocus();
 }
 
 QString TDesignQueryFrame::GetSQLText() const

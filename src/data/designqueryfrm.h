@@ -105,10 +105,16 @@ public:
     QString OwnerCaption() const;
     // Stops the worker and waits for it (the page goes, or the program ends).
     void StopAndWait();
+    // Moves the editor's caret to a character offset of its text and focuses it.
+    void PlaceCaret(int Offset);
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
     void ApplyResultRatio();
+    int SelectionStart() const;
+
+    // Where the text of the run in progress starts in the editor.
+    int RunTextStart = 0;
 };

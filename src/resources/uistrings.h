@@ -39,6 +39,7 @@ inline QString PassphraseWord() { return QStringLiteral("Passphrase"); }
 inline QString PublicKey() { return QStringLiteral("Public Key"); }
 inline QString PrivateKeyLabel() { return QStringLiteral("Private Key:"); }
 inline QString ConnectionSucceeded() { return QStringLiteral("Succeeded."); }
+inline QString SQLiteFileNotYet(const QString &File) { return QStringLiteral("The file \"%1\" does not exist yet; it will be made on connect.").arg(File); }
 inline QString ConnectionNameExists(const QString &Name) { return QStringLiteral("Connection name \"%1\" already exists, please specify another name.").arg(Name); }
 inline QString MySQLConnectionCaption() { return QStringLiteral("MySQL Connection"); }
 inline QString PostgreSQLConnectionCaption() { return QStringLiteral("PostgreSQL Connection"); }

@@ -26,6 +26,7 @@
 #include "shell/objectslistfrm.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -101,6 +102,8 @@ TMainForm::TMainForm(QWidget *AParent) : QMainWindow(AParent)
     CreateMenus();
     CreateToolBars();
     CreateStatusBar();
+    // No connection is selected yet: no transaction to end.
+    SetAutoCommitPanel(nullptr);
     connect(ObjectsTree, &QTreeWidget::itemSelectionChanged, this,
             [this] { ObjectsTreeSelectionChanged(); });
 
@@ -152,8 +155,10 @@ void TMainForm::CreateStatusBar()
     MainStatusBar = new TMStatusBar(this);
     MainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
     MainStatusBar->SetImageList(ImageList);
-    for (const int width : {245, 135, 245})
-        MainStatusBar->AddPanel(width);
+    MainStatusBar->AddPanel(245);
+    MainStatusBar->AddPanel(135);
+    // The message panel takes the rest of the bar, so a page's status is not cut.
+    MainStatusBar->AddPanel(245, true);
     setStatusBar(MainStatusBar);
 }
 
@@ -278,8 +283,13 @@ void TMainForm::RestoreLayout()
         return;
     SetIconStyle(AppConfig->GetViewIconStyle());
     const TBoundsRect b = AppConfig->GetMainWindowBounds();
-    if (b.Left > 0 && b.Top > 0 && b.Right > 0 && b.Bottom > 0)
-        setGeometry(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
+    // A window at the screen's left or top edge sits at 0; only an empty rectangle (nothing
+    // saved) or one on no screen is left alone.
+    const QRect bounds(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (bounds.width() > 0 && bounds.height() > 0 &&
+        (!screen || screen->virtualGeometry().intersects(bounds)))
+        setGeometry(bounds);
     if (AppConfig->GetMainWindowMaximized())
         setWindowState(windowState() | Qt::WindowMaximized);
     else
@@ -306,7 +316,7 @@ void TMainForm::FormChangeBounds()
     if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
     const QRect g = geometry();
-    if (g.left() > 0 && g.top() > 0)
+    if (g.width() > 0 && g.height() > 0)
         m_savedBounds = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 

@@ -12,6 +12,7 @@
 #include "controls/imagelist.h"
 #include "core/commonfuncs.h"
 #include "core/helpers.h"
+#include "core/mconnection.h"
 #include "resources/uistrings.h"
 #include "shell/commands/commandhandlers.h"
 #include "shell/commands/connectioncommands.h"
@@ -303,7 +304,10 @@ void TMainForm::SearchBtnClick()
     const QString text = SearchEdit->text().trimmed();
     if (text.isEmpty())
         return;
-    RunCommand([text] { OpenWebSearch(DatabaseKind::None, text); });
+    // The documentation of the server kind in use: that of the listed node's connection.
+    const TMConnection *connection = GetNodeConnection(GetListNode());
+    const TDatabaseKind kind = connection ? connection->DatabaseKind() : DatabaseKind::None;
+    RunCommand([text, kind] { OpenWebSearch(kind, text); });
 }
 
 QString TMainForm::HelpFileName()

@@ -753,6 +753,8 @@ void TMainForm::ObjectsTreeSelectionChanged()
         }
         DeselectAllListItems();
         SelectListItem(node, false);
+        // The user picked a node: the list that now shows it comes before the open pages.
+        RightPanelFrame->ShowListTab();
     }
     RightPanelFrame->PageChanged();
 }

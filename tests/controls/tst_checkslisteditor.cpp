@@ -76,6 +76,7 @@ private Q_SLOTS:
     void spaceOnClosedEditorDoesNothing();
     void arrowKeysLeaveTheCell();
     void browserButtonToggles();
+    void openListFitsLongNames();
 };
 
 void TestChecksListEditor::loadItems_data()
@@ -270,10 +271,10 @@ void TestChecksListEditor::keyboardOnly()
     QTest::keyClick(editor->ChecksListView, Qt::Key_Down);
     QTest::keyClick(editor->ChecksListView, Qt::Key_Up, Qt::ShiftModifier);
     QCOMPARE(ListNames(*editor), (QStringList{"a", "c", "b"}));
-    // Enter ticks the current row and closes the list.
+    // Enter closes the list as it stands: it ticks nothing.
     QTest::keyClick(editor->ChecksListView, Qt::Key_Return);
     QVERIFY(!editor->GetDropDown());
-    QCOMPARE(f.Grid.Cells(2, 1), QStringLiteral("c,b"));
+    QCOMPARE(f.Grid.Cells(2, 1), QStringLiteral("b"));
     QVERIFY(editor->ChecksEdit->hasFocus());
 
     QTest::keyClick(editor->ChecksEdit, Qt::Key_Down, Qt::AltModifier);
@@ -283,7 +284,7 @@ void TestChecksListEditor::keyboardOnly()
     // Enter on the closed editor ends editing with the value in the cell.
     QTest::keyClick(editor->ChecksEdit, Qt::Key_Return);
     QTRY_VERIFY(!f.Grid.EditorMode());
-    QCOMPARE(f.Grid.Cells(2, 1), QStringLiteral("c,b"));
+    QCOMPARE(f.Grid.Cells(2, 1), QStringLiteral("b"));
 }
 
 void TestChecksListEditor::spaceOnClosedEditorDoesNothing()
@@ -329,6 +330,23 @@ void TestChecksListEditor::browserButtonToggles()
     QTest::mouseClick(editor->BrowserBtn, Qt::LeftButton);
     QVERIFY(!editor->GetDropDown());
     QCOMPARE(editor->BrowserBtn->width(), 20);
+}
+
+void TestChecksListEditor::openListFitsLongNames()
+{
+    const QString longName = QStringLiteral("customer_shipping_address_line_two");
+    TIndexGrid f({"a", longName});
+    QVERIFY(QTest::qWaitForWindowExposed(&f.Grid));
+    TChecksListEditor *editor = f.Open(QString());
+    QVERIFY(editor);
+    const int closedWidth = editor->width();
+    editor->SetDropDown(true);
+    QTRY_VERIFY(editor->ChecksListView->isVisible());
+    // The name column shows the longest name whole.
+    QVERIFY(editor->ChecksListView->columnWidth(1) >=
+            editor->ChecksListView->fontMetrics().horizontalAdvance(longName));
+    editor->SetDropDown(false);
+    QCOMPARE(editor->width(), closedWidth);
 }
 
 QTEST_MAIN(TestChecksListEditor)

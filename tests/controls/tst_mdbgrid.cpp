@@ -5,6 +5,7 @@
 #include "platform/access/scripteddriver.h"
 #include "platform/dataset/datasetmodel.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProxyStyle>
@@ -26,6 +27,10 @@ private Q_SLOTS:
     void outboundPress();
     void wideTextEditing_data();
     void wideTextEditing();
+    void memoEditing_data();
+    void memoEditing();
+    void keyboardEntry();
+    void longTextColumnFitsItsLines();
     void backspaceStartsEmptyEditor();
     void millionRows();
     void appendPastFetchedRows();
@@ -79,7 +84,7 @@ TDbFixture *NewFixture(int Rows = 3)
     QList<QVariantList> rows{
         {1, QStringLiteral("Grüße 東京"), true, QByteArray("\x00\x01", 2), QStringLiteral("memo")},
         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-        {3, QString(""), false, QByteArray(""), QStringLiteral("x")}};
+        {3, QString(""), false, QByteArray(""), QStringLiteral("first\nsecond")}};
     for (int i = 3; i < Rows; ++i)
         rows.append({i + 1, QStringLiteral("n%1").arg(i + 1), false, QVariant(), QVariant()});
     return new TDbFixture({{"ID", ftInteger},
@@ -136,7 +141,8 @@ void TestMDBGrid::markers_data()
     QTest::newRow("null wide memo") << 1 << 4 << "(Null)" << true << -1;
     QTest::newRow("BLOB") << 0 << 3 << "(BLOB)" << false << -1;
     QTest::newRow("empty BLOB is not NULL") << 2 << 3 << "(BLOB)" << false << -1;
-    QTest::newRow("wide memo") << 0 << 4 << "(BLOB)" << false << -1;
+    QTest::newRow("wide memo shows its text") << 0 << 4 << "memo" << false << -1;
+    QTest::newRow("memo of lines shows the first") << 2 << 4 << "first\u2026" << false << -1;
     QTest::newRow("wide string") << 0 << 1 << "Grüße 東京" << false << -1;
     QTest::newRow("empty string is not NULL") << 2 << 1 << "" << false << -1;
     QTest::newRow("integer") << 0 << 0 << "1" << false << -1;
@@ -297,6 +303,94 @@ void TestMDBGrid::wideTextEditing()
     QCOMPARE(f.Db->DataSet.State(), modified ? dsEdit : dsBrowse);
     f.Db->DataSet.CheckBrowseMode();
     QCOMPARE(f.Db->Field("NAME")->AsBytes(), typed.toUtf8());
+}
+
+void TestMDBGrid::memoEditing_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("inLine");
+    QTest::newRow("one-line memo edits in its cell") << 1 << 5 << true;
+    QTest::newRow("memo of lines keeps the memo editor") << 3 << 5 << false;
+    QTest::newRow("binary has no text editor") << 1 << 4 << false;
+}
+
+void TestMDBGrid::memoEditing()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(bool, inLine);
+    TGridFixture f;
+    f.Db->DataSet.SetRecNo(row);
+    f.Grid.SetCol(col);
+    f.Grid.SetEditorMode(true);
+    auto *editor = qobject_cast<QLineEdit *>(f.Grid.Editor());
+    QCOMPARE(editor != nullptr, inLine);
+    if (!inLine)
+        return;
+    QCOMPARE(editor->text(), QStringLiteral("memo"));
+    editor->setText(QStringLiteral("changed"));
+    f.Grid.SetEditorMode(false);
+    f.Db->DataSet.Post();
+    QCOMPARE(f.Db->Field("NOTE")->AsString(), QStringLiteral("changed"));
+}
+
+// As in a spreadsheet: typing on a cell edits it, Tab takes the value into that cell and moves
+// on to the next one.
+void TestMDBGrid::keyboardEntry()
+{
+    TGridFixture f;
+    // Keys go where the focus is, as the user's do: the grid, then its cell editor.
+    const auto type = [&f](const QString &Text) {
+        for (const QChar c : Text)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : static_cast<QWidget *>(&f.Grid),
+                            c.toLatin1());
+    };
+    const auto press = [](Qt::Key Key) { QTest::keyClick(QApplication::focusWidget(), Key); };
+    f.Grid.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.Grid));
+    f.Grid.SetCol(1);
+    f.Grid.setFocus();
+    f.Db->DataSet.Append();
+    type(QStringLiteral("77"));
+    QVERIFY(f.Grid.EditorMode());
+    press(Qt::Key_Tab);
+    QCOMPARE(f.Grid.Col(), 2);
+    type(QStringLiteral("typed"));
+    press(Qt::Key_Tab);
+    QCOMPARE(f.Db->DataSet.State(), dsInsert);
+    QCOMPARE(f.Grid.Col(), 3);
+    f.Db->DataSet.Post();
+    QCOMPARE(f.Db->Field("ID")->AsInteger(), 77);
+    QCOMPARE(f.Db->Field("NAME")->AsString(), QStringLiteral("typed"));
+
+    // On a record that is only browsed, the first key starts editing the selected cell.
+    f.Db->DataSet.First();
+    f.Grid.SetCol(2);
+    f.Grid.setFocus();
+    type(QStringLiteral("new"));
+    QVERIFY(f.Grid.EditorMode());
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!f.Grid.EditorMode()); // the view closes the editor after the key
+    f.Db->DataSet.CheckBrowseMode();
+    QCOMPARE(f.Db->Field("NAME")->AsString(), QStringLiteral("new"));
+}
+
+// A plan line or a note shows whole where there is room, not cut to a default width.
+void TestMDBGrid::longTextColumnFitsItsLines()
+{
+    const QString line = QStringLiteral("Seq Scan on orders  (cost=0.00..35.50 rows=2550)");
+    TDbFixture db({{"ID", ftInteger}, {"PLAN", ftMemo}, {"BIG", ftMemo}},
+                  {{1, line + QStringLiteral("\n  Filter: (x > 1)"), QString(2000, u'w')}});
+    TMDBGrid grid;
+    grid.resize(900, 300);
+    grid.SetDataSource(&db.Source);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(grid.columnWidth(1) > grid.fontMetrics().horizontalAdvance(line));
+    QVERIFY(grid.columnWidth(2) <= 480); // bounded
+    QVERIFY(grid.columnWidth(0) < grid.columnWidth(1));
 }
 
 void TestMDBGrid::backspaceStartsEmptyEditor()

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QtTest>
 
 class TestMLogTree : public QObject
@@ -12,6 +14,7 @@ private Q_SLOTS:
     void addMessage_data();
     void addMessage();
     void laterMessageTakesSelection();
+    void longMessageIsNotCut();
     void nodeText_data();
     void nodeText();
     void selectedText_data();
@@ -111,6 +114,21 @@ void TestMLogTree::laterMessageTakesSelection()
     QCOMPARE(tree.selectedItems(), QList<QTreeWidgetItem *>{tree.topLevelItem(1)});
     tree.Clear();
     QCOMPARE(tree.topLevelItemCount(), 0);
+}
+
+void TestMLogTree::longMessageIsNotCut()
+{
+    TMLogTree tree;
+    tree.resize(200, 150);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    const QString line = QStringLiteral("near 'WHERE' at line 2 ").repeated(8);
+    tree.AddMessage(QStringLiteral("Error 1064: syntax\n") + line, 44);
+    QCoreApplication::processEvents();
+    // The column fits the longest line; the pane scrolls sideways to it.
+    QVERIFY(tree.header()->sectionSize(0) > tree.fontMetrics().horizontalAdvance(line));
+    QCOMPARE(tree.textElideMode(), Qt::ElideNone);
+    QVERIFY(tree.horizontalScrollBar()->maximum() > 0);
 }
 
 void TestMLogTree::nodeText_data()

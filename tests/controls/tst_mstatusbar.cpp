@@ -37,6 +37,7 @@ private Q_SLOTS:
     void panelRecords();
     void setPanelRepaintsOnlyOnChange();
     void imageGreyedWithoutFlag();
+    void stretchPanelShowsWholeText();
     void ownerDrawsPanels();
     void splitterReportsDoubleClick();
 };
@@ -81,6 +82,24 @@ void TestMStatusBar::setPanelRepaintsOnlyOnChange()
     QCOMPARE(counter.Count, 0);
     bar.SetPanel(0, "connected", 1, false);
     QTRY_VERIFY(counter.Count > 0);
+}
+
+void TestMStatusBar::stretchPanelShowsWholeText()
+{
+    // The main window's panels: the message panel grows past its 245 pixels to its text.
+    TMStatusBar bar;
+    bar.AddPanel(245);
+    bar.AddPanel(135);
+    bar.AddPanel(245, true);
+    bar.resize(1000, 24);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QCOMPARE(bar.Panel(2)->width() >= 245, true);
+    const QString text = QStringLiteral("Row 6 of 6 total rows;  Page 2 of 3 total pages");
+    bar.SetPanel(2, text, -1, false);
+    QTRY_VERIFY(bar.Panel(2)->width() > bar.fontMetrics().horizontalAdvance(text));
+    QCOMPARE(bar.Panel(0)->width(), 245);
+    QCOMPARE(bar.Panel(1)->width(), 135);
 }
 
 void TestMStatusBar::imageGreyedWithoutFlag()

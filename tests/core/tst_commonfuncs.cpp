@@ -105,7 +105,18 @@ void TestCommonFuncs::webSearchURL()
     QCOMPARE(WebSearchURL(site, DatabaseKind::Sybase, QStringLiteral("x")).toString(),
              QStringLiteral("https://example.invalid/search/?q=x"));
     QVERIFY(WebSearchURL(site, DatabaseKind::MySQL, QString()).isEmpty());
-    QVERIFY(WebSearchURL(QString(), DatabaseKind::MySQL, QStringLiteral("x")).isEmpty());
+    // Without a site: the documentation search of the server kind, with the word.
+    QCOMPARE(WebSearchURL(QString(), DatabaseKind::PostgreSQL, QStringLiteral("a b&c")).toString(),
+             QStringLiteral("https://www.postgresql.org/search/?u=%2Fdocs%2Fcurrent%2F&q=a+b%26c"));
+    for (const TDatabaseKind kind :
+         {DatabaseKind::None, DatabaseKind::MySQL, DatabaseKind::PostgreSQL, DatabaseKind::Oracle,
+          DatabaseKind::Firebird, DatabaseKind::SQLite, DatabaseKind::Sybase,
+          DatabaseKind::SQLServer}) {
+        const QUrl url = WebSearchURL(QString(), kind, QStringLiteral("SELECT"));
+        QVERIFY(url.isValid() && url.scheme() == u"https");
+        QVERIFY2(url.toString().contains(QLatin1String("SELECT")), qPrintable(url.toString()));
+    }
+    QVERIFY(WebSearchURL(QString(), DatabaseKind::MySQL, QString()).isEmpty());
     OpenWebSearch(DatabaseKind::MySQL, QString()); // empty text opens nothing and raises nothing
 }
 

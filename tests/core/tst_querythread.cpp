@@ -254,6 +254,10 @@ private Q_SLOTS:
     void terminateAndWaitFromHandler();
     void affectedSummary_data();
     void affectedSummary();
+    void errorOffset_data();
+    void errorOffset();
+    void scriptOffset_data();
+    void scriptOffset();
 };
 
 namespace
@@ -363,7 +367,7 @@ void TestQueryThread::selectsGiveOneResultEach()
     thread->SetSQL(QStringLiteral("SELECT 1 AS a;\nSELECT 'x' AS b, 2 AS c;\nSELECT a FROM t"));
     runToEnd(thread);
     QCOMPARE(rec.events, frame({"progress:3,0", "result", "progress:3,1", "result", "progress:3,2",
-                                "result", "message:0 row affected (T sec)."}));
+                                "result", "message:3 rows fetched (T sec)."}));
     // The datasets stay readable after the worker has gone.
     QCOMPARE(rec.resultTexts(), (QStringList{"a=1", "b,c=x,2", "a=7"}));
 }
@@ -479,7 +483,11 @@ void TestQueryThread::explainPrefix()
     thread->Explain = true;
     thread->SetSQL(QStringLiteral("INSERT INTO t VALUES (1)"));
     runToEnd(thread);
-    QCOMPARE(rec.events, frame({"progress:1,0", "result", "message:0 row affected (T sec)."}));
+    // Each server's plan has its own number of rows.
+    QStringList events = rec.events;
+    events.replaceInStrings(QRegularExpression(QStringLiteral("^message:\\d+ rows? fetched")),
+                            QStringLiteral("message:plan fetched"));
+    QCOMPARE(events, frame({"progress:1,0", "result", "message:plan fetched (T sec)."}));
     QVERIFY(rec.results.size() == 1 && rec.results[0]->FieldCount() > 0);
     QCOMPARE(db->count(), 0); // planned, not run
 }
@@ -556,7 +564,7 @@ void TestQueryThread::explainSwitchedOff_data()
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QStringList>("middle");
     const QStringList ok{"progress:2,0", "result", "progress:2,1", "result",
-                         "message:0 row affected (T sec)."};
+                         "message:2 rows fetched (T sec)."};
     const QString failure = "error:Error 208: Invalid object name 'u'.";
     QTest::newRow("sql server explain") << "scripted-mssql" << true << false
                                         << QStringList{"SET SHOWPLAN_ALL ON", "SELECT * FROM t",
@@ -637,7 +645,7 @@ void TestQueryThread::oracleOpenOrExecute()
     runToEnd(thread);
     QCOMPARE(ScriptedDriver::statements(), QStringList{statement});
     QCOMPARE(rec.events,
-             frame(opened ? QStringList{"progress:1,0", "result", "message:0 row affected (T sec)."}
+             frame(opened ? QStringList{"progress:1,0", "result", "message:1 row fetched (T sec)."}
                           : QStringList{"progress:1,0", "message:1 row affected (T sec)."}));
 }
 
@@ -744,14 +752,24 @@ void TestQueryThread::affectedSummary_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<qint64>("rows");
     QTest::addColumn<qint64>("ms");
+    QTest::addColumn<qint64>("fetched");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << "C" << qint64(0) << qint64(0) << "0 row affected (0 sec).";
-    QTest::newRow("one") << "C" << qint64(1) << qint64(1500) << "1 row affected (1.5 sec).";
-    QTest::newRow("two") << "C" << qint64(2) << qint64(12) << "2 rows affected (0.012 sec).";
-    QTest::newRow("long run") << "en_US" << qint64(12345) << qint64(1234000)
+    QTest::newRow("none") << "C" << qint64(0) << qint64(0) << qint64(-1)
+                          << "0 row affected (0 sec).";
+    QTest::newRow("one") << "C" << qint64(1) << qint64(1500) << qint64(-1)
+                         << "1 row affected (1.5 sec).";
+    QTest::newRow("two") << "C" << qint64(2) << qint64(12) << qint64(-1)
+                         << "2 rows affected (0.012 sec).";
+    QTest::newRow("long run") << "en_US" << qint64(12345) << qint64(1234000) << qint64(-1)
                               << "12345 rows affected (1234 sec).";
     QTest::newRow("decimal comma")
-        << "de_DE" << qint64(3) << qint64(250) << "3 rows affected (0,25 sec).";
+        << "de_DE" << qint64(3) << qint64(250) << qint64(-1) << "3 rows affected (0,25 sec).";
+    QTest::newRow("one row fetched")
+        << "C" << qint64(0) << qint64(5) << qint64(1) << "1 row fetched (0.005 sec).";
+    QTest::newRow("empty result") << "C" << qint64(0) << qint64(5) << qint64(0)
+                                  << "0 row fetched (0.005 sec).";
+    QTest::newRow("fetched and affected") << "C" << qint64(2) << qint64(5) << qint64(3)
+                                          << "3 rows fetched, 2 rows affected (0.005 sec).";
 }
 
 void TestQueryThread::affectedSummary()
@@ -759,12 +777,74 @@ void TestQueryThread::affectedSummary()
     QFETCH(QString, locale);
     QFETCH(qint64, rows);
     QFETCH(qint64, ms);
+    QFETCH(qint64, fetched);
     QFETCH(QString, text);
     const QLocale saved;
     QLocale::setDefault(QLocale(locale));
-    const QString summary = TQueryThread::AffectedSummary(rows, ms);
+    const QString summary = TQueryThread::AffectedSummary(rows, ms, fetched);
     QLocale::setDefault(saved);
     QCOMPARE(summary, text);
+}
+
+void TestQueryThread::errorOffset_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("offset");
+    const QString twoLines = QStringLiteral("SELECT 2 AS b\nWHERE WHERE x");
+    QTest::newRow("position") << "syntax error at or near \"WHERE\"" << 21 << twoLines << 20;
+    QTest::newRow("position past the end") << "x" << 99 << twoLines << int(twoLines.size());
+    QTest::newRow("near, the rest of the statement")
+        << "You have an error in your SQL syntax; check the manual for the right syntax to use "
+           "near 'WHERE x' at line 2"
+        << 0 << twoLines << 20;
+    QTest::newRow("near, cut short")
+        << "... to use near 'WHERE WH' at line 2" << 0 << twoLines << 14;
+    QTest::newRow("near, the end")
+        << "... to use near '' at line 1" << 0 << twoLines << int(twoLines.size());
+    QTest::newRow("line and column")
+        << "Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 2, column 7\n-WHERE"
+        << 0 << twoLines << 20;
+    QTest::newRow("column past the line")
+        << "Token unknown - line 1, column 80" << 0 << twoLines << 13;
+    QTest::newRow("line past the statement") << "at line 9, column 1" << 0 << twoLines << -1;
+    QTest::newRow("no place") << "relation \"t\" does not exist" << 0 << twoLines << -1;
+}
+
+void TestQueryThread::errorOffset()
+{
+    QFETCH(QString, message);
+    QFETCH(int, position);
+    QFETCH(QString, statement);
+    QFETCH(int, offset);
+    EDatabaseError e(message);
+    e.Position = position;
+    QCOMPARE(TQueryThread::ErrorOffset(e, statement), offset);
+}
+
+void TestQueryThread::scriptOffset_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("statement");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("first") << "SELECT 1;\nSELECT 2" << 0 << 7 << 7;
+    QTest::newRow("second after blanks") << "SELECT 1;\n\n  SELECT 2" << 1 << 7 << 20;
+    QTest::newRow("same text twice") << "SELECT 1; SELECT 1" << 1 << 0 << 10;
+    QTest::newRow("CR LF line ends") << "SELECT 1;\r\nSELECT\r\n 2" << 1 << 8 << 20;
+    QTest::newRow("no such statement") << "SELECT 1" << 1 << 0 << -1;
+}
+
+void TestQueryThread::scriptOffset()
+{
+    QFETCH(QString, script);
+    QFETCH(int, statement);
+    QFETCH(int, offset);
+    QFETCH(int, expected);
+    QCOMPARE(TQueryThread::ScriptOffset(script, QStringLiteral(";"), QStringLiteral("postgresql"),
+                                        statement, offset),
+             expected);
 }
 
 QTEST_MAIN(TestQueryThread)

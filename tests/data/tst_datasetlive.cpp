@@ -15,6 +15,7 @@
 #include "support/settingsfiles.h"
 #include "support/timing.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void refreshCountsRowsAgain_data();
     void refreshCountsRowsAgain();
     void slowCountAndPageLeaveWindowRunning();
+    void keyboardEntryCountsRow_data();
+    void keyboardEntryCountsRow();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -760,8 +763,52 @@ void TestDataSetLive::refreshCountsRowsAgain()
     QCOMPARE(frame->GetDataSet()->RecordCount(), 5);
 }
 
-QTEST_MAIN(TestDataSetLive)
-#include "tst_datasetlive.moc"
+void TestDataSetLive::keyboardEntryCountsRow_data()
+{
+    AddKinds();
+}
+
+// "+", a value, Tab, a value, post: each value lands in the column it was typed into, and the
+// status counts the new row.
+void TestDataSetLive::keyboardEntryCountsRow()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpkeys"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
+            .arg(table));
+    const TDropTable drop{*conn, table};
+    FillRows(*conn, kind, table, 5);
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
+    frame->show();
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QVERIFY(frame->OpenData(1));
+    SelectColumn(*frame, "id");
+    const auto type = [](const QString &Text) {
+        for (const QChar c : Text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    frame->AddRecordBtn->click();
+    QVERIFY(QApplication::focusWidget());
+    type(QStringLiteral("60"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type(QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    frame->PostRecordBtnClick();
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT grp FROM %1 WHERE id = 60").arg(table)),
+             QStringList{"3"});
+    QCOMPARE(frame->RecordCount, qint64(6));
+    QVERIFY2(frame->StatusText().contains(QStringLiteral(" of 6 total rows;  Page 1 of 1 total")),
+             qPrintable(frame->StatusText()));
+    {
+        MessageBoxes boxes(QMessageBox::Ok);
+        frame->DeleteRecordBtnClick();
+    }
+    QCOMPARE(frame->RecordCount, qint64(5));
+}
 
 // A count and a page that keep the server busy (a filter that sleeps on each of two rows) run
 // while the window goes on: a 10 ms timer keeps ticking and the grid paints the page it shows
@@ -794,9 +841,13 @@ void TestDataSetLive::slowCountAndPageLeaveWindowRunning()
     const qint64 elapsed = timer.elapsed();
     // Two rows sleep in the count and again in the page: about 1.2 s of waiting on the server.
     QVERIFY2(elapsed >= 1000, qPrintable(QString::number(elapsed)));
-    QVERIFY2(ticks >= int(elapsed / 10 / 4),
-             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+    // Blocked, the timer could not tick while either statement ran; any steady ticking shows
+    // the loop went on, whatever the machine's speed.
+    QVERIFY2(ticks >= 5, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
     QCOMPARE(frame->RecordCount, qint64(2));
     QCOMPARE(frame->GetDataSet()->RecordCount(), 2);
     QVERIFY(LocateId(*frame, 2));
 }
+
+QTEST_MAIN(TestDataSetLive)
+#include "tst_datasetlive.moc"

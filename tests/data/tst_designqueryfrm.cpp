@@ -115,6 +115,9 @@ private slots:
     void resultTabs();
     void errorKeepsEarlierTabs_data() { resultTabs_data(); }
     void errorKeepsEarlierTabs();
+    void errorPlacesCaret_data() { resultTabs_data(); }
+    void errorPlacesCaret();
+    void callGivesEveryResultSet();
     void stopCancelsRunningStatement_data();
     void stopCancelsRunningStatement();
     void busyConnectionIsRefusedNotAwaited();
@@ -196,6 +199,63 @@ void TestDesignQueryFrame::errorKeepsEarlierTabs()
     QCOMPARE(page.Frame->ResultPageControl->currentWidget(), page.Frame->MessagesTab);
     // The session is usable after the error.
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5%1").arg(from)), QStringList{"5"});
+}
+
+void TestDesignQueryFrame::errorPlacesCaret()
+{
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString from = OneRowSource(conn->DatabaseKind());
+    QueryPage page(conn.get());
+    page.Page.show();
+    QsciScintilla *editor = page.Frame->EditorFrame->SynEdit;
+    // The second WHERE is the fault: line 3, column 6 of the editor.
+    QVERIFY(
+        page.Run(QStringLiteral("  SELECT 1 AS a%1;\n\nSELECT 2 AS b%1\nWHERE WHERE 1").arg(from)));
+    QVERIFY2(page.Log().contains(QStringLiteral("Error")), qPrintable(page.Log()));
+    int line = -1, index = -1;
+    editor->getCursorPosition(&line, &index);
+    if (conn->DatabaseKind() == DatabaseKind::SQLite) {
+        // SQLite names no place: the caret stays.
+        QCOMPARE(line, 0);
+        return;
+    }
+    QCOMPARE(line, 3);
+    QCOMPARE(index, 6);
+
+    // A selection run counts from the selection.
+    page.Frame->SetSQLText(QStringLiteral("SELECT 0%1;\nSELECT 2 AS b%1 WHERE WHERE 1").arg(from));
+    editor->setSelection(1, 0, 1, editor->text(1).size());
+    page.Frame->RunQuery(true, false);
+    QVERIFY(page.WaitIdle());
+    editor->getCursorPosition(&line, &index);
+    QCOMPARE(line, 1);
+    QCOMPARE(index, int(QStringLiteral("SELECT 2 AS b%1 WHERE ").arg(from).size()));
+}
+
+// A procedure that selects twice: each of its result sets gets its own tab.
+void TestDesignQueryFrame::callGivesEveryResultSet()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
+    const QString proc = uniqueName(QStringLiteral("twosets"));
+    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT 1 AS a; SELECT 'x' AS b, "
+                                    "2 AS c UNION ALL SELECT 'y', 3; END")
+                         .arg(proc));
+    const auto drop = qScopeGuard(
+        [&] { conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc)); });
+    QueryPage page(conn.get());
+    QVERIFY(page.Run(QStringLiteral("CALL %1()").arg(proc)));
+    QCOMPARE(page.TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1"),
+                          QStringLiteral("Result 2")}));
+    QCOMPARE(page.FirstValue(0), QStringLiteral("1"));
+    QCOMPARE(page.FirstValue(1), QStringLiteral("x"));
+    QCOMPARE(page.Frame->ResultPane->ResultDataSets.at(1)->RecordCount(), 2);
+    QVERIFY2(page.Log().contains(QStringLiteral("3 rows fetched")), qPrintable(page.Log()));
+    // The session is in step afterwards.
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5")), QStringList{"5"});
 }
 
 void TestDesignQueryFrame::stopCancelsRunningStatement_data()

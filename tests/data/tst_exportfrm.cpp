@@ -22,10 +22,12 @@
 #include "support/settingsfiles.h"
 #include "support/testsupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -315,6 +317,13 @@ void TestExportFrame::formatFrameValues()
     // Names are always quoted.
     sql.SetQuoteIdentifier(false);
     QVERIFY(sql.GetQuoteIdentifier());
+    // What cannot change an INSERT statement is not offered.
+    for (QWidget *hidden : std::initializer_list<QWidget *>{
+             sql.QuoteIdentCheckBox, sql.DecimalSeparatorComboBox, sql.ThousandSeparatorComboBox,
+             sql.CurrencySymbolComboBox})
+        QVERIFY2(!hidden->isVisibleTo(&sql), qPrintable(hidden->objectName()));
+    QVERIFY(sql.StatementKindComboBox->isVisibleTo(&sql));
+    QVERIFY(sql.CommitIntervalEdit->isVisibleTo(&sql));
 }
 
 void TestExportFrame::settingsRoundTrip()

@@ -540,6 +540,19 @@ void TestMySQLDesignTableFrame::foreignKeyPickLists()
                 .contains("ADD CONSTRAINT `fk_new` FOREIGN KEY(`oid`) REFERENCES `" +
                           m_fixture->Db + "`.`parent`(`id`) ON DELETE CASCADE;"));
 
+    // A table name half typed is not looked up: moving about shows no error and asks nothing.
+    {
+        ErrorBoxes errors;
+        TypeInto(g, D::RefTableCol, added, "par");
+        const int queries = d.PickListQueries;
+        g->MoveTo(D::RefFieldsCol, added);
+        g->MoveTo(D::OnDeleteCol, added);
+        g->MoveTo(D::RefFieldsCol, added);
+        QVERIFY2(errors.Texts.isEmpty(), qPrintable(errors.Texts.join(u'\n')));
+        QCOMPARE(d.PickListQueries, queries);
+        QVERIFY(g->ColumnFromGridColumn(D::RefFieldsCol)->PickList.isEmpty());
+    }
+
     // Another database typed: the table and fields no longer hold.
     TypeInto(g, D::RefDatabaseCol, added, m_fixture->OtherDb);
     QCOMPARE(g->Cells(D::RefTableCol, added), "");

@@ -42,6 +42,8 @@ class TestMySQLUserSQL : public QObject
 private slots:
     void generation_data();
     void generation();
+    void mysql80Forms_data();
+    void mysql80Forms();
     void loadQuery_data();
     void loadQuery();
     void masking_data();
@@ -206,6 +208,63 @@ void TestMySQLUserSQL::generation()
     QCOMPARE(GenerateMySQLUserSQL(edited, loaded, masked), expected);
     if (loaded.User.isEmpty())
         QCOMPARE(GenerateMySQLUserCreateSQL(edited, masked), expected);
+}
+
+void TestMySQLUserSQL::mysql80Forms_data()
+{
+    QTest::addColumn<TMySQLUserInfo>("edited");
+    QTest::addColumn<TMySQLUserInfo>("loaded");
+    QTest::addColumn<QStringList>("expected");
+    const TMySQLUserInfo none;
+    TMySQLUserInfo e = Loaded();
+    e.Password = "n3w";
+    QTest::newRow("changed password")
+        << e << Loaded() << QStringList{"ALTER USER 'bob'@'%' IDENTIFIED BY 'n3w';"};
+    e.UseOldPassword = true;
+    QTest::newRow("old hashing is gone: plain password")
+        << e << Loaded() << QStringList{"ALTER USER 'bob'@'%' IDENTIFIED BY 'n3w';"};
+    e = Loaded();
+    e.Password = "*0123456789ABCDEF0123456789ABCDEF01234567";
+    e.PasswordHashed = true;
+    QTest::newRow("stored hash")
+        << e << Loaded()
+        << QStringList{"ALTER USER 'bob'@'%' IDENTIFIED WITH mysql_native_password AS "
+                       "'*0123456789ABCDEF0123456789ABCDEF01234567';"};
+    TMySQLUserInfo copy = Account("copy", "%");
+    copy.Password = e.Password;
+    copy.PasswordHashed = true;
+    QTest::newRow("copy with its hash")
+        << copy << none
+        << QStringList{"CREATE USER 'copy'@'%' IDENTIFIED WITH mysql_native_password AS "
+                       "'*0123456789ABCDEF0123456789ABCDEF01234567';"};
+    e = Account("new", "%");
+    e.Password = "pw";
+    e.UseOldPassword = true;
+    e.MaxQueries = 5;
+    e.MaxUserConnections = 2;
+    e.SSLType = "X509";
+    e.Privileges = Granted({"SELECT"});
+    QTest::newRow("create with limits, requirement and grants")
+        << e << none
+        << QStringList{"CREATE USER 'new'@'%' IDENTIFIED BY 'pw';",
+                       "ALTER USER 'new'@'%' WITH MAX_QUERIES_PER_HOUR 5 MAX_USER_CONNECTIONS 2;",
+                       "ALTER USER 'new'@'%' REQUIRE X509;", "",
+                       "GRANT SELECT ON *.* TO 'new'@'%';"};
+}
+
+// MySQL 8.0 refuses PASSWORD(), IDENTIFIED BY PASSWORD and account options through GRANT; a
+// faked 8.0 version gives the ALTER USER forms, MariaDB and older MySQL keep the others.
+void TestMySQLUserSQL::mysql80Forms()
+{
+    QFETCH(TMySQLUserInfo, edited);
+    QFETCH(TMySQLUserInfo, loaded);
+    QFETCH(QStringList, expected);
+    QVERIFY(MySQLUsesAlterUser(8000035, QStringLiteral("8.0.35")));
+    QVERIFY(!MySQLUsesAlterUser(5007044, QStringLiteral("5.7.44-log")));
+    QVERIFY(!MySQLUsesAlterUser(10011006, QStringLiteral("10.11.6-MariaDB")));
+    QCOMPARE(GenerateMySQLUserSQL(edited, loaded, false, true), expected);
+    const QStringList old = GenerateMySQLUserSQL(edited, loaded, false, false);
+    QVERIFY(!old.join(u'\n').contains(QLatin1String("ALTER USER")));
 }
 
 void TestMySQLUserSQL::loadQuery_data()

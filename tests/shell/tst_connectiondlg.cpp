@@ -5,11 +5,13 @@
 #include "../support/errorboxes.h"
 #include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
+#include "../support/testsupport.h"
 #include "controls/FileNameEdit.h"
 #include "controls/MListView.h"
 #include "core/appconfig.h"
 #include "core/mconnection.h"
 #include "platform/dataset/field.h"
+#include "resources/uistrings.h"
 #include "shell/dialogs/enterpassworddlg.h"
 #include "shell/dialogs/firebirdconnectiondlg.h"
 #include "shell/dialogs/firebirdnewdatabasedlg.h"
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -752,6 +755,28 @@ private slots:
         QCOMPARE(boxes.Texts.size(), 1);
         QVERIFY(boxes.Texts[0].contains(QLatin1String("/nowhere/libpq.so")));
         QCOMPARE(dialog.HostName(), QStringLiteral("127.0.0.1"));
+    }
+
+    // Testing a profile whose file is not there yet makes no file: it says that connecting will.
+    void sqliteTestMakesNoFile()
+    {
+        TestSupport::TempFolder folder;
+        const QString missing = folder.file(QStringLiteral("new.db"));
+        TSQLiteConnectionDialog dialog;
+        dialog.SetDatabase(missing);
+        dialog.IdleTimerTimer();
+        {
+            MessageBoxes boxes(QMessageBox::Ok);
+            dialog.TestConnectionBtn->click();
+            QCOMPARE(boxes.Texts, QStringList{UIStrings::SQLiteFileNotYet(missing)});
+        }
+        QVERIFY(!QFileInfo::exists(missing));
+
+        const QString existing = folder.write(QStringLiteral("old.db"), QByteArray());
+        dialog.SetDatabase(existing);
+        MessageBoxes boxes(QMessageBox::Ok);
+        dialog.TestConnectionBtn->click();
+        QCOMPARE(boxes.Texts, QStringList{UIStrings::ConnectionSucceeded()});
     }
 
     void attachedDatabasesList()

@@ -98,8 +98,9 @@ private slots:
     void sqliteTestButton()
     {
         TempFolder temp;
-        const QString plain = temp.newSQLiteFile();
+        const QString plain = temp.write(QStringLiteral("plain.db"), QByteArray());
         const QString locked = temp.newSQLiteFile();
+        const QString missing = temp.file(QStringLiteral("missing.db"));
         {
             TMConnection c;
             c.SetProtocol(QStringLiteral("sqlite"));
@@ -116,7 +117,8 @@ private slots:
         } cases[] = {{plain, false, QString(), true},
                      {locked, true, QStringLiteral("right key"), true},
                      {locked, true, QStringLiteral("wrong key"), false},
-                     {locked, false, QString(), false}};
+                     {locked, false, QString(), false},
+                     {missing, false, QString(), false}};
         for (const auto &c : cases) {
             TSQLiteConnectionDialog dialog;
             dialog.SetDatabase(c.file);
@@ -128,6 +130,8 @@ private slots:
             QCOMPARE(boxes.Texts.size(), 1);
             QCOMPARE(boxes.Texts[0] == QLatin1String("Succeeded."), c.works);
         }
+        // The test of a file not made yet leaves none behind.
+        QVERIFY(!QFileInfo::exists(missing));
     }
 
     // The list is filled once, starting with an empty item; a typed name is cleared by the

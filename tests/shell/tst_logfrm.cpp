@@ -162,10 +162,14 @@ void TestLogFrame::helpSearches()
     if (!QStringLiteral(QUORNELL_WEB_SITE).isEmpty())
         QSKIP("this build has a web site: the search would open a browser");
     TLogFrame frame;
+    frame.DatabaseKind = DatabaseKind::MySQL;
     frame.MsgTree->AddMessage(QStringLiteral("ERROR: x"), 45);
+    UrlCatcher web({"http", "https"});
     ErrorBoxes boxes;
     frame.ShowMessageHelp();
-    QTRY_COMPARE(boxes.Texts, QStringList{"No web site is configured for this build."});
+    QTRY_COMPARE(web.Opened.size(), 1);
+    QCOMPARE(web.Opened[0].host(), QStringLiteral("dev.mysql.com"));
+    QVERIFY(boxes.Texts.isEmpty());
 }
 
 void TestLogFrame::saveFile()

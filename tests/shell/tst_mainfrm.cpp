@@ -235,7 +235,9 @@ private slots:
             form.setGeometry(QRect(moveTo, QSize(700, 500)));
             QVERIFY(form.close());
         }
-        QCOMPARE(AppConfig->GetMainWindowBounds(), (TBoundsRect{100, 80, 800, 580}));
+        // The edge is a place like any other: the window comes back there.
+        QCOMPARE(AppConfig->GetMainWindowBounds(),
+                 (TBoundsRect{moveTo.x(), moveTo.y(), moveTo.x() + 700, moveTo.y() + 500}));
     }
 
     void maximizedWindowKeepsNormalBounds()
@@ -254,18 +256,19 @@ private slots:
         QVERIFY(AppConfig->GetMainWindowMaximized());
     }
 
-    void savedBoundsRestoredOnlyWhenAllPositive_data()
+    void savedBoundsRestoredWhenOnScreen_data()
     {
         QTest::addColumn<TBoundsRect>("saved");
         QTest::addColumn<QRect>("expected");
         const QRect design(0, 0, 803, 443);
         QTest::newRow("valid") << TBoundsRect{100, 60, 900, 560} << QRect(100, 60, 800, 500);
-        QTest::newRow("zero left") << TBoundsRect{0, 60, 900, 560} << design;
-        QTest::newRow("zero top") << TBoundsRect{100, 0, 900, 560} << design;
-        QTest::newRow("negative left") << TBoundsRect{-5, 60, 900, 560} << design;
+        QTest::newRow("zero left") << TBoundsRect{0, 60, 900, 560} << QRect(0, 60, 900, 500);
+        QTest::newRow("zero top") << TBoundsRect{100, 0, 900, 560} << QRect(100, 0, 800, 560);
+        QTest::newRow("nothing saved") << TBoundsRect{0, 0, 0, 0} << design;
         QTest::newRow("zero bottom") << TBoundsRect{100, 60, 900, 0} << design;
+        QTest::newRow("on no screen") << TBoundsRect{90000, 90000, 90800, 90500} << design;
     }
-    void savedBoundsRestoredOnlyWhenAllPositive()
+    void savedBoundsRestoredWhenOnScreen()
     {
         QFETCH(TBoundsRect, saved);
         QFETCH(QRect, expected);
@@ -402,6 +405,9 @@ private slots:
     void noConnectionSelectedEmptiesPanels()
     {
         TMainForm form;
+        // A new window has no transaction to end.
+        QVERIFY(!form.CommitButton->isEnabled());
+        QVERIFY(!form.RollbackButton->isEnabled());
         form.MainStatusBar->SetPanel(0, "stale", 3, false);
         form.MainStatusBar->SetPanel(1, "stale", 84, false);
         form.SetConnectionPanel(nullptr);

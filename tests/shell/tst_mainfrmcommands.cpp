@@ -213,24 +213,23 @@ private slots:
         QVERIFY(!form.PriorFolderButton->isEnabled() || seen.last() != "<connections>");
     }
 
-    // Web search: nothing for a blank text; without a configured site the user is told so
-    // and nothing is opened.
+    // Web search: nothing for a blank text; without a configured site the documentation
+    // search opens with the text.
     void searchBox_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("byEnter");
-        QTest::addColumn<QStringList>("boxes");
-        const QStringList noSite{"No web site is configured for this build."};
-        QTest::newRow("blank") << "   " << false << QStringList();
-        QTest::newRow("blank by Enter") << "" << true << QStringList();
-        QTest::newRow("text") << " orders " << false << noSite;
-        QTest::newRow("text by Enter") << "orders" << true << noSite;
+        QTest::addColumn<int>("opened");
+        QTest::newRow("blank") << "   " << false << 0;
+        QTest::newRow("blank by Enter") << "" << true << 0;
+        QTest::newRow("text") << " orders " << false << 1;
+        QTest::newRow("text by Enter") << "orders" << true << 1;
     }
     void searchBox()
     {
         QFETCH(QString, text);
         QFETCH(bool, byEnter);
-        QFETCH(QStringList, boxes);
+        QFETCH(int, opened);
         if (!QStringLiteral(QUORNELL_WEB_SITE).isEmpty())
             QSKIP("this build has a web site");
         TMainForm &form = *m_window->form;
@@ -245,8 +244,10 @@ private slots:
         } else {
             form.SearchBtnClick();
         }
-        QCOMPARE(answers.Texts, boxes);
-        QVERIFY(web.Opened.isEmpty());
+        QVERIFY(answers.Texts.isEmpty());
+        QCOMPARE(web.Opened.size(), opened);
+        if (opened)
+            QVERIFY(web.Opened[0].toString().endsWith(QLatin1String("orders")));
     }
 
     // Help opens help.chm of the program's folder with the desktop's viewer; a missing file

@@ -338,6 +338,12 @@ void TestMainFormPages::newQueryButton()
     QVERIFY(page->GetIsNew());
     QCOMPARE(page->GetParentNode(), queries);
     QCOMPARE(w.Pages()->count(), pages + 1);
+    // A node the user picks in the tree brings forward the objects list that shows it.
+    QTreeWidgetItem *tables = w.Folder(QStringLiteral("Tables"));
+    QVERIFY(tables);
+    form.ObjectsTree->setCurrentItem(tables);
+    QCOMPARE(form.GetListNode(), tables);
+    QCOMPARE(w.Current(), form.GetObjectsListTab());
 }
 
 void TestMainFormPages::newObjectAlwaysNewPage_data()

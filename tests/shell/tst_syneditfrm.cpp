@@ -813,11 +813,15 @@ void TestSynEditFrame::keywordHelpWithoutWebSite()
     frame.SynEdit->setText("SELECT 1");
     Select(frame, 2, 0);
     MessageBoxes boxes;
-    frame.ShowKeywordHelp(TItemType(0), TDatabaseKind(1));
+    frame.ShowKeywordHelp(TItemType(0), DatabaseKind::PostgreSQL);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QVERIFY(recorder.Urls.isEmpty());
-    QCOMPARE(boxes.Texts, QStringList{"No web site is configured for this build."});
+    // Without a product site: the server kind's documentation search, with the word.
+    QCOMPARE(recorder.Urls.size(), 1);
+    QCOMPARE(recorder.Urls[0].host(), QStringLiteral("www.postgresql.org"));
+    QVERIFY2(recorder.Urls[0].toString().contains(QLatin1String("q=SELECT")),
+             qPrintable(recorder.Urls[0].toString()));
+    QVERIFY(boxes.Texts.isEmpty());
 }
 
 void TestSynEditFrame::gutterMarks()

@@ -22,6 +22,13 @@ TSQLSettingFrame::TSQLSettingFrame(QWidget *Parent) : TFormatSettingFrame(Parent
     QuoteIdentCheckBox->setEnabled(false);
     QuoteIdentCheckBox->setToolTip(UIStrings::QuoteIdentifierAlwaysHint());
     Layout->insertRow(1, QuoteIdentCheckBox);
+    // Options that change nothing in INSERT statements are not offered: names are always
+    // quoted, and numbers stay canonical ("." and no grouping or currency) so that any server
+    // reads them back.
+    Layout->setRowVisible(QuoteIdentCheckBox, false);
+    for (QWidget *numberOption : std::initializer_list<QWidget *>{
+             DecimalSeparatorComboBox, ThousandSeparatorComboBox, CurrencySymbolComboBox})
+        Layout->setRowVisible(numberOption, false);
     TableEdit = new QLineEdit(this);
     TableEdit->setObjectName(QStringLiteral("TableEdit"));
     TableLabel = new QLabel(UIStrings::TableNameLabel(), this);

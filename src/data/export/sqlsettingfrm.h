@@ -29,7 +29,8 @@ public:
     void SetStatementKind(TSQLStatementKind Value);
     // Names in statements are always quoted for the target kind, so a name that is a keyword,
     // holds a blank or differs in case still names its table and columns: the box stays
-    // checked.
+    // checked and is not shown. The number format boxes are not shown either: INSERT
+    // statements write numbers canonically.
     bool GetQuoteIdentifier() const;
     void SetQuoteIdentifier(bool Value);
     int GetCommitInterval() const;

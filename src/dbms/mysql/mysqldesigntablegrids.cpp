@@ -1104,7 +1104,10 @@ void TMySQLDesignTableFrame::EnsureRefFields(int Row)
         return;
     RefTableIndex = int(tables.indexOf(table));
     QStringList columns;
-    if (!table.isEmpty() && Connection) {
+    // A name still being typed is no listed table: asking the server would only say it does
+    // not exist, on every move. The save reports a missing table once.
+    const bool listed = tables.isEmpty() || tables.contains(table, Qt::CaseInsensitive);
+    if (!table.isEmpty() && Connection && listed) {
         QString database = ForeignKeysGrid->Cells(RefDatabaseCol, Row).trimmed();
         if (database.isEmpty())
             database = Database;

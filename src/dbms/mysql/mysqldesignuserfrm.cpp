@@ -491,9 +491,11 @@ QStringList TMySQLDesignUserFrame::BuildSQL(const QString &Name, bool IsNew, boo
                                             bool Masked)
 {
     const TMySQLUserInfo edited = BuildUserInfo(Name);
+    const bool alterUser = Connection && MySQLUsesAlterUser(Connection->ServerVersionNumber(),
+                                                            Connection->ServerVersionText());
     if (IsNew || SaveAs)
-        return GenerateMySQLUserCreateSQL(edited, Masked);
-    return GenerateMySQLUserSQL(edited, LoadedUser, Masked);
+        return GenerateMySQLUserCreateSQL(edited, Masked, alterUser);
+    return GenerateMySQLUserSQL(edited, LoadedUser, Masked, alterUser);
 }
 
 QStringList TMySQLDesignUserFrame::GenerateSQL(const QString &Name, bool IsNew, bool SaveAs)

@@ -166,8 +166,13 @@ bool LoadMySQLUserInfo(TMConnection *Connection, const QString &User, const QStr
     }
 }
 
+bool MySQLUsesAlterUser(int ServerVersion, const QString &ServerVersionText)
+{
+    return ServerVersion >= MySQLVersion80 && !MySQLIsMariaDB(ServerVersionText);
+}
+
 QStringList GenerateMySQLUserSQL(const TMySQLUserInfo &New, const TMySQLUserInfo &Old,
-                                 bool MaskPasswords)
+                                 bool MaskPasswords, bool AlterUser)
 {
     QStringList lines;
     const QString account = Account(New.User, New.Host);
@@ -178,8 +183,9 @@ QStringList GenerateMySQLUserSQL(const TMySQLUserInfo &New, const TMySQLUserInfo
     if (creating) {
         QString create = QStringLiteral("CREATE USER ") + account;
         if (passwordChanged && !New.Password.isEmpty())
-            create += (New.PasswordHashed ? QStringLiteral(" IDENTIFIED BY PASSWORD ")
-                                          : QStringLiteral(" IDENTIFIED BY ")) +
+            create += (!New.PasswordHashed ? QStringLiteral(" IDENTIFIED BY ")
+                       : AlterUser ? QStringLiteral(" IDENTIFIED WITH mysql_native_password AS ")
+                                   : QStringLiteral(" IDENTIFIED BY PASSWORD ")) +
                       PasswordLiteral(New.Password, MaskPasswords);
         lines << create + u';';
     } else {
@@ -188,8 +194,17 @@ QStringList GenerateMySQLUserSQL(const TMySQLUserInfo &New, const TMySQLUserInfo
             lines << QStringLiteral("RENAME USER ") + old + QStringLiteral(" TO ") + account + u';';
     }
 
+    // MySQL 8.0 knows neither PASSWORD() nor the old hashing function: ALTER USER sets it.
+    if (AlterUser && passwordChanged && !creating) {
+        const QString literal = PasswordLiteral(New.Password, MaskPasswords);
+        lines << QStringLiteral("ALTER USER ") + account +
+                     (New.PasswordHashed
+                          ? QStringLiteral(" IDENTIFIED WITH mysql_native_password AS ")
+                          : QStringLiteral(" IDENTIFIED BY ")) +
+                     literal + u';';
+    }
     // The old hashing function needs its own statement, also for a new account.
-    if (passwordChanged &&
+    if (!AlterUser && passwordChanged &&
         (!creating || (New.UseOldPassword && !New.PasswordHashed && !New.Password.isEmpty()))) {
         const QString literal = PasswordLiteral(New.Password, MaskPasswords);
         QString value;
@@ -211,9 +226,11 @@ QStringList GenerateMySQLUserSQL(const TMySQLUserInfo &New, const TMySQLUserInfo
     limit(New.MaxUpdates, Old.MaxUpdates, "MAX_UPDATES_PER_HOUR ");
     limit(New.MaxConnections, Old.MaxConnections, "MAX_CONNECTIONS_PER_HOUR ");
     limit(New.MaxUserConnections, Old.MaxUserConnections, "MAX_USER_CONNECTIONS ");
+    // Account options: MySQL 8.0 takes them only through ALTER USER.
+    const QString options = AlterUser ? QStringLiteral("ALTER USER ") + account
+                                      : QStringLiteral("GRANT USAGE ON *.* TO ") + account;
     if (!limits.isEmpty())
-        lines << QStringLiteral("GRANT USAGE ON *.* TO ") + account + QStringLiteral(" WITH ") +
-                     limits.join(u' ') + u';';
+        lines << options + QStringLiteral(" WITH ") + limits.join(u' ') + u';';
 
     if (New.SSLType != Old.SSLType || New.X509Issuer != Old.X509Issuer ||
         New.X509Subject != Old.X509Subject || New.SSLCipher != Old.SSLCipher) {
@@ -227,7 +244,7 @@ QStringList GenerateMySQLUserSQL(const TMySQLUserInfo &New, const TMySQLUserInfo
                           : New.SSLType == QLatin1String("X509") ? QStringLiteral("REQUIRE X509")
                                                                  : QStringLiteral("REQUIRE NONE");
         if (!requirement.isEmpty())
-            lines << QStringLiteral("GRANT USAGE ON *.* TO ") + account + u' ' + requirement + u';';
+            lines << options + u' ' + requirement + u';';
     }
 
     const QString grantee = New.User + u'@' + New.Host;
@@ -243,9 +260,10 @@ QStringList GenerateMySQLUserSQL(const TMySQLUserInfo &New, const TMySQLUserInfo
     return lines;
 }
 
-QStringList GenerateMySQLUserCreateSQL(const TMySQLUserInfo &Info, bool MaskPasswords)
+QStringList GenerateMySQLUserCreateSQL(const TMySQLUserInfo &Info, bool MaskPasswords,
+                                       bool AlterUser)
 {
-    return GenerateMySQLUserSQL(Info, TMySQLUserInfo(), MaskPasswords);
+    return GenerateMySQLUserSQL(Info, TMySQLUserInfo(), MaskPasswords, AlterUser);
 }
 
 QString MaskMySQLPassword(const QString &Text, const QString &Password)

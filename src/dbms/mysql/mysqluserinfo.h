@@ -58,10 +58,15 @@ bool LoadMySQLUserInfo(TMConnection *Connection, const QString &User, const QStr
 // account. A new account gets its password in its CREATE USER statement. A Password equal to
 // MySQLPasswordPlaceholder is never sent: the password stays as it is (a new account gets
 // none). MaskPasswords writes every password as the placeholder, for showing the statements.
+// AlterUser writes passwords, limits and SSL requirements as ALTER USER (MySQL 8.0 refuses
+// SET PASSWORD ... PASSWORD(), IDENTIFIED BY PASSWORD and account options through GRANT).
 QStringList GenerateMySQLUserSQL(const TMySQLUserInfo &New, const TMySQLUserInfo &Old,
-                                 bool MaskPasswords = false);
+                                 bool MaskPasswords = false, bool AlterUser = false);
 // GenerateMySQLUserSQL of Info against a cleared record.
-QStringList GenerateMySQLUserCreateSQL(const TMySQLUserInfo &Info, bool MaskPasswords = false);
+QStringList GenerateMySQLUserCreateSQL(const TMySQLUserInfo &Info, bool MaskPasswords = false,
+                                       bool AlterUser = false);
+// MySQL from 8.0 (not MariaDB) sets account options with ALTER USER only.
+bool MySQLUsesAlterUser(int ServerVersion, const QString &ServerVersionText);
 
 // Text (an error message) with every form of Password a statement could carry replaced by the
 // placeholder, and a syntax error's quote of the statement replaced too where it begins or ends

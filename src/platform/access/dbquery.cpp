@@ -42,14 +42,28 @@ const Access::ColumnInfo *TDBReadOnlyQuery::ColumnInfo(int fieldIndex) const
     return fieldIndex >= 0 && fieldIndex < m_columns.size() ? &m_columns[fieldIndex] : nullptr;
 }
 
+std::vector<std::unique_ptr<Access::DriverResult>> TDBReadOnlyQuery::TakeMoreResults()
+{
+    return std::exchange(m_moreResults, {});
+}
+
+void TDBReadOnlyQuery::OpenResult(std::unique_ptr<Access::DriverResult> Result)
+{
+    m_givenResult = std::move(Result);
+    Open();
+}
+
 void TDBReadOnlyQuery::runOpen()
 {
     Access::ExecResult result;
     const auto execute = [&] { result = connection().Execute(SQLText()); };
-    if (StatementRunner)
+    if (m_givenResult)
+        result.rows = std::move(m_givenResult);
+    else if (StatementRunner)
         StatementRunner(execute);
     else
         execute();
+    m_moreResults = std::move(result.moreRows);
     m_rowsAffected = result.rowsAffected;
     m_columns.clear();
     if (result.rows) {

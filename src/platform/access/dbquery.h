@@ -42,6 +42,10 @@ public:
     bool CanModify() const override { return false; }
     // The server's description of a field's column (null when not open).
     const Access::ColumnInfo *ColumnInfo(int fieldIndex) const;
+    // The result sets the last open got after its first one; the caller takes them.
+    std::vector<std::unique_ptr<Access::DriverResult>> TakeMoreResults();
+    // Opens on a result set already read (one taken from another query), running nothing.
+    void OpenResult(std::unique_ptr<Access::DriverResult> Result);
 
 protected:
     void InternalOpen() override;
@@ -56,6 +60,8 @@ private:
     QStringList m_sql;
     qint64 m_rowsAffected = -1;
     QList<Access::ColumnInfo> m_columns;
+    std::vector<std::unique_ptr<Access::DriverResult>> m_moreResults;
+    std::unique_ptr<Access::DriverResult> m_givenResult;
 };
 
 // An editable query: posted inserts, edits and deletes reach the server at once as INSERT,

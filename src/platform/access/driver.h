@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace Access {
 
@@ -83,6 +84,8 @@ struct ConnectionParams {
 struct ExecResult {
     std::unique_ptr<DriverResult> rows;
     qint64 rowsAffected = -1;
+    // The result sets after the first, in order (a MySQL CALL gives one per SELECT it runs).
+    std::vector<std::unique_ptr<DriverResult>> moreRows;
 };
 
 class DriverConnection
@@ -156,4 +159,6 @@ public:
     // Firebird keeps its GDS code beside the SQLCODE.
     int SecondaryCode = 0;
     bool ConnectionLost = false;
+    // 1-based character position in the statement where the server names one (PostgreSQL).
+    int Position = 0;
 };

@@ -318,7 +318,7 @@ void MySQLConnection::raiseError()
 }
 
 // Reads every result the statement produced, so the session is never left out of sync:
-// the first result set is kept, the rows affected by the others are added up.
+// every result set is kept, the rows affected by the others are added up.
 ExecResult MySQLConnection::run(const QString &sql)
 {
     checkUsable();
@@ -333,16 +333,16 @@ ExecResult MySQLConnection::run(const QString &sql)
                 MYSQL_RES *res = api.use_result(m_mysql);
                 if (!res)
                     raiseError();
-                if (out.rows) {
-                    api.free_result(res); // skips the rows
-                } else {
-                    struct Free {
-                        const MySQLApi &api;
-                        MYSQL_RES *res;
-                        ~Free() { api.free_result(res); }
-                    } guard{api, res};
-                    out.rows = ReadMySQLResult(api, res, m_mbMaxLen, m_charset);
-                }
+                struct Free {
+                    const MySQLApi &api;
+                    MYSQL_RES *res;
+                    ~Free() { api.free_result(res); }
+                } guard{api, res};
+                auto rows = ReadMySQLResult(api, res, m_mbMaxLen, m_charset);
+                if (out.rows)
+                    out.moreRows.push_back(std::move(rows));
+                else
+                    out.rows = std::move(rows);
                 if (api.errno_(m_mysql))
                     raiseError();
             } else {

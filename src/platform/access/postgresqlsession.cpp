@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace Access::PostgreSQL
@@ -114,7 +116,10 @@ void Session::ensureUsable() const
 void Session::raise(PGresult *res)
 {
     QString message, state;
+    int position = 0;
     if (res) {
+        if (const char *at = api.resultErrorField(res, PG_DIAG_STATEMENT_POSITION))
+            position = std::max(0, atoi(at));
         message = TrimmedMessage(api.resultErrorField(res, PG_DIAG_MESSAGE_PRIMARY), codec);
         state = TrimmedMessage(api.resultErrorField(res, PG_DIAG_SQLSTATE), codec);
         if (message.isEmpty())
@@ -138,7 +143,9 @@ void Session::raise(PGresult *res)
         lostFlag = true;
         throw error;
     }
-    throw EDatabaseError(message, 0, state);
+    EDatabaseError error(message, 0, state);
+    error.Position = position;
+    throw error;
 }
 
 PGresult *Session::run(const QByteArray &sql)

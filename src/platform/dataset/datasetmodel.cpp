@@ -231,7 +231,7 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     TField *field = Field(index.column());
-    if (field && field->CanModify() && !field->IsBlob() && !field->IsBinary())
+    if (field && field->CanModify() && !field->IsBinary())
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -190,7 +190,8 @@ QString TField::DisplayTextOf(const TCell &c) const
 {
     if (c.null)
         return QString();
-    if (IsBlob())
+    // Character data shows as text whatever its length; only binary data has a mark.
+    if (IsBlob() && IsBinary())
         return QStringLiteral("(BLOB)");
     if (!m_displayFormat.isEmpty() && (m_def.DataType == ftFloat || isExactType(m_def.DataType))) {
         bool ok = false;

@@ -133,7 +133,7 @@ public:
     void SetValue(const QVariant &value) { SetAsVariant(value); }
 
     // Text for editing (AsString) and for showing: formatted numbers, "True"/"False",
-    // "(BLOB)" for a long value (empty for NULL).
+    // "(BLOB)" for a long binary value (empty for NULL).
     QString Text() const { return AsString(); }
     void SetText(const QString &value) { SetAsString(value); }
     QString DisplayText() const;

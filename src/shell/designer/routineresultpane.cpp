@@ -86,6 +86,12 @@ bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const
         QueryResult(std::move(DataSet));
     };
     thread->OnMessage = [this](const QString &Text, bool IsError) { QueryMessage(Text, IsError); };
+    thread->OnErrorPlace = [this, SQL, thread](int Statement, int Offset) {
+        const int at = TQueryThread::ScriptOffset(
+            SQL, thread->Delimiter, thread->Connection()->Protocol(), Statement, Offset);
+        if (at >= 0)
+            emit ErrorPlaced(at);
+    };
     // The body has ended: the worker is about to free itself.
     // A stopped run's late notice is not taken for a newer run's end (the worker may be gone
     // by then, so runs are told apart by number).

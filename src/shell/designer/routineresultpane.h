@@ -71,6 +71,9 @@ public:
 signals:
     void RunStarted();
     void RunFinished();
+    // A statement of the run failed where the server names a place: Offset is a character
+    // offset into the SQL given to Run.
+    void ErrorPlaced(int Offset);
 
 private:
     void QueryResult(std::unique_ptr<TMReadOnlyQuery> DataSet);

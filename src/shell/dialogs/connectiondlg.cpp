@@ -491,6 +491,11 @@ void TConnectionDialog::OKBtnClick()
 void TConnectionDialog::TestConnectionBtnClick()
 {
     try {
+        const QString notYet = TestWouldCreate();
+        if (!notYet.isEmpty()) {
+            ShowInformationBox(this, notYet);
+            return;
+        }
         std::unique_ptr<TMConnection> connection = BuildConnection();
         if (!ConnectInBackground(connection.get(), connection->HostName(), this))
             return;

@@ -1,5 +1,7 @@
 #include "shell/dialogs/sqliteconnectiondlg.h"
 
+#include <QFileInfo>
+
 #include "controls/FileNameEdit.h"
 #include "controls/MListView.h"
 #include "core/mconnection.h"
@@ -8,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,6 +265,14 @@ void TSQLiteConnectionDialog::MoveUpBtnClick()
 void TSQLiteConnectionDialog::MoveDownBtnClick()
 {
     MoveSelectedRow(1);
+}
+
+QString TSQLiteConnectionDialog::TestWouldCreate() const
+{
+    const QString file = Database();
+    if (file.isEmpty() || file == QLatin1String(":memory:") || QFileInfo::exists(file))
+        return QString();
+    return UIStrings::SQLiteFileNotYet(file);
 }
 
 std::unique_ptr<TMConnection> TSQLiteConnectionDialog::BuildConnection() const

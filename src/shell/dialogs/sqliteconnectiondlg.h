@@ -77,6 +77,8 @@ public:
     // Protocol "sqlite", the key only when encrypted; the attached databases are left out, so
     // the test opens the main file alone.
     std::unique_ptr<TMConnection> BuildConnection() const override;
+    // Opening a missing file would make it: the test says so instead.
+    QString TestWouldCreate() const override;
 
 private:
     int SelectedRow() const;
