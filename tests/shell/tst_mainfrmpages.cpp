@@ -27,6 +27,7 @@
 #include "shell/pages/designprocpage.h"
 #include "shell/pages/designquerypage.h"
 #include "shell/pages/designtablepage.h"
+#include "support/timing.h"
 
 #include <QAction>
 #include <QMenu>
@@ -687,7 +688,7 @@ void TestMainFormPages::busyConnectionOpensNoPage()
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!open());
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answers.Boxes.size(), 1);
         QCOMPARE(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (pg)\"")), named);
         QCOMPARE(w.Pages()->count(), 1);

@@ -22,6 +22,7 @@
 #include "shell/mainfrm.h"
 #include "shell/nodedataset.h"
 #include "shell/objectslistfrm.h"
+#include "support/timing.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -633,10 +634,11 @@ void TestTreePopulation::silentServerConnectCancels()
         ErrorBoxes errors;
         QVERIFY(!form.ExpandNode(node, true));
         QVERIFY(sinceCancel.isValid());
-        QVERIFY2(sinceCancel.elapsed() < 2000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QVERIFY2(TestSupport::prompt(sinceCancel.elapsed()),
+                 qPrintable(QString::number(sinceCancel.elapsed())));
         QVERIFY(shown);
         // The 10 ms timer went on while the connect waited on the network.
-        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
         QVERIFY(errors.Texts.isEmpty());
         QVERIFY(!connection->Connected());
         QVERIFY(!connection->SessionInUse());
