@@ -2,14 +2,24 @@
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
-// Reads SQL, script, import and memo files whatever their encoding: a byte-order mark decides,
-// else the pattern of NUL bytes in the first 2048 bytes (UTF-16 without a mark), else UTF-8
-// when the bytes are valid UTF-8, else the locale's encoding (Latin-1 under a UTF-8 locale).
+// Reads SQL, script, import and memo files whatever their encoding: a byte-order mark decides
+// (UTF-8, UTF-16); without one the file is UTF-8 unless it holds more invalid UTF-8 sequences
+// than valid multi-byte ones, and then it is in the locale's encoding (Latin-1 under a UTF-8
+// locale). A file that is UTF-8 but for a few bad sequences stays UTF-8 as a whole; NUL bytes
+// never choose UTF-16 without a mark.
 namespace TextReader
 {
 
 enum class Encoding { UTF8, UTF8BOM, UTF16LE, UTF16BE, Locale };
+
+struct Utf8Scan {
+    qsizetype MultiByte = 0;    // well-formed sequences of two bytes or more
+    qsizetype BadSequences = 0; // runs of bytes that are no part of a well-formed sequence
+    std::vector<qsizetype> BadOffsets; // every such byte, when asked for
+};
+Utf8Scan ScanUtf8(const QByteArray &data, qsizetype from = 0, bool keepOffsets = false);
 
 Encoding DetectEncoding(const QByteArray &data, int *bomLength = nullptr);
 QString Decode(const QByteArray &data);

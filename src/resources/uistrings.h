@@ -958,6 +958,7 @@ inline QString ImportBadHexLength(int Length) { return QStringLiteral("The hexad
 inline QString ImportBadHexDigit(int Position) { return QStringLiteral("The hexadecimal value has a character that is no hexadecimal digit at position %1").arg(Position); }
 inline QString ImportBadBase64(int Position) { return QStringLiteral("The base64 value is damaged at position %1").arg(Position); }
 inline QString ImportUnclosedQuote(int Row) { return QStringLiteral("The quoted cell that begins in row %1 is not closed before the end of the file.").arg(Row + 1); }
+inline QString ImportInvalidUtf8(const QString &Field) { return QStringLiteral("The value of %1 holds bytes that are no valid UTF-8 (the rest of the file is UTF-8)").arg(Field); }
 inline QString ImportCellTooLong(int Row) { return QStringLiteral("A cell in row %1 is longer than 2 GB.").arg(Row + 1); }
 inline QString ImportXMLParseError(const QString &Message, int Line, int Column) { return QStringLiteral("The file is no well-formed XML: %1 (line %2, column %3)").arg(Message).arg(Line).arg(Column); }
 inline QString ImportXMLDoctype() { return QStringLiteral("The XML file has a document type declaration (DOCTYPE). Such files are not read, so that nothing outside the file is fetched or expanded."); }

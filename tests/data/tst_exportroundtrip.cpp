@@ -1,18 +1,25 @@
 // Round trips on the servers: a table holding NULLs in every column type, empty and awkward
 // texts, large decimals, dates and binary values is exported as an INSERT script with the
 // export's own settings, the script runs on an empty copy of the table, and both compare equal
-// row by row. The XML output of the same table parses and gives back the same values.
+// row by row. The same table exported as delimited text and as XML and imported into empty
+// copies compares equal too.
 
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
+#include "data/export/csvsettingfrm.h"
+#include "data/export/mcsvexporter.h"
 #include "data/export/msimplexmlexporter.h"
 #include "data/export/msqlexporter.h"
 #include "data/export/sqlsettingfrm.h"
 #include "data/export/valuecodec.h"
 #include "data/export/xmlsettingfrm.h"
+#include "data/import/csvdatapacketreader.h"
+#include "data/import/importthread.h"
+#include "data/import/xmldatapacketreader.h"
 #include "exporttestdata.h"
 #include "platform/dataset/field.h"
+#include "support/errorboxes.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -143,6 +150,15 @@ QList<TRecordValues> ReadRows(TMConnection &Connection, const QString &Table, QS
     return rows;
 }
 
+enum class Format { Csv, XmlElements, XmlAttributes };
+
+QString FormatName(Format F)
+{
+    return F == Format::Csv ? QStringLiteral("delimited text")
+           : F == Format::XmlElements ? QStringLiteral("XML elements")
+                                      : QStringLiteral("XML attributes");
+}
+
 QString Show(const TCell &Cell)
 {
     return Cell.null ? QStringLiteral("NULL") : QString::fromLatin1(Cell.value.toHex());
@@ -266,59 +282,79 @@ void TestExportRoundTrip::roundTrip()
                                .arg(r + 1)
                                .arg(names[f], Show(actual[r][f]), Show(expected[r][f]), text)));
 
-    // The XML of the same rows, in both modes, reads back to the same values.
-    for (const bool attributes : {false, true}) {
-        const QString xmlFile = m_folder.file(source + QStringLiteral(".xml"));
-        {
+    // The same rows exported as delimited text and as XML (elements, attributes) with the
+    // export's settings and imported with the import's defaults into empty copies.
+    for (const Format format : {Format::Csv, Format::XmlElements, Format::XmlAttributes}) {
+        const QString into = name(QStringLiteral("xi"));
+        conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (%2)%3").arg(into, c.Columns, tableOptions));
+        cleanup.Tables << into;
+        if (!conn.AutoCommit())
+            conn.Commit();
+        const QString file = m_folder.file(into + QStringLiteral(".txt"));
+        std::unique_ptr<TMDataPacketReader> reader;
+        auto formats = std::make_unique<TImportFormatSettings>();
+        // The Boolean texts the export wrote.
+        const auto booleans = [&](const TFormatSettingFrame &Settings) {
+            formats->BooleanTrue = Settings.GetBooleanTrue();
+            formats->BooleanFalse = Settings.GetBooleanFalse();
+        };
+        if (format == Format::Csv) {
+            TCSVSettingFrame settings;
+            booleans(settings);
+            TMCSVExporter exporter;
+            settings.ApplyTo(exporter);
+            exporter.Dataset = &query;
+            exporter.FileName = file;
+            exporter.Execute();
+            reader = TCSVDataPacketReader::CreateFromFile(file, true, settings.GetFieldDelimiter(),
+                                                          settings.GetTextQualifier(),
+                                                          settings.GetRowDelimiter());
+        } else {
+            const bool attributes = format == Format::XmlAttributes;
             TXMLSettingFrame settings;
+            booleans(settings);
             settings.SetFieldAsAttributes(attributes);
             TMSimpleXMLExporter exporter;
             settings.ApplyTo(exporter);
             exporter.Dataset = &query;
-            exporter.FileName = xmlFile;
+            exporter.FileName = file;
             exporter.Execute();
+            auto xml = TXMLDataPacketReader::CreateFromFile(file);
+            xml->SetFieldAsAttributes(attributes);
+            xml->SetRowNode(xml->GetRowCandidates().value(0));
+            reader = std::move(xml);
         }
-        QXmlStreamReader reader(TestSupport::readFile(xmlFile));
-        QList<QStringList> rows;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (!reader.isStartElement() || reader.name() != u"ROW")
-                continue;
-            QStringList values;
-            if (attributes) {
-                for (const QString &n : names)
-                    values << reader.attributes().value(n).toString();
-            } else {
-                while (reader.readNextStartElement())
-                    values << reader.readElementText();
-            }
-            rows << values;
+        const QString what = FormatName(format) + QStringLiteral("\n") +
+                             QString::fromUtf8(TestSupport::readFile(file));
+        auto mapping = std::make_unique<TImportFieldDefs>();
+        std::vector<std::unique_ptr<TImportFieldDef>> defs;
+        for (const QString &n : names) {
+            auto def = std::make_unique<TImportFieldDef>();
+            def->SourceName = def->TargetName = n;
+            mapping->append(def.get());
+            defs.push_back(std::move(def));
         }
-        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
-        QCOMPARE(rows.size(), expected.size());
-        for (int r = 0; r < expected.size(); ++r) {
-            for (int f = 0; f < names.size(); ++f) {
-                const TCell &cell = expected[r][f];
-                QString value = rows[r].value(f);
-                QByteArray bytes;
-                if (IsBinaryFieldType(types[f])) {
-                    if (attributes && !cell.null) {
-                        QVERIFY(value.startsWith(QLatin1String("bin.base64:")));
-                        value = value.mid(11);
-                    }
-                    bytes = Base64TextToBytes(value.toLatin1());
-                } else if (types[f] == ftBoolean && !cell.null) {
-                    bytes = FieldValue::DecodeBoolean(cell.value, nullptr) ? "1" : "0";
-                    QCOMPARE(value.toUtf8(), bytes);
-                    continue;
-                } else {
-                    bytes = value.toUtf8();
-                }
-                QVERIFY2(
-                    bytes == (cell.null ? QByteArray() : cell.value),
-                    qPrintable(QStringLiteral("row %1 %2: %3").arg(r + 1).arg(names[f], value)));
-            }
-        }
+        reader->SetFieldDefs(std::move(mapping));
+        reader->SetFormatSettings(std::move(formats));
+        auto *thread = new TImportThread;
+        thread->Connection = &conn;
+        thread->TableName = into;
+        thread->Reader = reader.get();
+        ErrorBoxes boxes;
+        thread->Execute();
+        const TImportResult result = thread->Result();
+        delete thread;
+        QVERIFY2(result.Failed == 0 && boxes.Texts.isEmpty(),
+                 qPrintable(result.Errors.join(u'\n') + boxes.Texts.join(u'\n') + what));
+        const QList<TRecordValues> imported = ReadRows(conn, into, nullptr, nullptr);
+        QCOMPARE(imported.size(), expected.size());
+        for (int r = 0; r < expected.size(); ++r)
+            for (int f = 0; f < expected[r].size(); ++f)
+                QVERIFY2(imported[r][f] == expected[r][f],
+                         qPrintable(QStringLiteral("row %1 %2: %3 instead of %4\n%5")
+                                        .arg(r + 1)
+                                        .arg(names[f], Show(imported[r][f]),
+                                             Show(expected[r][f]), what)));
     }
 }
 

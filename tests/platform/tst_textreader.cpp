@@ -37,10 +37,14 @@ void TestTextReader::decode_data()
                                  << int(Encoding::UTF16LE) << text;
     QTest::newRow("utf16be bom") << QByteArray("\xFE\xFF") + Utf16(text, QStringEncoder::Utf16BE)
                                  << int(Encoding::UTF16BE) << text;
-    QTest::newRow("utf16le no bom") << Utf16(text, QStringEncoder::Utf16LE)
-                                    << int(Encoding::UTF16LE) << text;
-    QTest::newRow("utf16be no bom") << Utf16(text, QStringEncoder::Utf16BE)
-                                    << int(Encoding::UTF16BE) << text;
+    // NUL characters never choose UTF-16 without a mark: a UTF-8 value may hold them.
+    QTest::newRow("utf8 with nuls")
+        << QByteArray("a\0b\0c\0 Zo\xC3\xAB\0", 11) << int(Encoding::UTF8)
+        << QString::fromUtf8("a\0b\0c\0 Zo\xC3\xAB\0", 11);
+    // UTF-8 but for one bad byte: the file stays UTF-8, only that byte is lost.
+    QTest::newRow("utf8 with one bad byte")
+        << QByteArray("Zo\xC3\xAB;caf\xC3\xA9;bad\xE9;\xC3\xBC") << int(Encoding::UTF8)
+        << QStringLiteral("Zo\u00EB;caf\u00E9;bad\uFFFD;\u00FC");
     QTest::newRow("latin1") << QByteArray("caf\xE9 na\xEFve") << int(Encoding::Locale)
                             << QStringLiteral("café naïve");
     QTest::newRow("empty") << QByteArray() << int(Encoding::UTF8) << QString();

@@ -39,16 +39,21 @@ TImportFieldDef *TMDataPacketReader::FindFieldDef(const QString &Name) const
 
 int TMDataPacketReader::IndexOfField(const QString &Name) const
 {
-    return m_fieldIndex.value(Name.toLower(), -1);
+    // Names differing only in case are different fields: the exact one first.
+    const int exact = m_exactIndex.value(Name, -1);
+    return exact >= 0 ? exact : m_fieldIndex.value(Name.toLower(), -1);
 }
 
 void TMDataPacketReader::SetFieldNames(QStringList Names)
 {
     m_fieldNames = std::move(Names);
     m_fieldIndex.clear();
+    m_exactIndex.clear();
     // The first of equal names wins.
-    for (int i = m_fieldNames.size() - 1; i >= 0; --i)
+    for (int i = m_fieldNames.size() - 1; i >= 0; --i) {
         m_fieldIndex.insert(m_fieldNames[i].toLower(), i);
+        m_exactIndex.insert(m_fieldNames[i], i);
+    }
 }
 
 void TMDataPacketReader::SetFormatSettings(std::unique_ptr<TImportFormatSettings> Settings)
@@ -249,6 +254,22 @@ QTime TMDataPacketReader::ParseTime(const QString &Text) const
 
 TImportDateTime TMDataPacketReader::ParseDateTimeValue(const QString &Text) const
 {
+    // An ISO date-time with its offset from UTC (as timestamptz columns give them): the rest
+    // is read as usual and the offset kept, so the instant stays the same.
+    static const QRegularExpression zoned(QStringLiteral(
+        "^(\\s*\\d{4}-\\d{1,2}-\\d{1,2}[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:[.]\\d+)?)?)"
+        "(Z|[+-](\\d{2})(?::?(\\d{2}))?(?::(\\d{2}))?)\\s*$"));
+    const QRegularExpressionMatch zone = zoned.match(Text);
+    if (zone.hasMatch()) {
+        TImportDateTime value = ParseDateTimeValue(zone.captured(1));
+        value.HasZone = true;
+        if (zone.captured(2) != u"Z") {
+            const int seconds = zone.captured(3).toInt() * 3600 + zone.captured(4).toInt() * 60 +
+                                zone.captured(5).toInt();
+            value.ZoneSeconds = zone.captured(2).startsWith(u'-') ? -seconds : seconds;
+        }
+        return value;
+    }
     try {
         return ImportDateTime::ParseDateTime(Text, m_dateTimeFormat);
     } catch (const EConvertError &) {
