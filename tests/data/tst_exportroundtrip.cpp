@@ -44,21 +44,23 @@ ServerCase PostgreSQLCase()
             DatabaseKind::PostgreSQL,
             QStringLiteral("id integer PRIMARY KEY, s varchar(100), m text, d numeric(30,10), "
                            "f double precision, dt date, ts timestamp(6), tz timestamptz, "
-                           "tm time, b boolean, c money, u uuid, bin bytea"),
+                           "tm time, b boolean, c money, u uuid, bin bytea, \"Mixed\" text, \"mixed\" text, "
+                           "w text"),
             {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                            "NULL, NULL"),
+                            "NULL, NULL, NULL, NULL, NULL"),
              QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', "
                             "'2020-01-01 00:00:00+00', '00:00:00', false, 0, "
-                            "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', ''::bytea"),
+                            "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', ''::bytea, '', 'x', ' '"),
              QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || chr(13) || chr(10) || "
                             "'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || chr(10), "
                             "12345678901234567890.0123456789, 0.1, '2020-02-29', "
                             "'2021-06-30 23:59:59.123456', '2021-06-30 23:59:59.5+05:30', "
                             "'13:14:15.25', true, 1234567.89, NULL, "
-                            "'\\x00ff275c0d0a41'::bytea"),
+                            "'\\x00ff275c0d0a41'::bytea, 'A', 'a', chr(1) || chr(31) || "
+                            "'<&>' || chr(9)"),
              QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
                             "'0001-01-01', '9999-12-31 23:59:59', NULL, '23:59:59', NULL, "
-                            "-0.01, NULL, '\\x27'::bytea")}};
+                            "-0.01, NULL, '\\x27'::bytea, NULL, '', chr(13) || chr(10) || ' '")}};
 }
 
 ServerCase MySQLCase()
@@ -67,18 +69,19 @@ ServerCase MySQLCase()
             DatabaseKind::MySQL,
             QStringLiteral("id int PRIMARY KEY, s varchar(100), m text, d decimal(30,10), "
                            "f double, dt date, ts datetime(6), tm time, b boolean, "
-                           "bin varbinary(100), lb longblob"),
-            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+                           "bin varbinary(100), lb longblob, fb binary(4), w text"),
+            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                            "NULL"),
              QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', '00:00:00', "
-                            "false, X'', X''"),
+                            "false, X'', X'', X'00000000', ' '"),
              QStringLiteral("3, CONCAT('O''Neil \"q\" back\\\\slash; semi', CHAR(13), CHAR(10), "
                             "'line'), CONCAT('Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600', "
                             "CHAR(10)), 12345678901234567890.0123456789, 0.1, '2020-02-29', "
                             "'2021-06-30 23:59:59.123456', '13:14:15', true, X'00FF275C0D0A41', "
-                            "X'5C27'"),
+                            "X'5C27', X'41FF0D0A', CONCAT('a', CHAR(0), CHAR(1), 'b')"),
              QStringLiteral("4, ';', '\\\\', -99999999999999999999.9999999999, -1.5e300, "
                             "'1000-01-01', '9999-12-31 23:59:59', '-838:59:59', NULL, X'27', "
-                            "NULL")}};
+                            "NULL, NULL, CONCAT(CHAR(9), CHAR(13), CHAR(10))")}};
 }
 
 ServerCase FirebirdCase()
@@ -88,17 +91,21 @@ ServerCase FirebirdCase()
             QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(100) CHARACTER SET UTF8, "
                            "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, D NUMERIC(18,4), "
                            "F DOUBLE PRECISION, DT DATE, TS TIMESTAMP, TM TIME, B BOOLEAN, "
-                           "BIN BLOB SUB_TYPE BINARY, VB VARCHAR(10) CHARACTER SET OCTETS"),
-            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+                           "BIN BLOB SUB_TYPE BINARY, VB VARCHAR(10) CHARACTER SET OCTETS, "
+                           "\"Mixed\" VARCHAR(10) CHARACTER SET UTF8, \"MIXED\" VARCHAR(10) "
+                           "CHARACTER SET UTF8, W VARCHAR(10) CHARACTER SET UTF8"),
+            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                            "NULL, NULL"),
              QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', '00:00:00', "
-                            "false, x'', x''"),
+                            "false, x'', x'', '', 'x', ' '"),
              QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || ASCII_CHAR(13) || "
                             "ASCII_CHAR(10) || 'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 "
                             "\U0001F600' || ASCII_CHAR(10), 99999999999999.9999, 0.1, "
                             "'2020-02-29', '2021-06-30 23:59:59.1234', '13:14:15.25', true, "
-                            "x'00FF275C0D0A41', x'5C27'"),
+                            "x'00FF275C0D0A41', x'5C27', 'A', 'B', ASCII_CHAR(1) || ASCII_CHAR(31)"),
              QStringLiteral("4, ';', '\\', -99999999999999.9999, -1.5e300, '0001-01-01', "
-                            "'9999-12-31 23:59:59', '23:59:59', NULL, x'27', NULL")}};
+                            "'9999-12-31 23:59:59', '23:59:59', NULL, x'27', NULL, NULL, '', "
+                            "ASCII_CHAR(9) || ASCII_CHAR(10)")}};
 }
 
 ServerCase SQLiteCase()
@@ -106,15 +113,15 @@ ServerCase SQLiteCase()
     return {QStringLiteral("sqlite"),
             DatabaseKind::SQLite,
             QStringLiteral("id INTEGER PRIMARY KEY, s VARCHAR(100), m TEXT, d DECIMAL(30,10), "
-                           "f DOUBLE, dt DATE, ts DATETIME, b BOOLEAN, bin BLOB"),
-            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
-             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', 0, X''"),
+                           "f DOUBLE, dt DATE, ts DATETIME, b BOOLEAN, bin BLOB, w TEXT"),
+            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', 0, X'', ' '"),
              QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || char(13, 10) || 'line', "
                             "'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || char(10), "
                             "'12345678901234567890.0123456789', 0.1, '2020-02-29', "
-                            "'2021-06-30 23:59:59.123', 1, X'00FF275C0D0A41'"),
+                            "'2021-06-30 23:59:59.123', 1, X'00FF275C0D0A41', char(1, 31) || 'x'"),
              QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
-                            "'0001-01-01', '9999-12-31 23:59:59', NULL, X'27'")}};
+                            "'0001-01-01', '9999-12-31 23:59:59', NULL, X'27', char(9, 0, 13, 10)")}};
 }
 
 void Configure(TMConnection &Connection, const QString &Protocol,
