@@ -45,22 +45,24 @@ ServerCase PostgreSQLCase()
             QStringLiteral("id integer PRIMARY KEY, s varchar(100), m text, d numeric(30,10), "
                            "f double precision, dt date, ts timestamp(6), tz timestamptz, "
                            "tm time, b boolean, c money, u uuid, bin bytea, \"Mixed\" text, \"mixed\" text, "
-                           "w text"),
+                           "w text, fs double precision, ns numeric, bc date, t24 time"),
             {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                            "NULL, NULL, NULL, NULL, NULL"),
+                            "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
              QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', "
                             "'2020-01-01 00:00:00+00', '00:00:00', false, 0, "
-                            "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', ''::bytea, '', 'x', ' '"),
+                            "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', ''::bytea, '', 'x', ' ', '-0', 'NaN', '0044-03-15 BC', "
+                            "'24:00:00'"),
              QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || chr(13) || chr(10) || "
                             "'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || chr(10), "
                             "12345678901234567890.0123456789, 0.1, '2020-02-29', "
                             "'2021-06-30 23:59:59.123456', '2021-06-30 23:59:59.5+05:30', "
                             "'13:14:15.25', true, 1234567.89, NULL, "
                             "'\\x00ff275c0d0a41'::bytea, 'A', 'a', chr(1) || chr(31) || "
-                            "'<&>' || chr(9)"),
+                            "'<&>' || chr(9), '-Infinity', '-0.000', '12345-06-07', '00:00:00.5'"),
              QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
                             "'0001-01-01', '9999-12-31 23:59:59', NULL, '23:59:59', NULL, "
-                            "-0.01, NULL, '\\x27'::bytea, NULL, '', chr(13) || chr(10) || ' '")}};
+                            "-0.01, NULL, '\\x27'::bytea, NULL, '', chr(13) || chr(10) || ' ', 'NaN', "
+                            "'1e-300', '4713-01-01 BC', NULL")}};
 }
 
 ServerCase MySQLCase()

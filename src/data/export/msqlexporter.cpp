@@ -288,7 +288,10 @@ void TMSQLExporter::AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &It
     if (IsNumberFieldType(type)) {
         // The canonical text: "." and no grouping. Not-a-number and infinities are no number
         // literal; the servers that store them read them from a string.
-        if (FieldValue::IsDecimalText(cell.value)) {
+        // -0 as a number literal is the integer 0: a float's negative zero goes as a string.
+        const bool negativeZero =
+            type == ftFloat && cell.value.startsWith('-') && cell.value.toDouble() == 0;
+        if (FieldValue::IsDecimalText(cell.value) && !negativeZero) {
             Out.append(cell.value);
         } else {
             Out.append('\'');

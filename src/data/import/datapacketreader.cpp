@@ -6,6 +6,7 @@
 #include "resources/uistrings.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 #include <cmath>
 
@@ -133,9 +134,18 @@ double TMDataPacketReader::ParseFloat(const QString &Text) const
                                .trimmed();
     bool ok = false;
     const double value = number.toDouble(&ok);
-    if (!ok)
+    if (ok)
+        return value;
+    // Not-a-number and the infinities as the servers write them ("NaN", "-Infinity", "inf").
+    static const QRegularExpression special(QStringLiteral("^([+-]?)(nan|inf|infinity)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = special.match(number);
+    if (!m.hasMatch())
         throw EConvertError(UIStrings::ImportNotAFloat(Text));
-    return value;
+    if (m.captured(2).compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return m.captured(1) == u"-" ? -std::numeric_limits<double>::infinity()
+                                 : std::numeric_limits<double>::infinity();
 }
 
 qint64 TMDataPacketReader::ParseCurrency(const QString &Text) const
@@ -199,6 +209,9 @@ QString TMDataPacketReader::ParseDecimal(const QString &Text) const
     const QString number = ImportCodec::UnformatNumberText(text, m_formatSettings->DecimalSeparator,
                                                            m_formatSettings->ThousandSeparator)
                                .trimmed();
+    // PostgreSQL's numeric holds not-a-number.
+    if (number.compare(QLatin1String("NaN"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("NaN");
     if (!IsDecimalNumber(number))
         throw EConvertError(UIStrings::ImportNotAFloat(Text));
     return number;

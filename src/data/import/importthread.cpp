@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -134,6 +135,21 @@ QString TimeSpanText(const QString &Text, TDatabaseKind Kind)
                                           hours == 24 && zeroRest)
         return Text.trimmed();
     return QString();
+}
+
+// PostgreSQL's dates reach before year 1 ("0044-03-15 BC") and past 9999: such ISO texts go
+// to it as they are. Empty for any other text or server.
+QString WideDateText(const QString &Text, TDatabaseKind Kind)
+{
+    if (Kind != DatabaseKind::PostgreSQL)
+        return QString();
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{4,})-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}([.]\\d{1,6})?)?"
+                       "([+-]\\d{2}(:?\\d{2})?)?)?( BC)?\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(Text);
+    if (!m.hasMatch() || (m.captured(7).isEmpty() && m.captured(1).size() <= 4))
+        return QString();
+    return Text.trimmed();
 }
 
 bool IsTextType(TFieldType Type)
@@ -551,22 +567,33 @@ TImportValue TImportThread::ColumnValue(const Column &C) const
                      ? QStringLiteral("1")
                      : QStringLiteral("0");
         break;
-    case ftFloat:
-        v.Text = QString::fromLatin1(FieldValue::EncodeFloat(r.ParseFloat(text)));
-        // "nan" and "inf" are no number literals.
-        if (!v.Text.front().isDigit() && v.Text.front() != u'-')
+    case ftFloat: {
+        const double value = r.ParseFloat(text);
+        v.Text = QString::fromLatin1(FieldValue::EncodeFloat(value));
+        // "nan" and "inf" are no number literals, and -0 as one is the integer 0.
+        if (value == 0 && std::signbit(value))
+            v.Text = QStringLiteral("-0");
+        if (!std::isfinite(value) || (value == 0 && std::signbit(value)))
             v.Type = TImportValue::TemporalValue;
         break;
+    }
     case ftCurrency:
         v.Text = ScaledText(r.ParseCurrency(text));
         break;
     case ftBCD:
     case ftFMTBcd:
         v.Text = r.ParseDecimal(text);
+        if (v.Text == u"NaN")
+            v.Type = TImportValue::TemporalValue; // no number literal: a string
         break;
     case ftDate:
     case ftDateTime:
     case ftTimeStamp: {
+        if (const QString wide = WideDateText(text, Connection->DatabaseKind()); !wide.isEmpty()) {
+            v.Type = TImportValue::TemporalValue;
+            v.Text = wide;
+            break;
+        }
         // A date column needs a date: a time alone would land on the zero date.
         const TImportDateTime value = r.ParseDateTimeValue(text);
         if (!value.HasDate)
