@@ -646,6 +646,7 @@ inline QString SelectAllObjects() { return QStringLiteral("Select All Objects");
 inline QString UnselectAllObjects() { return QStringLiteral("Unselect All Objects"); }
 inline QString SelectAllFields() { return QStringLiteral("Select All Fields"); }
 inline QString UnselectAllFields() { return QStringLiteral("Unselect All Fields"); }
+inline QString DelimiterIsQualifier() { return QStringLiteral("The field delimiter and the text qualifier must be different characters."); }
 inline QString SelectOutputDirectory() { return QStringLiteral("Please select an output directory."); }
 inline QString TableNameEmpty() { return QStringLiteral("Table name can not be empty."); }
 inline QString SelectFields() { return QStringLiteral("Please select one or more fields."); }
