@@ -973,6 +973,7 @@ inline QString ImportStopped() { return QStringLiteral("Stopped."); }
 inline QString ImportRowsImported(qint64 Count) { return Count == 1 ? QStringLiteral("1 row imported.") : QStringLiteral("%1 rows imported.").arg(Count); }
 inline QString ImportRowsRefused(qint64 Count) { return Count == 1 ? QStringLiteral("1 row was refused.") : QStringLiteral("%1 rows were refused.").arg(Count); }
 inline QString ImportRolledBack(qint64 Row) { return QStringLiteral("Nothing was imported: row %1 was refused.").arg(Row); }
+inline QString ImportStopNeedsTransactions(const QString &Engine) { return QStringLiteral("\"Stop at errors\" needs a table that can undo its rows; this %1 table cannot. Nothing was imported: import without stopping at errors, or into a transactional (InnoDB) table.").arg(Engine.isEmpty() ? QStringLiteral("non-transactional") : Engine); }
 inline QString ImportNothingWasImported() { return QStringLiteral("Nothing was imported."); }
 inline QString ImportEndedByError() { return QStringLiteral("An error ended the run."); }
 inline QString ImportNothingImported() { return QStringLiteral("Nothing was imported: the import stops at the first refused row."); }

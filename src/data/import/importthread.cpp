@@ -734,6 +734,10 @@ void TImportThread::Execute()
         Reader->First();
         ResolveColumns();
         const bool multiRow = MultiRowInsert();
+        // Stop at errors undoes the run: a table that keeps its rows whatever happens (MyISAM,
+        // Aria, MEMORY) would keep those before the refused one while the run says none.
+        if (StopOnError && Connection->DatabaseKind() == DatabaseKind::MySQL && !multiRow)
+            throw Exception(UIStrings::ImportStopNeedsTransactions(TableEngine()));
         const bool arrays = multiRow && ResolveArrayTypes();
         QStringList names, arrayTypes;
         std::vector<TFieldType> types;
@@ -831,25 +835,30 @@ void TImportThread::Execute()
     });
 }
 
+QString TImportThread::TableEngine() const
+{
+    if (Connection->DatabaseKind() != DatabaseKind::MySQL)
+        return QString();
+    TMReadOnlyQuery query(Connection);
+    const QString database =
+        Database.isEmpty() ? QStringLiteral("DATABASE()")
+                           : u'\'' + EscapeSQLString(Database, DatabaseKind::MySQL) + u'\'';
+    query.OpenSQL(QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE "
+                                 "TABLE_SCHEMA = %1 AND TABLE_NAME = '%2'")
+                      .arg(database, EscapeSQLString(TableName, DatabaseKind::MySQL)));
+    return query.Eof() ? QString() : query.Fields()[0]->AsString();
+}
+
 bool TImportThread::MultiRowInsert() const
 {
     switch (Connection->DatabaseKind()) {
     case DatabaseKind::PostgreSQL:
     case DatabaseKind::SQLite:
         return true;
-    case DatabaseKind::MySQL: {
+    case DatabaseKind::MySQL:
         // A refused row of a multi-row statement leaves the rows before it in a table that
         // has no transactions: those take their rows one by one.
-        TMReadOnlyQuery query(Connection);
-        const QString database =
-            Database.isEmpty() ? QStringLiteral("DATABASE()")
-                               : u'\'' + EscapeSQLString(Database, DatabaseKind::MySQL) + u'\'';
-        query.OpenSQL(QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE "
-                                     "TABLE_SCHEMA = %1 AND TABLE_NAME = '%2'")
-                          .arg(database, EscapeSQLString(TableName, DatabaseKind::MySQL)));
-        return !query.Eof() && query.Fields()[0]->AsString().compare(QLatin1String("InnoDB"),
-                                                                     Qt::CaseInsensitive) == 0;
-    }
+        return TableEngine().compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
     default:
         return false;
     }
