@@ -244,6 +244,9 @@ void TestExporters::sqlValues_data()
         << ftString << "x\ry" << int(DatabaseKind::SQLServer) << "'x' + CHAR(13) + 'y'";
     QTest::newRow("cr mysql") << ftString << "x\r\ny" << my << "'x\\r\ny'";
     QTest::newRow("boolean sqlite") << ftBoolean << "1" << lite << "1";
+    // SQLite reads statements as C strings: a NUL would cut the script there.
+    QTest::newRow("nul sqlite") << ftMemo << QString::fromLatin1("a\0b", 3) << lite
+                                << "CAST(X'610062' AS TEXT)";
     QTest::newRow("timestamp fraction")
         << ftDateTime << "2021-06-30 23:59:59.123400" << fb << "'2021-06-30 23:59:59.1234'";
     QTest::newRow("timestamp zero fraction")
