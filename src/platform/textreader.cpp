@@ -79,7 +79,7 @@ Utf8Scan ScanUtf8(const QByteArray &data, qsizetype from, bool keepOffsets)
     return scan;
 }
 
-Encoding DetectEncoding(const QByteArray &data, int *bomLength)
+Encoding DetectEncoding(const QByteArray &data, int *bomLength, bool guessUtf16)
 {
     auto setBom = [&](int n) {
         if (bomLength)
@@ -98,15 +98,31 @@ Encoding DetectEncoding(const QByteArray &data, int *bomLength)
         setBom(2);
         return Encoding::UTF16BE;
     }
-    // NUL bytes decide nothing: a UTF-8 value may hold NUL characters.
+    // ASCII text in UTF-16 has a NUL in every other byte. Import files never guess so: a
+    // UTF-8 value may hold NUL characters.
+    if (guessUtf16) {
+        const qsizetype n = std::min<qsizetype>(data.size(), 2048);
+        qsizetype evenNul = 0, oddNul = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (data[i] == '\0')
+                ++((i % 2) ? oddNul : evenNul);
+        }
+        const qsizetype pairs = n / 2;
+        if (pairs > 0) {
+            if (oddNul * 2 > pairs && evenNul * 4 < pairs)
+                return Encoding::UTF16LE;
+            if (evenNul * 2 > pairs && oddNul * 4 < pairs)
+                return Encoding::UTF16BE;
+        }
+    }
     const Utf8Scan scan = ScanUtf8(data);
     return scan.BadSequences <= scan.MultiByte ? Encoding::UTF8 : Encoding::Locale;
 }
 
-QString Decode(const QByteArray &data)
+QString Decode(const QByteArray &data, bool guessUtf16)
 {
     int bom = 0;
-    const Encoding enc = DetectEncoding(data, &bom);
+    const Encoding enc = DetectEncoding(data, &bom, guessUtf16);
     const QByteArray body = data.mid(bom);
     switch (enc) {
     case Encoding::UTF8:
@@ -145,16 +161,16 @@ QString ReadTextFile(const QString &fileName)
     return Decode(ReadFile(fileName));
 }
 
-QByteArray ToUtf8(const QByteArray &data)
+QByteArray ToUtf8(const QByteArray &data, bool guessUtf16)
 {
     int bom = 0;
-    switch (DetectEncoding(data, &bom)) {
+    switch (DetectEncoding(data, &bom, guessUtf16)) {
     case Encoding::UTF8:
         return data;
     case Encoding::UTF8BOM:
         return data.mid(bom);
     default:
-        return Decode(data).toUtf8();
+        return Decode(data, guessUtf16).toUtf8();
     }
 }
 

@@ -236,7 +236,7 @@ void TCSVDataPacketReader::ReadSettingsBack()
 
 void TCSVDataPacketReader::LoadFromFile(const QString &FileName)
 {
-    SetStream(TextReader::ToUtf8(TextReader::ReadFile(FileName)));
+    SetStream(TextReader::ToUtf8(TextReader::ReadFile(FileName), false));
     ParseStream();
     LoadFieldNames();
 }

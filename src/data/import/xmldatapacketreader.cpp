@@ -84,7 +84,7 @@ void TXMLDataPacketReader::LoadFromFile(const QString &FileName)
     m_badLines.clear();
     // The parser reads byte-order marks, UTF-16 and declared encodings itself; a file in the
     // locale's encoding without a declaration is decoded here first.
-    const TextReader::Encoding encoding = TextReader::DetectEncoding(data);
+    const TextReader::Encoding encoding = TextReader::DetectEncoding(data, nullptr, false);
     const bool decode = encoding == TextReader::Encoding::Locale && !HasEncodingDeclaration(data);
     if (!decode && (encoding == TextReader::Encoding::UTF8 ||
                     encoding == TextReader::Encoding::UTF8BOM)) {
@@ -109,7 +109,7 @@ void TXMLDataPacketReader::LoadFromFile(const QString &FileName)
         }
     }
     if (decode) {
-        const QString text = TextReader::Decode(data);
+        const QString text = TextReader::Decode(data, false);
         SetStream(text.toUtf8());
         Parse(QByteArray(), text, true);
     } else {
