@@ -16,8 +16,8 @@ namespace TextReader
 enum class Encoding { UTF8, UTF8BOM, UTF16LE, UTF16BE, Locale };
 
 struct Utf8Scan {
-    qsizetype MultiByte = 0;    // well-formed sequences of two bytes or more
-    qsizetype BadSequences = 0; // runs of bytes that are no part of a well-formed sequence
+    qsizetype MultiByte = 0;           // well-formed sequences of two bytes or more
+    qsizetype BadSequences = 0;        // runs of bytes that are no part of a well-formed sequence
     std::vector<qsizetype> BadOffsets; // every such byte, when asked for
 };
 Utf8Scan ScanUtf8(const QByteArray &data, qsizetype from = 0, bool keepOffsets = false);

@@ -223,19 +223,25 @@ void TestExportFrame::validation_data()
     QTest::addColumn<QString>("warning");
     QTest::addColumn<QString>("qualifier"); // the delimiter is ","
     QTest::newRow("no directory") << false << "" << 1 << true
-                                  << "Please select an output directory." << "\"";
+                                  << "Please select an output directory."
+                                  << "\"";
     QTest::newRow("no object") << false << "/tmp" << 1 << true
-                               << "Please choose one or more table/view." << "\"";
+                               << "Please choose one or more table/view."
+                               << "\"";
     QTest::newRow("no table name") << true << "/tmp" << 3 << true << "Table name can not be empty."
                                    << "\"";
-    QTest::newRow("table name not needed") << true << "/tmp" << 2 << true << "" << "\"";
-    QTest::newRow("no field") << true << "/tmp" << 1 << false
-                              << "Please select one or more fields." << "\"";
+    QTest::newRow("table name not needed") << true << "/tmp" << 2 << true << ""
+                                           << "\"";
+    QTest::newRow("no field") << true << "/tmp" << 1 << false << "Please select one or more fields."
+                              << "\"";
     QTest::newRow("qualifier is the delimiter")
         << true << "/tmp" << 1 << true
-        << "The field delimiter and the text qualifier must be different characters." << ",";
-    QTest::newRow("no qualifier") << true << "/tmp" << 1 << true << "" << "";
-    QTest::newRow("qualifier unused by the format") << true << "/tmp" << 2 << true << "" << ",";
+        << "The field delimiter and the text qualifier must be different characters."
+        << ",";
+    QTest::newRow("no qualifier") << true << "/tmp" << 1 << true << ""
+                                  << "";
+    QTest::newRow("qualifier unused by the format") << true << "/tmp" << 2 << true << ""
+                                                    << ",";
 }
 
 void TestExportFrame::validation()

@@ -40,29 +40,32 @@ struct ServerCase {
 
 ServerCase PostgreSQLCase()
 {
-    return {QStringLiteral("postgresql"),
-            DatabaseKind::PostgreSQL,
-            QStringLiteral("id integer PRIMARY KEY, s varchar(100), m text, d numeric(30,10), "
-                           "f double precision, dt date, ts timestamp(6), tz timestamptz, "
-                           "tm time, b boolean, c money, u uuid, bin bytea, \"Mixed\" text, \"mixed\" text, "
-                           "w text, fs double precision, ns numeric, bc date, t24 time"),
-            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                            "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
-             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', "
-                            "'2020-01-01 00:00:00+00', '00:00:00', false, 0, "
-                            "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', ''::bytea, '', 'x', ' ', '-0', 'NaN', '0044-03-15 BC', "
-                            "'24:00:00'"),
-             QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || chr(13) || chr(10) || "
-                            "'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || chr(10), "
-                            "12345678901234567890.0123456789, 0.1, '2020-02-29', "
-                            "'2021-06-30 23:59:59.123456', '2021-06-30 23:59:59.5+05:30', "
-                            "'13:14:15.25', true, 1234567.89, NULL, "
-                            "'\\x00ff275c0d0a41'::bytea, 'A', 'a', chr(1) || chr(31) || "
-                            "'<&>' || chr(9), '-Infinity', '-0.000', '12345-06-07', '00:00:00.5'"),
-             QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
-                            "'0001-01-01', '9999-12-31 23:59:59', NULL, '23:59:59', NULL, "
-                            "-0.01, NULL, '\\x27'::bytea, NULL, '', chr(13) || chr(10) || ' ', 'NaN', "
-                            "'1e-300', '4713-01-01 BC', NULL")}};
+    return {
+        QStringLiteral("postgresql"),
+        DatabaseKind::PostgreSQL,
+        QStringLiteral(
+            "id integer PRIMARY KEY, s varchar(100), m text, d numeric(30,10), "
+            "f double precision, dt date, ts timestamp(6), tz timestamptz, "
+            "tm time, b boolean, c money, u uuid, bin bytea, \"Mixed\" text, \"mixed\" text, "
+            "w text, fs double precision, ns numeric, bc date, t24 time"),
+        {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+         QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', "
+                        "'2020-01-01 00:00:00+00', '00:00:00', false, 0, "
+                        "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', ''::bytea, '', 'x', ' ', '-0', "
+                        "'NaN', '0044-03-15 BC', "
+                        "'24:00:00'"),
+         QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || chr(13) || chr(10) || "
+                        "'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || chr(10), "
+                        "12345678901234567890.0123456789, 0.1, '2020-02-29', "
+                        "'2021-06-30 23:59:59.123456', '2021-06-30 23:59:59.5+05:30', "
+                        "'13:14:15.25', true, 1234567.89, NULL, "
+                        "'\\x00ff275c0d0a41'::bytea, 'A', 'a', chr(1) || chr(31) || "
+                        "'<&>' || chr(9), '-Infinity', '-0.000', '12345-06-07', '00:00:00.5'"),
+         QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
+                        "'0001-01-01', '9999-12-31 23:59:59', NULL, '23:59:59', NULL, "
+                        "-0.01, NULL, '\\x27'::bytea, NULL, '', chr(13) || chr(10) || ' ', 'NaN', "
+                        "'1e-300', '4713-01-01 BC', NULL")}};
 }
 
 ServerCase MySQLCase()
@@ -88,42 +91,44 @@ ServerCase MySQLCase()
 
 ServerCase FirebirdCase()
 {
-    return {QStringLiteral("firebird-1.5"),
-            DatabaseKind::Firebird,
-            QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(100) CHARACTER SET UTF8, "
-                           "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, D NUMERIC(18,4), "
-                           "F DOUBLE PRECISION, DT DATE, TS TIMESTAMP, TM TIME, B BOOLEAN, "
-                           "BIN BLOB SUB_TYPE BINARY, VB VARCHAR(10) CHARACTER SET OCTETS, "
-                           "\"Mixed\" VARCHAR(10) CHARACTER SET UTF8, \"MIXED\" VARCHAR(10) "
-                           "CHARACTER SET UTF8, W VARCHAR(10) CHARACTER SET UTF8"),
-            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                            "NULL, NULL"),
-             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', '00:00:00', "
-                            "false, x'', x'', '', 'x', ' '"),
-             QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || ASCII_CHAR(13) || "
-                            "ASCII_CHAR(10) || 'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 "
-                            "\U0001F600' || ASCII_CHAR(10), 99999999999999.9999, 0.1, "
-                            "'2020-02-29', '2021-06-30 23:59:59.1234', '13:14:15.25', true, "
-                            "x'00FF275C0D0A41', x'5C27', 'A', 'B', ASCII_CHAR(1) || ASCII_CHAR(31)"),
-             QStringLiteral("4, ';', '\\', -99999999999999.9999, -1.5e300, '0001-01-01', "
-                            "'9999-12-31 23:59:59', '23:59:59', NULL, x'27', NULL, NULL, '', "
-                            "ASCII_CHAR(9) || ASCII_CHAR(10)")}};
+    return {
+        QStringLiteral("firebird-1.5"),
+        DatabaseKind::Firebird,
+        QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(100) CHARACTER SET UTF8, "
+                       "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, D NUMERIC(18,4), "
+                       "F DOUBLE PRECISION, DT DATE, TS TIMESTAMP, TM TIME, B BOOLEAN, "
+                       "BIN BLOB SUB_TYPE BINARY, VB VARCHAR(10) CHARACTER SET OCTETS, "
+                       "\"Mixed\" VARCHAR(10) CHARACTER SET UTF8, \"MIXED\" VARCHAR(10) "
+                       "CHARACTER SET UTF8, W VARCHAR(10) CHARACTER SET UTF8"),
+        {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                        "NULL, NULL"),
+         QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', '00:00:00', "
+                        "false, x'', x'', '', 'x', ' '"),
+         QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || ASCII_CHAR(13) || "
+                        "ASCII_CHAR(10) || 'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 "
+                        "\U0001F600' || ASCII_CHAR(10), 99999999999999.9999, 0.1, "
+                        "'2020-02-29', '2021-06-30 23:59:59.1234', '13:14:15.25', true, "
+                        "x'00FF275C0D0A41', x'5C27', 'A', 'B', ASCII_CHAR(1) || ASCII_CHAR(31)"),
+         QStringLiteral("4, ';', '\\', -99999999999999.9999, -1.5e300, '0001-01-01', "
+                        "'9999-12-31 23:59:59', '23:59:59', NULL, x'27', NULL, NULL, '', "
+                        "ASCII_CHAR(9) || ASCII_CHAR(10)")}};
 }
 
 ServerCase SQLiteCase()
 {
-    return {QStringLiteral("sqlite"),
-            DatabaseKind::SQLite,
-            QStringLiteral("id INTEGER PRIMARY KEY, s VARCHAR(100), m TEXT, d DECIMAL(30,10), "
-                           "f DOUBLE, dt DATE, ts DATETIME, b BOOLEAN, bin BLOB, w TEXT"),
-            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
-             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', 0, X'', ' '"),
-             QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || char(13, 10) || 'line', "
-                            "'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || char(10), "
-                            "'12345678901234567890.0123456789', 0.1, '2020-02-29', "
-                            "'2021-06-30 23:59:59.123', 1, X'00FF275C0D0A41', char(1, 31) || 'x'"),
-             QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
-                            "'0001-01-01', '9999-12-31 23:59:59', NULL, X'27', char(9, 0, 13, 10)")}};
+    return {
+        QStringLiteral("sqlite"),
+        DatabaseKind::SQLite,
+        QStringLiteral("id INTEGER PRIMARY KEY, s VARCHAR(100), m TEXT, d DECIMAL(30,10), "
+                       "f DOUBLE, dt DATE, ts DATETIME, b BOOLEAN, bin BLOB, w TEXT"),
+        {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+         QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', 0, X'', ' '"),
+         QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || char(13, 10) || 'line', "
+                        "'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || char(10), "
+                        "'12345678901234567890.0123456789', 0.1, '2020-02-29', "
+                        "'2021-06-30 23:59:59.123', 1, X'00FF275C0D0A41', char(1, 31) || 'x'"),
+         QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
+                        "'0001-01-01', '9999-12-31 23:59:59', NULL, X'27', char(9, 0, 13, 10)")}};
 }
 
 void Configure(TMConnection &Connection, const QString &Protocol,
@@ -163,7 +168,7 @@ enum class Format { Csv, XmlElements, XmlAttributes };
 
 QString FormatName(Format F)
 {
-    return F == Format::Csv ? QStringLiteral("delimited text")
+    return F == Format::Csv           ? QStringLiteral("delimited text")
            : F == Format::XmlElements ? QStringLiteral("XML elements")
                                       : QStringLiteral("XML attributes");
 }
@@ -295,7 +300,8 @@ void TestExportRoundTrip::roundTrip()
     // export's settings and imported with the import's defaults into empty copies.
     for (const Format format : {Format::Csv, Format::XmlElements, Format::XmlAttributes}) {
         const QString into = name(QStringLiteral("xi"));
-        conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (%2)%3").arg(into, c.Columns, tableOptions));
+        conn.ExecuteSQL(
+            QStringLiteral("CREATE TABLE %1 (%2)%3").arg(into, c.Columns, tableOptions));
         cleanup.Tables << into;
         if (!conn.AutoCommit())
             conn.Commit();
@@ -360,10 +366,10 @@ void TestExportRoundTrip::roundTrip()
         for (int r = 0; r < expected.size(); ++r)
             for (int f = 0; f < expected[r].size(); ++f)
                 QVERIFY2(imported[r][f] == expected[r][f],
-                         qPrintable(QStringLiteral("row %1 %2: %3 instead of %4\n%5")
-                                        .arg(r + 1)
-                                        .arg(names[f], Show(imported[r][f]),
-                                             Show(expected[r][f]), what)));
+                         qPrintable(
+                             QStringLiteral("row %1 %2: %3 instead of %4\n%5")
+                                 .arg(r + 1)
+                                 .arg(names[f], Show(imported[r][f]), Show(expected[r][f]), what)));
     }
 }
 

@@ -676,13 +676,17 @@ void TestImportReaders::mostlyUtf8FilesKeepTheirText()
     // names its field instead of decoding the whole file as Latin-1.
     QFETCH(bool, xml);
     TestSupport::TempFolder folder;
-    const QByteArray bad("B\xE9" "d");
+    const QByteArray bad("B\xE9"
+                         "d");
     const QByteArray data =
-        xml ? QByteArray("<?xml version=\"1.0\"?>\n<ROWDATA>\n<ROW>\n<id>1</id>\n<n>Zo\xC3\xAB</n>\n"
-                         "</ROW>\n<ROW>\n<id>2</id>\n<n>") +
-                  bad + "</n>\n</ROW>\n<ROW>\n<id>3</id>\n<n>\xC3\x86r\xC3\xB8</n>\n</ROW>\n</ROWDATA>\n"
+        xml ? QByteArray(
+                  "<?xml version=\"1.0\"?>\n<ROWDATA>\n<ROW>\n<id>1</id>\n<n>Zo\xC3\xAB</n>\n"
+                  "</ROW>\n<ROW>\n<id>2</id>\n<n>") +
+                  bad +
+                  "</n>\n</ROW>\n<ROW>\n<id>3</id>\n<n>\xC3\x86r\xC3\xB8</n>\n</ROW>\n</ROWDATA>\n"
             : QByteArray("id,n\n1,Zo\xC3\xAB\n2,") + bad + "\n3,\xC3\x86r\xC3\xB8\n";
-    const QString path = folder.write(xml ? QStringLiteral("m.xml") : QStringLiteral("m.csv"), data);
+    const QString path =
+        folder.write(xml ? QStringLiteral("m.xml") : QStringLiteral("m.csv"), data);
     std::unique_ptr<TMDataPacketReader> reader;
     if (xml) {
         auto x = TXMLDataPacketReader::CreateFromFile(path);
@@ -822,8 +826,9 @@ void TestImportReaders::xmlMarkedTexts()
     e.SetRowNode(e.GetRowCandidates().value(0));
     QCOMPARE(Records(e), (QStringList{QStringLiteral("x||") + QString::fromLatin1("\x01\0 ", 3) +
                                       QStringLiteral("|<null>")}));
-    const QByteArray attributes = "<?xml version=\"1.0\"?><D>"
-                                  "<R a=\"x\" b=\"text.base64:\" c=\"text.base64:AQAg\" d=\"\"/></D>";
+    const QByteArray attributes =
+        "<?xml version=\"1.0\"?><D>"
+        "<R a=\"x\" b=\"text.base64:\" c=\"text.base64:AQAg\" d=\"\"/></D>";
     TXMLDataPacketReader a(attributes);
     a.SetFieldAsAttributes(true);
     a.SetRowNode(a.GetRowCandidates().value(0));

@@ -248,15 +248,22 @@ void TestValueCodec::xmlNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("encoded");
-    QTest::newRow("plain") << "Name_1.x-y" << "Name_1.x-y";
-    QTest::newRow("blank and digit") << "1 a" << "_x0031__x0020_a";
-    QTest::newRow("colon") << "a:b" << "a_x003A_b";
-    QTest::newRow("an escape in the name") << "_x0041_" << "_x005F_x0041_";
-    QTest::newRow("almost an escape") << "_x 123_" << "_x_x0020_123_";
-    QTest::newRow("letters") << QStringLiteral("Gr\u00F6\u00DFe") << QStringLiteral("Gr\u00F6\u00DFe");
+    QTest::newRow("plain") << "Name_1.x-y"
+                           << "Name_1.x-y";
+    QTest::newRow("blank and digit") << "1 a"
+                                     << "_x0031__x0020_a";
+    QTest::newRow("colon") << "a:b"
+                           << "a_x003A_b";
+    QTest::newRow("an escape in the name") << "_x0041_"
+                                           << "_x005F_x0041_";
+    QTest::newRow("almost an escape") << "_x 123_"
+                                      << "_x_x0020_123_";
+    QTest::newRow("letters") << QStringLiteral("Gr\u00F6\u00DFe")
+                             << QStringLiteral("Gr\u00F6\u00DFe");
     QTest::newRow("sign and symbol") << QStringLiteral("\u00D7\u20AC") << "_x00D7__x20AC_";
     QTest::newRow("outside the BMP") << QStringLiteral("a\U0001F600") << "a_xD83D__xDE00_";
-    QTest::newRow("leading dash") << "-a" << "_x002D_a";
+    QTest::newRow("leading dash") << "-a"
+                                  << "_x002D_a";
 }
 
 void TestValueCodec::xmlNames()

@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     exporter.Execute();
     const QString written = QString::fromUtf8(Fuzz::readFile(file));
     auto reader = TCSVDataPacketReader::CreateFromFile(file, true, delimiter, qualifier, QString());
-    FUZZ_CHECK(reader->FieldNames() == t.Names,
-               Fuzz::show(reader->FieldNames().join(u'|')) + QStringLiteral(" / ") +
-                   Fuzz::show(written));
+    FUZZ_CHECK(reader->FieldNames() == t.Names, Fuzz::show(reader->FieldNames().join(u'|')) +
+                                                    QStringLiteral(" / ") + Fuzz::show(written));
     int r = 0;
     for (reader->First(); !reader->Eof(); reader->Next(), ++r) {
         FUZZ_CHECK(r < t.Rows.size(), Fuzz::show(written));
@@ -57,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(null == !want.has_value() && (null || got == *want),
                        QStringLiteral("row %1 %2: %3 instead of %4 in %5")
                            .arg(r)
-                           .arg(Fuzz::show(name),
-                                null ? QStringLiteral("NULL") : Fuzz::show(got),
+                           .arg(Fuzz::show(name), null ? QStringLiteral("NULL") : Fuzz::show(got),
                                 want ? Fuzz::show(*want) : QStringLiteral("NULL"),
                                 Fuzz::show(written)));
         }

@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(null == !want.has_value() && (null || got == *want),
                        QStringLiteral("row %1 %2: %3 instead of %4 in %5")
                            .arg(r)
-                           .arg(Fuzz::show(name),
-                                null ? QStringLiteral("NULL") : Fuzz::show(got),
+                           .arg(Fuzz::show(name), null ? QStringLiteral("NULL") : Fuzz::show(got),
                                 want ? Fuzz::show(*want) : QStringLiteral("NULL"),
                                 Fuzz::show(written)));
         }

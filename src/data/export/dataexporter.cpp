@@ -245,8 +245,8 @@ void TCustomFileExporter::Flush()
         // The save file says "Unknown error" for a failed write: the system's reason ("No
         // space left on device") is in errno.
         const int reason = errno;
-        throw Exception(UIStrings::CannotWriteFile(
-            FileName, reason != 0 ? qt_error_string(reason) : m_file->errorString()));
+        throw Exception(UIStrings::CannotWriteFile(FileName, reason != 0 ? qt_error_string(reason)
+                                                                         : m_file->errorString()));
     }
     m_buffer.clear(); // keeps its room for the next records
 }

@@ -162,7 +162,9 @@ void TMSimpleXMLExporter::ExportField(const TExportFieldItem &Item)
     // NULL is an empty element or attribute; a text that cannot stand as it is goes as base64.
     // A typed element is never NULL: NULL has no type, and an empty binary value is typed
     // bin.hex (files written before hold NULL as an empty bin.base64 element).
-    const char *type64 = binary && !cell.null ? (cell.value.isEmpty() && !m_attributes ? "bin.hex" : "bin.base64") : nullptr;
+    const char *type64 = binary && !cell.null
+                             ? (cell.value.isEmpty() && !m_attributes ? "bin.hex" : "bin.base64")
+                             : nullptr;
     QByteArray value;
     if (!cell.null) {
         if (binary) {

@@ -1,8 +1,8 @@
 #include "data/export/msqlexporter.h"
 
 #include "data/export/valuecodec.h"
-#include "platform/textreader.h"
 #include "platform/dataset/field.h"
+#include "platform/textreader.h"
 #include "resources/uistrings.h"
 
 #include <QRegularExpression>
@@ -343,8 +343,7 @@ void TMSQLExporter::AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &It
     // SQLite reads a statement as a C string and keeps any bytes in a text: a NUL or bytes that
     // are no UTF-8 go as the text of a binary literal.
     if (s.TargetKind == DatabaseKind::SQLite &&
-        (text.contains('\0') ||
-         TextReader::ScanUtf8(text).BadSequences > 0)) {
+        (text.contains('\0') || TextReader::ScanUtf8(text).BadSequences > 0)) {
         Out.append("CAST(");
         Out.append(BinaryLiteral(text, s.TargetKind));
         Out.append(" AS TEXT)");

@@ -269,9 +269,9 @@ TImportDateTime TMDataPacketReader::ParseDateTimeValue(const QString &Text) cons
 {
     // An ISO date-time with its offset from UTC (as timestamptz columns give them): the rest
     // is read as usual and the offset kept, so the instant stays the same.
-    static const QRegularExpression zoned(QStringLiteral(
-        "^(\\s*\\d{4}-\\d{1,2}-\\d{1,2}[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:[.]\\d+)?)?)"
-        "(Z|[+-](\\d{2})(?::?(\\d{2}))?(?::(\\d{2}))?)\\s*$"));
+    static const QRegularExpression zoned(
+        QStringLiteral("^(\\s*\\d{4}-\\d{1,2}-\\d{1,2}[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:[.]\\d+)?)?)"
+                       "(Z|[+-](\\d{2})(?::?(\\d{2}))?(?::(\\d{2}))?)\\s*$"));
     const QRegularExpressionMatch zone = zoned.match(Text);
     if (zone.hasMatch()) {
         TImportDateTime value = ParseDateTimeValue(zone.captured(1));

@@ -69,8 +69,8 @@ public:
     // A decimal text with "." and no grouping, all its digits kept.
     QString GetAsDecimalText(int Index) const;
 
-    // By name (an exact match first, else ignoring case). A name that is no field gives a neutral answer: not NULL, an
-    // empty text, 0, False, nothing written.
+    // By name (an exact match first, else ignoring case). A name that is no field gives a neutral
+    // answer: not NULL, an empty text, 0, False, nothing written.
     QString GetFieldTypeTextByName(const QString &Name) const;
     bool IsNullByName(const QString &Name) const;
     QString GetAsStringByName(const QString &Name) const;

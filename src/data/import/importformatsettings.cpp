@@ -49,8 +49,7 @@ QString TImportFormatSettings::SystemShortTimeFormat()
 QDateTime TImportDateTime::ToDateTime() const
 {
     if (HasZone)
-        return QDateTime(HasDate ? Date : FieldValue::ZeroDate(), Time(),
-                         QTimeZone(ZoneSeconds));
+        return QDateTime(HasDate ? Date : FieldValue::ZeroDate(), Time(), QTimeZone(ZoneSeconds));
     return QDateTime(HasDate ? Date : FieldValue::ZeroDate(), Time(), Qt::UTC);
 }
 

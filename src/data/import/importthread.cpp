@@ -130,9 +130,9 @@ QString TimeSpanText(const QString &Text, TDatabaseKind Kind)
         return QString();
     const bool zeroRest = m.captured(3).toInt() == 0 && m.captured(4).toInt() == 0 &&
                           m.captured(5).count(u'0') == m.captured(5).size();
-    if (Kind == DatabaseKind::MySQL ? hours <= 838
-                                    : Kind == DatabaseKind::PostgreSQL && !negative &&
-                                          hours == 24 && zeroRest)
+    if (Kind == DatabaseKind::MySQL
+            ? hours <= 838
+            : Kind == DatabaseKind::PostgreSQL && !negative && hours == 24 && zeroRest)
         return Text.trimmed();
     return QString();
 }
@@ -840,9 +840,9 @@ QString TImportThread::TableEngine() const
     if (Connection->DatabaseKind() != DatabaseKind::MySQL)
         return QString();
     TMReadOnlyQuery query(Connection);
-    const QString database =
-        Database.isEmpty() ? QStringLiteral("DATABASE()")
-                           : u'\'' + EscapeSQLString(Database, DatabaseKind::MySQL) + u'\'';
+    const QString database = Database.isEmpty()
+                                 ? QStringLiteral("DATABASE()")
+                                 : u'\'' + EscapeSQLString(Database, DatabaseKind::MySQL) + u'\'';
     query.OpenSQL(QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE "
                                  "TABLE_SCHEMA = %1 AND TABLE_NAME = '%2'")
                       .arg(database, EscapeSQLString(TableName, DatabaseKind::MySQL)));

@@ -86,8 +86,8 @@ void TXMLDataPacketReader::LoadFromFile(const QString &FileName)
     // locale's encoding without a declaration is decoded here first.
     const TextReader::Encoding encoding = TextReader::DetectEncoding(data, nullptr, false);
     const bool decode = encoding == TextReader::Encoding::Locale && !HasEncodingDeclaration(data);
-    if (!decode && (encoding == TextReader::Encoding::UTF8 ||
-                    encoding == TextReader::Encoding::UTF8BOM)) {
+    if (!decode &&
+        (encoding == TextReader::Encoding::UTF8 || encoding == TextReader::Encoding::UTF8BOM)) {
         // A UTF-8 file but for a few bad sequences: those become U+FFFD and the rows that hold
         // them are refused when read, instead of the whole file.
         const TextReader::Utf8Scan scan = TextReader::ScanUtf8(data, 0, true);

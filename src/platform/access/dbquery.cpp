@@ -135,8 +135,8 @@ QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fie
         if (m_target.allColumns && Fields()[field]->DataType() == ftFloat && finite &&
             std::isfinite(value) && value != 0) {
             const QString number = literal(field, cell);
-            parts.append(QStringLiteral("ABS(%1 - (%2)) <= ABS(%2) * 1e-6")
-                             .arg(columnName(field), number));
+            parts.append(
+                QStringLiteral("ABS(%1 - (%2)) <= ABS(%2) * 1e-6").arg(columnName(field), number));
             continue;
         }
         parts.append(columnName(field) + QStringLiteral(" = ") + literal(field, cell));
