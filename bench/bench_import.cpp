@@ -1,4 +1,5 @@
-// Imports a 1,000,000-row delimited-text file into a table through the import thread, and
+// Reads a 50 MB delimited-text file of mostly empty cells and prints the peak memory; then
+// imports a 1,000,000-row delimited-text file into a table through the import thread, and
 // compares with the server's own client loading the same file: psql's \copy and mariadb's
 // LOAD DATA LOCAL INFILE (local files allowed in that client only).
 #include "benchsupport.h"
@@ -58,6 +59,69 @@ struct Case {
     QString create;
     std::function<double(const Setting &, const QString &File, const QString &Table)> peer;
 };
+
+// The peak resident size of the process in MB since the last reset (Linux).
+double PeakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+void ResetPeakRss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Reading (no server): a file of about 50 MB whose cells are mostly empty, every cell of every
+// record read once. Prints the peak memory that took.
+void ReadEmptyCells(const QString &Path)
+{
+    {
+        QFile file(Path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(Path));
+        QByteArray header = "id";
+        for (int c = 1; c < 40; ++c)
+            header += ",c" + QByteArray::number(c);
+        file.write(header + "\r\n");
+        QByteArray chunk;
+        for (int i = 1; file.size() + chunk.size() < 50 * 1048576; ++i) {
+            chunk += QByteArray::number(i) + ",,,,,,,,,,,,,,,,,,,x,,,,,,,,,,,,,,,,,,,,\r\n";
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.write(chunk);
+    }
+    const double before = PeakRssMb();
+    ResetPeakRss();
+    const double start = PeakRssMb();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 rows = 0, nulls = 0;
+    {
+        auto reader = TCSVDataPacketReader::CreateFromFile(Path, true, QStringLiteral(","),
+                                                           QStringLiteral("\""), QString());
+        const int fields = int(reader->FieldNames().size());
+        for (reader->First(); !reader->Eof(); reader->Next(), ++rows)
+            for (int i = 0; i < fields; ++i)
+                nulls += reader->IsNull(i) ? 1 : 0;
+    }
+    const double peak = PeakRssMb();
+    printf("read_csv file_mb=%.1f rows=%lld null_cells=%lld seconds=%.3f rss_before_mb=%.0f "
+           "peak_rss_mb=%.0f peak_growth_mb=%.0f\n",
+           QFile(Path).size() / 1048576.0, rows, nulls, timer.nsecsElapsed() / 1e9,
+           std::max(before, start), peak, peak - start);
+    fflush(stdout);
+}
 
 qint64 Count(TMConnection &Conn, const QString &Table)
 {
@@ -160,6 +224,8 @@ int main(int argc, char *argv[])
     const QStringList kinds =
         Bench::KindsArgument(args, {QStringLiteral("postgresql"), QStringLiteral("mysql")});
     QTemporaryDir dir;
+    // First, while the process is small: the peak it reaches is the reader's.
+    ReadEmptyCells(dir.filePath(QStringLiteral("empty-cells.csv")));
     const QString file = dir.filePath(QStringLiteral("rows.csv"));
     WriteFile(file, rows);
     printf("# file_mb=%.1f\n", QFile(file).size() / 1048576.0);

@@ -12,52 +12,74 @@ namespace TextReader
 
 namespace
 {
-// Well-formed UTF-8 only: no overlong forms, no surrogates (ED A0..BF), nothing above
-// U+10FFFF. Other byte runs mean the file is in another encoding.
-bool IsValidUtf8(const QByteArray &data)
+// The length of the well-formed UTF-8 sequence at i, 0 when none starts there: no overlong
+// forms, no surrogates (ED A0..BF), nothing above U+10FFFF.
+int SequenceLength(const unsigned char *p, qsizetype n, qsizetype i)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
-    const qsizetype n = data.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int follow;
-        unsigned char low = 0x80, high = 0xBF; // the allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            follow = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            follow = 2;
-            if (c == 0xE0)
-                low = 0xA0; // overlong below U+0800
-            else if (c == 0xED)
-                high = 0x9F; // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            follow = 3;
-            if (c == 0xF0)
-                low = 0x90; // overlong below U+10000
-            else if (c == 0xF4)
-                high = 0x8F; // above U+10FFFF
-        } else {
-            return false; // a continuation byte, C0, C1 or F5..FF
-        }
-        if (n - i <= follow)
-            return false;
-        if (p[i + 1] < low || p[i + 1] > high)
-            return false;
-        for (int k = 2; k <= follow; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-        }
-        i += follow + 1;
+    const unsigned char c = p[i];
+    if (c < 0x80)
+        return 1;
+    int follow;
+    unsigned char low = 0x80, high = 0xBF; // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        follow = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        follow = 2;
+        if (c == 0xE0)
+            low = 0xA0; // overlong below U+0800
+        else if (c == 0xED)
+            high = 0x9F; // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        follow = 3;
+        if (c == 0xF0)
+            low = 0x90; // overlong below U+10000
+        else if (c == 0xF4)
+            high = 0x8F; // above U+10FFFF
+    } else {
+        return 0; // a continuation byte, C0, C1 or F5..FF
     }
-    return true;
+    if (n - i <= follow)
+        return 0;
+    if (p[i + 1] < low || p[i + 1] > high)
+        return 0;
+    for (int k = 2; k <= follow; ++k)
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+    return follow + 1;
 }
 } // namespace
 
-Encoding DetectEncoding(const QByteArray &data, int *bomLength)
+Utf8Scan ScanUtf8(const QByteArray &data, qsizetype from, bool keepOffsets)
+{
+    Utf8Scan scan;
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype n = data.size();
+    bool inBadRun = false;
+    for (qsizetype i = from; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            inBadRun = false;
+            continue;
+        }
+        const int length = SequenceLength(p, n, i);
+        if (length > 0) {
+            ++scan.MultiByte;
+            i += length;
+            inBadRun = false;
+            continue;
+        }
+        // A run of bad bytes is one bad sequence.
+        if (!inBadRun)
+            ++scan.BadSequences;
+        inBadRun = true;
+        if (keepOffsets)
+            scan.BadOffsets.push_back(i);
+        ++i;
+    }
+    return scan;
+}
+
+Encoding DetectEncoding(const QByteArray &data, int *bomLength, bool guessUtf16)
 {
     auto setBom = [&](int n) {
         if (bomLength)
@@ -76,27 +98,31 @@ Encoding DetectEncoding(const QByteArray &data, int *bomLength)
         setBom(2);
         return Encoding::UTF16BE;
     }
-    // ASCII text in UTF-16 has a NUL in every other byte.
-    const qsizetype n = std::min<qsizetype>(data.size(), 2048);
-    qsizetype evenNul = 0, oddNul = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (data[i] == '\0')
-            ++((i % 2) ? oddNul : evenNul);
+    // ASCII text in UTF-16 has a NUL in every other byte. Import files never guess so: a
+    // UTF-8 value may hold NUL characters.
+    if (guessUtf16) {
+        const qsizetype n = std::min<qsizetype>(data.size(), 2048);
+        qsizetype evenNul = 0, oddNul = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (data[i] == '\0')
+                ++((i % 2) ? oddNul : evenNul);
+        }
+        const qsizetype pairs = n / 2;
+        if (pairs > 0) {
+            if (oddNul * 2 > pairs && evenNul * 4 < pairs)
+                return Encoding::UTF16LE;
+            if (evenNul * 2 > pairs && oddNul * 4 < pairs)
+                return Encoding::UTF16BE;
+        }
     }
-    const qsizetype pairs = n / 2;
-    if (pairs > 0) {
-        if (oddNul * 2 > pairs && evenNul * 4 < pairs)
-            return Encoding::UTF16LE;
-        if (evenNul * 2 > pairs && oddNul * 4 < pairs)
-            return Encoding::UTF16BE;
-    }
-    return IsValidUtf8(data) ? Encoding::UTF8 : Encoding::Locale;
+    const Utf8Scan scan = ScanUtf8(data);
+    return scan.BadSequences <= scan.MultiByte ? Encoding::UTF8 : Encoding::Locale;
 }
 
-QString Decode(const QByteArray &data)
+QString Decode(const QByteArray &data, bool guessUtf16)
 {
     int bom = 0;
-    const Encoding enc = DetectEncoding(data, &bom);
+    const Encoding enc = DetectEncoding(data, &bom, guessUtf16);
     const QByteArray body = data.mid(bom);
     switch (enc) {
     case Encoding::UTF8:
@@ -135,16 +161,16 @@ QString ReadTextFile(const QString &fileName)
     return Decode(ReadFile(fileName));
 }
 
-QByteArray ToUtf8(const QByteArray &data)
+QByteArray ToUtf8(const QByteArray &data, bool guessUtf16)
 {
     int bom = 0;
-    switch (DetectEncoding(data, &bom)) {
+    switch (DetectEncoding(data, &bom, guessUtf16)) {
     case Encoding::UTF8:
         return data;
     case Encoding::UTF8BOM:
         return data.mid(bom);
     default:
-        return Decode(data).toUtf8();
+        return Decode(data, guessUtf16).toUtf8();
     }
 }
 

@@ -2,23 +2,34 @@
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
-// Reads SQL, script, import and memo files whatever their encoding: a byte-order mark decides,
-// else the pattern of NUL bytes in the first 2048 bytes (UTF-16 without a mark), else UTF-8
-// when the bytes are valid UTF-8, else the locale's encoding (Latin-1 under a UTF-8 locale).
+// Reads SQL, script, import and memo files whatever their encoding: a byte-order mark decides
+// (UTF-8, UTF-16); then, unless guessUtf16 is off, the pattern of NUL bytes in the first 2048
+// bytes (UTF-16 without a mark); else the file is UTF-8 unless it holds more invalid UTF-8
+// sequences than valid multi-byte ones, and then it is in the locale's encoding (Latin-1 under
+// a UTF-8 locale). A file that is UTF-8 but for a few bad sequences stays UTF-8 as a whole.
+// Import files are read with guessUtf16 off: NULs never choose UTF-16 without a mark.
 namespace TextReader
 {
 
 enum class Encoding { UTF8, UTF8BOM, UTF16LE, UTF16BE, Locale };
 
-Encoding DetectEncoding(const QByteArray &data, int *bomLength = nullptr);
-QString Decode(const QByteArray &data);
+struct Utf8Scan {
+    qsizetype MultiByte = 0;           // well-formed sequences of two bytes or more
+    qsizetype BadSequences = 0;        // runs of bytes that are no part of a well-formed sequence
+    std::vector<qsizetype> BadOffsets; // every such byte, when asked for
+};
+Utf8Scan ScanUtf8(const QByteArray &data, qsizetype from = 0, bool keepOffsets = false);
+
+Encoding DetectEncoding(const QByteArray &data, int *bomLength = nullptr, bool guessUtf16 = true);
+QString Decode(const QByteArray &data, bool guessUtf16 = true);
 // Raises Exception when the file cannot be read.
 QString ReadTextFile(const QString &fileName);
 // The file's bytes as they are; raises Exception when the file cannot be read.
 QByteArray ReadFile(const QString &fileName);
 // The text as UTF-8 without a byte-order mark; UTF-8 input comes back as it is (no copy).
-QByteArray ToUtf8(const QByteArray &data);
+QByteArray ToUtf8(const QByteArray &data, bool guessUtf16 = true);
 // Writes the text as UTF-8 without a byte-order mark; raises Exception when it cannot.
 void WriteTextFile(const QString &fileName, const QString &text);
 

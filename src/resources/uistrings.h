@@ -656,6 +656,7 @@ inline QString SelectAllObjects() { return QStringLiteral("Select All Objects");
 inline QString UnselectAllObjects() { return QStringLiteral("Unselect All Objects"); }
 inline QString SelectAllFields() { return QStringLiteral("Select All Fields"); }
 inline QString UnselectAllFields() { return QStringLiteral("Unselect All Fields"); }
+inline QString DelimiterIsQualifier() { return QStringLiteral("The field delimiter and the text qualifier must be different characters."); }
 inline QString SelectOutputDirectory() { return QStringLiteral("Please select an output directory."); }
 inline QString TableNameEmpty() { return QStringLiteral("Table name can not be empty."); }
 inline QString SelectFields() { return QStringLiteral("Please select one or more fields."); }
@@ -1016,6 +1017,7 @@ inline QString ImportBadHexLength(int Length) { return QStringLiteral("The hexad
 inline QString ImportBadHexDigit(int Position) { return QStringLiteral("The hexadecimal value has a character that is no hexadecimal digit at position %1").arg(Position); }
 inline QString ImportBadBase64(int Position) { return QStringLiteral("The base64 value is damaged at position %1").arg(Position); }
 inline QString ImportUnclosedQuote(int Row) { return QStringLiteral("The quoted cell that begins in row %1 is not closed before the end of the file.").arg(Row + 1); }
+inline QString ImportInvalidUtf8(const QString &Field) { return QStringLiteral("The value of %1 holds bytes that are no valid UTF-8 (the rest of the file is UTF-8)").arg(Field); }
 inline QString ImportCellTooLong(int Row) { return QStringLiteral("A cell in row %1 is longer than 2 GB.").arg(Row + 1); }
 inline QString ImportXMLParseError(const QString &Message, int Line, int Column) { return QStringLiteral("The file is no well-formed XML: %1 (line %2, column %3)").arg(Message).arg(Line).arg(Column); }
 inline QString ImportXMLDoctype() { return QStringLiteral("The XML file has a document type declaration (DOCTYPE). Such files are not read, so that nothing outside the file is fetched or expanded."); }
@@ -1029,6 +1031,7 @@ inline QString ImportStopped() { return QStringLiteral("Stopped."); }
 inline QString ImportRowsImported(qint64 Count) { return Count == 1 ? QStringLiteral("1 row imported.") : QStringLiteral("%1 rows imported.").arg(Count); }
 inline QString ImportRowsRefused(qint64 Count) { return Count == 1 ? QStringLiteral("1 row was refused.") : QStringLiteral("%1 rows were refused.").arg(Count); }
 inline QString ImportRolledBack(qint64 Row) { return QStringLiteral("Nothing was imported: row %1 was refused.").arg(Row); }
+inline QString ImportStopNeedsTransactions(const QString &Engine) { return QStringLiteral("\"Stop at errors\" needs a table that can undo its rows; this %1 table cannot. Nothing was imported: import without stopping at errors, or into a transactional (InnoDB) table.").arg(Engine.isEmpty() ? QStringLiteral("non-transactional") : Engine); }
 inline QString ImportNothingWasImported() { return QStringLiteral("Nothing was imported."); }
 inline QString ImportEndedByError() { return QStringLiteral("An error ended the run."); }
 inline QString ImportNothingImported() { return QStringLiteral("Nothing was imported: the import stops at the first refused row."); }

@@ -11,6 +11,10 @@
 
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 using namespace ExportTest;
 
@@ -72,6 +76,7 @@ private Q_SLOTS:
     void xmlColumnNames();
     void stoppedRunsCloseTheirFiles();
     void refusedRunsKeepTheFile();
+    void writeFailureNamesTheReason();
     void dateTimeFormats_data();
     void dateTimeFormats();
 
@@ -239,6 +244,9 @@ void TestExporters::sqlValues_data()
         << ftString << "x\ry" << int(DatabaseKind::SQLServer) << "'x' + CHAR(13) + 'y'";
     QTest::newRow("cr mysql") << ftString << "x\r\ny" << my << "'x\\r\ny'";
     QTest::newRow("boolean sqlite") << ftBoolean << "1" << lite << "1";
+    // SQLite reads statements as C strings: a NUL would cut the script there.
+    QTest::newRow("nul sqlite") << ftMemo << QString::fromLatin1("a\0b", 3) << lite
+                                << "CAST(X'610062' AS TEXT)";
     QTest::newRow("timestamp fraction")
         << ftDateTime << "2021-06-30 23:59:59.123400" << fb << "'2021-06-30 23:59:59.1234'";
     QTest::newRow("timestamp zero fraction")
@@ -610,6 +618,32 @@ void TestExporters::refusedRunsKeepTheFile()
     // No stray temporary files beside it.
     QCOMPARE(QDir(m_folder.path()).entryList({QStringLiteral("keep*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("keep.sql")});
+}
+
+void TestExporters::writeFailureNamesTheReason()
+{
+    // A file size limit fails the write as a full disk does: the message gives the system's
+    // reason, not "Unknown error".
+    TMemDataset ds;
+    Fill(ds, {{QStringLiteral("N"), ftInteger}}, Numbers(200000));
+    const QString file = m_folder.file(QStringLiteral("limited.csv"));
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString message;
+    try {
+        TMCSVExporter exporter;
+        Run(exporter, ds, file);
+    } catch (const Exception &e) {
+        message = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, previous);
+    QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
+    QVERIFY(!QFile::exists(file));
 }
 
 void TestExporters::dateTimeFormats_data()

@@ -223,14 +223,27 @@ void TestExportFrame::validation_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("fields");
     QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("qualifier"); // the delimiter is ","
     QTest::newRow("no directory") << false << "" << 1 << true
-                                  << "Please select an output directory.";
+                                  << "Please select an output directory."
+                                  << "\"";
     QTest::newRow("no object") << false << "/tmp" << 1 << true
-                               << "Please choose one or more table/view.";
-    QTest::newRow("no table name") << true << "/tmp" << 3 << true << "Table name can not be empty.";
-    QTest::newRow("table name not needed") << true << "/tmp" << 2 << true << "";
-    QTest::newRow("no field") << true << "/tmp" << 1 << false
-                              << "Please select one or more fields.";
+                               << "Please choose one or more table/view."
+                               << "\"";
+    QTest::newRow("no table name") << true << "/tmp" << 3 << true << "Table name can not be empty."
+                                   << "\"";
+    QTest::newRow("table name not needed") << true << "/tmp" << 2 << true << ""
+                                           << "\"";
+    QTest::newRow("no field") << true << "/tmp" << 1 << false << "Please select one or more fields."
+                              << "\"";
+    QTest::newRow("qualifier is the delimiter")
+        << true << "/tmp" << 1 << true
+        << "The field delimiter and the text qualifier must be different characters."
+        << ",";
+    QTest::newRow("no qualifier") << true << "/tmp" << 1 << true << ""
+                                  << "";
+    QTest::newRow("qualifier unused by the format") << true << "/tmp" << 2 << true << ""
+                                                    << ",";
 }
 
 void TestExportFrame::validation()
@@ -240,6 +253,7 @@ void TestExportFrame::validation()
     QFETCH(int, format);
     QFETCH(bool, fields);
     QFETCH(QString, warning);
+    QFETCH(QString, qualifier);
     TExportDialog dialog;
     dialog.SetNode(m_tree->Tables);
     dialog.SetSingleDataSet(single);
@@ -252,6 +266,8 @@ void TestExportFrame::validation()
     TExportFrame *frame = dialog.ExportCtrl;
     frame->SetOutputDirectory(directory);
     frame->SetExportFormat(format);
+    frame->CSVSettingCtrl->SetFieldDelimiter(QStringLiteral(","));
+    frame->CSVSettingCtrl->SetTextQualifier(qualifier);
     if (!fields)
         frame->UnselAllFieldsMenuClick();
     ErrorBoxes boxes;

@@ -1,18 +1,25 @@
 // Round trips on the servers: a table holding NULLs in every column type, empty and awkward
 // texts, large decimals, dates and binary values is exported as an INSERT script with the
 // export's own settings, the script runs on an empty copy of the table, and both compare equal
-// row by row. The XML output of the same table parses and gives back the same values.
+// row by row. The same table exported as delimited text and as XML and imported into empty
+// copies compares equal too.
 
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
+#include "data/export/csvsettingfrm.h"
+#include "data/export/mcsvexporter.h"
 #include "data/export/msimplexmlexporter.h"
 #include "data/export/msqlexporter.h"
 #include "data/export/sqlsettingfrm.h"
 #include "data/export/valuecodec.h"
 #include "data/export/xmlsettingfrm.h"
+#include "data/import/csvdatapacketreader.h"
+#include "data/import/importthread.h"
+#include "data/import/xmldatapacketreader.h"
 #include "exporttestdata.h"
 #include "platform/dataset/field.h"
+#include "support/errorboxes.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -33,25 +40,32 @@ struct ServerCase {
 
 ServerCase PostgreSQLCase()
 {
-    return {QStringLiteral("postgresql"),
-            DatabaseKind::PostgreSQL,
-            QStringLiteral("id integer PRIMARY KEY, s varchar(100), m text, d numeric(30,10), "
-                           "f double precision, dt date, ts timestamp(6), tz timestamptz, "
-                           "tm time, b boolean, c money, u uuid, bin bytea"),
-            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                            "NULL, NULL"),
-             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', "
-                            "'2020-01-01 00:00:00+00', '00:00:00', false, 0, "
-                            "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', ''::bytea"),
-             QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || chr(13) || chr(10) || "
-                            "'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || chr(10), "
-                            "12345678901234567890.0123456789, 0.1, '2020-02-29', "
-                            "'2021-06-30 23:59:59.123456', '2021-06-30 23:59:59.5+05:30', "
-                            "'13:14:15.25', true, 1234567.89, NULL, "
-                            "'\\x00ff275c0d0a41'::bytea"),
-             QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
-                            "'0001-01-01', '9999-12-31 23:59:59', NULL, '23:59:59', NULL, "
-                            "-0.01, NULL, '\\x27'::bytea")}};
+    return {
+        QStringLiteral("postgresql"),
+        DatabaseKind::PostgreSQL,
+        QStringLiteral(
+            "id integer PRIMARY KEY, s varchar(100), m text, d numeric(30,10), "
+            "f double precision, dt date, ts timestamp(6), tz timestamptz, "
+            "tm time, b boolean, c money, u uuid, bin bytea, \"Mixed\" text, \"mixed\" text, "
+            "w text, fs double precision, ns numeric, bc date, t24 time"),
+        {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+         QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', "
+                        "'2020-01-01 00:00:00+00', '00:00:00', false, 0, "
+                        "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', ''::bytea, '', 'x', ' ', '-0', "
+                        "'NaN', '0044-03-15 BC', "
+                        "'24:00:00'"),
+         QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || chr(13) || chr(10) || "
+                        "'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || chr(10), "
+                        "12345678901234567890.0123456789, 0.1, '2020-02-29', "
+                        "'2021-06-30 23:59:59.123456', '2021-06-30 23:59:59.5+05:30', "
+                        "'13:14:15.25', true, 1234567.89, NULL, "
+                        "'\\x00ff275c0d0a41'::bytea, 'A', 'a', chr(1) || chr(31) || "
+                        "'<&>' || chr(9), '-Infinity', '-0.000', '12345-06-07', '00:00:00.5'"),
+         QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
+                        "'0001-01-01', '9999-12-31 23:59:59', NULL, '23:59:59', NULL, "
+                        "-0.01, NULL, '\\x27'::bytea, NULL, '', chr(13) || chr(10) || ' ', 'NaN', "
+                        "'1e-300', '4713-01-01 BC', NULL")}};
 }
 
 ServerCase MySQLCase()
@@ -60,54 +74,61 @@ ServerCase MySQLCase()
             DatabaseKind::MySQL,
             QStringLiteral("id int PRIMARY KEY, s varchar(100), m text, d decimal(30,10), "
                            "f double, dt date, ts datetime(6), tm time, b boolean, "
-                           "bin varbinary(100), lb longblob"),
-            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+                           "bin varbinary(100), lb longblob, fb binary(4), w text"),
+            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                            "NULL"),
              QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', '00:00:00', "
-                            "false, X'', X''"),
+                            "false, X'', X'', X'00000000', ' '"),
              QStringLiteral("3, CONCAT('O''Neil \"q\" back\\\\slash; semi', CHAR(13), CHAR(10), "
                             "'line'), CONCAT('Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600', "
                             "CHAR(10)), 12345678901234567890.0123456789, 0.1, '2020-02-29', "
                             "'2021-06-30 23:59:59.123456', '13:14:15', true, X'00FF275C0D0A41', "
-                            "X'5C27'"),
+                            "X'5C27', X'41FF0D0A', CONCAT('a', CHAR(0), CHAR(1), 'b')"),
              QStringLiteral("4, ';', '\\\\', -99999999999999999999.9999999999, -1.5e300, "
                             "'1000-01-01', '9999-12-31 23:59:59', '-838:59:59', NULL, X'27', "
-                            "NULL")}};
+                            "NULL, NULL, CONCAT(CHAR(9), CHAR(13), CHAR(10))")}};
 }
 
 ServerCase FirebirdCase()
 {
-    return {QStringLiteral("firebird-1.5"),
-            DatabaseKind::Firebird,
-            QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(100) CHARACTER SET UTF8, "
-                           "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, D NUMERIC(18,4), "
-                           "F DOUBLE PRECISION, DT DATE, TS TIMESTAMP, TM TIME, B BOOLEAN, "
-                           "BIN BLOB SUB_TYPE BINARY, VB VARCHAR(10) CHARACTER SET OCTETS"),
-            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
-             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', '00:00:00', "
-                            "false, x'', x''"),
-             QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || ASCII_CHAR(13) || "
-                            "ASCII_CHAR(10) || 'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 "
-                            "\U0001F600' || ASCII_CHAR(10), 99999999999999.9999, 0.1, "
-                            "'2020-02-29', '2021-06-30 23:59:59.1234', '13:14:15.25', true, "
-                            "x'00FF275C0D0A41', x'5C27'"),
-             QStringLiteral("4, ';', '\\', -99999999999999.9999, -1.5e300, '0001-01-01', "
-                            "'9999-12-31 23:59:59', '23:59:59', NULL, x'27', NULL")}};
+    return {
+        QStringLiteral("firebird-1.5"),
+        DatabaseKind::Firebird,
+        QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(100) CHARACTER SET UTF8, "
+                       "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, D NUMERIC(18,4), "
+                       "F DOUBLE PRECISION, DT DATE, TS TIMESTAMP, TM TIME, B BOOLEAN, "
+                       "BIN BLOB SUB_TYPE BINARY, VB VARCHAR(10) CHARACTER SET OCTETS, "
+                       "\"Mixed\" VARCHAR(10) CHARACTER SET UTF8, \"MIXED\" VARCHAR(10) "
+                       "CHARACTER SET UTF8, W VARCHAR(10) CHARACTER SET UTF8"),
+        {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                        "NULL, NULL"),
+         QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', '00:00:00', "
+                        "false, x'', x'', '', 'x', ' '"),
+         QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || ASCII_CHAR(13) || "
+                        "ASCII_CHAR(10) || 'line', 'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 "
+                        "\U0001F600' || ASCII_CHAR(10), 99999999999999.9999, 0.1, "
+                        "'2020-02-29', '2021-06-30 23:59:59.1234', '13:14:15.25', true, "
+                        "x'00FF275C0D0A41', x'5C27', 'A', 'B', ASCII_CHAR(1) || ASCII_CHAR(31)"),
+         QStringLiteral("4, ';', '\\', -99999999999999.9999, -1.5e300, '0001-01-01', "
+                        "'9999-12-31 23:59:59', '23:59:59', NULL, x'27', NULL, NULL, '', "
+                        "ASCII_CHAR(9) || ASCII_CHAR(10)")}};
 }
 
 ServerCase SQLiteCase()
 {
-    return {QStringLiteral("sqlite"),
-            DatabaseKind::SQLite,
-            QStringLiteral("id INTEGER PRIMARY KEY, s VARCHAR(100), m TEXT, d DECIMAL(30,10), "
-                           "f DOUBLE, dt DATE, ts DATETIME, b BOOLEAN, bin BLOB"),
-            {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
-             QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', 0, X''"),
-             QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || char(13, 10) || 'line', "
-                            "'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || char(10), "
-                            "'12345678901234567890.0123456789', 0.1, '2020-02-29', "
-                            "'2021-06-30 23:59:59.123', 1, X'00FF275C0D0A41'"),
-             QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
-                            "'0001-01-01', '9999-12-31 23:59:59', NULL, X'27'")}};
+    return {
+        QStringLiteral("sqlite"),
+        DatabaseKind::SQLite,
+        QStringLiteral("id INTEGER PRIMARY KEY, s VARCHAR(100), m TEXT, d DECIMAL(30,10), "
+                       "f DOUBLE, dt DATE, ts DATETIME, b BOOLEAN, bin BLOB, w TEXT"),
+        {QStringLiteral("1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"),
+         QStringLiteral("2, '', '', 0, 0, '1899-12-30', '1899-12-30 00:00:00', 0, X'', ' '"),
+         QStringLiteral("3, 'O''Neil \"q\" back\\slash; semi' || char(13, 10) || 'line', "
+                        "'Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600' || char(10), "
+                        "'12345678901234567890.0123456789', 0.1, '2020-02-29', "
+                        "'2021-06-30 23:59:59.123', 1, X'00FF275C0D0A41', char(1, 31) || 'x'"),
+         QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
+                        "'0001-01-01', '9999-12-31 23:59:59', NULL, X'27', char(9, 0, 13, 10)")}};
 }
 
 void Configure(TMConnection &Connection, const QString &Protocol,
@@ -141,6 +162,15 @@ QList<TRecordValues> ReadRows(TMConnection &Connection, const QString &Table, QS
         for (int i = 0; i < query.FieldCount(); ++i)
             *Types << query.Fields()[i]->DataType();
     return rows;
+}
+
+enum class Format { Csv, XmlElements, XmlAttributes };
+
+QString FormatName(Format F)
+{
+    return F == Format::Csv           ? QStringLiteral("delimited text")
+           : F == Format::XmlElements ? QStringLiteral("XML elements")
+                                      : QStringLiteral("XML attributes");
 }
 
 QString Show(const TCell &Cell)
@@ -266,59 +296,80 @@ void TestExportRoundTrip::roundTrip()
                                .arg(r + 1)
                                .arg(names[f], Show(actual[r][f]), Show(expected[r][f]), text)));
 
-    // The XML of the same rows, in both modes, reads back to the same values.
-    for (const bool attributes : {false, true}) {
-        const QString xmlFile = m_folder.file(source + QStringLiteral(".xml"));
-        {
+    // The same rows exported as delimited text and as XML (elements, attributes) with the
+    // export's settings and imported with the import's defaults into empty copies.
+    for (const Format format : {Format::Csv, Format::XmlElements, Format::XmlAttributes}) {
+        const QString into = name(QStringLiteral("xi"));
+        conn.ExecuteSQL(
+            QStringLiteral("CREATE TABLE %1 (%2)%3").arg(into, c.Columns, tableOptions));
+        cleanup.Tables << into;
+        if (!conn.AutoCommit())
+            conn.Commit();
+        const QString file = m_folder.file(into + QStringLiteral(".txt"));
+        std::unique_ptr<TMDataPacketReader> reader;
+        auto formats = std::make_unique<TImportFormatSettings>();
+        // The Boolean texts the export wrote.
+        const auto booleans = [&](const TFormatSettingFrame &Settings) {
+            formats->BooleanTrue = Settings.GetBooleanTrue();
+            formats->BooleanFalse = Settings.GetBooleanFalse();
+        };
+        if (format == Format::Csv) {
+            TCSVSettingFrame settings;
+            booleans(settings);
+            TMCSVExporter exporter;
+            settings.ApplyTo(exporter);
+            exporter.Dataset = &query;
+            exporter.FileName = file;
+            exporter.Execute();
+            reader = TCSVDataPacketReader::CreateFromFile(file, true, settings.GetFieldDelimiter(),
+                                                          settings.GetTextQualifier(),
+                                                          settings.GetRowDelimiter());
+        } else {
+            const bool attributes = format == Format::XmlAttributes;
             TXMLSettingFrame settings;
+            booleans(settings);
             settings.SetFieldAsAttributes(attributes);
             TMSimpleXMLExporter exporter;
             settings.ApplyTo(exporter);
             exporter.Dataset = &query;
-            exporter.FileName = xmlFile;
+            exporter.FileName = file;
             exporter.Execute();
+            auto xml = TXMLDataPacketReader::CreateFromFile(file);
+            xml->SetFieldAsAttributes(attributes);
+            xml->SetRowNode(xml->GetRowCandidates().value(0));
+            reader = std::move(xml);
         }
-        QXmlStreamReader reader(TestSupport::readFile(xmlFile));
-        QList<QStringList> rows;
-        while (!reader.atEnd()) {
-            reader.readNext();
-            if (!reader.isStartElement() || reader.name() != u"ROW")
-                continue;
-            QStringList values;
-            if (attributes) {
-                for (const QString &n : names)
-                    values << reader.attributes().value(n).toString();
-            } else {
-                while (reader.readNextStartElement())
-                    values << reader.readElementText();
-            }
-            rows << values;
+        const QString what = FormatName(format) + QStringLiteral("\n") +
+                             QString::fromUtf8(TestSupport::readFile(file));
+        auto mapping = std::make_unique<TImportFieldDefs>();
+        std::vector<std::unique_ptr<TImportFieldDef>> defs;
+        for (const QString &n : names) {
+            auto def = std::make_unique<TImportFieldDef>();
+            def->SourceName = def->TargetName = n;
+            mapping->append(def.get());
+            defs.push_back(std::move(def));
         }
-        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
-        QCOMPARE(rows.size(), expected.size());
-        for (int r = 0; r < expected.size(); ++r) {
-            for (int f = 0; f < names.size(); ++f) {
-                const TCell &cell = expected[r][f];
-                QString value = rows[r].value(f);
-                QByteArray bytes;
-                if (IsBinaryFieldType(types[f])) {
-                    if (attributes && !cell.null) {
-                        QVERIFY(value.startsWith(QLatin1String("bin.base64:")));
-                        value = value.mid(11);
-                    }
-                    bytes = Base64TextToBytes(value.toLatin1());
-                } else if (types[f] == ftBoolean && !cell.null) {
-                    bytes = FieldValue::DecodeBoolean(cell.value, nullptr) ? "1" : "0";
-                    QCOMPARE(value.toUtf8(), bytes);
-                    continue;
-                } else {
-                    bytes = value.toUtf8();
-                }
-                QVERIFY2(
-                    bytes == (cell.null ? QByteArray() : cell.value),
-                    qPrintable(QStringLiteral("row %1 %2: %3").arg(r + 1).arg(names[f], value)));
-            }
-        }
+        reader->SetFieldDefs(std::move(mapping));
+        reader->SetFormatSettings(std::move(formats));
+        auto *thread = new TImportThread;
+        thread->Connection = &conn;
+        thread->TableName = into;
+        thread->Reader = reader.get();
+        ErrorBoxes boxes;
+        thread->Execute();
+        const TImportResult result = thread->Result();
+        delete thread;
+        QVERIFY2(result.Failed == 0 && boxes.Texts.isEmpty(),
+                 qPrintable(result.Errors.join(u'\n') + boxes.Texts.join(u'\n') + what));
+        const QList<TRecordValues> imported = ReadRows(conn, into, nullptr, nullptr);
+        QCOMPARE(imported.size(), expected.size());
+        for (int r = 0; r < expected.size(); ++r)
+            for (int f = 0; f < expected[r].size(); ++f)
+                QVERIFY2(imported[r][f] == expected[r][f],
+                         qPrintable(
+                             QStringLiteral("row %1 %2: %3 instead of %4\n%5")
+                                 .arg(r + 1)
+                                 .arg(names[f], Show(imported[r][f]), Show(expected[r][f]), what)));
     }
 }
 

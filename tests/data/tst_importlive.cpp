@@ -496,6 +496,15 @@ void TestImportLive::tableWithoutTransactions()
     QCOMPARE(TestSupport::queryRows(
                  *conn, QStringLiteral("SELECT id, v FROM `%1` ORDER BY id").arg(table)),
              (QStringList{"1|a", "2|b", "3|d"}));
+
+    // Stop at errors could not undo the rows before a refused one: it is refused before any
+    // row is written, and the run says so.
+    conn->ExecuteSQL(QStringLiteral("DELETE FROM `%1`").arg(table));
+    Run stopping;
+    RunImport(*conn, *reader, table, true, stopping, false);
+    QCOMPARE(stopping.Result.FatalError, UIStrings::ImportStopNeedsTransactions("MyISAM"));
+    QCOMPARE(stopping.Result.Imported, 0);
+    QCOMPARE(CountRows(*conn, table), 0);
 }
 
 QTEST_MAIN(TestImportLive)

@@ -82,6 +82,9 @@ private Q_SLOTS:
     void csvHeaderAndShortRows();
     void csvSettingsAndReparse();
     void csvFileEncodings();
+    void csvEmptyTextVersusNull();
+    void mostlyUtf8FilesKeepTheirText_data();
+    void mostlyUtf8FilesKeepTheirText();
     void csvFieldDefsAndRestore();
 
     void xmlCandidates_data();
@@ -93,6 +96,8 @@ private Q_SLOTS:
     void xmlBadFiles_data();
     void xmlBadFiles();
     void xmlLatin1Declared();
+    void xmlMarkedTexts();
+    void namesDifferingInCase();
 };
 
 // ---- value formats -----------------------------------------------------------------------------
@@ -342,8 +347,15 @@ void TestImportReaders::dateTimes_data()
                                    << "!";
     QTest::newRow("empty") << iso << ""
                            << "!";
+    // An offset from UTC is kept (zone in seconds after "@"), so the instant stays.
     QTest::newRow("time zone suffix") << iso << "2023-01-01 10:00:00+02"
-                                      << "!";
+                                      << "2023-01-01|10:00:00.000000@7200";
+    QTest::newRow("half-hour zone, fraction") << iso << "2021-06-30 23:59:59.5-05:30"
+                                              << "2021-06-30|23:59:59.500000@-19800";
+    QTest::newRow("utc") << iso << "2021-06-30T01:02:03Z"
+                         << "2021-06-30|01:02:03.000000@0";
+    QTest::newRow("zone without a time") << iso << "2023-01-01+02"
+                                         << "!";
     // Year-month-day texts, as the export writes them by default, read back under any format.
     const QString german = QStringLiteral("dd.mm.yyyy hh:nn:ss");
     QTest::newRow("iso under german") << german << "2024-02-29 13:45:10"
@@ -356,7 +368,7 @@ void TestImportReaders::dateTimes_data()
     QTest::newRow("iso, no such day, under german") << german << "2023-02-29"
                                                     << "!";
     QTest::newRow("iso with zone under german") << german << "2023-01-01 10:00:00+02"
-                                                << "!";
+                                                << "2023-01-01|10:00:00.000000@7200";
     QTest::newRow("date-only format takes no time") << "yyyy-mm-dd"
                                                     << "2023-01-01"
                                                     << "2023-01-01|-";
@@ -381,7 +393,10 @@ void TestImportReaders::dateTimes()
         time = QTime::fromMSecsSinceStartOfDay(int(value.TimeMicro / 1000)).toString(u"hh:mm:ss") +
                QStringLiteral(".%1").arg(value.TimeMicro % 1000000, 6, 10, QChar(u'0'));
     }
-    QCOMPARE(date + u'|' + time, expected);
+    const QString zone = value.HasZone ? QStringLiteral("@%1").arg(value.ZoneSeconds) : QString();
+    QCOMPARE(date + u'|' + time + zone, expected);
+    if (value.HasZone)
+        QCOMPARE(value.ToDateTime().offsetFromUtc(), value.ZoneSeconds);
     // The date-time value: the zero date for a time alone.
     if (!value.HasDate)
         QCOMPARE(value.ToDateTime().date(), QDate(1899, 12, 30));
@@ -640,6 +655,56 @@ void TestImportReaders::csvFileEncodings()
     QCOMPARE(Records(*c), (QStringList{QStringLiteral("2|Ærø")}));
 }
 
+void TestImportReaders::csvEmptyTextVersusNull()
+{
+    // ",," is NULL, ",""," an empty text; a missing cell is NULL.
+    TCSVDataPacketReader reader(QByteArray("a,b,c\n,\"\",x\n\"\",,\nz\n"));
+    reader.SetColumnsHeader(true);
+    QCOMPARE(Records(reader), (QStringList{"<null>||x", "|<null>|<null>", "z|<null>|<null>"}));
+}
+
+void TestImportReaders::mostlyUtf8FilesKeepTheirText_data()
+{
+    QTest::addColumn<bool>("xml");
+    QTest::newRow("csv") << false;
+    QTest::newRow("xml") << true;
+}
+
+void TestImportReaders::mostlyUtf8FilesKeepTheirText()
+{
+    // One bad byte in one value: every other value keeps its letters, and reading the bad one
+    // names its field instead of decoding the whole file as Latin-1.
+    QFETCH(bool, xml);
+    TestSupport::TempFolder folder;
+    const QByteArray bad("B\xE9"
+                         "d");
+    const QByteArray data =
+        xml ? QByteArray(
+                  "<?xml version=\"1.0\"?>\n<ROWDATA>\n<ROW>\n<id>1</id>\n<n>Zo\xC3\xAB</n>\n"
+                  "</ROW>\n<ROW>\n<id>2</id>\n<n>") +
+                  bad +
+                  "</n>\n</ROW>\n<ROW>\n<id>3</id>\n<n>\xC3\x86r\xC3\xB8</n>\n</ROW>\n</ROWDATA>\n"
+            : QByteArray("id,n\n1,Zo\xC3\xAB\n2,") + bad + "\n3,\xC3\x86r\xC3\xB8\n";
+    const QString path =
+        folder.write(xml ? QStringLiteral("m.xml") : QStringLiteral("m.csv"), data);
+    std::unique_ptr<TMDataPacketReader> reader;
+    if (xml) {
+        auto x = TXMLDataPacketReader::CreateFromFile(path);
+        x->SetRowNode(x->GetRowCandidates().value(0));
+        reader = std::move(x);
+    } else {
+        reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
+    }
+    reader->First();
+    QCOMPARE(reader->GetAsString(1), QStringLiteral("Zo\u00EB"));
+    reader->Next();
+    QCOMPARE(reader->GetAsString(0), QStringLiteral("2"));
+    const QString error = ErrorOf([&] { reader->GetAsString(1); });
+    QCOMPARE(error, UIStrings::ImportInvalidUtf8(QStringLiteral("n")));
+    reader->Next();
+    QCOMPARE(reader->GetAsString(1), QStringLiteral("\u00C6r\u00F8"));
+}
+
 void TestImportReaders::csvFieldDefsAndRestore()
 {
     TCSVDataPacketReader reader(QByteArray("a,b,c\n1,2,3\n"));
@@ -746,6 +811,46 @@ void TestImportReaders::xmlElementRecords()
     QVERIFY(reader.FieldNames().isEmpty());
     QVERIFY(reader.RecognizeStream(xml));
     QVERIFY(!reader.RecognizeStream(QByteArray("a,b")));
+}
+
+void TestImportReaders::xmlMarkedTexts()
+{
+    // What the export writes for texts that cannot stand as they are; an unmarked empty
+    // element or attribute (files written before) stays NULL.
+    const QByteArray elements =
+        "<?xml version=\"1.0\"?><D>"
+        "<R><a>x</a><b xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" dt:dt=\"text.base64\"/>"
+        "<c xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" dt:dt=\"text.base64\">AQAg</c>"
+        "<d></d></R></D>";
+    TXMLDataPacketReader e(elements);
+    e.SetRowNode(e.GetRowCandidates().value(0));
+    QCOMPARE(Records(e), (QStringList{QStringLiteral("x||") + QString::fromLatin1("\x01\0 ", 3) +
+                                      QStringLiteral("|<null>")}));
+    const QByteArray attributes =
+        "<?xml version=\"1.0\"?><D>"
+        "<R a=\"x\" b=\"text.base64:\" c=\"text.base64:AQAg\" d=\"\"/></D>";
+    TXMLDataPacketReader a(attributes);
+    a.SetFieldAsAttributes(true);
+    a.SetRowNode(a.GetRowCandidates().value(0));
+    QCOMPARE(Records(a), Records(e));
+}
+
+void TestImportReaders::namesDifferingInCase()
+{
+    // Exact names first; a name that exists only in another case is still found.
+    TCSVDataPacketReader csv(QByteArray("Mixed,mixed,Other\n1,2,3\n"));
+    csv.SetColumnsHeader(true);
+    csv.First();
+    QCOMPARE(csv.GetAsStringByName(QStringLiteral("Mixed")), QStringLiteral("1"));
+    QCOMPARE(csv.GetAsStringByName(QStringLiteral("mixed")), QStringLiteral("2"));
+    QCOMPARE(csv.GetAsStringByName(QStringLiteral("MIXED")), QStringLiteral("1"));
+    QCOMPARE(csv.GetAsStringByName(QStringLiteral("other")), QStringLiteral("3"));
+    TXMLDataPacketReader xml(QByteArray("<?xml version=\"1.0\"?><D><R Mixed=\"1\" mixed=\"2\"/>"
+                                        "<R mixed=\"4\" Mixed=\"3\"/></D>"));
+    xml.SetFieldAsAttributes(true);
+    xml.SetRowNode(xml.GetRowCandidates().value(0));
+    QCOMPARE(xml.FieldNames(), (QStringList{"Mixed", "mixed"}));
+    QCOMPARE(Records(xml), (QStringList{"1|2", "3|4"}));
 }
 
 void TestImportReaders::xmlAttributeRecords()

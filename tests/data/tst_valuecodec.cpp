@@ -5,6 +5,7 @@
 #include "platform/dataset/memdataset.h"
 
 #include <QBuffer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace
@@ -32,6 +33,11 @@ private Q_SLOTS:
     void badText_data();
     void badText();
     void fieldBytes();
+    void xmlNames_data();
+    void xmlNames();
+    void everyKeptNameCharacterIsRead();
+    void xmlTextEncoding_data();
+    void xmlTextEncoding();
 };
 
 void TestValueCodec::formatNumberText_data()
@@ -236,6 +242,89 @@ void TestValueCodec::fieldBytes()
     QCOMPARE(FieldToHexText(ds.FieldByName("M")), QStringLiteral("68C3A9"));
     QCOMPARE(FieldToHexText(ds.FieldByName("B")), QStringLiteral("0102"));
     QCOMPARE(FieldToBase64Text(ds.FieldByName("B")), QStringLiteral("AQI="));
+}
+
+void TestValueCodec::xmlNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("plain") << "Name_1.x-y"
+                           << "Name_1.x-y";
+    QTest::newRow("blank and digit") << "1 a"
+                                     << "_x0031__x0020_a";
+    QTest::newRow("colon") << "a:b"
+                           << "a_x003A_b";
+    QTest::newRow("an escape in the name") << "_x0041_"
+                                           << "_x005F_x0041_";
+    QTest::newRow("almost an escape") << "_x 123_"
+                                      << "_x_x0020_123_";
+    QTest::newRow("letters") << QStringLiteral("Gr\u00F6\u00DFe")
+                             << QStringLiteral("Gr\u00F6\u00DFe");
+    QTest::newRow("sign and symbol") << QStringLiteral("\u00D7\u20AC") << "_x00D7__x20AC_";
+    QTest::newRow("outside the BMP") << QStringLiteral("a\U0001F600") << "a_xD83D__xDE00_";
+    QTest::newRow("leading dash") << "-a"
+                                  << "_x002D_a";
+}
+
+void TestValueCodec::xmlNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, encoded);
+    QCOMPARE(EncodeXMLName(name), encoded);
+    QCOMPARE(DecodeXMLName(encoded), name);
+    // Any XML reader takes the name as an element and as an attribute.
+    QXmlStreamReader reader(QStringLiteral("<%1 %1=\"v\"/>").arg(encoded));
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+}
+
+void TestValueCodec::everyKeptNameCharacterIsRead()
+{
+    // Every character of the BMP that the encoder keeps, first and later in a name, is one
+    // the reader takes; every name comes back.
+    QStringList refused;
+    for (uint u = 1; u < 0x10000; ++u) {
+        const QString c = QString(QChar(char16_t(u)));
+        for (const QString &name : {c, QStringLiteral("a") + c}) {
+            const QString encoded = EncodeXMLName(name);
+            QCOMPARE(DecodeXMLName(encoded), name);
+            if (encoded.contains(QLatin1String("_x")))
+                continue;
+            QXmlStreamReader reader(QStringLiteral("<%1/>").arg(encoded));
+            while (!reader.atEnd())
+                reader.readNext();
+            if (reader.hasError())
+                refused << QString::number(u, 16);
+        }
+    }
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u' ')));
+}
+
+void TestValueCodec::xmlTextEncoding_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("element");
+    QTest::addColumn<bool>("attribute");
+    QTest::newRow("plain") << QByteArray("a b") << false << false;
+    QTest::newRow("empty") << QByteArray() << true << true;
+    QTest::newRow("white space only") << QByteArray(" \t\r\n") << true << false;
+    QTest::newRow("line breaks in text") << QByteArray("a\r\nb") << false << false;
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << true << true;
+    QTest::newRow("control") << QByteArray("a\x01") << true << true;
+    QTest::newRow("U+FFFE") << QByteArray("a\xEF\xBF\xBE") << true << true;
+    QTest::newRow("U+FFFD") << QByteArray("a\xEF\xBF\xBD") << false << false;
+    QTest::newRow("bad UTF-8") << QByteArray("Zo\xEB") << true << true;
+    QTest::newRow("the marker") << QByteArray("text.base64:x") << false << true;
+}
+
+void TestValueCodec::xmlTextEncoding()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, element);
+    QFETCH(bool, attribute);
+    QCOMPARE(NeedsXMLTextEncoding(text, false), element);
+    QCOMPARE(NeedsXMLTextEncoding(text, true), attribute);
 }
 
 QTEST_GUILESS_MAIN(TestValueCodec)

@@ -1,5 +1,5 @@
-// The text reader's encoding detection and decoding. What it takes for UTF-8 (no mark) must
-// decode without loss; a byte-order mark is reported with its length.
+// The text reader's encoding detection and decoding. What it takes for valid UTF-8 (no mark)
+// must decode without loss; a byte-order mark is reported with its length.
 
 #include "fuzzsupport.h"
 #include "platform/textreader.h"
@@ -12,11 +12,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const TextReader::Encoding encoding = TextReader::DetectEncoding(bytes, &bom);
     const QString text = TextReader::Decode(bytes);
     switch (encoding) {
-    case TextReader::Encoding::UTF8:
+    case TextReader::Encoding::UTF8: {
         FUZZ_CHECK(bom == 0, QString::number(bom));
-        // Valid UTF-8 only: anything else would come out with replacement characters.
-        FUZZ_CHECK(text.toUtf8() == bytes, QString::fromLatin1(bytes.toHex(' ')));
+        // UTF-8 but for fewer bad sequences than good multi-byte ones; a valid file decodes
+        // without loss.
+        const TextReader::Utf8Scan scan = TextReader::ScanUtf8(bytes);
+        FUZZ_CHECK(scan.BadSequences <= scan.MultiByte, QString::fromLatin1(bytes.toHex(' ')));
+        if (scan.BadSequences == 0)
+            FUZZ_CHECK(text.toUtf8() == bytes, QString::fromLatin1(bytes.toHex(' ')));
         break;
+    }
     case TextReader::Encoding::UTF8BOM:
         FUZZ_CHECK(bom == 3 && bytes.startsWith("\xEF\xBB\xBF"), QString::number(bom));
         break;

@@ -315,6 +315,35 @@ void TestAccessLive::tableWithoutKey()
     QCOMPARE(count(QStringLiteral("a = 3")), 2);
     q.Close();
 
+    // Single-precision floats hold more digits than their text shows: the row the page shows
+    // is still found, and a delete that finds nothing is never reported as done.
+    const QString floats = TestSupport::uniqueName(QStringLiteral("dsf"));
+    conn.ExecuteDirect(
+        QStringLiteral("CREATE TABLE %1 (a INTEGER, f %2, d DOUBLE PRECISION)")
+            .arg(floats, server == QLatin1String("mysql") ? QStringLiteral("FLOAT")
+                                                          : QStringLiteral("REAL")));
+    Dropper dropFloats{conn, {QStringLiteral("DROP TABLE ") + floats}};
+    conn.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 1.1, 0.1), (2, 2.2, 1e-300), "
+                                      "(3, 3.3, 3)")
+                           .arg(floats));
+    TDBQuery fq(&conn);
+    fq.SetSQL(QStringLiteral("SELECT a, f, d FROM %1 ORDER BY a").arg(floats));
+    fq.Open();
+    QVERIFY(fq.Locate(QStringLiteral("a"), 1));
+    fq.Edit();
+    fq.FieldByName("a")->SetAsInteger(10);
+    fq.Post();
+    QCOMPARE(scalar(conn, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE a = 10").arg(floats)),
+             QStringLiteral("1"));
+    QVERIFY(fq.Locate(QStringLiteral("a"), 2));
+    fq.Delete();
+    QCOMPARE(scalar(conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(floats)),
+             QStringLiteral("2"));
+    conn.ExecuteDirect(QStringLiteral("DELETE FROM %1 WHERE a = 3").arg(floats));
+    QVERIFY(fq.Locate(QStringLiteral("a"), 3));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, fq.Delete());
+    fq.Close();
+
     // A row key the caller names tells them apart.
     if (server == QLatin1String("mysql"))
         return;

@@ -298,7 +298,8 @@ void TestDBQuery::readOnlyQuery()
     amount.precision = 12;
     amount.scale = 2;
     ColumnInfo again = code;
-    again.name = QStringLiteral("code"); // a second column of the same name
+    // A second column of the same name; one that differs only in case would keep its own.
+    again.name = QStringLiteral("CODE");
     const QString sql =
         QStringLiteral("SELECT code, amount, code FROM t WHERE a = :name AND b = ?");
     ScriptedDriver::on(sql, ScriptedReply::rows()
@@ -318,7 +319,7 @@ void TestDBQuery::readOnlyQuery()
     QCOMPARE(q.RecordCount(), 2);
     QCOMPARE(q.RowsAffected(), 2);
     QCOMPARE(q.FieldCount(), 3);
-    QCOMPARE(q.Fields()[2]->FieldName(), QStringLiteral("code_1"));
+    QCOMPARE(q.Fields()[2]->FieldName(), QStringLiteral("CODE_1"));
     const TFieldDef &def = q.FieldDefs()[0];
     QCOMPARE(def.DataType, ftFixedChar);
     QCOMPARE(def.Size, 3);
@@ -760,9 +761,11 @@ void TestDBQuery::zeroRowsAffected_data()
         << true << ""
         << ""
         << "" << 1 << "The server refused to delete the row" << QStringList{remove, byKey};
-    QTest::newRow("delete, row gone: stands") << true << ""
-                                              << ""
-                                              << "" << 0 << "" << QStringList{remove, byKey};
+    // A delete that deleted nothing is never reported as done.
+    QTest::newRow("delete, row gone: refused")
+        << true << ""
+        << ""
+        << "" << 0 << "The row to delete was not found" << QStringList{remove, byKey};
 }
 
 void TestDBQuery::zeroRowsAffected()

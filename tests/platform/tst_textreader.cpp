@@ -15,6 +15,7 @@ class TestTextReader : public QObject
 private Q_SLOTS:
     void decode_data();
     void decode();
+    void importFilesNeverGuessUtf16();
     void missingFile();
     void writeTextFile();
 };
@@ -41,6 +42,10 @@ void TestTextReader::decode_data()
                                     << int(Encoding::UTF16LE) << text;
     QTest::newRow("utf16be no bom") << Utf16(text, QStringEncoder::Utf16BE)
                                     << int(Encoding::UTF16BE) << text;
+    // UTF-8 but for one bad byte: the file stays UTF-8, only that byte is lost.
+    QTest::newRow("utf8 with one bad byte")
+        << QByteArray("Zo\xC3\xAB;caf\xC3\xA9;bad\xE9;\xC3\xBC") << int(Encoding::UTF8)
+        << QStringLiteral("Zo\u00EB;caf\u00E9;bad\uFFFD;\u00FC");
     QTest::newRow("latin1") << QByteArray("caf\xE9 na\xEFve") << int(Encoding::Locale)
                             << QStringLiteral("café naïve");
     QTest::newRow("empty") << QByteArray() << int(Encoding::UTF8) << QString();
@@ -78,6 +83,20 @@ void TestTextReader::decode()
     f.write(bytes);
     f.close();
     QCOMPARE(TextReader::ReadTextFile(f.fileName()), text);
+}
+
+void TestTextReader::importFilesNeverGuessUtf16()
+{
+    // Import files: NUL characters of UTF-8 values never choose UTF-16 without a mark, which
+    // the pattern alone would.
+    const QByteArray bytes("a\0b\0c\0 Zo\xC3\xAB\0", 11);
+    QCOMPARE(int(TextReader::DetectEncoding(bytes)), int(Encoding::UTF16LE));
+    QCOMPARE(int(TextReader::DetectEncoding(bytes, nullptr, false)), int(Encoding::UTF8));
+    QCOMPARE(TextReader::ToUtf8(bytes, false), bytes);
+    // A mark still decides.
+    const QByteArray marked = QByteArray("\xFF\xFE") + Utf16(QStringLiteral("Zo\u00EB"),
+                                                               QStringEncoder::Utf16LE);
+    QCOMPARE(TextReader::ToUtf8(marked, false), QStringLiteral("Zo\u00EB").toUtf8());
 }
 
 void TestTextReader::missingFile()

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace
 {
@@ -239,8 +240,14 @@ void TCustomFileExporter::Flush()
 {
     if (!m_file || m_buffer.size() == 0)
         return;
-    if (m_file->write(m_buffer.data(), m_buffer.size()) != m_buffer.size())
-        throw Exception(UIStrings::CannotWriteFile(FileName, m_file->errorString()));
+    errno = 0;
+    if (m_file->write(m_buffer.data(), m_buffer.size()) != m_buffer.size()) {
+        // The save file says "Unknown error" for a failed write: the system's reason ("No
+        // space left on device") is in errno.
+        const int reason = errno;
+        throw Exception(UIStrings::CannotWriteFile(FileName, reason != 0 ? qt_error_string(reason)
+                                                                         : m_file->errorString()));
+    }
     m_buffer.clear(); // keeps its room for the next records
 }
 

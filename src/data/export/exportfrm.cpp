@@ -700,6 +700,14 @@ bool TExportFrame::ValidateSettings()
         OutputDirEdit->setFocus();
         return false;
     }
+    // A qualifier that is also the delimiter writes a file no reader can split again.
+    if (GetExportFormat() == 1 && !CSVSettingCtrl->GetFieldDelimiter().isEmpty() &&
+        CSVSettingCtrl->GetFieldDelimiter() == CSVSettingCtrl->GetTextQualifier()) {
+        Warn(UIStrings::DelimiterIsQualifier());
+        ExportPageControl->setCurrentWidget(OptionsTab);
+        CSVSettingCtrl->FieldDelimiterComboBox->setFocus();
+        return false;
+    }
     if (FSingleDataSet) {
         if (GetExportFormat() == 3 && SQLSettingCtrl->GetTable().isEmpty()) {
             Warn(UIStrings::TableNameEmpty());

@@ -159,6 +159,12 @@ void TMSimpleXMLExporter::ExportField(const TExportFieldItem &Item)
     const bool binary = IsBinaryFieldType(type);
     // A column name that is no XML name (a blank, a leading digit) would make the file unreadable.
     const QByteArray name = EncodeXMLName(Item.Name()).toUtf8();
+    // NULL is an empty element or attribute; a text that cannot stand as it is goes as base64.
+    // A typed element is never NULL: NULL has no type, and an empty binary value is typed
+    // bin.hex (files written before hold NULL as an empty bin.base64 element).
+    const char *type64 = binary && !cell.null
+                             ? (cell.value.isEmpty() && !m_attributes ? "bin.hex" : "bin.base64")
+                             : nullptr;
     QByteArray value;
     if (!cell.null) {
         if (binary) {
@@ -166,29 +172,40 @@ void TMSimpleXMLExporter::ExportField(const TExportFieldItem &Item)
         } else {
             const QByteArray text = ValueText(Item);
             QByteArray escaped;
-            if (m_attributes)
-                AppendAttributeEscaped(escaped, text);
-            else
-                AppendTextEscaped(escaped, text);
-            if (IsNumberFieldType(type))
+            if (IsNumberFieldType(type)) {
+                if (m_attributes)
+                    AppendAttributeEscaped(escaped, text);
+                else
+                    AppendTextEscaped(escaped, text);
                 AppendFormattedNumber(value, escaped, m_decimal, m_thousand);
-            else
-                value = escaped;
+            } else if (NeedsXMLTextEncoding(text, m_attributes)) {
+                type64 = XMLTextBase64Type;
+                value = BytesToBase64Text(text);
+            } else if (m_attributes) {
+                AppendAttributeEscaped(value, text);
+            } else {
+                AppendTextEscaped(value, text);
+            }
         }
     }
     if (m_attributes) {
         m_row.append(' ');
         m_row.append(name);
         m_row.append("=\"");
-        if (binary && !cell.null)
-            m_row.append("bin.base64:");
+        if (type64) {
+            m_row.append(type64);
+            m_row.append(':');
+        }
         m_row.append(value);
         m_row.append('"');
         return;
     }
     QByteArray line = "<" + name;
-    if (binary)
-        line.append(" xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" dt:dt=\"bin.base64\"");
+    if (type64) {
+        line.append(" xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" dt:dt=\"");
+        line.append(type64);
+        line.append('"');
+    }
     line.append('>');
     line.append(value);
     line.append("</");

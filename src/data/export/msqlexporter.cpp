@@ -2,6 +2,7 @@
 
 #include "data/export/valuecodec.h"
 #include "platform/dataset/field.h"
+#include "platform/textreader.h"
 #include "resources/uistrings.h"
 
 #include <QRegularExpression>
@@ -287,7 +288,10 @@ void TMSQLExporter::AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &It
     if (IsNumberFieldType(type)) {
         // The canonical text: "." and no grouping. Not-a-number and infinities are no number
         // literal; the servers that store them read them from a string.
-        if (FieldValue::IsDecimalText(cell.value)) {
+        // -0 as a number literal is the integer 0: a float's negative zero goes as a string.
+        const bool negativeZero =
+            type == ftFloat && cell.value.startsWith('-') && cell.value.toDouble() == 0;
+        if (FieldValue::IsDecimalText(cell.value) && !negativeZero) {
             Out.append(cell.value);
         } else {
             Out.append('\'');
@@ -335,6 +339,15 @@ void TMSQLExporter::AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &It
         default:
             break;
         }
+    }
+    // SQLite reads a statement as a C string and keeps any bytes in a text: a NUL or bytes that
+    // are no UTF-8 go as the text of a binary literal.
+    if (s.TargetKind == DatabaseKind::SQLite &&
+        (text.contains('\0') || TextReader::ScanUtf8(text).BadSequences > 0)) {
+        Out.append("CAST(");
+        Out.append(BinaryLiteral(text, s.TargetKind));
+        Out.append(" AS TEXT)");
+        return;
     }
     if (wrapper)
         Out.append(wrapper);

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
+#include "platform/textreader.h"
 #include "resources/uistrings.h"
 
 #include <QBuffer>
@@ -276,13 +277,72 @@ void Base64TextToStream(const QString &Text, QBuffer *Stream)
     DecodeBase64Stream(&source, Stream);
 }
 
+bool NeedsXMLTextEncoding(QByteArrayView Utf8, bool Attribute)
+{
+    if (Utf8.isEmpty())
+        return true;
+    if (Attribute && Utf8.startsWith(QByteArrayView(XMLTextBase64Prefix)))
+        return true;
+    bool white = true;
+    bool high = false;
+    const qsizetype n = Utf8.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(Utf8[i]);
+        if (c < 0x20) {
+            if (c != '\t' && c != '\n' && c != '\r')
+                return true;
+            continue;
+        }
+        if (c != ' ')
+            white = false;
+        if (c >= 0x80) {
+            high = true;
+            // U+FFFE and U+FFFF
+            if (c == 0xEF && i + 2 < n && uchar(Utf8[i + 1]) == 0xBF && uchar(Utf8[i + 2]) >= 0xBE)
+                return true;
+        }
+    }
+    if (white && !Attribute)
+        return true;
+    if (high) {
+        const QByteArray bytes = QByteArray::fromRawData(Utf8.data(), Utf8.size());
+        if (TextReader::ScanUtf8(bytes).BadSequences > 0)
+            return true;
+    }
+    return false;
+}
+
 namespace
 {
+// The letters that XML 1.0 readers take in names (the base characters of its first editions,
+// which readers still use), for the scripts column names are mostly written in. Anything else
+// is written as an escape, so any reader takes the name.
+bool IsXMLNameLetter(char16_t u)
+{
+    static constexpr char16_t Ranges[][2] = {
+        {0xC0, 0xD6},     {0xD8, 0xF6},     {0xF8, 0xFF},     {0x100, 0x131},  {0x134, 0x13E},
+        {0x141, 0x148},   {0x14A, 0x17E},   {0x386, 0x386},   {0x388, 0x38A},  {0x38C, 0x38C},
+        {0x38E, 0x3A1},   {0x3A3, 0x3CE},   {0x401, 0x40C},   {0x40E, 0x44F},  {0x451, 0x45C},
+        {0x45E, 0x481},   {0x490, 0x4C4},   {0x5D0, 0x5EA},   {0x621, 0x63A},  {0x641, 0x64A},
+        {0x3041, 0x3094}, {0x30A1, 0x30FA}, {0x4E00, 0x9FA5}, {0xAC00, 0xD7A3}};
+    for (const auto &r : Ranges)
+        if (u >= r[0] && u <= r[1])
+            return true;
+    return false;
+}
+
 bool IsXMLNameChar(QChar C, bool First)
 {
-    if (C.isLetter() || C == u'_')
+    const char16_t u = C.unicode();
+    if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_' || IsXMLNameLetter(u))
         return true;
-    return !First && (C.isDigit() || C == u'.' || C == u'-');
+    return !First && ((u >= u'0' && u <= u'9') || u == u'.' || u == u'-');
+}
+
+bool IsHexDigit(QChar C)
+{
+    const char16_t u = C.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
 }
 
 // "_xHHHH_" at Pos, its code in Code.
@@ -291,12 +351,11 @@ bool EscapeAt(const QString &Text, qsizetype Pos, char16_t *Code = nullptr)
     if (Pos + 7 > Text.size() || Text[Pos] != u'_' || Text[Pos + 1] != u'x' ||
         Text[Pos + 6] != u'_')
         return false;
-    bool ok = false;
-    const uint value = Text.mid(Pos + 2, 4).toUInt(&ok, 16);
-    if (!ok)
-        return false;
+    for (qsizetype i = Pos + 2; i < Pos + 6; ++i)
+        if (!IsHexDigit(Text[i]))
+            return false;
     if (Code)
-        *Code = char16_t(value);
+        *Code = char16_t(Text.mid(Pos + 2, 4).toUInt(nullptr, 16));
     return true;
 }
 } // namespace

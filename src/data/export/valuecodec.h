@@ -58,9 +58,19 @@ void AppendFormattedNumber(QByteArray &Out, QByteArrayView Text, QByteArrayView 
 QByteArray FieldBytes(const TField *Field);
 QByteArray CellBytes(const TField *Field, const TCell &Cell);
 
+// A text the XML export cannot write as it stands: an empty text (it would read as NULL),
+// characters XML refuses (controls other than TAB, LF and CR, U+FFFE, U+FFFF, bytes that are no
+// UTF-8), in element mode a text of white space only (readers drop it), in attribute mode a
+// text that begins with the marker. Such a text is written as the base64 of its bytes, marked
+// by the data type XMLTextBase64Type (elements) or the prefix XMLTextBase64Prefix (attributes).
+bool NeedsXMLTextEncoding(QByteArrayView Utf8, bool Attribute);
+inline constexpr char XMLTextBase64Type[] = "text.base64";
+inline constexpr char XMLTextBase64Prefix[] = "text.base64:";
+
 // A column name as an XML element or attribute name: a character that a name cannot hold
-// there (a blank, a leading digit, a colon ...) is written as "_xHHHH_" with its UTF-16 code,
-// as is a "_" that would read as the start of one. Names that need nothing stay as they are.
+// there (a blank, a leading digit, a colon, a letter outside the XML name ranges ...) is
+// written as "_xHHHH_" with its UTF-16 code, as is a "_" that would read as the start of one.
+// Names that need nothing stay as they are; DecodeXMLName gives every name back exactly.
 QString EncodeXMLName(const QString &Name);
 // The column name back from such an XML name.
 QString DecodeXMLName(const QString &Name);

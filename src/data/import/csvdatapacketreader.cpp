@@ -5,6 +5,7 @@
 #include "platform/textreader.h"
 #include "resources/uistrings.h"
 
+#include <algorithm>
 #include <cstring>
 
 // ---- the document -----------------------------------------------------------------------------
@@ -15,6 +16,7 @@ void TCSVDocument::Clear()
     m_cells.clear();
     m_rowStarts.clear();
     m_maxCols = 0;
+    m_badBytes.clear();
 }
 
 void TCSVDocument::Parse(const QByteArray &Data)
@@ -89,6 +91,9 @@ void TCSVDocument::Parse(const QByteArray &Data)
     endRow();
     DropEmptyLines();
     m_data = Data;
+    // A few bad sequences in a UTF-8 file spoil their own values only.
+    const qsizetype bom = Data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    m_badBytes = TextReader::ScanUtf8(Data, bom, true).BadOffsets;
 }
 
 void TCSVDocument::DropEmptyLines()
@@ -134,11 +139,32 @@ int TCSVDocument::ColCount(int Row) const
     return int(end - m_rowStarts[size_t(Row)]);
 }
 
-QString TCSVDocument::Cells(int Col, int Row) const
+const TCSVDocument::Cell *TCSVDocument::CellAt(int Col, int Row) const
 {
     if (Col < 0 || Col >= ColCount(Row))
-        return QString();
-    return CellText(m_cells[size_t(m_rowStarts[size_t(Row)] + Col)]);
+        return nullptr;
+    return &m_cells[size_t(m_rowStarts[size_t(Row)] + Col)];
+}
+
+QString TCSVDocument::Cells(int Col, int Row) const
+{
+    const Cell *cell = CellAt(Col, Row);
+    return cell ? CellText(*cell) : QString();
+}
+
+bool TCSVDocument::IsNullCell(int Col, int Row) const
+{
+    const Cell *cell = CellAt(Col, Row);
+    return !cell || (cell->Length == 0 && !cell->Quoted);
+}
+
+bool TCSVDocument::HasBadUtf8(int Col, int Row) const
+{
+    const Cell *cell = CellAt(Col, Row);
+    if (!cell || m_badBytes.empty())
+        return false;
+    const auto it = std::lower_bound(m_badBytes.begin(), m_badBytes.end(), cell->Start);
+    return it != m_badBytes.end() && *it < cell->Start + cell->Length;
 }
 
 QString TCSVDocument::CellText(const Cell &C) const
@@ -210,7 +236,7 @@ void TCSVDataPacketReader::ReadSettingsBack()
 
 void TCSVDataPacketReader::LoadFromFile(const QString &FileName)
 {
-    SetStream(TextReader::ToUtf8(TextReader::ReadFile(FileName)));
+    SetStream(TextReader::ToUtf8(TextReader::ReadFile(FileName), false));
     ParseStream();
     LoadFieldNames();
 }
@@ -295,8 +321,15 @@ bool TCSVDataPacketReader::Eof() const
     return m_row >= m_document.RowCount();
 }
 
+bool TCSVDataPacketReader::IsNull(int Index) const
+{
+    return m_document.IsNullCell(Index, m_row);
+}
+
 QString TCSVDataPacketReader::GetAsString(int Index) const
 {
+    if (m_document.HasBadUtf8(Index, m_row))
+        throw EConvertError(UIStrings::ImportInvalidUtf8(FieldNames().value(Index)));
     return m_document.Cells(Index, m_row);
 }
 

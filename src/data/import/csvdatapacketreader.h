@@ -32,6 +32,11 @@ public:
     int MaxColCount() const { return m_maxCols; }
     // Empty outside the document.
     QString Cells(int Col, int Row) const;
+    // An empty cell without qualifiers (",,"), or no cell at all; a quoted empty cell ("") is
+    // an empty text.
+    bool IsNullCell(int Col, int Row) const;
+    // The cell holds bytes that are no valid UTF-8 (a file that is UTF-8 but for them).
+    bool HasBadUtf8(int Col, int Row) const;
 
 private:
     struct Cell {
@@ -40,6 +45,7 @@ private:
         bool Quoted = false;
     };
     QString CellText(const Cell &C) const;
+    const Cell *CellAt(int Col, int Row) const;
     void DropEmptyLines();
 
     QByteArray m_data;
@@ -48,6 +54,7 @@ private:
     std::vector<Cell> m_cells;
     std::vector<qint64> m_rowStarts; // index of each row's first cell
     int m_maxCols = 0;
+    std::vector<qsizetype> m_badBytes; // offsets of bytes that are no valid UTF-8
 };
 
 class TCSVDataPacketReader : public TMDataPacketReader
@@ -84,6 +91,8 @@ public:
     void First() override;
     void Next() override;
     bool Eof() const override;
+    bool IsNull(int Index) const override;
+    // Raises EConvertError for a cell with bytes that are no valid UTF-8.
     QString GetAsString(int Index) const override;
     bool GetAsBlob(int Index, QByteArray *Stream) const override;
 

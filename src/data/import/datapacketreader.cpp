@@ -6,6 +6,7 @@
 #include "resources/uistrings.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 #include <cmath>
 
@@ -39,16 +40,21 @@ TImportFieldDef *TMDataPacketReader::FindFieldDef(const QString &Name) const
 
 int TMDataPacketReader::IndexOfField(const QString &Name) const
 {
-    return m_fieldIndex.value(Name.toLower(), -1);
+    // Names differing only in case are different fields: the exact one first.
+    const int exact = m_exactIndex.value(Name, -1);
+    return exact >= 0 ? exact : m_fieldIndex.value(Name.toLower(), -1);
 }
 
 void TMDataPacketReader::SetFieldNames(QStringList Names)
 {
     m_fieldNames = std::move(Names);
     m_fieldIndex.clear();
+    m_exactIndex.clear();
     // The first of equal names wins.
-    for (int i = m_fieldNames.size() - 1; i >= 0; --i)
+    for (int i = m_fieldNames.size() - 1; i >= 0; --i) {
         m_fieldIndex.insert(m_fieldNames[i].toLower(), i);
+        m_exactIndex.insert(m_fieldNames[i], i);
+    }
 }
 
 void TMDataPacketReader::SetFormatSettings(std::unique_ptr<TImportFormatSettings> Settings)
@@ -128,9 +134,18 @@ double TMDataPacketReader::ParseFloat(const QString &Text) const
                                .trimmed();
     bool ok = false;
     const double value = number.toDouble(&ok);
-    if (!ok)
+    if (ok)
+        return value;
+    // Not-a-number and the infinities as the servers write them ("NaN", "-Infinity", "inf").
+    static const QRegularExpression special(QStringLiteral("^([+-]?)(nan|inf|infinity)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = special.match(number);
+    if (!m.hasMatch())
         throw EConvertError(UIStrings::ImportNotAFloat(Text));
-    return value;
+    if (m.captured(2).compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return m.captured(1) == u"-" ? -std::numeric_limits<double>::infinity()
+                                 : std::numeric_limits<double>::infinity();
 }
 
 qint64 TMDataPacketReader::ParseCurrency(const QString &Text) const
@@ -194,6 +209,9 @@ QString TMDataPacketReader::ParseDecimal(const QString &Text) const
     const QString number = ImportCodec::UnformatNumberText(text, m_formatSettings->DecimalSeparator,
                                                            m_formatSettings->ThousandSeparator)
                                .trimmed();
+    // PostgreSQL's numeric holds not-a-number.
+    if (number.compare(QLatin1String("NaN"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("NaN");
     if (!IsDecimalNumber(number))
         throw EConvertError(UIStrings::ImportNotAFloat(Text));
     return number;
@@ -249,6 +267,22 @@ QTime TMDataPacketReader::ParseTime(const QString &Text) const
 
 TImportDateTime TMDataPacketReader::ParseDateTimeValue(const QString &Text) const
 {
+    // An ISO date-time with its offset from UTC (as timestamptz columns give them): the rest
+    // is read as usual and the offset kept, so the instant stays the same.
+    static const QRegularExpression zoned(
+        QStringLiteral("^(\\s*\\d{4}-\\d{1,2}-\\d{1,2}[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:[.]\\d+)?)?)"
+                       "(Z|[+-](\\d{2})(?::?(\\d{2}))?(?::(\\d{2}))?)\\s*$"));
+    const QRegularExpressionMatch zone = zoned.match(Text);
+    if (zone.hasMatch()) {
+        TImportDateTime value = ParseDateTimeValue(zone.captured(1));
+        value.HasZone = true;
+        if (zone.captured(2) != u"Z") {
+            const int seconds = zone.captured(3).toInt() * 3600 + zone.captured(4).toInt() * 60 +
+                                zone.captured(5).toInt();
+            value.ZoneSeconds = zone.captured(2).startsWith(u'-') ? -seconds : seconds;
+        }
+        return value;
+    }
     try {
         return ImportDateTime::ParseDateTime(Text, m_dateTimeFormat);
     } catch (const EConvertError &) {

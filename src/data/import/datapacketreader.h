@@ -33,7 +33,8 @@ public:
 
     // The source field names in source order; a field's index is its position here.
     const QStringList &FieldNames() const { return m_fieldNames; }
-    // The index of a field name, ignoring case; -1 when there is none.
+    // The index of the field of exactly that name, else of one differing only in case; -1
+    // when there is none.
     int IndexOfField(const QString &Name) const;
 
     // Owned. Setting new ones prepares the date, time and date-time formats.
@@ -45,7 +46,8 @@ public:
     virtual void Next() = 0;
     virtual bool Eof() const = 0;
 
-    // The current record's fields by index.
+    // The current record's fields by index. NULL is an empty text unless the format tells an
+    // empty text apart (a quoted empty cell, a marked empty element).
     virtual bool IsNull(int Index) const;
     // The declared type text of the field; empty where the format has none.
     virtual QString GetFieldTypeText(int Index) const;
@@ -67,8 +69,8 @@ public:
     // A decimal text with "." and no grouping, all its digits kept.
     QString GetAsDecimalText(int Index) const;
 
-    // By name (ignoring case). A name that is no field gives a neutral answer: not NULL, an
-    // empty text, 0, False, nothing written.
+    // By name (an exact match first, else ignoring case). A name that is no field gives a neutral
+    // answer: not NULL, an empty text, 0, False, nothing written.
     QString GetFieldTypeTextByName(const QString &Name) const;
     bool IsNullByName(const QString &Name) const;
     QString GetAsStringByName(const QString &Name) const;
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<TImportFieldDefs> m_fieldDefs;
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex; // lower-cased name -> first index
+    QHash<QString, int> m_exactIndex;
     std::unique_ptr<TImportFormatSettings> m_formatSettings;
     QString m_dateFormat;
     QChar m_dateSeparator;

@@ -1,5 +1,7 @@
 #include "data/import/importformatsettings.h"
 
+#include <QTimeZone>
+
 #include "platform/dataset/field.h"
 #include "platform/dataset/fieldvalue.h"
 #include "resources/uistrings.h"
@@ -46,6 +48,8 @@ QString TImportFormatSettings::SystemShortTimeFormat()
 
 QDateTime TImportDateTime::ToDateTime() const
 {
+    if (HasZone)
+        return QDateTime(HasDate ? Date : FieldValue::ZeroDate(), Time(), QTimeZone(ZoneSeconds));
     return QDateTime(HasDate ? Date : FieldValue::ZeroDate(), Time(), Qt::UTC);
 }
 

@@ -48,9 +48,13 @@ struct TImportDateTime {
     qint64 TimeMicro = 0; // microseconds since midnight
     bool HasDate = false;
     bool HasTime = false;
+    // The text named its offset from UTC ("+02", "+05:30", "Z").
+    bool HasZone = false;
+    int ZoneSeconds = 0;
 
     QTime Time() const { return QTime::fromMSecsSinceStartOfDay(int(TimeMicro / 1000)); }
-    // A date-time without a zone; a missing date is the zero date 1899-12-30.
+    // A date-time in UTC, or at its offset when the text named one; a missing date is the zero
+    // date 1899-12-30.
     QDateTime ToDateTime() const;
 };
 

@@ -505,13 +505,14 @@ void TImportFrame::MatchSourceFields()
     ClearSourceFields();
     const QStringList &pick = GetSourcePickList();
     for (int row = 1; row < ImportFieldsGrid->RowCount(); ++row) {
-        const QString target = ImportFieldsGrid->Cells(TargetCol, row).toLower();
-        for (const QString &name : pick) {
-            if (name.toLower() == target) {
-                ImportFieldsGrid->SetCells(SourceCol, row, name);
-                break;
-            }
-        }
+        // Columns may differ only in case: an exact name first.
+        const QString target = ImportFieldsGrid->Cells(TargetCol, row);
+        QString match = pick.contains(target) ? target : QString();
+        for (qsizetype i = 0; match.isEmpty() && i < pick.size(); ++i)
+            if (pick[i].compare(target, Qt::CaseInsensitive) == 0)
+                match = pick[i];
+        if (!match.isEmpty())
+            ImportFieldsGrid->SetCells(SourceCol, row, match);
     }
 }
 

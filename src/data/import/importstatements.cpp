@@ -192,7 +192,14 @@ void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int C
         Sql += V.Text == u"1" ? m_true : m_false;
         break;
     case TImportValue::TextValue:
-        AppendText(Sql, V.Text);
+        // SQLite reads a statement as a C string: a NUL goes as the text of a binary literal.
+        if (m_kind == DatabaseKind::SQLite && V.Text.contains(QChar(u'\0'))) {
+            Sql += QStringLiteral("CAST(X'");
+            Sql += QString::fromLatin1(V.Text.toUtf8().toHex());
+            Sql += QStringLiteral("' AS TEXT)");
+        } else {
+            AppendText(Sql, V.Text);
+        }
         break;
     case TImportValue::TemporalValue:
         // Digits and separators only; Oracle writes its typed literals.

@@ -12,7 +12,9 @@
 #include "resources/uistrings.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -36,7 +38,22 @@ void AppendDigits(QString &Out, qint64 Number, int Width)
 
 // hh:mm:ss with the fraction when there is one. Firebird keeps a tenth of a millisecond and
 // refuses texts with more digits.
-void AppendTime(QString &Out, qint64 Micro, TDatabaseKind Kind)
+// The digits of a time's fraction in a text ("23:59:59.120" has 3), 0 when none.
+int FractionDigits(const QString &Text)
+{
+    const qsizetype colon = Text.lastIndexOf(u':');
+    const qsizetype point = colon < 0 ? -1 : Text.indexOf(u'.', colon);
+    if (point < 0)
+        return 0;
+    int n = 0;
+    while (point + 1 + n < Text.size() && Text[point + 1 + n].isDigit())
+        ++n;
+    return n;
+}
+
+// SQLite keeps a date-time as the text it is given: the fraction keeps the digits the
+// file wrote.
+void AppendTime(QString &Out, qint64 Micro, TDatabaseKind Kind, int SourceDigits = 0)
 {
     const qint64 seconds = Micro / 1000000;
     const qint64 fraction = Micro % 1000000;
@@ -51,8 +68,12 @@ void AppendTime(QString &Out, qint64 Micro, TDatabaseKind Kind)
     int n = 8;
     if (fraction != 0) {
         text[n++] = u'.';
-        const int digits = Kind == DatabaseKind::Firebird ? 4 : 6;
-        qint64 f = Kind == DatabaseKind::Firebird ? fraction / 100 : fraction;
+        int digits = Kind == DatabaseKind::Firebird ? 4 : 6;
+        if (Kind == DatabaseKind::SQLite && SourceDigits > 0 && SourceDigits < 6)
+            digits = SourceDigits;
+        qint64 f = fraction;
+        for (int d = 6; d > digits; --d)
+            f /= 10;
         for (int i = digits - 1; i >= 0; --i, f /= 10)
             text[n + i] = char16_t(u'0' + f % 10);
         n += digits;
@@ -90,6 +111,45 @@ QString NumberText(const QString &Text, qint64 Value)
     for (; plain && i < Text.size(); ++i)
         plain = Text[i] >= u'0' && Text[i] <= u'9';
     return plain ? Text : QString::number(Value);
+}
+
+// Times beyond a day that the server's time type holds: MariaDB's TIME is a span of
+// -838:59:59 to 838:59:59, PostgreSQL's time goes up to 24:00:00. Empty for any other text.
+QString TimeSpanText(const QString &Text, TDatabaseKind Kind)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(-?)(\\d{1,3}):(\\d{2}):(\\d{2})(?:[.](\\d{1,6}))?\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(Text);
+    if (!m.hasMatch())
+        return QString();
+    const int hours = m.captured(2).toInt();
+    const bool negative = !m.captured(1).isEmpty();
+    if (!negative && hours < 24)
+        return QString(); // an ordinary time of day
+    if (m.captured(3).toInt() > 59 || m.captured(4).toInt() > 59)
+        return QString();
+    const bool zeroRest = m.captured(3).toInt() == 0 && m.captured(4).toInt() == 0 &&
+                          m.captured(5).count(u'0') == m.captured(5).size();
+    if (Kind == DatabaseKind::MySQL
+            ? hours <= 838
+            : Kind == DatabaseKind::PostgreSQL && !negative && hours == 24 && zeroRest)
+        return Text.trimmed();
+    return QString();
+}
+
+// PostgreSQL's dates reach before year 1 ("0044-03-15 BC") and past 9999: such ISO texts go
+// to it as they are. Empty for any other text or server.
+QString WideDateText(const QString &Text, TDatabaseKind Kind)
+{
+    if (Kind != DatabaseKind::PostgreSQL)
+        return QString();
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{4,})-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}([.]\\d{1,6})?)?"
+                       "([+-]\\d{2}(:?\\d{2})?)?)?( BC)?\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(Text);
+    if (!m.hasMatch() || (m.captured(7).isEmpty() && m.captured(1).size() <= 4))
+        return QString();
+    return Text.trimmed();
 }
 
 bool IsTextType(TFieldType Type)
@@ -472,7 +532,8 @@ TImportValue TImportThread::ColumnValue(const Column &C) const
     TImportValue v;
     if (C.SourceIndex < 0)
         return v;
-    if (IsBlobFieldType(C.Type) && !IsTextFieldType(C.Type)) {
+    // The export writes these types as hexadecimal or base64: the same test on both sides.
+    if (IsBinaryFieldType(C.Type)) {
         if (r.IsNull(C.SourceIndex) && !C.Def->NotNull)
             return v;
         v.Type = TImportValue::BinaryValue;
@@ -480,7 +541,8 @@ TImportValue TImportThread::ColumnValue(const Column &C) const
         return v;
     }
     const QString text = r.GetAsString(C.SourceIndex);
-    if (text.isEmpty() && !C.Def->NotNull)
+    // An empty text is NULL, except in a text column where the file tells an empty text apart.
+    if (text.isEmpty() && !C.Def->NotNull && (!IsTextType(C.Type) || r.IsNull(C.SourceIndex)))
         return v;
     if (IsTextType(C.Type)) {
         v.Type = TImportValue::TextValue;
@@ -505,22 +567,33 @@ TImportValue TImportThread::ColumnValue(const Column &C) const
                      ? QStringLiteral("1")
                      : QStringLiteral("0");
         break;
-    case ftFloat:
-        v.Text = QString::fromLatin1(FieldValue::EncodeFloat(r.ParseFloat(text)));
-        // "nan" and "inf" are no number literals.
-        if (!v.Text.front().isDigit() && v.Text.front() != u'-')
+    case ftFloat: {
+        const double value = r.ParseFloat(text);
+        v.Text = QString::fromLatin1(FieldValue::EncodeFloat(value));
+        // "nan" and "inf" are no number literals, and -0 as one is the integer 0.
+        if (value == 0 && std::signbit(value))
+            v.Text = QStringLiteral("-0");
+        if (!std::isfinite(value) || (value == 0 && std::signbit(value)))
             v.Type = TImportValue::TemporalValue;
         break;
+    }
     case ftCurrency:
         v.Text = ScaledText(r.ParseCurrency(text));
         break;
     case ftBCD:
     case ftFMTBcd:
         v.Text = r.ParseDecimal(text);
+        if (v.Text == u"NaN")
+            v.Type = TImportValue::TemporalValue; // no number literal: a string
         break;
     case ftDate:
     case ftDateTime:
     case ftTimeStamp: {
+        if (const QString wide = WideDateText(text, Connection->DatabaseKind()); !wide.isEmpty()) {
+            v.Type = TImportValue::TemporalValue;
+            v.Text = wide;
+            break;
+        }
         // A date column needs a date: a time alone would land on the zero date.
         const TImportDateTime value = r.ParseDateTimeValue(text);
         if (!value.HasDate)
@@ -530,16 +603,35 @@ TImportValue TImportThread::ColumnValue(const Column &C) const
         AppendDate(v.Text, value.Date);
         if (C.Type != ftDate) {
             v.Text += u' ';
-            AppendTime(v.Text, value.TimeMicro, Connection->DatabaseKind());
+            AppendTime(v.Text, value.TimeMicro, Connection->DatabaseKind(), FractionDigits(text));
+            // PostgreSQL keeps the instant of a zoned text (and the wall time for a column
+            // without a zone); the other servers' date-times have no zone and take the wall
+            // time as written.
+            if (value.HasZone && Connection->DatabaseKind() == DatabaseKind::PostgreSQL) {
+                const int offset = std::abs(value.ZoneSeconds);
+                v.Text += value.ZoneSeconds < 0 ? u'-' : u'+';
+                AppendDigits(v.Text, offset / 3600, 2);
+                v.Text += u':';
+                AppendDigits(v.Text, offset / 60 % 60, 2);
+                if (offset % 60 != 0) {
+                    v.Text += u':';
+                    AppendDigits(v.Text, offset % 60, 2);
+                }
+            }
         }
         break;
     }
     case ftTime: {
+        if (const QString span = TimeSpanText(text, Connection->DatabaseKind()); !span.isEmpty()) {
+            v.Type = TImportValue::TemporalValue;
+            v.Text = span;
+            break;
+        }
         const TImportDateTime value = r.ParseDateTimeValue(text);
         if (!value.HasTime)
             throw EConvertError(UIStrings::ImportNotATime(text));
         v.Type = TImportValue::TemporalValue;
-        AppendTime(v.Text, value.TimeMicro, Connection->DatabaseKind());
+        AppendTime(v.Text, value.TimeMicro, Connection->DatabaseKind(), FractionDigits(text));
         break;
     }
     default:
@@ -642,6 +734,10 @@ void TImportThread::Execute()
         Reader->First();
         ResolveColumns();
         const bool multiRow = MultiRowInsert();
+        // Stop at errors undoes the run: a table that keeps its rows whatever happens (MyISAM,
+        // Aria, MEMORY) would keep those before the refused one while the run says none.
+        if (StopOnError && Connection->DatabaseKind() == DatabaseKind::MySQL && !multiRow)
+            throw Exception(UIStrings::ImportStopNeedsTransactions(TableEngine()));
         const bool arrays = multiRow && ResolveArrayTypes();
         QStringList names, arrayTypes;
         std::vector<TFieldType> types;
@@ -739,25 +835,30 @@ void TImportThread::Execute()
     });
 }
 
+QString TImportThread::TableEngine() const
+{
+    if (Connection->DatabaseKind() != DatabaseKind::MySQL)
+        return QString();
+    TMReadOnlyQuery query(Connection);
+    const QString database = Database.isEmpty()
+                                 ? QStringLiteral("DATABASE()")
+                                 : u'\'' + EscapeSQLString(Database, DatabaseKind::MySQL) + u'\'';
+    query.OpenSQL(QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE "
+                                 "TABLE_SCHEMA = %1 AND TABLE_NAME = '%2'")
+                      .arg(database, EscapeSQLString(TableName, DatabaseKind::MySQL)));
+    return query.Eof() ? QString() : query.Fields()[0]->AsString();
+}
+
 bool TImportThread::MultiRowInsert() const
 {
     switch (Connection->DatabaseKind()) {
     case DatabaseKind::PostgreSQL:
     case DatabaseKind::SQLite:
         return true;
-    case DatabaseKind::MySQL: {
+    case DatabaseKind::MySQL:
         // A refused row of a multi-row statement leaves the rows before it in a table that
         // has no transactions: those take their rows one by one.
-        TMReadOnlyQuery query(Connection);
-        const QString database =
-            Database.isEmpty() ? QStringLiteral("DATABASE()")
-                               : u'\'' + EscapeSQLString(Database, DatabaseKind::MySQL) + u'\'';
-        query.OpenSQL(QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE "
-                                     "TABLE_SCHEMA = %1 AND TABLE_NAME = '%2'")
-                          .arg(database, EscapeSQLString(TableName, DatabaseKind::MySQL)));
-        return !query.Eof() && query.Fields()[0]->AsString().compare(QLatin1String("InnoDB"),
-                                                                     Qt::CaseInsensitive) == 0;
-    }
+        return TableEngine().compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
     default:
         return false;
     }

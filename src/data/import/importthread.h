@@ -104,6 +104,8 @@ private:
     QString QualifiedTable() const;
     // Whether rows can go several to a statement into this table.
     bool MultiRowInsert() const;
+    // The storage engine of a MySQL table; empty elsewhere.
+    QString TableEngine() const;
     void ResolveColumns();
     // PostgreSQL: the type name of every mapped column, when all can go in arrays.
     bool ResolveArrayTypes();

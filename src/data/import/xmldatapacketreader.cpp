@@ -9,6 +9,7 @@
 
 #include <QDomNamedNodeMap>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace
 {
@@ -39,7 +40,7 @@ void CheckDocument(QXmlStreamReader &Reader, QHash<QString, QStringList> &Attrib
                 QStringList &order = AttributeOrder[Reader.qualifiedName().toString()];
                 for (const QXmlStreamAttribute &a : Reader.attributes()) {
                     const QString name = a.qualifiedName().toString();
-                    if (!order.contains(name, Qt::CaseInsensitive))
+                    if (!order.contains(name))
                         order << name;
                 }
             }
@@ -79,13 +80,36 @@ void TXMLDataPacketReader::LoadFromFile(const QString &FileName)
 {
     m_document.clear();
     m_rowNode = m_firstRow = m_currentRow = QDomElement();
-    const QByteArray data = TextReader::ReadFile(FileName);
+    QByteArray data = TextReader::ReadFile(FileName);
+    m_badLines.clear();
     // The parser reads byte-order marks, UTF-16 and declared encodings itself; a file in the
     // locale's encoding without a declaration is decoded here first.
-    const bool decode = TextReader::DetectEncoding(data) == TextReader::Encoding::Locale &&
-                        !HasEncodingDeclaration(data);
+    const TextReader::Encoding encoding = TextReader::DetectEncoding(data, nullptr, false);
+    const bool decode = encoding == TextReader::Encoding::Locale && !HasEncodingDeclaration(data);
+    if (!decode &&
+        (encoding == TextReader::Encoding::UTF8 || encoding == TextReader::Encoding::UTF8BOM)) {
+        // A UTF-8 file but for a few bad sequences: those become U+FFFD and the rows that hold
+        // them are refused when read, instead of the whole file.
+        const TextReader::Utf8Scan scan = TextReader::ScanUtf8(data, 0, true);
+        if (!scan.BadOffsets.empty()) {
+            QByteArray fixed;
+            fixed.reserve(data.size() + qsizetype(scan.BadOffsets.size()) * 2);
+            qsizetype from = 0;
+            int line = 1;
+            for (const qsizetype at : scan.BadOffsets) {
+                line += int(std::count(data.constBegin() + from, data.constBegin() + at, '\n'));
+                fixed.append(data.constData() + from, at - from);
+                fixed.append("\xEF\xBF\xBD");
+                from = at + 1;
+                if (m_badLines.empty() || m_badLines.back() != line)
+                    m_badLines.push_back(line);
+            }
+            fixed.append(data.constData() + from, data.size() - from);
+            data = std::move(fixed);
+        }
+    }
     if (decode) {
-        const QString text = TextReader::Decode(data);
+        const QString text = TextReader::Decode(data, false);
         SetStream(text.toUtf8());
         Parse(QByteArray(), text, true);
     } else {
@@ -166,14 +190,24 @@ void TXMLDataPacketReader::LoadFieldNames()
     // The names of every record, not of the first only: a field missing from the first record
     // is still offered.
     QStringList names;
-    QSet<QString> seen;
+    QSet<QString> seen, seenLower;
     for (QDomElement row = m_firstRow; !row.isNull(); row = NextRow(row)) {
         if (m_fieldAsAttributes) {
-            for (const QString &name : AttributeNames(row)) {
-                if (!seen.contains(name.toLower())) {
-                    seen.insert(name.toLower());
-                    names << DecodeXMLName(name);
-                }
+            // One field written in another case by another row is the same field; names of
+            // one row that differ only in case are different fields.
+            const QStringList rowNames = AttributeNames(row);
+            for (const QString &name : rowNames) {
+                if (seen.contains(name))
+                    continue;
+                const bool twinInRow =
+                    std::count_if(rowNames.begin(), rowNames.end(), [&](const QString &n) {
+                        return n.compare(name, Qt::CaseInsensitive) == 0;
+                    }) > 1;
+                if (!twinInRow && seenLower.contains(name.toLower()))
+                    continue;
+                seen.insert(name);
+                seenLower.insert(name.toLower());
+                names << DecodeXMLName(name);
             }
         } else {
             for (QDomElement child = row.firstChildElement(); !child.isNull();
@@ -242,9 +276,14 @@ QDomNode TXMLDataPacketReader::FindNodeByName(const QDomNode &Row, const QString
     if (Row.isNull())
         return QDomNode();
     const QDomNamedNodeMap attributes = Row.attributes();
+    const QString encoded = EncodeXMLName(Name);
+    // Names that differ only in case are different fields: the exact one first.
+    const QDomNode exact = attributes.namedItem(encoded);
+    if (!exact.isNull())
+        return exact;
     for (int i = 0; i < attributes.count(); ++i) {
         const QDomNode attribute = attributes.item(i);
-        if (attribute.nodeName().compare(EncodeXMLName(Name), Qt::CaseInsensitive) == 0)
+        if (attribute.nodeName().compare(encoded, Qt::CaseInsensitive) == 0)
             return attribute;
     }
     return QDomNode();
@@ -298,9 +337,62 @@ QString TXMLDataPacketReader::GetFieldTypeText(int Index) const
     return node.toElement().attribute(QStringLiteral("dt:dt"));
 }
 
+bool TXMLDataPacketReader::RowHasBadUtf8(const QDomElement &Row) const
+{
+    if (m_badLines.empty() || Row.isNull())
+        return false;
+    const int first = Row.lineNumber();
+    const QDomElement next = NextRow(Row);
+    const auto it = std::lower_bound(m_badLines.begin(), m_badLines.end(), first);
+    return it != m_badLines.end() && (next.isNull() || *it < next.lineNumber());
+}
+
+bool TXMLDataPacketReader::FieldText(int Index, QString &Text) const
+{
+    const QDomNode node = FieldNode(Index);
+    Text = NodeText(node);
+    if (node.isNull())
+        return false;
+    bool marked = false;
+    QString payload;
+    if (node.isAttr()) {
+        if (Text.startsWith(QLatin1String(XMLTextBase64Prefix))) {
+            marked = true;
+            payload = Text.mid(int(qstrlen(XMLTextBase64Prefix)));
+        }
+    } else {
+        const QString type = node.toElement().attribute(QStringLiteral("dt:dt"));
+        if (type == QLatin1String(XMLTextBase64Type)) {
+            marked = true;
+            payload = Text;
+        } else if (IsHexType(type)) {
+            // An empty bin.hex element is an empty binary value; an empty bin.base64 one
+            // stays NULL, as files written before hold NULL so.
+            return true;
+        }
+    }
+    if (marked) {
+        QByteArray bytes;
+        ImportCodec::Base64TextToStream(payload, bytes);
+        Text = QString::fromUtf8(bytes);
+    } else if (!m_badLines.empty() && Text.contains(QChar::ReplacementCharacter) &&
+               RowHasBadUtf8(m_currentRow)) {
+        throw EConvertError(UIStrings::ImportInvalidUtf8(FieldNames().value(Index)));
+    }
+    return marked;
+}
+
+bool TXMLDataPacketReader::IsNull(int Index) const
+{
+    QString text;
+    return !FieldText(Index, text) && text.isEmpty();
+}
+
 QString TXMLDataPacketReader::GetAsString(int Index) const
 {
-    return NodeText(FieldNode(Index));
+    QString text;
+    FieldText(Index, text);
+    return text;
 }
 
 bool TXMLDataPacketReader::GetAsBlob(int Index, QByteArray *Stream) const

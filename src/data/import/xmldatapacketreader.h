@@ -35,7 +35,7 @@ public:
     QList<QDomElement> GetRowCandidates() const;
     // A row's field nodes: its attributes, or its child nodes.
     QList<QDomNode> GetRowNodes(const QDomNode &Row) const;
-    // The row's attribute named Name, ignoring case; null when none.
+    // The row's attribute named Name exactly, else ignoring case; null when none.
     QDomNode FindNodeByName(const QDomNode &Row, const QString &Name) const;
     // The node's text: an attribute's value, an element's first child's value.
     static QString NodeText(const QDomNode &Node);
@@ -44,6 +44,10 @@ public:
     void Next() override;
     bool Eof() const override;
     QString GetFieldTypeText(int Index) const override;
+    // NULL: no such node, or an empty one; the export marks an empty text.
+    bool IsNull(int Index) const override;
+    // Texts the export wrote as marked base64 come back decoded. Raises EConvertError for a
+    // value in a row that holds bytes that are no valid UTF-8.
     QString GetAsString(int Index) const override;
     bool GetAsBlob(int Index, QByteArray *Stream) const override;
 
@@ -62,6 +66,9 @@ private:
     QDomNode FieldNode(int Index) const;
     QDomNode NamedChild(const QDomNode &Row, const QString &Name) const;
     QStringList AttributeNames(const QDomElement &Row) const;
+    // The field's text; true when it was written marked (an empty text, base64).
+    bool FieldText(int Index, QString &Text) const;
+    bool RowHasBadUtf8(const QDomElement &Row) const;
 
     QDomDocument m_document;
     bool m_fieldAsAttributes = false;
@@ -69,4 +76,6 @@ private:
     QDomElement m_firstRow;
     QDomElement m_currentRow;
     QHash<QString, QStringList> m_attributeOrder; // element name -> attribute names in order
+    // Lines of a UTF-8 file that hold bytes that are no UTF-8; they read as U+FFFD.
+    std::vector<int> m_badLines;
 };

@@ -1,5 +1,7 @@
 #include "platform/access/dbquery.h"
 
+#include <cmath>
+
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 // ---- TDBReadOnlyQuery -------------------------------------------------------------------------
@@ -139,8 +141,24 @@ QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fie
     QStringList parts;
     for (int field : fields) {
         const TCell &cell = values[field];
-        parts.append(cell.null ? columnName(field) + QStringLiteral(" IS NULL")
-                               : columnName(field) + QStringLiteral(" = ") + literal(field, cell));
+        if (cell.null) {
+            parts.append(columnName(field) + QStringLiteral(" IS NULL"));
+            continue;
+        }
+        // Without a key every column finds the row: an approximate number (a single-precision
+        // FLOAT above all) is stored with more digits than its text shows, and equality with
+        // the text matches nothing. It is matched within its precision instead; the row must
+        // still be the only one that matches.
+        bool finite = false;
+        const double value = cell.value.toDouble(&finite);
+        if (m_target.allColumns && Fields()[field]->DataType() == ftFloat && finite &&
+            std::isfinite(value) && value != 0) {
+            const QString number = literal(field, cell);
+            parts.append(
+                QStringLiteral("ABS(%1 - (%2)) <= ABS(%2) * 1e-6").arg(columnName(field), number));
+            continue;
+        }
+        parts.append(columnName(field) + QStringLiteral(" = ") + literal(field, cell));
     }
     return parts.join(QStringLiteral(" AND "));
 }
@@ -280,11 +298,13 @@ void TDBQuery::confirmUpdate(const TRecordValues &oldValues, const TRecordValues
                                         "may have stopped the change)"));
 }
 
-// A DELETE that removed no row stands only when the row is gone.
+// A DELETE that removed no row is never reported as done: the row is either still there or
+// was not found as the page shows it.
 void TDBQuery::confirmDelete(const TRecordValues &values)
 {
     if (countRows(whereClause(values, m_target.key)) == 0)
-        return;
+        throw EDatabaseError(QStringLiteral("The row to delete was not found; it may have been "
+                                            "changed or deleted by someone else"));
     throw EDatabaseError(QStringLiteral("The server refused to delete the row: it is still there "
                                         "(a trigger, rule or row security policy may have stopped "
                                         "the deletion)"));

@@ -69,8 +69,9 @@ private:
 // the result holds all its columns, else by KeyFields, else by all its columns (long values
 // left out; a row that is not unique is refused). A statement the server refuses raises and
 // leaves the record as it was (still in edit or insert state). An UPDATE or DELETE that the
-// server counts 0 rows for stands only when the row read back holds the new values (or is
-// gone); otherwise it is refused the same way.
+// server counts 0 rows for stands only when the row read back holds the new values; otherwise
+// it is refused the same way, a DELETE always. Without a key, approximate numbers (FLOAT,
+// DOUBLE) find the row within their precision.
 class TDBQuery : public TDBReadOnlyQuery
 {
 public:

@@ -33,13 +33,14 @@ void TDataSet::FieldDefsFromResult(const Access::DriverResult &result)
     for (int i = 0; i < result.columnCount(); ++i) {
         const Access::ColumnInfo &column = result.column(i);
         QString name = column.name.isEmpty() ? QStringLiteral("Column%1").arg(i + 1) : column.name;
-        if (used.contains(name.toLower())) {
+        // Names that differ only in case are different columns and keep their names.
+        if (used.contains(name)) {
             int n = 1;
-            while (used.contains(QStringLiteral("%1_%2").arg(name).arg(n).toLower()))
+            while (used.contains(QStringLiteral("%1_%2").arg(name).arg(n)))
                 ++n;
             name = QStringLiteral("%1_%2").arg(name).arg(n);
         }
-        used.insert(name.toLower());
+        used.insert(name);
         TFieldDef &def = m_fieldDefs.Add(name, column.type, column.size, !column.nullable);
         def.Precision = column.precision;
         def.Scale = column.scale;

@@ -28,6 +28,10 @@ TFieldDef &TFieldDefs::Add(const TFieldDef &def)
 
 int TFieldDefs::IndexOf(const QString &name) const
 {
+    // Columns may differ only in case: the exact name first.
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].Name == name)
+            return int(i);
     for (size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i].Name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
@@ -46,6 +50,9 @@ const TFieldDef &TFieldDefs::Find(const QString &name) const
 
 int TFields::IndexOf(const QString &name) const
 {
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->FieldName() == name)
+            return int(i);
     for (size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i]->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
