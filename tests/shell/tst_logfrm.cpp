@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QLineEdit>
 #include <QtTest>
 
 class TestLogFrame : public QObject
@@ -48,7 +49,12 @@ public:
             if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
                 Filters = dialog->nameFilters();
                 Suffix = dialog->defaultSuffix();
-                dialog->selectFile(FileName);
+                // selectFile leaves the name box alone once it has the focus, which it gets
+                // as the dialog comes up: the name is typed into it instead.
+                dialog->setDirectory(QFileInfo(FileName).absolutePath());
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(QFileInfo(FileName).fileName());
                 // Queued: the replace question must not open inside this timer call.
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {

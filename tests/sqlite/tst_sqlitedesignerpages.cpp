@@ -215,9 +215,9 @@ void TestSQLiteDesignerPages::tableFromTheTree()
     QCOMPARE(frame->LoadedInfo.Triggers.size(), 2);
     QVERIFY(!frame->GetModified());
 
-    // Nothing edited: nothing to run, nothing changed.
+    // Nothing edited: nothing to run, nothing changed; the save says so and succeeds.
     QCOMPARE(frame->GenerateSQL("it's", false, false), QStringList());
-    QVERIFY(!frame->SaveBtnClick());
+    QVERIFY(frame->SaveBtnClick());
     QCOMPARE(catalog(), catalogBefore);
     QCOMPARE(rows(), rowsBefore);
 

@@ -213,7 +213,8 @@ void TestSQLiteDesignTableFrame::editsSaved()
     QCOMPARE(script.value(0).left(first.size()), first);
     if (first.startsWith("ALTER"))
         QCOMPARE(script.size(), 1);
-    QCOMPARE(d->SaveBtnClick(), !first.isEmpty());
+    // A script with nothing to run saves too: the server already holds the definition.
+    QVERIFY(d->SaveBtnClick());
     QCOMPARE(answers.Errors(), QStringList());
     QCOMPARE(d->GetModified(), false);
     const QString after = TableSQL("t");
