@@ -971,6 +971,13 @@ inline QString PgTrgWhenLabel() { return QStringLiteral("When:"); }
 inline QString PgTrgWhenSingleCondition() { return QStringLiteral("The WHEN condition must be one expression: remove the \";\" from it."); }
 inline QString PgTrgInvalidColumns(const QString &Text) { return QStringLiteral("\"%1\" is not a list of column names.").arg(Text); }
 inline QString PgTrgInvalidArguments(const QString &Text) { return QStringLiteral("\"%1\" is not a list of quoted arguments.").arg(Text); }
+// PostgreSQL domain designer.
+inline QString PgDomUnderlyingTypeSchemaLabel() { return QStringLiteral("Schema Of Underlying Type:"); }
+inline QString PgDomUnderlyingTypeLabel() { return QStringLiteral("Underlying Type:"); }
+inline QString PgDomLengthLabel() { return QStringLiteral("Length:"); }
+inline QString PgDomScaleLabel() { return QStringLiteral("Scale:"); }
+inline QString PgDomCheckLabel() { return QStringLiteral("Check:"); }
+inline QString PgDomNotNull() { return QStringLiteral("Not Null"); }
 
 
 inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }
