@@ -978,6 +978,11 @@ inline QString PgDomLengthLabel() { return QStringLiteral("Length:"); }
 inline QString PgDomScaleLabel() { return QStringLiteral("Scale:"); }
 inline QString PgDomCheckLabel() { return QStringLiteral("Check:"); }
 inline QString PgDomNotNull() { return QStringLiteral("Not Null"); }
+// PostgreSQL type designer.
+inline QString PgTypeInternalLengthLabel() { return QStringLiteral("Internal Length"); }
+inline QString PgTypeAlignmentLabel() { return QStringLiteral("Alignment:"); }
+inline QString PgTypeStorageLabel() { return QStringLiteral("Storage:"); }
+inline QString PgTypeInvalidChoice(const QString &Label, const QString &Text) { return QStringLiteral("%1 \"%2\" is not a valid value.").arg(QString(Label).remove(u':'), Text); }
 
 
 inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }
