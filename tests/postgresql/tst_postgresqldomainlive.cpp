@@ -47,7 +47,8 @@ struct DomainObjects {
     {
         Conn.ExecuteSQL("CREATE SCHEMA " + Q(Schema));
         Conn.ExecuteSQL("CREATE SEQUENCE " + Q(Schema) + ".\"s'q\"");
-        Conn.ExecuteSQL("CREATE DOMAIN " + Name() + " AS varchar(20) DEFAULT 'no''ne' "
+        Conn.ExecuteSQL("CREATE DOMAIN " + Name() +
+                        " AS varchar(20) DEFAULT 'no''ne' "
                         "CONSTRAINT \"d_chk\" CHECK (VALUE <> '' AND VALUE <> ')x(') NOT NULL");
         Conn.ExecuteSQL("COMMENT ON DOMAIN " + Name() + " IS 'it''s'");
         Conn.ExecuteSQL("CREATE DOMAIN " + Q(Schema) + "." + Q(Counter) + " AS bigint DEFAULT " +
@@ -163,8 +164,9 @@ void TestPostgreSQLDomainLive::alterInPlaceAndReloadEqual()
     QCOMPARE(answers.Errors(), QStringList());
     QVERIFY(!f->GetModified());
     QCOMPARE(fx.Catalogue(fx.Domain, true),
-             QStringList{oid + "|character varying(20)|False|'a''b'::character varying|CHECK "
-                               "((length((VALUE)::text) > 1))|" +
+             QStringList{oid +
+                         "|character varying(20)|False|'a''b'::character varying|CHECK "
+                         "((length((VALUE)::text) > 1))|" +
                          fx.Catalogue(fx.Domain).value(0).section(u'|', 4, 4) + "|new 'one'"});
     // Loaded back: nothing more to save, and the check shows as the server keeps it.
     QCOMPARE(f->GenerateSQL(fx.Domain, false, false), QStringList());
@@ -175,8 +177,7 @@ void TestPostgreSQLDomainLive::alterInPlaceAndReloadEqual()
     f->DefaultEdit->clear();
     QVERIFY(f->SaveBtnClick());
     QCOMPARE(answers.Errors(), QStringList());
-    QCOMPARE(fx.Catalogue(fx.Domain).value(0).section(u'|', 0, 3),
-             "character varying(20)|False||");
+    QCOMPARE(fx.Catalogue(fx.Domain).value(0).section(u'|', 0, 3), "character varying(20)|False||");
     QCOMPARE(f->GenerateSQL(fx.Domain, false, false), QStringList());
 }
 

@@ -58,7 +58,9 @@ void TestPostgreSQLDomainSQL::statements_data()
     QTest::newRow("new domain: create, then owner and comment")
         << loaded << TPostgreSQLDomainInfo()
         << QStringList{"CREATE DOMAIN \"s\".\"d\" AS character varying(20)",
-                       "DEFAULT 'x'::character varying", "CHECK (VALUE <> '')", "NOT NULL;",
+                       "DEFAULT 'x'::character varying",
+                       "CHECK (VALUE <> '')",
+                       "NOT NULL;",
                        "ALTER DOMAIN \"s\".\"d\" OWNER TO \"o\";",
                        "COMMENT ON DOMAIN \"s\".\"d\" IS 'it''s';"};
     e.DefaultValue.clear();
@@ -82,8 +84,8 @@ void TestPostgreSQLDomainSQL::statements_data()
 
     e = loaded;
     e.DefaultValue.clear();
-    QTest::newRow("default emptied") << e << loaded
-                                     << QStringList{"ALTER DOMAIN \"s\".\"d\" DROP DEFAULT;"};
+    QTest::newRow("default emptied")
+        << e << loaded << QStringList{"ALTER DOMAIN \"s\".\"d\" DROP DEFAULT;"};
     e.DefaultValue = "nextval('s'::regclass)";
     QTest::newRow("default with an inner cast kept whole")
         << e << loaded
@@ -108,15 +110,15 @@ void TestPostgreSQLDomainSQL::statements_data()
 
     e = loaded;
     e.Owner = "n\"ew";
-    QTest::newRow("owner only")
-        << e << loaded << QStringList{"ALTER DOMAIN \"s\".\"d\" OWNER TO \"n\"\"ew\";"};
+    QTest::newRow("owner only") << e << loaded
+                                << QStringList{"ALTER DOMAIN \"s\".\"d\" OWNER TO \"n\"\"ew\";"};
     e.Owner.clear();
     QTest::newRow("owner emptied: left as it is") << e << loaded << QStringList();
 
     e = loaded;
     e.Comment = "new";
-    QTest::newRow("comment only")
-        << e << loaded << QStringList{"COMMENT ON DOMAIN \"s\".\"d\" IS 'new';"};
+    QTest::newRow("comment only") << e << loaded
+                                  << QStringList{"COMMENT ON DOMAIN \"s\".\"d\" IS 'new';"};
     e.Comment.clear();
     QTest::newRow("comment emptied")
         << e << loaded << QStringList{"COMMENT ON DOMAIN \"s\".\"d\" IS '';"};
@@ -200,15 +202,20 @@ void TestPostgreSQLDomainSQL::checkText_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("consrc") << "(VALUE > 0)" << "VALUE > 0";
-    QTest::newRow("constraint definition") << "CHECK ((VALUE > 0))" << "VALUE > 0";
+    QTest::newRow("consrc") << "(VALUE > 0)"
+                            << "VALUE > 0";
+    QTest::newRow("constraint definition") << "CHECK ((VALUE > 0))"
+                                           << "VALUE > 0";
     QTest::newRow("two terms") << "CHECK (((VALUE > 0) OR (VALUE < -5)))"
                                << "(VALUE > 0) OR (VALUE < -5)";
-    QTest::newRow("without parentheses") << "VALUE > 0" << "VALUE > 0";
-    QTest::newRow("call keeps its parentheses") << "CHECK (f(VALUE))" << "f(VALUE)";
+    QTest::newRow("without parentheses") << "VALUE > 0"
+                                         << "VALUE > 0";
+    QTest::newRow("call keeps its parentheses") << "CHECK (f(VALUE))"
+                                                << "f(VALUE)";
     QTest::newRow("parentheses in a literal") << "CHECK ((VALUE <> ')x('::text))"
                                               << "VALUE <> ')x('::text";
-    QTest::newRow("none") << "" << "";
+    QTest::newRow("none") << ""
+                          << "";
 }
 
 void TestPostgreSQLDomainSQL::checkText()

@@ -140,8 +140,7 @@ void TestPostgreSQLTypeLive::opensFromTreeWithSizesAndUnchangedSaveRunsNothing()
             QCOMPARE(Row(f->AttributesGrid, 2), (QStringList{"pr'ice", "numeric", "10", "2"}));
             QCOMPARE(Row(f->AttributesGrid, 3),
                      (QStringList{"na me", "character varying", "20", ""}));
-            QCOMPARE(Row(f->AttributesGrid, 4),
-                     (QStringList{"mood", "<Object Types>", "", ""}));
+            QCOMPARE(Row(f->AttributesGrid, 4), (QStringList{"mood", "<Object Types>", "", ""}));
             QCOMPARE(f->ComFrm->CommentEdit->toPlainText(), "it's");
         } else {
             QCOMPARE(f->TypeComboBox->currentText(), "Enum Type");

@@ -82,27 +82,26 @@ void TestPostgreSQLTypeSQL::statements_data()
     QTest::addColumn<QStringList>("expected");
 
     const TPostgreSQLTypeInfo composite = Composite();
-    const QStringList compositeCreate{
-        "CREATE TYPE \"s\".\"c\"\"t\" AS (",
-        "\"id\" integer,",
-        "\"pr'ice\" numeric(10,2),",
-        "\"na me\" character varying(20),",
-        "\"mood\" \"o'k\".\"m\"",
-        ");",
-        "ALTER TYPE \"s\".\"c\"\"t\" OWNER TO \"o\";",
-        "COMMENT ON TYPE \"s\".\"c\"\"t\" IS 'it''s';"};
+    const QStringList compositeCreate{"CREATE TYPE \"s\".\"c\"\"t\" AS (",
+                                      "\"id\" integer,",
+                                      "\"pr'ice\" numeric(10,2),",
+                                      "\"na me\" character varying(20),",
+                                      "\"mood\" \"o'k\".\"m\"",
+                                      ");",
+                                      "ALTER TYPE \"s\".\"c\"\"t\" OWNER TO \"o\";",
+                                      "COMMENT ON TYPE \"s\".\"c\"\"t\" IS 'it''s';"};
     QTest::newRow("composite: no change") << composite << composite << QStringList();
     QTest::newRow("composite: create with sizes, owner and comment")
         << composite << TPostgreSQLTypeInfo() << compositeCreate;
 
     TPostgreSQLTypeInfo e = composite;
     e.Owner = "n\"ew";
-    QTest::newRow("owner only")
-        << e << composite << QStringList{"ALTER TYPE \"s\".\"c\"\"t\" OWNER TO \"n\"\"ew\";"};
+    QTest::newRow("owner only") << e << composite
+                                << QStringList{"ALTER TYPE \"s\".\"c\"\"t\" OWNER TO \"n\"\"ew\";"};
     e = composite;
     e.Comment = "new";
-    QTest::newRow("comment only")
-        << e << composite << QStringList{"COMMENT ON TYPE \"s\".\"c\"\"t\" IS 'new';"};
+    QTest::newRow("comment only") << e << composite
+                                  << QStringList{"COMMENT ON TYPE \"s\".\"c\"\"t\" IS 'new';"};
     e.Comment.clear();
     QTest::newRow("comment emptied")
         << e << composite << QStringList{"COMMENT ON TYPE \"s\".\"c\"\"t\" IS '';"};
@@ -130,10 +129,13 @@ void TestPostgreSQLTypeSQL::statements_data()
         << QStringList{"CREATE TYPE \"s\".\"e\" AS ENUM (", "'sad',", "'o''k',", "'happy'", ");"};
     e = en;
     std::swap(e.Labels[0], e.Labels[2]);
-    QTest::newRow("enum reorder re-creates")
-        << e << en
-        << QStringList{"DROP TYPE IF EXISTS \"s\".\"e\";", "CREATE TYPE \"s\".\"e\" AS ENUM (",
-                       "'happy',", "'o''k',", "'sad'", ");"};
+    QTest::newRow("enum reorder re-creates") << e << en
+                                             << QStringList{"DROP TYPE IF EXISTS \"s\".\"e\";",
+                                                            "CREATE TYPE \"s\".\"e\" AS ENUM (",
+                                                            "'happy',",
+                                                            "'o''k',",
+                                                            "'sad'",
+                                                            ");"};
     e = en;
     e.Labels.append({QString()});
     e.Labels.insert(1, {QString()});
@@ -166,9 +168,9 @@ void TestPostgreSQLTypeSQL::statements_data()
     e.BaseType.PassedByValue = true;
     QTest::newRow("base: variable wins over the length, PASSEDBYVALUE last")
         << e << TPostgreSQLTypeInfo()
-        << QStringList{"CREATE TYPE \"s\".\"b\" (", "INPUT=\"s\".\"b_in\",",
-                       "OUTPUT=\"s\".\"b_out\",", "INTERNALLENGTH=VARIABLE,", "PASSEDBYVALUE",
-                       ");"};
+        << QStringList{
+               "CREATE TYPE \"s\".\"b\" (", "INPUT=\"s\".\"b_in\",", "OUTPUT=\"s\".\"b_out\",",
+               "INTERNALLENGTH=VARIABLE,",  "PASSEDBYVALUE",         ");"};
     e = base;
     e.BaseType.ReceiveFunction = "r";
     e.BaseType.SendFunction = "s";
@@ -217,9 +219,15 @@ void TestPostgreSQLTypeSQL::refusedValues_data()
     QTest::addColumn<QString>("length");
     QTest::addColumn<QString>("alignment");
     QTest::addColumn<QString>("storage");
-    QTest::newRow("length") << "16, PASSEDBYVALUE" << "" << "";
-    QTest::newRow("alignment") << "" << "int8" << "";
-    QTest::newRow("storage") << "" << "" << "plain, DEFAULT=1";
+    QTest::newRow("length") << "16, PASSEDBYVALUE"
+                            << ""
+                            << "";
+    QTest::newRow("alignment") << ""
+                               << "int8"
+                               << "";
+    QTest::newRow("storage") << ""
+                             << ""
+                             << "plain, DEFAULT=1";
 }
 
 void TestPostgreSQLTypeSQL::refusedValues()
@@ -243,8 +251,9 @@ void TestPostgreSQLTypeSQL::catalogueQueryByVersion_data()
         << 8002000 << QStringList{"LEFT JOIN pg_proc ap ON ap.oid=t.typanalyze", "ORDER BY e.oid"}
         << QStringList{"typmodin", "typmodout", "enumsortorder"};
     QTest::newRow("15") << 15002000
-                        << QStringList{"mip.proname AS modinfunc", "LEFT JOIN pg_proc mop ON "
-                                                                   "mop.oid=t.typmodout",
+                        << QStringList{"mip.proname AS modinfunc",
+                                       "LEFT JOIN pg_proc mop ON "
+                                       "mop.oid=t.typmodout",
                                        "ORDER BY e.enumsortorder ASC",
                                        "LEFT JOIN pg_roles u ON u.oid=t.typowner"}
                         << QStringList{"pg_user"};
@@ -262,8 +271,9 @@ void TestPostgreSQLTypeSQL::catalogueQueryByVersion()
         QVERIFY2(sql.contains(text), qPrintable(text + "\n" + sql));
     for (const QString &text : absent)
         QVERIFY2(!sql.contains(text), qPrintable(text + "\n" + sql));
-    QVERIFY(PostgreSQLTypeAttributesSQL(version, false, "o'k", "t\"y")
-                .contains("WHERE lower(n.nspname)=lower('o''k') AND lower(t.typname)=lower('t\"y')"));
+    QVERIFY(
+        PostgreSQLTypeAttributesSQL(version, false, "o'k", "t\"y")
+            .contains("WHERE lower(n.nspname)=lower('o''k') AND lower(t.typname)=lower('t\"y')"));
 }
 
 QTEST_MAIN(TestPostgreSQLTypeSQL)

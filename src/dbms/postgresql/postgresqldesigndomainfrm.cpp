@@ -64,10 +64,10 @@ TPostgreSQLDesignDomainFrame::TPostgreSQLDesignDomainFrame(QWidget *AOwner)
     ScaleEdit = Edit(GeneralTab, QStringLiteral("ScaleEdit"));
     DefaultEdit = Edit(GeneralTab, QStringLiteral("DefaultEdit"));
     CheckEdit = Edit(GeneralTab, QStringLiteral("CheckEdit"));
-    NotNullCheckBox = Check(GeneralTab, QStringLiteral("NotNullCheckBox"), UIStrings::PgDomNotNull());
-    for (QWidget *w : std::initializer_list<QWidget *>{UnderlyingTypeSchemaComboBox,
-                                                       UnderlyingTypeComboBox, DefaultEdit,
-                                                       CheckEdit})
+    NotNullCheckBox =
+        Check(GeneralTab, QStringLiteral("NotNullCheckBox"), UIStrings::PgDomNotNull());
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             UnderlyingTypeSchemaComboBox, UnderlyingTypeComboBox, DefaultEdit, CheckEdit})
         w->setMinimumWidth(300);
     form->addRow(UIStrings::PgDomUnderlyingTypeSchemaLabel(), UnderlyingTypeSchemaComboBox);
     form->addRow(UIStrings::PgDomUnderlyingTypeLabel(), UnderlyingTypeComboBox);
@@ -199,8 +199,8 @@ void TPostgreSQLDesignDomainFrame::UnderlyingTypeSchemaComboBoxChange()
 
 void TPostgreSQLDesignDomainFrame::SetUnderlyingTypeSchema(const QString &Value)
 {
-    const int index = UnderlyingTypeSchemaComboBox->findText(
-        Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index =
+        UnderlyingTypeSchemaComboBox->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0 && index == UnderlyingTypeSchemaComboBox->currentIndex())
         UnderlyingTypeSchemaComboBoxChange();
     else if (index >= 0)

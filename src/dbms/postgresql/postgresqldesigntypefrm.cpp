@@ -57,8 +57,8 @@ const QStringList &RoleFilter(int Role)
     return filters.at(Role);
 }
 
-const char *const FunctionBoxNames[] = {"Input", "Output", "Receive", "Send",
-                                        "Analyze", "ModIn", "ModOut"};
+const char *const FunctionBoxNames[] = {"Input",   "Output", "Receive", "Send",
+                                        "Analyze", "ModIn",  "ModOut"};
 
 bool IsObjectTypes(const QString &Text)
 {
@@ -91,8 +91,8 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
     SetObjectType(ItemType::Type);
     FFunctionPositions.fill(-1);
 
-    TypeComboBox = Combo(DesignToolBar, QStringLiteral("TypeComboBox"), false,
-                         UIStrings::PgTypeKinds());
+    TypeComboBox =
+        Combo(DesignToolBar, QStringLiteral("TypeComboBox"), false, UIStrings::PgTypeKinds());
     DesignToolBar->addSeparator();
     DesignToolBar->addWidget(TypeComboBox);
     // A copy under another name is made by the tree's copy, not here.
@@ -147,8 +147,8 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
     functionRow(0, frInput);
     functionRow(1, frOutput);
     InternalLengthEdit = Edit(BaseTypePanel, QStringLiteral("InternalLengthEdit"));
-    VariableCheckBox = Check(BaseTypePanel, QStringLiteral("VariableCheckBox"),
-                             UIStrings::PgTypeVariable());
+    VariableCheckBox =
+        Check(BaseTypePanel, QStringLiteral("VariableCheckBox"), UIStrings::PgTypeVariable());
     PassedByValueCheckBox = Check(BaseTypePanel, QStringLiteral("PassedByValueCheckBox"),
                                   UIStrings::PgTypePassedByValue());
     addPair(2, new QLabel(UIStrings::PgTypeInternalLengthLabel(), BaseTypePanel),
@@ -169,8 +169,8 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
         Combo(BaseTypePanel, QStringLiteral("ElementTypeSchemaComboBox"), false);
     ElementTypeComboBox = Combo(BaseTypePanel, QStringLiteral("ElementTypeComboBox"), true);
     addPair(6, new QLabel(UIStrings::PgTypeElementTypeSchemaLabel(), BaseTypePanel),
-            ElementTypeSchemaComboBox, new QLabel(UIStrings::PgTypeElementTypeLabel(), BaseTypePanel),
-            ElementTypeComboBox);
+            ElementTypeSchemaComboBox,
+            new QLabel(UIStrings::PgTypeElementTypeLabel(), BaseTypePanel), ElementTypeComboBox);
     functionRow(7, frReceive);
     functionRow(8, frSend);
     functionRow(9, frAnalyze);
@@ -189,8 +189,9 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
         CreateDesignToolBar(CompositeTypePanel, QStringLiteral("CompositeTypeToolBar"));
     AddAttributeBtn = AddDesignToolButton(compositeBar, QStringLiteral("AddAttributeBtn"),
                                           UIStrings::PgTypeAddAttribute(), MainImages::NewObject);
-    DeleteAttributeBtn = AddDesignToolButton(compositeBar, QStringLiteral("DeleteAttributeBtn"),
-                                             UIStrings::PgTypeDeleteAttribute(), MainImages::Delete);
+    DeleteAttributeBtn =
+        AddDesignToolButton(compositeBar, QStringLiteral("DeleteAttributeBtn"),
+                            UIStrings::PgTypeDeleteAttribute(), MainImages::Delete);
     connect(AddAttributeBtn->defaultAction(), &QAction::triggered, this,
             [this] { AddAttributeBtnClick(); });
     connect(DeleteAttributeBtn->defaultAction(), &QAction::triggered, this,
@@ -254,7 +255,8 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
                                       UIStrings::PgTypeAddLabel(), MainImages::NewObject);
     DeleteLabelBtn = AddDesignToolButton(enumBar, QStringLiteral("DeleteLabelBtn"),
                                          UIStrings::PgTypeDeleteLabel(), MainImages::Delete);
-    connect(AddLabelBtn->defaultAction(), &QAction::triggered, this, [this] { AddLabelBtnClick(); });
+    connect(AddLabelBtn->defaultAction(), &QAction::triggered, this,
+            [this] { AddLabelBtnClick(); });
     connect(DeleteLabelBtn->defaultAction(), &QAction::triggered, this,
             [this] { DeleteLabelBtnClick(); });
     LabelsGrid = new TMStringGrid(EnumTypePanel);
@@ -268,7 +270,8 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
                                         goRowSelect | goSmoothScroll));
     LabelsGrid->SetColWidths(0, 24);
     LabelsGrid->SetColWidths(lcLabel, 300);
-    connect(LabelsGrid, &QTableWidget::itemChanged, this, [this] { InputFunctionComboBoxChange(); });
+    connect(LabelsGrid, &QTableWidget::itemChanged, this,
+            [this] { InputFunctionComboBoxChange(); });
     enumLayout->addWidget(enumBar);
     enumLayout->addWidget(LabelsGrid, 1);
     generalLayout->addWidget(EnumTypePanel);
@@ -602,8 +605,9 @@ void TPostgreSQLDesignTypeFrame::AttributesGridRowSelectChanged(int OldRow, int 
 void TPostgreSQLDesignTypeFrame::UpdateAttributeTypeControls(const QString &Text)
 {
     const bool enabled = IsObjectTypes(Text);
-    for (QWidget *w : std::initializer_list<QWidget *>{FieldTypeSchemaLabel, FieldTypeSchemaComboBox,
-                                                       FieldTypeNameLabel, FieldTypeNameComboBox})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{FieldTypeSchemaLabel, FieldTypeSchemaComboBox,
+                                          FieldTypeNameLabel, FieldTypeNameComboBox})
         w->setEnabled(enabled);
 }
 
@@ -761,8 +765,8 @@ bool TPostgreSQLDesignTypeFrame::LoadDefinition()
                                    b.ReceiveFunctionSchema, b.SendFunctionSchema,
                                    b.AnalyzeFunctionSchema, b.ModInFunctionSchema,
                                    b.ModOutFunctionSchema};
-        const QString functions[] = {b.InputFunction,   b.OutputFunction, b.ReceiveFunction,
-                                     b.SendFunction,    b.AnalyzeFunction, b.ModInFunction,
+        const QString functions[] = {b.InputFunction, b.OutputFunction,  b.ReceiveFunction,
+                                     b.SendFunction,  b.AnalyzeFunction, b.ModInFunction,
                                      b.ModOutFunction};
         // Each schema before its function, so that the box lists that schema's functions.
         for (int role = 0; role < FunctionRoles; ++role) {
@@ -848,8 +852,12 @@ TPostgreSQLTypeInfo TPostgreSQLDesignTypeFrame::EditedInfo(const QString &Name) 
             info.Labels.append({LabelsGrid->Cells(lcLabel, r).trimmed()});
     } else {
         TPostgreSQLBaseTypeInfo &b = info.BaseType;
-        const auto schema = [&](int Role) { return FunctionSchemaBoxes[Role]->currentText().trimmed(); };
-        const auto function = [&](int Role) { return FunctionBoxes[Role]->currentText().trimmed(); };
+        const auto schema = [&](int Role) {
+            return FunctionSchemaBoxes[Role]->currentText().trimmed();
+        };
+        const auto function = [&](int Role) {
+            return FunctionBoxes[Role]->currentText().trimmed();
+        };
         b.InputFunctionSchema = schema(frInput);
         b.InputFunction = function(frInput);
         b.OutputFunctionSchema = schema(frOutput);

@@ -118,8 +118,8 @@ QString PostgreSQLDomainCheckText(const QString &Source)
     return StripOuterParentheses(text);
 }
 
-bool LoadPostgreSQLDomainInfo(TMConnection *Connection, const QString &Schema,
-                              const QString &Name, TPostgreSQLDomainInfo &Info)
+bool LoadPostgreSQLDomainInfo(TMConnection *Connection, const QString &Schema, const QString &Name,
+                              TPostgreSQLDomainInfo &Info)
 {
     ClearPostgreSQLDomainInfo(Info);
     if (!Connection)
@@ -156,12 +156,10 @@ QStringList GeneratePostgreSQLDomainSQL(const TPostgreSQLDomainInfo &New,
 {
     const QString name = QuoteQualifiedName({New.SchemaName, New.DomainName}, Pg);
     const QString alter = "ALTER DOMAIN " + name;
-    const QString newType =
-        FormatPostgreSQLTypeName(New.UnderlyingTypeSchema, New.UnderlyingType, New.Length,
-                                 New.Scale, 0);
-    const QString oldType =
-        FormatPostgreSQLTypeName(Old.UnderlyingTypeSchema, Old.UnderlyingType, Old.Length,
-                                 Old.Scale, 0);
+    const QString newType = FormatPostgreSQLTypeName(New.UnderlyingTypeSchema, New.UnderlyingType,
+                                                     New.Length, New.Scale, 0);
+    const QString oldType = FormatPostgreSQLTypeName(Old.UnderlyingTypeSchema, Old.UnderlyingType,
+                                                     Old.Length, Old.Scale, 0);
     const QString comment = "COMMENT ON DOMAIN " + name + " IS " + Literal(New.Comment) + u';';
     QStringList result;
     if (newType != oldType) {

@@ -45,8 +45,8 @@ QString PostgreSQLDomainCheckText(const QString &Source);
 
 // True when the query ran; false without a connection or when it failed (the error has been
 // shown). A domain that is not there leaves Info cleared.
-bool LoadPostgreSQLDomainInfo(TMConnection *Connection, const QString &Schema,
-                              const QString &Name, TPostgreSQLDomainInfo &Info);
+bool LoadPostgreSQLDomainInfo(TMConnection *Connection, const QString &Schema, const QString &Name,
+                              TPostgreSQLDomainInfo &Info);
 
 // A changed underlying type drops and creates the domain (no CASCADE: a domain in use stays
 // and the server's refusal is the error); every other change is ALTER DOMAIN or COMMENT.

@@ -85,7 +85,8 @@ QStringList BaseTypeLines(const TPostgreSQLBaseTypeInfo &B)
         lines << QStringLiteral("PASSEDBYVALUE,");
     if (!B.Alignment.isEmpty())
         lines << "ALIGNMENT=" +
-                     Choice(B.Alignment, PostgreSQLTypeAlignments(), UIStrings::PgTypeAlignmentLabel()) +
+                     Choice(B.Alignment, PostgreSQLTypeAlignments(),
+                            UIStrings::PgTypeAlignmentLabel()) +
                      u',';
     if (!B.Storage.isEmpty())
         lines << "STORAGE=" +
@@ -337,13 +338,27 @@ bool IsPostgreSQLBaseTypeChanged(const TPostgreSQLBaseTypeInfo &New,
                                  const TPostgreSQLBaseTypeInfo &Old)
 {
     const auto texts = [](const TPostgreSQLBaseTypeInfo &B) {
-        return QStringList{B.InputFunctionSchema,   B.InputFunction,      B.OutputFunctionSchema,
-                           B.OutputFunction,        B.InternalLength,     B.DefaultValue,
-                           B.ElementTypeSchema,     B.ElementType,        B.Delimiter,
-                           B.Alignment,             B.Storage,            B.ReceiveFunctionSchema,
-                           B.ReceiveFunction,       B.SendFunctionSchema, B.SendFunction,
-                           B.AnalyzeFunctionSchema, B.AnalyzeFunction,    B.ModInFunctionSchema,
-                           B.ModInFunction,         B.ModOutFunctionSchema, B.ModOutFunction};
+        return QStringList{B.InputFunctionSchema,
+                           B.InputFunction,
+                           B.OutputFunctionSchema,
+                           B.OutputFunction,
+                           B.InternalLength,
+                           B.DefaultValue,
+                           B.ElementTypeSchema,
+                           B.ElementType,
+                           B.Delimiter,
+                           B.Alignment,
+                           B.Storage,
+                           B.ReceiveFunctionSchema,
+                           B.ReceiveFunction,
+                           B.SendFunctionSchema,
+                           B.SendFunction,
+                           B.AnalyzeFunctionSchema,
+                           B.AnalyzeFunction,
+                           B.ModInFunctionSchema,
+                           B.ModInFunction,
+                           B.ModOutFunctionSchema,
+                           B.ModOutFunction};
     };
     return texts(New) != texts(Old) || New.IsVariable != Old.IsVariable ||
            New.PassedByValue != Old.PassedByValue;
@@ -385,8 +400,7 @@ QStringList GeneratePostgreSQLTypeSQL(const TPostgreSQLTypeInfo &New,
             for (qsizetype i = 0; i < New.Attributes.size(); ++i) {
                 const TPostgreSQLCompositeTypeInfo &a = New.Attributes[i];
                 definition << QuoteName(a.AttributeName, Pg) + u' ' + AttributeType(a) +
-                                  (i + 1 < New.Attributes.size() ? QStringLiteral(",")
-                                                                 : QString());
+                                  (i + 1 < New.Attributes.size() ? QStringLiteral(",") : QString());
             }
             opening = "CREATE TYPE " + name + " AS (";
         }
@@ -414,8 +428,8 @@ QStringList GeneratePostgreSQLTypeSQL(const TPostgreSQLTypeInfo &New,
     if (definitionChanged) {
         // No CASCADE: a type that other objects use is refused and stays as it was.
         if (!isNew)
-            result << "DROP TYPE IF EXISTS " + QuoteQualifiedName({Old.SchemaName, Old.TypeName}, Pg) +
-                          u';';
+            result << "DROP TYPE IF EXISTS " +
+                          QuoteQualifiedName({Old.SchemaName, Old.TypeName}, Pg) + u';';
         result << opening << definition << QStringLiteral(");");
     }
     if (!New.Owner.isEmpty() && (isNew || definitionChanged || New.Owner != Old.Owner))
