@@ -169,6 +169,15 @@ void TestPostgreSQLTypeLive::editedCompositeSavesAndLoadsBackEqual()
     auto f = OpenDesigner(*conn, fx.Schema, fx.Composite);
     QVERIFY(f);
     const QStringList withOid = fx.Catalogue(fx.Composite, true);
+    // An attribute of a type outside pg_catalog shows that type in the property boxes.
+    f->AttributesGrid->SetRow(4);
+    QCOMPARE(f->FieldTypeSchemaComboBox->currentText(), fx.Schema);
+    QCOMPARE(f->FieldTypeNameComboBox->currentText(), fx.Enum);
+    QVERIFY(f->FieldTypeNameComboBox->isEnabled());
+    QVERIFY(f->FieldTypeNameComboBox->findText(fx.Composite) >= 0);
+    f->AttributesGrid->SetRow(1);
+    QVERIFY(!f->FieldTypeNameComboBox->isEnabled());
+    QVERIFY(!f->GetModified());
     // Comment only: in place.
     f->ComFrm->CommentEdit->setPlainText("new 'one'");
     QCOMPARE(f->GenerateSQL(fx.Composite, false, false).size(), 1);
