@@ -178,7 +178,7 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
     FModifierRows[1] = functionRow(11, frModOut);
     grid->setRowStretch(12, 1);
     grid->setColumnStretch(4, 1);
-    generalLayout->addWidget(BaseTypePanel);
+    generalLayout->addWidget(BaseTypePanel, 1);
 
     // Composite type panel.
     CompositeTypePanel = new QWidget(GeneralTab);
@@ -243,7 +243,7 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
     compositeLayout->addWidget(compositeBar);
     compositeLayout->addWidget(AttributesGrid, 1);
     compositeLayout->addWidget(AttributePageControl);
-    generalLayout->addWidget(CompositeTypePanel);
+    generalLayout->addWidget(CompositeTypePanel, 1);
 
     // Enum type panel.
     EnumTypePanel = new QWidget(GeneralTab);
@@ -274,7 +274,7 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
             [this] { InputFunctionComboBoxChange(); });
     enumLayout->addWidget(enumBar);
     enumLayout->addWidget(LabelsGrid, 1);
-    generalLayout->addWidget(EnumTypePanel);
+    generalLayout->addWidget(EnumTypePanel, 1);
 
     AdvanceTab = AddPage(PageControl, QStringLiteral("AdvanceTab"), UIStrings::PgSeqAdvanceTab());
     auto *advanceForm = new QFormLayout(AdvanceTab);
