@@ -984,6 +984,37 @@ inline QString PgTrgWhenLabel() { return QStringLiteral("When:"); }
 inline QString PgTrgWhenSingleCondition() { return QStringLiteral("The WHEN condition must be one expression: remove the \";\" from it."); }
 inline QString PgTrgInvalidColumns(const QString &Text) { return QStringLiteral("\"%1\" is not a list of column names.").arg(Text); }
 inline QString PgTrgInvalidArguments(const QString &Text) { return QStringLiteral("\"%1\" is not a list of quoted arguments.").arg(Text); }
+// PostgreSQL domain designer.
+inline QString PgDomUnderlyingTypeSchemaLabel() { return QStringLiteral("Schema Of Underlying Type:"); }
+inline QString PgDomUnderlyingTypeLabel() { return QStringLiteral("Underlying Type:"); }
+inline QString PgDomLengthLabel() { return QStringLiteral("Length:"); }
+inline QString PgDomScaleLabel() { return QStringLiteral("Scale:"); }
+inline QString PgDomCheckLabel() { return QStringLiteral("Check:"); }
+inline QString PgDomNotNull() { return QStringLiteral("Not Null"); }
+// PostgreSQL type designer.
+inline QString PgTypeInternalLengthLabel() { return QStringLiteral("Internal Length"); }
+inline QString PgTypeAlignmentLabel() { return QStringLiteral("Alignment:"); }
+inline QString PgTypeStorageLabel() { return QStringLiteral("Storage:"); }
+inline QString PgTypeInvalidChoice(const QString &Label, const QString &Text) { return QStringLiteral("%1 \"%2\" is not a valid value.").arg(QString(Label).remove(u':'), Text); }
+inline QStringList PgTypeKinds() { return {QStringLiteral("Base Type"), QStringLiteral("Composite Type"), QStringLiteral("Enum Type")}; }
+inline QStringList PgTypeFunctionSchemaLabels() { return {QStringLiteral("Schema Of Input Function:"), QStringLiteral("Schema Of Output Function:"), QStringLiteral("Schema Of Receive Function:"), QStringLiteral("Schema Of Send Function:"), QStringLiteral("Schema Of Analyze Function:"), QStringLiteral("Schema Of Modifier In:"), QStringLiteral("Schema Of Modifier Out:")}; }
+inline QStringList PgTypeFunctionLabels() { return {QStringLiteral("Input Function:"), QStringLiteral("Output Function:"), QStringLiteral("Receive Function:"), QStringLiteral("Send Function:"), QStringLiteral("Analyze Function:"), QStringLiteral("Modifier In:"), QStringLiteral("Modifier Out:")}; }
+inline QString PgTypeVariable() { return QStringLiteral("Variable"); }
+inline QString PgTypePassedByValue() { return QStringLiteral("Passed By Value"); }
+inline QString PgTypeDefaultValueLabel() { return QStringLiteral("Default Value:"); }
+inline QString PgTypeElementTypeSchemaLabel() { return QStringLiteral("Schema Of Element Type:"); }
+inline QString PgTypeElementTypeLabel() { return QStringLiteral("Element Type:"); }
+inline QString PgTypeDelimiterLabel() { return QStringLiteral("Delimiter:"); }
+inline QString PgTypeAddAttribute() { return QStringLiteral("Add Attribute"); }
+inline QString PgTypeDeleteAttribute() { return QStringLiteral("Delete Attribute"); }
+inline QString PgTypeAttributeProperties() { return QStringLiteral("Attribute Properties"); }
+inline QString PgTypeSchemaOfTypeLabel() { return QStringLiteral("Schema Of Type:"); }
+inline QString PgTypeTypeNameLabel() { return QStringLiteral("Type Name:"); }
+inline QString PgTypeAddLabel() { return QStringLiteral("Add Label"); }
+inline QString PgTypeDeleteLabel() { return QStringLiteral("Delete Label"); }
+inline QString PgTypeLabelColumn() { return QStringLiteral("Label"); }
+inline QString PgTypeDeleteAttributeQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete attribute '%1'?").arg(Name); }
+inline QString PgTypeDeleteLabelQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete label \"%1\"?").arg(Name); }
 
 
 inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -62,6 +63,20 @@ inline QVBoxLayout *FullLayout(QWidget *Page)
     auto *layout = new QVBoxLayout(Page);
     layout->setContentsMargins(0, 0, 0, 0);
     return layout;
+}
+
+// Whether a key typed into a number edit is dropped: digits, "." (and "-" with Signed) and the
+// editing keys pass.
+inline bool NumberKeyDropped(const QKeyEvent *Key, bool Signed)
+{
+    static const QList<int> keys = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Enter,
+                                    Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Tab,
+                                    Qt::Key_Delete,    Qt::Key_Home,   Qt::Key_End};
+    const QString text = Key->text();
+    const bool allowed = keys.contains(Key->key()) ||
+                         (text.size() == 1 && (text.at(0).isDigit() || text.at(0) == u'.' ||
+                                               (Signed && text.at(0) == u'-')));
+    return !allowed;
 }
 
 } // namespace PgDesignerParts

@@ -212,14 +212,7 @@ void TPostgreSQLDesignSequenceFrame::IncrementByEditChange()
 
 bool TPostgreSQLDesignSequenceFrame::IncrementByEditKeyPress(QKeyEvent *Key)
 {
-    static const QList<int> keys = {Qt::Key_Backspace, Qt::Key_Return, Qt::Key_Enter,
-                                    Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Tab,
-                                    Qt::Key_Delete,    Qt::Key_Home,   Qt::Key_End};
-    const QString text = Key->text();
-    const bool allowed =
-        keys.contains(Key->key()) ||
-        (text.size() == 1 && (text.at(0).isDigit() || text.at(0) == u'-' || text.at(0) == u'.'));
-    return !allowed;
+    return PgDesignerParts::NumberKeyDropped(Key, true);
 }
 
 bool TPostgreSQLDesignSequenceFrame::eventFilter(QObject *Watched, QEvent *Event)
