@@ -65,6 +65,28 @@ bool isPlainNumber(const QByteArray &text)
 
 } // namespace
 
+namespace
+{
+
+// A whole result handed out as one batch.
+class WholeResultCursor final : public DriverCursor
+{
+public:
+    explicit WholeResultCursor(std::unique_ptr<DriverResult> rows) : m_rows(std::move(rows)) {}
+    std::unique_ptr<DriverResult> fetch(int) override { return std::move(m_rows); }
+    bool isOpen() const override { return m_rows != nullptr; }
+
+private:
+    std::unique_ptr<DriverResult> m_rows;
+};
+
+} // namespace
+
+std::unique_ptr<DriverCursor> DriverConnection::openCursor(const QString &sql, bool)
+{
+    return std::make_unique<WholeResultCursor>(execute(sql).rows);
+}
+
 QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value) const
 {
     switch (type) {
