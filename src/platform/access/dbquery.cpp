@@ -42,8 +42,76 @@ const Access::ColumnInfo *TDBReadOnlyQuery::ColumnInfo(int fieldIndex) const
     return fieldIndex >= 0 && fieldIndex < m_columns.size() ? &m_columns[fieldIndex] : nullptr;
 }
 
+void TDBReadOnlyQuery::closeCursor()
+{
+    if (m_cursor) {
+        Lock lock(connection().SessionLock());
+        m_cursor.reset();
+    }
+    if (m_cursorLock.owns_lock())
+        m_cursorLock.unlock();
+}
+
+void TDBReadOnlyQuery::openCursor()
+{
+    closeCursor();
+    if (Unidirectional)
+        m_cursorLock = std::unique_lock(connection().SessionLock());
+    std::unique_ptr<Access::DriverResult> first;
+    try {
+        Lock lock(connection().SessionLock());
+        m_cursor = connection().OpenCursor(SQLText(), !Unidirectional);
+        first = m_cursor->fetch(BatchRows);
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+    if (!m_cursor->isOpen())
+        closeCursor();
+    m_columns.clear();
+    if (first) {
+        m_rowsAffected = first->rowCount();
+        FieldDefsFromResult(*first);
+        for (int i = 0; i < first->columnCount(); ++i)
+            m_columns.append(first->column(i));
+        SetBaseResult(std::move(first));
+    } else {
+        m_rowsAffected = -1;
+        FieldDefs().Clear();
+        SetBaseResult(nullptr);
+    }
+}
+
+qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count)
+{
+    if (!m_cursor || !Active())
+        return 0;
+    std::unique_ptr<Access::DriverResult> batch;
+    try {
+        Lock lock(connection().SessionLock());
+        batch = m_cursor->fetch(int(qBound(qint64(0), count, qint64(1) << 24)));
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+    if (!m_cursor->isOpen())
+        closeCursor();
+    const qint64 rows = batch ? batch->rowCount() : 0;
+    if (rows > 0) {
+        m_rowsAffected += rows;
+        AppendBaseRows(std::move(batch), Unidirectional);
+        DataEvent(TDataEvent::DataSetChange);
+    }
+    return rows;
+}
+
 void TDBReadOnlyQuery::runOpen()
 {
+    if (BatchRows > 0) {
+        openCursor();
+        return;
+    }
+    closeCursor();
     Access::ExecResult result = connection().Execute(SQLText());
     m_rowsAffected = result.rowsAffected;
     m_columns.clear();
@@ -67,6 +135,7 @@ void TDBReadOnlyQuery::InternalOpen()
 
 void TDBReadOnlyQuery::InternalClose()
 {
+    closeCursor();
     m_columns.clear();
 }
 

@@ -34,6 +34,16 @@ public:
     qint64 RowsAffected() const { return m_rowsAffected; }
     // Rows a page asks for at a time; results are always read whole, so it is only kept.
     int FetchRow = 0;
+    // Rows read at open: 0 reads the whole result. Otherwise the rest comes in batches through
+    // FetchMoreRows (where the driver reads in batches), and the session is free for other
+    // statements between them.
+    int BatchRows = 0;
+    // With BatchRows: one pass over every row, as an export makes. Each batch releases the rows
+    // before it, and this thread keeps the session until the last row is read or the query
+    // closes, so no other statement runs inside the cursor's transaction.
+    bool Unidirectional = false;
+    bool MoreRows() const override { return m_cursor != nullptr; }
+    qint64 FetchMoreRows(qint64 count = 0) override;
 
     bool CanModify() const override { return false; }
     // The server's description of a field's column (null when not open).
@@ -47,8 +57,12 @@ protected:
 
 private:
     void runOpen();
+    void openCursor();
+    void closeCursor();
 
     TDBConnection *m_connection = nullptr;
+    std::unique_ptr<Access::DriverCursor> m_cursor;
+    std::unique_lock<std::recursive_mutex> m_cursorLock;
     QStringList m_sql;
     qint64 m_rowsAffected = -1;
     QList<Access::ColumnInfo> m_columns;
