@@ -260,8 +260,10 @@ void TQueryThread::RunScript(QString Text)
     const int count = int(statements.size());
     qint64 lastPercent = -1;
     for (int i = 0; i < count; ++i) {
-        if (!query)
+        if (!query) {
             query = std::make_unique<TMReadOnlyQuery>(m_connection);
+            query->BatchRows = BatchRows;
+        }
         const qint64 percent = qint64(i) * 100 / count;
         if (!ProgressByPercent || percent != lastPercent) {
             lastPercent = percent;

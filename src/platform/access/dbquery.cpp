@@ -82,18 +82,24 @@ void TDBReadOnlyQuery::openCursor()
     }
 }
 
-qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count)
+qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
 {
     if (!m_cursor || !Active())
         return 0;
+    std::unique_lock lock(connection().SessionLock(), std::defer_lock);
+    if (wait)
+        lock.lock();
+    else if (!lock.try_lock())
+        return 0;
     std::unique_ptr<Access::DriverResult> batch;
     try {
-        Lock lock(connection().SessionLock());
         batch = m_cursor->fetch(int(qBound(qint64(0), count, qint64(1) << 24)));
     } catch (...) {
+        lock = {};
         closeCursor();
         throw;
     }
+    lock = {};
     if (!m_cursor->isOpen())
         closeCursor();
     const qint64 rows = batch ? batch->rowCount() : 0;

@@ -43,7 +43,7 @@ public:
     // closes, so no other statement runs inside the cursor's transaction.
     bool Unidirectional = false;
     bool MoreRows() const override { return m_cursor != nullptr; }
-    qint64 FetchMoreRows(qint64 count = 0) override;
+    qint64 FetchMoreRows(qint64 count = 0, bool wait = true) override;
 
     bool CanModify() const override { return false; }
     // The server's description of a field's column (null when not open).

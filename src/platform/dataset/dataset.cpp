@@ -377,6 +377,7 @@ void TDataSet::Last()
 {
     checkActive();
     CheckBrowseMode();
+    FetchAllRows();
     fire(BeforeScroll);
     const qint64 count = RecordCount();
     scrollTo(count > 0 ? count - 1 : 0, count == 0, true);

@@ -78,7 +78,7 @@ public:
 
     // Navigation. Moving first posts a pending edit (or cancels an unchanged one).
     void First();
-    void Last();
+    void Last(); // reads the rows not read yet first
     void Next();
     void Prior();
     int MoveBy(int distance); // records actually moved
@@ -126,7 +126,8 @@ public:
     virtual bool MoreRows() const { return false; }
     // Reads the next batch of rows after the last (about `count`; 0 lets the source choose)
     // and returns how many came. The rows read before stay, unless the dataset reads once.
-    virtual qint64 FetchMoreRows(qint64 /*count*/ = 0) { return 0; }
+    // Without `wait` nothing is read while another thread uses the source's session.
+    virtual qint64 FetchMoreRows(qint64 /*count*/ = 0, bool /*wait*/ = true) { return 0; }
     void FetchAllRows();
 
     // Records as a grid shows them (RecordCount of them): the posted records plus, while

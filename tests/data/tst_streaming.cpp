@@ -1,17 +1,25 @@
 // Work over every row of a large PostgreSQL table keeps memory flat: the export thread writes a
-// table far larger than the memory it may grow by, and a query read in batches holds only the
-// rows it was asked for until told to read them all.
+// table far larger than the memory it may grow by, a query read in batches holds only the rows
+// it was asked for until told to read them all, and the query page's result grid reads only
+// what it shows until the last row is asked for.
 
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "data/export/csvsettingfrm.h"
 #include "data/export/exportthread.h"
 #include "data/export/mcsvexporter.h"
+#include "controls/MDBGrid.h"
+#include "data/datasetfrm.h"
+#include "shell/designer/routineresultpane.h"
 #include "support/liveconnection.h"
+#include "support/settingsfiles.h"
 #include "support/testsupport.h"
 
 #include <QFile>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 namespace
@@ -43,6 +51,7 @@ private Q_SLOTS:
     void exportKeepsMemoryFlat();
     void queryReadsWhatIsAskedFor_data();
     void queryReadsWhatIsAskedFor();
+    void resultGridReadsWhatItShows();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -157,5 +166,42 @@ void TestExportStreaming::queryReadsWhatIsAskedFor()
     QVERIFY(!m_conn->InTransaction());
 }
 
+void TestExportStreaming::resultGridReadsWhatItShows()
+{
+    TestAppSettings settings;
+    TRoutineResultPane pane;
+    pane.resize(800, 600);
+    pane.show();
+    QVERIFY(pane.Run(m_conn.get(), QStringLiteral("SELECT * FROM %1.big ORDER BY id").arg(m_schema)));
+    QTRY_VERIFY_WITH_TIMEOUT(!pane.IsRunning(), 120000);
+    QCOMPARE(pane.ResultDataSets.size(), size_t(1));
+    TMReadOnlyQuery *result = pane.ResultDataSets[0].get();
+    QVERIFY(result->RecordCount() < 10000);
+    QVERIFY(result->MoreRows());
+    // The session is free while the rest waits on the server.
+    QVERIFY(!m_conn->InTransaction());
+    QCOMPARE(m_conn->Execute(QStringLiteral("SELECT 1")).rows->value(0, 0), QByteArray("1"));
+
+    // Scrolling to the end of what is shown reads the next rows, a batch at a time.
+    auto *grid = pane.ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+    QVERIFY(grid);
+    QTableView *view = grid->DataGrid;
+    qint64 before = result->RecordCount();
+    for (int i = 0; i < 5; ++i) {
+        view->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(result->RecordCount() > before, qPrintable(QString::number(result->RecordCount())));
+    QVERIFY(result->RecordCount() < 100000);
+    QCOMPARE(result->DisplayCell(result->RecordCount() - 1, 0).value,
+             QByteArray::number(result->RecordCount()));
+
+    // The last row, asked for, reads all.
+    result->Last();
+    QCOMPARE(result->RecordCount(), BigRows);
+    QVERIFY(!result->MoreRows());
+    QCOMPARE(result->Fields()[0]->AsString(), QString::number(BigRows));
+}
+
 QTEST_MAIN(TestExportStreaming)
-#include "tst_exportstreaming.moc"
+#include "tst_streaming.moc"
