@@ -73,6 +73,10 @@ protected:
     void Execute();
     void RunScript(QString Text);
     void RunFile();
+    // Gives the next statement with the progress of the run (of Count, at Index); false at
+    // the end.
+    using TStatementSource = std::function<bool(QString &Sql, int &Count, int &Index)>;
+    void RunStatements(const TStatementSource &NextStatement);
 
     void ReportStart();
     void ReportResult(std::unique_ptr<TMReadOnlyQuery> Dataset);

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <langinfo.h>
@@ -13,11 +14,13 @@ namespace TextReader
 namespace
 {
 // Well-formed UTF-8 only: no overlong forms, no surrogates (ED A0..BF), nothing above
-// U+10FFFF. Other byte runs mean the file is in another encoding.
-bool IsValidUtf8(const QByteArray &data)
+// U+10FFFF. Other byte runs mean the file is in another encoding. With `complete` false a
+// sequence cut by the end of the data is allowed; `*end` gets where it starts.
+bool IsValidUtf8(const char *data, qsizetype n, bool complete = true, qsizetype *end = nullptr)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
-    const qsizetype n = data.size();
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    if (end)
+        *end = n;
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = p[i];
         if (c < 0x80) {
@@ -43,13 +46,17 @@ bool IsValidUtf8(const QByteArray &data)
         } else {
             return false; // a continuation byte, C0, C1 or F5..FF
         }
-        if (n - i <= follow)
+        const qsizetype have = std::min<qsizetype>(follow, n - i - 1);
+        if (have >= 1 && (p[i + 1] < low || p[i + 1] > high))
             return false;
-        if (p[i + 1] < low || p[i + 1] > high)
-            return false;
-        for (int k = 2; k <= follow; ++k) {
+        for (int k = 2; k <= have; ++k) {
             if ((p[i + k] & 0xC0) != 0x80)
                 return false;
+        }
+        if (have < follow) {
+            if (end)
+                *end = i;
+            return !complete;
         }
         i += follow + 1;
     }
@@ -90,7 +97,7 @@ Encoding DetectEncoding(const QByteArray &data, int *bomLength)
         if (evenNul * 2 > pairs && oddNul * 4 < pairs)
             return Encoding::UTF16BE;
     }
-    return IsValidUtf8(data) ? Encoding::UTF8 : Encoding::Locale;
+    return IsValidUtf8(data.constData(), data.size()) ? Encoding::UTF8 : Encoding::Locale;
 }
 
 QString Decode(const QByteArray &data)
@@ -115,6 +122,78 @@ QString Decode(const QByteArray &data)
     }
     }
     return QString();
+}
+
+TTextFileReader::TTextFileReader(const QString &fileName) : m_file(fileName), m_name(fileName)
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        throw Exception(
+            QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, m_file.errorString()));
+    int bom = 0;
+    Encoding enc = DetectEncoding(readBytes(2048), &bom);
+    if (enc == Encoding::UTF8 || enc == Encoding::Locale) {
+        // Decided as for the whole file: UTF-8 only when every byte of it is.
+        m_file.seek(0);
+        enc = Encoding::UTF8;
+        QByteArray carry;
+        while (!m_file.atEnd()) {
+            const QByteArray block = carry + readBytes(ReadSize);
+            qsizetype end = 0;
+            if (!IsValidUtf8(block.constData(), block.size(), false, &end)) {
+                enc = Encoding::Locale;
+                break;
+            }
+            carry = block.mid(end);
+        }
+        if (!carry.isEmpty() && enc == Encoding::UTF8)
+            enc = Encoding::Locale;
+    }
+    m_file.seek(bom);
+    switch (enc) {
+    case Encoding::UTF8:
+    case Encoding::UTF8BOM:
+        m_decoder.emplace(QStringDecoder::Utf8);
+        break;
+    case Encoding::UTF16LE:
+        m_decoder.emplace(QStringDecoder::Utf16LE);
+        break;
+    case Encoding::UTF16BE:
+        m_decoder.emplace(QStringDecoder::Utf16BE);
+        break;
+    case Encoding::Locale: {
+        const auto codeset = QStringConverter::encodingForName(nl_langinfo(CODESET));
+        if (codeset && *codeset != QStringConverter::Utf8)
+            m_decoder.emplace(*codeset);
+        break; // else Latin-1
+    }
+    }
+}
+
+TTextFileReader::~TTextFileReader() = default;
+
+QByteArray TTextFileReader::readBytes(qint64 maxBytes)
+{
+    const QByteArray data = m_file.read(maxBytes);
+    if (m_file.error() != QFileDevice::NoError)
+        throw Exception(
+            QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, m_file.errorString()));
+    return data;
+}
+
+bool TTextFileReader::AtEnd() const
+{
+    return m_file.atEnd();
+}
+
+QString TTextFileReader::Read()
+{
+    const QByteArray data = readBytes(ReadSize);
+    if (!m_decoder)
+        return QString::fromLatin1(data);
+    QString text = m_decoder->decode(data);
+    if (AtEnd())
+        text += m_decoder->decode(QByteArray()); // a cut sequence at the end
+    return text;
 }
 
 QByteArray ReadFile(const QString &fileName)
