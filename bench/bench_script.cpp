@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
     status |= Bench::OnServer(
         "postgresql", QStringLiteral("postgresql"), pg, table, {create}, [&](TMConnection &Conn) {
             return Measure("postgresql", Conn, table, fileName, rows, megabytes, [&] {
-                return RunPeer(QStringLiteral("psql"),
+                return RunPeer(Bench::PgProgram(QStringLiteral("psql")),
                                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
                                 pg.host, QStringLiteral("-p"), QString::number(pg.port),
                                 QStringLiteral("-U"), pg.user, QStringLiteral("-d"), pg.database,

@@ -541,7 +541,7 @@ std::atomic<quint64> CursorNumber{0};
 
 Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold)
     : m_session(std::move(session)),
-      m_name("quornell_c" + QByteArray::number(CursorNumber.fetch_add(1) + 1))
+      m_name("quornell_c" + QByteArray::number(CursorNumber.fetch_add(1) + 1)), m_hold(hold)
 {
     Session &s = *m_session;
     const Api &api = s.api;
@@ -581,6 +581,12 @@ void Cursor::endQuietly(bool close)
     if (!s.conn || s.lost())
         return;
     try {
+        if (m_pending)
+            ResultHolder(s.api, takeFetch());
+    } catch (...) {
+        // Its error, if any, belongs to rows nobody asked for.
+    }
+    try {
         if (close && s.api.transactionStatus(s.conn) != PQTRANS_INERROR)
             ResultHolder(s.api, s.run("CLOSE " + m_name));
         if (m_ownTransaction && s.api.transactionStatus(s.conn) != PQTRANS_IDLE)
@@ -596,28 +602,72 @@ std::unique_ptr<Result> Cursor::fetchLocked(int count)
     const Api &api = s.api;
     if (!m_open)
         return nullptr;
+    const int requested = count;
     if (count <= 0)
         count = NextBatchRows(m_lastBytes, m_lastRows);
     ResultHolder res(api, nullptr);
     try {
-        res = ResultHolder(api, s.run("FETCH FORWARD " + QByteArray::number(count) + " FROM " +
-                                      m_name));
+        if (!m_pending)
+            sendFetch(count);
+        count = m_pendingCount;
+        res = ResultHolder(api, takeFetch());
     } catch (...) {
         endQuietly(false);
         throw;
     }
-    auto rows = std::make_unique<Result>(m_session, res.get());
     const int n = api.ntuples(res.get());
+    auto rows = std::make_unique<Result>(m_session, res.get());
     for (int row = 0; row < n; ++row)
         rows->append(res.get(), row);
     if (rows->hasMoney())
         rows->setMoneyDigits(s.moneyFractionDigits());
+    const bool first = m_fetched == 0;
     m_lastRows = n;
     m_lastBytes = rows->storedBytes();
     m_fetched += n;
-    if (n < count)
+    if (n < count) {
         finish();
+    } else if (!m_hold && !first) {
+        // The server reads the next batch while this one is used, where nothing else runs on
+        // the session between batches. Not after the first: its columns are described on the
+        // session once it is idle.
+        try {
+            sendFetch(requested > 0 ? requested : NextBatchRows(m_lastBytes, m_lastRows));
+        } catch (...) {
+            endQuietly(false);
+            throw;
+        }
+    }
     return rows;
+}
+
+void Cursor::sendFetch(int count)
+{
+    Session &s = *m_session;
+    const QByteArray sql = "FETCH FORWARD " + QByteArray::number(count) + " FROM " + m_name;
+    if (!s.api.sendQuery(s.conn, sql.constData()))
+        s.raise(nullptr);
+    m_pending = true;
+    m_pendingCount = count;
+}
+
+PGresult *Cursor::takeFetch()
+{
+    Session &s = *m_session;
+    const Api &api = s.api;
+    m_pending = false;
+    ResultHolder first(api, nullptr);
+    while (PGresult *raw = api.getResult(s.conn)) {
+        if (!first.get())
+            first = ResultHolder(api, raw);
+        else
+            api.clear(raw);
+    }
+    if (!first.get())
+        s.raise(nullptr);
+    if (api.resultStatus(first.get()) != PGRES_TUPLES_OK)
+        s.raise(first.get());
+    return first.release();
 }
 
 void Cursor::finish()

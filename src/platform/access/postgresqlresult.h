@@ -116,11 +116,16 @@ public:
 private:
     void finish();
     void endQuietly(bool close);
+    void sendFetch(int count);
+    PGresult *takeFetch(); // raises the FETCH's error
 
     std::shared_ptr<Session> m_session;
     QByteArray m_name;
+    bool m_hold;
     bool m_ownTransaction = false;
     bool m_open = false;
+    bool m_pending = false; // a FETCH sent and not read yet
+    int m_pendingCount = 0;
     int m_lastRows = 0;
     size_t m_lastBytes = 0;
     qint64 m_fetched = 0;
