@@ -85,9 +85,10 @@ int main(int argc, char *argv[])
           QStringLiteral("CREATE TABLE %1 (i integer, b bigint, v varchar(40), n numeric(12,2), "
                          "ts timestamp, bin bytea)")
               .arg(table)},
-         QStringLiteral("INSERT INTO %1 SELECT g, g * 1000003::bigint, md5(g::text) || 'ab''c', "
-                        "(g %% 100000) / 100.0, timestamp '2020-01-01' + g * interval '1 second', "
-                        "decode(md5(g::text) || md5((-g)::text), 'hex') FROM generate_series(1, %2) g")
+         QStringLiteral(
+             "INSERT INTO %1 SELECT g, g * 1000003::bigint, md5(g::text) || 'ab''c', "
+             "(g %% 100000) / 100.0, timestamp '2020-01-01' + g * interval '1 second', "
+             "decode(md5(g::text) || md5((-g)::text), 'hex') FROM generate_series(1, %2) g")
              .arg(table)
              .arg(rows)
              .replace(QStringLiteral("%%"), QStringLiteral("%")),

@@ -120,9 +120,10 @@ int main(int argc, char *argv[])
         {QStringLiteral("CREATE TABLE %1 (i INT, b BIGINT, v VARCHAR(40), n DECIMAL(12,2), "
                         "ts DATETIME, bin VARBINARY(32))")
              .arg(table),
-         QStringLiteral("INSERT INTO %1 SELECT seq, seq * 1000003, md5(seq), (seq % 100000) / 100.0, "
-                        "'2020-01-01' + INTERVAL seq SECOND, unhex(concat(md5(seq), md5(-seq))) "
-                        "FROM seq_1_to_%2")
+         QStringLiteral(
+             "INSERT INTO %1 SELECT seq, seq * 1000003, md5(seq), (seq % 100000) / 100.0, "
+             "'2020-01-01' + INTERVAL seq SECOND, unhex(concat(md5(seq), md5(-seq))) "
+             "FROM seq_1_to_%2")
              .arg(table)
              .arg(rows)},
         [&](TMConnection &Conn) {

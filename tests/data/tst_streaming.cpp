@@ -3,13 +3,13 @@
 // it was asked for until told to read them all, and the query page's result grid reads only
 // what it shows until the last row is asked for.
 
+#include "controls/MDBGrid.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
+#include "data/datasetfrm.h"
 #include "data/export/csvsettingfrm.h"
 #include "data/export/exportthread.h"
 #include "data/export/mcsvexporter.h"
-#include "controls/MDBGrid.h"
-#include "data/datasetfrm.h"
 #include "shell/designer/routineresultpane.h"
 #include "support/liveconnection.h"
 #include "support/settingsfiles.h"
@@ -145,7 +145,8 @@ void TestExportStreaming::queryReadsWhatIsAskedFor()
     TMReadOnlyQuery query(m_conn.get());
     query.BatchRows = 100;
     query.Unidirectional = unidirectional;
-    query.OpenSQL(QStringLiteral("SELECT id FROM %1.big WHERE id <= 250 ORDER BY id").arg(m_schema));
+    query.OpenSQL(
+        QStringLiteral("SELECT id FROM %1.big WHERE id <= 250 ORDER BY id").arg(m_schema));
     QCOMPARE(query.RecordCount(), 100);
     QVERIFY(query.MoreRows());
     QCOMPARE(query.FetchMoreRows(100), 100);
@@ -172,7 +173,8 @@ void TestExportStreaming::resultGridReadsWhatItShows()
     TRoutineResultPane pane;
     pane.resize(800, 600);
     pane.show();
-    QVERIFY(pane.Run(m_conn.get(), QStringLiteral("SELECT * FROM %1.big ORDER BY id").arg(m_schema)));
+    QVERIFY(
+        pane.Run(m_conn.get(), QStringLiteral("SELECT * FROM %1.big ORDER BY id").arg(m_schema)));
     QTRY_VERIFY_WITH_TIMEOUT(!pane.IsRunning(), 120000);
     QCOMPARE(pane.ResultDataSets.size(), size_t(1));
     TMReadOnlyQuery *result = pane.ResultDataSets[0].get();

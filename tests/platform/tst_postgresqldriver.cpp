@@ -528,14 +528,17 @@ void TestPostgreSQLDriver::cursorQuery_data()
     QTest::addColumn<QByteArray>("sql");
     QTest::addColumn<bool>("cursor");
     QTest::newRow("select") << QByteArray("SELECT 1") << true;
-    QTest::newRow("comment first, terminator") << QByteArray("/* a /* b */ */ -- c\nselect 1 ;\n") << true;
+    QTest::newRow("comment first, terminator")
+        << QByteArray("/* a /* b */ */ -- c\nselect 1 ;\n") << true;
     QTest::newRow("values") << QByteArray("VALUES (1), (2)") << true;
     QTest::newRow("table") << QByteArray("TABLE pg_class") << true;
     QTest::newRow("with") << QByteArray("WITH a AS (SELECT 1) SELECT * FROM a") << true;
-    QTest::newRow("words in quotes") << QByteArray("SELECT 'into; insert', \"update\", $$delete$$") << true;
+    QTest::newRow("words in quotes")
+        << QByteArray("SELECT 'into; insert', \"update\", $$delete$$") << true;
     QTest::newRow("escaped quote") << QByteArray("SELECT E'\\' into'") << true;
     QTest::newRow("select into") << QByteArray("SELECT 1 INTO t") << false;
-    QTest::newRow("with insert") << QByteArray("WITH a AS (INSERT INTO t VALUES (1) RETURNING *) SELECT * FROM a") << false;
+    QTest::newRow("with insert")
+        << QByteArray("WITH a AS (INSERT INTO t VALUES (1) RETURNING *) SELECT * FROM a") << false;
     QTest::newRow("two statements") << QByteArray("SELECT 1; SELECT 2") << false;
     QTest::newRow("update") << QByteArray("UPDATE t SET a = 1") << false;
     QTest::newRow("show") << QByteArray("SHOW search_path") << false;
@@ -551,7 +554,8 @@ void TestPostgreSQLDriver::cursorQuery()
 
 void TestPostgreSQLDriver::cursorBatches()
 {
-    const QString query = QStringLiteral("SELECT g, repeat('y', g % 5) FROM generate_series(1, 2500) g");
+    const QString query =
+        QStringLiteral("SELECT g, repeat('y', g % 5) FROM generate_series(1, 2500) g");
     for (const bool hold : {false, true}) {
         auto c = connect();
         std::unique_ptr<DriverCursor> cursor = c->openCursor(query, hold);

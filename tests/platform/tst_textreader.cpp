@@ -64,8 +64,9 @@ void TestTextReader::decode_data()
     // Past the first megabyte: a character cut by a piece's end, and a Latin-1 byte late in
     // an otherwise ASCII file, which makes the whole file Latin-1.
     const QByteArray mb(1 << 20, 'a');
-    QTest::newRow("utf8 across pieces") << mb.left(mb.size() - 1) + "\xC3\xA9z" << int(Encoding::UTF8)
-                                        << QString::fromLatin1(mb.left(mb.size() - 1)) + u'é' + u'z';
+    QTest::newRow("utf8 across pieces")
+        << mb.left(mb.size() - 1) + "\xC3\xA9z" << int(Encoding::UTF8)
+        << QString::fromLatin1(mb.left(mb.size() - 1)) + u'é' + u'z';
     QTest::newRow("latin1 late") << mb + mb + "\xE9" << int(Encoding::Locale)
                                  << QString::fromLatin1(mb + mb) + u'é';
     QTest::newRow("highest three-byte forms")
