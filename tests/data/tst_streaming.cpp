@@ -165,6 +165,14 @@ void TestExportStreaming::queryReadsWhatIsAskedFor()
     QCOMPARE(query.DisplayCell(150, 0).value, unidirectional ? QByteArray() : QByteArray("151"));
     query.Close();
     QVERIFY(!m_conn->InTransaction());
+
+    // A statement without rows tells the rows it changed, as when read whole.
+    query.SetSQL(QStringLiteral("UPDATE %1.big SET filler = filler WHERE id <= 3").arg(m_schema));
+    query.Open();
+    QCOMPARE(query.RowsAffected(), 3);
+    QCOMPARE(query.FieldCount(), 0);
+    QVERIFY(!query.MoreRows());
+    query.Close();
 }
 
 void TestExportStreaming::resultGridReadsWhatItShows()

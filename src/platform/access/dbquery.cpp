@@ -66,17 +66,18 @@ void TDBReadOnlyQuery::openCursor()
         closeCursor();
         throw;
     }
+    const qint64 affected = m_cursor->rowsAffected();
     if (!m_cursor->isOpen())
         closeCursor();
     m_columns.clear();
     if (first) {
-        m_rowsAffected = first->rowCount();
+        m_rowsAffected = affected >= 0 ? affected : first->rowCount();
         FieldDefsFromResult(*first);
         for (int i = 0; i < first->columnCount(); ++i)
             m_columns.append(first->column(i));
         SetBaseResult(std::move(first));
     } else {
-        m_rowsAffected = -1;
+        m_rowsAffected = affected;
         FieldDefs().Clear();
         SetBaseResult(nullptr);
     }

@@ -72,19 +72,24 @@ namespace
 class WholeResultCursor final : public DriverCursor
 {
 public:
-    explicit WholeResultCursor(std::unique_ptr<DriverResult> rows) : m_rows(std::move(rows)) {}
+    explicit WholeResultCursor(ExecResult result)
+        : m_rows(std::move(result.rows)), m_rowsAffected(result.rowsAffected)
+    {
+    }
     std::unique_ptr<DriverResult> fetch(int) override { return std::move(m_rows); }
     bool isOpen() const override { return m_rows != nullptr; }
+    qint64 rowsAffected() const override { return m_rowsAffected; }
 
 private:
     std::unique_ptr<DriverResult> m_rows;
+    qint64 m_rowsAffected;
 };
 
 } // namespace
 
 std::unique_ptr<DriverCursor> DriverConnection::openCursor(const QString &sql, bool)
 {
-    return std::make_unique<WholeResultCursor>(execute(sql).rows);
+    return std::make_unique<WholeResultCursor>(execute(sql));
 }
 
 QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value) const

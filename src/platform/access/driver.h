@@ -68,6 +68,8 @@ public:
     virtual std::unique_ptr<DriverResult> fetch(int count) = 0;
     // False once the last row was read.
     virtual bool isOpen() const = 0;
+    // Of a statement without a result set: the rows it affected, -1 when unknown.
+    virtual qint64 rowsAffected() const { return -1; }
 };
 
 enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
