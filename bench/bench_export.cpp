@@ -32,6 +32,8 @@ double ExportOnce(TMConnection &Connection, const QString &Select, TCustomFileEx
     QElapsedTimer timer;
     timer.start();
     TMReadOnlyQuery query(&Connection);
+    query.BatchRows = 1000;
+    query.Unidirectional = true;
     query.SetSQL(Select);
     query.Reopen();
     Exporter.Dataset = &query;
@@ -83,9 +85,10 @@ int main(int argc, char *argv[])
           QStringLiteral("CREATE TABLE %1 (i integer, b bigint, v varchar(40), n numeric(12,2), "
                          "ts timestamp, bin bytea)")
               .arg(table)},
-         QStringLiteral("INSERT INTO %1 SELECT g, g * 1000003::bigint, md5(g::text) || 'ab''c', "
-                        "(g %% 100000) / 100.0, timestamp '2020-01-01' + g * interval '1 second', "
-                        "decode(md5(g::text), 'hex') FROM generate_series(1, %2) g")
+         QStringLiteral(
+             "INSERT INTO %1 SELECT g, g * 1000003::bigint, md5(g::text) || 'ab''c', "
+             "(g %% 100000) / 100.0, timestamp '2020-01-01' + g * interval '1 second', "
+             "decode(md5(g::text) || md5((-g)::text), 'hex') FROM generate_series(1, %2) g")
              .arg(table)
              .arg(rows)
              .replace(QStringLiteral("%%"), QStringLiteral("%")),
@@ -95,11 +98,11 @@ int main(int argc, char *argv[])
          "QUORNELL_TEST_MYSQL",
          {QStringLiteral("CREATE DATABASE %1").arg(schema),
           QStringLiteral("CREATE TABLE %1 (i int, b bigint, v varchar(40), n decimal(12,2), "
-                         "ts datetime, bin varbinary(16))")
+                         "ts datetime, bin varbinary(32))")
               .arg(table)},
          QStringLiteral("INSERT INTO %1 SELECT seq, seq * 1000003, concat(md5(seq), 'ab''c'), "
                         "(seq %% 100000) / 100, '2020-01-01' + interval seq second, "
-                        "unhex(md5(seq)) FROM seq_1_to_%2")
+                        "unhex(concat(md5(seq), md5(-seq))) FROM seq_1_to_%2")
              .arg(table)
              .arg(rows)
              .replace(QStringLiteral("%%"), QStringLiteral("%")),
@@ -124,7 +127,7 @@ int main(int argc, char *argv[])
     QList<Case> cases{
         {QStringLiteral("csv"), QStringLiteral("postgresql"), csv, QStringLiteral("txt"),
          [&](const Setting &s, const QString &File) {
-             return RunPeer(QStringLiteral("psql"),
+             return RunPeer(Bench::PgProgram(QStringLiteral("psql")),
                             {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
                              s.host, QStringLiteral("-p"), QString::number(s.port),
                              QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
@@ -143,7 +146,7 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("insert"), QStringLiteral("postgresql"), inserts, QStringLiteral("sql"),
          [&](const Setting &s, const QString &File) {
-             return RunPeer(QStringLiteral("pg_dump"),
+             return RunPeer(Bench::PgProgram(QStringLiteral("pg_dump")),
                             {QStringLiteral("--inserts"), QStringLiteral("--data-only"),
                              QStringLiteral("-t"), table, QStringLiteral("-h"), s.host,
                              QStringLiteral("-p"), QString::number(s.port), QStringLiteral("-U"),
@@ -174,19 +177,21 @@ int main(int argc, char *argv[])
                 const QString peerFile =
                     dir.filePath(c.Name + QStringLiteral("-peer.") + c.Extension);
                 // Best of two runs each, alternating, so both see a warm server cache.
-                double best = -1, peer = -1;
+                double best = -1, peer = -1, peak = 0;
                 for (int run = 0; run < 2; ++run) {
                     auto exporter = c.MakeExporter();
+                    Bench::ResetPeakMemory();
                     const double t = ExportOnce(connection, select, *exporter, ours);
+                    peak = qMax(peak, Bench::PeakMemoryMB());
                     if (best < 0 || t < best)
                         best = t;
                     const double p = c.Peer(s, peerFile);
                     if (p >= 0 && (peer < 0 || p < peer))
                         peer = p;
                 }
-                printf("# %s %s ours_mb=%.1f peer_mb=%.1f\n", qPrintable(c.Name),
+                printf("# %s %s ours_mb=%.1f peer_mb=%.1f peak_rss_mb=%.0f\n", qPrintable(c.Name),
                        qPrintable(server.Kind), QFileInfo(ours).size() / 1048576.0,
-                       QFileInfo(peerFile).size() / 1048576.0);
+                       QFileInfo(peerFile).size() / 1048576.0, peak);
                 printf("export %s %s rows=%d ours=%.3f peer=%.3f ratio=%.2f\n", qPrintable(c.Name),
                        qPrintable(server.Kind), rows, best, peer, peer > 0 ? best / peer : 0.0);
                 fflush(stdout);

@@ -105,8 +105,9 @@ int main(int argc, char *argv[])
     const Setting pg = ReadSetting("QUORNELL_TEST_PG");
     status |= Bench::OnServer(
         "postgresql", QStringLiteral("postgresql"), pg, table,
-        {QStringLiteral("CREATE TABLE %1 AS SELECT g AS i, md5(g::text) AS v, (g % 100000) / "
-                        "100.0 AS n, CASE WHEN g % 7 = 0 THEN NULL ELSE 'note ' || g END AS note "
+        {QStringLiteral("CREATE TABLE %1 AS SELECT g AS i, g * 1000003::bigint AS b, md5(g::text) "
+                        "AS v, (g % 100000) / 100.0 AS n, timestamp '2020-01-01' + g * interval "
+                        "'1 second' AS ts, decode(md5(g::text) || md5((-g)::text), 'hex') AS bin "
                         "FROM generate_series(1, %2) g")
              .arg(table)
              .arg(rows)},
@@ -116,10 +117,13 @@ int main(int argc, char *argv[])
     const Setting my = ReadSetting("QUORNELL_TEST_MYSQL");
     status |= Bench::OnServer(
         "mariadb", QStringLiteral("mysql"), my, table,
-        {QStringLiteral("CREATE TABLE %1 (i INT, v VARCHAR(40), n DECIMAL(12,2), note VARCHAR(40))")
+        {QStringLiteral("CREATE TABLE %1 (i INT, b BIGINT, v VARCHAR(40), n DECIMAL(12,2), "
+                        "ts DATETIME, bin VARBINARY(32))")
              .arg(table),
-         QStringLiteral("INSERT INTO %1 SELECT seq, md5(seq), (seq % 100000) / 100.0, "
-                        "IF(seq % 7 = 0, NULL, CONCAT('note ', seq)) FROM seq_1_to_%2")
+         QStringLiteral(
+             "INSERT INTO %1 SELECT seq, seq * 1000003, md5(seq), (seq % 100000) / 100.0, "
+             "'2020-01-01' + INTERVAL seq SECOND, unhex(concat(md5(seq), md5(-seq))) "
+             "FROM seq_1_to_%2")
              .arg(table)
              .arg(rows)},
         [&](TMConnection &Conn) {

@@ -86,7 +86,9 @@ int Measure(const char *Kind, TMConnection &Connection, const QString &Table,
             const std::function<double()> &Peer)
 {
     Connection.ExecuteSQL(QStringLiteral("DELETE FROM ") + Table);
+    Bench::ResetPeakMemory();
     const double ours = RunOnRunner(Connection, FileName);
+    const double peak = Bench::PeakMemoryMB();
     if (ours < 0 || CountRows(Connection, Table) != Rows) {
         fprintf(stderr, "%s: the runner did not insert every row\n", Kind);
         return 1;
@@ -97,6 +99,7 @@ int Measure(const char *Kind, TMConnection &Connection, const QString &Table,
         fprintf(stderr, "%s: the peer did not insert every row\n", Kind);
         return 1;
     }
+    printf("# %s peak_rss_mb=%.0f\n", Kind, peak);
     printf("script inserts %s mb=%.0f statements=%lld ours=%.3f peer=%.3f ratio=%.2f\n", Kind,
            Megabytes, Rows, ours, peer, ours / peer);
     fflush(stdout);
@@ -125,7 +128,7 @@ int main(int argc, char *argv[])
     status |= Bench::OnServer(
         "postgresql", QStringLiteral("postgresql"), pg, table, {create}, [&](TMConnection &Conn) {
             return Measure("postgresql", Conn, table, fileName, rows, megabytes, [&] {
-                return RunPeer(QStringLiteral("psql"),
+                return RunPeer(Bench::PgProgram(QStringLiteral("psql")),
                                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
                                 pg.host, QStringLiteral("-p"), QString::number(pg.port),
                                 QStringLiteral("-U"), pg.user, QStringLiteral("-d"), pg.database,

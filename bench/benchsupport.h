@@ -4,12 +4,16 @@
 
 #include "support/livesetting.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -48,10 +52,44 @@ inline double RunPeer(const QString &program, const QStringList &args, const QSt
     return timer.nsecsElapsed() / 1e9;
 }
 
+// A PostgreSQL client program of the newest installed server, not the distribution's wrapper
+// script (which adds a Perl start to every run); the name alone where none is found.
+inline QString PgProgram(const QString &name)
+{
+    const QDir root(QStringLiteral("/usr/lib/postgresql"));
+    QStringList versions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(),
+              [](const QString &a, const QString &b) { return a.toDouble() > b.toDouble(); });
+    for (const QString &v : versions) {
+        const QString path = root.filePath(v + QStringLiteral("/bin/") + name);
+        if (QFileInfo(path).isExecutable())
+            return path;
+    }
+    return name;
+}
+
+// The peak resident memory of this process since the last ResetPeakMemory, in MB.
+inline double PeakMemoryMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+inline void ResetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 // psql running one statement, its rows written to /dev/null.
 inline double RunPsql(const Setting &s, const QString &sql)
 {
-    return RunPeer(QStringLiteral("psql"),
+    return RunPeer(PgProgram(QStringLiteral("psql")),
                    {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
                     QStringLiteral("-h"), s.host, QStringLiteral("-p"), QString::number(s.port),
                     QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
@@ -64,7 +102,7 @@ inline double RunMariaDB(const Setting &s, const QString &sql, const QString &in
 {
     QStringList args{QStringLiteral("-h"), s.host, QStringLiteral("-P"), QString::number(s.port),
                      QStringLiteral("-u"), s.user, QStringLiteral("-D"), s.database,
-                     QStringLiteral("-B")};
+                     QStringLiteral("-B"), QStringLiteral("--quick")};
     if (!sql.isEmpty())
         args << QStringLiteral("-e") << sql;
     return RunPeer(QStringLiteral("mariadb"), args, QStringLiteral("MYSQL_PWD"), s.password,

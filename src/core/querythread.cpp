@@ -220,7 +220,40 @@ void TQueryThread::RunFile()
     if (m_fileName.isEmpty())
         return;
     const TKeepToOneProcessor keep;
-    RunScript(TextReader::ReadTextFile(m_fileName));
+    // Split as it is read: a script file of any size costs about a megabyte of its text. A
+    // first reading counts the statements, for the progress.
+    const TScriptDialect dialect = ScriptDialectOfProtocol(m_connection->Protocol());
+    int total = 0;
+    {
+        TextReader::TTextFileReader counter(m_fileName);
+        TScriptSplitter splitter(Delimiter, dialect, true);
+        while (!counter.AtEnd() && !Terminated())
+            total += int(splitter.Add(counter.Read()).size());
+        total += int(splitter.Finish().size());
+    }
+    TextReader::TTextFileReader reader(m_fileName);
+    TScriptSplitter splitter(Delimiter, dialect, true);
+    int index = 0;
+    QStringList ready;
+    qsizetype next = 0;
+    bool finished = false;
+    RunStatements([&](QString &Sql, int &Count, int &Index) {
+        while (next >= ready.size()) {
+            if (finished)
+                return false;
+            next = 0;
+            if (reader.AtEnd()) {
+                ready = splitter.Finish();
+                finished = true;
+            } else {
+                ready = splitter.Add(reader.Read());
+            }
+        }
+        Count = total;
+        Index = index++;
+        Sql = std::move(ready[next++]);
+        return true;
+    });
 }
 
 void TQueryThread::SwitchShowPlan(bool On)
@@ -241,12 +274,26 @@ void TQueryThread::SwitchShowPlan(bool On)
 
 void TQueryThread::RunScript(QString Text)
 {
-    const TDatabaseKind kind = m_connection->DatabaseKind();
-    // Split once, straight from the text, which is let go at once: a script file can be large.
+    // Split once, straight from the text, which is let go at once.
     Text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const QStringList statements =
         SplitSQLScript(Text, Delimiter, ScriptDialectOfProtocol(m_connection->Protocol()), true);
     Text = QString();
+    const int count = int(statements.size());
+    int next = 0;
+    RunStatements([&](QString &Sql, int &Count, int &Index) {
+        if (next >= count)
+            return false;
+        Count = count;
+        Index = next;
+        Sql = statements[next++];
+        return true;
+    });
+}
+
+void TQueryThread::RunStatements(const TStatementSource &NextStatement)
+{
+    const TDatabaseKind kind = m_connection->DatabaseKind();
     qint64 rows = 0;
     qint64 fetched = -1; // no result set yet
     QElapsedTimer timer;
@@ -276,11 +323,14 @@ void TQueryThread::RunScript(QString Text)
 
     std::unique_ptr<TMReadOnlyQuery> query;
     bool stopped = false;
-    const int count = int(statements.size());
+    int count = 0, i = 0;
+    QString sql;
     qint64 lastPercent = -1;
-    for (int i = 0; i < count; ++i) {
-        if (!query)
+    while (NextStatement(sql, count, i)) {
+        if (!query) {
             query = std::make_unique<TMReadOnlyQuery>(m_connection);
+            query->BatchRows = BatchRows;
+        }
         const qint64 percent = qint64(i) * 100 / count;
         if (!ProgressByPercent || percent != lastPercent) {
             lastPercent = percent;
@@ -290,7 +340,6 @@ void TQueryThread::RunScript(QString Text)
             stopped = true;
             break;
         }
-        QString sql = statements[i];
         if (sql.isEmpty())
             continue;
         const qsizetype plain = sql.size();

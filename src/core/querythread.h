@@ -58,6 +58,9 @@ public:
     // Index * 100 / Count differs from the last report's (a progress bar's steps): long scripts
     // of short statements then do not wait once per statement.
     bool ProgressByPercent = false;
+    // Rows of a result read before it is handed over; 0 reads it whole. The rest is read as
+    // the result's grid shows it (TDBReadOnlyQuery::BatchRows).
+    int BatchRows = 0;
 
     // Terminate asks the body to stop before its next statement; the running one is not
     // interrupted. TerminateAndWait frees a dataset not yet delivered.
@@ -82,6 +85,10 @@ protected:
     void Execute();
     void RunScript(QString Text);
     void RunFile();
+    // Gives the next statement with the progress of the run (of Count, at Index); false at
+    // the end.
+    using TStatementSource = std::function<bool(QString &Sql, int &Count, int &Index)>;
+    void RunStatements(const TStatementSource &NextStatement);
 
     void ReportStart();
     void ReportResult(std::unique_ptr<TMReadOnlyQuery> Dataset);

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <langinfo.h>
@@ -46,6 +47,23 @@ int SequenceLength(const unsigned char *p, qsizetype n, qsizetype i)
         if ((p[i + k] & 0xC0) != 0x80)
             return 0;
     return follow + 1;
+}
+// Where a UTF-8 sequence that the end of the block cuts off begins; the block's size when
+// none is cut.
+qsizetype CutSequenceStart(const QByteArray &block)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(block.constData());
+    const qsizetype n = block.size();
+    for (qsizetype i = n - 1; i >= 0 && i >= n - 3; --i) {
+        const unsigned char c = p[i];
+        if (c < 0x80)
+            return n;
+        if (c >= 0xC0) {
+            const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            return i + length > n ? i : n;
+        }
+    }
+    return n;
 }
 } // namespace
 
@@ -141,6 +159,77 @@ QString Decode(const QByteArray &data, bool guessUtf16)
     }
     }
     return QString();
+}
+
+TTextFileReader::TTextFileReader(const QString &fileName) : m_file(fileName), m_name(fileName)
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        throw Exception(
+            QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, m_file.errorString()));
+    int bom = 0;
+    Encoding enc = DetectEncoding(readBytes(2048), &bom);
+    if (enc == Encoding::UTF8 || enc == Encoding::Locale) {
+        // Decided as for the whole file, a block at a time: a sequence cut by a block's end
+        // is carried into the next.
+        m_file.seek(0);
+        qsizetype multiByte = 0, badSequences = 0;
+        QByteArray carry;
+        while (!m_file.atEnd()) {
+            const QByteArray block = carry + readBytes(ReadSize);
+            const qsizetype cut = m_file.atEnd() ? block.size() : CutSequenceStart(block);
+            const Utf8Scan scan = ScanUtf8(block.left(cut));
+            multiByte += scan.MultiByte;
+            badSequences += scan.BadSequences;
+            carry = block.mid(cut);
+        }
+        enc = badSequences <= multiByte ? Encoding::UTF8 : Encoding::Locale;
+    }
+    m_file.seek(bom);
+    switch (enc) {
+    case Encoding::UTF8:
+    case Encoding::UTF8BOM:
+        m_decoder.emplace(QStringDecoder::Utf8);
+        break;
+    case Encoding::UTF16LE:
+        m_decoder.emplace(QStringDecoder::Utf16LE);
+        break;
+    case Encoding::UTF16BE:
+        m_decoder.emplace(QStringDecoder::Utf16BE);
+        break;
+    case Encoding::Locale: {
+        const auto codeset = QStringConverter::encodingForName(nl_langinfo(CODESET));
+        if (codeset && *codeset != QStringConverter::Utf8)
+            m_decoder.emplace(*codeset);
+        break; // else Latin-1
+    }
+    }
+}
+
+TTextFileReader::~TTextFileReader() = default;
+
+QByteArray TTextFileReader::readBytes(qint64 maxBytes)
+{
+    const QByteArray data = m_file.read(maxBytes);
+    if (m_file.error() != QFileDevice::NoError)
+        throw Exception(
+            QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, m_file.errorString()));
+    return data;
+}
+
+bool TTextFileReader::AtEnd() const
+{
+    return m_file.atEnd();
+}
+
+QString TTextFileReader::Read()
+{
+    const QByteArray data = readBytes(ReadSize);
+    if (!m_decoder)
+        return QString::fromLatin1(data);
+    QString text = m_decoder->decode(data);
+    if (AtEnd())
+        text += m_decoder->decode(QByteArray()); // a cut sequence at the end
+    return text;
 }
 
 QByteArray ReadFile(const QString &fileName)

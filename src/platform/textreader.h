@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QStringDecoder>
+#include <optional>
 #include <vector>
 
 // Reads SQL, script, import and memo files whatever their encoding: a byte-order mark decides
@@ -32,5 +35,27 @@ QByteArray ReadFile(const QString &fileName);
 QByteArray ToUtf8(const QByteArray &data, bool guessUtf16 = true);
 // Writes the text as UTF-8 without a byte-order mark; raises Exception when it cannot.
 void WriteTextFile(const QString &fileName, const QString &text);
+
+// A text file read piece by piece, decoded as ReadTextFile decodes it whole, so that memory
+// stays flat in the file's size. Raises Exception when the file cannot be read.
+class TTextFileReader
+{
+public:
+    explicit TTextFileReader(const QString &fileName);
+    ~TTextFileReader();
+    bool AtEnd() const;
+    // The next piece of text, about a megabyte of the file.
+    QString Read();
+    qint64 Size() const { return m_file.size(); }
+    qint64 Position() const { return m_file.pos(); }
+
+private:
+    static constexpr qint64 ReadSize = qint64(1) << 20;
+    QByteArray readBytes(qint64 maxBytes);
+
+    QFile m_file;
+    QString m_name;
+    std::optional<QStringDecoder> m_decoder; // none: Latin-1
+};
 
 } // namespace TextReader

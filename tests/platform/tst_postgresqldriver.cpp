@@ -33,6 +33,10 @@ private Q_SLOTS:
     void markersRunAsWritten();
     void statementForms();
     void manyRows();
+    void cursorQuery_data();
+    void cursorQuery();
+    void cursorBatches();
+    void cursorFailures();
     void lostConnection();
     void escapingHelpers_data();
     void escapingHelpers();
@@ -517,6 +521,105 @@ void TestPostgreSQLDriver::manyRows()
     QVERIFY(r.rows->value(200000, 0).isNull());
     QVERIFY(r.rows->isNull(-1, 0));
     QVERIFY(r.rows->value(0, 4).isNull());
+}
+
+void TestPostgreSQLDriver::cursorQuery_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<bool>("cursor");
+    QTest::newRow("select") << QByteArray("SELECT 1") << true;
+    QTest::newRow("comment first, terminator")
+        << QByteArray("/* a /* b */ */ -- c\nselect 1 ;\n") << true;
+    QTest::newRow("values") << QByteArray("VALUES (1), (2)") << true;
+    QTest::newRow("table") << QByteArray("TABLE pg_class") << true;
+    QTest::newRow("with") << QByteArray("WITH a AS (SELECT 1) SELECT * FROM a") << true;
+    QTest::newRow("words in quotes")
+        << QByteArray("SELECT 'into; insert', \"update\", $$delete$$") << true;
+    QTest::newRow("escaped quote") << QByteArray("SELECT E'\\' into'") << true;
+    QTest::newRow("select into") << QByteArray("SELECT 1 INTO t") << false;
+    QTest::newRow("with insert")
+        << QByteArray("WITH a AS (INSERT INTO t VALUES (1) RETURNING *) SELECT * FROM a") << false;
+    QTest::newRow("two statements") << QByteArray("SELECT 1; SELECT 2") << false;
+    QTest::newRow("update") << QByteArray("UPDATE t SET a = 1") << false;
+    QTest::newRow("show") << QByteArray("SHOW search_path") << false;
+    QTest::newRow("empty") << QByteArray(" -- nothing") << false;
+}
+
+void TestPostgreSQLDriver::cursorQuery()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(bool, cursor);
+    QCOMPARE(PostgreSQL::CursorQuery(sql), cursor);
+}
+
+void TestPostgreSQLDriver::cursorBatches()
+{
+    const QString query =
+        QStringLiteral("SELECT g, repeat('y', g % 5) FROM generate_series(1, 2500) g");
+    for (const bool hold : {false, true}) {
+        auto c = connect();
+        std::unique_ptr<DriverCursor> cursor = c->openCursor(query, hold);
+        // Without hold the cursor's own transaction is open until the last row; with hold the
+        // session is free between batches.
+        QCOMPARE(c->transactionActive(), !hold);
+        qint64 next = 1;
+        QList<qint64> sizes;
+        while (cursor->isOpen()) {
+            std::unique_ptr<DriverResult> batch = cursor->fetch(1000);
+            QVERIFY(batch);
+            QCOMPARE(batch->columnCount(), 2);
+            sizes << batch->rowCount();
+            for (qint64 row = 0; row < batch->rowCount(); ++row, ++next)
+                QCOMPARE(batch->value(row, 0), QByteArray::number(next));
+            if (hold && cursor->isOpen())
+                QCOMPARE(scalar(*c, QStringLiteral("SELECT 7")), QByteArray("7"));
+        }
+        QCOMPARE(sizes, (QList<qint64>{1000, 1000, 500}));
+        QVERIFY(!cursor->fetch(1000));
+        QVERIFY(!c->transactionActive());
+    }
+    // In the user's transaction the cursor leaves it open.
+    ConnectionParams p = params();
+    p.autoCommit = false;
+    auto c = connect(p);
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(query, false);
+    QCOMPARE(cursor->fetch(5000)->rowCount(), 2500);
+    QVERIFY(!cursor->isOpen());
+    QVERIFY(c->transactionActive());
+    c->rollback();
+    // Other statements come whole, as one batch.
+    cursor = c->openCursor(QStringLiteral("SHOW DateStyle"), false);
+    QCOMPARE(cursor->fetch(0)->value(0, 0), QByteArray("ISO, MDY"));
+    QVERIFY(!cursor->fetch(0));
+}
+
+void TestPostgreSQLDriver::cursorFailures()
+{
+    // A query failing after some batches, in auto-commit and in the user's transaction: the
+    // error comes through, and the session is usable (and not in a transaction of its own).
+    const QString failing = QStringLiteral("SELECT 1 / (3000 - g) FROM generate_series(1, 5000) g");
+    for (const bool autoCommit : {true, false}) {
+        ConnectionParams p = params();
+        p.autoCommit = autoCommit;
+        auto c = connect(p);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->execute(failing));
+        if (!autoCommit)
+            c->rollback();
+        QVERIFY(!c->transactionActive());
+        QCOMPARE(scalar(*c, QStringLiteral("SELECT 2")), QByteArray("2"));
+        std::unique_ptr<DriverCursor> cursor = c->openCursor(failing, false);
+        QCOMPARE(cursor->fetch(1000)->rowCount(), 1000);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, cursor->fetch(5000));
+        QVERIFY(!cursor->isOpen());
+        cursor.reset();
+        if (!autoCommit)
+            c->rollback();
+        QVERIFY(!c->transactionActive());
+        QCOMPARE(scalar(*c, QStringLiteral("SELECT 3")), QByteArray("3"));
+    }
+    // A syntax error in a query the cursor runs.
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_conn->execute(QStringLiteral("SELECT FROM WHERE")));
+    QVERIFY(!m_conn->transactionActive());
 }
 
 void TestPostgreSQLDriver::lostConnection()

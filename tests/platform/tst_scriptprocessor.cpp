@@ -146,6 +146,20 @@ void TestScriptProcessor::split()
     QCOMPARE(SplitSQLScript(script, delimiter, ScriptDialectOfProtocol(protocol), true),
              statements);
 
+    // Read piece by piece, however the pieces cut the script, it splits the same.
+    QString unixScript = script;
+    unixScript.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QStringList whole =
+        SplitSQLScript(unixScript, delimiter, ScriptDialectOfProtocol(protocol), true);
+    for (const int piece : {1, 2, 3, 7}) {
+        TScriptSplitter splitter(delimiter, ScriptDialectOfProtocol(protocol), true);
+        QStringList got;
+        for (qsizetype i = 0; i < script.size(); i += piece)
+            got += splitter.Add(script.mid(i, piece));
+        got += splitter.Finish();
+        QCOMPARE(got, whole);
+    }
+
     // The processor gives the same through its connection's protocol.
     TDBConnection conn;
     conn.SetProtocol(protocol.isEmpty() ? QStringLiteral("scripted-oracle")

@@ -66,6 +66,14 @@ void TestTextReader::decode_data()
     QTest::newRow("four-byte UTF-8")
         << QByteArray("\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF") << int(Encoding::UTF8)
         << QStringLiteral("\U0001F600 \U0010FFFF");
+    // Past the first megabyte: a character cut by a piece's end, and a Latin-1 byte late in
+    // an otherwise ASCII file, which makes the whole file Latin-1.
+    const QByteArray mb(1 << 20, 'a');
+    QTest::newRow("utf8 across pieces")
+        << mb.left(mb.size() - 1) + "\xC3\xA9z" << int(Encoding::UTF8)
+        << QString::fromLatin1(mb.left(mb.size() - 1)) + u'é' + u'z';
+    QTest::newRow("latin1 late") << mb + mb + "\xE9" << int(Encoding::Locale)
+                                 << QString::fromLatin1(mb + mb) + u'é';
     QTest::newRow("highest three-byte forms")
         << QByteArray("\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD") << int(Encoding::UTF8)
         << QStringLiteral("\uD7FF\uE000\uFFFD");
@@ -83,6 +91,12 @@ void TestTextReader::decode()
     f.write(bytes);
     f.close();
     QCOMPARE(TextReader::ReadTextFile(f.fileName()), text);
+    // Read piece by piece it decodes the same.
+    TextReader::TTextFileReader reader(f.fileName());
+    QString pieces;
+    while (!reader.AtEnd())
+        pieces += reader.Read();
+    QCOMPARE(pieces, text);
 }
 
 void TestTextReader::importFilesNeverGuessUtf16()

@@ -282,7 +282,7 @@ qint64 TCustomFileExporter::Execute()
             throw Exception(UIStrings::CannotCreateFile(FileName, m_file->errorString()));
         BeforeExecute();
         WriteHeader();
-        const qint64 rows = Dataset->DisplayRowCount();
+        qint64 rows = Dataset->DisplayRowCount();
         qint64 row = FromCurrent ? std::max<qint64>(0, Dataset->CurrentDisplayRow()) : 0;
         std::vector<int> bound;
         for (const TExportFieldItem &item : ExportFields)
@@ -291,7 +291,14 @@ qint64 TCustomFileExporter::Execute()
             return m_cancelled.load(std::memory_order_relaxed) ||
                    (StopRequested && StopRequested());
         };
-        for (; row < rows && !stopped(); ++row) {
+        for (; !stopped(); ++row) {
+            // A dataset read in batches hands over its next rows when these are written.
+            if (row >= rows && Dataset->MoreRows()) {
+                Dataset->FetchMoreRows();
+                rows = Dataset->DisplayRowCount();
+            }
+            if (row >= rows)
+                break;
             m_row = row;
             for (const int index : bound)
                 m_cells[size_t(index)] = Dataset->DisplayCell(row, index);

@@ -21,6 +21,7 @@
 #include "resources/uistrings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -771,6 +772,19 @@ void TExportFrame::StartExport()
 {
     if (!ValidateSettings())
         return;
+    // A result read as it is shown is read whole first: the worker must not change a page's
+    // dataset, and the file must hold every row.
+    if (FSingleDataSet && FDataSet && FDataSet->MoreRows()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            FDataSet->FetchAllRows();
+        } catch (const std::exception &E) {
+            QApplication::restoreOverrideCursor();
+            ShowError(E);
+            return;
+        }
+        QApplication::restoreOverrideCursor();
+    }
     auto *thread = new TExportThread;
     thread->OnStart = [this](TExportThread *) { ExportStarted(); };
     thread->OnTerminate = [this](TExportThread *) { ExportFinished(); };

@@ -16,6 +16,8 @@
 namespace
 {
 
+constexpr int ExportBatchRows = 1000;
+
 QString Extension(int Format)
 {
     switch (Format) {
@@ -200,7 +202,11 @@ void TExportThread::Execute()
         if (m_singleDataSet) {
             ExportDataset(DataSet, FileBaseName, 0, TableName);
         } else {
+            // Tables are read in batches, each released when written: memory stays flat
+            // whatever the table's size.
             TMReadOnlyQuery query(Connection);
+            query.BatchRows = ExportBatchRows;
+            query.Unidirectional = true;
             ExportObjects(query);
         }
     } catch (const std::exception &E) {

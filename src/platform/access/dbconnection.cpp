@@ -203,6 +203,12 @@ Access::ExecResult TDBConnection::Execute(const QString &sql)
     return Session().execute(sql);
 }
 
+std::unique_ptr<Access::DriverCursor> TDBConnection::OpenCursor(const QString &sql, bool hold)
+{
+    Lock lock(m_lock);
+    return Session().openCursor(sql, hold);
+}
+
 int TDBConnection::ServerVersion() const
 {
     Lock lock(m_lock);

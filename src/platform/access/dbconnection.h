@@ -81,6 +81,9 @@ public:
     qint64 ExecuteDirect(const QString &sql);
     // Runs one statement as written and hands over its rows.
     Access::ExecResult Execute(const QString &sql);
+    // Runs a statement for reading in batches (Access::DriverConnection::openCursor). Fetch
+    // from the cursor under SessionLock().
+    std::unique_ptr<Access::DriverCursor> OpenCursor(const QString &sql, bool hold);
     // major * 1000000 + minor * 1000 + release; raises when not connected.
     int ServerVersion() const;
     QString ServerVersionText() const;

@@ -55,8 +55,84 @@ void TDBReadOnlyQuery::OpenResult(std::unique_ptr<Access::DriverResult> Result)
     Open();
 }
 
+void TDBReadOnlyQuery::closeCursor()
+{
+    if (m_cursor) {
+        Lock lock(connection().SessionLock());
+        m_cursor.reset();
+    }
+    if (m_cursorLock.owns_lock())
+        m_cursorLock.unlock();
+}
+
+void TDBReadOnlyQuery::openCursor()
+{
+    closeCursor();
+    if (Unidirectional)
+        m_cursorLock = std::unique_lock(connection().SessionLock());
+    std::unique_ptr<Access::DriverResult> first;
+    try {
+        Lock lock(connection().SessionLock());
+        m_cursor = connection().OpenCursor(SQLText(), !Unidirectional);
+        first = m_cursor->fetch(BatchRows);
+        m_moreResults = m_cursor->takeMoreResults();
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+    const qint64 affected = m_cursor->rowsAffected();
+    if (!m_cursor->isOpen())
+        closeCursor();
+    m_columns.clear();
+    if (first) {
+        m_rowsAffected = affected >= 0 ? affected : first->rowCount();
+        FieldDefsFromResult(*first);
+        for (int i = 0; i < first->columnCount(); ++i)
+            m_columns.append(first->column(i));
+        SetBaseResult(std::move(first));
+    } else {
+        m_rowsAffected = affected;
+        FieldDefs().Clear();
+        SetBaseResult(nullptr);
+    }
+}
+
+qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
+{
+    if (!m_cursor || !Active())
+        return 0;
+    std::unique_lock lock(connection().SessionLock(), std::defer_lock);
+    if (wait)
+        lock.lock();
+    else if (!lock.try_lock())
+        return 0;
+    std::unique_ptr<Access::DriverResult> batch;
+    try {
+        batch = m_cursor->fetch(int(qBound(qint64(0), count, qint64(1) << 24)));
+    } catch (...) {
+        lock = {};
+        closeCursor();
+        throw;
+    }
+    lock = {};
+    if (!m_cursor->isOpen())
+        closeCursor();
+    const qint64 rows = batch ? batch->rowCount() : 0;
+    if (rows > 0) {
+        m_rowsAffected += rows;
+        AppendBaseRows(std::move(batch), Unidirectional);
+        DataEvent(TDataEvent::DataSetChange);
+    }
+    return rows;
+}
+
 void TDBReadOnlyQuery::runOpen()
 {
+    if (BatchRows > 0 && !m_givenResult) {
+        openCursor();
+        return;
+    }
+    closeCursor();
     Access::ExecResult result;
     const auto execute = [&] { result = connection().Execute(SQLText()); };
     if (m_givenResult)
@@ -88,6 +164,7 @@ void TDBReadOnlyQuery::InternalOpen()
 
 void TDBReadOnlyQuery::InternalClose()
 {
+    closeCursor();
     m_columns.clear();
 }
 

@@ -38,6 +38,16 @@ public:
     // When set, an open's statement runs through it (a page runs it on a worker, so that the
     // window does not wait on the server); the rows are taken on the caller's thread.
     std::function<void(const std::function<void()> &Statement)> StatementRunner;
+    // Rows read at open: 0 reads the whole result. Otherwise the rest comes in batches through
+    // FetchMoreRows (where the driver reads in batches), and the session is free for other
+    // statements between them.
+    int BatchRows = 0;
+    // With BatchRows: one pass over every row, as an export makes. Each batch releases the rows
+    // before it, and this thread keeps the session until the last row is read or the query
+    // closes, so no other statement runs inside the cursor's transaction.
+    bool Unidirectional = false;
+    bool MoreRows() const override { return m_cursor != nullptr; }
+    qint64 FetchMoreRows(qint64 count = 0, bool wait = true) override;
 
     bool CanModify() const override { return false; }
     // The server's description of a field's column (null when not open).
@@ -55,8 +65,12 @@ protected:
 
 private:
     void runOpen();
+    void openCursor();
+    void closeCursor();
 
     TDBConnection *m_connection = nullptr;
+    std::unique_ptr<Access::DriverCursor> m_cursor;
+    std::unique_lock<std::recursive_mutex> m_cursorLock;
     QStringList m_sql;
     qint64 m_rowsAffected = -1;
     QList<Access::ColumnInfo> m_columns;

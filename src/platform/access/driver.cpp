@@ -1,5 +1,7 @@
 #include "platform/access/driver.h"
 
+#include <utility>
+
 namespace Access {
 
 // Each driver module defines its factory; the registry below is the only place naming them.
@@ -64,6 +66,39 @@ bool isPlainNumber(const QByteArray &text)
 }
 
 } // namespace
+
+namespace
+{
+
+// A whole result handed out as one batch.
+class WholeResultCursor final : public DriverCursor
+{
+public:
+    explicit WholeResultCursor(ExecResult result)
+        : m_rows(std::move(result.rows)), m_rowsAffected(result.rowsAffected),
+          m_moreRows(std::move(result.moreRows))
+    {
+    }
+    std::unique_ptr<DriverResult> fetch(int) override { return std::move(m_rows); }
+    bool isOpen() const override { return m_rows != nullptr; }
+    qint64 rowsAffected() const override { return m_rowsAffected; }
+    std::vector<std::unique_ptr<DriverResult>> takeMoreResults() override
+    {
+        return std::exchange(m_moreRows, {});
+    }
+
+private:
+    std::unique_ptr<DriverResult> m_rows;
+    qint64 m_rowsAffected;
+    std::vector<std::unique_ptr<DriverResult>> m_moreRows;
+};
+
+} // namespace
+
+std::unique_ptr<DriverCursor> DriverConnection::openCursor(const QString &sql, bool)
+{
+    return std::make_unique<WholeResultCursor>(execute(sql));
+}
 
 QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value) const
 {

@@ -58,6 +58,23 @@ public:
     virtual QByteArray value(qint64 row, int column) const = 0;
 };
 
+// A query's result read forward in batches, so that work over every row keeps only a batch.
+// Holds the session between batches where the server needs it (a transaction of its own).
+class DriverCursor
+{
+public:
+    virtual ~DriverCursor() = default;
+    // The next rows, at most `count` (0: as many as fit a few megabytes); the columns also
+    // when no rows are left. Null once closed, or for a statement without a result set.
+    virtual std::unique_ptr<DriverResult> fetch(int count) = 0;
+    // False once the last row was read.
+    virtual bool isOpen() const = 0;
+    // Of a statement without a result set: the rows it affected, -1 when unknown.
+    virtual qint64 rowsAffected() const { return -1; }
+    // The result sets after the first (a MySQL CALL), taken once.
+    virtual std::vector<std::unique_ptr<DriverResult>> takeMoreResults() { return {}; }
+};
+
 enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
 // The level as SQL writes it ("READ COMMITTED"); null for None.
 const char *IsolationLevelSQL(TransactIsolationLevel level);
@@ -99,6 +116,10 @@ public:
 
     // Runs one statement exactly as written: no parameter markers are parsed.
     virtual ExecResult execute(const QString &sql) = 0;
+    // Runs a statement for reading in batches. With `hold` the session stays free for other
+    // statements between batches. Drivers without cursors read the whole result at once and
+    // hand it out as one batch.
+    virtual std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold);
 
     virtual void setAutoCommit(bool on) = 0;
     virtual void setIsolationLevel(TransactIsolationLevel level) = 0;

@@ -47,6 +47,7 @@ public:
     void close() override;
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
+    std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
     void startTransaction() override;
@@ -214,6 +215,18 @@ ExecResult Connection::execute(const QString &sql)
     const QByteArray text = s->codec.encode(sql);
     beginIfNeeded(*s);
     return Fetch(s, text);
+}
+
+std::unique_ptr<DriverCursor> Connection::openCursor(const QString &sql, bool hold)
+{
+    const std::shared_ptr<Session> s = openSession();
+    const QByteArray text = s->codec.encode(sql);
+    if (!CursorQuery(text))
+        return DriverConnection::openCursor(sql, hold);
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    beginIfNeeded(*s);
+    return std::make_unique<Cursor>(s, text, hold);
 }
 
 void Connection::setAutoCommit(bool on)

@@ -1,5 +1,7 @@
 #include "platform/access/postgresqlresult.h"
 
+#include <atomic>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 
@@ -275,6 +277,19 @@ char *Result::allocate(size_t size)
     return p;
 }
 
+void Result::take(Result &other)
+{
+    m_rows.insert(m_rows.end(), other.m_rows.begin(), other.m_rows.end());
+    for (auto &block : other.m_blocks)
+        m_blocks.push_back(std::move(block));
+    m_stored += other.m_stored;
+    other.m_rows.clear();
+    other.m_blocks.clear();
+    other.m_free = nullptr;
+    other.m_left = 0;
+    other.m_stored = 0;
+}
+
 void Result::giveBack(size_t size)
 {
     size &= ~size_t(3);
@@ -408,8 +423,300 @@ qint64 RowsAffected(const Api &api, PGresult *res)
 
 } // namespace
 
+bool CursorQuery(const QByteArray &sql)
+{
+    // Words outside quotes and comments, and whether a ';' ends a statement before the end.
+    QList<QByteArray> words;
+    bool moreStatements = false;
+    const char *p = sql.constData(), *end = p + sql.size();
+    bool ended = false;
+    while (p < end) {
+        const char c = *p;
+        if (c == '-' && p + 1 < end && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (c == '/' && p + 1 < end && p[1] == '*') {
+            int depth = 1;
+            p += 2;
+            while (p < end && depth > 0) {
+                if (*p == '/' && p + 1 < end && p[1] == '*')
+                    ++depth, ++p;
+                else if (*p == '*' && p + 1 < end && p[1] == '/')
+                    --depth, ++p;
+                ++p;
+            }
+        } else if (c == '\'' || c == '"') {
+            // E'...' strings may escape the quote with a backslash: the word before tells.
+            const bool escapes = c == '\'' && !words.isEmpty() && p > sql.constData() &&
+                                 (p[-1] == 'E' || p[-1] == 'e');
+            ++p;
+            while (p < end) {
+                if (escapes && *p == '\\' && p + 1 < end) {
+                    p += 2;
+                    continue;
+                }
+                if (*p == c) {
+                    if (p + 1 < end && p[1] == c) {
+                        p += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++p;
+            }
+            ++p;
+            if (ended)
+                moreStatements = true;
+        } else if (c == '$') {
+            const char *tagEnd = p + 1;
+            while (tagEnd < end && (std::isalnum(uchar(*tagEnd)) || *tagEnd == '_'))
+                ++tagEnd;
+            if (tagEnd < end && *tagEnd == '$' && !(tagEnd > p + 1 && std::isdigit(uchar(p[1])))) {
+                const QByteArray tag(p, tagEnd - p + 1);
+                const qsizetype close = sql.indexOf(tag, (tagEnd + 1) - sql.constData());
+                p = close < 0 ? end : sql.constData() + close + tag.size();
+            } else {
+                ++p;
+            }
+            if (ended)
+                moreStatements = true;
+        } else if (c == ';') {
+            ended = true;
+            ++p;
+        } else if (std::isalpha(uchar(c)) || c == '_') {
+            const char *start = p;
+            while (p < end && (std::isalnum(uchar(*p)) || *p == '_' || *p == '$'))
+                ++p;
+            if (ended)
+                moreStatements = true;
+            words << QByteArray(start, p - start).toUpper();
+        } else {
+            if (ended && !std::isspace(uchar(c)))
+                moreStatements = true;
+            ++p;
+        }
+    }
+    if (moreStatements || words.isEmpty())
+        return false;
+    static const QByteArray Starts[] = {"SELECT", "VALUES", "TABLE", "WITH"};
+    if (std::find(std::begin(Starts), std::end(Starts), words.first()) == std::end(Starts))
+        return false;
+    // SELECT INTO makes a table and a WITH may change data: neither runs in a cursor.
+    static const QByteArray Refused[] = {"INTO", "INSERT", "UPDATE", "DELETE", "MERGE"};
+    for (const QByteArray &word : words)
+        if (std::find(std::begin(Refused), std::end(Refused), word) != std::end(Refused))
+            return false;
+    return true;
+}
+
+namespace
+{
+
+// The statement without the ';' and blanks after it.
+QByteArray WithoutTerminator(QByteArray sql)
+{
+    for (;;) {
+        const QByteArray trimmed = sql.trimmed();
+        if (trimmed.endsWith(';'))
+            sql = trimmed.chopped(1);
+        else
+            return sql;
+    }
+}
+
+// Rows per FETCH: about `BatchBytes` of row data, within bounds.
+constexpr int FirstBatchRows = 1000;
+constexpr size_t BatchBytes = size_t(4) << 20;
+int NextBatchRows(size_t bytes, int rows)
+{
+    if (rows <= 0)
+        return FirstBatchRows;
+    const size_t perRow = qMax<size_t>(1, bytes / size_t(rows));
+    return int(qBound<size_t>(100, BatchBytes / perRow, 50000));
+}
+
+std::atomic<quint64> CursorNumber{0};
+
+} // namespace
+
+Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold)
+    : m_session(std::move(session)),
+      m_name("quornell_c" + QByteArray::number(CursorNumber.fetch_add(1) + 1)), m_hold(hold)
+{
+    Session &s = *m_session;
+    const Api &api = s.api;
+    // Without a transaction of the user's the cursor gets its own, or holds its rows past it.
+    m_ownTransaction = !hold && api.transactionStatus(s.conn) == PQTRANS_IDLE;
+    if (m_ownTransaction)
+        ResultHolder(api, s.run("BEGIN"));
+    try {
+        ResultHolder(api, s.run("DECLARE " + m_name + " NO SCROLL CURSOR " +
+                                (hold ? QByteArray("WITH HOLD ") : QByteArray()) + "FOR " +
+                                WithoutTerminator(sql)));
+    } catch (...) {
+        endQuietly(false);
+        throw;
+    }
+    m_open = true;
+}
+
+Cursor::~Cursor()
+{
+    if (!m_open)
+        return;
+    std::lock_guard guard(m_session->lock);
+    endQuietly(true);
+}
+
+void Cursor::abandon()
+{
+    if (m_open)
+        endQuietly(true);
+}
+
+void Cursor::endQuietly(bool close)
+{
+    Session &s = *m_session;
+    m_open = false;
+    if (!s.conn || s.lost())
+        return;
+    try {
+        if (m_pending)
+            ResultHolder(s.api, takeFetch());
+    } catch (...) {
+        // Its error, if any, belongs to rows nobody asked for.
+    }
+    try {
+        if (close && s.api.transactionStatus(s.conn) != PQTRANS_INERROR)
+            ResultHolder(s.api, s.run("CLOSE " + m_name));
+        if (m_ownTransaction && s.api.transactionStatus(s.conn) != PQTRANS_IDLE)
+            ResultHolder(s.api, s.run("ROLLBACK"));
+    } catch (...) {
+        // The session reports its own state; the cursor only tidies up.
+    }
+}
+
+std::unique_ptr<Result> Cursor::fetchLocked(int count)
+{
+    Session &s = *m_session;
+    const Api &api = s.api;
+    if (!m_open)
+        return nullptr;
+    const int requested = count;
+    if (count <= 0)
+        count = NextBatchRows(m_lastBytes, m_lastRows);
+    ResultHolder res(api, nullptr);
+    try {
+        if (!m_pending)
+            sendFetch(count);
+        count = m_pendingCount;
+        res = ResultHolder(api, takeFetch());
+    } catch (...) {
+        endQuietly(false);
+        throw;
+    }
+    const int n = api.ntuples(res.get());
+    auto rows = std::make_unique<Result>(m_session, res.get());
+    for (int row = 0; row < n; ++row)
+        rows->append(res.get(), row);
+    if (rows->hasMoney())
+        rows->setMoneyDigits(s.moneyFractionDigits());
+    const bool first = m_fetched == 0;
+    m_lastRows = n;
+    m_lastBytes = rows->storedBytes();
+    m_fetched += n;
+    if (n < count) {
+        finish();
+    } else if (!m_hold && !first) {
+        // The server reads the next batch while this one is used, where nothing else runs on
+        // the session between batches. Not after the first: its columns are described on the
+        // session once it is idle.
+        try {
+            sendFetch(requested > 0 ? requested : NextBatchRows(m_lastBytes, m_lastRows));
+        } catch (...) {
+            endQuietly(false);
+            throw;
+        }
+    }
+    return rows;
+}
+
+void Cursor::sendFetch(int count)
+{
+    Session &s = *m_session;
+    const QByteArray sql = "FETCH FORWARD " + QByteArray::number(count) + " FROM " + m_name;
+    if (!s.api.sendQuery(s.conn, sql.constData()))
+        s.raise(nullptr);
+    m_pending = true;
+    m_pendingCount = count;
+}
+
+PGresult *Cursor::takeFetch()
+{
+    Session &s = *m_session;
+    const Api &api = s.api;
+    m_pending = false;
+    ResultHolder first(api, nullptr);
+    while (PGresult *raw = api.getResult(s.conn)) {
+        if (!first.get())
+            first = ResultHolder(api, raw);
+        else
+            api.clear(raw);
+    }
+    if (!first.get())
+        s.raise(nullptr);
+    if (api.resultStatus(first.get()) != PGRES_TUPLES_OK)
+        s.raise(first.get());
+    return first.release();
+}
+
+void Cursor::finish()
+{
+    Session &s = *m_session;
+    m_open = false;
+    ResultHolder(s.api, s.run("CLOSE " + m_name));
+    if (m_ownTransaction)
+        ResultHolder(s.api, s.run("COMMIT"));
+}
+
+std::unique_ptr<DriverResult> Cursor::fetch(int count)
+{
+    std::lock_guard guard(m_session->lock);
+    m_session->ensureUsable();
+    return fetchLocked(count);
+}
+
+namespace
+{
+
+// A query read with FETCH in batches: one libpq result per batch instead of one per row.
+ExecResult FetchByCursor(const std::shared_ptr<Session> &session, const QByteArray &sql)
+{
+    Cursor cursor(session, sql, false);
+    std::unique_ptr<Result> rows;
+    try {
+        rows = cursor.fetchLocked(0);
+        while (cursor.isOpen()) {
+            const std::unique_ptr<Result> batch = cursor.fetchLocked(0);
+            rows->take(*batch);
+        }
+    } catch (...) {
+        cursor.abandon();
+        throw;
+    }
+    ExecResult out;
+    out.rowsAffected = rows->rowCount();
+    session->noteParameters();
+    out.rows = std::move(rows);
+    return out;
+}
+
+} // namespace
+
 ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql)
 {
+    if (CursorQuery(sql))
+        return FetchByCursor(session, sql);
     Session &s = *session;
     const Api &api = s.api;
     if (!api.sendQuery(s.conn, sql.constData()))

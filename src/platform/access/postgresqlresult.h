@@ -1,8 +1,9 @@
 #pragma once
 
-// Results of the PostgreSQL driver. Rows arrive one at a time (libpq's single-row mode) and
-// are copied, already in the canonical cell form, into a compact store: about half the memory
-// of keeping libpq's own result, at the same speed.
+// Results of the PostgreSQL driver. A single query is read through a cursor in batches (FETCH
+// n); other statements' rows arrive one at a time (libpq's single-row mode). Rows are copied,
+// already in the canonical cell form, into a compact store: about half the memory of keeping
+// libpq's own result.
 
 #include "platform/access/postgresqlsession.h"
 
@@ -47,6 +48,9 @@ public:
     Result(std::shared_ptr<Session> session, const PGresult *first);
 
     void append(const PGresult *res, int row);
+    // Moves the rows of a later batch of the same statement to the end of this one.
+    void take(Result &other);
+    size_t storedBytes() const { return m_stored; }
     bool hasMoney() const;
     void setMoneyDigits(int digits) { m_moneyDigits = digits; }
 
@@ -87,8 +91,48 @@ private:
     size_t m_stored = 0;
 };
 
-// Runs one statement text (several statements separated by ';' give the last one's outcome),
-// reading rows in single-row mode. Hold the session's lock.
+// True when the text is one query a cursor can run: SELECT, VALUES, TABLE or WITH, without
+// INTO or data-changing words (a false "no" only costs speed).
+bool CursorQuery(const QByteArray &sql);
+
+// A server cursor over one query, read forward in batches. Outside a transaction it opens its
+// own, which ends when the last row is read; with `hold` it keeps its rows past the
+// transaction instead, so other statements may run on the session between batches.
+class Cursor final : public DriverCursor
+{
+public:
+    // Hold the session's lock.
+    Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold);
+    ~Cursor() override;
+
+    std::unique_ptr<DriverResult> fetch(int count) override;
+    bool isOpen() const override { return m_open; }
+
+    // Hold the session's lock for these. A count of 0 picks one by the rows' size.
+    std::unique_ptr<Result> fetchLocked(int count);
+    // Closes the cursor and ends its own transaction after a failure.
+    void abandon();
+
+private:
+    void finish();
+    void endQuietly(bool close);
+    void sendFetch(int count);
+    PGresult *takeFetch(); // raises the FETCH's error
+
+    std::shared_ptr<Session> m_session;
+    QByteArray m_name;
+    bool m_hold;
+    bool m_ownTransaction = false;
+    bool m_open = false;
+    bool m_pending = false; // a FETCH sent and not read yet
+    int m_pendingCount = 0;
+    int m_lastRows = 0;
+    size_t m_lastBytes = 0;
+    qint64 m_fetched = 0;
+};
+
+// Runs one statement text (several statements separated by ';' give the last one's outcome):
+// a single query through a cursor, anything else in single-row mode. Hold the session's lock.
 ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql);
 
 } // namespace Access::PostgreSQL

@@ -20,15 +20,21 @@ namespace
 class Splitter
 {
 public:
-    Splitter(const QString &script, const QString &delimiter, TScriptDialect dialect, bool setTerm)
+    // Without `final` the text is a script's beginning: the statement the text ends in is
+    // left for a later call with more text (Consumed() tells where it starts).
+    Splitter(const QString &script, const QString &delimiter, TScriptDialect dialect, bool setTerm,
+             bool final = true)
         : m_text(script), m_n(script.size()), m_delimiter(delimiter), m_dialect(dialect),
-          m_setTerm(setTerm)
+          m_setTerm(setTerm), m_final(final)
     {
     }
 
+    qsizetype Consumed() const { return m_start; }
+    const QString &Delimiter() const { return m_delimiter; }
+
     QStringList run()
     {
-        while (m_i < m_n) {
+        while (m_i < m_n && !m_needMore) {
             const QChar c = at(m_i);
             if (skipComment())
                 continue;
@@ -50,7 +56,8 @@ public:
                 continue;
             ++m_i;
         }
-        flush(m_n);
+        if (m_final)
+            flush(m_n);
         return m_out;
     }
 
@@ -221,6 +228,10 @@ private:
         const qsizetype old = m_delimiter.isEmpty()
                                   ? -1
                                   : QStringView(m_text).mid(j, lineEnd - j).indexOf(m_delimiter);
+        if (!m_final && old < 0 && lineEnd == m_n) {
+            m_needMore = true; // its line goes on in the text still to come
+            return true;
+        }
         m_i = old >= 0 ? j + old + m_delimiter.size() : lineEnd;
         m_delimiter = token;
         m_start = m_i;
@@ -233,6 +244,8 @@ private:
     QString m_delimiter;
     TScriptDialect m_dialect;
     bool m_setTerm;
+    bool m_final;
+    bool m_needMore = false;
     qsizetype m_i = 0;
     qsizetype m_start = 0;
     bool m_hasCode = false;
@@ -245,6 +258,37 @@ QStringList SplitSQLScript(const QString &script, const QString &delimiter, TScr
                            bool setTerm)
 {
     return Splitter(script, delimiter, dialect, setTerm).run();
+}
+
+TScriptSplitter::TScriptSplitter(const QString &delimiter, TScriptDialect dialect, bool setTerm)
+    : m_delimiter(delimiter), m_dialect(dialect), m_setTerm(setTerm)
+{
+}
+
+QStringList TScriptSplitter::Add(const QString &text)
+{
+    m_pending += text;
+    // A line break cut in two stays whole for the next piece.
+    QString carry;
+    if (m_pending.endsWith(u'\r')) {
+        carry = QStringLiteral("\r");
+        m_pending.chop(1);
+    }
+    m_pending.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    Splitter splitter(m_pending, m_delimiter, m_dialect, m_setTerm, false);
+    QStringList statements = splitter.run();
+    m_delimiter = splitter.Delimiter();
+    m_pending.remove(0, splitter.Consumed());
+    m_pending += carry;
+    return statements;
+}
+
+QStringList TScriptSplitter::Finish()
+{
+    m_pending.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList statements = Splitter(m_pending, m_delimiter, m_dialect, m_setTerm).run();
+    m_pending.clear();
+    return statements;
 }
 
 void TDBScriptProcessor::SetScript(const QString &text)

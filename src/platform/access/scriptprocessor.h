@@ -30,6 +30,23 @@ TScriptDialect ScriptDialectOfProtocol(const QString &protocol);
 QStringList SplitSQLScript(const QString &script, const QString &delimiter,
                            TScriptDialect dialect = TScriptDialect::Generic, bool setTerm = true);
 
+// The same split over a script read piece by piece: each piece gives the statements it
+// completes, so a large script file is never held whole. Line breaks become "\n".
+class TScriptSplitter
+{
+public:
+    TScriptSplitter(const QString &delimiter, TScriptDialect dialect, bool setTerm = true);
+    QStringList Add(const QString &text);
+    // The statements left at the end of the script.
+    QStringList Finish();
+
+private:
+    QString m_pending; // from the start of the statement not yet complete
+    QString m_delimiter;
+    TScriptDialect m_dialect;
+    bool m_setTerm;
+};
+
 class TDBScriptProcessor
 {
 public:

@@ -78,7 +78,7 @@ public:
 
     // Navigation. Moving first posts a pending edit (or cancels an unchanged one).
     void First();
-    void Last();
+    void Last(); // reads the rows not read yet first
     void Next();
     void Prior();
     int MoveBy(int distance); // records actually moved
@@ -122,6 +122,14 @@ public:
     TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
     TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
 
+    // Rows the source has not handed over yet (a result read in batches as it is needed).
+    virtual bool MoreRows() const { return false; }
+    // Reads the next batch of rows after the last (about `count`; 0 lets the source choose)
+    // and returns how many came. The rows read before stay, unless the dataset reads once.
+    // Without `wait` nothing is read while another thread uses the source's session.
+    virtual qint64 FetchMoreRows(qint64 /*count*/ = 0, bool /*wait*/ = true) { return 0; }
+    void FetchAllRows();
+
     // Records as a grid shows them (RecordCount of them): the posted records plus, while
     // inserting, the new one at its place. Reading does not move the cursor.
     qint64 DisplayRowCount() const;
@@ -153,6 +161,9 @@ protected:
     virtual void ApplyDelete(const TRecordValues &values) {}
 
     void SetBaseResult(std::unique_ptr<Access::DriverResult> result);
+    // Adds a later batch of the base result's rows (same columns) after its rows. With
+    // `dropEarlier` the rows before are released; their positions read as NULL from then on.
+    void AppendBaseRows(std::unique_ptr<Access::DriverResult> batch, bool dropEarlier);
     const Access::DriverResult *BaseResult() const { return m_base.get(); }
     // Field definitions from a result's columns; repeated names get "_1", "_2" ...
     void FieldDefsFromResult(const Access::DriverResult &result);

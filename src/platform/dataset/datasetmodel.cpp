@@ -273,13 +273,33 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
 
 bool TDataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_fetched < available();
+    if (parent.isValid())
+        return false;
+    const TDataSet *ds = DataSet();
+    return m_fetched < available() || (ds && ds->MoreRows());
 }
 
 void TDataSetModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid())
-        fetchTo(m_fetched + m_chunk);
+    if (parent.isValid())
+        return;
+    // A result read as it is shown gets its next rows from the server once the view has
+    // shown all it holds; not while another thread has the session (the view asks again).
+    TDataSet *ds = DataSet();
+    if (ds && m_fetched + m_chunk > available() && ds->MoreRows()) {
+        try {
+            ds->FetchMoreRows(m_chunk, false);
+        } catch (const Exception &e) {
+            m_lastError = e.message();
+            if (OnError)
+                OnError(e);
+        } catch (const std::exception &e) {
+            m_lastError = QString::fromUtf8(e.what());
+            if (OnError)
+                OnError(Exception(m_lastError));
+        }
+    }
+    fetchTo(m_fetched + m_chunk);
 }
 
 void TDataSetModel::RefreshTitles()

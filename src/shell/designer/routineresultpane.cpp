@@ -105,6 +105,8 @@ bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const
     thread->Schema = Schema;
     thread->SetSQL(SQL);
     thread->Explain = Explain;
+    // A result's grid reads its rows as they are shown: a large result costs what is seen.
+    thread->BatchRows = ResultBatchRows;
     m_thread = thread;
     m_connection = Connection;
     // Marked before the start: the main thread must not wait on the session from now on.

@@ -38,6 +38,9 @@ public:
     // the nearest enclosing widget that has one.
     std::function<QString()> OnGetOwnerCaption;
 
+    // Rows of each result read at first; the grid reads the rest as it shows them.
+    static constexpr int ResultBatchRows = 1000;
+
     // Tells the message log the connection and its server kind.
     void SetConnection(TMConnection *Connection);
     // Runs SQL (statements separated by ";") on Connection in a worker, the current database

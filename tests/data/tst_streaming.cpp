@@ -1,0 +1,217 @@
+// Work over every row of a large PostgreSQL table keeps memory flat: the export thread writes a
+// table far larger than the memory it may grow by, a query read in batches holds only the rows
+// it was asked for until told to read them all, and the query page's result grid reads only
+// what it shows until the last row is asked for.
+
+#include "controls/MDBGrid.h"
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "data/datasetfrm.h"
+#include "data/export/csvsettingfrm.h"
+#include "data/export/exportthread.h"
+#include "data/export/mcsvexporter.h"
+#include "shell/designer/routineresultpane.h"
+#include "support/liveconnection.h"
+#include "support/settingsfiles.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+namespace
+{
+
+// The process's resident memory now, in bytes.
+qint64 ResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+constexpr int BigRows = 1000000;
+constexpr int RowBytes = 200;
+
+} // namespace
+
+class TestExportStreaming : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void exportKeepsMemoryFlat();
+    void queryReadsWhatIsAskedFor_data();
+    void queryReadsWhatIsAskedFor();
+    void resultGridReadsWhatItShows();
+
+private:
+    TestSupport::TempFolder m_folder;
+    std::unique_ptr<TMConnection> m_conn;
+    QString m_schema;
+};
+
+void TestExportStreaming::initTestCase()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::PostgreSQL);
+    m_conn = TestSupport::openLiveConnection(QStringLiteral("postgresql"), m_folder);
+    QVERIFY(m_conn);
+    m_schema = TestSupport::uniqueName(QStringLiteral("stream"));
+    m_conn->ExecuteSQL(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+    m_conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1.big AS SELECT g AS id, repeat('x', %2) "
+                                      "AS filler FROM generate_series(1, %3) g")
+                           .arg(m_schema)
+                           .arg(RowBytes)
+                           .arg(BigRows));
+}
+
+void TestExportStreaming::cleanupTestCase()
+{
+    if (m_conn && !m_schema.isEmpty())
+        m_conn->ExecuteSQL(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
+}
+
+void TestExportStreaming::exportKeepsMemoryFlat()
+{
+    const QString folder = m_folder.file(QStringLiteral("out")) + u'/';
+    QDir().mkpath(folder);
+    bool ended = false;
+    QStringList messages;
+    QPointer<TExportThread> thread = new TExportThread;
+    thread->Connection = m_conn.get();
+    thread->Format = 1;
+    thread->OutputDirectory = folder;
+    thread->Schema = m_schema;
+    thread->SetObjectNames({QStringLiteral("big")});
+    auto exporter = std::make_unique<TMCSVExporter>();
+    TCSVSettingFrame().ApplyTo(*exporter);
+    thread->SetExporter(std::move(exporter));
+    thread->OnMessage = [&](const QString &Text, bool) { messages << Text; };
+    thread->OnTerminate = [&](TExportThread *) { ended = true; };
+
+    const qint64 before = ResidentBytes();
+    qint64 peak = before;
+    thread->start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!ended && waited.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+        peak = std::max(peak, ResidentBytes());
+    }
+    QVERIFY(ended);
+    QTRY_VERIFY(thread.isNull());
+    QCOMPARE(messages.last(), QStringLiteral("Finished."));
+
+    // Holding the table would take more than 200 MB; a batch at a time takes a few.
+    const qint64 grown = peak - before;
+    QVERIFY2(grown < 64 * 1024 * 1024,
+             qPrintable(QStringLiteral("grew by %1 MB").arg(grown / (1024 * 1024))));
+
+    QFile file(folder + QStringLiteral("big.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    qint64 lines = 0;
+    QByteArray last;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (lines == 1)
+            QVERIFY2(line.startsWith("1,"), line.left(20).constData());
+        last = line;
+        ++lines;
+    }
+    QCOMPARE(lines, qint64(BigRows) + 1); // with the header
+    QVERIFY2(last.startsWith(QByteArray::number(BigRows) + ','), last.left(20).constData());
+    QVERIFY(!m_conn->InTransaction());
+}
+
+void TestExportStreaming::queryReadsWhatIsAskedFor_data()
+{
+    QTest::addColumn<bool>("unidirectional");
+    QTest::newRow("kept") << false;
+    QTest::newRow("one pass") << true;
+}
+
+void TestExportStreaming::queryReadsWhatIsAskedFor()
+{
+    QFETCH(bool, unidirectional);
+    TMReadOnlyQuery query(m_conn.get());
+    query.BatchRows = 100;
+    query.Unidirectional = unidirectional;
+    query.OpenSQL(
+        QStringLiteral("SELECT id FROM %1.big WHERE id <= 250 ORDER BY id").arg(m_schema));
+    QCOMPARE(query.RecordCount(), 100);
+    QVERIFY(query.MoreRows());
+    QCOMPARE(query.FetchMoreRows(100), 100);
+    QCOMPARE(query.RecordCount(), 200);
+    QCOMPARE(query.DisplayCell(150, 0).value, QByteArray("151"));
+    QCOMPARE(query.DisplayCell(50, 0).value, QByteArray("51"));
+    if (!unidirectional) {
+        // The session is free between batches.
+        QCOMPARE(m_conn->Execute(QStringLiteral("SELECT 5")).rows->value(0, 0), QByteArray("5"));
+    }
+    query.FetchAllRows();
+    // Rows read before stay readable unless the query reads once (the first batch stays).
+    QVERIFY(!query.MoreRows());
+    QCOMPARE(query.RecordCount(), 250);
+    QCOMPARE(query.DisplayCell(249, 0).value, QByteArray("250"));
+    QCOMPARE(query.DisplayCell(150, 0).value, unidirectional ? QByteArray() : QByteArray("151"));
+    query.Close();
+    QVERIFY(!m_conn->InTransaction());
+
+    // A statement without rows tells the rows it changed, as when read whole.
+    query.SetSQL(QStringLiteral("UPDATE %1.big SET filler = filler WHERE id <= 3").arg(m_schema));
+    query.Open();
+    QCOMPARE(query.RowsAffected(), 3);
+    QCOMPARE(query.FieldCount(), 0);
+    QVERIFY(!query.MoreRows());
+    query.Close();
+}
+
+void TestExportStreaming::resultGridReadsWhatItShows()
+{
+    TestAppSettings settings;
+    TRoutineResultPane pane;
+    pane.resize(800, 600);
+    pane.show();
+    QVERIFY(
+        pane.Run(m_conn.get(), QStringLiteral("SELECT * FROM %1.big ORDER BY id").arg(m_schema)));
+    QTRY_VERIFY_WITH_TIMEOUT(!pane.IsRunning(), 120000);
+    QCOMPARE(pane.ResultDataSets.size(), size_t(1));
+    TMReadOnlyQuery *result = pane.ResultDataSets[0].get();
+    QVERIFY(result->RecordCount() < 10000);
+    QVERIFY(result->MoreRows());
+    // The session is free while the rest waits on the server.
+    QVERIFY(!m_conn->InTransaction());
+    QCOMPARE(m_conn->Execute(QStringLiteral("SELECT 1")).rows->value(0, 0), QByteArray("1"));
+
+    // Scrolling to the end of what is shown reads the next rows, a batch at a time.
+    auto *grid = pane.ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+    QVERIFY(grid);
+    QTableView *view = grid->DataGrid;
+    qint64 before = result->RecordCount();
+    for (int i = 0; i < 5; ++i) {
+        view->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(result->RecordCount() > before, qPrintable(QString::number(result->RecordCount())));
+    QVERIFY(result->RecordCount() < 100000);
+    QCOMPARE(result->DisplayCell(result->RecordCount() - 1, 0).value,
+             QByteArray::number(result->RecordCount()));
+
+    // The last row, asked for, reads all.
+    result->Last();
+    QCOMPARE(result->RecordCount(), BigRows);
+    QVERIFY(!result->MoreRows());
+    QCOMPARE(result->Fields()[0]->AsString(), QString::number(BigRows));
+}
+
+QTEST_MAIN(TestExportStreaming)
+#include "tst_streaming.moc"
