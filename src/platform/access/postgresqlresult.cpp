@@ -549,10 +549,17 @@ Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hol
     m_ownTransaction = !hold && api.transactionStatus(s.conn) == PQTRANS_IDLE;
     if (m_ownTransaction)
         ResultHolder(api, s.run("BEGIN"));
+    const QByteArray declare = "DECLARE " + m_name + " NO SCROLL CURSOR " +
+                               (hold ? QByteArray("WITH HOLD ") : QByteArray()) + "FOR ";
     try {
-        ResultHolder(api, s.run("DECLARE " + m_name + " NO SCROLL CURSOR " +
-                                (hold ? QByteArray("WITH HOLD ") : QByteArray()) + "FOR " +
-                                WithoutTerminator(sql)));
+        ResultHolder(api, s.run(declare + WithoutTerminator(sql)));
+    } catch (EDatabaseError &E) {
+        endQuietly(false);
+        // The server counts an error's place from the start of the DECLARE; the user's
+        // statement starts after it.
+        if (E.Position > declare.size())
+            E.Position -= int(declare.size());
+        throw;
     } catch (...) {
         endQuietly(false);
         throw;
