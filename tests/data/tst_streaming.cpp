@@ -10,6 +10,7 @@
 #include "data/export/csvsettingfrm.h"
 #include "data/export/exportthread.h"
 #include "data/export/mcsvexporter.h"
+#include "platform/sanitizers.h"
 #include "shell/designer/routineresultpane.h"
 #include "support/liveconnection.h"
 #include "support/settingsfiles.h"
@@ -111,10 +112,15 @@ void TestExportStreaming::exportKeepsMemoryFlat()
     QTRY_VERIFY(thread.isNull());
     QCOMPARE(messages.last(), QStringLiteral("Finished."));
 
-    // Holding the table would take more than 200 MB; a batch at a time takes a few.
+    // Holding the table would take more than 200 MB; a batch at a time takes a few. Under a
+    // sanitizer the quarantine of freed blocks makes RSS say nothing.
     const qint64 grown = peak - before;
+#ifndef QUORNELL_SANITIZED
     QVERIFY2(grown < 64 * 1024 * 1024,
              qPrintable(QStringLiteral("grew by %1 MB").arg(grown / (1024 * 1024))));
+#else
+    Q_UNUSED(grown);
+#endif
 
     QFile file(folder + QStringLiteral("big.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
