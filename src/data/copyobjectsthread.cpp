@@ -691,7 +691,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
         if (Terminated() || !queue.Pop(page))
             break;
         for (size_t n = 0; n < page.Parts.size() && failure.isEmpty() && !Terminated(); ++n) {
-            const auto [first, last] = page.Parts[n];
+            const size_t first = page.Parts[n].first, last = page.Parts[n].second;
             std::vector<TImportRow> part;
             const auto rows = [&]() -> const std::vector<TImportRow> & {
                 if (part.empty())

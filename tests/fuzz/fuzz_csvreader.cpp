@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     static const char16_t delimiters[] = {u',', u';', u'\t', u'|'};
     static const char16_t qualifiers[] = {u'"', u'\''};
-    const QString delimiter(QChar(delimiters[data[0] & 3]));
-    const QString qualifier(QChar(qualifiers[(data[0] >> 2) & 1]));
+    const QString delimiter{QChar(delimiters[data[0] & 3])};
+    const QString qualifier{QChar(qualifiers[(data[0] >> 2) & 1])};
     const Fuzz::Table t = Fuzz::table(Fuzz::text(data + 1, size - 1));
     TMemDataset ds;
     Fuzz::fill(ds, t);
