@@ -134,9 +134,7 @@ void TPostgreSQLDesignDomainFrame::UpdateCommandStates()
     // Also reached while the frame is being built.
     if (!IdleTimer)
         return;
-    const bool named = !GetObjectName().isEmpty();
-    SaveBtn->defaultAction()->setEnabled((GetIsNew() || GetModified()) && named);
-    SaveAsBtn->defaultAction()->setEnabled(!GetIsNew() && named);
+    PgDesignerParts::EnableSaveCommands(*this);
 }
 
 void TPostgreSQLDesignDomainFrame::IdleTimerTimer()

@@ -2,6 +2,9 @@
 
 // Controls the PostgreSQL designers make alike.
 
+#include "shell/designer/designobjectfrm.h"
+
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -77,6 +80,14 @@ inline bool NumberKeyDropped(const QKeyEvent *Key, bool Signed)
                          (text.size() == 1 && (text.at(0).isDigit() || text.at(0) == u'.' ||
                                                (Signed && text.at(0) == u'-')));
     return !allowed;
+}
+
+// Save needs a name and something to save; Save As needs an object the server holds.
+inline void EnableSaveCommands(const TDesignObjectFrame &Frame)
+{
+    const bool named = !Frame.GetObjectName().isEmpty();
+    Frame.SaveBtn->defaultAction()->setEnabled((Frame.GetIsNew() || Frame.GetModified()) && named);
+    Frame.SaveAsBtn->defaultAction()->setEnabled(!Frame.GetIsNew() && named);
 }
 
 } // namespace PgDesignerParts

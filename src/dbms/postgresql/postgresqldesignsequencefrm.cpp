@@ -194,9 +194,7 @@ void TPostgreSQLDesignSequenceFrame::UpdateCommandStates()
     // Also reached while the frame is being built.
     if (!IdleTimer)
         return;
-    const bool named = !GetObjectName().isEmpty();
-    SaveBtn->defaultAction()->setEnabled((GetIsNew() || GetModified()) && named);
-    SaveAsBtn->defaultAction()->setEnabled(!GetIsNew() && named);
+    PgDesignerParts::EnableSaveCommands(*this);
 }
 
 void TPostgreSQLDesignSequenceFrame::IdleTimerTimer()

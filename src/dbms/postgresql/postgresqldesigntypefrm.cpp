@@ -375,9 +375,7 @@ void TPostgreSQLDesignTypeFrame::UpdateCommandStates()
     // Also reached while the frame is being built.
     if (!IdleTimer)
         return;
-    const bool named = !GetObjectName().isEmpty();
-    SaveBtn->defaultAction()->setEnabled((GetIsNew() || GetModified()) && named);
-    SaveAsBtn->defaultAction()->setEnabled(!GetIsNew() && named);
+    PgDesignerParts::EnableSaveCommands(*this);
     DeleteAttributeBtn->defaultAction()->setEnabled(AttributesGrid->IsDataRowSelected());
     DeleteLabelBtn->defaultAction()->setEnabled(LabelsGrid->IsDataRowSelected());
 }
