@@ -25,6 +25,21 @@ struct Utf8Scan {
 };
 Utf8Scan ScanUtf8(const QByteArray &data, qsizetype from = 0, bool keepOffsets = false);
 
+// UTF-8 to text, keeping U+FEFF at the start, which QString::fromUtf8 drops as a byte-order
+// mark: within a file it is a value's own character.
+inline QString Utf8Text(const char *data, qsizetype size)
+{
+    qsizetype marks = 0;
+    while (size - 3 * marks >= 3 && static_cast<unsigned char>(data[3 * marks]) == 0xEF &&
+           static_cast<unsigned char>(data[3 * marks + 1]) == 0xBB &&
+           static_cast<unsigned char>(data[3 * marks + 2]) == 0xBF)
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(data, size);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(data + 3 * marks, size - 3 * marks);
+}
+inline QString Utf8Text(const QByteArray &data) { return Utf8Text(data.constData(), data.size()); }
+
 Encoding DetectEncoding(const QByteArray &data, int *bomLength = nullptr, bool guessUtf16 = true);
 QString Decode(const QByteArray &data, bool guessUtf16 = true);
 // Raises Exception when the file cannot be read.

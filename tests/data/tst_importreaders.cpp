@@ -98,6 +98,7 @@ private Q_SLOTS:
     void xmlLatin1Declared();
     void xmlMarkedTexts();
     void namesDifferingInCase();
+    void leadingByteOrderMarkIsKept();
 };
 
 // ---- value formats -----------------------------------------------------------------------------
@@ -833,6 +834,23 @@ void TestImportReaders::xmlMarkedTexts()
     a.SetFieldAsAttributes(true);
     a.SetRowNode(a.GetRowCandidates().value(0));
     QCOMPARE(Records(a), Records(e));
+}
+
+// U+FEFF at the start of a value or name is the value's own character, not a byte-order mark
+// to drop (found by fuzzing the round trips).
+void TestImportReaders::leadingByteOrderMarkIsKept()
+{
+    const QString bom(QChar(0xFEFF));
+    TCSVDataPacketReader csv(QStringLiteral("a,%1\n\"%1\",%1%1x\n").arg(bom).toUtf8());
+    csv.SetColumnsHeader(true);
+    QCOMPARE(csv.FieldNames(), (QStringList{"a", bom}));
+    QCOMPARE(Records(csv), QStringList{bom + u'|' + bom + bom + u'x'});
+    // "\ufeff\u0004" as the XML export marks it.
+    TXMLDataPacketReader xml(QByteArray(
+        "<?xml version=\"1.0\"?><D><R><a xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" "
+        "dt:dt=\"text.base64\">77u/BA==</a></R></D>"));
+    xml.SetRowNode(xml.GetRowCandidates().value(0));
+    QCOMPARE(Records(xml), QStringList{bom + QChar(4)});
 }
 
 void TestImportReaders::namesDifferingInCase()

@@ -171,7 +171,7 @@ QString TCSVDocument::CellText(const Cell &C) const
 {
     const char *p = m_data.constData() + C.Start;
     if (!C.Quoted)
-        return QString::fromUtf8(p, C.Length);
+        return TextReader::Utf8Text(p, C.Length);
     const qint64 quoteLen = m_quote.size();
     QByteArray text;
     text.reserve(C.Length);
@@ -194,7 +194,7 @@ QString TCSVDocument::CellText(const Cell &C) const
         text.append(p[i]);
         ++i;
     }
-    return QString::fromUtf8(text);
+    return TextReader::Utf8Text(text);
 }
 
 // ---- the reader -------------------------------------------------------------------------------

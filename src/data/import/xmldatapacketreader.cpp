@@ -374,7 +374,7 @@ bool TXMLDataPacketReader::FieldText(int Index, QString &Text) const
     if (marked) {
         QByteArray bytes;
         ImportCodec::Base64TextToStream(payload, bytes);
-        Text = QString::fromUtf8(bytes);
+        Text = TextReader::Utf8Text(bytes);
     } else if (!m_badLines.empty() && Text.contains(QChar::ReplacementCharacter) &&
                RowHasBadUtf8(m_currentRow)) {
         throw EConvertError(UIStrings::ImportInvalidUtf8(FieldNames().value(Index)));
