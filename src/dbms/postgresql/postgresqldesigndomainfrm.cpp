@@ -214,9 +214,7 @@ void TPostgreSQLDesignDomainFrame::SetUnderlyingType(const QString &Value)
 
 void TPostgreSQLDesignDomainFrame::PageControlPageChanged()
 {
-    if (PageControl->currentWidget() == SQLPreviewTab &&
-        (PreviewFrame->ShowFull || ((GetModified() || GetIsNew()) && !GetObjectName().isEmpty())))
-        PreviewFrame->RefreshPreview();
+    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
     UpdateStatus();
 }
 

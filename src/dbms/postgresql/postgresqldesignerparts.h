@@ -3,6 +3,7 @@
 // Controls the PostgreSQL designers make alike.
 
 #include "shell/designer/designobjectfrm.h"
+#include "shell/designer/sqlpreviewfrm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -88,6 +89,17 @@ inline void EnableSaveCommands(const TDesignObjectFrame &Frame)
     const bool named = !Frame.GetObjectName().isEmpty();
     Frame.SaveBtn->defaultAction()->setEnabled((Frame.GetIsNew() || Frame.GetModified()) && named);
     Frame.SaveAsBtn->defaultAction()->setEnabled(!Frame.GetIsNew() && named);
+}
+
+// The preview tab, when shown, is made anew for a changed or new object with a name, or always
+// when it shows the full script.
+inline void RefreshPreviewWhenShown(const TDesignObjectFrame &Frame, QWidget *PreviewTab,
+                                    TSQLPreviewFrame *Preview)
+{
+    if (Frame.PageControl->currentWidget() == PreviewTab &&
+        (Preview->ShowFull ||
+         ((Frame.GetModified() || Frame.GetIsNew()) && !Frame.GetObjectName().isEmpty())))
+        Preview->RefreshPreview();
 }
 
 } // namespace PgDesignerParts

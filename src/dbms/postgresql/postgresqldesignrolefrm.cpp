@@ -344,9 +344,7 @@ bool TPostgreSQLDesignRoleFrame::CheckPasswordConfirmed()
 
 void TPostgreSQLDesignRoleFrame::PageControlPageChanged()
 {
-    if (PageControl->currentWidget() == SQLPreviewTab &&
-        (PreviewFrame->ShowFull || ((GetModified() || GetIsNew()) && !GetObjectName().isEmpty())))
-        PreviewFrame->RefreshPreview();
+    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
     UpdateStatus();
 }
 

@@ -279,9 +279,7 @@ void TPostgreSQLDesignSequenceFrame::FillOwnedByColumns()
 
 void TPostgreSQLDesignSequenceFrame::PageControlPageChanged()
 {
-    if (PageControl->currentWidget() == SQLPreviewTab &&
-        (PreviewFrame->ShowFull || ((GetModified() || GetIsNew()) && !GetObjectName().isEmpty())))
-        PreviewFrame->RefreshPreview();
+    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
     UpdateStatus();
 }
 

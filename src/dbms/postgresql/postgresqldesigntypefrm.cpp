@@ -668,9 +668,7 @@ void TPostgreSQLDesignTypeFrame::DeleteLabelBtnClick()
 
 void TPostgreSQLDesignTypeFrame::PageControlPageChanged()
 {
-    if (PageControl->currentWidget() == SQLPreviewTab &&
-        (PreviewFrame->ShowFull || ((GetModified() || GetIsNew()) && !GetObjectName().isEmpty())))
-        PreviewFrame->RefreshPreview();
+    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
     UpdateStatus();
 }
 

@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqlnamedobjectfrm.h"
+#include "dbms/postgresql/postgresqldesignerparts.h"
 
 #include "controls/MListView.h"
 #include "controls/MSynEdit.h"
@@ -171,9 +172,7 @@ void TPostgreSQLNamedObjectFrame::UpdateCommandStates()
 
 void TPostgreSQLNamedObjectFrame::PageControlPageChanged()
 {
-    if (PageControl->currentWidget() == SQLPreviewTab &&
-        (PreviewFrame->ShowFull || ((GetModified() || GetIsNew()) && !GetObjectName().isEmpty())))
-        PreviewFrame->RefreshPreview();
+    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
     UpdateStatus();
 }
 
