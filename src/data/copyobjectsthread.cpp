@@ -63,6 +63,70 @@ std::unique_ptr<TMConnection> OpenRowSession(TMConnection *From)
     return session;
 }
 
+// The columns whose values the server computes: a copy writing them is refused, so the rows are
+// copied without them and the target computes them again.
+int ColumnIndex(const Access::DriverResult &Rows, const QString &Name);
+
+QStringList GeneratedColumns(TMConnection &Reader, TDatabaseKind Kind, const QString &Container,
+                             const QString &Table)
+{
+    const auto literal = [Kind](const QString &Text) {
+        return u'\'' + EscapeSQLString(Text, Kind, u'\'') + u'\'';
+    };
+    QString sql;
+    switch (Kind) {
+    case DatabaseKind::SQLite:
+        // Hidden 2 is a virtual and 3 a stored generated column; a library without
+        // generated columns ignores the unknown pragma and gives no rows.
+        sql = QStringLiteral("PRAGMA %1.table_xinfo(%2)")
+                  .arg(QuoteName(Container, Kind), QuoteName(Table, Kind));
+        break;
+    case DatabaseKind::MySQL:
+        sql = QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                             "TABLE_SCHEMA = %1 AND TABLE_NAME = %2 AND "
+                             "COALESCE(GENERATION_EXPRESSION, '') <> ''")
+                  .arg(literal(Container), literal(Table));
+        break;
+    case DatabaseKind::PostgreSQL:
+        sql = QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN "
+                             "pg_catalog.pg_class c ON c.oid = a.attrelid JOIN "
+                             "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE "
+                             "n.nspname = %1 AND c.relname = %2 AND a.attnum > 0 AND "
+                             "NOT a.attisdropped AND a.attgenerated <> ''")
+                  .arg(literal(Container), literal(Table));
+        if (Reader.ServerVersionNumber() < 120000)
+            return {};
+        break;
+    case DatabaseKind::Firebird:
+        sql = QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf JOIN "
+                             "RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE "
+                             "rf.RDB$RELATION_NAME = %1 AND f.RDB$COMPUTED_BLR IS NOT NULL")
+                  .arg(literal(Table));
+        break;
+    default:
+        return {};
+    }
+    const Access::ExecResult result = Reader.Execute(sql);
+    QStringList names;
+    if (!result.rows)
+        return names;
+    const Access::DriverResult &rows = *result.rows;
+    for (qint64 r = 0; r < rows.rowCount(); ++r) {
+        if (Kind == DatabaseKind::SQLite) {
+            const int hidden = ColumnIndex(rows, QStringLiteral("hidden"));
+            const int name = ColumnIndex(rows, QStringLiteral("name"));
+            if (hidden < 0 || name < 0)
+                return {};
+            const int value = rows.value(r, hidden).toInt();
+            if (value == 2 || value == 3)
+                names << QString::fromUtf8(rows.value(r, name));
+        } else {
+            names << QString::fromUtf8(rows.value(r, 0));
+        }
+    }
+    return names;
+}
+
 // MySQL undoes a failed statement by itself and keeps the transaction; the others need a
 // savepoint to keep it.
 bool NeedsSavepoints(TDatabaseKind Kind)
@@ -539,6 +603,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     if (total == 0)
         return 0;
     const QStringList keys = reader->PrimaryKeyColumns(SourceContainer, Name);
+    const QStringList generated = GeneratedColumns(*reader, sourceKind, SourceContainer, Name);
 
     std::unique_ptr<TMConnection> writer = OpenRowSession(TargetConnection);
     if (targetKind == DatabaseKind::MySQL) {
@@ -569,6 +634,8 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
         qint64 position = 0;
         try {
             std::vector<TFieldType> types;
+            // The result's columns that are copied, in order.
+            std::vector<int> copied;
             QList<int> keyColumns;
             QString condition;
             for (;;) {
@@ -593,8 +660,11 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                 if (types.empty()) {
                     QStringList columns;
                     for (int c = 0; c < rows.columnCount(); ++c) {
+                        if (generated.contains(rows.column(c).name))
+                            continue;
                         columns << QuoteName(rows.column(c).name, targetKind);
                         types.push_back(rows.column(c).type);
+                        copied.push_back(c);
                     }
                     for (const QString &key : keys)
                         keyColumns << ColumnIndex(rows, key);
@@ -617,8 +687,8 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                     TImportRow row;
                     row.Number = position + r + 1;
                     row.Values.reserve(types.size());
-                    for (int c = 0; c < int(types.size()); ++c) {
-                        row.Values.push_back(CellValue(rows, r, c, types[size_t(c)]));
+                    for (size_t c = 0; c < types.size(); ++c) {
+                        row.Values.push_back(CellValue(rows, r, copied[c], types[c]));
                         chars +=
                             row.Values.back().Text.size() + row.Values.back().Bytes.size() * 2 + 4;
                     }

@@ -1256,6 +1256,7 @@ inline QString CopyingObject(const QString &Name, const QString &NewName, int Po
 inline QString CopyingData(const QString &NewName) { return QStringLiteral("Copying data to \"%1\" ...").arg(NewName); }
 inline QString CopyLoadFailed(const QString &Name, const QString &Message) { return QStringLiteral("\"%1\" could not be read: %2").arg(Name, Message); }
 inline QString CopyObjectNotFound(const QString &Name) { return QStringLiteral("\"%1\" could not be read: the object was not found.").arg(Name); }
+inline QString CopyDefinitionUnread(const QString &Name, const QString &Reason) { return QStringLiteral("\"%1\" is not copied: its stored definition could not be read (%2), and a copy would lose part of it.").arg(Name, Reason); }
 inline QString CopyUserNeedsLock(const QString &Name) { return QStringLiteral("\"%1\" is not copied: a copied account gets no password, and this server cannot create an account locked.").arg(Name); }
 inline QString CopyNotAvailable(const QString &Name) { return QStringLiteral("Copying \"%1\" is not available yet.").arg(Name); }
 inline QString CopyFailed(const QString &Name, const QString &Message) { return QStringLiteral("Copying \"%1\" failed: %2").arg(Name, Message); }

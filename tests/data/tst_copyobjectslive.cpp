@@ -67,6 +67,7 @@ private Q_SLOTS:
     void refusedRowEmptiesTable();
     void stopKeepsCopiedRows();
     void missingObjectIsFailedCopy();
+    void generatedColumnsComputedAgain();
     void userCopyHasNoPassword();
     void dialogCopiesFromTree();
     void dialogStaysOpenOnFailure();
@@ -420,6 +421,32 @@ void TestCopyObjectsLive::missingObjectIsFailedCopy()
     QVERIFY_THROWS_EXCEPTION(Exception,
                              dialect.CopyView(m_src, QStringLiteral("no_such_view"), m_conn.get(),
                                               m_dst, QStringLiteral("x"), 0));
+}
+
+// The server refuses values for generated columns: the rows go without them and the copy
+// computes them again.
+void TestCopyObjectsLive::generatedColumnsComputedAgain()
+{
+    m_conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, a INT, "
+                                      "v INT AS (a * 2) VIRTUAL, s VARCHAR(20) AS "
+                                      "(CONCAT('n', a)) PERSISTENT) ENGINE=InnoDB")
+                           .arg(q(m_src, "gen")));
+    m_conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, a) VALUES (1, 5), (2, NULL), (3, -1)")
+                           .arg(q(m_src, "gen")));
+    TCopyObjectsThread *thread = NewThread(m_src, ItemType::Table, {QStringLiteral("gen")}, m_dst);
+    Run run;
+    Wire(*thread, run);
+    thread->Execute();
+    QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(u'\n')));
+    const auto rows = [this](const QString &Db) {
+        const Access::ExecResult r = m_conn->Execute(
+            QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(',', id, a, v, s) ORDER BY id "
+                           "SEPARATOR ';') FROM %1")
+                .arg(q(Db, "gen")));
+        return QString::fromUtf8(r.rows->value(0, 0));
+    };
+    QCOMPARE(rows(m_dst), rows(m_src));
+    QCOMPARE(rows(m_dst), QStringLiteral("1,5,10,n5;2;3,-1,-2,n-1"));
 }
 
 void TestCopyObjectsLive::userCopyHasNoPassword()

@@ -5,6 +5,12 @@
 // The dialect of SQLite connections (server kind 7); the operations its server supports
 // override those of TBaseQuery. The containers of the listings and of the table maintenance
 // are the connection's databases: "main", "temp" and the alias of every attached file.
+// ALTER TABLE of the qualified old name RENAME TO the new name alone.
+QString SQLiteRenameTableSQL(const QString &Container, const QString &OldName,
+                             const QString &NewName);
+QString SQLiteObjectExistsSQL(const QString &Container, const QString &Type, const QString &Name,
+                              int Version);
+
 class TSQLite : public TBaseQuery
 {
 public:
@@ -31,7 +37,30 @@ public:
     // VACUUM of "main" (exactly so written); any other database runs nothing.
     void VacuumDatabase(const QString &Database) override;
 
+    bool CanCopy(TItemType ObjectKind) const override;
+    // Inside one database a table copy gets no indexes, foreign keys, checks or unique
+    // constraints and an unnamed primary key; elsewhere it gets all of them.
+    void CopyTable(const QString &Container, const QString &Name, TMConnection *Target,
+                   const QString &TargetContainer, const QString &NewName, int Options) override;
+    void CopyView(const QString &Container, const QString &Name, TMConnection *Target,
+                  const QString &TargetContainer, const QString &NewName, int Options) override;
+    // The copy names the same table as the source trigger.
+    void CopyTrigger(const QString &Container, const QString &Name, TMConnection *Target,
+                     const QString &TargetContainer, const QString &NewName,
+                     int Options) override;
+    void RenameTable(const QString &Container, const QString &OldName,
+                     const QString &NewName) override;
+    // Copy under the new name, then drop the old one; the old one stays unless the copy made
+    // the new one.
+    void RenameView(const QString &Container, const QString &OldName,
+                    const QString &NewName) override;
+    void RenameTrigger(const QString &Container, const QString &OldName,
+                       const QString &NewName) override;
+
 private:
+    // Whether Database holds an object of the catalogue type Type ("view", "trigger") named
+    // exactly Name.
+    bool ObjectExists(const QString &Container, const QString &Type, const QString &Name);
     // The library's version, which names the temp database's catalogue.
     int Version() const;
     void RunMaintenance(const QString &Statement);

@@ -1,0 +1,151 @@
+// The copies and renames of SQLite tables, views and triggers. A copy loads the object with
+// its designer's loader on this connection, puts the target database and the new name into
+// the record and runs the designer's create script on the target connection; views and
+// triggers are renamed by such a copy followed by a drop of the old one.
+
+#include "core/mconnection.h"
+#include "core/objectcopy.h"
+#include "core/sqltext.h"
+#include "dbms/sqlite/sqlite.h"
+#include "dbms/sqlite/sqliteparse.h"
+#include "dbms/sqlite/sqlitetableinfo.h"
+#include "dbms/sqlite/sqlitetablesql.h"
+#include "dbms/sqlite/sqlitetriggerinfo.h"
+#include "dbms/sqlite/sqliteviewinfo.h"
+#include "platform/exception.h"
+#include "resources/uistrings.h"
+
+namespace
+{
+
+const QString ViewReason = QStringLiteral("a view with a column list or of another form");
+const QString TriggerReason = QStringLiteral("a trigger statement of another form");
+
+} // namespace
+
+QString SQLiteRenameTableSQL(const QString &Container, const QString &OldName,
+                             const QString &NewName)
+{
+    return QStringLiteral("ALTER TABLE ") +
+           QuoteQualifiedName({Container, OldName}, DatabaseKind::SQLite) +
+           QStringLiteral(" RENAME TO ") + QuoteQualifiedName({NewName}, DatabaseKind::SQLite);
+}
+
+QString SQLiteObjectExistsSQL(const QString &Container, const QString &Type, const QString &Name,
+                              int Version)
+{
+    return QStringLiteral("SELECT 1 FROM ") + SQLiteQualifiedCatalog(Container, Version) +
+           QStringLiteral(" WHERE type='") +
+           EscapeSQLString(Type, DatabaseKind::SQLite, u'\'') + QStringLiteral("' AND name='") +
+           EscapeSQLString(Name, DatabaseKind::SQLite, u'\'') + u'\'';
+}
+
+bool TSQLite::CanCopy(TItemType ObjectKind) const
+{
+    return ObjectKind == ItemType::Table || ObjectKind == ItemType::View ||
+           ObjectKind == ItemType::Trigger;
+}
+
+bool TSQLite::ObjectExists(const QString &Container, const QString &Type, const QString &Name)
+{
+    TMReadOnlyQuery query(Connection());
+    query.OpenSQL(SQLiteObjectExistsSQL(Container, Type, Name, Version()));
+    const bool found = !query.Eof();
+    query.Close();
+    return found;
+}
+
+void TSQLite::CopyTable(const QString &Container, const QString &Name, TMConnection *Target,
+                        const QString &TargetContainer, const QString &NewName, int Options)
+{
+    TBaseQuery::CopyTable(Container, Name, Target, TargetContainer, NewName, Options);
+    if (!Target)
+        return;
+    TSQLiteTableInfo info;
+    LoadForCopy(Name, [&](bool &Found) {
+        const bool loaded = LoadSQLiteTableInfo(Connection(), Container, Name, info);
+        Found = !info.Fields.isEmpty();
+        return loaded;
+    });
+    // What the reader did not understand would be missing from the copy.
+    if (!info.ParseError.isEmpty())
+        throw Exception(UIStrings::CopyDefinitionUnread(Name, info.ParseError));
+    info.Database = TargetContainer;
+    info.Name = NewName;
+    int flags = 0;
+    // Inside one database the copy's index, key and constraint names would collide with the
+    // source's: it gets its columns and an unnamed primary key only. Database names are
+    // case-insensitive, so "Main" is "main".
+    if (Connection()->IsSameDatabase(Target) &&
+        TargetContainer.compare(Container, Qt::CaseInsensitive) == 0) {
+        info.PrimaryKeyName.clear();
+        flags = 31;
+    }
+    RunCopyScript(Target, GenerateSQLiteTableCreateSQL(info, flags), QStringLiteral(";"), Name);
+}
+
+void TSQLite::CopyView(const QString &Container, const QString &Name, TMConnection *Target,
+                       const QString &TargetContainer, const QString &NewName, int Options)
+{
+    TBaseQuery::CopyView(Container, Name, Target, TargetContainer, NewName, Options);
+    if (!Target)
+        return;
+    TSQLiteViewInfo info;
+    LoadForCopy(Name, [&](bool &Found) {
+        const bool loaded = LoadSQLiteViewInfo(Connection(), Container, Name, info);
+        Found = !info.Name.isEmpty();
+        return loaded;
+    });
+    if (info.Definition.isEmpty())
+        throw Exception(UIStrings::CopyDefinitionUnread(Name, ViewReason));
+    info.Database = TargetContainer;
+    info.Name = NewName;
+    RunCopyScript(Target, GenerateSQLiteViewCreateSQL(info), QStringLiteral(";"), Name);
+}
+
+void TSQLite::CopyTrigger(const QString &Container, const QString &Name, TMConnection *Target,
+                          const QString &TargetContainer, const QString &NewName, int Options)
+{
+    TBaseQuery::CopyTrigger(Container, Name, Target, TargetContainer, NewName, Options);
+    if (!Target)
+        return;
+    TSQLiteTriggerInfo info;
+    LoadForCopy(Name, [&](bool &Found) {
+        const bool loaded = LoadSQLiteTriggerInfo(Connection(), Container, Name, info);
+        Found = loaded && ObjectExists(Container, QStringLiteral("trigger"), Name);
+        return loaded;
+    });
+    if (info.Body.isEmpty())
+        throw Exception(UIStrings::CopyDefinitionUnread(Name, TriggerReason));
+    info.Database = TargetContainer;
+    info.Name = NewName;
+    RunCopyScript(Target, GenerateSQLiteTriggerCreateSQL(info), QStringLiteral("!!"), Name);
+}
+
+void TSQLite::RenameTable(const QString &Container, const QString &OldName,
+                          const QString &NewName)
+{
+    TBaseQuery::RenameTable(Container, OldName, NewName);
+    ExecuteStatement(SQLiteRenameTableSQL(Container, OldName, NewName));
+}
+
+void TSQLite::RenameView(const QString &Container, const QString &OldName, const QString &NewName)
+{
+    TBaseQuery::RenameView(Container, OldName, NewName);
+    RenameByCopy(
+        OldName, NewName,
+        [&] { CopyView(Container, OldName, Connection(), Container, NewName, 0); },
+        [&] { return ObjectExists(Container, QStringLiteral("view"), NewName); },
+        [&] { DropView({Container, OldName}); });
+}
+
+void TSQLite::RenameTrigger(const QString &Container, const QString &OldName,
+                            const QString &NewName)
+{
+    TBaseQuery::RenameTrigger(Container, OldName, NewName);
+    RenameByCopy(
+        OldName, NewName,
+        [&] { CopyTrigger(Container, OldName, Connection(), Container, NewName, 0); },
+        [&] { return ObjectExists(Container, QStringLiteral("trigger"), NewName); },
+        [&] { DropTrigger({Container, OldName}); });
+}
