@@ -7,13 +7,18 @@
 
 #include "core/mconnection.h"
 #include "core/sqltext.h"
+#include "data/copyobjectsdlg.h"
 #include "data/copyobjectsthread.h"
 #include "dbms/sqlite/sqlite.h"
 #include "platform/exception.h"
+#include "shell/connectionfrm.h"
+#include "shell/itemdata.h"
 #include "sqlite/sqlitefiles.h"
 #include "support/liveconnection.h"
 #include "support/testsupport.h"
 
+#include <QProgressBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 using TestSupport::queryRows;
@@ -53,6 +58,8 @@ private Q_SLOTS:
     void unreadableDefinitionsStay();
     void renames_data() { init_data(); }
     void renames();
+    void dialogCopiesFromTree_data() { init_data(); }
+    void dialogCopiesFromTree();
 
 private:
     void Exec(const QString &SQL) { m_conn->ExecuteSQL(SQL); }
@@ -338,6 +345,39 @@ void TestSQLiteCopyLive::renames()
     Exec("INSERT INTO parent VALUES (9)");
     QCOMPARE(queryRows(*m_conn, "SELECT msg FROM log"), QStringList{"in; 9"});
     QVERIFY(!m_conn->InTransaction());
+}
+
+// The dialog copies a table node of "main" into the attached database's Tables folder, whose
+// listed names decide the new name.
+void TestSQLiteCopyLive::dialogCopiesFromTree()
+{
+    QTreeWidget tree;
+    auto *connectionNode = new QTreeWidgetItem(&tree, {QStringLiteral("file")});
+    auto *data = new TItemData(ItemType::Connection);
+    data->SetConnection(CloneConnection(m_conn.get()).release());
+    data->Connection()->Connect();
+    SetNodeData(connectionNode, data);
+    const auto child = [](QTreeWidgetItem *Parent, TItemType Kind, const QString &Text) {
+        auto *node = new QTreeWidgetItem(Parent, {Text});
+        SetNodeData(node, new TItemData(Kind));
+        return node;
+    };
+    QTreeWidgetItem *tables =
+        child(child(connectionNode, ItemType::Database, "main"), ItemType::Tables, "Tables");
+    QTreeWidgetItem *table = child(tables, ItemType::Table, Table);
+    QTreeWidgetItem *auxTables =
+        child(child(connectionNode, ItemType::Database, "aux"), ItemType::Tables, "Tables");
+    child(auxTables, ItemType::Table, Table);
+    Exec(QStringLiteral("CREATE TABLE aux.%1 (x)").arg(QuoteName(Table, DatabaseKind::SQLite)));
+
+    TCopyObjectsDialog dialog;
+    dialog.Execute({table}, nullptr, auxTables);
+    const QString newName = Table + QStringLiteral("_copy1");
+    QCOMPARE(dialog.Messages, TStrArray{newName});
+    QVERIFY(!dialog.Busy);
+    QCOMPARE(dialog.CopyProgressBar->value(), 100);
+    QCOMPARE(queryRows(*m_conn, QStringLiteral("SELECT count(*) FROM %1").arg(q("aux", newName))),
+             QStringList{"10000"});
 }
 
 QTEST_MAIN(TestSQLiteCopyLive)
