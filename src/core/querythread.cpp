@@ -260,8 +260,23 @@ void TQueryThread::SwitchShowPlan(bool On)
 {
     switch (m_connection->DatabaseKind()) {
     case DatabaseKind::Sybase:
-        m_connection->ExecuteSQL(On ? QStringLiteral("set showplan on")
-                                    : QStringLiteral("set showplan off"));
+        // With noexec the statement is compiled for its plan but never run; noexec goes off
+        // first, as no other set command runs while it is on.
+        if (On) {
+            m_connection->ExecuteSQL(QStringLiteral("set showplan on"));
+            try {
+                m_connection->ExecuteSQL(QStringLiteral("set noexec on"));
+            } catch (...) {
+                try {
+                    m_connection->ExecuteSQL(QStringLiteral("set showplan off"));
+                } catch (...) {
+                }
+                throw;
+            }
+        } else {
+            m_connection->ExecuteSQL(QStringLiteral("set noexec off"));
+            m_connection->ExecuteSQL(QStringLiteral("set showplan off"));
+        }
         break;
     case DatabaseKind::SQLServer:
         m_connection->ExecuteSQL(On ? QStringLiteral("SET SHOWPLAN_ALL ON")

@@ -1264,5 +1264,23 @@ inline QString CopyRowsFailed(const QString &NewName, qint64 Row, const QString 
 inline QString CopyRowsStopped(const QString &NewName, qint64 Rows, qint64 Total) { return QStringLiteral("Stopped while copying the rows into \"%1\": the table keeps the first %2 of %3 rows.").arg(NewName).arg(Rows).arg(Total); }
 inline QString CopyStopped(int Done, int Total) { return QStringLiteral("Stopped: %1 of %2 objects copied.").arg(Done).arg(Total); }
 inline QString CopyEndedByError(int Done, int Total) { return QStringLiteral("The copy ended at an error: %1 of %2 objects copied.").arg(Done).arg(Total); }
+// Sybase and SQL Server designers, which build no statements.
+inline QString DefinitionOnlyNotice() { return QStringLiteral("This designer shows definitions only: it builds no statements for this server kind, so nothing is saved."); }
+inline QString DefinitionOnlySave() { return QStringLiteral("Nothing was saved: this designer shows definitions only and builds no statements for this server kind. Your edits are still on the page."); }
+inline QString CheckOptionBox() { return QStringLiteral("Check Option"); }
+inline QString EncryptedBox() { return QStringLiteral("Encrypted"); }
+inline QString SchemaBindingBox() { return QStringLiteral("Schema Binding"); }
+inline QString ViewMetadataBox() { return QStringLiteral("View Metadata"); }
+inline QString RecompileBox() { return QStringLiteral("Recompile"); }
+inline QString TSQLParameterLabel() { return QStringLiteral("Parameter:"); }
+inline QString TSQLReturnTypeLabel() { return QStringLiteral("Return Type:"); }
+inline QString TSQLMessageTab() { return QStringLiteral("Message"); }
+inline QString TSQLOnLabel() { return QStringLiteral("On"); }
+inline QString UniquesTab() { return QStringLiteral("Uniques"); }
+inline QString ChecksTab() { return QStringLiteral("Checks"); }
+inline QString StorageTab() { return QStringLiteral("Storage"); }
+inline QString TSQLRunBtn() { return QStringLiteral("Run"); }
+inline QString TSQLDebugPrivilege() { return QStringLiteral("Debug"); }
+inline QString EnterTSQLRoutineName(bool IsFunction) { return QStringLiteral("Enter %1 Name").arg(IsFunction ? QStringLiteral("Function") : QStringLiteral("Procedure")); }
 } // namespace UIStrings
 // clang-format on

@@ -578,15 +578,16 @@ void TestQueryThread::explainSwitchedOff_data()
     QTest::newRow("sql server without explain")
         << "scripted-mssql" << false << true << QStringList{"SELECT * FROM t", "SELECT * FROM u"}
         << QStringList{"progress:2,0", "result", "progress:2,1", failure};
-    // Sybase plans come as server messages; the statements give no result sets.
+    // Sybase plans come as server messages; the statements give no result sets and, under
+    // noexec, are compiled but never run.
+    const QStringList sybase{"set showplan on", "set noexec on",  "SELECT * FROM t",
+                             "SELECT * FROM u", "set noexec off", "set showplan off"};
     QTest::newRow("sybase explain")
-        << "scripted-sybase" << true << false
-        << QStringList{"set showplan on", "SELECT * FROM t", "SELECT * FROM u", "set showplan off"}
+        << "scripted-sybase" << true << false << sybase
         << QStringList{"progress:2,0", "message:PLAN t", "progress:2,1", "message:PLAN u",
                        "message:0 row affected (T sec)."};
     QTest::newRow("sybase explain, second fails")
-        << "scripted-sybase" << true << true
-        << QStringList{"set showplan on", "SELECT * FROM t", "SELECT * FROM u", "set showplan off"}
+        << "scripted-sybase" << true << true << sybase
         << QStringList{"progress:2,0", "message:PLAN t", "progress:2,1", failure};
 }
 

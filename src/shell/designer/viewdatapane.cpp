@@ -13,6 +13,7 @@
 #include "shell/mainfrm.h"
 #include "shell/mainimages.h"
 
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -65,6 +66,22 @@ TViewDataPane::~TViewDataPane()
     ClearData();
 }
 
+void TViewDataPane::AddMessagesTab()
+{
+    if (MessagesTab)
+        return;
+    MessagesTab = new QWidget;
+    MessagesTab->setObjectName(QStringLiteral("MessagesTab"));
+    auto *layout = new QVBoxLayout(MessagesTab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    MsgEdit = new QPlainTextEdit(MessagesTab);
+    MsgEdit->setObjectName(QStringLiteral("MsgEdit"));
+    MsgEdit->setReadOnly(true);
+    MsgEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(MsgEdit);
+    DataPageControl->insertTab(0, MessagesTab, UIStrings::MessagesTab());
+}
+
 void TViewDataPane::SetConnection(TMConnection *Value)
 {
     if (!Value)
@@ -92,6 +109,9 @@ bool TViewDataPane::Run(const QString &SQL, bool Explain, const QString &Caption
     ClearData();
     m_errors.clear();
     m_stopped = false;
+    m_explaining = Explain;
+    if (MsgEdit)
+        MsgEdit->clear();
 
     auto *thread = new TQueryThread;
     thread->OnResult = [this](std::unique_ptr<TMReadOnlyQuery> Result) {
@@ -106,6 +126,8 @@ bool TViewDataPane::Run(const QString &SQL, bool Explain, const QString &Caption
         // Shown once the worker has ended: no box while it waits for the main thread.
         if (IsError)
             m_errors << Text;
+        else if (MsgEdit && !Text.isEmpty())
+            MsgEdit->appendPlainText(Text);
     };
     // The body has ended: the worker is about to free itself.
     connect(thread, &QThread::finished, this, [this] { RunFinished(); });
@@ -204,6 +226,8 @@ void TViewDataPane::RunFinished()
         m_errors.clear();
         ShowError(message);
     }
+    if (MessagesTab)
+        DataPageControl->setCurrentWidget(m_explaining ? MessagesTab : DataTab);
     if (OnFinished)
         OnFinished();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QAction;
+class QPlainTextEdit;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -47,6 +48,10 @@ public:
     QTabWidget *DataPageControl = nullptr;
     QWidget *DataTab = nullptr;
     TDataSetFrame *DataFrame = nullptr;
+    // A "Messages" tab before the Data tab, for servers whose plan comes as messages; none
+    // unless AddMessagesTab made it.
+    QWidget *MessagesTab = nullptr;
+    QPlainTextEdit *MsgEdit = nullptr;
     // The result of the last run; none before the first or after a failed one.
     std::unique_ptr<TMReadOnlyQuery> DataSet;
     QPointer<TQueryThread> Thread;
@@ -57,6 +62,8 @@ public:
     // After every run, on the main thread (the designer updates its commands).
     std::function<void()> OnFinished;
 
+    // An Explain then shows the messages of the run on it.
+    void AddMessagesTab();
     void SetConnection(TMConnection *Value);
     void SetObjectName(const QString &Name);
     // Starts SQL (prefixed with EXPLAIN when Explain) on a worker; the Data tab takes Caption
@@ -96,5 +103,6 @@ private:
     QStringList m_errors;
     // The user stopped the run: the cancelled statement's error is no news.
     bool m_stopped = false;
+    bool m_explaining = false;
     bool m_applyingRatio = false;
 };
