@@ -126,7 +126,8 @@ bool LoadFirebirdDomainInfo(TMConnection *Connection, const QString &Name,
         int dimensions = 0;
         if (!query.Eof()) {
             Info.Name = TrimCatalogName(Text(query, QStringLiteral("RDB$FIELD_NAME")));
-            Info.DataType = Text(query, QStringLiteral("FIELD_TYPE"));
+            // The CASE gives CHAR of its longest text: the shorter ones come padded.
+            Info.DataType = TrimCatalogName(Text(query, QStringLiteral("FIELD_TYPE")));
             if (Info.DataType == u"BLOB")
                 Info.SubType = query.FieldByName(QStringLiteral("RDB$FIELD_SUB_TYPE"))->AsInteger();
             TField *length = query.FieldByName(QStringLiteral("RDB$CHARACTER_LENGTH"));
@@ -281,13 +282,15 @@ namespace
 {
 
 // ALTER DOMAIN ... TYPE keeps the domain's columns and their data; Firebird takes it for a
-// scalar type whose character set and collation stay.
+// scalar type whose character set stays. It takes no COLLATE and puts the character set's
+// default collation back, so a domain with another collation is made anew.
 bool TypeAlterableInPlace(const TFirebirdDomainInfo &New, const TFirebirdDomainInfo &Old)
 {
     for (const TFirebirdDomainInfo *info : {&New, &Old})
         if (info->DataType == u"BLOB" || info->DataType == u"UNKNOWN" ||
             info->DataType == u"QUAD" || info->DataType == u"D_FLOAT" ||
-            !info->ArrayBounds.isEmpty())
+            !info->ArrayBounds.isEmpty() ||
+            (!GetDomainCollateText(*info).isEmpty() && info->Collation != info->CharacterSet))
             return false;
     return GetDomainCharsetText(New) == GetDomainCharsetText(Old) &&
            GetDomainCollateText(New) == GetDomainCollateText(Old);

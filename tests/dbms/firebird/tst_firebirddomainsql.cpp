@@ -220,6 +220,17 @@ void TestFirebirdDomainSQL::generate_data()
     QTest::newRow("varchar size changed")
         << with(varchar, [](auto &i) { i.Size = 80; }) << varchar
         << QStringList{"ALTER DOMAIN \"D\" TYPE VARCHAR(80) CHARACTER SET UTF8;", ""};
+    // ALTER DOMAIN ... TYPE would put the default collation back.
+    QTest::newRow("size changed with a collation: drop and create")
+        << with(varchar, [](auto &i) { i.Collation = "UNICODE_CI"; i.Size = 50; })
+        << with(varchar, [](auto &i) { i.Collation = "UNICODE_CI"; })
+        << QStringList{"DROP DOMAIN \"D\";", "CREATE DOMAIN \"D\" AS",
+                       "VARCHAR(50) CHARACTER SET UTF8", "COLLATE UNICODE_CI;", "",
+                       "COMMENT ON DOMAIN \"D\" IS 'it''s';"};
+    QTest::newRow("size changed with the default collation")
+        << with(varchar, [](auto &i) { i.Collation = "UTF8"; i.Size = 50; })
+        << with(varchar, [](auto &i) { i.Collation = "UTF8"; })
+        << QStringList{"ALTER DOMAIN \"D\" TYPE VARCHAR(50) CHARACTER SET UTF8;", ""};
     QTest::newRow("type and default changed")
         << with(dom("D", "BIGINT"), [](auto &i) { i.DefaultValue = "0"; }) << integer
         << QStringList{"ALTER DOMAIN \"D\" TYPE BIGINT;", "ALTER DOMAIN \"D\" SET DEFAULT 0;", ""};

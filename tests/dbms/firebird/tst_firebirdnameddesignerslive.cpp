@@ -1,0 +1,288 @@
+// The Firebird generator, domain, exception and role designers opened from the main window's
+// tree on the live Firebird 3 server, each on an object with a hostile name, in a database file
+// of the test's own: the page shows the object, a save without changes runs nothing and leaves
+// the catalogue as it was, and an edit saved reloads equal to what the page shows.
+
+#include "../../shell/profiles.h"
+#include "../../shell/treetexts.h"
+#include "../../support/liveconnection.h"
+#include "../../support/modalanswers.h"
+#include "../../support/settingsfiles.h"
+#include "core/appconfig.h"
+#include "core/mconnection.h"
+#include "dbms/firebird/firebirddesigndomainfrm.h"
+#include "dbms/firebird/firebirddesignexceptionfrm.h"
+#include "dbms/firebird/firebirddesignrolefrm.h"
+#include "dbms/firebird/firebirddesignsequencefrm.h"
+#include "dbms/firebird/firebirdroleinfo.h"
+#include "shell/bookmarksconfig.h"
+#include "shell/itemdata.h"
+#include "controls/MTreeView.h"
+#include "shell/designer/commentfrm.h"
+#include "shell/mainfrm.h"
+#include "shell/nodetabsheet.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QtTest>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace TestSupport;
+
+namespace
+{
+
+const QString GenName = QStringLiteral("gen \"q\" 'x'; z");
+const QString DomName = QStringLiteral("dom \"q\" 'x'; z");
+const QString ExcName = QStringLiteral("exc \"q\" 'x'; z");
+const QString RolName = QStringLiteral("rol \"q\" 'x'; z");
+
+QString Q(const QString &Name)
+{
+    return QuoteName(Name, DatabaseKind::Firebird);
+}
+
+QString L(const QString &Value)
+{
+    return u'\'' + EscapeSQLString(Value, DatabaseKind::Firebird) + u'\'';
+}
+
+struct Case {
+    QString folder;
+    QString name;
+    // The object's definition as the catalogue holds it, one text.
+    QString snapshotSQL;
+    // What the page shows once opened.
+    std::function<void(TFirebirdNamedDesignFrame *)> checkShown;
+    std::function<void(TFirebirdNamedDesignFrame *)> edit;
+    // The snapshot after the edit was saved.
+    QString edited;
+};
+
+const std::map<QString, Case> &cases()
+{
+    static const std::map<QString, Case> all = {
+        {"generator",
+         {"Generators", GenName,
+          "SELECT GEN_ID(" + Q(GenName) +
+              ", 0), RDB$DESCRIPTION FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME=" + L(GenName),
+          [](TFirebirdNamedDesignFrame *F) {
+              auto *f = dynamic_cast<TFirebirdDesignSequenceFrame *>(F);
+              QVERIFY(f);
+              QCOMPARE(f->LoadedInfo.Name, GenName);
+              QCOMPARE(f->ValueEdit->text(), QStringLiteral("7"));
+              QCOMPARE(f->ComFrm->CommentEdit->toPlainText(), QStringLiteral("gen's note"));
+          },
+          [](TFirebirdNamedDesignFrame *F) {
+              auto *f = dynamic_cast<TFirebirdDesignSequenceFrame *>(F);
+              f->ValueEdit->setText(QStringLiteral("-9000000000"));
+              f->ComFrm->CommentEdit->setPlainText(QStringLiteral("new 'note'"));
+          },
+          "-9000000000|new 'note'"}},
+        {"domain",
+         {"Domains", DomName,
+          "SELECT F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, F.RDB$DEFAULT_SOURCE, "
+          "F.RDB$VALIDATION_SOURCE, F.RDB$NULL_FLAG, F.RDB$COLLATION_ID, F.RDB$DESCRIPTION, "
+          "(SELECT LIST(T.LABEL) FROM T_DOM T) FROM RDB$FIELDS F WHERE F.RDB$FIELD_NAME=" +
+              L(DomName),
+          [](TFirebirdNamedDesignFrame *F) {
+              auto *f = dynamic_cast<TFirebirdDesignDomainFrame *>(F);
+              QVERIFY(f);
+              QCOMPARE(f->LoadedInfo.Name, DomName);
+              QCOMPARE(f->TypeComboBox->currentText(), QStringLiteral("VARCHAR"));
+              QCOMPARE(f->SizeEdit->value(), 20);
+              QCOMPARE(f->CharsetComboBox->currentText(), QStringLiteral("UTF8"));
+              QCOMPARE(f->CollationComboBox->currentText(), QStringLiteral("UNICODE_CI"));
+              QCOMPARE(f->DefaultValueEdit->text(), QStringLiteral("it's"));
+              QCOMPARE(f->CheckEdit->text(), QStringLiteral("VALUE <> ''"));
+              QVERIFY(!f->NotNullCheckBox->isChecked());
+              QCOMPARE(f->ComFrm->CommentEdit->toPlainText(), QStringLiteral("dom note"));
+          },
+          [](TFirebirdNamedDesignFrame *F) {
+              auto *f = dynamic_cast<TFirebirdDesignDomainFrame *>(F);
+              f->DefaultValueEdit->setText(QStringLiteral("a'b"));
+              f->CheckEdit->setText(QStringLiteral("VALUE <> 'z'"));
+              f->NotNullCheckBox->setChecked(true);
+          },
+          "37|20|DEFAULT 'a''b'|CHECK (VALUE <> 'z')|1|3|dom note|row one"}},
+        {"exception",
+         {"Exceptions", ExcName,
+          "SELECT RDB$EXCEPTION_NUMBER, RDB$MESSAGE, RDB$DESCRIPTION FROM RDB$EXCEPTIONS WHERE "
+          "RDB$EXCEPTION_NAME=" +
+              L(ExcName),
+          [](TFirebirdNamedDesignFrame *F) {
+              auto *f = dynamic_cast<TFirebirdDesignExceptionFrame *>(F);
+              QVERIFY(f);
+              QCOMPARE(f->LoadedInfo.Name, ExcName);
+              QCOMPARE(f->ExceptionTextEdit->text(), QStringLiteral("It's wrong"));
+          },
+          [](TFirebirdNamedDesignFrame *F) {
+              auto *f = dynamic_cast<TFirebirdDesignExceptionFrame *>(F);
+              f->ExceptionTextEdit->setText(QStringLiteral("Now it's \"different\""));
+              f->ComFrm->CommentEdit->setPlainText(QString());
+          },
+          "{NUMBER}|Now it's \"different\"|"}},
+        {"role",
+         {"Security/Roles", RolName,
+          "SELECT R.RDB$DESCRIPTION, (SELECT LIST(TRIM(P.RDB$USER)) FROM RDB$USER_PRIVILEGES P "
+          "WHERE P.RDB$RELATION_NAME=R.RDB$ROLE_NAME AND P.RDB$PRIVILEGE='M') FROM RDB$ROLES R "
+          "WHERE R.RDB$ROLE_NAME=" +
+              L(RolName),
+          [](TFirebirdNamedDesignFrame *F) {
+              auto *f = dynamic_cast<TFirebirdDesignRoleFrame *>(F);
+              QVERIFY(f);
+              QCOMPARE(f->LoadedInfo.Name, RolName);
+              QCOMPARE(f->RoleNameEdit->text(), RolName);
+              QVERIFY(!f->RoleNameEdit->isEnabled());
+              QCOMPARE(f->LoadedInfo.Members,
+                       (QList<TFirebirdRoleMember>{{QStringLiteral("BOB"), false}}));
+          },
+          [](TFirebirdNamedDesignFrame *F) {
+              auto *f = dynamic_cast<TFirebirdDesignRoleFrame *>(F);
+              f->ComFrm->CommentEdit->setPlainText(QStringLiteral("line 1\nline 'two'"));
+          },
+          "line 1\nline 'two'|BOB"}},
+    };
+    return all;
+}
+
+} // namespace
+
+class TestFirebirdNamedDesignersLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void opensFromTheTree_data();
+    void opensFromTheTree();
+
+private:
+    TMConnection m_conn;
+    LiveSetting m_live;
+    std::unique_ptr<TestSettingsFolder> m_settings;
+};
+
+void TestFirebirdNamedDesignersLive::initTestCase()
+{
+    QUORNELL_REQUIRE_LIVE(fb, Server::Firebird);
+    m_live = fb;
+    m_live.database =
+        connectNewFirebirdDatabase(m_conn, fb, uniqueName(QStringLiteral("fbnamed")));
+    const QStringList setup{
+        "CREATE GENERATOR " + Q(GenName),
+        "SET GENERATOR " + Q(GenName) + " TO 7",
+        "COMMENT ON GENERATOR " + Q(GenName) + " IS 'gen''s note'",
+        "CREATE DOMAIN " + Q(DomName) +
+            " AS VARCHAR(20) CHARACTER SET UTF8 DEFAULT 'it''s' CHECK (VALUE <> '') "
+            "COLLATE UNICODE_CI",
+        "COMMENT ON DOMAIN " + Q(DomName) + " IS 'dom note'",
+        "CREATE TABLE T_DOM (LABEL " + Q(DomName) + ")",
+        "INSERT INTO T_DOM VALUES ('row one')",
+        "CREATE EXCEPTION " + Q(ExcName) + " 'It''s wrong'",
+        "COMMENT ON EXCEPTION " + Q(ExcName) + " IS 'exc note'",
+        "CREATE ROLE " + Q(RolName),
+        "COMMENT ON ROLE " + Q(RolName) + " IS 'rol note'",
+        "GRANT " + Q(RolName) + " TO USER BOB",
+    };
+    for (const QString &sql : setup) {
+        try {
+            m_conn.ExecuteSQL(sql);
+        } catch (const std::exception &e) {
+            QFAIL(qPrintable(sql + QStringLiteral(": ") + QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+void TestFirebirdNamedDesignersLive::cleanupTestCase()
+{
+    if (m_conn.Connected())
+        execQuietly(m_conn, QStringLiteral("DROP DATABASE"));
+}
+
+void TestFirebirdNamedDesignersLive::init()
+{
+    m_settings = std::make_unique<TestSettingsFolder>();
+    QVERIFY(CreateAppConfig().isEmpty());
+    CreateBookmarksConfig();
+}
+
+void TestFirebirdNamedDesignersLive::cleanup()
+{
+    ReleaseBookmarksConfig();
+    ReleaseAppConfig();
+    m_settings.reset();
+}
+
+void TestFirebirdNamedDesignersLive::opensFromTheTree_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const auto &entry : cases())
+        QTest::newRow(qPrintable(entry.first)) << entry.first;
+}
+
+void TestFirebirdNamedDesignersLive::opensFromTheTree()
+{
+    QFETCH(QString, kind);
+    const Case &c = cases().at(kind);
+    const auto snapshot = [&] {
+        const QStringList rows = queryRows(m_conn, c.snapshotSQL);
+        return rows.isEmpty() ? QString() : rows.first();
+    };
+    const QString before = snapshot();
+    QVERIFY(!before.isEmpty());
+
+    writeProfiles({{QStringLiteral("fb"), QStringLiteral("firebird-1.5"), m_live}});
+    auto form = std::make_unique<TMainForm>();
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("fb"), form->ObjectsTree);
+    QVERIFY(node && form->ExpandNode(node, true));
+    QTreeWidgetItem *folder = node;
+    for (const QString &text : c.folder.split(u'/')) {
+        folder = child(folder, text);
+        QVERIFY2(folder && form->ExpandNode(folder, false), qPrintable(text));
+    }
+    QTreeWidgetItem *object = child(folder, c.name);
+    QVERIFY2(object, qPrintable(childTexts(folder).join(u',')));
+
+    DialogAnswers answers;
+    TNodeTabSheet *page = form->OpenObjectPage(folder, object, QString(), 0);
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(page);
+    auto *frame = dynamic_cast<TFirebirdNamedDesignFrame *>(page->Frame());
+    QVERIFY(frame);
+    c.checkShown(frame);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!frame->GetModified());
+
+    // Saving what was loaded runs nothing.
+    QCOMPARE(frame->GenerateSQL(frame->GetObjectName(), false, false), QStringList());
+    QVERIFY(frame->SaveObject(false, false));
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(snapshot(), before);
+
+    // An edit reaches the server and reloads equal to what the page shows.
+    c.edit(frame);
+    QVERIFY(frame->GetModified());
+    QVERIFY(!frame->GenerateSQL(frame->GetObjectName(), false, false).isEmpty());
+    QVERIFY(frame->SaveObject(false, false));
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(!frame->GetModified());
+    QCOMPARE(frame->GenerateSQL(frame->GetObjectName(), false, false), QStringList());
+    QString edited = c.edited;
+    // The exception keeps its number: it was altered, not made anew.
+    edited.replace(QStringLiteral("{NUMBER}"), before.section(u'|', 0, 0));
+    QCOMPARE(snapshot(), edited);
+
+    page->ClosePage(true);
+    form.reset();
+}
+
+QTEST_MAIN(TestFirebirdNamedDesignersLive)
+#include "tst_firebirdnameddesignerslive.moc"
