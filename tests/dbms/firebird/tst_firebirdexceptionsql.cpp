@@ -1,6 +1,8 @@
 // The statements of the Firebird exception designer: (loaded, edited) → exact statements.
 
+#include "dbms/firebird/firebirddesignexceptionfrm.h"
 #include "dbms/firebird/firebirdexceptioninfo.h"
+#include "shell/pages/designexceptionpage.h"
 
 #include <QtTest>
 
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void generate_data();
     void generate();
     void catalogueQuery();
+    void pageHasTheFrameOnFirebirdOnly();
 };
 
 void TestFirebirdExceptionSQL::generate_data()
@@ -66,5 +69,15 @@ void TestFirebirdExceptionSQL::catalogueQuery()
                           "FROM RDB$EXCEPTIONS", "WHERE RDB$EXCEPTION_NAME='it''s'"}));
 }
 
-QTEST_GUILESS_MAIN(TestFirebirdExceptionSQL)
+// The exception page names no server kind: its frame is the one Firebird registered.
+void TestFirebirdExceptionSQL::pageHasTheFrameOnFirebirdOnly()
+{
+    TDesignExceptionPage firebird(nullptr, DatabaseKind::Firebird);
+    QVERIFY(dynamic_cast<TFirebirdDesignExceptionFrame *>(firebird.Frame()));
+    QCOMPARE(firebird.Frame()->parentWidget(), &firebird);
+    TDesignExceptionPage mysql(nullptr, DatabaseKind::MySQL);
+    QVERIFY(!mysql.Frame());
+}
+
+QTEST_MAIN(TestFirebirdExceptionSQL)
 #include "tst_firebirdexceptionsql.moc"

@@ -15,6 +15,7 @@
 #include "dbms/firebird/firebirddesignrolefrm.h"
 #include "dbms/firebird/firebirddesignsequencefrm.h"
 #include "dbms/firebird/firebirdroleinfo.h"
+#include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/itemdata.h"
 #include "controls/MTreeView.h"
@@ -22,7 +23,9 @@
 #include "shell/mainfrm.h"
 #include "shell/nodetabsheet.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -162,8 +165,26 @@ private Q_SLOTS:
     void cleanup();
     void opensFromTheTree_data();
     void opensFromTheTree();
+    void generatorValue();
+    void exceptionNeedsAMessage();
+    void roleSaveAsCopiesTheComment();
+    void roleRenameKeepsMembersAndPrivileges();
 
 private:
+    // The designer opened on its own on the test's database.
+    template <class Frame> std::unique_ptr<Frame> open(const QString &Name, bool IsNew = false)
+    {
+        auto frame = std::make_unique<Frame>();
+        frame->resize(800, 600);
+        frame->show();
+        frame->SetConnection(&m_conn);
+        frame->SetObjectName(Name);
+        frame->SetIsNew(IsNew);
+        if (!frame->Open())
+            return nullptr;
+        return frame;
+    }
+
     TMConnection m_conn;
     LiveSetting m_live;
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -282,6 +303,119 @@ void TestFirebirdNamedDesignersLive::opensFromTheTree()
 
     page->ClosePage(true);
     form.reset();
+}
+
+// The value reaches SET GENERATOR only as a 64-bit integer; an emptied value says that the
+// generator keeps its value, and keeps it.
+void TestFirebirdNamedDesignersLive::generatorValue()
+{
+    const QString name = QStringLiteral("G_VALUE");
+    m_conn.ExecuteSQL("CREATE GENERATOR " + Q(name));
+    m_conn.ExecuteSQL("SET GENERATOR " + Q(name) + " TO 12");
+    const QString value = "SELECT GEN_ID(" + Q(name) + ", 0) FROM RDB$DATABASE";
+    auto frame = open<TFirebirdDesignSequenceFrame>(name);
+    QVERIFY(frame);
+    QCOMPARE(frame->ValueEdit->placeholderText(), UIStrings::FbValueKeptHint());
+
+    // The key filter drops letters but lets "-" and "." through.
+    frame->ValueEdit->clear();
+    QTest::keyClicks(frame->ValueEdit, QStringLiteral("1a.5x"));
+    QCOMPARE(frame->ValueEdit->text(), QStringLiteral("1.5"));
+    DialogAnswers answers;
+    QVERIFY(!frame->SaveObject(false, false));
+    QCOMPARE(answers.Errors(), QStringList{UIStrings::FbGeneratorValueInvalid("1.5")});
+    QVERIFY(frame->GetModified());
+    QCOMPARE(queryRows(m_conn, value), QStringList{"12"});
+
+    frame->ValueEdit->clear();
+    QCOMPARE(frame->GenerateSQL(name, false, false), QStringList());
+    QVERIFY(frame->SaveObject(false, false));
+    QCOMPARE(answers.Errors().size(), 1);
+    QCOMPARE(queryRows(m_conn, value), QStringList{"12"});
+    QVERIFY(!frame->GetModified());
+
+    auto fresh = open<TFirebirdDesignSequenceFrame>(QStringLiteral("G_NEW"), true);
+    QVERIFY(fresh);
+    QCOMPARE(fresh->ValueEdit->placeholderText(), UIStrings::FbValueStartHint());
+}
+
+void TestFirebirdNamedDesignersLive::exceptionNeedsAMessage()
+{
+    const QString name = QStringLiteral("E_MESSAGE");
+    m_conn.ExecuteSQL("CREATE EXCEPTION " + Q(name) + " 'text'");
+    auto frame = open<TFirebirdDesignExceptionFrame>(name);
+    QVERIFY(frame);
+    frame->ExceptionTextEdit->setText(QStringLiteral("  "));
+    frame->ComFrm->CommentEdit->setPlainText(QStringLiteral("changed"));
+    frame->IdleTimerTimer();
+    QVERIFY(frame->GetModified());
+    QVERIFY(!frame->SaveBtn->defaultAction()->isEnabled());
+    QVERIFY(!frame->SaveAsBtn->defaultAction()->isEnabled());
+    QCOMPARE(frame->GenerateSQL(name, false, false), QStringList());
+    frame->ExceptionTextEdit->setText(QStringLiteral("other"));
+    frame->IdleTimerTimer();
+    QVERIFY(frame->SaveBtn->defaultAction()->isEnabled());
+}
+
+void TestFirebirdNamedDesignersLive::roleSaveAsCopiesTheComment()
+{
+    const QString name = QStringLiteral("R_ORIGINAL");
+    m_conn.ExecuteSQL("CREATE ROLE " + Q(name));
+    m_conn.ExecuteSQL("COMMENT ON ROLE " + Q(name) + " IS 'shared ''note'''");
+    auto frame = open<TFirebirdDesignRoleFrame>(name);
+    QVERIFY(frame);
+    DialogAnswers answers;
+    answers.Names.enqueue(QStringLiteral("R_ORIGINAL_COPY"));
+    QVERIFY(frame->SaveObject(false, true));
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(answers.Prompts.size(), 1);
+    QCOMPARE(answers.Prompts.first().Caption, QStringLiteral("Enter Role Name"));
+    QCOMPARE(answers.Prompts.first().Proposed, QStringLiteral("R_ORIGINAL_COPY"));
+    QCOMPARE(queryRows(m_conn, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$ROLES WHERE "
+                                              "RDB$ROLE_NAME='R_ORIGINAL_COPY'")),
+             QStringList{"shared 'note'"});
+    // The page follows the copy, whose name is fixed now.
+    QCOMPARE(frame->RoleNameEdit->text(), QStringLiteral("R_ORIGINAL_COPY"));
+    QVERIFY(!frame->RoleNameEdit->isEnabled());
+}
+
+// A role is renamed by making a new one: its users and privileges go with it, in one
+// transaction with the drop of the old role.
+void TestFirebirdNamedDesignersLive::roleRenameKeepsMembersAndPrivileges()
+{
+    const QString oldName = QStringLiteral("R_OLD \"x\"");
+    const QString newName = QStringLiteral("R_NEW 'y'");
+    const QStringList setup{
+        "CREATE ROLE " + Q(oldName),
+        "COMMENT ON ROLE " + Q(oldName) + " IS 'moved'",
+        "GRANT " + Q(oldName) + " TO USER BOB WITH ADMIN OPTION",
+        "GRANT " + Q(oldName) + " TO USER CAROL",
+        "CREATE TABLE T_RN (ID INTEGER, LABEL VARCHAR(5))",
+        "GRANT SELECT ON T_RN TO ROLE " + Q(oldName),
+        "GRANT UPDATE (LABEL) ON T_RN TO ROLE " + Q(oldName) + " WITH GRANT OPTION",
+        "CREATE PROCEDURE P_RN AS BEGIN END",
+        "GRANT EXECUTE ON PROCEDURE P_RN TO ROLE " + Q(oldName),
+        "CREATE GENERATOR G_RN",
+        "GRANT USAGE ON GENERATOR G_RN TO ROLE " + Q(oldName),
+    };
+    for (const QString &sql : setup)
+        m_conn.ExecuteSQL(sql);
+    TFirebirdRoleInfo before;
+    QVERIFY(LoadFirebirdRoleInfo(&m_conn, oldName, before));
+    QCOMPARE(before.Members.size(), 2);
+    QCOMPARE(before.Privileges.size(), 4);
+
+    m_conn.ExecuteScriptAsUnit(GenerateFirebirdRoleRenameSQL(before, newName).join(u'\n'),
+                               QStringLiteral(";"));
+    TFirebirdRoleInfo after;
+    QVERIFY(LoadFirebirdRoleInfo(&m_conn, newName, after));
+    QCOMPARE(after.Name, newName);
+    QCOMPARE(after.Comment, before.Comment);
+    QCOMPARE(after.Members, before.Members);
+    QCOMPARE(after.Privileges, before.Privileges);
+    TFirebirdRoleInfo gone;
+    QVERIFY(LoadFirebirdRoleInfo(&m_conn, oldName, gone));
+    QVERIFY(gone.Name.isEmpty());
 }
 
 QTEST_MAIN(TestFirebirdNamedDesignersLive)
