@@ -62,6 +62,7 @@ private Q_SLOTS:
     void newDomainWithArrayBounds();
     void createScriptLoadsEqual_data();
     void createScriptLoadsEqual();
+    void controlsFollowTheType();
 
 private:
     std::unique_ptr<TFirebirdDesignDomainFrame> open(const QString &Name);
@@ -256,6 +257,69 @@ void TestFirebirdDomainLive::createScriptLoadsEqual()
     QCOMPARE(describe(copied), describe(loaded));
     // And nothing to save between the two.
     QCOMPARE(GenerateFirebirdDomainSQL(renamed, copied), QStringList());
+}
+
+// The controls follow the chosen type; the collations are those of the chosen character set;
+// the bound rows move, and Reset Bound puts a row back as it was loaded.
+void TestFirebirdDomainLive::controlsFollowTheType()
+{
+    auto frame = open(QString());
+    QVERIFY(frame);
+    QVERIFY(frame->TypeComboBox->findText(QStringLiteral("BOOLEAN")) >= 0);
+
+    frame->TypeComboBox->setCurrentText(QStringLiteral("BLOB"));
+    QVERIFY(frame->ScaleEdit->isHidden());
+    QVERIFY(!frame->SubTypeComboBox->isHidden());
+    QVERIFY(!frame->DefaultValueEdit->isEnabled());
+    frame->SubTypeComboBox->setCurrentText(QStringLiteral("BINARY"));
+    QVERIFY(!frame->CharsetComboBox->isEnabled());
+    frame->SubTypeComboBox->setCurrentText(QStringLiteral("TEXT"));
+    QVERIFY(frame->CharsetComboBox->isEnabled());
+    QVERIFY(frame->CollationComboBox->isEnabled());
+
+    frame->TypeComboBox->setCurrentText(QStringLiteral("VARCHAR"));
+    QVERIFY(!frame->ScaleEdit->isHidden());
+    QVERIFY(frame->SubTypeComboBox->isHidden());
+    QVERIFY(frame->SizeEdit->isEnabled());
+    QVERIFY(!frame->ScaleEdit->isEnabled());
+    frame->CharsetComboBox->setCurrentText(QStringLiteral("UTF8"));
+    QStringList collations;
+    for (int i = 0; i < frame->CollationComboBox->count(); ++i)
+        collations << frame->CollationComboBox->itemText(i);
+    QCOMPARE(collations.first(), QString());
+    QVERIFY(collations.contains(QStringLiteral("UNICODE_CI")));
+    QVERIFY(!collations.contains(QStringLiteral("WIN_PTBR")));
+
+    frame->TypeComboBox->setCurrentText(QStringLiteral("INTEGER"));
+    QVERIFY(!frame->SizeEdit->isEnabled());
+    QVERIFY(!frame->CharsetComboBox->isEnabled());
+    QCOMPARE(frame->CharsetComboBox->currentText(), QString());
+    QCOMPARE(frame->CollationComboBox->count(), 1);
+
+    frame->TypeComboBox->setCurrentText(QStringLiteral("NUMERIC"));
+    QVERIFY(frame->SizeEdit->isEnabled());
+    QVERIFY(frame->ScaleEdit->isEnabled());
+
+    // Bound rows.
+    const QString name = QStringLiteral("D_BOUNDS");
+    m_conn.ExecuteSQL("CREATE DOMAIN " + Q(name) + " AS INTEGER[1:2, 3:4]");
+    auto bounds = open(name);
+    QVERIFY(bounds);
+    QCOMPARE(bounds->ArrayGrid->RowCount(), 3);
+    bounds->ArrayGrid->MoveTo(1, 2);
+    bounds->MoveUpMenuClick();
+    QCOMPARE(bounds->EditedInfo(name).ArrayBounds, QStringLiteral("3:4,1:2"));
+    QVERIFY(bounds->GetModified());
+    bounds->MoveDownMenuClick();
+    QCOMPARE(bounds->EditedInfo(name).ArrayBounds, QStringLiteral("1:2,3:4"));
+    bounds->ArrayGrid->SetCells(2, 1, QStringLiteral("9"));
+    QCOMPARE(bounds->EditedInfo(name).ArrayBounds, QStringLiteral("1:9,3:4"));
+    bounds->ArrayGrid->MoveTo(1, 1);
+    bounds->ResetBoundMenuClick();
+    QCOMPARE(bounds->EditedInfo(name).ArrayBounds, QStringLiteral("1:2,3:4"));
+    bounds->DeleteBoundMenuClick();
+    QCOMPARE(bounds->EditedInfo(name).ArrayBounds, QStringLiteral("3:4"));
+    QCOMPARE(bounds->GenerateSQL(name, false, false).first(), "DROP DOMAIN " + Q(name) + u';');
 }
 
 QTEST_MAIN(TestFirebirdDomainLive)
