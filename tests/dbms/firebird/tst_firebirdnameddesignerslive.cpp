@@ -18,6 +18,7 @@
 #include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/itemdata.h"
+#include "controls/MExtendedNotebook.h"
 #include "controls/MTreeView.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/mainfrm.h"
@@ -64,6 +65,8 @@ struct Case {
     std::function<void(TFirebirdNamedDesignFrame *)> edit;
     // The snapshot after the edit was saved.
     QString edited;
+    // Counts the objects named %1 (a literal).
+    QString countSQL;
 };
 
 const std::map<QString, Case> &cases()
@@ -85,7 +88,8 @@ const std::map<QString, Case> &cases()
               f->ValueEdit->setText(QStringLiteral("-9000000000"));
               f->ComFrm->CommentEdit->setPlainText(QStringLiteral("new 'note'"));
           },
-          "-9000000000|new 'note'"}},
+          "-9000000000|new 'note'",
+          "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME=%1"}},
         {"domain",
          {"Domains", DomName,
           "SELECT F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, F.RDB$DEFAULT_SOURCE, "
@@ -111,7 +115,8 @@ const std::map<QString, Case> &cases()
               f->CheckEdit->setText(QStringLiteral("VALUE <> 'z'"));
               f->NotNullCheckBox->setChecked(true);
           },
-          "37|20|DEFAULT 'a''b'|CHECK (VALUE <> 'z')|1|3|dom note|row one"}},
+          "37|20|DEFAULT 'a''b'|CHECK (VALUE <> 'z')|1|3|dom note|row one",
+          "SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME=%1"}},
         {"exception",
          {"Exceptions", ExcName,
           "SELECT RDB$EXCEPTION_NUMBER, RDB$MESSAGE, RDB$DESCRIPTION FROM RDB$EXCEPTIONS WHERE "
@@ -128,7 +133,8 @@ const std::map<QString, Case> &cases()
               f->ExceptionTextEdit->setText(QStringLiteral("Now it's \"different\""));
               f->ComFrm->CommentEdit->setPlainText(QString());
           },
-          "{NUMBER}|Now it's \"different\"|"}},
+          "{NUMBER}|Now it's \"different\"|",
+          "SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME=%1"}},
         {"role",
          {"Security/Roles", RolName,
           "SELECT R.RDB$DESCRIPTION, (SELECT LIST(TRIM(P.RDB$USER)) FROM RDB$USER_PRIVILEGES P "
@@ -148,7 +154,8 @@ const std::map<QString, Case> &cases()
               auto *f = dynamic_cast<TFirebirdDesignRoleFrame *>(F);
               f->ComFrm->CommentEdit->setPlainText(QStringLiteral("line 1\nline 'two'"));
           },
-          "line 1\nline 'two'|BOB"}},
+          "line 1\nline 'two'|BOB",
+          "SELECT COUNT(*) FROM RDB$ROLES WHERE RDB$ROLE_NAME=%1"}},
     };
     return all;
 }
@@ -301,6 +308,23 @@ void TestFirebirdNamedDesignersLive::opensFromTheTree()
     edited.replace(QStringLiteral("{NUMBER}"), before.section(u'|', 0, 0));
     QCOMPARE(snapshot(), edited);
 
+    page->ClosePage(true);
+
+    // A new object from the same folder, saved under a hostile name.
+    form->NewObjectPage(folder);
+    page = qobject_cast<TNodeTabSheet *>(form->GetObjectsPageControl()->currentWidget());
+    QVERIFY(page && page->GetIsNew());
+    frame = dynamic_cast<TFirebirdNamedDesignFrame *>(page->Frame());
+    QVERIFY(frame);
+    if (auto *exception = dynamic_cast<TFirebirdDesignExceptionFrame *>(frame))
+        exception->ExceptionTextEdit->setText(QStringLiteral("new one"));
+    const QString newName = c.name + QStringLiteral(" 2");
+    answers.Names.enqueue(newName);
+    QVERIFY(frame->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(queryRows(m_conn, c.countSQL.arg(L(newName))), QStringList{"1"});
+    QVERIFY(!page->GetIsNew());
+    QCOMPARE(frame->GenerateSQL(newName, false, false), QStringList());
     page->ClosePage(true);
     form.reset();
 }
