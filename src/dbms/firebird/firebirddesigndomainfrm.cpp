@@ -72,15 +72,13 @@ TFirebirdDesignDomainFrame::TFirebirdDesignDomainFrame(QWidget *AOwner)
     SetObjectType(ItemType::Domain);
 
     auto *grid = new QGridLayout(GeneralTab);
-    TypeComboBox =
-        DropDownList(GeneralTab, QStringLiteral("TypeComboBox"), FirebirdDomainTypes(0));
+    TypeComboBox = DropDownList(GeneralTab, QStringLiteral("TypeComboBox"), FirebirdDomainTypes(0));
     TypeComboBox->setCurrentIndex(0);
     SizeLabel = Caption(GeneralTab, QStringLiteral("SizeLabel"), UIStrings::FbSizeLabel());
     SizeEdit = SpinEdit(GeneralTab, QStringLiteral("SizeEdit"));
     ScaleLabel = Caption(GeneralTab, QStringLiteral("ScaleLabel"), UIStrings::FbScaleLabel());
     ScaleEdit = SpinEdit(GeneralTab, QStringLiteral("ScaleEdit"));
-    SubTypeLabel =
-        Caption(GeneralTab, QStringLiteral("SubTypeLabel"), UIStrings::FbSubtypeLabel());
+    SubTypeLabel = Caption(GeneralTab, QStringLiteral("SubTypeLabel"), UIStrings::FbSubtypeLabel());
     SubTypeComboBox = DropDownList(GeneralTab, QStringLiteral("SubTypeComboBox"),
                                    {QString(), QStringLiteral("BINARY"), QStringLiteral("TEXT")});
     SubTypeLabel->hide();
@@ -235,6 +233,11 @@ void TFirebirdDesignDomainFrame::UpdateCommandStates()
     DeleteBoundBtn->setEnabled(IsDataRow(row));
     MoveUpBtn->setEnabled(IsDataRow(row) && row > ArrayGrid->FixedRows());
     MoveDownBtn->setEnabled(IsDataRow(row) && row < ArrayGrid->RowCount() - 1);
+}
+
+bool TFirebirdDesignDomainFrame::PreviewOutdated() const
+{
+    return GetModified();
 }
 
 void TFirebirdDesignDomainFrame::SizeEditChange()

@@ -76,6 +76,7 @@ protected:
     void FillLists() override;
     void ClearLoaded() override;
     bool LoadInfo() override;
+    bool PreviewOutdated() const override;
 
 private:
     bool IsDataRow(int Row) const;

@@ -23,7 +23,8 @@ TFirebirdDesignExceptionFrame::TFirebirdDesignExceptionFrame(QWidget *AOwner)
     ExceptionTextEdit = new QLineEdit(GeneralTab);
     ExceptionTextEdit->setObjectName(QStringLiteral("ExceptionTextEdit"));
     form->addRow(UIStrings::FbExceptionTextLabel(), ExceptionTextEdit);
-    connect(ExceptionTextEdit, &QLineEdit::textChanged, this, [this] { ExceptionTextEditChange(); });
+    connect(ExceptionTextEdit, &QLineEdit::textChanged, this,
+            [this] { ExceptionTextEditChange(); });
     CreateTrailingTabs();
 }
 
@@ -34,6 +35,11 @@ void TFirebirdDesignExceptionFrame::UpdateCommandStates()
     const bool hasMessage = !ExceptionTextEdit->text().trimmed().isEmpty();
     SaveBtn->defaultAction()->setEnabled(GetModified() && hasMessage && HasName());
     SaveAsBtn->defaultAction()->setEnabled(!GetIsNew() && hasMessage);
+}
+
+bool TFirebirdDesignExceptionFrame::PreviewOutdated() const
+{
+    return GetModified();
 }
 
 void TFirebirdDesignExceptionFrame::ExceptionTextEditChange()
@@ -66,8 +72,7 @@ TFirebirdExceptionInfo TFirebirdDesignExceptionFrame::EditedInfo(const QString &
     return info;
 }
 
-QStringList TFirebirdDesignExceptionFrame::GenerateSQL(const QString &Name, bool IsNew,
-                                                       bool SaveAs)
+QStringList TFirebirdDesignExceptionFrame::GenerateSQL(const QString &Name, bool IsNew, bool SaveAs)
 {
     const TFirebirdExceptionInfo info = EditedInfo(Name);
     if (IsNew || SaveAs)

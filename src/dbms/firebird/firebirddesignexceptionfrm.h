@@ -29,4 +29,5 @@ public:
 protected:
     void ClearLoaded() override;
     bool LoadInfo() override;
+    bool PreviewOutdated() const override;
 };

@@ -31,7 +31,8 @@ TFirebirdDesignRoleFrame::TFirebirdDesignRoleFrame(QWidget *AOwner)
 
 QString TFirebirdDesignRoleFrame::GetObjectName() const
 {
-    return RoleNameEdit ? RoleNameEdit->text().trimmed() : TFirebirdNamedDesignFrame::GetObjectName();
+    return RoleNameEdit ? RoleNameEdit->text().trimmed()
+                        : TFirebirdNamedDesignFrame::GetObjectName();
 }
 
 void TFirebirdDesignRoleFrame::SetObjectName(const QString &Name)
@@ -48,19 +49,6 @@ void TFirebirdDesignRoleFrame::SetIsNew(bool Value)
 {
     TFirebirdNamedDesignFrame::SetIsNew(Value);
     RoleNameEdit->setEnabled(Value);
-}
-
-void TFirebirdDesignRoleFrame::UpdateCommandStates()
-{
-    if (!IdleTimer)
-        return;
-    SaveBtn->defaultAction()->setEnabled((GetIsNew() || GetModified()) && HasName());
-    SaveAsBtn->defaultAction()->setEnabled(!GetIsNew() && HasName());
-}
-
-bool TFirebirdDesignRoleFrame::PreviewOutdated() const
-{
-    return (GetIsNew() || GetModified()) && HasName();
 }
 
 void TFirebirdDesignRoleFrame::RoleNameEditChange()

@@ -26,7 +26,6 @@ public:
     // The name edit is enabled exactly for a new role.
     void SetIsNew(bool Value) override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
-    void UpdateCommandStates() override;
 
     void RoleNameEditChange();
 
@@ -35,5 +34,4 @@ public:
 protected:
     void ClearLoaded() override;
     bool LoadInfo() override;
-    bool PreviewOutdated() const override;
 };

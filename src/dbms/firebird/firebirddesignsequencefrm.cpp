@@ -38,19 +38,6 @@ void TFirebirdDesignSequenceFrame::SetIsNew(bool Value)
                                         : UIStrings::FbValueKeptHint());
 }
 
-void TFirebirdDesignSequenceFrame::UpdateCommandStates()
-{
-    if (!IdleTimer)
-        return;
-    SaveBtn->defaultAction()->setEnabled((GetIsNew() || GetModified()) && HasName());
-    SaveAsBtn->defaultAction()->setEnabled(!GetIsNew() && HasName());
-}
-
-bool TFirebirdDesignSequenceFrame::PreviewOutdated() const
-{
-    return (GetIsNew() || GetModified()) && HasName();
-}
-
 void TFirebirdDesignSequenceFrame::ValueEditChange()
 {
     Changed();

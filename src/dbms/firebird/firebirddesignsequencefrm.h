@@ -20,8 +20,6 @@ public:
 
     // A value that is no 64-bit integer is refused with an error before any statement is made.
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
-    // Save for a new or modified generator, Save As for an existing one; neither without a name.
-    void UpdateCommandStates() override;
     // The value edit says what an empty value does: a new generator starts at 0, an existing
     // one keeps its value.
     void SetIsNew(bool Value) override;
@@ -36,5 +34,4 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void ClearLoaded() override;
     bool LoadInfo() override;
-    bool PreviewOutdated() const override;
 };

@@ -20,8 +20,8 @@ void ClearFirebirdDomainInfo(TFirebirdDomainInfo &Info)
 
 QStringList FirebirdDomainTypes(int Version)
 {
-    QStringList types{"SMALLINT", "INTEGER", "BIGINT",    "FLOAT", "DOUBLE PRECISION",
-                      "NUMERIC",  "DECIMAL", "DATE",      "TIME",  "TIMESTAMP",
+    QStringList types{"SMALLINT", "INTEGER", "BIGINT", "FLOAT", "DOUBLE PRECISION",
+                      "NUMERIC",  "DECIMAL", "DATE",   "TIME",  "TIMESTAMP",
                       "CHAR",     "VARCHAR", "BLOB"};
     if (Version >= FirebirdBooleanVersion)
         types << QStringLiteral("BOOLEAN");
@@ -94,8 +94,8 @@ bool IsCharType(const QString &Type)
 
 void ReduceDomainSources(TFirebirdDomainInfo &Info)
 {
-    const auto options = QRegularExpression::CaseInsensitiveOption |
-                         QRegularExpression::DotMatchesEverythingOption;
+    const auto options =
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
     static const QRegularExpression quoted(QStringLiteral("^DEFAULT\\s+'(.*)'$"), options);
     static const QRegularExpression plain(QStringLiteral("^DEFAULT\\s+([^']+)$"), options);
     static const QRegularExpression check(QStringLiteral("CHECK\\s+\\(\\s*(.*)\\s*\\)"), options);
@@ -137,11 +137,13 @@ bool LoadFirebirdDomainInfo(TMConnection *Connection, const QString &Name,
                         : !segment->IsNull()   ? segment->AsInteger()
                         : !precision->IsNull() ? precision->AsInteger()
                                                : 0;
-            Info.Scale = std::abs(query.FieldByName(QStringLiteral("RDB$FIELD_SCALE"))->AsInteger());
+            Info.Scale =
+                std::abs(query.FieldByName(QStringLiteral("RDB$FIELD_SCALE"))->AsInteger());
             if ((Info.DataType == u"NUMERIC" || Info.DataType == u"DECIMAL") && Info.Size <= 0)
                 Info.Size =
                     DefaultPrecision(query.FieldByName(QStringLiteral("STORED_TYPE"))->AsInteger());
-            Info.CharacterSet = TrimCatalogName(Text(query, QStringLiteral("RDB$CHARACTER_SET_NAME")));
+            Info.CharacterSet =
+                TrimCatalogName(Text(query, QStringLiteral("RDB$CHARACTER_SET_NAME")));
             Info.Collation = TrimCatalogName(Text(query, QStringLiteral("RDB$COLLATION_NAME")));
             Info.DefaultValue = Text(query, QStringLiteral("RDB$DEFAULT_SOURCE"));
             Info.NotNull = query.FieldByName(QStringLiteral("RDB$NULL_FLAG"))->AsInteger() == 1;
@@ -158,9 +160,8 @@ bool LoadFirebirdDomainInfo(TMConnection *Connection, const QString &Name,
             for (; !query.Eof(); query.Next()) {
                 if (!Info.ArrayBounds.isEmpty())
                     Info.ArrayBounds += u',';
-                Info.ArrayBounds +=
-                    QString::number(query.Fields()[0]->AsLargeInt()) + u':' +
-                    QString::number(query.Fields()[1]->AsLargeInt());
+                Info.ArrayBounds += QString::number(query.Fields()[0]->AsLargeInt()) + u':' +
+                                    QString::number(query.Fields()[1]->AsLargeInt());
             }
             query.Close();
         }
@@ -242,8 +243,7 @@ QString GetDomainDefaultText(const TFirebirdDomainInfo &Info)
     static const QRegularExpression number(
         QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$"));
     static const QRegularExpression keyword(QStringLiteral("^\\s*[A-Za-z][A-Za-z0-9_$]*\\s*$"));
-    if (!number.match(Info.DefaultValue).hasMatch() &&
-        !keyword.match(Info.DefaultValue).hasMatch())
+    if (!number.match(Info.DefaultValue).hasMatch() && !keyword.match(Info.DefaultValue).hasMatch())
         throw Exception(UIStrings::FbDomainDefaultInvalid(Info.DefaultValue, type));
     return QStringLiteral("DEFAULT ") + Info.DefaultValue;
 }

@@ -29,8 +29,8 @@ bool LoadFirebirdExceptionInfo(TMConnection *Connection, const QString &Name,
         TMReadOnlyQuery query(Connection);
         query.OpenSQL(FirebirdExceptionSQL(Name));
         if (!query.Eof()) {
-            Info.Name =
-                TrimCatalogName(query.FieldByName(QStringLiteral("RDB$EXCEPTION_NAME"))->AsString());
+            Info.Name = TrimCatalogName(
+                query.FieldByName(QStringLiteral("RDB$EXCEPTION_NAME"))->AsString());
             Info.Message = query.FieldByName(QStringLiteral("RDB$MESSAGE"))->AsString();
             Info.Comment = TrimLeadingBlankLines(
                 query.FieldByName(QStringLiteral("RDB$DESCRIPTION"))->AsString());

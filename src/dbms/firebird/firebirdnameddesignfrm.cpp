@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -54,8 +55,8 @@ void TFirebirdNamedDesignFrame::CreateTrailingTabs()
 
     SQLPreviewTab =
         AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::FbSQLPreviewTab());
-    PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"),
-                                      InterbaseDialect);
+    PreviewFrame =
+        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), InterbaseDialect);
     PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
     auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
@@ -123,9 +124,23 @@ bool TFirebirdNamedDesignFrame::SaveObject(bool IsNew, bool SaveAs)
     return RunSaveFlow(IsNew, SaveAs);
 }
 
+bool TFirebirdNamedDesignFrame::NewOrModifiedWithName() const
+{
+    return (GetIsNew() || GetModified()) && HasName();
+}
+
+void TFirebirdNamedDesignFrame::UpdateCommandStates()
+{
+    // Also reached while the frame is being built.
+    if (!IdleTimer)
+        return;
+    SaveBtn->defaultAction()->setEnabled(NewOrModifiedWithName());
+    SaveAsBtn->defaultAction()->setEnabled(!GetIsNew() && HasName());
+}
+
 bool TFirebirdNamedDesignFrame::PreviewOutdated() const
 {
-    return GetModified();
+    return NewOrModifiedWithName();
 }
 
 void TFirebirdNamedDesignFrame::PageControlPageChanged()
@@ -149,6 +164,6 @@ bool TFirebirdNamedDesignFrame::NumberKeyDropped(const QKeyEvent *Key, bool Sign
     if (keys.contains(Key->key()) || Key->modifiers().testFlag(Qt::ControlModifier))
         return false;
     const QString text = Key->text();
-    return !(text.size() == 1 && (text.at(0).isDigit() || text.at(0) == u'.' ||
-                                  (Signed && text.at(0) == u'-')));
+    return !(text.size() == 1 &&
+             (text.at(0).isDigit() || text.at(0) == u'.' || (Signed && text.at(0) == u'-')));
 }

@@ -3,8 +3,9 @@
 // What the Firebird designers of generators, domains, exceptions and roles share: a General tab
 // the designer fills, the Comment and SQL Preview tabs after its own, the idle timer, the open
 // and reload of the object, and the save through the designer recipe with ";" between
-// statements. A designer gives its loaded record's clear and load, its Save rules and when its
-// preview is made anew.
+// statements. A designer gives its loaded record's clear and load; by default Save needs a new
+// or modified object with a name, Save As an existing one, and the preview is made anew for a
+// new or modified object with a name.
 
 #include "shell/designer/designobjectfrm.h"
 
@@ -33,6 +34,7 @@ public:
     bool Open() override;
     void ShowContextHelp() override;
     bool SaveObject(bool IsNew, bool SaveAs) override;
+    void UpdateCommandStates() override;
 
     void PageControlPageChanged();
     void IdleTimerTimer();
@@ -49,6 +51,7 @@ protected:
     void Changed();
     // Named for the preview refresh and the Save rules of the designer.
     bool HasName() const;
+    bool NewOrModifiedWithName() const;
     void ReloadObject() override;
     // The lists the page picks from; errors reach the caller. None in the base.
     virtual void FillLists();

@@ -16,12 +16,11 @@ void ClearFirebirdRoleInfo(TFirebirdRoleInfo &Info)
 
 QString FirebirdRoleSQL(int Version, const QString &Name)
 {
-    return QStringList{QStringLiteral("SELECT RDB$ROLE_NAME"),
-                       Version >= FirebirdDescriptionVersion
-                           ? QStringLiteral(",RDB$DESCRIPTION AS COMMENT")
-                           : QStringLiteral(",'' AS COMMENT"),
-                       QStringLiteral("FROM RDB$ROLES"),
-                       "WHERE RDB$ROLE_NAME=" + FirebirdLiteral(Name)}
+    return QStringList{
+        QStringLiteral("SELECT RDB$ROLE_NAME"),
+        Version >= FirebirdDescriptionVersion ? QStringLiteral(",RDB$DESCRIPTION AS COMMENT")
+                                              : QStringLiteral(",'' AS COMMENT"),
+        QStringLiteral("FROM RDB$ROLES"), "WHERE RDB$ROLE_NAME=" + FirebirdLiteral(Name)}
         .join(u'\n');
 }
 
@@ -59,7 +58,7 @@ void LoadGrants(TMConnection *Connection, const QString &Name, TFirebirdRoleInfo
 QString PrivilegeWord(const QString &Letter)
 {
     static const QHash<QString, QString> words{
-        {"S", "SELECT"}, {"I", "INSERT"},  {"U", "UPDATE"}, {"D", "DELETE"},
+        {"S", "SELECT"},     {"I", "INSERT"},  {"U", "UPDATE"}, {"D", "DELETE"},
         {"R", "REFERENCES"}, {"X", "EXECUTE"}, {"G", "USAGE"}};
     return words.value(Letter);
 }
@@ -67,13 +66,20 @@ QString PrivilegeWord(const QString &Letter)
 QString ObjectWord(int ObjectType)
 {
     switch (ObjectType) {
-    case 0: return QStringLiteral("TABLE");
-    case 5: return QStringLiteral("PROCEDURE");
-    case 7: return QStringLiteral("EXCEPTION");
-    case 14: return QStringLiteral("GENERATOR");
-    case 15: return QStringLiteral("FUNCTION");
-    case 18: return QStringLiteral("PACKAGE");
-    default: return QString();
+    case 0:
+        return QStringLiteral("TABLE");
+    case 5:
+        return QStringLiteral("PROCEDURE");
+    case 7:
+        return QStringLiteral("EXCEPTION");
+    case 14:
+        return QStringLiteral("GENERATOR");
+    case 15:
+        return QStringLiteral("FUNCTION");
+    case 18:
+        return QStringLiteral("PACKAGE");
+    default:
+        return QString();
     }
 }
 
@@ -89,7 +95,8 @@ bool LoadFirebirdRoleInfo(TMConnection *Connection, const QString &Name, TFirebi
         query.OpenSQL(FirebirdRoleSQL(Connection->ServerVersionNumber(), Name));
         const bool found = !query.Eof();
         if (found) {
-            Info.Name = TrimCatalogName(query.FieldByName(QStringLiteral("RDB$ROLE_NAME"))->AsString());
+            Info.Name =
+                TrimCatalogName(query.FieldByName(QStringLiteral("RDB$ROLE_NAME"))->AsString());
             Info.Comment =
                 TrimLeadingBlankLines(query.FieldByName(QStringLiteral("COMMENT"))->AsString());
         }
@@ -134,8 +141,8 @@ QStringList GenerateFirebirdRoleRenameSQL(const TFirebirdRoleInfo &Info, const Q
         const QString word = PrivilegeWord(privilege.Privilege);
         const QString object = ObjectWord(privilege.ObjectType);
         if (word.isEmpty() || object.isEmpty())
-            throw Exception(UIStrings::FbRoleRenameRefused(Info.Name, privilege.Privilege,
-                                                           privilege.Object));
+            throw Exception(
+                UIStrings::FbRoleRenameRefused(Info.Name, privilege.Privilege, privilege.Object));
         QString line = "GRANT " + word;
         if (!privilege.Column.isEmpty())
             line += " (" + FirebirdQuotedName(privilege.Column) + u')';

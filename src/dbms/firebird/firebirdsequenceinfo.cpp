@@ -16,13 +16,11 @@ void ClearFirebirdSequenceInfo(TFirebirdSequenceInfo &Info)
 
 QString FirebirdSequenceSQL(int Version, const QString &Name)
 {
-    return QStringList{"SELECT RDB$GENERATOR_NAME, GEN_ID(" + FirebirdQuotedName(Name) +
-                           ", 0) AS GEN_VALUE",
-                       Version >= FirebirdDescriptionVersion
-                           ? QStringLiteral(",RDB$DESCRIPTION AS COMMENT")
-                           : QStringLiteral(",'' AS COMMENT"),
-                       QStringLiteral("FROM RDB$GENERATORS"),
-                       "WHERE RDB$GENERATOR_NAME=" + FirebirdLiteral(Name)}
+    return QStringList{
+        "SELECT RDB$GENERATOR_NAME, GEN_ID(" + FirebirdQuotedName(Name) + ", 0) AS GEN_VALUE",
+        Version >= FirebirdDescriptionVersion ? QStringLiteral(",RDB$DESCRIPTION AS COMMENT")
+                                              : QStringLiteral(",'' AS COMMENT"),
+        QStringLiteral("FROM RDB$GENERATORS"), "WHERE RDB$GENERATOR_NAME=" + FirebirdLiteral(Name)}
         .join(u'\n');
 }
 
@@ -43,8 +41,8 @@ bool LoadFirebirdSequenceInfo(TMConnection *Connection, const QString &Name,
             return true;
         query.OpenSQL(FirebirdSequenceSQL(Connection->ServerVersionNumber(), Name));
         if (!query.Eof()) {
-            Info.Name = TrimCatalogName(query.FieldByName(QStringLiteral("RDB$GENERATOR_NAME"))
-                                            ->AsString());
+            Info.Name = TrimCatalogName(
+                query.FieldByName(QStringLiteral("RDB$GENERATOR_NAME"))->AsString());
             Info.Value = query.FieldByName(QStringLiteral("GEN_VALUE"))->AsString();
             Info.Comment =
                 TrimLeadingBlankLines(query.FieldByName(QStringLiteral("COMMENT"))->AsString());

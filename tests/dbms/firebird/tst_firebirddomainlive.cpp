@@ -39,10 +39,17 @@ QString L(const QString &Value)
 
 QString describe(const TFirebirdDomainInfo &I)
 {
-    return QStringList{I.DataType,     QString::number(I.SubType),  QString::number(I.Size),
-                       QString::number(I.Scale), I.CharacterSet, I.Collation,
-                       I.DefaultValue, I.NotNull ? "NOT NULL" : "", I.ArrayBounds,
-                       I.Check,        I.Comment}
+    return QStringList{I.DataType,
+                       QString::number(I.SubType),
+                       QString::number(I.Size),
+                       QString::number(I.Scale),
+                       I.CharacterSet,
+                       I.Collation,
+                       I.DefaultValue,
+                       I.NotNull ? "NOT NULL" : "",
+                       I.ArrayBounds,
+                       I.Check,
+                       I.Comment}
         .join(u'|');
 }
 
@@ -122,9 +129,9 @@ void TestFirebirdDomainLive::typeChangeKeepsTheRows()
     auto frame = open(name);
     QVERIFY(frame);
     frame->SizeEdit->setValue(30);
-    QCOMPARE(frame->GenerateSQL(name, false, false),
-             (QStringList{"ALTER DOMAIN " + Q(name) + " TYPE VARCHAR(30) CHARACTER SET UTF8;",
-                          ""}));
+    QCOMPARE(
+        frame->GenerateSQL(name, false, false),
+        (QStringList{"ALTER DOMAIN " + Q(name) + " TYPE VARCHAR(30) CHARACTER SET UTF8;", ""}));
     DialogAnswers answers;
     QVERIFY(frame->SaveObject(false, false));
     QCOMPARE(answers.Errors(), QStringList());
@@ -147,7 +154,8 @@ void TestFirebirdDomainLive::typeChangeThatCannotBeMadeLosesNothing()
     m_conn.ExecuteSQL(QStringLiteral("INSERT INTO T_COLLATED VALUES ('kept')"));
     const QString definition =
         "SELECT RDB$CHARACTER_LENGTH, RDB$COLLATION_ID, RDB$DESCRIPTION FROM RDB$FIELDS WHERE "
-        "RDB$FIELD_NAME=" + L(name);
+        "RDB$FIELD_NAME=" +
+        L(name);
     const QString before = row(definition);
 
     auto frame = open(name);
@@ -178,10 +186,10 @@ void TestFirebirdDomainLive::notNullAlone()
     for (const bool notNull : {true, false}) {
         frame->NotNullCheckBox->setChecked(notNull);
         QVERIFY(frame->GetModified());
-        QCOMPARE(frame->GenerateSQL(name, false, false),
-                 (QStringList{"ALTER DOMAIN " + Q(name) +
-                                  (notNull ? " SET NOT NULL;" : " DROP NOT NULL;"),
-                              ""}));
+        QCOMPARE(
+            frame->GenerateSQL(name, false, false),
+            (QStringList{
+                "ALTER DOMAIN " + Q(name) + (notNull ? " SET NOT NULL;" : " DROP NOT NULL;"), ""}));
         QVERIFY(frame->SaveObject(false, false));
         QCOMPARE(answers.Errors(), QStringList());
         QCOMPARE(row(flag), notNull ? QStringLiteral("1") : QStringLiteral("0"));
@@ -218,20 +226,28 @@ void TestFirebirdDomainLive::createScriptLoadsEqual_data()
         << "VARCHAR(12) CHARACTER SET UTF8 DEFAULT 'it''s' NOT NULL CHECK (VALUE <> '') "
            "COLLATE UNICODE_CI"
         << "VARCHAR(12) CHARACTER SET UTF8";
-    QTest::newRow("char in another charset")
-        << "CHAR(5) CHARACTER SET WIN1252 DEFAULT 'ab'" << "CHAR(5) CHARACTER SET WIN1252";
-    QTest::newRow("numeric stored as smallint") << "NUMERIC(4,2) DEFAULT -1.25" << "NUMERIC(4,2)";
-    QTest::newRow("numeric") << "NUMERIC(9,2)" << "NUMERIC(9,2)";
-    QTest::newRow("decimal stored as bigint") << "DECIMAL(18,4)" << "DECIMAL(18,4)";
-    QTest::newRow("boolean") << "BOOLEAN DEFAULT TRUE" << "BOOLEAN";
-    QTest::newRow("array") << "INTEGER[3:4, 0:7]" << "INTEGER[3:4,0:7]";
-    QTest::newRow("date") << "DATE DEFAULT CURRENT_DATE" << "DATE";
-    QTest::newRow("timestamp literal")
-        << "TIMESTAMP DEFAULT '2024-01-31 10:00:00'" << "TIMESTAMP";
+    QTest::newRow("char in another charset") << "CHAR(5) CHARACTER SET WIN1252 DEFAULT 'ab'"
+                                             << "CHAR(5) CHARACTER SET WIN1252";
+    QTest::newRow("numeric stored as smallint") << "NUMERIC(4,2) DEFAULT -1.25"
+                                                << "NUMERIC(4,2)";
+    QTest::newRow("numeric") << "NUMERIC(9,2)"
+                             << "NUMERIC(9,2)";
+    QTest::newRow("decimal stored as bigint") << "DECIMAL(18,4)"
+                                              << "DECIMAL(18,4)";
+    QTest::newRow("boolean") << "BOOLEAN DEFAULT TRUE"
+                             << "BOOLEAN";
+    QTest::newRow("array") << "INTEGER[3:4, 0:7]"
+                           << "INTEGER[3:4,0:7]";
+    QTest::newRow("date") << "DATE DEFAULT CURRENT_DATE"
+                          << "DATE";
+    QTest::newRow("timestamp literal") << "TIMESTAMP DEFAULT '2024-01-31 10:00:00'"
+                                       << "TIMESTAMP";
     QTest::newRow("text blob") << "BLOB SUB_TYPE 1 SEGMENT SIZE 100 CHARACTER SET UTF8"
                                << "BLOB SUB_TYPE 1 SEGMENT SIZE 100 CHARACTER SET UTF8";
-    QTest::newRow("binary blob") << "BLOB SUB_TYPE 0" << "BLOB SEGMENT SIZE 80";
-    QTest::newRow("double") << "DOUBLE PRECISION DEFAULT 0" << "DOUBLE PRECISION";
+    QTest::newRow("binary blob") << "BLOB SUB_TYPE 0"
+                                 << "BLOB SEGMENT SIZE 80";
+    QTest::newRow("double") << "DOUBLE PRECISION DEFAULT 0"
+                            << "DOUBLE PRECISION";
 }
 
 void TestFirebirdDomainLive::createScriptLoadsEqual()

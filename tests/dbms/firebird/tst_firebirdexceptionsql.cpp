@@ -35,18 +35,17 @@ void TestFirebirdExceptionSQL::generate_data()
 
     QTest::newRow("new, no comment") << exc("E", "Not found!", "") << none
                                      << QStringList{"CREATE EXCEPTION \"E\" 'Not found!';", ""};
-    QTest::newRow("apostrophe")
-        << exc("E", "It's gone", "Bob's") << none
-        << QStringList{"CREATE EXCEPTION \"E\" 'It''s gone';", "",
-                       "COMMENT ON EXCEPTION \"E\" IS 'Bob''s';"};
+    QTest::newRow("apostrophe") << exc("E", "It's gone", "Bob's") << none
+                                << QStringList{"CREATE EXCEPTION \"E\" 'It''s gone';", "",
+                                               "COMMENT ON EXCEPTION \"E\" IS 'Bob''s';"};
     QTest::newRow("message changed") << exc("E", "new", "c") << exc("E", "old", "c")
                                      << QStringList{"ALTER EXCEPTION \"E\" 'new';", ""};
     QTest::newRow("comment only") << exc("E", "m", "new") << exc("E", "m", "old")
                                   << QStringList{"COMMENT ON EXCEPTION \"E\" IS 'new';"};
     QTest::newRow("message emptied writes nothing")
         << exc("E", "", "new") << exc("E", "m", "old") << QStringList{};
-    QTest::newRow("new without message writes nothing") << exc("E", "", "c") << none
-                                                        << QStringList{};
+    QTest::newRow("new without message writes nothing")
+        << exc("E", "", "c") << none << QStringList{};
     QTest::newRow("unchanged") << exc("E", "m", "c") << exc("E", "m", "c") << QStringList{};
     QTest::newRow("hostile name") << exc("x\"; DROP", "m", "") << none
                                   << QStringList{"CREATE EXCEPTION \"x\"\"; DROP\" 'm';", ""};

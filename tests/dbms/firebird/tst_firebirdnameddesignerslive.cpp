@@ -8,6 +8,8 @@
 #include "../../support/liveconnection.h"
 #include "../../support/modalanswers.h"
 #include "../../support/settingsfiles.h"
+#include "controls/MExtendedNotebook.h"
+#include "controls/MTreeView.h"
 #include "core/appconfig.h"
 #include "core/mconnection.h"
 #include "dbms/firebird/firebirddesigndomainfrm.h"
@@ -17,19 +19,17 @@
 #include "dbms/firebird/firebirdroleinfo.h"
 #include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
-#include "shell/itemdata.h"
-#include "controls/MExtendedNotebook.h"
-#include "controls/MTreeView.h"
 #include "shell/designer/commentfrm.h"
+#include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/nodetabsheet.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -154,8 +154,7 @@ const std::map<QString, Case> &cases()
               auto *f = dynamic_cast<TFirebirdDesignRoleFrame *>(F);
               f->ComFrm->CommentEdit->setPlainText(QStringLiteral("line 1\nline 'two'"));
           },
-          "line 1\nline 'two'|BOB",
-          "SELECT COUNT(*) FROM RDB$ROLES WHERE RDB$ROLE_NAME=%1"}},
+          "line 1\nline 'two'|BOB", "SELECT COUNT(*) FROM RDB$ROLES WHERE RDB$ROLE_NAME=%1"}},
     };
     return all;
 }
@@ -201,8 +200,7 @@ void TestFirebirdNamedDesignersLive::initTestCase()
 {
     QUORNELL_REQUIRE_LIVE(fb, Server::Firebird);
     m_live = fb;
-    m_live.database =
-        connectNewFirebirdDatabase(m_conn, fb, uniqueName(QStringLiteral("fbnamed")));
+    m_live.database = connectNewFirebirdDatabase(m_conn, fb, uniqueName(QStringLiteral("fbnamed")));
     const QStringList setup{
         "CREATE GENERATOR " + Q(GenName),
         "SET GENERATOR " + Q(GenName) + " TO 7",

@@ -43,10 +43,10 @@ void TestFirebirdRoleSQL::generate_data()
     QTest::newRow("new with comment")
         << role("R", "Bob's role") << none
         << QStringList{"CREATE ROLE \"R\";", "", "COMMENT ON ROLE \"R\" IS 'Bob''s role';"};
-    QTest::newRow("comment changed") << role("R", "new") << role("R", "old")
-                                     << QStringList{"COMMENT ON ROLE \"R\" IS 'new';"};
-    QTest::newRow("comment emptied") << role("R", "") << role("R", "old")
-                                     << QStringList{"COMMENT ON ROLE \"R\" IS '';"};
+    QTest::newRow("comment changed")
+        << role("R", "new") << role("R", "old") << QStringList{"COMMENT ON ROLE \"R\" IS 'new';"};
+    QTest::newRow("comment emptied")
+        << role("R", "") << role("R", "old") << QStringList{"COMMENT ON ROLE \"R\" IS '';"};
     QTest::newRow("unchanged") << role("R", "c") << role("R", "c") << QStringList{};
     QTest::newRow("hostile name") << role("r\"x", "") << none
                                   << QStringList{"CREATE ROLE \"r\"\"x\";", ""};
@@ -88,8 +88,7 @@ void TestFirebirdRoleSQL::renameCarriesMembersAndPrivileges()
                        {"X", 5, "P", "", false},
                        {"G", 14, "G1", "", false}};
     QCOMPARE(GenerateFirebirdRoleRenameSQL(info, "NEW ONE"),
-             (QStringList{"CREATE ROLE \"NEW ONE\";", "",
-                          "COMMENT ON ROLE \"NEW ONE\" IS 'note';",
+             (QStringList{"CREATE ROLE \"NEW ONE\";", "", "COMMENT ON ROLE \"NEW ONE\" IS 'note';",
                           "GRANT \"NEW ONE\" TO USER \"BOB\";",
                           "GRANT \"NEW ONE\" TO USER \"al\"\"ice\" WITH ADMIN OPTION;",
                           "GRANT SELECT ON TABLE \"T\" TO ROLE \"NEW ONE\";",

@@ -46,17 +46,17 @@ void TestFirebirdSequenceSQL::generate_data()
                                   << QStringList{"COMMENT ON GENERATOR \"G\" IS 'new';"};
     QTest::newRow("comment emptied") << seq("G", "5", "") << seq("G", "5", "old")
                                      << QStringList{"COMMENT ON GENERATOR \"G\" IS '';"};
-    QTest::newRow("value emptied keeps the generator") << seq("G", "", "c") << seq("G", "5", "c")
-                                                       << QStringList{};
+    QTest::newRow("value emptied keeps the generator")
+        << seq("G", "", "c") << seq("G", "5", "c") << QStringList{};
     QTest::newRow("value changed") << seq("G", " -42 ", "") << seq("G", "5", "")
                                    << QStringList{"SET GENERATOR \"G\" TO -42;", ""};
     QTest::newRow("largest value")
         << seq("G", "9223372036854775807", "") << seq("G", "5", "")
         << QStringList{"SET GENERATOR \"G\" TO 9223372036854775807;", ""};
     QTest::newRow("unchanged") << seq("G", "5", "c") << seq("G", "5", "c") << QStringList{};
-    QTest::newRow("hostile name")
-        << seq("a\"b; x", "1", "") << none
-        << QStringList{"CREATE GENERATOR \"a\"\"b; x\";", "SET GENERATOR \"a\"\"b; x\" TO 1;", ""};
+    QTest::newRow("hostile name") << seq("a\"b; x", "1", "") << none
+                                  << QStringList{"CREATE GENERATOR \"a\"\"b; x\";",
+                                                 "SET GENERATOR \"a\"\"b; x\" TO 1;", ""};
 }
 
 void TestFirebirdSequenceSQL::generate()
@@ -84,10 +84,9 @@ void TestFirebirdSequenceSQL::valueMustBeAnInteger_data()
 void TestFirebirdSequenceSQL::valueMustBeAnInteger()
 {
     QFETCH(QString, value);
+    QVERIFY_THROWS_EXCEPTION(Exception, GenerateFirebirdSequenceCreateSQL(seq("G", value, "")));
     QVERIFY_THROWS_EXCEPTION(Exception,
-                             GenerateFirebirdSequenceCreateSQL(seq("G", value, "")));
-    QVERIFY_THROWS_EXCEPTION(Exception, GenerateFirebirdSequenceSQL(seq("G", value, ""),
-                                                                    seq("G", "1", "")));
+                             GenerateFirebirdSequenceSQL(seq("G", value, ""), seq("G", "1", "")));
 }
 
 void TestFirebirdSequenceSQL::catalogueQuery_data()
