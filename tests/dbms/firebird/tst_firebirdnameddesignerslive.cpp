@@ -1,7 +1,9 @@
 // The Firebird generator, domain, exception and role designers opened from the main window's
 // tree on the live Firebird 3 server, each on an object with a hostile name, in a database file
 // of the test's own: the page shows the object, a save without changes runs nothing and leaves
-// the catalogue as it was, and an edit saved reloads equal to what the page shows.
+// the catalogue as it was, an edit saved reloads equal to what the page shows, and a new object
+// made from the folder is saved. Also the generator value check, the exception's Save rule, the
+// role's Save As and rename, and the create scripts run under another name.
 
 #include "../../shell/profiles.h"
 #include "../../shell/treetexts.h"
@@ -16,7 +18,9 @@
 #include "dbms/firebird/firebirddesignexceptionfrm.h"
 #include "dbms/firebird/firebirddesignrolefrm.h"
 #include "dbms/firebird/firebirddesignsequencefrm.h"
+#include "dbms/firebird/firebirdexceptioninfo.h"
 #include "dbms/firebird/firebirdroleinfo.h"
+#include "dbms/firebird/firebirdsequenceinfo.h"
 #include "resources/uistrings.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/designer/commentfrm.h"
@@ -175,6 +179,7 @@ private Q_SLOTS:
     void exceptionNeedsAMessage();
     void roleSaveAsCopiesTheComment();
     void roleRenameKeepsMembersAndPrivileges();
+    void createScriptsLoadEqual();
 
 private:
     // The designer opened on its own on the test's database.
@@ -438,6 +443,39 @@ void TestFirebirdNamedDesignersLive::roleRenameKeepsMembersAndPrivileges()
     TFirebirdRoleInfo gone;
     QVERIFY(LoadFirebirdRoleInfo(&m_conn, oldName, gone));
     QVERIFY(gone.Name.isEmpty());
+}
+
+// Each create script, run under another name, gives an object that loads equal to the original.
+void TestFirebirdNamedDesignersLive::createScriptsLoadEqual()
+{
+    const auto run = [&](const QStringList &Script) {
+        m_conn.ExecuteScriptAsUnit(Script.join(u'\n'), QStringLiteral(";"));
+    };
+    TFirebirdSequenceInfo generator, generatorCopy;
+    QVERIFY(LoadFirebirdSequenceInfo(&m_conn, GenName, generator));
+    generator.Name = GenName + QStringLiteral(" c");
+    run(GenerateFirebirdSequenceCreateSQL(generator));
+    QVERIFY(LoadFirebirdSequenceInfo(&m_conn, generator.Name, generatorCopy));
+    QCOMPARE(generatorCopy.Name, generator.Name);
+    QCOMPARE(generatorCopy.Value, generator.Value);
+    QCOMPARE(generatorCopy.Comment, generator.Comment);
+
+    TFirebirdExceptionInfo exception, exceptionCopy;
+    QVERIFY(LoadFirebirdExceptionInfo(&m_conn, ExcName, exception));
+    exception.Name = ExcName + QStringLiteral(" c");
+    run(GenerateFirebirdExceptionCreateSQL(exception));
+    QVERIFY(LoadFirebirdExceptionInfo(&m_conn, exception.Name, exceptionCopy));
+    QCOMPARE(exceptionCopy.Name, exception.Name);
+    QCOMPARE(exceptionCopy.Message, exception.Message);
+    QCOMPARE(exceptionCopy.Comment, exception.Comment);
+
+    TFirebirdRoleInfo role, roleCopy;
+    QVERIFY(LoadFirebirdRoleInfo(&m_conn, RolName, role));
+    role.Name = RolName + QStringLiteral(" c");
+    run(GenerateFirebirdRoleCreateSQL(role));
+    QVERIFY(LoadFirebirdRoleInfo(&m_conn, role.Name, roleCopy));
+    QCOMPARE(roleCopy.Name, role.Name);
+    QCOMPARE(roleCopy.Comment, role.Comment);
 }
 
 QTEST_MAIN(TestFirebirdNamedDesignersLive)
