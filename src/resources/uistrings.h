@@ -1282,5 +1282,40 @@ inline QString StorageTab() { return QStringLiteral("Storage"); }
 inline QString TSQLRunBtn() { return QStringLiteral("Run"); }
 inline QString TSQLDebugPrivilege() { return QStringLiteral("Debug"); }
 inline QString EnterTSQLRoutineName(bool IsFunction) { return QStringLiteral("Enter %1 Name").arg(IsFunction ? QStringLiteral("Function") : QStringLiteral("Procedure")); }
+// Firebird generator, domain, exception and role designers.
+inline QString FbGeneralTab() { return QStringLiteral("General"); }
+inline QString FbAdvanceTab() { return QStringLiteral("Advance"); }
+inline QString FbCommentTab() { return QStringLiteral("Comment"); }
+inline QString FbSQLPreviewTab() { return QStringLiteral("SQL Preview"); }
+inline QString FbValueLabel() { return QStringLiteral("Value:"); }
+inline QString FbValueKeptHint() { return QStringLiteral("Empty: the generator keeps its current value"); }
+inline QString FbValueStartHint() { return QStringLiteral("Empty: the generator starts at 0"); }
+inline QString FbGeneratorValueInvalid(const QString &Value) { return QStringLiteral("\"%1\" is not a valid generator value: enter a whole number from -9223372036854775808 to 9223372036854775807.").arg(Value); }
+inline QString FbExceptionTextLabel() { return QStringLiteral("Exception Text:"); }
+inline QString FbRoleNameLabel() { return QStringLiteral("Role Name:"); }
+inline QString FbRoleRenameRefused(const QString &Role, const QString &Privilege, const QString &Object) { return QStringLiteral("Role \"%1\" is not renamed: its privilege %2 on \"%3\" cannot be granted to the new name.").arg(Role, Privilege, Object); }
+inline QString FbTypeLabel() { return QStringLiteral("Type:"); }
+inline QString FbSizeLabel() { return QStringLiteral("Size:"); }
+inline QString FbScaleLabel() { return QStringLiteral("Scale:"); }
+inline QString FbSubtypeLabel() { return QStringLiteral("Subtype:"); }
+inline QString FbCharsetLabel() { return QStringLiteral("Character Set:"); }
+inline QString FbCollationLabel() { return QStringLiteral("Collation:"); }
+inline QString FbDefaultValueLabel() { return QStringLiteral("Default Value:"); }
+inline QString FbCheckLabel() { return QStringLiteral("Check:"); }
+inline QString FbNotNull() { return QStringLiteral("Not Null"); }
+inline QString FbArrayLabel() { return QStringLiteral("Array:"); }
+inline QString FbLowerBoundColumn() { return QStringLiteral("Lower Bound"); }
+inline QString FbUpperBoundColumn() { return QStringLiteral("Upper Bound"); }
+inline QString FbAddButton() { return QStringLiteral("Add"); }
+inline QString FbDeleteButton() { return QStringLiteral("Delete"); }
+inline QString FbUpButton() { return QStringLiteral("Up"); }
+inline QString FbDownButton() { return QStringLiteral("Down"); }
+inline QString FbAddBoundMenu() { return QStringLiteral("Add Bound"); }
+inline QString FbDeleteBoundMenu() { return QStringLiteral("Delete Bound"); }
+inline QString FbMoveUpMenu() { return QStringLiteral("Move Up"); }
+inline QString FbMoveDownMenu() { return QStringLiteral("Move Down"); }
+inline QString FbResetBoundMenu() { return QStringLiteral("Reset Bound"); }
+inline QString FbArrayBoundInvalid(const QString &Value) { return QStringLiteral("\"%1\" is not a valid array bound: enter a whole number.").arg(Value); }
+inline QString FbDomainDefaultInvalid(const QString &Value, const QString &Type) { return QStringLiteral("\"%1\" is not a valid default for a %2 domain: enter a number, NULL or a context variable.").arg(Value, Type); }
 } // namespace UIStrings
 // clang-format on
