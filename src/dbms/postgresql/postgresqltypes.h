@@ -25,3 +25,14 @@ void ParsePostgreSQLACL(const QString &ACL, TUsersPrivilegesInfo &Privileges);
 
 // One entry without its grantor ("alice=arw*") into Grantee.
 void PostgreSQLPrivilegeName(const QString &Item, TUserPrivilegesInfo &Grantee);
+
+// Whether Symbol is an operator name the server takes unquoted: one or more of
+// "+-*/<>=~!@#%^&|`?". An operator cannot be quoted, so any other text must never reach DDL.
+bool PostgreSQLOperatorSymbolValid(const QString &Symbol);
+// Whether Text reads as one type name and nothing more: words, quoted identifiers, one schema
+// qualifier and array brackets ("character varying", "\"s\".\"t\"[]"). Type texts that reach DDL
+// unquoted (as the server prints them) are checked with it.
+bool PostgreSQLTypeTextValid(const QString &Text);
+// Whether Text is a parenthesized list of such type names, "NONE" allowed in place of one:
+// "(integer,\"s\".t)", "()".
+bool PostgreSQLTypeListValid(const QString &Text);
