@@ -430,11 +430,12 @@ void TestPostgreSQLOperatorSQL::classQueriesByVersion()
 {
     // From 8.3 the items are the class's own (through its dependencies), never its family's.
     const QString operators = PostgreSQLOperatorClassOperatorsSQL(15002000, true, "s", "c(btree)");
-    QVERIFY(operators.contains("dp.refclassid='pg_opclass'::regclass"));
-    QVERIFY(!operators.contains("opcfamily=ao.amopfamily"));
+    QVERIFY(operators.contains("dp.refclassid='pg_opclass'::regclass AND dp.refobjid=o.oid"));
+    QVERIFY(operators.contains("o.oid<16384 AND ao.amoplefttype=o.opcintype AND "
+                               "ao.amoprighttype=o.opcintype"));
     QVERIFY(operators.contains("WHERE n.nspname='s' AND o.opcname='c' AND a.amname='btree'"));
     QVERIFY(PostgreSQLOperatorClassFunctionsSQL(15002000, true, "s", "c(btree)")
-                .contains("dp.refclassid='pg_opclass'::regclass"));
+                .contains("dp.refclassid='pg_opclass'::regclass AND dp.refobjid=o.oid"));
     const QString old = PostgreSQLOperatorClassOperatorsSQL(8002000, true, "s", "c(btree)");
     QVERIFY(old.contains("o.oid=ao.amopclaid") && old.contains(", ao.amopreqcheck"));
     QVERIFY(PostgreSQLOperatorClassFunctionsSQL(8002000, true, "s", "c(btree)")

@@ -3,6 +3,7 @@
 
 #include "controls/MStringGrid.h"
 #include "controls/MStringGridEditors.h"
+#include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"

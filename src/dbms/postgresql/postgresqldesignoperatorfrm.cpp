@@ -1,6 +1,7 @@
 #include "dbms/postgresql/postgresqldesignoperatorfrm.h"
 #include "dbms/postgresql/postgresqldesignerparts.h"
 
+#include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"

@@ -4,6 +4,7 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
+#include "dbms/postgresql/postgresqllistings.h"
 #include "dbms/postgresql/postgresqloperatorinfo.h"
 #include "dbms/postgresql/postgresqltypes.h"
 #include "platform/dataset/field.h"
@@ -103,6 +104,20 @@ QString CheckedFunctionItem(const TPostgreSQLOperatorClassFunctionInfo &Item)
     return FormatPostgreSQLOperatorClassFunction(Item);
 }
 
+// An operator family holds the items of all its classes and loose ones besides: a class's own
+// items are those that depend on it. The system's classes record no dependencies; theirs are
+// the family's items between two values of the class's type.
+QString OwnItems(const char *Catalogue, const char *Alias, const char *Prefix)
+{
+    const QString alias = QString::fromLatin1(Alias);
+    const QString prefix = alias + u'.' + QString::fromLatin1(Prefix);
+    return "AND (EXISTS (SELECT 1 FROM pg_depend dp WHERE dp.classid='" +
+           QString::fromLatin1(Catalogue) + "'::regclass AND dp.objid=" + alias +
+           ".oid AND dp.refclassid='pg_opclass'::regclass AND dp.refobjid=o.oid) OR (o.oid<" +
+           QString::number(PostgreSQLListings::FirstNormalObjectId) + " AND " + prefix +
+           "lefttype=o.opcintype AND " + prefix + "righttype=o.opcintype))";
+}
+
 } // namespace
 
 void ClearPostgreSQLOperatorClassInfo(TPostgreSQLOperatorClassInfo &Info)
@@ -167,11 +182,7 @@ QString PostgreSQLOperatorClassOperatorsSQL(int Version, bool CaseSensitive,
       << (families ? ", false AS amopreqcheck" : ", ao.amopreqcheck")
       << "FROM pg_amop ao";
     if (families)
-        // The class's own items depend on it; the rest of its family's items do not, and a
-        // re-create must not take them into the class.
-        S << "JOIN pg_depend dp ON dp.classid='pg_amop'::regclass AND dp.objid=ao.oid AND "
-             "dp.refclassid='pg_opclass'::regclass"
-          << "LEFT JOIN pg_opclass o ON o.oid=dp.refobjid"
+        S << "JOIN pg_opclass o ON o.opcfamily=ao.amopfamily"
           << "LEFT JOIN pg_am a ON a.oid=o.opcmethod";
     else
         S << "LEFT JOIN pg_opclass o ON o.oid=ao.amopclaid"
@@ -179,7 +190,10 @@ QString PostgreSQLOperatorClassOperatorsSQL(int Version, bool CaseSensitive,
     S << "LEFT JOIN pg_namespace n ON n.oid=o.opcnamespace"
       << "LEFT JOIN pg_operator oo ON oo.oid=ao.amopopr"
       << "LEFT JOIN pg_namespace oprn ON oprn.oid=oo.oprnamespace"
-      << Condition(CaseSensitive, Schema, Name) << "ORDER BY ao.amopstrategy";
+      << Condition(CaseSensitive, Schema, Name);
+    if (families)
+        S << OwnItems("pg_amop", "ao", "amop");
+    S << "ORDER BY ao.amopstrategy";
     return S.join(u'\n');
 }
 
@@ -203,9 +217,7 @@ QString PostgreSQLOperatorClassFunctionsSQL(int Version, bool CaseSensitive,
       << "), ',') AS ptypes"
       << "FROM pg_amproc ap";
     if (families)
-        S << "JOIN pg_depend dp ON dp.classid='pg_amproc'::regclass AND dp.objid=ap.oid AND "
-             "dp.refclassid='pg_opclass'::regclass"
-          << "LEFT JOIN pg_opclass o ON o.oid=dp.refobjid"
+        S << "JOIN pg_opclass o ON o.opcfamily=ap.amprocfamily"
           << "LEFT JOIN pg_am a ON a.oid=o.opcmethod";
     else
         S << "LEFT JOIN pg_opclass o ON o.oid=ap.amopclaid"
@@ -213,7 +225,10 @@ QString PostgreSQLOperatorClassFunctionsSQL(int Version, bool CaseSensitive,
     S << "LEFT JOIN pg_namespace n ON n.oid=o.opcnamespace"
       << "LEFT JOIN pg_proc op ON op.oid=ap.amproc"
       << "LEFT JOIN pg_namespace oprn ON oprn.oid=op.pronamespace"
-      << Condition(CaseSensitive, Schema, Name) << ") op"
+      << Condition(CaseSensitive, Schema, Name);
+    if (families)
+        S << OwnItems("pg_amproc", "ap", "amproc");
+    S << ") op"
       << "ORDER BY op.amprocnum";
     return S.join(u'\n');
 }
@@ -324,11 +339,18 @@ bool PostgreSQLOperatorClassChanged(const TPostgreSQLOperatorClassInfo &New,
         New.Operators.size() != Old.Operators.size() ||
         New.Functions.size() != Old.Functions.size())
         return true;
+    // Both ways: with the same count, [a, a] against [a, b] would otherwise pass as equal.
     for (const auto &item : New.Operators)
         if (!PostgreSQLOperatorClassOperatorExists(item, Old.Operators))
             return true;
+    for (const auto &item : Old.Operators)
+        if (!PostgreSQLOperatorClassOperatorExists(item, New.Operators))
+            return true;
     for (const auto &item : New.Functions)
         if (!PostgreSQLOperatorClassFunctionExists(item, Old.Functions))
+            return true;
+    for (const auto &item : Old.Functions)
+        if (!PostgreSQLOperatorClassFunctionExists(item, New.Functions))
             return true;
     return false;
 }
