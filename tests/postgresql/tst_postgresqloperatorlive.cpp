@@ -9,6 +9,7 @@
 #include "../support/settingsfiles.h"
 #include "controls/MStringGrid.h"
 #include "controls/MTreeView.h"
+#include "core/helpers.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqlaggregateinfo.h"
 #include "dbms/postgresql/postgresqldesignaggregatefrm.h"
@@ -56,12 +57,18 @@ struct OperatorObjects {
         Conn.ExecuteSQL("CREATE FUNCTION " + s + Q(Function) +
                         "(integer, integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS "
                         "'SELECT $1 = $2'");
-        Conn.ExecuteSQL("CREATE FUNCTION " + s + "neg(integer) RETURNS integer LANGUAGE sql "
+        Conn.ExecuteSQL("CREATE FUNCTION " + s +
+                        "neg(integer) RETURNS integer LANGUAGE sql "
                         "IMMUTABLE AS 'SELECT -$1'");
         Conn.ExecuteSQL("CREATE OPERATOR " + s + "===(PROCEDURE = " + s + Q(Function) +
                         ", LEFTARG = integer, RIGHTARG = integer, COMMUTATOR = OPERATOR(" + s +
                         "===), RESTRICT = eqsel, JOIN = eqjoinsel)");
         Conn.ExecuteSQL("COMMENT ON OPERATOR " + s + "===(integer, integer) IS 'it''s'");
+        Conn.ExecuteSQL("CREATE TYPE " + s + Q(Enum) + " AS ENUM ('a', 'b')");
+        Conn.ExecuteSQL("CREATE FUNCTION " + s + "enum_eq(" + s + Q(Enum) + ", " + s + Q(Enum) +
+                        ") RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT $1 = $2'");
+        Conn.ExecuteSQL("CREATE OPERATOR " + s + "<=>(PROCEDURE = " + s +
+                        "enum_eq, LEFTARG = " + s + Q(Enum) + ", RIGHTARG = " + s + Q(Enum) + ")");
         Conn.ExecuteSQL("CREATE AGGREGATE " + s + Q(Aggregate) +
                         "(integer) (SFUNC = int4larger, STYPE = integer, SORTOP = >)");
         Conn.ExecuteSQL("COMMENT ON AGGREGATE " + s + Q(Aggregate) + "(integer) IS 'a''g'");
@@ -73,26 +80,30 @@ struct OperatorObjects {
     // The server's own view of the schema's operators, classes with their items, and aggregates.
     QStringList Operators() const
     {
-        return queryRows(Conn, "SELECT o.oid::text, o.oprname, o.oprleft::regtype::text, "
-                               "o.oprright::regtype::text, o.oprcode::text, o.oprcom::regoperator::text, "
-                               "o.oprrest::text, o.oprjoin::text, o.oprcanmerge, o.oprcanhash, "
-                               "obj_description(o.oid, 'pg_operator') FROM pg_operator o WHERE "
-                               "o.oprnamespace=" + L(Schema) + "::regnamespace ORDER BY 2, 3, 4");
+        return queryRows(Conn,
+                         "SELECT o.oid::text, o.oprname, o.oprleft::regtype::text, "
+                         "o.oprright::regtype::text, o.oprcode::text, o.oprcom::regoperator::text, "
+                         "o.oprrest::text, o.oprjoin::text, o.oprcanmerge, o.oprcanhash, "
+                         "obj_description(o.oid, 'pg_operator') FROM pg_operator o WHERE "
+                         "o.oprnamespace=" +
+                             L(Schema) + "::regnamespace ORDER BY 2, 3, 4");
     }
     QStringList Aggregates() const
     {
         return queryRows(
-            Conn, "SELECT p.oid::text, p.oid::regprocedure::text, a.aggtransfn::text, "
-                  "a.aggtranstype::regtype::text, a.aggfinalfn::text, a.aggsortop::regoperator::text, "
-                  "a.agginitval, obj_description(p.oid, 'pg_proc') FROM pg_aggregate a JOIN pg_proc "
-                  "p ON p.oid=a.aggfnoid WHERE p.pronamespace=" + L(Schema) +
-                  "::regnamespace ORDER BY 2");
+            Conn,
+            "SELECT p.oid::text, p.oid::regprocedure::text, a.aggtransfn::text, "
+            "a.aggtranstype::regtype::text, a.aggfinalfn::text, a.aggsortop::regoperator::text, "
+            "a.agginitval, obj_description(p.oid, 'pg_proc') FROM pg_aggregate a JOIN pg_proc "
+            "p ON p.oid=a.aggfnoid WHERE p.pronamespace=" +
+                L(Schema) + "::regnamespace ORDER BY 2");
     }
 
     TMConnection &Conn;
     const QString Schema;
     const QString Function = QStringLiteral("f'u\"n");
     const QString Aggregate = QStringLiteral("a'g\"g");
+    const QString Enum = QStringLiteral("e'n\"um");
     const QString Counter = QStringLiteral("c\"nt");
 };
 
@@ -114,9 +125,14 @@ private Q_SLOTS:
     void opensFromTreeAndUnchangedSaveChangesNothing();
     void operatorEditReloadsEqual();
     void newPrefixOperatorFromThePage();
+    void operatorOverSchemaTypeKeepsTreeName();
+    void createScriptsRunUnderAnotherSchema();
     void classKeepsFamilyItemsOutAndGridEditsSave();
+    void classCopyAndNewClassScripts();
     void aggregateEditReloadsEqual();
     void aggregateOverStarKeepsOwnerAndComment();
+    void newAggregateWithHostileName();
+    void loadErrorsReachTheLoadErrorPath();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -134,7 +150,7 @@ void TestPostgreSQLOperatorLive::opensFromTreeAndUnchangedSaveChangesNothing()
     OperatorObjects fx(*main);
     const QStringList operators = fx.Operators();
     const QStringList aggregates = fx.Aggregates();
-    QCOMPARE(operators.size(), 1);
+    QCOMPARE(operators.size(), 2);
     QCOMPARE(aggregates.size(), 2);
 
     struct Case {
@@ -179,6 +195,7 @@ void TestPostgreSQLOperatorLive::operatorEditReloadsEqual()
     OperatorObjects fx(*conn);
     DialogAnswers answers;
     auto f = OpenDesigner<TPostgreSQLDesignOperatorFrame>(*conn, fx.Schema, "===(integer,integer)");
+    QCOMPARE(fx.Operators().value(1).section(u'|', 1, 1), "===");
     QVERIFY(f);
     QCOMPARE(f->OperatorEdit->text(), "===");
     QCOMPARE(f->LeftTypeComboBox->currentText(), "integer");
@@ -191,7 +208,7 @@ void TestPostgreSQLOperatorLive::operatorEditReloadsEqual()
     QCOMPARE(f->ComFrm->CommentEdit->toPlainText(), "it's");
     QVERIFY(!f->ReferenceBoxes[TPostgreSQLDesignOperatorFrame::rfLeftSort]->isVisibleTo(f.get()));
 
-    const QString before = fx.Operators().value(0);
+    const QString before = fx.Operators().value(1);
     f->MergeCheckBox->setChecked(true);
     f->ComFrm->CommentEdit->setPlainText("new 'one'");
     QVERIFY(f->GenerateSQL(QString(), false, false).value(0).startsWith("DROP OPERATOR IF EXISTS"));
@@ -199,7 +216,7 @@ void TestPostgreSQLOperatorLive::operatorEditReloadsEqual()
     QCOMPARE(answers.Errors(), QStringList());
     QVERIFY(!f->GetModified());
     QCOMPARE(f->GetObjectName(), "===(integer,integer)");
-    QStringList after = fx.Operators().value(0).split(u'|');
+    QStringList after = fx.Operators().value(1).split(u'|');
     QStringList expected = before.split(u'|');
     expected[8] = "True";
     expected[10] = "new 'one'";
@@ -213,12 +230,12 @@ void TestPostgreSQLOperatorLive::operatorEditReloadsEqual()
     QVERIFY(f->MergeCheckBox->isChecked());
 
     // Owner and comment alone stay in place.
-    const QString oid = fx.Operators().value(0).section(u'|', 0, 0);
+    const QString oid = fx.Operators().value(1).section(u'|', 0, 0);
     f->ComFrm->CommentEdit->clear();
     QCOMPARE(f->GenerateSQL(QString(), false, false).size(), 1);
     QVERIFY(f->SaveBtnClick());
-    QCOMPARE(fx.Operators().value(0).section(u'|', 0, 0), oid);
-    QCOMPARE(fx.Operators().value(0).section(u'|', 10, 10), QString());
+    QCOMPARE(fx.Operators().value(1).section(u'|', 0, 0), oid);
+    QCOMPARE(fx.Operators().value(1).section(u'|', 10, 10), QString());
 }
 
 void TestPostgreSQLOperatorLive::newPrefixOperatorFromThePage()
@@ -232,8 +249,7 @@ void TestPostgreSQLOperatorLive::newPrefixOperatorFromThePage()
     // Letters are no operator characters.
     QTest::keyClicks(f->OperatorEdit, "@a1@@");
     QCOMPARE(f->OperatorEdit->text(), "@@@");
-    f->RightTypeSchemaComboBox->setCurrentIndex(
-        f->RightTypeSchemaComboBox->findText("pg_catalog"));
+    f->RightTypeSchemaComboBox->setCurrentIndex(f->RightTypeSchemaComboBox->findText("pg_catalog"));
     f->RightTypeComboBox->setEditText("integer");
     f->OperatorFunctionSchemaComboBox->setCurrentIndex(
         f->OperatorFunctionSchemaComboBox->findText(fx.Schema));
@@ -248,6 +264,77 @@ void TestPostgreSQLOperatorLive::newPrefixOperatorFromThePage()
     QVERIFY(!f->GetIsNew());
     QCOMPARE(queryRows(*conn, "SELECT OPERATOR(" + Q(fx.Schema) + ".@@@) 5"), QStringList{"-5"});
     QCOMPARE(f->GenerateSQL(QString(), false, false), QStringList());
+}
+
+void TestPostgreSQLOperatorLive::operatorOverSchemaTypeKeepsTreeName()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    OperatorObjects fx(*conn);
+    // The tree names the operands as the server prints them: qualified, off the search path.
+    const QString type =
+        queryRows(*conn, "SELECT " + L(Q(fx.Schema) + "." + Q(fx.Enum)) + "::regtype::text")
+            .value(0);
+    QVERIFY(type.startsWith(u'"'));
+    const QString name = "<=>(" + type + "," + type + ")";
+    DialogAnswers answers;
+    auto f = OpenDesigner<TPostgreSQLDesignOperatorFrame>(*conn, fx.Schema, name);
+    QVERIFY(f);
+    QCOMPARE(f->LeftTypeSchemaComboBox->currentText(), fx.Schema);
+    QCOMPARE(f->LeftTypeComboBox->currentText(), fx.Enum);
+    QVERIFY(f->LeftTypeComboBox->findText(fx.Enum) >= 0);
+    QCOMPARE(f->OperatorFunctionComboBox->currentText(), "enum_eq");
+    QCOMPARE(f->GenerateSQL(QString(), false, false), QStringList());
+    f->HashCheckBox->setChecked(true);
+    QVERIFY(f->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(f->GetObjectName(), name);
+    QCOMPARE(fx.Operators().value(0).section(u'|', 1, 3), "<=>|" + type + u'|' + type);
+    QCOMPARE(fx.Operators().value(0).section(u'|', 9, 9), "True");
+    QCOMPARE(f->GenerateSQL(QString(), false, false), QStringList());
+}
+
+void TestPostgreSQLOperatorLive::createScriptsRunUnderAnotherSchema()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    OperatorObjects fx(*conn);
+    PgScratchSchema target(*conn, QStringLiteral("pg'op\"copy"));
+    const auto sameIn = [&](const QString &Schema) {
+        QStringList rows;
+        for (const QString &row :
+             queryRows(*conn, "SELECT regexp_replace(p.oid::regprocedure::text, '^.*\\.', ''), "
+                              "a.aggtransfn::regproc::text, a.aggtranstype::regtype::text, "
+                              "a.aggfinalfn::text, a.aggsortop::regoperator::text, a.agginitval, "
+                              "r.rolname, obj_description(p.oid, 'pg_proc') FROM pg_aggregate a "
+                              "JOIN pg_proc p ON p.oid=a.aggfnoid JOIN pg_roles r ON "
+                              "r.oid=p.proowner WHERE p.pronamespace=" +
+                                  L(Schema) + "::regnamespace ORDER BY 1"))
+            rows << row;
+        rows << queryRows(*conn, "SELECT o.oprname, o.oprleft::regtype::text, "
+                                 "o.oprright::regtype::text, o.oprcode::regprocedure::text, "
+                                 "o.oprcanhash, o.oprcanmerge, obj_description(o.oid, "
+                                 "'pg_operator') FROM pg_operator o WHERE o.oprnamespace=" +
+                                     L(Schema) + "::regnamespace AND o.oprname='<=>'");
+        return rows;
+    };
+    QStringList script;
+    for (const QString &name : {fx.Aggregate + "(integer)", fx.Counter + "()"}) {
+        TPostgreSQLAggregateInfo info;
+        QVERIFY(LoadPostgreSQLAggregateInfo(conn.get(), fx.Schema, name, info));
+        QVERIFY(!info.AggregateName.isEmpty());
+        info.SchemaName = target.Name;
+        script << GeneratePostgreSQLAggregateCreateSQL(info);
+    }
+    const QString type =
+        queryRows(*conn, "SELECT " + L(Q(fx.Schema) + "." + Q(fx.Enum)) + "::regtype::text")
+            .value(0);
+    TPostgreSQLOperatorInfo op;
+    QVERIFY(
+        LoadPostgreSQLOperatorInfo(conn.get(), fx.Schema, "<=>(" + type + "," + type + ")", op));
+    op.SchemaName = target.Name;
+    script << GeneratePostgreSQLOperatorCreateSQL(op);
+    conn->ExecuteScript(script.join(u'\n'), QStringLiteral(";"), nullptr);
+    QCOMPARE(sameIn(target.Name), sameIn(fx.Schema));
+    QCOMPARE(sameIn(target.Name).size(), 3);
 }
 
 void TestPostgreSQLOperatorLive::classKeepsFamilyItemsOutAndGridEditsSave()
@@ -302,13 +389,53 @@ void TestPostgreSQLOperatorLive::classKeepsFamilyItemsOutAndGridEditsSave()
     QVERIFY(f->GetModified());
 }
 
+void TestPostgreSQLOperatorLive::classCopyAndNewClassScripts()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    PgScratchSchema scratch(*conn, QStringLiteral("pg'opc\""));
+    DialogAnswers answers;
+    auto f = OpenDesigner<TPostgreSQLDesignOperatorClassFrame>(*conn, "pg_catalog",
+                                                               "int4_ops(btree)");
+    QVERIFY(f);
+    // Save As proposes the name without its method; the server then refuses a user who is no
+    // superuser, and the page stays as it was.
+    answers.Names << "c'opy";
+    const bool saved = f->SaveAsBtnClick();
+    QCOMPARE(answers.Prompts.value(0).Proposed, "int4_ops_copy");
+    if (saved) {
+        QCOMPARE(f->GetObjectName(), "c'opy(btree)");
+        execQuietly(*conn, "DROP OPERATOR CLASS pg_catalog.\"c'opy\" USING btree");
+    } else {
+        QCOMPARE(answers.Errors().size(), 1);
+        QCOMPARE(f->GetObjectName(), "int4_ops(btree)");
+    }
+
+    // A new class: btree chosen, the types of the page's schema listed.
+    auto n = OpenDesigner<TPostgreSQLDesignOperatorClassFrame>(*conn, scratch.Name, QString(),
+                                                               "newoperatorclass");
+    QVERIFY(n);
+    QCOMPARE(n->IndexMethodComboBox->currentText(), "btree");
+    QVERIFY(!n->GetModified());
+    QCOMPARE(n->GenerateSQL("newoperatorclass", true, false), QStringList());
+    n->DataTypeSchemaComboBox->setCurrentIndex(n->DataTypeSchemaComboBox->findText("pg_catalog"));
+    QVERIFY(n->DataTypeComboBox->findText("integer") >= 0);
+    n->DataTypeComboBox->setEditText("integer");
+    n->AddRow(n->OperatorsGrid, new TPostgreSQLOperatorClassOperatorData());
+    n->OperatorsGrid->SetCells(TPostgreSQLDesignOperatorClassFrame::gcSchema, 1, "pg_catalog");
+    n->OperatorsGrid->SetCells(TPostgreSQLDesignOperatorClassFrame::gcItem, 1, "<(integer,integer)");
+    QCOMPARE(n->GenerateSQL("n'ew", true, false),
+             (QStringList{"CREATE OPERATOR CLASS " + PgScratchSchema::Q(scratch.Name) +
+                              ".\"n'ew\" FOR TYPE integer",
+                          "USING btree AS", "OPERATOR 1 \"pg_catalog\".<(integer,integer);"}));
+}
+
 void TestPostgreSQLOperatorLive::aggregateEditReloadsEqual()
 {
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
     OperatorObjects fx(*conn);
     DialogAnswers answers;
-    auto f = OpenDesigner<TPostgreSQLDesignAggregateFrame>(*conn, fx.Schema,
-                                                           fx.Aggregate + "(integer)");
+    auto f =
+        OpenDesigner<TPostgreSQLDesignAggregateFrame>(*conn, fx.Schema, fx.Aggregate + "(integer)");
     QVERIFY(f);
     QCOMPARE(f->InputTypeList(), "integer");
     QCOMPARE(f->StateFunctionComboBox->currentText(), "int4larger");
@@ -358,6 +485,64 @@ void TestPostgreSQLOperatorLive::aggregateOverStarKeepsOwnerAndComment()
     QCOMPARE(fx.Aggregates().value(1).section(u'|', 0, 0), oid);
     QCOMPARE(fx.Aggregates().value(1).section(u'|', 7, 7), "all 'rows'");
     QCOMPARE(f->GetObjectName(), fx.Counter + "()");
+}
+
+void TestPostgreSQLOperatorLive::newAggregateWithHostileName()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    OperatorObjects fx(*conn);
+    DialogAnswers answers;
+    auto f = OpenDesigner<TPostgreSQLDesignAggregateFrame>(*conn, fx.Schema, QString(),
+                                                           QStringLiteral("newaggregate"));
+    QVERIFY(f);
+    QCOMPARE(f->StateTypeSchemaComboBox->currentText(), "pg_catalog");
+    QCOMPARE(f->InputTypesGrid->Cells(TPostgreSQLDesignAggregateFrame::icSchema, 1), "pg_catalog");
+    // Nothing to create while the input type is empty.
+    QCOMPARE(f->GenerateSQL("x", true, false), QStringList());
+    f->InputTypesGrid->SetCells(TPostgreSQLDesignAggregateFrame::icType, 1, "integer");
+    f->StateTypeComboBox->setEditText("bigint");
+    f->StateFunctionComboBox->setEditText("int4_sum");
+    f->InitialConditionEdit->setText("0");
+    f->ComFrm->CommentEdit->setPlainText("s'um");
+    const QString name = QStringLiteral("s(u'm\"");
+    answers.Names << name;
+    QVERIFY(f->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(answers.Prompts.value(0).Proposed, "newaggregate");
+    QCOMPARE(f->GetObjectName(), name + "(integer)");
+    QVERIFY(!f->GetIsNew());
+    QCOMPARE(f->StateFunctionComboBox->currentText(), "int4_sum");
+    QCOMPARE(f->GenerateSQL(f->GetObjectName(), false, false), QStringList());
+    QCOMPARE(queryRows(*conn, "SELECT " + Q(fx.Schema) + "." + Q(name) +
+                                  "(v) FROM (VALUES (1), (9), (3)) t(v)"),
+             QStringList{"13"});
+}
+
+void TestPostgreSQLOperatorLive::loadErrorsReachTheLoadErrorPath()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    DialogAnswers answers;
+    TPostgreSQLOperatorInfo op;
+    TPostgreSQLOperatorClassInfo cls;
+    TPostgreSQLAggregateInfo agg;
+    QVERIFY(!LoadPostgreSQLOperatorInfo(nullptr, "s", "+(integer,integer)", op));
+    // What no object matches loads as an empty record.
+    QVERIFY(LoadPostgreSQLOperatorInfo(conn.get(), "pg_catalog", "+(nothing,NONE)", op));
+    QVERIFY(op.OperatorName.isEmpty());
+    QVERIFY(LoadPostgreSQLOperatorClassInfo(conn.get(), "pg_catalog", "int4_ops", cls));
+    QVERIFY(cls.OperatorClassName.isEmpty() && cls.Operators.isEmpty());
+    conn->Disconnect();
+    // The copy loads on a worker, under a capture that turns the error into its own failure.
+    const std::function<bool()> loads[] = {
+        [&] { return LoadPostgreSQLOperatorInfo(conn.get(), "s", "+(integer,integer)", op); },
+        [&] { return LoadPostgreSQLOperatorClassInfo(conn.get(), "s", "c(btree)", cls); },
+        [&] { return LoadPostgreSQLAggregateInfo(conn.get(), "s", "a(integer)", agg); }};
+    for (const auto &load : loads) {
+        TLoadErrorCapture capture;
+        QVERIFY(!load());
+        QVERIFY(capture.Captured());
+    }
+    QCOMPARE(answers.Errors(), QStringList());
 }
 
 QTEST_MAIN(TestPostgreSQLOperatorLive)

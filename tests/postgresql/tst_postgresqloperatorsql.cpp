@@ -225,7 +225,8 @@ void TestPostgreSQLOperatorSQL::operatorRefusesUnquotableText()
     QFETCH(TPostgreSQLOperatorInfo, edited);
     QVERIFY_THROWS_EXCEPTION(std::exception,
                              GeneratePostgreSQLOperatorSQL(edited, TPostgreSQLOperatorInfo()));
-    QVERIFY_THROWS_EXCEPTION(std::exception, GeneratePostgreSQLOperatorSQL(edited, LoadedOperator()));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             GeneratePostgreSQLOperatorSQL(edited, LoadedOperator()));
 }
 
 void TestPostgreSQLOperatorSQL::operatorQueryByVersion_data()
@@ -320,8 +321,7 @@ void TestPostgreSQLOperatorSQL::classStatements_data()
     e.OperatorClassName = "n'ew";
     QTest::newRow("rename in place")
         << e << loaded
-        << QStringList{
-               "ALTER OPERATOR CLASS \"s\".\"c\"\"ls\" USING btree RENAME TO \"n'ew\";"};
+        << QStringList{"ALTER OPERATOR CLASS \"s\".\"c\"\"ls\" USING btree RENAME TO \"n'ew\";"};
     e = loaded;
     e.Functions[0].SupportNumber = "2";
     QTest::newRow("changed item: drop with the old name and method, then create")
@@ -414,11 +414,13 @@ void TestPostgreSQLOperatorSQL::classRefusesUnquotableText_data()
 void TestPostgreSQLOperatorSQL::classRefusesUnquotableText()
 {
     QFETCH(TPostgreSQLOperatorClassInfo, edited);
-    QVERIFY_THROWS_EXCEPTION(std::exception, GeneratePostgreSQLOperatorClassSQL(edited, LoadedClass()));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             GeneratePostgreSQLOperatorClassSQL(edited, LoadedClass()));
     // The method is not checked against a list but quoted.
     TPostgreSQLOperatorClassInfo odd = LoadedClass();
     odd.IndexMethod = "bt ree";
-    QCOMPARE(GeneratePostgreSQLOperatorClassCreateSQL(odd).value(1), "USING \"bt ree\" FAMILY \"s\".\"fam\" AS");
+    QCOMPARE(GeneratePostgreSQLOperatorClassCreateSQL(odd).value(1),
+             "USING \"bt ree\" FAMILY \"s\".\"fam\" AS");
     // A function name is quoted, whatever it holds.
     odd = LoadedClass();
     odd.Functions[0].ProcedureText = "f(x\"(integer)";
@@ -508,8 +510,7 @@ void TestPostgreSQLOperatorSQL::aggregateStatements_data()
     TPostgreSQLAggregateInfo starEdited = star;
     starEdited.Owner = "n";
     QTest::newRow("over *: owner in place")
-        << starEdited << star
-        << QStringList{"ALTER AGGREGATE \"s\".\"a'gg\"(*) OWNER TO \"n\";"};
+        << starEdited << star << QStringList{"ALTER AGGREGATE \"s\".\"a'gg\"(*) OWNER TO \"n\";"};
     starEdited = star;
     starEdited.InitialCondition = "1";
     QTest::newRow("over *: re-created over *")

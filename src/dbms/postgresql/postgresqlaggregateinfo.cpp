@@ -26,14 +26,6 @@ QString Text(const TMReadOnlyQuery &Query, const char *Field)
     return Query.FieldByName(QString::fromLatin1(Field))->AsString();
 }
 
-QString CheckedType(const QString &Schema, const QString &Type)
-{
-    const QString text = FormatPostgreSQLTypeName(Schema, Type, QString(), QString(), 0);
-    if (!PostgreSQLTypeTextValid(text))
-        throw Exception(UIStrings::PgInvalidTypeName(Type));
-    return text;
-}
-
 // A schema and a name that stand for nothing when the name is empty.
 QString Ref(const QString &Schema, const QString &Name)
 {
@@ -71,8 +63,8 @@ QString FormatPostgreSQLInputTypes(const TPostgreSQLInputTypesInfo &Types)
     for (qsizetype i = 0; i < Types.size(); ++i) {
         if (i > 0)
             result += u',';
-        result += FormatPostgreSQLTypeName(Types.at(i).TypeSchema, Types.at(i).TypeName,
-                                           QString(), QString(), 0);
+        result += FormatPostgreSQLTypeName(Types.at(i).TypeSchema, Types.at(i).TypeName, QString(),
+                                           QString(), 0);
     }
     return result;
 }
@@ -179,7 +171,8 @@ bool LoadPostgreSQLAggregateInfo(TMConnection *Connection, const QString &Schema
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        // The copy loads on a worker: the error reaches the main thread.
+        ShowLoadError(E);
         return false;
     }
 }
@@ -194,7 +187,7 @@ QStringList GeneratePostgreSQLAggregateSQL(const TPostgreSQLAggregateInfo &New,
     qsizetype typed = 0;
     for (const TPostgreSQLInputTypeInfo &type : New.InputTypes)
         if (!type.TypeName.isEmpty()) {
-            CheckedType(type.TypeSchema, type.TypeName);
+            PostgreSQLCheckedTypeName(type.TypeSchema, type.TypeName);
             ++typed;
         }
     if (!New.InputTypes.isEmpty() && typed == 0)
@@ -215,9 +208,9 @@ QStringList GeneratePostgreSQLAggregateSQL(const TPostgreSQLAggregateInfo &New,
                           QuoteQualifiedName({Old.SchemaName, Old.AggregateName}, Pg) + u'(' +
                           ArgumentList(Old.InputTypes) + ");";
         result << "CREATE AGGREGATE " + name + u'(';
-        result << "SFUNC = " + QuoteQualifiedName({New.StateFunctionSchema, New.StateFunction}, Pg) +
-                      u',';
-        result << "STYPE = " + CheckedType(New.StateTypeSchema, New.StateType) + u',';
+        result << "SFUNC = " +
+                      QuoteQualifiedName({New.StateFunctionSchema, New.StateFunction}, Pg) + u',';
+        result << "STYPE = " + PostgreSQLCheckedTypeName(New.StateTypeSchema, New.StateType) + u',';
         if (!New.FinalFunction.isEmpty())
             result << "FINALFUNC = " +
                           QuoteQualifiedName({New.FinalFunctionSchema, New.FinalFunction}, Pg) +

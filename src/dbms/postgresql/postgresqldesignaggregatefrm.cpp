@@ -110,9 +110,9 @@ TPostgreSQLDesignAggregateFrame::TPostgreSQLDesignAggregateFrame(QWidget *AOwner
     FinalFunctionComboBox = Combo(GeneralTab, QStringLiteral("FinalFunctionComboBox"), true);
     SortOperatorSchemaComboBox =
         Combo(GeneralTab, QStringLiteral("SortOperatorSchemaComboBox"), false);
-    SortOperatorComboBox = Combo(GeneralTab, QStringLiteral("SortOperatorComboBox"), true,
-                                 {QString(), "=", "<>", "<", "<=", ">", ">=", "+", "-", "*", "/",
-                                  "%", "^"});
+    SortOperatorComboBox =
+        Combo(GeneralTab, QStringLiteral("SortOperatorComboBox"), true,
+              {QString(), "=", "<>", "<", "<=", ">", ">=", "+", "-", "*", "/", "%", "^"});
     InitialConditionEdit = Edit(GeneralTab, QStringLiteral("InitialConditionEdit"));
     for (QWidget *w : std::initializer_list<QWidget *>{
              StateTypeSchemaComboBox, StateTypeComboBox, StateFunctionSchemaComboBox,
@@ -244,18 +244,12 @@ void TPostgreSQLDesignAggregateFrame::SetSchema(const QString &Name)
 
 QString TPostgreSQLDesignAggregateFrame::SchemaOf(const QComboBox *Box) const
 {
-    const QString text = Box->currentText().trimmed();
-    return text.isEmpty() ? Schema : text;
+    return PgDesignerParts::SchemaOrPage(Box, Schema);
 }
 
 void TPostgreSQLDesignAggregateFrame::SetSchemaBox(QComboBox *Box, const QString &Value)
 {
-    int index = Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0) {
-        Box->addItem(Value);
-        index = Box->count() - 1;
-    }
-    Box->setCurrentIndex(index);
+    PgDesignerParts::SelectSchema(Box, Value);
 }
 
 void TPostgreSQLDesignAggregateFrame::SetItems(QComboBox *Box, const QStringList &Items,
@@ -266,8 +260,9 @@ void TPostgreSQLDesignAggregateFrame::SetItems(QComboBox *Box, const QStringList
     Ready = false;
     Box->clear();
     Box->addItems(EmptyFirst ? QStringList{QString()} + Items : Items);
-    // A name the new list lacks is no longer one of its choices.
-    Box->setEditText(Items.contains(text) ? text : QString());
+    // The chosen name stays: a list refilled for an input type typed on the way must not wipe
+    // the state function the aggregate has.
+    Box->setEditText(text);
     Ready = ready;
 }
 
@@ -492,14 +487,16 @@ void TPostgreSQLDesignAggregateFrame::DeleteInputTypeBtnClick()
     if (!InputTypesGrid->IsDataRowSelected())
         return;
     const int row = InputTypesGrid->Row();
-    if (QMessageBox::question(window(), UIStrings::ConfirmCaption(),
-                              UIStrings::PgAggDeleteInputTypeQuestion(
-                                  InputTypesGrid->Cells(icType, row).trimmed()),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
+    if (QMessageBox::question(
+            window(), UIStrings::ConfirmCaption(),
+            UIStrings::PgAggDeleteInputTypeQuestion(InputTypesGrid->Cells(icType, row).trimmed()),
+            QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
         return;
     InputTypesGrid->DeleteRow(row);
-    if (InputTypesGrid->RowCount() <= InputTypesGrid->FixedRows())
+    if (InputTypesGrid->RowCount() <= InputTypesGrid->FixedRows()) {
         InputTypesGrid->SetRowCount(InputTypesGrid->FixedRows() + 1);
+        InputTypesGrid->SetCells(icSchema, InputTypesGrid->FixedRows(), SystemSchema);
+    }
     InputTypesGridChanged();
 }
 
@@ -538,6 +535,8 @@ bool TPostgreSQLDesignAggregateFrame::Open()
         [this] {
             ClearPostgreSQLAggregateInfo(LoadedInfo);
             Ready = false;
+            // The empty row offers the system's types, as an added row does.
+            InputTypesGrid->SetCells(icSchema, InputTypesGrid->FixedRows(), SystemSchema);
             for (QComboBox *box : {StateTypeSchemaComboBox, StateFunctionSchemaComboBox,
                                    FinalFunctionSchemaComboBox, SortOperatorSchemaComboBox})
                 SetSchemaBox(box, SystemSchema);
@@ -609,11 +608,9 @@ TPostgreSQLAggregateInfo TPostgreSQLDesignAggregateFrame::EditedInfo(const QStri
         info.InputTypes << TPostgreSQLInputTypeInfo{schema.isEmpty() ? Schema : schema,
                                                     InputTypesGrid->Cells(icType, row).trimmed()};
     }
-    // A name's schema is the page's when its box is empty; an empty name has none.
-    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box, QString &SchemaField,
-                             QString &NameField) {
-        NameField = Box->currentText().trimmed();
-        SchemaField = NameField.isEmpty() ? QString() : SchemaOf(SchemaBox);
+    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box,
+                             QString &SchemaField, QString &NameField) {
+        PgDesignerParts::ReadNamePair(SchemaBox, Box, Schema, SchemaField, NameField);
     };
     pair(StateTypeSchemaComboBox, StateTypeComboBox, info.StateTypeSchema, info.StateType);
     pair(StateFunctionSchemaComboBox, StateFunctionComboBox, info.StateFunctionSchema,

@@ -72,11 +72,11 @@ TPostgreSQLDesignOperatorClassFrame::TPostgreSQLDesignOperatorClassFrame(QWidget
     StorageTypeComboBox = Combo(GeneralTab, QStringLiteral("StorageTypeComboBox"), true);
     IndexMethodComboBox = Combo(GeneralTab, QStringLiteral("IndexMethodComboBox"), false,
                                 UIStrings::PgOpcIndexMethods());
-    DefaultOperatorClassCheckBox =
-        Check(GeneralTab, QStringLiteral("DefaultOperatorClassCheckBox"), UIStrings::PgOpcDefault());
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             DataTypeSchemaComboBox, DataTypeComboBox, StorageTypeSchemaComboBox,
-             StorageTypeComboBox, IndexMethodComboBox})
+    DefaultOperatorClassCheckBox = Check(GeneralTab, QStringLiteral("DefaultOperatorClassCheckBox"),
+                                         UIStrings::PgOpcDefault());
+    for (QWidget *w : std::initializer_list<QWidget *>{DataTypeSchemaComboBox, DataTypeComboBox,
+                                                       StorageTypeSchemaComboBox,
+                                                       StorageTypeComboBox, IndexMethodComboBox})
         w->setMinimumWidth(260);
     form->addRow(UIStrings::PgOpcDataTypeSchemaLabel(), DataTypeSchemaComboBox);
     form->addRow(UIStrings::PgOpcDataTypeLabel(), DataTypeComboBox);
@@ -85,23 +85,22 @@ TPostgreSQLDesignOperatorClassFrame::TPostgreSQLDesignOperatorClassFrame(QWidget
     form->addRow(UIStrings::PgOpcIndexMethodLabel(), IndexMethodComboBox);
     form->addRow(QString(), DefaultOperatorClassCheckBox);
 
-    const auto gridTab = [this](const QString &TabName, const QString &Caption,
-                                const QString &BarName, const QString &AddName,
-                                const QString &AddCaption, const QString &DeleteName,
-                                const QString &DeleteCaption, const QString &GridName,
-                                bool Operators, QToolButton *&Add, QToolButton *&Delete,
-                                TMStringGrid *&Grid) {
-        QWidget *tab = AddPage(PageControl, TabName, Caption);
-        auto *layout = new QVBoxLayout(tab);
-        layout->setContentsMargins(2, 2, 2, 2);
-        TMToolBar *bar = CreateDesignToolBar(tab, BarName);
-        Add = AddDesignToolButton(bar, AddName, AddCaption, MainImages::NewObject);
-        Delete = AddDesignToolButton(bar, DeleteName, DeleteCaption, MainImages::Delete);
-        Grid = NewGrid(tab, GridName, Operators);
-        layout->addWidget(bar);
-        layout->addWidget(Grid, 1);
-        return tab;
-    };
+    const auto gridTab =
+        [this](const QString &TabName, const QString &Caption, const QString &BarName,
+               const QString &AddName, const QString &AddCaption, const QString &DeleteName,
+               const QString &DeleteCaption, const QString &GridName, bool Operators,
+               QToolButton *&Add, QToolButton *&Delete, TMStringGrid *&Grid) {
+            QWidget *tab = AddPage(PageControl, TabName, Caption);
+            auto *layout = new QVBoxLayout(tab);
+            layout->setContentsMargins(2, 2, 2, 2);
+            TMToolBar *bar = CreateDesignToolBar(tab, BarName);
+            Add = AddDesignToolButton(bar, AddName, AddCaption, MainImages::NewObject);
+            Delete = AddDesignToolButton(bar, DeleteName, DeleteCaption, MainImages::Delete);
+            Grid = NewGrid(tab, GridName, Operators);
+            layout->addWidget(bar);
+            layout->addWidget(Grid, 1);
+            return tab;
+        };
     OperatorsTab = gridTab(QStringLiteral("OperatorsTab"), UIStrings::PgOpcOperatorsTab(),
                            QStringLiteral("OperatorsToolBar"), QStringLiteral("AddOperatorBtn"),
                            UIStrings::PgOpcAddOperator(), QStringLiteral("DeleteOperatorBtn"),
@@ -110,8 +109,8 @@ TPostgreSQLDesignOperatorClassFrame::TPostgreSQLDesignOperatorClassFrame(QWidget
     FunctionsTab = gridTab(QStringLiteral("FunctionsTab"), UIStrings::PgOpcFunctionsTab(),
                            QStringLiteral("FunctionsToolBar"), QStringLiteral("AddFunctionBtn"),
                            UIStrings::PgOpcAddFunction(), QStringLiteral("DeleteFunctionBtn"),
-                           UIStrings::PgOpcDeleteFunction(), QStringLiteral("FunctionsGrid"),
-                           false, AddFunctionBtn, DeleteFunctionBtn, FunctionsGrid);
+                           UIStrings::PgOpcDeleteFunction(), QStringLiteral("FunctionsGrid"), false,
+                           AddFunctionBtn, DeleteFunctionBtn, FunctionsGrid);
     connect(AddOperatorBtn->defaultAction(), &QAction::triggered, this,
             [this] { AddRow(OperatorsGrid, new TPostgreSQLOperatorClassOperatorData()); });
     connect(DeleteOperatorBtn->defaultAction(), &QAction::triggered, this,
@@ -130,8 +129,8 @@ TPostgreSQLDesignOperatorClassFrame::TPostgreSQLDesignOperatorClassFrame(QWidget
     FamilySchemaComboBox = Combo(AdvanceTab, QStringLiteral("FamilySchemaComboBox"), false);
     FamilyLabel = Label(AdvanceTab, QStringLiteral("FamilyLabel"), UIStrings::PgOpcFamilyLabel());
     FamilyComboBox = Combo(AdvanceTab, QStringLiteral("FamilyComboBox"), true);
-    for (QWidget *w : std::initializer_list<QWidget *>{OwnerComboBox, FamilySchemaComboBox,
-                                                       FamilyComboBox})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{OwnerComboBox, FamilySchemaComboBox, FamilyComboBox})
         w->setMinimumWidth(240);
     advanceForm->addRow(UIStrings::PgOwnerLabel(), OwnerComboBox);
     advanceForm->addRow(FamilySchemaLabel, FamilySchemaComboBox);
@@ -209,9 +208,8 @@ TMStringGrid *TPostgreSQLDesignOperatorClassFrame::NewGrid(QWidget *Parent, cons
     };
     // Typing into a cell is a change to save, and a close asks first.
     connect(grid, &QTableWidget::itemChanged, this, [this] { DataTypeComboBoxChange(); });
-    auto *reset = new QAction(Operators ? UIStrings::PgOpcResetOperator()
-                                        : UIStrings::PgOpcResetFunction(),
-                              grid);
+    auto *reset = new QAction(
+        Operators ? UIStrings::PgOpcResetOperator() : UIStrings::PgOpcResetFunction(), grid);
     reset->setObjectName(Operators ? QStringLiteral("ResetOperatorMenu")
                                    : QStringLiteral("ResetFunctionMenu"));
     connect(reset, &QAction::triggered, this, [grid] {
@@ -313,8 +311,7 @@ void TPostgreSQLDesignOperatorClassFrame::SetSchema(const QString &Name)
 
 QString TPostgreSQLDesignOperatorClassFrame::SchemaOf(const QComboBox *Box) const
 {
-    const QString text = Box->currentText().trimmed();
-    return text.isEmpty() ? Schema : text;
+    return PgDesignerParts::SchemaOrPage(Box, Schema);
 }
 
 void TPostgreSQLDesignOperatorClassFrame::SetSchemaBox(QComboBox *Box, const QString &Value)
@@ -603,14 +600,12 @@ TPostgreSQLDesignOperatorClassFrame::EditedInfo(const QString &Name) const
     TPostgreSQLOperatorClassInfo info;
     info.SchemaName = Schema;
     info.OperatorClassName = GetPromptName(Name).trimmed();
-    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box, QString &SchemaField,
-                             QString &NameField) {
-        NameField = Box->currentText().trimmed();
-        SchemaField = NameField.isEmpty() ? QString() : SchemaOf(SchemaBox);
+    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box,
+                             QString &SchemaField, QString &NameField) {
+        PgDesignerParts::ReadNamePair(SchemaBox, Box, Schema, SchemaField, NameField);
     };
     pair(DataTypeSchemaComboBox, DataTypeComboBox, info.DataTypeSchema, info.DataType);
-    pair(StorageTypeSchemaComboBox, StorageTypeComboBox, info.StorageTypeSchema,
-         info.StorageType);
+    pair(StorageTypeSchemaComboBox, StorageTypeComboBox, info.StorageTypeSchema, info.StorageType);
     if (FamiliesShown())
         pair(FamilySchemaComboBox, FamilyComboBox, info.FamilySchema, info.FamilyName);
     info.IndexMethod = IndexMethodComboBox->currentText().trimmed();

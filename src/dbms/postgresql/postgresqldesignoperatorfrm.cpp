@@ -42,8 +42,8 @@ using PgDesignerParts::Label;
 constexpr int PostgreSQLDialect = 8;
 constexpr TDatabaseKind Pg = DatabaseKind::PostgreSQL;
 
-const char *const ReferenceNames[] = {"RestrictFunction", "JoinFunction",     "Commutator",
-                                      "Negator",          "LeftSortOperator", "RightSortOperator",
+const char *const ReferenceNames[] = {"RestrictFunction", "JoinFunction",       "Commutator",
+                                      "Negator",          "LeftSortOperator",   "RightSortOperator",
                                       "LessThanOperator", "GreaterThanOperator"};
 
 QString Literal(const QString &Value)
@@ -56,11 +56,6 @@ QString NotAggregate(int Version)
 {
     return Version >= PostgreSQLListings::ProKindVersion ? QStringLiteral("p.prokind<>'a'")
                                                          : QStringLiteral("p.proisagg = false");
-}
-
-QString Checked(const QString &Text)
-{
-    return Text.trimmed();
 }
 
 } // namespace
@@ -113,7 +108,8 @@ TPostgreSQLDesignOperatorFrame::TPostgreSQLDesignOperatorFrame(QWidget *AOwner)
         ReferenceBoxes[r]->setMinimumWidth(200);
         ReferenceLabels[2 * r] =
             Label(AdvanceTab, base + QStringLiteral("SchemaLabel"), schemaLabels.value(r));
-        ReferenceLabels[2 * r + 1] = Label(AdvanceTab, base + QStringLiteral("Label"), labels.value(r));
+        ReferenceLabels[2 * r + 1] =
+            Label(AdvanceTab, base + QStringLiteral("Label"), labels.value(r));
         grid->addWidget(ReferenceLabels[2 * r], r + 1, 0);
         grid->addWidget(ReferenceSchemaBoxes[r], r + 1, 1);
         grid->addWidget(ReferenceLabels[2 * r + 1], r + 1, 2);
@@ -140,8 +136,7 @@ TPostgreSQLDesignOperatorFrame::TPostgreSQLDesignOperatorFrame(QWidget *AOwner)
 
     connect(OperatorEdit, &QLineEdit::textChanged, this, [this] { OperatorEditChange(); });
     connect(LeftTypeSchemaComboBox, &QComboBox::currentIndexChanged, this, [this] {
-        TypeSchemaComboBoxChange(LeftTypeSchemaComboBox, LeftTypeComboBox,
-                                 FLeftTypeSchemaPosition);
+        TypeSchemaComboBoxChange(LeftTypeSchemaComboBox, LeftTypeComboBox, FLeftTypeSchemaPosition);
     });
     connect(RightTypeSchemaComboBox, &QComboBox::currentIndexChanged, this, [this] {
         TypeSchemaComboBoxChange(RightTypeSchemaComboBox, RightTypeComboBox,
@@ -181,12 +176,12 @@ TPostgreSQLDesignOperatorFrame::~TPostgreSQLDesignOperatorFrame()
 void TPostgreSQLDesignOperatorFrame::SetConnection(TMConnection *Value)
 {
     TDesignObjectFrame::SetConnection(Value);
-    const bool sorts = Value && Value->Connected() &&
-                       Value->ServerVersionNumber() < PgOperatorFamiliesVersion;
+    const bool sorts =
+        Value && Value->Connected() && Value->ServerVersionNumber() < PgOperatorFamiliesVersion;
     for (int r = rfLeftSort; r <= rfGreaterThan; ++r)
-        for (QWidget *w : std::initializer_list<QWidget *>{
-                 ReferenceLabels[2 * r], ReferenceSchemaBoxes[r], ReferenceLabels[2 * r + 1],
-                 ReferenceBoxes[r]})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{ReferenceLabels[2 * r], ReferenceSchemaBoxes[r],
+                                              ReferenceLabels[2 * r + 1], ReferenceBoxes[r]})
             w->setVisible(sorts);
 }
 
@@ -263,19 +258,12 @@ void TPostgreSQLDesignOperatorFrame::SetSchema(const QString &Name)
 
 QString TPostgreSQLDesignOperatorFrame::SchemaOf(const QComboBox *Box) const
 {
-    const QString text = Box->currentText().trimmed();
-    return text.isEmpty() ? Schema : text;
+    return PgDesignerParts::SchemaOrPage(Box, Schema);
 }
 
 void TPostgreSQLDesignOperatorFrame::SetSchemaBox(QComboBox *Box, const QString &Value)
 {
-    int index = Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0) {
-        // A schema the list lacks is still the one the operator names.
-        Box->addItem(Value);
-        index = Box->count() - 1;
-    }
-    Box->setCurrentIndex(index);
+    PgDesignerParts::SelectSchema(Box, Value);
 }
 
 void TPostgreSQLDesignOperatorFrame::SetItems(QComboBox *Box, const QStringList &Items,
@@ -311,14 +299,14 @@ QString TPostgreSQLDesignOperatorFrame::OperatorFunctionsSQL(int Version, const 
     return S.join(u'\n');
 }
 
-QString TPostgreSQLDesignOperatorFrame::EstimatorsSQL(int Version, const QString &Schema,
-                                                      bool Join)
+QString TPostgreSQLDesignOperatorFrame::EstimatorsSQL(int Version, const QString &Schema, bool Join)
 {
     QStringList S;
     S << "SELECT DISTINCT pi.proname"
       << "FROM (SELECT n.nspname, p.proname,"
       << "array_to_string(ARRAY("
-      << "SELECT textin(regtypeout(t.oid)) FROM pg_type t, generate_series(array_lower(p.proargtypes, "
+      << "SELECT textin(regtypeout(t.oid)) FROM pg_type t, "
+         "generate_series(array_lower(p.proargtypes, "
          "1), array_upper(p.proargtypes, 1)) AS gs WHERE t.oid=(p.proargtypes)[gs] ORDER BY gs"
       << "), ',') AS ptypes"
       << "FROM pg_proc p, pg_namespace n"
@@ -355,9 +343,8 @@ QString TPostgreSQLDesignOperatorFrame::OperatorListSQL(const QString &Schema,
       << "LEFT JOIN pg_type rt ON rt.oid=o.oprright"
       << "LEFT JOIN pg_namespace rtn ON rtn.oid=rt.typnamespace"
       << ") o"
-      << "WHERE o.nspname=" + Literal(Schema)
-      << "AND o.lefttypeschema=" + Literal(LeftSchema) << "AND o.lefttype=" + Literal(LeftType)
-      << "AND o.righttypeschema=" + Literal(RightSchema)
+      << "WHERE o.nspname=" + Literal(Schema) << "AND o.lefttypeschema=" + Literal(LeftSchema)
+      << "AND o.lefttype=" + Literal(LeftType) << "AND o.righttypeschema=" + Literal(RightSchema)
       << "AND o.righttype=" + Literal(RightType) << "ORDER BY o.oprname";
     return S.join(u'\n');
 }
@@ -456,8 +443,7 @@ void TPostgreSQLDesignOperatorFrame::OperatorFunctionSchemaComboBoxChange()
 void TPostgreSQLDesignOperatorFrame::ReferenceSchemaComboBoxChange(TReference Reference)
 {
     QComboBox *box = ReferenceSchemaBoxes[Reference];
-    const int position =
-        box->findText(SchemaOf(box), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int position = box->findText(SchemaOf(box), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (position == FReferencePositions[Reference])
         return;
     FReferencePositions[Reference] = position;
@@ -497,8 +483,7 @@ bool TPostgreSQLDesignOperatorFrame::Open()
             FillReference(rfRestrict);
             FillReference(rfJoin);
         },
-        [this] { ClearPostgreSQLOperatorInfo(LoadedInfo); },
-        [this] { return LoadDefinition(); });
+        [this] { ClearPostgreSQLOperatorInfo(LoadedInfo); }, [this] { return LoadDefinition(); });
     UpdateCommandStates();
     return opened;
 }
@@ -558,11 +543,9 @@ TPostgreSQLOperatorInfo TPostgreSQLDesignOperatorFrame::EditedInfo(const QString
     TPostgreSQLOperatorInfo info;
     info.SchemaName = Schema;
     info.OperatorName = Name.trimmed();
-    // A name's schema is the page's when its box is empty; an empty name has none.
-    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box, QString &SchemaField,
-                             QString &NameField) {
-        NameField = Checked(Box->currentText());
-        SchemaField = NameField.isEmpty() ? QString() : SchemaOf(SchemaBox);
+    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box,
+                             QString &SchemaField, QString &NameField) {
+        PgDesignerParts::ReadNamePair(SchemaBox, Box, Schema, SchemaField, NameField);
     };
     pair(LeftTypeSchemaComboBox, LeftTypeComboBox, info.LeftTypeSchema, info.LeftType);
     pair(RightTypeSchemaComboBox, RightTypeComboBox, info.RightTypeSchema, info.RightType);

@@ -76,14 +76,6 @@ QString MethodName(const QString &Method)
     return plain.match(Method).hasMatch() ? Method : QuoteName(Method, Pg);
 }
 
-QString CheckedType(const QString &Schema, const QString &Type)
-{
-    const QString text = FormatPostgreSQLTypeName(Schema, Type, QString(), QString(), 0);
-    if (!PostgreSQLTypeTextValid(text))
-        throw Exception(UIStrings::PgInvalidTypeName(Type));
-    return text;
-}
-
 // The operator item's text after checking that only a symbol and a type list reach the script.
 QString CheckedOperatorItem(const TPostgreSQLOperatorClassOperatorInfo &Item)
 {
@@ -166,8 +158,8 @@ QString PostgreSQLOperatorClassSQL(int Version, bool CaseSensitive, const QStrin
     return S.join(u'\n');
 }
 
-QString PostgreSQLOperatorClassOperatorsSQL(int Version, bool CaseSensitive,
-                                            const QString &Schema, const QString &Name)
+QString PostgreSQLOperatorClassOperatorsSQL(int Version, bool CaseSensitive, const QString &Schema,
+                                            const QString &Name)
 {
     const bool families = Version >= PgOperatorFamiliesVersion;
     QStringList S;
@@ -178,8 +170,7 @@ QString PostgreSQLOperatorClassOperatorsSQL(int Version, bool CaseSensitive,
       << " || ','"
       << " || (CASE oo.oprright WHEN 0 THEN 'NONE' ELSE textin(regtypeout(oo.oprright)) END)"
       << " || ')'"
-      << "AS opr"
-      << (families ? ", false AS amopreqcheck" : ", ao.amopreqcheck")
+      << "AS opr" << (families ? ", false AS amopreqcheck" : ", ao.amopreqcheck")
       << "FROM pg_amop ao";
     if (families)
         S << "JOIN pg_opclass o ON o.opcfamily=ao.amopfamily"
@@ -197,8 +188,8 @@ QString PostgreSQLOperatorClassOperatorsSQL(int Version, bool CaseSensitive,
     return S.join(u'\n');
 }
 
-QString PostgreSQLOperatorClassFunctionsSQL(int Version, bool CaseSensitive,
-                                            const QString &Schema, const QString &Name)
+QString PostgreSQLOperatorClassFunctionsSQL(int Version, bool CaseSensitive, const QString &Schema,
+                                            const QString &Name)
 {
     const bool families = Version >= PgOperatorFamiliesVersion;
     QStringList S;
@@ -282,7 +273,8 @@ bool LoadPostgreSQLOperatorClassInfo(TMConnection *Connection, const QString &Sc
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        // The copy loads on a worker: the error reaches the main thread.
+        ShowLoadError(E);
         return false;
     }
 }
@@ -374,7 +366,7 @@ QStringList GeneratePostgreSQLOperatorClassSQL(const TPostgreSQLOperatorClassInf
         for (const auto &item : New.Functions)
             items << "FUNCTION " + CheckedFunctionItem(item);
         if (!New.StorageType.isEmpty())
-            items << "STORAGE " + CheckedType(New.StorageTypeSchema, New.StorageType);
+            items << "STORAGE " + PostgreSQLCheckedTypeName(New.StorageTypeSchema, New.StorageType);
         // Nothing to create the class with: not even the old one is dropped.
         if (items.isEmpty())
             return {};
@@ -388,7 +380,7 @@ QStringList GeneratePostgreSQLOperatorClassSQL(const TPostgreSQLOperatorClassInf
                           QuoteQualifiedName({Old.SchemaName, Old.OperatorClassName}, Pg) +
                           " USING " + MethodName(Old.IndexMethod) + u';';
         result << "CREATE OPERATOR CLASS " + name + (New.IsDefault ? " DEFAULT" : "") +
-                      " FOR TYPE " + CheckedType(New.DataTypeSchema, New.DataType);
+                      " FOR TYPE " + PostgreSQLCheckedTypeName(New.DataTypeSchema, New.DataType);
         QString usingLine = "USING " + MethodName(New.IndexMethod);
         if (!New.FamilyName.isEmpty()) {
             const qsizetype p = New.FamilyName.lastIndexOf(u'(');

@@ -57,10 +57,10 @@ void ClearPostgreSQLOperatorClassInfo(TPostgreSQLOperatorClassInfo &Info);
 // on the items are those of the class itself, not every item of its family.
 QString PostgreSQLOperatorClassSQL(int Version, bool CaseSensitive, const QString &Schema,
                                    const QString &Name);
-QString PostgreSQLOperatorClassOperatorsSQL(int Version, bool CaseSensitive,
-                                            const QString &Schema, const QString &Name);
-QString PostgreSQLOperatorClassFunctionsSQL(int Version, bool CaseSensitive,
-                                            const QString &Schema, const QString &Name);
+QString PostgreSQLOperatorClassOperatorsSQL(int Version, bool CaseSensitive, const QString &Schema,
+                                            const QString &Name);
+QString PostgreSQLOperatorClassFunctionsSQL(int Version, bool CaseSensitive, const QString &Schema,
+                                            const QString &Name);
 
 // True when the queries ran; false without a connection or when one failed (the error has been
 // shown). A class that is not there leaves Info cleared.

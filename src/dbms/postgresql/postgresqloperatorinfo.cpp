@@ -58,10 +58,7 @@ QString OperandText(const QString &Schema, const QString &Type)
 {
     if (Type.isEmpty())
         return QStringLiteral("NONE");
-    const QString text = FormatPostgreSQLTypeName(Schema, Type, QString(), QString(), 0);
-    if (!PostgreSQLTypeTextValid(text))
-        throw Exception(UIStrings::PgInvalidTypeName(Type));
-    return text;
+    return PostgreSQLCheckedTypeName(Schema, Type);
 }
 
 QString CheckedSymbol(const QString &Symbol)
@@ -85,19 +82,18 @@ QString Ref(const QString &Schema, const QString &Name)
 
 bool DefinitionDiffers(const TPostgreSQLOperatorInfo &A, const TPostgreSQLOperatorInfo &B)
 {
-    return A.OperatorName != B.OperatorName || Ref(A.LeftTypeSchema, A.LeftType) != Ref(B.LeftTypeSchema, B.LeftType) ||
+    return A.OperatorName != B.OperatorName ||
+           Ref(A.LeftTypeSchema, A.LeftType) != Ref(B.LeftTypeSchema, B.LeftType) ||
            Ref(A.RightTypeSchema, A.RightType) != Ref(B.RightTypeSchema, B.RightType) ||
            Ref(A.FunctionSchema, A.FunctionName) != Ref(B.FunctionSchema, B.FunctionName) ||
            Ref(A.RestrictSchema, A.RestrictFunction) != Ref(B.RestrictSchema, B.RestrictFunction) ||
            Ref(A.JoinSchema, A.JoinFunction) != Ref(B.JoinSchema, B.JoinFunction) ||
            Ref(A.CommutatorSchema, A.Commutator) != Ref(B.CommutatorSchema, B.Commutator) ||
            Ref(A.NegatorSchema, A.Negator) != Ref(B.NegatorSchema, B.Negator) ||
-           Ref(A.LeftSortSchema, A.LeftSortOperator) !=
-               Ref(B.LeftSortSchema, B.LeftSortOperator) ||
+           Ref(A.LeftSortSchema, A.LeftSortOperator) != Ref(B.LeftSortSchema, B.LeftSortOperator) ||
            Ref(A.RightSortSchema, A.RightSortOperator) !=
                Ref(B.RightSortSchema, B.RightSortOperator) ||
-           Ref(A.LessThanSchema, A.LessThanOperator) !=
-               Ref(B.LessThanSchema, B.LessThanOperator) ||
+           Ref(A.LessThanSchema, A.LessThanOperator) != Ref(B.LessThanSchema, B.LessThanOperator) ||
            Ref(A.GreaterThanSchema, A.GreaterThanOperator) !=
                Ref(B.GreaterThanSchema, B.GreaterThanOperator) ||
            A.CanHash != B.CanHash || A.CanMerge != B.CanMerge;
@@ -122,14 +118,12 @@ QString PostgreSQLOperatorSQL(int Version, bool CaseSensitive, const QString &Sc
       << "CASE o.oprleft"
       << "  WHEN 0 THEN 'NONE'"
       << "  ELSE textin(regtypeout(lty.oid))"
-      << "END AS lefttype,"
-      << TypeNameColumn("o.oprleft", "lty", "ltyn", "lefttypename")
+      << "END AS lefttype," << TypeNameColumn("o.oprleft", "lty", "ltyn", "lefttypename")
       << "rtyn.nspname AS righttypeschema,"
       << "CASE o.oprright"
       << "  WHEN 0 THEN 'NONE'"
       << "  ELSE textin(regtypeout(rty.oid))"
-      << "END AS righttype,"
-      << TypeNameColumn("o.oprright", "rty", "rtyn", "righttypename")
+      << "END AS righttype," << TypeNameColumn("o.oprright", "rty", "rtyn", "righttypename")
       << "pfn.nspname AS funcschema,"
       << "CASE o.oprcode"
       << "  WHEN 0 THEN null"
@@ -178,8 +172,8 @@ QString PostgreSQLOperatorSQL(int Version, bool CaseSensitive, const QString &Sc
             continue;
         const QString alias = QString::fromLatin1(r.Alias);
         const QString schemaAlias = QString::fromLatin1(r.SchemaAlias);
-        S << "LEFT JOIN pg_operator " + alias + " ON " + alias +
-                 ".oid=o." + QString::fromLatin1(r.Column)
+        S << "LEFT JOIN pg_operator " + alias + " ON " + alias + ".oid=o." +
+                 QString::fromLatin1(r.Column)
           << "LEFT JOIN pg_namespace " + schemaAlias + " ON " + schemaAlias + ".oid=" + alias +
                  ".oprnamespace";
     }
@@ -240,7 +234,8 @@ bool LoadPostgreSQLOperatorInfo(TMConnection *Connection, const QString &Schema,
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        // The copy loads on a worker: the error reaches the main thread.
+        ShowLoadError(E);
         return false;
     }
 }
@@ -256,7 +251,8 @@ QStringList GeneratePostgreSQLOperatorSQL(const TPostgreSQLOperatorInfo &New,
                                           const TPostgreSQLOperatorInfo &Old)
 {
     const QString identity = PostgreSQLOperatorIdentity(New);
-    const QString owner = "ALTER OPERATOR " + identity + " OWNER TO " + QuoteName(New.Owner, Pg) + u';';
+    const QString owner =
+        "ALTER OPERATOR " + identity + " OWNER TO " + QuoteName(New.Owner, Pg) + u';';
     const QString comment =
         "COMMENT ON OPERATOR " + identity + " IS " + Literal(New.Comment) + u';';
     QStringList result;

@@ -2,6 +2,8 @@
 
 #include "core/helpers.h"
 #include "core/sqltext.h"
+#include "platform/exception.h"
+#include "resources/uistrings.h"
 
 #include <QRegularExpression>
 
@@ -205,6 +207,14 @@ bool PostgreSQLTypeTextValid(const QString &Text)
         R"(^\s*(?:"(?:[^"]|"")+"|[A-Za-z_][A-Za-z0-9_$]*)(?:\s*\.\s*(?:"(?:[^"]|"")+"|[A-Za-z_][A-Za-z0-9_$]*))?)"
         R"((?:\s+[A-Za-z_][A-Za-z0-9_]*)*(?:\s*\[\])*\s*$)"));
     return type.match(Text).hasMatch();
+}
+
+QString PostgreSQLCheckedTypeName(const QString &Schema, const QString &TypeName)
+{
+    const QString text = FormatPostgreSQLTypeName(Schema, TypeName, QString(), QString(), 0);
+    if (!PostgreSQLTypeTextValid(text))
+        throw Exception(UIStrings::PgInvalidTypeName(TypeName));
+    return text;
 }
 
 bool PostgreSQLTypeListValid(const QString &Text)
