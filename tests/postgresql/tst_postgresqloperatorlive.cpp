@@ -154,17 +154,26 @@ void TestPostgreSQLOperatorLive::opensFromTreeAndUnchangedSaveChangesNothing()
     QCOMPARE(aggregates.size(), 2);
 
     struct Case {
+        QString Schema;
         QString Folder;
         QString Item;
     };
-    const QList<Case> cases = {{"Operators", "===(integer,integer)"},
-                               {"Aggregates", fx.Aggregate + "(integer)"},
-                               {"Aggregates", fx.Counter + "()"}};
+    const QString type = Q(fx.Schema) + "." + Q(fx.Enum);
+    // Classes need a superuser to make, and the tree shows no system schema: the class
+    // designer's cases open the system's classes directly.
+    const QList<Case> cases = {{fx.Schema, "Operators", "===(integer,integer)"},
+                               {fx.Schema, "Operators", "<=>(" + type + "," + type + ")"},
+                               {fx.Schema, "Aggregates", fx.Aggregate + "(integer)"},
+                               {fx.Schema, "Aggregates", fx.Counter + "()"}};
     for (const Case &c : cases) {
         QTreeWidgetItem *folder =
-            ExpandPath(form, node, {"Databases", live.database, "Schemas", fx.Schema, c.Folder});
+            ExpandPath(form, node, {"Databases", live.database, "Schemas", c.Schema, c.Folder});
         QVERIFY2(folder, qPrintable(c.Folder));
         QTreeWidgetItem *item = child(folder, c.Item);
+        // The tree prints a type as the session's search path shows it: qualified or not.
+        for (int i = 0; !item && c.Item.startsWith("<=>") && i < folder->childCount(); ++i)
+            if (folder->child(i)->text(0) == "<=>(" + Q(fx.Enum) + "," + Q(fx.Enum) + ")")
+                item = folder->child(i);
         QVERIFY2(item, qPrintable(c.Item));
         DialogAnswers answers;
         TNodeTabSheet *page = form.OpenObjectPage(folder, item, QString(), 0);
@@ -394,8 +403,8 @@ void TestPostgreSQLOperatorLive::classCopyAndNewClassScripts()
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
     PgScratchSchema scratch(*conn, QStringLiteral("pg'opc\""));
     DialogAnswers answers;
-    auto f = OpenDesigner<TPostgreSQLDesignOperatorClassFrame>(*conn, "pg_catalog",
-                                                               "int4_ops(btree)");
+    auto f =
+        OpenDesigner<TPostgreSQLDesignOperatorClassFrame>(*conn, "pg_catalog", "int4_ops(btree)");
     QVERIFY(f);
     // Save As proposes the name without its method; the server then refuses a user who is no
     // superuser, and the page stays as it was.
@@ -422,7 +431,8 @@ void TestPostgreSQLOperatorLive::classCopyAndNewClassScripts()
     n->DataTypeComboBox->setEditText("integer");
     n->AddRow(n->OperatorsGrid, new TPostgreSQLOperatorClassOperatorData());
     n->OperatorsGrid->SetCells(TPostgreSQLDesignOperatorClassFrame::gcSchema, 1, "pg_catalog");
-    n->OperatorsGrid->SetCells(TPostgreSQLDesignOperatorClassFrame::gcItem, 1, "<(integer,integer)");
+    n->OperatorsGrid->SetCells(TPostgreSQLDesignOperatorClassFrame::gcItem, 1,
+                               "<(integer,integer)");
     QCOMPARE(n->GenerateSQL("n'ew", true, false),
              (QStringList{"CREATE OPERATOR CLASS " + PgScratchSchema::Q(scratch.Name) +
                               ".\"n'ew\" FOR TYPE integer",

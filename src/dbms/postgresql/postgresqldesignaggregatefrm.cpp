@@ -608,8 +608,8 @@ TPostgreSQLAggregateInfo TPostgreSQLDesignAggregateFrame::EditedInfo(const QStri
         info.InputTypes << TPostgreSQLInputTypeInfo{schema.isEmpty() ? Schema : schema,
                                                     InputTypesGrid->Cells(icType, row).trimmed()};
     }
-    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box,
-                             QString &SchemaField, QString &NameField) {
+    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box, QString &SchemaField,
+                             QString &NameField) {
         PgDesignerParts::ReadNamePair(SchemaBox, Box, Schema, SchemaField, NameField);
     };
     pair(StateTypeSchemaComboBox, StateTypeComboBox, info.StateTypeSchema, info.StateType);

@@ -600,8 +600,8 @@ TPostgreSQLDesignOperatorClassFrame::EditedInfo(const QString &Name) const
     TPostgreSQLOperatorClassInfo info;
     info.SchemaName = Schema;
     info.OperatorClassName = GetPromptName(Name).trimmed();
-    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box,
-                             QString &SchemaField, QString &NameField) {
+    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box, QString &SchemaField,
+                             QString &NameField) {
         PgDesignerParts::ReadNamePair(SchemaBox, Box, Schema, SchemaField, NameField);
     };
     pair(DataTypeSchemaComboBox, DataTypeComboBox, info.DataTypeSchema, info.DataType);

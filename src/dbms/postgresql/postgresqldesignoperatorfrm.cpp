@@ -543,8 +543,8 @@ TPostgreSQLOperatorInfo TPostgreSQLDesignOperatorFrame::EditedInfo(const QString
     TPostgreSQLOperatorInfo info;
     info.SchemaName = Schema;
     info.OperatorName = Name.trimmed();
-    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box,
-                             QString &SchemaField, QString &NameField) {
+    const auto pair = [this](const QComboBox *SchemaBox, const QComboBox *Box, QString &SchemaField,
+                             QString &NameField) {
         PgDesignerParts::ReadNamePair(SchemaBox, Box, Schema, SchemaField, NameField);
     };
     pair(LeftTypeSchemaComboBox, LeftTypeComboBox, info.LeftTypeSchema, info.LeftType);
