@@ -3,6 +3,7 @@
 // by server version.
 
 #include "dbms/postgresql/postgresqlaggregateinfo.h"
+#include "dbms/postgresql/postgresqldesignoperatorfrm.h"
 #include "dbms/postgresql/postgresqloperatorclassinfo.h"
 #include "dbms/postgresql/postgresqloperatorinfo.h"
 #include "dbms/postgresql/postgresqltypes.h"
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void aggregateRefusesUnquotableText();
     void typeTexts_data();
     void typeTexts();
+    void listsByVersion_data();
+    void listsByVersion();
 };
 
 void TestPostgreSQLOperatorSQL::operatorStatements_data()
@@ -580,6 +583,46 @@ void TestPostgreSQLOperatorSQL::typeTexts()
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QCOMPARE(PostgreSQLTypeTextValid(text), valid);
+}
+
+void TestPostgreSQLOperatorSQL::listsByVersion_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("notAggregate");
+    QTest::addColumn<QString>("owners");
+    QTest::newRow("10") << 10023000 << "p.proisagg = false"
+                        << "pg_roles";
+    QTest::newRow("11: proisagg gone") << 11000000 << "p.prokind<>'a'"
+                                       << "pg_roles";
+    QTest::newRow("15") << 15002000 << "p.prokind<>'a'"
+                        << "pg_roles";
+    QTest::newRow("8.0: no roles") << 8000000 << "p.proisagg = false"
+                                   << "pg_user";
+}
+
+void TestPostgreSQLOperatorSQL::listsByVersion()
+{
+    QFETCH(int, version);
+    QFETCH(QString, notAggregate);
+    QFETCH(QString, owners);
+    using Frame = TPostgreSQLDesignOperatorFrame;
+    for (const QString &sql :
+         {Frame::OperatorFunctionsSQL(version, "s", "integer,integer"),
+          Frame::EstimatorsSQL(version, "s", false), Frame::EstimatorsSQL(version, "s", true)}) {
+        QVERIFY2(sql.contains(notAggregate), qPrintable(sql));
+        QCOMPARE(sql.contains(notAggregate == "p.proisagg = false" ? "prokind" : "proisagg"),
+                 false);
+    }
+    QVERIFY(Frame::OperatorFunctionsSQL(version, "s'c", "a,b")
+                .contains("WHERE pi.ptypes='a,b'\nAND pi.nspname='s''c'"));
+    // Join estimators of current servers take five arguments, older ones four.
+    QVERIFY(Frame::EstimatorsSQL(version, "s", true)
+                .contains("'internal,oid,internal,smallint,internal'"));
+    const QString aggregate = PostgreSQLAggregateSQL(version, true, "s", "a(integer)");
+    QVERIFY(aggregate.contains("LEFT JOIN " + owners + " u"));
+    QVERIFY(aggregate.endsWith("WHERE a.nspname='s' AND a.aggname='a(integer)'"));
+    // Names of functions and types are read bare, never as the server prints them qualified.
+    QVERIFY(!aggregate.contains("regprocout"));
 }
 
 QTEST_GUILESS_MAIN(TestPostgreSQLOperatorSQL)
