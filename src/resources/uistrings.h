@@ -1015,6 +1015,64 @@ inline QString PgTypeDeleteLabel() { return QStringLiteral("Delete Label"); }
 inline QString PgTypeLabelColumn() { return QStringLiteral("Label"); }
 inline QString PgTypeDeleteAttributeQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete attribute '%1'?").arg(Name); }
 inline QString PgTypeDeleteLabelQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete label \"%1\"?").arg(Name); }
+// PostgreSQL operator, operator class and aggregate designers.
+inline QString PgInvalidOperatorSymbol(const QString &Text) { return QStringLiteral("\"%1\" is not an operator: an operator is made of the characters + - * / < > = ~ ! @ # % ^ & | ` ?").arg(Text); }
+inline QString PgInvalidTypeName(const QString &Text) { return QStringLiteral("\"%1\" is not a type name.").arg(Text); }
+inline QString PgInvalidOperatorText(const QString &Text) { return QStringLiteral("\"%1\" is not an operator with its operand types, such as <(integer,integer).").arg(Text); }
+inline QString PgInvalidFunctionText(const QString &Text) { return QStringLiteral("\"%1\" is not a function with its argument types, such as btint4cmp(integer,integer).").arg(Text); }
+inline QString PgInvalidSupportNumber(const QString &Text) { return QStringLiteral("\"%1\" is not a strategy or support number.").arg(Text); }
+inline QString PgOprOperatorLabel() { return QStringLiteral("Operator:"); }
+inline QString PgOprLeftTypeSchemaLabel() { return QStringLiteral("Schema Of Left Type:"); }
+inline QString PgOprLeftTypeLabel() { return QStringLiteral("Left Type:"); }
+inline QString PgOprRightTypeSchemaLabel() { return QStringLiteral("Schema Of Right Type:"); }
+inline QString PgOprRightTypeLabel() { return QStringLiteral("Right Type:"); }
+inline QString PgOprFunctionSchemaLabel() { return QStringLiteral("Schema Of Function:"); }
+inline QString PgOprFunctionLabel() { return QStringLiteral("Function Name:"); }
+inline QStringList PgOprReferenceSchemaLabels() { return {QStringLiteral("Schema Of Restrict Function:"), QStringLiteral("Schema Of Join Function:"), QStringLiteral("Schema Of Commutator:"), QStringLiteral("Schema Of Negator:"), QStringLiteral("Schema Of Left Sort Operator:"), QStringLiteral("Schema Of Right Sort Operator:"), QStringLiteral("Schema Of Less Than Operator:"), QStringLiteral("Schema Of Greater Than Operator:")}; }
+inline QStringList PgOprReferenceLabels() { return {QStringLiteral("Restrict Function:"), QStringLiteral("Join Function:"), QStringLiteral("Commutator:"), QStringLiteral("Negator:"), QStringLiteral("Left Sort Operator:"), QStringLiteral("Right Sort Operator:"), QStringLiteral("Less Than Operator:"), QStringLiteral("Greater Than Operator:")}; }
+inline QString PgOprHash() { return QStringLiteral("Hash"); }
+inline QString PgOprMerge() { return QStringLiteral("Merge"); }
+inline QString PgOpcDataTypeSchemaLabel() { return QStringLiteral("Schema Of Data Type:"); }
+inline QString PgOpcDataTypeLabel() { return QStringLiteral("Data Type:"); }
+inline QString PgOpcStorageTypeSchemaLabel() { return QStringLiteral("Schema Of Storage Type:"); }
+inline QString PgOpcStorageTypeLabel() { return QStringLiteral("Storage Type:"); }
+inline QString PgOpcIndexMethodLabel() { return QStringLiteral("Index Method:"); }
+inline QStringList PgOpcIndexMethods() { return {QStringLiteral("btree"), QStringLiteral("hash"), QStringLiteral("gist"), QStringLiteral("gin")}; }
+inline QString PgOpcDefault() { return QStringLiteral("Default"); }
+inline QString PgOpcOperatorsTab() { return QStringLiteral("Operators"); }
+inline QString PgOpcFunctionsTab() { return QStringLiteral("Functions"); }
+inline QString PgOpcAddOperator() { return QStringLiteral("Add Operator"); }
+inline QString PgOpcDeleteOperator() { return QStringLiteral("Delete Operator"); }
+inline QString PgOpcAddFunction() { return QStringLiteral("Add Function"); }
+inline QString PgOpcDeleteFunction() { return QStringLiteral("Delete Function"); }
+inline QString PgOpcResetOperator() { return QStringLiteral("Reset Operator"); }
+inline QString PgOpcResetFunction() { return QStringLiteral("Reset Function"); }
+inline QString PgOpcStrategyColumn() { return QStringLiteral("Strategy No."); }
+inline QString PgOpcSupportColumn() { return QStringLiteral("Support No."); }
+inline QString PgOpcSchemaColumn() { return QStringLiteral("Schema"); }
+inline QString PgOpcOperatorColumn() { return QStringLiteral("Operator"); }
+inline QString PgOpcFunctionColumn() { return QStringLiteral("Function"); }
+inline QString PgOpcRecheckColumn() { return QStringLiteral("Recheck"); }
+inline QString PgOpcFamilySchemaLabel() { return QStringLiteral("Schema Of Family:"); }
+inline QString PgOpcFamilyLabel() { return QStringLiteral("Family Name:"); }
+inline QString PgOpcDeleteOperatorQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete operator \"%1\"?").arg(Name); }
+inline QString PgOpcDeleteFunctionQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete function \"%1\"?").arg(Name); }
+inline QString PgAggInputTypeLabel() { return QStringLiteral("Input Type:"); }
+inline QString PgAggTypeColumn() { return QStringLiteral("Type"); }
+inline QString PgAggAddInputType() { return QStringLiteral("Add"); }
+inline QString PgAggDeleteInputType() { return QStringLiteral("Delete"); }
+inline QString PgAggResetInputType() { return QStringLiteral("Reset Input Type"); }
+inline QString PgAggStateTypeSchemaLabel() { return QStringLiteral("Schema Of State Type:"); }
+inline QString PgAggStateTypeLabel() { return QStringLiteral("State Type:"); }
+inline QString PgAggStateFunctionSchemaLabel() { return QStringLiteral("Schema Of State Function:"); }
+inline QString PgAggStateFunctionLabel() { return QStringLiteral("State Function:"); }
+inline QString PgAggFinalFunctionSchemaLabel() { return QStringLiteral("Schema Of Final Function:"); }
+inline QString PgAggFinalFunctionLabel() { return QStringLiteral("Final Function:"); }
+inline QString PgAggSortOperatorSchemaLabel() { return QStringLiteral("Schema Of Sort Operator:"); }
+inline QString PgAggSortOperatorLabel() { return QStringLiteral("Sort Operator:"); }
+inline QString PgAggInitialConditionLabel() { return QStringLiteral("Initial Condition:"); }
+inline QString PgAggEmptyInputType() { return QStringLiteral("An input type row has no type: choose one, or delete the row."); }
+inline QString PgAggDeleteInputTypeQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete input type \"%1\"?").arg(Name); }
 
 
 inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }

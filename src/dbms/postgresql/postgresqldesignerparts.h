@@ -83,6 +83,34 @@ inline bool NumberKeyDropped(const QKeyEvent *Key, bool Signed)
     return !allowed;
 }
 
+// A schema box's schema: its text, or the page's schema when it is empty.
+inline QString SchemaOrPage(const QComboBox *Box, const QString &PageSchema)
+{
+    const QString text = Box->currentText().trimmed();
+    return text.isEmpty() ? PageSchema : text;
+}
+
+// Chooses Value in a schema box; a schema the list lacks is added, as it is still the one the
+// object names.
+inline void SelectSchema(QComboBox *Box, const QString &Value)
+{
+    int index = Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        Box->addItem(Value);
+        index = Box->count() - 1;
+    }
+    Box->setCurrentIndex(index);
+}
+
+// A name box and its schema box as a record holds them: the schema is the page's when its box is
+// empty, and none at all when the name is empty.
+inline void ReadNamePair(const QComboBox *SchemaBox, const QComboBox *NameBox,
+                         const QString &PageSchema, QString &SchemaField, QString &NameField)
+{
+    NameField = NameBox->currentText().trimmed();
+    SchemaField = NameField.isEmpty() ? QString() : SchemaOrPage(SchemaBox, PageSchema);
+}
+
 // Save needs a name and something to save; Save As needs an object the server holds.
 inline void EnableSaveCommands(const TDesignObjectFrame &Frame)
 {

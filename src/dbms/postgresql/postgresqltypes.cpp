@@ -2,6 +2,10 @@
 
 #include "core/helpers.h"
 #include "core/sqltext.h"
+#include "platform/exception.h"
+#include "resources/uistrings.h"
+
+#include <QRegularExpression>
 
 namespace
 {
@@ -184,4 +188,59 @@ void PostgreSQLPrivilegeName(const QString &Item, TUserPrivilegesInfo &Grantee)
         }
         Grantee.Privileges.append(privilege);
     }
+}
+
+bool PostgreSQLOperatorSymbolValid(const QString &Symbol)
+{
+    static const QString chars = QStringLiteral("+-*/<>=~!@#%^&|`?");
+    if (Symbol.isEmpty())
+        return false;
+    for (const QChar c : Symbol)
+        if (!chars.contains(c))
+            return false;
+    return true;
+}
+
+bool PostgreSQLTypeTextValid(const QString &Text)
+{
+    static const QRegularExpression type(QStringLiteral(
+        R"(^\s*(?:"(?:[^"]|"")+"|[A-Za-z_][A-Za-z0-9_$]*)(?:\s*\.\s*(?:"(?:[^"]|"")+"|[A-Za-z_][A-Za-z0-9_$]*))?)"
+        R"((?:\s+[A-Za-z_][A-Za-z0-9_]*)*(?:\s*\[\])*\s*$)"));
+    return type.match(Text).hasMatch();
+}
+
+QString PostgreSQLCheckedTypeName(const QString &Schema, const QString &TypeName)
+{
+    const QString text = FormatPostgreSQLTypeName(Schema, TypeName, QString(), QString(), 0);
+    if (!PostgreSQLTypeTextValid(text))
+        throw Exception(UIStrings::PgInvalidTypeName(TypeName));
+    return text;
+}
+
+bool PostgreSQLTypeListValid(const QString &Text)
+{
+    const QString text = Text.trimmed();
+    if (!text.startsWith(u'(') || !text.endsWith(u')'))
+        return false;
+    const QString inner = text.mid(1, text.size() - 2);
+    if (inner.trimmed().isEmpty())
+        return true;
+    // Split at the commas outside quoted identifiers.
+    QStringList parts;
+    QString part;
+    bool quoted = false;
+    for (const QChar c : inner) {
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u',' && !quoted) {
+            parts << part;
+            part.clear();
+        } else
+            part += c;
+    }
+    parts << part;
+    for (const QString &p : parts)
+        if (!PostgreSQLTypeTextValid(p))
+            return false;
+    return !quoted;
 }

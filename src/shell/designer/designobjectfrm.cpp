@@ -347,7 +347,7 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
     QString name = GetObjectName();
     QStringList script;
     try {
-        if (IsNew || SaveAs) {
+        if ((IsNew || SaveAs) && PromptsForName()) {
             name = GetPromptName(name);
             if (SaveAs)
                 name += CopyNameSuffix();
@@ -479,6 +479,11 @@ bool TDesignObjectFrame::OpenObject(const std::function<void()> &FillLists,
     }
     EndWait();
     SetModified(false);
+    return true;
+}
+
+bool TDesignObjectFrame::PromptsForName() const
+{
     return true;
 }
 

@@ -122,6 +122,9 @@ protected:
     void FollowKeptStatements(const QString &Name, bool IsNew, bool SaveAs, int Kept);
     // Caption of the name prompt: "Enter Table Name" and so on by the object kind.
     virtual QString GetNameCaption() const;
+    // Whether a new object or a copy asks for its name; a designer whose name is one of its
+    // controls (an operator's symbol) answers false and reads it there.
+    virtual bool PromptsForName() const;
     // The part of the object's name the name prompt edits, and the full name made from what
     // the user entered; both the name itself in the base. A designer whose object names carry
     // more than the name (a function's argument types) keeps that part out of the prompt.
