@@ -14,7 +14,7 @@
 // One column: its quoted name, type, length, attributes, NULL, default and comment; empty when
 // it has no name or no type.
 QString MySQLColumnDefinition(const TMySQLFieldInfo &Field);
-// The quoted key columns in key order, joined by ",".
+// The quoted key columns in key order, each with its prefix length and order, joined by ",".
 QString PrimaryKeyColumnList(const TMySQLFieldsInfo &Fields);
 int PrimaryKeyFieldCount(const TMySQLFieldsInfo &Fields);
 bool PrimaryKeyChanged(const TMySQLFieldsInfo &New, const TMySQLFieldsInfo &Old);
@@ -60,6 +60,18 @@ constexpr int NoTablePrivileges = 0x20;
 // Save As and a copy into the table's own database.
 constexpr int SameDatabase = 31;
 } // namespace MySQLCopyFlags
+
+// The table as Old, linked to Current, the table as the server holds it after the first
+// statements of GenerateMySQLTableSQL(New, Old) ran (ChangesRan: at least its first one), so
+// that GenerateMySQLTableSQL(result, Current) puts back what they changed. A column whose drop
+// ran cannot come back with its values: it is added again as it was defined, and named in
+// Lost.
+TMySQLTableInfo MySQLTableUndoTarget(const TMySQLTableInfo &Old, const TMySQLTableInfo &New,
+                                     const TMySQLTableInfo &Current, bool ChangesRan,
+                                     QStringList *Lost);
+// Whether the server holds A as B: loaded names, places, the order of keys and grantees and
+// the running auto-increment value aside.
+bool MySQLSameTable(const TMySQLTableInfo &A, const TMySQLTableInfo &B);
 
 // The statements that create Info anew, without the parts whose bits Flags sets.
 QStringList GenerateMySQLTableCreateSQL(const TMySQLTableInfo &Info, int Flags);
