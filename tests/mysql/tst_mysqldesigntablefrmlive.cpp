@@ -65,6 +65,7 @@ private Q_SLOTS:
     void refusedSaveKeepsTheEdits();
     void refusedSaveIsUndone_data();
     void refusedSaveIsUndone();
+    void undoKeepsAnotherSessionsColumn();
     void halfRunSaveCompletesNextTime();
     void halfRunCreateFollowsTheTable_data();
     void halfRunCreateFollowsTheTable();
@@ -402,6 +403,29 @@ void TestMySQLDesignTableFrameLive::refusedSaveIsUndone()
     QVERIFY(d.GetModified());
     QVERIFY(SameDefinition(d.LoadedTable, loaded));
     QCOMPARE(d.GenerateSQL(f.Name, false, false), script);
+}
+
+// A column another session added after the page loaded the table is not the page's to undo.
+void TestMySQLDesignTableFrameLive::undoKeepsAnotherSessionsColumn()
+{
+    MySQLTableFixture &f = *m_fixture;
+    std::unique_ptr<D> opened = OpenDesigner(f, f.Name);
+    QVERIFY(opened);
+    D &d = *opened;
+    d.AddFieldBtnClick();
+    d.FieldsGrid->SetCells(D::FieldNameCol, d.FieldsGrid->Row(), "late");
+    d.FieldsGrid->SetCells(D::FieldTypeCol, d.FieldsGrid->Row(), "int");
+    TMStringGrid *fk = d.ForeignKeysGrid;
+    fk->SetCells(D::RefTableCol, RowNamed(fk, "fk_local"), "missing");
+    f.Run({"ALTER TABLE " + f.Qualified(f.Name) + " ADD COLUMN `theirs` int"});
+    const TMySQLTableInfo before = f.Load(f.Name);
+
+    DialogAnswers answers;
+    QVERIFY(!d.SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 1);
+    QVERIFY2(answers.Errors()[0].contains("so the table is as it was"),
+             qPrintable(answers.Errors()[0]));
+    QVERIFY(SameDefinition(f.Load(f.Name), before));
 }
 
 // A dropped column whose name a new column takes is dropped in the first statement: when a

@@ -757,6 +757,11 @@ void TMySQLDesignTableFrame::ExecuteSaveScript(const QStringList &Script, int *K
         TDesignObjectFrame::ExecuteSaveScript(Script, Kept);
         return;
     }
+    // What an undo puts back: the table as the server holds it now, which may hold more than
+    // the page loaded (another session's column must not go with an undo).
+    TMySQLTableInfo before;
+    if (!LoadMySQLTableInfo(Connection, Database, GetObjectName(), before))
+        throw EAbort();
     int executed = 0;
     try {
         Connection->ExecuteScript(Script.join(u'\n'), GetScriptDelimiter(), &executed);
@@ -766,14 +771,16 @@ void TMySQLDesignTableFrame::ExecuteSaveScript(const QStringList &Script, int *K
         if (executed <= 0)
             throw;
         const auto *own = dynamic_cast<const Exception *>(&E);
-        UndoFailedSave(Script, executed, own ? own->message() : QString::fromUtf8(E.what()), Kept);
+        UndoFailedSave(Script, executed, before,
+                       own ? own->message() : QString::fromUtf8(E.what()), Kept);
     }
     if (Kept)
         *Kept = executed;
 }
 
 void TMySQLDesignTableFrame::UndoFailedSave(const QStringList &Script, int Executed,
-                                            const QString &Error, int *Kept)
+                                            const TMySQLTableInfo &Before, const QString &Error,
+                                            int *Kept)
 {
     const auto statements = [this](const QStringList &Lines, int Count) {
         const QStringList all =
@@ -795,8 +802,8 @@ void TMySQLDesignTableFrame::UndoFailedSave(const QStringList &Script, int Execu
         if (!LoadMySQLTableInfo(Connection, Database, GetObjectName(), current))
             throw EAbort();
         QStringList lost;
-        const TMySQLTableInfo target = MySQLTableUndoTarget(
-            LoadedTable, BuildTableInfo(GetObjectName()), current, true, &lost);
+        const TMySQLTableInfo target =
+            MySQLTableUndoTarget(Before, BuildTableInfo(GetObjectName()), current, true, &lost);
         for (const QString &column : lost)
             notUndone << UIStrings::ColumnValuesLost(MySQLQuote(column));
         const bool byConstraint = MySQLDropsForeignKeysByConstraint(
@@ -812,7 +819,7 @@ void TMySQLDesignTableFrame::UndoFailedSave(const QStringList &Script, int Execu
         TMySQLTableInfo after;
         if (!LoadMySQLTableInfo(Connection, Database, GetObjectName(), after))
             throw EAbort();
-        restored = notUndone.isEmpty() && MySQLSameTable(after, LoadedTable);
+        restored = notUndone.isEmpty() && MySQLSameTable(after, Before);
         if (!restored && notUndone.isEmpty())
             notUndone << UIStrings::TableStillDiffers();
     } catch (const EAbort &) {

@@ -233,10 +233,11 @@ protected:
     void ExecuteSaveScript(const QStringList &Script, int *Kept) override;
 
 private:
-    // Puts back what the first Executed statements of Script changed, then raises Error with
-    // what ran and what was undone; Kept gets 0 (the page follows the server itself).
+    // Puts Before back after the first Executed statements of Script ran, then raises Error
+    // with what ran and what was undone; Kept gets 0 (the page follows the server itself).
     [[noreturn]] void UndoFailedSave(const QStringList &Script, int Executed,
-                                     const QString &Error, int *Kept);
+                                     const TMySQLTableInfo &Before, const QString &Error,
+                                     int *Kept);
     void CreateFieldsTab();
     void CreateIndexesTab();
     void CreateForeignKeysTab();
