@@ -324,8 +324,7 @@ void TestMySQLDesignTableFrameLive::refusedSaveIsUndone()
     QFETCH(bool, sameText);
     MySQLTableFixture &f = *m_fixture;
     const auto definition = [&f] {
-        return TestSupport::queryRows(*f.Conn, "SHOW CREATE TABLE " + f.Qualified(f.Name))
-            .value(0);
+        return TestSupport::queryRows(*f.Conn, "SHOW CREATE TABLE " + f.Qualified(f.Name)).value(0);
     };
     const QString before = definition();
     const TMySQLTableInfo loaded = f.Load(f.Name);
@@ -351,7 +350,8 @@ void TestMySQLDesignTableFrameLive::refusedSaveIsUndone()
         const int key = fk->Row();
         fk->SetCells(D::ForeignKeyNameCol, key, "fk_new");
         fk->SetCells(D::RefTableCol, key, "missing");
-        auto *data = dynamic_cast<TMySQLForeignKeyData *>(fk->GetCellData(D::ForeignKeyNameCol, key));
+        auto *data =
+            dynamic_cast<TMySQLForeignKeyData *>(fk->GetCellData(D::ForeignKeyNameCol, key));
         QVERIFY(data);
         data->Columns = {"oid"};
         data->ReferencedColumns = {"id"};
@@ -362,11 +362,10 @@ void TestMySQLDesignTableFrameLive::refusedSaveIsUndone()
         TUsersPrivilegesInfo grants = d.TablePrivilegesFrame->GetUsersPrivileges();
         for (TUserPrivilegesInfo &user : grants)
             if (user.Name == f.Grantee)
-                user.Privileges.erase(std::remove_if(user.Privileges.begin(), user.Privileges.end(),
-                                                     [](const TPrivilegeInfo &P) {
-                                                         return P.Name == "INSERT";
-                                                     }),
-                                      user.Privileges.end());
+                user.Privileges.erase(
+                    std::remove_if(user.Privileges.begin(), user.Privileges.end(),
+                                   [](const TPrivilegeInfo &P) { return P.Name == "INSERT"; }),
+                    user.Privileges.end());
         d.TablePrivilegesFrame->SetUsersPrivileges(grants);
     } else {
         // fk_local still needs it.
@@ -434,8 +433,9 @@ void TestMySQLDesignTableFrameLive::undoKeepsAnotherSessionsColumn()
 void TestMySQLDesignTableFrameLive::halfRunSaveCompletesNextTime()
 {
     MySQLTableFixture &f = *m_fixture;
-    f.Run({"INSERT INTO " + f.Qualified("parent") + " VALUES (1)",
-           "INSERT INTO " + f.Qualified(f.Name) + " (`part`, `dn`, `pid`) VALUES ('a', 'kept?', 1)"});
+    f.Run(
+        {"INSERT INTO " + f.Qualified("parent") + " VALUES (1)",
+         "INSERT INTO " + f.Qualified(f.Name) + " (`part`, `dn`, `pid`) VALUES ('a', 'kept?', 1)"});
     std::unique_ptr<D> opened = OpenDesigner(f, f.Name);
     QVERIFY(opened);
     D &d = *opened;

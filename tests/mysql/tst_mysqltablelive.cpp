@@ -273,8 +273,9 @@ void TestMySQLTableLive::definitionSurvivesCopyAndRename_data()
         << "`a` int(11) NOT NULL,\n  `col_x` int(11) NOT NULL,\n  PRIMARY KEY (`a`,`col_x` DESC) "
            "USING BTREE"
         << "";
-    QTest::newRow("primary key hash") << "`col_x` int(11) NOT NULL,\n  PRIMARY KEY (`col_x`) USING HASH"
-                                      << " ENGINE=MEMORY";
+    QTest::newRow("primary key hash")
+        << "`col_x` int(11) NOT NULL,\n  PRIMARY KEY (`col_x`) USING HASH"
+        << " ENGINE=MEMORY";
     QTest::newRow("row format") << "`col_x` int(11) DEFAULT NULL"
                                 << " ROW_FORMAT=COMPACT AVG_ROW_LENGTH=100";
     QTest::newRow("no options") << "`col_x` int(11) DEFAULT NULL"

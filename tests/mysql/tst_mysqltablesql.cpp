@@ -561,16 +561,15 @@ void TestMySQLTableSQL::script_data()
                                            "MODIFY COLUMN `c` bigint UNSIGNED NULL AFTER `b`;"};
     e = Table({Loaded("a", 0), Field("n", "int"), Loaded("c", 2)});
     // A dropped column's values do not come back: its drop runs last.
-    QTest::newRow("drop and add")
-        << e << abc << false
-        << QStringList{"ALTER TABLE `db`.`t`", "ADD COLUMN `n` int NULL AFTER `a`;",
-                       "ALTER TABLE `db`.`t`", "DROP COLUMN `b`;"};
+    QTest::newRow("drop and add") << e << abc << false
+                                  << QStringList{"ALTER TABLE `db`.`t`",
+                                                 "ADD COLUMN `n` int NULL AFTER `a`;",
+                                                 "ALTER TABLE `db`.`t`", "DROP COLUMN `b`;"};
     // Unless an edited column takes its name.
     e = Table({Loaded("a", 0), Field("b", "varchar", 3), Loaded("c", 2)});
-    QTest::newRow("dropped name taken")
-        << e << abc << false
-        << QStringList{"ALTER TABLE `db`.`t`", "DROP COLUMN `b`,",
-                       "ADD COLUMN `b` varchar(3) NULL AFTER `a`;"};
+    QTest::newRow("dropped name taken") << e << abc << false
+                                        << QStringList{"ALTER TABLE `db`.`t`", "DROP COLUMN `b`,",
+                                                       "ADD COLUMN `b` varchar(3) NULL AFTER `a`;"};
     e = Table({Loaded("a", 0), Loaded("b", 1)});
     e.Fields[0].Name = "c";
     QTest::newRow("renamed to a dropped name")
@@ -655,18 +654,19 @@ void TestMySQLTableSQL::script_data()
     e.Privileges = {Grant("bob@%", {"SELECT"})};
     QTest::newRow("statement order")
         << e << rich << false
-        << QStringList{"ALTER TABLE `db`.`t`",
-                       "ADD COLUMN `n` int NULL AFTER `b`;",
-                       "ALTER TABLE `db`.`t`",
-                       "DROP INDEX `gone`,",
-                       "DROP FOREIGN KEY `k1`;",
-                       "ALTER TABLE `db`.`t`",
-                       "ADD CONSTRAINT `k1` FOREIGN KEY(`a`) REFERENCES `p`(`x`) ON DELETE CASCADE;",
-                       "",
-                       "GRANT SELECT ON `db`.`t` TO 'bob'@'%';",
-                       "",
-                       "ALTER TABLE `db`.`t`",
-                       "DROP COLUMN `c`;"};
+        << QStringList{
+               "ALTER TABLE `db`.`t`",
+               "ADD COLUMN `n` int NULL AFTER `b`;",
+               "ALTER TABLE `db`.`t`",
+               "DROP INDEX `gone`,",
+               "DROP FOREIGN KEY `k1`;",
+               "ALTER TABLE `db`.`t`",
+               "ADD CONSTRAINT `k1` FOREIGN KEY(`a`) REFERENCES `p`(`x`) ON DELETE CASCADE;",
+               "",
+               "GRANT SELECT ON `db`.`t` TO 'bob'@'%';",
+               "",
+               "ALTER TABLE `db`.`t`",
+               "DROP COLUMN `c`;"};
 
     TMySQLTableInfo commented = abc;
     commented.Comment = "old";
@@ -893,15 +893,14 @@ void TestMySQLTableSQL::undoScript_data()
     held.Fields[2].PrimaryKeyPosition = 1;
     held.Indexes = {Index("iab", {"a"})};
     QTest::newRow("early drop ran")
-        << keyed << e << held << true
-        << QStringList{"ALTER TABLE `db`.`t`",
-                       "DROP COLUMN `b`,",
-                       "ADD COLUMN `b` int NULL AFTER `a`,",
-                       "DROP PRIMARY KEY,",
-                       "ADD PRIMARY KEY (`b`,`c`),",
-                       "ADD INDEX `ib` (`b`),",
-                       "DROP INDEX `iab`,",
-                       "ADD INDEX `iab` (`a`,`b`);"}
+        << keyed << e << held << true << QStringList{"ALTER TABLE `db`.`t`",
+                                                     "DROP COLUMN `b`,",
+                                                     "ADD COLUMN `b` int NULL AFTER `a`,",
+                                                     "DROP PRIMARY KEY,",
+                                                     "ADD PRIMARY KEY (`b`,`c`),",
+                                                     "ADD INDEX `ib` (`b`),",
+                                                     "DROP INDEX `iab`,",
+                                                     "ADD INDEX `iab` (`a`,`b`);"}
         << QStringList{"b"};
 }
 

@@ -726,11 +726,11 @@ void TestPostgreSQLDesignTableFrame::expressionKeyComesBack()
     QVERIFY(f->SaveBtnClick());
     QCOMPARE(answers.Errors(), QStringList());
     const QString saved =
-        TestSupport::queryRows(
-            *conn, QStringLiteral("SELECT pg_get_indexdef(c.oid) FROM pg_class c JOIN "
-                                  "pg_namespace n ON n.oid = c.relnamespace WHERE "
-                                  "c.relname = 'tx_ix' AND n.nspname = '%1'")
-                       .arg(EscapeSQLString(fx.Schema, DatabaseKind::PostgreSQL)))
+        TestSupport::queryRows(*conn,
+                               QStringLiteral("SELECT pg_get_indexdef(c.oid) FROM pg_class c JOIN "
+                                              "pg_namespace n ON n.oid = c.relnamespace WHERE "
+                                              "c.relname = 'tx_ix' AND n.nspname = '%1'")
+                                   .arg(EscapeSQLString(fx.Schema, DatabaseKind::PostgreSQL)))
             .value(0);
     QVERIFY2(saved.endsWith(" USING btree (lower(b) DESC)"), qPrintable(saved));
 }

@@ -771,8 +771,8 @@ void TMySQLDesignTableFrame::ExecuteSaveScript(const QStringList &Script, int *K
         if (executed <= 0)
             throw;
         const auto *own = dynamic_cast<const Exception *>(&E);
-        UndoFailedSave(Script, executed, before,
-                       own ? own->message() : QString::fromUtf8(E.what()), Kept);
+        UndoFailedSave(Script, executed, before, own ? own->message() : QString::fromUtf8(E.what()),
+                       Kept);
     }
     if (Kept)
         *Kept = executed;
@@ -783,9 +783,8 @@ void TMySQLDesignTableFrame::UndoFailedSave(const QStringList &Script, int Execu
                                             int *Kept)
 {
     const auto statements = [this](const QStringList &Lines, int Count) {
-        const QStringList all =
-            SplitSQLScript(Lines.join(u'\n'), GetScriptDelimiter(),
-                           ScriptDialectOfProtocol(Connection->Protocol()));
+        const QStringList all = SplitSQLScript(Lines.join(u'\n'), GetScriptDelimiter(),
+                                               ScriptDialectOfProtocol(Connection->Protocol()));
         const QStringList ran = all.mid(0, Count);
         return ran.isEmpty() ? QString() : ran.join(QStringLiteral(";\n")) + u';';
     };

@@ -503,11 +503,10 @@ TAlterSteps AlterSteps(const TMySQLTableInfo &New, const TMySQLTableInfo &Old,
         // The server refuses to change a column a foreign key covers, unless the same
         // statement drops the key.
         const TMySQLForeignKeyInfo *old = OldItem(name, Old.ForeignKeys);
-        const bool overChanged =
-            old && std::any_of(old->Columns.begin(), old->Columns.end(),
-                               [&changedColumns](const QString &Column) {
-                                   return changedColumns.contains(Column);
-                               });
+        const bool overChanged = old && std::any_of(old->Columns.begin(), old->Columns.end(),
+                                                    [&changedColumns](const QString &Column) {
+                                                        return changedColumns.contains(Column);
+                                                    });
         (overChanged ? changes : steps.KeyDrops) << dropKey + MySQLQuote(name);
     }
     // After every drop: an index dropped for one the key may need is then made again by
