@@ -1,8 +1,8 @@
 #pragma once
 
 // The statements that create a MySQL table or turn a loaded definition into an edited one: one
-// CREATE TABLE or one ALTER TABLE, then the GRANT and REVOKE statements for the table and its
-// columns. Each list element is one line; statements end with ";". Names are quoted and
+// CREATE TABLE and the GRANT and REVOKE statements for the table and its columns, or the ALTER
+// TABLE statements with those grants, ordered so that what cannot be undone runs last. Each list element is one line; statements end with ";". Names are quoted and
 // literals escaped here; keyword fields (engine, character set, index kind, referential
 // action ...) must be words and a column type must not end the statement, else these raise.
 
@@ -45,9 +45,12 @@ bool IsMovedField(int Index, const QList<int> &Moved);
 // DROP FOREIGN KEY.
 bool MySQLDropsForeignKeysByConstraint(int ServerVersion, const QString &ServerVersionText);
 
-// CREATE TABLE when Old has no name, else one ALTER TABLE with the differences; then the
-// privilege statements. Empty when there is nothing to do. Rows without name and type are left
-// out; a column with only one of them raises.
+// CREATE TABLE when Old has no name, then the privilege statements. Else up to four ALTER TABLE
+// statements, each one unit on the server, and the privilege statements, in this order: columns
+// added, changed and moved, the primary key, indexes added or changed and table options (with
+// the drops these need first); foreign keys and indexes dropped; foreign keys added; GRANT and
+// REVOKE; columns dropped, whose values nothing brings back. Empty when there is nothing to do.
+// Rows without name and type are left out; a column with only one of them raises.
 QStringList GenerateMySQLTableSQL(const TMySQLTableInfo &New, const TMySQLTableInfo &Old,
                                   bool DropForeignKeyByConstraint = false);
 
