@@ -240,14 +240,13 @@ inline QString SaveUndoneInPart(const QString &Error, const QString &Ran, const 
                                 const QString &NotUndone)
 {
     return QStringLiteral("%1\n\nThese statements ran before the error:\n%2\n\nUndoing them "
-                          "ran:\n%3\n\nNot undone, so the server holds it now:\n%4\n\nThe page "
-                          "now compares with what the server holds: saving again sends only what "
-                          "is still missing.")
+                          "ran:\n%3\n\nNot undone:\n%4\n\nThe page now compares with what the "
+                          "server holds: saving again sends only what is still missing.")
         .arg(Error, Ran, Undo.isEmpty() ? QStringLiteral("(nothing)") : Undo, NotUndone);
 }
 inline QString ColumnValuesLost(const QString &Column) { return QStringLiteral("the dropped column %1 (its values are gone)").arg(Column); }
 inline QString UndoRefused(const QString &Error) { return QStringLiteral("the rest, as the server refused the undo: %1").arg(Error); }
-inline QString TableStillDiffers() { return QStringLiteral("the table still differs from the one the page loaded"); }
+inline QString TableStillDiffers() { return QStringLiteral("the table still differs from what it was before the save"); }
 inline QString NothingNeededSaving() { return QStringLiteral("Nothing needed saving: the server already holds this definition."); }
 inline QString NoConnectionToSave() { return QStringLiteral("The page has no connection to save the object on."); }
 inline QString ModifiedCaption() { return QStringLiteral("Modified"); }

@@ -458,8 +458,7 @@ void TestMySQLDesignTableFrameLive::halfRunSaveCompletesNextTime()
     const QString text = answers.Errors()[0];
     QVERIFY2(text.contains("These statements ran before the error:\nALTER TABLE " +
                            f.Qualified(f.Name) + "\nDROP COLUMN `dn`,\nADD COLUMN `dn` int") &&
-                 text.contains("Not undone, so the server holds it now:\nthe dropped column "
-                               "`dn` (its values are gone)"),
+                 text.contains("Not undone:\nthe dropped column `dn` (its values are gone)"),
              qPrintable(text));
     QVERIFY(d.GetModified());
     TMySQLTableInfo now = f.Load(f.Name);
