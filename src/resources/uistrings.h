@@ -229,6 +229,24 @@ inline QString SaveStoppedAfterStatements(const QString &Error, const QString &S
                           "the server holds: saving again sends only what is still missing.")
         .arg(Error, Statements);
 }
+// A refused table save whose earlier statements were undone (or not all of them).
+inline QString SaveUndone(const QString &Error, const QString &Ran, const QString &Undo)
+{
+    return QStringLiteral("%1\n\nThese statements ran before the error:\n%2\n\nThey were undone "
+                          "by these, so the table is as it was:\n%3")
+        .arg(Error, Ran, Undo);
+}
+inline QString SaveUndoneInPart(const QString &Error, const QString &Ran, const QString &Undo,
+                                const QString &NotUndone)
+{
+    return QStringLiteral("%1\n\nThese statements ran before the error:\n%2\n\nUndoing them "
+                          "ran:\n%3\n\nNot undone:\n%4\n\nThe page now compares with what the "
+                          "server holds: saving again sends only what is still missing.")
+        .arg(Error, Ran, Undo.isEmpty() ? QStringLiteral("(nothing)") : Undo, NotUndone);
+}
+inline QString ColumnValuesLost(const QString &Column) { return QStringLiteral("the dropped column %1 (its values are gone)").arg(Column); }
+inline QString UndoRefused(const QString &Error) { return QStringLiteral("the rest, as the server refused the undo: %1").arg(Error); }
+inline QString TableStillDiffers() { return QStringLiteral("the table still differs from what it was before the save"); }
 inline QString NothingNeededSaving() { return QStringLiteral("Nothing needed saving: the server already holds this definition."); }
 inline QString NoConnectionToSave() { return QStringLiteral("The page has no connection to save the object on."); }
 inline QString ModifiedCaption() { return QStringLiteral("Modified"); }

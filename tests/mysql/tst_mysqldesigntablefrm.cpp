@@ -608,15 +608,16 @@ void TestMySQLDesignTableFrame::newTableStartsEmpty()
     QVERIFY(d.DeleteFieldBtn->defaultAction()->isEnabled());
 }
 
-// ON UPDATE, a generation expression and an index prefix have no cell: a rename through the
-// grid keeps them.
+// ON UPDATE, a generation expression, index and primary-key prefixes, their order and the
+// key's method have no cell: a rename through the grid keeps them.
 void TestMySQLDesignTableFrame::renameKeepsWhatTheGridDoesNotShow()
 {
     MySQLTableFixture &f = *m_fixture;
     f.Run({"CREATE TABLE " + f.Qualified("extra") +
-           " (`a` int(11) DEFAULT NULL, `stamp` timestamp NOT NULL DEFAULT current_timestamp() "
+           " (`a` int(11) NOT NULL, `stamp` timestamp NOT NULL DEFAULT current_timestamp() "
            "ON UPDATE current_timestamp(), `twice` int(11) GENERATED ALWAYS AS (`a` * 2) "
-           "STORED, `note` varchar(200) DEFAULT NULL, UNIQUE KEY `ix` (`note`(50) DESC))"});
+           "STORED, `note` varchar(200) DEFAULT NULL, `code` varchar(100) NOT NULL, "
+           "PRIMARY KEY (`code`(10),`a` DESC) USING BTREE, UNIQUE KEY `ix` (`note`(50) DESC))"});
     const auto definition = [&f] {
         return TestSupport::queryRows(*f.Conn, "SHOW CREATE TABLE " + f.Qualified("extra"))
             .value(0);
@@ -626,10 +627,13 @@ void TestMySQLDesignTableFrame::renameKeepsWhatTheGridDoesNotShow()
     QVERIFY(d);
     d->FieldsGrid->SetCells(D::FieldNameCol, FieldRow(*d, "stamp"), "stamped");
     d->FieldsGrid->SetCells(D::FieldNameCol, FieldRow(*d, "twice"), "doubled");
+    d->FieldsGrid->SetCells(D::FieldNameCol, FieldRow(*d, "code"), "coded");
     const QStringList sql = d->GenerateSQL(d->GetObjectName(), false, false);
     f.Conn->ExecuteScript(sql.join('\n'), ";");
-    QCOMPARE(definition(),
-             QString(before).replace("`stamp`", "`stamped`").replace("`twice`", "`doubled`"));
+    QCOMPARE(definition(), QString(before)
+                               .replace("`stamp`", "`stamped`")
+                               .replace("`twice`", "`doubled`")
+                               .replace("`code`", "`coded`"));
 }
 
 QTEST_MAIN(TestMySQLDesignTableFrame)

@@ -1,7 +1,7 @@
 // Saving with the MySQL table designer on the live MariaDB server: edits of columns, keys,
 // indexes and foreign keys leave on the server exactly the edited definition; Save As makes a
 // copy without indexes and foreign keys and the page edits the copy; a new table is created; a
-// refused save keeps the edits, also after half of its statements ran; a new table or a copy
+// refused save keeps the edits, and what ran of it is undone or named; a new table or a copy
 // whose grants are refused after its create is followed by the page; the designer opens from
 // the main window's tree through the table page.
 
@@ -63,6 +63,9 @@ private Q_SLOTS:
     void saveAsMakesACopy();
     void newTable();
     void refusedSaveKeepsTheEdits();
+    void refusedSaveIsUndone_data();
+    void refusedSaveIsUndone();
+    void undoKeepsAnotherSessionsColumn();
     void halfRunSaveCompletesNextTime();
     void halfRunCreateFollowsTheTable_data();
     void halfRunCreateFollowsTheTable();
@@ -297,47 +300,180 @@ void TestMySQLDesignTableFrameLive::refusedSaveKeepsTheEdits()
     QVERIFY(SameDefinition(d.LoadedTable, loaded));
 }
 
-// A changed foreign key is dropped by a statement of its own; when the statement after it is
-// refused, the page compares with what the server now holds, keeps the edits, and the next
-// save adds the key again.
-void TestMySQLDesignTableFrameLive::halfRunSaveCompletesNextTime()
+void TestMySQLDesignTableFrameLive::refusedSaveIsUndone_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("sameText");
+    // Foreign keys are added third, after the changes and the key drops.
+    QTest::newRow("key add") << "ADD CONSTRAINT `fk_new`" << true;
+    // The grants run after the keys.
+    QTest::newRow("revoke") << "REVOKE INSERT ON" << true;
+    // Column drops run last.
+    QTest::newRow("column drop") << "DROP COLUMN `pid`" << true;
+    // A changed key is dropped and added again. The server lists the index of a key added
+    // again after the other keys' indexes: the definition is the same, its lines' order not.
+    QTest::newRow("key re-add") << "ADD CONSTRAINT `fk_local`" << false;
+}
+
+// A save adds a column and drops an index; a later statement is refused. What ran is undone:
+// the server's own definition and grants are as before, the message names both, and the page
+// keeps the edits and still compares with the table.
+void TestMySQLDesignTableFrameLive::refusedSaveIsUndone()
+{
+    QFETCH(QString, refused);
+    QFETCH(bool, sameText);
+    MySQLTableFixture &f = *m_fixture;
+    const auto definition = [&f] {
+        return TestSupport::queryRows(*f.Conn, "SHOW CREATE TABLE " + f.Qualified(f.Name)).value(0);
+    };
+    const QString before = definition();
+    const TMySQLTableInfo loaded = f.Load(f.Name);
+    // May change the table but not grant.
+    MySQLLimitedAccount saver(*f.Conn, {"ALTER, CREATE, DROP, INDEX, INSERT, SELECT, UPDATE, "
+                                        "DELETE, REFERENCES ON *.*"});
+    QVERIFY(saver.Conn);
+    std::unique_ptr<D> opened = OpenDesigner(f, f.Name, saver.Conn.get());
+    QVERIFY(opened);
+    D &d = *opened;
+    DialogAnswers answers;
+    d.AddFieldBtnClick();
+    const int row = d.FieldsGrid->Row();
+    d.FieldsGrid->SetCells(D::FieldNameCol, row, "late");
+    d.FieldsGrid->SetCells(D::FieldTypeCol, row, "varchar");
+    d.FieldsGrid->SetCells(D::FieldLengthCol, row, "5");
+    answers.Buttons.enqueue(QMessageBox::Yes);
+    d.IndexesGrid->MoveTo(D::IndexNameCol, RowNamed(d.IndexesGrid, "uq"));
+    d.DeleteIndexBtnClick();
+    TMStringGrid *fk = d.ForeignKeysGrid;
+    if (refused.contains("fk_new")) {
+        d.AddForeignKeyBtnClick();
+        const int key = fk->Row();
+        fk->SetCells(D::ForeignKeyNameCol, key, "fk_new");
+        fk->SetCells(D::RefTableCol, key, "missing");
+        auto *data =
+            dynamic_cast<TMySQLForeignKeyData *>(fk->GetCellData(D::ForeignKeyNameCol, key));
+        QVERIFY(data);
+        data->Columns = {"oid"};
+        data->ReferencedColumns = {"id"};
+    } else if (refused.contains("fk_local")) {
+        fk->SetCells(D::OnDeleteCol, RowNamed(fk, "fk_local"), "SET NULL");
+        fk->SetCells(D::RefTableCol, RowNamed(fk, "fk_local"), "missing");
+    } else if (refused.startsWith("REVOKE")) {
+        TUsersPrivilegesInfo grants = d.TablePrivilegesFrame->GetUsersPrivileges();
+        for (TUserPrivilegesInfo &user : grants)
+            if (user.Name == f.Grantee)
+                user.Privileges.erase(
+                    std::remove_if(user.Privileges.begin(), user.Privileges.end(),
+                                   [](const TPrivilegeInfo &P) { return P.Name == "INSERT"; }),
+                    user.Privileges.end());
+        d.TablePrivilegesFrame->SetUsersPrivileges(grants);
+    } else {
+        // fk_local still needs it.
+        answers.Buttons.enqueue(QMessageBox::Yes);
+        SelectField(d, FieldRow(d, "pid"));
+        d.DeleteFieldBtnClick();
+    }
+    const QStringList script = d.GenerateSQL(f.Name, false, false);
+    const auto at = std::find_if(script.begin(), script.end(), [&refused](const QString &Line) {
+        return Line.startsWith(refused);
+    });
+    QVERIFY2(at != script.end() && at != script.begin(), qPrintable(script.join('\n')));
+
+    QVERIFY(!d.SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 1);
+    const QString text = answers.Errors()[0];
+    QVERIFY2(text.contains("These statements ran before the error:\nALTER TABLE " +
+                           f.Qualified(f.Name) + "\nADD COLUMN `late`") &&
+                 text.contains("DROP INDEX `uq`") &&
+                 text.contains("They were undone by these, so the table is as it was:") &&
+                 text.contains("ADD UNIQUE INDEX `uq`") && text.contains("DROP COLUMN `late`"),
+             qPrintable(text));
+    const QString after = definition();
+    if (sameText) {
+        QCOMPARE(after, before);
+    } else {
+        QStringList a = after.split('\n');
+        QStringList b = before.split('\n');
+        a.sort();
+        b.sort();
+        QCOMPARE(a, b);
+    }
+    QVERIFY(SameDefinition(f.Load(f.Name), loaded));
+    QVERIFY(d.GetModified());
+    QVERIFY(SameDefinition(d.LoadedTable, loaded));
+    QCOMPARE(d.GenerateSQL(f.Name, false, false), script);
+}
+
+// A column another session added after the page loaded the table is not the page's to undo.
+void TestMySQLDesignTableFrameLive::undoKeepsAnotherSessionsColumn()
 {
     MySQLTableFixture &f = *m_fixture;
     std::unique_ptr<D> opened = OpenDesigner(f, f.Name);
     QVERIFY(opened);
     D &d = *opened;
-    TMStringGrid *fk = d.ForeignKeysGrid;
-    fk->SetCells(D::OnDeleteCol, RowNamed(fk, "fk_local"), "SET NULL");
     d.AddFieldBtnClick();
-    const int row = d.FieldsGrid->Row();
-    d.FieldsGrid->SetCells(D::FieldNameCol, row, "late");
-    d.FieldsGrid->SetCells(D::FieldTypeCol, row, "varchar");
-    {
-        ErrorBoxes errors;
-        QVERIFY(!d.SaveBtnClick());
-        QCOMPARE(errors.Texts.size(), 1);
-        // The message names the statement that stayed run, and only that one.
-        const QString text = errors.Texts[0];
-        QVERIFY2(text.contains("stay applied") &&
-                     text.contains("ALTER TABLE " + f.Qualified(f.Name) +
-                                   "\nDROP FOREIGN KEY `fk_local`;") &&
-                     !text.contains("`late`"),
-                 qPrintable(text));
-    }
+    d.FieldsGrid->SetCells(D::FieldNameCol, d.FieldsGrid->Row(), "late");
+    d.FieldsGrid->SetCells(D::FieldTypeCol, d.FieldsGrid->Row(), "int");
+    TMStringGrid *fk = d.ForeignKeysGrid;
+    fk->SetCells(D::RefTableCol, RowNamed(fk, "fk_local"), "missing");
+    f.Run({"ALTER TABLE " + f.Qualified(f.Name) + " ADD COLUMN `theirs` int"});
+    const TMySQLTableInfo before = f.Load(f.Name);
+
+    DialogAnswers answers;
+    QVERIFY(!d.SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 1);
+    QVERIFY2(answers.Errors()[0].contains("so the table is as it was"),
+             qPrintable(answers.Errors()[0]));
+    QVERIFY(SameDefinition(f.Load(f.Name), before));
+}
+
+// A dropped column whose name a new column takes is dropped in the first statement: when a
+// later one is refused, its values cannot come back. The message says so, the page compares
+// with what the server holds, keeps the edits, and the next save sends what is still missing.
+void TestMySQLDesignTableFrameLive::halfRunSaveCompletesNextTime()
+{
+    MySQLTableFixture &f = *m_fixture;
+    f.Run(
+        {"INSERT INTO " + f.Qualified("parent") + " VALUES (1)",
+         "INSERT INTO " + f.Qualified(f.Name) + " (`part`, `dn`, `pid`) VALUES ('a', 'kept?', 1)"});
+    std::unique_ptr<D> opened = OpenDesigner(f, f.Name);
+    QVERIFY(opened);
+    D &d = *opened;
+    DialogAnswers answers;
+    answers.Buttons.enqueue(QMessageBox::Yes);
+    const int place = FieldRow(d, "dn");
+    SelectField(d, place);
+    d.DeleteFieldBtnClick();
+    SelectField(d, place);
+    d.InsertFieldBtnClick();
+    d.FieldsGrid->SetCells(D::FieldNameCol, place, "dn");
+    d.FieldsGrid->SetCells(D::FieldTypeCol, place, "int");
+    TMStringGrid *fk = d.ForeignKeysGrid;
+    const int local = RowNamed(fk, "fk_local");
+    fk->SetCells(D::OnDeleteCol, local, "SET NULL");
+    fk->SetCells(D::RefTableCol, local, "missing");
+
+    QVERIFY(!d.SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 1);
+    const QString text = answers.Errors()[0];
+    QVERIFY2(text.contains("These statements ran before the error:\nALTER TABLE " +
+                           f.Qualified(f.Name) + "\nDROP COLUMN `dn`,\nADD COLUMN `dn` int") &&
+                 text.contains("Not undone:\nthe dropped column `dn` (its values are gone)"),
+             qPrintable(text));
     QVERIFY(d.GetModified());
     TMySQLTableInfo now = f.Load(f.Name);
-    QCOMPARE(now.ForeignKeys.size(), 1);
-    QCOMPARE(now.ForeignKeys[0].Name, "fk_other");
     QVERIFY(SameDefinition(d.LoadedTable, now));
-
-    d.FieldsGrid->SetCells(D::FieldLengthCol, row, "5");
-    ErrorBoxes errors;
-    QVERIFY2(d.SaveBtnClick(), qPrintable(errors.Texts.join('\n')));
-    now = f.Load(f.Name);
+    // The rest was put back.
+    QCOMPARE(MySQLTableFixture::FieldNamed(now, "dn")->DataType, "varchar");
     QCOMPARE(now.ForeignKeys.size(), 2);
+
+    fk->SetCells(D::RefTableCol, local, "parent");
+    QVERIFY2(d.SaveBtnClick(), qPrintable(answers.Errors().join('\n')));
+    now = f.Load(f.Name);
     MySQLTableFixture::Sort(now);
     QCOMPARE(now.ForeignKeys[0].OnDelete, "SET NULL");
-    QVERIFY(MySQLTableFixture::FieldNamed(now, "late"));
+    QCOMPARE(MySQLTableFixture::FieldNamed(now, "dn")->DataType, "int");
+    QVERIFY(!d.GetModified());
 }
 
 void TestMySQLDesignTableFrameLive::halfRunCreateFollowsTheTable_data()

@@ -265,6 +265,17 @@ void TestMySQLTableLive::definitionSurvivesCopyAndRename_data()
         << "`col_x` int(11) DEFAULT NULL,\n  `a` int(11) DEFAULT NULL,\n  KEY `ix` (`col_x`) "
            "USING BTREE,\n  KEY `iy` (`a`)"
         << "";
+    QTest::newRow("primary key prefix and order")
+        << "`col_x` varchar(200) NOT NULL,\n  `b` int(11) NOT NULL,\n  PRIMARY KEY "
+           "(`col_x`(20),`b` DESC)"
+        << "";
+    QTest::newRow("primary key method")
+        << "`a` int(11) NOT NULL,\n  `col_x` int(11) NOT NULL,\n  PRIMARY KEY (`a`,`col_x` DESC) "
+           "USING BTREE"
+        << "";
+    QTest::newRow("primary key hash")
+        << "`col_x` int(11) NOT NULL,\n  PRIMARY KEY (`col_x`) USING HASH"
+        << " ENGINE=MEMORY";
     QTest::newRow("row format") << "`col_x` int(11) DEFAULT NULL"
                                 << " ROW_FORMAT=COMPACT AVG_ROW_LENGTH=100";
     QTest::newRow("no options") << "`col_x` int(11) DEFAULT NULL"

@@ -75,9 +75,9 @@ TUserPrivilegesInfo Grant(const QString &Grantee, const QStringList &Privileges)
     return g;
 }
 
-// The column order the server ends with after an ALTER TABLE: the columns the statement does
-// not name keep their order, dropped ones go, and each ADD, MODIFY or CHANGE with a place is
-// put there in the statement's order.
+// The column order the server ends with after a script of ALTER TABLE statements: in each
+// statement, the columns it does not name keep their order, dropped ones go, and each ADD,
+// MODIFY or CHANGE with a place is put there in the statement's order.
 QStringList ServerOrder(const QStringList &Before, const QStringList &Script)
 {
     static const QRegularExpression clause(QStringLiteral(
@@ -90,7 +90,26 @@ QStringList ServerOrder(const QStringList &Before, const QStringList &Script)
         QString After; // empty: FIRST
     };
     QList<Placed> placed;
-    for (const QString &line : Script.mid(1)) {
+    const auto placeAll = [&order, &placed]() {
+        for (const Placed &p : placed) {
+            if (p.After.isEmpty()) {
+                order.prepend(p.Name);
+                continue;
+            }
+            const qsizetype at = order.indexOf(p.After);
+            if (at < 0)
+                return false;
+            order.insert(at + 1, p.Name);
+        }
+        placed.clear();
+        return true;
+    };
+    for (const QString &line : Script) {
+        if (line.startsWith(QLatin1String("ALTER TABLE "))) {
+            if (!placeAll())
+                return {QStringLiteral("unknown column")};
+            continue;
+        }
         const QRegularExpressionMatch m = clause.match(line);
         if (!m.hasMatch())
             continue;
@@ -110,16 +129,8 @@ QStringList ServerOrder(const QStringList &Before, const QStringList &Script)
             placed.append({m.captured(6), after});
         }
     }
-    for (const Placed &p : placed) {
-        if (p.After.isEmpty()) {
-            order.prepend(p.Name);
-            continue;
-        }
-        const qsizetype at = order.indexOf(p.After);
-        if (at < 0)
-            return {QStringLiteral("unknown column ") + p.After};
-        order.insert(at + 1, p.Name);
-    }
+    if (!placeAll())
+        return {QStringLiteral("unknown column")};
     return order;
 }
 
@@ -160,6 +171,9 @@ private Q_SLOTS:
     void oneMoveOneClause();
     void loadStatements_data();
     void loadStatements();
+    void undoScript_data();
+    void undoScript();
+    void sameTable();
 };
 
 void TestMySQLTableSQL::columnType_data()
@@ -546,9 +560,22 @@ void TestMySQLTableSQL::script_data()
                             << QStringList{"ALTER TABLE `db`.`t`",
                                            "MODIFY COLUMN `c` bigint UNSIGNED NULL AFTER `b`;"};
     e = Table({Loaded("a", 0), Field("n", "int"), Loaded("c", 2)});
+    // A dropped column's values do not come back: its drop runs last.
     QTest::newRow("drop and add") << e << abc << false
-                                  << QStringList{"ALTER TABLE `db`.`t`", "DROP COLUMN `b`,",
-                                                 "ADD COLUMN `n` int NULL AFTER `a`;"};
+                                  << QStringList{"ALTER TABLE `db`.`t`",
+                                                 "ADD COLUMN `n` int NULL AFTER `a`;",
+                                                 "ALTER TABLE `db`.`t`", "DROP COLUMN `b`;"};
+    // Unless an edited column takes its name.
+    e = Table({Loaded("a", 0), Field("b", "varchar", 3), Loaded("c", 2)});
+    QTest::newRow("dropped name taken") << e << abc << false
+                                        << QStringList{"ALTER TABLE `db`.`t`", "DROP COLUMN `b`,",
+                                                       "ADD COLUMN `b` varchar(3) NULL AFTER `a`;"};
+    e = Table({Loaded("a", 0), Loaded("b", 1)});
+    e.Fields[0].Name = "c";
+    QTest::newRow("renamed to a dropped name")
+        << e << abc << false
+        << QStringList{"ALTER TABLE `db`.`t`", "DROP COLUMN `c`,",
+                       "CHANGE COLUMN `a` `c` int NULL FIRST;"};
     // The new column stands between two moved ones: both are placed.
     e = Table({Loaded("b", 1), Field("n", "int"), Loaded("a", 0)});
     QTest::newRow("moves around a new column")
@@ -574,8 +601,16 @@ void TestMySQLTableSQL::script_data()
     e.Indexes = {Index("ix", {"a"}, "", "HASH")};
     QTest::newRow("index method changed")
         << e << indexed << false
-        << QStringList{"ALTER TABLE `db`.`t`", "DROP INDEX `gone`,", "DROP INDEX `ix`,",
-                       "ADD INDEX `ix` USING HASH (`a`);"};
+        << QStringList{"ALTER TABLE `db`.`t`", "DROP INDEX `ix`,",
+                       "ADD INDEX `ix` USING HASH (`a`);", "ALTER TABLE `db`.`t`",
+                       "DROP INDEX `gone`;"};
+    e = indexed;
+    e.Indexes = {Index("gone", {"a"})};
+    e.Indexes[0].LoadedName.clear();
+    QTest::newRow("dropped index name taken")
+        << e << indexed << false
+        << QStringList{"ALTER TABLE `db`.`t`", "DROP INDEX `gone`,", "ADD INDEX `gone` (`a`);",
+                       "ALTER TABLE `db`.`t`", "DROP INDEX `ix`;"};
 
     TMySQLTableInfo linked = abc;
     linked.ForeignKeys = {Key("k1", {"a"}, "", "p", {"x"}), Key("k2", {"b"}, "o", "q", {"y"})};
@@ -596,8 +631,42 @@ void TestMySQLTableSQL::script_data()
     e.ForeignKeys[0].LoadedName.clear();
     QTest::newRow("foreign key dropped, another added")
         << e << linked << false
-        << QStringList{"ALTER TABLE `db`.`t`", "DROP FOREIGN KEY `k1`,", "DROP FOREIGN KEY `k2`,",
+        << QStringList{"ALTER TABLE `db`.`t`", "DROP FOREIGN KEY `k1`,", "DROP FOREIGN KEY `k2`;",
+                       "ALTER TABLE `db`.`t`",
                        "ADD CONSTRAINT `k3` FOREIGN KEY(`a`) REFERENCES `p`(`x`);"};
+    // The server changes a column a key covers only in the statement that drops the key.
+    e = linked;
+    e.Fields[0].DataType = "bigint";
+    e.ForeignKeys = {linked.ForeignKeys[1]};
+    QTest::newRow("key over a changed column")
+        << e << linked << false
+        << QStringList{"ALTER TABLE `db`.`t`", "MODIFY COLUMN `a` bigint NULL FIRST,",
+                       "DROP FOREIGN KEY `k1`;"};
+
+    // Least reversible last: changes, key drops, key adds, grants, column drops.
+    TMySQLTableInfo rich = abc;
+    rich.Indexes = {Index("gone", {"b"})};
+    rich.ForeignKeys = {Key("k1", {"a"}, "", "p", {"x"})};
+    e = rich;
+    e.Fields = {Loaded("a", 0), Loaded("b", 1), Field("n", "int")};
+    e.Indexes.clear();
+    e.ForeignKeys[0].OnDelete = "CASCADE";
+    e.Privileges = {Grant("bob@%", {"SELECT"})};
+    QTest::newRow("statement order")
+        << e << rich << false
+        << QStringList{
+               "ALTER TABLE `db`.`t`",
+               "ADD COLUMN `n` int NULL AFTER `b`;",
+               "ALTER TABLE `db`.`t`",
+               "DROP INDEX `gone`,",
+               "DROP FOREIGN KEY `k1`;",
+               "ALTER TABLE `db`.`t`",
+               "ADD CONSTRAINT `k1` FOREIGN KEY(`a`) REFERENCES `p`(`x`) ON DELETE CASCADE;",
+               "",
+               "GRANT SELECT ON `db`.`t` TO 'bob'@'%';",
+               "",
+               "ALTER TABLE `db`.`t`",
+               "DROP COLUMN `c`;"};
 
     TMySQLTableInfo commented = abc;
     commented.Comment = "old";
@@ -772,4 +841,100 @@ void TestMySQLTableSQL::loadStatements()
 }
 
 QTEST_GUILESS_MAIN(TestMySQLTableSQL)
+void TestMySQLTableSQL::undoScript_data()
+{
+    QTest::addColumn<TMySQLTableInfo>("loaded");
+    QTest::addColumn<TMySQLTableInfo>("edited");
+    QTest::addColumn<TMySQLTableInfo>("held");
+    QTest::addColumn<bool>("changesRan");
+    QTest::addColumn<QStringList>("undo");
+    QTest::addColumn<QStringList>("lost");
+
+    const TMySQLTableInfo abc = Table({Loaded("a", 0), Loaded("b", 1), Loaded("c", 2)});
+    TMySQLTableInfo e = abc;
+    e.Fields[1].Name = "b2";
+    TMySQLTableInfo held = Table({Loaded("a", 0), Loaded("b2", 1), Loaded("c", 2)});
+    QTest::newRow("rename ran") << abc << e << held << true
+                                << QStringList{"ALTER TABLE `db`.`t`",
+                                               "CHANGE COLUMN `b2` `b` int NULL AFTER `a`;"}
+                                << QStringList{};
+    QTest::newRow("nothing ran") << abc << e << abc << false << QStringList{} << QStringList{};
+
+    // Columns added and moved, a key dropped: the key comes back, the new column goes.
+    TMySQLTableInfo linked = abc;
+    linked.ForeignKeys = {Key("k1", {"a"}, "", "p", {"x"})};
+    e = linked;
+    e.Fields = {Loaded("c", 2), Loaded("a", 0), Field("n", "int"), Loaded("b", 1)};
+    e.ForeignKeys.clear();
+    held = Table({Loaded("c", 0), Loaded("a", 1), Loaded("n", 2), Loaded("b", 3)});
+    QTest::newRow("key drop ran")
+        << linked << e << held << true
+        << QStringList{"ALTER TABLE `db`.`t`",
+                       "MODIFY COLUMN `c` int NULL AFTER `b`;",
+                       "ALTER TABLE `db`.`t`",
+                       "ADD CONSTRAINT `k1` FOREIGN KEY(`a`) REFERENCES `p`(`x`);",
+                       "ALTER TABLE `db`.`t`",
+                       "DROP COLUMN `n`;"}
+        << QStringList{};
+
+    // A column dropped early for its name: its values are gone; it comes back as it was
+    // defined, and so do the keys over it, which the server changed.
+    TMySQLTableInfo keyed = abc;
+    keyed.Indexes = {Index("ib", {"b"}), Index("iab", {"a", "b"})};
+    keyed.Fields[1].InPrimaryKey = true;
+    keyed.Fields[1].PrimaryKeyPosition = 1;
+    keyed.Fields[2].InPrimaryKey = true;
+    keyed.Fields[2].PrimaryKeyPosition = 2;
+    e = keyed;
+    e.Fields[1] = Field("b", "varchar", 3);
+    held = Table({Loaded("a", 0), Loaded("b", 1, "varchar"), Loaded("c", 2)});
+    held.Fields[1].Length = 3;
+    held.Fields[2].InPrimaryKey = true;
+    held.Fields[2].PrimaryKeyPosition = 1;
+    held.Indexes = {Index("iab", {"a"})};
+    QTest::newRow("early drop ran")
+        << keyed << e << held << true << QStringList{"ALTER TABLE `db`.`t`",
+                                                     "DROP COLUMN `b`,",
+                                                     "ADD COLUMN `b` int NULL AFTER `a`,",
+                                                     "DROP PRIMARY KEY,",
+                                                     "ADD PRIMARY KEY (`b`,`c`),",
+                                                     "ADD INDEX `ib` (`b`),",
+                                                     "DROP INDEX `iab`,",
+                                                     "ADD INDEX `iab` (`a`,`b`);"}
+        << QStringList{"b"};
+}
+
+// What the first statements of a save changed is put back by the generator's own statements,
+// from the table the server holds then.
+void TestMySQLTableSQL::undoScript()
+{
+    QFETCH(TMySQLTableInfo, loaded);
+    QFETCH(TMySQLTableInfo, edited);
+    QFETCH(TMySQLTableInfo, held);
+    QFETCH(bool, changesRan);
+    QStringList lost;
+    const TMySQLTableInfo target = MySQLTableUndoTarget(loaded, edited, held, changesRan, &lost);
+    QTEST(GenerateMySQLTableSQL(target, held), "undo");
+    QTEST(lost, "lost");
+}
+
+void TestMySQLTableSQL::sameTable()
+{
+    TMySQLTableInfo a = Table({Loaded("a", 0), Loaded("b", 1)});
+    a.Indexes = {Index("x", {"a"}), Index("y", {"b"})};
+    a.Privileges = {Grant("bob@%", {"SELECT"}), Grant("amy@%", {"INSERT"})};
+    a.Options.AutoIncrement = 5;
+    TMySQLTableInfo b = a;
+    std::reverse(b.Indexes.begin(), b.Indexes.end());
+    std::reverse(b.Privileges.begin(), b.Privileges.end());
+    b.Options.AutoIncrement = 9;
+    b.Fields[1].Position = 7;
+    QVERIFY(MySQLSameTable(a, b));
+    b.Fields[1].AllowNull = false;
+    QVERIFY(!MySQLSameTable(a, b));
+    b = a;
+    std::swap(b.Fields[0], b.Fields[1]);
+    QVERIFY(!MySQLSameTable(a, b));
+}
+
 #include "tst_mysqltablesql.moc"

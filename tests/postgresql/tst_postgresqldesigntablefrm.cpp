@@ -98,6 +98,7 @@ private Q_SLOTS:
     void primaryKeyNumbering();
     void foreignKeyReferences();
     void copyPasteResetDelete();
+    void expressionKeyComesBack();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -683,6 +684,55 @@ void TestPostgreSQLDesignTableFrame::timePrecisionsOpenAndSave()
         QStringList{"t0 time(0) without time zone, t2 time(2) without time zone, ts3 "
                     "timestamp(3) without time zone, tz0 timestamp(0) with time zone, iv3 "
                     "interval(3), m integer"});
+}
+
+// An expression key has no field row: unchecked in the index's Fields list, it stays offered
+// there, and checked again it is back in the index.
+void TestPostgreSQLDesignTableFrame::expressionKeyComesBack()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    PgTableFixture fx(*conn);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (a integer, b text)").arg(fx.Qualified("tx")));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE INDEX tx_ix ON %1 (a, lower(b) DESC)").arg(fx.Qualified("tx")));
+    DialogAnswers answers;
+    auto f = OpenDesigner(*conn, fx.Schema, QStringLiteral("tx"));
+    QVERIFY(f);
+    f->PageControl->setCurrentWidget(f->IndexesTab);
+    TMStringGrid *indexes = f->IndexesGrid;
+    auto *data = Data<TPostgreSQLIndexData>(indexes, 1);
+    QVERIFY(data);
+    const auto reopen = [indexes](const QStringList &Checked) {
+        indexes->MoveTo(Frame::icName, 1);
+        indexes->MoveTo(Frame::icFields, 1);
+        QCOMPARE(indexes->ColumnFromGridColumn(Frame::icFields)->PickList,
+                 (QStringList{"a", "b", "lower(b) DESC"}));
+        indexes->SetEditorMode(true);
+        QVERIFY(indexes->EditorMode());
+        CheckItems(indexes, Checked);
+        indexes->SetEditorMode(false);
+    };
+
+    reopen({"a"});
+    QCOMPARE(data->Columns, TStrArray{"a"});
+    QVERIFY(f->GenerateSQL("tx", false, false).join('\n').contains("(\"a\")"));
+    // Checked again: the index is as loaded, nothing to save.
+    reopen({"a", "lower(b) DESC"});
+    QCOMPARE(data->Columns, (TStrArray{"a", "lower(b) DESC"}));
+    QCOMPARE(f->GenerateSQL("tx", false, false), QStringList());
+
+    // The expression alone reaches the server with its order.
+    reopen({"lower(b) DESC"});
+    QVERIFY(f->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    const QString saved =
+        TestSupport::queryRows(*conn,
+                               QStringLiteral("SELECT pg_get_indexdef(c.oid) FROM pg_class c JOIN "
+                                              "pg_namespace n ON n.oid = c.relnamespace WHERE "
+                                              "c.relname = 'tx_ix' AND n.nspname = '%1'")
+                                   .arg(EscapeSQLString(fx.Schema, DatabaseKind::PostgreSQL)))
+            .value(0);
+    QVERIFY2(saved.endsWith(" USING btree (lower(b) DESC)"), qPrintable(saved));
 }
 
 QTEST_MAIN(TestPostgreSQLDesignTableFrame)

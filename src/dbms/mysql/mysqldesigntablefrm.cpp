@@ -13,6 +13,7 @@
 #include "dbms/mysql/mysqlstatements.h"
 #include "dbms/mysql/mysqltablerowdata.h"
 #include "dbms/mysql/mysqltablesql.h"
+#include "platform/access/scriptprocessor.h"
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
@@ -536,6 +537,7 @@ void TMySQLDesignTableFrame::FillGrids()
         data->AutoIncrement = field.AutoIncrement;
         data->InPrimaryKey = field.InPrimaryKey;
         data->PrimaryKeyPosition = field.PrimaryKeyPosition;
+        data->PrimaryKeySuffix = field.PrimaryKeySuffix;
         data->Comment = field.Comment;
         data->CharacterSet = field.CharacterSet;
         data->Collation = field.Collation;
@@ -656,6 +658,7 @@ TMySQLTableInfo TMySQLDesignTableFrame::BuildTableInfo(const QString &Name)
             field.AutoIncrement = data->AutoIncrement;
             field.InPrimaryKey = data->InPrimaryKey;
             field.PrimaryKeyPosition = data->PrimaryKeyPosition;
+            field.PrimaryKeySuffix = data->PrimaryKeySuffix;
             field.Comment = data->Comment;
             field.CharacterSet = data->CharacterSet;
             field.Collation = data->Collation;
@@ -707,6 +710,8 @@ TMySQLTableInfo TMySQLDesignTableFrame::BuildTableInfo(const QString &Name)
         info.ForeignKeys << key;
     }
 
+    // The grid has no place for the key's method: kept as loaded.
+    info.PrimaryKeyMethod = LoadedTable.PrimaryKeyMethod;
     TMySQLOptionsInfo &options = info.Options;
     options.Engine = EngineComboBox->currentText();
     options.CharacterSet =
@@ -740,5 +745,97 @@ QStringList TMySQLDesignTableFrame::GenerateSQL(const QString &Name, bool IsNew,
 
 bool TMySQLDesignTableFrame::SaveObject(bool IsNew, bool SaveAs)
 {
+    FSavingChanges = !IsNew && !SaveAs;
+    const auto done = qScopeGuard([this] { FSavingChanges = false; });
     return RunSaveFlow(IsNew, SaveAs);
+}
+
+void TMySQLDesignTableFrame::ExecuteSaveScript(const QStringList &Script, int *Kept)
+{
+    if (!FSavingChanges) {
+        // A create that ran stays: the page follows the new table.
+        TDesignObjectFrame::ExecuteSaveScript(Script, Kept);
+        return;
+    }
+    // What an undo puts back: the table as the server holds it now, which may hold more than
+    // the page loaded (another session's column must not go with an undo).
+    TMySQLTableInfo before;
+    if (!LoadMySQLTableInfo(Connection, Database, GetObjectName(), before))
+        throw EAbort();
+    int executed = 0;
+    try {
+        Connection->ExecuteScript(Script.join(u'\n'), GetScriptDelimiter(), &executed);
+    } catch (const std::exception &E) {
+        if (Kept)
+            *Kept = executed;
+        if (executed <= 0)
+            throw;
+        const auto *own = dynamic_cast<const Exception *>(&E);
+        UndoFailedSave(Script, executed, before, own ? own->message() : QString::fromUtf8(E.what()),
+                       Kept);
+    }
+    if (Kept)
+        *Kept = executed;
+}
+
+void TMySQLDesignTableFrame::UndoFailedSave(const QStringList &Script, int Executed,
+                                            const TMySQLTableInfo &Before, const QString &Error,
+                                            int *Kept)
+{
+    const auto statements = [this](const QStringList &Lines, int Count) {
+        const QStringList all = SplitSQLScript(Lines.join(u'\n'), GetScriptDelimiter(),
+                                               ScriptDialectOfProtocol(Connection->Protocol()));
+        const QStringList ran = all.mid(0, Count);
+        return ran.isEmpty() ? QString() : ran.join(QStringLiteral(";\n")) + u';';
+    };
+    const auto text = [](const std::exception &E) {
+        const auto *own = dynamic_cast<const Exception *>(&E);
+        return own ? own->message() : QString::fromUtf8(E.what());
+    };
+    const QString ran = statements(Script, Executed);
+    QStringList notUndone;
+    QString undoRan;
+    bool restored = false;
+    try {
+        TMySQLTableInfo current;
+        if (!LoadMySQLTableInfo(Connection, Database, GetObjectName(), current))
+            throw EAbort();
+        QStringList lost;
+        const TMySQLTableInfo target =
+            MySQLTableUndoTarget(Before, BuildTableInfo(GetObjectName()), current, true, &lost);
+        for (const QString &column : lost)
+            notUndone << UIStrings::ColumnValuesLost(MySQLQuote(column));
+        const bool byConstraint = MySQLDropsForeignKeysByConstraint(
+            Connection->ServerVersionNumber(), Connection->ServerVersionText());
+        const QStringList undo = GenerateMySQLTableSQL(target, current, byConstraint);
+        int undone = 0;
+        try {
+            Connection->ExecuteScript(undo.join(u'\n'), GetScriptDelimiter(), &undone);
+        } catch (const std::exception &U) {
+            notUndone << UIStrings::UndoRefused(text(U));
+        }
+        undoRan = statements(undo, undone);
+        TMySQLTableInfo after;
+        if (!LoadMySQLTableInfo(Connection, Database, GetObjectName(), after))
+            throw EAbort();
+        restored = notUndone.isEmpty() && MySQLSameTable(after, Before);
+        if (!restored && notUndone.isEmpty())
+            notUndone << UIStrings::TableStillDiffers();
+    } catch (const EAbort &) {
+        // The load has shown its error.
+        notUndone << UIStrings::TableStillDiffers();
+    } catch (const std::exception &U) {
+        notUndone << UIStrings::UndoRefused(text(U));
+    }
+    // The page follows the server here: the message says all there is to say.
+    if (Kept)
+        *Kept = 0;
+    if (restored)
+        throw Exception(UIStrings::SaveUndone(Error, ran, undoRan));
+    try {
+        ReloadAfterFailedSave();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    throw Exception(UIStrings::SaveUndoneInPart(Error, ran, undoRan, notUndone.join(u'\n')));
 }

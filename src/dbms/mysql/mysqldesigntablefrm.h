@@ -226,8 +226,18 @@ protected:
     // edits stay and the next save runs what is still missing. After the create of a new
     // table or a copy ran, the controls load that table and only the grants keep the edits.
     void ReloadAfterFailedSave() override;
+    // A save of an existing table runs statement by statement; when one is refused, the ones
+    // that ran are undone where the server can (the message names both), so the table is as
+    // it was and the page still compares with it. What could not be undone is named, and the
+    // page then compares with what the server holds.
+    void ExecuteSaveScript(const QStringList &Script, int *Kept) override;
 
 private:
+    // Puts Before back after the first Executed statements of Script ran, then raises Error
+    // with what ran and what was undone; Kept gets 0 (the page follows the server itself).
+    [[noreturn]] void UndoFailedSave(const QStringList &Script, int Executed,
+                                     const TMySQLTableInfo &Before, const QString &Error,
+                                     int *Kept);
     void CreateFieldsTab();
     void CreateIndexesTab();
     void CreateForeignKeysTab();
@@ -253,4 +263,6 @@ private:
     TImageList *FixedColsImages = nullptr;
     // Text of the Ref. Database or Ref. Table cell when its editor opened.
     QString FRefEditStart;
+    // The running save changes the loaded table (not a new table, not a copy).
+    bool FSavingChanges = false;
 };

@@ -199,7 +199,8 @@ void LoadColumns(TMReadOnlyQuery &Query, const QString &Database, const QString 
     Query.Close();
 }
 
-// Index name -> the access method its definition names ("USING BTREE"), for those that name one.
+// Index name -> the access method its definition names ("USING BTREE"), for those that name one;
+// the primary key under "PRIMARY", a name no other index may have.
 QHash<QString, QString> NamedIndexMethods(const QString &CreateTableText)
 {
     QHash<QString, QString> methods;
@@ -218,6 +219,12 @@ QHash<QString, QString> NamedIndexMethods(const QString &CreateTableText)
             methods.insert(m.captured(1).replace(QStringLiteral("``"), QStringLiteral("`")),
                            m.captured(2));
         }
+    static const QRegularExpression primary(
+        QStringLiteral("^\\s*PRIMARY KEY (?:.* )?USING (BTREE|HASH|RTREE)(?:[ ,].*)?$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = primary.match(text);
+    if (m.hasMatch())
+        methods.insert(QStringLiteral("PRIMARY"), m.captured(1));
     return methods;
 }
 
@@ -233,6 +240,7 @@ void LoadIndexes(TMReadOnlyQuery &Query, const QString &Database, const QString 
                  const QString &CreateTableText, TMySQLTableInfo &Info)
 {
     const QHash<QString, QString> methods = NamedIndexMethods(CreateTableText);
+    Info.PrimaryKeyMethod = methods.value(QStringLiteral("PRIMARY"));
     Open(Query, MySQLTableIndexesSQL(Database, Name));
     Info.Indexes.clear();
     int keyPosition = 1;
@@ -244,6 +252,9 @@ void LoadIndexes(TMReadOnlyQuery &Query, const QString &Database, const QString 
                 if (field.Name == column) {
                     field.InPrimaryKey = true;
                     field.PrimaryKeyPosition = keyPosition++;
+                    field.PrimaryKeySuffix =
+                        MySQLIndexColumnSuffix(Text(Query, QStringLiteral("Sub_part")),
+                                               Text(Query, QStringLiteral("Collation")));
                     break;
                 }
             }

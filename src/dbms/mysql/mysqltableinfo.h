@@ -59,6 +59,9 @@ struct TMySQLFieldInfo {
     bool InPrimaryKey = false;
     // 1-based place in the primary key; -1 when not in it.
     int PrimaryKeyPosition = -1;
+    // Written after the column name in the primary key: its prefix length and order as loaded
+    // ("(20) DESC").
+    QString PrimaryKeySuffix;
     TUsersPrivilegesInfo Privileges;
     bool operator==(const TMySQLFieldInfo &) const = default;
 };
@@ -108,6 +111,8 @@ struct TMySQLTableInfo {
     TMySQLFieldsInfo Fields;
     // Every index but the primary key, which the columns carry.
     TMySQLIndexesInfo Indexes;
+    // The primary key's "BTREE" or "HASH" where the table's definition names it.
+    QString PrimaryKeyMethod;
     TMySQLForeignKeysInfo ForeignKeys;
     // Neither loaded nor written.
     QString Spare;

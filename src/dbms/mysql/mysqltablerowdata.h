@@ -21,6 +21,9 @@ public:
     bool AutoIncrement = false;
     bool InPrimaryKey = false;
     int PrimaryKeyPosition = -1;
+    // The column's prefix length and order in the primary key as loaded, kept while the
+    // column is in the key or comes back into it.
+    QString PrimaryKeySuffix;
     bool Unsigned = false;
     bool ZeroFill = false;
     QString CharacterSet;

@@ -172,6 +172,26 @@ QString GeneratedExpression(const QString &Text)
     return Text.trimmed();
 }
 
+// A key column: its quoted name, then its prefix length and order.
+QString KeyColumnText(const QString &Name, const QString &Suffix)
+{
+    static const QRegularExpression suffix(QStringLiteral("^(\\([0-9]+\\))?\\s*(ASC|DESC)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (Suffix.trimmed().isEmpty())
+        return MySQLQuote(Name);
+    if (!suffix.match(Suffix.trimmed()).hasMatch())
+        throw Exception(UIStrings::NotAKeyword(UIStrings::IndexKindWord(), Suffix));
+    return MySQLQuote(Name) + u' ' + Suffix.trimmed();
+}
+
+QString KeyMethod(const QString &Method)
+{
+    if (Method.isEmpty())
+        return {};
+    return QStringLiteral(" USING ") +
+           OneOfWords(Method, UIStrings::IndexMethodWord(), {"BTREE", "HASH", "RTREE"});
+}
+
 QString QuotedList(const QStringList &Names)
 {
     QStringList quoted;
@@ -346,8 +366,8 @@ QStringList CreateTableLines(const TMySQLTableInfo &New, const TMySQLFieldsInfo 
     for (const TMySQLFieldInfo &field : Fields)
         lines << MySQLColumnDefinition(field) + u',';
     if (PrimaryKeyFieldCount(Fields) > 0)
-        lines << QStringLiteral("PRIMARY KEY(") + PrimaryKeyColumnList(Fields) +
-                     QStringLiteral("),");
+        lines << QStringLiteral("PRIMARY KEY(") + PrimaryKeyColumnList(Fields) + u')' +
+                     KeyMethod(New.PrimaryKeyMethod) + u',';
     for (const TMySQLIndexInfo &index : New.Indexes) {
         const QString definition = MySQLIndexDefinition(index);
         if (!definition.isEmpty())
@@ -365,38 +385,85 @@ QStringList CreateTableLines(const TMySQLTableInfo &New, const TMySQLFieldsInfo 
     return lines;
 }
 
-QStringList AlterTableLines(const TMySQLTableInfo &New, const TMySQLTableInfo &Old,
-                            const TMySQLFieldsInfo &Fields, bool DropForeignKeyByConstraint)
+bool NamedIn(const QString &Name, const QStringList &Names)
 {
-    QStringList clauses;
+    return Names.contains(Name, Qt::CaseInsensitive);
+}
+
+// The ALTER statements of an existing table, in the order they run. Each statement is one
+// unit on the server, but the server cannot undo a statement that ran, so what can be put
+// back comes first and dropped columns, whose values nothing brings back, last.
+struct TAlterSteps {
+    // Columns added, changed and moved, the primary key, indexes added or changed, table
+    // options; and the drops these must follow: a foreign key over a
+    // changed column, an index or a column whose name an edited one takes.
+    QStringList Changes;
+    // Foreign keys and indexes dropped.
+    QStringList KeyDrops;
+    // Foreign keys added: after the drops, since InnoDB refuses a drop and an add of one name
+    // in one statement that copies the table.
+    QStringList KeyAdds;
+    QStringList ColumnDrops;
+};
+
+// Columns dropped in the first statement because an edited column takes their name.
+QStringList EarlyDroppedColumns(const TMySQLFieldsInfo &Fields, const TMySQLFieldsInfo &Old)
+{
+    QStringList taken;
+    for (const TMySQLFieldInfo &field : Fields)
+        if (!MySQLFieldExists(field, Old) || MySQLFieldRenamed(field))
+            taken << field.Name;
+    QStringList early;
+    for (const QString &name : DroppedNames(Fields, Old))
+        if (NamedIn(name, taken))
+            early << name;
+    return early;
+}
+
+TAlterSteps AlterSteps(const TMySQLTableInfo &New, const TMySQLTableInfo &Old,
+                       const TMySQLFieldsInfo &Fields, bool DropForeignKeyByConstraint)
+{
+    TAlterSteps steps;
+    QStringList &changes = steps.Changes;
     const QList<int> moved = ComputeMovedFields(0, int(Fields.size()) - 1, Fields);
 
+    const QStringList earlyColumns = EarlyDroppedColumns(Fields, Old.Fields);
     for (const QString &name : DroppedNames(Fields, Old.Fields))
-        clauses << QStringLiteral("DROP COLUMN ") + MySQLQuote(name);
+        (NamedIn(name, earlyColumns) ? changes : steps.ColumnDrops)
+            << QStringLiteral("DROP COLUMN ") + MySQLQuote(name);
+    QStringList changedColumns;
     for (int i = 0; i < Fields.size(); ++i) {
         const TMySQLFieldInfo &field = Fields.at(i);
         const QString place = i > 0 ? QStringLiteral(" AFTER ") + MySQLQuote(Fields.at(i - 1).Name)
                                     : QStringLiteral(" FIRST");
         if (!MySQLFieldExists(field, Old.Fields)) {
-            clauses << QStringLiteral("ADD COLUMN ") + MySQLColumnDefinition(field) + place;
+            changes << QStringLiteral("ADD COLUMN ") + MySQLColumnDefinition(field) + place;
         } else if (MySQLFieldChanged(field, Old.Fields) || IsMovedField(i, moved)) {
+            if (MySQLFieldChanged(field, Old.Fields))
+                changedColumns << field.LoadedName;
             if (MySQLFieldRenamed(field))
-                clauses << QStringLiteral("CHANGE COLUMN ") + MySQLQuote(field.LoadedName) + u' ' +
+                changes << QStringLiteral("CHANGE COLUMN ") + MySQLQuote(field.LoadedName) + u' ' +
                                MySQLColumnDefinition(field) + place;
             else
-                clauses << QStringLiteral("MODIFY COLUMN ") + MySQLColumnDefinition(field) + place;
+                changes << QStringLiteral("MODIFY COLUMN ") + MySQLColumnDefinition(field) + place;
         }
     }
 
-    if (PrimaryKeyChanged(Fields, Old.Fields)) {
+    if (PrimaryKeyChanged(Fields, Old.Fields) ||
+        (PrimaryKeyFieldCount(Fields) > 0 && New.PrimaryKeyMethod != Old.PrimaryKeyMethod)) {
         if (PrimaryKeyFieldCount(Old.Fields) > 0)
-            clauses << QStringLiteral("DROP PRIMARY KEY");
+            changes << QStringLiteral("DROP PRIMARY KEY");
         if (PrimaryKeyFieldCount(Fields) > 0)
-            clauses << QStringLiteral("ADD PRIMARY KEY (") + PrimaryKeyColumnList(Fields) + u')';
+            changes << QStringLiteral("ADD PRIMARY KEY (") + PrimaryKeyColumnList(Fields) + u')' +
+                           KeyMethod(New.PrimaryKeyMethod);
     }
 
+    QStringList indexNames;
+    for (const TMySQLIndexInfo &index : New.Indexes)
+        indexNames << index.Name;
     for (const QString &name : DroppedNames(New.Indexes, Old.Indexes))
-        clauses << QStringLiteral("DROP INDEX ") + MySQLQuote(name);
+        (NamedIn(name, indexNames) ? changes : steps.KeyDrops)
+            << QStringLiteral("DROP INDEX ") + MySQLQuote(name);
     // The server renames a column in its indexes itself: an index that differs only by a
     // renamed column stays as it is.
     TMySQLIndexesInfo oldIndexes = Old.Indexes;
@@ -410,11 +477,11 @@ QStringList AlterTableLines(const TMySQLTableInfo &New, const TMySQLTableInfo &O
         const QString definition = MySQLIndexDefinition(index);
         if (!MySQLIndexExists(index, oldIndexes)) {
             if (!definition.isEmpty())
-                clauses << QStringLiteral("ADD ") + definition;
+                changes << QStringLiteral("ADD ") + definition;
         } else if (MySQLIndexChanged(index, oldIndexes)) {
-            clauses << QStringLiteral("DROP INDEX ") + MySQLQuote(index.LoadedName);
+            changes << QStringLiteral("DROP INDEX ") + MySQLQuote(index.LoadedName);
             if (!definition.isEmpty())
-                clauses << QStringLiteral("ADD ") + definition;
+                changes << QStringLiteral("ADD ") + definition;
         }
     }
 
@@ -422,7 +489,6 @@ QStringList AlterTableLines(const TMySQLTableInfo &New, const TMySQLTableInfo &O
                                                        : QStringLiteral("DROP FOREIGN KEY ");
     QStringList droppedKeys = DroppedNames(New.ForeignKeys, Old.ForeignKeys);
     QStringList addedKeys;
-    QStringList addedNames;
     for (const TMySQLForeignKeyInfo &key : New.ForeignKeys) {
         const bool exists = MySQLForeignKeyExists(key, Old.ForeignKeys);
         if (exists && !MySQLForeignKeyChanged(key, Old.ForeignKeys))
@@ -430,34 +496,36 @@ QStringList AlterTableLines(const TMySQLTableInfo &New, const TMySQLTableInfo &O
         if (exists)
             droppedKeys << key.LoadedName;
         const QString definition = MySQLForeignKeyDefinition(key);
-        if (!definition.isEmpty()) {
+        if (!definition.isEmpty())
             addedKeys << QStringLiteral("ADD ") + definition;
-            addedNames << key.Name;
-        }
     }
-    // A key dropped and added again under its name in one statement that copies the table
-    // makes InnoDB refuse the copy (a duplicate key name): such drops run first on their own.
-    const bool dropsFirst =
-        std::any_of(droppedKeys.begin(), droppedKeys.end(),
-                    [&addedNames](const QString &Name) { return addedNames.contains(Name); });
-    QStringList firstClauses;
-    for (const QString &name : droppedKeys)
-        (dropsFirst ? firstClauses : clauses) << dropKey + MySQLQuote(name);
-    clauses << addedKeys;
+    for (const QString &name : droppedKeys) {
+        // The server refuses to change a column a foreign key covers, unless the same
+        // statement drops the key.
+        const TMySQLForeignKeyInfo *old = OldItem(name, Old.ForeignKeys);
+        const bool overChanged = old && std::any_of(old->Columns.begin(), old->Columns.end(),
+                                                    [&changedColumns](const QString &Column) {
+                                                        return changedColumns.contains(Column);
+                                                    });
+        (overChanged ? changes : steps.KeyDrops) << dropKey + MySQLQuote(name);
+    }
+    // After every drop: an index dropped for one the key may need is then made again by
+    // the server, and a key keeps its name.
+    steps.KeyAdds = addedKeys;
 
-    clauses << ChangedTableOptions(New, Old);
-    const QString table = MySQLQuote(New.Database, New.Name);
-    QStringList lines;
-    for (const QStringList *statement : {&firstClauses, &clauses}) {
-        if (statement->isEmpty())
-            continue;
-        lines << QStringLiteral("ALTER TABLE ") + table;
-        for (const QString &clause : *statement)
-            lines << clause + u',';
-        lines.last().chop(1);
-        lines.last() += u';';
-    }
-    return lines;
+    changes << ChangedTableOptions(New, Old);
+    return steps;
+}
+
+void AppendAlter(QStringList &Lines, const QString &Table, const QStringList &Clauses)
+{
+    if (Clauses.isEmpty())
+        return;
+    Lines << QStringLiteral("ALTER TABLE ") + Table;
+    for (const QString &clause : Clauses)
+        Lines << clause + u',';
+    Lines.last().chop(1);
+    Lines.last() += u';';
 }
 
 } // namespace
@@ -526,7 +594,7 @@ QString PrimaryKeyColumnList(const TMySQLFieldsInfo &Fields)
                      });
     QStringList names;
     for (const TMySQLFieldInfo *key : keys)
-        names << MySQLQuote(key->Name);
+        names << KeyColumnText(key->Name, key->PrimaryKeySuffix);
     return names.join(u',');
 }
 
@@ -545,8 +613,6 @@ QString MySQLIndexDefinition(const TMySQLIndexInfo &I)
 {
     if (I.Columns.isEmpty())
         return {};
-    static const QRegularExpression suffix(QStringLiteral("^(\\([0-9]+\\))?\\s*(ASC|DESC)?$"),
-                                           QRegularExpression::CaseInsensitiveOption);
     QString s;
     if (!I.Kind.isEmpty())
         s += OneOfWords(I.Kind, UIStrings::IndexKindWord(), {"UNIQUE", "FULLTEXT", "SPATIAL"}) +
@@ -554,19 +620,10 @@ QString MySQLIndexDefinition(const TMySQLIndexInfo &I)
     s += QStringLiteral("INDEX");
     if (!I.Name.isEmpty())
         s += u' ' + MySQLQuote(I.Name);
-    if (!I.Method.isEmpty())
-        s += QStringLiteral(" USING ") +
-             OneOfWords(I.Method, UIStrings::IndexMethodWord(), {"BTREE", "HASH", "RTREE"});
+    s += KeyMethod(I.Method);
     QStringList columns;
-    for (const TMySQLIndexFieldInfo &column : I.Columns) {
-        QString text = MySQLQuote(column.Name);
-        if (!column.Suffix.isEmpty()) {
-            if (!suffix.match(column.Suffix.trimmed()).hasMatch())
-                throw Exception(UIStrings::NotAKeyword(UIStrings::IndexKindWord(), column.Suffix));
-            text += u' ' + column.Suffix.trimmed();
-        }
-        columns << text;
-    }
+    for (const TMySQLIndexFieldInfo &column : I.Columns)
+        columns << KeyColumnText(column.Name, column.Suffix);
     return s + QStringLiteral(" (") + columns.join(u',') + u')';
 }
 
@@ -708,10 +765,97 @@ QStringList GenerateMySQLTableSQL(const TMySQLTableInfo &New, const TMySQLTableI
         if (lines.isEmpty())
             return lines;
     } else {
-        lines = AlterTableLines(New, Old, fields, DropForeignKeyByConstraint);
+        const TAlterSteps steps = AlterSteps(New, Old, fields, DropForeignKeyByConstraint);
+        const QString table = MySQLQuote(New.Database, New.Name);
+        AppendAlter(lines, table, steps.Changes);
+        AppendAlter(lines, table, steps.KeyDrops);
+        AppendAlter(lines, table, steps.KeyAdds);
+        const qsizetype alters = lines.size();
+        AddPrivilegeStatements(lines, New, Old, fields);
+        if (lines.size() > alters && !steps.ColumnDrops.isEmpty())
+            lines << QString();
+        AppendAlter(lines, table, steps.ColumnDrops);
+        return lines;
     }
     AddPrivilegeStatements(lines, New, Old, fields);
     return lines;
+}
+
+TMySQLTableInfo MySQLTableUndoTarget(const TMySQLTableInfo &Old, const TMySQLTableInfo &New,
+                                     const TMySQLTableInfo &Current, bool ChangesRan,
+                                     QStringList *Lost)
+{
+    const TMySQLFieldsInfo fields = UsedFields(New.Fields);
+    const QStringList early = EarlyDroppedColumns(fields, Old.Fields);
+    const auto currentIndex = [&Current](const QString &Name) {
+        for (int i = 0; i < Current.Fields.size(); ++i)
+            if (Current.Fields.at(i).Name.compare(Name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    TMySQLTableInfo target = Old;
+    target.Fields.clear();
+    QStringList lost;
+    for (const TMySQLFieldInfo &old : Old.Fields) {
+        const TMySQLFieldInfo *edited = nullptr;
+        for (const TMySQLFieldInfo &field : fields)
+            if (field.LoadedName == old.Name)
+                edited = &field;
+        // The first statement renames, and drops a column whose name an edited one takes.
+        int at = -1;
+        if (edited)
+            at = currentIndex(ChangesRan ? edited->Name : old.Name);
+        else if (!ChangesRan || !NamedIn(old.Name, early))
+            at = currentIndex(old.Name);
+        TMySQLFieldInfo field = old;
+        if (at < 0) {
+            // Added again as it was defined, so the keys over it come back; its values are
+            // gone.
+            lost << old.Name;
+            field.LoadedName.clear();
+            field.Position = -1;
+        } else {
+            field.LoadedName = Current.Fields.at(at).Name;
+            field.Position = at;
+        }
+        target.Fields << field;
+    }
+    const auto link = [](auto &Items, const auto &Held) {
+        for (auto &item : Items) {
+            item.LoadedName.clear();
+            for (const auto &held : Held)
+                if (held.Name.compare(item.Name, Qt::CaseInsensitive) == 0)
+                    item.LoadedName = held.Name;
+        }
+    };
+    link(target.Indexes, Current.Indexes);
+    link(target.ForeignKeys, Current.ForeignKeys);
+    if (Lost)
+        *Lost = lost;
+    return target;
+}
+
+bool MySQLSameTable(const TMySQLTableInfo &A, const TMySQLTableInfo &B)
+{
+    const auto settled = [](TMySQLTableInfo Info) {
+        for (int i = 0; i < Info.Fields.size(); ++i) {
+            Info.Fields[i].Position = i;
+            Info.Fields[i].LoadedName = Info.Fields[i].Name;
+        }
+        const auto byName = [](const auto &X, const auto &Y) { return X.Name < Y.Name; };
+        for (TMySQLIndexInfo &index : Info.Indexes)
+            index.LoadedName = index.Name;
+        for (TMySQLForeignKeyInfo &key : Info.ForeignKeys)
+            key.LoadedName = key.Name;
+        std::sort(Info.Indexes.begin(), Info.Indexes.end(), byName);
+        std::sort(Info.ForeignKeys.begin(), Info.ForeignKeys.end(), byName);
+        std::sort(Info.Privileges.begin(), Info.Privileges.end(), byName);
+        for (TMySQLFieldInfo &field : Info.Fields)
+            std::sort(field.Privileges.begin(), field.Privileges.end(), byName);
+        Info.Options.AutoIncrement = 0;
+        return Info;
+    };
+    return settled(A) == settled(B);
 }
 
 QStringList GenerateMySQLTableCreateSQL(const TMySQLTableInfo &Info, int Flags)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The statements that create a MySQL table or turn a loaded definition into an edited one: one
-// CREATE TABLE or one ALTER TABLE, then the GRANT and REVOKE statements for the table and its
-// columns. Each list element is one line; statements end with ";". Names are quoted and
+// CREATE TABLE and the GRANT and REVOKE statements for the table and its columns, or the ALTER
+// TABLE statements with those grants, ordered so that what cannot be undone runs last. Each list element is one line; statements end with ";". Names are quoted and
 // literals escaped here; keyword fields (engine, character set, index kind, referential
 // action ...) must be words and a column type must not end the statement, else these raise.
 
@@ -14,7 +14,7 @@
 // One column: its quoted name, type, length, attributes, NULL, default and comment; empty when
 // it has no name or no type.
 QString MySQLColumnDefinition(const TMySQLFieldInfo &Field);
-// The quoted key columns in key order, joined by ",".
+// The quoted key columns in key order, each with its prefix length and order, joined by ",".
 QString PrimaryKeyColumnList(const TMySQLFieldsInfo &Fields);
 int PrimaryKeyFieldCount(const TMySQLFieldsInfo &Fields);
 bool PrimaryKeyChanged(const TMySQLFieldsInfo &New, const TMySQLFieldsInfo &Old);
@@ -45,9 +45,12 @@ bool IsMovedField(int Index, const QList<int> &Moved);
 // DROP FOREIGN KEY.
 bool MySQLDropsForeignKeysByConstraint(int ServerVersion, const QString &ServerVersionText);
 
-// CREATE TABLE when Old has no name, else one ALTER TABLE with the differences; then the
-// privilege statements. Empty when there is nothing to do. Rows without name and type are left
-// out; a column with only one of them raises.
+// CREATE TABLE when Old has no name, then the privilege statements. Else up to four ALTER TABLE
+// statements, each one unit on the server, and the privilege statements, in this order: columns
+// added, changed and moved, the primary key, indexes added or changed and table options (with
+// the drops these need first); foreign keys and indexes dropped; foreign keys added; GRANT and
+// REVOKE; columns dropped, whose values nothing brings back. Empty when there is nothing to do.
+// Rows without name and type are left out; a column with only one of them raises.
 QStringList GenerateMySQLTableSQL(const TMySQLTableInfo &New, const TMySQLTableInfo &Old,
                                   bool DropForeignKeyByConstraint = false);
 
@@ -60,6 +63,18 @@ constexpr int NoTablePrivileges = 0x20;
 // Save As and a copy into the table's own database.
 constexpr int SameDatabase = 31;
 } // namespace MySQLCopyFlags
+
+// The table as Old, linked to Current, the table as the server holds it after the first
+// statements of GenerateMySQLTableSQL(New, Old) ran (ChangesRan: at least its first one), so
+// that GenerateMySQLTableSQL(result, Current) puts back what they changed. A column whose drop
+// ran cannot come back with its values: it is added again as it was defined, and named in
+// Lost.
+TMySQLTableInfo MySQLTableUndoTarget(const TMySQLTableInfo &Old, const TMySQLTableInfo &New,
+                                     const TMySQLTableInfo &Current, bool ChangesRan,
+                                     QStringList *Lost);
+// Whether the server holds A as B: loaded names, places, the order of keys and grantees and
+// the running auto-increment value aside.
+bool MySQLSameTable(const TMySQLTableInfo &A, const TMySQLTableInfo &B);
 
 // The statements that create Info anew, without the parts whose bits Flags sets.
 QStringList GenerateMySQLTableCreateSQL(const TMySQLTableInfo &Info, int Flags);

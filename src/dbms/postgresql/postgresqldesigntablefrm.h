@@ -311,8 +311,10 @@ private:
     void AddRow(TMStringGrid *Grid, TGridCellData *Data);
     void DeleteRow(TMStringGrid *Grid, const QString &Question);
     QString RowName(TMStringGrid *Grid, int Row) const;
-    // The check list of a column of field names, with the row's checked ones.
-    void LoadFieldChecks(TMStringGrid *Grid, int ACol, const TStrArray &Checked);
+    // The check list of a column of field names and then Extra (an index's expression keys),
+    // with the row's checked ones.
+    void LoadFieldChecks(TMStringGrid *Grid, int ACol, const TStrArray &Checked,
+                         const TStrArray &Extra = {});
     TStrArray CheckedItems(TMStringGrid *Grid) const;
     QString RefSchemaOf(int Row) const;
     void ListRefTables(const QString &Schema);

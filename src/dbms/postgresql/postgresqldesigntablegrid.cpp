@@ -473,11 +473,14 @@ void TPostgreSQLDesignTableFrame::UniquesGridSelectEditor(int ACol, int ARow, QW
 }
 
 void TPostgreSQLDesignTableFrame::LoadFieldChecks(TMStringGrid *Grid, int ACol,
-                                                  const TStrArray &Checked)
+                                                  const TStrArray &Checked, const TStrArray &Extra)
 {
     QStringList names;
     for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
         names << FieldsGrid->Cells(fcName, r).trimmed();
+    for (const QString &item : Extra)
+        if (!names.contains(item))
+            names << item;
     Grid->ColumnFromGridColumn(ACol)->PickList = names;
     Grid->ChecksListEditor()->SetCheckedItems(Checked);
 }
@@ -494,7 +497,18 @@ void TPostgreSQLDesignTableFrame::IndexesGridSelectCell(int ACol, int ARow)
     if (!Ready || ACol != icFields)
         return;
     const auto *data = DataAt<TPostgreSQLIndexData>(IndexesGrid, ARow);
-    LoadFieldChecks(IndexesGrid, ACol, data ? data->Columns : TStrArray());
+    // An expression key has no field row: it is offered from the row's own keys, also once
+    // unchecked, so it can be checked again.
+    TStrArray expressions;
+    if (data) {
+        for (const QString &key : data->Columns)
+            if (data->KeyTexts.value(key) == key)
+                expressions << key;
+        for (auto it = data->KeyTexts.cbegin(); it != data->KeyTexts.cend(); ++it)
+            if (it.key() == it.value() && !expressions.contains(it.key()))
+                expressions << it.key();
+    }
+    LoadFieldChecks(IndexesGrid, ACol, data ? data->Columns : TStrArray(), expressions);
 }
 
 void TPostgreSQLDesignTableFrame::UniquesGridSelectCell(int ACol, int ARow)
