@@ -150,3 +150,48 @@ QStringList FirebirdLines(const QString &Text)
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     return Text.split(breaks);
 }
+
+QString FirebirdGranteesSQL(const QString &Name, const QList<QPair<QString, QString>> &Keywords)
+{
+    QStringList lines{QStringLiteral("SELECT RDB$USER,"), QStringLiteral("CASE RDB$PRIVILEGE")};
+    for (const auto &keyword : Keywords)
+        lines << QStringLiteral("  WHEN '%1' THEN '%2'").arg(keyword.first, keyword.second);
+    lines << QStringLiteral("  ELSE RDB$PRIVILEGE") << QStringLiteral("END AS PRIVILEGE,")
+          << QStringLiteral("RDB$GRANT_OPTION") << QStringLiteral("FROM RDB$USER_PRIVILEGES")
+          << QStringLiteral("WHERE RDB$FIELD_NAME IS NULL AND RDB$RELATION_NAME='") + Name + u'\''
+          << QStringLiteral("ORDER BY RDB$USER");
+    return lines.join(u'\n');
+}
+
+void ReadFirebirdGrantees(TMReadOnlyQuery &Query, TUsersPrivilegesInfo &Privileges)
+{
+    Privileges.clear();
+    for (; !Query.Eof(); Query.Next()) {
+        const QString user = FirebirdTrimName(FirebirdText(Query, QStringLiteral("RDB$USER")));
+        if (Privileges.isEmpty() || Privileges.last().Name != user)
+            Privileges.append(TUserPrivilegesInfo{user, {}});
+        TPrivilegeInfo privilege;
+        privilege.Name = FirebirdTrimName(FirebirdText(Query, QStringLiteral("PRIVILEGE")));
+        privilege.Granted = true;
+        privilege.WithGrantOption = FirebirdInt(Query, QStringLiteral("RDB$GRANT_OPTION"), 0) != 0;
+        // The same right from two grantors is one right here.
+        bool known = false;
+        for (TPrivilegeInfo &held : Privileges.last().Privileges)
+            if (held.Name == privilege.Name) {
+                held.WithGrantOption = held.WithGrantOption || privilege.WithGrantOption;
+                known = true;
+            }
+        if (!known)
+            Privileges.last().Privileges.append(privilege);
+    }
+}
+
+TUsersPrivilegesInfo FirebirdOwnerPrivileges(const TUsersPrivilegesInfo &Privileges,
+                                             const QString &Owner)
+{
+    TUsersPrivilegesInfo kept;
+    for (const TUserPrivilegesInfo &user : Privileges)
+        if (!Owner.isEmpty() && user.Name == Owner)
+            kept.append(user);
+    return kept;
+}

@@ -4,6 +4,8 @@
 // of a field (domain, parameter or argument) from its catalogue codes, character set and
 // collation names made safe for DDL, and the names the catalogue pads to their column width.
 
+#include "core/privilegeinfo.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,3 +47,13 @@ QString FirebirdText(const TMReadOnlyQuery &Query, const QString &Field);
 int FirebirdInt(const TMReadOnlyQuery &Query, const QString &Field, int Default = -1);
 // Text split into lines at any line break.
 QStringList FirebirdLines(const QString &Text);
+
+// The grantees of object Name (escaped) from RDB$USER_PRIVILEGES, one row per privilege with
+// columns RDB$USER, PRIVILEGE (the keyword by Keywords: code letter -> keyword) and
+// RDB$GRANT_OPTION, ordered by grantee.
+QString FirebirdGranteesSQL(const QString &Name, const QList<QPair<QString, QString>> &Keywords);
+// Reads the open grantee query's rows into Privileges: one entry per grantee, names trimmed.
+void ReadFirebirdGrantees(TMReadOnlyQuery &Query, TUsersPrivilegesInfo &Privileges);
+// Of Privileges, only the entry of Owner: what the server gives the owner of a new object.
+TUsersPrivilegesInfo FirebirdOwnerPrivileges(const TUsersPrivilegesInfo &Privileges,
+                                             const QString &Owner);

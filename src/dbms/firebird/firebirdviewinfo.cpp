@@ -1,0 +1,143 @@
+#include "dbms/firebird/firebirdviewinfo.h"
+
+#include "core/helpers.h"
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/sqltext.h"
+#include "dbms/firebird/firebirdddlhelpers.h"
+#include "shell/designer/privilegessql.h"
+
+namespace
+{
+
+QString Quoted(const QString &Name)
+{
+    return QuoteQualifiedName({Name}, DatabaseKind::Firebird);
+}
+
+// Leading blank lines gone, every line right-trimmed.
+QString CatalogueText(const QString &Text)
+{
+    QStringList lines = FirebirdLines(TrimLeadingBlankLines(Text));
+    for (QString &line : lines) {
+        qsizetype end = line.size();
+        while (end > 0 && line.at(end - 1).isSpace())
+            --end;
+        line.truncate(end);
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+void ClearFirebirdViewInfo(TFirebirdViewInfo &Info)
+{
+    Info = TFirebirdViewInfo();
+}
+
+QString FirebirdViewSQL(const QString &Name)
+{
+    return QStringList{QStringLiteral("SELECT v.RDB$RELATION_NAME, V.RDB$VIEW_SOURCE"),
+                       QStringLiteral(",V.RDB$DESCRIPTION, V.RDB$OWNER_NAME"),
+                       QStringLiteral("FROM RDB$RELATIONS V"),
+                       QStringLiteral("WHERE V.RDB$RELATION_NAME='") + Name + u'\''}
+        .join(u'\n');
+}
+
+QString FirebirdViewGranteesSQL(const QString &Name)
+{
+    return FirebirdGranteesSQL(Name, {{QStringLiteral("S"), QStringLiteral("SELECT")},
+                                      {QStringLiteral("I"), QStringLiteral("INSERT")},
+                                      {QStringLiteral("U"), QStringLiteral("UPDATE")},
+                                      {QStringLiteral("D"), QStringLiteral("DELETE")},
+                                      {QStringLiteral("R"), QStringLiteral("REFERENCES")}});
+}
+
+bool LoadFirebirdViewInfo(TMConnection *Connection, const QString &Name, TFirebirdViewInfo &Info)
+{
+    ClearFirebirdViewInfo(Info);
+    if (!Connection)
+        return false;
+    try {
+        const QString name = EscapeSQLString(Name, Connection->DatabaseKind());
+        TMReadOnlyQuery query(Connection);
+        query.OpenSQL(FirebirdViewSQL(name));
+        if (!query.Eof()) {
+            Info.Name = FirebirdTrimName(FirebirdText(query, QStringLiteral("RDB$RELATION_NAME")));
+            Info.Definition = CatalogueText(FirebirdText(query, QStringLiteral("RDB$VIEW_SOURCE")));
+            Info.Comment = CatalogueText(FirebirdText(query, QStringLiteral("RDB$DESCRIPTION")));
+            Info.Owner = FirebirdTrimName(FirebirdText(query, QStringLiteral("RDB$OWNER_NAME")));
+        }
+        query.Close();
+        query.OpenSQL(FirebirdViewGranteesSQL(name));
+        ReadFirebirdGrantees(query, Info.Privileges);
+        query.Close();
+        return true;
+    } catch (const std::exception &E) {
+        ClearFirebirdViewInfo(Info);
+        ShowLoadError(E);
+        return false;
+    }
+}
+
+QStringList GenerateFirebirdViewSQL(const TFirebirdViewInfo &New, const TFirebirdViewInfo &Old)
+{
+    QStringList list;
+    const QString q = Quoted(New.Name);
+    if (New.Definition.isEmpty())
+        return list;
+    QStringList header;
+    if (Old.Name.isEmpty()) {
+        header << QStringLiteral("CREATE VIEW ") + q + QStringLiteral(" AS");
+    } else if (New.Name != Old.Name) {
+        header << QStringLiteral("DROP VIEW ") + Quoted(Old.Name) + u';'
+               << QStringLiteral("CREATE VIEW ") + q + QStringLiteral(" AS");
+    } else {
+        header << QStringLiteral("RECREATE VIEW ") + q + QStringLiteral(" AS");
+    }
+    QString def = New.Definition;
+    while (def.endsWith(u';')) {
+        def.chop(1);
+        def = def.trimmed();
+    }
+    if (def.isEmpty())
+        return list;
+
+    bool changed = def != Old.Definition || New.Name != Old.Name;
+    if (changed)
+        list << header << FirebirdLines(def + u';');
+    // A view made anew (also by RECREATE) has no comment and no grants but its owner's.
+    const bool made = changed;
+    const QString comment = QStringLiteral("COMMENT ON VIEW ") + q + QStringLiteral(" IS '") +
+                            EscapeSQLString(New.Comment, DatabaseKind::Firebird) +
+                            QStringLiteral("';");
+    if (made) {
+        if (!New.Comment.isEmpty())
+            list << QString() << comment;
+    } else if (New.Comment != Old.Comment) {
+        list << comment;
+        changed = true;
+    }
+    if (changed)
+        list << QString();
+    else
+        list.clear();
+
+    const TUsersPrivilegesInfo before =
+        made && !Old.Name.isEmpty() ? FirebirdOwnerPrivileges(Old.Privileges, Old.Owner)
+                                    : Old.Privileges;
+    const QStringList privileges = GeneratePrivilegesSQL(
+        QString(), New.Name, QString(), New.Privileges, before, QString(), QString(), QString(),
+        DatabaseKind::Firebird, QStringLiteral(";"));
+    if (!privileges.isEmpty()) {
+        if (!list.isEmpty())
+            list << QString();
+        list << privileges;
+    }
+    return list;
+}
+
+QStringList GenerateFirebirdViewCreateSQL(const TFirebirdViewInfo &Info)
+{
+    return GenerateFirebirdViewSQL(Info, TFirebirdViewInfo());
+}
