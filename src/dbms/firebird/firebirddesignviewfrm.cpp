@@ -3,6 +3,7 @@
 #include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
+#include "core/sqltext.h"
 #include "dbms/firebird/firebirdddlhelpers.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
@@ -104,7 +105,8 @@ TFirebirdViewInfo TFirebirdDesignViewFrame::EditedInfo(const QString &Name) cons
 {
     TFirebirdViewInfo info;
     info.Name = Name;
-    info.Definition = DefinitionText();
+    // The editor ends its lines with CR LF; the catalogue keeps what was sent.
+    info.Definition = ToLFLineBreaks(DefinitionText());
     info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
     info.Owner = LoadedInfo.Owner;
     info.Privileges = ViewPrivilegesFrame->GetUsersPrivileges();
