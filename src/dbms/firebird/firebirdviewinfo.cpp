@@ -104,8 +104,14 @@ QStringList GenerateFirebirdViewSQL(const TFirebirdViewInfo &New, const TFirebir
         return list;
 
     bool changed = def != Old.Definition || New.Name != Old.Name;
-    if (changed)
-        list << header << FirebirdLines(def + u';');
+    if (changed) {
+        list << header << FirebirdLines(def);
+        // A ";" behind a line comment would be part of the comment.
+        if (list.last().contains(QStringLiteral("--")))
+            list << QStringLiteral(";");
+        else
+            list.last() += u';';
+    }
     // A view made anew (also by RECREATE) has no comment and no grants but its owner's.
     const bool made = changed;
     const QString comment = QStringLiteral("COMMENT ON VIEW ") + q + QStringLiteral(" IS '") +
