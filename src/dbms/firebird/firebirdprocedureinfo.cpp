@@ -136,6 +136,8 @@ QString FirebirdFunctionArgumentsSQL(const QString &Name)
                        QStringLiteral("  ELSE 'BY DESCRIPTOR'"),
                        QStringLiteral("END AS RETURN_MECHANISM,"),
                        FieldTypeColumns(QStringLiteral("A.")),
+                       // Arguments have no segment size; the type reader asks for one.
+                       QStringLiteral("CAST(NULL AS INTEGER) AS RDB$SEGMENT_LENGTH,"),
                        QStringLiteral("CASE"),
                        QStringLiteral("  WHEN A.RDB$MECHANISM < 0 THEN 1"),
                        QStringLiteral("  ELSE 0"),
@@ -207,7 +209,8 @@ void LoadFirebirdExternalFunctionInfo(TMReadOnlyQuery &Query, const QString &Nam
             Info.Parameters = Info.Parameters.isEmpty() ? type : Info.Parameters + u',' + type;
         } else {
             Info.Returns = type;
-            Info.ReturnMechanism = FirebirdText(Query, QStringLiteral("RETURN_MECHANISM"));
+            Info.ReturnMechanism =
+                FirebirdTrimName(FirebirdText(Query, QStringLiteral("RETURN_MECHANISM")));
             Info.FreeIt = FirebirdInt(Query, QStringLiteral("FREE_IT"), 0) == 1;
         }
     }
@@ -299,7 +302,8 @@ QStringList GenerateFirebirdExternalFunctionSQL(const TFirebirdProcedureInfo &Ne
             list << New.Parameters;
         if (!New.Returns.isEmpty()) {
             QString returns = QStringLiteral("RETURNS ") + New.Returns;
-            if (!New.ReturnMechanism.isEmpty())
+            // By reference is the default and has no keyword of its own.
+            if (!New.ReturnMechanism.isEmpty() && New.ReturnMechanism != u"BY REFERENCE")
                 returns += u' ' + New.ReturnMechanism;
             if (New.FreeIt)
                 returns += QStringLiteral(" FREE_IT");

@@ -120,8 +120,9 @@ bool LoadFirebirdTriggerInfo(TMConnection *Connection, const QString &Name,
             Info.TableName =
                 FirebirdTrimName(FirebirdText(query, QStringLiteral("RDB$RELATION_NAME")));
             Info.TriggerType = Info.TableName.isEmpty() ? DatabaseTrigger : TableTrigger;
-            Info.TriggerTime = FirebirdText(query, QStringLiteral("TRIGGER_TIME"));
-            Info.TriggerEvent = FirebirdText(query, QStringLiteral("TRIGGER_EVENT"));
+            // CASE pads its texts to the longest one.
+            Info.TriggerTime = FirebirdTrimName(FirebirdText(query, QStringLiteral("TRIGGER_TIME")));
+            Info.TriggerEvent = FirebirdTrimName(FirebirdText(query, QStringLiteral("TRIGGER_EVENT")));
             Info.Source = FirebirdTriggerBody(FirebirdText(query, QStringLiteral("RDB$TRIGGER_SOURCE")));
             Info.Position = FirebirdInt(query, QStringLiteral("RDB$TRIGGER_SEQUENCE"), 0);
             Info.Active = FirebirdInt(query, QStringLiteral("RDB$TRIGGER_INACTIVE"), 0) != 1;

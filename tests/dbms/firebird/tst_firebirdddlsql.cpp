@@ -483,10 +483,11 @@ void TestFirebirdDDLSQL::functionStatements_data()
     f.EntryPoint = "fn";
     f.Comment = "c";
 
+    // BY REFERENCE is the default and has no keyword.
     QTest::newRow("new function")
         << f << TFirebirdProcedureInfo()
         << QStringList{"DECLARE EXTERNAL FUNCTION \"F\"", "INTEGER,NUMERIC(9,2)",
-                       "RETURNS CSTRING(20) BY REFERENCE FREE_IT",
+                       "RETURNS CSTRING(20) FREE_IT",
                        "ENTRY_POINT 'fn' MODULE_NAME 'lib''udf';", "",
                        "COMMENT ON EXTERNAL FUNCTION \"F\" IS 'c';"};
 
@@ -503,10 +504,11 @@ void TestFirebirdDDLSQL::functionStatements_data()
 
     TFirebirdProcedureInfo entry = f;
     entry.EntryPoint = "fn2";
+    entry.ReturnMechanism = "BY DESCRIPTOR";
     QTest::newRow("changed entry point drops and declares")
         << entry << f
         << QStringList{"DROP EXTERNAL FUNCTION \"F\";", "DECLARE EXTERNAL FUNCTION \"F\"",
-                       "INTEGER,NUMERIC(9,2)", "RETURNS CSTRING(20) BY REFERENCE FREE_IT",
+                       "INTEGER,NUMERIC(9,2)", "RETURNS CSTRING(20) BY DESCRIPTOR FREE_IT",
                        "ENTRY_POINT 'fn2' MODULE_NAME 'lib''udf';", "",
                        "COMMENT ON EXTERNAL FUNCTION \"F\" IS 'c';"};
 
