@@ -23,6 +23,7 @@
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/routineresultpane.h"
 #include "shell/designer/syneditfrm.h"
+#include "shell/designer/viewdatapane.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/nodetabsheet.h"
@@ -49,6 +50,8 @@ const QString ProcName = QStringLiteral("Pr 'e' \"x\";");
 const QString SelectName = QStringLiteral("Sel 'e' \"x\"");
 const QString SlowName = QStringLiteral("Slow 'e'");
 const QString FunctionName = QStringLiteral("Fn 'a' \"b\"");
+const QString RichName = QStringLiteral("Rich 'p'");
+const QString DbTriggerName = QStringLiteral("Conn 't' \"x\"");
 
 QString Q(const QString &Name)
 {
@@ -125,6 +128,9 @@ private Q_SLOTS:
     void procedureRun();
     void functionDesigner();
     void closingDuringRunStopsAndWaits();
+    void procedureCreateScriptRecreatesEqual();
+    void triggerKindChange();
+    void viewPreview();
 
 private:
     // Opens the object's designer from the tree under Folder; null (the test failed) otherwise.
@@ -166,6 +172,14 @@ void TestFirebirdDesignersLive::initTestCase()
                        "ENTRY_POINT 'IB_UDF_abs' MODULE_NAME 'ib_udf'")
             .arg(Q(FunctionName)),
         QStringLiteral("COMMENT ON EXTERNAL FUNCTION %1 IS 'abs'").arg(Q(FunctionName)),
+        QStringLiteral("CREATE DOMAIN \"D'om\" AS VARCHAR(5)"),
+        QStringLiteral("CREATE PROCEDURE %1 (N NUMERIC(4,2), F BOOLEAN, W VARCHAR(10) CHARACTER "
+                       "SET WIN1252 NOT NULL COLLATE WIN_PTBR, D \"D'om\", TD TYPE OF \"D'om\", "
+                       "BL BLOB SUB_TYPE 1 SEGMENT SIZE 80, C CHAR(3) = 'a''b', "
+                       "\"low er\" DECIMAL(18,4) DEFAULT 1.5) RETURNS (R BIGINT, T TIMESTAMP) AS\n"
+                       "BEGIN\n  R = 1;\n  T = CURRENT_TIMESTAMP;\nEND")
+            .arg(Q(RichName)),
+        QStringLiteral("CREATE TRIGGER %1 ACTIVE ON CONNECT AS BEGIN END").arg(Q(DbTriggerName)),
     };
     for (const QString &statement : setup)
         m_conn.ExecuteSQL(statement);
@@ -371,7 +385,9 @@ void TestFirebirdDesignersLive::procedureRun()
     QCOMPARE(designer->ResultPane->ResultDataSets.size(), size_t(1));
     TMReadOnlyQuery *result = designer->ResultPane->ResultDataSets.front().get();
     result->First();
-    QCOMPARE(result->Fields()[0]->AsString().toDouble(), 5.25 + (designer->GetBody().contains("+ 1") ? 1 : 0));
+    // 3 + 2.25, plus one where the edit of procedureDesigner was saved before.
+    const double added = designer->LoadedInfo.Source.contains(QLatin1String("+ 1")) ? 1 : 0;
+    QCOMPARE(result->Fields()[0]->AsString().toDouble(), 5.25 + added);
 
     // Selectable: every row it suspends.
     auto *selectable =
@@ -441,6 +457,89 @@ void TestFirebirdDesignersLive::closingDuringRunStopsAndWaits()
     // The session is free again.
     QCOMPARE(queryRows(*session, QStringLiteral("SELECT 1 FROM RDB$DATABASE")),
              QStringList{QStringLiteral("1")});
+}
+
+// What the loader makes of every kind of parameter, run as a create script under another name,
+// gives a procedure that loads the same: types, scale, BOOLEAN, character set and collation,
+// domains, NOT NULL and defaults.
+void TestFirebirdDesignersLive::procedureCreateScriptRecreatesEqual()
+{
+    TFirebirdProcedureInfo rich;
+    QVERIFY(LoadFirebirdProcedureInfo(&m_conn, RichName, rich, false));
+    QCOMPARE(rich.Parameters,
+             QStringLiteral("\"N\" NUMERIC(4,2),\"F\" BOOLEAN,"
+                            "\"W\" VARCHAR(10) CHARACTER SET WIN1252 NOT NULL COLLATE WIN_PTBR,"
+                            "\"D\" \"D'om\",\"TD\" TYPE OF \"D'om\","
+                            "\"BL\" BLOB SUB_TYPE 1 SEGMENT SIZE 80,\"C\" CHAR(3) = 'a''b',"
+                            "\"low er\" DECIMAL(18,4) DEFAULT 1.5"));
+    QCOMPARE(rich.Returns, QStringLiteral("\"R\" BIGINT,\"T\" TIMESTAMP"));
+
+    TFirebirdProcedureInfo copy = rich;
+    copy.Name = RichName + QStringLiteral(" copy");
+    m_conn.ExecuteScriptAsUnit(GenerateFirebirdProcedureCreateSQL(copy, false).join(u'\n'),
+                               QStringLiteral("!!"));
+    TFirebirdProcedureInfo loaded;
+    QVERIFY(LoadFirebirdProcedureInfo(&m_conn, copy.Name, loaded, false));
+    copy.Privileges = loaded.Privileges; // the owner's, given by the server
+    QVERIFY(loaded == copy);
+    m_conn.ExecuteSQL(QStringLiteral("DROP PROCEDURE ") + Q(copy.Name));
+}
+
+// A trigger whose kind changes is dropped and created in one transaction: a create the server
+// refuses keeps the old trigger.
+void TestFirebirdDesignersLive::triggerKindChange()
+{
+    auto *designer =
+        OpenFromTree<TFirebirdDesignTriggerFrame>(QStringLiteral("Triggers"), DbTriggerName);
+    QVERIFY(designer);
+    QVERIFY(designer->IsDatabaseTrigger());
+    QVERIFY(!designer->OnTableComboBox->isVisibleTo(designer));
+    QCOMPARE(designer->DatabaseEventComboBox->currentText(), QStringLiteral("CONNECT"));
+    QCOMPARE(designer->GenerateSQL(DbTriggerName, false, false), QStringList());
+
+    designer->TriggerTypeComboBox->setCurrentIndex(0);
+    designer->OnTableComboBox->setEditText(QStringLiteral("NO SUCH TABLE"));
+    designer->InsertCheckBox->setChecked(true);
+    {
+        DialogAnswers answers;
+        QVERIFY(!designer->SaveBtnClick());
+        QCOMPARE(answers.Errors().size(), 1);
+    }
+    TFirebirdTriggerInfo kept;
+    QVERIFY(LoadFirebirdTriggerInfo(&m_conn, DbTriggerName, kept));
+    QCOMPARE(kept.TriggerType, DatabaseTrigger);
+    QCOMPARE(kept.TriggerEvent, QStringLiteral("CONNECT"));
+
+    designer->OnTableComboBox->setEditText(TableName);
+    {
+        DialogAnswers answers;
+        QVERIFY(designer->SaveBtnClick());
+        QCOMPARE(answers.Errors(), QStringList());
+    }
+    TFirebirdTriggerInfo table;
+    QVERIFY(LoadFirebirdTriggerInfo(&m_conn, DbTriggerName, table));
+    QCOMPARE(table.TriggerType, TableTrigger);
+    QCOMPARE(table.TableName, TableName);
+    QCOMPARE(table.TriggerEvent, QStringLiteral("INSERT"));
+    QVERIFY(table == designer->LoadedInfo);
+}
+
+// Preview runs the view's SELECT into the data grid below the editor.
+void TestFirebirdDesignersLive::viewPreview()
+{
+    m_conn.ExecuteSQL(QStringLiteral("INSERT INTO %1 (ID, AMOUNT) VALUES (7, 1.25)").arg(Q(TableName)));
+    auto *designer = OpenFromTree<TFirebirdDesignViewFrame>(QStringLiteral("Views"), ViewName);
+    QVERIFY(designer);
+    QVERIFY(!designer->ExplainBtn->defaultAction()->isVisible());
+    QVERIFY(!designer->DataPane->DataVisible());
+    designer->PreviewBtnClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!designer->DataPane->Running(), 30000);
+    QVERIFY(designer->DataPane->DataVisible());
+    QVERIFY(designer->DataPane->DataSet);
+    designer->DataPane->DataSet->First();
+    QVERIFY(!designer->DataPane->DataSet->Eof());
+    QCOMPARE(designer->DataPane->DataSet->FieldByName(QStringLiteral("ID"))->AsString(),
+             QStringLiteral("7"));
 }
 
 QTEST_MAIN(TestFirebirdDesignersLive)
