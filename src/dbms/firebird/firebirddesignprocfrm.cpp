@@ -121,9 +121,9 @@ void TFirebirdDesignProcedureFrame::CreateDefinitionTab()
     ReturnTypeComboBox->setObjectName(QStringLiteral("ReturnTypeComboBox"));
     ReturnTypeComboBox->setEditable(true);
     ReturnTypeComboBox->setInsertPolicy(QComboBox::NoInsert);
-    ReturnTypeComboBox->addItems(
-        {QString(), "SMALLINT", "INTEGER", "BIGINT", "FLOAT", "DOUBLE PRECISION", "NUMERIC",
-         "DECIMAL", "DATE", "TIME", "TIMESTAMP", "CHAR", "VARCHAR", "BLOB"});
+    ReturnTypeComboBox->addItems({QString(), "SMALLINT", "INTEGER", "BIGINT", "FLOAT",
+                                  "DOUBLE PRECISION", "NUMERIC", "DECIMAL", "DATE", "TIME",
+                                  "TIMESTAMP", "CHAR", "VARCHAR", "BLOB"});
     ReturnTypeComboBox->setEditText(QString());
     ReturnTypeLabel->setBuddy(ReturnTypeComboBox);
     grid->addWidget(ParamLabel, 0, 0);
@@ -185,7 +185,8 @@ void TFirebirdDesignProcedureFrame::CreateOtherTabs()
     PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
 
     SQLPreviewTab = NewTab(QStringLiteral("SQLPreviewTab"));
-    PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), FirebirdDialect);
+    PreviewFrame =
+        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), FirebirdDialect);
     FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
     PageControl->addTab(SQLPreviewTab, UIStrings::SQLPreviewTab());
 }
@@ -289,10 +290,9 @@ void TFirebirdDesignProcedureFrame::UpdateCommandStates()
     if (!RunBtn || !UDFFrame)
         return;
     const bool running = IsRunning();
-    const bool ready = IsFunction()
-                           ? !UDFFrame->GetLibraryName().isEmpty() &&
-                                 !UDFFrame->GetEntryPoint().isEmpty()
-                           : !GetBody().isEmpty();
+    const bool ready =
+        IsFunction() ? !UDFFrame->GetLibraryName().isEmpty() && !UDFFrame->GetEntryPoint().isEmpty()
+                     : !GetBody().isEmpty();
     const bool isNew = GetIsNew();
     SaveBtn->defaultAction()->setEnabled(!running && GetModified() && ready);
     SaveAsBtn->defaultAction()->setEnabled(!running && !isNew && ready);
@@ -376,8 +376,7 @@ TFirebirdProcedureInfo TFirebirdDesignProcedureFrame::EditedInfo(const QString &
     return info;
 }
 
-QStringList TFirebirdDesignProcedureFrame::GenerateSQL(const QString &Name, bool IsNew,
-                                                       bool SaveAs)
+QStringList TFirebirdDesignProcedureFrame::GenerateSQL(const QString &Name, bool IsNew, bool SaveAs)
 {
     const TFirebirdProcedureInfo info = EditedInfo(Name);
     if (IsNew || SaveAs)

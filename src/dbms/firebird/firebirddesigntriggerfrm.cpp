@@ -86,9 +86,12 @@ TFirebirdDesignTriggerFrame::TFirebirdDesignTriggerFrame(QWidget *AOwner)
     OnTableComboBox->setInsertPolicy(QComboBox::NoInsert);
     OnTableComboBox->setMinimumWidth(200);
     OnLabel->setBuddy(OnTableComboBox);
-    InsertCheckBox = Check(ParamPanel, QStringLiteral("InsertCheckBox"), UIStrings::FbTriggerInsert());
-    UpdateCheckBox = Check(ParamPanel, QStringLiteral("UpdateCheckBox"), UIStrings::FbTriggerUpdate());
-    DeleteCheckBox = Check(ParamPanel, QStringLiteral("DeleteCheckBox"), UIStrings::FbTriggerDelete());
+    InsertCheckBox =
+        Check(ParamPanel, QStringLiteral("InsertCheckBox"), UIStrings::FbTriggerInsert());
+    UpdateCheckBox =
+        Check(ParamPanel, QStringLiteral("UpdateCheckBox"), UIStrings::FbTriggerUpdate());
+    DeleteCheckBox =
+        Check(ParamPanel, QStringLiteral("DeleteCheckBox"), UIStrings::FbTriggerDelete());
     for (QWidget *w : std::initializer_list<QWidget *>{
              TriggerTypeComboBox, DatabaseEventComboBox, TriggerTimeComboBox, OnLabel,
              OnTableComboBox, InsertCheckBox, UpdateCheckBox, DeleteCheckBox})
@@ -108,7 +111,8 @@ TFirebirdDesignTriggerFrame::TFirebirdDesignTriggerFrame(QWidget *AOwner)
     PositionEdit = new QSpinBox(AdvanceTab);
     PositionEdit->setObjectName(QStringLiteral("PositionEdit"));
     PositionEdit->setRange(0, 32767);
-    ActiveCheckBox = Check(AdvanceTab, QStringLiteral("ActiveCheckBox"), UIStrings::FbTriggerActive());
+    ActiveCheckBox =
+        Check(AdvanceTab, QStringLiteral("ActiveCheckBox"), UIStrings::FbTriggerActive());
     ActiveCheckBox->setChecked(true);
     form->addRow(UIStrings::FbTriggerPositionLabel(), PositionEdit);
     form->addRow(QString(), ActiveCheckBox);
@@ -125,7 +129,8 @@ TFirebirdDesignTriggerFrame::TFirebirdDesignTriggerFrame(QWidget *AOwner)
     SQLPreviewTab = NewTab(QStringLiteral("SQLPreviewTab"));
     auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), FirebirdDialect);
+    PreviewFrame =
+        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), FirebirdDialect);
     previewLayout->addWidget(PreviewFrame);
     PageControl->addTab(SQLPreviewTab, UIStrings::SQLPreviewTab());
 
@@ -177,9 +182,9 @@ void TFirebirdDesignTriggerFrame::TriggerTypeComboBoxChange()
 {
     const bool database = IsDatabaseTrigger();
     DatabaseEventComboBox->setVisible(database);
-    for (QWidget *w : std::initializer_list<QWidget *>{TriggerTimeComboBox, InsertCheckBox,
-                                                       UpdateCheckBox, DeleteCheckBox, OnLabel,
-                                                       OnTableComboBox})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{TriggerTimeComboBox, InsertCheckBox, UpdateCheckBox,
+                                          DeleteCheckBox, OnLabel, OnTableComboBox})
         w->setVisible(!database);
     SynEditChange();
 }

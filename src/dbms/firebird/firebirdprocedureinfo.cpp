@@ -33,14 +33,16 @@ QString ParameterItem(const TMReadOnlyQuery &Query, const QString &DatabaseChars
 {
     const TFirebirdFieldType field = ReadFirebirdFieldType(Query);
     const QString typeName = FirebirdTypeName(field);
-    const QString source = FirebirdTrimName(FirebirdText(Query, QStringLiteral("RDB$FIELD_SOURCE")));
+    const QString source =
+        FirebirdTrimName(FirebirdText(Query, QStringLiteral("RDB$FIELD_SOURCE")));
     const QString charset =
         FirebirdTrimName(FirebirdText(Query, QStringLiteral("RDB$CHARACTER_SET_NAME")));
     const QString collation =
         FirebirdTrimName(FirebirdText(Query, QStringLiteral("RDB$COLLATION_NAME")));
-    QString item = QuoteName(FirebirdTrimName(FirebirdText(Query, QStringLiteral("RDB$PARAMETER_NAME"))),
-                             DatabaseKind::Firebird) +
-                   u' ';
+    QString item =
+        QuoteName(FirebirdTrimName(FirebirdText(Query, QStringLiteral("RDB$PARAMETER_NAME"))),
+                  DatabaseKind::Firebird) +
+        u' ';
     const bool textual = IsCharacterType(typeName) || (typeName == u"BLOB" && field.SubType == 1);
     if (!source.isEmpty() && !source.startsWith(QLatin1String("RDB$"))) {
         // Declared with a domain: the domain carries the type and character set.
@@ -56,7 +58,8 @@ QString ParameterItem(const TMReadOnlyQuery &Query, const QString &DatabaseChars
         item += QStringLiteral(" NOT NULL");
     if (textual)
         item += FirebirdCollateClause(collation, charset);
-    const QString defaultSource = FirebirdText(Query, QStringLiteral("RDB$DEFAULT_SOURCE")).trimmed();
+    const QString defaultSource =
+        FirebirdText(Query, QStringLiteral("RDB$DEFAULT_SOURCE")).trimmed();
     if (!defaultSource.isEmpty())
         item += u' ' + defaultSource;
     return item;
@@ -129,26 +132,21 @@ QString FirebirdExternalFunctionSQL(const QString &Name)
 
 QString FirebirdFunctionArgumentsSQL(const QString &Name)
 {
-    return QStringList{QStringLiteral("SELECT A.RDB$FUNCTION_NAME,A.RDB$ARGUMENT_POSITION,"),
-                       QStringLiteral("CASE ABS(A.RDB$MECHANISM)"),
-                       QStringLiteral("  WHEN 0 THEN 'BY VALUE'"),
-                       QStringLiteral("  WHEN 1 THEN 'BY REFERENCE'"),
-                       QStringLiteral("  ELSE 'BY DESCRIPTOR'"),
-                       QStringLiteral("END AS RETURN_MECHANISM,"),
-                       FieldTypeColumns(QStringLiteral("A.")),
-                       // Arguments have no segment size; the type reader asks for one.
-                       QStringLiteral("CAST(NULL AS INTEGER) AS RDB$SEGMENT_LENGTH,"),
-                       QStringLiteral("CASE"),
-                       QStringLiteral("  WHEN A.RDB$MECHANISM < 0 THEN 1"),
-                       QStringLiteral("  ELSE 0"),
-                       QStringLiteral("END AS FREE_IT,"),
-                       QStringLiteral("C.RDB$CHARACTER_SET_NAME"),
-                       QStringLiteral("FROM RDB$FUNCTION_ARGUMENTS A"),
-                       QStringLiteral("LEFT JOIN RDB$CHARACTER_SETS C ON "
-                                      "C.RDB$CHARACTER_SET_ID=A.RDB$CHARACTER_SET_ID"),
-                       QStringLiteral("WHERE A.RDB$FUNCTION_NAME='") + Name + u'\'',
-                       // The declaration lists the arguments in their order.
-                       QStringLiteral("ORDER BY A.RDB$ARGUMENT_POSITION")}
+    return QStringList{
+        QStringLiteral("SELECT A.RDB$FUNCTION_NAME,A.RDB$ARGUMENT_POSITION,"),
+        QStringLiteral("CASE ABS(A.RDB$MECHANISM)"), QStringLiteral("  WHEN 0 THEN 'BY VALUE'"),
+        QStringLiteral("  WHEN 1 THEN 'BY REFERENCE'"), QStringLiteral("  ELSE 'BY DESCRIPTOR'"),
+        QStringLiteral("END AS RETURN_MECHANISM,"), FieldTypeColumns(QStringLiteral("A.")),
+        // Arguments have no segment size; the type reader asks for one.
+        QStringLiteral("CAST(NULL AS INTEGER) AS RDB$SEGMENT_LENGTH,"), QStringLiteral("CASE"),
+        QStringLiteral("  WHEN A.RDB$MECHANISM < 0 THEN 1"), QStringLiteral("  ELSE 0"),
+        QStringLiteral("END AS FREE_IT,"), QStringLiteral("C.RDB$CHARACTER_SET_NAME"),
+        QStringLiteral("FROM RDB$FUNCTION_ARGUMENTS A"),
+        QStringLiteral("LEFT JOIN RDB$CHARACTER_SETS C ON "
+                       "C.RDB$CHARACTER_SET_ID=A.RDB$CHARACTER_SET_ID"),
+        QStringLiteral("WHERE A.RDB$FUNCTION_NAME='") + Name + u'\'',
+        // The declaration lists the arguments in their order.
+        QStringLiteral("ORDER BY A.RDB$ARGUMENT_POSITION")}
         .join(u'\n');
 }
 
@@ -168,8 +166,9 @@ void LoadFirebirdStoredProcedureInfo(TMReadOnlyQuery &Query, const QString &Name
 
     Query.OpenSQL(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"));
     QString databaseCharset =
-        Query.Eof() ? QString()
-                    : FirebirdTrimName(FirebirdText(Query, QStringLiteral("RDB$CHARACTER_SET_NAME")));
+        Query.Eof()
+            ? QString()
+            : FirebirdTrimName(FirebirdText(Query, QStringLiteral("RDB$CHARACTER_SET_NAME")));
     if (databaseCharset.isEmpty())
         databaseCharset = QStringLiteral("NONE");
     Query.Close();
@@ -312,8 +311,7 @@ QStringList GenerateFirebirdExternalFunctionSQL(const TFirebirdProcedureInfo &Ne
         list << QStringLiteral("ENTRY_POINT '") +
                     EscapeSQLString(New.EntryPoint, DatabaseKind::Firebird) +
                     QStringLiteral("' MODULE_NAME '") +
-                    EscapeSQLString(New.LibraryName, DatabaseKind::Firebird) +
-                    QStringLiteral("';")
+                    EscapeSQLString(New.LibraryName, DatabaseKind::Firebird) + QStringLiteral("';")
              << QString();
     }
     if ((changed && !New.Comment.isEmpty()) || New.Comment != Old.Comment)
@@ -329,8 +327,7 @@ QStringList GenerateFirebirdProcedureSQL(const TFirebirdProcedureInfo &New,
                       : GenerateFirebirdStoredProcedureSQL(New, Old);
 }
 
-QStringList GenerateFirebirdProcedureCreateSQL(const TFirebirdProcedureInfo &Info,
-                                               bool IsFunction)
+QStringList GenerateFirebirdProcedureCreateSQL(const TFirebirdProcedureInfo &Info, bool IsFunction)
 {
     return GenerateFirebirdProcedureSQL(Info, TFirebirdProcedureInfo(), IsFunction);
 }

@@ -52,8 +52,7 @@ void LoadFirebirdExternalFunctionInfo(TMReadOnlyQuery &Query, const QString &Nam
 // is dropped and declared again (run the script as one unit).
 QStringList GenerateFirebirdProcedureSQL(const TFirebirdProcedureInfo &New,
                                          const TFirebirdProcedureInfo &Old, bool IsFunction);
-QStringList GenerateFirebirdProcedureCreateSQL(const TFirebirdProcedureInfo &Info,
-                                               bool IsFunction);
+QStringList GenerateFirebirdProcedureCreateSQL(const TFirebirdProcedureInfo &Info, bool IsFunction);
 QStringList GenerateFirebirdStoredProcedureSQL(const TFirebirdProcedureInfo &New,
                                                const TFirebirdProcedureInfo &Old);
 QStringList GenerateFirebirdExternalFunctionSQL(const TFirebirdProcedureInfo &New,

@@ -121,12 +121,16 @@ bool LoadFirebirdTriggerInfo(TMConnection *Connection, const QString &Name,
                 FirebirdTrimName(FirebirdText(query, QStringLiteral("RDB$RELATION_NAME")));
             Info.TriggerType = Info.TableName.isEmpty() ? DatabaseTrigger : TableTrigger;
             // CASE pads its texts to the longest one.
-            Info.TriggerTime = FirebirdTrimName(FirebirdText(query, QStringLiteral("TRIGGER_TIME")));
-            Info.TriggerEvent = FirebirdTrimName(FirebirdText(query, QStringLiteral("TRIGGER_EVENT")));
-            Info.Source = FirebirdTriggerBody(FirebirdText(query, QStringLiteral("RDB$TRIGGER_SOURCE")));
+            Info.TriggerTime =
+                FirebirdTrimName(FirebirdText(query, QStringLiteral("TRIGGER_TIME")));
+            Info.TriggerEvent =
+                FirebirdTrimName(FirebirdText(query, QStringLiteral("TRIGGER_EVENT")));
+            Info.Source =
+                FirebirdTriggerBody(FirebirdText(query, QStringLiteral("RDB$TRIGGER_SOURCE")));
             Info.Position = FirebirdInt(query, QStringLiteral("RDB$TRIGGER_SEQUENCE"), 0);
             Info.Active = FirebirdInt(query, QStringLiteral("RDB$TRIGGER_INACTIVE"), 0) != 1;
-            Info.Comment = TrimLeadingBlankLines(FirebirdText(query, QStringLiteral("RDB$DESCRIPTION")));
+            Info.Comment =
+                TrimLeadingBlankLines(FirebirdText(query, QStringLiteral("RDB$DESCRIPTION")));
         }
         query.Close();
         return true;

@@ -65,8 +65,8 @@ TFirebirdUDFSettingFrame::TFirebirdUDFSettingFrame(QWidget *AOwner) : QWidget(AO
 
 void TFirebirdUDFSettingFrame::BrowseLibrary()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), GetLibraryName(),
-                                                      UIStrings::LibraryFilter());
+    const QString file =
+        QFileDialog::getOpenFileName(this, QString(), GetLibraryName(), UIStrings::LibraryFilter());
     if (!file.isEmpty())
         LibaryNameEdit->setText(file);
 }

@@ -129,12 +129,12 @@ QStringList GenerateFirebirdViewSQL(const TFirebirdViewInfo &New, const TFirebir
     else
         list.clear();
 
-    const TUsersPrivilegesInfo before =
-        made && !Old.Name.isEmpty() ? FirebirdOwnerPrivileges(Old.Privileges, Old.Owner)
-                                    : Old.Privileges;
-    const QStringList privileges = GeneratePrivilegesSQL(
-        QString(), New.Name, QString(), New.Privileges, before, QString(), QString(), QString(),
-        DatabaseKind::Firebird, QStringLiteral(";"));
+    const TUsersPrivilegesInfo before = made && !Old.Name.isEmpty()
+                                            ? FirebirdOwnerPrivileges(Old.Privileges, Old.Owner)
+                                            : Old.Privileges;
+    const QStringList privileges =
+        GeneratePrivilegesSQL(QString(), New.Name, QString(), New.Privileges, before, QString(),
+                              QString(), QString(), DatabaseKind::Firebird, QStringLiteral(";"));
     if (!privileges.isEmpty()) {
         if (!list.isEmpty())
             list << QString();

@@ -104,32 +104,32 @@ void TestFirebirdDDLSQL::typeText_data()
     QTest::addColumn<bool>("blobDetail");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("NUMERIC(9,2) from scale -2") << 8 << 1 << -1 << -1 << 9 << -2 << true
-                                                << "NUMERIC(9,2)";
-    QTest::newRow("NUMERIC kept in a SMALLINT") << 7 << 1 << -1 << -1 << 4 << -2 << true
-                                                << "NUMERIC(4,2)";
-    QTest::newRow("DECIMAL kept in a BIGINT") << 16 << 2 << -1 << -1 << 18 << -4 << true
-                                              << "DECIMAL(18,4)";
-    QTest::newRow("NUMERIC(p,0) stays NUMERIC") << 8 << 1 << -1 << -1 << 5 << 0 << true
-                                                << "NUMERIC(5,0)";
+    QTest::newRow("NUMERIC(9,2) from scale -2")
+        << 8 << 1 << -1 << -1 << 9 << -2 << true << "NUMERIC(9,2)";
+    QTest::newRow("NUMERIC kept in a SMALLINT")
+        << 7 << 1 << -1 << -1 << 4 << -2 << true << "NUMERIC(4,2)";
+    QTest::newRow("DECIMAL kept in a BIGINT")
+        << 16 << 2 << -1 << -1 << 18 << -4 << true << "DECIMAL(18,4)";
+    QTest::newRow("NUMERIC(p,0) stays NUMERIC")
+        << 8 << 1 << -1 << -1 << 5 << 0 << true << "NUMERIC(5,0)";
     QTest::newRow("scaled integer without sub-type, no precision")
         << 8 << 0 << -1 << -1 << -1 << -3 << true << "NUMERIC(9,3)";
     QTest::newRow("INTEGER") << 8 << 0 << -1 << -1 << 0 << 0 << true << "INTEGER";
-    QTest::newRow("INTEGER with NULL sub-type") << 8 << -1 << -1 << -1 << -1 << 0 << true
-                                                << "INTEGER";
+    QTest::newRow("INTEGER with NULL sub-type")
+        << 8 << -1 << -1 << -1 << -1 << 0 << true << "INTEGER";
     QTest::newRow("BIGINT") << 16 << 0 << -1 << -1 << 0 << 0 << true << "BIGINT";
     QTest::newRow("SMALLINT") << 7 << 0 << -1 << -1 << 0 << 0 << true << "SMALLINT";
     QTest::newRow("BOOLEAN") << 23 << -1 << -1 << -1 << -1 << 0 << true << "BOOLEAN";
     QTest::newRow("VARCHAR(10)") << 37 << 0 << 10 << -1 << -1 << 0 << true << "VARCHAR(10)";
     QTest::newRow("CHAR(1)") << 14 << 0 << 1 << -1 << -1 << 0 << true << "CHAR(1)";
     QTest::newRow("CSTRING(255)") << 40 << 0 << 255 << -1 << -1 << 0 << false << "CSTRING(255)";
-    QTest::newRow("text BLOB of a parameter") << 261 << 1 << -1 << 80 << -1 << 0 << true
-                                              << "BLOB SUB_TYPE 1 SEGMENT SIZE 80";
+    QTest::newRow("text BLOB of a parameter")
+        << 261 << 1 << -1 << 80 << -1 << 0 << true << "BLOB SUB_TYPE 1 SEGMENT SIZE 80";
     QTest::newRow("BLOB of a function argument has no sub-type")
         << 261 << 1 << -1 << 80 << -1 << 0 << false << "BLOB";
     QTest::newRow("binary BLOB, no segment") << 261 << 0 << -1 << 0 << -1 << 0 << true << "BLOB";
-    QTest::newRow("DOUBLE PRECISION") << 27 << -1 << -1 << -1 << -1 << 0 << true
-                                      << "DOUBLE PRECISION";
+    QTest::newRow("DOUBLE PRECISION")
+        << 27 << -1 << -1 << -1 << -1 << 0 << true << "DOUBLE PRECISION";
     QTest::newRow("TIMESTAMP") << 35 << -1 << -1 << -1 << -1 << 0 << true << "TIMESTAMP";
     QTest::newRow("unknown code") << 99 << 0 << -1 << -1 << -1 << 0 << true << "UNKNOWN";
 }
@@ -154,12 +154,19 @@ void TestFirebirdDDLSQL::charsetNames_data()
     QTest::addColumn<QString>("collation");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("database default, default collation") << "UTF8" << "UTF8" << "";
-    QTest::newRow("other set, own collation") << "WIN1252" << "WIN_PTBR"
+    QTest::newRow("database default, default collation") << "UTF8"
+                                                         << "UTF8"
+                                                         << "";
+    QTest::newRow("other set, own collation") << "WIN1252"
+                                              << "WIN_PTBR"
                                               << " CHARACTER SET WIN1252 | COLLATE WIN_PTBR";
     QTest::newRow("names from outside are quoted")
-        << "X\" ; DROP" << "y'z" << " CHARACTER SET \"X\"\" ; DROP\" | COLLATE \"y'z\"";
-    QTest::newRow("nothing given") << "" << "" << "";
+        << "X\" ; DROP"
+        << "y'z"
+        << " CHARACTER SET \"X\"\" ; DROP\" | COLLATE \"y'z\"";
+    QTest::newRow("nothing given") << ""
+                                   << ""
+                                   << "";
 }
 
 void TestFirebirdDDLSQL::charsetNames()
@@ -207,16 +214,20 @@ void TestFirebirdDDLSQL::viewStatements_data()
     QTest::newRow("comment only") << comment << loaded
                                   << QStringList{"COMMENT ON VIEW \"V\" IS 'new';", ""};
     comment.Comment.clear();
-    QTest::newRow("emptied comment") << comment << loaded
-                                     << QStringList{"COMMENT ON VIEW \"V\" IS '';", ""};
+    QTest::newRow("emptied comment")
+        << comment << loaded << QStringList{"COMMENT ON VIEW \"V\" IS '';", ""};
 
     // RECREATE takes the comment and every grant but the owner's away: both are given back.
     TFirebirdViewInfo redefined = loaded;
     redefined.Definition = "SELECT ID, 2 AS TWO FROM T";
     QTest::newRow("changed definition re-creates, comment and grants given back")
         << redefined << loaded
-        << QStringList{"RECREATE VIEW \"V\" AS", "SELECT ID, 2 AS TWO FROM T;", "",
-                       "COMMENT ON VIEW \"V\" IS 'it''s mine';", "", "",
+        << QStringList{"RECREATE VIEW \"V\" AS",
+                       "SELECT ID, 2 AS TWO FROM T;",
+                       "",
+                       "COMMENT ON VIEW \"V\" IS 'it''s mine';",
+                       "",
+                       "",
                        "GRANT SELECT ON \"V\" TO \"BOB\";"};
 
     TFirebirdViewInfo revoked = redefined;
@@ -230,8 +241,13 @@ void TestFirebirdDDLSQL::viewStatements_data()
     renamed.Name = "W\"x";
     QTest::newRow("new name drops and creates, grants all given")
         << renamed << loaded
-        << QStringList{"DROP VIEW \"V\";", "CREATE VIEW \"W\"\"x\" AS", "SELECT ID FROM T;", "",
-                       "COMMENT ON VIEW \"W\"\"x\" IS 'it''s mine';", "", "",
+        << QStringList{"DROP VIEW \"V\";",
+                       "CREATE VIEW \"W\"\"x\" AS",
+                       "SELECT ID FROM T;",
+                       "",
+                       "COMMENT ON VIEW \"W\"\"x\" IS 'it''s mine';",
+                       "",
+                       "",
                        "GRANT SELECT ON \"W\"\"x\" TO \"BOB\";"};
 
     TFirebirdViewInfo granted = loaded;
@@ -257,8 +273,10 @@ void TestFirebirdDDLSQL::triggerBody_data()
                                         << "BEGIN\n  X = 1;\nEND";
     QTest::newRow("AS before BEGIN on one line") << "AS BEGIN NEW.ID = 1; END"
                                                  << "BEGIN NEW.ID = 1; END";
-    QTest::newRow("a word starting with AS stays") << "ASSERT\nEND" << "ASSERT\nEND";
-    QTest::newRow("CR LF line breaks") << "AS\r\nBEGIN\r\nEND" << "BEGIN\nEND";
+    QTest::newRow("a word starting with AS stays") << "ASSERT\nEND"
+                                                   << "ASSERT\nEND";
+    QTest::newRow("CR LF line breaks") << "AS\r\nBEGIN\r\nEND"
+                                       << "BEGIN\nEND";
 }
 
 void TestFirebirdDDLSQL::triggerBody()
@@ -278,8 +296,15 @@ void TestFirebirdDDLSQL::triggerStatements_data()
 
     QTest::newRow("new table trigger, ';' after END")
         << loaded << TFirebirdTriggerInfo()
-        << QStringList{"CREATE TRIGGER \"TRG\"", "ACTIVE BEFORE INSERT OR UPDATE", "ON \"T\"",
-                       "AS", "BEGIN", "  NEW.ID = 1;", "END;", "!!", ""};
+        << QStringList{"CREATE TRIGGER \"TRG\"",
+                       "ACTIVE BEFORE INSERT OR UPDATE",
+                       "ON \"T\"",
+                       "AS",
+                       "BEGIN",
+                       "  NEW.ID = 1;",
+                       "END;",
+                       "!!",
+                       ""};
 
     TFirebirdTriggerInfo terminated = loaded;
     terminated.Source = "BEGIN\n  NEW.ID = 1;\nEND;  ";
@@ -304,8 +329,8 @@ void TestFirebirdDDLSQL::triggerStatements_data()
 
     TFirebirdTriggerInfo position = loaded;
     position.Position = 5;
-    QTest::newRow("position only") << position << loaded
-                                   << QStringList{"ALTER TRIGGER \"TRG\"", "POSITION 5;", "!!", ""};
+    QTest::newRow("position only")
+        << position << loaded << QStringList{"ALTER TRIGGER \"TRG\"", "POSITION 5;", "!!", ""};
 
     TFirebirdTriggerInfo state = loaded;
     state.Active = false;
@@ -331,26 +356,40 @@ void TestFirebirdDDLSQL::triggerStatements_data()
     database.TriggerTime.clear();
     database.TriggerEvent = "CONNECT";
     database.TableName.clear();
-    QTest::newRow("TABLE to DATABASE drops and creates")
-        << database << loaded
-        << QStringList{"DROP TRIGGER \"TRG\";", "!!", "CREATE TRIGGER \"TRG\"", "ACTIVE ON CONNECT",
-                       "AS", "BEGIN", "  NEW.ID = 1;", "END;", "!!", ""};
+    QTest::newRow("TABLE to DATABASE drops and creates") << database << loaded
+                                                         << QStringList{"DROP TRIGGER \"TRG\";",
+                                                                        "!!",
+                                                                        "CREATE TRIGGER \"TRG\"",
+                                                                        "ACTIVE ON CONNECT",
+                                                                        "AS",
+                                                                        "BEGIN",
+                                                                        "  NEW.ID = 1;",
+                                                                        "END;",
+                                                                        "!!",
+                                                                        ""};
 
     // ALTER TRIGGER cannot move a trigger to another table.
     TFirebirdTriggerInfo moved = loaded;
     moved.TableName = "U\"2";
-    QTest::newRow("other table drops and creates")
-        << moved << loaded
-        << QStringList{"DROP TRIGGER \"TRG\";", "!!", "CREATE TRIGGER \"TRG\"",
-                       "ACTIVE BEFORE INSERT OR UPDATE", "ON \"U\"\"2\"", "AS", "BEGIN",
-                       "  NEW.ID = 1;", "END;", "!!", ""};
+    QTest::newRow("other table drops and creates") << moved << loaded
+                                                   << QStringList{"DROP TRIGGER \"TRG\";",
+                                                                  "!!",
+                                                                  "CREATE TRIGGER \"TRG\"",
+                                                                  "ACTIVE BEFORE INSERT OR UPDATE",
+                                                                  "ON \"U\"\"2\"",
+                                                                  "AS",
+                                                                  "BEGIN",
+                                                                  "  NEW.ID = 1;",
+                                                                  "END;",
+                                                                  "!!",
+                                                                  ""};
 
     TFirebirdTriggerInfo noEvent = loaded;
     noEvent.TriggerEvent.clear();
     QTest::newRow("no event checked: the server says so")
         << noEvent << TFirebirdTriggerInfo()
         << QStringList{"CREATE TRIGGER \"TRG\"", "ACTIVE BEFORE ", "ON \"T\"", "AS", "BEGIN",
-                       "  NEW.ID = 1;", "END;", "!!", ""};
+                       "  NEW.ID = 1;",          "END;",           "!!",       ""};
 }
 
 void TestFirebirdDDLSQL::triggerStatements()
@@ -415,10 +454,10 @@ void TestFirebirdDDLSQL::procedureStatements_data()
 
     TFirebirdProcedureInfo grants = loaded;
     grants.Privileges = Grants("EVE", {"EXECUTE"});
-    QTest::newRow("grants only")
-        << grants << loaded
-        << QStringList{"REVOKE EXECUTE ON PROCEDURE \"P\" FROM \"BOB\"", "!!",
-                       "GRANT EXECUTE ON PROCEDURE \"P\" TO \"EVE\""};
+    QTest::newRow("grants only") << grants << loaded
+                                 << QStringList{"REVOKE EXECUTE ON PROCEDURE \"P\" FROM \"BOB\"",
+                                                "!!",
+                                                "GRANT EXECUTE ON PROCEDURE \"P\" TO \"EVE\""};
 
     TFirebirdProcedureInfo both = body;
     both.Comment.clear();
@@ -484,12 +523,13 @@ void TestFirebirdDDLSQL::functionStatements_data()
     f.Comment = "c";
 
     // BY REFERENCE is the default and has no keyword.
-    QTest::newRow("new function")
-        << f << TFirebirdProcedureInfo()
-        << QStringList{"DECLARE EXTERNAL FUNCTION \"F\"", "INTEGER,NUMERIC(9,2)",
-                       "RETURNS CSTRING(20) FREE_IT",
-                       "ENTRY_POINT 'fn' MODULE_NAME 'lib''udf';", "",
-                       "COMMENT ON EXTERNAL FUNCTION \"F\" IS 'c';"};
+    QTest::newRow("new function") << f << TFirebirdProcedureInfo()
+                                  << QStringList{"DECLARE EXTERNAL FUNCTION \"F\"",
+                                                 "INTEGER,NUMERIC(9,2)",
+                                                 "RETURNS CSTRING(20) FREE_IT",
+                                                 "ENTRY_POINT 'fn' MODULE_NAME 'lib''udf';",
+                                                 "",
+                                                 "COMMENT ON EXTERNAL FUNCTION \"F\" IS 'c';"};
 
     TFirebirdProcedureInfo noReturn = f;
     noReturn.Returns.clear();
@@ -507,9 +547,12 @@ void TestFirebirdDDLSQL::functionStatements_data()
     entry.ReturnMechanism = "BY DESCRIPTOR";
     QTest::newRow("changed entry point drops and declares")
         << entry << f
-        << QStringList{"DROP EXTERNAL FUNCTION \"F\";", "DECLARE EXTERNAL FUNCTION \"F\"",
-                       "INTEGER,NUMERIC(9,2)", "RETURNS CSTRING(20) BY DESCRIPTOR FREE_IT",
-                       "ENTRY_POINT 'fn2' MODULE_NAME 'lib''udf';", "",
+        << QStringList{"DROP EXTERNAL FUNCTION \"F\";",
+                       "DECLARE EXTERNAL FUNCTION \"F\"",
+                       "INTEGER,NUMERIC(9,2)",
+                       "RETURNS CSTRING(20) BY DESCRIPTOR FREE_IT",
+                       "ENTRY_POINT 'fn2' MODULE_NAME 'lib''udf';",
+                       "",
                        "COMMENT ON EXTERNAL FUNCTION \"F\" IS 'c';"};
 
     TFirebirdProcedureInfo comment = f;
@@ -534,14 +577,14 @@ void TestFirebirdDDLSQL::callStatements_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("executable without parameters")
-        << false << false << "" << "EXECUTE PROCEDURE \"P'x\"";
-    QTest::newRow("executable with arguments")
-        << false << false << "1, 'a'" << "EXECUTE PROCEDURE \"P'x\"(1, 'a')";
-    QTest::newRow("selectable returns all its rows")
-        << true << false << "3" << "SELECT * FROM \"P'x\"(3)";
-    QTest::newRow("function of two arguments")
-        << false << true << "1, 2" << "SELECT \"P'x\"(1, 2) FROM RDB$DATABASE";
+    QTest::newRow("executable without parameters") << false << false << ""
+                                                   << "EXECUTE PROCEDURE \"P'x\"";
+    QTest::newRow("executable with arguments") << false << false << "1, 'a'"
+                                               << "EXECUTE PROCEDURE \"P'x\"(1, 'a')";
+    QTest::newRow("selectable returns all its rows") << true << false << "3"
+                                                     << "SELECT * FROM \"P'x\"(3)";
+    QTest::newRow("function of two arguments") << false << true << "1, 2"
+                                               << "SELECT \"P'x\"(1, 2) FROM RDB$DATABASE";
 }
 
 void TestFirebirdDDLSQL::callStatements()
@@ -564,8 +607,10 @@ void TestFirebirdDDLSQL::loadStatementsEscapeNames()
     QVERIFY(FirebirdTriggerSQL("T").contains("\n  WHEN  17 THEN 'BEFORE'\n"));
     QVERIFY(FirebirdTriggerSQL("T").contains("\n  WHEN 113 THEN 'INSERT OR UPDATE OR DELETE'\n"));
     // Before ODS 11.1 a parameter has no default, NOT NULL or collation of its own.
-    QVERIFY(FirebirdProcedureParametersSQL("P", 11000000).contains("F.RDB$NULL_FLAG,F.RDB$DEFAULT_SOURCE"));
-    QVERIFY(FirebirdProcedureParametersSQL("P", 12000000).contains("COALESCE(P.RDB$DEFAULT_SOURCE"));
+    QVERIFY(FirebirdProcedureParametersSQL("P", 11000000)
+                .contains("F.RDB$NULL_FLAG,F.RDB$DEFAULT_SOURCE"));
+    QVERIFY(
+        FirebirdProcedureParametersSQL("P", 12000000).contains("COALESCE(P.RDB$DEFAULT_SOURCE"));
     QVERIFY(FirebirdFunctionArgumentsSQL("F").endsWith("ORDER BY A.RDB$ARGUMENT_POSITION"));
 }
 

@@ -150,7 +150,8 @@ void TestFirebirdDesignersLive::initTestCase()
         connectNewFirebirdDatabase(m_conn, fb, uniqueName(QStringLiteral("fbdesigners")));
     const QStringList setup{
         QStringLiteral("CREATE TABLE %1 (ID INTEGER, AMOUNT NUMERIC(9,2))").arg(Q(TableName)),
-        QStringLiteral("CREATE VIEW %1 AS SELECT ID, AMOUNT FROM %2").arg(Q(ViewName), Q(TableName)),
+        QStringLiteral("CREATE VIEW %1 AS SELECT ID, AMOUNT FROM %2")
+            .arg(Q(ViewName), Q(TableName)),
         QStringLiteral("COMMENT ON VIEW %1 IS 'view''s note'").arg(Q(ViewName)),
         QStringLiteral("GRANT SELECT ON %1 TO BOB").arg(Q(ViewName)),
         QStringLiteral("GRANT SELECT, UPDATE ON %1 TO EVE WITH GRANT OPTION").arg(Q(ViewName)),
@@ -262,8 +263,8 @@ void TestFirebirdDesignersLive::viewDesigner()
     QCOMPARE(Grantees(m_conn, ViewName), grants);
     TFirebirdViewInfo reloaded;
     QVERIFY(LoadFirebirdViewInfo(&m_conn, ViewName, reloaded));
-    QCOMPARE(reloaded.Definition, QStringLiteral("SELECT ID, AMOUNT, 1 AS \"one;\"\nFROM %1")
-                                      .arg(Q(TableName)));
+    QCOMPARE(reloaded.Definition,
+             QStringLiteral("SELECT ID, AMOUNT, 1 AS \"one;\"\nFROM %1").arg(Q(TableName)));
     QCOMPARE(reloaded.Comment, QStringLiteral("view's note"));
     QVERIFY(reloaded == designer->LoadedInfo);
     QCOMPARE(designer->GenerateSQL(ViewName, false, false), QStringList());
@@ -338,8 +339,9 @@ void TestFirebirdDesignersLive::procedureDesigner()
     QCOMPARE(designer->ReturnTypeComboBox->currentText(), QStringLiteral("\"R\" NUMERIC(9,2)"));
     QCOMPARE(designer->GetBody(), QStringLiteral("BEGIN\n  R = A + B;\nEND"));
     QCOMPARE(designer->ComFrm->CommentEdit->toPlainText(), QStringLiteral("adds"));
-    QVERIFY(designer->SecurityTab->isVisibleTo(designer) ||
-            designer->PageControl->isTabVisible(designer->PageControl->indexOf(designer->SecurityTab)));
+    QVERIFY(
+        designer->SecurityTab->isVisibleTo(designer) ||
+        designer->PageControl->isTabVisible(designer->PageControl->indexOf(designer->SecurityTab)));
     QCOMPARE(designer->GenerateSQL(ProcName, false, false), QStringList());
     const QStringList grants = Grantees(m_conn, ProcName);
     QCOMPARE(grants.size(), 1);
@@ -413,7 +415,8 @@ void TestFirebirdDesignersLive::functionDesigner()
         OpenFromTree<TFirebirdDesignProcedureFrame>(QStringLiteral("UDFs"), FunctionName);
     QVERIFY(designer);
     QVERIFY(designer->IsFunction());
-    QVERIFY(!designer->PageControl->isTabVisible(designer->PageControl->indexOf(designer->SecurityTab)));
+    QVERIFY(!designer->PageControl->isTabVisible(
+        designer->PageControl->indexOf(designer->SecurityTab)));
     QCOMPARE(designer->ParameterEdit->text(), QStringLiteral("INTEGER"));
     QCOMPARE(designer->ReturnTypeComboBox->currentText(), QStringLiteral("INTEGER"));
     QCOMPARE(designer->UDFFrame->GetLibraryName(), QStringLiteral("ib_udf"));
@@ -527,7 +530,8 @@ void TestFirebirdDesignersLive::triggerKindChange()
 // Preview runs the view's SELECT into the data grid below the editor.
 void TestFirebirdDesignersLive::viewPreview()
 {
-    m_conn.ExecuteSQL(QStringLiteral("INSERT INTO %1 (ID, AMOUNT) VALUES (7, 1.25)").arg(Q(TableName)));
+    m_conn.ExecuteSQL(
+        QStringLiteral("INSERT INTO %1 (ID, AMOUNT) VALUES (7, 1.25)").arg(Q(TableName)));
     auto *designer = OpenFromTree<TFirebirdDesignViewFrame>(QStringLiteral("Views"), ViewName);
     QVERIFY(designer);
     QVERIFY(!designer->ExplainBtn->defaultAction()->isVisible());
