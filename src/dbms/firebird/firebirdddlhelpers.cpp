@@ -151,6 +151,23 @@ QStringList FirebirdLines(const QString &Text)
     return Text.split(breaks);
 }
 
+QString FirebirdRightTrimmed(QString Line)
+{
+    qsizetype end = Line.size();
+    while (end > 0 && Line.at(end - 1).isSpace())
+        --end;
+    Line.truncate(end);
+    return Line;
+}
+
+QString FirebirdRightTrimLines(const QString &Text)
+{
+    QStringList lines = FirebirdLines(Text);
+    for (QString &line : lines)
+        line = FirebirdRightTrimmed(line);
+    return lines.join(u'\n');
+}
+
 QString FirebirdGranteesSQL(const QString &Name, const QList<QPair<QString, QString>> &Keywords)
 {
     QStringList lines{QStringLiteral("SELECT RDB$USER,"), QStringLiteral("CASE RDB$PRIVILEGE")};

@@ -47,6 +47,10 @@ QString FirebirdText(const TMReadOnlyQuery &Query, const QString &Field);
 int FirebirdInt(const TMReadOnlyQuery &Query, const QString &Field, int Default = -1);
 // Text split into lines at any line break.
 QStringList FirebirdLines(const QString &Text);
+// The line without its trailing blanks.
+QString FirebirdRightTrimmed(QString Line);
+// Text with LF line breaks and every line right-trimmed.
+QString FirebirdRightTrimLines(const QString &Text);
 
 // The grantees of object Name (escaped) from RDB$USER_PRIVILEGES, one row per privilege with
 // columns RDB$USER, PRIVILEGE (the keyword by Keywords: code letter -> keyword) and

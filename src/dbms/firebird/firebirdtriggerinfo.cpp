@@ -16,21 +16,12 @@ QString Quoted(const QString &Name)
     return QuoteQualifiedName({Name}, DatabaseKind::Firebird);
 }
 
-QString RightTrimmed(QString Line)
-{
-    qsizetype end = Line.size();
-    while (end > 0 && Line.at(end - 1).isSpace())
-        --end;
-    Line.truncate(end);
-    return Line;
-}
-
 // The body's last statement ends with ";" (END becomes END;).
 void TerminateLast(QStringList &List)
 {
     if (List.isEmpty())
         return;
-    QString last = RightTrimmed(List.last());
+    QString last = FirebirdRightTrimmed(List.last());
     if (!last.endsWith(u';'))
         last += u';';
     List.last() = last;
@@ -101,9 +92,7 @@ QString FirebirdTriggerBody(const QString &Source)
                 lines.first() = rest;
         }
     }
-    for (QString &line : lines)
-        line = RightTrimmed(line);
-    return lines.join(u'\n');
+    return FirebirdRightTrimLines(lines.join(u'\n'));
 }
 
 bool LoadFirebirdTriggerInfo(TMConnection *Connection, const QString &Name,

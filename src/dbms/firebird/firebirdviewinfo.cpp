@@ -18,14 +18,7 @@ QString Quoted(const QString &Name)
 // Leading blank lines gone, every line right-trimmed.
 QString CatalogueText(const QString &Text)
 {
-    QStringList lines = FirebirdLines(TrimLeadingBlankLines(Text));
-    for (QString &line : lines) {
-        qsizetype end = line.size();
-        while (end > 0 && line.at(end - 1).isSpace())
-            --end;
-        line.truncate(end);
-    }
-    return lines.join(u'\n');
+    return FirebirdRightTrimLines(TrimLeadingBlankLines(Text));
 }
 
 } // namespace
