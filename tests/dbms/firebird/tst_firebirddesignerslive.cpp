@@ -131,6 +131,8 @@ private Q_SLOTS:
     void procedureCreateScriptRecreatesEqual();
     void triggerKindChange();
     void viewPreview();
+    void saveAsCopies();
+    void newTriggerAndProcedure();
 
 private:
     // Opens the object's designer from the tree under Folder; null (the test failed) otherwise.
@@ -438,6 +440,17 @@ void TestFirebirdDesignersLive::functionDesigner()
     QCOMPARE(reloaded.Comment, QStringLiteral("abs'olute"));
     QVERIFY(reloaded == designer->LoadedInfo);
     QCOMPARE(designer->GenerateSQL(FunctionName, false, false), QStringList());
+
+    // A declaration the server refuses: its drop is undone, the function stays.
+    designer->ReturnTypeComboBox->setEditText(QStringLiteral("NO SUCH TYPE"));
+    {
+        DialogAnswers answers;
+        QVERIFY(!designer->SaveBtnClick());
+        QCOMPARE(answers.Errors().size(), 1);
+    }
+    TFirebirdProcedureInfo kept;
+    QVERIFY(LoadFirebirdProcedureInfo(&m_conn, FunctionName, kept, true));
+    QVERIFY(kept == reloaded);
 }
 
 void TestFirebirdDesignersLive::closingDuringRunStopsAndWaits()
@@ -544,6 +557,112 @@ void TestFirebirdDesignersLive::viewPreview()
     QVERIFY(!designer->DataPane->DataSet->Eof());
     QCOMPARE(designer->DataPane->DataSet->FieldByName(QStringLiteral("ID"))->AsString(),
              QStringLiteral("7"));
+}
+
+// Save As creates a copy under the prompted name with the comment and every grant.
+void TestFirebirdDesignersLive::saveAsCopies()
+{
+    const QString viewCopy = ViewName + QStringLiteral("_COPY");
+    auto *view = OpenFromTree<TFirebirdDesignViewFrame>(QStringLiteral("Views"), ViewName);
+    QVERIFY(view);
+    {
+        DialogAnswers answers;
+        answers.Names.enqueue(viewCopy);
+        QVERIFY(view->SaveAsBtnClick());
+        QCOMPARE(answers.Errors(), QStringList());
+        QCOMPARE(answers.Prompts.size(), 1);
+        QCOMPARE(answers.Prompts[0].Caption, QStringLiteral("Enter View Name"));
+        QCOMPARE(answers.Prompts[0].Proposed, viewCopy);
+    }
+    QCOMPARE(view->GetObjectName(), viewCopy);
+    QCOMPARE(Grantees(m_conn, viewCopy), Grantees(m_conn, ViewName));
+    TFirebirdViewInfo original;
+    TFirebirdViewInfo copy;
+    QVERIFY(LoadFirebirdViewInfo(&m_conn, ViewName, original));
+    QVERIFY(LoadFirebirdViewInfo(&m_conn, viewCopy, copy));
+    QCOMPARE(copy.Definition, original.Definition);
+    QCOMPARE(copy.Comment, original.Comment);
+
+    const QString procCopy = ProcName + QStringLiteral("_COPY");
+    auto *proc =
+        OpenFromTree<TFirebirdDesignProcedureFrame>(QStringLiteral("Procedures"), ProcName);
+    QVERIFY(proc);
+    {
+        DialogAnswers answers;
+        answers.Names.enqueue(procCopy);
+        QVERIFY(proc->SaveAsBtnClick());
+        QCOMPARE(answers.Errors(), QStringList());
+        QCOMPARE(answers.Prompts.value(0).Caption, QStringLiteral("Enter Procedure Name"));
+    }
+    QCOMPARE(Grantees(m_conn, procCopy), Grantees(m_conn, ProcName));
+    TFirebirdProcedureInfo procOriginal;
+    TFirebirdProcedureInfo procLoaded;
+    QVERIFY(LoadFirebirdProcedureInfo(&m_conn, ProcName, procOriginal, false));
+    QVERIFY(LoadFirebirdProcedureInfo(&m_conn, procCopy, procLoaded, false));
+    procLoaded.Name = procOriginal.Name;
+    QVERIFY(procLoaded == procOriginal);
+
+    m_form.reset();
+    m_conn.ExecuteSQL(QStringLiteral("DROP VIEW ") + Q(viewCopy));
+    m_conn.ExecuteSQL(QStringLiteral("DROP PROCEDURE ") + Q(procCopy));
+}
+
+// New objects: the name prompt, the create script, and the page following the saved object.
+void TestFirebirdDesignersLive::newTriggerAndProcedure()
+{
+    const QString triggerName = QStringLiteral("New 't' \"g\"");
+    const QString procName = QStringLiteral("New 'p' \"r\"");
+    TFirebirdDesignTriggerFrame trigger;
+    trigger.SetConnection(&m_conn);
+    trigger.SetObjectName(QStringLiteral("NEWTRIGGER"));
+    trigger.SetIsNew(true);
+    QVERIFY(trigger.Open());
+    QVERIFY(trigger.OnTableComboBox->findText(TableName) >= 0);
+    QVERIFY(trigger.OnTableComboBox->findText(ViewName) >= 0);
+    trigger.OnTableComboBox->setEditText(TableName);
+    trigger.TriggerTimeComboBox->setCurrentText(QStringLiteral("AFTER"));
+    trigger.UpdateCheckBox->setChecked(true);
+    trigger.DeleteCheckBox->setChecked(true);
+    trigger.DefinitionFrame->SynEdit->setText(QStringLiteral("BEGIN\n  IF (OLD.ID < 0) THEN "
+                                                             "EXIT;\nEND"));
+    trigger.ComFrm->CommentEdit->setPlainText(QStringLiteral("new one"));
+    {
+        DialogAnswers answers;
+        answers.Names.enqueue(triggerName);
+        QVERIFY(trigger.SaveBtnClick());
+        QCOMPARE(answers.Errors(), QStringList());
+        QCOMPARE(answers.Prompts.value(0).Caption, QStringLiteral("Enter Trigger Name"));
+    }
+    QVERIFY(!trigger.GetIsNew());
+    TFirebirdTriggerInfo saved;
+    QVERIFY(LoadFirebirdTriggerInfo(&m_conn, triggerName, saved));
+    QCOMPARE(saved.TriggerTime, QStringLiteral("AFTER"));
+    QCOMPARE(saved.TriggerEvent, QStringLiteral("UPDATE OR DELETE"));
+    QCOMPARE(saved.TableName, TableName);
+    QCOMPARE(saved.Comment, QStringLiteral("new one"));
+    QVERIFY(saved == trigger.LoadedInfo);
+
+    TFirebirdDesignProcedureFrame proc;
+    proc.SetConnection(&m_conn);
+    proc.SetObjectName(QStringLiteral("NEWPROCEDURE"));
+    proc.SetIsNew(true);
+    QVERIFY(proc.Open());
+    proc.UpdateCommandStates();
+    QVERIFY(!proc.RunBtn->defaultAction()->isEnabled());
+    proc.DefinitionFrame->SynEdit->setText(QStringLiteral("BEGIN\nEND"));
+    {
+        DialogAnswers answers;
+        answers.Names.enqueue(procName);
+        QVERIFY(proc.SaveBtnClick());
+        QCOMPARE(answers.Errors(), QStringList());
+    }
+    QVERIFY(!proc.GetIsNew());
+    proc.UpdateCommandStates();
+    QVERIFY(proc.RunBtn->defaultAction()->isEnabled());
+    QCOMPARE(ProcedureSource(m_conn, procName), QStringLiteral("BEGIN\nEND"));
+
+    m_conn.ExecuteSQL(QStringLiteral("DROP TRIGGER ") + Q(triggerName));
+    m_conn.ExecuteSQL(QStringLiteral("DROP PROCEDURE ") + Q(procName));
 }
 
 QTEST_MAIN(TestFirebirdDesignersLive)
