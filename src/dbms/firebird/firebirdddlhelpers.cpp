@@ -176,7 +176,9 @@ QString FirebirdGranteesSQL(const QString &Name, const QList<QPair<QString, QStr
     lines << QStringLiteral("  ELSE RDB$PRIVILEGE") << QStringLiteral("END AS PRIVILEGE,")
           << QStringLiteral("RDB$GRANT_OPTION") << QStringLiteral("FROM RDB$USER_PRIVILEGES")
           << QStringLiteral("WHERE RDB$FIELD_NAME IS NULL AND RDB$RELATION_NAME='") + Name + u'\''
-          << QStringLiteral("ORDER BY RDB$USER");
+          // Users and roles: a grant to a routine, trigger or view cannot be written as one to
+          // a user.
+          << QStringLiteral("AND RDB$USER_TYPE IN (8, 13)") << QStringLiteral("ORDER BY RDB$USER");
     return lines.join(u'\n');
 }
 

@@ -52,7 +52,8 @@ QString FirebirdRightTrimmed(QString Line);
 // Text with LF line breaks and every line right-trimmed.
 QString FirebirdRightTrimLines(const QString &Text);
 
-// The grantees of object Name (escaped) from RDB$USER_PRIVILEGES, one row per privilege with
+// The user and role grantees of object Name (escaped) from RDB$USER_PRIVILEGES, one row per
+// privilege with
 // columns RDB$USER, PRIVILEGE (the keyword by Keywords: code letter -> keyword) and
 // RDB$GRANT_OPTION, ordered by grantee.
 QString FirebirdGranteesSQL(const QString &Name, const QList<QPair<QString, QString>> &Keywords);

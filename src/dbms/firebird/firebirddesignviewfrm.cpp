@@ -3,6 +3,7 @@
 #include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
+#include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "dbms/firebird/firebirdddlhelpers.h"
 #include "platform/exception.h"
@@ -118,5 +119,7 @@ QStringList TFirebirdDesignViewFrame::GenerateSQL(const QString &Name, bool IsNe
     const TFirebirdViewInfo info = EditedInfo(Name);
     if (IsNew || SaveAs)
         return GenerateFirebirdViewCreateSQL(info);
-    return GenerateFirebirdViewSQL(info, LoadedInfo);
+    return GenerateFirebirdViewSQL(info, LoadedInfo,
+                                   Connection ? Connection->ServerVersionNumber()
+                                              : FirebirdAlterViewVersion);
 }

@@ -73,18 +73,24 @@ bool LoadFirebirdViewInfo(TMConnection *Connection, const QString &Name, TFirebi
     }
 }
 
-QStringList GenerateFirebirdViewSQL(const TFirebirdViewInfo &New, const TFirebirdViewInfo &Old)
+QStringList GenerateFirebirdViewSQL(const TFirebirdViewInfo &New, const TFirebirdViewInfo &Old,
+                                    int Version)
 {
     QStringList list;
     const QString q = Quoted(New.Name);
     if (New.Definition.isEmpty())
         return list;
+    // ALTER VIEW keeps the comment and every grant (to users, roles, routines and columns).
+    const bool altered =
+        !Old.Name.isEmpty() && New.Name == Old.Name && Version >= FirebirdAlterViewVersion;
     QStringList header;
     if (Old.Name.isEmpty()) {
         header << QStringLiteral("CREATE VIEW ") + q + QStringLiteral(" AS");
     } else if (New.Name != Old.Name) {
         header << QStringLiteral("DROP VIEW ") + Quoted(Old.Name) + u';'
                << QStringLiteral("CREATE VIEW ") + q + QStringLiteral(" AS");
+    } else if (altered) {
+        header << QStringLiteral("ALTER VIEW ") + q + QStringLiteral(" AS");
     } else {
         header << QStringLiteral("RECREATE VIEW ") + q + QStringLiteral(" AS");
     }
@@ -106,14 +112,14 @@ QStringList GenerateFirebirdViewSQL(const TFirebirdViewInfo &New, const TFirebir
             list.last() += u';';
     }
     // A view made anew (also by RECREATE) has no comment and no grants but its owner's.
-    const bool made = changed;
+    const bool made = changed && !altered;
     const QString comment = QStringLiteral("COMMENT ON VIEW ") + q + QStringLiteral(" IS '") +
                             EscapeSQLString(New.Comment, DatabaseKind::Firebird) +
                             QStringLiteral("';");
-    if (made) {
-        if (!New.Comment.isEmpty())
-            list << QString() << comment;
-    } else if (New.Comment != Old.Comment) {
+    const bool commentDue = made ? !New.Comment.isEmpty() : New.Comment != Old.Comment;
+    if (changed && commentDue) {
+        list << QString() << comment;
+    } else if (commentDue) {
         list << comment;
         changed = true;
     }
@@ -138,5 +144,5 @@ QStringList GenerateFirebirdViewSQL(const TFirebirdViewInfo &New, const TFirebir
 
 QStringList GenerateFirebirdViewCreateSQL(const TFirebirdViewInfo &Info)
 {
-    return GenerateFirebirdViewSQL(Info, TFirebirdViewInfo());
+    return GenerateFirebirdViewSQL(Info, TFirebirdViewInfo(), FirebirdAlterViewVersion);
 }

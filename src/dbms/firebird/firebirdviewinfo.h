@@ -27,10 +27,15 @@ void ClearFirebirdViewInfo(TFirebirdViewInfo &Info);
 // Reads view Name into Info. False for no connection or after an error, which has then been
 // shown; a name that matches nothing leaves Info cleared and gives true.
 bool LoadFirebirdViewInfo(TMConnection *Connection, const QString &Name, TFirebirdViewInfo &Info);
-// The statements (each ending with ";") that turn Old into New. A changed definition re-creates
-// the view with RECREATE VIEW, which takes its comment and grants away: both are given again
-// in the same script, so run it as one unit.
-QStringList GenerateFirebirdViewSQL(const TFirebirdViewInfo &New, const TFirebirdViewInfo &Old);
+// From ODS 11.2 (Firebird 2.5) on a view can be altered in place.
+constexpr int FirebirdAlterViewVersion = 11002000;
+
+// The statements (each ending with ";") that turn Old into New on a server of Version. A changed
+// definition alters the view (ALTER VIEW keeps its comment and grants); before ODS 11.2 it is
+// re-created with RECREATE VIEW, which takes the comment and grants away, and both are given
+// again in the same script. A new name drops the view and creates it. Run the list as one unit.
+QStringList GenerateFirebirdViewSQL(const TFirebirdViewInfo &New, const TFirebirdViewInfo &Old,
+                                    int Version = FirebirdAlterViewVersion);
 QStringList GenerateFirebirdViewCreateSQL(const TFirebirdViewInfo &Info);
 
 // The load's statements; Name arrives escaped.

@@ -185,6 +185,7 @@ void TestFirebirdDDLSQL::viewStatements_data()
     QTest::addColumn<TFirebirdViewInfo>("edited");
     QTest::addColumn<TFirebirdViewInfo>("loaded");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("version");
 
     const TFirebirdViewInfo loaded = LoadedView();
 
@@ -193,29 +194,30 @@ void TestFirebirdDDLSQL::viewStatements_data()
     fresh.Definition = "SELECT 1 FROM RDB$DATABASE;;";
     QTest::newRow("new view, ';;' gives one ';', no comment")
         << fresh << TFirebirdViewInfo()
-        << QStringList{"CREATE VIEW \"V\" AS", "SELECT 1 FROM RDB$DATABASE;", ""};
+        << QStringList{"CREATE VIEW \"V\" AS", "SELECT 1 FROM RDB$DATABASE;", ""} << 12000000;
 
     TFirebirdViewInfo semicolons = loaded;
     semicolons.Definition = ";\n;";
     semicolons.Privileges = Grants("EVE", {"SELECT"});
     QTest::newRow("definition of ';' only gives nothing, grants neither")
-        << semicolons << loaded << QStringList();
+        << semicolons << loaded << QStringList() << 12000000;
 
     TFirebirdViewInfo commented = fresh;
     commented.Definition = "SELECT 1 FROM RDB$DATABASE -- one";
     QTest::newRow("';' never behind a line comment")
         << commented << TFirebirdViewInfo()
-        << QStringList{"CREATE VIEW \"V\" AS", "SELECT 1 FROM RDB$DATABASE -- one", ";", ""};
+        << QStringList{"CREATE VIEW \"V\" AS", "SELECT 1 FROM RDB$DATABASE -- one", ";", ""}
+        << 12000000;
 
-    QTest::newRow("nothing changed") << loaded << loaded << QStringList();
+    QTest::newRow("nothing changed") << loaded << loaded << QStringList() << 12000000;
 
     TFirebirdViewInfo comment = loaded;
     comment.Comment = "new";
     QTest::newRow("comment only") << comment << loaded
-                                  << QStringList{"COMMENT ON VIEW \"V\" IS 'new';", ""};
+                                  << QStringList{"COMMENT ON VIEW \"V\" IS 'new';", ""} << 12000000;
     comment.Comment.clear();
     QTest::newRow("emptied comment")
-        << comment << loaded << QStringList{"COMMENT ON VIEW \"V\" IS '';", ""};
+        << comment << loaded << QStringList{"COMMENT ON VIEW \"V\" IS '';", ""} << 12000000;
 
     // RECREATE takes the comment and every grant but the owner's away: both are given back.
     TFirebirdViewInfo redefined = loaded;
@@ -228,14 +230,30 @@ void TestFirebirdDDLSQL::viewStatements_data()
                        "COMMENT ON VIEW \"V\" IS 'it''s mine';",
                        "",
                        "",
-                       "GRANT SELECT ON \"V\" TO \"BOB\";"};
+                       "GRANT SELECT ON \"V\" TO \"BOB\";"}
+        << 11001000;
 
     TFirebirdViewInfo revoked = redefined;
     revoked.Privileges = Grants("SYSDBA", {"SELECT"});
     revoked.Comment.clear();
     QTest::newRow("re-created without a grant the user took away")
         << revoked << loaded
-        << QStringList{"RECREATE VIEW \"V\" AS", "SELECT ID, 2 AS TWO FROM T;", ""};
+        << QStringList{"RECREATE VIEW \"V\" AS", "SELECT ID, 2 AS TWO FROM T;", ""} << 11001000;
+
+    // ALTER VIEW keeps the comment and every grant.
+    QTest::newRow("changed definition alters in place")
+        << redefined << loaded
+        << QStringList{"ALTER VIEW \"V\" AS", "SELECT ID, 2 AS TWO FROM T;", ""} << 12000000;
+    QTest::newRow("altered, comment emptied and a grant taken away")
+        << revoked << loaded
+        << QStringList{"ALTER VIEW \"V\" AS",
+                       "SELECT ID, 2 AS TWO FROM T;",
+                       "",
+                       "COMMENT ON VIEW \"V\" IS '';",
+                       "",
+                       "",
+                       "REVOKE SELECT ON \"V\" FROM \"BOB\";"}
+        << 12000000;
 
     TFirebirdViewInfo renamed = loaded;
     renamed.Name = "W\"x";
@@ -248,12 +266,13 @@ void TestFirebirdDDLSQL::viewStatements_data()
                        "COMMENT ON VIEW \"W\"\"x\" IS 'it''s mine';",
                        "",
                        "",
-                       "GRANT SELECT ON \"W\"\"x\" TO \"BOB\";"};
+                       "GRANT SELECT ON \"W\"\"x\" TO \"BOB\";"}
+        << 12000000;
 
     TFirebirdViewInfo granted = loaded;
     granted.Privileges = Grants("SYSDBA", {"SELECT"}) + Grants("BOB", {"SELECT", "UPDATE"});
     QTest::newRow("grant only") << granted << loaded
-                                << QStringList{"GRANT UPDATE ON \"V\" TO \"BOB\";"};
+                                << QStringList{"GRANT UPDATE ON \"V\" TO \"BOB\";"} << 12000000;
 }
 
 void TestFirebirdDDLSQL::viewStatements()
@@ -261,7 +280,8 @@ void TestFirebirdDDLSQL::viewStatements()
     QFETCH(TFirebirdViewInfo, edited);
     QFETCH(TFirebirdViewInfo, loaded);
     QFETCH(QStringList, expected);
-    QCOMPARE(GenerateFirebirdViewSQL(edited, loaded), expected);
+    QFETCH(int, version);
+    QCOMPARE(GenerateFirebirdViewSQL(edited, loaded, version), expected);
 }
 
 void TestFirebirdDDLSQL::triggerBody_data()

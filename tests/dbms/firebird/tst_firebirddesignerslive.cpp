@@ -64,12 +64,16 @@ QString Lit(const QString &Text)
 }
 
 // What the server holds of an object, to see that a save changed nothing.
-QStringList Grantees(TMConnection &Conn, const QString &Name)
+// UsersOnly leaves out grants to routines, triggers and views.
+QStringList Grantees(TMConnection &Conn, const QString &Name, bool UsersOnly = false)
 {
-    return queryRows(Conn, QStringLiteral("SELECT TRIM(RDB$USER), RDB$PRIVILEGE, RDB$GRANT_OPTION "
-                                          "FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME=%1 "
-                                          "AND RDB$USER <> CURRENT_USER ORDER BY 1, 2")
-                               .arg(Lit(Name)));
+    return queryRows(Conn, QStringLiteral("SELECT TRIM(RDB$USER), RDB$PRIVILEGE, RDB$GRANT_OPTION, "
+                                          "RDB$USER_TYPE FROM RDB$USER_PRIVILEGES WHERE "
+                                          "RDB$RELATION_NAME=%1 AND RDB$USER <> CURRENT_USER %2 "
+                                          "ORDER BY 1, 2")
+                               .arg(Lit(Name), UsersOnly ? QStringLiteral("AND RDB$USER_TYPE IN "
+                                                                          "(8, 13)")
+                                                         : QString()));
 }
 
 QString ViewSource(TMConnection &Conn)
@@ -123,6 +127,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void viewDesigner();
+    void viewRecreateGivesGrantsBack();
     void triggerDesigner();
     void procedureDesigner();
     void procedureRun();
@@ -164,6 +169,7 @@ void TestFirebirdDesignersLive::initTestCase()
                        "NUMERIC(9,2)) AS\nBEGIN\n  R = A + B;\nEND")
             .arg(Q(ProcName)),
         QStringLiteral("COMMENT ON PROCEDURE %1 IS 'adds'").arg(Q(ProcName)),
+        QStringLiteral("GRANT SELECT ON %1 TO PROCEDURE %2").arg(Q(ViewName), Q(ProcName)),
         QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO BOB").arg(Q(ProcName)),
         QStringLiteral("CREATE PROCEDURE %1 (N INTEGER) RETURNS (I INTEGER) AS\nBEGIN\n  I = 1;\n"
                        "  WHILE (I <= N) DO\n  BEGIN\n    SUSPEND;\n    I = I + 1;\n  END\nEND")
@@ -238,8 +244,9 @@ void TestFirebirdDesignersLive::viewDesigner()
     QCOMPARE(designer->DefinitionText(), QStringLiteral("SELECT ID, AMOUNT FROM ") + Q(TableName));
     QCOMPARE(designer->ComFrm->CommentEdit->toPlainText(), QStringLiteral("view's note"));
     const QStringList grants = Grantees(m_conn, ViewName);
-    QCOMPARE(grants.size(), 3);
-    QCOMPARE(designer->LoadedInfo.Privileges.size(), 3); // BOB, EVE and the owner
+    QCOMPARE(grants.size(), 4);
+    // BOB, EVE and the owner; the procedure's grant is no user's.
+    QCOMPARE(designer->LoadedInfo.Privileges.size(), 3);
 
     // Nothing changed: nothing to run, and the server keeps its view.
     const QString before = ViewSource(m_conn);
@@ -253,7 +260,7 @@ void TestFirebirdDesignersLive::viewDesigner()
     QCOMPARE(ViewSource(m_conn), before);
     QCOMPARE(Grantees(m_conn, ViewName), grants);
 
-    // A new definition re-creates the view; the comment and every grant come back.
+    // A new definition alters the view: the comment and every grant stay, the procedure's too.
     designer->DefinitionFrame->SynEdit->setText(
         QStringLiteral("SELECT ID, AMOUNT, 1 AS \"one;\"\nFROM %1;;").arg(Q(TableName)));
     {
@@ -282,6 +289,44 @@ void TestFirebirdDesignersLive::viewDesigner()
     QVERIFY(designer->GetModified());
     QCOMPARE(ViewSource(m_conn), saved);
     QCOMPARE(Grantees(m_conn, ViewName), grants);
+}
+
+// Before ODS 11.2 a changed view is re-created: its comment and its users' grants come back in
+// the same unit.
+void TestFirebirdDesignersLive::viewRecreateGivesGrantsBack()
+{
+    const QString name = QStringLiteral("Old 'v' \"w\"");
+    m_conn.ExecuteSQL(
+        QStringLiteral("CREATE VIEW %1 AS SELECT ID FROM %2").arg(Q(name), Q(TableName)));
+    m_conn.ExecuteSQL(QStringLiteral("COMMENT ON VIEW %1 IS 'kept'").arg(Q(name)));
+    m_conn.ExecuteSQL(QStringLiteral("GRANT SELECT ON %1 TO BOB").arg(Q(name)));
+    m_conn.ExecuteSQL(
+        QStringLiteral("GRANT SELECT, DELETE ON %1 TO EVE WITH GRANT OPTION").arg(Q(name)));
+    const QStringList grants = Grantees(m_conn, name);
+    TFirebirdViewInfo loaded;
+    QVERIFY(LoadFirebirdViewInfo(&m_conn, name, loaded));
+    TFirebirdViewInfo edited = loaded;
+    edited.Definition = QStringLiteral("SELECT ID, AMOUNT FROM %1").arg(Q(TableName));
+    const QStringList script = GenerateFirebirdViewSQL(edited, loaded, 11001000);
+    QCOMPARE(script.first(), QStringLiteral("RECREATE VIEW ") + Q(name) + QStringLiteral(" AS"));
+    m_conn.ExecuteScriptAsUnit(script.join(u'\n'), QStringLiteral(";"));
+    TFirebirdViewInfo reloaded;
+    QVERIFY(LoadFirebirdViewInfo(&m_conn, name, reloaded));
+    QVERIFY(reloaded == edited);
+    QCOMPARE(Grantees(m_conn, name), grants);
+
+    // A definition the server refuses: the unit is undone, the view keeps everything.
+    TFirebirdViewInfo broken = reloaded;
+    broken.Definition = QStringLiteral("SELECT NOPE FROM %1").arg(Q(TableName));
+    QVERIFY_THROWS_EXCEPTION(
+        std::exception,
+        m_conn.ExecuteScriptAsUnit(GenerateFirebirdViewSQL(broken, reloaded, 11001000).join(u'\n'),
+                                   QStringLiteral(";")));
+    TFirebirdViewInfo kept;
+    QVERIFY(LoadFirebirdViewInfo(&m_conn, name, kept));
+    QVERIFY(kept == reloaded);
+    QCOMPARE(Grantees(m_conn, name), grants);
+    m_conn.ExecuteSQL(QStringLiteral("DROP VIEW ") + Q(name));
 }
 
 void TestFirebirdDesignersLive::triggerDesigner()
@@ -575,7 +620,7 @@ void TestFirebirdDesignersLive::saveAsCopies()
         QCOMPARE(answers.Prompts[0].Proposed, viewCopy);
     }
     QCOMPARE(view->GetObjectName(), viewCopy);
-    QCOMPARE(Grantees(m_conn, viewCopy), Grantees(m_conn, ViewName));
+    QCOMPARE(Grantees(m_conn, viewCopy), Grantees(m_conn, ViewName, true));
     TFirebirdViewInfo original;
     TFirebirdViewInfo copy;
     QVERIFY(LoadFirebirdViewInfo(&m_conn, ViewName, original));
