@@ -10,6 +10,7 @@
 #include "../../support/liveconnection.h"
 #include "../../support/modalanswers.h"
 #include "../../support/settingsfiles.h"
+#include "controls/MLogTree.h"
 #include "controls/MSynEdit.h"
 #include "controls/MTreeView.h"
 #include "core/mconnection.h"
@@ -470,6 +471,17 @@ void TestFirebirdDesignersLive::functionDesigner()
     QCOMPARE(designer->UDFFrame->GetEntryPoint(), QStringLiteral("IB_UDF_abs"));
     QCOMPARE(designer->UDFFrame->GetReturnMechanism(), QStringLiteral("BY VALUE"));
     QCOMPARE(designer->GenerateSQL(FunctionName, false, false), QStringList());
+
+    // Run selects the function with the value asked for; the server here has no UDF library,
+    // so its error is what the Messages tab shows.
+    {
+        ParameterValues values({QStringLiteral("-5")});
+        designer->Run();
+        QTRY_VERIFY_WITH_TIMEOUT(!designer->IsRunning(), 30000);
+    }
+    QVERIFY(designer->ResultPane->ResultDataSets.empty());
+    const QString log = designer->ResultPane->GetMsgTree()->GetAllText();
+    QVERIFY2(log.contains(QLatin1String("entrypoint")), qPrintable(log));
 
     // A changed return mechanism declares the function again, in one unit with its drop.
     designer->UDFFrame->SetReturnMechanism(QStringLiteral("BY REFERENCE"));
