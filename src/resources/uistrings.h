@@ -1283,6 +1283,23 @@ inline QString SQLiteEventLabel() { return QStringLiteral("Event:"); }
 inline QString SQLiteUpdateOfFieldsLabel() { return QStringLiteral("Update Of Fields:"); }
 inline QStringList SQLiteTriggerBodyTemplate() { return {QStringLiteral("BEGIN"), QStringLiteral("  -- Routine body goes here...  "), QString(), QStringLiteral("END;")}; }
 
+// The Firebird view, trigger, procedure and external function designers.
+inline QString FbTriggerTypeHint() { return QStringLiteral("Trigger type"); }
+inline QString FbTriggerInsert() { return QStringLiteral("Insert"); }
+inline QString FbTriggerUpdate() { return QStringLiteral("Update"); }
+inline QString FbTriggerDelete() { return QStringLiteral("Delete"); }
+inline QString FbTriggerPositionLabel() { return QStringLiteral("Position:"); }
+inline QString FbTriggerActive() { return QStringLiteral("Active"); }
+inline QString FbRoutineParameterLabel() { return QStringLiteral("Parameter:"); }
+inline QString FbRoutineReturnTypeLabel() { return QStringLiteral("Return Type:"); }
+inline QString FbUdfLibraryLabel() { return QStringLiteral("Library Name:"); }
+inline QString FbUdfEntryPointLabel() { return QStringLiteral("Entry Point:"); }
+inline QString FbUdfReturnMechanismLabel() { return QStringLiteral("Return Mechanism:"); }
+inline QString FbUdfFreeIt() { return QStringLiteral("Free It"); }
+inline QString FbUdfBrowse() { return QStringLiteral("..."); }
+inline QString FbUdfWord() { return QStringLiteral("UDF"); }
+inline QString FbProcedureWord() { return QStringLiteral("Procedure"); }
+
 // External tools dialogs.
 inline QString ExternalToolsCaption() { return QStringLiteral("External Tools"); }
 inline QString ToolsGroup() { return QStringLiteral("Tools"); }
