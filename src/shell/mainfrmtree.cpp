@@ -686,15 +686,17 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
             const bool owns = bool(copy);
             QTreeWidgetItem *child = AddNode(Node, GetRowValues(Query, fieldNames), childKind,
                                              copy.release(), owns, owns, &index, &fresh);
-            names.insert(child->text(0));
+            if (!previous.isEmpty())
+                names.insert(child->text(0));
             Query->Next();
         }
         // In the tree's order already, so that sorting the folder afterwards moves nothing.
-        if (previous.isEmpty() && IsFolderNode(Node))
-            std::stable_sort(fresh.begin(), fresh.end(),
-                             [this](const QTreeWidgetItem *A, const QTreeWidgetItem *B) {
-                                 return ObjectsTree->CompareNodes(A, B) < 0;
-                             });
+        const auto before = [this](const QTreeWidgetItem *A, const QTreeWidgetItem *B) {
+            return ObjectsTree->CompareNodes(A, B) < 0;
+        };
+        if (previous.isEmpty() && IsFolderNode(Node) &&
+            !std::is_sorted(fresh.cbegin(), fresh.cend(), before))
+            std::stable_sort(fresh.begin(), fresh.end(), before);
         Node->addChildren(fresh);
         fresh.clear();
         // Whole names, as the nodes were matched: two names that share their first 255
