@@ -4,41 +4,18 @@
 #include "core/sqltext.h"
 #include "shell/pages/datasetpage.h"
 
-#include <algorithm>
 
 static const TPageFrameRegistration<TDataSetPage, TPostgreSQLDataSetFrame>
     Registration(DatabaseKind::PostgreSQL);
-
-qint64 TPostgreSQLDataSetFrame::RowsBefore(int Page) const
-{
-    return qint64(Page - 1) * GetPageSize();
-}
-
-qint64 TPostgreSQLDataSetFrame::RowsOn(int Page) const
-{
-    return std::clamp<qint64>(RecordCount - RowsBefore(Page), 0, GetPageSize());
-}
-
-bool TPostgreSQLDataSetFrame::ReadsFromEnd(int Page) const
-{
-    return !KeyItems.isEmpty() && GetSortClause().isEmpty() && Page > 1 && Page <= GetPageCount() &&
-           RowsBefore(Page) > RecordCount / 2 && RowsOn(Page) > 0;
-}
 
 void TPostgreSQLDataSetFrame::GetPageClause(int Page, QString &Clause)
 {
     Clause.clear();
     if (Page < 1 || Page > GetPageCount())
         return;
-    if (ReadsFromEnd(Page)) {
-        const qint64 rowsAfter = RecordCount - RowsBefore(Page) - RowsOn(Page);
-        Clause = QStringLiteral(" LIMIT ") + QString::number(RowsOn(Page)) +
-                 QStringLiteral(" OFFSET ") + QString::number(rowsAfter);
-        return;
-    }
-    const qint64 n = GetPageSize();
-    Clause = QStringLiteral(" LIMIT ") + QString::number(n) + QStringLiteral(" OFFSET ") +
-             QString::number(RowsBefore(Page));
+    const TPagePlan plan = PlanPage(Page);
+    Clause = QStringLiteral(" LIMIT ") + QString::number(plan.Rows) + QStringLiteral(" OFFSET ") +
+             QString::number(plan.Skip);
 }
 
 void TPostgreSQLDataSetFrame::OpenPage(int Page)
@@ -53,25 +30,26 @@ void TPostgreSQLDataSetFrame::OpenPage(int Page)
         sql.append(QStringLiteral(",ctid::text as ctid"));
     sql.append(QStringLiteral("FROM ") +
                QuoteQualifiedName({Schema, ObjectName}, DatabaseKind::PostgreSQL));
-    QString clause;
-    GetPageClause(Page, clause);
-    if (ReadsFromEnd(Page)) {
-        // The page's rows, taken from the end of the key's index, shown in key order.
-        const QString filter = GetFilterText();
-        if (!filter.isEmpty())
-            sql.append(QStringLiteral("WHERE (") + filter + u')');
-        QStringList backwards;
-        for (const QString &item : KeyItems)
-            backwards.append(item + QStringLiteral(" DESC"));
-        sql.append(QStringLiteral("ORDER BY ") + backwards.join(u','));
-        sql.append(clause);
+    const bool inRange = Page >= 1 && Page <= GetPageCount();
+    const TPagePlan plan = inRange ? PlanPage(Page) : TPagePlan();
+    const QString where = PageWhereLine(plan.KeyCondition);
+    if (!where.isEmpty())
+        sql.append(where);
+    if (plan.Backward) {
+        // The page's rows, taken from the key's index backwards, shown in key order.
+        sql.append(QStringLiteral("ORDER BY ") + KeyOrderList(true));
+        sql.append(QStringLiteral(" LIMIT ") + QString::number(plan.Rows) +
+                   QStringLiteral(" OFFSET ") + QString::number(plan.Skip));
         sql.prepend(QStringLiteral("SELECT * FROM ("));
         sql.append(QStringLiteral(") AS \"page\""));
-        sql.append(QStringLiteral("ORDER BY ") + KeyItems.join(u','));
+        sql.append(QStringLiteral("ORDER BY ") + KeyOrderList(false));
     } else {
-        AppendFilterAndOrder(sql);
-        if (!clause.isEmpty())
-            sql.append(clause);
+        const QString order = GetOrderByLine();
+        if (!order.isEmpty())
+            sql.append(order);
+        if (inRange)
+            sql.append(QStringLiteral(" LIMIT ") + QString::number(plan.Rows) +
+                       QStringLiteral(" OFFSET ") + QString::number(plan.Skip));
     }
     // A table without a primary key tells its rows apart by the hidden ctid.
     if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get()))
@@ -86,8 +64,7 @@ void TPostgreSQLDataSetFrame::OpenPage(int Page)
 // column type.
 void TPostgreSQLDataSetFrame::LoadRowKeyOrder()
 {
-    KeyItems = PrimaryKeyItems();
-    RowKeyOrder = KeyItems.join(u',');
+    RowKeyOrder = PrimaryKeyOrder();
     if (!RowKeyOrder.isEmpty())
         return;
     const QString name = QuoteQualifiedName({Schema, ObjectName}, DatabaseKind::PostgreSQL);

@@ -13,9 +13,9 @@ void TSQLiteDataSetFrame::GetPageClause(int Page, QString &Clause)
     Clause.clear();
     if (Page < 1 || Page > GetPageCount())
         return;
-    const qint64 n = GetPageSize();
-    Clause =
-        QStringLiteral(" LIMIT ") + QString::number((Page - 1) * n) + u',' + QString::number(n);
+    const TPagePlan plan = PlanPage(Page);
+    Clause = QStringLiteral(" LIMIT ") + QString::number(plan.Skip) + u',' +
+             QString::number(plan.Rows);
 }
 
 void TSQLiteDataSetFrame::OpenPage(int Page)
@@ -28,11 +28,31 @@ void TSQLiteDataSetFrame::OpenPage(int Page)
     sql.append(QStringLiteral(",ROWID"));
     sql.append(QStringLiteral("FROM ") +
                QuoteQualifiedName({Database, ObjectName}, DatabaseKind::SQLite));
-    AppendFilterAndOrder(sql);
-    QString clause;
-    GetPageClause(Page, clause);
-    if (!clause.isEmpty())
-        sql.append(clause);
+    const bool inRange = Page >= 1 && Page <= GetPageCount();
+    const TPagePlan plan = inRange ? PlanPage(Page) : TPagePlan();
+    const QString where = PageWhereLine(plan.KeyCondition);
+    if (!where.isEmpty())
+        sql.append(where);
+    const QString limit = QStringLiteral(" LIMIT ") + QString::number(plan.Skip) + u',' +
+                          QString::number(plan.Rows);
+    if (plan.Backward) {
+        // The page's rows, read backwards by the key, shown in key order.
+        sql.append(QStringLiteral("ORDER BY ") + KeyOrderList(true));
+        sql.append(limit);
+        sql.prepend(QStringLiteral("SELECT * FROM ("));
+        sql.append(QStringLiteral(") AS \"page\""));
+        sql.append(QStringLiteral("ORDER BY ") + KeyOrderList(false));
+    } else {
+        const QString order = GetOrderByLine();
+        if (!order.isEmpty())
+            sql.append(order);
+        if (inRange)
+            sql.append(limit);
+    }
+    if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get())) {
+        query->UpdateSchema = plan.Backward ? Database : QString();
+        query->UpdateTable = plan.Backward ? ObjectName : QString();
+    }
     DataSet->Open();
     for (TField *field : DataSet->Fields())
         if (field->DataType() == ftFloat)
