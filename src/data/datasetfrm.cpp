@@ -600,7 +600,8 @@ void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &State
         for (; held > 0; --held)
             DataSet->DisableControls();
     });
-    RunOffMainThread(Statement);
+    // Other pages and the tree stay usable; what would need this connection is told who has it.
+    RunOffMainThread(Statement, this, Connection, ObjectName);
 }
 
 void TDataSetFrame::GetPageClause(int, QString &Clause)
