@@ -787,6 +787,29 @@ QString TDataSetFrame::KeyOrderList(bool Descending) const
     return items.join(u',');
 }
 
+void TDataSetFrame::AppendPagePlan(QStringList &Lines, const TPagePlan &Plan,
+                                   const QString &Limit, const QString &Alias) const
+{
+    const QString where = PageWhereLine(Plan.KeyCondition);
+    if (!where.isEmpty())
+        Lines.append(where);
+    if (Plan.Backward) {
+        // The page's rows, read backwards by the key's index, shown in key order.
+        Lines.append(QStringLiteral("ORDER BY ") + KeyOrderList(true));
+        if (!Limit.isEmpty())
+            Lines.append(Limit);
+        Lines.prepend(QStringLiteral("SELECT * FROM ("));
+        Lines.append(QStringLiteral(") AS ") + Alias);
+        Lines.append(QStringLiteral("ORDER BY ") + KeyOrderList(false));
+        return;
+    }
+    const QString order = GetOrderByLine();
+    if (!order.isEmpty())
+        Lines.append(order);
+    if (!Limit.isEmpty())
+        Lines.append(Limit);
+}
+
 QString TDataSetFrame::KeyCondition(const QStringList &Values, bool After) const
 {
     const TDatabaseKind kind = GetDatabaseKind();

@@ -150,6 +150,11 @@ public:
     QString PageWhereLine(const QString &Condition) const;
     // The key items joined by ",", each followed by " DESC" when Descending.
     QString KeyOrderList(bool Descending) const;
+    // Appends the page's WHERE, its ORDER BY and Limit (when not empty) to Lines, which hold
+    // the statement's SELECT ... FROM; a backward plan makes Lines a derived table named Alias
+    // (quoted), shown in key order.
+    void AppendPagePlan(QStringList &Lines, const TPagePlan &Plan, const QString &Limit,
+                        const QString &Alias) const;
     // The positions of the object's columns that hold no long values, from First on,
     // joined by ",".
     QString ColumnPositionsOrder(int First = 1);

@@ -30,20 +30,8 @@ void TFirebirdDataSetFrame::OpenPage(int Page)
     // A Firebird connection is one database: the table needs no qualifier.
     sql.append(QStringLiteral("SELECT ") + clause + QStringLiteral(" * FROM ") +
                QuoteQualifiedName({GetContainer(), ObjectName}, DatabaseKind::Firebird));
-    const QString where = PageWhereLine(plan.KeyCondition);
-    if (!where.isEmpty())
-        sql.append(where);
-    if (plan.Backward) {
-        // The page's rows, read backwards by the key, shown in key order.
-        sql.append(QStringLiteral("ORDER BY ") + KeyOrderList(true));
-        sql.prepend(QStringLiteral("SELECT * FROM ("));
-        sql.append(QStringLiteral(") AS \"page\""));
-        sql.append(QStringLiteral("ORDER BY ") + KeyOrderList(false));
-    } else {
-        const QString order = GetOrderByLine();
-        if (!order.isEmpty())
-            sql.append(order);
-    }
+    AppendPagePlan(sql, plan, QString(), QStringLiteral("\"page\""));
+    // Rows read through the derived table are still the table's to edit.
     if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get()))
         query->UpdateTable = plan.Backward ? ObjectName : QString();
     DataSet->Open();

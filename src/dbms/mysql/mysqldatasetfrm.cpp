@@ -25,27 +25,10 @@ void TMySQLDataSetFrame::OpenPage(int Page)
     sql.clear();
     const QString table = QuoteQualifiedName({Database, ObjectName}, DatabaseKind::MySQL);
     sql.append(QStringLiteral("SELECT * FROM ") + table);
-    const bool inRange = Page >= 1 && Page <= GetPageCount();
-    const TPagePlan plan = inRange ? PlanPage(Page) : TPagePlan();
-    const QString where = PageWhereLine(plan.KeyCondition);
-    if (!where.isEmpty())
-        sql.append(where);
-    const QString limit = QStringLiteral(" LIMIT ") + QString::number(plan.Skip) + u',' +
-                          QString::number(plan.Rows);
-    if (plan.Backward) {
-        // The page's rows, read backwards by the key, shown in key order.
-        sql.append(QStringLiteral("ORDER BY ") + KeyOrderList(true));
-        sql.append(limit);
-        sql.prepend(QStringLiteral("SELECT * FROM ("));
-        sql.append(QStringLiteral(") AS `page`"));
-        sql.append(QStringLiteral("ORDER BY ") + KeyOrderList(false));
-    } else {
-        const QString order = GetOrderByLine();
-        if (!order.isEmpty())
-            sql.append(order);
-        if (inRange)
-            sql.append(limit);
-    }
+    QString clause;
+    GetPageClause(Page, clause);
+    const TPagePlan plan = clause.isEmpty() ? TPagePlan() : PlanPage(Page);
+    AppendPagePlan(sql, plan, clause, QStringLiteral("`page`"));
     // Rows read through the derived table are still the table's to edit.
     if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get())) {
         query->UpdateSchema = plan.Backward ? Database : QString();

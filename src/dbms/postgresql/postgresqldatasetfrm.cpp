@@ -30,27 +30,10 @@ void TPostgreSQLDataSetFrame::OpenPage(int Page)
         sql.append(QStringLiteral(",ctid::text as ctid"));
     sql.append(QStringLiteral("FROM ") +
                QuoteQualifiedName({Schema, ObjectName}, DatabaseKind::PostgreSQL));
-    const bool inRange = Page >= 1 && Page <= GetPageCount();
-    const TPagePlan plan = inRange ? PlanPage(Page) : TPagePlan();
-    const QString where = PageWhereLine(plan.KeyCondition);
-    if (!where.isEmpty())
-        sql.append(where);
-    if (plan.Backward) {
-        // The page's rows, taken from the key's index backwards, shown in key order.
-        sql.append(QStringLiteral("ORDER BY ") + KeyOrderList(true));
-        sql.append(QStringLiteral(" LIMIT ") + QString::number(plan.Rows) +
-                   QStringLiteral(" OFFSET ") + QString::number(plan.Skip));
-        sql.prepend(QStringLiteral("SELECT * FROM ("));
-        sql.append(QStringLiteral(") AS \"page\""));
-        sql.append(QStringLiteral("ORDER BY ") + KeyOrderList(false));
-    } else {
-        const QString order = GetOrderByLine();
-        if (!order.isEmpty())
-            sql.append(order);
-        if (inRange)
-            sql.append(QStringLiteral(" LIMIT ") + QString::number(plan.Rows) +
-                       QStringLiteral(" OFFSET ") + QString::number(plan.Skip));
-    }
+    QString clause;
+    GetPageClause(Page, clause);
+    const TPagePlan plan = clause.isEmpty() ? TPagePlan() : PlanPage(Page);
+    AppendPagePlan(sql, plan, clause, QStringLiteral("\"page\""));
     // A table without a primary key tells its rows apart by the hidden ctid.
     if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get()))
         query->KeyFields = modify ? QStringLiteral("ctid") : QString();
