@@ -1,7 +1,7 @@
 // Opens the data page of a 5,000,000-row table (count and first page), then shows its middle
-// page, the next one (by key), its last page and the one before (by key), against the server's own client running the same statements with the
-// rows written to /dev/null. The frame's statements run on the main thread; a 10 ms timer
-// there measures the longest stall of the event loop.
+// page, the next one (by key), its last page and the one before (by key), against the server's own
+// client running the same statements with the rows written to /dev/null. The frame's statements run
+// on the main thread; a 10 ms timer there measures the longest stall of the event loop.
 #include "benchsupport.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -102,8 +102,7 @@ void RunCase(const Case &c, int rows)
                     {"middle", [&] { frame->ShowPage(pages / 2); }, -1, -1, QString()},
                     {"next-after-middle", [&] { frame->NextPageBtnClick(); }, -1, -1, QString()},
                     {"last", [&] { frame->ShowPage(pages); }, -1, -1, QString()},
-                    {"prior-before-last", [&] { frame->PriorPageBtnClick(); }, -1, -1,
-                     QString()}};
+                    {"prior-before-last", [&] { frame->PriorPageBtnClick(); }, -1, -1, QString()}};
     const int shownPage[] = {1, pages / 2, pages / 2 + 1, pages, pages - 1};
     double offsetPeer[std::size(steps)];
     for (double &p : offsetPeer)

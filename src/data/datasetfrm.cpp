@@ -787,8 +787,8 @@ QString TDataSetFrame::KeyOrderList(bool Descending) const
     return items.join(u',');
 }
 
-void TDataSetFrame::AppendPagePlan(QStringList &Lines, const TPagePlan &Plan,
-                                   const QString &Limit, const QString &Alias) const
+void TDataSetFrame::AppendPagePlan(QStringList &Lines, const TPagePlan &Plan, const QString &Limit,
+                                   const QString &Alias) const
 {
     const QString where = PageWhereLine(Plan.KeyCondition);
     if (!where.isEmpty())
@@ -835,9 +835,10 @@ QString TDataSetFrame::KeyCondition(const QStringList &Values, bool After) const
         terms.append(less(KeyItems[i], beyond, Values[i]));
         alternatives.append(u'(' + terms.join(QStringLiteral(" AND ")) + u')');
     }
-    return u'(' + less(KeyItems[0], After ? QStringLiteral(" >= ") : QStringLiteral(" <= "),
-                       Values[0]) +
-           QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral("))");
+    return u'(' +
+           less(KeyItems[0], After ? QStringLiteral(" >= ") : QStringLiteral(" <= "), Values[0]) +
+           QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) +
+           QStringLiteral("))");
 }
 
 QStringList TDataSetFrame::CurrentKeyLiterals() const

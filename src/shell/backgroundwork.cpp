@@ -5,14 +5,14 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QScopeGuard>
-#include <QSet>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 #include <mutex>
 #include <optional>
@@ -65,8 +65,8 @@ protected:
         // Closing the main window would destroy what the waiting code goes on with.
         auto *widget = qobject_cast<QWidget *>(Watched);
         if (!widget || !widget->isWindow() ||
-            !(qobject_cast<QMainWindow *>(widget) || (m_owner && widget == m_owner->window() &&
-                                                      !qobject_cast<QDialog *>(widget))))
+            !(qobject_cast<QMainWindow *>(widget) ||
+              (m_owner && widget == m_owner->window() && !qobject_cast<QDialog *>(widget))))
             return false;
         Event->ignore();
         return true;

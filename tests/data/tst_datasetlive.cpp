@@ -20,8 +20,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QRegularExpression>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
@@ -276,11 +276,16 @@ void TestDataSetLive::pagingByKeyMatchesOffset()
                                     "integer, PRIMARY KEY (name, n))")
                          .arg(table, TextType(kind)));
     const TDropTable drop{*conn, table};
-    const QStringList names{QStringLiteral("it's"),       QStringLiteral("a''b"),
-                            QStringLiteral("q\"uote"),    QStringLiteral("--x"),
-                            QStringLiteral("'); DROP TABLE x; --"), QStringLiteral("Grüße"),
-                            QStringLiteral("zeta"),       QStringLiteral("  space"),
-                            QStringLiteral("back\\slash"), QStringLiteral("Alpha")};
+    const QStringList names{QStringLiteral("it's"),
+                            QStringLiteral("a''b"),
+                            QStringLiteral("q\"uote"),
+                            QStringLiteral("--x"),
+                            QStringLiteral("'); DROP TABLE x; --"),
+                            QStringLiteral("Grüße"),
+                            QStringLiteral("zeta"),
+                            QStringLiteral("  space"),
+                            QStringLiteral("back\\slash"),
+                            QStringLiteral("Alpha")};
     for (const QString &name : names)
         for (int n = 1; n <= 6; ++n)
             conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (name, n, v) VALUES ('%2', %3, 0)")
@@ -310,8 +315,8 @@ void TestDataSetLive::pagingByKeyMatchesOffset()
     // Forwards page by page, then back.
     for (const int step : {1, -1}) {
         for (int page = step > 0 ? 2 : 8; page >= 1 && page <= 9; page += step) {
-            const QString boundary = step > 0 ? expectedPage(page - 1).last()
-                                              : expectedPage(page + 1).first();
+            const QString boundary =
+                step > 0 ? expectedPage(page - 1).last() : expectedPage(page + 1).first();
             if (step > 0)
                 frame->NextPageBtnClick();
             else
@@ -694,7 +699,8 @@ void TestDataSetLive::busyConnectionIsToldNotAwaited()
             frame->DeleteRecordBtnClick();
         else
             QVERIFY(!frame->OpenData(frame->GetPageNumber()));
-        QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(TestSupport::prompt(timer.elapsed()),
+                 qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answers.Questions(), QStringList());
         QCOMPARE(answers.Boxes.size(), 1);
         QVERIFY2(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (conn)\"")),

@@ -216,9 +216,9 @@ void TestDataSetPaging::pageStatements_data()
     // Page 3 of 250 rows lies in the later half: read backwards by the key, shown in key order.
     QTest::newRow("MySQL key") << "scripted-mysql" << int(DatabaseKind::MySQL) << table << true
                                << false << none
-                               << QStringList{"SELECT * FROM (", "SELECT * FROM `db`.`t`",
+                               << QStringList{"SELECT * FROM (",    "SELECT * FROM `db`.`t`",
                                               "ORDER BY `id` DESC", " LIMIT 0,50",
-                                              ") AS `page`", "ORDER BY `id`"};
+                                              ") AS `page`",        "ORDER BY `id`"};
     // Without a key every column but the long ones orders the rows.
     QTest::newRow("MySQL no key, filter, sort")
         << "scripted-mysql" << int(DatabaseKind::MySQL) << table << false << true << none

@@ -216,10 +216,7 @@ private Q_SLOTS:
         m_settings = std::make_unique<TestWindowSettings>();
         QVERIFY(m_settings->LoadError.isEmpty());
     }
-    void cleanup()
-    {
-        m_settings.reset();
-    }
+    void cleanup() { m_settings.reset(); }
 
     void samePageOnce_data();
     void samePageOnce();
@@ -691,7 +688,8 @@ void TestMainFormPages::windowUsableWhilePageLoads()
     QStringList refusals;
     QTimer::singleShot(600, [&] {
         QTabBar *bar = w.Pages()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w.Pages()->indexOf(other)).center());
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->tabRect(w.Pages()->indexOf(other)).center());
         switched = w.Current() == other;
         form.ObjectsTree->scrollToItem(security);
         const QRect rect = form.ObjectsTree->visualItemRect(security);
@@ -761,7 +759,8 @@ void TestMainFormPages::busyConnectionOpensNoPage()
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!open());
-        QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(TestSupport::prompt(timer.elapsed()),
+                 qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answers.Boxes.size(), 1);
         QCOMPARE(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (pg)\"")), named);
         QCOMPARE(w.Pages()->count(), 1);

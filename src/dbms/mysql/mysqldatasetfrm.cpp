@@ -13,8 +13,8 @@ void TMySQLDataSetFrame::GetPageClause(int Page, QString &Clause)
     if (Page < 1 || Page > GetPageCount())
         return;
     const TPagePlan plan = PlanPage(Page);
-    Clause = QStringLiteral(" LIMIT ") + QString::number(plan.Skip) + u',' +
-             QString::number(plan.Rows);
+    Clause =
+        QStringLiteral(" LIMIT ") + QString::number(plan.Skip) + u',' + QString::number(plan.Rows);
 }
 
 void TMySQLDataSetFrame::OpenPage(int Page)

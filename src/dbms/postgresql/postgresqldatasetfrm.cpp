@@ -4,7 +4,6 @@
 #include "core/sqltext.h"
 #include "shell/pages/datasetpage.h"
 
-
 static const TPageFrameRegistration<TDataSetPage, TPostgreSQLDataSetFrame>
     Registration(DatabaseKind::PostgreSQL);
 
