@@ -1,7 +1,7 @@
 // Opens the data page of a 5,000,000-row table (count and first page), then shows its middle
-// and its last page, against the server's own client running the same statements with the
-// rows written to /dev/null. The frame's statements run on the main thread; a 10 ms timer
-// there measures the longest stall of the event loop.
+// page, the next one (by key), its last page and the one before (by key), against the server's own
+// client running the same statements with the rows written to /dev/null. The frame's statements run
+// on the main thread; a 10 ms timer there measures the longest stall of the event loop.
 #include "benchsupport.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -32,6 +33,8 @@ struct Case {
     QString drop;
     std::function<TDataSetFrame *()> makeFrame;
     std::function<double(const Setting &, const QString &)> peer;
+    // The page's statement with an offset, as pages were read before paging by key.
+    std::function<QString(int page)> offsetSQL;
 };
 
 // Runs Action inside the event loop and gives its seconds.
@@ -97,10 +100,20 @@ void RunCase(const Case &c, int rows)
     const int pages = (rows + 999) / 1000;
     Step steps[] = {{"open", [&] { frame->OpenData(1); }, -1, -1, QString()},
                     {"middle", [&] { frame->ShowPage(pages / 2); }, -1, -1, QString()},
-                    {"last", [&] { frame->ShowPage(pages); }, -1, -1, QString()}};
+                    {"next-after-middle", [&] { frame->NextPageBtnClick(); }, -1, -1, QString()},
+                    {"last", [&] { frame->ShowPage(pages); }, -1, -1, QString()},
+                    {"prior-before-last", [&] { frame->PriorPageBtnClick(); }, -1, -1, QString()}};
+    const int shownPage[] = {1, pages / 2, pages / 2 + 1, pages, pages - 1};
+    double offsetPeer[std::size(steps)];
+    for (double &p : offsetPeer)
+        p = -1;
     // Best of two rounds, ours and the peer's alternating, both on a warm server cache.
     for (int round = 0; round < 2; ++round) {
-        for (Step &step : steps) {
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            Step &step = steps[i];
+            const double offset = c.peer(s, c.offsetSQL(shownPage[i]) + u';');
+            if (offset >= 0 && (offsetPeer[i] < 0 || offset < offsetPeer[i]))
+                offsetPeer[i] = offset;
             stalls.Reset();
             const double ours = TimeInLoop(step.run);
             longestStall = qMax(longestStall, stalls.LongestMs());
@@ -116,9 +129,13 @@ void RunCase(const Case &c, int rows)
                 step.peer = peer;
         }
     }
-    for (const Step &step : steps)
-        printf("page %s %s rows=%d ours=%.3f peer=%.3f ratio=%.2f\n", qPrintable(c.kind), step.name,
-               rows, step.ours, step.peer, step.peer > 0 ? step.ours / step.peer : 0.0);
+    // offset_peer: the server's client reading the same page by OFFSET.
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step &step = steps[i];
+        printf("page %s %s page=%d rows=%d ours=%.3f offset_peer=%.3f peer=%.3f ratio=%.2f\n",
+               qPrintable(c.kind), step.name, shownPage[i], rows, step.ours, offsetPeer[i],
+               step.peer, step.peer > 0 ? step.ours / step.peer : 0.0);
+    }
     printf("page %s longest_event_loop_stall_ms=%lld\n", qPrintable(c.kind), longestStall);
     fflush(stdout);
 }
@@ -153,7 +170,12 @@ int main(int argc, char *argv[])
             frame->ObjectName = QStringLiteral("t");
             return frame;
         },
-        [](const Setting &s, const QString &sql) { return Bench::RunPsql(s, sql); }};
+        [](const Setting &s, const QString &sql) { return Bench::RunPsql(s, sql); },
+        [name](int page) {
+            return QStringLiteral("SELECT * FROM %1.t ORDER BY id LIMIT 1000 OFFSET %2")
+                .arg(name)
+                .arg(qint64(page - 1) * 1000);
+        }};
     cases << Case{QStringLiteral("mysql"),
                   "QUORNELL_TEST_MYSQL",
                   {QStringLiteral("CREATE DATABASE %1").arg(name),
@@ -180,6 +202,11 @@ int main(int argc, char *argv[])
                                       QStringLiteral("-u"), s.user, QStringLiteral("-D"),
                                       s.database, QStringLiteral("-e"), sql},
                                      QStringLiteral("MYSQL_PWD"), s.password);
+                  },
+                  [name](int page) {
+                      return QStringLiteral("SELECT * FROM %1.t ORDER BY id LIMIT %2,1000")
+                          .arg(name)
+                          .arg(qint64(page - 1) * 1000);
                   }};
     return Bench::RunCases<Case>(cases, kinds, [&](const Case &c) { RunCase(c, rows); });
 }

@@ -302,6 +302,12 @@ int main(int argc, char *argv[])
             forEachTable(QStringLiteral("CREATE TABLE %1.t%s (id integer)"));
             SetNodeLoaded(tablesFolder, false);
             f.ObjectsTree->collapseItem(tablesFolder);
+            auto query = CreateQuery(session);
+            query->ListTables(schema);
+            const QString sql = query->SQLText();
+            query->Close();
+            // The server's caches warmed once for both sides: the tables were just made.
+            RunPsql(s, sql);
             double seconds = 0;
             const double block = LongestBlock(
                 [&] {
@@ -309,10 +315,6 @@ int main(int argc, char *argv[])
                     f.ShowFolder(tablesFolder, true);
                 },
                 &seconds);
-            auto query = CreateQuery(session);
-            query->ListTables(schema);
-            const QString sql = query->SQLText();
-            query->Close();
             double peer = -1;
             for (int run = 0; run < 2; ++run) {
                 const double p = RunPsql(s, sql);

@@ -106,16 +106,18 @@ int main(int argc, char *argv[])
             QTreeWidgetItem *item = form->ObjectsTree->FindChildByText(folder, caption);
             if (!item)
                 return false;
+            auto query = CreateQuery(GetNodeConnection(item));
+            listing(*query);
+            const QString sql = query->SQLText();
+            query->Close();
+            // The server's caches warmed once for both sides: the tables were just made.
+            RunPsql(s, sql);
             const double open = Seconds([&] {
                 form->ExpandNode(item, false);
                 form->ShowFolder(item, true);
             });
             const int count = item->childCount();
             const double refresh = Seconds([&] { form->RefreshNode(item, QString()); });
-            auto query = CreateQuery(GetNodeConnection(item));
-            listing(*query);
-            const QString sql = query->SQLText();
-            query->Close();
             double peer = -1;
             for (int run = 0; run < 2; ++run) {
                 const double p = RunPsql(s, sql);

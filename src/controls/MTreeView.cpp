@@ -142,11 +142,14 @@ bool TMTreeView::SortChildren(QTreeWidgetItem *Node)
     children.reserve(parent->childCount());
     for (int i = 0; i < parent->childCount(); ++i)
         children.append(parent->child(i));
+    const auto before = [this](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+        return CompareNodes(a, b) < 0;
+    };
+    // A folder filled in order (the usual case) costs one pass.
+    if (std::is_sorted(children.cbegin(), children.cend(), before))
+        return true;
     QList<QTreeWidgetItem *> sorted = children;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [this](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-                         return CompareNodes(a, b) < 0;
-                     });
+    std::stable_sort(sorted.begin(), sorted.end(), before);
     if (sorted == children)
         return true;
 

@@ -600,7 +600,8 @@ void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &State
         for (; held > 0; --held)
             DataSet->DisableControls();
     });
-    RunOffMainThread(Statement);
+    // Other pages and the tree stay usable; what would need this connection is told who has it.
+    RunOffMainThread(Statement, this, Connection, ObjectName);
 }
 
 void TDataSetFrame::GetPageClause(int, QString &Clause)
@@ -681,12 +682,15 @@ void TDataSetFrame::CountPostedRows(TDataSet *Value)
 {
     // The total was counted when the page opened: rows added or deleted here since count too.
     Value->BeforePost = [this](TDataSet *D) { PostingInsert = D->State() == dsInsert; };
+    // A row posted or deleted here may have moved the page's first or last key.
     Value->AfterPost = [this](TDataSet *) {
+        PageKeys.Page = 0;
         if (std::exchange(PostingInsert, false))
             ++RecordCount;
         UpdateStatus();
     };
     Value->AfterDelete = [this](TDataSet *) {
+        PageKeys.Page = 0;
         RecordCount = std::max<qint64>(0, RecordCount - 1);
         UpdateStatus();
     };
@@ -718,19 +722,171 @@ QString TDataSetFrame::PrimaryKeyOrder()
 
 QStringList TDataSetFrame::PrimaryKeyItems()
 {
+    KeyItems.clear();
+    KeyColumns.clear();
+    PageKeys.Page = 0;
     if (!Connection)
         return {};
-    QStringList items;
     try {
-        for (const QString &column : Connection->PrimaryKeyColumns(GetContainer(), ObjectName))
-            items.append(QuoteName(column, GetDatabaseKind()));
+        KeyColumns = Connection->PrimaryKeyColumns(GetContainer(), ObjectName);
     } catch (const EDatabaseError &E) {
         if (E.ConnectionLost)
             throw;
         // A catalogue the user may not read: the row key of the kind orders the rows.
-        items.clear();
+        KeyColumns.clear();
     }
-    return items;
+    for (const QString &column : std::as_const(KeyColumns))
+        KeyItems.append(QuoteName(column, GetDatabaseKind()));
+    return KeyItems;
+}
+
+TDataSetFrame::TPagePlan TDataSetFrame::PlanPage(int Page) const
+{
+    TPagePlan plan;
+    const qint64 size = GetPageSize();
+    const qint64 before = qint64(Page - 1) * size;
+    const qint64 on = std::clamp<qint64>(RecordCount - before, 0, size);
+    plan.Rows = size;
+    plan.Skip = before;
+    // Without a sort the page follows the key alone: a neighbour of the page shown starts at
+    // its key, and a page in the later half is counted from the end.
+    if (KeyItems.isEmpty() || !GetSortClause().isEmpty() || Page < 1)
+        return plan;
+    const bool keys = PageKeys.Page > 0 && PageKeys.Filter == GetFilterText();
+    if (keys && Page == PageKeys.Page + 1 && !PageKeys.Last.isEmpty()) {
+        plan.Skip = 0;
+        plan.KeyCondition = KeyCondition(PageKeys.Last, true);
+    } else if (keys && Page == PageKeys.Page - 1 && !PageKeys.First.isEmpty()) {
+        plan.Backward = true;
+        plan.Skip = 0;
+        plan.KeyCondition = KeyCondition(PageKeys.First, false);
+    } else if (Page > 1 && Page <= GetPageCount() && before > RecordCount / 2 && on > 0) {
+        plan.Backward = true;
+        plan.Rows = on;
+        plan.Skip = RecordCount - before - on;
+    }
+    return plan;
+}
+
+QString TDataSetFrame::PageWhereLine(const QString &Condition) const
+{
+    const QString filter = GetFilterText();
+    if (filter.isEmpty())
+        return Condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + Condition;
+    return QStringLiteral("WHERE (") + filter + u')' +
+           (Condition.isEmpty() ? QString() : QStringLiteral(" AND ") + Condition);
+}
+
+QString TDataSetFrame::KeyOrderList(bool Descending) const
+{
+    if (!Descending)
+        return KeyItems.join(u',');
+    QStringList items;
+    for (const QString &item : KeyItems)
+        items.append(item + QStringLiteral(" DESC"));
+    return items.join(u',');
+}
+
+void TDataSetFrame::AppendPagePlan(QStringList &Lines, const TPagePlan &Plan, const QString &Limit,
+                                   const QString &Alias) const
+{
+    const QString where = PageWhereLine(Plan.KeyCondition);
+    if (!where.isEmpty())
+        Lines.append(where);
+    if (Plan.Backward) {
+        // The page's rows, read backwards by the key's index, shown in key order.
+        Lines.append(QStringLiteral("ORDER BY ") + KeyOrderList(true));
+        if (!Limit.isEmpty())
+            Lines.append(Limit);
+        Lines.prepend(QStringLiteral("SELECT * FROM ("));
+        Lines.append(QStringLiteral(") AS ") + Alias);
+        Lines.append(QStringLiteral("ORDER BY ") + KeyOrderList(false));
+        return;
+    }
+    const QString order = GetOrderByLine();
+    if (!order.isEmpty())
+        Lines.append(order);
+    if (!Limit.isEmpty())
+        Lines.append(Limit);
+}
+
+QString TDataSetFrame::KeyCondition(const QStringList &Values, bool After) const
+{
+    const TDatabaseKind kind = GetDatabaseKind();
+    const QString beyond = After ? QStringLiteral(" > ") : QStringLiteral(" < ");
+    // SQLite lets a key column hold NULL, which sorts first: rows before a key include them.
+    const auto less = [&](const QString &Item, const QString &Operator, const QString &Value) {
+        const QString compare = Item + Operator + Value;
+        return !After && kind == DatabaseKind::SQLite
+                   ? u'(' + Item + QStringLiteral(" IS NULL OR ") + compare + u')'
+                   : compare;
+    };
+    if (KeyItems.size() == 1)
+        return less(KeyItems[0], beyond, Values[0]);
+    // A row value compares as the key orders; PostgreSQL reads it from the key's index.
+    if (kind == DatabaseKind::PostgreSQL)
+        return u'(' + KeyItems.join(u',') + u')' + beyond + u'(' + Values.join(u',') + u')';
+    // Elsewhere spelled out, led by a range on the first column that an index can use.
+    QStringList alternatives;
+    for (int i = 0; i < KeyItems.size(); ++i) {
+        QStringList terms;
+        for (int j = 0; j < i; ++j)
+            terms.append(KeyItems[j] + QStringLiteral(" = ") + Values[j]);
+        terms.append(less(KeyItems[i], beyond, Values[i]));
+        alternatives.append(u'(' + terms.join(QStringLiteral(" AND ")) + u')');
+    }
+    return u'(' +
+           less(KeyItems[0], After ? QStringLiteral(" >= ") : QStringLiteral(" <= "), Values[0]) +
+           QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) +
+           QStringLiteral("))");
+}
+
+QStringList TDataSetFrame::CurrentKeyLiterals() const
+{
+    QStringList values;
+    for (const QString &column : KeyColumns) {
+        const TField *field = DataSet ? DataSet->FindField(column) : nullptr;
+        if (!field || field->IsNull())
+            return {};
+        const QString text = field->AsString();
+        switch (field->DataType()) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftLargeint:
+        case ftAutoInc:
+            values.append(text);
+            break;
+        case ftString:
+        case ftWideString:
+        case ftFixedChar:
+        case ftFixedWideChar:
+            // A backslash reads differently under MySQL's NO_BACKSLASH_ESCAPES: the page is
+            // counted by offset instead.
+            if (text.contains(u'\\'))
+                return {};
+            values.append(u'\'' + EscapeSQLString(text, GetDatabaseKind()) + u'\'');
+            break;
+        default:
+            return {};
+        }
+    }
+    return values;
+}
+
+void TDataSetFrame::NotePageKeys(int Page)
+{
+    PageKeys.Page = 0;
+    if (KeyColumns.isEmpty() || !GetSortClause().isEmpty() || !DataSet || !DataSet->Active() ||
+        DataSet->Eof())
+        return;
+    DataSet->First();
+    PageKeys.First = CurrentKeyLiterals();
+    DataSet->Last();
+    PageKeys.Last = CurrentKeyLiterals();
+    DataSet->First();
+    PageKeys.Filter = GetFilterText();
+    PageKeys.Page = Page;
 }
 
 QString TDataSetFrame::ColumnPositionsOrder(int First)
@@ -930,7 +1086,9 @@ void TDataSetFrame::GoToPage(int Page)
             ~TEnable() { D->EnableControls(); }
         } enable{DataSet.get()};
         OpenPage(Page);
+        NotePageKeys(Page);
     } catch (const std::exception &E) {
+        PageKeys.Page = 0;
         DataSet->Close();
         ShowError(E);
     }

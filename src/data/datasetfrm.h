@@ -127,8 +127,34 @@ public:
     QString GetOrderByLine() const;
     // The object's primary key columns, quoted and joined by ","; empty when it has none.
     QString PrimaryKeyOrder();
-    // The same columns as a list; empty when it has none.
+    // The same columns as a list; empty when it has none. Also kept in KeyItems.
     QStringList PrimaryKeyItems();
+    // The primary key columns (quoted, and as named), as PrimaryKeyItems last read them.
+    QStringList KeyItems;
+    QStringList KeyColumns;
+
+    // ---- Paging by key ----
+    // How a page is read. Forwards: Skip rows in the page's order, then Rows rows. Backwards:
+    // in key order descending, Skip rows then Rows rows, shown in key order again (a page in
+    // the later half of a keyed table, or the page before one shown). KeyCondition, when
+    // set, starts the page after (forwards) or before (backwards) the rows of the page shown
+    // next to it, so that it costs what the first page does.
+    struct TPagePlan {
+        bool Backward = false;
+        qint64 Skip = 0;
+        qint64 Rows = 0;
+        QString KeyCondition;
+    };
+    TPagePlan PlanPage(int Page) const;
+    // "WHERE" with the filter and Condition, each when not empty; else empty.
+    QString PageWhereLine(const QString &Condition) const;
+    // The key items joined by ",", each followed by " DESC" when Descending.
+    QString KeyOrderList(bool Descending) const;
+    // Appends the page's WHERE, its ORDER BY and Limit (when not empty) to Lines, which hold
+    // the statement's SELECT ... FROM; a backward plan makes Lines a derived table named Alias
+    // (quoted), shown in key order.
+    void AppendPagePlan(QStringList &Lines, const TPagePlan &Plan, const QString &Limit,
+                        const QString &Alias) const;
     // The positions of the object's columns that hold no long values, from First on,
     // joined by ",".
     QString ColumnPositionsOrder(int First = 1);
@@ -358,6 +384,21 @@ private:
     // connection another page holds keeps Previous.
     void ReloadSorted(const QStringList &Previous, const QString &PreviousClause);
     bool PageEditKeyPress(QObject *Edit, int Key);
+    // After Page opened: the key values of its first and last rows, for paging by key.
+    void NotePageKeys(int Page);
+    // The key values of the dataset's current row as SQL literals; empty when one of them
+    // cannot be written exactly (NULL, a type other than integer or text, a backslash).
+    QStringList CurrentKeyLiterals() const;
+    // The rows after (or before) the key values Values, in key order.
+    QString KeyCondition(const QStringList &Values, bool After) const;
+
+    // The page whose first and last row keys are kept (0: none), and the filter it had.
+    struct {
+        int Page = 0;
+        QString Filter;
+        QStringList First;
+        QStringList Last;
+    } PageKeys;
     void BindLOBViewer();
     // The state the record commands need: a bound, open dataset.
     TDataSet *ActiveDataSet() const;

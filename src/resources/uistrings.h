@@ -745,6 +745,9 @@ inline QString QueryCancelRequested() { return QStringLiteral("Stop requested: t
 inline QString QueryCancelFailed(const QString &Message) { return QStringLiteral("The running statement could not be cancelled: %1").arg(Message); }
 inline QString ConnectingTo(const QString &Name) { return QStringLiteral("Connecting to \"%1\"...").arg(Name); }
 inline QString ConnectionBusyElsewhere() { return QStringLiteral("The connection is in use by a running task. Wait until it ends."); }
+inline QString FolderListing(const QString &Folder) { return QStringLiteral("Listing %1").arg(Folder); }
+inline QString PageStillWorking(const QString &Page) { return QStringLiteral("\"%1\" is still waiting for the server. Close it when it is done.").arg(Page); }
+inline QString NodeStillLoading(const QString &Node) { return QStringLiteral("\"%1\" is still being listed. Try again when it is done.").arg(Node); }
 inline QString ConnectionBusy(const QString &Page) { return QStringLiteral("The connection is in use by \"%1\". Wait until its run ends or stop it there.").arg(Page); }
 inline QString ExecuteSQLFileCaption() { return QStringLiteral("Execute SQL File"); }
 inline QString SQLFileLabel() { return QStringLiteral("SQL File:"); }

@@ -4,10 +4,15 @@
 #include "resources/uistrings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 #include <mutex>
 #include <optional>
@@ -22,38 +27,76 @@ constexpr int PollMs = 15;
 // The longest run of main-thread work between two looks at the window's events.
 constexpr int SliceMs = 30;
 
-// Holds the user's input off the application while it lives, except for the events of
-// Allowed (and its children).
-class TInputHold : public QObject
+// The widgets waiting for work off the main thread, innermost last.
+QList<QPointer<QWidget>> &WaitingOwners()
+{
+    static QList<QPointer<QWidget>> owners;
+    return owners;
+}
+
+// The connections being connected: a second attempt on one is refused.
+QSet<const TMConnection *> &Connecting()
+{
+    static QSet<const TMConnection *> connections;
+    return connections;
+}
+
+// While it lives, the user's input goes on, but the main window does not close and Owner is
+// known to be waiting.
+class TWaitScope : public QObject
 {
 public:
-    TInputHold() { qApp->installEventFilter(this); }
-    ~TInputHold() override { qApp->removeEventFilter(this); }
-    QPointer<QWidget> Allowed;
+    explicit TWaitScope(QWidget *Owner) : m_owner(Owner)
+    {
+        qApp->installEventFilter(this);
+        WaitingOwners().append(QPointer<QWidget>(Owner));
+    }
+    ~TWaitScope() override
+    {
+        qApp->removeEventFilter(this);
+        WaitingOwners().removeLast();
+    }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Wheel:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Close: {
-            // A native window hands its input on to its widgets, where it is held.
-            auto *widget = qobject_cast<QWidget *>(Watched);
-            if (!widget)
-                return false;
-            return !(Allowed && (widget == Allowed || Allowed->isAncestorOf(widget)));
-        }
-        default:
+        if (Event->type() != QEvent::Close)
             return false;
+        // Closing the main window would destroy what the waiting code goes on with.
+        auto *widget = qobject_cast<QWidget *>(Watched);
+        if (!widget || !widget->isWindow() ||
+            !(qobject_cast<QMainWindow *>(widget) ||
+              (m_owner && widget == m_owner->window() && !qobject_cast<QDialog *>(widget))))
+            return false;
+        Event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+// Marks Connection as used by Caption while it lives, unless another run marked it already.
+class TBusyMark
+{
+public:
+    TBusyMark(TMConnection *Connection, const QString &Caption)
+    {
+        if (Connection && !Caption.isEmpty() && Connection->BusyOwner().isEmpty()) {
+            Connection->SetBusyOwner(Caption);
+            m_connection = Connection;
+            m_caption = Caption;
         }
     }
+    ~TBusyMark()
+    {
+        if (m_connection && m_connection->BusyOwner() == m_caption)
+            m_connection->SetBusyOwner(QString());
+    }
+
+private:
+    TMConnection *m_connection = nullptr;
+    QString m_caption;
 };
 
 // Shared by the main thread and the worker; whoever comes last frees it.
@@ -98,21 +141,29 @@ bool ConnectInBackground(TMConnection *Connection, const QString &Name, QWidget 
 {
     if (!Connection || Connection->Connected())
         return Connection != nullptr;
+    // The window goes on meanwhile: a second connect of the same connection waits for none.
+    if (Connecting().contains(Connection)) {
+        QMessageBox::warning(Parent, UIStrings::WarningCaption(),
+                             UIStrings::ConnectionBusy(UIStrings::ConnectingTo(Name)));
+        return false;
+    }
+    Connecting().insert(Connection);
+    const auto connected = qScopeGuard([Connection] { Connecting().remove(Connection); });
     auto attempt = std::make_shared<TConnectAttempt>();
     std::thread(OpenOnWorker, attempt, Connection->ConnectParams()).detach();
 
-    TInputHold hold;
+    TWaitScope scope(Parent);
     QEventLoop loop;
     bool cancelled = false;
     QPointer<QProgressDialog> progress =
         new QProgressDialog(UIStrings::ConnectingTo(Name), UIStrings::Cancel(), 0, 0, Parent);
     progress->setObjectName(QStringLiteral("ConnectProgress"));
-    progress->setWindowModality(Parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // Not modal: the rest of the window stays usable while the server answers.
+    progress->setWindowModality(Qt::NonModal);
     progress->setMinimumDuration(0);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
     progress->hide();
-    hold.Allowed = progress.data();
     QObject::connect(progress, &QProgressDialog::canceled, &loop, [&] {
         cancelled = true;
         loop.quit();
@@ -153,10 +204,12 @@ bool ConnectInBackground(TMConnection *Connection, const QString &Name, QWidget 
     return Connection->Connected();
 }
 
-void RunOffMainThread(const std::function<void()> &Work)
+void RunOffMainThread(const std::function<void()> &Work, QWidget *Owner, TMConnection *Connection,
+                      const QString &BusyCaption)
 {
     std::optional<EDatabaseError> error;
-    TInputHold hold;
+    TBusyMark busy(Connection, BusyCaption);
+    TWaitScope scope(Owner);
     QEventLoop loop;
     std::thread worker([&error, &Work, &loop] {
         try {
@@ -173,6 +226,16 @@ void RunOffMainThread(const std::function<void()> &Work)
     worker.join();
     if (error)
         throw *error;
+}
+
+bool WorkRunsIn(const QWidget *Widget)
+{
+    if (!Widget)
+        return false;
+    for (const QPointer<QWidget> &owner : std::as_const(WaitingOwners()))
+        if (owner && (owner == Widget || Widget->isAncestorOf(owner)))
+            return true;
+    return false;
 }
 
 void YieldToEvents(QElapsedTimer &Slice)

@@ -80,7 +80,13 @@ public:
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
                              TItemType ItemType, TMConnection *Connection, bool Owns,
                              bool SavePassword);
-    void DeleteNode(QTreeWidgetItem *Node);
+    // False (and nothing removed) while Node or a node below it is being loaded.
+    bool DeleteNode(QTreeWidgetItem *Node);
+    // The node being loaded at or below Node, if any; the window goes on while a folder is
+    // listed, and that node must stay.
+    QTreeWidgetItem *LoadingNodeAtOrBelow(QTreeWidgetItem *Node) const;
+    // False, after a warning naming the node being loaded, when Node cannot go now.
+    bool CheckNodeCanGo(QTreeWidgetItem *Node) const;
     void SetNodeImages(QTreeWidgetItem *Node, int Image, int StateImage, int SelectedImage);
     void RefreshNode(QTreeWidgetItem *Node, const QString &Name);
     // The object of the node was renamed on the server: the navigation box, the pages (which

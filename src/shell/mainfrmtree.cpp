@@ -25,6 +25,7 @@
 #include "shell/objectslistfrm.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
@@ -39,6 +40,13 @@ TNodeDataset *NewNameCommentDataset()
     dataset->SetColumns({QStringLiteral("Name"), QStringLiteral("Comment")}, {ftString, ftString},
                         {255, 255}, {0, 0}, {true, true});
     return dataset;
+}
+
+// The nodes whose loading is under way.
+QSet<QTreeWidgetItem *> &LoadingNodes()
+{
+    static QSet<QTreeWidgetItem *> nodes;
+    return nodes;
 }
 
 // The tree's current node while it is selected; the status panels follow it.
@@ -277,10 +285,32 @@ void TMainForm::ApplyConnectionConfigToNode(QTreeWidgetItem *Node, const TConnec
         ApplyConnectionConfigToNode(Node->child(i), Config, Index);
 }
 
-void TMainForm::DeleteNode(QTreeWidgetItem *Node)
+QTreeWidgetItem *TMainForm::LoadingNodeAtOrBelow(QTreeWidgetItem *Node) const
+{
+    for (QTreeWidgetItem *loading : std::as_const(LoadingNodes()))
+        for (const QTreeWidgetItem *n = loading; n; n = n->parent())
+            if (n == Node)
+                return loading;
+    return nullptr;
+}
+
+bool TMainForm::CheckNodeCanGo(QTreeWidgetItem *Node) const
+{
+    const QTreeWidgetItem *loading = Node ? LoadingNodeAtOrBelow(Node) : nullptr;
+    if (!loading)
+        return true;
+    QMessageBox::warning(const_cast<TMainForm *>(this), UIStrings::WarningCaption(),
+                         UIStrings::NodeStillLoading(loading->text(0)));
+    return false;
+}
+
+bool TMainForm::DeleteNode(QTreeWidgetItem *Node)
 {
     if (!Node)
-        return;
+        return true;
+    // Its loading goes on further down the stack and comes back to it.
+    if (LoadingNodeAtOrBelow(Node))
+        return false;
     // The tree would move its selection while the node is being destroyed, and the selection
     // handler could list the dying node again: the parent is selected quietly first.
     for (const QTreeWidgetItem *n = ObjectsTree->currentItem(); n; n = n->parent()) {
@@ -307,6 +337,7 @@ void TMainForm::DeleteNode(QTreeWidgetItem *Node)
     bool closed = true;
     RightPanelFrame->NotifyNodeChanged(this, Node, Node->text(0), 1, closed);
     delete Node;
+    return true;
 }
 
 void TMainForm::SetNodeImages(QTreeWidgetItem *Node, int Image, int, int)
@@ -374,8 +405,9 @@ bool TMainForm::ExpandNode(QTreeWidgetItem *Node, bool Expand)
 {
     TItemData *data = GetNodeData(Node);
     // A node being loaded is not loaded again from inside its own loading: a page closed by
-    // the reload reports its status, which looks for its folder through this resolver.
-    static QSet<QTreeWidgetItem *> loading;
+    // the reload reports its status, which looks for its folder through this resolver, and the
+    // user may click it again while it is listed.
+    QSet<QTreeWidgetItem *> &loading = LoadingNodes();
     if (!data || loading.contains(Node))
         return false;
     // Saved queries come from the settings; everything else asks the server, which must not
@@ -383,7 +415,7 @@ bool TMainForm::ExpandNode(QTreeWidgetItem *Node, bool Expand)
     if (data->ItemType != ItemType::Queries && !CheckConnectionFree(GetNodeConnection(Node)))
         return false;
     loading.insert(Node);
-    const auto done = qScopeGuard([Node] { loading.remove(Node); });
+    const auto done = qScopeGuard([Node, &loading] { loading.remove(Node); });
     TWaitCursor wait;
     try {
         const TItemType kind = data->ItemType;
@@ -611,7 +643,8 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
         // The listing waits on the server, which may take long for a large folder.
         const TItemType kind = GetNodeItemType(Node);
         bool listed = false;
-        RunOffMainThread([&] { listed = ListFolder(*query, kind, container); });
+        RunOffMainThread([&] { listed = ListFolder(*query, kind, container); }, this, connection,
+                         UIStrings::FolderListing(Node->text(0)));
         if (!listed)
             return false;
         const bool result = FillFolder(Node, query.get(), Expand, query->ColumnDefs);
@@ -686,15 +719,17 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
             const bool owns = bool(copy);
             QTreeWidgetItem *child = AddNode(Node, GetRowValues(Query, fieldNames), childKind,
                                              copy.release(), owns, owns, &index, &fresh);
-            names.insert(child->text(0));
+            if (!previous.isEmpty())
+                names.insert(child->text(0));
             Query->Next();
         }
         // In the tree's order already, so that sorting the folder afterwards moves nothing.
-        if (previous.isEmpty() && IsFolderNode(Node))
-            std::stable_sort(fresh.begin(), fresh.end(),
-                             [this](const QTreeWidgetItem *A, const QTreeWidgetItem *B) {
-                                 return ObjectsTree->CompareNodes(A, B) < 0;
-                             });
+        const auto before = [this](const QTreeWidgetItem *A, const QTreeWidgetItem *B) {
+            return ObjectsTree->CompareNodes(A, B) < 0;
+        };
+        if (previous.isEmpty() && IsFolderNode(Node) &&
+            !std::is_sorted(fresh.cbegin(), fresh.cend(), before))
+            std::stable_sort(fresh.begin(), fresh.end(), before);
         Node->addChildren(fresh);
         fresh.clear();
         // Whole names, as the nodes were matched: two names that share their first 255

@@ -1,6 +1,11 @@
 #include "shell/nodetabsheet.h"
 
+#include "resources/uistrings.h"
+#include "shell/backgroundwork.h"
+
+#include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -140,6 +145,12 @@ QTabWidget *TNodeTabSheet::Notebook() const
 
 bool TNodeTabSheet::ClosePage(bool Force)
 {
+    // Its frame waits for the server further down the stack: it must outlive that wait.
+    if (WorkRunsIn(this)) {
+        QMessageBox::warning(QApplication::activeWindow(), UIStrings::WarningCaption(),
+                             UIStrings::PageStillWorking(windowTitle()));
+        return false;
+    }
     if (!Force && CanCloseHook && !CanCloseHook(this))
         return false;
     if (QTabWidget *notebook = Notebook()) {

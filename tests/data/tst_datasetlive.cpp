@@ -3,6 +3,7 @@
 
 #include "controls/MDBGrid.h"
 #include "core/configfolder.h"
+#include "core/sqltext.h"
 #include "data/dataformfrm.h"
 #include "data/datasetfrm.h"
 #include "platform/dataset/datalink.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void initTestCase();
     void walkEveryPage_data();
     void walkEveryPage();
+    void pagingByKeyMatchesOffset_data();
+    void pagingByKeyMatchesOffset();
     void editsReachServer_data();
     void editsReachServer();
     void refusedPostKeepsRow_data();
@@ -251,6 +255,109 @@ void TestDataSetLive::walkEveryPage()
             QVERIFY2(ordered, qPrintable(what));
         }
     }
+}
+
+void TestDataSetLive::pagingByKeyMatchesOffset_data()
+{
+    AddKinds();
+}
+
+// A composite key of text and number with hostile values, 7 rows a page: Next and Prior start
+// at the key of the page shown (no offset), the last page and a middle one are read from the
+// end, and every page holds exactly the rows the server's own ORDER BY gives at its offset. A
+// key with a backslash falls back to the offset. A row on a page read backwards is edited.
+void TestDataSetLive::pagingByKeyMatchesOffset()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpkey"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (name %2 NOT NULL, n integer NOT NULL, v "
+                                    "integer, PRIMARY KEY (name, n))")
+                         .arg(table, TextType(kind)));
+    const TDropTable drop{*conn, table};
+    const QStringList names{QStringLiteral("it's"),
+                            QStringLiteral("a''b"),
+                            QStringLiteral("q\"uote"),
+                            QStringLiteral("--x"),
+                            QStringLiteral("'); DROP TABLE x; --"),
+                            QStringLiteral("Grüße"),
+                            QStringLiteral("zeta"),
+                            QStringLiteral("  space"),
+                            QStringLiteral("back\\slash"),
+                            QStringLiteral("Alpha")};
+    for (const QString &name : names)
+        for (int n = 1; n <= 6; ++n)
+            conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (name, n, v) VALUES ('%2', %3, 0)")
+                                 .arg(table, EscapeSQLString(name, KindOf(kind)))
+                                 .arg(n));
+    const QStringList expected =
+        queryRows(*conn, QStringLiteral("SELECT name, n FROM %1 ORDER BY name, n").arg(table));
+    QCOMPARE(expected.size(), 60);
+    constexpr int Size = 7;
+
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, Size);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    QCOMPARE(frame->GetPageCount(), 9);
+    const auto pageRows = [&] {
+        QStringList rows;
+        TDataSet *data = frame->GetDataSet();
+        for (data->First(); !data->Eof(); data->Next())
+            rows << Field(*frame, "name")->AsString() + u'|' + Field(*frame, "n")->AsString();
+        return rows;
+    };
+    const auto expectedPage = [&](int Page) { return expected.mid((Page - 1) * Size, Size); };
+    const QRegularExpression offset(QStringLiteral("(OFFSET|SKIP) [1-9]|LIMIT [1-9][0-9]*,"));
+    const auto byKey = [&] { return !offset.match(frame->GetQuery()->SQLText()).hasMatch(); };
+    QCOMPARE(pageRows(), expectedPage(1));
+
+    // Forwards page by page, then back.
+    for (const int step : {1, -1}) {
+        for (int page = step > 0 ? 2 : 8; page >= 1 && page <= 9; page += step) {
+            const QString boundary =
+                step > 0 ? expectedPage(page - 1).last() : expectedPage(page + 1).first();
+            if (step > 0)
+                frame->NextPageBtnClick();
+            else
+                frame->PriorPageBtnClick();
+            const QString what = QStringLiteral("page %1, step %2").arg(page).arg(step);
+            QCOMPARE(frame->GetPageNumber(), page);
+            QVERIFY2(pageRows() == expectedPage(page),
+                     qPrintable(what + u'\n' + pageRows().join(u'\n')));
+            if (!boundary.contains(u'\\'))
+                QVERIFY2(byKey(), qPrintable(what + u'\n' + frame->GetQuery()->SQLText()));
+        }
+    }
+
+    // Jumps: the last page and a middle one of the later half come from the end.
+    for (const int page : {9, 6, 2}) {
+        frame->ShowPage(1);
+        frame->ShowPage(page);
+        QVERIFY2(pageRows() == expectedPage(page), qPrintable(QString::number(page)));
+        if (page > 5)
+            QVERIFY(frame->GetQuery()->SQLText().contains(QStringLiteral(" DESC")));
+    }
+
+    // A row of a page read backwards is the table's to edit.
+    frame->ShowPage(1);
+    frame->LastPageBtnClick();
+    QVERIFY(frame->GetQuery()->SQLText().contains(QStringLiteral(" DESC")));
+    QVERIFY(frame->CanModify());
+    TDataSet *data = frame->GetDataSet();
+    data->First();
+    const QString name = Field(*frame, "name")->AsString();
+    const QString n = Field(*frame, "n")->AsString();
+    frame->EditRecordBtnClick();
+    Field(*frame, "v")->SetAsString(QStringLiteral("42"));
+    frame->PostRecordBtnClick();
+    QCOMPARE(data->State(), dsBrowse);
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT v FROM %1 WHERE name = '%2' AND n = %3")
+                                  .arg(table, EscapeSQLString(name, KindOf(kind)), n)),
+             QStringList{QStringLiteral("42")});
+    // After the edit the page's keys are read anew: paging still matches.
+    frame->PriorPageBtnClick();
+    QCOMPARE(pageRows(), expectedPage(8));
 }
 
 void TestDataSetLive::editsReachServer_data()
@@ -592,7 +699,8 @@ void TestDataSetLive::busyConnectionIsToldNotAwaited()
             frame->DeleteRecordBtnClick();
         else
             QVERIFY(!frame->OpenData(frame->GetPageNumber()));
-        QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(TestSupport::prompt(timer.elapsed()),
+                 qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answers.Questions(), QStringList());
         QCOMPARE(answers.Boxes.size(), 1);
         QVERIFY2(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (conn)\"")),

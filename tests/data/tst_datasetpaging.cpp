@@ -213,10 +213,12 @@ void TestDataSetPaging::pageStatements_data()
     const int table = ItemType::Table;
     const int view = ItemType::View;
 
+    // Page 3 of 250 rows lies in the later half: read backwards by the key, shown in key order.
     QTest::newRow("MySQL key") << "scripted-mysql" << int(DatabaseKind::MySQL) << table << true
                                << false << none
-                               << QStringList{"SELECT * FROM `db`.`t`", "ORDER BY `id`",
-                                              " LIMIT 200,100"};
+                               << QStringList{"SELECT * FROM (",    "SELECT * FROM `db`.`t`",
+                                              "ORDER BY `id` DESC", " LIMIT 0,50",
+                                              ") AS `page`",        "ORDER BY `id`"};
     // Without a key every column but the long ones orders the rows.
     QTest::newRow("MySQL no key, filter, sort")
         << "scripted-mysql" << int(DatabaseKind::MySQL) << table << false << true << none
@@ -243,7 +245,9 @@ void TestDataSetPaging::pageStatements_data()
                        " LIMIT 100 OFFSET 200"};
     QTest::newRow("Firebird key") << "scripted-firebird" << int(DatabaseKind::Firebird) << table
                                   << true << false << none
-                                  << QStringList{"SELECT FIRST 100 SKIP 200 * FROM \"t\"",
+                                  << QStringList{"SELECT * FROM (",
+                                                 "SELECT FIRST 50 SKIP 0 * FROM \"t\"",
+                                                 "ORDER BY \"id\" DESC", ") AS \"page\"",
                                                  "ORDER BY \"id\""};
     QTest::newRow("Firebird no key, filter, sort")
         << "scripted-firebird" << int(DatabaseKind::Firebird) << table << false << true << none

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void cursorQuery();
     void cursorBatches();
     void cursorFailures();
+    void wholeReadPlansForAllRows();
     void lostConnection();
     void escapingHelpers_data();
     void escapingHelpers();
@@ -591,6 +592,21 @@ void TestPostgreSQLDriver::cursorBatches()
     cursor = c->openCursor(QStringLiteral("SHOW DateStyle"), false);
     QCOMPARE(cursor->fetch(0)->value(0, 0), QByteArray("ISO, MDY"));
     QVERIFY(!cursor->fetch(0));
+}
+
+void TestPostgreSQLDriver::wholeReadPlansForAllRows()
+{
+    // A read of every row is planned to finish first (a catalogue listing otherwise walks an
+    // index row by row); a cursor read in batches keeps the server's setting, and neither
+    // leaves the setting changed.
+    auto c = connect();
+    const QString setting = QStringLiteral("SELECT current_setting('cursor_tuple_fraction')");
+    QCOMPARE(scalar(*c, setting), QByteArray("1"));
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(setting, false);
+    QCOMPARE(cursor->fetch(10)->value(0, 0), QByteArray("0.1"));
+    cursor.reset();
+    QCOMPARE(c->execute(QStringLiteral("SHOW cursor_tuple_fraction")).rows->value(0, 0),
+             QByteArray("0.1"));
 }
 
 void TestPostgreSQLDriver::cursorFailures()

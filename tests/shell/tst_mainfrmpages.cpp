@@ -8,6 +8,7 @@
 #include "../shell/treetexts.h"
 #include "../support/busyconnection.h"
 #include "../support/errorboxes.h"
+#include "../support/liveconnection.h"
 #include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
@@ -32,6 +33,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -214,10 +216,7 @@ private Q_SLOTS:
         m_settings = std::make_unique<TestWindowSettings>();
         QVERIFY(m_settings->LoadError.isEmpty());
     }
-    void cleanup()
-    {
-        m_settings.reset();
-    }
+    void cleanup() { m_settings.reset(); }
 
     void samePageOnce_data();
     void samePageOnce();
@@ -236,6 +235,7 @@ private Q_SLOTS:
     void pagesByPathAndKind();
     void busyConnectionOpensNoPage_data();
     void busyConnectionOpensNoPage();
+    void windowUsableWhilePageLoads();
 
 private:
     static void servers();
@@ -650,6 +650,77 @@ void TestMainFormPages::pagesByPathAndKind()
 }
 
 QTEST_MAIN(TestMainFormPages)
+// While a data page counts its rows (the count waits on a lock another session holds), the
+// window takes the user's input: another page's tab clicked comes to the front and a node of
+// the server's own connection opens on a double click. The loading page refuses to close and
+// its connection refuses a folder, each with a message; the page opens once the lock goes.
+void TestMainFormPages::windowUsableWhilePageLoads()
+{
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    LiveWindow w;
+    QVERIFY(w.OpenPostgreSQL(live));
+    TMainForm &form = *w.form;
+    form.resize(1000, 700);
+    form.show();
+    w.Exec(QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(w.Qualified(QStringLiteral("u"))));
+    QTreeWidgetItem *t = w.CreateTable(QStringLiteral("t"));
+    QTreeWidgetItem *u = child(t->parent(), QStringLiteral("u"));
+    QVERIFY(t && u);
+    QTreeWidgetItem *views = child(w.container, QStringLiteral("Views"));
+    QTreeWidgetItem *security =
+        child(FindConnectionNode(w.profile, form.ObjectsTree), QStringLiteral("Security"));
+    QVERIFY(views && security && !IsNodeLoaded(security));
+    TNodeTabSheet *other = form.OpenDataPage(u);
+    QVERIFY(other);
+    form.RightPanelFrame->ShowListTab();
+
+    TMConnection locker;
+    configureLive(locker, QStringLiteral("postgresql"), live);
+    locker.Connect();
+    locker.ExecuteSQL(QStringLiteral("BEGIN"));
+    const auto unlock = qScopeGuard([&] { execQuietly(locker, QStringLiteral("ROLLBACK")); });
+    locker.ExecuteSQL(
+        QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(w.Qualified("t")));
+
+    bool switched = false;
+    bool closed = true;
+    bool securityOpened = false;
+    QStringList refusals;
+    QTimer::singleShot(600, [&] {
+        QTabBar *bar = w.Pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->tabRect(w.Pages()->indexOf(other)).center());
+        switched = w.Current() == other;
+        form.ObjectsTree->scrollToItem(security);
+        const QRect rect = form.ObjectsTree->visualItemRect(security);
+        QTest::mouseClick(form.ObjectsTree->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(form.ObjectsTree->viewport(), Qt::LeftButton, {}, rect.center());
+        ErrorBoxes boxes;
+        for (int i = 0; i < w.Pages()->count(); ++i)
+            if (auto *page = qobject_cast<TDataSetPage *>(w.Pages()->widget(i));
+                page && page != other)
+                closed = page->ClosePage(false);
+        form.ExpandNode(views, true);
+        refusals = boxes.Texts;
+    });
+    QTimer::singleShot(2500, [&] {
+        securityOpened = IsNodeLoaded(security) && security->childCount() > 0;
+        execQuietly(locker, QStringLiteral("ROLLBACK"));
+    });
+    TNodeTabSheet *loaded = form.OpenDataPage(t);
+    QVERIFY(loaded);
+    QVERIFY(switched);
+    QVERIFY(securityOpened);
+    QVERIFY(!closed);
+    QCOMPARE(refusals.size(), 2);
+    QVERIFY2(refusals[0].contains(QStringLiteral("still waiting")), qPrintable(refusals[0]));
+    QVERIFY2(refusals[1].contains(QStringLiteral("\"t\"")), qPrintable(refusals[1]));
+    QCOMPARE(w.Pages()->count(), 3);
+    // Free again: the folder lists, the page closes.
+    QVERIFY(form.ExpandNode(views, true));
+    QVERIFY(loaded->ClosePage(false));
+}
+
 #include "tst_mainfrmpages.moc"
 
 void TestMainFormPages::busyConnectionOpensNoPage_data()
@@ -688,7 +759,8 @@ void TestMainFormPages::busyConnectionOpensNoPage()
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!open());
-        QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(TestSupport::prompt(timer.elapsed()),
+                 qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answers.Boxes.size(), 1);
         QCOMPARE(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (pg)\"")), named);
         QCOMPARE(w.Pages()->count(), 1);

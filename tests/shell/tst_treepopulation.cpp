@@ -6,6 +6,7 @@
 #include "../shell/profiles.h"
 #include "../shell/treetexts.h"
 #include "../support/errorboxes.h"
+#include "../support/liveconnection.h"
 #include "../support/settingsfiles.h"
 #include "../support/silentserver.h"
 #include "../support/testsupport.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -140,6 +142,7 @@ private slots:
     void silentServerConnectCancels_data();
     void silentServerConnectCancels();
     void folderInsertsItsNodesAtOnce();
+    void windowUsableWhileFolderListed();
     void everyFolderOpens_data();
     void everyFolderOpens();
 
@@ -645,6 +648,97 @@ void TestTreePopulation::silentServerConnectCancels()
         QVERIFY(!IsNodeLoaded(node));
         QCOMPARE(node->childCount(), 0);
     }
+}
+
+// While a folder is listed (the listing waits on a lock another session holds), the window takes
+// the user's input: a page's tab clicked comes to the front and a second connection opens on a
+// double click. The busy connection refuses a command naming the listing, the node being
+// listed and the main window stay, and the listing ends once the lock goes.
+void TestTreePopulation::windowUsableWhileFolderListed()
+{
+    QUORNELL_REQUIRE_LIVE(setting, Server::PostgreSQL);
+    writeProfiles({{QStringLiteral("pg"), QStringLiteral("postgresql"), setting},
+                   {QStringLiteral("second"), QStringLiteral("postgresql"), setting}});
+    const QString schema = uniqueName(QStringLiteral("wl"));
+    TMConnection locker;
+    configureLive(locker, QStringLiteral("postgresql"), setting);
+    locker.Connect();
+    locker.ExecuteSQL(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+    const auto dropSchema = qScopeGuard([&] {
+        execQuietly(locker, QStringLiteral("ROLLBACK"));
+        execQuietly(locker, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+    });
+    locker.ExecuteSQL(QStringLiteral("CREATE TABLE %1.t1 (id integer)").arg(schema));
+
+    TMainForm form;
+    form.resize(1000, 700);
+    form.show();
+    QTreeWidgetItem *pg = FindConnectionNode(QStringLiteral("pg"), form.ObjectsTree);
+    QTreeWidgetItem *second = FindConnectionNode(QStringLiteral("second"), form.ObjectsTree);
+    QVERIFY(pg && second);
+    QVERIFY(form.ExpandNode(pg, true));
+    QTreeWidgetItem *node = pg;
+    for (const QString &name :
+         {QStringLiteral("Databases"), setting.database, QStringLiteral("Schemas"), schema}) {
+        node = child(node, name);
+        QVERIFY2(node && form.ExpandNode(node, true), qPrintable(name));
+    }
+    QTreeWidgetItem *tables = child(node, QStringLiteral("Tables"));
+    QTreeWidgetItem *views = child(node, QStringLiteral("Views"));
+    QVERIFY(tables && views);
+    // A page beside the objects list: the data page of t1.
+    QVERIFY(form.ExpandNode(tables, true));
+    QVERIFY(form.OpenDataPage(child(tables, QStringLiteral("t1"))));
+    TMExtendedNotebook *pages = form.GetObjectsPageControl();
+    QCOMPARE(pages->count(), 2);
+    pages->setCurrentIndex(0);
+    SetNodeLoaded(tables, false);
+    form.ObjectsTree->collapseItem(tables);
+
+    // Sizing the table waits for the lock: the listing of Tables waits with it.
+    locker.ExecuteSQL(QStringLiteral("BEGIN"));
+    locker.ExecuteSQL(QStringLiteral("LOCK TABLE %1.t1 IN ACCESS EXCLUSIVE MODE").arg(schema));
+    bool listing = false;
+    bool switched = false;
+    bool closed = true;
+    bool deleted = true;
+    bool secondOpened = false;
+    QStringList refusals;
+    QTimer::singleShot(600, [&] {
+        listing = form.LoadingNodeAtOrBelow(tables) == tables;
+        QTabBar *bar = pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        switched = pages->currentIndex() == 1;
+        form.ObjectsTree->scrollToItem(second);
+        const QRect rect = form.ObjectsTree->visualItemRect(second);
+        QTest::mouseClick(form.ObjectsTree->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(form.ObjectsTree->viewport(), Qt::LeftButton, {}, rect.center());
+        {
+            ErrorBoxes boxes;
+            form.ExpandNode(views, true);
+            deleted = form.DeleteNode(node);
+            refusals = boxes.Texts;
+        }
+        closed = form.close();
+    });
+    // Once the second connection is open the lock goes.
+    QTimer::singleShot(2500, [&] {
+        secondOpened = IsNodeLoaded(second) && second->childCount() > 0;
+        locker.ExecuteSQL(QStringLiteral("ROLLBACK"));
+    });
+    QVERIFY(form.ExpandNode(tables, true));
+    QVERIFY(listing);
+    QVERIFY(switched);
+    QVERIFY(secondOpened);
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(refusals.value(0).contains(QStringLiteral("\"Listing Tables\"")),
+             qPrintable(refusals.join(u'\n')));
+    QVERIFY(!deleted);
+    QVERIFY(!closed);
+    QVERIFY(form.isVisible());
+    QCOMPARE(childTexts(tables), QStringList{QStringLiteral("t1")});
+    // Free again: the views are listed now.
+    QVERIFY(form.ExpandNode(views, true));
 }
 
 // The nodes of a listed folder are made first and go into the tree at once: the view lays

@@ -12,9 +12,9 @@ void TFirebirdDataSetFrame::GetPageClause(int Page, QString &Clause)
     Clause.clear();
     if (Page < 1 || Page > GetPageCount())
         return;
-    const qint64 n = GetPageSize();
-    Clause = QStringLiteral("FIRST ") + QString::number(n) + QStringLiteral(" SKIP ") +
-             QString::number((Page - 1) * n);
+    const TPagePlan plan = PlanPage(Page);
+    Clause = QStringLiteral("FIRST ") + QString::number(plan.Rows) + QStringLiteral(" SKIP ") +
+             QString::number(plan.Skip);
 }
 
 void TFirebirdDataSetFrame::OpenPage(int Page)
@@ -23,12 +23,17 @@ void TFirebirdDataSetFrame::OpenPage(int Page)
     DataSet->FetchRow = GetPageSize();
     QString clause;
     GetPageClause(Page, clause);
+    const bool inRange = !clause.isEmpty();
+    const TPagePlan plan = inRange ? PlanPage(Page) : TPagePlan();
     QStringList &sql = DataSet->SQL();
     sql.clear();
     // A Firebird connection is one database: the table needs no qualifier.
     sql.append(QStringLiteral("SELECT ") + clause + QStringLiteral(" * FROM ") +
                QuoteQualifiedName({GetContainer(), ObjectName}, DatabaseKind::Firebird));
-    AppendFilterAndOrder(sql);
+    AppendPagePlan(sql, plan, QString(), QStringLiteral("\"page\""));
+    // Rows read through the derived table are still the table's to edit.
+    if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get()))
+        query->UpdateTable = plan.Backward ? ObjectName : QString();
     DataSet->Open();
 }
 

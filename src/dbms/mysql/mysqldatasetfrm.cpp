@@ -12,9 +12,9 @@ void TMySQLDataSetFrame::GetPageClause(int Page, QString &Clause)
     Clause.clear();
     if (Page < 1 || Page > GetPageCount())
         return;
-    const qint64 n = GetPageSize();
+    const TPagePlan plan = PlanPage(Page);
     Clause =
-        QStringLiteral(" LIMIT ") + QString::number((Page - 1) * n) + u',' + QString::number(n);
+        QStringLiteral(" LIMIT ") + QString::number(plan.Skip) + u',' + QString::number(plan.Rows);
 }
 
 void TMySQLDataSetFrame::OpenPage(int Page)
@@ -23,12 +23,16 @@ void TMySQLDataSetFrame::OpenPage(int Page)
     DataSet->FetchRow = GetPageSize();
     QStringList &sql = DataSet->SQL();
     sql.clear();
-    sql.append(QStringLiteral("SELECT * FROM ") +
-               QuoteQualifiedName({Database, ObjectName}, DatabaseKind::MySQL));
-    AppendFilterAndOrder(sql);
+    const QString table = QuoteQualifiedName({Database, ObjectName}, DatabaseKind::MySQL);
+    sql.append(QStringLiteral("SELECT * FROM ") + table);
     QString clause;
     GetPageClause(Page, clause);
-    if (!clause.isEmpty())
-        sql.append(clause);
+    const TPagePlan plan = clause.isEmpty() ? TPagePlan() : PlanPage(Page);
+    AppendPagePlan(sql, plan, clause, QStringLiteral("`page`"));
+    // Rows read through the derived table are still the table's to edit.
+    if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get())) {
+        query->UpdateSchema = plan.Backward ? Database : QString();
+        query->UpdateTable = plan.Backward ? ObjectName : QString();
+    }
     DataSet->Open();
 }

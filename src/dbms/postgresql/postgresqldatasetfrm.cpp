@@ -4,41 +4,17 @@
 #include "core/sqltext.h"
 #include "shell/pages/datasetpage.h"
 
-#include <algorithm>
-
 static const TPageFrameRegistration<TDataSetPage, TPostgreSQLDataSetFrame>
     Registration(DatabaseKind::PostgreSQL);
-
-qint64 TPostgreSQLDataSetFrame::RowsBefore(int Page) const
-{
-    return qint64(Page - 1) * GetPageSize();
-}
-
-qint64 TPostgreSQLDataSetFrame::RowsOn(int Page) const
-{
-    return std::clamp<qint64>(RecordCount - RowsBefore(Page), 0, GetPageSize());
-}
-
-bool TPostgreSQLDataSetFrame::ReadsFromEnd(int Page) const
-{
-    return !KeyItems.isEmpty() && GetSortClause().isEmpty() && Page > 1 && Page <= GetPageCount() &&
-           RowsBefore(Page) > RecordCount / 2 && RowsOn(Page) > 0;
-}
 
 void TPostgreSQLDataSetFrame::GetPageClause(int Page, QString &Clause)
 {
     Clause.clear();
     if (Page < 1 || Page > GetPageCount())
         return;
-    if (ReadsFromEnd(Page)) {
-        const qint64 rowsAfter = RecordCount - RowsBefore(Page) - RowsOn(Page);
-        Clause = QStringLiteral(" LIMIT ") + QString::number(RowsOn(Page)) +
-                 QStringLiteral(" OFFSET ") + QString::number(rowsAfter);
-        return;
-    }
-    const qint64 n = GetPageSize();
-    Clause = QStringLiteral(" LIMIT ") + QString::number(n) + QStringLiteral(" OFFSET ") +
-             QString::number(RowsBefore(Page));
+    const TPagePlan plan = PlanPage(Page);
+    Clause = QStringLiteral(" LIMIT ") + QString::number(plan.Rows) + QStringLiteral(" OFFSET ") +
+             QString::number(plan.Skip);
 }
 
 void TPostgreSQLDataSetFrame::OpenPage(int Page)
@@ -55,24 +31,8 @@ void TPostgreSQLDataSetFrame::OpenPage(int Page)
                QuoteQualifiedName({Schema, ObjectName}, DatabaseKind::PostgreSQL));
     QString clause;
     GetPageClause(Page, clause);
-    if (ReadsFromEnd(Page)) {
-        // The page's rows, taken from the end of the key's index, shown in key order.
-        const QString filter = GetFilterText();
-        if (!filter.isEmpty())
-            sql.append(QStringLiteral("WHERE (") + filter + u')');
-        QStringList backwards;
-        for (const QString &item : KeyItems)
-            backwards.append(item + QStringLiteral(" DESC"));
-        sql.append(QStringLiteral("ORDER BY ") + backwards.join(u','));
-        sql.append(clause);
-        sql.prepend(QStringLiteral("SELECT * FROM ("));
-        sql.append(QStringLiteral(") AS \"page\""));
-        sql.append(QStringLiteral("ORDER BY ") + KeyItems.join(u','));
-    } else {
-        AppendFilterAndOrder(sql);
-        if (!clause.isEmpty())
-            sql.append(clause);
-    }
+    const TPagePlan plan = clause.isEmpty() ? TPagePlan() : PlanPage(Page);
+    AppendPagePlan(sql, plan, clause, QStringLiteral("\"page\""));
     // A table without a primary key tells its rows apart by the hidden ctid.
     if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get()))
         query->KeyFields = modify ? QStringLiteral("ctid") : QString();
@@ -86,8 +46,7 @@ void TPostgreSQLDataSetFrame::OpenPage(int Page)
 // column type.
 void TPostgreSQLDataSetFrame::LoadRowKeyOrder()
 {
-    KeyItems = PrimaryKeyItems();
-    RowKeyOrder = KeyItems.join(u',');
+    RowKeyOrder = PrimaryKeyOrder();
     if (!RowKeyOrder.isEmpty())
         return;
     const QString name = QuoteQualifiedName({Schema, ObjectName}, DatabaseKind::PostgreSQL);

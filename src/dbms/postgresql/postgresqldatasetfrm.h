@@ -1,8 +1,8 @@
 #pragma once
 
-// The data page of PostgreSQL tables and views: LIMIT/OFFSET, read backwards from the end for a
-// page in the later half of a table with a primary key; tables also select their ctid (hidden)
-// to tell rows apart.
+// The data page of PostgreSQL tables and views: LIMIT/OFFSET, or by key (see PlanPage) for a
+// table with a primary key and no sort; tables also select their ctid (hidden) to tell rows
+// apart.
 
 #include "data/datasetfrm.h"
 
@@ -17,14 +17,4 @@ public:
 
 protected:
     void LoadRowKeyOrder() override;
-
-private:
-    // Rows before the page, and the rows on it.
-    qint64 RowsBefore(int Page) const;
-    qint64 RowsOn(int Page) const;
-    // A page in the table's later half, in primary key order: read from the end backwards,
-    // so the last page costs what the first does.
-    bool ReadsFromEnd(int Page) const;
-    // The primary key columns, quoted; empty when the rows are ordered otherwise.
-    QStringList KeyItems;
 };

@@ -13,9 +13,9 @@ void TSQLiteDataSetFrame::GetPageClause(int Page, QString &Clause)
     Clause.clear();
     if (Page < 1 || Page > GetPageCount())
         return;
-    const qint64 n = GetPageSize();
+    const TPagePlan plan = PlanPage(Page);
     Clause =
-        QStringLiteral(" LIMIT ") + QString::number((Page - 1) * n) + u',' + QString::number(n);
+        QStringLiteral(" LIMIT ") + QString::number(plan.Skip) + u',' + QString::number(plan.Rows);
 }
 
 void TSQLiteDataSetFrame::OpenPage(int Page)
@@ -28,11 +28,15 @@ void TSQLiteDataSetFrame::OpenPage(int Page)
     sql.append(QStringLiteral(",ROWID"));
     sql.append(QStringLiteral("FROM ") +
                QuoteQualifiedName({Database, ObjectName}, DatabaseKind::SQLite));
-    AppendFilterAndOrder(sql);
     QString clause;
     GetPageClause(Page, clause);
-    if (!clause.isEmpty())
-        sql.append(clause);
+    const TPagePlan plan = clause.isEmpty() ? TPagePlan() : PlanPage(Page);
+    AppendPagePlan(sql, plan, clause, QStringLiteral("\"page\""));
+    // Rows read through the derived table are still the table's to edit.
+    if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get())) {
+        query->UpdateSchema = plan.Backward ? Database : QString();
+        query->UpdateTable = plan.Backward ? ObjectName : QString();
+    }
     DataSet->Open();
     for (TField *field : DataSet->Fields())
         if (field->DataType() == ftFloat)

@@ -539,7 +539,7 @@ std::atomic<quint64> CursorNumber{0};
 
 } // namespace
 
-Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold)
+Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold, bool allRows)
     : m_session(std::move(session)),
       m_name("quornell_c" + QByteArray::number(CursorNumber.fetch_add(1) + 1)), m_hold(hold)
 {
@@ -547,8 +547,12 @@ Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hol
     const Api &api = s.api;
     // Without a transaction of the user's the cursor gets its own, or holds its rows past it.
     m_ownTransaction = !hold && api.transactionStatus(s.conn) == PQTRANS_IDLE;
+    // The planner favours the first tenth of a cursor's rows (index scans, nested loops); a
+    // read of every row wants the plan that finishes first, as a plain query gets. Local to
+    // the cursor's own transaction, so nothing of the user's changes.
     if (m_ownTransaction)
-        ResultHolder(api, s.run("BEGIN"));
+        ResultHolder(api, s.run(allRows ? QByteArray("BEGIN; SET LOCAL cursor_tuple_fraction = 1")
+                                        : QByteArray("BEGIN")));
     const QByteArray declare = "DECLARE " + m_name + " NO SCROLL CURSOR " +
                                (hold ? QByteArray("WITH HOLD ") : QByteArray()) + "FOR ";
     try {
@@ -699,7 +703,7 @@ namespace
 // A query read with FETCH in batches: one libpq result per batch instead of one per row.
 ExecResult FetchByCursor(const std::shared_ptr<Session> &session, const QByteArray &sql)
 {
-    Cursor cursor(session, sql, false);
+    Cursor cursor(session, sql, false, true);
     std::unique_ptr<Result> rows;
     try {
         rows = cursor.fetchLocked(0);

@@ -101,8 +101,9 @@ bool CursorQuery(const QByteArray &sql);
 class Cursor final : public DriverCursor
 {
 public:
-    // Hold the session's lock.
-    Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold);
+    // Hold the session's lock. AllRows: every row will be read.
+    Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold,
+           bool allRows = false);
     ~Cursor() override;
 
     std::unique_ptr<DriverResult> fetch(int count) override;

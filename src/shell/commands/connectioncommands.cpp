@@ -565,6 +565,9 @@ bool CloseConnection(TMainForm *Form, QTreeWidgetItem *Node)
     TMConnection *connection = GetNodeConnection(Node);
     if (!connection)
         return true;
+    // A folder below is being listed: its nodes stay until the listing is done.
+    if (!Form->CheckNodeCanGo(Node))
+        return false;
     // Every page of the connection, the databases' pages included, agrees first: a refusal
     // then leaves each session open and the tree as it was.
     if (GetNodeItemType(Node) == ItemType::Connection &&
@@ -600,7 +603,8 @@ bool CloseConnection(TMainForm *Form, QTreeWidgetItem *Node)
         const bool updates = Form->ObjectsTree->updatesEnabled();
         Form->ObjectsTree->setUpdatesEnabled(false);
         while (Node->childCount() > 0)
-            Form->DeleteNode(Node->child(Node->childCount() - 1));
+            if (!Form->DeleteNode(Node->child(Node->childCount() - 1)))
+                break;
         SetNodeLoaded(Node, false);
         Form->ObjectsTree->setUpdatesEnabled(updates);
     }

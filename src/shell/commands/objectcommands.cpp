@@ -336,6 +336,10 @@ bool DropObjects(TMainForm *Form, const TNodeArray &Nodes)
 {
     if (!DropSessionsFree(Nodes))
         return false;
+    // A folder below a node is being listed: that node stays until the listing is done.
+    for (QTreeWidgetItem *node : Nodes)
+        if (!Form->CheckNodeCanGo(node))
+            return false;
     TWaitCursor wait;
     bool result = false;
     TConnectionDialect dialect;
