@@ -47,6 +47,45 @@ void AppendArrayElement(QString &Out, const TImportValue &V, bool DoubleQuotes)
     Out += u'"';
 }
 
+// One value of COPY's text format: \N for NULL; a backslash, tab, line feed and carriage
+// return escaped, every other byte as it is.
+void AppendCopyValue(QByteArray &Out, const TImportValue &V)
+{
+    switch (V.Type) {
+    case TImportValue::NullValue:
+        Out += "\\N";
+        return;
+    case TImportValue::BooleanValue:
+        Out += V.Text == u"1" ? 't' : 'f';
+        return;
+    case TImportValue::BinaryValue:
+        Out += "\\\\x";
+        Out += V.Bytes.toHex();
+        return;
+    default:
+        break;
+    }
+    const QByteArray text = V.Text.toUtf8();
+    const char *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        const char escaped = c == '\\'   ? '\\'
+                             : c == '\t' ? 't'
+                             : c == '\n' ? 'n'
+                             : c == '\r' ? 'r'
+                                         : 0;
+        if (!escaped)
+            continue;
+        Out.append(p + from, i - from);
+        Out += '\\';
+        Out += escaped;
+        from = i + 1;
+    }
+    Out.append(p + from, n - from);
+}
+
 qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
 {
     qsizetype size = 64;
@@ -69,6 +108,8 @@ TImportStatements::TImportStatements(TMConnection &Connection, const QString &Ta
                          Columns.join(QStringLiteral(", ")) + QStringLiteral(") ");
     m_valuesHead = head + QStringLiteral("VALUES ");
     m_arraysHead = head + QStringLiteral("SELECT * FROM unnest(");
+    m_copyHead = QStringLiteral("COPY ") + Table + QStringLiteral(" (") +
+                 Columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN");
     // The driver's own literals of a probe tell the forms (PostgreSQL's depend on the session's
     // standard_conforming_strings, MySQL's on its sql_mode).
     const QString text = Connection.StringLiteral(QStringLiteral("a'b\\c"));
@@ -144,6 +185,27 @@ QString TImportStatements::BatchStatement(const std::vector<TImportRow> &Rows) c
         AppendTuple(sql, Rows[r]);
     }
     return sql;
+}
+
+QByteArray TImportStatements::CopyData(const std::vector<TImportRow> &Rows, size_t From,
+                                       size_t To) const
+{
+    QByteArray data;
+    qsizetype size = 0;
+    for (size_t r = From; r < To; ++r)
+        for (const TImportValue &v : Rows[r].Values)
+            size += v.Text.size() + v.Bytes.size() * 2 + 4;
+    data.reserve(size + size / 8 + 16);
+    for (size_t r = From; r < To; ++r) {
+        const std::vector<TImportValue> &values = Rows[r].Values;
+        for (size_t c = 0; c < values.size(); ++c) {
+            if (c > 0)
+                data += '\t';
+            AppendCopyValue(data, values[c]);
+        }
+        data += '\n';
+    }
+    return data;
 }
 
 void TImportStatements::AppendTuple(QString &Sql, const TImportRow &Row) const

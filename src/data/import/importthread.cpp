@@ -175,6 +175,7 @@ bool IsTextType(TFieldType Type)
 struct TImportThread::Batch {
     std::vector<TImportRow> Rows;
     QString Statement; // built by the reading side when it needs no connection
+    QByteArray CopyData; // the rows as COPY takes them, when they go that way
     qint64 RowsRead = 0;
 };
 
@@ -237,9 +238,10 @@ class TImportThread::Writer
 {
 public:
     Writer(TImportThread &Thread, TMConnection &Connection, const TImportStatements &Statements,
-           bool MultiRow)
+           bool MultiRow, bool Copy)
         : m_thread(Thread), m_conn(Connection), m_statements(Statements), m_multiRow(MultiRow),
-          m_kind(Connection.DatabaseKind()), m_ownTransactions(Connection.AutoCommit())
+          m_copy(Copy), m_kind(Connection.DatabaseKind()),
+          m_ownTransactions(Connection.AutoCommit())
     {
         m_savepoints = m_kind == DatabaseKind::PostgreSQL || m_kind == DatabaseKind::MySQL ||
                        m_kind == DatabaseKind::SQLite || m_kind == DatabaseKind::Firebird ||
@@ -289,6 +291,8 @@ public:
         const std::vector<TImportRow> &rows = B.Rows;
         if (rows.empty())
             return true;
+        if (m_copy)
+            return WriteCopy(B, StopAtError);
         const QString statement = m_multiRow && rows.size() > 1 && B.Statement.isEmpty()
                                       ? m_statements.BatchStatement(rows)
                                       : B.Statement;
@@ -339,6 +343,88 @@ public:
     }
 
 private:
+    // The batch through COPY. A refused batch is undone and split until the refused rows are
+    // found; each of those goes through WriteOne, so it is reported as an INSERT reports it.
+    bool WriteCopy(const Batch &B, bool StopAtError)
+    {
+        const std::vector<TImportRow> &rows = B.Rows;
+        Lock lock(m_conn.SessionLock());
+        const QString batch = QStringLiteral("quornell_batch");
+        BeginScope(batch);
+        qint64 written = 0;
+        bool ok = true;
+        if (Copy(B.CopyData.isEmpty() ? m_statements.CopyData(rows, 0, rows.size()) : B.CopyData,
+                 rows.size())) {
+            written = qint64(rows.size());
+        } else {
+            RollbackScope(batch, m_level - 1);
+            --m_level;
+            BeginScope(batch);
+            ok = Split(rows, 0, rows.size(), StopAtError, written);
+        }
+        if (ok) {
+            CommitScope(batch, m_level - 1);
+            m_thread.Imported(written);
+        } else {
+            RollbackScope(batch, m_level - 1);
+        }
+        --m_level;
+        return ok;
+    }
+
+    // True when the server took all Count rows of the data.
+    bool Copy(const QByteArray &Data, size_t Count)
+    {
+        try {
+            return m_conn.CopyIn(m_statements.CopyStatement(), Data) == qint64(Count);
+        } catch (const EDatabaseError &E) {
+            if (E.ConnectionLost)
+                throw;
+            return false;
+        }
+    }
+
+    // Rows [From, To), of which the server refused some: each half goes behind a savepoint of
+    // its own, and a refused half is split again. False when a row was refused and the run
+    // stops at errors.
+    bool Split(const std::vector<TImportRow> &Rows, size_t From, size_t To, bool StopAtError,
+               qint64 &Written)
+    {
+        if (To - From <= SmallestSplit) {
+            for (size_t r = From; r < To; ++r) {
+                QString error;
+                if (WriteOne(Rows[r], error)) {
+                    ++Written;
+                    continue;
+                }
+                m_thread.Fail(Rows[r].Number, error);
+                if (StopAtError)
+                    return false;
+            }
+            return true;
+        }
+        const QString name = QStringLiteral("quornell_copy");
+        const size_t middle = From + (To - From) / 2;
+        const size_t bounds[] = {From, middle, To};
+        for (int half = 0; half < 2; ++half) {
+            const size_t first = bounds[half], end = bounds[half + 1];
+            m_conn.ExecuteSQL(QStringLiteral("SAVEPOINT ") + name);
+            if (Copy(m_statements.CopyData(Rows, first, end), end - first)) {
+                m_conn.ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + name);
+                Written += qint64(end - first);
+                continue;
+            }
+            m_conn.ExecuteSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+            m_conn.ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + name);
+            if (!Split(Rows, first, end, StopAtError, Written))
+                return false;
+        }
+        return true;
+    }
+
+    // Pieces this small go row by row.
+    static constexpr size_t SmallestSplit = 4;
+
     // A row of its own; false with the server's message when it is refused.
     bool WriteOne(const TImportRow &Row, QString &Error)
     {
@@ -399,6 +485,7 @@ private:
     TMConnection &m_conn;
     const TImportStatements &m_statements;
     bool m_multiRow;
+    bool m_copy;
     TDatabaseKind m_kind;
     bool m_ownTransactions;
     bool m_savepoints = false;
@@ -671,14 +758,16 @@ void TImportThread::Imported(qint64 Rows)
     m_result.Imported += Rows;
 }
 
-void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statements)
+void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy)
 {
     Batch batch;
     qsizetype chars = 0;
     qint64 read = 0;
     const auto hand = [&] {
         batch.RowsRead = read;
-        if (Statements && batch.Rows.size() > 1)
+        if (Statements && Copy)
+            batch.CopyData = Statements->CopyData(batch.Rows, 0, batch.Rows.size());
+        else if (Statements && batch.Rows.size() > 1)
             batch.Statement = Statements->BatchStatement(batch.Rows);
         const bool taken = Queue.Push(std::move(batch));
         batch = Batch();
@@ -733,12 +822,13 @@ void TImportThread::Execute()
             throw Exception(UIStrings::ImportNothingToDo());
         Reader->First();
         ResolveColumns();
-        const bool multiRow = MultiRowInsert();
+        const bool copy = CopyIn();
+        const bool multiRow = copy || MultiRowInsert();
         // Stop at errors undoes the run: a table that keeps its rows whatever happens (MyISAM,
         // Aria, MEMORY) would keep those before the refused one while the run says none.
         if (StopOnError && Connection->DatabaseKind() == DatabaseKind::MySQL && !multiRow)
             throw Exception(UIStrings::ImportStopNeedsTransactions(TableEngine()));
-        const bool arrays = multiRow && ResolveArrayTypes();
+        const bool arrays = !copy && multiRow && ResolveArrayTypes();
         QStringList names, arrayTypes;
         std::vector<TFieldType> types;
         for (const Column &c : m_columns) {
@@ -749,7 +839,7 @@ void TImportThread::Execute()
         }
         statements = std::make_unique<TImportStatements>(*Connection, QualifiedTable(), names,
                                                          types, arrayTypes);
-        writer = std::make_unique<Writer>(*this, *Connection, *statements, multiRow);
+        writer = std::make_unique<Writer>(*this, *Connection, *statements, multiRow, copy);
         if (StopOnError) {
             writer->BeginRun();
             runOpen = true;
@@ -762,7 +852,9 @@ void TImportThread::Execute()
             try {
                 // Statements that need the connection are built where they run.
                 Produce(queue,
-                        multiRow && !statements->NeedsConnection() ? statements.get() : nullptr);
+                        copy || (multiRow && !statements->NeedsConnection()) ? statements.get()
+                                                                             : nullptr,
+                        copy);
             } catch (...) {
                 readError = std::current_exception();
                 m_halt = true;
@@ -847,6 +939,19 @@ QString TImportThread::TableEngine() const
                                  "TABLE_SCHEMA = %1 AND TABLE_NAME = '%2'")
                       .arg(database, EscapeSQLString(TableName, DatabaseKind::MySQL)));
     return query.Eof() ? QString() : query.Fields()[0]->AsString();
+}
+
+bool TImportThread::CopyIn() const
+{
+    if (Connection->DatabaseKind() != DatabaseKind::PostgreSQL || !Connection->CanCopyIn())
+        return false;
+    // COPY skips rules and cannot load a view, a foreign table or a table under row security:
+    // those take INSERT statements.
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(QStringLiteral("SELECT 1 FROM pg_class WHERE oid = '%1'::regclass AND relkind "
+                                 "IN ('r', 'p') AND NOT relhasrules AND NOT relrowsecurity")
+                      .arg(EscapeSQLString(QualifiedTable(), DatabaseKind::PostgreSQL)));
+    return !query.Eof();
 }
 
 bool TImportThread::MultiRowInsert() const
