@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace
 {
@@ -118,10 +119,20 @@ qint64 Count(TMConnection &Conn, const QString &Table)
     return q.Fields()[0]->AsLargeInt();
 }
 
+// CPU seconds this process has used.
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double Ours(TMConnection &Conn, const QString &File, const QString &Table, qint64 &Imported,
-            double &PeakMb)
+            double &PeakMb, double &Cpu)
 {
     Bench::ResetPeakMemory();
+    const double cpuStart = CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     auto reader = TCSVDataPacketReader::CreateFromFile(File, true, QStringLiteral(","),
@@ -157,6 +168,7 @@ double Ours(TMConnection &Conn, const QString &File, const QString &Table, qint6
     Imported = result.Imported;
     const double seconds = timer.nsecsElapsed() / 1e9;
     PeakMb = Bench::PeakMemoryMB();
+    Cpu = CpuSeconds() - cpuStart;
     return seconds;
 }
 
@@ -185,15 +197,17 @@ void RunCase(const Case &c, const QString &File, const QString &PeerFile, int Ro
     } drop{conn, table};
 
     // Best of two runs each, alternating, into the emptied table.
-    double ours = -1, peer = -1, peak = 0;
+    double ours = -1, peer = -1, peak = 0, cpu = 0;
     qint64 imported = 0, loaded = 0;
     for (int run = 0; run < 2; ++run) {
         conn.ExecuteSQL(QStringLiteral("TRUNCATE TABLE ") + table);
-        double runPeak = 0;
-        const double o = Ours(conn, File, table, imported, runPeak);
+        double runPeak = 0, runCpu = 0;
+        const double o = Ours(conn, File, table, imported, runPeak, runCpu);
         peak = std::max(peak, runPeak);
-        if (ours < 0 || o < ours)
+        if (ours < 0 || o < ours) {
             ours = o;
+            cpu = runCpu;
+        }
         if (Count(conn, table) != Rows)
             fprintf(stderr, "%s: ours left %lld rows\n", qPrintable(c.kind), Count(conn, table));
         conn.ExecuteSQL(QStringLiteral("TRUNCATE TABLE ") + table);
@@ -202,9 +216,9 @@ void RunCase(const Case &c, const QString &File, const QString &PeerFile, int Ro
         if (p >= 0 && (peer < 0 || p < peer))
             peer = p;
     }
-    printf("import %s rows=%d ours_rows=%lld peer_rows=%lld ours=%.3f peer=%.3f "
+    printf("import %s rows=%d ours_rows=%lld peer_rows=%lld ours=%.3f ours_cpu=%.3f peer=%.3f "
            "peak_rss_mb=%.0f ratio=%.2f\n",
-           qPrintable(c.kind), Rows, imported, loaded, ours, peer, peak,
+           qPrintable(c.kind), Rows, imported, loaded, ours, cpu, peer, peak,
            peer > 0 ? ours / peer : 0.0);
     fflush(stdout);
 }

@@ -289,18 +289,26 @@ QString TCSVDocument::CellText(const Cell &C) const
         return pos + quoteLen <= n && memcmp(p + pos, m_quote.constData(), size_t(quoteLen)) == 0;
     };
     while (i < n) {
-        if (quoteAt(i)) {
-            if (quoteAt(i + quoteLen)) {
-                text.append(m_quote);
-                i += 2 * quoteLen;
-                continue;
-            }
-            // The closing quote: the rest of the cell is taken as it stands.
-            text.append(p + i + quoteLen, n - i - quoteLen);
+        // The run up to the next quote is copied whole.
+        const void *found = memchr(p + i, m_quote[0], size_t(n - i));
+        const qint64 next = found ? static_cast<const char *>(found) - p : n;
+        text.append(p + i, next - i);
+        i = next;
+        if (i >= n)
             break;
+        if (!quoteAt(i)) {
+            text.append(p[i]);
+            ++i;
+            continue;
         }
-        text.append(p[i]);
-        ++i;
+        if (quoteAt(i + quoteLen)) {
+            text.append(m_quote);
+            i += 2 * quoteLen;
+            continue;
+        }
+        // The closing quote: the rest of the cell is taken as it stands.
+        text.append(p + i + quoteLen, n - i - quoteLen);
+        break;
     }
     return TextReader::Utf8Text(text);
 }

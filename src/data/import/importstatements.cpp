@@ -65,6 +65,21 @@ void AppendCopyValue(QByteArray &Out, const TImportValue &V)
     default:
         break;
     }
+    // Most texts are ASCII: their bytes go straight in.
+    const QChar *chars = V.Text.constData();
+    const qsizetype length = V.Text.size();
+    qsizetype ascii = 0;
+    while (ascii < length && chars[ascii].unicode() < 0x80 && chars[ascii] != u'\\' &&
+           chars[ascii] >= u' ')
+        ++ascii;
+    if (ascii == length) {
+        const qsizetype at = Out.size();
+        Out.resize(at + length);
+        char *out = Out.data() + at;
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = char(chars[i].unicode());
+        return;
+    }
     const QByteArray text = V.Text.toUtf8();
     const char *p = text.constData();
     const qsizetype n = text.size();

@@ -143,6 +143,13 @@ QString WideDateText(const QString &Text, TDatabaseKind Kind)
 {
     if (Kind != DatabaseKind::PostgreSQL)
         return QString();
+    // Most texts have neither: no pattern is matched for them.
+    const QStringView text = QStringView(Text).trimmed();
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits].isDigit())
+        ++digits;
+    if (digits <= 4 && !text.endsWith(QLatin1String(" BC")))
+        return QString();
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*(\\d{4,})-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}([.]\\d{1,6})?)?"
                        "([+-]\\d{2}(:?\\d{2})?)?)?( BC)?\\s*$"));
