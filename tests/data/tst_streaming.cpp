@@ -41,6 +41,32 @@ qint64 ResidentBytes()
     return 0;
 }
 
+// Runs the event loop until Done (ten minutes at most), keeping the highest resident memory
+// seen in Peak.
+void WaitMeasuring(const bool &Done, qint64 &Peak)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!Done && waited.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+        Peak = std::max(Peak, ResidentBytes());
+    }
+}
+
+// Empty when the memory grew by less than 64 MB, else what it grew by. Under a sanitizer the
+// quarantine of freed blocks makes RSS say nothing: always empty there.
+QString GrowthFault(qint64 Grown)
+{
+#ifndef QUORNELL_SANITIZED
+    if (Grown >= 64 * 1024 * 1024)
+        return QStringLiteral("grew by %1 MB").arg(Grown / (1024 * 1024));
+#else
+    Q_UNUSED(Grown);
+#endif
+    return QString();
+}
+
 constexpr int BigRows = 1000000;
 constexpr int RowBytes = 200;
 
@@ -105,26 +131,14 @@ void TestExportStreaming::exportKeepsMemoryFlat()
     const qint64 before = ResidentBytes();
     qint64 peak = before;
     thread->start();
-    QElapsedTimer waited;
-    waited.start();
-    while (!ended && waited.elapsed() < 600000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(5);
-        peak = std::max(peak, ResidentBytes());
-    }
+    WaitMeasuring(ended, peak);
     QVERIFY(ended);
     QTRY_VERIFY(thread.isNull());
     QCOMPARE(messages.last(), QStringLiteral("Finished."));
 
-    // Holding the table would take more than 200 MB; a batch at a time takes a few. Under a
-    // sanitizer the quarantine of freed blocks makes RSS say nothing.
-    const qint64 grown = peak - before;
-#ifndef QUORNELL_SANITIZED
-    QVERIFY2(grown < 64 * 1024 * 1024,
-             qPrintable(QStringLiteral("grew by %1 MB").arg(grown / (1024 * 1024))));
-#else
-    Q_UNUSED(grown);
-#endif
+    // Holding the table would take more than 200 MB; a batch at a time takes a few.
+    const QString grown = GrowthFault(peak - before);
+    QVERIFY2(grown.isEmpty(), qPrintable(grown));
 
     QFile file(folder + QStringLiteral("big.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -185,26 +199,15 @@ void TestExportStreaming::importKeepsMemoryFlat()
         done = true;
     };
     thread->start();
-    QElapsedTimer waited;
-    waited.start();
-    while (!done && waited.elapsed() < 600000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(5);
-        peak = std::max(peak, ResidentBytes());
-    }
+    WaitMeasuring(done, peak);
     QVERIFY(done);
     QTRY_VERIFY(thread.isNull());
     QVERIFY2(result.FatalError.isEmpty(), qPrintable(result.FatalError));
     QCOMPARE(result.Failed, 0);
     QCOMPARE(result.Imported, qint64(BigRows));
 
-    const qint64 grown = peak - before;
-#ifndef QUORNELL_SANITIZED
-    QVERIFY2(grown < 64 * 1024 * 1024,
-             qPrintable(QStringLiteral("grew by %1 MB").arg(grown / (1024 * 1024))));
-#else
-    Q_UNUSED(grown);
-#endif
+    const QString grown = GrowthFault(peak - before);
+    QVERIFY2(grown.isEmpty(), qPrintable(grown));
     const QStringList last = TestSupport::queryRows(
         *m_conn, QStringLiteral("SELECT count(*), max(name) FILTER (WHERE id = %2) FROM %1.loaded")
                      .arg(m_schema)

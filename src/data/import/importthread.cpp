@@ -325,31 +325,43 @@ public:
             --m_level;
             BeginScope(batch);
         }
-        bool ok = true;
         qint64 written = 0;
-        for (const TImportRow &row : rows) {
-            QString error;
-            if (!WriteOne(row, error)) {
-                m_thread.Fail(row.Number, error);
-                if (StopAtError) {
-                    ok = false;
-                    break;
-                }
-            } else {
-                ++written;
-            }
-        }
-        if (ok) {
-            CommitScope(batch, m_level - 1);
-            m_thread.Imported(written);
-        } else {
-            RollbackScope(batch, m_level - 1);
-        }
-        --m_level;
-        return ok;
+        const bool ok = WriteRows(rows, 0, rows.size(), StopAtError, written);
+        return EndBatch(batch, ok, written);
     }
 
 private:
+    // Rows [From, To) one at a time; refused rows are reported to the thread. False when a row
+    // was refused and the run stops at errors.
+    bool WriteRows(const std::vector<TImportRow> &Rows, size_t From, size_t To, bool StopAtError,
+                   qint64 &Written)
+    {
+        for (size_t r = From; r < To; ++r) {
+            QString error;
+            if (WriteOne(Rows[r], error)) {
+                ++Written;
+                continue;
+            }
+            m_thread.Fail(Rows[r].Number, error);
+            if (StopAtError)
+                return false;
+        }
+        return true;
+    }
+
+    // Keeps the batch's rows when Ok, else undoes it.
+    bool EndBatch(const QString &Batch, bool Ok, qint64 Written)
+    {
+        if (Ok) {
+            CommitScope(Batch, m_level - 1);
+            m_thread.Imported(Written);
+        } else {
+            RollbackScope(Batch, m_level - 1);
+        }
+        --m_level;
+        return Ok;
+    }
+
     // The batch through COPY. A refused batch is undone and split until the refused rows are
     // found; each of those goes through WriteOne, so it is reported as an INSERT reports it.
     bool WriteCopy(const Batch &B, bool StopAtError)
@@ -369,14 +381,7 @@ private:
             BeginScope(batch);
             ok = Split(rows, 0, rows.size(), StopAtError, written);
         }
-        if (ok) {
-            CommitScope(batch, m_level - 1);
-            m_thread.Imported(written);
-        } else {
-            RollbackScope(batch, m_level - 1);
-        }
-        --m_level;
-        return ok;
+        return EndBatch(batch, ok, written);
     }
 
     // True when the server took all Count rows of the data.
@@ -397,19 +402,8 @@ private:
     bool Split(const std::vector<TImportRow> &Rows, size_t From, size_t To, bool StopAtError,
                qint64 &Written)
     {
-        if (To - From <= SmallestSplit) {
-            for (size_t r = From; r < To; ++r) {
-                QString error;
-                if (WriteOne(Rows[r], error)) {
-                    ++Written;
-                    continue;
-                }
-                m_thread.Fail(Rows[r].Number, error);
-                if (StopAtError)
-                    return false;
-            }
-            return true;
-        }
+        if (To - From <= SmallestSplit)
+            return WriteRows(Rows, From, To, StopAtError, Written);
         const QString name = QStringLiteral("quornell_copy");
         const size_t middle = From + (To - From) / 2;
         const size_t bounds[] = {From, middle, To};
