@@ -332,11 +332,11 @@ QByteArray TMDataPacketReader::PrefixedBlob(const QString &Text)
 {
     QByteArray bytes;
     if (Text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        ImportCodec::HexTextToStream(Text.mid(2), bytes);
+        ImportCodec::HexTextToStream(QStringView(Text).mid(2), bytes);
     else if (Text.startsWith(QLatin1String("bin.hex:"), Qt::CaseInsensitive))
-        ImportCodec::HexTextToStream(Text.mid(8), bytes);
+        ImportCodec::HexTextToStream(QStringView(Text).mid(8), bytes);
     else if (Text.startsWith(QLatin1String("bin.base64:"), Qt::CaseInsensitive))
-        ImportCodec::Base64TextToStream(Text.mid(11), bytes);
+        ImportCodec::Base64TextToStream(QStringView(Text).mid(11), bytes);
     else
         bytes = Text.toUtf8();
     return bytes;

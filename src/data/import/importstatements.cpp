@@ -58,10 +58,21 @@ void AppendCopyValue(QByteArray &Out, const TImportValue &V)
     case TImportValue::BooleanValue:
         Out += V.Text == u"1" ? 't' : 'f';
         return;
-    case TImportValue::BinaryValue:
-        Out += "\\\\x";
-        Out += V.Bytes.toHex();
+    case TImportValue::BinaryValue: {
+        // bytea's hexadecimal form, its backslash doubled.
+        static const char digits[] = "0123456789abcdef";
+        const qsizetype at = Out.size();
+        Out.resize(at + 3 + V.Bytes.size() * 2);
+        char *out = Out.data() + at;
+        *out++ = '\\';
+        *out++ = '\\';
+        *out++ = 'x';
+        for (const char b : V.Bytes) {
+            *out++ = digits[(uchar(b) >> 4) & 0xF];
+            *out++ = digits[uchar(b) & 0xF];
+        }
         return;
+    }
     default:
         break;
     }
