@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <langinfo.h>
@@ -75,7 +76,11 @@ Utf8Scan ScanUtf8(const QByteArray &data, qsizetype from, bool keepOffsets)
     bool inBadRun = false;
     for (qsizetype i = from; i < n;) {
         if (p[i] < 0x80) {
+            // ASCII eight bytes at a time.
             ++i;
+            quint64 word = 0;
+            while (i + 8 <= n && (memcpy(&word, p + i, 8), (word & 0x8080808080808080ULL) == 0))
+                i += 8;
             inBadRun = false;
             continue;
         }
