@@ -1,7 +1,8 @@
 // Reads a 50 MB delimited-text file of mostly empty cells and prints the peak memory; then
-// imports a 1,000,000-row delimited-text file into a table through the import thread, and
-// compares with the server's own client loading the same file: psql's \copy and mariadb's
-// LOAD DATA LOCAL INFILE (local files allowed in that client only).
+// imports a 1,000,000-row delimited-text file (6 columns, one of them 32 bytes of binary) into a
+// table through the import thread, and compares with the server's own client loading the same
+// rows: psql's \copy and mariadb's LOAD DATA LOCAL INFILE (local files allowed in that client
+// only). Prints the peak memory of our import. --rows=N sets the number of rows.
 #include "benchsupport.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace
 {
@@ -25,26 +27,30 @@ using Bench::ReadSetting;
 using Bench::RunPeer;
 using Bench::Setting;
 
-const QStringList Columns{"id", "name", "amount", "born", "stamp", "note"};
+const QStringList Columns{"id", "name", "amount", "born", "stamp", "data"};
 
-// Quoted texts with commas and doubled quotes, numbers, dates and time stamps; no NULLs, which
-// the two peers write differently.
-void WriteFile(const QString &Path, int Rows)
+// Quoted texts with commas and doubled quotes, numbers, dates, time stamps and 32 bytes of
+// binary as hexadecimal after BinaryPrefix ("0x" for us and LOAD DATA, "\\x" for psql's
+// bytea); no NULLs, which the peers write differently.
+void WriteFile(const QString &Path, int Rows, const QByteArray &BinaryPrefix)
 {
     QFile file(Path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(Path));
     QByteArray chunk = Columns.join(u',').toUtf8() + "\r\n";
     const QDate day(2000, 1, 1);
+    QByteArray binary(32, '\0');
     for (int i = 1; i <= Rows; ++i) {
+        for (int b = 0; b < 32; ++b)
+            binary[b] = char((i * 31 + b * 7) & 0xFF);
         chunk += QByteArray::number(i) + ",\"Name " + QByteArray::number(i) + ", \"\"q\"\"\"," +
                  QByteArray::number(i % 100000) + '.' +
                  QByteArray::number(i % 100).rightJustified(2, '0') + ',' +
                  day.addDays(i % 20000).toString(u"yyyy-MM-dd").toLatin1() + ',' +
                  day.addDays(i % 5000).toString(u"yyyy-MM-dd").toLatin1() + ' ' +
                  QByteArray::number(i % 24).rightJustified(2, '0') + ':' +
-                 QByteArray::number(i % 60).rightJustified(2, '0') + ":05,note " +
-                 QByteArray::number(i * 7) + "\r\n";
+                 QByteArray::number(i % 60).rightJustified(2, '0') + ":05," + BinaryPrefix +
+                 binary.toHex() + "\r\n";
         if (chunk.size() > (1 << 20)) {
             file.write(chunk);
             chunk.clear();
@@ -57,27 +63,10 @@ struct Case {
     QString kind;
     const char *env;
     QString create;
+    // Binary cells of the peer's file: psql's COPY reads bytea as "\\x..." only.
+    QByteArray peerBinaryPrefix;
     std::function<double(const Setting &, const QString &File, const QString &Table)> peer;
 };
-
-// The peak resident size of the process in MB since the last reset (Linux).
-double PeakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-void ResetPeakRss()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 // Reading (no server): a file of about 50 MB whose cells are mostly empty, every cell of every
 // record read once. Prints the peak memory that took.
@@ -101,9 +90,9 @@ void ReadEmptyCells(const QString &Path)
         }
         file.write(chunk);
     }
-    const double before = PeakRssMb();
-    ResetPeakRss();
-    const double start = PeakRssMb();
+    const double before = Bench::PeakMemoryMB();
+    Bench::ResetPeakMemory();
+    const double start = Bench::PeakMemoryMB();
     QElapsedTimer timer;
     timer.start();
     qint64 rows = 0, nulls = 0;
@@ -115,7 +104,7 @@ void ReadEmptyCells(const QString &Path)
             for (int i = 0; i < fields; ++i)
                 nulls += reader->IsNull(i) ? 1 : 0;
     }
-    const double peak = PeakRssMb();
+    const double peak = Bench::PeakMemoryMB();
     printf("read_csv file_mb=%.1f rows=%lld null_cells=%lld seconds=%.3f rss_before_mb=%.0f "
            "peak_rss_mb=%.0f peak_growth_mb=%.0f\n",
            QFile(Path).size() / 1048576.0, rows, nulls, timer.nsecsElapsed() / 1e9,
@@ -130,8 +119,20 @@ qint64 Count(TMConnection &Conn, const QString &Table)
     return q.Fields()[0]->AsLargeInt();
 }
 
-double Ours(TMConnection &Conn, const QString &File, const QString &Table, qint64 &Imported)
+// CPU seconds this process has used.
+double CpuSeconds()
 {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Ours(TMConnection &Conn, const QString &File, const QString &Table, qint64 &Imported,
+            double &PeakMb, double &Cpu)
+{
+    Bench::ResetPeakMemory();
+    const double cpuStart = CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     auto reader = TCSVDataPacketReader::CreateFromFile(File, true, QStringLiteral(","),
@@ -165,10 +166,13 @@ double Ours(TMConnection &Conn, const QString &File, const QString &Table, qint6
         fprintf(stderr, "import: %s; %lld refused: %s\n", qPrintable(result.FatalError),
                 result.Failed, qPrintable(result.Errors.join(u'\n')));
     Imported = result.Imported;
-    return timer.nsecsElapsed() / 1e9;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    PeakMb = Bench::PeakMemoryMB();
+    Cpu = CpuSeconds() - cpuStart;
+    return seconds;
 }
 
-void RunCase(const Case &c, const QString &File, int Rows)
+void RunCase(const Case &c, const QString &File, const QString &PeerFile, int Rows)
 {
     const Setting s = ReadSetting(c.env);
     if (s.host.isEmpty()) {
@@ -193,23 +197,29 @@ void RunCase(const Case &c, const QString &File, int Rows)
     } drop{conn, table};
 
     // Best of two runs each, alternating, into the emptied table.
-    double ours = -1, peer = -1;
+    double ours = -1, peer = -1, peak = 0, cpu = 0;
     qint64 imported = 0, loaded = 0;
     for (int run = 0; run < 2; ++run) {
         conn.ExecuteSQL(QStringLiteral("TRUNCATE TABLE ") + table);
-        const double o = Ours(conn, File, table, imported);
-        if (ours < 0 || o < ours)
+        double runPeak = 0, runCpu = 0;
+        const double o = Ours(conn, File, table, imported, runPeak, runCpu);
+        peak = std::max(peak, runPeak);
+        if (ours < 0 || o < ours) {
             ours = o;
+            cpu = runCpu;
+        }
         if (Count(conn, table) != Rows)
             fprintf(stderr, "%s: ours left %lld rows\n", qPrintable(c.kind), Count(conn, table));
         conn.ExecuteSQL(QStringLiteral("TRUNCATE TABLE ") + table);
-        const double p = c.peer(s, File, table);
+        const double p = c.peer(s, PeerFile, table);
         loaded = Count(conn, table);
         if (p >= 0 && (peer < 0 || p < peer))
             peer = p;
     }
-    printf("import %s rows=%d ours_rows=%lld peer_rows=%lld ours=%.3f peer=%.3f ratio=%.2f\n",
-           qPrintable(c.kind), Rows, imported, loaded, ours, peer, peer > 0 ? ours / peer : 0.0);
+    printf("import %s rows=%d ours_rows=%lld peer_rows=%lld ours=%.3f ours_cpu=%.3f peer=%.3f "
+           "peak_rss_mb=%.0f ratio=%.2f\n",
+           qPrintable(c.kind), Rows, imported, loaded, ours, cpu, peer, peak,
+           peer > 0 ? ours / peer : 0.0);
     fflush(stdout);
 }
 
@@ -227,15 +237,17 @@ int main(int argc, char *argv[])
     // First, while the process is small: the peak it reaches is the reader's.
     ReadEmptyCells(dir.filePath(QStringLiteral("empty-cells.csv")));
     const QString file = dir.filePath(QStringLiteral("rows.csv"));
-    WriteFile(file, rows);
+    WriteFile(file, rows, "0x");
     printf("# file_mb=%.1f\n", QFile(file).size() / 1048576.0);
+    const QString pgFile = dir.filePath(QStringLiteral("rows-pg.csv"));
 
     QList<Case> cases;
     cases << Case{QStringLiteral("postgresql"), "QUORNELL_TEST_PG",
                   QStringLiteral("CREATE TABLE %1 (id integer, name varchar(60), "
-                                 "amount numeric(12,2), born date, stamp timestamp, note text)"),
+                                 "amount numeric(12,2), born date, stamp timestamp, data bytea)"),
+                  "\\x",
                   [](const Setting &s, const QString &File, const QString &Table) {
-                      return RunPeer(QStringLiteral("psql"),
+                      return RunPeer(Bench::PgProgram(QStringLiteral("psql")),
                                      {QStringLiteral("-X"), QStringLiteral("-q"),
                                       QStringLiteral("-h"), s.host, QStringLiteral("-p"),
                                       QString::number(s.port), QStringLiteral("-U"), s.user,
@@ -247,21 +259,32 @@ int main(int argc, char *argv[])
                   }};
     cases << Case{QStringLiteral("mysql"), "QUORNELL_TEST_MYSQL",
                   QStringLiteral("CREATE TABLE %1 (id int, name varchar(60), "
-                                 "amount decimal(12,2), born date, stamp datetime, note text) "
-                                 "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"),
+                                 "amount decimal(12,2), born date, stamp datetime, "
+                                 "data varbinary(32)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"),
+                  "0x",
                   [](const Setting &s, const QString &File, const QString &Table) {
                       return RunPeer(
                           QStringLiteral("mariadb"),
-                          {QStringLiteral("--local-infile=1"), QStringLiteral("--protocol=TCP"),
+                          {QStringLiteral("--local-infile=1"), QStringLiteral("--quick"),
+                           QStringLiteral("--protocol=TCP"),
                            QStringLiteral("-h"), s.host, QStringLiteral("-P"),
                            QString::number(s.port), QStringLiteral("-u"), s.user, s.database,
                            QStringLiteral("-e"),
                            QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 "
                                           "CHARACTER SET utf8mb4 FIELDS TERMINATED BY ',' "
                                           "OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' "
-                                          "LINES TERMINATED BY '\\r\\n' IGNORE 1 LINES")
+                                          "LINES TERMINATED BY '\\r\\n' IGNORE 1 LINES "
+                                          "(id, name, amount, born, stamp, @data) "
+                                          "SET data = UNHEX(SUBSTRING(@data, 3))")
                                .arg(File, Table)},
                           QStringLiteral("MYSQL_PWD"), s.password);
                   }};
-    return Bench::RunCases<Case>(cases, kinds, [&](const Case &c) { RunCase(c, file, rows); });
+    return Bench::RunCases<Case>(cases, kinds, [&](const Case &c) {
+        QString peerFile = file;
+        if (c.peerBinaryPrefix != "0x") {
+            WriteFile(pgFile, rows, c.peerBinaryPrefix);
+            peerFile = pgFile;
+        }
+        RunCase(c, file, peerFile, rows);
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <langinfo.h>
@@ -75,7 +76,11 @@ Utf8Scan ScanUtf8(const QByteArray &data, qsizetype from, bool keepOffsets)
     bool inBadRun = false;
     for (qsizetype i = from; i < n;) {
         if (p[i] < 0x80) {
+            // ASCII eight bytes at a time.
             ++i;
+            quint64 word = 0;
+            while (i + 8 <= n && (memcpy(&word, p + i, 8), (word & 0x8080808080808080ULL) == 0))
+                i += 8;
             inBadRun = false;
             continue;
         }
@@ -161,17 +166,17 @@ QString Decode(const QByteArray &data, bool guessUtf16)
     return QString();
 }
 
-TTextFileReader::TTextFileReader(const QString &fileName) : m_file(fileName), m_name(fileName)
+TTextFileReader::TTextFileReader(const QString &fileName, bool guessUtf16)
+    : m_file(fileName), m_name(fileName)
 {
     if (!m_file.open(QIODevice::ReadOnly))
         throw Exception(
             QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, m_file.errorString()));
-    int bom = 0;
-    Encoding enc = DetectEncoding(readBytes(2048), &bom);
-    if (enc == Encoding::UTF8 || enc == Encoding::Locale) {
+    Encoding enc = DetectEncoding(readBytes(2048), &m_bom, guessUtf16);
+    if (enc == Encoding::UTF8 || enc == Encoding::UTF8BOM || enc == Encoding::Locale) {
         // Decided as for the whole file, a block at a time: a sequence cut by a block's end
         // is carried into the next.
-        m_file.seek(0);
+        m_file.seek(m_bom);
         qsizetype multiByte = 0, badSequences = 0;
         QByteArray carry;
         while (!m_file.atEnd()) {
@@ -182,10 +187,18 @@ TTextFileReader::TTextFileReader(const QString &fileName) : m_file(fileName), m_
             badSequences += scan.BadSequences;
             carry = block.mid(cut);
         }
-        enc = badSequences <= multiByte ? Encoding::UTF8 : Encoding::Locale;
+        if (enc != Encoding::UTF8BOM)
+            enc = badSequences <= multiByte ? Encoding::UTF8 : Encoding::Locale;
+        m_badUtf8 = enc != Encoding::Locale && badSequences > 0;
     }
-    m_file.seek(bom);
-    switch (enc) {
+    m_encoding = enc;
+    Rewind();
+}
+
+void TTextFileReader::makeDecoder()
+{
+    m_decoder.reset();
+    switch (m_encoding) {
     case Encoding::UTF8:
     case Encoding::UTF8BOM:
         m_decoder.emplace(QStringDecoder::Utf8);
@@ -203,6 +216,21 @@ TTextFileReader::TTextFileReader(const QString &fileName) : m_file(fileName), m_
         break; // else Latin-1
     }
     }
+}
+
+void TTextFileReader::Rewind()
+{
+    if (!m_file.seek(m_bom))
+        throw Exception(
+            QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, m_file.errorString()));
+    makeDecoder();
+}
+
+QByteArray TTextFileReader::ReadUtf8()
+{
+    if (m_encoding == Encoding::UTF8 || m_encoding == Encoding::UTF8BOM)
+        return readBytes(ReadSize);
+    return Read().toUtf8();
 }
 
 TTextFileReader::~TTextFileReader() = default;

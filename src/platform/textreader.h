@@ -56,20 +56,31 @@ void WriteTextFile(const QString &fileName, const QString &text);
 class TTextFileReader
 {
 public:
-    explicit TTextFileReader(const QString &fileName);
+    explicit TTextFileReader(const QString &fileName, bool guessUtf16 = true);
     ~TTextFileReader();
     bool AtEnd() const;
     // The next piece of text, about a megabyte of the file.
     QString Read();
+    // The next piece as UTF-8 without a byte-order mark: a UTF-8 file's own bytes, bad
+    // sequences and all (see HasBadUtf8); any other file's text converted.
+    QByteArray ReadUtf8();
+    // A UTF-8 file that holds bytes that are no UTF-8 (fewer than its good sequences).
+    bool HasBadUtf8() const { return m_badUtf8; }
+    // Back to the start of the text.
+    void Rewind();
     qint64 Size() const { return m_file.size(); }
     qint64 Position() const { return m_file.pos(); }
 
 private:
     static constexpr qint64 ReadSize = qint64(1) << 20;
     QByteArray readBytes(qint64 maxBytes);
+    void makeDecoder();
 
     QFile m_file;
     QString m_name;
+    Encoding m_encoding = Encoding::UTF8;
+    int m_bom = 0;
+    bool m_badUtf8 = false;
     std::optional<QStringDecoder> m_decoder; // none: Latin-1
 };
 

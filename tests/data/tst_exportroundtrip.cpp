@@ -65,7 +65,11 @@ ServerCase PostgreSQLCase()
          QStringLiteral("4, ';', '\\', -99999999999999999999.9999999999, -1.5e300, "
                         "'0001-01-01', '9999-12-31 23:59:59', NULL, '23:59:59', NULL, "
                         "-0.01, NULL, '\\x27'::bytea, NULL, '', chr(13) || chr(10) || ' ', 'NaN', "
-                        "'1e-300', '4713-01-01 BC', NULL")}};
+                        "'1e-300', '4713-01-01 BC', NULL"),
+         // What COPY's text format escapes or reads as a mark.
+         QStringLiteral("5, '\\N', 'a' || chr(9) || 'b\\.' || chr(10) || '\\.' || chr(13), NULL, "
+                        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '\\\\N', "
+                        "'\\' || chr(9) || '\\t', chr(9), NULL, NULL, NULL, NULL")}};
 }
 
 ServerCase MySQLCase()

@@ -91,6 +91,8 @@ private Q_SLOTS:
     void badValueInRow117();
     void serverRefusedRows_data();
     void serverRefusedRows();
+    void copyReportsRowsAsInsertDoes_data();
+    void copyReportsRowsAsInsertDoes();
     void nullVersusNotNull_data();
     void nullVersusNotNull();
     void wrongTextsAreRowErrors_data();
@@ -263,6 +265,104 @@ void TestImportLive::serverRefusedRows()
         rows.removeAt(179);
         rows.removeAt(49);
         Compare(*conn, table, rows);
+    }
+}
+
+void TestImportLive::copyReportsRowsAsInsertDoes_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("skip") << false;
+    QTest::newRow("stop at errors") << true;
+}
+
+void TestImportLive::copyReportsRowsAsInsertDoes()
+{
+    // A plain PostgreSQL table takes its rows through COPY; one with a rule (which COPY would
+    // skip) through INSERT. The same file refused in the same rows reads the same either way.
+    QFETCH(bool, stop);
+    const QString kind = QStringLiteral("postgresql");
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const ScratchTable plain(*conn, kind, QStringLiteral("cp"));
+    const ScratchTable ruled(*conn, kind, QStringLiteral("ru"));
+    const QString log = TestSupport::uniqueName(QStringLiteral("log"));
+    const QString logged = TestSupport::uniqueName(QStringLiteral("logf"));
+    const TableGuard logGuard{*conn, log};
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (tab text, statement text)").arg(log));
+    conn->ExecuteSQL(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                                    "$$BEGIN INSERT INTO %2 VALUES (TG_TABLE_NAME, "
+                                    "current_query()); RETURN NULL; END$$")
+                         .arg(logged, log));
+    struct DropFunction {
+        TMConnection &Conn;
+        QString Name;
+        ~DropFunction()
+        {
+            TestSupport::execQuietly(Conn, QStringLiteral("DROP FUNCTION %1() CASCADE").arg(Name));
+        }
+    } dropFunction{*conn, logged};
+    for (const QString &table : {plain.Name, ruled.Name})
+        conn->ExecuteSQL(QStringLiteral("CREATE TRIGGER %1_t AFTER INSERT ON %1 FOR EACH "
+                                        "STATEMENT EXECUTE FUNCTION %2()")
+                             .arg(table, logged));
+    conn->ExecuteSQL(QStringLiteral("CREATE RULE %1_r AS ON INSERT TO %1 DO ALSO INSERT INTO %2 "
+                                    "VALUES ('rule', NEW.id::text)")
+                         .arg(ruled.Name, log));
+
+    // Rows 50 and 180 repeat a key, row 120's name is too long for its column.
+    QList<Row> rows = MakeRows(250);
+    QList<Row> file = rows;
+    file[49].Id = 49;
+    file[179].Id = 179;
+    file[119].Name = QString(101, u'n');
+    const QString path = folder.file(QStringLiteral("refused.csv"));
+    TestSupport::writeFile(path, CsvFile(file, true));
+    Run copied, inserted;
+    {
+        MappedCsv source(path);
+        RunImport(*conn, *source.Reader, plain.Name, stop, copied, true, 64);
+    }
+    {
+        MappedCsv source(path);
+        RunImport(*conn, *source.Reader, ruled.Name, stop, inserted, true, 64);
+    }
+    const QList<qint64> refused = stop ? QList<qint64>{50} : QList<qint64>{50, 120, 180};
+    QCOMPARE(copied.Result.FailedRows, refused);
+    QCOMPARE(inserted.Result.FailedRows, refused);
+    // The messages name each table's own key.
+    const auto named = [](QStringList Texts, const QString &Table) {
+        return Texts.replaceInStrings(Table, QStringLiteral("<table>"));
+    };
+    QCOMPARE(named(copied.Result.Errors, plain.Name), named(inserted.Result.Errors, ruled.Name));
+    QCOMPARE(named(copied.Errors, plain.Name), named(inserted.Errors, ruled.Name));
+    QCOMPARE(copied.Messages, inserted.Messages);
+    QVERIFY2(copied.Result.Errors.value(1).contains(QLatin1String("Row 120: ")) || stop,
+             qPrintable(copied.Result.Errors.join(u'\n')));
+    QCOMPARE(copied.Result.Imported, stop ? 0 : 247);
+    QCOMPARE(CountRows(*conn, plain.Name), stop ? 0 : 247);
+    if (!stop) {
+        rows.removeAt(179);
+        rows.removeAt(119);
+        rows.removeAt(49);
+        Compare(*conn, plain.Name, rows);
+        Compare(*conn, ruled.Name, rows);
+    }
+
+    // Which way the rows went: the statements the trigger saw, and the rule's rows.
+    const QStringList ways = TestSupport::queryRows(
+        *conn, QStringLiteral("SELECT tab, CASE WHEN bool_and(statement LIKE 'COPY%') THEN "
+                              "'copy' WHEN bool_or(statement LIKE 'COPY%') THEN 'some' ELSE "
+                              "'insert' END FROM %1 WHERE tab <> 'rule' GROUP BY tab "
+                              "ORDER BY tab <> '%2'")
+                   .arg(log, plain.Name));
+    if (!stop) {
+        // The refused rows of the plain table were found by INSERT statements of one row.
+        QCOMPARE(ways, (QStringList{plain.Name + QStringLiteral("|some"),
+                                    ruled.Name + QStringLiteral("|insert")}));
+        QCOMPARE(TestSupport::queryRows(*conn, QStringLiteral("SELECT count(*) FROM %1 WHERE "
+                                                              "tab = 'rule'")
+                                                   .arg(log)),
+                 QStringList{QStringLiteral("247")});
     }
 }
 

@@ -79,6 +79,8 @@ private Q_SLOTS:
 
     void csvDocument_data();
     void csvDocument();
+    void csvFileReadInPieces_data();
+    void csvFileReadInPieces();
     void csvHeaderAndShortRows();
     void csvSettingsAndReparse();
     void csvFileEncodings();
@@ -533,16 +535,85 @@ void TestImportReaders::csvDocument()
     document.Delimiter = delimiter[0];
     document.LineEnding = lineEnding;
     document.Parse(data);
+    QCOMPARE(document.RowCount(), qint64(rows.size()));
     QStringList actual;
-    for (int r = 0; r < document.RowCount(); ++r) {
+    while (document.NextRow()) {
         QStringList cells;
-        for (int c = 0; c < document.ColCount(r); ++c)
-            cells << document.Cells(c, r);
+        for (int c = 0; c < document.ColCount(); ++c)
+            cells << document.Cells(c);
+        QCOMPARE(document.Cells(99), QString());
         actual << cells.join(u'|');
     }
     QCOMPARE(actual, rows);
-    QCOMPARE(document.Cells(99, 0), QString());
-    QCOMPARE(document.Cells(0, 99), QString());
+    QCOMPARE(document.Cells(0), QString());
+}
+
+void TestImportReaders::csvFileReadInPieces_data()
+{
+    // A file is read a megabyte at a time: each case puts the megabyte's end Split bytes into
+    // its Row, where a parser that looked only at the piece it holds would go wrong.
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<int>("split");
+    QTest::addColumn<QStringList>("records");
+    const QByteArray longText(3 * 1024 * 1024, 'x');
+    QTest::newRow("cr lf") << "," << QByteArray("a,b\r\nc,d\r\n") << 4
+                           << QStringList{"a|b", "c|d"};
+    QTest::newRow("doubled quote")
+        << "," << QByteArray("\"x\"\"y\",z\r\n") << 3 << QStringList{"x\"y|z"};
+    QTest::newRow("closing quote")
+        << "," << QByteArray("\"xy\",z\r\n") << 4 << QStringList{"xy|z"};
+    QTest::newRow("two-byte delimiter")
+        << QStringLiteral("\u00A7") << QStringLiteral("a\u00A7b\r\n").toUtf8() << 2
+        << QStringList{"a|b"};
+    QTest::newRow("line break in quotes")
+        << "," << QByteArray("\"one\r\ntwo\",z\r\n") << 5 << QStringList{"one\r\ntwo|z"};
+    QTest::newRow("cell longer than a piece")
+        << "," << QByteArray("\"" + longText + "\",z\r\n") << 10
+        << QStringList{QString::fromLatin1(longText) + QStringLiteral("|z")};
+    QTest::newRow("delimiter at the end") << "," << QByteArray("a,") << 1 << QStringList{"a|<null>"};
+}
+
+void TestImportReaders::csvFileReadInPieces()
+{
+    QFETCH(QString, delimiter);
+    QFETCH(QByteArray, row);
+    QFETCH(int, split);
+    QFETCH(QStringList, records);
+    // Rows of filler up to where the row must start, the last one padded to fit.
+    const qsizetype piece = 1024 * 1024;
+    const QByteArray cut = delimiter.toUtf8();
+    QByteArray data;
+    QStringList expected;
+    const qsizetype start = piece - split;
+    for (int i = 0; data.size() < start; ++i) {
+        QByteArray line = "f" + cut + QByteArray::number(i) + "\r\n";
+        if (start - data.size() - line.size() < 8)
+            line = "f" + cut + QByteArray(start - data.size() - 3 - cut.size(), 'p') + "\r\n";
+        data += line;
+        expected << QStringLiteral("f|") + QString::fromLatin1(line.mid(1 + cut.size()).chopped(2));
+    }
+    QCOMPARE(data.size(), start);
+    data += row;
+    expected += records;
+    if (!row.endsWith("a,")) {
+        data += "g" + cut + "h\r\n";
+        expected << QStringLiteral("g|h");
+    }
+    TestSupport::TempFolder folder;
+    const QString path = folder.write(QStringLiteral("p.csv"), data);
+    auto reader =
+        TCSVDataPacketReader::CreateFromFile(path, false, delimiter, QString(), QString());
+    QCOMPARE(reader->Document().RowCount(), qint64(expected.size()));
+    const QStringList actual = Records(*reader);
+    QCOMPARE(actual.size(), expected.size());
+    for (int i = 0; i < actual.size(); ++i)
+        QVERIFY2(actual[i] == expected[i],
+                 qPrintable(QStringLiteral("record %1: %2 instead of %3")
+                                .arg(i)
+                                .arg(actual[i].left(40), expected[i].left(40))));
+    // Read again from the start: the same.
+    QCOMPARE(Records(*reader).size(), expected.size());
 }
 
 void TestImportReaders::csvHeaderAndShortRows()
@@ -600,13 +671,13 @@ void TestImportReaders::csvSettingsAndReparse()
     QCOMPARE(reader->FieldDelimiter(), QStringLiteral(","));
     QCOMPARE(reader->TextQualifier(), QStringLiteral("\""));
     QCOMPARE(reader->RowDelimiter(), QStringLiteral("\r\n"));
-    QCOMPARE(reader->Document().RowCount(), 3);
+    QCOMPARE(reader->Document().RowCount(), qint64(3));
 
     // The setters change nothing until the text is parsed again.
     reader->SetFieldDelimiter(QStringLiteral(";"));
     reader->SetTextQualifier(QStringLiteral("'"));
     reader->SetRowDelimiter(QStringLiteral("\n"));
-    QCOMPARE(reader->Document().RowCount(), 3);
+    QCOMPARE(reader->Document().RowCount(), qint64(3));
     reader->Reparse();
     QCOMPARE(Records(*reader), (QStringList{"a;b|c", "x\ny|z"}));
 

@@ -1,5 +1,5 @@
 // Work over every row of a large PostgreSQL table keeps memory flat: the export thread writes a
-// table far larger than the memory it may grow by, a query read in batches holds only the rows
+// table far larger than the memory it may grow by, the import thread loads a file far larger, a query read in batches holds only the rows
 // it was asked for until told to read them all, and the query page's result grid reads only
 // what it shows until the last row is asked for.
 
@@ -10,6 +10,9 @@
 #include "data/export/csvsettingfrm.h"
 #include "data/export/exportthread.h"
 #include "data/export/mcsvexporter.h"
+#include "data/import/csvdatapacketreader.h"
+#include "data/import/importthread.h"
+#include "importfixture.h"
 #include "platform/sanitizers.h"
 #include "shell/designer/routineresultpane.h"
 #include "support/liveconnection.h"
@@ -38,6 +41,32 @@ qint64 ResidentBytes()
     return 0;
 }
 
+// Runs the event loop until Done (ten minutes at most), keeping the highest resident memory
+// seen in Peak.
+void WaitMeasuring(const bool &Done, qint64 &Peak)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!Done && waited.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+        Peak = std::max(Peak, ResidentBytes());
+    }
+}
+
+// Empty when the memory grew by less than 64 MB, else what it grew by. Under a sanitizer the
+// quarantine of freed blocks makes RSS say nothing: always empty there.
+QString GrowthFault(qint64 Grown)
+{
+#ifndef QUORNELL_SANITIZED
+    if (Grown >= 64 * 1024 * 1024)
+        return QStringLiteral("grew by %1 MB").arg(Grown / (1024 * 1024));
+#else
+    Q_UNUSED(Grown);
+#endif
+    return QString();
+}
+
 constexpr int BigRows = 1000000;
 constexpr int RowBytes = 200;
 
@@ -50,6 +79,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void exportKeepsMemoryFlat();
+    void importKeepsMemoryFlat();
     void queryReadsWhatIsAskedFor_data();
     void queryReadsWhatIsAskedFor();
     void resultGridReadsWhatItShows();
@@ -101,26 +131,14 @@ void TestExportStreaming::exportKeepsMemoryFlat()
     const qint64 before = ResidentBytes();
     qint64 peak = before;
     thread->start();
-    QElapsedTimer waited;
-    waited.start();
-    while (!ended && waited.elapsed() < 600000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(5);
-        peak = std::max(peak, ResidentBytes());
-    }
+    WaitMeasuring(ended, peak);
     QVERIFY(ended);
     QTRY_VERIFY(thread.isNull());
     QCOMPARE(messages.last(), QStringLiteral("Finished."));
 
-    // Holding the table would take more than 200 MB; a batch at a time takes a few. Under a
-    // sanitizer the quarantine of freed blocks makes RSS say nothing.
-    const qint64 grown = peak - before;
-#ifndef QUORNELL_SANITIZED
-    QVERIFY2(grown < 64 * 1024 * 1024,
-             qPrintable(QStringLiteral("grew by %1 MB").arg(grown / (1024 * 1024))));
-#else
-    Q_UNUSED(grown);
-#endif
+    // Holding the table would take more than 200 MB; a batch at a time takes a few.
+    const QString grown = GrowthFault(peak - before);
+    QVERIFY2(grown.isEmpty(), qPrintable(grown));
 
     QFile file(folder + QStringLiteral("big.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -136,6 +154,65 @@ void TestExportStreaming::exportKeepsMemoryFlat()
     QCOMPARE(lines, qint64(BigRows) + 1); // with the header
     QVERIFY2(last.startsWith(QByteArray::number(BigRows) + ','), last.left(20).constData());
     QVERIFY(!m_conn->InTransaction());
+}
+
+void TestExportStreaming::importKeepsMemoryFlat()
+{
+    // About 90 MB of delimited text: reading it whole, with an index of its cells, took more
+    // than its own size.
+    const QString path = m_folder.file(QStringLiteral("big.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray chunk = "id,name,note\r\n";
+        const QByteArray filler(60, 'n');
+        for (int i = 1; i <= BigRows; ++i) {
+            chunk += QByteArray::number(i) + ",\"name " + QByteArray::number(i) + "\"," + filler +
+                     "\r\n";
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.write(chunk);
+    }
+    m_conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1.loaded (id integer, name text, note text)").arg(m_schema));
+
+    const qint64 before = ResidentBytes();
+    qint64 peak = before;
+    auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
+    peak = std::max(peak, ResidentBytes());
+    std::vector<std::unique_ptr<TImportFieldDef>> defs;
+    ImportFixture::Map(*reader, defs, {QStringLiteral("id"), QStringLiteral("name"),
+                                       QStringLiteral("note")},
+                       {});
+    bool done = false;
+    TImportResult result;
+    QPointer<TImportThread> thread = new TImportThread;
+    thread->Connection = m_conn.get();
+    thread->Schema = m_schema;
+    thread->TableName = QStringLiteral("loaded");
+    thread->Reader = reader.get();
+    thread->OnFinish = [&](const TImportResult &Result) {
+        result = Result;
+        done = true;
+    };
+    thread->start();
+    WaitMeasuring(done, peak);
+    QVERIFY(done);
+    QTRY_VERIFY(thread.isNull());
+    QVERIFY2(result.FatalError.isEmpty(), qPrintable(result.FatalError));
+    QCOMPARE(result.Failed, 0);
+    QCOMPARE(result.Imported, qint64(BigRows));
+
+    const QString grown = GrowthFault(peak - before);
+    QVERIFY2(grown.isEmpty(), qPrintable(grown));
+    const QStringList last = TestSupport::queryRows(
+        *m_conn, QStringLiteral("SELECT count(*), max(name) FILTER (WHERE id = %2) FROM %1.loaded")
+                     .arg(m_schema)
+                     .arg(BigRows));
+    QCOMPARE(last, QStringList{QStringLiteral("%1|name %1").arg(BigRows)});
 }
 
 void TestExportStreaming::queryReadsWhatIsAskedFor_data()

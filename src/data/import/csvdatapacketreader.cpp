@@ -10,39 +10,180 @@
 
 // ---- the document -----------------------------------------------------------------------------
 
+TCSVDocument::TCSVDocument() = default;
+TCSVDocument::~TCSVDocument() = default;
+
 void TCSVDocument::Clear()
 {
-    m_data.clear();
+    m_file.reset();
+    m_memory.clear();
+    m_hasBadUtf8 = false;
+    m_buffer.clear();
+    m_pos = 0;
+    m_atEnd = true;
+    m_rawRow = 0;
     m_cells.clear();
-    m_rowStarts.clear();
+    m_rowCount = 0;
     m_maxCols = 0;
-    m_badBytes.clear();
+    m_dropEmptyLines = false;
+    m_firstRow.clear();
+    m_scanned = false;
+}
+
+void TCSVDocument::Open(const QString &FileName)
+{
+    Clear();
+    // NULs never make an import file UTF-16: a UTF-8 value may hold them.
+    m_file = std::make_unique<TextReader::TTextFileReader>(FileName, false);
+    m_hasBadUtf8 = m_file->HasBadUtf8();
+}
+
+void TCSVDocument::SetData(const QByteArray &Data)
+{
+    Clear();
+    m_memory = Data;
+    // A few bad sequences in a UTF-8 text spoil their own values only.
+    m_hasBadUtf8 = TextReader::ScanUtf8(Data).BadSequences > 0;
 }
 
 void TCSVDocument::Parse(const QByteArray &Data)
 {
-    Clear();
+    SetData(Data);
+    Scan();
+}
+
+void TCSVDocument::Rewind()
+{
+    m_cells.clear();
+    m_rawRow = 0;
+    m_pos = 0;
+    if (m_file) {
+        m_file->Rewind();
+        m_buffer.clear();
+        m_atEnd = false;
+    } else {
+        m_buffer = m_memory;
+        m_atEnd = true;
+    }
+}
+
+void TCSVDocument::Scan()
+{
     m_delimiter = QString(Delimiter).toUtf8();
     m_quote = QString(QuoteChar).toUtf8();
-    const char *p = Data.constData();
-    const qint64 n = Data.size();
+    m_scanned = false;
+    m_rowCount = 0;
+    m_maxCols = 0;
+    m_dropEmptyLines = false;
+    m_firstRow.clear();
+    Rewind();
+    qint64 rows = 0, filledRows = 0;
+    int maxCols = 0;
+    QStringList firstRow, firstFilledRow;
+    const auto texts = [this] {
+        QStringList cells;
+        for (int i = 0; i < ColCount(); ++i)
+            cells << Cells(i);
+        return cells;
+    };
+    try {
+        while (ReadRawRow()) {
+            maxCols = std::max(maxCols, ColCount());
+            if (rows++ == 0)
+                firstRow = texts();
+            if (!IsEmptyLine() && filledRows++ == 0)
+                firstFilledRow = texts();
+        }
+    } catch (...) {
+        Rewind();
+        throw;
+    }
+    // In a file of several columns an empty line is no record (a record of empty cells still
+    // has its delimiters): editors and spreadsheets leave them, mostly at the end. In a file of
+    // one column it is an empty value and stays.
+    m_maxCols = maxCols;
+    m_dropEmptyLines = maxCols >= 2;
+    m_rowCount = m_dropEmptyLines ? filledRows : rows;
+    m_firstRow = m_dropEmptyLines ? firstFilledRow : firstRow;
+    m_scanned = true;
+    Rewind();
+}
+
+bool TCSVDocument::NextRow()
+{
+    if (!m_scanned)
+        return false;
+    while (ReadRawRow()) {
+        if (!m_dropEmptyLines || !IsEmptyLine())
+            return true;
+    }
+    return false;
+}
+
+bool TCSVDocument::IsEmptyLine() const
+{
+    return m_cells.size() == 1 && m_cells[0].Length == 0 && !m_cells[0].Quoted;
+}
+
+bool TCSVDocument::ReadMore()
+{
+    if (m_atEnd || !m_file)
+        return false;
+    // The rows before the current one are done with.
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    // At least as much again as is held: a long row is parsed again only a few times.
+    QByteArray piece = m_file->ReadUtf8();
+    while (piece.size() < m_buffer.size() && !m_file->AtEnd())
+        piece += m_file->ReadUtf8();
+    m_buffer += piece;
+    m_atEnd = m_file->AtEnd();
+    return true;
+}
+
+bool TCSVDocument::ReadRawRow()
+{
+    while (true) {
+        switch (ParseRow()) {
+        case RowRead::Row:
+            return true;
+        case RowRead::End:
+            m_cells.clear();
+            return false;
+        case RowRead::More:
+            if (!ReadMore())
+                m_atEnd = true;
+            break;
+        }
+    }
+}
+
+TCSVDocument::RowRead TCSVDocument::ParseRow()
+{
+    m_cells.clear();
+    const char *p = m_buffer.constData();
+    const qsizetype n = m_buffer.size();
+    qsizetype pos = m_pos;
+    if (pos >= n)
+        return m_atEnd ? RowRead::End : RowRead::More;
     const char *delim = m_delimiter.constData();
-    const qint64 delimLen = m_delimiter.size();
+    const qsizetype delimLen = m_delimiter.size();
     const char *quote = m_quote.constData();
-    const qint64 quoteLen = m_quote.size();
-    const auto at = [&](qint64 pos, const char *what, qint64 len) {
-        return pos + len <= n && p[pos] == what[0] && (len == 1 || memcmp(p + pos, what, len) == 0);
+    const qsizetype quoteLen = m_quote.size();
+    // Whether the bytes at pos are `what`; one that the end of the buffer may cut off needs
+    // more of the source first.
+    bool more = false;
+    const auto at = [&](qsizetype pos, const char *what, qsizetype len) {
+        if (pos + len > n) {
+            more = more || !m_atEnd;
+            return false;
+        }
+        return p[pos] == what[0] && (len == 1 || memcmp(p + pos, what, size_t(len)) == 0);
     };
 
-    qint64 pos = 0;
-    int cols = 0;
-    const auto endRow = [&] {
-        m_maxCols = std::max(m_maxCols, cols);
-        cols = 0;
-    };
-    if (n > 0)
-        m_rowStarts.push_back(0);
-    while (pos < n) {
+    while (true) {
         Cell cell;
         cell.Start = pos;
         if (at(pos, quote, quoteLen)) {
@@ -50,126 +191,93 @@ void TCSVDocument::Parse(const QByteArray &Data)
             pos += quoteLen;
             while (true) {
                 const void *found = memchr(p + pos, quote[0], size_t(n - pos));
-                if (!found)
-                    throw EConvertError(UIStrings::ImportUnclosedQuote(RowCount() - 1));
+                if (!found) {
+                    if (!m_atEnd)
+                        return RowRead::More;
+                    throw EConvertError(UIStrings::ImportUnclosedQuote(int(m_rawRow)));
+                }
                 pos = static_cast<const char *>(found) - p;
                 if (!at(pos, quote, quoteLen)) {
+                    if (more)
+                        return RowRead::More;
                     ++pos;
                     continue;
                 }
                 pos += quoteLen;
                 if (at(pos, quote, quoteLen))
                     pos += quoteLen; // a doubled quote stands for one
+                else if (more)
+                    return RowRead::More;
                 else
                     break;
             }
+        } else if (more) {
+            return RowRead::More;
         }
         // Up to the next delimiter or line break (after a closing quote the cell goes on).
-        while (pos < n && p[pos] != '\r' && p[pos] != '\n' && !at(pos, delim, delimLen))
+        const char first = delim[0];
+        while (pos < n) {
+            const char c = p[pos];
+            if (c == '\r' || c == '\n' || (c == first && (delimLen == 1 || at(pos, delim, delimLen))))
+                break;
+            if (more)
+                return RowRead::More;
             ++pos;
+        }
+        if (more || (pos >= n && !m_atEnd))
+            return RowRead::More;
         if (pos - cell.Start > std::numeric_limits<qint32>::max())
-            throw EConvertError(UIStrings::ImportCellTooLong(RowCount() - 1));
+            throw EConvertError(UIStrings::ImportCellTooLong(int(m_rawRow)));
         cell.Length = qint32(pos - cell.Start);
         m_cells.push_back(cell);
-        ++cols;
         if (pos >= n)
             break;
         if (p[pos] == '\r' || p[pos] == '\n') {
+            if (p[pos] == '\r' && pos + 1 >= n && !m_atEnd)
+                return RowRead::More; // a line feed may follow
             pos += p[pos] == '\r' && pos + 1 < n && p[pos + 1] == '\n' ? 2 : 1;
-            endRow();
-            if (pos < n)
-                m_rowStarts.push_back(qint64(m_cells.size()));
-            continue;
+            break;
         }
+        // After a delimiter comes another cell, an empty one at the very end.
         pos += delimLen;
-        // A delimiter at the very end leaves one empty cell after it.
-        if (pos >= n) {
-            m_cells.push_back(Cell{pos, 0, false});
-            ++cols;
-        }
     }
-    endRow();
-    DropEmptyLines();
-    m_data = Data;
-    // A few bad sequences in a UTF-8 file spoil their own values only.
-    const qsizetype bom = Data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    m_badBytes = TextReader::ScanUtf8(Data, bom, true).BadOffsets;
+    m_pos = pos;
+    ++m_rawRow;
+    return RowRead::Row;
 }
 
-void TCSVDocument::DropEmptyLines()
+const TCSVDocument::Cell *TCSVDocument::CellAt(int Col) const
 {
-    // In a file of several columns an empty line is no record (a record of empty cells still
-    // has its delimiters): editors and spreadsheets leave them, mostly at the end. In a file of
-    // one column it is an empty value and stays.
-    if (m_maxCols < 2)
-        return;
-    const size_t rows = m_rowStarts.size();
-    const auto rowEnd = [&](size_t Row) {
-        return Row + 1 < rows ? size_t(m_rowStarts[Row + 1]) : m_cells.size();
-    };
-    const auto isEmptyLine = [&](size_t Row) {
-        const size_t first = size_t(m_rowStarts[Row]);
-        return rowEnd(Row) - first == 1 && m_cells[first].Length == 0 && !m_cells[first].Quoted;
-    };
-    size_t kept = 0;
-    while (kept < rows && !isEmptyLine(kept))
-        ++kept;
-    if (kept == rows)
-        return;
-    // Rows move down over the empty ones; a row's cells never move past its own start.
-    size_t cellsOut = size_t(m_rowStarts[kept]);
-    for (size_t row = kept; row < rows; ++row) {
-        if (isEmptyLine(row))
-            continue;
-        const size_t first = size_t(m_rowStarts[row]);
-        const size_t end = rowEnd(row);
-        m_rowStarts[kept++] = qint64(cellsOut);
-        for (size_t c = first; c < end; ++c)
-            m_cells[cellsOut++] = m_cells[c];
-    }
-    m_rowStarts.resize(kept);
-    m_cells.resize(cellsOut);
-}
-
-int TCSVDocument::ColCount(int Row) const
-{
-    if (Row < 0 || Row >= RowCount())
-        return 0;
-    const qint64 end = Row + 1 < RowCount() ? m_rowStarts[size_t(Row) + 1] : qint64(m_cells.size());
-    return int(end - m_rowStarts[size_t(Row)]);
-}
-
-const TCSVDocument::Cell *TCSVDocument::CellAt(int Col, int Row) const
-{
-    if (Col < 0 || Col >= ColCount(Row))
+    if (Col < 0 || Col >= ColCount())
         return nullptr;
-    return &m_cells[size_t(m_rowStarts[size_t(Row)] + Col)];
+    return &m_cells[size_t(Col)];
 }
 
-QString TCSVDocument::Cells(int Col, int Row) const
+QString TCSVDocument::Cells(int Col) const
 {
-    const Cell *cell = CellAt(Col, Row);
+    const Cell *cell = CellAt(Col);
     return cell ? CellText(*cell) : QString();
 }
 
-bool TCSVDocument::IsNullCell(int Col, int Row) const
+bool TCSVDocument::IsNullCell(int Col) const
 {
-    const Cell *cell = CellAt(Col, Row);
+    const Cell *cell = CellAt(Col);
     return !cell || (cell->Length == 0 && !cell->Quoted);
 }
 
-bool TCSVDocument::HasBadUtf8(int Col, int Row) const
+bool TCSVDocument::HasBadUtf8(int Col) const
 {
-    const Cell *cell = CellAt(Col, Row);
-    if (!cell || m_badBytes.empty())
+    const Cell *cell = CellAt(Col);
+    if (!cell || !m_hasBadUtf8)
         return false;
-    const auto it = std::lower_bound(m_badBytes.begin(), m_badBytes.end(), cell->Start);
-    return it != m_badBytes.end() && *it < cell->Start + cell->Length;
+    return TextReader::ScanUtf8(QByteArray::fromRawData(m_buffer.constData() + cell->Start,
+                                                        cell->Length))
+               .BadSequences > 0;
 }
 
 QString TCSVDocument::CellText(const Cell &C) const
 {
-    const char *p = m_data.constData() + C.Start;
+    const char *p = m_buffer.constData() + C.Start;
     if (!C.Quoted)
         return TextReader::Utf8Text(p, C.Length);
     const qint64 quoteLen = m_quote.size();
@@ -181,18 +289,26 @@ QString TCSVDocument::CellText(const Cell &C) const
         return pos + quoteLen <= n && memcmp(p + pos, m_quote.constData(), size_t(quoteLen)) == 0;
     };
     while (i < n) {
-        if (quoteAt(i)) {
-            if (quoteAt(i + quoteLen)) {
-                text.append(m_quote);
-                i += 2 * quoteLen;
-                continue;
-            }
-            // The closing quote: the rest of the cell is taken as it stands.
-            text.append(p + i + quoteLen, n - i - quoteLen);
+        // The run up to the next quote is copied whole.
+        const void *found = memchr(p + i, m_quote[0], size_t(n - i));
+        const qint64 next = found ? static_cast<const char *>(found) - p : n;
+        text.append(p + i, next - i);
+        i = next;
+        if (i >= n)
             break;
+        if (!quoteAt(i)) {
+            text.append(p[i]);
+            ++i;
+            continue;
         }
-        text.append(p[i]);
-        ++i;
+        if (quoteAt(i + quoteLen)) {
+            text.append(m_quote);
+            i += 2 * quoteLen;
+            continue;
+        }
+        // The closing quote: the rest of the cell is taken as it stands.
+        text.append(p + i + quoteLen, n - i - quoteLen);
+        break;
     }
     return TextReader::Utf8Text(text);
 }
@@ -204,6 +320,7 @@ TCSVDataPacketReader::TCSVDataPacketReader(QByteArray Stream)
 {
     ReadSettingsBack();
     if (!this->Stream().isEmpty()) {
+        m_document.SetData(this->Stream());
         ParseStream();
         LoadFieldNames();
     }
@@ -236,19 +353,16 @@ void TCSVDataPacketReader::ReadSettingsBack()
 
 void TCSVDataPacketReader::LoadFromFile(const QString &FileName)
 {
-    SetStream(TextReader::ToUtf8(TextReader::ReadFile(FileName), false));
+    m_onRow = false;
+    m_document.Open(FileName);
     ParseStream();
     LoadFieldNames();
 }
 
 void TCSVDataPacketReader::ParseStream()
 {
-    try {
-        m_document.Parse(Stream());
-    } catch (...) {
-        m_document.Clear();
-        throw;
-    }
+    m_onRow = false;
+    m_document.Scan();
     First();
 }
 
@@ -298,39 +412,46 @@ void TCSVDataPacketReader::LoadFieldNames()
     if (m_document.RowCount() > 0) {
         // Every cell of every row can be reached: a row wider than the header gets "F<n>" names
         // for its extra cells.
-        const int n = std::max(m_document.MaxColCount(), m_document.ColCount(0));
-        const int header = m_columnsHeader ? m_document.ColCount(0) : 0;
+        const QStringList &first = m_document.FirstRow();
+        const int n = m_document.MaxColCount();
+        const int header = m_columnsHeader ? int(first.size()) : 0;
         for (int i = 0; i < n; ++i)
-            names << (i < header ? m_document.Cells(i, 0) : QStringLiteral("F%1").arg(i));
+            names << (i < header ? first[i] : QStringLiteral("F%1").arg(i));
     }
     SetFieldNames(names);
 }
 
 void TCSVDataPacketReader::First()
 {
-    m_row = m_columnsHeader ? 1 : 0;
+    m_document.Rewind();
+    m_onRow = m_document.NextRow();
+    if (m_onRow && m_columnsHeader)
+        m_onRow = m_document.NextRow();
 }
 
 void TCSVDataPacketReader::Next()
 {
-    ++m_row;
+    if (m_onRow)
+        m_onRow = m_document.NextRow();
 }
 
 bool TCSVDataPacketReader::Eof() const
 {
-    return m_row >= m_document.RowCount();
+    return !m_onRow;
 }
 
 bool TCSVDataPacketReader::IsNull(int Index) const
 {
-    return m_document.IsNullCell(Index, m_row);
+    return !m_onRow || m_document.IsNullCell(Index);
 }
 
 QString TCSVDataPacketReader::GetAsString(int Index) const
 {
-    if (m_document.HasBadUtf8(Index, m_row))
+    if (!m_onRow)
+        return QString();
+    if (m_document.HasBadUtf8(Index))
         throw EConvertError(UIStrings::ImportInvalidUtf8(FieldNames().value(Index)));
-    return m_document.Cells(Index, m_row);
+    return m_document.Cells(Index);
 }
 
 bool TCSVDataPacketReader::GetAsBlob(int Index, QByteArray *Stream) const
@@ -343,11 +464,11 @@ bool TCSVDataPacketReader::GetAsBlob(int Index, QByteArray *Stream) const
 
 bool TCSVDataPacketReader::GetCurrentRecord() const
 {
-    return m_document.RowCount() > 0 && m_row >= 0 && m_row < m_document.RowCount();
+    return m_onRow;
 }
 
 void TCSVDataPacketReader::RestoreCurrentRecord(TDataSet &DataSet)
 {
     for (int i = 0; i < DataSet.FieldCount(); ++i)
-        DataSet.Fields()[i]->SetAsString(m_document.Cells(i, m_row));
+        DataSet.Fields()[i]->SetAsString(m_onRow ? m_document.Cells(i) : QString());
 }

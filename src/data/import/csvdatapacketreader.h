@@ -1,18 +1,27 @@
 #pragma once
 
-// The import reader of delimited text: the whole file parsed under the user's field delimiter,
-// text qualifier and row delimiter, each row after the optional header row a record whose
-// fields are its cells by position.
+// The import reader of delimited text: the file read as a stream under the user's field
+// delimiter, text qualifier and row delimiter, each row after the optional header row a record
+// whose fields are its cells by position.
 
 #include "data/import/datapacketreader.h"
 
+#include "platform/textreader.h"
+
+#include <memory>
 #include <vector>
 
-// The parsed text. The source bytes stay as they are; a cell is a span of them, turned into
-// its text when it is read, so a large file costs little beyond its own size.
+// The delimited text, read as a stream: a row at a time, so that memory stays flat in the
+// file's size. Scan reads the whole source once for what the reader must know before the
+// first record (the widest row, the header, whether the text can be parsed at all).
 class TCSVDocument
 {
 public:
+    TCSVDocument();
+    ~TCSVDocument();
+    TCSVDocument(const TCSVDocument &) = delete;
+    TCSVDocument &operator=(const TCSVDocument &) = delete;
+
     // One character each.
     QChar Delimiter = u',';
     QChar QuoteChar = u'"';
@@ -20,41 +29,70 @@ public:
     // a quoted cell stays as the file writes it: a value keeps its own line breaks.
     QString LineEnding = QStringLiteral("\r\n");
 
-    // Rows end at CR, LF or CR LF outside a quoted cell; the last row ends at the end of the
-    // data without a trailing empty row. Empty lines are left out of a file of several
-    // columns. Raises EConvertError for a quoted cell that is not
-    // closed, naming the row where it begins.
+    // The source: a file (its encoding detected, read as UTF-8), or bytes taken as UTF-8.
+    // Raises Exception when the file cannot be read.
+    void Open(const QString &FileName);
+    void SetData(const QByteArray &Data);
+    // SetData and Scan.
     void Parse(const QByteArray &Data);
     void Clear();
-    int RowCount() const { return int(m_rowStarts.size()); }
-    int ColCount(int Row) const;
+
+    // Rows end at CR, LF or CR LF outside a quoted cell; the last row ends at the end of the
+    // data without a trailing empty row. Empty lines are left out of a file of several
+    // columns. Raises EConvertError for a quoted cell that is not closed, naming the row where
+    // it begins. Leaves the document before its first row.
+    void Scan();
+    qint64 RowCount() const { return m_rowCount; }
     // The largest number of cells of any row.
     int MaxColCount() const { return m_maxCols; }
-    // Empty outside the document.
-    QString Cells(int Col, int Row) const;
+    // The first row's cells.
+    const QStringList &FirstRow() const { return m_firstRow; }
+
+    // The rows in order: Rewind goes before the first, NextRow reads the next (false after
+    // the last).
+    void Rewind();
+    bool NextRow();
+    int ColCount() const { return int(m_cells.size()); }
+    // Empty outside the row.
+    QString Cells(int Col) const;
     // An empty cell without qualifiers (",,"), or no cell at all; a quoted empty cell ("") is
     // an empty text.
-    bool IsNullCell(int Col, int Row) const;
+    bool IsNullCell(int Col) const;
     // The cell holds bytes that are no valid UTF-8 (a file that is UTF-8 but for them).
-    bool HasBadUtf8(int Col, int Row) const;
+    bool HasBadUtf8(int Col) const;
 
 private:
     struct Cell {
-        qint64 Start = 0;
+        qsizetype Start = 0;
         qint32 Length = 0;
         bool Quoted = false;
     };
+    enum class RowRead { Row, End, More };
+    // The next row as the file has it, empty lines included; false at the end.
+    bool ReadRawRow();
+    RowRead ParseRow();
+    bool ReadMore();
+    bool IsEmptyLine() const;
     QString CellText(const Cell &C) const;
-    const Cell *CellAt(int Col, int Row) const;
-    void DropEmptyLines();
+    const Cell *CellAt(int Col) const;
 
-    QByteArray m_data;
-    QByteArray m_delimiter; // UTF-8 of Delimiter and QuoteChar at the last parse
+    std::unique_ptr<TextReader::TTextFileReader> m_file;
+    QByteArray m_memory;
+    bool m_hasBadUtf8 = false;
+    QByteArray m_delimiter; // UTF-8 of Delimiter and QuoteChar at the last scan
     QByteArray m_quote;
+
+    QByteArray m_buffer; // the source from the current row on
+    qsizetype m_pos = 0; // where the next row starts
+    bool m_atEnd = true; // nothing more to read into the buffer
+    qint64 m_rawRow = 0; // rows read since the start, empty lines included
     std::vector<Cell> m_cells;
-    std::vector<qint64> m_rowStarts; // index of each row's first cell
+
+    qint64 m_rowCount = 0;
     int m_maxCols = 0;
-    std::vector<qsizetype> m_badBytes; // offsets of bytes that are no valid UTF-8
+    bool m_dropEmptyLines = false;
+    QStringList m_firstRow;
+    bool m_scanned = false; // rows are read only after a scan that succeeded
 };
 
 class TCSVDataPacketReader : public TMDataPacketReader
@@ -68,8 +106,8 @@ public:
     CreateFromFile(const QString &FileName, bool ColumnsHeader, const QString &FieldDelimiter,
                    const QString &TextQualifier, const QString &RowDelimiter);
 
-    // Reads the file (its encoding detected, converted to UTF-8), parses it and loads the
-    // field names.
+    // Opens the file (its encoding detected, read as UTF-8), scans it and loads the field
+    // names.
     void LoadFromFile(const QString &FileName);
     // Parses the source again with the current settings (after a delimiter change).
     void Reparse();
@@ -86,7 +124,6 @@ public:
     void LoadFieldNames();
 
     const TCSVDocument &Document() const { return m_document; }
-    int CurrentRow() const { return m_row; }
 
     void First() override;
     void Next() override;
@@ -109,5 +146,6 @@ private:
     QString m_fieldDelimiter;
     QString m_textQualifier;
     QString m_rowDelimiter;
-    int m_row = 0;
+    bool m_onRow = false; // the document stands on a record
+
 };

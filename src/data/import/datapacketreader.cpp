@@ -272,16 +272,27 @@ TImportDateTime TMDataPacketReader::ParseDateTimeValue(const QString &Text) cons
     static const QRegularExpression zoned(
         QStringLiteral("^(\\s*\\d{4}-\\d{1,2}-\\d{1,2}[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:[.]\\d+)?)?)"
                        "(Z|[+-](\\d{2})(?::?(\\d{2}))?(?::(\\d{2}))?)\\s*$"));
-    const QRegularExpressionMatch zone = zoned.match(Text);
-    if (zone.hasMatch()) {
-        TImportDateTime value = ParseDateTimeValue(zone.captured(1));
-        value.HasZone = true;
-        if (zone.captured(2) != u"Z") {
-            const int seconds = zone.captured(3).toInt() * 3600 + zone.captured(4).toInt() * 60 +
-                                zone.captured(5).toInt();
-            value.ZoneSeconds = zone.captured(2).startsWith(u'-') ? -seconds : seconds;
+    // Only a text that ends in "Z" or in a sign and digits can have an offset: the pattern is
+    // matched for those alone.
+    const QStringView end = QStringView(Text).trimmed();
+    qsizetype at = end.size() - 1;
+    while (at >= 0 && (end[at].isDigit() || end[at] == u':'))
+        --at;
+    const bool maybeZoned =
+        at >= 0 && end.contains(u':') &&
+        (end[at] == u'+' || end[at] == u'-' || (end[at] == u'Z' && at == end.size() - 1));
+    if (maybeZoned) {
+        const QRegularExpressionMatch zone = zoned.match(Text);
+        if (zone.hasMatch()) {
+            TImportDateTime value = ParseDateTimeValue(zone.captured(1));
+            value.HasZone = true;
+            if (zone.captured(2) != u"Z") {
+                const int seconds = zone.captured(3).toInt() * 3600 +
+                                    zone.captured(4).toInt() * 60 + zone.captured(5).toInt();
+                value.ZoneSeconds = zone.captured(2).startsWith(u'-') ? -seconds : seconds;
+            }
+            return value;
         }
-        return value;
     }
     try {
         return ImportDateTime::ParseDateTime(Text, m_dateTimeFormat);
@@ -319,14 +330,13 @@ bool TMDataPacketReader::IsHexType(const QString &TypeText)
 
 QByteArray TMDataPacketReader::PrefixedBlob(const QString &Text)
 {
-    const QString head = Text.left(11).toLower();
     QByteArray bytes;
-    if (head.startsWith(QLatin1String("0x")))
-        ImportCodec::HexTextToStream(Text.mid(2), bytes);
-    else if (head.startsWith(QLatin1String("bin.hex:")))
-        ImportCodec::HexTextToStream(Text.mid(8), bytes);
-    else if (head.startsWith(QLatin1String("bin.base64:")))
-        ImportCodec::Base64TextToStream(Text.mid(11), bytes);
+    if (Text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        ImportCodec::HexTextToStream(QStringView(Text).mid(2), bytes);
+    else if (Text.startsWith(QLatin1String("bin.hex:"), Qt::CaseInsensitive))
+        ImportCodec::HexTextToStream(QStringView(Text).mid(8), bytes);
+    else if (Text.startsWith(QLatin1String("bin.base64:"), Qt::CaseInsensitive))
+        ImportCodec::Base64TextToStream(QStringView(Text).mid(11), bytes);
     else
         bytes = Text.toUtf8();
     return bytes;

@@ -57,23 +57,24 @@ bool IsBlank(char16_t c)
 }
 } // namespace
 
-void HexTextToStream(const QString &Text, QByteArray &Stream)
+void HexTextToStream(QStringView Text, QByteArray &Stream)
 {
     const qsizetype n = Text.size();
     if (n % 2 != 0)
         throw EConvertError(UIStrings::ImportBadHexLength(int(n)));
     QByteArray bytes(n / 2, Qt::Uninitialized);
+    char *out = bytes.data();
     for (qsizetype i = 0; i < n; i += 2) {
         const int high = HexDigit(Text[i].unicode());
         const int low = HexDigit(Text[i + 1].unicode());
         if (high < 0 || low < 0)
             throw EConvertError(UIStrings::ImportBadHexDigit(int(high < 0 ? i : i + 1) + 1));
-        bytes[i / 2] = char(high << 4 | low);
+        out[i / 2] = char(high << 4 | low);
     }
-    Stream = bytes;
+    Stream = std::move(bytes);
 }
 
-void Base64TextToStream(const QString &Text, QByteArray &Stream)
+void Base64TextToStream(QStringView Text, QByteArray &Stream)
 {
     QByteArray bytes;
     bytes.reserve(Text.size() * 3 / 4);

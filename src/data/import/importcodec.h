@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 namespace ImportCodec
 {
@@ -18,10 +19,10 @@ QString UnformatNumberText(const QString &Text, QChar DecimalSeparator, QChar Th
 // The bytes of hexadecimal digit pairs (either case). Raises EConvertError naming the position
 // of a character that is no hexadecimal digit, and for an odd number of digits: a damaged value
 // never arrives with the wrong size.
-void HexTextToStream(const QString &Text, QByteArray &Stream);
+void HexTextToStream(QStringView Text, QByteArray &Stream);
 // The bytes of a base64 text (standard alphabet, "=" padding). Blanks and line breaks are
 // skipped; any other character outside the alphabet, or data after the padding, raises
 // EConvertError naming its position.
-void Base64TextToStream(const QString &Text, QByteArray &Stream);
+void Base64TextToStream(QStringView Text, QByteArray &Stream);
 
 } // namespace ImportCodec

@@ -214,7 +214,8 @@ QDate ParseDate(QStringView Text, QStringView Format, QChar Separator)
         order[known++] = c;
     };
     for (const QChar c : Format) {
-        const char16_t l = c.toLower().unicode();
+        const char16_t u = c.unicode();
+        const char16_t l = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
         if (l == u'd' || l == u'm' || l == u'y')
             note(l);
     }

@@ -47,6 +47,71 @@ void AppendArrayElement(QString &Out, const TImportValue &V, bool DoubleQuotes)
     Out += u'"';
 }
 
+// One value of COPY's text format: \N for NULL; a backslash, tab, line feed and carriage
+// return escaped, every other byte as it is.
+void AppendCopyValue(QByteArray &Out, const TImportValue &V)
+{
+    switch (V.Type) {
+    case TImportValue::NullValue:
+        Out += "\\N";
+        return;
+    case TImportValue::BooleanValue:
+        Out += V.Text == u"1" ? 't' : 'f';
+        return;
+    case TImportValue::BinaryValue: {
+        // bytea's hexadecimal form, its backslash doubled.
+        static const char digits[] = "0123456789abcdef";
+        const qsizetype at = Out.size();
+        Out.resize(at + 3 + V.Bytes.size() * 2);
+        char *out = Out.data() + at;
+        *out++ = '\\';
+        *out++ = '\\';
+        *out++ = 'x';
+        for (const char b : V.Bytes) {
+            *out++ = digits[(uchar(b) >> 4) & 0xF];
+            *out++ = digits[uchar(b) & 0xF];
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    // Most texts are ASCII: their bytes go straight in.
+    const QChar *chars = V.Text.constData();
+    const qsizetype length = V.Text.size();
+    qsizetype ascii = 0;
+    while (ascii < length && chars[ascii].unicode() < 0x80 && chars[ascii] != u'\\' &&
+           chars[ascii] >= u' ')
+        ++ascii;
+    if (ascii == length) {
+        const qsizetype at = Out.size();
+        Out.resize(at + length);
+        char *out = Out.data() + at;
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = char(chars[i].unicode());
+        return;
+    }
+    const QByteArray text = V.Text.toUtf8();
+    const char *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        const char escaped = c == '\\'   ? '\\'
+                             : c == '\t' ? 't'
+                             : c == '\n' ? 'n'
+                             : c == '\r' ? 'r'
+                                         : 0;
+        if (!escaped)
+            continue;
+        Out.append(p + from, i - from);
+        Out += '\\';
+        Out += escaped;
+        from = i + 1;
+    }
+    Out.append(p + from, n - from);
+}
+
 qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
 {
     qsizetype size = 64;
@@ -69,6 +134,8 @@ TImportStatements::TImportStatements(TMConnection &Connection, const QString &Ta
                          Columns.join(QStringLiteral(", ")) + QStringLiteral(") ");
     m_valuesHead = head + QStringLiteral("VALUES ");
     m_arraysHead = head + QStringLiteral("SELECT * FROM unnest(");
+    m_copyHead = QStringLiteral("COPY ") + Table + QStringLiteral(" (") +
+                 Columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN");
     // The driver's own literals of a probe tell the forms (PostgreSQL's depend on the session's
     // standard_conforming_strings, MySQL's on its sql_mode).
     const QString text = Connection.StringLiteral(QStringLiteral("a'b\\c"));
@@ -144,6 +211,27 @@ QString TImportStatements::BatchStatement(const std::vector<TImportRow> &Rows) c
         AppendTuple(sql, Rows[r]);
     }
     return sql;
+}
+
+QByteArray TImportStatements::CopyData(const std::vector<TImportRow> &Rows, size_t From,
+                                       size_t To) const
+{
+    QByteArray data;
+    qsizetype size = 0;
+    for (size_t r = From; r < To; ++r)
+        for (const TImportValue &v : Rows[r].Values)
+            size += v.Text.size() + v.Bytes.size() * 2 + 4;
+    data.reserve(size + size / 8 + 16);
+    for (size_t r = From; r < To; ++r) {
+        const std::vector<TImportValue> &values = Rows[r].Values;
+        for (size_t c = 0; c < values.size(); ++c) {
+            if (c > 0)
+                data += '\t';
+            AppendCopyValue(data, values[c]);
+        }
+        data += '\n';
+    }
+    return data;
 }
 
 void TImportStatements::AppendTuple(QString &Sql, const TImportRow &Row) const

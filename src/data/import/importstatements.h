@@ -41,6 +41,10 @@ public:
     QString RowStatement(const TImportRow &Row) const;
     // The statement of all rows: a multi-row VALUES list, or arrays.
     QString BatchStatement(const std::vector<TImportRow> &Rows) const;
+    // PostgreSQL's bulk path: "COPY <table> (<columns>) FROM STDIN" and the rows [From, To) in
+    // its text format, as UTF-8.
+    const QString &CopyStatement() const { return m_copyHead; }
+    QByteArray CopyData(const std::vector<TImportRow> &Rows, size_t From, size_t To) const;
     // Whether the statements need the connection (a literal only its driver can write); such
     // statements are built on the thread that runs them.
     bool NeedsConnection() const { return m_needsConnection; }
@@ -55,6 +59,7 @@ private:
     TDatabaseKind m_kind;
     QString m_valuesHead;
     QString m_arraysHead;
+    QString m_copyHead;
     std::vector<TFieldType> m_types;
     QStringList m_arrayTypes;
     TextForm m_textForm = TextForm::Driver;

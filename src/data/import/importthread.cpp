@@ -143,6 +143,13 @@ QString WideDateText(const QString &Text, TDatabaseKind Kind)
 {
     if (Kind != DatabaseKind::PostgreSQL)
         return QString();
+    // Most texts have neither: no pattern is matched for them.
+    const QStringView text = QStringView(Text).trimmed();
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits].isDigit())
+        ++digits;
+    if (digits <= 4 && !text.endsWith(QLatin1String(" BC")))
+        return QString();
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*(\\d{4,})-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}([.]\\d{1,6})?)?"
                        "([+-]\\d{2}(:?\\d{2})?)?)?( BC)?\\s*$"));
@@ -175,6 +182,7 @@ bool IsTextType(TFieldType Type)
 struct TImportThread::Batch {
     std::vector<TImportRow> Rows;
     QString Statement; // built by the reading side when it needs no connection
+    QByteArray CopyData; // the rows as COPY takes them, when they go that way
     qint64 RowsRead = 0;
 };
 
@@ -237,9 +245,10 @@ class TImportThread::Writer
 {
 public:
     Writer(TImportThread &Thread, TMConnection &Connection, const TImportStatements &Statements,
-           bool MultiRow)
+           bool MultiRow, bool Copy)
         : m_thread(Thread), m_conn(Connection), m_statements(Statements), m_multiRow(MultiRow),
-          m_kind(Connection.DatabaseKind()), m_ownTransactions(Connection.AutoCommit())
+          m_copy(Copy), m_kind(Connection.DatabaseKind()),
+          m_ownTransactions(Connection.AutoCommit())
     {
         m_savepoints = m_kind == DatabaseKind::PostgreSQL || m_kind == DatabaseKind::MySQL ||
                        m_kind == DatabaseKind::SQLite || m_kind == DatabaseKind::Firebird ||
@@ -289,6 +298,8 @@ public:
         const std::vector<TImportRow> &rows = B.Rows;
         if (rows.empty())
             return true;
+        if (m_copy)
+            return WriteCopy(B, StopAtError);
         const QString statement = m_multiRow && rows.size() > 1 && B.Statement.isEmpty()
                                       ? m_statements.BatchStatement(rows)
                                       : B.Statement;
@@ -314,31 +325,107 @@ public:
             --m_level;
             BeginScope(batch);
         }
-        bool ok = true;
         qint64 written = 0;
-        for (const TImportRow &row : rows) {
-            QString error;
-            if (!WriteOne(row, error)) {
-                m_thread.Fail(row.Number, error);
-                if (StopAtError) {
-                    ok = false;
-                    break;
-                }
-            } else {
-                ++written;
-            }
-        }
-        if (ok) {
-            CommitScope(batch, m_level - 1);
-            m_thread.Imported(written);
-        } else {
-            RollbackScope(batch, m_level - 1);
-        }
-        --m_level;
-        return ok;
+        const bool ok = WriteRows(rows, 0, rows.size(), StopAtError, written);
+        return EndBatch(batch, ok, written);
     }
 
 private:
+    // Rows [From, To) one at a time; refused rows are reported to the thread. False when a row
+    // was refused and the run stops at errors.
+    bool WriteRows(const std::vector<TImportRow> &Rows, size_t From, size_t To, bool StopAtError,
+                   qint64 &Written)
+    {
+        for (size_t r = From; r < To; ++r) {
+            QString error;
+            if (WriteOne(Rows[r], error)) {
+                ++Written;
+                continue;
+            }
+            m_thread.Fail(Rows[r].Number, error);
+            if (StopAtError)
+                return false;
+        }
+        return true;
+    }
+
+    // Keeps the batch's rows when Ok, else undoes it.
+    bool EndBatch(const QString &Batch, bool Ok, qint64 Written)
+    {
+        if (Ok) {
+            CommitScope(Batch, m_level - 1);
+            m_thread.Imported(Written);
+        } else {
+            RollbackScope(Batch, m_level - 1);
+        }
+        --m_level;
+        return Ok;
+    }
+
+    // The batch through COPY. A refused batch is undone and split until the refused rows are
+    // found; each of those goes through WriteOne, so it is reported as an INSERT reports it.
+    bool WriteCopy(const Batch &B, bool StopAtError)
+    {
+        const std::vector<TImportRow> &rows = B.Rows;
+        Lock lock(m_conn.SessionLock());
+        const QString batch = QStringLiteral("quornell_batch");
+        BeginScope(batch);
+        qint64 written = 0;
+        bool ok = true;
+        if (Copy(B.CopyData.isEmpty() ? m_statements.CopyData(rows, 0, rows.size()) : B.CopyData,
+                 rows.size())) {
+            written = qint64(rows.size());
+        } else {
+            RollbackScope(batch, m_level - 1);
+            --m_level;
+            BeginScope(batch);
+            ok = Split(rows, 0, rows.size(), StopAtError, written);
+        }
+        return EndBatch(batch, ok, written);
+    }
+
+    // True when the server took all Count rows of the data.
+    bool Copy(const QByteArray &Data, size_t Count)
+    {
+        try {
+            return m_conn.CopyIn(m_statements.CopyStatement(), Data) == qint64(Count);
+        } catch (const EDatabaseError &E) {
+            if (E.ConnectionLost)
+                throw;
+            return false;
+        }
+    }
+
+    // Rows [From, To), of which the server refused some: each half goes behind a savepoint of
+    // its own, and a refused half is split again. False when a row was refused and the run
+    // stops at errors.
+    bool Split(const std::vector<TImportRow> &Rows, size_t From, size_t To, bool StopAtError,
+               qint64 &Written)
+    {
+        if (To - From <= SmallestSplit)
+            return WriteRows(Rows, From, To, StopAtError, Written);
+        const QString name = QStringLiteral("quornell_copy");
+        const size_t middle = From + (To - From) / 2;
+        const size_t bounds[] = {From, middle, To};
+        for (int half = 0; half < 2; ++half) {
+            const size_t first = bounds[half], end = bounds[half + 1];
+            m_conn.ExecuteSQL(QStringLiteral("SAVEPOINT ") + name);
+            if (Copy(m_statements.CopyData(Rows, first, end), end - first)) {
+                m_conn.ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + name);
+                Written += qint64(end - first);
+                continue;
+            }
+            m_conn.ExecuteSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+            m_conn.ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + name);
+            if (!Split(Rows, first, end, StopAtError, Written))
+                return false;
+        }
+        return true;
+    }
+
+    // Pieces this small go row by row.
+    static constexpr size_t SmallestSplit = 4;
+
     // A row of its own; false with the server's message when it is refused.
     bool WriteOne(const TImportRow &Row, QString &Error)
     {
@@ -399,6 +486,7 @@ private:
     TMConnection &m_conn;
     const TImportStatements &m_statements;
     bool m_multiRow;
+    bool m_copy;
     TDatabaseKind m_kind;
     bool m_ownTransactions;
     bool m_savepoints = false;
@@ -671,14 +759,16 @@ void TImportThread::Imported(qint64 Rows)
     m_result.Imported += Rows;
 }
 
-void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statements)
+void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy)
 {
     Batch batch;
     qsizetype chars = 0;
     qint64 read = 0;
     const auto hand = [&] {
         batch.RowsRead = read;
-        if (Statements && batch.Rows.size() > 1)
+        if (Statements && Copy)
+            batch.CopyData = Statements->CopyData(batch.Rows, 0, batch.Rows.size());
+        else if (Statements && batch.Rows.size() > 1)
             batch.Statement = Statements->BatchStatement(batch.Rows);
         const bool taken = Queue.Push(std::move(batch));
         batch = Batch();
@@ -733,12 +823,13 @@ void TImportThread::Execute()
             throw Exception(UIStrings::ImportNothingToDo());
         Reader->First();
         ResolveColumns();
-        const bool multiRow = MultiRowInsert();
+        const bool copy = CopyIn();
+        const bool multiRow = copy || MultiRowInsert();
         // Stop at errors undoes the run: a table that keeps its rows whatever happens (MyISAM,
         // Aria, MEMORY) would keep those before the refused one while the run says none.
         if (StopOnError && Connection->DatabaseKind() == DatabaseKind::MySQL && !multiRow)
             throw Exception(UIStrings::ImportStopNeedsTransactions(TableEngine()));
-        const bool arrays = multiRow && ResolveArrayTypes();
+        const bool arrays = !copy && multiRow && ResolveArrayTypes();
         QStringList names, arrayTypes;
         std::vector<TFieldType> types;
         for (const Column &c : m_columns) {
@@ -749,7 +840,7 @@ void TImportThread::Execute()
         }
         statements = std::make_unique<TImportStatements>(*Connection, QualifiedTable(), names,
                                                          types, arrayTypes);
-        writer = std::make_unique<Writer>(*this, *Connection, *statements, multiRow);
+        writer = std::make_unique<Writer>(*this, *Connection, *statements, multiRow, copy);
         if (StopOnError) {
             writer->BeginRun();
             runOpen = true;
@@ -762,7 +853,9 @@ void TImportThread::Execute()
             try {
                 // Statements that need the connection are built where they run.
                 Produce(queue,
-                        multiRow && !statements->NeedsConnection() ? statements.get() : nullptr);
+                        copy || (multiRow && !statements->NeedsConnection()) ? statements.get()
+                                                                             : nullptr,
+                        copy);
             } catch (...) {
                 readError = std::current_exception();
                 m_halt = true;
@@ -847,6 +940,19 @@ QString TImportThread::TableEngine() const
                                  "TABLE_SCHEMA = %1 AND TABLE_NAME = '%2'")
                       .arg(database, EscapeSQLString(TableName, DatabaseKind::MySQL)));
     return query.Eof() ? QString() : query.Fields()[0]->AsString();
+}
+
+bool TImportThread::CopyIn() const
+{
+    if (Connection->DatabaseKind() != DatabaseKind::PostgreSQL || !Connection->CanCopyIn())
+        return false;
+    // COPY skips rules and cannot load a view, a foreign table or a table under row security:
+    // those take INSERT statements.
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(QStringLiteral("SELECT 1 FROM pg_class WHERE oid = '%1'::regclass AND relkind "
+                                 "IN ('r', 'p') AND NOT relhasrules AND NOT relrowsecurity")
+                      .arg(EscapeSQLString(QualifiedTable(), DatabaseKind::PostgreSQL)));
+    return !query.Eof();
 }
 
 bool TImportThread::MultiRowInsert() const

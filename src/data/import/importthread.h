@@ -1,11 +1,11 @@
 #pragma once
 
 // Loads the records of an import reader into a table, away from the user interface. Values
-// are read by the target column's type and written in batches: rows go in multi-row INSERT
-// statements where the server has them, each batch in a transaction of its own (or behind a
-// savepoint of the user's open transaction). A batch the server refuses is replayed row by row,
-// so every refused row is known by its number. Events and lifetime are those of TWorkerThread;
-// the thread never touches a widget.
+// are read by the target column's type and written in batches: through COPY into a plain
+// PostgreSQL table, else in multi-row INSERT statements where the server has them, each batch
+// in a transaction of its own (or behind a savepoint of the user's open transaction). A batch
+// the server refuses is split or replayed row by row, so every refused row is known by its
+// number. Events and lifetime are those of TWorkerThread; the thread never touches a widget.
 
 #include "core/sharedtypes.h"
 #include "core/workerthread.h"
@@ -102,6 +102,8 @@ private:
     class BatchQueue;
 
     QString QualifiedTable() const;
+    // PostgreSQL: whether the table takes its rows through COPY (a plain table).
+    bool CopyIn() const;
     // Whether rows can go several to a statement into this table.
     bool MultiRowInsert() const;
     // The storage engine of a MySQL table; empty elsewhere.
@@ -114,7 +116,7 @@ private:
     TImportValue ColumnValue(const Column &C) const;
     // Reads the file into batches (on a thread of its own while the run writes them), with
     // their statements when Statements is given.
-    void Produce(BatchQueue &Queue, const TImportStatements *Statements);
+    void Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy);
     // Thread-safe: keeps the lowest-numbered refused rows and their first messages.
     void Fail(qint64 Row, const QString &Message);
     void Imported(qint64 Rows);

@@ -209,6 +209,18 @@ std::unique_ptr<Access::DriverCursor> TDBConnection::OpenCursor(const QString &s
     return Session().openCursor(sql, hold);
 }
 
+bool TDBConnection::CanCopyIn() const
+{
+    Lock lock(m_lock);
+    return m_driver && m_driver->isOpen() && m_driver->canCopyIn();
+}
+
+qint64 TDBConnection::CopyIn(const QString &sql, const QByteArray &data)
+{
+    Lock lock(m_lock);
+    return Session().copyIn(sql, data);
+}
+
 int TDBConnection::ServerVersion() const
 {
     Lock lock(m_lock);

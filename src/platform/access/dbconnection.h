@@ -84,6 +84,10 @@ public:
     // Runs a statement for reading in batches (Access::DriverConnection::openCursor). Fetch
     // from the cursor under SessionLock().
     std::unique_ptr<Access::DriverCursor> OpenCursor(const QString &sql, bool hold);
+    // The server's bulk load (Access::DriverConnection::copyIn); CanCopyIn is false when not
+    // connected or the driver has none.
+    bool CanCopyIn() const;
+    qint64 CopyIn(const QString &sql, const QByteArray &data);
     // major * 1000000 + minor * 1000 + release; raises when not connected.
     int ServerVersion() const;
     QString ServerVersionText() const;

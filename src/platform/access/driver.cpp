@@ -135,6 +135,11 @@ void DriverConnection::rekey(const QString &)
     throw EDatabaseError(QStringLiteral("This connection cannot change its key"));
 }
 
+qint64 DriverConnection::copyIn(const QString &, const QByteArray &)
+{
+    throw EDatabaseError(QStringLiteral("This connection cannot load rows in bulk"));
+}
+
 std::unique_ptr<DriverConnection> CreateDriverConnection(const QString &protocol)
 {
     const QString p = protocol.trimmed().toLower();

@@ -150,6 +150,13 @@ public:
     // SQLite only; others raise an error.
     virtual void rekey(const QString &password);
 
+    // Loads rows through the server's bulk path (PostgreSQL's COPY ... FROM STDIN): `sql`
+    // starts it and `data`, UTF-8 in the statement's format, is sent as it stands. Returns the
+    // rows the server took; raises EDatabaseError when it refused the data, which then loaded
+    // nothing. Drivers without such a path answer false to canCopyIn and raise.
+    virtual bool canCopyIn() const { return false; }
+    virtual qint64 copyIn(const QString &sql, const QByteArray &data);
+
     // The server's informational messages (not errors) of the last statement, one per line;
     // Sybase sends its query plans this way. Empty where the driver keeps none.
     virtual QString lastMessages() const { return {}; }

@@ -35,6 +35,7 @@ const Api &Api::load(const QString &location)
     lib->bind(api->sendQuery, "PQsendQuery");
     lib->bind(api->setSingleRowMode, "PQsetSingleRowMode");
     lib->bind(api->getResult, "PQgetResult");
+    lib->bind(api->putCopyData, "PQputCopyData");
     lib->bind(api->putCopyEnd, "PQputCopyEnd");
     lib->bind(api->getCopyData, "PQgetCopyData");
     lib->bind(api->resultStatus, "PQresultStatus");

@@ -22,6 +22,7 @@ struct Api {
     decltype(&PQsendQuery) sendQuery;
     decltype(&PQsetSingleRowMode) setSingleRowMode;
     decltype(&PQgetResult) getResult;
+    decltype(&PQputCopyData) putCopyData;
     decltype(&PQputCopyEnd) putCopyEnd;
     decltype(&PQgetCopyData) getCopyData;
     decltype(&PQresultStatus) resultStatus;

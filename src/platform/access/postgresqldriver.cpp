@@ -1,4 +1,5 @@
 #include "platform/access/driver.h"
+#include "platform/access/postgresqlcopy.h"
 #include "platform/access/postgresqlresult.h"
 #include "platform/access/quoting.h"
 
@@ -61,6 +62,8 @@ public:
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     bool cancel() override;
+    bool canCopyIn() const override { return true; }
+    qint64 copyIn(const QString &sql, const QByteArray &data) override;
 
 private:
     std::shared_ptr<Session> openSession() const;
@@ -227,6 +230,16 @@ std::unique_ptr<DriverCursor> Connection::openCursor(const QString &sql, bool ho
     s->ensureUsable();
     beginIfNeeded(*s);
     return std::make_unique<Cursor>(s, text, hold);
+}
+
+qint64 Connection::copyIn(const QString &sql, const QByteArray &data)
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    beginIfNeeded(*s);
+    return CopyIn(*s, s->codec.encode(sql),
+                  s->codec.isUtf8() ? data : s->codec.encode(QString::fromUtf8(data)));
 }
 
 void Connection::setAutoCommit(bool on)
