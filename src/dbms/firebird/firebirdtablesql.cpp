@@ -588,16 +588,20 @@ void Comments(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, cons
     }
 }
 
-void PrimaryKey(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, const QString &P,
-                QStringList &Result, bool &Emitted)
+void DropPrimaryKey(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old,
+                    const QString &P, QStringList &Result, bool &Emitted)
+{
+    if (!FirebirdPrimaryKeyChanged(New, Old) || GenerateFirebirdPrimaryKeyColumns(Old.Fields).isEmpty())
+        return;
+    Result << P + QStringLiteral("DROP CONSTRAINT ") + Quoted(Old.PrimaryKeyName) + u';';
+    Emitted = true;
+}
+
+void AddPrimaryKey(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, const QString &P,
+                   QStringList &Result, bool &Emitted)
 {
     if (!FirebirdPrimaryKeyChanged(New, Old))
         return;
-    const QString oldColumns = GenerateFirebirdPrimaryKeyColumns(Old.Fields);
-    if (!oldColumns.isEmpty()) {
-        Result << P + QStringLiteral("DROP CONSTRAINT ") + Quoted(Old.PrimaryKeyName) + u';';
-        Emitted = true;
-    }
     const QString columns = GenerateFirebirdPrimaryKeyColumns(New.Fields);
     if (columns.isEmpty())
         return;
@@ -609,8 +613,10 @@ void PrimaryKey(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, co
     Emitted = true;
 }
 
-void Indexes(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, bool IsNew,
-             QStringList &Result, bool &Emitted)
+// Removed and changed indexes go before the column changes, which Firebird refuses on a
+// column an index still uses.
+void DropIndexes(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, bool IsNew,
+                 QStringList &Result, bool &Emitted)
 {
     for (const TFirebirdIndexInfo &old : Old.Indexes) {
         if (!HasLoadedName(old.Name, New.Indexes)) {
@@ -619,19 +625,26 @@ void Indexes(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, bool 
         }
     }
     for (const TFirebirdIndexInfo &index : New.Indexes) {
+        if (!IsNew && !index.Name.isEmpty() && FirebirdIndexChanged(index, Old.Indexes)) {
+            Result << QStringLiteral("DROP INDEX ") + Quoted(index.LoadedName) + u';';
+            Emitted = true;
+        }
+    }
+}
+
+void CreateIndexes(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, bool IsNew,
+                   QStringList &Result, bool &Emitted)
+{
+    for (const TFirebirdIndexInfo &index : New.Indexes) {
         if (index.Name.isEmpty())
             continue;
         const TFirebirdIndexInfo *old = IsNew ? nullptr : LoadedItem(index, Old.Indexes);
-        bool recreate = IsNew || !old;
-        if (!recreate && FirebirdIndexChanged(index, Old.Indexes)) {
-            Result << QStringLiteral("DROP INDEX ") + Quoted(index.LoadedName) + u';';
-            recreate = true;
-        }
+        const bool recreate = !old || FirebirdIndexChanged(index, Old.Indexes);
         if (recreate) {
             Result << QStringLiteral("CREATE ") + GenerateFirebirdIndexSQL(index, New.Name) + u';';
             Emitted = true;
         }
-        if ((recreate && !index.Active) || (!recreate && FirebirdIndexActiveChanged(index, Old.Indexes))) {
+        if ((recreate && !index.Active) || (!recreate && old->Active != index.Active)) {
             Result << QStringLiteral("ALTER INDEX ") + Quoted(index.Name) +
                           (index.Active ? QStringLiteral(" ACTIVE;") : QStringLiteral(" INACTIVE;"));
             Emitted = true;
@@ -645,11 +658,11 @@ void Indexes(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, bool 
     }
 }
 
-// The two passes of a constraint kind: drops of removed items, then drops and adds of changed
-// and new ones.
-template <typename Items, typename Changed, typename Clause>
-void Constraints(const Items &NewItems, const Items &OldItems, bool IsNew, const QString &P,
-                 Changed IsChanged, Clause MakeClause, QStringList &Result, bool &Emitted)
+// Removed and changed constraints are dropped before the column changes, which Firebird
+// refuses on a column a constraint still uses; changed and new ones are added at the end.
+template <typename Items, typename Changed>
+void DropConstraints(const Items &NewItems, const Items &OldItems, bool IsNew, const QString &P,
+                     Changed IsChanged, QStringList &Result, bool &Emitted)
 {
     for (const auto &old : OldItems) {
         if (!HasLoadedName(old.Name, NewItems)) {
@@ -658,15 +671,20 @@ void Constraints(const Items &NewItems, const Items &OldItems, bool IsNew, const
         }
     }
     for (const auto &item : NewItems) {
-        bool recreate = IsNew || !LoadedItem(item, OldItems);
-        if (!recreate && IsChanged(item, OldItems)) {
+        if (!IsNew && IsChanged(item, OldItems)) {
             Result << P + QStringLiteral("DROP CONSTRAINT ") + Quoted(item.LoadedName) + u';';
             Emitted = true;
-            recreate = true;
         }
-        if (!recreate)
-            continue;
-        const QString clause = MakeClause(item);
+    }
+}
+
+template <typename Items, typename Changed, typename Clause>
+void AddConstraints(const Items &NewItems, const Items &OldItems, bool IsNew, const QString &P,
+                    Changed IsChanged, Clause MakeClause, QStringList &Result, bool &Emitted)
+{
+    for (const auto &item : NewItems) {
+        const bool recreate = IsNew || !LoadedItem(item, OldItems) || IsChanged(item, OldItems);
+        const QString clause = recreate ? MakeClause(item) : QString();
         if (clause.isEmpty())
             continue;
         Result << P + QStringLiteral("ADD ") + clause + u';';
@@ -702,17 +720,24 @@ QStringList GenerateFirebirdTableSQL(const TFirebirdTableInfo &New, const TFireb
             return {};
         emitted = true;
     } else {
+        DropConstraints(New.ForeignKeys, Old.ForeignKeys, isNew, P, FirebirdForeignKeyChanged,
+                        result, emitted);
+        DropConstraints(New.Checks, Old.Checks, isNew, P, FirebirdCheckChanged, result, emitted);
+        DropConstraints(New.Uniques, Old.Uniques, isNew, P, FirebirdUniqueChanged, result,
+                        emitted);
+        DropIndexes(New, Old, isNew, result, emitted);
+        DropPrimaryKey(New, Old, P, result, emitted);
         AlterColumns(New, Old, P, result, emitted);
     }
     Comments(New, Old, Q, result, emitted);
-    PrimaryKey(New, Old, P, result, emitted);
-    Indexes(New, Old, isNew, result, emitted);
-    Constraints(New.ForeignKeys, Old.ForeignKeys, isNew, P, FirebirdForeignKeyChanged,
-                GenerateFirebirdForeignKeyClause, result, emitted);
-    Constraints(New.Checks, Old.Checks, isNew, P, FirebirdCheckChanged, CheckClause, result,
-                emitted);
-    Constraints(New.Uniques, Old.Uniques, isNew, P, FirebirdUniqueChanged, UniqueClause, result,
-                emitted);
+    AddPrimaryKey(New, Old, P, result, emitted);
+    CreateIndexes(New, Old, isNew, result, emitted);
+    AddConstraints(New.ForeignKeys, Old.ForeignKeys, isNew, P, FirebirdForeignKeyChanged,
+                   GenerateFirebirdForeignKeyClause, result, emitted);
+    AddConstraints(New.Checks, Old.Checks, isNew, P, FirebirdCheckChanged, CheckClause, result,
+                   emitted);
+    AddConstraints(New.Uniques, Old.Uniques, isNew, P, FirebirdUniqueChanged, UniqueClause,
+                   result, emitted);
     if (!emitted)
         result.clear();
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // The statements that create a Firebird table or turn its loaded definition into the edited
-// one: column drops, renames, type, default and nullability changes, added and moved columns
-// as ALTER TABLE groups; then comments, the primary key, indexes, foreign keys, checks, unique
-// constraints and grants. Each list element is one line; statements end with ";" and the
+// one: drops of removed and changed constraints, indexes and key (Firebird refuses to change a
+// column they use); column drops, renames, type, default and nullability changes, added and
+// moved columns as ALTER TABLE groups; then comments, the primary key, indexes, foreign keys,
+// checks, unique constraints and grants. Each list element is one line; statements end with ";" and the
 // caller runs them as one script in one transaction. Names are quoted and literals escaped
 // here; types, sizes, bounds, defaults and referential actions that could change what a
 // statement does raise instead.

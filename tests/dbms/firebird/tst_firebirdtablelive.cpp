@@ -126,6 +126,7 @@ private Q_SLOTS:
     void editSavesAndReloadsEqual();
     void failingThirdStatementLeavesTheTable();
     void notNullOverStoredNullsIsRefused();
+    void dropColumnsWithTheirIndexAndConstraints();
 
 private:
     TFirebirdTableInfo load(TMConnection &Conn, const QString &Name)
@@ -340,6 +341,27 @@ void TestFirebirdTableLive::notNullOverStoredNullsIsRefused()
     QVERIFY2(run(m_conn, GenerateFirebirdTableSQL(edited, old)), qPrintable(m_error));
     QCOMPARE(describe(load(m_conn, QStringLiteral("NULLS"))), describe(edited));
     m_conn.ExecuteSQL(QStringLiteral("DROP TABLE NULLS"));
+}
+
+// Removing columns together with the index and constraints over them is one save.
+void TestFirebirdTableLive::dropColumnsWithTheirIndexAndConstraints()
+{
+    for (const QString &statement :
+         {QStringLiteral("CREATE TABLE DROPS (A INTEGER NOT NULL PRIMARY KEY, B INTEGER, "
+                         "C INTEGER, CONSTRAINT UQ_DROPS UNIQUE (C), CONSTRAINT CK_DROPS CHECK "
+                         "(C > 0), CONSTRAINT FK_DROPS FOREIGN KEY (A, B) REFERENCES P (A, B))"),
+          QStringLiteral("CREATE INDEX IX_DROPS ON DROPS (B)")})
+        m_conn.ExecuteSQL(statement);
+    const TFirebirdTableInfo old = load(m_conn, QStringLiteral("DROPS"));
+    TFirebirdTableInfo edited = old;
+    edited.Fields.resize(1);
+    edited.Indexes.clear();
+    edited.Uniques.clear();
+    edited.Checks.clear();
+    edited.ForeignKeys.clear();
+    QVERIFY2(run(m_conn, GenerateFirebirdTableSQL(edited, old)), qPrintable(m_error));
+    QCOMPARE(describe(load(m_conn, QStringLiteral("DROPS"))), describe(edited));
+    m_conn.ExecuteSQL(QStringLiteral("DROP TABLE DROPS"));
 }
 
 QTEST_MAIN(TestFirebirdTableLive)

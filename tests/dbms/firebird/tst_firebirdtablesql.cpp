@@ -351,6 +351,18 @@ void TestFirebirdTableSQL::generate_data()
         << indexed
         << "DROP INDEX \"I1\";\nDROP INDEX \"I2\";\n"
            "CREATE UNIQUE DESC INDEX \"I2\" ON \"T\" (\"B\",\"C\");";
+    QTest::newRow("indexes and keys over a dropped column go first, re-creates last")
+        << edit(indexed,
+                [](TFirebirdTableInfo &T) {
+                    T.Fields.removeAt(1);
+                    T.Indexes.removeLast();
+                    T.Indexes[0].Fields[0].Name = "C";
+                    T.Indexes[0].Fields[0].Order = "junk; DROP TABLE T";
+                })
+        << indexed
+        << "DROP INDEX \"I2\";\nDROP INDEX \"I1\";\n"
+           "ALTER TABLE \"T\"\nDROP \"B\";\n\n"
+           "CREATE ASC INDEX \"I1\" ON \"T\" (\"C\");";
     QTest::newRow("index comment only")
         << edit(indexed, [](TFirebirdTableInfo &T) { T.Indexes[0].Comment = "x"; }) << indexed
         << "COMMENT ON INDEX \"I1\" IS 'x';";
