@@ -277,6 +277,8 @@ void TestFirebirdTableLive::editSavesAndReloadsEqual()
     edited.Fields[9].DefaultValue = {};
     edited.Fields[9].Comment = QStringLiteral("born on");
     edited.Fields[4].Length = QStringLiteral("18");
+    QCOMPARE(edited.Fields[7].Name, QStringLiteral("Twice"));
+    edited.Fields[7].ComputedBy = QStringLiteral("\"ID\"*3");
     edited.Fields.removeAt(11); // "Nul"
     TFirebirdFieldInfo added;
     added.Name = QStringLiteral("New one");
