@@ -164,7 +164,8 @@ void ReadField(const TMReadOnlyQuery &Query, TFirebirdFieldInfo &Field, TFirebir
     Field.DataType = CatalogName(Query, QStringLiteral("FIELD_TYPE"));
     if (Field.DataType == u"BLOB")
         Field.SubType = Integer(Query, QStringLiteral("RDB$FIELD_SUB_TYPE"));
-    for (const char *column : {"RDB$CHARACTER_LENGTH", "RDB$SEGMENT_LENGTH", "RDB$FIELD_PRECISION"}) {
+    for (const char *column :
+         {"RDB$CHARACTER_LENGTH", "RDB$SEGMENT_LENGTH", "RDB$FIELD_PRECISION"}) {
         if (!IsNull(Query, QString::fromLatin1(column))) {
             Field.Length = Text(Query, QString::fromLatin1(column));
             break;
@@ -285,7 +286,8 @@ void LoadForeignKeys(TMReadOnlyQuery &Query, const QString &E, TFirebirdTableInf
         "ORDER BY S.RDB$INDEX_NAME,S.RDB$FIELD_POSITION"};
     Query.OpenSQL(S.join(u'\n'));
     for (; !Query.Eof(); Query.Next()) {
-        if (Integer(Query, QStringLiteral("RDB$FIELD_POSITION")) == 0 || Info.ForeignKeys.isEmpty()) {
+        if (Integer(Query, QStringLiteral("RDB$FIELD_POSITION")) == 0 ||
+            Info.ForeignKeys.isEmpty()) {
             TFirebirdForeignKeyInfo key;
             key.Name = CatalogName(Query, QStringLiteral("RDB$CONSTRAINT_NAME"));
             key.LoadedName = key.Name;
@@ -418,8 +420,7 @@ void ReduceFirebirdFieldSources(TFirebirdFieldInfo &Field)
     }
 }
 
-bool LoadFirebirdTableInfo(TMConnection *Connection, const QString &Name,
-                           TFirebirdTableInfo &Info)
+bool LoadFirebirdTableInfo(TMConnection *Connection, const QString &Name, TFirebirdTableInfo &Info)
 {
     ClearFirebirdTableInfo(Info);
     if (!Connection)

@@ -128,5 +128,4 @@ void ReduceFirebirdFieldSources(TFirebirdFieldInfo &Field);
 
 // True when every query ran, also when no table has that name (Info then stays cleared);
 // false after an error, which has been shown. Catalogue names come trimmed.
-bool LoadFirebirdTableInfo(TMConnection *Connection, const QString &Name,
-                           TFirebirdTableInfo &Info);
+bool LoadFirebirdTableInfo(TMConnection *Connection, const QString &Name, TFirebirdTableInfo &Info);

@@ -56,10 +56,10 @@ bool IsTextColumn(const QString &Type, int SubType)
 // Firebird's context variables, written without quotes.
 bool IsContextVariable(const QString &Upper)
 {
-    static const QStringList words{"NULL",         "CURRENT_DATE",     "CURRENT_TIME",
-                                   "CURRENT_TIMESTAMP", "LOCALTIME",   "LOCALTIMESTAMP",
-                                   "CURRENT_USER", "CURRENT_ROLE",     "USER",
-                                   "CURRENT_CONNECTION", "CURRENT_TRANSACTION"};
+    static const QStringList words{
+        "NULL",      "CURRENT_DATE",       "CURRENT_TIME",       "CURRENT_TIMESTAMP",
+        "LOCALTIME", "LOCALTIMESTAMP",     "CURRENT_USER",       "CURRENT_ROLE",
+        "USER",      "CURRENT_CONNECTION", "CURRENT_TRANSACTION"};
     return words.contains(Upper);
 }
 
@@ -75,8 +75,7 @@ const TFirebirdFieldInfo *LoadedField(const TFirebirdFieldInfo &Field,
     return nullptr;
 }
 
-template <typename Item, typename Items>
-const Item *LoadedItem(const Item &New, const Items &Old)
+template <typename Item, typename Items> const Item *LoadedItem(const Item &New, const Items &Old)
 {
     if (New.LoadedName.isEmpty())
         return nullptr;
@@ -87,8 +86,7 @@ const Item *LoadedItem(const Item &New, const Items &Old)
     return nullptr;
 }
 
-template <typename Items>
-bool HasLoadedName(const QString &Name, const Items &New)
+template <typename Items> bool HasLoadedName(const QString &Name, const Items &New)
 {
     for (const auto &item : New) {
         if (item.LoadedName == Name)
@@ -247,9 +245,9 @@ QString GenerateFirebirdDefaultClause(const TFirebirdFieldInfo &Field)
     const QString upper = V.trimmed().toUpper();
     if (IsContextVariable(upper))
         return QStringLiteral("DEFAULT ") + upper;
-    const bool numeric = T == u"SMALLINT" || T == u"INTEGER" || T == u"BIGINT" ||
-                         T == u"FLOAT" || T == u"NUMERIC" || T == u"DECIMAL" ||
-                         T.contains(u"DOUBLE") || T == u"BOOLEAN";
+    const bool numeric = T == u"SMALLINT" || T == u"INTEGER" || T == u"BIGINT" || T == u"FLOAT" ||
+                         T == u"NUMERIC" || T == u"DECIMAL" || T.contains(u"DOUBLE") ||
+                         T == u"BOOLEAN";
     // A call is written as it is, but only one that cannot end the statement.
     const bool call = Matches(QStringLiteral("^\\s*[A-Z_][A-Z0-9_$]*\\s*\\([^;'\"]*\\)\\s*$"), V);
     if (numeric) {
@@ -335,10 +333,9 @@ QString GenerateFirebirdForeignKeyClause(const TFirebirdForeignKeyInfo &ForeignK
 
 QString GenerateFirebirdUniqueClause(const TFirebirdUniqueInfo &Unique)
 {
-    const QString S = Unique.Name.isEmpty()
-                          ? QStringLiteral("UNIQUE(")
-                          : QStringLiteral("CONSTRAINT ") + Quoted(Unique.Name) +
-                                QStringLiteral(" UNIQUE(");
+    const QString S = Unique.Name.isEmpty() ? QStringLiteral("UNIQUE(")
+                                            : QStringLiteral("CONSTRAINT ") + Quoted(Unique.Name) +
+                                                  QStringLiteral(" UNIQUE(");
     return S + QuotedList(Unique.Fields) + u')';
 }
 
@@ -382,7 +379,8 @@ bool FirebirdFieldExists(const TFirebirdFieldInfo &Field, const TFirebirdFieldsI
 bool FirebirdFieldTypeChanged(const TFirebirdFieldInfo &Field, const TFirebirdFieldsInfo &OldFields)
 {
     const TFirebirdFieldInfo *old = LoadedField(Field, OldFields);
-    return old && GenerateFirebirdFieldTypeSQL(Field, true) != GenerateFirebirdFieldTypeSQL(*old, true);
+    return old &&
+           GenerateFirebirdFieldTypeSQL(Field, true) != GenerateFirebirdFieldTypeSQL(*old, true);
 }
 
 bool FirebirdFieldDefaultChanged(const TFirebirdFieldInfo &Field,
@@ -471,8 +469,8 @@ void CheckColumnChange(const TFirebirdFieldInfo &Field, const TFirebirdFieldInfo
         throw Exception(UIStrings::FbColumnCharsetChange(Field.Name));
 }
 
-void AlterColumns(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old,
-                  const QString &P, QStringList &Result, bool &Emitted)
+void AlterColumns(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, const QString &P,
+                  QStringList &Result, bool &Emitted)
 {
     TAlterGroup drops(P);
     for (const TFirebirdFieldInfo &old : Old.Fields) {
@@ -588,10 +586,11 @@ void Comments(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, cons
     }
 }
 
-void DropPrimaryKey(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old,
-                    const QString &P, QStringList &Result, bool &Emitted)
+void DropPrimaryKey(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old, const QString &P,
+                    QStringList &Result, bool &Emitted)
 {
-    if (!FirebirdPrimaryKeyChanged(New, Old) || GenerateFirebirdPrimaryKeyColumns(Old.Fields).isEmpty())
+    if (!FirebirdPrimaryKeyChanged(New, Old) ||
+        GenerateFirebirdPrimaryKeyColumns(Old.Fields).isEmpty())
         return;
     Result << P + QStringLiteral("DROP CONSTRAINT ") + Quoted(Old.PrimaryKeyName) + u';';
     Emitted = true;
@@ -646,11 +645,13 @@ void CreateIndexes(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old,
         }
         if ((recreate && !index.Active) || (!recreate && old->Active != index.Active)) {
             Result << QStringLiteral("ALTER INDEX ") + Quoted(index.Name) +
-                          (index.Active ? QStringLiteral(" ACTIVE;") : QStringLiteral(" INACTIVE;"));
+                          (index.Active ? QStringLiteral(" ACTIVE;")
+                                        : QStringLiteral(" INACTIVE;"));
             Emitted = true;
         }
         // A re-created index loses its comment; a changed one is written.
-        if ((recreate && !index.Comment.isEmpty()) || (!recreate && old->Comment != index.Comment)) {
+        if ((recreate && !index.Comment.isEmpty()) ||
+            (!recreate && old->Comment != index.Comment)) {
             Result << QStringLiteral("COMMENT ON INDEX ") + Quoted(index.Name) +
                           QStringLiteral(" IS ") + FirebirdLiteral(index.Comment) + u';';
             Emitted = true;
@@ -723,8 +724,7 @@ QStringList GenerateFirebirdTableSQL(const TFirebirdTableInfo &New, const TFireb
         DropConstraints(New.ForeignKeys, Old.ForeignKeys, isNew, P, FirebirdForeignKeyChanged,
                         result, emitted);
         DropConstraints(New.Checks, Old.Checks, isNew, P, FirebirdCheckChanged, result, emitted);
-        DropConstraints(New.Uniques, Old.Uniques, isNew, P, FirebirdUniqueChanged, result,
-                        emitted);
+        DropConstraints(New.Uniques, Old.Uniques, isNew, P, FirebirdUniqueChanged, result, emitted);
         DropIndexes(New, Old, isNew, result, emitted);
         DropPrimaryKey(New, Old, P, result, emitted);
         AlterColumns(New, Old, P, result, emitted);
@@ -736,15 +736,14 @@ QStringList GenerateFirebirdTableSQL(const TFirebirdTableInfo &New, const TFireb
                    GenerateFirebirdForeignKeyClause, result, emitted);
     AddConstraints(New.Checks, Old.Checks, isNew, P, FirebirdCheckChanged, CheckClause, result,
                    emitted);
-    AddConstraints(New.Uniques, Old.Uniques, isNew, P, FirebirdUniqueChanged, UniqueClause,
-                   result, emitted);
+    AddConstraints(New.Uniques, Old.Uniques, isNew, P, FirebirdUniqueChanged, UniqueClause, result,
+                   emitted);
     if (!emitted)
         result.clear();
 
-    const QStringList grants =
-        GeneratePrivilegesSQL(QString(), New.Name, QString(), New.Privileges, Old.Privileges,
-                              QString(), QString(), QString(), DatabaseKind::Firebird,
-                              QStringLiteral(";"));
+    const QStringList grants = GeneratePrivilegesSQL(
+        QString(), New.Name, QString(), New.Privileges, Old.Privileges, QString(), QString(),
+        QString(), DatabaseKind::Firebird, QStringLiteral(";"));
     if (!grants.isEmpty()) {
         if (!result.isEmpty())
             result << QString();
@@ -754,11 +753,10 @@ QStringList GenerateFirebirdTableSQL(const TFirebirdTableInfo &New, const TFireb
         if (field.Name.isEmpty())
             continue;
         const int old = FindFirebirdField(field.Name, Old.Fields);
-        result << GeneratePrivilegesSQL(QString(), New.Name, field.Name, field.Privileges,
-                                        old >= 0 ? Old.Fields.at(old).Privileges
-                                                 : TUsersPrivilegesInfo(),
-                                        QString(), QString(), QString(), DatabaseKind::Firebird,
-                                        QStringLiteral(";"));
+        result << GeneratePrivilegesSQL(
+            QString(), New.Name, field.Name, field.Privileges,
+            old >= 0 ? Old.Fields.at(old).Privileges : TUsersPrivilegesInfo(), QString(), QString(),
+            QString(), DatabaseKind::Firebird, QStringLiteral(";"));
     }
     return result;
 }

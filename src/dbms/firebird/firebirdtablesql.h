@@ -4,8 +4,8 @@
 // one: drops of removed and changed constraints, indexes and key (Firebird refuses to change a
 // column they use); column drops, renames, type, default and nullability changes, added and
 // moved columns as ALTER TABLE groups; then comments, the primary key, indexes, foreign keys,
-// checks, unique constraints and grants. Each list element is one line; statements end with ";" and the
-// caller runs them as one script in one transaction. Names are quoted and literals escaped
+// checks, unique constraints and grants. Each list element is one line; statements end with ";" and
+// the caller runs them as one script in one transaction. Names are quoted and literals escaped
 // here; types, sizes, bounds, defaults and referential actions that could change what a
 // statement does raise instead.
 
@@ -55,10 +55,12 @@ QList<int> GetFirebirdFieldMoves(const TFirebirdFieldsInfo &Fields);
 int FindFirebirdField(const QString &Name, const TFirebirdFieldsInfo &Fields);
 bool FirebirdFieldRenamed(const TFirebirdFieldInfo &Field);
 bool FirebirdFieldExists(const TFirebirdFieldInfo &Field, const TFirebirdFieldsInfo &OldFields);
-bool FirebirdFieldTypeChanged(const TFirebirdFieldInfo &Field, const TFirebirdFieldsInfo &OldFields);
+bool FirebirdFieldTypeChanged(const TFirebirdFieldInfo &Field,
+                              const TFirebirdFieldsInfo &OldFields);
 bool FirebirdFieldDefaultChanged(const TFirebirdFieldInfo &Field,
                                  const TFirebirdFieldsInfo &OldFields);
-bool FirebirdFieldNullChanged(const TFirebirdFieldInfo &Field, const TFirebirdFieldsInfo &OldFields);
+bool FirebirdFieldNullChanged(const TFirebirdFieldInfo &Field,
+                              const TFirebirdFieldsInfo &OldFields);
 bool FirebirdFieldCommentChanged(const TFirebirdFieldInfo &Field,
                                  const TFirebirdFieldsInfo &OldFields);
 bool FirebirdPrimaryKeyChanged(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old);

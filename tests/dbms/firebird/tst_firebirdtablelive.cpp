@@ -39,7 +39,8 @@ QString grants(const TUsersPrivilegesInfo &Users)
 // Everything the catalogue holds of the table but its name and the server-made domain names.
 QStringList describe(const TFirebirdTableInfo &T)
 {
-    QStringList out{"pk " + T.PrimaryKeyName, "comment " + T.Comment, "grants " + grants(T.Privileges)};
+    QStringList out{"pk " + T.PrimaryKeyName, "comment " + T.Comment,
+                    "grants " + grants(T.Privileges)};
     for (const TFirebirdFieldInfo &F : T.Fields)
         out << QStringList{"col " + F.Name,
                            F.DataType,
@@ -60,18 +61,15 @@ QStringList describe(const TFirebirdTableInfo &T)
         QStringList columns;
         for (const TFirebirdIndexFieldInfo &c : I.Fields)
             columns << c.Name;
-        out << QStringList{"index " + I.Name,
-                           columns.join(u','),
-                           I.Expression,
-                           I.Unique ? "unique" : "",
-                           I.Sorting,
-                           I.Active ? "active" : "inactive",
+        out << QStringList{"index " + I.Name, columns.join(u','),
+                           I.Expression,      I.Unique ? "unique" : "",
+                           I.Sorting,         I.Active ? "active" : "inactive",
                            I.Comment}
                    .join(u'|');
     }
     for (const TFirebirdForeignKeyInfo &K : T.ForeignKeys)
-        out << QStringList{"fk " + K.Name, K.Fields.join(u','), K.RefTable,
-                           K.RefFields.join(u','), K.OnDelete, K.OnUpdate}
+        out << QStringList{"fk " + K.Name,         K.Fields.join(u','), K.RefTable,
+                           K.RefFields.join(u','), K.OnDelete,          K.OnUpdate}
                    .join(u'|');
     for (const TFirebirdCheckInfo &C : T.Checks)
         out << "check " + C.Name + u'|' + C.Expression;
@@ -187,27 +185,26 @@ void TestFirebirdTableLive::loadsWhatWasDeclared()
     const TFirebirdTableInfo info = load(m_conn, Table);
     QCOMPARE(info.Name, Table);
     QCOMPARE(describe(info),
-             (QStringList{
-                 "pk PK odd",
-                 "comment table's note",
-                 "grants R_READER:SELECT USER1:INSERT+",
-                 "col ID|INTEGER|-1||||not null||1|||||",
-                 "col K2|SMALLINT|-1||||not null||2|||||",
-                 "col Amount|NUMERIC|-1|18|2|default 0|null|money||||||R_READER:UPDATE",
-                 "col Small|NUMERIC|-1|4|1||null|||||||",
-                 "col Dec9|DECIMAL|-1|9|||null|||||||",
-                 "col it's|VARCHAR|-1|40||default it's|null||||UTF8|UNICODE_CI||",
-                 "col Arr|INTEGER|-1||||null|||1:10,0:5||||",
-                 "col Twice|BIGINT|-1|18|||null||||||\"ID\"*2|",
-                 "col Flag|BOOLEAN|-1|||default TRUE|not null|||||||",
-                 "col Born|DATE|-1|||default CURRENT_DATE|null|||||||",
-                 "col Note|BLOB|1|80|||null||||UTF8|||",
-                 "col Nul|VARCHAR|-1|5||default NULL|null||||UTF8|||",
-                 "index IX born|Born,ID|||DESC|active|by birth",
-                 "index IX expr||UPPER(\"it's\")||ASC|active|",
-                 "fk FK two|ID,K2|P|A,B|CASCADE|RESTRICT",
-                 "check CK amount|\"Amount\" >= 0",
-                 "unique UQ small|Small"}));
+             (QStringList{"pk PK odd",
+                          "comment table's note",
+                          "grants R_READER:SELECT USER1:INSERT+",
+                          "col ID|INTEGER|-1||||not null||1|||||",
+                          "col K2|SMALLINT|-1||||not null||2|||||",
+                          "col Amount|NUMERIC|-1|18|2|default 0|null|money||||||R_READER:UPDATE",
+                          "col Small|NUMERIC|-1|4|1||null|||||||",
+                          "col Dec9|DECIMAL|-1|9|||null|||||||",
+                          "col it's|VARCHAR|-1|40||default it's|null||||UTF8|UNICODE_CI||",
+                          "col Arr|INTEGER|-1||||null|||1:10,0:5||||",
+                          "col Twice|BIGINT|-1|18|||null||||||\"ID\"*2|",
+                          "col Flag|BOOLEAN|-1|||default TRUE|not null|||||||",
+                          "col Born|DATE|-1|||default CURRENT_DATE|null|||||||",
+                          "col Note|BLOB|1|80|||null||||UTF8|||",
+                          "col Nul|VARCHAR|-1|5||default NULL|null||||UTF8|||",
+                          "index IX born|Born,ID|||DESC|active|by birth",
+                          "index IX expr||UPPER(\"it's\")||ASC|active|",
+                          "fk FK two|ID,K2|P|A,B|CASCADE|RESTRICT",
+                          "check CK amount|\"Amount\" >= 0",
+                          "unique UQ small|Small"}));
 }
 
 void TestFirebirdTableLive::missingTableLoadsEmpty()
@@ -238,7 +235,8 @@ void TestFirebirdTableLive::saveAsBesideTheSource()
 {
     TFirebirdTableInfo info = load(m_conn, Table);
     info.Name = Table + QStringLiteral("_COPY");
-    QVERIFY2(run(m_conn, GenerateFirebirdTableCreateSQL(info, FirebirdCopyFlags::SameDatabase)), qPrintable(m_error));
+    QVERIFY2(run(m_conn, GenerateFirebirdTableCreateSQL(info, FirebirdCopyFlags::SameDatabase)),
+             qPrintable(m_error));
     const TFirebirdTableInfo copy = load(m_conn, info.Name);
     QCOMPARE(copy.Fields.size(), info.Fields.size());
     QVERIFY(!copy.PrimaryKeyName.isEmpty());
@@ -259,7 +257,9 @@ void TestFirebirdTableLive::editSavesAndReloadsEqual()
     // named by the server.
     source.Indexes.removeLast();
     source.Indexes[0].Name += QStringLiteral(" E");
-    QVERIFY2(run(m_conn, GenerateFirebirdTableCreateSQL(source, FirebirdCopyFlags::NewConstraintNames)), qPrintable(m_error));
+    QVERIFY2(
+        run(m_conn, GenerateFirebirdTableCreateSQL(source, FirebirdCopyFlags::NewConstraintNames)),
+        qPrintable(m_error));
     m_conn.ExecuteSQL("INSERT INTO EDITED (\"ID\",\"K2\",\"Amount\",\"it's\",\"Nul\") "
                       "VALUES (1,2,3.25,'kept','x')");
     const TFirebirdTableInfo old = load(m_conn, QStringLiteral("EDITED"));
@@ -309,14 +309,15 @@ void TestFirebirdTableLive::failingThirdStatementLeavesTheTable()
 {
     TFirebirdTableInfo source = load(m_conn, Table);
     source.Name = QStringLiteral("KEPT");
-    QVERIFY2(run(m_conn, GenerateFirebirdTableCreateSQL(source, FirebirdCopyFlags::SameDatabase)), qPrintable(m_error));
+    QVERIFY2(run(m_conn, GenerateFirebirdTableCreateSQL(source, FirebirdCopyFlags::SameDatabase)),
+             qPrintable(m_error));
     m_conn.ExecuteSQL("INSERT INTO KEPT (\"ID\",\"K2\",\"it's\",\"Nul\") VALUES (1,2,'row','x')");
     const TFirebirdTableInfo old = load(m_conn, QStringLiteral("KEPT"));
 
     TFirebirdTableInfo edited = old;
-    edited.Fields.removeAt(11);                          // 1: drop "Nul"
-    edited.Fields[5].Name = QStringLiteral("renamed");   // 2: rename "it's"
-    edited.Fields[5].Length = QStringLiteral("5");       // 3: shrink, which Firebird refuses
+    edited.Fields.removeAt(11);                        // 1: drop "Nul"
+    edited.Fields[5].Name = QStringLiteral("renamed"); // 2: rename "it's"
+    edited.Fields[5].Length = QStringLiteral("5");     // 3: shrink, which Firebird refuses
     const QStringList script = GenerateFirebirdTableSQL(edited, old);
     QCOMPARE(script.count(QStringLiteral("ALTER TABLE \"KEPT\"")), 3);
     QVERIFY(!run(m_conn, script));

@@ -100,15 +100,18 @@ void TestFirebirdTableSQL::typeText_data()
     QTest::newRow("numeric keeps precision and scale") << numeric << "NUMERIC(18,2)"
                                                        << "NUMERIC(18,2)";
     QTest::newRow("numeric without scale keeps its precision")
-        << col("N", "NUMERIC", "4") << "NUMERIC(4,0)" << "NUMERIC(4,0)";
-    QTest::newRow("bare numeric") << col("N", "DECIMAL") << "DECIMAL" << "DECIMAL";
-    QTest::newRow("boolean") << col("B", "BOOLEAN", {}, false) << "BOOLEAN" << "BOOLEAN NOT NULL";
+        << col("N", "NUMERIC", "4") << "NUMERIC(4,0)"
+        << "NUMERIC(4,0)";
+    QTest::newRow("bare numeric") << col("N", "DECIMAL") << "DECIMAL"
+                                  << "DECIMAL";
+    QTest::newRow("boolean") << col("B", "BOOLEAN", {}, false) << "BOOLEAN"
+                             << "BOOLEAN NOT NULL";
 
     TFirebirdFieldInfo text = col("T", "VARCHAR", "40");
     text.CharacterSet = "UTF8";
     text.Collation = "UNICODE_CI";
-    QTest::newRow("charset and collation")
-        << text << "VARCHAR(40)" << "VARCHAR(40) CHARACTER SET UTF8 COLLATE UNICODE_CI";
+    QTest::newRow("charset and collation") << text << "VARCHAR(40)"
+                                           << "VARCHAR(40) CHARACTER SET UTF8 COLLATE UNICODE_CI";
     TFirebirdFieldInfo hostile = text;
     hostile.CharacterSet = "UTF8 COLLATE X; DROP TABLE T";
     hostile.Collation = "a\"b";
@@ -117,7 +120,8 @@ void TestFirebirdTableSQL::typeText_data()
         << "VARCHAR(40) CHARACTER SET \"UTF8 COLLATE X; DROP TABLE T\" COLLATE \"a\"\"b\"";
     TFirebirdFieldInfo integer = col("I", "INTEGER");
     integer.CharacterSet = "UTF8";
-    QTest::newRow("no charset on a number") << integer << "INTEGER" << "INTEGER";
+    QTest::newRow("no charset on a number") << integer << "INTEGER"
+                                            << "INTEGER";
 
     TFirebirdFieldInfo blob = col("B", "BLOB", "80");
     blob.SubType = 1;
@@ -126,13 +130,16 @@ void TestFirebirdTableSQL::typeText_data()
                                << "BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET UTF8";
     TFirebirdFieldInfo array = col("A", "INTEGER");
     array.Dimensions = "1:10,0:5";
-    QTest::newRow("array") << array << "INTEGER [1:10,0:5]" << "INTEGER [1:10,0:5]";
+    QTest::newRow("array") << array << "INTEGER [1:10,0:5]"
+                           << "INTEGER [1:10,0:5]";
     TFirebirdFieldInfo bracketed = col("A", "CHAR", "2");
     bracketed.Dimensions = "[3]";
-    QTest::newRow("bracketed bounds") << bracketed << "CHAR(2) [3]" << "CHAR(2) [3]";
+    QTest::newRow("bracketed bounds") << bracketed << "CHAR(2) [3]"
+                                      << "CHAR(2) [3]";
     TFirebirdFieldInfo computed = col("C", "INTEGER");
     computed.ComputedBy = "A*2";
-    QTest::newRow("computed") << computed << "COMPUTED BY (A*2)" << "COMPUTED BY (A*2)";
+    QTest::newRow("computed") << computed << "COMPUTED BY (A*2)"
+                              << "COMPUTED BY (A*2)";
     QTest::newRow("default and not null")
         << withDefault(col("D", "DATE", {}, false), "CURRENT_DATE") << "DATE"
         << "DATE DEFAULT CURRENT_DATE NOT NULL";
@@ -153,24 +160,54 @@ void TestFirebirdTableSQL::defaultClause_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("clause");
 
-    QTest::newRow("text") << "VARCHAR" << "abc" << "DEFAULT 'abc'";
-    QTest::newRow("text with a quote") << "VARCHAR" << "it's" << "DEFAULT 'it''s'";
-    QTest::newRow("empty text") << "VARCHAR" << "" << "DEFAULT ''";
-    QTest::newRow("integer") << "INTEGER" << "0" << "DEFAULT 0";
-    QTest::newRow("negative decimal") << "NUMERIC" << "-1.5" << "DEFAULT -1.5";
-    QTest::newRow("double") << "DOUBLE PRECISION" << "1e3" << "DEFAULT 1e3";
-    QTest::newRow("empty number") << "INTEGER" << "" << "";
-    QTest::newRow("call") << "TIMESTAMP" << "NOW()" << "DEFAULT NOW()";
-    QTest::newRow("current date") << "DATE" << "CURRENT_DATE" << "DEFAULT CURRENT_DATE";
-    QTest::newRow("current timestamp")
-        << "TIMESTAMP" << "current_timestamp" << "DEFAULT CURRENT_TIMESTAMP";
-    QTest::newRow("null on text") << "VARCHAR" << "NULL" << "DEFAULT NULL";
-    QTest::newRow("null on number") << "INTEGER" << "null" << "DEFAULT NULL";
-    QTest::newRow("user on text") << "VARCHAR" << "CURRENT_USER" << "DEFAULT CURRENT_USER";
-    QTest::newRow("date literal") << "DATE" << "2020-01-02" << "DEFAULT '2020-01-02'";
-    QTest::newRow("boolean") << "BOOLEAN" << "TRUE" << "DEFAULT TRUE";
-    QTest::newRow("text that looks like a statement")
-        << "VARCHAR" << "x'); DROP TABLE T; --" << "DEFAULT 'x''); DROP TABLE T; --'";
+    QTest::newRow("text") << "VARCHAR"
+                          << "abc"
+                          << "DEFAULT 'abc'";
+    QTest::newRow("text with a quote") << "VARCHAR"
+                                       << "it's"
+                                       << "DEFAULT 'it''s'";
+    QTest::newRow("empty text") << "VARCHAR"
+                                << ""
+                                << "DEFAULT ''";
+    QTest::newRow("integer") << "INTEGER"
+                             << "0"
+                             << "DEFAULT 0";
+    QTest::newRow("negative decimal") << "NUMERIC"
+                                      << "-1.5"
+                                      << "DEFAULT -1.5";
+    QTest::newRow("double") << "DOUBLE PRECISION"
+                            << "1e3"
+                            << "DEFAULT 1e3";
+    QTest::newRow("empty number") << "INTEGER"
+                                  << ""
+                                  << "";
+    QTest::newRow("call") << "TIMESTAMP"
+                          << "NOW()"
+                          << "DEFAULT NOW()";
+    QTest::newRow("current date") << "DATE"
+                                  << "CURRENT_DATE"
+                                  << "DEFAULT CURRENT_DATE";
+    QTest::newRow("current timestamp") << "TIMESTAMP"
+                                       << "current_timestamp"
+                                       << "DEFAULT CURRENT_TIMESTAMP";
+    QTest::newRow("null on text") << "VARCHAR"
+                                  << "NULL"
+                                  << "DEFAULT NULL";
+    QTest::newRow("null on number") << "INTEGER"
+                                    << "null"
+                                    << "DEFAULT NULL";
+    QTest::newRow("user on text") << "VARCHAR"
+                                  << "CURRENT_USER"
+                                  << "DEFAULT CURRENT_USER";
+    QTest::newRow("date literal") << "DATE"
+                                  << "2020-01-02"
+                                  << "DEFAULT '2020-01-02'";
+    QTest::newRow("boolean") << "BOOLEAN"
+                             << "TRUE"
+                             << "DEFAULT TRUE";
+    QTest::newRow("text that looks like a statement") << "VARCHAR"
+                                                      << "x'); DROP TABLE T; --"
+                                                      << "DEFAULT 'x''); DROP TABLE T; --'";
 }
 
 void TestFirebirdTableSQL::defaultClause()
@@ -248,14 +285,11 @@ void TestFirebirdTableSQL::generate_data()
                                << "CREATE TABLE \"T\"\n(\n\"ID\" INTEGER NOT NULL,\n"
                                   "\"NAME\" VARCHAR(40)\n);\n"
                                   "ALTER TABLE \"T\" ADD PRIMARY KEY (\"ID\");";
-    QTest::newRow("new table with nameless rows only")
-        << edit(created,
-                [](TFirebirdTableInfo &T) {
-                    for (auto &f : T.Fields)
-                        f.Name.clear();
-                    T.Privileges = {{"U1", {{"SELECT", true, false, false}}}};
-                })
-        << none << "";
+    QTest::newRow("new table with nameless rows only") << edit(created, [](TFirebirdTableInfo &T) {
+        for (auto &f : T.Fields)
+            f.Name.clear();
+        T.Privileges = {{"U1", {{"SELECT", true, false, false}}}};
+    }) << none << "";
     QTest::newRow("new table with comments, an inactive expression index and a check")
         << edit(created,
                 [](TFirebirdTableInfo &T) {
@@ -278,9 +312,8 @@ void TestFirebirdTableSQL::generate_data()
            "COMMENT ON INDEX \"IX\" IS 'by name';\n"
            "ALTER TABLE \"T\" ADD CHECK(ID > 0);";
 
-    const TFirebirdTableInfo four =
-        loaded("T", {col("A", "INTEGER"), col("B", "INTEGER"), col("C", "INTEGER"),
-                     col("D", "INTEGER")});
+    const TFirebirdTableInfo four = loaded(
+        "T", {col("A", "INTEGER"), col("B", "INTEGER"), col("C", "INTEGER"), col("D", "INTEGER")});
     QTest::newRow("equal records") << four << four << "";
     QTest::newRow("last column to the front")
         << edit(four, [](TFirebirdTableInfo &T) { T.Fields.move(3, 0); }) << four
@@ -315,7 +348,10 @@ void TestFirebirdTableSQL::generate_data()
                     T.Fields[0].DefaultValue = {true, "NULL"};
                     T.Fields[2].DefaultValue = {true, "7"};
                 })
-        << edit(four, [](TFirebirdTableInfo &T) { T.Fields[1].DefaultValue = {true, "1"}; })
+        << edit(four,
+                [](TFirebirdTableInfo &T) {
+                    T.Fields[1].DefaultValue = {true, "1"};
+                })
         << "ALTER TABLE \"T\"\nALTER \"A\" SET DEFAULT NULL,\nALTER \"B\" DROP DEFAULT,\n"
            "ALTER \"C\" SET DEFAULT 7;\n";
     QTest::newRow("nullability with ALTER, never a system-table write")
@@ -326,14 +362,12 @@ void TestFirebirdTableSQL::generate_data()
                 })
         << edit(four, [](TFirebirdTableInfo &T) { T.Fields[1].AllowNull = false; })
         << "ALTER TABLE \"T\"\nALTER \"A\" SET NOT NULL,\nALTER \"B\" DROP NOT NULL;\n";
-    QTest::newRow("comments")
-        << edit(four,
-                [](TFirebirdTableInfo &T) {
-                    T.Fields[0].Comment = "a";
-                    T.Comment.clear();
-                })
-        << edit(four, [](TFirebirdTableInfo &T) { T.Comment = "old"; })
-        << "COMMENT ON COLUMN \"T\".\"A\" IS 'a';\nCOMMENT ON TABLE \"T\" IS '';";
+    QTest::newRow("comments") << edit(four, [](TFirebirdTableInfo &T) {
+        T.Fields[0].Comment = "a";
+        T.Comment.clear();
+    }) << edit(four, [](TFirebirdTableInfo &T) {
+        T.Comment = "old";
+    }) << "COMMENT ON COLUMN \"T\".\"A\" IS 'a';\nCOMMENT ON TABLE \"T\" IS '';";
 
     const TFirebirdTableInfo indexed = edit(four, [](TFirebirdTableInfo &T) {
         T.Indexes = {index("I1", {"A"}), index("I2", {"B", "C"})};
@@ -401,18 +435,14 @@ void TestFirebirdTableSQL::generate_data()
     QTest::newRow("foreign key without referenced columns is only dropped")
         << edit(referencing, [](TFirebirdTableInfo &T) { T.ForeignKeys[0].RefFields.clear(); })
         << referencing << "ALTER TABLE \"T\" DROP CONSTRAINT \"FK1\";";
-    QTest::newRow("nameless unique added")
-        << edit(four,
-                [](TFirebirdTableInfo &T) { T.Uniques = {{"", "", "", "", QStringList{"C"}}}; })
-        << four << "ALTER TABLE \"T\" ADD UNIQUE(\"C\");";
+    QTest::newRow("nameless unique added") << edit(four, [](TFirebirdTableInfo &T) {
+        T.Uniques = {{"", "", "", "", QStringList{"C"}}};
+    }) << four << "ALTER TABLE \"T\" ADD UNIQUE(\"C\");";
 
-    QTest::newRow("grants on the table and a column")
-        << edit(four,
-                [](TFirebirdTableInfo &T) {
-                    T.Privileges = {{"U1", {{"SELECT", true, false, false}}}};
-                    T.Fields[2].Privileges = {{"U2", {{"UPDATE", true, false, false}}}};
-                })
-        << four << "GRANT SELECT ON \"T\" TO \"U1\";\nGRANT UPDATE(\"C\") ON \"T\" TO \"U2\";";
+    QTest::newRow("grants on the table and a column") << edit(four, [](TFirebirdTableInfo &T) {
+        T.Privileges = {{"U1", {{"SELECT", true, false, false}}}};
+        T.Fields[2].Privileges = {{"U2", {{"UPDATE", true, false, false}}}};
+    }) << four << "GRANT SELECT ON \"T\" TO \"U1\";\nGRANT UPDATE(\"C\") ON \"T\" TO \"U2\";";
 }
 
 void TestFirebirdTableSQL::generate()
@@ -480,8 +510,7 @@ void TestFirebirdTableSQL::createScriptFlags()
 
     // Save As and a copy beside the source: the copy's key must not take the source's name.
     table.Name = "T_COPY";
-    const QStringList copy =
-        GenerateFirebirdTableCreateSQL(table, FirebirdCopyFlags::SameDatabase);
+    const QStringList copy = GenerateFirebirdTableCreateSQL(table, FirebirdCopyFlags::SameDatabase);
     QCOMPARE(copy, lines("CREATE TABLE \"T_COPY\"\n(\n\"ID\" INTEGER NOT NULL,\n"
                          "\"N\" VARCHAR(5)\n);\n"
                          "COMMENT ON TABLE \"T_COPY\" IS 'c';\n"
