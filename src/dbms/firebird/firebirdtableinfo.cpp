@@ -407,6 +407,8 @@ void ReduceFirebirdFieldSources(TFirebirdFieldInfo &Field)
     if (!Field.DefaultValue.HasDefault && Field.ComputedBy.isEmpty())
         return;
     QString &value = Field.DefaultValue.Value;
+    // The source is kept as it was typed, blanks and line breaks around it included.
+    value = value.trimmed();
     QRegularExpressionMatch match = quoted.match(value);
     if (!match.hasMatch())
         match = plain.match(value);

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void refusedChanges_data();
     void refusedChanges();
     void createScriptFlags();
+    void storedSources_data();
+    void storedSources();
 };
 
 void TestFirebirdTableSQL::typeText_data()
@@ -522,6 +524,56 @@ void TestFirebirdTableSQL::createScriptFlags()
         table, FirebirdCopyFlags::SameDatabase | FirebirdCopyFlags::NoTablePrivileges);
     QVERIFY(!noGrants.contains("GRANT SELECT ON \"T_COPY\" TO \"U1\";"));
     QVERIFY(noGrants.contains("GRANT UPDATE(\"ID\") ON \"T_COPY\" TO \"U2\";"));
+}
+
+void TestFirebirdTableSQL::storedSources_data()
+{
+    QTest::addColumn<QString>("defaultSource");
+    QTest::addColumn<QString>("computedSource");
+    QTest::addColumn<QString>("defaultValue");
+    QTest::addColumn<QString>("computedBy");
+    QTest::newRow("quoted text") << "DEFAULT 'it''s'"
+                                 << ""
+                                 << "it's"
+                                 << "";
+    QTest::newRow("number") << "DEFAULT 0"
+                            << ""
+                            << "0"
+                            << "";
+    QTest::newRow("null, lower case, blanks around") << "  default  NULL\n"
+                                                     << ""
+                                                     << "NULL"
+                                                     << "";
+    QTest::newRow("text over two lines") << "DEFAULT 'a\nb'"
+                                         << ""
+                                         << "a\nb"
+                                         << "";
+    QTest::newRow("context variable") << "DEFAULT CURRENT_TIMESTAMP"
+                                      << ""
+                                      << "CURRENT_TIMESTAMP"
+                                      << "";
+    QTest::newRow("computed") << ""
+                              << "(A*2)"
+                              << ""
+                              << "A*2";
+    QTest::newRow("computed of parenthesized terms") << ""
+                                                     << "((A) + (B))"
+                                                     << ""
+                                                     << "(A) + (B)";
+}
+
+void TestFirebirdTableSQL::storedSources()
+{
+    QFETCH(QString, defaultSource);
+    QFETCH(QString, computedSource);
+    QFETCH(QString, defaultValue);
+    QFETCH(QString, computedBy);
+    TFirebirdFieldInfo field;
+    field.DefaultValue = {!defaultSource.isEmpty(), defaultSource};
+    field.ComputedBy = computedSource;
+    ReduceFirebirdFieldSources(field);
+    QCOMPARE(field.DefaultValue.Value, defaultValue);
+    QCOMPARE(field.ComputedBy, computedBy);
 }
 
 QTEST_APPLESS_MAIN(TestFirebirdTableSQL)
