@@ -1413,5 +1413,10 @@ inline QString FbMoveDownMenu() { return QStringLiteral("Move Down"); }
 inline QString FbResetBoundMenu() { return QStringLiteral("Reset Bound"); }
 inline QString FbArrayBoundInvalid(const QString &Value) { return QStringLiteral("\"%1\" is not a valid array bound: enter a whole number.").arg(Value); }
 inline QString FbDomainDefaultInvalid(const QString &Value, const QString &Type) { return QStringLiteral("\"%1\" is not a valid default for a %2 domain: enter a number, NULL or a context variable.").arg(Value, Type); }
+inline QString FbColumnDefaultInvalid(const QString &Value, const QString &Column, const QString &Type) { return QStringLiteral("\"%1\" is not a valid default for the %3 column \"%2\": enter a number, NULL or a context variable.").arg(Value, Column, Type); }
+inline QString FbColumnTypeInvalid(const QString &Value, const QString &Column) { return QStringLiteral("\"%1\" is not a valid type, size or array bound for the column \"%2\".").arg(Value, Column); }
+inline QString FbColumnCharsetChange(const QString &Column) { return QStringLiteral("Firebird cannot change the character set or collation of the existing column \"%1\": add a new column and copy the data into it.").arg(Column); }
+inline QString FbColumnComputedChange(const QString &Column) { return QStringLiteral("Firebird cannot turn the existing column \"%1\" into a computed column or back: add a new column instead.").arg(Column); }
+inline QString FbForeignKeyActionInvalid(const QString &Value) { return QStringLiteral("\"%1\" is not a referential action: choose CASCADE, SET NULL, SET DEFAULT or NO ACTION.").arg(Value); }
 } // namespace UIStrings
 // clang-format on
