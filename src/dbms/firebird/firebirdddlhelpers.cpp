@@ -1,4 +1,5 @@
 #include "dbms/firebird/firebirdddlhelpers.h"
+#include "dbms/firebird/firebirdddltext.h"
 
 #include "core/mquery.h"
 #include "core/sqltext.h"
@@ -104,10 +105,7 @@ TFirebirdFieldType ReadFirebirdFieldType(const TMReadOnlyQuery &Query)
 
 QString FirebirdCharsetName(const QString &Name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    if (plain.match(Name).hasMatch())
-        return Name;
-    return QuoteName(Name, DatabaseKind::Firebird);
+    return FirebirdSymbol(Name);
 }
 
 QString FirebirdCharsetClause(const QString &Charset, const QString &DatabaseCharset)
@@ -126,10 +124,7 @@ QString FirebirdCollateClause(const QString &Collation, const QString &Charset)
 
 QString FirebirdTrimName(const QString &Name)
 {
-    qsizetype end = Name.size();
-    while (end > 0 && Name.at(end - 1) == u' ')
-        --end;
-    return Name.left(end);
+    return TrimCatalogName(Name);
 }
 
 QString FirebirdText(const TMReadOnlyQuery &Query, const QString &Field)
