@@ -1,0 +1,36 @@
+#pragma once
+
+// The object grants the Oracle designers share: reading them from the catalogue, offering the
+// grantees, and the GRANT and REVOKE statements between two grant lists.
+
+#include "core/privilegeinfo.h"
+
+#include <QString>
+#include <QStringList>
+
+class TBaseQuery;
+class TMReadOnlyQuery;
+class TPrivilegesFrame;
+
+// The grants on Schema.Name from USER_TAB_PRIVS, one grantee per name in grantee order.
+void LoadOracleObjectGrants(TMReadOnlyQuery &Query, const QString &Schema, const QString &Name,
+                            TUsersPrivilegesInfo &Privileges);
+
+// The system privileges granted to Grantee (DBA_SYS_PRIVS), the admin option as grant option.
+void LoadOracleSystemPrivileges(TMReadOnlyQuery &Query, const QString &Grantee,
+                                TPrivilegesInfo &Privileges);
+
+// PUBLIC, every user but the session's own schema, then the roles; the first one selected.
+void FillOracleGrantees(TBaseQuery *Query, TPrivilegesFrame *Frame, const QString &CurrentSchema);
+
+// The system privilege map as the privileges Frame offers, keyword only, the grant option
+// titled as the admin option, for the one account of the page (no grantee list).
+void OfferOracleSystemPrivileges(TBaseQuery *Query, TPrivilegesFrame *Frame);
+
+// The statements that turn the grants Old on Schema.Name into New, each ending with ";".
+QStringList GenerateOracleObjectGrantsSQL(const QString &Schema, const QString &Name,
+                                          const TUsersPrivilegesInfo &New,
+                                          const TUsersPrivilegesInfo &Old);
+
+// Appends Grants to Script, after an empty line when Script already holds statements.
+void AppendOracleGrants(QStringList &Script, const QStringList &Grants);
