@@ -12,7 +12,11 @@
 #include "dbms/oracle/oraclesequenceinfo.h"
 #include "dbms/oracle/oracledesignviewfrm.h"
 #include "dbms/oracle/oracleviewinfo.h"
+#include "dbms/oracle/oracledesignrolefrm.h"
+#include "dbms/oracle/oraclepassword.h"
+#include "dbms/oracle/oracleroleinfo.h"
 #include "shell/designer/commentfrm.h"
+#include "shell/designer/sqlpreviewfrm.h"
 #include "shell/designer/syneditfrm.h"
 #include "controls/MSynEdit.h"
 #include "platform/exception.h"
@@ -36,6 +40,7 @@ using namespace Access;
 
 Q_DECLARE_METATYPE(TOracleSequenceInfo)
 Q_DECLARE_METATYPE(TOracleViewInfo)
+Q_DECLARE_METATYPE(TOracleRoleInfo)
 
 namespace
 {
@@ -101,29 +106,29 @@ void answerTree()
                                 .row({"EMP'S", "Yes", nullptr, nullptr, nullptr}));
 }
 
-// The page of Object in the folder Folder of the session's own schema, opened from its node.
+// The page of Object, opened from its node below the folders of Path (from the connection
+// node down).
 struct OpenedPage {
     std::unique_ptr<TMainForm> Form;
     TDesignObjectFrame *Frame = nullptr;
 };
 
-OpenedPage openFromNode(const QString &Folder, const QString &Object)
+OpenedPage openFromNode(const QStringList &Path, const QString &Object)
 {
     OpenedPage opened;
     opened.Form = std::make_unique<TMainForm>();
     auto *connection = new TMConnection;
     connection->SetProtocol(Protocol);
     ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *node = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
-                                                 ItemType::Connection, connection, true, true);
-    if (!opened.Form->ExpandNode(node, true))
+    QTreeWidgetItem *folder = opened.Form->AddNode(
+        nullptr, {QStringLiteral("ora"), QString()}, ItemType::Connection, connection, true, true);
+    if (!opened.Form->ExpandNode(folder, true))
         return opened;
-    QTreeWidgetItem *schema = child(node, QStringLiteral("SCOTT"));
-    if (!schema || !opened.Form->ExpandNode(schema, false))
-        return opened;
-    QTreeWidgetItem *folder = child(schema, Folder);
-    if (!folder || !opened.Form->ExpandNode(folder, false))
-        return opened;
+    for (const QString &step : Path) {
+        folder = child(folder, step);
+        if (!folder || !opened.Form->ExpandNode(folder, false))
+            return opened;
+    }
     QTreeWidgetItem *item = child(folder, Object);
     if (!item)
         return opened;
@@ -131,6 +136,11 @@ OpenedPage openFromNode(const QString &Folder, const QString &Object)
     if (page)
         opened.Frame = qobject_cast<TDesignObjectFrame *>(page->Frame());
     return opened;
+}
+
+OpenedPage openFromNode(const QString &Folder, const QString &Object)
+{
+    return openFromNode({QStringLiteral("SCOTT"), Folder}, Object);
 }
 
 const QStringList SequenceLoad{
@@ -206,6 +216,45 @@ void answerView()
                                 .row({"HR", "SELECT", "NO", "YES"}));
 }
 
+TOracleRoleInfo role(const QString &Authentication, const QString &Password = QString(),
+                     const QString &Name = QStringLiteral("R"))
+{
+    TOracleRoleInfo info;
+    info.RoleName = Name;
+    info.Authentication = Authentication;
+    info.Password = Password;
+    return info;
+}
+
+TPrivilegesInfo systemPrivileges(const QStringList &Names, bool Admin)
+{
+    TPrivilegesInfo privileges;
+    for (const QString &name : Names) {
+        TPrivilegeInfo privilege;
+        privilege.Name = name;
+        privilege.Granted = true;
+        privilege.WithGrantOption = Admin;
+        privileges.append(privilege);
+    }
+    return privileges;
+}
+
+// A role CONNECT identified by password, with CREATE SESSION, in a map of three privileges.
+void answerRole()
+{
+    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_ROLES WHERE"),
+                            ScriptedReply::rows({"ROLE", "PASSWORD_REQUIRED"})
+                                .row({"CONNECT", "YES"}));
+    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_SYS_PRIVS"),
+                            ScriptedReply::rows({"GRANTEE", "PRIVILEGE", "ADMIN_OPTION"})
+                                .row({"CONNECT", "CREATE SESSION", "NO"}));
+    ScriptedDriver::onMatch(QStringLiteral("SYSTEM_PRIVILEGE_MAP"),
+                            ScriptedReply::rows({"NAME"})
+                                .row({"ALTER SESSION"})
+                                .row({"CREATE SESSION"})
+                                .row({"CREATE TABLE"}));
+}
+
 } // namespace
 
 class TestOracleDesigners : public QObject
@@ -239,6 +288,13 @@ private Q_SLOTS:
     void viewSQL();
     void viewLoads();
     void viewPageSaves();
+    void roleAuthentication_data();
+    void roleAuthentication();
+    void roleSQL_data();
+    void roleSQL();
+    void roleNeverTakesThePlaceholder();
+    void rolePage();
+    void rolePasswordStaysHidden();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -675,6 +731,173 @@ void TestOracleDesigners::viewPageSaves()
     QCOMPARE(ran[1], script[3].chopped(1));
     QVERIFY(!frame->GetModified());
     QCOMPARE(answers.Errors().size(), 1);
+}
+
+void TestOracleDesigners::roleAuthentication_data()
+{
+    QTest::addColumn<QString>("required");
+    QTest::addColumn<QString>("authentication");
+    QTest::newRow("external") << "EXTERNAL" << "External";
+    QTest::newRow("global") << "GLOBAL" << "Global";
+    QTest::newRow("package") << "PACKAGE" << "Package";
+    QTest::newRow("no") << "NO" << "Not Identified";
+    QTest::newRow("yes") << "YES" << "Password";
+    QTest::newRow("empty") << "" << "Password";
+}
+
+void TestOracleDesigners::roleAuthentication()
+{
+    QFETCH(QString, required);
+    QFETCH(QString, authentication);
+    QCOMPARE(OracleRoleAuthentication(required), authentication);
+}
+
+void TestOracleDesigners::roleSQL_data()
+{
+    QTest::addColumn<TOracleRoleInfo>("edited");
+    QTest::addColumn<TOracleRoleInfo>("loaded");
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QStringList>("expected");
+    const TOracleRoleInfo none;
+    const TOracleRoleInfo loaded = role("Password", OraclePasswordPlaceholder);
+    QTest::newRow("new, not identified")
+        << role("Not Identified") << none << false
+        << QStringList{"CREATE ROLE \"R\"", "NOT IDENTIFIED;"};
+    QTest::newRow("new, password") << role("Password", "pw") << none << false
+                                   << QStringList{"CREATE ROLE \"R\"", "IDENTIFIED BY \"pw\";"};
+    QTest::newRow("new, empty password") << role("Password", "") << none << false
+                                         << QStringList{"CREATE ROLE \"R\"", "IDENTIFIED BY \"\";"};
+    QTest::newRow("double quote in the password")
+        << role("Password", "a\"b") << none << false
+        << QStringList{"CREATE ROLE \"R\"", "IDENTIFIED BY \"a\"\"b\";"};
+    QTest::newRow("preview masks the password")
+        << role("Password", "s3cret") << none << true
+        << QStringList{"CREATE ROLE \"R\"", "IDENTIFIED BY ********;"};
+    QTest::newRow("password to global")
+        << role("Global") << loaded << false
+        << QStringList{"ALTER ROLE \"R\"", "IDENTIFIED GLOBALLY;"};
+    QTest::newRow("untouched placeholder") << loaded << loaded << false << QStringList{};
+    QTest::newRow("external stays external") << role("External") << role("External") << false
+                                             << QStringList{};
+    QTest::newRow("new password") << role("Password", "new") << loaded << false
+                                  << QStringList{"ALTER ROLE \"R\"", "IDENTIFIED BY \"new\";"};
+    QTest::newRow("package kept") << role("Package") << role("Package") << false << QStringList{};
+
+    TOracleRoleInfo granted = loaded;
+    granted.SystemPrivileges = systemPrivileges({"ALTER SESSION", "CREATE TABLE"}, true);
+    QTest::newRow("privileges only: no ALTER line, no empty line")
+        << granted << loaded << false
+        << QStringList{"GRANT ALTER SESSION,CREATE TABLE TO \"R\" WITH ADMIN OPTION;"};
+    QTest::newRow("privileges revoked") << loaded << granted << false
+                                        << QStringList{"REVOKE ALTER SESSION,CREATE TABLE FROM \"R\";"};
+    TOracleRoleInfo created = role("Not Identified");
+    created.SystemPrivileges = systemPrivileges({"CREATE SESSION"}, false);
+    QTest::newRow("create with a privilege")
+        << created << none << false
+        << QStringList{"CREATE ROLE \"R\"", "NOT IDENTIFIED;", "",
+                       "GRANT CREATE SESSION TO \"R\";"};
+}
+
+void TestOracleDesigners::roleSQL()
+{
+    QFETCH(TOracleRoleInfo, edited);
+    QFETCH(TOracleRoleInfo, loaded);
+    QFETCH(bool, masked);
+    QFETCH(QStringList, expected);
+    QCOMPARE(GenerateOracleRoleSQL(edited, loaded, masked), expected);
+}
+
+// The placeholder stands for a password nobody can read back: a copy never gets it, nor a role
+// enabled by a package it does not name.
+void TestOracleDesigners::roleNeverTakesThePlaceholder()
+{
+    QVERIFY_THROWS_EXCEPTION(
+        Exception, GenerateOracleRoleCreateSQL(role("Password", OraclePasswordPlaceholder)));
+    QVERIFY_THROWS_EXCEPTION(Exception, GenerateOracleRoleCreateSQL(role("Package")));
+    QCOMPARE(GenerateOracleRoleCreateSQL(role("Password", OraclePasswordPlaceholder), true),
+             (QStringList{"CREATE ROLE \"R\"", "IDENTIFIED BY ********;"}));
+}
+
+// Opened from its node, the role shows the placeholder; an untouched save runs nothing, a copy
+// with the placeholder and a mismatched confirmation are refused before any statement, and a
+// typed password is saved.
+void TestOracleDesigners::rolePage()
+{
+    answerTree();
+    answerRole();
+    DialogAnswers answers;
+    OpenedPage page = openFromNode({"Security", "Roles"}, "CONNECT");
+    auto *frame = qobject_cast<TOracleDesignRoleFrame *>(page.Frame);
+    QVERIFY(frame);
+    QCOMPARE(tabCaptions(frame->PageControl), (QStringList{"General", "Security", "SQL Preview"}));
+    QCOMPARE(answers.Errors(), QStringList());
+    const QStringList ran = ScriptedDriver::statements();
+    for (const QString &statement :
+         {QStringLiteral("SELECT * FROM SYS.DBA_ROLES WHERE ROLE='CONNECT'"),
+          QStringLiteral("SELECT * FROM SYS.DBA_SYS_PRIVS WHERE GRANTEE='CONNECT'"),
+          QStringLiteral("SELECT NAME FROM SYSTEM_PRIVILEGE_MAP\nORDER BY NAME")})
+        QVERIFY2(ran.contains(statement), qPrintable(statement));
+    QCOMPARE(frame->RoleNameEdit->text(), "CONNECT");
+    QVERIFY(!frame->RoleNameEdit->isEnabled());
+    QCOMPARE(frame->PasswordEdit->text(), OraclePasswordPlaceholder);
+    QCOMPARE(frame->ConfirmPasswordEdit->text(), OraclePasswordPlaceholder);
+    QStringList granted;
+    for (const TPrivilegeInfo &privilege : frame->RolePrivilegesFrame->GetGridPrivileges())
+        if (privilege.Granted)
+            granted << privilege.Name + (privilege.WithGrantOption ? " admin" : "");
+    QCOMPARE(granted, QStringList{"CREATE SESSION"});
+    QVERIFY(!frame->GetModified());
+
+    ScriptedDriver::clearLog();
+    answers.Names.enqueue(QStringLiteral("CONNECT_COPY"));
+    QVERIFY(!frame->SaveObject(false, true));
+    QCOMPARE(ScriptedDriver::statements(), QStringList());
+    QCOMPARE(answers.Errors().size(), 1);
+
+    frame->PasswordEdit->setText(QStringLiteral("typed"));
+    frame->ConfirmPasswordEdit->setText(QStringLiteral("typo"));
+    QVERIFY(!frame->SaveBtnClick());
+    QCOMPARE(ScriptedDriver::statements(), QStringList());
+    QCOMPARE(answers.Errors().last(), "Confirm password does not match!");
+    // Nor can the tab be left.
+    frame->PageControl->setCurrentWidget(frame->SQLPreviewTab);
+    QCOMPARE(frame->PageControl->currentWidget(), frame->GeneralTab);
+
+    frame->ConfirmPasswordEdit->setText(QStringLiteral("typed"));
+    QVERIFY(frame->SaveBtnClick());
+    QCOMPARE(ScriptedDriver::statements().first(), "ALTER ROLE \"CONNECT\"\nIDENTIFIED BY \"typed\"");
+    QVERIFY(!frame->GetModified());
+    QCOMPARE(frame->PasswordEdit->text(), OraclePasswordPlaceholder);
+}
+
+// Neither the preview nor the error of a refused save shows the typed password, also when the
+// server's message quotes the statement.
+void TestOracleDesigners::rolePasswordStaysHidden()
+{
+    answerTree();
+    answerRole();
+    DialogAnswers answers;
+    OpenedPage page = openFromNode({"Security", "Roles"}, "CONNECT");
+    auto *frame = qobject_cast<TOracleDesignRoleFrame *>(page.Frame);
+    QVERIFY(frame);
+    frame->PasswordEdit->setText(QStringLiteral("Sw0rd'fish\""));
+    frame->ConfirmPasswordEdit->setText(QStringLiteral("Sw0rd'fish\""));
+    frame->PageControl->setCurrentWidget(frame->SQLPreviewTab);
+    const QString preview = frame->PreviewFrame->SynEdit->text();
+    QVERIFY2(preview.contains("IDENTIFIED BY ********"), qPrintable(preview));
+    QVERIFY(!preview.contains("Sw0rd"));
+
+    ScriptedDriver::onMatch(QStringLiteral("^ALTER ROLE"),
+                            ScriptedReply::error(QStringLiteral("ORA-00922: near IDENTIFIED BY "
+                                                                "\"Sw0rd'fish\"\"\" "
+                                                                "and Sw0rd'fish\""),
+                                                 922));
+    QVERIFY(!frame->SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 1);
+    QVERIFY2(!answers.Errors().first().contains("Sw0rd"), qPrintable(answers.Errors().first()));
+    QVERIFY(answers.Errors().first().contains("ORA-00922"));
+    QVERIFY(frame->GetModified());
+    QCOMPARE(frame->PasswordEdit->text(), "Sw0rd'fish\"");
 }
 
 QTEST_MAIN(TestOracleDesigners)
