@@ -15,11 +15,15 @@
 #include "dbms/oracle/oracledesignrolefrm.h"
 #include "dbms/oracle/oraclepassword.h"
 #include "dbms/oracle/oracleroleinfo.h"
+#include "dbms/oracle/oracledesignuserfrm.h"
+#include "dbms/oracle/oracleuserinfo.h"
+#include "controls/MStringGrid.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/designer/syneditfrm.h"
 #include "controls/MSynEdit.h"
 #include "platform/exception.h"
+#include "resources/uistrings.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
@@ -41,6 +45,7 @@ using namespace Access;
 Q_DECLARE_METATYPE(TOracleSequenceInfo)
 Q_DECLARE_METATYPE(TOracleViewInfo)
 Q_DECLARE_METATYPE(TOracleRoleInfo)
+Q_DECLARE_METATYPE(TOracleUserInfo)
 
 namespace
 {
@@ -255,6 +260,51 @@ void answerRole()
                                 .row({"CREATE TABLE"}));
 }
 
+// A user U identified by the placeholder, on USERS with a quota of 1M there and none on TOOLS.
+TOracleUserInfo user(const QString &Password = OraclePasswordPlaceholder)
+{
+    TOracleUserInfo info;
+    info.UserName = QStringLiteral("U");
+    info.Authentication = QStringLiteral("Password");
+    info.Password = Password;
+    info.DefaultTablespace = QStringLiteral("USERS");
+    info.TemporaryTablespace = QStringLiteral("TEMP");
+    info.Profile = QStringLiteral("DEFAULT");
+    info.Quotas = {{QStringLiteral("USERS"), QStringLiteral("1048576")},
+                   {QStringLiteral("TOOLS"), QStringLiteral("Unlimited")}};
+    return info;
+}
+
+void answerUser()
+{
+    ScriptedDriver::onMatch(QStringLiteral("FROM dba_tablespaces A"),
+                            ScriptedReply::rows({"TABLESPACE_NAME", "CONTENTS", "STATUS"})
+                                .row({"TEMP", "TEMPORARY", "ONLINE"})
+                                .row({"TOOLS", "PERMANENT", "ONLINE"})
+                                .row({"UNDOTBS", "UNDO", "ONLINE"})
+                                .row({"USERS", "PERMANENT", "ONLINE"}));
+    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_PROFILES"),
+                            ScriptedReply::rows({"PROFILE"}).row({"DEFAULT"}).row({"APP"}));
+    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_USERS"),
+                            ScriptedReply::rows({"USERNAME", "PASSWORD", "EXPIRY_DATE",
+                                                 "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE",
+                                                 "PROFILE", "LOCK_DATE", "EXTERNAL_NAME"})
+                                .row({"HR", "8F2A61C1A9B8", nullptr, "USERS", "TEMP", "DEFAULT",
+                                      nullptr, nullptr}));
+    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_TS_QUOTAS"),
+                            ScriptedReply::rows({"TABLESPACE_NAME", "MAX_BYTES"})
+                                .row({"USERS", "1048576"})
+                                .row({"TOOLS", "-1"}));
+    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_SYS_PRIVS"),
+                            ScriptedReply::rows({"GRANTEE", "PRIVILEGE", "ADMIN_OPTION"})
+                                .row({"HR", "CREATE SESSION", "YES"}));
+    ScriptedDriver::onMatch(QStringLiteral("SYSTEM_PRIVILEGE_MAP"),
+                            ScriptedReply::rows({"NAME"})
+                                .row({"ALTER SESSION"})
+                                .row({"CREATE SESSION"})
+                                .row({"CREATE TABLE"}));
+}
+
 } // namespace
 
 class TestOracleDesigners : public QObject
@@ -295,6 +345,12 @@ private Q_SLOTS:
     void roleNeverTakesThePlaceholder();
     void rolePage();
     void rolePasswordStaysHidden();
+    void userSQL_data();
+    void userSQL();
+    void userRefuses_data();
+    void userRefuses();
+    void userLoads();
+    void userPage();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -898,6 +954,221 @@ void TestOracleDesigners::rolePasswordStaysHidden()
     QVERIFY(answers.Errors().first().contains("ORA-00922"));
     QVERIFY(frame->GetModified());
     QCOMPARE(frame->PasswordEdit->text(), "Sw0rd'fish\"");
+}
+
+void TestOracleDesigners::userSQL_data()
+{
+    QTest::addColumn<TOracleUserInfo>("edited");
+    QTest::addColumn<TOracleUserInfo>("loaded");
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QStringList>("expected");
+    const TOracleUserInfo loaded = user();
+    const QString alter = QStringLiteral("ALTER USER \"U\"");
+
+    QTest::newRow("unchanged: the placeholder sets no password")
+        << loaded << loaded << false << QStringList{};
+    TOracleUserInfo edited = loaded;
+    edited.Profile = QStringLiteral("APP");
+    QTest::newRow("profile only") << edited << loaded << false
+                                  << QStringList{alter, "PROFILE \"APP\";"};
+    edited = loaded;
+    edited.Quotas[0].QuotaSize = QStringLiteral("10m");
+    QTest::newRow("one quota changed: every quota again")
+        << edited << loaded << false
+        << QStringList{alter, "QUOTA 10M ON \"USERS\"", "QUOTA UNLIMITED ON \"TOOLS\";"};
+    edited = loaded;
+    edited.Quotas.removeFirst();
+    QTest::newRow("a quota removed is revoked")
+        << edited << loaded << false
+        << QStringList{alter, "QUOTA UNLIMITED ON \"TOOLS\"", "QUOTA 0 ON \"USERS\";"};
+    edited.Quotas.clear();
+    QTest::newRow("every quota removed")
+        << edited << loaded << false
+        << QStringList{alter, "QUOTA 0 ON \"USERS\"", "QUOTA 0 ON \"TOOLS\";"};
+    edited = loaded;
+    edited.Quotas[1].QuotaSize = QStringLiteral("uNlImItEd");
+    QTest::newRow("unlimited in any case, same quotas otherwise")
+        << edited << loaded << false
+        << QStringList{alter, "QUOTA 1048576 ON \"USERS\"", "QUOTA UNLIMITED ON \"TOOLS\";"};
+    edited = loaded;
+    edited.Authentication = QStringLiteral("External");
+    edited.Password.clear();
+    QTest::newRow("external without a name")
+        << edited << loaded << false << QStringList{alter, "IDENTIFIED EXTERNALLY;"};
+    edited.Authentication = QStringLiteral("Global");
+    edited.ExternalName = QStringLiteral("cn=o'neil,o=x");
+    QTest::newRow("global with a directory name")
+        << edited << loaded << false
+        << QStringList{alter, "IDENTIFIED GLOBALLY AS 'cn=o''neil,o=x';"};
+    QTest::newRow("new password with a double quote")
+        << user("a\"b") << loaded << false << QStringList{alter, "IDENTIFIED BY \"a\"\"b\";"};
+    QTest::newRow("the preview masks the password")
+        << user("s3cret") << loaded << true << QStringList{alter, "IDENTIFIED BY ********;"};
+    edited = loaded;
+    edited.ExpirePassword = true;
+    edited.LockAccount = true;
+    QTest::newRow("expire and lock") << edited << loaded << false
+                                     << QStringList{alter, "PASSWORD EXPIRE", "ACCOUNT LOCK;"};
+    TOracleUserInfo expired = loaded;
+    expired.ExpirePassword = true;
+    edited = user("renewed");
+    QTest::newRow("expiry cleared by a new password")
+        << edited << expired << false << QStringList{alter, "IDENTIFIED BY \"renewed\";"};
+    edited = loaded;
+    edited.SystemPrivileges = systemPrivileges({"ALTER SESSION", "CREATE TABLE"}, true);
+    QTest::newRow("two privileges with admin option")
+        << edited << loaded << false
+        << QStringList{"GRANT ALTER SESSION,CREATE TABLE TO \"U\" WITH ADMIN OPTION;"};
+
+    TOracleUserInfo created = user("pw");
+    created.ExpirePassword = true;
+    created.SystemPrivileges = systemPrivileges({"CREATE SESSION"}, false);
+    QTest::newRow("create")
+        << created << TOracleUserInfo() << false
+        << QStringList{"CREATE USER \"U\"",
+                       "IDENTIFIED BY \"pw\"",
+                       "PASSWORD EXPIRE",
+                       "DEFAULT TABLESPACE \"USERS\"",
+                       "TEMPORARY TABLESPACE \"TEMP\"",
+                       "QUOTA 1048576 ON \"USERS\"",
+                       "QUOTA UNLIMITED ON \"TOOLS\"",
+                       "PROFILE \"DEFAULT\";",
+                       "",
+                       "GRANT CREATE SESSION TO \"U\";"};
+}
+
+void TestOracleDesigners::userSQL()
+{
+    QFETCH(TOracleUserInfo, edited);
+    QFETCH(TOracleUserInfo, loaded);
+    QFETCH(bool, masked);
+    QFETCH(QStringList, expected);
+    QCOMPARE(GenerateOracleUserSQL(edited, loaded, masked), expected);
+}
+
+void TestOracleDesigners::userRefuses_data()
+{
+    QTest::addColumn<TOracleUserInfo>("edited");
+    QTest::addColumn<TOracleUserInfo>("loaded");
+    const TOracleUserInfo loaded = user();
+    const auto quota = [&](const QString &Tablespace, const QString &Size) {
+        TOracleUserInfo info = loaded;
+        info.Quotas[0] = {Tablespace, Size};
+        return info;
+    };
+    QTest::newRow("size with a blank") << quota("USERS", "10 MB") << loaded;
+    QTest::newRow("size with an exponent") << quota("USERS", "1e3") << loaded;
+    QTest::newRow("negative size") << quota("USERS", "-5") << loaded;
+    QTest::newRow("size with a statement") << quota("USERS", "1M ON X; DROP USER HR") << loaded;
+    QTest::newRow("empty size") << quota("USERS", "") << loaded;
+    QTest::newRow("no tablespace") << quota("", "1M") << loaded;
+    QTest::newRow("copy with the placeholder") << loaded << TOracleUserInfo();
+    TOracleUserInfo byValue = user(QStringLiteral("8F2A61C1A9B8"));
+    byValue.PasswordByValue = true;
+    QTest::newRow("copy with a stored password value") << byValue << TOracleUserInfo();
+    TOracleUserInfo expired = loaded;
+    expired.ExpirePassword = true;
+    QTest::newRow("expiry cleared and nothing renews it") << loaded << expired;
+}
+
+// What cannot reach a statement throws before any statement is made.
+void TestOracleDesigners::userRefuses()
+{
+    QFETCH(TOracleUserInfo, edited);
+    QFETCH(TOracleUserInfo, loaded);
+    QVERIFY_THROWS_EXCEPTION(Exception, GenerateOracleUserSQL(edited, loaded));
+}
+
+void TestOracleDesigners::userLoads()
+{
+    TMConnection conn;
+    ScriptedDialect::connect(conn, Protocol);
+    answerUser();
+    TOracleUserInfo info;
+    QVERIFY(LoadOracleUserInfo(&conn, "HR", info));
+    QCOMPARE(ScriptedDriver::statements(),
+             (QStringList{"SELECT USERNAME, PASSWORD,\nEXPIRY_DATE, DEFAULT_TABLESPACE, "
+                          "TEMPORARY_TABLESPACE,\nPROFILE, LOCK_DATE,\nEXTERNAL_NAME\n"
+                          "FROM SYS.DBA_USERS\nWHERE USERNAME='HR'",
+                          "SELECT TABLESPACE_NAME,MAX_BYTES FROM SYS.DBA_TS_QUOTAS WHERE "
+                          "USERNAME='HR'",
+                          "SELECT * FROM SYS.DBA_SYS_PRIVS WHERE GRANTEE='HR'"}));
+    QCOMPARE(info.Authentication, "Password");
+    QCOMPARE(info.Password, "8F2A61C1A9B8");
+    QVERIFY(info.PasswordByValue);
+    QVERIFY(!info.ExpirePassword);
+    QVERIFY(!info.LockAccount);
+    QCOMPARE(info.Quotas.size(), 2);
+    QCOMPARE(info.Quotas[1].QuotaSize, "Unlimited");
+    QCOMPARE(info.SystemPrivileges, systemPrivileges({"CREATE SESSION"}, true));
+
+    // Nobody of that name: an empty definition identified by password.
+    ScriptedDriver::reset();
+    ScriptedDialect::connect(conn, Protocol);
+    QVERIFY(LoadOracleUserInfo(&conn, "NOBODY", info));
+    QCOMPARE(info.UserName, QString());
+    QCOMPARE(info.Authentication, "Password");
+}
+
+// Opened from its node, the user shows the placeholder and its quotas; an untouched save runs
+// nothing, a copy with the placeholder, a mismatched confirmation and a cleared expiry are
+// refused before any statement, and a removed quota is revoked.
+void TestOracleDesigners::userPage()
+{
+    answerTree();
+    answerUser();
+    DialogAnswers answers;
+    OpenedPage page = openFromNode({"Security", "Users"}, "HR");
+    auto *frame = qobject_cast<TOracleDesignUserFrame *>(page.Frame);
+    QVERIFY(frame);
+    QCOMPARE(tabCaptions(frame->PageControl),
+             (QStringList{"General", "Quotas", "Security", "SQL Preview"}));
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(!frame->UserNameEdit->isEnabled());
+    QCOMPARE(frame->PasswordEdit->text(), OraclePasswordPlaceholder);
+    QCOMPARE(frame->DefaultTablespaceComboBox->currentText(), "USERS");
+    QCOMPARE(frame->TmpTablespaceComboBox->currentText(), "TEMP");
+    QCOMPARE(frame->QuotasGrid->RowCount(), 3);
+    QCOMPARE(frame->QuotasGrid->Cells(2, 2), "Unlimited");
+    QVERIFY(!frame->GetModified());
+
+    ScriptedDriver::clearLog();
+    QVERIFY(frame->SaveObject(false, false));
+    QCOMPARE(ScriptedDriver::statements(), QStringList());
+
+    answers.Names.enqueue(QStringLiteral("HR_COPY"));
+    QVERIFY(!frame->SaveObject(false, true));
+    QCOMPARE(ScriptedDriver::statements(), QStringList());
+    QCOMPARE(answers.Errors().size(), 1);
+
+    frame->ExpirePasswordCheckBox->setChecked(true);
+    // Read back expired.
+    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_USERS"),
+                            ScriptedReply::rows({"USERNAME", "PASSWORD", "EXPIRY_DATE",
+                                                 "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE",
+                                                 "PROFILE", "LOCK_DATE", "EXTERNAL_NAME"})
+                                .row({"HR", "8F2A61C1A9B8", "2026-12-14", "USERS", "TEMP",
+                                      "DEFAULT", nullptr, nullptr}));
+    QVERIFY(frame->SaveBtnClick());
+    QCOMPARE(ScriptedDriver::statements().first(), "ALTER USER \"HR\"\nPASSWORD EXPIRE");
+    QVERIFY(frame->ExpirePasswordCheckBox->isChecked());
+    QVERIFY(!frame->GetModified());
+    ScriptedDriver::clearLog();
+    frame->ExpirePasswordCheckBox->setChecked(false);
+    QVERIFY(!frame->SaveBtnClick());
+    QCOMPARE(ScriptedDriver::statements(), QStringList());
+    QCOMPARE(answers.Errors().last(), UIStrings::OraExpiryCannotBeCleared());
+    QVERIFY(frame->GetModified());
+    frame->ExpirePasswordCheckBox->setChecked(true);
+
+    frame->QuotasGrid->SetRow(1);
+    frame->DeleteQuotaBtnClick();
+    frame->QuotasGrid->SetCells(2, 1, QStringLiteral("5G"));
+    ScriptedDriver::clearLog();
+    QVERIFY(frame->SaveBtnClick());
+    QCOMPARE(ScriptedDriver::statements().first(),
+             "ALTER USER \"HR\"\nQUOTA 5G ON \"TOOLS\"\nQUOTA 0 ON \"USERS\"");
+    QCOMPARE(answers.Errors().size(), 2);
 }
 
 QTEST_MAIN(TestOracleDesigners)
