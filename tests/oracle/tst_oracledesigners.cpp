@@ -21,6 +21,7 @@
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/designer/syneditfrm.h"
+#include "shell/designer/viewdatapane.h"
 #include "controls/MSynEdit.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
@@ -338,6 +339,7 @@ private Q_SLOTS:
     void viewSQL();
     void viewLoads();
     void viewPageSaves();
+    void viewExplainsIntoTheResultArea();
     void roleAuthentication_data();
     void roleAuthentication();
     void roleSQL_data();
@@ -1169,6 +1171,55 @@ void TestOracleDesigners::userPage()
     QCOMPARE(ScriptedDriver::statements().first(),
              "ALTER USER \"HR\"\nQUOTA 5G ON \"TOOLS\"\nQUOTA 0 ON \"USERS\"");
     QCOMPARE(answers.Errors().size(), 2);
+
+    // A refused statement keeps the edits.
+    frame->ProfileComboBox->setCurrentText(QStringLiteral("APP"));
+    ScriptedDriver::onMatch(QStringLiteral("^ALTER USER"),
+                            ScriptedReply::error(QStringLiteral("ORA-02380: no such profile"),
+                                                 2380));
+    QVERIFY(!frame->SaveBtnClick());
+    QCOMPARE(answers.Errors().size(), 3);
+    QVERIFY(answers.Errors().last().contains("ORA-02380"));
+    QVERIFY(frame->GetModified());
+    QCOMPARE(frame->ProfileComboBox->currentText(), "APP");
+}
+
+// Explain clears the plan table, explains the editor's query and reads the plan in tree order;
+// the definition is never run.
+void TestOracleDesigners::viewExplainsIntoTheResultArea()
+{
+    answerTree();
+    answerView();
+    DialogAnswers answers;
+    OpenedPage page = openFromNode(QStringLiteral("Views"), QStringLiteral("EMP'S"));
+    auto *frame = qobject_cast<TOracleDesignViewFrame *>(page.Frame);
+    QVERIFY(frame);
+    frame->DefinitionFrame->SynEdit->setText("\n\nSELECT a FROM emp");
+    ScriptedDriver::clearLog();
+    frame->ExplainBtnClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->DataPane->Running(), 15000);
+    // The run first sets the page's schema.
+    const auto runStatements = [] {
+        QStringList ran = ScriptedDriver::statements();
+        ran.removeIf([](const QString &Statement) {
+            return Statement == "ALTER SESSION SET CURRENT_SCHEMA=\"SCOTT\"";
+        });
+        return ran;
+    };
+    const QStringList ran = runStatements();
+    QVERIFY2(ran.size() == 3, qPrintable(ran.join("\n--\n")));
+    QCOMPARE(ran[0], "DELETE PLAN_TABLE");
+    QCOMPARE(ran[1], "EXPLAIN PLAN FOR SELECT a FROM emp");
+    QVERIFY2(ran[2].startsWith("SELECT LPAD(' ', LEVEL-1) || OPERATION") &&
+                 ran[2].endsWith("START WITH ID = 0 CONNECT BY PRIOR ID=PARENT_ID"),
+             qPrintable(ran[2]));
+    QCOMPARE(frame->PageControl->currentWidget(), frame->DefinitionTab);
+    QCOMPARE(answers.Errors(), QStringList());
+
+    ScriptedDriver::clearLog();
+    frame->PreviewBtnClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->DataPane->Running(), 15000);
+    QCOMPARE(runStatements(), QStringList{"SELECT a FROM emp"});
 }
 
 QTEST_MAIN(TestOracleDesigners)

@@ -1,5 +1,6 @@
 #include "dbms/oracle/oracleaccountfrm.h"
 
+#include "controls/MSynEdit.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "dbms/oracle/oraclepassword.h"
@@ -8,18 +9,60 @@
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/connectionbusy.h"
+#include "shell/designer/privilegesfrm.h"
+#include "shell/designer/sqlpreviewfrm.h"
 #include "shell/dialogs/dialoghelpers.h"
 #include "shell/entertextdlg.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
+
+namespace
+{
+constexpr int OracleDialect = 4;
+} // namespace
 
 TOracleAccountFrame::TOracleAccountFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner) {}
 
-void TOracleAccountFrame::InitAccount(QLineEdit *NameEdit)
+TOracleAccountFrame::~TOracleAccountFrame()
+{
+    if (IdleTimer)
+        IdleTimer->stop();
+}
+
+void TOracleAccountFrame::CreatePasswordControls(QWidget *Parent)
+{
+    PasswordEdit = PgDesignerParts::Edit(Parent, QStringLiteral("PasswordEdit"));
+    ConfirmPasswordEdit = PgDesignerParts::Edit(Parent, QStringLiteral("ConfirmPasswordEdit"));
+    for (QLineEdit *edit : {PasswordEdit, ConfirmPasswordEdit}) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setMinimumWidth(220);
+    }
+    PasswordLabel = PgDesignerParts::Label(Parent, QStringLiteral("PasswordLabel"),
+                                           UIStrings::OraPasswordLabel());
+    ConfirmPasswordLabel = PgDesignerParts::Label(Parent, QStringLiteral("ConfirmPasswordLabel"),
+                                                  UIStrings::OraConfirmPasswordLabel());
+}
+
+void TOracleAccountFrame::InitAccount(QLineEdit *NameEdit, TPrivilegesFrame *Privileges)
 {
     FNameEdit = NameEdit;
+    FPrivileges = Privileges;
+    FPrivileges->OnPrivilegesChange = [this](TPrivilegesFrame *) { AccountEditChange(); };
+
+    SQLPreviewTab = PgDesignerParts::AddPage(PageControl, QStringLiteral("SQLPreviewTab"),
+                                             UIStrings::OraSQLPreviewTab());
+    PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), OracleDialect);
+    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
+    PgDesignerParts::FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+
+    for (QLineEdit *edit : {FNameEdit, PasswordEdit, ConfirmPasswordEdit})
+        connect(edit, &QLineEdit::textChanged, this, [this] { AccountEditChange(); });
+    connect(AuthenticationComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { AuthenticationComboBoxChange(); });
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int Index) {
         if (FRevertingTab)
             return;
@@ -31,8 +74,62 @@ void TOracleAccountFrame::InitAccount(QLineEdit *NameEdit)
             return;
         }
         FShownTab = Index;
-        AccountPageChanged();
+        PageControlPageChanged();
     });
+    UpdateAuthenticationControls();
+    IdleTimer = CreateIdleTimer(this, [this] { UpdateCommandStates(); });
+    UpdateCommandStates();
+}
+
+void TOracleAccountFrame::SetModified(bool Value)
+{
+    TDesignObjectFrame::SetModified(Value);
+    if (Ready && FPrivileges)
+        FPrivileges->SetModified(Value);
+}
+
+bool TOracleAccountFrame::GetModified() const
+{
+    return TDesignObjectFrame::GetModified() || (FPrivileges && FPrivileges->GetModified());
+}
+
+void TOracleAccountFrame::UpdateStatus()
+{
+    TDesignObjectFrame::UpdateStatus();
+    if (SQLPreviewTab && PageControl->currentWidget() == SQLPreviewTab)
+        ShowCaretPosition(PreviewFrame->SynEdit);
+}
+
+void TOracleAccountFrame::ShowContextHelp()
+{
+    if (SQLPreviewTab && PageControl->currentWidget() == SQLPreviewTab)
+        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+}
+
+void TOracleAccountFrame::PageControlPageChanged()
+{
+    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
+    UpdateStatus();
+}
+
+void TOracleAccountFrame::AccountEditChange()
+{
+    if (Ready)
+        SetModified(true);
+}
+
+void TOracleAccountFrame::AuthenticationComboBoxChange()
+{
+    UpdateAuthenticationControls();
+    AccountEditChange();
+}
+
+void TOracleAccountFrame::UpdateAuthenticationControls()
+{
+    const bool password = IsPasswordAuthentication();
+    for (QWidget *w : std::initializer_list<QWidget *>{PasswordLabel, PasswordEdit,
+                                                       ConfirmPasswordLabel, ConfirmPasswordEdit})
+        w->setEnabled(password);
 }
 
 QString TOracleAccountFrame::GetObjectName() const

@@ -1,6 +1,5 @@
 #include "dbms/oracle/oracledesignrolefrm.h"
 
-#include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
@@ -10,15 +9,12 @@
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/designer/privilegesfrm.h"
-#include "shell/designer/sqlpreviewfrm.h"
 #include "shell/pages/designrolepage.h"
 #include "shell/pages/pageframes.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 static const TPageFrameRegistration<TDesignRolePage, TOracleDesignRoleFrame>
@@ -27,11 +23,9 @@ static const TPageFrameRegistration<TDesignRolePage, TOracleDesignRoleFrame>
 namespace
 {
 using PgDesignerParts::AddPage;
+using PgDesignerParts::Combo;
 using PgDesignerParts::Edit;
 using PgDesignerParts::FullLayout;
-using PgDesignerParts::Label;
-
-constexpr int OracleDialect = 4;
 } // namespace
 
 TOracleDesignRoleFrame::TOracleDesignRoleFrame(QWidget *AOwner) : TOracleAccountFrame(AOwner)
@@ -43,22 +37,12 @@ TOracleDesignRoleFrame::TOracleDesignRoleFrame(QWidget *AOwner) : TOracleAccount
     auto *form = new QFormLayout(GeneralTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     RoleNameEdit = Edit(GeneralTab, QStringLiteral("RoleNameEdit"));
-    AuthenticationComboBox = new QComboBox(GeneralTab);
-    AuthenticationComboBox->setObjectName(QStringLiteral("AuthenticationComboBox"));
-    AuthenticationComboBox->addItems({UIStrings::OraAuthPassword(), UIStrings::OraAuthExternal(),
-                                      UIStrings::OraAuthGlobal(),
-                                      UIStrings::OraAuthNotIdentified()});
-    PasswordEdit = Edit(GeneralTab, QStringLiteral("PasswordEdit"));
-    ConfirmPasswordEdit = Edit(GeneralTab, QStringLiteral("ConfirmPasswordEdit"));
-    for (QLineEdit *edit : {PasswordEdit, ConfirmPasswordEdit})
-        edit->setEchoMode(QLineEdit::Password);
-    PasswordLabel =
-        Label(GeneralTab, QStringLiteral("PasswordLabel"), UIStrings::OraPasswordLabel());
-    ConfirmPasswordLabel = Label(GeneralTab, QStringLiteral("ConfirmPasswordLabel"),
-                                 UIStrings::OraConfirmPasswordLabel());
-    for (QWidget *w : std::initializer_list<QWidget *>{RoleNameEdit, AuthenticationComboBox,
-                                                       PasswordEdit, ConfirmPasswordEdit})
-        w->setMinimumWidth(220);
+    AuthenticationComboBox = Combo(GeneralTab, QStringLiteral("AuthenticationComboBox"), false,
+                                   {UIStrings::OraAuthPassword(), UIStrings::OraAuthExternal(),
+                                    UIStrings::OraAuthGlobal(), UIStrings::OraAuthNotIdentified()});
+    CreatePasswordControls(GeneralTab);
+    RoleNameEdit->setMinimumWidth(220);
+    AuthenticationComboBox->setMinimumWidth(220);
     form->addRow(UIStrings::OraRoleNameLabel(), RoleNameEdit);
     form->addRow(UIStrings::OraAuthenticationLabel(), AuthenticationComboBox);
     form->addRow(PasswordLabel, PasswordEdit);
@@ -67,81 +51,9 @@ TOracleDesignRoleFrame::TOracleDesignRoleFrame(QWidget *AOwner) : TOracleAccount
     SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::OraSecurityTab());
     RolePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
     RolePrivilegesFrame->setObjectName(QStringLiteral("RolePrivilegesFrame"));
-    RolePrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { RoleNameEditChange(); };
     FullLayout(SecurityTab)->addWidget(RolePrivilegesFrame);
 
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::OraSQLPreviewTab());
-    PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), OracleDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
-
-    for (QLineEdit *edit : {RoleNameEdit, PasswordEdit, ConfirmPasswordEdit})
-        connect(edit, &QLineEdit::textChanged, this, [this] { RoleNameEditChange(); });
-    connect(AuthenticationComboBox, &QComboBox::currentIndexChanged, this,
-            [this] { AuthenticationComboBoxChange(); });
-    InitAccount(RoleNameEdit);
-    UpdateAuthenticationControls();
-
-    IdleTimer = CreateIdleTimer(this, [this] { UpdateCommandStates(); });
-    UpdateCommandStates();
-}
-
-TOracleDesignRoleFrame::~TOracleDesignRoleFrame()
-{
-    IdleTimer->stop();
-}
-
-void TOracleDesignRoleFrame::SetModified(bool Value)
-{
-    TOracleAccountFrame::SetModified(Value);
-    if (Ready && RolePrivilegesFrame)
-        RolePrivilegesFrame->SetModified(Value);
-}
-
-bool TOracleDesignRoleFrame::GetModified() const
-{
-    return TOracleAccountFrame::GetModified() ||
-           (RolePrivilegesFrame && RolePrivilegesFrame->GetModified());
-}
-
-void TOracleDesignRoleFrame::UpdateStatus()
-{
-    TOracleAccountFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TOracleDesignRoleFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-}
-
-void TOracleDesignRoleFrame::RoleNameEditChange()
-{
-    if (Ready)
-        SetModified(true);
-}
-
-void TOracleDesignRoleFrame::AuthenticationComboBoxChange()
-{
-    UpdateAuthenticationControls();
-    RoleNameEditChange();
-}
-
-void TOracleDesignRoleFrame::UpdateAuthenticationControls()
-{
-    const bool password = IsPasswordAuthentication();
-    for (QWidget *w : std::initializer_list<QWidget *>{PasswordLabel, PasswordEdit,
-                                                       ConfirmPasswordLabel, ConfirmPasswordEdit})
-        w->setEnabled(password);
-}
-
-void TOracleDesignRoleFrame::AccountPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
+    InitAccount(RoleNameEdit, RolePrivilegesFrame);
 }
 
 QString TOracleDesignRoleFrame::DefaultName() const

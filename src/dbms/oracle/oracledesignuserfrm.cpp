@@ -1,7 +1,6 @@
 #include "dbms/oracle/oracledesignuserfrm.h"
 
 #include "controls/MStringGrid.h"
-#include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
@@ -12,7 +11,6 @@
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/designer/privilegesfrm.h"
-#include "shell/designer/sqlpreviewfrm.h"
 #include "shell/mainimages.h"
 #include "shell/pages/designuserpage.h"
 #include "shell/pages/pageframes.h"
@@ -24,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
 #include <QVBoxLayout>
 
 static const TPageFrameRegistration<TDesignUserPage, TOracleDesignUserFrame>
@@ -39,8 +36,6 @@ using PgDesignerParts::Edit;
 using PgDesignerParts::FullLayout;
 using PgDesignerParts::Label;
 using PgDesignerParts::SelectSchema;
-
-constexpr int OracleDialect = 4;
 } // namespace
 
 TOracleDesignUserFrame::TOracleDesignUserFrame(QWidget *AOwner) : TOracleAccountFrame(AOwner)
@@ -55,14 +50,7 @@ TOracleDesignUserFrame::TOracleDesignUserFrame(QWidget *AOwner) : TOracleAccount
     AuthenticationComboBox = Combo(GeneralTab, QStringLiteral("AuthenticationComboBox"), false,
                                    {UIStrings::OraAuthPassword(), UIStrings::OraAuthExternal(),
                                     UIStrings::OraAuthGlobal()});
-    PasswordEdit = Edit(GeneralTab, QStringLiteral("PasswordEdit"));
-    ConfirmPasswordEdit = Edit(GeneralTab, QStringLiteral("ConfirmPasswordEdit"));
-    for (QLineEdit *edit : {PasswordEdit, ConfirmPasswordEdit})
-        edit->setEchoMode(QLineEdit::Password);
-    PasswordLabel =
-        Label(GeneralTab, QStringLiteral("PasswordLabel"), UIStrings::OraPasswordLabel());
-    ConfirmPasswordLabel = Label(GeneralTab, QStringLiteral("ConfirmPasswordLabel"),
-                                 UIStrings::OraConfirmPasswordLabel());
+    CreatePasswordControls(GeneralTab);
     ExpirePasswordCheckBox = Check(GeneralTab, QStringLiteral("ExpirePasswordCheckBox"),
                                    UIStrings::OraExpirePassword());
     DNLabel = Label(GeneralTab, QStringLiteral("DNLabel"), UIStrings::OraDNLabel());
@@ -73,9 +61,9 @@ TOracleDesignUserFrame::TOracleDesignUserFrame(QWidget *AOwner) : TOracleAccount
     ProfileComboBox = Combo(GeneralTab, QStringLiteral("ProfileComboBox"), false);
     LockAccountCheckBox =
         Check(GeneralTab, QStringLiteral("LockAccountCheckBox"), UIStrings::OraLockAccount());
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             UserNameEdit, AuthenticationComboBox, PasswordEdit, ConfirmPasswordEdit, DNEdit,
-             DefaultTablespaceComboBox, TmpTablespaceComboBox, ProfileComboBox})
+    for (QWidget *w : std::initializer_list<QWidget *>{UserNameEdit, AuthenticationComboBox, DNEdit,
+                                                       DefaultTablespaceComboBox,
+                                                       TmpTablespaceComboBox, ProfileComboBox})
         w->setMinimumWidth(220);
     form->addRow(UIStrings::OraUserNameLabel(), UserNameEdit);
     form->addRow(UIStrings::OraAuthenticationLabel(), AuthenticationComboBox);
@@ -123,92 +111,41 @@ TOracleDesignUserFrame::TOracleDesignUserFrame(QWidget *AOwner) : TOracleAccount
     connect(ResetQuotaMenu, &QAction::triggered, this, [this] { ResetQuotaMenuClick(); });
     connect(QuotasGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Position) { QuotasGridContextPopup(Position); });
-    connect(QuotasGrid, &QTableWidget::itemChanged, this, [this] { UserNameEditChange(); });
+    connect(QuotasGrid, &QTableWidget::itemChanged, this, [this] { AccountEditChange(); });
     quotasLayout->addWidget(quotasBar);
     quotasLayout->addWidget(QuotasGrid, 1);
 
     SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::OraSecurityTab());
     UserPrivilegesFrame = new TPrivilegesFrame(SecurityTab);
     UserPrivilegesFrame->setObjectName(QStringLiteral("UserPrivilegesFrame"));
-    UserPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { UserNameEditChange(); };
     FullLayout(SecurityTab)->addWidget(UserPrivilegesFrame);
 
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::OraSQLPreviewTab());
-    PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), OracleDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
-
-    for (QLineEdit *edit : {UserNameEdit, PasswordEdit, ConfirmPasswordEdit, DNEdit})
-        connect(edit, &QLineEdit::textChanged, this, [this] { UserNameEditChange(); });
+    connect(DNEdit, &QLineEdit::textChanged, this, [this] { AccountEditChange(); });
     for (QCheckBox *box : {ExpirePasswordCheckBox, LockAccountCheckBox})
-        connect(box, &QCheckBox::toggled, this, [this] { UserNameEditChange(); });
+        connect(box, &QCheckBox::toggled, this, [this] { AccountEditChange(); });
     for (QComboBox *box : {DefaultTablespaceComboBox, TmpTablespaceComboBox, ProfileComboBox})
-        connect(box, &QComboBox::currentIndexChanged, this, [this] { UserNameEditChange(); });
-    connect(AuthenticationComboBox, &QComboBox::currentIndexChanged, this,
-            [this] { AuthenticationComboBoxChange(); });
-    InitAccount(UserNameEdit);
-    UpdateAuthenticationControls();
-
-    IdleTimer = CreateIdleTimer(this, [this] { UpdateCommandStates(); });
-    UpdateCommandStates();
-}
-
-TOracleDesignUserFrame::~TOracleDesignUserFrame()
-{
-    IdleTimer->stop();
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { AccountEditChange(); });
+    InitAccount(UserNameEdit, UserPrivilegesFrame);
 }
 
 void TOracleDesignUserFrame::SetModified(bool Value)
 {
     TOracleAccountFrame::SetModified(Value);
-    if (!Ready)
-        return;
     // Not modified: the cells as they are become what Reset Quota returns to.
-    if (QuotasGrid)
+    if (Ready && QuotasGrid)
         QuotasGrid->SetModified(Value);
-    if (UserPrivilegesFrame)
-        UserPrivilegesFrame->SetModified(Value);
 }
 
 bool TOracleDesignUserFrame::GetModified() const
 {
-    return TOracleAccountFrame::GetModified() || (QuotasGrid && QuotasGrid->GetModified()) ||
-           (UserPrivilegesFrame && UserPrivilegesFrame->GetModified());
-}
-
-void TOracleDesignUserFrame::UpdateStatus()
-{
-    TOracleAccountFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TOracleDesignUserFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-}
-
-void TOracleDesignUserFrame::UserNameEditChange()
-{
-    if (Ready)
-        SetModified(true);
-}
-
-void TOracleDesignUserFrame::AuthenticationComboBoxChange()
-{
-    UpdateAuthenticationControls();
-    UserNameEditChange();
+    return TOracleAccountFrame::GetModified() || (QuotasGrid && QuotasGrid->GetModified());
 }
 
 void TOracleDesignUserFrame::UpdateAuthenticationControls()
 {
+    TOracleAccountFrame::UpdateAuthenticationControls();
     const bool password = IsPasswordAuthentication();
-    for (QWidget *w : std::initializer_list<QWidget *>{PasswordLabel, PasswordEdit,
-                                                       ConfirmPasswordLabel, ConfirmPasswordEdit,
-                                                       ExpirePasswordCheckBox})
-        w->setEnabled(password);
+    ExpirePasswordCheckBox->setEnabled(password);
     const QString authentication = AuthenticationComboBox->currentText();
     DNLabel->setText(password ? UIStrings::OraDNLabel()
                      : authentication == UIStrings::OraAuthExternal()
@@ -216,12 +153,6 @@ void TOracleDesignUserFrame::UpdateAuthenticationControls()
                          : UIStrings::OraDirectoryLabel());
     DNLabel->setEnabled(!password);
     DNEdit->setEnabled(!password);
-}
-
-void TOracleDesignUserFrame::AccountPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
 }
 
 QString TOracleDesignUserFrame::DefaultName() const
@@ -233,7 +164,7 @@ void TOracleDesignUserFrame::AddQuotaBtnClick()
 {
     QuotasGrid->SetRowCount(QuotasGrid->RowCount() + 1);
     QuotasGrid->SetRow(QuotasGrid->RowCount() - 1);
-    UserNameEditChange();
+    AccountEditChange();
 }
 
 void TOracleDesignUserFrame::DeleteQuotaBtnClick()
@@ -242,7 +173,7 @@ void TOracleDesignUserFrame::DeleteQuotaBtnClick()
     if (row < 1 || row >= QuotasGrid->RowCount())
         return;
     QuotasGrid->DeleteRow(row);
-    UserNameEditChange();
+    AccountEditChange();
 }
 
 void TOracleDesignUserFrame::ResetQuotaMenuClick()

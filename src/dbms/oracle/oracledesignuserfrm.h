@@ -8,26 +8,19 @@
 
 class QAction;
 class QCheckBox;
-class QLabel;
 class QMenu;
-class QTimer;
 class TMStringGrid;
-class TPrivilegesFrame;
-class TSQLPreviewFrame;
 
 class TOracleDesignUserFrame : public TOracleAccountFrame
 {
     Q_OBJECT
 public:
     explicit TOracleDesignUserFrame(QWidget *AOwner = nullptr);
-    ~TOracleDesignUserFrame() override;
 
     enum { qcTablespace = 1, qcQuota = 2 };
 
     QWidget *GeneralTab = nullptr;
     QLineEdit *UserNameEdit = nullptr;
-    QLabel *PasswordLabel = nullptr;
-    QLabel *ConfirmPasswordLabel = nullptr;
     QCheckBox *ExpirePasswordCheckBox = nullptr;
     QLabel *DNLabel = nullptr;
     QLineEdit *DNEdit = nullptr;
@@ -43,21 +36,15 @@ public:
     QAction *ResetQuotaMenu = nullptr;
     QWidget *SecurityTab = nullptr;
     TPrivilegesFrame *UserPrivilegesFrame = nullptr;
-    QWidget *SQLPreviewTab = nullptr;
-    TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The user as last loaded (cleared for a new one), its password the placeholder.
     TOracleUserInfo LoadedInfo;
 
+    // Also the quota grid's modified flag.
     void SetModified(bool Value) override;
     bool GetModified() const override;
-    void UpdateStatus() override;
     bool Open() override;
-    void ShowContextHelp() override;
 
-    void UserNameEditChange();
-    void AuthenticationComboBoxChange();
     void AddQuotaBtnClick();
     void DeleteQuotaBtnClick();
     void ResetQuotaMenuClick();
@@ -68,8 +55,6 @@ protected:
     QStringList BuildSQL(const QString &Name, bool IsNew, bool SaveAs, bool Masked) override;
     bool LoadDefinition() override;
     QString DefaultName() const override;
-    void AccountPageChanged() override;
-
-private:
-    void UpdateAuthenticationControls();
+    // Also the expiry check and the distinguished name.
+    void UpdateAuthenticationControls() override;
 };

@@ -104,6 +104,18 @@ QStringList GenerateOracleObjectGrantsSQL(const QString &Schema, const QString &
                                  QStringLiteral(";"));
 }
 
+void EndOracleStatement(QStringList &Lines, bool Changed)
+{
+    if (!Changed || Lines.isEmpty()) {
+        Lines.clear();
+        return;
+    }
+    QString &last = Lines.last();
+    last = last.trimmed();
+    if (!last.endsWith(u';'))
+        last += u';';
+}
+
 void AppendOracleGrants(QStringList &Script, const QStringList &Grants)
 {
     if (Grants.isEmpty())

@@ -1,7 +1,8 @@
 #pragma once
 
-// The object grants the Oracle designers share: reading them from the catalogue, offering the
-// grantees, and the GRANT and REVOKE statements between two grant lists.
+// What the Oracle designers share about grants and statements: reading object grants and
+// system privileges from the catalogue, offering grantees and privileges, the GRANT and REVOKE
+// statements between two lists, and the end of a statement of several lines.
 
 #include "core/privilegeinfo.h"
 
@@ -31,6 +32,10 @@ void OfferOracleSystemPrivileges(TBaseQuery *Query, TPrivilegesFrame *Frame);
 QStringList GenerateOracleObjectGrantsSQL(const QString &Schema, const QString &Name,
                                           const TUsersPrivilegesInfo &New,
                                           const TUsersPrivilegesInfo &Old);
+
+// Ends a statement of several lines: its last line trimmed and ended with ";". A statement
+// with no clause (Changed false) is dropped, as the server refuses it.
+void EndOracleStatement(QStringList &Lines, bool Changed);
 
 // Appends Grants to Script, after an empty line when Script already holds statements.
 void AppendOracleGrants(QStringList &Script, const QStringList &Grants);

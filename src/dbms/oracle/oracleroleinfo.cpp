@@ -110,14 +110,7 @@ QStringList GenerateOracleRoleSQL(const TOracleRoleInfo &New, const TOracleRoleI
             result << QStringLiteral("NOT IDENTIFIED");
         changed = true;
     }
-    if (!changed) {
-        result.clear();
-    } else {
-        QString &last = result.last();
-        last = last.trimmed();
-        if (!last.endsWith(u';'))
-            last += u';';
-    }
+    EndOracleStatement(result, changed);
     AppendOracleGrants(result, GenerateOracleSystemPrivilegesSQL(New.RoleName, New.SystemPrivileges,
                                                                  Old.RoleName,
                                                                  Old.SystemPrivileges));

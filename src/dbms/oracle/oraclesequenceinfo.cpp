@@ -130,12 +130,7 @@ QStringList GenerateOracleSequenceSQL(const TOracleSequenceInfo &New,
         line(New.IsCycled ? QStringLiteral("CYCLE") : QStringLiteral("NOCYCLE"));
     if (New.IsOrdered != Old.IsOrdered)
         line(New.IsOrdered ? QStringLiteral("ORDER") : QStringLiteral("NOORDER"));
-    QString &last = result.last();
-    last = last.trimmed();
-    if (!last.endsWith(u';'))
-        last += u';';
-    if (!changed)
-        result.clear();
+    EndOracleStatement(result, changed);
 
     if (OracleSequenceMoves(New, Old)) {
         qint64 difference = 0;

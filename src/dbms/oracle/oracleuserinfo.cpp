@@ -207,14 +207,7 @@ QStringList GenerateOracleUserSQL(const TOracleUserInfo &New, const TOracleUserI
         line("PROFILE " + Name(New.Profile));
     if (New.LockAccount != Old.LockAccount)
         line(New.LockAccount ? QStringLiteral("ACCOUNT LOCK") : QStringLiteral("ACCOUNT UNLOCK"));
-    if (!changed) {
-        result.clear();
-    } else {
-        QString &last = result.last();
-        last = last.trimmed();
-        if (!last.endsWith(u';'))
-            last += u';';
-    }
+    EndOracleStatement(result, changed);
     AppendOracleGrants(result, GenerateOracleSystemPrivilegesSQL(New.UserName, New.SystemPrivileges,
                                                                  Old.UserName,
                                                                  Old.SystemPrivileges));
