@@ -1418,5 +1418,67 @@ inline QString FbColumnTypeInvalid(const QString &Value, const QString &Column) 
 inline QString FbColumnCharsetChange(const QString &Column) { return QStringLiteral("Firebird cannot change the character set or collation of the existing column \"%1\": add a new column and copy the data into it.").arg(Column); }
 inline QString FbColumnComputedChange(const QString &Column) { return QStringLiteral("Firebird cannot turn the existing column \"%1\" into a computed column or back: add a new column instead.").arg(Column); }
 inline QString FbForeignKeyActionInvalid(const QString &Value) { return QStringLiteral("\"%1\" is not a referential action: choose CASCADE, SET NULL, SET DEFAULT or NO ACTION.").arg(Value); }
+
+// Oracle user, role, view and sequence designers.
+inline QString OraGeneralTab() { return QStringLiteral("General"); }
+inline QString OraSecurityTab() { return QStringLiteral("Security"); }
+inline QString OraSQLPreviewTab() { return QStringLiteral("SQL Preview"); }
+inline QString OraPrivilegeSelect() { return QStringLiteral("Select"); }
+inline QString OraPrivilegeAlter() { return QStringLiteral("Alter"); }
+inline QString OraPrivilegeDelete() { return QStringLiteral("Delete"); }
+inline QString OraPrivilegeInsert() { return QStringLiteral("Insert"); }
+inline QString OraPrivilegeReferences() { return QStringLiteral("References"); }
+inline QString OraPrivilegeUpdate() { return QStringLiteral("Update"); }
+inline QString OraPrivilegeDebug() { return QStringLiteral("Debug"); }
+inline QString OraPrivilegeUnder() { return QStringLiteral("Under"); }
+inline QString OraPrivilegeFlashback() { return QStringLiteral("Flashback"); }
+inline QString OraPrivilegeMergeView() { return QStringLiteral("Merge View"); }
+inline QString OraViewRestrictionLabel() { return QStringLiteral("Restriction:"); }
+inline QString OraViewConstraintNameLabel() { return QStringLiteral("Constraint Name:"); }
+inline QString OraViewForce() { return QStringLiteral("Force On Create"); }
+inline QString OraRoleNameLabel() { return QStringLiteral("Role Name:"); }
+inline QString OraUserNameLabel() { return QStringLiteral("User Name:"); }
+inline QString OraAuthenticationLabel() { return QStringLiteral("Authentication:"); }
+inline QString OraPasswordLabel() { return QStringLiteral("Password:"); }
+inline QString OraConfirmPasswordLabel() { return QStringLiteral("Confirm Password:"); }
+inline QString OraAuthPassword() { return QStringLiteral("Password"); }
+inline QString OraAuthExternal() { return QStringLiteral("External"); }
+inline QString OraAuthGlobal() { return QStringLiteral("Global"); }
+inline QString OraAuthNotIdentified() { return QStringLiteral("Not Identified"); }
+inline QString OraAuthPackage() { return QStringLiteral("Package"); }
+inline QString OraPackageLabel() { return QStringLiteral("Package:"); }
+inline QString OraAdminOption() { return QStringLiteral("Admin Option"); }
+inline QString OraPasswordRequiredForCopy() { return QStringLiteral("Type the password of the new account: the loaded password cannot be read back, and the placeholder is never used as a password."); }
+inline QString OraPackageRequired() { return QStringLiteral("Enter the package that enables the role."); }
+inline QString OraExpirePassword() { return QStringLiteral("Expire Password"); }
+inline QString OraDNLabel() { return QStringLiteral("DN:"); }
+inline QString OraCertificateLabel() { return QStringLiteral("Certificate:"); }
+inline QString OraDirectoryLabel() { return QStringLiteral("Directory:"); }
+inline QString OraDefaultTablespaceLabel() { return QStringLiteral("Default Tablespace:"); }
+inline QString OraTempTablespaceLabel() { return QStringLiteral("Temp Tablespace:"); }
+inline QString OraProfileLabel() { return QStringLiteral("Profile:"); }
+inline QString OraLockAccount() { return QStringLiteral("Lock Account"); }
+inline QString OraQuotasTab() { return QStringLiteral("Quotas"); }
+inline QString OraAddQuota() { return QStringLiteral("Add Quota"); }
+inline QString OraDeleteQuota() { return QStringLiteral("Delete Quota"); }
+inline QString OraResetQuota() { return QStringLiteral("Reset Quota"); }
+inline QString OraQuotaTablespaceColumn() { return QStringLiteral("Tablespace"); }
+inline QString OraQuotaColumn() { return QStringLiteral("Quota"); }
+inline QString OraQuotaUnlimited() { return QStringLiteral("Unlimited"); }
+inline QString OraQuotaInvalid(const QString &Tablespace, const QString &Size) { return QStringLiteral("The quota \"%2\" on \"%1\" is not a size: enter digits with an optional K, M, G, T, P or E, or Unlimited.").arg(Tablespace, Size); }
+inline QString OraQuotaTablespaceMissing() { return QStringLiteral("A quota needs a tablespace."); }
+inline QString OraExpiryCannotBeCleared() { return QStringLiteral("An expired password is renewed only by setting a new one: type the new password, or tick Expire Password again."); }
+inline QString OraSeqIncrementByLabel() { return QStringLiteral("Increment By:"); }
+inline QString OraSeqLastNumberLabel() { return QStringLiteral("Last Number:"); }
+inline QString OraSeqStartWithLabel() { return QStringLiteral("Start With:"); }
+inline QString OraSeqMinValueLabel() { return QStringLiteral("Minimum Value:"); }
+inline QString OraSeqMaxValueLabel() { return QStringLiteral("Maximum Value:"); }
+inline QString OraSeqCacheSize() { return QStringLiteral("Cache Size:"); }
+inline QString OraSeqCycle() { return QStringLiteral("Cycle"); }
+inline QString OraSeqOrder() { return QStringLiteral("Order"); }
+inline QString OraInvalidWholeNumber(const QString &Label, const QString &Text) { return QStringLiteral("%1 \"%2\" is not a whole number.").arg(QString(Label).remove(u':'), Text); }
+inline QString OraSeqIncrementRequired() { return QStringLiteral("Enter the increment: a sequence cannot be saved without one."); }
+inline QString OraSeqCannotMove(const QString &Text) { return QStringLiteral("The last number cannot be moved to or from \"%1\": enter a whole number of at most 18 digits.").arg(Text); }
+inline QString OraSeqIncrementRestoreFailed(const QString &Error) { return QStringLiteral("The sequence's increment could not be put back after the failed save: %1").arg(Error); }
 } // namespace UIStrings
 // clang-format on
