@@ -2,6 +2,7 @@
 // connection, puts the target database and the new name into the record and runs the
 // designer's create script on the target connection.
 
+#include "core/copysupport.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/sqltext.h"
@@ -15,32 +16,6 @@
 #include "dbms/mysql/mysqlviewinfo.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
-
-namespace
-{
-
-// Runs the loader with its errors captured; a load that fails, or finds no object (Found false),
-// raises, so the caller never takes a copy that created nothing as done.
-template <typename Load> void LoadForCopy(const QString &Name, Load &&Run)
-{
-    TLoadErrorCapture capture;
-    bool found = false;
-    const bool loaded = Run(found);
-    if (capture.Captured())
-        throw Exception(UIStrings::CopyLoadFailed(Name, capture.Message()));
-    if (!loaded || !found)
-        throw Exception(UIStrings::CopyObjectNotFound(Name));
-}
-
-void RunScript(TMConnection *Target, const QStringList &Script, const QString &Delimiter,
-               const QString &Name)
-{
-    if (Script.isEmpty())
-        throw Exception(UIStrings::CopyObjectNotFound(Name));
-    Target->ExecuteScript(Script.join(u'\n'), Delimiter);
-}
-
-} // namespace
 
 bool TMySQL::CanCopy(TItemType ObjectKind) const
 {
@@ -76,7 +51,7 @@ void TMySQL::CopyTable(const QString &Container, const QString &Name, TMConnecti
     const int flags = Connection()->IsSameDatabase(Target) && TargetContainer == Container
                           ? MySQLCopyFlags::SameDatabase
                           : 0;
-    RunScript(Target, GenerateMySQLTableCreateSQL(info, flags), QStringLiteral(";"), Name);
+    RunCopyScript(Target, GenerateMySQLTableCreateSQL(info, flags), QStringLiteral(";"), Name);
 }
 
 void TMySQL::CopyView(const QString &Container, const QString &Name, TMConnection *Target,
@@ -93,7 +68,7 @@ void TMySQL::CopyView(const QString &Container, const QString &Name, TMConnectio
     });
     info.Database = TargetContainer;
     info.Name = NewName;
-    RunScript(Target, GenerateMySQLViewCreateSQL(info), QStringLiteral(";"), Name);
+    RunCopyScript(Target, GenerateMySQLViewCreateSQL(info), QStringLiteral(";"), Name);
 }
 
 void TMySQL::CopyRoutine(const QString &Container, const QString &Name, TMConnection *Target,
@@ -109,7 +84,7 @@ void TMySQL::CopyRoutine(const QString &Container, const QString &Name, TMConnec
     });
     info.Database = TargetContainer;
     info.Name = NewName;
-    RunScript(Target, GenerateMySQLProcedureCreateSQL(info, IsFunction), QStringLiteral("!!"),
+    RunCopyScript(Target, GenerateMySQLProcedureCreateSQL(info, IsFunction), QStringLiteral("!!"),
               Name);
 }
 
@@ -141,7 +116,7 @@ void TMySQL::CopyTrigger(const QString &Container, const QString &Name, TMConnec
     });
     info.Database = TargetContainer;
     info.Name = NewName;
-    RunScript(Target, GenerateMySQLTriggerCreateSQL(info), QStringLiteral("!!"), Name);
+    RunCopyScript(Target, GenerateMySQLTriggerCreateSQL(info), QStringLiteral("!!"), Name);
 }
 
 void TMySQL::CopyEvent(const QString &Container, const QString &Name, TMConnection *Target,
@@ -158,7 +133,7 @@ void TMySQL::CopyEvent(const QString &Container, const QString &Name, TMConnecti
     });
     info.Database = TargetContainer;
     info.Name = NewName;
-    RunScript(Target, GenerateMySQLEventCreateSQL(info), QStringLiteral("!!"), Name);
+    RunCopyScript(Target, GenerateMySQLEventCreateSQL(info), QStringLiteral("!!"), Name);
 }
 
 void TMySQL::CopyUser(const QString &Name, TMConnection *Target, const QString &NewName,
@@ -188,5 +163,5 @@ void TMySQL::CopyUser(const QString &Name, TMConnection *Target, const QString &
             throw Exception(UIStrings::CopyUserNeedsLock(Name));
         script.first().insert(script.first().size() - 1, QStringLiteral(" ACCOUNT LOCK"));
     }
-    RunScript(Target, script, QStringLiteral(";"), Name);
+    RunCopyScript(Target, script, QStringLiteral(";"), Name);
 }
