@@ -1027,6 +1027,13 @@ inline QString PgLangHandlerSchemaLabel() { return QStringLiteral("Schema Of Han
 inline QString PgLangHandlerLabel() { return QStringLiteral("Handler:"); }
 inline QString PgLangValidatorSchemaLabel() { return QStringLiteral("Schema Of Validator:"); }
 inline QString PgLangValidatorLabel() { return QStringLiteral("Validator:"); }
+inline QString PgCastInvalidType(const QString &Text) { return QStringLiteral("\"%1\" is not a type name.").arg(Text); }
+inline QString PgCastSourceTypeLabel() { return QStringLiteral("Source Type:"); }
+inline QString PgCastTargetTypeLabel() { return QStringLiteral("Target Type:"); }
+inline QString PgCastFunctionLabel() { return QStringLiteral("Function Name:"); }
+inline QString PgCastContextLabel() { return QStringLiteral("Context:"); }
+inline QString PgCastSourceSchemaLabel() { return QStringLiteral("Schema Of Source Type:"); }
+inline QString PgCastTargetSchemaLabel() { return QStringLiteral("Schema Of Target Type:"); }
 inline QString PgMaintenanceBadOption(const QString &Option) { return QStringLiteral("\"%1\" is not an option of this command.").arg(Option); }
 inline QString PgRenameOperatorNotSupported() { return QStringLiteral("PostgreSQL cannot rename an operator: copy it under the new name and drop the old one."); }
 inline QString PgRenameRoutineNotFound(const QString &Name) { return QStringLiteral("\"%1\" was not found.").arg(Name); }

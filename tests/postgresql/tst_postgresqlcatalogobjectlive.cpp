@@ -10,6 +10,7 @@
 #include "controls/MTreeView.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresql.h"
+#include "dbms/postgresql/postgresqldesigncastfrm.h"
 #include "dbms/postgresql/postgresqldesignconversionfrm.h"
 #include "dbms/postgresql/postgresqldesignlanguagefrm.h"
 #include "dbms/postgresql/postgresqldesigntablespacefrm.h"
@@ -65,6 +66,7 @@ class TestPostgreSQLCatalogObjectLive : public QObject
 private Q_SLOTS:
     void init() { m_settings = std::make_unique<TestAppSettings>(); }
     void cleanup() { m_settings.reset(); }
+    void castFromTreeEditedNewAndCopied();
     void conversionFromTreeEditedAndNew();
     void languageOpensFromTree();
     void tablespaceOpensFromTreeAndNeedsLocation();
@@ -86,6 +88,111 @@ TNodeTabSheet *TestPostgreSQLCatalogObjectLive::OpenFromTree(TMainForm &Form,
     QTreeWidgetItem *folder = ExpandPath(Form, node, Path);
     QTreeWidgetItem *item = folder ? child(folder, Name) : nullptr;
     return item ? Form.OpenObjectPage(folder, item, QString(), 0) : nullptr;
+}
+
+// A cast of the test's own enum type to text.
+void TestPostgreSQLCatalogObjectLive::castFromTreeEditedNewAndCopied()
+{
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    writeProfiles({{"pg", "postgresql", live}});
+    TMainForm form;
+    QTreeWidgetItem *connection = FindConnectionNode("pg", form.ObjectsTree);
+    QVERIFY(connection && form.ExpandNode(connection, true));
+    TMConnection *main = GetNodeData(connection)->Connection();
+    PgScratchSchema schema(*main, QStringLiteral("pgcast"));
+    const QString s = Q(schema.Name);
+    for (const QString &sql :
+         {"CREATE TYPE " + s + ".mood AS ENUM ('sad', 'ok')",
+          "CREATE TYPE " + s + ".mood2 AS ENUM ('x')",
+          "CREATE FUNCTION " + s + ".mood_text(" + s +
+              ".mood) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1::text'",
+          "CREATE FUNCTION " + s + ".mood2_text(" + s +
+              ".mood2) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1::text'",
+          "CREATE CAST (" + s + ".mood AS text) WITH FUNCTION " + s + ".mood_text(" + s +
+              ".mood)",
+          "COMMENT ON CAST (" + s + ".mood AS text) IS 'moods'"})
+        main->ExecuteSQL(sql);
+    const QString castName = schema.Name + ".mood->text";
+    auto catalogue = [&](const QString &Type) {
+        return queryRows(*main, "SELECT c.castcontext::text, c.castmethod::text, "
+                                "c.castfunc::regproc::text, obj_description(c.oid, 'pg_cast') "
+                                "FROM pg_cast c WHERE c.castsource=" +
+                                    L(s + "." + Type) + "::regtype AND c.casttarget='text'::regtype");
+    };
+
+    DialogAnswers answers;
+    TNodeTabSheet *page = OpenFromTree(form, {"Databases", live.database, "Casts"}, castName);
+    QVERIFY(page);
+    auto *f = qobject_cast<TPostgreSQLDesignCastFrame *>(page->Frame());
+    QVERIFY(f);
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(f->SourceTypeSchemaComboBox->currentText(), schema.Name);
+    QCOMPARE(f->SourceTypeComboBox->currentText(), "mood");
+    QCOMPARE(f->TargetTypeSchemaComboBox->currentText(), "pg_catalog");
+    QCOMPARE(f->TargetTypeComboBox->currentText(), "text");
+    QCOMPARE(f->FunctionSchemaComboBox->currentText(), schema.Name);
+    QCOMPARE(f->FunctionComboBox->currentText(), "mood_text(" + schema.Name + ".mood)");
+    // The function list offers the schema's functions from the source to the target type.
+    QCOMPARE(f->FunctionComboBox->findText("mood_text(" + schema.Name + ".mood)"), 0);
+    QCOMPARE(f->FunctionComboBox->findText("mood2_text(" + schema.Name + ".mood2)"), -1);
+    QCOMPARE(f->ComFrm->CommentEdit->toPlainText(), "moods");
+    QVERIFY(!f->GetModified());
+    QCOMPARE(f->GenerateSQL(castName, false, false), QStringList());
+    // Choosing the same type again does not read the function list again.
+    const int reads = f->FunctionListReads;
+    f->TargetTypeComboBox->setEditText("text ");
+    QCOMPARE(f->FunctionListReads, reads);
+
+    // An edit re-creates the cast with its context and loads back as saved.
+    f->ImplicitlyComboBox->setCurrentText("ASSIGNMENT");
+    f->ComFrm->CommentEdit->setPlainText("it's moods");
+    QVERIFY(f->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(catalogue("mood"),
+             QStringList{"a|f|" + schema.Name + ".mood_text|it's moods"});
+    QCOMPARE(f->GetObjectName(), castName);
+    QCOMPARE(f->EditedInfo(), f->LoadedInfo);
+
+    // A new cast, named after its types once saved: no name is asked for.
+    auto fresh =
+        OpenPgDesigner<TPostgreSQLDesignCastFrame>(*main, schema.Name, QString(), "cast1");
+    QVERIFY(fresh);
+    QCOMPARE(fresh->SourceTypeSchemaComboBox->currentText(), "pg_catalog");
+    fresh->SourceTypeSchemaComboBox->setCurrentText(schema.Name);
+    fresh->SourceTypeComboBox->setCurrentText("mood2");
+    fresh->TargetTypeComboBox->setCurrentText("text");
+    fresh->FunctionSchemaComboBox->setCurrentText(schema.Name);
+    QCOMPARE(fresh->FunctionComboBox->count(), 1);
+    fresh->FunctionComboBox->setCurrentIndex(0);
+    QVERIFY(fresh->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(answers.Prompts.isEmpty());
+    QCOMPARE(fresh->GetObjectName(), schema.Name + ".mood2->text");
+    QCOMPARE(catalogue("mood2"), QStringList{"e|f|" + schema.Name + ".mood2_text|"});
+
+    // Copied to another database that has the type and the function, the cast is the same.
+    const QString db = uniqueName(QStringLiteral("pgcast_db"));
+    main->ExecuteSQL("CREATE DATABASE " + Q(db));
+    auto dropDb = qScopeGuard([&] { execQuietly(*main, "DROP DATABASE IF EXISTS " + Q(db)); });
+    {
+        TMConnection other;
+        LiveSetting otherLive = live;
+        otherLive.database = db;
+        configureLive(other, QStringLiteral("postgresql"), otherLive);
+        other.Connect();
+        other.ExecuteSQL("CREATE SCHEMA " + s);
+        TPostgreSQL dialect(main);
+        dialect.CopyType(schema.Name, "mood", &other, schema.Name, "mood", 0);
+        const QString function = "mood_text(" + schema.Name + ".mood)";
+        dialect.CopyFunction(schema.Name, function, &other, schema.Name, function, 0);
+        dialect.CopyCast(castName, &other, 0);
+        QCOMPARE(queryRows(other, "SELECT c.castcontext::text, c.castmethod::text, "
+                                  "c.castfunc::regproc::text, obj_description(c.oid, 'pg_cast') "
+                                  "FROM pg_cast c WHERE c.castsource=" +
+                                      L(s + ".mood") + "::regtype AND c.casttarget='text'::regtype"),
+                 catalogue("mood"));
+        other.Disconnect();
+    }
 }
 
 void TestPostgreSQLCatalogObjectLive::conversionFromTreeEditedAndNew()

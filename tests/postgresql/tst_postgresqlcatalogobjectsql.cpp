@@ -3,10 +3,12 @@
 // nothing for nothing changed. The conversion's encodings are literals, its function list query
 // follows the server's conversion function signature.
 
+#include "dbms/postgresql/postgresqlcastinfo.h"
 #include "dbms/postgresql/postgresqlconversioninfo.h"
 #include "dbms/postgresql/postgresqllanguageinfo.h"
 #include "dbms/postgresql/postgresqltablespaceinfo.h"
 
+#include "platform/exception.h"
 #include "support/grants.h"
 
 #include <QtTest>
@@ -15,6 +17,19 @@ using TestSupport::Grants;
 
 namespace
 {
+
+TPostgreSQLCastInfo Cast()
+{
+    TPostgreSQLCastInfo c;
+    c.SourceTypeSchema = "s";
+    c.SourceType = "mood";
+    c.TargetTypeSchema = "pg_catalog";
+    c.TargetType = "text";
+    c.FunctionSchema = "s";
+    c.FunctionName = "f(s.mood)";
+    c.Comment = "it's";
+    return c;
+}
 
 TPostgreSQLConversionInfo Conversion()
 {
@@ -61,6 +76,12 @@ class TestPostgreSQLCatalogObjectSQL : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cast_data();
+    void cast();
+    void castRefusesWhatIsNoType_data();
+    void castRefusesWhatIsNoType();
+    void castNames_data();
+    void castNames();
     void conversion_data();
     void conversion();
     void conversionFunctionQueryFollowsTheServer();
@@ -69,6 +90,105 @@ private Q_SLOTS:
     void language_data();
     void language();
 };
+
+void TestPostgreSQLCatalogObjectSQL::cast_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("expected");
+    const TPostgreSQLCastInfo old = Cast();
+    QTest::newRow("create: catalogue type bare, others with their schema")
+        << GeneratePostgreSQLCastCreateSQL(old)
+        << QStringList{R"(CREATE CAST ("s"."mood" AS text))", R"(WITH FUNCTION "s"."f"(s.mood);)",
+                       R"(COMMENT ON CAST ("s"."mood" AS text) IS 'it''s';)"};
+    TPostgreSQLCastInfo context = old;
+    context.Context = "ASSIGNMENT";
+    QTest::newRow("context: dropped and created")
+        << GeneratePostgreSQLCastSQL(context, old)
+        << QStringList{R"(DROP CAST IF EXISTS ("s"."mood" AS text);)",
+                       R"(CREATE CAST ("s"."mood" AS text))", R"(WITH FUNCTION "s"."f"(s.mood))",
+                       R"(AS ASSIGNMENT;)", R"(COMMENT ON CAST ("s"."mood" AS text) IS 'it''s';)"};
+    TPostgreSQLCastInfo noFunction = old;
+    noFunction.FunctionName.clear();
+    noFunction.FunctionSchema.clear();
+    noFunction.Comment.clear();
+    QTest::newRow("emptied function")
+        << GeneratePostgreSQLCastSQL(noFunction, old)
+        << QStringList{R"(DROP CAST IF EXISTS ("s"."mood" AS text);)",
+                       R"(CREATE CAST ("s"."mood" AS text))", R"(WITHOUT FUNCTION;)"};
+    TPostgreSQLCastInfo schema = old;
+    schema.FunctionSchema = "t";
+    QTest::newRow("function schema only")
+        << QStringList{GeneratePostgreSQLCastSQL(schema, old).value(2)}
+        << QStringList{R"(WITH FUNCTION "t"."f"(s.mood);)"};
+    TPostgreSQLCastInfo comment = old;
+    comment.Comment.clear();
+    QTest::newRow("comment only") << GeneratePostgreSQLCastSQL(comment, old)
+                                  << QStringList{R"(COMMENT ON CAST ("s"."mood" AS text) IS '';)"};
+    TPostgreSQLCastInfo noTarget = old;
+    noTarget.TargetType.clear();
+    QTest::newRow("no target type: nothing")
+        << GeneratePostgreSQLCastCreateSQL(noTarget) << QStringList();
+    QTest::newRow("unchanged") << GeneratePostgreSQLCastSQL(old, old) << QStringList();
+}
+
+void TestPostgreSQLCatalogObjectSQL::cast()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, expected);
+    QCOMPARE(statements, expected);
+}
+
+void TestPostgreSQLCatalogObjectSQL::castRefusesWhatIsNoType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("function");
+    QTest::newRow("statement in a catalogue type") << "text); DROP TABLE t; --" << "f(s.mood)";
+    QTest::newRow("quote in a catalogue type") << "te'xt" << "f(s.mood)";
+    QTest::newRow("statement in the argument list") << "text" << "f(integer); DROP TABLE t";
+    QTest::newRow("comment in the argument list") << "text" << "f(integer) --";
+}
+
+// Catalogue types and argument lists are written as they are: only type text passes.
+void TestPostgreSQLCatalogObjectSQL::castRefusesWhatIsNoType()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, function);
+    TPostgreSQLCastInfo c = Cast();
+    c.TargetType = type;
+    c.FunctionName = function;
+    QVERIFY_THROWS_EXCEPTION(Exception, GeneratePostgreSQLCastCreateSQL(c));
+}
+
+void TestPostgreSQLCatalogObjectSQL::castNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("plain") << "integer->text" << true << "integer"
+                           << "text";
+    QTest::newRow("qualified with quotes") << "\"a->b\".t->s.u" << true << "\"a->b\".t"
+                                           << "s.u";
+    QTest::newRow("no arrow") << "integer" << false << QString() << QString();
+    QTest::newRow("two arrows") << "a->b->c" << false << QString() << QString();
+}
+
+void TestPostgreSQLCatalogObjectSQL::castNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QString s, t;
+    QCOMPARE(SplitPostgreSQLCastName(name, s, t), valid);
+    if (valid) {
+        QCOMPARE(s, source);
+        QCOMPARE(t, target);
+    }
+    // A name that is not a cast's loads nothing and says nothing.
+    TPostgreSQLCastInfo info;
+    QVERIFY(!LoadPostgreSQLCastInfo(nullptr, name, info));
+}
 
 void TestPostgreSQLCatalogObjectSQL::conversion_data()
 {

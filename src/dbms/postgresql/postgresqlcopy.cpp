@@ -2,6 +2,7 @@
 
 #include "core/mconnection.h"
 #include "dbms/postgresql/postgresql.h"
+#include "dbms/postgresql/postgresqlcastinfo.h"
 #include "dbms/postgresql/postgresqlconversioninfo.h"
 #include "dbms/postgresql/postgresqldialectsql.h"
 #include "dbms/postgresql/postgresqldomaininfo.h"
@@ -42,11 +43,24 @@ QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
     return GeneratePostgreSQLTableCreateSQL(info, flags, R.Target->ServerVersionNumber());
 }
 
+// A cast is named by its types and goes over unchanged.
+QStringList CastCopyScript(const TPostgreSQLCopyRequest &R)
+{
+    TPostgreSQLCastInfo info;
+    LoadForCopy(R.Name, [&](bool &Found) {
+        const bool loaded = LoadPostgreSQLCastInfo(R.Source, R.Name, info);
+        Found = !info.SourceType.isEmpty();
+        return loaded;
+    });
+    return GeneratePostgreSQLCastCreateSQL(info);
+}
+
 QHash<TItemType, TPostgreSQLCopyKind> MakeCopyKinds()
 {
     using namespace ItemType;
     QHash<TItemType, TPostgreSQLCopyKind> kinds;
     kinds.insert(Table, {TableCopyScript, Semicolon});
+    kinds.insert(Cast, {CastCopyScript, Semicolon});
     kinds.insert(View, SchemaObjectCopy<TPostgreSQLViewInfo>(
                            LoadPostgreSQLViewInfo, GeneratePostgreSQLViewCreateSQL,
                            &TPostgreSQLViewInfo::Schema, &TPostgreSQLViewInfo::Name, Semicolon));

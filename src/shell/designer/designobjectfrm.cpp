@@ -347,7 +347,7 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
     QString name = GetObjectName();
     QStringList script;
     try {
-        if (IsNew || SaveAs) {
+        if ((IsNew || SaveAs) && AsksForName()) {
             name = GetPromptName(name);
             if (SaveAs)
                 name += CopyNameSuffix();
@@ -426,6 +426,11 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
         return false;
     }
     SetModified(false);
+    return true;
+}
+
+bool TDesignObjectFrame::AsksForName() const
+{
     return true;
 }
 

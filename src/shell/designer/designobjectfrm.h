@@ -129,6 +129,9 @@ protected:
     virtual QString NameFromPrompt(const QString &Entered) const;
     // The name the page follows once the save script ran under Name; Name in the base.
     virtual QString GetSavedObjectName(const QString &Name);
+    // Whether a new object or a copy asks for its name; objects named by what they hold (a
+    // cast by its types) do not. True in the base.
+    virtual bool AsksForName() const;
     // ";" or, for statements with procedural bodies, "!!".
     virtual QString GetScriptDelimiter() const;
     // "_copy", or "_COPY" on Oracle and Firebird.
