@@ -108,8 +108,7 @@ void TestPostgreSQLCatalogObjectLive::castFromTreeEditedNewAndCopied()
               ".mood) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1::text'",
           "CREATE FUNCTION " + s + ".mood2_text(" + s +
               ".mood2) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT $1::text'",
-          "CREATE CAST (" + s + ".mood AS text) WITH FUNCTION " + s + ".mood_text(" + s +
-              ".mood)",
+          "CREATE CAST (" + s + ".mood AS text) WITH FUNCTION " + s + ".mood_text(" + s + ".mood)",
           "COMMENT ON CAST (" + s + ".mood AS text) IS 'moods'"})
         main->ExecuteSQL(sql);
     const QString castName = schema.Name + ".mood->text";
@@ -117,7 +116,8 @@ void TestPostgreSQLCatalogObjectLive::castFromTreeEditedNewAndCopied()
         return queryRows(*main, "SELECT c.castcontext::text, c.castmethod::text, "
                                 "c.castfunc::regproc::text, obj_description(c.oid, 'pg_cast') "
                                 "FROM pg_cast c WHERE c.castsource=" +
-                                    L(s + "." + Type) + "::regtype AND c.casttarget='text'::regtype");
+                                    L(s + "." + Type) +
+                                    "::regtype AND c.casttarget='text'::regtype");
     };
 
     DialogAnswers answers;
@@ -148,14 +148,12 @@ void TestPostgreSQLCatalogObjectLive::castFromTreeEditedNewAndCopied()
     f->ComFrm->CommentEdit->setPlainText("it's moods");
     QVERIFY(f->SaveBtnClick());
     QCOMPARE(answers.Errors(), QStringList());
-    QCOMPARE(catalogue("mood"),
-             QStringList{"a|f|" + schema.Name + ".mood_text|it's moods"});
+    QCOMPARE(catalogue("mood"), QStringList{"a|f|" + schema.Name + ".mood_text|it's moods"});
     QCOMPARE(f->GetObjectName(), castName);
     QCOMPARE(f->EditedInfo(), f->LoadedInfo);
 
     // A new cast, named after its types once saved: no name is asked for.
-    auto fresh =
-        OpenPgDesigner<TPostgreSQLDesignCastFrame>(*main, schema.Name, QString(), "cast1");
+    auto fresh = OpenPgDesigner<TPostgreSQLDesignCastFrame>(*main, schema.Name, QString(), "cast1");
     QVERIFY(fresh);
     QCOMPARE(fresh->SourceTypeSchemaComboBox->currentText(), "pg_catalog");
     fresh->SourceTypeSchemaComboBox->setCurrentText(schema.Name);
@@ -189,7 +187,8 @@ void TestPostgreSQLCatalogObjectLive::castFromTreeEditedNewAndCopied()
         QCOMPARE(queryRows(other, "SELECT c.castcontext::text, c.castmethod::text, "
                                   "c.castfunc::regproc::text, obj_description(c.oid, 'pg_cast') "
                                   "FROM pg_cast c WHERE c.castsource=" +
-                                      L(s + ".mood") + "::regtype AND c.casttarget='text'::regtype"),
+                                      L(s + ".mood") +
+                                      "::regtype AND c.casttarget='text'::regtype"),
                  catalogue("mood"));
         other.Disconnect();
     }
@@ -239,8 +238,7 @@ void TestPostgreSQLCatalogObjectLive::conversionFromTreeEditedAndNew()
     QCOMPARE(answers.Errors(), QStringList());
     QVERIFY(!f->GetModified());
     QStringList after = Conversions(*main, schema.Name);
-    QCOMPARE(after, QStringList{QString(before.first())
-                                    .replace("|false|one", "|true|it's two")});
+    QCOMPARE(after, QStringList{QString(before.first()).replace("|false|one", "|true|it's two")});
     QCOMPARE(f->EditedInfo(name), f->LoadedInfo);
     QCOMPARE(f->GenerateSQL(name, false, false), QStringList());
 
@@ -251,7 +249,7 @@ void TestPostgreSQLCatalogObjectLive::conversionFromTreeEditedAndNew()
 
     // A new conversion of the schema.
     auto fresh = OpenPgDesigner<TPostgreSQLDesignConversionFrame>(*main, schema.Name, QString(),
-                                                                 "conversion1");
+                                                                  "conversion1");
     QVERIFY(fresh);
     fresh->SourceEncodingComboBox->setCurrentText("UTF8");
     fresh->TargetEncodingComboBox->setCurrentText("LATIN1");
@@ -310,7 +308,7 @@ void TestPostgreSQLCatalogObjectLive::tablespaceOpensFromTreeAndNeedsLocation()
     // A new tablespace without a location is refused with a message and stays modified.
     TMConnection *main = GetNodeData(FindConnectionNode("pg", form.ObjectsTree))->Connection();
     auto fresh = OpenPgDesigner<TPostgreSQLDesignTablespaceFrame>(*main, QString(), QString(),
-                                                                 "tablespace1");
+                                                                  "tablespace1");
     QVERIFY(fresh);
     fresh->ComFrm->CommentEdit->setPlainText("no place");
     QVERIFY(fresh->GetModified());
@@ -346,7 +344,7 @@ void TestPostgreSQLCatalogObjectLive::tablespaceInTemporaryFolder()
     const QString name = uniqueName(QStringLiteral("pgts"));
     auto drop = qScopeGuard([&] { execQuietly(*conn, "DROP TABLESPACE IF EXISTS " + Q(name)); });
     auto f = OpenPgDesigner<TPostgreSQLDesignTablespaceFrame>(*conn, QString(), QString(),
-                                                             "tablespace1");
+                                                              "tablespace1");
     QVERIFY(f);
     DialogAnswers answers;
     f->LocationEdit->setText(location);

@@ -142,10 +142,14 @@ void TestPostgreSQLCatalogObjectSQL::castRefusesWhatIsNoType_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("function");
-    QTest::newRow("statement in a catalogue type") << "text); DROP TABLE t; --" << "f(s.mood)";
-    QTest::newRow("quote in a catalogue type") << "te'xt" << "f(s.mood)";
-    QTest::newRow("statement in the argument list") << "text" << "f(integer); DROP TABLE t";
-    QTest::newRow("comment in the argument list") << "text" << "f(integer) --";
+    QTest::newRow("statement in a catalogue type") << "text); DROP TABLE t; --"
+                                                   << "f(s.mood)";
+    QTest::newRow("quote in a catalogue type") << "te'xt"
+                                               << "f(s.mood)";
+    QTest::newRow("statement in the argument list") << "text"
+                                                    << "f(integer); DROP TABLE t";
+    QTest::newRow("comment in the argument list") << "text"
+                                                  << "f(integer) --";
 }
 
 // Catalogue types and argument lists are written as they are: only type text passes.
@@ -216,8 +220,8 @@ void TestPostgreSQLCatalogObjectSQL::conversion_data()
                                 << QStringList{R"(ALTER CONVERSION "s"."c""v" OWNER TO "p";)"};
     TPostgreSQLConversionInfo noOwner = old;
     noOwner.Owner.clear();
-    QTest::newRow("emptied owner: nothing") << GeneratePostgreSQLConversionSQL(noOwner, old)
-                                            << QStringList();
+    QTest::newRow("emptied owner: nothing")
+        << GeneratePostgreSQLConversionSQL(noOwner, old) << QStringList();
     TPostgreSQLConversionInfo comment = old;
     comment.Comment.clear();
     QTest::newRow("emptied comment") << GeneratePostgreSQLConversionSQL(comment, old)
@@ -227,7 +231,8 @@ void TestPostgreSQLCatalogObjectSQL::conversion_data()
     hostile.SourceEncoding = "LATIN1' TO 'UTF8' FROM x; DROP TABLE t; --";
     QTest::newRow("typed encoding stays a literal")
         << QStringList{GeneratePostgreSQLConversionSQL(hostile, old).value(2)}
-        << QStringList{R"(FOR 'LATIN1'' TO ''UTF8'' FROM x; DROP TABLE t; --' TO 'UTF8' FROM "s"."f";)"};
+        << QStringList{
+               R"(FOR 'LATIN1'' TO ''UTF8'' FROM x; DROP TABLE t; --' TO 'UTF8' FROM "s"."f";)"};
     TPostgreSQLConversionInfo noFunction = old;
     noFunction.FunctionName.clear();
     QTest::newRow("no function: nothing")
@@ -262,11 +267,11 @@ void TestPostgreSQLCatalogObjectSQL::tablespace_data()
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QStringList>("expected");
     const TPostgreSQLTablespaceInfo old = Tablespace();
-    QTest::newRow("create")
-        << GeneratePostgreSQLTablespaceCreateSQL(old)
-        << QStringList{R"(CREATE TABLESPACE "ts" OWNER "o" LOCATION '/srv/it''s';)",
-                       R"(COMMENT ON TABLESPACE "ts" IS 'fast';)", QString(),
-                       R"(GRANT CREATE ON TABLESPACE "ts" TO "g";)"};
+    QTest::newRow("create") << GeneratePostgreSQLTablespaceCreateSQL(old)
+                            << QStringList{
+                                   R"(CREATE TABLESPACE "ts" OWNER "o" LOCATION '/srv/it''s';)",
+                                   R"(COMMENT ON TABLESPACE "ts" IS 'fast';)", QString(),
+                                   R"(GRANT CREATE ON TABLESPACE "ts" TO "g";)"};
     TPostgreSQLTablespaceInfo moved = old;
     moved.Location = "/srv/new";
     moved.Privileges.append(Grants("h", {"CREATE"}).first());
@@ -274,7 +279,8 @@ void TestPostgreSQLCatalogObjectSQL::tablespace_data()
         << GeneratePostgreSQLTablespaceSQL(moved, old)
         << QStringList{R"(DROP TABLESPACE "ts";)",
                        R"(CREATE TABLESPACE "ts" OWNER "o" LOCATION '/srv/new';)",
-                       R"(COMMENT ON TABLESPACE "ts" IS 'fast';)", QString(),
+                       R"(COMMENT ON TABLESPACE "ts" IS 'fast';)",
+                       QString(),
                        R"(GRANT CREATE ON TABLESPACE "ts" TO "g";)",
                        R"(GRANT CREATE ON TABLESPACE "ts" TO "h";)"};
     TPostgreSQLTablespaceInfo owner = old;
@@ -313,22 +319,24 @@ void TestPostgreSQLCatalogObjectSQL::language_data()
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QStringList>("expected");
     const TPostgreSQLLanguageInfo old = Language();
-    QTest::newRow("create")
-        << GeneratePostgreSQLLanguageCreateSQL(old)
-        << QStringList{R"(CREATE TRUSTED LANGUAGE "pl")",
-                       R"(HANDLER "pg_catalog"."plpgsql_call_handler")",
-                       R"(VALIDATOR "pg_catalog"."plpgsql_validator";)",
-                       R"(COMMENT ON LANGUAGE "pl" IS 'procedural';)", QString(),
-                       R"(GRANT USAGE ON LANGUAGE "pl" TO "g";)"};
+    QTest::newRow("create") << GeneratePostgreSQLLanguageCreateSQL(old)
+                            << QStringList{R"(CREATE TRUSTED LANGUAGE "pl")",
+                                           R"(HANDLER "pg_catalog"."plpgsql_call_handler")",
+                                           R"(VALIDATOR "pg_catalog"."plpgsql_validator";)",
+                                           R"(COMMENT ON LANGUAGE "pl" IS 'procedural';)",
+                                           QString(),
+                                           R"(GRANT USAGE ON LANGUAGE "pl" TO "g";)"};
     TPostgreSQLLanguageInfo untrusted = old;
     untrusted.IsTrusted = false;
     untrusted.ValidatorName.clear();
     untrusted.ValidatorSchema.clear();
     QTest::newRow("trust and validator changed: re-created with every grant")
         << GeneratePostgreSQLLanguageSQL(untrusted, old)
-        << QStringList{R"(DROP LANGUAGE IF EXISTS "pl";)", R"(CREATE LANGUAGE "pl")",
+        << QStringList{R"(DROP LANGUAGE IF EXISTS "pl";)",
+                       R"(CREATE LANGUAGE "pl")",
                        R"(HANDLER "pg_catalog"."plpgsql_call_handler";)",
-                       R"(COMMENT ON LANGUAGE "pl" IS 'procedural';)", QString(),
+                       R"(COMMENT ON LANGUAGE "pl" IS 'procedural';)",
+                       QString(),
                        R"(GRANT USAGE ON LANGUAGE "pl" TO "g";)"};
     TPostgreSQLLanguageInfo bare;
     bare.LanguageName = "x";

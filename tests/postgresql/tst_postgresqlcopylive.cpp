@@ -12,6 +12,7 @@
 #include "dbms/postgresql/postgresql.h"
 #include "platform/exception.h"
 #include "support/liveconnection.h"
+#include "support/modalanswers.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -59,10 +60,7 @@ private:
     // The schema as pg_dump -s writes it, without comments, settings and blank lines, and with
     // the schema's name replaced by "S".
     QString Dump(const QString &Database, const QString &Schema);
-    QString Scalar(TMConnection &Conn, const QString &SQL)
-    {
-        return queryRows(Conn, SQL).value(0);
-    }
+    QString Scalar(TMConnection &Conn, const QString &SQL) { return queryRows(Conn, SQL).value(0); }
 
     LiveSetting m_live;
     std::unique_ptr<TMConnection> m_conn;
@@ -157,10 +155,14 @@ void TestPostgreSQLCopyLive::cleanupTestCase()
 Run TestPostgreSQLCopyLive::CopyAll(TMConnection *Target, const QString &Schema)
 {
     TCopyObjectsThread thread;
-    const std::pair<TItemType, const char *> objects[] = {
-        {ItemType::Table, "t'1"},   {ItemType::View, "v1"},     {ItemType::Function, "f1(integer,text)"},
-        {ItemType::Trigger, "tr1"}, {ItemType::Sequence, "sq1"}, {ItemType::Domain, "d1"},
-        {ItemType::Type, "ty1"},    {ItemType::Type, "ty2"}};
+    const std::pair<TItemType, const char *> objects[] = {{ItemType::Table, "t'1"},
+                                                          {ItemType::View, "v1"},
+                                                          {ItemType::Function, "f1(integer,text)"},
+                                                          {ItemType::Trigger, "tr1"},
+                                                          {ItemType::Sequence, "sq1"},
+                                                          {ItemType::Domain, "d1"},
+                                                          {ItemType::Type, "ty1"},
+                                                          {ItemType::Type, "ty2"}};
     for (const auto &[kind, name] : objects)
         thread.Sources.push_back({m_conn.get(), kind, m_src, QString::fromUtf8(name)});
     thread.Target.Connection = Target;
@@ -290,6 +292,25 @@ void TestPostgreSQLCopyLive::unreadableObjectIsFailedCopy()
     QVERIFY_THROWS_EXCEPTION(Exception, dialect.CopyFunction(m_src, QStringLiteral("f1(integer)"),
                                                              m_conn.get(), m_dst,
                                                              QStringLiteral("f1(integer)"), 0));
+    // A source whose catalogue cannot be read is a failed copy that gives the reason, with no
+    // error box on the way (the copy runs on a worker).
+    {
+        DialogAnswers answers;
+        auto closed = Connect(m_live.database);
+        closed->Disconnect();
+        TPostgreSQL source(closed.get());
+        bool copied = true;
+        try {
+            source.CopyView(m_src, QStringLiteral("v1"), m_conn.get(), m_dst,
+                            QStringLiteral("v_never"), 0);
+        } catch (const Exception &E) {
+            copied = false;
+            QVERIFY2(E.message().contains(QLatin1String("\"v1\" could not be read")),
+                     qPrintable(E.message()));
+        }
+        QVERIFY(!copied);
+        QVERIFY(answers.Boxes.isEmpty());
+    }
     // A database copy is not offered; users and groups copy as roles.
     QVERIFY(!dialect.CanCopy(ItemType::Database));
     QVERIFY(dialect.CanCopy(ItemType::User));
@@ -329,9 +350,10 @@ void TestPostgreSQLCopyLive::renames_data()
         "SELECT string_agg(p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ')', "
         "',' ORDER BY p.proname) FROM pg_proc p JOIN pg_namespace n ON n.oid=p.pronamespace WHERE "
         "n.nspname=%1 AND p.proname LIKE 'rn%'";
-    const QString types = "SELECT string_agg(t.typname, ',' ORDER BY t.typname) FROM pg_type t JOIN "
-                          "pg_namespace n ON n.oid=t.typnamespace WHERE n.nspname=%1 AND "
-                          "t.typname LIKE 'rn%' AND t.typtype IN ('d', 'e')";
+    const QString types =
+        "SELECT string_agg(t.typname, ',' ORDER BY t.typname) FROM pg_type t JOIN "
+        "pg_namespace n ON n.oid=t.typnamespace WHERE n.nspname=%1 AND "
+        "t.typname LIKE 'rn%' AND t.typtype IN ('d', 'e')";
     QTest::newRow("function with argument names")
         << int(ItemType::Function)
         << QStringList{"CREATE FUNCTION S.rnf(a integer, b text DEFAULT 'x') RETURNS text "
@@ -373,8 +395,8 @@ void TestPostgreSQLCopyLive::renames_data()
         << "SELECT string_agg(c.conname, ',') FROM pg_conversion c JOIN pg_namespace n ON "
            "n.oid=c.connamespace WHERE n.nspname=%1"
         << "rnc2";
-    QTest::newRow("sequence") << int(ItemType::Sequence)
-                              << QStringList{"CREATE SEQUENCE S.rns"} << "rns"
+    QTest::newRow("sequence") << int(ItemType::Sequence) << QStringList{"CREATE SEQUENCE S.rns"}
+                              << "rns"
                               << "rns2"
                               << "SELECT string_agg(c.relname, ',') FROM pg_class c JOIN "
                                  "pg_namespace n ON n.oid=c.relnamespace WHERE n.nspname=%1"
@@ -391,8 +413,7 @@ void TestPostgreSQLCopyLive::renames()
     QFETCH(QString, expected);
     const QString schema = uniqueName(QStringLiteral("pg rn\""));
     m_conn->ExecuteSQL("CREATE SCHEMA " + Q(schema));
-    auto drop = qScopeGuard(
-        [&] { execQuietly(*m_conn, "DROP SCHEMA " + Q(schema) + " CASCADE"); });
+    auto drop = qScopeGuard([&] { execQuietly(*m_conn, "DROP SCHEMA " + Q(schema) + " CASCADE"); });
     for (const QString &sql : create)
         m_conn->ExecuteSQL(QString(sql).replace(QLatin1String("S."), Q(schema) + u'.'));
     TPostgreSQL dialect(m_conn.get());
@@ -427,8 +448,9 @@ void TestPostgreSQLCopyLive::renames()
 void TestPostgreSQLCopyLive::operatorIsNotRenamed()
 {
     TPostgreSQL dialect(m_conn.get());
-    QVERIFY_THROWS_EXCEPTION(Exception, dialect.RenameOperator(m_src, QStringLiteral("+(integer,integer)"),
-                                                               QStringLiteral("-")));
+    QVERIFY_THROWS_EXCEPTION(
+        Exception,
+        dialect.RenameOperator(m_src, QStringLiteral("+(integer,integer)"), QStringLiteral("-")));
     // A role renames, also as a user.
     dialect.RenameUser(m_role, m_role + QStringLiteral("_renamed"));
     QCOMPARE(Scalar(*m_conn, QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname='%1'")

@@ -41,10 +41,9 @@ void TestPostgreSQLDialectSQL::maintenance_data()
         << ReindexSQL("s", three, QString())
         << QStringList{R"(REINDEX TABLE "s"."a")", R"(REINDEX TABLE "s"."b""c")",
                        R"(REINDEX TABLE "s"."d e")"};
-    QTest::newRow("disable triggers")
-        << AllTriggersSQL("s", {"a", "b"}, false)
-        << QStringList{R"(ALTER TABLE "s"."a" DISABLE TRIGGER ALL)",
-                       R"(ALTER TABLE "s"."b" DISABLE TRIGGER ALL)"};
+    QTest::newRow("disable triggers") << AllTriggersSQL("s", {"a", "b"}, false)
+                                      << QStringList{R"(ALTER TABLE "s"."a" DISABLE TRIGGER ALL)",
+                                                     R"(ALTER TABLE "s"."b" DISABLE TRIGGER ALL)"};
     QTest::newRow("enable triggers, no schema")
         << AllTriggersSQL(QString(), {"a"}, true)
         << QStringList{R"(ALTER TABLE "a" ENABLE TRIGGER ALL)"};

@@ -813,7 +813,8 @@ void TestObjectCommandsLive::busySessionIsToldNotAwaited()
             form->CommitButton->click();
         else
             form->RollbackButton->click();
-        QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(TestSupport::prompt(timer.elapsed()),
+                 qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answers.Prompts.size(), 0);
         QCOMPARE(answers.Boxes.size(), 1);
         QVERIFY2(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (srv)\"")),

@@ -85,7 +85,7 @@ void TMySQL::CopyRoutine(const QString &Container, const QString &Name, TMConnec
     info.Database = TargetContainer;
     info.Name = NewName;
     RunCopyScript(Target, GenerateMySQLProcedureCreateSQL(info, IsFunction), QStringLiteral("!!"),
-              Name);
+                  Name);
 }
 
 void TMySQL::CopyProcedure(const QString &Container, const QString &Name, TMConnection *Target,

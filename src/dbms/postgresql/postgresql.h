@@ -47,13 +47,11 @@ public:
     void CopyView(const QString &Container, const QString &Name, TMConnection *Target,
                   const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyFunction(const QString &Container, const QString &Name, TMConnection *Target,
-                      const QString &TargetContainer, const QString &NewName,
-                      int Options) override;
+                      const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyTrigger(const QString &Container, const QString &Name, TMConnection *Target,
                      const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopySequence(const QString &Container, const QString &Name, TMConnection *Target,
-                      const QString &TargetContainer, const QString &NewName,
-                      int Options) override;
+                      const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyTablespace(const QString &Name, TMConnection *Target, const QString &NewName,
                         int Options) override;
     void CopyType(const QString &Container, const QString &Name, TMConnection *Target,
@@ -76,8 +74,7 @@ public:
                        int Options) override;
     void CopyCast(const QString &Name, TMConnection *Target, int Options) override;
     void CopyOperator(const QString &Container, const QString &Name, TMConnection *Target,
-                      const QString &TargetContainer, const QString &NewName,
-                      int Options) override;
+                      const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyOperatorClass(const QString &Container, const QString &Name, TMConnection *Target,
                            const QString &TargetContainer, const QString &NewName,
                            int Options) override;
@@ -121,6 +118,5 @@ private:
     void CopyObject(TItemType Kind, const QString &Container, const QString &Name,
                     TMConnection *Target, const QString &TargetContainer, const QString &NewName);
     // The identity argument list of routine Name ("f(integer,text)") of Container.
-    QString RoutineIdentityArguments(const QString &Container, const QString &Name,
-                                     bool Aggregate);
+    QString RoutineIdentityArguments(const QString &Container, const QString &Name, bool Aggregate);
 };

@@ -32,13 +32,12 @@ void ClearPostgreSQLConversionInfo(TPostgreSQLConversionInfo &Info)
 const QStringList &PostgreSQLConversionEncodings()
 {
     static const QStringList encodings{
-        "SQL_ASCII",  "EUC_JP",     "EUC_CN",     "EUC_KR",     "EUC_TW",  "JOHAB",
-        "UTF8",       "MULE_INTERNAL", "LATIN1",  "LATIN2",     "LATIN3",  "LATIN4",
-        "LATIN5",     "LATIN6",     "LATIN7",     "LATIN8",     "LATIN9",  "LATIN10",
-        "WIN1256",    "WIN1258",    "WIN866",     "WIN874",     "KOI8",    "WIN1251",
-        "WIN1252",    "ISO_8859_5", "ISO_8859_6", "ISO_8859_7", "ISO_8859_8", "WIN1250",
-        "WIN1253",    "WIN1254",    "WIN1255",    "WIN1257",    "SJIS",    "BIG5",
-        "GBK",        "UHC",        "GB18030"};
+        "SQL_ASCII",     "EUC_JP",  "EUC_CN",  "EUC_KR",  "EUC_TW",     "JOHAB",      "UTF8",
+        "MULE_INTERNAL", "LATIN1",  "LATIN2",  "LATIN3",  "LATIN4",     "LATIN5",     "LATIN6",
+        "LATIN7",        "LATIN8",  "LATIN9",  "LATIN10", "WIN1256",    "WIN1258",    "WIN866",
+        "WIN874",        "KOI8",    "WIN1251", "WIN1252", "ISO_8859_5", "ISO_8859_6", "ISO_8859_7",
+        "ISO_8859_8",    "WIN1250", "WIN1253", "WIN1254", "WIN1255",    "WIN1257",    "SJIS",
+        "BIG5",          "GBK",     "UHC",     "GB18030"};
     return encodings;
 }
 
@@ -79,8 +78,7 @@ QString PostgreSQLConversionFunctionsSQL(int Version, const QString &Schema)
       << "textin(regtypeout(p.prorettype)) AS returntype"
       << "FROM pg_proc p"
       << "LEFT JOIN pg_namespace n ON n.oid=p.pronamespace"
-      << (Version >= ProKindVersion ? "WHERE p.prokind='f'" : "WHERE p.proisagg = false")
-      << ") pi";
+      << (Version >= ProKindVersion ? "WHERE p.prokind='f'" : "WHERE p.proisagg = false") << ") pi";
     if (current)
         S << "WHERE pi.returntype='integer' AND "
              "pi.ptypes='integer,integer,cstring,internal,integer,boolean'";
@@ -126,7 +124,8 @@ QStringList GeneratePostgreSQLConversionSQL(const TPostgreSQLConversionInfo &New
         return SQL;
     const QString name = QuoteQualifiedName({New.SchemaName, New.ConversionName}, Pg);
     const QString owner = QStringLiteral("ALTER CONVERSION ") + name + QStringLiteral(" OWNER TO ");
-    const QString comment = QStringLiteral("COMMENT ON CONVERSION ") + name + QStringLiteral(" IS ");
+    const QString comment =
+        QStringLiteral("COMMENT ON CONVERSION ") + name + QStringLiteral(" IS ");
     const bool recreate =
         Old.ConversionName.isEmpty() || New.SourceEncoding != Old.SourceEncoding ||
         New.TargetEncoding != Old.TargetEncoding || New.FunctionSchema != Old.FunctionSchema ||

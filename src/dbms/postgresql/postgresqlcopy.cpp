@@ -76,29 +76,29 @@ QHash<TItemType, TPostgreSQLCopyKind> MakeCopyKinds()
                                LoadPostgreSQLSequenceInfo, GeneratePostgreSQLSequenceCreateSQL,
                                &TPostgreSQLSequenceInfo::SchemaName,
                                &TPostgreSQLSequenceInfo::SequenceName, Semicolon));
-    kinds.insert(Type, SchemaObjectCopy<TPostgreSQLTypeInfo>(
-                           LoadPostgreSQLTypeInfo, GeneratePostgreSQLTypeCreateSQL,
-                           &TPostgreSQLTypeInfo::SchemaName, &TPostgreSQLTypeInfo::TypeName,
-                           Semicolon));
+    kinds.insert(Type,
+                 SchemaObjectCopy<TPostgreSQLTypeInfo>(
+                     LoadPostgreSQLTypeInfo, GeneratePostgreSQLTypeCreateSQL,
+                     &TPostgreSQLTypeInfo::SchemaName, &TPostgreSQLTypeInfo::TypeName, Semicolon));
     kinds.insert(Domain, SchemaObjectCopy<TPostgreSQLDomainInfo>(
                              LoadPostgreSQLDomainInfo, GeneratePostgreSQLDomainCreateSQL,
                              &TPostgreSQLDomainInfo::SchemaName, &TPostgreSQLDomainInfo::DomainName,
                              Semicolon));
-    kinds.insert(Conversion, SchemaObjectCopy<TPostgreSQLConversionInfo>(
-                                 LoadPostgreSQLConversionInfo,
-                                 GeneratePostgreSQLConversionCreateSQL,
-                                 &TPostgreSQLConversionInfo::SchemaName,
-                                 &TPostgreSQLConversionInfo::ConversionName, Semicolon));
+    kinds.insert(Conversion,
+                 SchemaObjectCopy<TPostgreSQLConversionInfo>(
+                     LoadPostgreSQLConversionInfo, GeneratePostgreSQLConversionCreateSQL,
+                     &TPostgreSQLConversionInfo::SchemaName,
+                     &TPostgreSQLConversionInfo::ConversionName, Semicolon));
     kinds.insert(Role, GlobalObjectCopy<TPostgreSQLRoleInfo>(
                            LoadPostgreSQLRoleInfo,
                            [](const TPostgreSQLRoleInfo &Info) {
                                return GeneratePostgreSQLRoleCreateSQL(Info);
                            },
                            &TPostgreSQLRoleInfo::RoleName, Semicolon));
-    kinds.insert(Tablespace, GlobalObjectCopy<TPostgreSQLTablespaceInfo>(
-                                 LoadPostgreSQLTablespaceInfo,
-                                 GeneratePostgreSQLTablespaceCreateSQL,
-                                 &TPostgreSQLTablespaceInfo::TablespaceName, Semicolon));
+    kinds.insert(Tablespace,
+                 GlobalObjectCopy<TPostgreSQLTablespaceInfo>(
+                     LoadPostgreSQLTablespaceInfo, GeneratePostgreSQLTablespaceCreateSQL,
+                     &TPostgreSQLTablespaceInfo::TablespaceName, Semicolon));
     kinds.insert(Language, GlobalObjectCopy<TPostgreSQLLanguageInfo>(
                                LoadPostgreSQLLanguageInfo, GeneratePostgreSQLLanguageCreateSQL,
                                &TPostgreSQLLanguageInfo::LanguageName, Semicolon));
@@ -151,8 +151,7 @@ void TPostgreSQL::CopyView(const QString &Container, const QString &Name, TMConn
 }
 
 void TPostgreSQL::CopyFunction(const QString &Container, const QString &Name, TMConnection *Target,
-                               const QString &TargetContainer, const QString &NewName,
-                               int Options)
+                               const QString &TargetContainer, const QString &NewName, int Options)
 {
     TBaseQuery::CopyFunction(Container, Name, Target, TargetContainer, NewName, Options);
     CopyObject(ItemType::Function, Container, Name, Target, TargetContainer, NewName);
@@ -166,8 +165,7 @@ void TPostgreSQL::CopyTrigger(const QString &Container, const QString &Name, TMC
 }
 
 void TPostgreSQL::CopySequence(const QString &Container, const QString &Name, TMConnection *Target,
-                               const QString &TargetContainer, const QString &NewName,
-                               int Options)
+                               const QString &TargetContainer, const QString &NewName, int Options)
 {
     TBaseQuery::CopySequence(Container, Name, Target, TargetContainer, NewName, Options);
     CopyObject(ItemType::Sequence, Container, Name, Target, TargetContainer, NewName);
@@ -230,9 +228,8 @@ void TPostgreSQL::CopyDomain(const QString &Container, const QString &Name, TMCo
     CopyObject(ItemType::Domain, Container, Name, Target, TargetContainer, NewName);
 }
 
-void TPostgreSQL::CopyAggregate(const QString &Container, const QString &Name,
-                                TMConnection *Target, const QString &TargetContainer,
-                                const QString &NewName, int Options)
+void TPostgreSQL::CopyAggregate(const QString &Container, const QString &Name, TMConnection *Target,
+                                const QString &TargetContainer, const QString &NewName, int Options)
 {
     TBaseQuery::CopyAggregate(Container, Name, Target, TargetContainer, NewName, Options);
     CopyObject(ItemType::Aggregate, Container, Name, Target, TargetContainer, NewName);
@@ -246,8 +243,7 @@ void TPostgreSQL::CopyCast(const QString &Name, TMConnection *Target, int Option
 }
 
 void TPostgreSQL::CopyOperator(const QString &Container, const QString &Name, TMConnection *Target,
-                               const QString &TargetContainer, const QString &NewName,
-                               int Options)
+                               const QString &TargetContainer, const QString &NewName, int Options)
 {
     TBaseQuery::CopyOperator(Container, Name, Target, TargetContainer, NewName, Options);
     CopyObject(ItemType::Operator, Container, Name, Target, TargetContainer, NewName);

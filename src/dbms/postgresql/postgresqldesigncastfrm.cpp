@@ -6,9 +6,9 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
+#include "core/sqltext.h"
 #include "dbms/postgresql/postgresqltypes.h"
 #include "platform/dataset/field.h"
-#include "core/sqltext.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
@@ -42,17 +42,11 @@ void SetComboText(QComboBox *Box, const QString &Value)
         Box->setEditText(Value);
         return;
     }
-    if (index >= 0) {
-        Box->setCurrentIndex(index);
-    } else {
-        Box->addItem(Value);
-        Box->setCurrentIndex(Box->count() - 1);
-    }
+    PgDesignerParts::PickItem(Box, Value);
 }
 } // namespace
 
-TPostgreSQLDesignCastFrame::TPostgreSQLDesignCastFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+TPostgreSQLDesignCastFrame::TPostgreSQLDesignCastFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignCastFrame"));
     SetObjectType(ItemType::Cast);
@@ -189,7 +183,8 @@ void TPostgreSQLDesignCastFrame::TargetTypeSchemaComboBoxChange()
 
 void TPostgreSQLDesignCastFrame::SourceTypeComboBoxChange()
 {
-    const int index = IndexOfComboItem(SourceTypeComboBox, SourceTypeComboBox->currentText().trimmed());
+    const int index =
+        IndexOfComboItem(SourceTypeComboBox, SourceTypeComboBox->currentText().trimmed());
     if (index == m_sourceIndex)
         return;
     m_sourceIndex = index;
@@ -199,7 +194,8 @@ void TPostgreSQLDesignCastFrame::SourceTypeComboBoxChange()
 
 void TPostgreSQLDesignCastFrame::TargetTypeComboBoxChange()
 {
-    const int index = IndexOfComboItem(TargetTypeComboBox, TargetTypeComboBox->currentText().trimmed());
+    const int index =
+        IndexOfComboItem(TargetTypeComboBox, TargetTypeComboBox->currentText().trimmed());
     if (index == m_targetIndex)
         return;
     m_targetIndex = index;

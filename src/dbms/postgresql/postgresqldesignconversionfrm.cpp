@@ -28,20 +28,9 @@ using PgDesignerParts::AddPage;
 using PgDesignerParts::Check;
 using PgDesignerParts::Combo;
 using PgDesignerParts::FullLayout;
+using PgDesignerParts::PickItem;
 
 constexpr int PostgreSQLDialect = 8;
-
-// Picks Value in a drop-down list, adding it when the list lacks it (a loaded value the list
-// does not offer is still the object's).
-void PickItem(QComboBox *Box, const QString &Value)
-{
-    int index = Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0) {
-        Box->addItem(Value);
-        index = Box->count() - 1;
-    }
-    Box->setCurrentIndex(index);
-}
 
 } // namespace
 
@@ -65,8 +54,8 @@ TPostgreSQLDesignConversionFrame::TPostgreSQLDesignConversionFrame(QWidget *AOwn
     FunctionComboBox = Combo(GeneralTab, QStringLiteral("FunctionComboBox"), false);
     DefaultCheckBox =
         Check(GeneralTab, QStringLiteral("DefaultCheckBox"), UIStrings::PgConvDefault());
-    for (QComboBox *box : {SourceEncodingComboBox, TargetEncodingComboBox, FunctionSchemaComboBox,
-                           FunctionComboBox})
+    for (QComboBox *box :
+         {SourceEncodingComboBox, TargetEncodingComboBox, FunctionSchemaComboBox, FunctionComboBox})
         box->setMinimumWidth(300);
     form->addRow(UIStrings::PgConvSourceEncodingLabel(), SourceEncodingComboBox);
     form->addRow(UIStrings::PgConvTargetEncodingLabel(), TargetEncodingComboBox);

@@ -29,20 +29,9 @@ using PgDesignerParts::AddPage;
 using PgDesignerParts::Check;
 using PgDesignerParts::Combo;
 using PgDesignerParts::FullLayout;
+using PgDesignerParts::PickItem;
 
 constexpr int PostgreSQLDialect = 8;
-
-// Selects the item of exactly that text; a loaded value the list lacks is added, so the box
-// never shows a name other than the object's.
-void PickItem(QComboBox *Box, const QString &Value)
-{
-    int index = Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0) {
-        Box->addItem(Value);
-        index = Box->count() - 1;
-    }
-    Box->setCurrentIndex(index);
-}
 } // namespace
 
 TPostgreSQLDesignLanguageFrame::TPostgreSQLDesignLanguageFrame(QWidget *AOwner)

@@ -65,7 +65,8 @@ TPostgreSQLDesignTablespaceFrame::TPostgreSQLDesignTablespaceFrame(QWidget *AOwn
     SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
     TSPrivilegesFrame = new TPrivilegesFrame(SecurityTab);
     TSPrivilegesFrame->setObjectName(QStringLiteral("TSPrivilegesFrame"));
-    TSPrivilegesFrame->SetPrivilegeItems({{UIStrings::PgPrivilegeCreate(), QStringLiteral("CREATE")}});
+    TSPrivilegesFrame->SetPrivilegeItems(
+        {{UIStrings::PgPrivilegeCreate(), QStringLiteral("CREATE")}});
     TSPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { LocationEditChange(); };
     FullLayout(SecurityTab)->addWidget(TSPrivilegesFrame);
 

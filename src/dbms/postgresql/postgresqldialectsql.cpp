@@ -94,8 +94,8 @@ QString RenameRoutineSQL(const QString &Word, const QString &Container, const QS
            Arguments + QStringLiteral(") RENAME TO ") + QuoteName(RoutineName(NewName), Kind);
 }
 
-QString RenameOperatorClassSQL(const QString &Container, const QString &Name,
-                               const QString &Method, const QString &NewName)
+QString RenameOperatorClassSQL(const QString &Container, const QString &Name, const QString &Method,
+                               const QString &NewName)
 {
     QString newName, newMethod;
     SplitOperatorClassName(NewName, newName, newMethod);

@@ -32,8 +32,8 @@ QString RenameRoutineSQL(const QString &Word, const QString &Container, const QS
                          const QString &Arguments, const QString &NewName);
 // "ALTER OPERATOR CLASS q(Container, Name) USING q(Method) RENAME TO q(new)"; a new name
 // ending in "(method)" as the tree shows classes loses it.
-QString RenameOperatorClassSQL(const QString &Container, const QString &Name,
-                               const QString &Method, const QString &NewName);
+QString RenameOperatorClassSQL(const QString &Container, const QString &Name, const QString &Method,
+                               const QString &NewName);
 
 // The routine's name without its argument list: the text before the first "(", trimmed.
 QString RoutineName(const QString &Name);

@@ -54,20 +54,21 @@ QString PostgreSQLLanguageSQL(bool CaseSensitive, const QString &Name)
 
 QString PostgreSQLLanguageHandlersSQL(const QString &Schema)
 {
-    return QStringList{"SELECT p.proname FROM pg_proc p",
-                       "LEFT JOIN pg_namespace n ON n.oid=pronamespace",
-                       "WHERE n.nspname=" + Literal(Schema),
-                       "AND textin(regtypeout(p.prorettype))='language_handler'",
-                       "ORDER BY p.proname"}
+    return QStringList{
+        "SELECT p.proname FROM pg_proc p", "LEFT JOIN pg_namespace n ON n.oid=pronamespace",
+        "WHERE n.nspname=" + Literal(Schema),
+        "AND textin(regtypeout(p.prorettype))='language_handler'", "ORDER BY p.proname"}
         .join(u'\n');
 }
 
 QString PostgreSQLLanguageValidatorsSQL(const QString &Schema)
 {
-    return QStringList{
-        "SELECT p.proname FROM pg_proc p", "LEFT JOIN pg_namespace n ON n.oid=pronamespace",
-        "WHERE n.nspname=" + Literal(Schema), "AND textin(regtypeout(p.prorettype))='void'",
-        "AND p.pronargs=1 AND textin(regtypeout(p.proargtypes[0]))='oid'", "ORDER BY p.proname"}
+    return QStringList{"SELECT p.proname FROM pg_proc p",
+                       "LEFT JOIN pg_namespace n ON n.oid=pronamespace",
+                       "WHERE n.nspname=" + Literal(Schema),
+                       "AND textin(regtypeout(p.prorettype))='void'",
+                       "AND p.pronargs=1 AND textin(regtypeout(p.proargtypes[0]))='oid'",
+                       "ORDER BY p.proname"}
         .join(u'\n');
 }
 
@@ -104,11 +105,10 @@ QStringList GeneratePostgreSQLLanguageSQL(const TPostgreSQLLanguageInfo &New,
     QStringList SQL;
     const QString name = QuoteName(New.LanguageName, Pg);
     const QString comment = QStringLiteral("COMMENT ON LANGUAGE ") + name + QStringLiteral(" IS ");
-    const bool create = New.LanguageName != Old.LanguageName ||
-                        New.HandlerSchema != Old.HandlerSchema ||
-                        New.HandlerName != Old.HandlerName ||
-                        New.ValidatorSchema != Old.ValidatorSchema ||
-                        New.ValidatorName != Old.ValidatorName || New.IsTrusted != Old.IsTrusted;
+    const bool create =
+        New.LanguageName != Old.LanguageName || New.HandlerSchema != Old.HandlerSchema ||
+        New.HandlerName != Old.HandlerName || New.ValidatorSchema != Old.ValidatorSchema ||
+        New.ValidatorName != Old.ValidatorName || New.IsTrusted != Old.IsTrusted;
     if (create) {
         if (!Old.LanguageName.isEmpty())
             SQL << QStringLiteral("DROP LANGUAGE IF EXISTS ") + QuoteName(Old.LanguageName, Pg) +

@@ -153,11 +153,10 @@ void TPostgreSQL::RenameFunction(const QString &Container, const QString &OldNam
 {
     TBaseQuery::RenameFunction(Container, OldName, NewName);
     // Procedures are listed with the functions; ALTER ROUTINE renames both.
-    const QString word = VersionNumber() >= 11000000 ? QStringLiteral("ROUTINE")
-                                                     : QStringLiteral("FUNCTION");
-    ExecuteStatement(RenameRoutineSQL(word, Container, OldName,
-                                      RoutineIdentityArguments(Container, OldName, false),
-                                      NewName));
+    const QString word =
+        VersionNumber() >= 11000000 ? QStringLiteral("ROUTINE") : QStringLiteral("FUNCTION");
+    ExecuteStatement(RenameRoutineSQL(
+        word, Container, OldName, RoutineIdentityArguments(Container, OldName, false), NewName));
 }
 
 void TPostgreSQL::RenameAggregate(const QString &Container, const QString &OldName,
@@ -165,8 +164,7 @@ void TPostgreSQL::RenameAggregate(const QString &Container, const QString &OldNa
 {
     TBaseQuery::RenameAggregate(Container, OldName, NewName);
     ExecuteStatement(RenameRoutineSQL(QStringLiteral("AGGREGATE"), Container, OldName,
-                                      RoutineIdentityArguments(Container, OldName, true),
-                                      NewName));
+                                      RoutineIdentityArguments(Container, OldName, true), NewName));
 }
 
 void TPostgreSQL::RenameOperatorClass(const QString &Container, const QString &OldName,

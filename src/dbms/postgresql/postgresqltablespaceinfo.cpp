@@ -76,9 +76,9 @@ QStringList GeneratePostgreSQLTablespaceSQL(const TPostgreSQLTablespaceInfo &New
 {
     QStringList SQL;
     const QString name = QuoteName(New.TablespaceName, Pg);
-    const QString comment = QStringLiteral("COMMENT ON TABLESPACE ") + name + QStringLiteral(" IS ");
-    const bool create =
-        New.TablespaceName != Old.TablespaceName || New.Location != Old.Location;
+    const QString comment =
+        QStringLiteral("COMMENT ON TABLESPACE ") + name + QStringLiteral(" IS ");
+    const bool create = New.TablespaceName != Old.TablespaceName || New.Location != Old.Location;
     if (create) {
         if (New.Location.isEmpty())
             return SQL;
