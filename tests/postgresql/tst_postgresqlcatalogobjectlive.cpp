@@ -9,6 +9,7 @@
 #include "../support/settingsfiles.h"
 #include "controls/MTreeView.h"
 #include "core/sqltext.h"
+#include "data/copyobjectsdlg.h"
 #include "dbms/postgresql/postgresql.h"
 #include "dbms/postgresql/postgresqldesigncastfrm.h"
 #include "dbms/postgresql/postgresqldesignconversionfrm.h"
@@ -27,7 +28,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <unistd.h>
@@ -69,6 +72,7 @@ private Q_SLOTS:
     void castFromTreeEditedNewAndCopied();
     void conversionFromTreeEditedAndNew();
     void languageOpensFromTree();
+    void copyDialogFromTree();
     void tablespaceOpensFromTreeAndNeedsLocation();
     void tablespaceInTemporaryFolder();
 
@@ -261,6 +265,72 @@ void TestPostgreSQLCatalogObjectLive::conversionFromTreeEditedAndNew()
     QCOMPARE(Conversions(*main, schema.Name).size(), 2);
     QCOMPARE(fresh->LoadedInfo.FunctionName, "utf8_to_iso8859_1");
     QCOMPARE(fresh->LoadedInfo.SourceEncoding, "UTF8");
+}
+
+// The copy dialog, given tree nodes as the user picks them, copies a table with its rows, a
+// view and a conversion into another schema; a second copy of the table, pasted into the
+// folder that now shows the first, takes the "_copy1" name and a key named after it.
+void TestPostgreSQLCatalogObjectLive::copyDialogFromTree()
+{
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    writeProfiles({{"pg", "postgresql", live}});
+    TMainForm form;
+    QTreeWidgetItem *connection = FindConnectionNode("pg", form.ObjectsTree);
+    QVERIFY(connection && form.ExpandNode(connection, true));
+    TMConnection *main = GetNodeData(connection)->Connection();
+    PgScratchSchema from(*main, QStringLiteral("pgdlg_a"));
+    PgScratchSchema to(*main, QStringLiteral("pgdlg_b"));
+    const QString a = Q(from.Name);
+    main->ExecuteSQL("CREATE TABLE " + a + ".t (id integer PRIMARY KEY, v text)");
+    main->ExecuteSQL("INSERT INTO " + a + ".t SELECT g, 'v' || g FROM generate_series(1, 2500) g");
+    main->ExecuteSQL("CREATE VIEW " + a + ".v AS SELECT id FROM " + a + ".t WHERE id < 10");
+    main->ExecuteSQL("CREATE CONVERSION " + a +
+                     ".cv FOR 'LATIN1' TO 'UTF8' FROM iso8859_1_to_utf8");
+    const QStringList schema{"Databases", live.database, "Schemas"};
+    auto node = [&](const QString &Schema, const QString &Folder, const QString &Name) {
+        QTreeWidgetItem *folder =
+            ExpandPath(form, connection, schema + QStringList{Schema, Folder});
+        return folder && !Name.isEmpty() ? child(folder, Name) : folder;
+    };
+    const TNodeArray sources{node(from.Name, "Tables", "t"), node(from.Name, "Views", "v"),
+                             node(from.Name, "Conversions", "cv")};
+    for (QTreeWidgetItem *source : sources)
+        QVERIFY(source);
+    for (int run = 0; run < 2; ++run) {
+        // The target folder lists what the first run made.
+        QTreeWidgetItem *target = node(to.Name, "Tables", QString());
+        QVERIFY(target);
+        SetNodeLoaded(target, false);
+        QVERIFY(form.ExpandNode(target, false));
+        DialogAnswers answers;
+        TCopyObjectsDialog dialog;
+        // A failed copy keeps the dialog open for the user to read: the errors are taken and
+        // the dialog closed.
+        QStringList errors;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, &dialog, [&] {
+            if (!dialog.isVisible() || dialog.Busy || dialog.ErrorsList->count() == 0)
+                return;
+            for (int i = 0; i < dialog.ErrorsList->count(); ++i)
+                errors << dialog.ErrorsList->item(i)->text();
+            dialog.done(QDialog::Rejected);
+        });
+        closer.start(100);
+        dialog.Execute(run == 0 ? sources : TNodeArray{sources[0]}, form.ObjectsTree, target);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(answers.Errors(), QStringList());
+        QVERIFY(!dialog.Busy);
+        const QString suffix = run == 0 ? QString() : QStringLiteral("_copy1");
+        QCOMPARE(dialog.Messages, (run == 0 ? TStrArray{"t", "v", "cv"} : TStrArray{"t_copy1"}));
+        QCOMPARE(
+            queryRows(*main, "SELECT count(*), sum(id) FROM " + Q(to.Name) + "." + Q("t" + suffix)),
+            QStringList{"2500|3126250"});
+        QCOMPARE(queryRows(*main, "SELECT count(*) FROM " + Q(to.Name) + ".v"), QStringList{"9"});
+    }
+    // The second copy's key is named after it.
+    QCOMPARE(queryRows(*main, "SELECT conname FROM pg_constraint WHERE conrelid=" +
+                                  L(Q(to.Name) + ".t_copy1") + "::regclass"),
+             QStringList{"t_copy1_pkey"});
 }
 
 void TestPostgreSQLCatalogObjectLive::languageOpensFromTree()

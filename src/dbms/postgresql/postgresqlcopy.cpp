@@ -36,9 +36,15 @@ QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
     info.Schema = R.TargetContainer;
     info.Name = R.NewName;
     int flags = 0;
-    if (R.Source->IsSameDatabase(R.Target) && R.TargetContainer == R.Container) {
+    const bool sameDatabase = R.Source->IsSameDatabase(R.Target);
+    if (sameDatabase && R.TargetContainer == R.Container) {
         info.PrimaryKeyName.clear();
         flags = PostgreSQLCreateFlags::SameSchemaCopy;
+    } else if (sameDatabase && R.NewName != R.Name &&
+               info.PrimaryKeyName == R.Name + QStringLiteral("_pkey")) {
+        // A copy under a new name (a second copy into a schema) gets the key name the server
+        // gives the new table, not the one a table of that schema may already hold.
+        info.PrimaryKeyName.clear();
     }
     return GeneratePostgreSQLTableCreateSQL(info, flags, R.Target->ServerVersionNumber());
 }
