@@ -319,8 +319,11 @@ protected:
                       const std::function<void()> &Copy, const std::function<bool()> &NewExists,
                       const std::function<void()> &DropOld);
 
-private:
+    // The table of the PostgreSQL trigger Names (schema, trigger); raises when no table or
+    // several tables of the schema have such a trigger.
     QString TriggerTable(const TStrArray &Names);
+
+private:
     QString MaterializedViewLogMaster(const TStrArray &Names);
 };
 

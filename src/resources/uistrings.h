@@ -1094,6 +1094,28 @@ inline QString PgAggSortOperatorLabel() { return QStringLiteral("Sort Operator:"
 inline QString PgAggInitialConditionLabel() { return QStringLiteral("Initial Condition:"); }
 inline QString PgAggEmptyInputType() { return QStringLiteral("An input type row has no type: choose one, or delete the row."); }
 inline QString PgAggDeleteInputTypeQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete input type \"%1\"?").arg(Name); }
+inline QString PgConvDefault() { return QStringLiteral("Default"); }
+inline QString PgConvSourceEncodingLabel() { return QStringLiteral("Source Encoding:"); }
+inline QString PgConvTargetEncodingLabel() { return QStringLiteral("Target Encoding:"); }
+inline QString PgConvFunctionSchemaLabel() { return QStringLiteral("Schema Of Function:"); }
+inline QString PgConvFunctionLabel() { return QStringLiteral("Function:"); }
+inline QString PgTablespaceLocationLabel() { return QStringLiteral("Location:"); }
+inline QString PgTablespaceNeedsLocation() { return QStringLiteral("A tablespace needs a location: enter the folder on the server that holds it."); }
+inline QString PgLangTrusted() { return QStringLiteral("Trusted"); }
+inline QString PgLangHandlerSchemaLabel() { return QStringLiteral("Schema Of Handler:"); }
+inline QString PgLangHandlerLabel() { return QStringLiteral("Handler:"); }
+inline QString PgLangValidatorSchemaLabel() { return QStringLiteral("Schema Of Validator:"); }
+inline QString PgLangValidatorLabel() { return QStringLiteral("Validator:"); }
+inline QString PgCastInvalidType(const QString &Text) { return QStringLiteral("\"%1\" is not a type name.").arg(Text); }
+inline QString PgCastSourceTypeLabel() { return QStringLiteral("Source Type:"); }
+inline QString PgCastTargetTypeLabel() { return QStringLiteral("Target Type:"); }
+inline QString PgCastFunctionLabel() { return QStringLiteral("Function Name:"); }
+inline QString PgCastContextLabel() { return QStringLiteral("Context:"); }
+inline QString PgCastSourceSchemaLabel() { return QStringLiteral("Schema Of Source Type:"); }
+inline QString PgCastTargetSchemaLabel() { return QStringLiteral("Schema Of Target Type:"); }
+inline QString PgMaintenanceBadOption(const QString &Option) { return QStringLiteral("\"%1\" is not an option of this command.").arg(Option); }
+inline QString PgRenameOperatorNotSupported() { return QStringLiteral("PostgreSQL cannot rename an operator: copy it under the new name and drop the old one."); }
+inline QString PgRenameRoutineNotFound(const QString &Name) { return QStringLiteral("\"%1\" was not found.").arg(Name); }
 
 
 inline QString DataPageNoConnection() { return QStringLiteral("The data page has no connection"); }

@@ -59,10 +59,15 @@ void TestPostgreSQLDomainSQL::statements_data()
         << loaded << TPostgreSQLDomainInfo()
         << QStringList{"CREATE DOMAIN \"s\".\"d\" AS character varying(20)",
                        "DEFAULT 'x'::character varying",
-                       "CHECK (VALUE <> '')",
+                       "CONSTRAINT \"d_chk\" CHECK (VALUE <> '')",
                        "NOT NULL;",
                        "ALTER DOMAIN \"s\".\"d\" OWNER TO \"o\";",
                        "COMMENT ON DOMAIN \"s\".\"d\" IS 'it''s';"};
+    e.CheckName.clear();
+    QTest::newRow("new domain from the controls: the server names the check")
+        << e << TPostgreSQLDomainInfo()
+        << QStringList{"CREATE DOMAIN \"s\".\"d\" AS character varying(20)",
+                       "DEFAULT 'x'::character varying", "CHECK (VALUE <> '')", "NOT NULL;"};
     e.DefaultValue.clear();
     e.CheckExpression.clear();
     e.NotNull = false;
@@ -72,12 +77,12 @@ void TestPostgreSQLDomainSQL::statements_data()
 
     e = loaded;
     e.Length = "30";
-    QTest::newRow("length: drop and create with every part")
+    QTest::newRow("length: drop and create with every part, the check under its name")
         << e << loaded
         << QStringList{"DROP DOMAIN IF EXISTS \"s\".\"d\";",
                        "CREATE DOMAIN \"s\".\"d\" AS character varying(30)",
                        "DEFAULT 'x'::character varying",
-                       "CHECK (VALUE <> '')",
+                       "CONSTRAINT \"d_chk\" CHECK (VALUE <> '')",
                        "NOT NULL;",
                        "ALTER DOMAIN \"s\".\"d\" OWNER TO \"o\";",
                        "COMMENT ON DOMAIN \"s\".\"d\" IS 'it''s';"};

@@ -841,11 +841,12 @@ void TestObjectCommands::pasteRules()
 void TestObjectCommands::pasteKindWithoutCopies()
 {
     DialogAnswers answers;
-    const QString t1 = QStringLiteral("pg/Databases/db/Schemas/public/Tables/t1");
-    m_tree->SelectInTree(N(t1));
+    // A PostgreSQL database copy creates nothing.
+    const QString db = QStringLiteral("pg/Databases/db");
+    m_tree->SelectInTree(N(db));
     CopyCommand(&Form(), QString());
     QCOMPARE(Form().GetNodeClipboard()->Count(), 1);
-    m_tree->SelectInTree(N(QStringLiteral("pg/Databases/db/Schemas/public/Tables")));
+    m_tree->SelectInTree(N(QStringLiteral("pg/Databases")));
     PasteCommand(&Form(), QString());
     QCOMPARE(answers.Boxes.size(), 1);
     QCOMPARE(answers.Boxes.value(0).Text, QStringLiteral("Copying objects is not available yet."));

@@ -223,20 +223,6 @@ void AddServers()
     QTest::newRow("sqlite") << SQLiteServer;
 }
 
-// Puts a dialect in for PostgreSQL connections that renames functions, as the PostgreSQL
-// dialect will once it renames.
-class RenamingPostgreSQL : public TPostgreSQL
-{
-public:
-    using TPostgreSQL::TPostgreSQL;
-    void RenameFunction(const QString &Container, const QString &OldName,
-                        const QString &NewName) override
-    {
-        ExecuteStatement(QStringLiteral("ALTER FUNCTION ") +
-                         QuotedNameWithArguments({Container, OldName}) +
-                         QStringLiteral(" RENAME TO ") + QuotedName(NewName));
-    }
-};
 } // namespace
 
 // Gives `t` an open tree on the row's server, or skips.
@@ -262,6 +248,7 @@ private Q_SLOTS:
     void emptyAndTruncate();
     void maintenanceOnMariaDB();
     void maintenanceOnSQLite();
+    void maintenanceOnPostgreSQL();
     void renameShowsWhatTheServerHas_data();
     void renameShowsWhatTheServerHas();
     void renamePostgreSQLFunctionKeepsArguments();
@@ -467,6 +454,91 @@ void TestObjectCommandsLive::maintenanceOnSQLite()
     QVERIFY2(answers.Boxes.isEmpty(), qPrintable(answers.Boxes.value(0).Text));
 }
 
+// Analyze, vacuum, reindex and the trigger switches on several tables selected in the list, and
+// on one selected in the tree: the catalogue shows each table analysed, rewritten, reindexed and
+// its triggers off and on again.
+void TestObjectCommandsLive::maintenanceOnPostgreSQL()
+{
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    LiveTree t;
+    QVERIFY(t.Open(int(Server::PostgreSQL), live));
+    const QStringList names{QStringLiteral("m1"), QStringLiteral("m 2"), QStringLiteral("m\"3")};
+    QStringList oids;
+    for (const QString &name : names) {
+        const QString table = t.Q(QuoteName(name, DatabaseKind::PostgreSQL));
+        t.Exec(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, v text)").arg(table));
+        t.Exec(QStringLiteral("INSERT INTO %1 SELECT g, 'v' || g FROM generate_series(1, 300) g")
+                   .arg(table));
+        t.Exec(QStringLiteral("CREATE TRIGGER tr BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE "
+                              "FUNCTION suppress_redundant_updates_trigger()")
+                   .arg(table));
+        oids << QStringLiteral("'%1'::regclass")
+                    .arg(EscapeSQLString(table, DatabaseKind::PostgreSQL));
+    }
+    auto values = [&](const QString &Expression) {
+        QStringList result;
+        for (const QString &oid : oids)
+            result << queryRows(*t.Session(), Expression.arg(oid)).value(0);
+        return result;
+    };
+    const QString tuples = QStringLiteral("SELECT reltuples::integer FROM pg_class WHERE oid=%1");
+    const QString file = QStringLiteral("SELECT relfilenode FROM pg_class WHERE oid=%1");
+    const QString indexFile = QStringLiteral("SELECT c.relfilenode FROM pg_index i JOIN pg_class c "
+                                             "ON c.oid=i.indexrelid WHERE i.indrelid=%1");
+    const QString enabled =
+        QStringLiteral("SELECT tgenabled FROM pg_trigger WHERE tgrelid=%1 AND tgname='tr'");
+    QTreeWidgetItem *tables = t.Folder(QStringLiteral("Tables"));
+    DialogAnswers answers;
+
+    QCOMPARE(values(tuples), QStringList(3, QStringLiteral("-1")));
+    t.SelectInList(tables, names);
+    ListTableMaintenanceCommand(t.form.get(), QStringLiteral("AnalyzeTable"));
+    QCOMPARE(values(tuples), QStringList(3, QStringLiteral("300")));
+
+    for (const char *entry : {"VacuumTableFull", "VacuumTableFreezeAnalyze", "VacuumTableNormal"}) {
+        const QStringList before = values(file);
+        t.SelectInList(tables, names);
+        ListTableMaintenanceCommand(t.form.get(), QLatin1String(entry));
+        QVERIFY2(answers.Boxes.isEmpty(), qPrintable(answers.Boxes.value(0).Text));
+        const QStringList after = values(file);
+        // Only a full vacuum writes the tables anew.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(after[i] != before[i], QByteArray(entry) == "VacuumTableFull");
+    }
+
+    QStringList before = values(indexFile);
+    t.SelectInList(tables, names);
+    ListTableMaintenanceCommand(t.form.get(), QStringLiteral("ReindexTable"));
+    QStringList after = values(indexFile);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(after[i] != before[i]);
+
+    t.SelectInList(tables, names);
+    ListTableMaintenanceCommand(t.form.get(), QStringLiteral("DisableAllTriggers"));
+    QCOMPARE(values(enabled), QStringList(3, QStringLiteral("D")));
+    t.SelectInList(tables, names);
+    ListTableMaintenanceCommand(t.form.get(), QStringLiteral("EnableAllTriggers"));
+    QCOMPARE(values(enabled), QStringList(3, QStringLiteral("O")));
+    QStringList sorted = names;
+    sorted.sort();
+    QCOMPARE(t.SelectedListTexts(), sorted);
+
+    // From the tree: the two tables selected there, and only those.
+    t.form->ObjectsTree->clearSelection();
+    for (const QString &name : {names[1], names[2]}) {
+        QTreeWidgetItem *node = child(tables, name);
+        QVERIFY(node);
+        node->setSelected(true);
+    }
+    before = values(indexFile);
+    TreeTableMaintenanceCommand(t.form.get(), QStringLiteral("ReindexTable"));
+    after = values(indexFile);
+    QCOMPARE(after[0], before[0]);
+    QVERIFY(after[1] != before[1]);
+    QVERIFY(after[2] != before[2]);
+    QVERIFY2(answers.Boxes.isEmpty(), qPrintable(answers.Boxes.value(0).Text));
+}
+
 void TestObjectCommandsLive::renameShowsWhatTheServerHas_data()
 {
     QTest::addColumn<int>("server");
@@ -533,9 +605,6 @@ void TestObjectCommandsLive::renamePostgreSQLFunctionKeepsArguments()
     QTreeWidgetItem *node =
         child(t.Folder(QStringLiteral("Functions")), QStringLiteral("f(integer)"));
     QVERIFY(node);
-    const TDialectFactory previous = SetDialectFactory(
-        [](TMConnection *C) { return std::unique_ptr<TBaseQuery>(new RenamingPostgreSQL(C)); });
-    auto restore = qScopeGuard([&] { SetDialectFactory(previous); });
     DialogAnswers answers;
     answers.Names << QStringLiteral("g");
     RenameNode(t.form.get(), node);
@@ -744,7 +813,8 @@ void TestObjectCommandsLive::busySessionIsToldNotAwaited()
             form->CommitButton->click();
         else
             form->RollbackButton->click();
-        QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(TestSupport::prompt(timer.elapsed()),
+                 qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(answers.Prompts.size(), 0);
         QCOMPARE(answers.Boxes.size(), 1);
         QVERIFY2(answers.Boxes[0].Text.contains(QStringLiteral("\"longquery (srv)\"")),

@@ -2,9 +2,9 @@
 // connection, puts the target database and the new name into the record and runs the
 // designer's create script on the target connection.
 
+#include "core/copysupport.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
-#include "core/objectcopy.h"
 #include "core/sqltext.h"
 #include "dbms/mysql/mysql.h"
 #include "dbms/mysql/mysqleventinfo.h"
@@ -16,7 +16,6 @@
 #include "dbms/mysql/mysqlviewinfo.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
-
 
 bool TMySQL::CanCopy(TItemType ObjectKind) const
 {
@@ -86,7 +85,7 @@ void TMySQL::CopyRoutine(const QString &Container, const QString &Name, TMConnec
     info.Database = TargetContainer;
     info.Name = NewName;
     RunCopyScript(Target, GenerateMySQLProcedureCreateSQL(info, IsFunction), QStringLiteral("!!"),
-              Name);
+                  Name);
 }
 
 void TMySQL::CopyProcedure(const QString &Container, const QString &Name, TMConnection *Target,

@@ -1,6 +1,7 @@
 #include "dbms/postgresql/postgresql.h"
 
 #include "core/mconnection.h"
+#include "dbms/postgresql/postgresqldialectsql.h"
 #include "dbms/postgresql/postgresqllistings.h"
 
 using namespace PostgreSQLListings;
@@ -133,4 +134,49 @@ void TPostgreSQL::ListOperatorFamilies(const QString &Schema, const QString &Acc
 {
     TBaseQuery::ListOperatorFamilies(Schema, AccessMethod);
     OpenListing(OperatorFamiliesSQL(Schema, AccessMethod), PostgreSQLOperatorFamilyColumnDefs());
+}
+
+// ---- maintenance -------------------------------------------------------------------------------
+
+void TPostgreSQL::AnalyzeTable(const QString &Container, const TStrArray &Tables)
+{
+    TBaseQuery::AnalyzeTable(Container, Tables);
+    Close();
+    SetSQL(PostgreSQLDialectSQL::AnalyzeSQL(Container, Tables));
+    Reopen();
+}
+
+void TPostgreSQL::VacuumTable(const QString &Container, const TStrArray &Tables,
+                              const QString &Option)
+{
+    TBaseQuery::VacuumTable(Container, Tables, Option);
+    const QString statement = PostgreSQLDialectSQL::VacuumSQL(Container, Tables, Option);
+    Close();
+    SetSQL(statement);
+    Reopen();
+}
+
+void TPostgreSQL::ReindexTable(const QString &Container, const TStrArray &Tables,
+                               const QString &Option)
+{
+    TBaseQuery::ReindexTable(Container, Tables, Option);
+    for (const QString &statement : PostgreSQLDialectSQL::ReindexSQL(Container, Tables, Option)) {
+        Close();
+        SetSQL(statement);
+        Reopen();
+    }
+}
+
+void TPostgreSQL::DisableAllTriggers(const QString &Container, const TStrArray &Tables)
+{
+    TBaseQuery::DisableAllTriggers(Container, Tables);
+    for (const QString &statement : PostgreSQLDialectSQL::AllTriggersSQL(Container, Tables, false))
+        ExecuteStatement(statement);
+}
+
+void TPostgreSQL::EnableAllTriggers(const QString &Container, const TStrArray &Tables)
+{
+    TBaseQuery::EnableAllTriggers(Container, Tables);
+    for (const QString &statement : PostgreSQLDialectSQL::AllTriggersSQL(Container, Tables, true))
+        ExecuteStatement(statement);
 }

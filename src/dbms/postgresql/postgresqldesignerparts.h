@@ -52,6 +52,18 @@ inline QLabel *Label(QWidget *Parent, const QString &Name, const QString &Captio
     return label;
 }
 
+// Selects the item of exactly Value in a drop-down list; a loaded value the list lacks is added,
+// so the box never shows another name than the object's.
+inline void PickItem(QComboBox *Box, const QString &Value)
+{
+    int index = Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        Box->addItem(Value);
+        index = Box->count() - 1;
+    }
+    Box->setCurrentIndex(index);
+}
+
 // A new tab page named Name at the end of Tabs.
 inline QWidget *AddPage(QTabWidget *Tabs, const QString &Name, const QString &Caption)
 {

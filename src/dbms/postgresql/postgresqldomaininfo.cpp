@@ -146,7 +146,7 @@ bool LoadPostgreSQLDomainInfo(TMConnection *Connection, const QString &Schema, c
         query.Close();
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }
@@ -170,8 +170,12 @@ QStringList GeneratePostgreSQLDomainSQL(const TPostgreSQLDomainInfo &New,
         result << "CREATE DOMAIN " + name + " AS " + newType;
         if (!New.DefaultValue.isEmpty())
             result << "DEFAULT " + New.DefaultValue;
+        // A loaded check keeps its name (a copy names it as the original does).
         if (!New.CheckExpression.isEmpty())
-            result << "CHECK (" + New.CheckExpression + u')';
+            result << (New.CheckName.isEmpty()
+                           ? QString()
+                           : "CONSTRAINT " + QuoteName(New.CheckName, Pg) + u' ') +
+                          "CHECK (" + New.CheckExpression + u')';
         if (New.NotNull)
             result << QStringLiteral("NOT NULL");
         QString &last = result.last();

@@ -329,7 +329,7 @@ bool LoadPostgreSQLTypeInfo(TMConnection *Connection, const QString &Schema, con
         }
         return true;
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowLoadError(E);
         return false;
     }
 }

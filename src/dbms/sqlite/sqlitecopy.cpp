@@ -4,7 +4,7 @@
 // triggers are renamed by such a copy followed by a drop of the old one.
 
 #include "core/mconnection.h"
-#include "core/objectcopy.h"
+#include "core/copysupport.h"
 #include "core/sqltext.h"
 #include "dbms/sqlite/sqlite.h"
 #include "dbms/sqlite/sqliteparse.h"
@@ -81,7 +81,8 @@ void TSQLite::CopyTable(const QString &Container, const QString &Name, TMConnect
         info.PrimaryKeyName.clear();
         flags = 31;
     }
-    RunCopyScript(Target, GenerateSQLiteTableCreateSQL(info, flags), QStringLiteral(";"), Name);
+    RunCopyScript(Target, GenerateSQLiteTableCreateSQL(info, flags), QStringLiteral(";"), Name,
+                  true);
 }
 
 void TSQLite::CopyView(const QString &Container, const QString &Name, TMConnection *Target,
@@ -100,7 +101,7 @@ void TSQLite::CopyView(const QString &Container, const QString &Name, TMConnecti
         throw Exception(UIStrings::CopyDefinitionUnread(Name, ViewReason));
     info.Database = TargetContainer;
     info.Name = NewName;
-    RunCopyScript(Target, GenerateSQLiteViewCreateSQL(info), QStringLiteral(";"), Name);
+    RunCopyScript(Target, GenerateSQLiteViewCreateSQL(info), QStringLiteral(";"), Name, true);
 }
 
 void TSQLite::CopyTrigger(const QString &Container, const QString &Name, TMConnection *Target,
@@ -119,7 +120,7 @@ void TSQLite::CopyTrigger(const QString &Container, const QString &Name, TMConne
         throw Exception(UIStrings::CopyDefinitionUnread(Name, TriggerReason));
     info.Database = TargetContainer;
     info.Name = NewName;
-    RunCopyScript(Target, GenerateSQLiteTriggerCreateSQL(info), QStringLiteral("!!"), Name);
+    RunCopyScript(Target, GenerateSQLiteTriggerCreateSQL(info), QStringLiteral("!!"), Name, true);
 }
 
 void TSQLite::RenameTable(const QString &Container, const QString &OldName,

@@ -123,7 +123,8 @@ protected:
     // Caption of the name prompt: "Enter Table Name" and so on by the object kind.
     virtual QString GetNameCaption() const;
     // Whether a new object or a copy asks for its name; a designer whose name is one of its
-    // controls (an operator's symbol) answers false and reads it there.
+    // controls (an operator's symbol) or made from what the object holds (a cast's types)
+    // answers false.
     virtual bool PromptsForName() const;
     // The part of the object's name the name prompt edits, and the full name made from what
     // the user entered; both the name itself in the base. A designer whose object names carry
