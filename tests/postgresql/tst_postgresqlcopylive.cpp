@@ -123,6 +123,11 @@ void TestPostgreSQLCopyLive::initTestCase()
         "COMMENT ON DOMAIN " + s + ".d1 IS 'amounts'",
         "CREATE TYPE " + s + ".ty1 AS (a integer, b text, c numeric(8,2))",
         "CREATE TYPE " + s + ".ty2 AS ENUM ('x', 'y''s', 'z')",
+        "CREATE AGGREGATE " + s +
+            ".ag1(integer) (SFUNC = int4pl, STYPE = integer, INITCOND = '0')",
+        "COMMENT ON AGGREGATE " + s + ".ag1(integer) IS 'sums'",
+        "CREATE OPERATOR " + s +
+            ".=== (LEFTARG = integer, RIGHTARG = integer, FUNCTION = int4eq, COMMUTATOR = ===)",
         "CREATE DATABASE " + Q(m_db),
     };
     for (const QString &sql : fixture)
@@ -162,7 +167,10 @@ Run TestPostgreSQLCopyLive::CopyAll(TMConnection *Target, const QString &Schema)
                                                           {ItemType::Sequence, "sq1"},
                                                           {ItemType::Domain, "d1"},
                                                           {ItemType::Type, "ty1"},
-                                                          {ItemType::Type, "ty2"}};
+                                                          {ItemType::Type, "ty2"},
+                                                          {ItemType::Aggregate, "ag1(integer)"},
+                                                          {ItemType::Operator,
+                                                           "===(integer,integer)"}};
     for (const auto &[kind, name] : objects)
         thread.Sources.push_back({m_conn.get(), kind, m_src, QString::fromUtf8(name)});
     thread.Target.Connection = Target;
@@ -217,7 +225,7 @@ void TestPostgreSQLCopyLive::copiesEqualTheirSources()
     const QString schema = otherDatabase ? m_src : m_dst;
     const Run run = CopyAll(target, schema);
     QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(u'\n')));
-    QCOMPARE(run.status.size(), 8);
+    QCOMPARE(run.status.size(), 10);
     const QString source = Dump(m_live.database, m_src);
     const QString copy = Dump(otherDatabase ? m_db : m_live.database, schema);
     QVERIFY2(source.contains(QLatin1String("CREATE TRIGGER tr1")), qPrintable(source));

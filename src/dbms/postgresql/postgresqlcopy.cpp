@@ -2,12 +2,15 @@
 
 #include "core/mconnection.h"
 #include "dbms/postgresql/postgresql.h"
+#include "dbms/postgresql/postgresqlaggregateinfo.h"
 #include "dbms/postgresql/postgresqlcastinfo.h"
 #include "dbms/postgresql/postgresqlconversioninfo.h"
 #include "dbms/postgresql/postgresqldialectsql.h"
 #include "dbms/postgresql/postgresqldomaininfo.h"
 #include "dbms/postgresql/postgresqlfunctioninfo.h"
 #include "dbms/postgresql/postgresqllanguageinfo.h"
+#include "dbms/postgresql/postgresqloperatorclassinfo.h"
+#include "dbms/postgresql/postgresqloperatorinfo.h"
 #include "dbms/postgresql/postgresqlrolesql.h"
 #include "dbms/postgresql/postgresqlsequenceinfo.h"
 #include "dbms/postgresql/postgresqltableinfo.h"
@@ -108,8 +111,24 @@ QHash<TItemType, TPostgreSQLCopyKind> MakeCopyKinds()
     kinds.insert(Language, GlobalObjectCopy<TPostgreSQLLanguageInfo>(
                                LoadPostgreSQLLanguageInfo, GeneratePostgreSQLLanguageCreateSQL,
                                &TPostgreSQLLanguageInfo::LanguageName, Semicolon));
-    // Aggregates take PostgreSQLDialectSQL::NameBeforeLastParenthesis, operators and operator
-    // classes PostgreSQLDialectSQL::NameBeforeClosedPart as their name rule.
+    // The tree names an aggregate with its argument types, an operator with its operands and
+    // an operator class with its method: the record takes the name alone.
+    kinds.insert(Aggregate, SchemaObjectCopy<TPostgreSQLAggregateInfo>(
+                                LoadPostgreSQLAggregateInfo, GeneratePostgreSQLAggregateCreateSQL,
+                                &TPostgreSQLAggregateInfo::SchemaName,
+                                &TPostgreSQLAggregateInfo::AggregateName, Semicolon,
+                                PostgreSQLDialectSQL::NameBeforeLastParenthesis));
+    kinds.insert(Operator, SchemaObjectCopy<TPostgreSQLOperatorInfo>(
+                               LoadPostgreSQLOperatorInfo, GeneratePostgreSQLOperatorCreateSQL,
+                               &TPostgreSQLOperatorInfo::SchemaName,
+                               &TPostgreSQLOperatorInfo::OperatorName, Semicolon,
+                               PostgreSQLDialectSQL::NameBeforeClosedPart));
+    kinds.insert(OperatorClass,
+                 SchemaObjectCopy<TPostgreSQLOperatorClassInfo>(
+                     LoadPostgreSQLOperatorClassInfo, GeneratePostgreSQLOperatorClassCreateSQL,
+                     &TPostgreSQLOperatorClassInfo::SchemaName,
+                     &TPostgreSQLOperatorClassInfo::OperatorClassName, Semicolon,
+                     PostgreSQLDialectSQL::NameBeforeClosedPart));
     return kinds;
 }
 
