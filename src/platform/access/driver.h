@@ -75,6 +75,13 @@ public:
     virtual std::vector<std::unique_ptr<DriverResult>> takeMoreResults() { return {}; }
 };
 
+struct ExecResult;
+// A whole result handed out as one batch (drivers' fallback for statements they do not stream).
+std::unique_ptr<DriverCursor> WholeResultCursor(ExecResult result);
+
+// Rows a cursor hands out when asked for "as many as fit": about this many bytes a batch.
+constexpr size_t CursorBatchBytes = size_t(4) << 20;
+
 enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
 // The level as SQL writes it ("READ COMMITTED"); null for None.
 const char *IsolationLevelSQL(TransactIsolationLevel level);
