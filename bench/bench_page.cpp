@@ -1,7 +1,8 @@
 // Opens the data page of a 5,000,000-row table (count and first page), then shows its middle
 // and its last page, against the server's own client running the same statements with the
-// rows written to /dev/null. The frame's statements run on the main thread; a 10 ms timer
-// there measures the longest stall of the event loop.
+// rows written to /dev/null, all in one session (as the page's are) that times each statement.
+// The frame's statements run on the main thread; a 10 ms timer there measures the longest
+// stall of the event loop.
 #include "benchsupport.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -20,7 +21,6 @@
 namespace
 {
 using Bench::ReadSetting;
-using Bench::RunPeer;
 using Bench::Setting;
 using Bench::TStallWatch;
 
@@ -31,7 +31,8 @@ struct Case {
     QString fill;
     QString drop;
     std::function<TDataSetFrame *()> makeFrame;
-    std::function<double(const Setting &, const QString &)> peer;
+    // The peer's seconds for each statement, run in one session.
+    std::function<QList<double>(const Setting &, const QStringList &)> peer;
 };
 
 // Runs Action inside the event loop and gives its seconds.
@@ -92,14 +93,16 @@ void RunCase(const Case &c, int rows)
         const char *name;
         std::function<void()> run;
         double ours = -1, peer = -1;
-        QString statements;
+        QStringList statements;
     };
     const int pages = (rows + 999) / 1000;
-    Step steps[] = {{"open", [&] { frame->OpenData(1); }, -1, -1, QString()},
-                    {"middle", [&] { frame->ShowPage(pages / 2); }, -1, -1, QString()},
-                    {"last", [&] { frame->ShowPage(pages); }, -1, -1, QString()}};
-    // Best of two rounds, ours and the peer's alternating, both on a warm server cache.
+    Step steps[] = {{"open", [&] { frame->OpenData(1); }, -1, -1, QStringList()},
+                    {"middle", [&] { frame->ShowPage(pages / 2); }, -1, -1, QStringList()},
+                    {"last", [&] { frame->ShowPage(pages); }, -1, -1, QStringList()}};
+    // Best of two rounds, ours and the peer's alternating, both on a warm server cache. The
+    // page runs its steps on one open session; so does the peer, timing each statement.
     for (int round = 0; round < 2; ++round) {
+        QStringList statements;
         for (Step &step : steps) {
             stalls.Reset();
             const double ours = TimeInLoop(step.run);
@@ -108,11 +111,22 @@ void RunCase(const Case &c, int rows)
                 throw Exception(QStringLiteral("%1: the page did not open").arg(step.name));
             if (step.ours < 0 || ours < step.ours)
                 step.ours = ours;
-            step.statements = frame->GetQuery()->SQLText();
+            step.statements = QStringList{frame->GetQuery()->SQLText()};
             if (QLatin1String(step.name) == QLatin1String("open"))
-                step.statements = countSQL + QStringLiteral(";\n") + step.statements;
-            const double peer = c.peer(s, step.statements + u';');
-            if (peer >= 0 && (step.peer < 0 || peer < step.peer))
+                step.statements.prepend(countSQL);
+            statements << step.statements;
+        }
+        const QList<double> times = c.peer(s, statements);
+        if (times.isEmpty()) {
+            fprintf(stderr, "%s: the peer's session failed\n", qPrintable(c.kind));
+            continue;
+        }
+        qsizetype at = 0;
+        for (Step &step : steps) {
+            double peer = 0;
+            for (qsizetype i = 0; i < step.statements.size(); ++i)
+                peer += times[at++];
+            if (step.peer < 0 || peer < step.peer)
                 step.peer = peer;
         }
     }
@@ -153,7 +167,7 @@ int main(int argc, char *argv[])
             frame->ObjectName = QStringLiteral("t");
             return frame;
         },
-        [](const Setting &s, const QString &sql) { return Bench::RunPsql(s, sql); }};
+        [](const Setting &s, const QStringList &sql) { return Bench::RunPsqlSession(s, sql); }};
     cases << Case{QStringLiteral("mysql"),
                   "QUORNELL_TEST_MYSQL",
                   {QStringLiteral("CREATE DATABASE %1").arg(name),
@@ -171,15 +185,8 @@ int main(int argc, char *argv[])
                       frame->ObjectName = QStringLiteral("t");
                       return frame;
                   },
-                  [](const Setting &s, const QString &sql) {
-                      return RunPeer(QStringLiteral("mariadb"),
-                                     {QStringLiteral("--batch"), QStringLiteral("--quick"),
-                                      QStringLiteral("--skip-column-names"),
-                                      QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
-                                      s.host, QStringLiteral("-P"), QString::number(s.port),
-                                      QStringLiteral("-u"), s.user, QStringLiteral("-D"),
-                                      s.database, QStringLiteral("-e"), sql},
-                                     QStringLiteral("MYSQL_PWD"), s.password);
+                  [](const Setting &s, const QStringList &sql) {
+                      return Bench::RunMariaDBSession(s, sql);
                   }};
     return Bench::RunCases<Case>(cases, kinds, [&](const Case &c) { RunCase(c, rows); });
 }

@@ -211,7 +211,12 @@ public:
             return;
         QMutexLocker lock(&m_connection->m_lock);
         try {
-            // The rest of the rows is read past (the client library has no other way).
+            // The rest of the rows is read past (the client library has no other way); the
+            // server is asked to stop sending first, so a long result is not read to its end.
+            try {
+                m_connection->cancel();
+            } catch (...) {
+            }
             end();
         } catch (...) {
             // Nobody asks for these rows any more.
