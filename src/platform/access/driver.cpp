@@ -95,6 +95,18 @@ private:
 
 } // namespace
 
+std::unique_ptr<DriverResult> SettledRows::take(bool &open)
+{
+    if (failure) {
+        open = false;
+        std::rethrow_exception(std::exchange(failure, nullptr));
+    }
+    if (!open)
+        return nullptr;
+    open = false;
+    return std::move(rows);
+}
+
 std::unique_ptr<DriverCursor> WholeResultCursor(ExecResult result)
 {
     return std::make_unique<WholeCursor>(std::move(result));

@@ -427,14 +427,7 @@ public:
             }
             return rows;
         }
-        if (m_failure) {
-            m_open = false;
-            std::rethrow_exception(std::exchange(m_failure, nullptr));
-        }
-        if (!m_open)
-            return nullptr;
-        m_open = false;
-        return std::move(m_rest);
+        return m_settled.take(m_open);
     }
     bool isOpen() const override { return m_open; }
     bool ownTransaction() const { return m_own; }
@@ -446,15 +439,15 @@ public:
             if (!keep)
                 throw EDatabaseError(QStringLiteral("The connection was closed before the whole "
                                                     "result was read"));
-            m_rest = m_statement->fetchRows(0, 0, ended);
+            m_settled.rows = m_statement->fetchRows(0, 0, ended);
         } catch (...) {
-            m_failure = std::current_exception();
+            m_settled.failure = std::current_exception();
         }
         try {
             release(ended);
         } catch (...) {
-            if (!m_failure)
-                m_failure = std::current_exception();
+            if (!m_settled.failure)
+                m_settled.failure = std::current_exception();
         }
     }
 
@@ -488,8 +481,7 @@ private:
     bool m_own;
     isc_tr_handle m_tr = 0;
     std::unique_ptr<FirebirdStatement> m_statement;
-    std::unique_ptr<StoredResult> m_rest;
-    std::exception_ptr m_failure;
+    SettledRows m_settled;
     bool m_open = true;
 };
 

@@ -247,14 +247,7 @@ public:
             }
             return rows;
         }
-        if (m_failure) {
-            m_open = false;
-            std::rethrow_exception(std::exchange(m_failure, nullptr));
-        }
-        if (!m_open)
-            return nullptr;
-        m_open = false;
-        return m_rest ? std::move(m_rest) : emptyBatch();
+        return m_settled.take(m_open);
     }
     bool isOpen() const override { return m_open; }
 
@@ -267,13 +260,14 @@ public:
             if (!keep)
                 throw EDatabaseError(QStringLiteral("The connection was closed before the whole "
                                                     "result was read"));
-            m_rest = emptyBatch();
-            ReadMySQLRows(*c.m_api, m_res, *m_rest, c.m_charset);
+            std::unique_ptr<MySQLResult> rest = emptyBatch();
+            ReadMySQLRows(*c.m_api, m_res, *rest, c.m_charset);
+            m_settled.rows = std::move(rest);
             if (c.m_api->errno_(c.m_mysql))
                 c.raiseError();
         } catch (...) {
             // Told when the rows before the failure have been handed out.
-            m_failure = std::current_exception();
+            m_settled.failure = std::current_exception();
         }
         try {
             end();
@@ -305,9 +299,8 @@ private:
     MySQLConnection *m_connection; // while the result streams
     MYSQL_RES *m_res;
     std::unique_ptr<MySQLResult> m_columns;
-    std::unique_ptr<MySQLResult> m_rest;
     bool m_convert;
-    std::exception_ptr m_failure;
+    SettledRows m_settled;
     bool m_open = true;
 };
 

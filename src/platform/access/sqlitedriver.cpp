@@ -404,14 +404,7 @@ public:
             }
             return rows;
         }
-        if (m_failure) {
-            m_open = false;
-            std::rethrow_exception(std::exchange(m_failure, nullptr));
-        }
-        if (!m_open)
-            return nullptr;
-        m_open = false;
-        return m_rest ? std::move(m_rest) : batch();
+        return m_settled.take(m_open);
     }
     bool isOpen() const override { return m_open; }
 
@@ -421,11 +414,11 @@ public:
             if (!keep)
                 throw EDatabaseError(QStringLiteral("The database was closed before the whole "
                                                     "result was read"));
-            m_rest = read(0, 0);
+            m_settled.rows = read(0, 0);
             if (m_rc != SQLITE_DONE)
                 m_conn->raise();
         } catch (...) {
-            m_failure = std::current_exception();
+            m_settled.failure = std::current_exception();
         }
         release();
     }
@@ -464,8 +457,7 @@ private:
     std::vector<int> m_storage;
     std::unique_ptr<SQLiteResult> m_first;
     std::vector<ColumnInfo> m_columns;
-    std::unique_ptr<SQLiteResult> m_rest;
-    std::exception_ptr m_failure;
+    SettledRows m_settled;
     bool m_open = true;
 };
 
