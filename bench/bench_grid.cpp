@@ -7,10 +7,10 @@
 #include "benchsupport.h"
 #include "controls/MDBGrid.h"
 #include "controls/MLogTree.h"
+#include "core/appconfig.h"
 #include "data/datasetfrm.h"
 #include "data/designqueryfrm.h"
 #include "platform/dataset/dataset.h"
-#include "core/appconfig.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

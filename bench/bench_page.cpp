@@ -168,25 +168,24 @@ int main(int argc, char *argv[])
             return frame;
         },
         [](const Setting &s, const QStringList &sql) { return Bench::RunPsqlSession(s, sql); }};
-    cases << Case{QStringLiteral("mysql"),
-                  "QUORNELL_TEST_MYSQL",
-                  {QStringLiteral("CREATE DATABASE %1").arg(name),
-                   QStringLiteral("CREATE TABLE %1.t (id int PRIMARY KEY, grp int, v varchar(40), "
-                                  "ts datetime)")
-                       .arg(name)},
-                  QStringLiteral("INSERT INTO %1.t SELECT seq, seq %% 97, md5(seq), '2020-01-01' + "
-                                 "interval seq second FROM seq_1_to_%2")
-                      .arg(name, QStringLiteral("%1"))
-                      .replace(QStringLiteral("%%"), QStringLiteral("%")),
-                  QStringLiteral("DROP DATABASE %1").arg(name),
-                  [name] {
-                      auto *frame = new TMySQLDataSetFrame;
-                      frame->Database = name;
-                      frame->ObjectName = QStringLiteral("t");
-                      return frame;
-                  },
-                  [](const Setting &s, const QStringList &sql) {
-                      return Bench::RunMariaDBSession(s, sql);
-                  }};
+    cases << Case{
+        QStringLiteral("mysql"),
+        "QUORNELL_TEST_MYSQL",
+        {QStringLiteral("CREATE DATABASE %1").arg(name),
+         QStringLiteral("CREATE TABLE %1.t (id int PRIMARY KEY, grp int, v varchar(40), "
+                        "ts datetime)")
+             .arg(name)},
+        QStringLiteral("INSERT INTO %1.t SELECT seq, seq %% 97, md5(seq), '2020-01-01' + "
+                       "interval seq second FROM seq_1_to_%2")
+            .arg(name, QStringLiteral("%1"))
+            .replace(QStringLiteral("%%"), QStringLiteral("%")),
+        QStringLiteral("DROP DATABASE %1").arg(name),
+        [name] {
+            auto *frame = new TMySQLDataSetFrame;
+            frame->Database = name;
+            frame->ObjectName = QStringLiteral("t");
+            return frame;
+        },
+        [](const Setting &s, const QStringList &sql) { return Bench::RunMariaDBSession(s, sql); }};
     return Bench::RunCases<Case>(cases, kinds, [&](const Case &c) { RunCase(c, rows); });
 }

@@ -6,9 +6,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -144,13 +144,12 @@ inline QList<double> RunPsqlSession(const Setting &s, const QStringList &stateme
     for (const QString &sql : statements)
         script += sql + QStringLiteral(";\n");
     static const QRegularExpression time(QStringLiteral("^Time: ([0-9.]+) ms"));
-    return RunClientSession(PgProgram(QStringLiteral("psql")),
-                            {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"),
-                             QStringLiteral("-h"), s.host, QStringLiteral("-p"),
-                             QString::number(s.port), QStringLiteral("-U"), s.user,
-                             QStringLiteral("-d"), s.database},
-                            QStringLiteral("PGPASSWORD"), s.password, script, time, 0.001,
-                            int(statements.size()));
+    return RunClientSession(
+        PgProgram(QStringLiteral("psql")),
+        {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-h"),
+         s.host, QStringLiteral("-p"), QString::number(s.port), QStringLiteral("-U"), s.user,
+         QStringLiteral("-d"), s.database},
+        QStringLiteral("PGPASSWORD"), s.password, script, time, 0.001, int(statements.size()));
 }
 inline QList<double> RunMariaDBSession(const Setting &s, const QStringList &statements)
 {
@@ -158,14 +157,13 @@ inline QList<double> RunMariaDBSession(const Setting &s, const QStringList &stat
     for (const QString &sql : statements)
         script += sql + QStringLiteral(";\n");
     static const QRegularExpression time(QStringLiteral("\\(([0-9.]+) sec\\)\\s*$"));
-    return RunClientSession(QStringLiteral("mariadb"),
-                            {QStringLiteral("-vvv"), QStringLiteral("--batch"),
-                             QStringLiteral("--quick"), QStringLiteral("--skip-column-names"),
-                             QStringLiteral("--protocol=TCP"), QStringLiteral("-h"), s.host,
-                             QStringLiteral("-P"), QString::number(s.port), QStringLiteral("-u"),
-                             s.user, QStringLiteral("-D"), s.database},
-                            QStringLiteral("MYSQL_PWD"), s.password, script, time, 1.0,
-                            int(statements.size()));
+    return RunClientSession(
+        QStringLiteral("mariadb"),
+        {QStringLiteral("-vvv"), QStringLiteral("--batch"), QStringLiteral("--quick"),
+         QStringLiteral("--skip-column-names"), QStringLiteral("--protocol=TCP"),
+         QStringLiteral("-h"), s.host, QStringLiteral("-P"), QString::number(s.port),
+         QStringLiteral("-u"), s.user, QStringLiteral("-D"), s.database},
+        QStringLiteral("MYSQL_PWD"), s.password, script, time, 1.0, int(statements.size()));
 }
 
 // The value of "--Name=V" among a benchmark's arguments (the last one given), else Default.

@@ -1560,8 +1560,8 @@ void TDataSetFrame::ReadNextBatch()
         if (!dataSet->FetchMoreRowsInBackground(0, joined)) {
             if (!dataSet->FetchingRows())
                 dataSet->FetchMoreRows(0);
-            QMetaObject::invokeMethod(this, [joined] { joined(0, nullptr); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [joined] { joined(0, nullptr); }, Qt::QueuedConnection);
         }
     } catch (...) {
         AllRowsRead(std::current_exception(), false);

@@ -16,8 +16,8 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QStringList>
-#include <exception>
 #include <QVector>
+#include <exception>
 #include <memory>
 
 class QLabel;

@@ -295,8 +295,7 @@ void TestDesignQueryFrame::resultReadAsShown()
     // Only what the grid shows is read; the session answers other statements meanwhile.
     QVERIFY2(result->RecordCount() < Rows, qPrintable(QString::number(result->RecordCount())));
     QVERIFY(result->MoreRows());
-    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5") + OneRowSource(dbKind)),
-             QStringList{"5"});
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5") + OneRowSource(dbKind)), QStringList{"5"});
 
     // Ctrl+End reads the rest, in the background, and goes to the last row.
     auto *grid = page.Frame->ResultPageControl->widget(1)->findChild<TDataSetFrame *>();

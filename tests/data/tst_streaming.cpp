@@ -18,9 +18,9 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QProgressDialog>
 #include <QTableView>
 #include <QtTest>
 

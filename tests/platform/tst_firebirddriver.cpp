@@ -868,13 +868,14 @@ void TestFirebirdDriver::cursorBatches()
     auto other = connect(params(live));
     const QString t = TestSupport::uniqueName(QStringLiteral("cur")).toUpper();
     const QString w = t + QStringLiteral("W");
-    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(10))")
-                 .arg(t));
+    exec(*c,
+         QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(10))").arg(t));
     exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(w));
     exec(*c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 5000) DO "
                             "BEGIN INSERT INTO %1 VALUES (:I, 'v' || :I); I = I + 1; END END")
                  .arg(t));
-    const QString query = QStringLiteral("SELECT ID, V FROM %1 WHERE ID <= 2500 ORDER BY ID").arg(t);
+    const QString query =
+        QStringLiteral("SELECT ID, V FROM %1 WHERE ID <= 2500 ORDER BY ID").arg(t);
     const auto count = [&](DriverConnection &on) {
         return firstValue(on, QStringLiteral("SELECT COUNT(*) FROM %1").arg(w));
     };

@@ -7,8 +7,8 @@
 #include "platform/dataset/dataset.h"
 
 #include <QList>
-#include <QStringList>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 

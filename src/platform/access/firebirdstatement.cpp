@@ -147,12 +147,10 @@ ExecResult FirebirdStatement::run(const QString &sql)
     if (m_out->sqld > 0) {
         // EXECUTE PROCEDURE and DML with RETURNING give one row back.
         allocateOutput();
-        if (api.dsql_execute2(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get(),
-                              m_out.get()))
+        if (api.dsql_execute2(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get(), m_out.get()))
             m_conn.fail(status);
         result.rows = fetchAll(true);
-    } else if (api.dsql_execute(status, m_tr, &m_stmt, SQLDA_VERSION1,
-                                m_in.get())) {
+    } else if (api.dsql_execute(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get())) {
         m_conn.fail(status);
     }
     result.rowsAffected = rowsAffected(type);
@@ -256,8 +254,8 @@ void FirebirdStatement::writeBlob(Param &param)
         bpb = QByteArray("\x01\x02\x01\x01\x05\x01", 6); // version1, target_type 1, target_interp
         bpb.append(char(charset));
     }
-    if (api.create_blob2(status, m_conn.db(), m_tr, &blob, &param.id,
-                         short(bpb.size()), bpb.isEmpty() ? nullptr : bpb.constData()))
+    if (api.create_blob2(status, m_conn.db(), m_tr, &blob, &param.id, short(bpb.size()),
+                         bpb.isEmpty() ? nullptr : bpb.constData()))
         m_conn.fail(status);
     for (qsizetype at = 0; at < param.bytes.size(); at += PutSegmentSize) {
         const auto n =
@@ -445,8 +443,8 @@ void FirebirdStatement::readArray(RowStore &store, const XSQLVAR &var)
     const QByteArray relation(var.relname, var.relname_length);
     const QByteArray field(var.sqlname, var.sqlname_length);
     if (relation.isEmpty() || field.isEmpty() ||
-        api.array_lookup_bounds(status, m_conn.db(), m_tr, relation.constData(),
-                                field.constData(), &desc)) {
+        api.array_lookup_bounds(status, m_conn.db(), m_tr, relation.constData(), field.constData(),
+                                &desc)) {
         store.addCell(reinterpret_cast<const char *>(&id), sizeof id);
         return;
     }

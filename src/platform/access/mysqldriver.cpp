@@ -199,8 +199,8 @@ class MySQLConnection::Cursor final : public DriverCursor
 public:
     Cursor(MySQLConnection &connection, MYSQL_RES *res)
         : m_connection(&connection), m_res(res),
-          m_columns(NewMySQLResult(*connection.m_api, res, connection.m_mbMaxLen,
-                                   connection.m_charset)),
+          m_columns(
+              NewMySQLResult(*connection.m_api, res, connection.m_mbMaxLen, connection.m_charset)),
           m_convert(!connection.m_charset.isUtf8())
     {
         connection.m_streaming = this;
