@@ -1,21 +1,25 @@
-// Shows a 1,000,000-row PostgreSQL result in the data grid and goes to its last row (Ctrl+End),
-// against psql writing the same SELECT to /dev/null. The result is read by a worker thread, as
-// the query page's SQL worker does; the main thread's event loop is watched by a 10 ms timer,
-// and the longest gap between its ticks is the longest stall the user would feel.
+// Runs a SELECT of a 1,000,000-row PostgreSQL table on the query page, as the user does, until
+// its first rows are painted in the result grid, then goes to the last row (Ctrl+End) until it
+// is painted; against psql writing the same SELECT to /dev/null. The main thread's event loop
+// is watched by a 10 ms timer, and the longest gap between its ticks is the longest stall the
+// user would feel.
+#include "benchconnection.h"
 #include "benchsupport.h"
 #include "controls/MDBGrid.h"
-#include "platform/access/dbconnection.h"
-#include "platform/access/dbquery.h"
-#include "platform/dataset/datalink.h"
-#include "platform/dataset/datasetmodel.h"
+#include "controls/MLogTree.h"
+#include "core/appconfig.h"
+#include "data/datasetfrm.h"
+#include "data/designqueryfrm.h"
+#include "platform/dataset/dataset.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QKeyEvent>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
-#include <QtConcurrent>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace
@@ -25,42 +29,9 @@ using Bench::RunPsql;
 using Bench::Setting;
 using Bench::TStallWatch;
 
-// Notes when rows were first painted, and when the last row was painted as the current one.
-class TBenchGrid : public TMDBGrid
-{
-public:
-    const QElapsedTimer *Clock = nullptr;
-    double FirstRows = -1;
-    double LastRow = -1;
-    std::function<void()> OnFirstRows, OnLastRow;
-
-protected:
-    void paintEvent(QPaintEvent *Event) override
-    {
-        TMDBGrid::paintEvent(Event);
-        const int rows = DataModel()->rowCount();
-        if (rows == 0)
-            return;
-        if (FirstRows < 0) {
-            FirstRows = Clock->nsecsElapsed() / 1e9;
-            if (OnFirstRows)
-                QTimer::singleShot(0, OnFirstRows);
-        }
-        TDataSet *ds = DataSet();
-        if (LastRow < 0 && ds && rows == ds->RecordCount() && currentIndex().row() == rows - 1 &&
-            visualRect(currentIndex()).intersects(viewport()->rect())) {
-            LastRow = Clock->nsecsElapsed() / 1e9;
-            if (OnLastRow)
-                QTimer::singleShot(0, OnLastRow);
-        }
-    }
-};
-
 struct TRun {
-    double Open = 0;      // the worker's read of the result
-    double FirstRows = 0; // from the start to the first painted rows
-    double LastRow = 0;   // from the start to the last row painted after Ctrl+End
-    double Attach = 0;    // from handing the result to the grid to its first painted rows
+    double FirstRows = 0; // from Run to the first rows painted in the result grid
+    double LastRow = 0;   // from Run to the last row painted after Ctrl+End
     double End = 0;       // from Ctrl+End to the last row painted
     qint64 StallFirst = 0;
     qint64 StallLast = 0;
@@ -68,64 +39,99 @@ struct TRun {
     bool Ok = false;
 };
 
-TRun ShowInGrid(TDBConnection &connection, const QString &sql)
+// Calls Check after every paint of Watched, once the paint is done.
+class TPaintWatch : public QObject
+{
+public:
+    std::function<void()> Check;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint && Check)
+            QTimer::singleShot(0, this, [this] {
+                if (Check)
+                    Check();
+            });
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+// Runs the SELECT on the query page as the user does (Run), waits for the first rows painted
+// in its result grid, presses Ctrl+End there and waits for the last row painted.
+TRun ShowInQueryPage(TMConnection &connection, const QString &sql)
 {
     TRun run;
+    QWidget page;
+    page.resize(1000, 800);
+    auto *frame = new TDesignQueryFrame(&page);
+    frame->resize(1000, 800);
+    frame->SetConnection(&connection);
+    frame->SetConnectionName(QStringLiteral("bench"));
+    frame->SetIsNew(true);
+    frame->SetObjectName(QStringLiteral("newquery"));
+    frame->SetSQLText(sql);
+    page.show();
+    QCoreApplication::processEvents();
+
     QElapsedTimer clock;
-    clock.start();
     TStallWatch stalls;
-    TDBReadOnlyQuery query(&connection);
-    query.SetSQL(sql);
-    TDataSource source;
-    TBenchGrid grid;
-    grid.Clock = &clock;
-    grid.resize(1000, 700);
-    grid.show();
     QEventLoop loop;
-    QString error;
-    double attachStart = 0, endStart = 0;
-    grid.OnFirstRows = [&] {
-        run.StallFirst = stalls.LongestMs();
-        stalls.Reset();
-        endStart = clock.nsecsElapsed() / 1e9;
-        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-        QApplication::sendEvent(&grid, &end);
-    };
-    grid.OnLastRow = [&] {
-        run.StallLast = stalls.LongestMs();
-        loop.quit();
-    };
-    QFutureWatcher<void> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, [&] {
-        run.Open = clock.nsecsElapsed() / 1e9;
-        if (!error.isEmpty()) {
-            loop.quit();
+    TPaintWatch watch;
+    TDataSetFrame *grid = nullptr;
+    double endStart = 0;
+    bool firstSeen = false;
+    watch.Check = [&] {
+        TMDBGrid *view = grid ? grid->DataGrid : nullptr;
+        TDataSet *ds = view ? view->DataSet() : nullptr;
+        if (!ds || view->model()->rowCount() == 0)
+            return;
+        if (!firstSeen) {
+            firstSeen = true;
+            run.FirstRows = clock.nsecsElapsed() / 1e9;
+            run.StallFirst = stalls.LongestMs();
+            stalls.Reset();
+            endStart = clock.nsecsElapsed() / 1e9;
+            view->setFocus();
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QApplication::sendEvent(view, &end);
             return;
         }
-        attachStart = run.Open;
-        source.SetDataSet(&query);
-        grid.SetDataSource(&source);
-    });
-    watcher.setFuture(QtConcurrent::run([&] {
-        try {
-            query.Open();
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
+        const int rows = view->model()->rowCount();
+        if (!grid->ReadingAllRows() && !ds->MoreRows() && rows == ds->RecordCount() &&
+            view->currentIndex().row() == rows - 1 &&
+            view->visualRect(view->currentIndex()).intersects(view->viewport()->rect())) {
+            run.LastRow = clock.nsecsElapsed() / 1e9;
+            run.End = run.LastRow - endStart;
+            run.StallLast = stalls.LongestMs();
+            run.Rows = ds->RecordCount();
+            run.Ok = true;
+            watch.Check = nullptr;
+            loop.quit();
         }
-    }));
+    };
+    // The result tab's grid, once the run hands it over.
+    QTimer finder;
+    finder.setInterval(1);
+    QObject::connect(&finder, &QTimer::timeout, [&] {
+        if (frame->ResultPageControl->count() < 2)
+            return;
+        grid = frame->ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+        if (!grid)
+            return;
+        finder.stop();
+        grid->DataGrid->viewport()->installEventFilter(&watch);
+        grid->DataGrid->viewport()->update();
+    });
+    clock.start();
+    frame->RunQuery(false, false);
+    finder.start();
     QTimer::singleShot(300000, &loop, &QEventLoop::quit);
     loop.exec();
-    if (!error.isEmpty()) {
-        fprintf(stderr, "query failed: %s\n", qPrintable(error));
-        return run;
-    }
-    run.Rows = query.RecordCount();
-    run.FirstRows = grid.FirstRows;
-    run.LastRow = grid.LastRow;
-    run.Attach = grid.FirstRows - attachStart;
-    run.End = grid.LastRow - endStart;
-    run.Ok = grid.FirstRows > 0 && grid.LastRow > 0;
-    grid.SetDataSource(nullptr);
+    if (!run.Ok)
+        fprintf(stderr, "the query page did not show the last row: %s\n",
+                qPrintable(frame->GetMsgTree()->GetAllText()));
+    frame->StopAndWait();
     return run;
 }
 
@@ -143,20 +149,27 @@ int main(int argc, char *argv[])
         fprintf(stderr, "QUORNELL_TEST_PG is not set\n");
         return 1;
     }
-    TDBConnection connection;
+    // The page keeps its settings (splitter ratio, saved queries) in a folder of its own.
+    QTemporaryDir settingsHome;
+    qputenv("XDG_DATA_HOME", settingsHome.path().toUtf8());
+    CreateAppConfig();
+    struct Release {
+        ~Release() { ReleaseAppConfig(); }
+    } release;
+    TMConnection connection;
     TestSupport::configureLive(connection, QStringLiteral("postgresql"), s);
     const QString schema = QStringLiteral("bench_grid_%1").arg(QCoreApplication::applicationPid());
     const QString sql = QStringLiteral("SELECT * FROM %1.t").arg(schema);
     int status = 0;
     try {
         connection.Connect();
-        connection.ExecuteDirect(QStringLiteral("CREATE SCHEMA %1").arg(schema));
-        connection.ExecuteDirect(
+        connection.ExecuteSQL(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+        connection.ExecuteSQL(
             QStringLiteral("CREATE TABLE %1.t (i integer, b bigint, v varchar(40), "
                            "n numeric(12,2), ts timestamp, bin bytea, note text)")
                 .arg(schema));
         // Every seventh note is NULL, so the grid draws its marker too.
-        connection.ExecuteDirect(
+        connection.ExecuteSQL(
             QStringLiteral("INSERT INTO %1.t SELECT g, g * 1000003::bigint, "
                            "md5(g::text) || 'abcdefgh', (g % 100000) / 100.0, "
                            "timestamp '2020-01-01' + g * interval '1 second', "
@@ -171,7 +184,7 @@ int main(int argc, char *argv[])
         qint64 stallFirst = 0, stallLast = 0;
         double peer = -1;
         for (int i = 0; i < 2; ++i) {
-            const TRun run = ShowInGrid(connection, sql);
+            const TRun run = ShowInQueryPage(connection, sql);
             if (!run.Ok) {
                 status = 1;
                 break;
@@ -185,9 +198,8 @@ int main(int argc, char *argv[])
                 peer = p;
         }
         if (status == 0) {
-            printf("# postgresql rows=%lld worker_read_s=%.3f attach_to_first_paint_ms=%.0f "
-                   "ctrl_end_to_last_paint_ms=%.0f\n",
-                   best.Rows, best.Open, best.Attach * 1000, best.End * 1000);
+            printf("# postgresql query page rows=%lld ctrl_end_to_last_paint_ms=%.0f\n", best.Rows,
+                   best.End * 1000);
             printf("grid first_rows postgresql rows=%lld ours=%.3f peer=%.3f longest_stall_ms=%lld "
                    "ratio=%.2f\n",
                    best.Rows, best.FirstRows, peer, stallFirst,
@@ -203,7 +215,7 @@ int main(int argc, char *argv[])
         status = 1;
     }
     try {
-        connection.ExecuteDirect(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+        connection.ExecuteSQL(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
     } catch (...) {
     }
     return status;

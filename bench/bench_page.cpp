@@ -1,7 +1,8 @@
 // Opens the data page of a 5,000,000-row table (count and first page), then shows its middle
-// page, the next one (by key), its last page and the one before (by key), against the server's own
-// client running the same statements with the rows written to /dev/null. The frame's statements run
-// on the main thread; a 10 ms timer there measures the longest stall of the event loop.
+// and its last page, against the server's own client running the same statements with the
+// rows written to /dev/null, all in one session (as the page's are) that times each statement.
+// The frame's statements run on the main thread; a 10 ms timer there measures the longest
+// stall of the event loop.
 #include "benchsupport.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -15,13 +16,11 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
-#include <iterator>
 #include <memory>
 
 namespace
 {
 using Bench::ReadSetting;
-using Bench::RunPeer;
 using Bench::Setting;
 using Bench::TStallWatch;
 
@@ -32,9 +31,8 @@ struct Case {
     QString fill;
     QString drop;
     std::function<TDataSetFrame *()> makeFrame;
-    std::function<double(const Setting &, const QString &)> peer;
-    // The page's statement with an offset, as pages were read before paging by key.
-    std::function<QString(int page)> offsetSQL;
+    // The peer's seconds for each statement, run in one session.
+    std::function<QList<double>(const Setting &, const QStringList &)> peer;
 };
 
 // Runs Action inside the event loop and gives its seconds.
@@ -95,25 +93,17 @@ void RunCase(const Case &c, int rows)
         const char *name;
         std::function<void()> run;
         double ours = -1, peer = -1;
-        QString statements;
+        QStringList statements;
     };
     const int pages = (rows + 999) / 1000;
-    Step steps[] = {{"open", [&] { frame->OpenData(1); }, -1, -1, QString()},
-                    {"middle", [&] { frame->ShowPage(pages / 2); }, -1, -1, QString()},
-                    {"next-after-middle", [&] { frame->NextPageBtnClick(); }, -1, -1, QString()},
-                    {"last", [&] { frame->ShowPage(pages); }, -1, -1, QString()},
-                    {"prior-before-last", [&] { frame->PriorPageBtnClick(); }, -1, -1, QString()}};
-    const int shownPage[] = {1, pages / 2, pages / 2 + 1, pages, pages - 1};
-    double offsetPeer[std::size(steps)];
-    for (double &p : offsetPeer)
-        p = -1;
-    // Best of two rounds, ours and the peer's alternating, both on a warm server cache.
+    Step steps[] = {{"open", [&] { frame->OpenData(1); }, -1, -1, QStringList()},
+                    {"middle", [&] { frame->ShowPage(pages / 2); }, -1, -1, QStringList()},
+                    {"last", [&] { frame->ShowPage(pages); }, -1, -1, QStringList()}};
+    // Best of two rounds, ours and the peer's alternating, both on a warm server cache. The
+    // page runs its steps on one open session; so does the peer, timing each statement.
     for (int round = 0; round < 2; ++round) {
-        for (size_t i = 0; i < std::size(steps); ++i) {
-            Step &step = steps[i];
-            const double offset = c.peer(s, c.offsetSQL(shownPage[i]) + u';');
-            if (offset >= 0 && (offsetPeer[i] < 0 || offset < offsetPeer[i]))
-                offsetPeer[i] = offset;
+        QStringList statements;
+        for (Step &step : steps) {
             stalls.Reset();
             const double ours = TimeInLoop(step.run);
             longestStall = qMax(longestStall, stalls.LongestMs());
@@ -121,21 +111,28 @@ void RunCase(const Case &c, int rows)
                 throw Exception(QStringLiteral("%1: the page did not open").arg(step.name));
             if (step.ours < 0 || ours < step.ours)
                 step.ours = ours;
-            step.statements = frame->GetQuery()->SQLText();
+            step.statements = QStringList{frame->GetQuery()->SQLText()};
             if (QLatin1String(step.name) == QLatin1String("open"))
-                step.statements = countSQL + QStringLiteral(";\n") + step.statements;
-            const double peer = c.peer(s, step.statements + u';');
-            if (peer >= 0 && (step.peer < 0 || peer < step.peer))
+                step.statements.prepend(countSQL);
+            statements << step.statements;
+        }
+        const QList<double> times = c.peer(s, statements);
+        if (times.isEmpty()) {
+            fprintf(stderr, "%s: the peer's session failed\n", qPrintable(c.kind));
+            continue;
+        }
+        qsizetype at = 0;
+        for (Step &step : steps) {
+            double peer = 0;
+            for (qsizetype i = 0; i < step.statements.size(); ++i)
+                peer += times[at++];
+            if (step.peer < 0 || peer < step.peer)
                 step.peer = peer;
         }
     }
-    // offset_peer: the server's client reading the same page by OFFSET.
-    for (size_t i = 0; i < std::size(steps); ++i) {
-        const Step &step = steps[i];
-        printf("page %s %s page=%d rows=%d ours=%.3f offset_peer=%.3f peer=%.3f ratio=%.2f\n",
-               qPrintable(c.kind), step.name, shownPage[i], rows, step.ours, offsetPeer[i],
-               step.peer, step.peer > 0 ? step.ours / step.peer : 0.0);
-    }
+    for (const Step &step : steps)
+        printf("page %s %s rows=%d ours=%.3f peer=%.3f ratio=%.2f\n", qPrintable(c.kind), step.name,
+               rows, step.ours, step.peer, step.peer > 0 ? step.ours / step.peer : 0.0);
     printf("page %s longest_event_loop_stall_ms=%lld\n", qPrintable(c.kind), longestStall);
     fflush(stdout);
 }
@@ -170,43 +167,25 @@ int main(int argc, char *argv[])
             frame->ObjectName = QStringLiteral("t");
             return frame;
         },
-        [](const Setting &s, const QString &sql) { return Bench::RunPsql(s, sql); },
-        [name](int page) {
-            return QStringLiteral("SELECT * FROM %1.t ORDER BY id LIMIT 1000 OFFSET %2")
-                .arg(name)
-                .arg(qint64(page - 1) * 1000);
-        }};
-    cases << Case{QStringLiteral("mysql"),
-                  "QUORNELL_TEST_MYSQL",
-                  {QStringLiteral("CREATE DATABASE %1").arg(name),
-                   QStringLiteral("CREATE TABLE %1.t (id int PRIMARY KEY, grp int, v varchar(40), "
-                                  "ts datetime)")
-                       .arg(name)},
-                  QStringLiteral("INSERT INTO %1.t SELECT seq, seq %% 97, md5(seq), '2020-01-01' + "
-                                 "interval seq second FROM seq_1_to_%2")
-                      .arg(name, QStringLiteral("%1"))
-                      .replace(QStringLiteral("%%"), QStringLiteral("%")),
-                  QStringLiteral("DROP DATABASE %1").arg(name),
-                  [name] {
-                      auto *frame = new TMySQLDataSetFrame;
-                      frame->Database = name;
-                      frame->ObjectName = QStringLiteral("t");
-                      return frame;
-                  },
-                  [](const Setting &s, const QString &sql) {
-                      return RunPeer(QStringLiteral("mariadb"),
-                                     {QStringLiteral("--batch"), QStringLiteral("--quick"),
-                                      QStringLiteral("--skip-column-names"),
-                                      QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
-                                      s.host, QStringLiteral("-P"), QString::number(s.port),
-                                      QStringLiteral("-u"), s.user, QStringLiteral("-D"),
-                                      s.database, QStringLiteral("-e"), sql},
-                                     QStringLiteral("MYSQL_PWD"), s.password);
-                  },
-                  [name](int page) {
-                      return QStringLiteral("SELECT * FROM %1.t ORDER BY id LIMIT %2,1000")
-                          .arg(name)
-                          .arg(qint64(page - 1) * 1000);
-                  }};
+        [](const Setting &s, const QStringList &sql) { return Bench::RunPsqlSession(s, sql); }};
+    cases << Case{
+        QStringLiteral("mysql"),
+        "QUORNELL_TEST_MYSQL",
+        {QStringLiteral("CREATE DATABASE %1").arg(name),
+         QStringLiteral("CREATE TABLE %1.t (id int PRIMARY KEY, grp int, v varchar(40), "
+                        "ts datetime)")
+             .arg(name)},
+        QStringLiteral("INSERT INTO %1.t SELECT seq, seq %% 97, md5(seq), '2020-01-01' + "
+                       "interval seq second FROM seq_1_to_%2")
+            .arg(name, QStringLiteral("%1"))
+            .replace(QStringLiteral("%%"), QStringLiteral("%")),
+        QStringLiteral("DROP DATABASE %1").arg(name),
+        [name] {
+            auto *frame = new TMySQLDataSetFrame;
+            frame->Database = name;
+            frame->ObjectName = QStringLiteral("t");
+            return frame;
+        },
+        [](const Setting &s, const QStringList &sql) { return Bench::RunMariaDBSession(s, sql); }};
     return Bench::RunCases<Case>(cases, kinds, [&](const Case &c) { RunCase(c, rows); });
 }

@@ -6,12 +6,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -107,6 +109,61 @@ inline double RunMariaDB(const Setting &s, const QString &sql, const QString &in
         args << QStringLiteral("-e") << sql;
     return RunPeer(QStringLiteral("mariadb"), args, QStringLiteral("MYSQL_PWD"), s.password,
                    QString(), inputFile);
+}
+
+// The server's own client running Statements in one session, each timed by the client itself
+// (psql's \timing, the mariadb client's "(N sec)" of -vvv): the seconds of each in order; empty
+// when the run failed or the times do not match the statements.
+inline QList<double> RunClientSession(const QString &program, QStringList args,
+                                      const QString &envName, const QString &password,
+                                      const QString &script, const QRegularExpression &timeLine,
+                                      double unitSeconds, int statements)
+{
+    QTemporaryFile input, output;
+    if (!input.open() || !output.open())
+        return {};
+    input.write(script.toUtf8());
+    input.close();
+    if (RunPeer(program, args, envName, password, output.fileName(), input.fileName()) < 0)
+        return {};
+    QList<double> times;
+    QFile out(output.fileName());
+    if (!out.open(QIODevice::ReadOnly))
+        return {};
+    while (!out.atEnd()) {
+        const QString line = QString::fromUtf8(out.readLine());
+        const QRegularExpressionMatch m = timeLine.match(line);
+        if (m.hasMatch())
+            times << m.captured(1).toDouble() * unitSeconds;
+    }
+    return times.size() == statements ? times : QList<double>();
+}
+inline QList<double> RunPsqlSession(const Setting &s, const QStringList &statements)
+{
+    QString script = QStringLiteral("\\timing on\n");
+    for (const QString &sql : statements)
+        script += sql + QStringLiteral(";\n");
+    static const QRegularExpression time(QStringLiteral("^Time: ([0-9.]+) ms"));
+    return RunClientSession(
+        PgProgram(QStringLiteral("psql")),
+        {QStringLiteral("-X"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-h"),
+         s.host, QStringLiteral("-p"), QString::number(s.port), QStringLiteral("-U"), s.user,
+         QStringLiteral("-d"), s.database},
+        QStringLiteral("PGPASSWORD"), s.password, script, time, 0.001, int(statements.size()));
+}
+inline QList<double> RunMariaDBSession(const Setting &s, const QStringList &statements)
+{
+    QString script;
+    for (const QString &sql : statements)
+        script += sql + QStringLiteral(";\n");
+    static const QRegularExpression time(QStringLiteral("\\(([0-9.]+) sec\\)\\s*$"));
+    return RunClientSession(
+        QStringLiteral("mariadb"),
+        {QStringLiteral("-vvv"), QStringLiteral("--batch"), QStringLiteral("--quick"),
+         QStringLiteral("--skip-column-names"), QStringLiteral("--protocol=TCP"),
+         QStringLiteral("-h"), s.host, QStringLiteral("-P"), QString::number(s.port),
+         QStringLiteral("-u"), s.user, QStringLiteral("-D"), s.database},
+        QStringLiteral("MYSQL_PWD"), s.password, script, time, 1.0, int(statements.size()));
 }
 
 // The value of "--Name=V" among a benchmark's arguments (the last one given), else Default.

@@ -1679,6 +1679,70 @@ void TDataSetFrame::LastRecordBtnClick()
     UpdateRecordControls();
 }
 
+void TDataSetFrame::ReadAllRows(TDataSet *DataSet)
+{
+    if (FReadingAll || !DataSet || !DataSet->MoreRows())
+        return;
+    FReadingAll = DataSet;
+    FStopReading = false;
+    FReadProgress = new QProgressDialog(UIStrings::ReadingRows(DataSet->RecordCount()),
+                                        UIStrings::Stop(), 0, 0, this);
+    FReadProgress->setObjectName(QStringLiteral("ReadRowsProgress"));
+    FReadProgress->setWindowModality(Qt::WindowModal);
+    FReadProgress->setMinimumDuration(300);
+    FReadProgress->setAutoClose(false);
+    FReadProgress->setAutoReset(false);
+    connect(FReadProgress, &QProgressDialog::canceled, this, [this] { FStopReading = true; });
+    ReadNextBatch();
+}
+
+void TDataSetFrame::ReadNextBatch()
+{
+    QPointer<TDataSetFrame> self(this);
+    TDataSet *dataSet = FReadingAll;
+    const auto joined = [self, dataSet](qint64, std::exception_ptr Error) {
+        if (!self || self->FReadingAll != dataSet)
+            return;
+        const bool stop =
+            self->FStopReading || (self->FReadProgress && self->FReadProgress->wasCanceled());
+        if (Error || stop || !dataSet->MoreRows()) {
+            self->AllRowsRead(Error, !Error && !dataSet->MoreRows());
+            return;
+        }
+        if (self->FReadProgress)
+            self->FReadProgress->setLabelText(UIStrings::ReadingRows(dataSet->RecordCount()));
+        self->ReadNextBatch();
+    };
+    try {
+        // Where the dataset cannot read in the background it reads here, batch by batch.
+        if (!dataSet->FetchMoreRowsInBackground(0, joined)) {
+            if (!dataSet->FetchingRows())
+                dataSet->FetchMoreRows(0);
+            QMetaObject::invokeMethod(
+                this, [joined] { joined(0, nullptr); }, Qt::QueuedConnection);
+        }
+    } catch (...) {
+        AllRowsRead(std::current_exception(), false);
+    }
+}
+
+void TDataSetFrame::AllRowsRead(std::exception_ptr Error, bool Complete)
+{
+    TDataSet *dataSet = std::exchange(FReadingAll, nullptr);
+    if (FReadProgress)
+        FReadProgress->deleteLater();
+    FReadProgress = nullptr;
+    try {
+        if (Error)
+            std::rethrow_exception(Error);
+        if (Complete && dataSet->Active())
+            dataSet->Last();
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+    UpdateRecordControls();
+}
+
 void TDataSetFrame::AddRecordBtnClick()
 {
     try {

@@ -13,8 +13,11 @@
 #include "shell/connectionfrm.h"
 #include "shell/pages/pageframes.h"
 
+#include <QPointer>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QVector>
+#include <exception>
 #include <memory>
 
 class QLabel;
@@ -325,6 +328,11 @@ public slots:
     void PriorRecordBtnClick();
     void NextRecordBtnClick();
     void LastRecordBtnClick();
+    // Reads the rows of DataSet not read yet in the background, batch by batch, with a
+    // progress window whose Stop ends the reading after the batch being read; then moves to
+    // the last row. What Last() does on a result grid (Ctrl+End).
+    void ReadAllRows(TDataSet *DataSet);
+    bool ReadingAllRows() const { return FReadingAll != nullptr; }
     void AddRecordBtnClick();
     void DeleteRecordBtnClick();
     void EditRecordBtnClick();
@@ -371,6 +379,11 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    void ReadNextBatch();
+    void AllRowsRead(std::exception_ptr Error, bool Complete);
+    TDataSet *FReadingAll = nullptr;
+    QPointer<QProgressDialog> FReadProgress;
+    bool FStopReading = false;
     void CreateComponents();
     void DataSourceStateChange();
     void DataGridRowSelectChanged();

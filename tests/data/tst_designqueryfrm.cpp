@@ -118,6 +118,8 @@ private slots:
     void errorPlacesCaret_data() { resultTabs_data(); }
     void errorPlacesCaret();
     void callGivesEveryResultSet();
+    void resultReadAsShown_data() { resultTabs_data(); }
+    void resultReadAsShown();
     void stopCancelsRunningStatement_data();
     void stopCancelsRunningStatement();
     void busyConnectionIsRefusedNotAwaited();
@@ -256,6 +258,57 @@ void TestDesignQueryFrame::callGivesEveryResultSet()
     QVERIFY2(page.Log().contains(QStringLiteral("3 rows fetched")), qPrintable(page.Log()));
     // The session is in step afterwards.
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5")), QStringList{"5"});
+}
+
+void TestDesignQueryFrame::resultReadAsShown()
+{
+    QFETCH(QString, kind);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const TDatabaseKind dbKind = conn->DatabaseKind();
+    constexpr int Rows = 20000;
+    QString sql;
+    switch (dbKind) {
+    case DatabaseKind::PostgreSQL:
+        sql = QStringLiteral("SELECT g FROM generate_series(1, %1) g").arg(Rows);
+        break;
+    case DatabaseKind::MySQL:
+        sql = QStringLiteral("SELECT seq FROM seq_1_to_%1").arg(Rows);
+        break;
+    case DatabaseKind::Firebird:
+        // Recursion is limited to 1024 levels: 200 x 100 rows.
+        sql = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 FROM RDB$DATABASE UNION ALL "
+                             "SELECT x + 1 FROM c WHERE x < 199) SELECT a.x * 100 + b.x + 1 "
+                             "FROM c a CROSS JOIN c b WHERE b.x < 100 ORDER BY 1");
+        break;
+    default:
+        sql = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                             "WHERE x < %1) SELECT x FROM c")
+                  .arg(Rows);
+        break;
+    }
+    QueryPage page(conn.get());
+    page.Page.show();
+    QVERIFY(page.Run(sql));
+    QCOMPARE(page.Frame->ResultPane->ResultDataSets.size(), size_t(1));
+    TMReadOnlyQuery *result = page.Frame->ResultPane->ResultDataSets[0].get();
+    // Only what the grid shows is read; the session answers other statements meanwhile.
+    QVERIFY2(result->RecordCount() < Rows, qPrintable(QString::number(result->RecordCount())));
+    QVERIFY(result->MoreRows());
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5") + OneRowSource(dbKind)), QStringList{"5"});
+
+    // Ctrl+End reads the rest, in the background, and goes to the last row.
+    auto *grid = page.Frame->ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+    QVERIFY(grid);
+    grid->DataGrid->setFocus();
+    QTest::keyClick(grid->DataGrid, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!grid->ReadingAllRows(), 60000);
+    QCOMPARE(result->RecordCount(), Rows);
+    QVERIFY(!result->MoreRows());
+    QCOMPARE(result->Fields()[0]->AsString(), QString::number(Rows));
+    QCOMPARE(grid->DataGrid->currentIndex().row(), Rows - 1);
+    for (qint64 row : {qint64(0), qint64(999), qint64(1000), qint64(Rows - 1)})
+        QCOMPARE(result->DisplayCell(row, 0).value, QByteArray::number(row + 1));
 }
 
 void TestDesignQueryFrame::stopCancelsRunningStatement_data()

@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -275,25 +276,45 @@ void TestExportStreaming::resultGridReadsWhatItShows()
     QVERIFY(!m_conn->InTransaction());
     QCOMPARE(m_conn->Execute(QStringLiteral("SELECT 1")).rows->value(0, 0), QByteArray("1"));
 
-    // Scrolling to the end of what is shown reads the next rows, a batch at a time.
+    // Scrolling to the end of what is shown reads the next rows, a batch at a time, on a
+    // worker: the window goes on meanwhile, and the rows join when they are there.
     auto *grid = pane.ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
     QVERIFY(grid);
     QTableView *view = grid->DataGrid;
     qint64 before = result->RecordCount();
     for (int i = 0; i < 5; ++i) {
         view->scrollToBottom();
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(!result->FetchingRows());
     }
     QVERIFY2(result->RecordCount() > before, qPrintable(QString::number(result->RecordCount())));
     QVERIFY(result->RecordCount() < 100000);
     QCOMPARE(result->DisplayCell(result->RecordCount() - 1, 0).value,
              QByteArray::number(result->RecordCount()));
+    QCOMPARE(view->model()->rowCount(), int(result->RecordCount()));
 
-    // The last row, asked for, reads all.
-    result->Last();
+    // Ctrl+End reads the rest in the background with a progress window; Stop ends it after
+    // the batch being read, keeping what was read.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(grid->ReadingAllRows());
+    const qint64 shown = result->RecordCount();
+    auto *progress = grid->findChild<QProgressDialog *>(QStringLiteral("ReadRowsProgress"));
+    QVERIFY(progress);
+    progress->cancel();
+    QTRY_VERIFY(!grid->ReadingAllRows());
+    QVERIFY(result->MoreRows());
+    const qint64 stoppedAt = result->RecordCount();
+    QVERIFY(stoppedAt > shown);
+    QVERIFY(stoppedAt < BigRows);
+    QCOMPARE(result->DisplayCell(stoppedAt - 1, 0).value, QByteArray::number(stoppedAt));
+
+    // Asked again, it reads to the end and moves to the last row.
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!grid->ReadingAllRows(), 120000);
     QCOMPARE(result->RecordCount(), BigRows);
     QVERIFY(!result->MoreRows());
     QCOMPARE(result->Fields()[0]->AsString(), QString::number(BigRows));
+    QCOMPARE(view->currentIndex().row(), int(BigRows - 1));
 }
 
 QTEST_MAIN(TestExportStreaming)

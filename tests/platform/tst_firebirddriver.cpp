@@ -51,6 +51,7 @@ private Q_SLOTS:
     void primaryKeyColumns();
     void connectionLost();
     void clientCharset();
+    void cursorBatches();
 
 private:
     ConnectionParams params(const TestSupport::LiveSetting &live) const;
@@ -858,6 +859,83 @@ void TestFirebirdDriver::clientCharset()
     QCOMPARE(QString::fromUtf8(r.rows->value(0, 2)), text);
     p.clientCodepage = QStringLiteral("NO_SUCH_CHARSET");
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, connect(p));
+}
+
+void TestFirebirdDriver::cursorBatches()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    auto other = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("cur")).toUpper();
+    const QString w = t + QStringLiteral("W");
+    exec(*c,
+         QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(10))").arg(t));
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(w));
+    exec(*c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 5000) DO "
+                            "BEGIN INSERT INTO %1 VALUES (:I, 'v' || :I); I = I + 1; END END")
+                 .arg(t));
+    const QString query =
+        QStringLiteral("SELECT ID, V FROM %1 WHERE ID <= 2500 ORDER BY ID").arg(t);
+    const auto count = [&](DriverConnection &on) {
+        return firstValue(on, QStringLiteral("SELECT COUNT(*) FROM %1").arg(w));
+    };
+
+    // In auto-commit the cursor reads in a transaction of its own: statements between batches
+    // commit at once.
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(query, true);
+    QVERIFY(!c->transactionActive());
+    QList<qint64> sizes;
+    qint64 next = 1;
+    while (cursor->isOpen()) {
+        std::unique_ptr<DriverResult> batch = cursor->fetch(1000);
+        QVERIFY(batch);
+        sizes << batch->rowCount();
+        for (qint64 row = 0; row < batch->rowCount(); ++row, ++next)
+            QCOMPARE(batch->value(row, 0), QByteArray::number(next));
+        if (cursor->isOpen()) {
+            exec(*c, QStringLiteral("INSERT INTO %1 VALUES (1)").arg(w));
+            QCOMPARE(count(*other), QByteArray::number(sizes.size()));
+        }
+    }
+    QCOMPARE(sizes, (QList<qint64>{1000, 1000, 500}));
+    QVERIFY(!cursor->fetch(1000));
+
+    // In the user's transaction the cursor reads in it; ending it keeps the cursor's rows.
+    c->setAutoCommit(false);
+    cursor = c->openCursor(query, true);
+    QCOMPARE(cursor->fetch(1000)->rowCount(), 1000);
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (2)").arg(w));
+    c->commit();
+    QCOMPARE(count(*other), QByteArray("3"));
+    std::unique_ptr<DriverResult> rest = cursor->fetch(1000);
+    QCOMPARE(rest->rowCount(), 1500);
+    QCOMPARE(rest->value(1499, 0), QByteArray("2500"));
+    QVERIFY(!cursor->isOpen());
+    c->setAutoCommit(true);
+
+    // A failure after some batches comes through; the session stays usable.
+    cursor = c->openCursor(QStringLiteral("SELECT ID, 1 / (3000 - ID) FROM %1").arg(t), true);
+    QCOMPARE(cursor->fetch(1000)->rowCount(), 1000);
+    bool failed = false;
+    try {
+        while (cursor->isOpen())
+            cursor->fetch(1000);
+    } catch (const EDatabaseError &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QVERIFY(!cursor->isOpen());
+    QCOMPARE(firstValue(*c, QStringLiteral("SELECT 3 FROM RDB$DATABASE")), QByteArray("3"));
+
+    // Other statements come whole; a cursor given up part way ends its transaction.
+    cursor = c->openCursor(QStringLiteral("UPDATE %1 SET ID = 3").arg(w), true);
+    QVERIFY(!cursor->fetch(0));
+    QCOMPARE(cursor->rowsAffected(), 3);
+    cursor = c->openCursor(query, true);
+    QCOMPARE(cursor->fetch(10)->rowCount(), 10);
+    cursor.reset();
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(w));
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
 }
 
 QTEST_GUILESS_MAIN(TestFirebirdDriver)

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void clientCharacterSet();
     void driverOptions();
     void twoThreadsShareConnection();
+    void cursorBatches();
+    void cursorFailures();
 
 private:
     ConnectionParams params(std::optional<QString> database = std::nullopt) const;
@@ -786,6 +788,96 @@ void TestMySQLDriver::twoThreadsShareConnection()
     b.join();
     QCOMPARE(failures.load(), 0);
     QVERIFY(c->isOpen());
+}
+
+void TestMySQLDriver::cursorBatches()
+{
+    const QString query = QStringLiteral("SELECT seq, REPEAT('y', seq % 5) FROM seq_1_to_2500");
+    auto c = connect();
+    // Rows arrive as they are fetched.
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(query, true);
+    QList<qint64> sizes;
+    qint64 next = 1;
+    while (cursor->isOpen()) {
+        std::unique_ptr<DriverResult> batch = cursor->fetch(1000);
+        QVERIFY(batch);
+        QCOMPARE(batch->columnCount(), 2);
+        sizes << batch->rowCount();
+        for (qint64 row = 0; row < batch->rowCount(); ++row, ++next)
+            QCOMPARE(batch->value(row, 0), QByteArray::number(next));
+    }
+    QCOMPARE(sizes, (QList<qint64>{1000, 1000, 500}));
+    QVERIFY(!cursor->fetch(1000));
+
+    // Another statement while rows are still arriving: the cursor keeps the rest, the session
+    // answers, and no row is lost.
+    cursor = c->openCursor(query, true);
+    QCOMPARE(cursor->fetch(1000)->rowCount(), 1000);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 7")), QByteArray("7"));
+    std::unique_ptr<DriverResult> rest = cursor->fetch(1000);
+    QCOMPARE(rest->rowCount(), 1500);
+    QCOMPARE(rest->value(0, 0), QByteArray("1001"));
+    QCOMPARE(rest->value(1499, 0), QByteArray("2500"));
+    QVERIFY(!cursor->isOpen());
+
+    // A cursor given up part way leaves the session usable; so do commit and rollback.
+    cursor = c->openCursor(query, true);
+    QCOMPARE(cursor->fetch(10)->rowCount(), 10);
+    cursor.reset();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 8")), QByteArray("8"));
+    cursor = c->openCursor(query, true);
+    QCOMPARE(cursor->fetch(10)->rowCount(), 10);
+    c->commit();
+    QCOMPARE(cursor->fetch(0)->rowCount(), 2490);
+
+    // Other statements, and a CALL with its several results, come whole.
+    cursor = c->openCursor(QStringLiteral("SHOW VARIABLES LIKE 'version'"), true);
+    QCOMPARE(cursor->fetch(0)->rowCount(), 1);
+    QVERIFY(!cursor->isOpen());
+    cursor = c->openCursor(QStringLiteral("DO 1"), true);
+    QVERIFY(!cursor->fetch(0));
+    // Closing the session ends a streaming cursor; its next fetch says so.
+    cursor = c->openCursor(query, true);
+    QCOMPARE(cursor->fetch(5)->rowCount(), 5);
+    c->close();
+    QVERIFY(errorOf([&] { cursor->fetch(5); }));
+    QVERIFY(!cursor->isOpen());
+}
+
+void TestMySQLDriver::cursorFailures()
+{
+    auto c = connect();
+    // A failure after some rows comes through, and the session stays usable.
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(
+        QStringLiteral("SELECT t.seq, IF(t.seq = 3000, (SELECT s.seq FROM seq_1_to_2 s WHERE "
+                       "s.seq <= t.seq), t.seq) FROM seq_1_to_5000 t"),
+        true);
+    QCOMPARE(cursor->fetch(1000)->rowCount(), 1000);
+    QVERIFY(errorOf([&] {
+        while (cursor->isOpen())
+            cursor->fetch(1000);
+    }));
+    QVERIFY(!cursor->isOpen());
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 3")), QByteArray("3"));
+
+    // Stop: a fetch waiting on a slow query ends when cancelled, long before the query would.
+    cursor = c->openCursor(
+        QStringLiteral("SELECT seq, SLEEP(IF(seq = 50, 30, 0)) FROM seq_1_to_100"), true);
+    std::thread stopper([&] {
+        QThread::msleep(300);
+        c->cancel();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    // The server ends an interrupted SLEEP early, with or without an error.
+    errorOf([&] {
+        while (cursor->isOpen())
+            cursor->fetch(10);
+    });
+    stopper.join();
+    QVERIFY(!cursor->isOpen());
+    QVERIFY(timer.elapsed() < 20000);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 4")), QByteArray("4"));
 }
 
 QTEST_APPLESS_MAIN(TestMySQLDriver)

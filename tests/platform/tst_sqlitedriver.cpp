@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
+#include <functional>
+#include <thread>
 
 using namespace Access;
 
@@ -98,6 +100,8 @@ private slots:
     void quotedIdentifier();
     void driverLiterals();
     void twoThreads();
+    void cursorBatches();
+    void cursorFailures();
 
 private:
     TestSupport::TempFolder m_temp;
@@ -760,6 +764,118 @@ void TestSQLiteDriver::twoThreads()
     delete worker;
     QCOMPARE(failures.load(), 0);
     QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "400");
+}
+
+namespace
+{
+// The rows of every batch in order, checking that each row's first cell counts up from 1.
+qint64 readAll(DriverCursor &cursor, int count, QList<qint64> *sizes = nullptr,
+               const std::function<void()> &between = {})
+{
+    qint64 next = 1;
+    while (cursor.isOpen()) {
+        const std::unique_ptr<DriverResult> batch = cursor.fetch(count);
+        if (!batch)
+            break;
+        if (sizes)
+            *sizes << batch->rowCount();
+        for (qint64 row = 0; row < batch->rowCount(); ++row, ++next)
+            if (batch->value(row, 0) != QByteArray::number(next))
+                return -next;
+        if (between && cursor.isOpen())
+            between();
+    }
+    return next - 1;
+}
+} // namespace
+
+void TestSQLiteDriver::cursorBatches()
+{
+    const QString file = m_temp.newSQLiteFile();
+    auto db = connectTo(file);
+    db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
+    db->execute(QStringLiteral("CREATE TABLE w (id INTEGER)"));
+    db->execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                               "WHERE x < 2500) INSERT INTO t SELECT x, 'v' || x FROM c"));
+    const QString query = QStringLiteral("SELECT id, v, id * 2 AS e FROM t ORDER BY id");
+
+    // Read as asked, with other reading statements between the batches.
+    std::unique_ptr<DriverCursor> cursor = db->openCursor(query, true);
+    QList<qint64> sizes;
+    QCOMPARE(readAll(*cursor, 1000, &sizes,
+                     [&] { QCOMPARE(firstValue(*db, QStringLiteral("SELECT 7")), "7"); }),
+             2500);
+    QCOMPARE(sizes, (QList<qint64>{1000, 1000, 500}));
+    QVERIFY(!cursor->fetch(1000));
+
+    // An expression column is typed by its first batch, for every batch.
+    cursor = db->openCursor(query, true);
+    std::unique_ptr<DriverResult> first = cursor->fetch(10);
+    QCOMPARE(FieldTypeName(first->column(2).type), FieldTypeName(ftLargeint));
+
+    // A write between batches is committed at once, seen by another session, and the cursor
+    // still hands out every row.
+    auto other = connectTo(file);
+    db->execute(QStringLiteral("INSERT INTO w VALUES (1)"));
+    QCOMPARE(firstValue(*other, QStringLiteral("SELECT count(*) FROM w")), "1");
+    QList<qint64> rest;
+    qint64 next = 11;
+    while (cursor->isOpen()) {
+        const std::unique_ptr<DriverResult> batch = cursor->fetch(100);
+        QVERIFY(batch);
+        QCOMPARE(FieldTypeName(batch->column(2).type), FieldTypeName(ftLargeint));
+        for (qint64 row = 0; row < batch->rowCount(); ++row, ++next)
+            QCOMPARE(batch->value(row, 0), QByteArray::number(next));
+    }
+    QCOMPARE(next, 2501);
+
+    // Statements that are not one query come whole.
+    cursor = db->openCursor(QStringLiteral("SELECT 1; SELECT 2"), true);
+    QCOMPARE(cursor->fetch(1)->value(0, 0), "2");
+    QVERIFY(!cursor->isOpen());
+    cursor = db->openCursor(QStringLiteral("UPDATE w SET id = 2"), true);
+    QVERIFY(!cursor->fetch(0));
+    QCOMPARE(cursor->rowsAffected(), 1);
+
+    // Closing the session ends an open cursor; its next fetch says so.
+    cursor = db->openCursor(query, true);
+    QCOMPARE(cursor->fetch(5)->rowCount(), 5);
+    db->close();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, cursor->fetch(5));
+    QVERIFY(!cursor->isOpen());
+}
+
+void TestSQLiteDriver::cursorFailures()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    // A failure after some batches comes through, and the session stays usable.
+    std::unique_ptr<DriverCursor> cursor = db->openCursor(
+        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE "
+                       "x < 5000) SELECT CASE WHEN x = 3000 THEN abs(-9223372036854775807 - 1) "
+                       "ELSE x END FROM c"),
+        true);
+    QCOMPARE(cursor->fetch(1000)->rowCount(), 1000);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, cursor->fetch(5000));
+    QVERIFY(!cursor->isOpen());
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT 3")), "3");
+
+    // Stop: a fetch waiting on a slow query ends when cancelled.
+    cursor = db->openCursor(
+        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                       "SELECT x FROM c WHERE x < 10 OR x > 1000000000000"),
+        true);
+    std::thread stopper([&] {
+        QThread::msleep(300);
+        db->cancel();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const EDatabaseError error = expectError([&] { cursor->fetch(100); });
+    stopper.join();
+    QVERIFY2(error.ErrorCode != -12345, "the fetch was not stopped");
+    QVERIFY(timer.elapsed() < 20000);
+    QVERIFY(!cursor->isOpen());
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT 4")), "4");
 }
 
 QTEST_APPLESS_MAIN(TestSQLiteDriver)

@@ -1,6 +1,9 @@
 #include "platform/access/dbquery.h"
 
+#include <QThread>
 #include <cmath>
+#include <condition_variable>
+#include <thread>
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -55,8 +58,22 @@ void TDBReadOnlyQuery::OpenResult(std::unique_ptr<Access::DriverResult> Result)
     Open();
 }
 
+struct TDBReadOnlyQuery::TBackgroundFetch {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    std::unique_ptr<Access::DriverResult> rows;
+    std::exception_ptr error;
+    TFetchDoneEvent notify;
+};
+
 void TDBReadOnlyQuery::closeCursor()
 {
+    if (m_background) {
+        // The reader uses the cursor: it ends first; nobody waits for its rows any more.
+        m_background->notify = nullptr;
+        joinBackground(false);
+    }
     if (m_cursor) {
         Lock lock(connection().SessionLock());
         m_cursor.reset();
@@ -99,6 +116,11 @@ void TDBReadOnlyQuery::openCursor()
 
 qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
 {
+    if (m_background) {
+        if (!wait && !m_background->done)
+            return 0;
+        joinBackground(true);
+    }
     if (!m_cursor || !Active())
         return 0;
     std::unique_lock lock(connection().SessionLock(), std::defer_lock);
@@ -115,6 +137,11 @@ qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
         throw;
     }
     lock = {};
+    return takeBatch(std::move(batch));
+}
+
+qint64 TDBReadOnlyQuery::takeBatch(std::unique_ptr<Access::DriverResult> batch)
+{
     if (!m_cursor->isOpen())
         closeCursor();
     const qint64 rows = batch ? batch->rowCount() : 0;
@@ -124,6 +151,71 @@ qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
         DataEvent(TDataEvent::DataSetChange);
     }
     return rows;
+}
+
+bool TDBReadOnlyQuery::FetchMoreRowsInBackground(qint64 count, TFetchDoneEvent Done)
+{
+    if (!m_cursor || !Active() || m_background || Unidirectional)
+        return false;
+    if (!m_fetchContext || m_fetchContext->thread() != QThread::currentThread())
+        m_fetchContext = std::make_unique<QObject>();
+    auto state = std::make_shared<TBackgroundFetch>();
+    state->notify = std::move(Done);
+    m_background = state;
+    TDBConnection *connection = m_connection;
+    Access::DriverCursor *cursor = m_cursor.get();
+    QObject *context = m_fetchContext.get();
+    const int rows = int(qBound(qint64(0), count, qint64(1) << 24));
+    std::thread([this, state, connection, cursor, context, rows] {
+        std::unique_ptr<Access::DriverResult> batch;
+        std::exception_ptr error;
+        try {
+            std::lock_guard lock(connection->SessionLock());
+            batch = cursor->fetch(rows);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // Told before it is marked done: until then the query (and the receiver) stay.
+        QMetaObject::invokeMethod(
+            context,
+            [this, state] {
+                if (m_background == state)
+                    joinBackground(true);
+            },
+            Qt::QueuedConnection);
+        std::lock_guard guard(state->lock);
+        state->rows = std::move(batch);
+        state->error = error;
+        state->done = true;
+        state->finished.notify_all();
+    }).detach();
+    return true;
+}
+
+void TDBReadOnlyQuery::joinBackground(bool notify)
+{
+    const std::shared_ptr<TBackgroundFetch> state = std::exchange(m_background, nullptr);
+    if (!state)
+        return;
+    {
+        std::unique_lock guard(state->lock);
+        state->finished.wait(guard, [&] { return state->done; });
+    }
+    qint64 rows = 0;
+    std::exception_ptr error = state->error;
+    if (notify) {
+        if (error) {
+            closeCursor();
+        } else {
+            try {
+                rows = takeBatch(std::move(state->rows));
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+    }
+    if (notify && state->notify)
+        state->notify(rows, error);
 }
 
 void TDBReadOnlyQuery::runOpen()

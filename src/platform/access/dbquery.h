@@ -7,8 +7,10 @@
 #include "platform/dataset/dataset.h"
 
 #include <QList>
+#include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // A result set read forward and backward; its rows stay in the driver's result and are read in
 // place. Opening a statement that returns no rows gives an open dataset without fields, with
@@ -48,6 +50,10 @@ public:
     bool Unidirectional = false;
     bool MoreRows() const override { return m_cursor != nullptr; }
     qint64 FetchMoreRows(qint64 count = 0, bool wait = true) override;
+    // The worker holds the session while it reads; a query read once (Unidirectional) keeps
+    // it on this thread and reads here instead.
+    bool FetchMoreRowsInBackground(qint64 count, TFetchDoneEvent Done) override;
+    bool FetchingRows() const override { return m_background != nullptr; }
 
     bool CanModify() const override { return false; }
     // The server's description of a field's column (null when not open).
@@ -64,9 +70,13 @@ protected:
     TDBConnection &connection() const;
 
 private:
+    struct TBackgroundFetch;
     void runOpen();
     void openCursor();
     void closeCursor();
+    // Waits for the batch being read in the background and adds its rows.
+    void joinBackground(bool notify);
+    qint64 takeBatch(std::unique_ptr<Access::DriverResult> batch);
 
     TDBConnection *m_connection = nullptr;
     std::unique_ptr<Access::DriverCursor> m_cursor;
@@ -76,6 +86,9 @@ private:
     QList<Access::ColumnInfo> m_columns;
     std::vector<std::unique_ptr<Access::DriverResult>> m_moreResults;
     std::unique_ptr<Access::DriverResult> m_givenResult;
+    std::shared_ptr<TBackgroundFetch> m_background;
+    // Receives the background reader's notice on the thread that started it.
+    std::unique_ptr<QObject> m_fetchContext;
 };
 
 // An editable query: posted inserts, edits and deletes reach the server at once as INSERT,

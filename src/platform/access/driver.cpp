@@ -71,10 +71,10 @@ namespace
 {
 
 // A whole result handed out as one batch.
-class WholeResultCursor final : public DriverCursor
+class WholeCursor final : public DriverCursor
 {
 public:
-    explicit WholeResultCursor(ExecResult result)
+    explicit WholeCursor(ExecResult result)
         : m_rows(std::move(result.rows)), m_rowsAffected(result.rowsAffected),
           m_moreRows(std::move(result.moreRows))
     {
@@ -95,9 +95,26 @@ private:
 
 } // namespace
 
+std::unique_ptr<DriverResult> SettledRows::take(bool &open)
+{
+    if (failure) {
+        open = false;
+        std::rethrow_exception(std::exchange(failure, nullptr));
+    }
+    if (!open)
+        return nullptr;
+    open = false;
+    return std::move(rows);
+}
+
+std::unique_ptr<DriverCursor> WholeResultCursor(ExecResult result)
+{
+    return std::make_unique<WholeCursor>(std::move(result));
+}
+
 std::unique_ptr<DriverCursor> DriverConnection::openCursor(const QString &sql, bool)
 {
-    return std::make_unique<WholeResultCursor>(execute(sql));
+    return WholeResultCursor(execute(sql));
 }
 
 QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value) const

@@ -23,6 +23,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,23 @@ public:
     // The result sets after the first (a MySQL CALL), taken once.
     virtual std::vector<std::unique_ptr<DriverResult>> takeMoreResults() { return {}; }
 };
+
+struct ExecResult;
+// A whole result handed out as one batch (drivers' fallback for statements they do not stream).
+std::unique_ptr<DriverCursor> WholeResultCursor(ExecResult result);
+
+// What a cursor keeps once its session was wanted for something else: the rows it had not
+// handed out (read into memory), or the error that ended them.
+struct SettledRows {
+    std::unique_ptr<DriverResult> rows;
+    std::exception_ptr failure;
+    // The next fetch of a cursor that no longer reads from its session: the rows once, or the
+    // error; `open` becomes false.
+    std::unique_ptr<DriverResult> take(bool &open);
+};
+
+// Rows a cursor hands out when asked for "as many as fit": about this many bytes a batch.
+constexpr size_t CursorBatchBytes = size_t(4) << 20;
 
 enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
 // The level as SQL writes it ("READ COMMITTED"); null for None.

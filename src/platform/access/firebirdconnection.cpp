@@ -4,6 +4,8 @@
 #include "platform/access/firebirdsqltext.h"
 #include "platform/access/firebirdstatement.h"
 
+#include <exception>
+
 namespace Access
 {
 
@@ -189,6 +191,7 @@ void FirebirdConnection::close()
     QMutexLocker lock(&m_lock);
     if (!m_db)
         return;
+    settleCursors(false, false);
     ISC_STATUS_ARRAY status;
     // Work not committed by the user is rolled back, never committed behind their back.
     if (m_tr)
@@ -218,6 +221,7 @@ bool FirebirdConnection::cancel()
 
 void FirebirdConnection::releaseAfterLoss()
 {
+    settleCursors(false, false);
     ISC_STATUS_ARRAY status;
     if (m_tr)
         m_api->rollback_transaction(status, &m_tr);
@@ -283,6 +287,8 @@ void FirebirdConnection::ensureTransaction()
 
 void FirebirdConnection::endTransaction(bool commitIt, bool retain)
 {
+    if (!retain)
+        settleCursors(true, true);
     if (!m_tr) {
         m_explicit = false;
         return;
@@ -369,6 +375,148 @@ ExecResult FirebirdConnection::execute(const QString &sql)
     return result;
 }
 
+// A query's rows fetched as they are asked for. In auto-commit the cursor runs in a
+// transaction of its own, committed after its last row, so statements between batches run
+// and commit as usual; otherwise it reads in the open transaction.
+class FirebirdConnection::Cursor final : public DriverCursor
+{
+public:
+    Cursor(FirebirdConnection &c, bool ownTransaction) : m_conn(&c), m_own(ownTransaction)
+    {
+        c.m_cursors.push_back(this);
+    }
+    ~Cursor() override
+    {
+        if (!m_conn)
+            return;
+        QMutexLocker lock(&m_conn->m_lock);
+        release(false);
+    }
+    // Runs the query; false for a statement that is not one (nothing was run).
+    bool open(const QString &sql)
+    {
+        FirebirdConnection &c = *m_conn;
+        if (m_own) {
+            const QByteArray tpb = c.transactionParameters();
+            ISC_STATUS_ARRAY status;
+            if (c.m_api->start_transaction(status, &m_tr, short(1), &c.m_db, int(tpb.size()),
+                                           tpb.constData()))
+                c.fail(status);
+        }
+        m_statement = std::make_unique<FirebirdStatement>(c, m_own ? &m_tr : &c.m_tr);
+        return m_statement->openQuery(sql);
+    }
+
+    std::unique_ptr<DriverResult> fetch(int count) override
+    {
+        if (m_conn) {
+            QMutexLocker lock(&m_conn->m_lock);
+            bool ended = false;
+            std::unique_ptr<StoredResult> rows;
+            try {
+                m_conn->requireOpen();
+                rows = m_statement->fetchRows(count, count > 0 ? 0 : CursorBatchBytes, ended);
+            } catch (...) {
+                m_open = false;
+                release(false);
+                throw;
+            }
+            if (ended) {
+                m_open = false;
+                release(true);
+            }
+            return rows;
+        }
+        return m_settled.take(m_open);
+    }
+    bool isOpen() const override { return m_open; }
+    bool ownTransaction() const { return m_own; }
+
+    void settle(bool keep) noexcept
+    {
+        bool ended = false;
+        try {
+            if (!keep)
+                throw EDatabaseError(QStringLiteral("The connection was closed before the whole "
+                                                    "result was read"));
+            m_settled.rows = m_statement->fetchRows(0, 0, ended);
+        } catch (...) {
+            m_settled.failure = std::current_exception();
+        }
+        try {
+            release(ended);
+        } catch (...) {
+            if (!m_settled.failure)
+                m_settled.failure = std::current_exception();
+        }
+    }
+
+    // Frees the statement and ends the cursor's own transaction: committed after the last row
+    // (as a statement's would be), else rolled back. With the lock held.
+    void release(bool commit)
+    {
+        FirebirdConnection *c = std::exchange(m_conn, nullptr);
+        if (!c)
+            return;
+        std::erase(c->m_cursors, this);
+        m_statement.reset();
+        if (!m_tr || !c->m_db)
+            return;
+        ISC_STATUS_ARRAY status;
+        if (commit) {
+            if (c->m_api->commit_transaction(status, &m_tr)) {
+                ISC_STATUS_ARRAY ignored;
+                c->m_api->rollback_transaction(ignored, &m_tr);
+                m_tr = 0;
+                c->fail(status);
+            }
+        } else {
+            c->m_api->rollback_transaction(status, &m_tr);
+        }
+        m_tr = 0;
+    }
+
+private:
+    FirebirdConnection *m_conn; // while the statement is open
+    bool m_own;
+    isc_tr_handle m_tr = 0;
+    std::unique_ptr<FirebirdStatement> m_statement;
+    SettledRows m_settled;
+    bool m_open = true;
+};
+
+void FirebirdConnection::settleCursors(bool keep, bool onlyShared)
+{
+    const std::vector<Cursor *> cursors = m_cursors;
+    for (Cursor *cursor : cursors)
+        if (!onlyShared || !cursor->ownTransaction())
+            cursor->settle(keep);
+}
+
+std::unique_ptr<DriverCursor> FirebirdConnection::openCursor(const QString &sql, bool hold)
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    if (FirebirdIsDropDatabase(sql, m_dialect))
+        return DriverConnection::openCursor(sql, hold);
+    const bool own = m_autoCommit && !m_explicit;
+    if (!own)
+        ensureTransaction();
+    auto cursor = std::make_unique<Cursor>(*this, own);
+    bool query = false;
+    try {
+        query = cursor->open(sql);
+    } catch (...) {
+        cursor->release(false);
+        throw;
+    }
+    if (query)
+        return cursor;
+    cursor->release(false);
+    cursor.reset();
+    return DriverConnection::openCursor(sql, hold);
+}
+
 void FirebirdConnection::startTransactionStatement(const QString &sql)
 {
     // SET TRANSACTION ends the current transaction (as isql does) and starts the one asked for,
@@ -384,6 +532,7 @@ void FirebirdConnection::startTransactionStatement(const QString &sql)
 
 void FirebirdConnection::dropDatabase()
 {
+    settleCursors(false, false);
     ISC_STATUS_ARRAY status;
     if (m_tr) {
         m_api->rollback_transaction(status, &m_tr);

@@ -7,6 +7,7 @@
 #include "platform/access/firebirdtypes.h"
 
 #include <QRecursiveMutex>
+#include <vector>
 
 namespace Access
 {
@@ -21,6 +22,7 @@ public:
     void close() override;
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
+    std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
 
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
@@ -51,6 +53,12 @@ public:
     int connectionCharsetId();
 
 private:
+    class Cursor;
+    // Cursors on the connection's transaction read their remaining rows into memory before it
+    // ends (or, when the attachment goes, drop them and say so at their next fetch); cursors
+    // with a transaction of their own are ended only with the attachment.
+    void settleCursors(bool keep, bool onlyShared);
+
     void requireOpen() const;
     void ensureTransaction();
     void endStatementTransaction(bool succeeded);
@@ -76,6 +84,7 @@ private:
     mutable QRecursiveMutex m_lock;
     // m_db as cancel() reads it, without m_lock.
     std::atomic<isc_db_handle> m_cancelDb{0};
+    std::vector<Cursor *> m_cursors;
 };
 
 } // namespace Access

@@ -46,7 +46,50 @@ qint64 infoValue(const char *buffer, qsizetype size, char item)
 }
 } // namespace
 
-FirebirdStatement::FirebirdStatement(FirebirdConnection &connection) : m_conn(connection) {}
+FirebirdStatement::FirebirdStatement(FirebirdConnection &connection, isc_tr_handle *transaction)
+    : m_conn(connection), m_tr(transaction ? transaction : connection.transaction())
+{
+}
+
+bool FirebirdStatement::openQuery(const QString &sql)
+{
+    prepare(extractLongLiterals(sql));
+    const int type = statementType();
+    if (type != isc_info_sql_stmt_select && type != isc_info_sql_stmt_select_for_upd)
+        return false;
+    bindParams();
+    allocateOutput();
+    ISC_STATUS_ARRAY status;
+    if (m_conn.api().dsql_execute(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get()))
+        m_conn.fail(status);
+    return true;
+}
+
+std::unique_ptr<StoredResult> FirebirdStatement::fetchRows(qint64 maxRows, size_t maxBytes,
+                                                           bool &ended)
+{
+    QList<ColumnInfo> info;
+    info.reserve(m_out->sqld);
+    for (int i = 0; i < m_out->sqld; ++i)
+        info << FirebirdColumn(m_out->sqlvar[i], m_conn.codec());
+    RowStore store(m_out->sqld);
+    const FirebirdApi &api = m_conn.api();
+    ISC_STATUS_ARRAY status;
+    ended = false;
+    for (qint64 rows = 0; maxRows <= 0 || rows < maxRows; ++rows) {
+        if (maxBytes > 0 && size_t(store.byteSize()) >= maxBytes)
+            break;
+        const ISC_STATUS r = api.dsql_fetch(status, &m_stmt, SQLDA_VERSION1, m_out.get());
+        if (r == EndOfCursor) {
+            ended = true;
+            break;
+        }
+        if (r)
+            m_conn.fail(status);
+        storeRow(store);
+    }
+    return std::make_unique<StoredResult>(std::move(info), std::move(store));
+}
 
 FirebirdStatement::~FirebirdStatement()
 {
@@ -95,7 +138,7 @@ ExecResult FirebirdStatement::run(const QString &sql)
         type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
     if (cursor) {
         allocateOutput();
-        if (api.dsql_execute(status, m_conn.transaction(), &m_stmt, SQLDA_VERSION1, m_in.get()))
+        if (api.dsql_execute(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get()))
             m_conn.fail(status);
         result.rows = fetchAll(false);
         result.rowsAffected = result.rows->rowCount();
@@ -104,12 +147,10 @@ ExecResult FirebirdStatement::run(const QString &sql)
     if (m_out->sqld > 0) {
         // EXECUTE PROCEDURE and DML with RETURNING give one row back.
         allocateOutput();
-        if (api.dsql_execute2(status, m_conn.transaction(), &m_stmt, SQLDA_VERSION1, m_in.get(),
-                              m_out.get()))
+        if (api.dsql_execute2(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get(), m_out.get()))
             m_conn.fail(status);
         result.rows = fetchAll(true);
-    } else if (api.dsql_execute(status, m_conn.transaction(), &m_stmt, SQLDA_VERSION1,
-                                m_in.get())) {
+    } else if (api.dsql_execute(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get())) {
         m_conn.fail(status);
     }
     result.rowsAffected = rowsAffected(type);
@@ -155,7 +196,7 @@ void FirebirdStatement::prepare(const QByteArray &text)
         m_conn.fail(status);
     m_out = newSqlda(InitialColumns);
     // Length 0: the text is NUL-terminated, so statements over 64 KB pass too.
-    if (api.dsql_prepare(status, m_conn.transaction(), &m_stmt, 0, text.constData(),
+    if (api.dsql_prepare(status, m_tr, &m_stmt, 0, text.constData(),
                          static_cast<unsigned short>(m_conn.dialect()), m_out.get()))
         m_conn.fail(status);
     if (m_out->sqld > m_out->sqln) {
@@ -213,8 +254,8 @@ void FirebirdStatement::writeBlob(Param &param)
         bpb = QByteArray("\x01\x02\x01\x01\x05\x01", 6); // version1, target_type 1, target_interp
         bpb.append(char(charset));
     }
-    if (api.create_blob2(status, m_conn.db(), m_conn.transaction(), &blob, &param.id,
-                         short(bpb.size()), bpb.isEmpty() ? nullptr : bpb.constData()))
+    if (api.create_blob2(status, m_conn.db(), m_tr, &blob, &param.id, short(bpb.size()),
+                         bpb.isEmpty() ? nullptr : bpb.constData()))
         m_conn.fail(status);
     for (qsizetype at = 0; at < param.bytes.size(); at += PutSegmentSize) {
         const auto n =
@@ -271,25 +312,16 @@ void FirebirdStatement::allocateOutput()
 
 std::unique_ptr<StoredResult> FirebirdStatement::fetchAll(bool singleton)
 {
+    if (!singleton) {
+        bool ended = false;
+        return fetchRows(0, 0, ended);
+    }
     QList<ColumnInfo> info;
     info.reserve(m_out->sqld);
     for (int i = 0; i < m_out->sqld; ++i)
         info << FirebirdColumn(m_out->sqlvar[i], m_conn.codec());
     RowStore store(m_out->sqld);
-    if (singleton) {
-        storeRow(store);
-    } else {
-        const FirebirdApi &api = m_conn.api();
-        ISC_STATUS_ARRAY status;
-        for (;;) {
-            const ISC_STATUS r = api.dsql_fetch(status, &m_stmt, SQLDA_VERSION1, m_out.get());
-            if (r == EndOfCursor)
-                break;
-            if (r)
-                m_conn.fail(status);
-            storeRow(store);
-        }
-    }
+    storeRow(store);
     return std::make_unique<StoredResult>(std::move(info), std::move(store));
 }
 
@@ -362,7 +394,7 @@ void FirebirdStatement::readBlob(RowStore &store, const ISC_QUAD &id, bool text)
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
     ISC_QUAD blobId = id;
-    if (api.open_blob2(status, m_conn.db(), m_conn.transaction(), &blob, &blobId, 0, nullptr))
+    if (api.open_blob2(status, m_conn.db(), m_tr, &blob, &blobId, 0, nullptr))
         m_conn.fail(status);
     const bool convert = text && !m_conn.codec().passThrough();
     QByteArray converted;
@@ -411,8 +443,8 @@ void FirebirdStatement::readArray(RowStore &store, const XSQLVAR &var)
     const QByteArray relation(var.relname, var.relname_length);
     const QByteArray field(var.sqlname, var.sqlname_length);
     if (relation.isEmpty() || field.isEmpty() ||
-        api.array_lookup_bounds(status, m_conn.db(), m_conn.transaction(), relation.constData(),
-                                field.constData(), &desc)) {
+        api.array_lookup_bounds(status, m_conn.db(), m_tr, relation.constData(), field.constData(),
+                                &desc)) {
         store.addCell(reinterpret_cast<const char *>(&id), sizeof id);
         return;
     }
@@ -427,7 +459,7 @@ void FirebirdStatement::readArray(RowStore &store, const XSQLVAR &var)
                 desc.array_desc_bounds[d].array_bound_lower + 1;
     ISC_LONG length = ISC_LONG(size);
     char *target = store.extendCell(size);
-    if (api.array_get_slice(status, m_conn.db(), m_conn.transaction(), &id, &desc, target, &length))
+    if (api.array_get_slice(status, m_conn.db(), m_tr, &id, &desc, target, &length))
         m_conn.fail(status);
     store.shrinkCell(size - qMin<qsizetype>(size, length));
     store.endCell();

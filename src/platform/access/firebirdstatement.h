@@ -20,12 +20,19 @@ public:
     // What the statement asks of the transaction besides what it did itself.
     enum class Control { None, Commit, CommitRetaining, Rollback, RollbackRetaining, Start };
 
-    explicit FirebirdStatement(FirebirdConnection &connection);
+    // Runs on `transaction`, by default the connection's current one.
+    explicit FirebirdStatement(FirebirdConnection &connection,
+                               isc_tr_handle *transaction = nullptr);
     ~FirebirdStatement();
     FirebirdStatement(const FirebirdStatement &) = delete;
     FirebirdStatement &operator=(const FirebirdStatement &) = delete;
 
     ExecResult run(const QString &sql);
+    // Prepares and, for a query, opens its cursor; false (nothing run) for other statements.
+    bool openQuery(const QString &sql);
+    // The next rows of an open query: at most `maxRows` (0: all) and no more once they hold
+    // `maxBytes` (0: no limit); `ended` tells that the last row was read.
+    std::unique_ptr<StoredResult> fetchRows(qint64 maxRows, size_t maxBytes, bool &ended);
     Control control() const { return m_control; }
 
     // Texts longer than this many bytes are over the server's limit for a literal; they are
@@ -67,6 +74,7 @@ private:
     qint64 rowsAffected(int type);
 
     FirebirdConnection &m_conn;
+    isc_tr_handle *m_tr;
     isc_stmt_handle m_stmt = 0;
     Sqlda m_out;
     Sqlda m_in;

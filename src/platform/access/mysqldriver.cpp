@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <exception>
 
 namespace Access
 {
@@ -63,6 +65,64 @@ QString BackslashEscaped(const QString &text, bool backslashes)
     return out;
 }
 
+// One query read row by row as it arrives: SELECT, WITH, VALUES, TABLE or a parenthesised
+// query, alone in the text. Others (a CALL's several result sets, several statements) are read
+// whole.
+bool StreamedQuery(const QByteArray &sql)
+{
+    QByteArray first;
+    bool ended = false;
+    const char *p = sql.constData(), *end = p + sql.size();
+    while (p < end) {
+        const char c = *p;
+        if ((c == '-' && p + 2 < end && p[1] == '-' && std::isspace(uchar(p[2]))) || c == '#') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (c == '/' && p + 1 < end && p[1] == '*') {
+            // "/*!" comments are run by the server: their text counts.
+            if (p + 2 < end && p[2] == '!')
+                return false;
+            const qsizetype close = sql.indexOf("*/", (p + 2) - sql.constData());
+            p = close < 0 ? end : sql.constData() + close + 2;
+        } else if (c == '\'' || c == '"' || c == '`') {
+            if (ended || first.isEmpty())
+                return false;
+            ++p;
+            while (p < end && *p != c) {
+                if (*p == '\\' && c != '`' && p + 1 < end)
+                    ++p;
+                ++p;
+            }
+            ++p;
+        } else if (c == ';') {
+            ended = true;
+            ++p;
+        } else if (std::isspace(uchar(c))) {
+            ++p;
+        } else {
+            if (ended)
+                return false;
+            if (first.isEmpty()) {
+                if (c == '(')
+                    first = "(";
+                const char *start = p;
+                while (p < end && (std::isalnum(uchar(*p)) || *p == '_'))
+                    ++p;
+                if (p == start && first.isEmpty())
+                    return false;
+                if (p > start)
+                    first = QByteArray(start, p - start).toUpper();
+                if (c == '(')
+                    ++p;
+            } else {
+                ++p;
+            }
+        }
+    }
+    return first == "SELECT" || first == "WITH" || first == "VALUES" || first == "TABLE" ||
+           first == "(";
+}
+
 class MySQLConnection final : public DriverConnection
 {
 public:
@@ -72,6 +132,7 @@ public:
     void close() override;
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
+    std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
     void startTransaction() override;
@@ -86,7 +147,15 @@ public:
     bool cancel() override;
 
 private:
+    class Cursor;
+
     // Everything below runs with m_lock held.
+    // A result still arriving row by row is read to its end (kept by its cursor) before
+    // anything else is sent: the session takes nothing else while it streams.
+    void settleStreaming();
+    void sendQuery(const QString &sql);
+    // Reads the results of the statement sent into `out`, from the current one on.
+    void collectResults(ExecResult &out);
     void connectSession(const ConnectionParams &params);
     void closeSession();
     void checkUsable() const;
@@ -118,7 +187,128 @@ private:
     std::mutex m_cancelLock;
     unsigned long m_threadId = 0;
     ConnectionParams m_cancelParams;
+    // The cursor whose result is arriving on the session (mysql_use_result), if any.
+    Cursor *m_streaming = nullptr;
 };
+
+// A query's rows read from the wire as they are fetched. While it streams, the session holds
+// its result; another statement first reads the rest into the cursor (settleStreaming), so
+// the cursor hands those out from memory afterwards.
+class MySQLConnection::Cursor final : public DriverCursor
+{
+public:
+    Cursor(MySQLConnection &connection, MYSQL_RES *res)
+        : m_connection(&connection), m_res(res),
+          m_columns(
+              NewMySQLResult(*connection.m_api, res, connection.m_mbMaxLen, connection.m_charset)),
+          m_convert(!connection.m_charset.isUtf8())
+    {
+        connection.m_streaming = this;
+    }
+    ~Cursor() override
+    {
+        if (!m_connection)
+            return;
+        QMutexLocker lock(&m_connection->m_lock);
+        try {
+            // The rest of the rows is read past (the client library has no other way); the
+            // server is asked to stop sending first, so a long result is not read to its end.
+            try {
+                m_connection->cancel();
+            } catch (...) {
+            }
+            end();
+        } catch (...) {
+            // Nobody asks for these rows any more.
+        }
+    }
+
+    std::unique_ptr<DriverResult> fetch(int count) override
+    {
+        if (m_connection) {
+            MySQLConnection &c = *m_connection;
+            QMutexLocker lock(&c.m_lock);
+            c.checkUsable();
+            auto rows = emptyBatch();
+            bool ended = false;
+            try {
+                ended = ReadMySQLRows(*c.m_api, m_res, *rows, c.m_charset, count,
+                                      count > 0 ? 0 : CursorBatchBytes);
+                if (ended && c.m_api->errno_(c.m_mysql))
+                    c.raiseError();
+            } catch (...) {
+                m_open = false;
+                end();
+                throw;
+            }
+            if (ended) {
+                m_open = false;
+                end();
+            }
+            return rows;
+        }
+        return m_settled.take(m_open);
+    }
+    bool isOpen() const override { return m_open; }
+
+    // The session is wanted for something else: the remaining rows are read into memory, or
+    // (the session closes) dropped, which the next fetch reports.
+    void settle(bool keep) noexcept
+    {
+        MySQLConnection &c = *m_connection;
+        try {
+            if (!keep)
+                throw EDatabaseError(QStringLiteral("The connection was closed before the whole "
+                                                    "result was read"));
+            std::unique_ptr<MySQLResult> rest = emptyBatch();
+            ReadMySQLRows(*c.m_api, m_res, *rest, c.m_charset);
+            m_settled.rows = std::move(rest);
+            if (c.m_api->errno_(c.m_mysql))
+                c.raiseError();
+        } catch (...) {
+            // Told when the rows before the failure have been handed out.
+            m_settled.failure = std::current_exception();
+        }
+        try {
+            end();
+        } catch (...) {
+        }
+    }
+
+private:
+    std::unique_ptr<MySQLResult> emptyBatch() const
+    {
+        QList<ColumnInfo> columns;
+        for (int i = 0; i < m_columns->columnCount(); ++i)
+            columns.append(m_columns->column(i));
+        return std::make_unique<MySQLResult>(std::move(columns), m_convert);
+    }
+    // Frees the result and lets the session go; with the lock held.
+    void end()
+    {
+        MySQLConnection &c = *m_connection;
+        m_connection = nullptr;
+        c.m_streaming = nullptr;
+        if (c.m_mysql)
+            c.m_api->free_result(m_res);
+        m_res = nullptr;
+        c.drainResults();
+        c.noteEscapingMode();
+    }
+
+    MySQLConnection *m_connection; // while the result streams
+    MYSQL_RES *m_res;
+    std::unique_ptr<MySQLResult> m_columns;
+    bool m_convert;
+    SettledRows m_settled;
+    bool m_open = true;
+};
+
+void MySQLConnection::settleStreaming()
+{
+    if (m_streaming)
+        m_streaming->settle(true);
+}
 
 bool MySQLConnection::cancel()
 {
@@ -258,6 +448,8 @@ void MySQLConnection::requireEncryption()
 
 void MySQLConnection::closeSession()
 {
+    if (m_streaming)
+        m_streaming->settle(false);
     {
         std::lock_guard cancelGuard(m_cancelLock);
         m_threadId = 0;
@@ -317,16 +509,28 @@ void MySQLConnection::raiseError()
     throw e;
 }
 
+void MySQLConnection::sendQuery(const QString &sql)
+{
+    settleStreaming();
+    checkUsable();
+    const QByteArray text = m_charset.encode(sql);
+    if (m_api->real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())))
+        raiseError();
+}
+
 // Reads every result the statement produced, so the session is never left out of sync:
 // every result set is kept, the rows affected by the others are added up.
 ExecResult MySQLConnection::run(const QString &sql)
 {
-    checkUsable();
-    const MySQLApi &api = *m_api;
-    const QByteArray text = m_charset.encode(sql);
-    if (api.real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())))
-        raiseError();
+    sendQuery(sql);
     ExecResult out;
+    collectResults(out);
+    return out;
+}
+
+void MySQLConnection::collectResults(ExecResult &out)
+{
+    const MySQLApi &api = *m_api;
     try {
         for (;;) {
             if (api.field_count(m_mysql) > 0) {
@@ -362,7 +566,29 @@ ExecResult MySQLConnection::run(const QString &sql)
         throw;
     }
     noteEscapingMode();
-    return out;
+}
+
+std::unique_ptr<DriverCursor> MySQLConnection::openCursor(const QString &sql, bool hold)
+{
+    if (!StreamedQuery(m_charset.encode(sql)))
+        return DriverConnection::openCursor(sql, hold);
+    QMutexLocker lock(&m_lock);
+    sendQuery(sql);
+    if (m_api->field_count(m_mysql) > 0) {
+        MYSQL_RES *res = m_api->use_result(m_mysql);
+        if (!res) {
+            try {
+                raiseError();
+            } catch (...) {
+                drainResults();
+                throw;
+            }
+        }
+        return std::make_unique<Cursor>(*this, res);
+    }
+    ExecResult out;
+    collectResults(out);
+    return WholeResultCursor(std::move(out));
 }
 
 // After a failure part way: skips whatever results are still pending.
@@ -400,6 +626,7 @@ void MySQLConnection::setAutoCommit(bool on)
     m_autoCommit = on;
     if (!m_mysql)
         return; // applied when the session opens
+    settleStreaming();
     checkUsable();
     if (m_api->autocommit(m_mysql, on))
         raiseError();
@@ -428,6 +655,7 @@ void MySQLConnection::startTransaction()
 void MySQLConnection::commit()
 {
     QMutexLocker lock(&m_lock);
+    settleStreaming();
     checkUsable();
     if (m_api->commit(m_mysql))
         raiseError();
@@ -436,6 +664,7 @@ void MySQLConnection::commit()
 void MySQLConnection::rollback()
 {
     QMutexLocker lock(&m_lock);
+    settleStreaming();
     checkUsable();
     if (m_api->rollback(m_mysql))
         raiseError();

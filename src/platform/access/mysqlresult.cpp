@@ -287,8 +287,8 @@ void MySQLResult::appendRow(const MYSQL_ROW row, const unsigned long *lengths,
     m_rows.push_back(store(m_cells.data(), m_lengths.data()));
 }
 
-std::unique_ptr<MySQLResult> ReadMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
-                                             MySQLCharset &charset)
+std::unique_ptr<MySQLResult> NewMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
+                                            MySQLCharset &charset)
 {
     const unsigned count = api.num_fields(res);
     const MYSQL_FIELD *fields = api.fetch_fields(res);
@@ -296,9 +296,28 @@ std::unique_ptr<MySQLResult> ReadMySQLResult(const MySQLApi &api, MYSQL_RES *res
     columns.reserve(count);
     for (unsigned i = 0; i < count; ++i)
         columns.append(MySQLColumnInfo(fields[i], mbMaxLen, charset));
-    auto result = std::make_unique<MySQLResult>(std::move(columns), !charset.isUtf8());
-    while (MYSQL_ROW row = api.fetch_row(res))
-        result->appendRow(row, api.fetch_lengths(res), charset);
+    return std::make_unique<MySQLResult>(std::move(columns), !charset.isUtf8());
+}
+
+bool ReadMySQLRows(const MySQLApi &api, MYSQL_RES *res, MySQLResult &into, MySQLCharset &charset,
+                   qint64 maxRows, size_t maxBytes)
+{
+    for (qint64 n = 0; maxRows <= 0 || n < maxRows; ++n) {
+        if (maxBytes > 0 && into.storedBytes() >= maxBytes)
+            return false;
+        MYSQL_ROW row = api.fetch_row(res);
+        if (!row)
+            return true;
+        into.appendRow(row, api.fetch_lengths(res), charset);
+    }
+    return false;
+}
+
+std::unique_ptr<MySQLResult> ReadMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
+                                             MySQLCharset &charset)
+{
+    auto result = NewMySQLResult(api, res, mbMaxLen, charset);
+    ReadMySQLRows(api, res, *result, charset);
     return result;
 }
 

@@ -31,6 +31,9 @@ public:
     bool isNull(qint64 row, int column) const override;
     QByteArray value(qint64 row, int column) const override;
 
+    // Bytes of memory the rows take.
+    size_t storedBytes() const { return m_allocated; }
+
     // Copies one row as mysql_fetch_row and mysql_fetch_lengths give it.
     void appendRow(const MYSQL_ROW row, const unsigned long *lengths, MySQLCharset &charset);
 
@@ -56,6 +59,14 @@ private:
     std::vector<size_t> m_lengths;
 };
 
+// An empty result with the columns of a result opened with mysql_use_result.
+std::unique_ptr<MySQLResult> NewMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
+                                            MySQLCharset &charset);
+// Reads rows of a result opened with mysql_use_result into `into`: at most `maxRows` (0: no
+// limit) and no more once it holds `maxBytes` (0: no limit). True when the rows ended; the
+// caller then checks mysql_errno, as a failure ends the rows early.
+bool ReadMySQLRows(const MySQLApi &api, MYSQL_RES *res, MySQLResult &into, MySQLCharset &charset,
+                   qint64 maxRows = 0, size_t maxBytes = 0);
 // Reads every row of a result opened with mysql_use_result. The caller checks mysql_errno
 // afterwards: a failure ends the rows early.
 std::unique_ptr<MySQLResult> ReadMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <mutex>
+#include <vector>
 
 namespace Access
 {
@@ -24,6 +25,7 @@ public:
     bool isOpen() const override;
 
     ExecResult execute(const QString &sql) override;
+    std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
 
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
@@ -47,6 +49,13 @@ public:
 private:
     // One prepared statement, finalized when it goes.
     class Statement;
+    class Cursor;
+
+    // A query still being stepped keeps SQLite's implicit transaction open, which holds back
+    // the commit of any write in auto-commit mode: before a statement that writes or ends a
+    // transaction, open cursors read their remaining rows into memory (or, when the session
+    // closes, drop them and say so at their next fetch).
+    void settleCursors(bool keep);
 
     void openSession(const SQLiteApi *api, const QByteArray &key);
     void closeSession() noexcept;
@@ -58,6 +67,14 @@ private:
     QByteArray queryValue(const QByteArray &sql);
     ExecResult runStatement(Statement &statement, QByteArrayView text);
     std::unique_ptr<SQLiteResult> fetchRows(Statement &statement, int rc);
+    // Reads rows from the step result `rc` on into `result`: at most `maxRows` (0: all) and no
+    // more once it holds `maxBytes` (0: no limit). Notes each column's first storage class in
+    // `storage`; gives the step result after the last row read (SQLITE_ROW: more remain).
+    int readRows(sqlite3_stmt *stmt, int rc, SQLiteResult &result, const std::vector<int> &scale,
+                 std::vector<int> &storage, qint64 maxRows = 0, size_t maxBytes = 0);
+    // Columns without a declared type take the type of their first value.
+    static void typeUndeclared(SQLiteResult &result, const std::vector<bool> &declared,
+                               const std::vector<int> &storage);
     std::vector<ColumnInfo> describeColumns(sqlite3_stmt *stmt, std::vector<bool> &declared);
     bool inTransaction() const;
     QList<QByteArray> databaseNames();
@@ -82,6 +99,7 @@ private:
     // ATTACH statements that made the aliases now attached, for re-attaching after a re-key
     // that had to reopen the session.
     QList<QPair<QByteArray, QByteArray>> m_attached;
+    std::vector<Cursor *> m_cursors;
 };
 
 } // namespace Access

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <limits>
+#include <optional>
 
 namespace Access
 {
@@ -69,6 +71,16 @@ QByteArray detached(const QByteArray &cell)
 QString fromUtf8(const char *text)
 {
     return text ? QString::fromUtf8(text) : QString();
+}
+
+// Exact numerics are written without exponent and with at least their declared decimals.
+std::vector<int> exactScales(const SQLiteResult &result)
+{
+    std::vector<int> scale(size_t(result.columnCount()), -1);
+    for (int c = 0; c < result.columnCount(); ++c)
+        if (result.column(c).type == ftFMTBcd)
+            scale[size_t(c)] = result.column(c).scale;
+    return scale;
 }
 
 } // namespace
@@ -192,6 +204,7 @@ void SQLiteConnection::close()
 
 void SQLiteConnection::closeSession() noexcept
 {
+    settleCursors(false);
     {
         std::lock_guard cancelGuard(m_cancelLock);
         m_interruptTarget = nullptr;
@@ -239,6 +252,9 @@ ExecResult SQLiteConnection::execute(const QString &sql)
         p = tail > p ? tail : end;
         if (!statement.handle)
             continue; // only white space or comments
+        if (!m_api->stmt_readonly(statement.handle) ||
+            runsOutsideTransaction(leadingKeyword(statementText)))
+            settleCursors(true);
         ExecResult one = runStatement(statement, statementText);
         if (one.rows)
             result.rows = std::move(one.rows);
@@ -281,39 +297,48 @@ std::unique_ptr<SQLiteResult> SQLiteConnection::fetchRows(Statement &statement, 
     const int n = m_api->column_count(stmt);
     std::vector<bool> declared(size_t(n), false);
     auto result = std::make_unique<SQLiteResult>(describeColumns(stmt, declared));
-    // Exact numerics are written without exponent and with at least their declared decimals.
-    std::vector<int> scale(size_t(n), -1);
-    for (int c = 0; c < n; ++c)
-        if (result->column(c).type == ftFMTBcd)
-            scale[size_t(c)] = result->column(c).scale;
+    std::vector<int> scale = exactScales(*result);
     std::vector<int> storage(size_t(n), SQLITE_NULL);
+    rc = readRows(stmt, rc, *result, scale, storage);
+    if (rc != SQLITE_DONE)
+        raise();
+    typeUndeclared(*result, declared, storage);
+    return result;
+}
 
+int SQLiteConnection::readRows(sqlite3_stmt *stmt, int rc, SQLiteResult &result,
+                               const std::vector<int> &scale, std::vector<int> &storage,
+                               qint64 maxRows, size_t maxBytes)
+{
+    const int n = result.columnCount();
     QByteArray number;
-    while (rc == SQLITE_ROW) {
-        result->beginRow();
+    for (qint64 rows = 0; rc == SQLITE_ROW; ++rows) {
+        if ((maxRows > 0 && rows >= maxRows) || (maxBytes > 0 && result.storedBytes() >= maxBytes))
+            break;
+        result.beginRow();
         for (int c = 0; c < n; ++c) {
             const int type = m_api->column_type(stmt, c);
             switch (type) {
             case SQLITE_NULL:
-                result->addNull();
+                result.addNull();
                 break;
             case SQLITE_INTEGER:
                 FormatSQLiteInteger(m_api->column_int64(stmt, c), scale[size_t(c)], number);
-                result->addCell(number);
+                result.addCell(number);
                 break;
             case SQLITE_FLOAT:
                 FormatSQLiteDouble(m_api->column_double(stmt, c), scale[size_t(c)], number);
-                result->addCell(number);
+                result.addCell(number);
                 break;
             case SQLITE_TEXT: {
                 const auto *t = reinterpret_cast<const char *>(m_api->column_text(stmt, c));
-                result->addCell(QByteArrayView(t, m_api->column_bytes(stmt, c)));
+                result.addCell(QByteArrayView(t, m_api->column_bytes(stmt, c)));
                 break;
             }
             default: {
                 const auto *b = static_cast<const char *>(m_api->column_blob(stmt, c));
                 const int size = m_api->column_bytes(stmt, c);
-                result->addCell(size > 0 ? QByteArrayView(b, size) : QByteArrayView());
+                result.addCell(size > 0 ? QByteArrayView(b, size) : QByteArrayView());
                 break;
             }
             }
@@ -322,18 +347,165 @@ std::unique_ptr<SQLiteResult> SQLiteConnection::fetchRows(Statement &statement, 
         }
         rc = m_api->step(stmt);
     }
-    if (rc != SQLITE_DONE)
-        raise();
-    for (int c = 0; c < n; ++c) {
+    return rc;
+}
+
+void SQLiteConnection::typeUndeclared(SQLiteResult &result, const std::vector<bool> &declared,
+                                      const std::vector<int> &storage)
+{
+    for (int c = 0; c < result.columnCount(); ++c) {
         if (declared[size_t(c)])
             continue;
-        ColumnInfo &column = result->column(c);
+        ColumnInfo &column = result.column(c);
         SQLiteTypeFromStorageClass(storage[size_t(c)], column);
         static const char *const names[] = {"", "INTEGER", "REAL", "TEXT", "BLOB", ""};
         column.nativeType = QLatin1String(names[storage[size_t(c)]]);
         column.nativeTypeId = storage[size_t(c)];
     }
-    return result;
+}
+
+// A query's rows stepped as they are fetched. The session stays free for other statements
+// between batches; one that writes first has the cursor read the rest (settleCursors).
+class SQLiteConnection::Cursor final : public DriverCursor
+{
+public:
+    Cursor(SQLiteConnection &c, sqlite3_stmt *stmt, int rc) : m_conn(&c), m_stmt(stmt), m_rc(rc)
+    {
+        m_declared.assign(size_t(c.m_api->column_count(stmt)), false);
+        m_first = std::make_unique<SQLiteResult>(c.describeColumns(stmt, m_declared));
+        m_scale = exactScales(*m_first);
+        m_storage.assign(m_declared.size(), SQLITE_NULL);
+        c.m_cursors.push_back(this);
+    }
+    ~Cursor() override
+    {
+        if (!m_conn)
+            return;
+        std::lock_guard lock(m_conn->m_lock);
+        release();
+    }
+
+    std::unique_ptr<DriverResult> fetch(int count) override
+    {
+        if (m_conn) {
+            std::lock_guard lock(m_conn->m_lock);
+            m_conn->requireOpen();
+            std::unique_ptr<SQLiteResult> rows = read(count, count > 0 ? 0 : CursorBatchBytes);
+            if (m_rc != SQLITE_ROW) {
+                m_open = false;
+                const bool failed = m_rc != SQLITE_DONE;
+                std::optional<EDatabaseError> error;
+                if (failed)
+                    error.emplace(fromUtf8(m_conn->m_api->errmsg(m_conn->m_db)),
+                                  m_conn->m_api->extended_errcode(m_conn->m_db));
+                release();
+                if (error)
+                    throw *error;
+            }
+            return rows;
+        }
+        return m_settled.take(m_open);
+    }
+    bool isOpen() const override { return m_open; }
+
+    void settle(bool keep) noexcept
+    {
+        try {
+            if (!keep)
+                throw EDatabaseError(QStringLiteral("The database was closed before the whole "
+                                                    "result was read"));
+            m_settled.rows = read(0, 0);
+            if (m_rc != SQLITE_DONE)
+                m_conn->raise();
+        } catch (...) {
+            m_settled.failure = std::current_exception();
+        }
+        release();
+    }
+
+private:
+    std::unique_ptr<SQLiteResult> batch() const
+    {
+        return std::make_unique<SQLiteResult>(m_columns.empty() ? m_first->columns() : m_columns);
+    }
+    std::unique_ptr<SQLiteResult> read(qint64 maxRows, size_t maxBytes)
+    {
+        std::unique_ptr<SQLiteResult> rows = batch();
+        m_rc = m_conn->readRows(m_stmt, m_rc, *rows, m_scale, m_storage, maxRows, maxBytes);
+        if (m_columns.empty()) {
+            // The first batch's values type the columns of an expression, for every batch.
+            typeUndeclared(*rows, m_declared, m_storage);
+            m_columns = rows->columns();
+        }
+        return rows;
+    }
+    void release()
+    {
+        if (!m_conn)
+            return;
+        m_conn->m_api->finalize(m_stmt);
+        std::erase(m_conn->m_cursors, this);
+        m_conn = nullptr;
+        m_stmt = nullptr;
+    }
+
+    SQLiteConnection *m_conn; // while the statement is stepped
+    sqlite3_stmt *m_stmt;
+    int m_rc;
+    std::vector<bool> m_declared;
+    std::vector<int> m_scale;
+    std::vector<int> m_storage;
+    std::unique_ptr<SQLiteResult> m_first;
+    std::vector<ColumnInfo> m_columns;
+    SettledRows m_settled;
+    bool m_open = true;
+};
+
+void SQLiteConnection::settleCursors(bool keep)
+{
+    while (!m_cursors.empty())
+        m_cursors.back()->settle(keep);
+}
+
+std::unique_ptr<DriverCursor> SQLiteConnection::openCursor(const QString &sql, bool hold)
+{
+    {
+        std::lock_guard lock(m_lock);
+        requireOpen();
+        const QByteArray text = sql.toUtf8();
+        if (text.size() <= std::numeric_limits<int>::max()) {
+            Statement statement(m_api);
+            const char *tail = nullptr;
+            const char *end = text.constData() + text.size();
+            if (m_api->prepare_v2(m_db, text.constData(), int(text.size()), &statement.handle,
+                                  &tail) != SQLITE_OK)
+                raise();
+            // One query alone: anything after it, or a statement that writes, runs whole.
+            bool alone = statement.handle && m_api->stmt_readonly(statement.handle) &&
+                         m_api->column_count(statement.handle) > 0;
+            if (alone && tail && tail < end) {
+                Statement rest(m_api);
+                alone = m_api->prepare_v2(m_db, tail, int(end - tail), &rest.handle, nullptr) ==
+                            SQLITE_OK &&
+                        !rest.handle;
+            }
+            if (alone) {
+                const QByteArray keyword = leadingKeyword(QByteArrayView(text));
+                if (!inTransaction()) {
+                    m_wroteInTransaction = false;
+                    if (!m_autoCommit && !runsOutsideTransaction(keyword))
+                        run("BEGIN");
+                }
+                const int rc = m_api->step(statement.handle);
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                    raise();
+                auto cursor = std::make_unique<Cursor>(*this, statement.handle, rc);
+                statement.handle = nullptr;
+                return cursor;
+            }
+        }
+    }
+    return DriverConnection::openCursor(sql, hold);
 }
 
 std::vector<ColumnInfo> SQLiteConnection::describeColumns(sqlite3_stmt *stmt,
@@ -428,8 +600,10 @@ void SQLiteConnection::setAutoCommit(bool on)
 {
     std::lock_guard lock(m_lock);
     // Switching auto-commit on ends the open transaction by committing it.
-    if (on && !m_autoCommit && m_db && inTransaction())
+    if (on && !m_autoCommit && m_db && inTransaction()) {
+        settleCursors(true);
         run("COMMIT");
+    }
     m_autoCommit = on;
 }
 
@@ -450,6 +624,7 @@ void SQLiteConnection::commit()
 {
     std::lock_guard lock(m_lock);
     requireOpen();
+    settleCursors(true);
     if (inTransaction())
         run("COMMIT");
 }
@@ -458,6 +633,7 @@ void SQLiteConnection::rollback()
 {
     std::lock_guard lock(m_lock);
     requireOpen();
+    settleCursors(true);
     if (inTransaction())
         run("ROLLBACK");
 }

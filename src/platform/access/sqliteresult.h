@@ -82,9 +82,11 @@ public:
     int columnCount() const override { return int(m_columns.size()); }
     const ColumnInfo &column(int index) const override { return m_columns[size_t(index)]; }
     ColumnInfo &column(int index) { return m_columns[size_t(index)]; }
+    const std::vector<ColumnInfo> &columns() const { return m_columns; }
     qint64 rowCount() const override { return qint64(m_rowStart.size()); }
     bool isNull(qint64 row, int column) const override;
     QByteArray value(qint64 row, int column) const override;
+    size_t storedBytes() const { return m_data.size() + m_cellEnd.size() * sizeof(quint32); }
 
     // Rows are built cell by cell, left to right: beginRow, then one add per column.
     void beginRow();

@@ -378,7 +378,10 @@ void TDataSet::Last()
 {
     checkActive();
     CheckBrowseMode();
-    FetchAllRows();
+    if (OnFetchAll && MoreRows())
+        OnFetchAll(this);
+    else
+        FetchAllRows();
     fire(BeforeScroll);
     const qint64 count = RecordCount();
     scrollTo(count > 0 ? count - 1 : 0, count == 0, true);

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -129,6 +130,20 @@ public:
     // Without `wait` nothing is read while another thread uses the source's session.
     virtual qint64 FetchMoreRows(qint64 /*count*/ = 0, bool /*wait*/ = true) { return 0; }
     void FetchAllRows();
+    // Told, on the thread that asked, when a batch read in the background has joined the
+    // rows: how many came, and the error that ended the reading (null when none).
+    using TFetchDoneEvent = std::function<void(qint64 Rows, std::exception_ptr Error)>;
+    // Reads the next batch on another thread, so the caller's thread goes on; the rows join
+    // through the caller thread's event loop, then Done is called. False (Done not called)
+    // where the source cannot, when nothing is left, or while a batch is being read.
+    virtual bool FetchMoreRowsInBackground(qint64 /*count*/, TFetchDoneEvent /*Done*/)
+    {
+        return false;
+    }
+    virtual bool FetchingRows() const { return false; }
+    // When set, Last() leaves the reading of the rows not read yet to it (a page reads them
+    // with progress and Stop) and moves to the last row read so far.
+    std::function<void(TDataSet *)> OnFetchAll;
 
     // Records as a grid shows them (RecordCount of them): the posted records plus, while
     // inserting, the new one at its place. Reading does not move the cursor.

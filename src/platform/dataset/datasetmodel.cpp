@@ -1,5 +1,6 @@
 #include "platform/dataset/datasetmodel.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <limits>
 
@@ -284,22 +285,46 @@ void TDataSetModel::fetchMore(const QModelIndex &parent)
     if (parent.isValid())
         return;
     // A result read as it is shown gets its next rows from the server once the view has
-    // shown all it holds; not while another thread has the session (the view asks again).
+    // shown all it holds, read on another thread while the view shows what it has; where the
+    // dataset cannot, here, but not while another thread has the session (the view asks
+    // again).
     TDataSet *ds = DataSet();
-    if (ds && m_fetched + m_chunk > available() && ds->MoreRows()) {
+    if (ds && m_fetched + m_chunk > available() && ds->MoreRows() && !ds->FetchingRows()) {
+        QPointer<TDataSetModel> self(this);
+        const auto joined = [self](qint64, std::exception_ptr error) {
+            if (!self)
+                return;
+            if (error)
+                self->reportError(error);
+            self->fetchTo(self->m_fetched + self->m_chunk);
+        };
         try {
-            ds->FetchMoreRows(m_chunk, false);
-        } catch (const Exception &e) {
-            m_lastError = e.message();
-            if (OnError)
-                OnError(e);
-        } catch (const std::exception &e) {
-            m_lastError = QString::fromUtf8(e.what());
-            if (OnError)
-                OnError(Exception(m_lastError));
+            if (!ds->FetchMoreRowsInBackground(m_chunk, joined))
+                ds->FetchMoreRows(m_chunk, false);
+        } catch (...) {
+            reportError(std::current_exception());
         }
     }
     fetchTo(m_fetched + m_chunk);
+}
+
+void TDataSetModel::reportError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception &e) {
+        m_lastError = e.message();
+        if (OnError)
+            OnError(e);
+    } catch (const std::exception &e) {
+        m_lastError = QString::fromUtf8(e.what());
+        if (OnError)
+            OnError(Exception(m_lastError));
+    } catch (...) {
+        m_lastError = QStringLiteral("Unknown error");
+        if (OnError)
+            OnError(Exception(m_lastError));
+    }
 }
 
 void TDataSetModel::RefreshTitles()

@@ -8,6 +8,7 @@
 #include "platform/dataset/datalink.h"
 
 #include <QAbstractTableModel>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -66,6 +67,7 @@ private:
     void rowInserted(qint64 row);
     void rowRemoved(qint64 row);
     void fetchTo(qint64 rows);
+    void reportError(std::exception_ptr error);
     qint64 available() const;
     qint64 datasetRow(qint64 row) const; // -1 for a row that is already gone
 

@@ -11,6 +11,7 @@
 #include "shell/logfrm.h"
 #include "shell/mainimages.h"
 
+#include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -239,6 +240,12 @@ QWidget *TRoutineResultPane::AddResultTab(QTabWidget *Pages, TMReadOnlyQuery *Da
     grid->DataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->SetDataSet(DataSet);
+    // The last row of a result read as it is shown: the rest is read in the background.
+    QPointer<TDataSetFrame> frame(grid);
+    DataSet->OnFetchAll = [frame](TDataSet *Rows) {
+        if (frame)
+            frame->ReadAllRows(Rows);
+    };
     grid->DataGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tabLayout->addWidget(grid);
