@@ -8,6 +8,7 @@
 #include "../../support/liveconnection.h"
 #include "../../support/modalanswers.h"
 #include "core/mconnection.h"
+#include "data/copyobjectsdlg.h"
 #include "data/copyobjectsthread.h"
 #include "dbms/firebird/firebird.h"
 #include "dbms/firebird/firebirddomaininfo.h"
@@ -18,7 +19,12 @@
 #include "dbms/firebird/firebirdtriggerinfo.h"
 #include "dbms/firebird/firebirdviewinfo.h"
 #include "platform/exception.h"
+#include "shell/connectionfrm.h"
+#include "shell/itemdata.h"
 
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -158,6 +164,7 @@ private Q_SLOTS:
     void copies_data();
     void copies();
     void missingObjectIsAFailedCopy();
+    void dialogCopiesFromTree();
     void renames_data();
     void renames();
     void failingDropUndoesTheCopy();
@@ -294,6 +301,37 @@ void TestFirebirdCopyLive::missingObjectIsAFailedCopy()
                  qPrintable(run.errors.first()));
     }
     QCOMPARE(Objects(m_second), before);
+}
+
+// The dialog copies a generator node into its own Generators folder, whose listed names decide
+// the new name, as a paste in the navigator does.
+void TestFirebirdCopyLive::dialogCopiesFromTree()
+{
+    const QString generator = QStringLiteral("DG one");
+    m_conn.ExecuteSQL("CREATE GENERATOR " + Q(generator));
+    m_conn.ExecuteSQL("SET GENERATOR " + Q(generator) + " TO 99");
+    QTreeWidget tree;
+    auto *connectionNode = new QTreeWidgetItem(&tree, {QStringLiteral("fb")});
+    auto *data = new TItemData(ItemType::Connection);
+    data->SetConnection(CloneConnection(&m_conn).release());
+    data->Connection()->Connect();
+    SetNodeData(connectionNode, data);
+    auto *folder = new QTreeWidgetItem(connectionNode, {QStringLiteral("Generators")});
+    SetNodeData(folder, new TItemData(ItemType::Sequences));
+    auto *node = new QTreeWidgetItem(folder, {generator});
+    SetNodeData(node, new TItemData(ItemType::Sequence));
+
+    TCopyObjectsDialog dialog;
+    dialog.Execute({node}, nullptr, folder);
+    QStringList listed;
+    for (int i = 0; i < dialog.ErrorsList->count(); ++i)
+        listed << dialog.ErrorsList->item(i)->text();
+    QVERIFY2(listed.isEmpty(), qPrintable(listed.join(u'\n')));
+    const QString newName = generator + QStringLiteral("_COPY1");
+    QCOMPARE(dialog.Messages, TStrArray{newName});
+    QVERIFY(!dialog.Busy);
+    QCOMPARE(dialog.CopyProgressBar->value(), 100);
+    QCOMPARE(describe(m_conn, ItemType::Sequence, newName), QStringLiteral("|99|"));
 }
 
 void TestFirebirdCopyLive::renames_data()
