@@ -1412,6 +1412,8 @@ inline QString FbValueStartHint() { return QStringLiteral("Empty: the generator 
 inline QString FbGeneratorValueInvalid(const QString &Value) { return QStringLiteral("\"%1\" is not a valid generator value: enter a whole number from -9223372036854775808 to 9223372036854775807.").arg(Value); }
 inline QString FbExceptionTextLabel() { return QStringLiteral("Exception Text:"); }
 inline QString FbRoleNameLabel() { return QStringLiteral("Role Name:"); }
+inline QString FbTableRenameRefused(const QString &Table) { return QStringLiteral("Table \"%1\" keeps its name: Firebird cannot rename a table. Copy it under the new name and drop the old one instead.").arg(Table); }
+inline QString RenameNameTaken(const QString &OldName, const QString &NewName) { return QStringLiteral("\"%1\" was not renamed: \"%2\" already exists.").arg(OldName, NewName); }
 inline QString FbRoleRenameRefused(const QString &Role, const QString &Privilege, const QString &Object) { return QStringLiteral("Role \"%1\" is not renamed: its privilege %2 on \"%3\" cannot be granted to the new name.").arg(Role, Privilege, Object); }
 inline QString FbTypeLabel() { return QStringLiteral("Type:"); }
 inline QString FbSizeLabel() { return QStringLiteral("Size:"); }

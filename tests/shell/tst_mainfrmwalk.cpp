@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
+#include <QElapsedTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -271,7 +272,14 @@ private slots:
             const qsizetype opened = desktop.Opened.size();
             Shown shown;
             it->Press();
-            QTest::qWait(20);
+            // What an entry does can take a while to show on a busy machine (a sanitizer build
+            // on two cores): wait until it shows, up to the prompt bound.
+            QElapsedTimer waited;
+            waited.start();
+            do
+                QTest::qWait(20);
+            while (shown.Seen().isEmpty() && Fingerprint(*form) == before &&
+                   desktop.Opened.size() == opened && waited.elapsed() < 2000);
             const bool changed = Fingerprint(*form) != before;
             const QString notice =
                 shown.Seen().filter(QStringLiteral("not available yet")).value(0);
