@@ -18,6 +18,8 @@
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
 #include "platform/dataset/field.h"
+#include "shell/commands/listcommands.h"
+#include "shell/commands/maintenancecommands.h"
 #include "shell/entertextdlg.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
@@ -703,6 +705,8 @@ void TestTreePopulation::windowUsableWhileFolderListed()
     bool closed = true;
     bool deleted = true;
     bool secondOpened = false;
+    bool autoCommitSet = true;
+    bool maintained = true;
     QStringList refusals;
     QTimer::singleShot(600, [&] {
         listing = form.LoadingNodeAtOrBelow(tables) == tables;
@@ -717,6 +721,9 @@ void TestTreePopulation::windowUsableWhileFolderListed()
             ErrorBoxes boxes;
             form.ExpandNode(views, true);
             deleted = form.DeleteNode(node);
+            // Commands that would wait for the session are refused as well.
+            autoCommitSet = SetConnectionsAutoCommit(&form, {pg}, false);
+            maintained = EmptyTables(&form, {node});
             refusals = boxes.Texts;
         }
         closed = form.close();
@@ -730,10 +737,14 @@ void TestTreePopulation::windowUsableWhileFolderListed()
     QVERIFY(listing);
     QVERIFY(switched);
     QVERIFY(secondOpened);
-    QCOMPARE(refusals.size(), 1);
-    QVERIFY2(refusals.value(0).contains(QStringLiteral("\"Listing Tables\"")),
-             qPrintable(refusals.join(u'\n')));
+    QCOMPARE(refusals.size(), 3);
+    for (const QString &refusal : std::as_const(refusals))
+        QVERIFY2(refusal.contains(QStringLiteral("\"Listing Tables\"")),
+                 qPrintable(refusals.join(u'\n')));
     QVERIFY(!deleted);
+    QVERIFY(!autoCommitSet);
+    QVERIFY(!maintained);
+    QVERIFY(GetNodeConnection(node)->AutoCommit());
     QVERIFY(!closed);
     QVERIFY(form.isVisible());
     QCOMPARE(childTexts(tables), QStringList{QStringLiteral("t1")});

@@ -5,6 +5,7 @@
 #include "resources/uistrings.h"
 #include "shell/commands/commanddialogs.h"
 #include "shell/commands/commandsupport.h"
+#include "shell/connectionbusy.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 
@@ -21,25 +22,33 @@ TMConnection *OwnConnection(const QTreeWidgetItem *Node)
 
 bool SetConnectionsAutoCommit(TMainForm *Form, const TNodeArray &Nodes, bool Value)
 {
-    try {
-        for (QTreeWidgetItem *node : Nodes) {
-            TMConnection *connection = OwnConnection(node);
-            if (!connection)
+    // Every session first, so a session a worker holds refuses the whole change before any
+    // of them is switched (switching waits for the session).
+    QList<TMConnection *> sessions;
+    for (QTreeWidgetItem *node : Nodes) {
+        TMConnection *connection = OwnConnection(node);
+        if (!connection)
+            continue;
+        sessions.append(connection);
+        if (GetNodeItemType(node) != ItemType::Connection ||
+            !HasDatabaseConnections(connection->DatabaseKind()))
+            continue;
+        for (int i = 0; i < node->childCount(); ++i) {
+            QTreeWidgetItem *folder = node->child(i);
+            if (GetNodeItemType(folder) != ItemType::Databases)
                 continue;
-            connection->SetAutoCommit(Value);
-            if (GetNodeItemType(node) != ItemType::Connection ||
-                !HasDatabaseConnections(connection->DatabaseKind()))
-                continue;
-            for (int i = 0; i < node->childCount(); ++i) {
-                QTreeWidgetItem *folder = node->child(i);
-                if (GetNodeItemType(folder) != ItemType::Databases)
-                    continue;
-                for (int d = 0; d < folder->childCount(); ++d)
-                    if (TMConnection *own = OwnConnection(folder->child(d)))
-                        own->SetAutoCommit(Value);
-                break;
-            }
+            for (int d = 0; d < folder->childCount(); ++d)
+                if (TMConnection *own = OwnConnection(folder->child(d)))
+                    sessions.append(own);
+            break;
         }
+    }
+    for (const TMConnection *session : std::as_const(sessions))
+        if (!CheckConnectionFree(session))
+            return false;
+    try {
+        for (TMConnection *session : std::as_const(sessions))
+            session->SetAutoCommit(Value);
         if (!Nodes.isEmpty())
             Form->SetAutoCommitPanel(Nodes.first());
     } catch (const std::exception &E) {

@@ -4,12 +4,14 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "shell/commands/commandsupport.h"
+#include "shell/connectionbusy.h"
 #include "shell/folderlisting.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
 
+#include <QSet>
 #include <QTreeWidgetItem>
 #include <functional>
 
@@ -26,6 +28,14 @@ using TContainerOf = std::function<bool(QTreeWidgetItem *Node, TDatabaseKind Kin
 bool RunOnNodes(TMainForm *Form, const TNodeArray &Nodes, const TContainerOf &ContainerOf,
                 const TNodeStep &Step)
 {
+    // All or none: a session a worker holds would keep the window waiting until its run ends.
+    QSet<TMConnection *> sessions;
+    for (QTreeWidgetItem *node : Nodes)
+        if (TMConnection *connection = node ? GetNodeConnection(node) : nullptr)
+            sessions.insert(connection);
+    for (TMConnection *session : std::as_const(sessions))
+        if (!CheckConnectionFree(session))
+            return false;
     TWaitCursor wait;
     TStrArray names;
     bool result = false;
