@@ -120,22 +120,21 @@ TOracleTriggerInfo trigger(const QString &Kind, const QStringList &Events,
 // What the tree of the session's schema lists, and what the routine loaders read.
 void answerTree()
 {
-    ScriptedDriver::onMatch(QStringLiteral("SYS\\.ALL_USERS"),
-                            ScriptedReply::rows({QStringLiteral("USERNAME"),
-                                                 QStringLiteral("CREATED")})
-                                .row({"HR", "2024-01-02"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
-                            ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"),
-                                                 QStringLiteral("ADMIN_OPTION")})
-                                .row({"CONNECT", "NO"}));
-    const QStringList routineColumns{"OBJECT_NAME", "VALID", "AUTHID", "CREATED",
-                                     "LAST_DDL_TIME"};
-    ScriptedDriver::onMatch(QStringLiteral("P\\.OBJECT_TYPE='PROCEDURE'"),
-                            ScriptedReply::rows(routineColumns)
-                                .row({"RAISE_PAY", "Yes", "DEFINER", nullptr, nullptr}));
-    ScriptedDriver::onMatch(QStringLiteral("P\\.OBJECT_TYPE='FUNCTION'"),
-                            ScriptedReply::rows(routineColumns)
-                                .row({"IS_OK", "Yes", "DEFINER", nullptr, nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("SYS\\.ALL_USERS"),
+        ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})
+            .row({"HR", "2024-01-02"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
+        ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"), QStringLiteral("ADMIN_OPTION")})
+            .row({"CONNECT", "NO"}));
+    const QStringList routineColumns{"OBJECT_NAME", "VALID", "AUTHID", "CREATED", "LAST_DDL_TIME"};
+    ScriptedDriver::onMatch(
+        QStringLiteral("P\\.OBJECT_TYPE='PROCEDURE'"),
+        ScriptedReply::rows(routineColumns).row({"RAISE_PAY", "Yes", "DEFINER", nullptr, nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("P\\.OBJECT_TYPE='FUNCTION'"),
+        ScriptedReply::rows(routineColumns).row({"IS_OK", "Yes", "DEFINER", nullptr, nullptr}));
     ScriptedDriver::onMatch(QStringLiteral("S\\.OBJECT_TYPE='PACKAGE'"),
                             ScriptedReply::rows({"OBJECT_NAME", "VALID", "SCREATED", "SLASTDDL",
                                                  "BCREATED", "BLASTDDL"})
@@ -151,9 +150,8 @@ void answerTree()
 void answerProcedure()
 {
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_PROCEDURES P\\nWHERE"),
-                            ScriptedReply::rows({"OWNER", "OBJECT_NAME", "AUTHID",
-                                                 "DETERMINISTIC", "PARALLEL", "AGGREGATE",
-                                                 "PIPELINED"})
+                            ScriptedReply::rows({"OWNER", "OBJECT_NAME", "AUTHID", "DETERMINISTIC",
+                                                 "PARALLEL", "AGGREGATE", "PIPELINED"})
                                 .row({"SCOTT", "RAISE_PAY", "DEFINER", "NO", "NO", "NO", "NO"}));
     ScriptedDriver::onMatch(
         QStringLiteral("FROM SYS\\.ALL_SOURCE\\nWHERE OWNER='SCOTT' AND NAME='RAISE_PAY'"),
@@ -191,8 +189,8 @@ OpenedPage openFromNode(const QString &Folder, const QString &Object)
     auto *connection = new TMConnection;
     connection->SetProtocol(Protocol);
     ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *folder = opened.Form->AddNode(
-        nullptr, {QStringLiteral("ora"), QString()}, ItemType::Connection, connection, true, true);
+    QTreeWidgetItem *folder = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
+                                                   ItemType::Connection, connection, true, true);
     if (!opened.Form->ExpandNode(folder, true))
         return opened;
     for (const QString &step : {QStringLiteral("SCOTT"), Folder}) {
@@ -280,8 +278,8 @@ void TestOracleRoutines::initTestCase()
 
 void TestOracleRoutines::runScriptProcedure()
 {
-    const QString script = BuildOracleRoutineRunScript(
-        QStringLiteral("\"SCOTT\".\"P\"()"), QString(), QString(), false, Table);
+    const QString script = BuildOracleRoutineRunScript(QStringLiteral("\"SCOTT\".\"P\"()"),
+                                                       QString(), QString(), false, Table);
     const QString expected =
         "BEGIN\n"
         "  IF DBMS_TRANSACTION.LOCAL_TRANSACTION_ID IS NOT NULL THEN\n"
@@ -325,8 +323,7 @@ void TestOracleRoutines::runScriptCallBlock_data()
     QTest::addColumn<bool>("isFunction");
     QTest::addColumn<QStringList>("lines");
 
-    const QStringList head{"DECLARE", "  L_S VARCHAR2(255);", "  L_DONE NUMBER;",
-                           "  L_ID NUMBER;"};
+    const QStringList head{"DECLARE", "  L_S VARCHAR2(255);", "  L_DONE NUMBER;", "  L_ID NUMBER;"};
     const QStringList tail{"  L_ID := 0;",
                            "  LOOP",
                            "   DBMS_OUTPUT.GET_LINE(L_S, L_DONE);",
@@ -335,32 +332,41 @@ void TestOracleRoutines::runScriptCallBlock_data()
                            "   INSERT INTO QRN_DBMSOUT_7_1 VALUES(L_ID, L_S);",
                            "  END LOOP;",
                            "END;"};
-    QTest::newRow("function")
-        << "\"SCOTT\".\"F\"(1)" << "VARCHAR2(32767)" << "" << true
-        << head + QStringList{"  R_V VARCHAR2(32767);", "BEGIN", "  DBMS_OUTPUT.ENABLE(1000000);",
-                              "  R_V := \"SCOTT\".\"F\"(1);", "  DBMS_OUTPUT.PUT('Result: ');",
-                              "  DBMS_OUTPUT.PUT(R_V);", "  DBMS_OUTPUT.NEW_LINE();"} +
-               tail;
+    QTest::newRow("function") << "\"SCOTT\".\"F\"(1)"
+                              << "VARCHAR2(32767)"
+                              << "" << true
+                              << head + QStringList{"  R_V VARCHAR2(32767);",
+                                                    "BEGIN",
+                                                    "  DBMS_OUTPUT.ENABLE(1000000);",
+                                                    "  R_V := \"SCOTT\".\"F\"(1);",
+                                                    "  DBMS_OUTPUT.PUT('Result: ');",
+                                                    "  DBMS_OUTPUT.PUT(R_V);",
+                                                    "  DBMS_OUTPUT.NEW_LINE();"} +
+                                     tail;
     QTest::newRow("boolean return")
-        << "\"SCOTT\".\"B\"()" << "BOOLEAN" << "" << true
-        << head + QStringList{"  R_V BOOLEAN;",
-                              "BEGIN",
-                              "  DBMS_OUTPUT.ENABLE(1000000);",
-                              "  R_V := \"SCOTT\".\"B\"();",
-                              "  DBMS_OUTPUT.PUT('Result: ');",
-                              "  CASE",
-                              "    WHEN R_V IS NULL THEN DBMS_OUTPUT.PUT('NULL');",
-                              "    WHEN R_V THEN DBMS_OUTPUT.PUT('Yes');",
-                              "    WHEN NOT R_V THEN DBMS_OUTPUT.PUT('No');",
-                              "  END CASE;",
-                              "  DBMS_OUTPUT.NEW_LINE();"} +
+        << "\"SCOTT\".\"B\"()"
+        << "BOOLEAN"
+        << "" << true
+        << head +
+               QStringList{"  R_V BOOLEAN;",
+                           "BEGIN",
+                           "  DBMS_OUTPUT.ENABLE(1000000);",
+                           "  R_V := \"SCOTT\".\"B\"();",
+                           "  DBMS_OUTPUT.PUT('Result: ');",
+                           "  CASE",
+                           "    WHEN R_V IS NULL THEN DBMS_OUTPUT.PUT('NULL');",
+                           "    WHEN R_V THEN DBMS_OUTPUT.PUT('Yes');",
+                           "    WHEN NOT R_V THEN DBMS_OUTPUT.PUT('No');",
+                           "  END CASE;",
+                           "  DBMS_OUTPUT.NEW_LINE();"} +
                tail;
     QTest::newRow("out parameters declared before the call")
-        << "\"SCOTT\".\"P\"(5,P_OUT,P_N)" << "" << "P_OUT VARCHAR2(32767):='x';\rP_N NUMBER;"
-        << false
-        << head + QStringList{"P_OUT VARCHAR2(32767):='x';\rP_N NUMBER;", "BEGIN",
-                              "  DBMS_OUTPUT.ENABLE(1000000);",
-                              "  \"SCOTT\".\"P\"(5,P_OUT,P_N);"} +
+        << "\"SCOTT\".\"P\"(5,P_OUT,P_N)"
+        << ""
+        << "P_OUT VARCHAR2(32767):='x';\rP_N NUMBER;" << false
+        << head +
+               QStringList{"P_OUT VARCHAR2(32767):='x';\rP_N NUMBER;", "BEGIN",
+                           "  DBMS_OUTPUT.ENABLE(1000000);", "  \"SCOTT\".\"P\"(5,P_OUT,P_N);"} +
                tail;
 }
 
@@ -381,15 +387,24 @@ void TestOracleRoutines::returnTypeSizing_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("sized");
-    QTest::newRow("varchar2") << "VARCHAR2" << "VARCHAR2(32767)";
-    QTest::newRow("lower case, blanks") << "  varchar2 " << "varchar2(32767)";
-    QTest::newRow("nvarchar2") << "NVARCHAR2" << "NVARCHAR2(32767)";
-    QTest::newRow("char") << "CHAR" << "CHAR(32767)";
-    QTest::newRow("nchar") << "nchar" << "nchar(32767)";
-    QTest::newRow("sized kept") << "varchar2(100)" << "varchar2(100)";
-    QTest::newRow("number kept") << "NUMBER" << "NUMBER";
-    QTest::newRow("clob kept") << "CLOB" << "CLOB";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("varchar2") << "VARCHAR2"
+                              << "VARCHAR2(32767)";
+    QTest::newRow("lower case, blanks") << "  varchar2 "
+                                        << "varchar2(32767)";
+    QTest::newRow("nvarchar2") << "NVARCHAR2"
+                               << "NVARCHAR2(32767)";
+    QTest::newRow("char") << "CHAR"
+                          << "CHAR(32767)";
+    QTest::newRow("nchar") << "nchar"
+                           << "nchar(32767)";
+    QTest::newRow("sized kept") << "varchar2(100)"
+                                << "varchar2(100)";
+    QTest::newRow("number kept") << "NUMBER"
+                                 << "NUMBER";
+    QTest::newRow("clob kept") << "CLOB"
+                               << "CLOB";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestOracleRoutines::returnTypeSizing()
@@ -404,24 +419,51 @@ void TestOracleRoutines::argumentLiterals_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("literal"); // empty: refused
-    QTest::newRow("quote doubled") << "VARCHAR2" << "it's" << "'it''s'";
-    QTest::newRow("string that ends the call stays a string")
-        << "VARCHAR2" << "x'); DROP TABLE EMP; --" << "'x''); DROP TABLE EMP; --'";
-    QTest::newRow("own enclosing quotes") << "CHAR(3)" << "'ab'" << "'ab'";
-    QTest::newRow("empty string") << "VARCHAR2" << "" << "''";
-    QTest::newRow("number") << "NUMBER" << "-1.5e3" << "-1.5e3";
-    QTest::newRow("sized number") << "NUMBER(10,2)" << " 12.50 " << "12.50";
-    QTest::newRow("number that ends the call refused")
-        << "NUMBER" << "1); DROP TABLE EMP; --" << "";
-    QTest::newRow("pls_integer word refused") << "PLS_INTEGER" << "SYSDATE" << "";
-    QTest::newRow("empty number is null") << "INTEGER" << "" << "NULL";
-    QTest::newRow("null") << "NUMBER" << "null" << "NULL";
-    QTest::newRow("default") << "VARCHAR2" << "DEFAULT" << "DEFAULT";
-    QTest::newRow("boolean") << "BOOLEAN" << "true" << "TRUE";
-    QTest::newRow("boolean word refused") << "BOOLEAN" << "1=1" << "";
-    QTest::newRow("date as a string") << "DATE" << "2024-01-02" << "'2024-01-02'";
-    QTest::newRow("date that ends the call stays a string")
-        << "DATE" << "SYSDATE); X(" << "'SYSDATE); X('";
+    QTest::newRow("quote doubled") << "VARCHAR2"
+                                   << "it's"
+                                   << "'it''s'";
+    QTest::newRow("string that ends the call stays a string") << "VARCHAR2"
+                                                              << "x'); DROP TABLE EMP; --"
+                                                              << "'x''); DROP TABLE EMP; --'";
+    QTest::newRow("own enclosing quotes") << "CHAR(3)"
+                                          << "'ab'"
+                                          << "'ab'";
+    QTest::newRow("empty string") << "VARCHAR2"
+                                  << ""
+                                  << "''";
+    QTest::newRow("number") << "NUMBER"
+                            << "-1.5e3"
+                            << "-1.5e3";
+    QTest::newRow("sized number") << "NUMBER(10,2)"
+                                  << " 12.50 "
+                                  << "12.50";
+    QTest::newRow("number that ends the call refused") << "NUMBER"
+                                                       << "1); DROP TABLE EMP; --"
+                                                       << "";
+    QTest::newRow("pls_integer word refused") << "PLS_INTEGER"
+                                              << "SYSDATE"
+                                              << "";
+    QTest::newRow("empty number is null") << "INTEGER"
+                                          << ""
+                                          << "NULL";
+    QTest::newRow("null") << "NUMBER"
+                          << "null"
+                          << "NULL";
+    QTest::newRow("default") << "VARCHAR2"
+                             << "DEFAULT"
+                             << "DEFAULT";
+    QTest::newRow("boolean") << "BOOLEAN"
+                             << "true"
+                             << "TRUE";
+    QTest::newRow("boolean word refused") << "BOOLEAN"
+                                          << "1=1"
+                                          << "";
+    QTest::newRow("date as a string") << "DATE"
+                                      << "2024-01-02"
+                                      << "'2024-01-02'";
+    QTest::newRow("date that ends the call stays a string") << "DATE"
+                                                            << "SYSDATE); X("
+                                                            << "'SYSDATE); X('";
 }
 
 void TestOracleRoutines::argumentLiterals()
@@ -443,15 +485,39 @@ void TestOracleRoutines::outDeclarations_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("declaration"); // empty: refused
-    QTest::newRow("unsized varchar2 sized") << "P_OUT" << "VARCHAR2" << "a" << "P_OUT VARCHAR2(32767):='a';";
-    QTest::newRow("number without value") << "N" << "NUMBER" << "" << "N NUMBER;";
-    QTest::newRow("default gives no value") << "N" << "NUMBER" << "DEFAULT" << "N NUMBER;";
-    QTest::newRow("anchored type") << "R" << "EMP.SAL%TYPE" << "5" << "R EMP.SAL%TYPE:='5';";
-    QTest::newRow("type named like a keyword") << "R" << "ISSUE_T" << "" << "R ISSUE_T;";
+    QTest::newRow("unsized varchar2 sized") << "P_OUT"
+                                            << "VARCHAR2"
+                                            << "a"
+                                            << "P_OUT VARCHAR2(32767):='a';";
+    QTest::newRow("number without value") << "N"
+                                          << "NUMBER"
+                                          << ""
+                                          << "N NUMBER;";
+    QTest::newRow("default gives no value") << "N"
+                                            << "NUMBER"
+                                            << "DEFAULT"
+                                            << "N NUMBER;";
+    QTest::newRow("anchored type") << "R"
+                                   << "EMP.SAL%TYPE"
+                                   << "5"
+                                   << "R EMP.SAL%TYPE:='5';";
+    QTest::newRow("type named like a keyword") << "R"
+                                               << "ISSUE_T"
+                                               << ""
+                                               << "R ISSUE_T;";
     QTest::newRow("type that ends the declaration refused")
-        << "R" << "NUMBER; EXECUTE IMMEDIATE 'DROP TABLE EMP'" << "" << "";
-    QTest::newRow("name that is no identifier refused") << "R := 1; X" << "NUMBER" << "" << "";
-    QTest::newRow("number value checked") << "N" << "NUMBER" << "1; X" << "";
+        << "R"
+        << "NUMBER; EXECUTE IMMEDIATE 'DROP TABLE EMP'"
+        << ""
+        << "";
+    QTest::newRow("name that is no identifier refused") << "R := 1; X"
+                                                        << "NUMBER"
+                                                        << ""
+                                                        << "";
+    QTest::newRow("number value checked") << "N"
+                                          << "NUMBER"
+                                          << "1; X"
+                                          << "";
 }
 
 void TestOracleRoutines::outDeclarations()
@@ -503,33 +569,56 @@ void TestOracleRoutines::routineSource_data()
     QTest::newRow("function over lines")
         << "FUNCTION F(A IN NUMBER)\r\nRETURN NUMBER DETERMINISTIC\r\nIS\r\nBEGIN\r\n  RETURN "
            "A;\r\nEND;"
-        << true << "A IN NUMBER" << "NUMBER" << "IS" << "BEGIN\r\n  RETURN A;\r\nEND;";
+        << true << "A IN NUMBER"
+        << "NUMBER"
+        << "IS"
+        << "BEGIN\r\n  RETURN A;\r\nEND;";
     QTest::newRow("default with a call and a string holding a parenthesis")
         << "PROCEDURE P(A IN NUMBER DEFAULT f(1, 2), B VARCHAR2 := ')') AS\nBEGIN NULL; END;"
-        << false << "A IN NUMBER DEFAULT f(1, 2), B VARCHAR2 := ')'" << "" << "AS"
+        << false << "A IN NUMBER DEFAULT f(1, 2), B VARCHAR2 := ')'"
+        << ""
+        << "AS"
         << "BEGIN NULL; END;";
     QTest::newRow("type named ISSUE_T")
         << "FUNCTION F(X ISSUE_T) RETURN ISSUE_T\nIS\nBEGIN RETURN X; END;" << true << "X ISSUE_T"
-        << "ISSUE_T" << "IS" << "BEGIN RETURN X; END;";
+        << "ISSUE_T"
+        << "IS"
+        << "BEGIN RETURN X; END;";
     QTest::newRow("words starting with AS and IS are no keywords")
-        << "procedure p(assets number, issued date) is\n  isok boolean;\nbegin null; end;"
-        << false << "assets number, issued date" << "" << "IS"
+        << "procedure p(assets number, issued date) is\n  isok boolean;\nbegin null; end;" << false
+        << "assets number, issued date"
+        << ""
+        << "IS"
         << "  isok boolean;\nbegin null; end;";
     QTest::newRow("parameter list over lines joined")
         << "PROCEDURE P(\n  A NUMBER,\n  B NUMBER\n)\nAS\nBEGIN NULL; END;" << false
-        << "A NUMBER, B NUMBER" << "" << "AS" << "BEGIN NULL; END;";
+        << "A NUMBER, B NUMBER"
+        << ""
+        << "AS"
+        << "BEGIN NULL; END;";
     QTest::newRow("no parentheses") << "PROCEDURE P AS\nBEGIN NULL; END;" << false << ""
-                                    << "" << "AS" << "BEGIN NULL; END;";
+                                    << ""
+                                    << "AS"
+                                    << "BEGIN NULL; END;";
     QTest::newRow("keyword in a comment is skipped")
         << "PROCEDURE P /* is */ AUTHID CURRENT_USER -- as\nIS\nBEGIN NULL; END;" << false << ""
-        << "" << "IS" << "BEGIN NULL; END;";
+        << ""
+        << "IS"
+        << "BEGIN NULL; END;";
     QTest::newRow("aggregate using a type")
-        << "FUNCTION AGG(X NUMBER) RETURN NUMBER AGGREGATE USING AGG_IMPL;" << true
-        << "X NUMBER" << "NUMBER" << "USING" << "AGG_IMPL;";
-    QTest::newRow("wrapped") << "PROCEDURE P wrapped\na000000\nabcd" << false << "" << ""
-                             << "WRAPPED" << "a000000\nabcd";
+        << "FUNCTION AGG(X NUMBER) RETURN NUMBER AGGREGATE USING AGG_IMPL;" << true << "X NUMBER"
+        << "NUMBER"
+        << "USING"
+        << "AGG_IMPL;";
+    QTest::newRow("wrapped") << "PROCEDURE P wrapped\na000000\nabcd" << false << ""
+                             << ""
+                             << "WRAPPED"
+                             << "a000000\nabcd";
     QTest::newRow("quoted name") << "PROCEDURE \"My Proc\"(A NUMBER) IS\nBEGIN NULL; END;" << false
-                                 << "A NUMBER" << "" << "IS" << "BEGIN NULL; END;";
+                                 << "A NUMBER"
+                                 << ""
+                                 << "IS"
+                                 << "BEGIN NULL; END;";
 }
 
 void TestOracleRoutines::routineSource()
@@ -555,9 +644,8 @@ void TestOracleRoutines::routineLoadAndSaveKeepsParameters()
     TMConnection connection;
     ScriptedDialect::connect(connection, Protocol);
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_PROCEDURES P"),
-                            ScriptedReply::rows({"OWNER", "OBJECT_NAME", "AUTHID",
-                                                 "DETERMINISTIC", "PARALLEL", "AGGREGATE",
-                                                 "PIPELINED"})
+                            ScriptedReply::rows({"OWNER", "OBJECT_NAME", "AUTHID", "DETERMINISTIC",
+                                                 "PARALLEL", "AGGREGATE", "PIPELINED"})
                                 .row({"SCOTT", "ISSUE", "CURRENT_USER", "YES", "NO", "NO", "NO"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_SOURCE"),
                             ScriptedReply::rows({QStringLiteral("TEXT")})
@@ -678,10 +766,10 @@ void TestOracleRoutines::packageSQL_data()
     const TOraclePackageInfo existing =
         package("PROCEDURE RUN;\nEND;", "PROCEDURE RUN IS BEGIN NULL; END;\nEND;");
     QTest::newRow("new package with the template body: no body statement")
-        << package("/* x */\n\nEND;", OraclePackageBodyFromEditor(
-                                          "/* Enter package implement here */\n\nEND;"))
-        << cleared << QStringList{"CREATE OR REPLACE PACKAGE \"SCOTT\".\"PKG\"", "AS", "/* x */",
-                                  "", "END;"};
+        << package("/* x */\n\nEND;",
+                   OraclePackageBodyFromEditor("/* Enter package implement here */\n\nEND;"))
+        << cleared
+        << QStringList{"CREATE OR REPLACE PACKAGE \"SCOTT\".\"PKG\"", "AS", "/* x */", "", "END;"};
     QTest::newRow("cleared body alone: DROP PACKAGE BODY")
         << package(existing.Specification, QString()) << existing
         << QStringList{"DROP PACKAGE BODY \"SCOTT\".\"PKG\""};
@@ -713,8 +801,7 @@ void TestOracleRoutines::packageSQL_data()
     wrappedLoaded.Privileges.clear();
     wrappedLoaded.Body = QStringLiteral("b000000");
     QTest::newRow("wrapped: only grants")
-        << wrapped << wrappedLoaded
-        << QStringList{"GRANT EXECUTE ON \"SCOTT\".\"PKG\" TO \"HR\""};
+        << wrapped << wrappedLoaded << QStringList{"GRANT EXECUTE ON \"SCOTT\".\"PKG\" TO \"HR\""};
 }
 
 void TestOracleRoutines::packageSQL()
@@ -729,9 +816,11 @@ void TestOracleRoutines::packageBodyTemplate_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("body");
-    QTest::newRow("template") << "/* Enter package implement here */\n\nEND;" << "";
+    QTest::newRow("template") << "/* Enter package implement here */\n\nEND;"
+                              << "";
     QTest::newRow("template in other case and spacing")
-        << "\n\n/*enter PACKAGE implement here*/ end;\r\n" << "";
+        << "\n\n/*enter PACKAGE implement here*/ end;\r\n"
+        << "";
     QTest::newRow("text added") << "/* Enter package implement here */\nNULL;\nEND;"
                                 << "/* Enter package implement here */\r\nNULL;\r\nEND;";
 }
@@ -762,8 +851,8 @@ void TestOracleRoutines::packageRoutines()
     ScriptedDialect::connect(connection, Protocol);
     ScriptedDriver::onMatch(
         QStringLiteral("FROM SYS\\.ALL_ARGUMENTS A"),
-        ScriptedReply::rows({"OBJECT_NAME", "SUBPROGRAM_ID", "POSITION", "IN_OUT",
-                             "ARGUMENT_NAME", "ARGUMENT_TYPE", "DEFAULT_VALUE"})
+        ScriptedReply::rows({"OBJECT_NAME", "SUBPROGRAM_ID", "POSITION", "IN_OUT", "ARGUMENT_NAME",
+                             "ARGUMENT_TYPE", "DEFAULT_VALUE"})
             .row({"GET_PAY", "1", "0", "OUT", nullptr, "NUMBER", nullptr})
             .row({"GET_PAY", "1", "1", "IN", "P_ID", "NUMBER", nullptr})
             .row({"NOTHING", "2", "1", "IN", nullptr, nullptr, nullptr})
@@ -822,11 +911,10 @@ void TestOracleRoutines::triggerSQL_data()
                body;
     TOracleTriggerInfo schema = trigger("SCHEMA", {"LOGON", "DDL"});
     schema.Fire = QStringLiteral("AFTER");
-    QTest::newRow("schema")
-        << schema << cleared
-        << QStringList{"CREATE OR REPLACE TRIGGER \"SCOTT\".\"T\"", "AFTER LOGON OR DDL",
-                       "ON \"SCOTT\".SCHEMA"} +
-               body;
+    QTest::newRow("schema") << schema << cleared
+                            << QStringList{"CREATE OR REPLACE TRIGGER \"SCOTT\".\"T\"",
+                                           "AFTER LOGON OR DDL", "ON \"SCOTT\".SCHEMA"} +
+                                   body;
     TOracleTriggerInfo database = trigger("DATABASE", {"STARTUP"});
     database.Fire = QStringLiteral("AFTER");
     database.Enabled = false;
@@ -845,8 +933,11 @@ void TestOracleRoutines::triggerSQL_data()
     both.Body = QStringLiteral("BEGIN NULL; END");
     QTest::newRow("definition and enable state")
         << both << loaded
-        << QStringList{"CREATE OR REPLACE TRIGGER \"SCOTT\".\"T\"", "BEFORE DELETE",
-                       "ON \"SCOTT\".\"EMP\"", "BEGIN NULL; END;", "!!",
+        << QStringList{"CREATE OR REPLACE TRIGGER \"SCOTT\".\"T\"",
+                       "BEFORE DELETE",
+                       "ON \"SCOTT\".\"EMP\"",
+                       "BEGIN NULL; END;",
+                       "!!",
                        "ALTER TRIGGER \"SCOTT\".\"T\" DISABLE"};
     TOracleTriggerInfo noEvent = disabled;
     noEvent.Events.clear();
@@ -924,8 +1015,7 @@ void TestOracleRoutines::procedurePageRuns()
         const QString table = frame->Runner->WorkTable();
         QVERIFY2(ran.contains(QStringLiteral("DROP TABLE ") + table + QStringLiteral(" PURGE")),
                  qPrintable(ran.join("\n--\n")));
-        QVERIFY(runScriptOf(ran).contains(
-            QStringLiteral("  \"SCOTT\".\"RAISE_PAY\"(5,'o''k');")));
+        QVERIFY(runScriptOf(ran).contains(QStringLiteral("  \"SCOTT\".\"RAISE_PAY\"(5,'o''k');")));
         QVERIFY(!frame->DefinitionFrame->SynEdit->isReadOnly());
         // One summary per run: the first run's stays.
         QCOMPARE(frame->ResultPane->GetMsgTree()->topLevelItemCount(), run);
@@ -989,8 +1079,8 @@ void TestOracleRoutines::stopDuringRun()
     ScriptedDriver::clearLog();
     WhenShown<TParametersDialog>([](TParametersDialog *Dialog) { Dialog->OKBtn->click(); });
     frame->RunBtnClick();
-    QTRY_VERIFY(ScriptedDriver::statements().join(u'\n').contains(
-        QStringLiteral("DBMS_OUTPUT.ENABLE")));
+    QTRY_VERIFY(
+        ScriptedDriver::statements().join(u'\n').contains(QStringLiteral("DBMS_OUTPUT.ENABLE")));
     QVERIFY(frame->IsRunning());
     frame->UpdateCommandStates();
     QVERIFY(frame->StopBtn->defaultAction()->isEnabled());
@@ -999,8 +1089,9 @@ void TestOracleRoutines::stopDuringRun()
     QVERIFY(waitIdle(frame));
     const QStringList ran = ScriptedDriver::statements();
     const QString table = frame->Runner->WorkTable();
-    QVERIFY2(!ran.contains(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ID")),
-             qPrintable(ran.join("\n--\n")));
+    QVERIFY2(
+        !ran.contains(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ID")),
+        qPrintable(ran.join("\n--\n")));
     QVERIFY(!ran.contains(QStringLiteral("DROP TABLE ") + table + QStringLiteral(" PURGE")));
     QVERIFY(ran.last().contains(QStringLiteral("EXECUTE IMMEDIATE 'DROP TABLE ") + table));
     QVERIFY(!frame->DefinitionFrame->SynEdit->isReadOnly());
@@ -1022,8 +1113,8 @@ void TestOracleRoutines::closingPageStopsTheRun()
     ScriptedDriver::clearLog();
     WhenShown<TParametersDialog>([](TParametersDialog *Dialog) { Dialog->OKBtn->click(); });
     frame->RunBtnClick();
-    QTRY_VERIFY(ScriptedDriver::statements().join(u'\n').contains(
-        QStringLiteral("DBMS_OUTPUT.ENABLE")));
+    QTRY_VERIFY(
+        ScriptedDriver::statements().join(u'\n').contains(QStringLiteral("DBMS_OUTPUT.ENABLE")));
     QPointer<TQueryThread> thread = frame->ResultPane->RunningThread();
     QVERIFY(thread);
     const QString table = frame->Runner->WorkTable();
@@ -1042,18 +1133,16 @@ void TestOracleRoutines::functionPageHidesNothingItNeeds()
 {
     answerTree();
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_PROCEDURES P\\nWHERE"),
-                            ScriptedReply::rows({"OWNER", "OBJECT_NAME", "AUTHID",
-                                                 "DETERMINISTIC", "PARALLEL", "AGGREGATE",
-                                                 "PIPELINED"})
+                            ScriptedReply::rows({"OWNER", "OBJECT_NAME", "AUTHID", "DETERMINISTIC",
+                                                 "PARALLEL", "AGGREGATE", "PIPELINED"})
                                 .row({"SCOTT", "IS_OK", "DEFINER", "YES", "NO", "NO", "NO"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_SOURCE"),
                             ScriptedReply::rows({QStringLiteral("TEXT")})
                                 .row({"FUNCTION is_ok RETURN BOOLEAN IS\n"})
                                 .row({"BEGIN RETURN FALSE; END;\n"}));
-    ScriptedDriver::onMatch(QStringLiteral("PREDEFINED='YES'"),
-                            ScriptedReply::rows({QStringLiteral("TYPE_NAME")})
-                                .row({"BOOLEAN"})
-                                .row({"NUMBER"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("PREDEFINED='YES'"),
+        ScriptedReply::rows({QStringLiteral("TYPE_NAME")}).row({"BOOLEAN"}).row({"NUMBER"}));
     ScriptedDriver::onMatch(QStringLiteral("^SELECT \\* FROM QRN_DBMSOUT"),
                             ScriptedReply::rows({"ID", "DBMS_OUTPUT"}).row({"1", "Result: No"}));
     DialogAnswers answers;
@@ -1086,8 +1175,8 @@ void TestOracleRoutines::packagePageRunsChosenRoutine()
                             ScriptedReply::rows({QStringLiteral("TEXT")}));
     ScriptedDriver::onMatch(
         QStringLiteral("FROM SYS\\.ALL_ARGUMENTS A"),
-        ScriptedReply::rows({"OBJECT_NAME", "SUBPROGRAM_ID", "POSITION", "IN_OUT",
-                             "ARGUMENT_NAME", "ARGUMENT_TYPE", "DEFAULT_VALUE"})
+        ScriptedReply::rows({"OBJECT_NAME", "SUBPROGRAM_ID", "POSITION", "IN_OUT", "ARGUMENT_NAME",
+                             "ARGUMENT_TYPE", "DEFAULT_VALUE"})
             .row({"GET_PAY", "1", "0", "OUT", nullptr, "VARCHAR2", nullptr})
             .row({"GET_PAY", "1", "1", "IN", "P_ID", "NUMBER", nullptr}));
     DialogAnswers answers;
@@ -1130,10 +1219,9 @@ void TestOracleRoutines::triggerPageRefusesSaveWithoutEvent()
                   "REFERENCING NEW AS NEW OLD AS OLD"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_OBJECTS o\\nWHERE o\\.OWNER"),
                             ScriptedReply::rows({QStringLiteral("OBJECT_NAME")}).row({"EMP"}));
-    ScriptedDriver::onMatch(QStringLiteral("SYS\\.ALL_TAB_COLUMNS c"),
-                            ScriptedReply::rows({QStringLiteral("COLUMN_NAME")})
-                                .row({"A"})
-                                .row({"B"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("SYS\\.ALL_TAB_COLUMNS c"),
+        ScriptedReply::rows({QStringLiteral("COLUMN_NAME")}).row({"A"}).row({"B"}));
     ScriptedDriver::onMatch(QStringLiteral("sys\\.triggercol\\$"),
                             ScriptedReply::rows({QStringLiteral("COLUMN_NAME")}).row({"B"}));
     DialogAnswers answers;

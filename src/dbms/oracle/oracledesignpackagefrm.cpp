@@ -57,10 +57,10 @@ TOracleDesignPackageFrame::TOracleDesignPackageFrame(QWidget *AOwner)
     DefinitionTab = NewTab(QStringLiteral("DefinitionTab"));
     auto *definitionLayout = new QVBoxLayout(DefinitionTab);
     definitionLayout->setContentsMargins(0, 0, 0, 0);
-    DefinitionFrame = NewEditor(DefinitionTab, QStringLiteral("DefinitionFrame"),
-                                QStringList{UIStrings::OraPackageSpecTemplate(), QString(),
-                                            QStringLiteral("END;")}
-                                    .join(u'\n'));
+    DefinitionFrame = NewEditor(
+        DefinitionTab, QStringLiteral("DefinitionFrame"),
+        QStringList{UIStrings::OraPackageSpecTemplate(), QString(), QStringLiteral("END;")}.join(
+            u'\n'));
     DefinitionFrame->OnCaretMove = [this](QObject *) {
         ShowCaretPosition(DefinitionFrame->SynEdit);
     };
@@ -84,7 +84,8 @@ TOracleDesignPackageFrame::TOracleDesignPackageFrame(QWidget *AOwner)
     authLabel->setObjectName(QStringLiteral("AuthIDLabel"));
     AuthIDComboBox = new QComboBox(AdvanceTab);
     AuthIDComboBox->setObjectName(QStringLiteral("AuthIDComboBox"));
-    AuthIDComboBox->addItems({QString(), QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER")});
+    AuthIDComboBox->addItems(
+        {QString(), QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER")});
     authLabel->setBuddy(AuthIDComboBox);
     grid->addWidget(authLabel, 0, 0);
     grid->addWidget(AuthIDComboBox, 0, 1);

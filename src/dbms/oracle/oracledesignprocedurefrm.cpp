@@ -124,7 +124,8 @@ void TOracleDesignProcedureFrame::CreateOtherTabs()
     authLabel->setObjectName(QStringLiteral("AuthIDLabel"));
     AuthIDComboBox = new QComboBox(AdvanceTab);
     AuthIDComboBox->setObjectName(QStringLiteral("AuthIDComboBox"));
-    AuthIDComboBox->addItems({QString(), QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER")});
+    AuthIDComboBox->addItems(
+        {QString(), QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER")});
     authLabel->setBuddy(AuthIDComboBox);
     FunctionTypeLabel = new QLabel(UIStrings::OraFunctionTypeLabel(), AdvanceTab);
     FunctionTypeLabel->setObjectName(QStringLiteral("FunctionTypeLabel"));
@@ -389,8 +390,8 @@ bool TOracleDesignProcedureFrame::GetRunInputs(TRunInputs &Inputs)
         Inputs.OutDeclarations = dialog.GetOutParamDeclarations();
         arguments = dialog.GetArguments();
     }
-    Inputs.CallText = QuoteQualifiedName({Schema, GetObjectName()}, DatabaseKind::Oracle) +
-                      u'(' + arguments + u')';
+    Inputs.CallText = QuoteQualifiedName({Schema, GetObjectName()}, DatabaseKind::Oracle) + u'(' +
+                      arguments + u')';
     Inputs.ReturnType = SizeOracleRoutineType(ReturnTypeComboBox->currentText());
     Inputs.IsFunction = IsFunction();
     return true;

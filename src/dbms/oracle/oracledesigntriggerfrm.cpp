@@ -47,15 +47,33 @@ QStringList KindEvents(const QString &Kind)
     if (Kind == u"TABLE" || Kind == u"VIEW")
         return {"INSERT", "DELETE", "UPDATE"};
     if (Kind == u"SCHEMA")
-        return {"ALTER",  "ANALYZE",        "ASSOCIATE STATISTICS", "AUDIT",    "COMMENT",
-                "CREATE", "DISASSOCIATE STATISTICS", "DROP",        "GRANT",    "NOAUDIT",
-                "RENAME", "REVOKE",         "TRUNCATE",             "DDL",      "SERVERERROR",
-                "LOGON",  "LOGOFF",         "STARTUP",              "SHUTDOWN", "SUSPEND",
+        return {"ALTER",
+                "ANALYZE",
+                "ASSOCIATE STATISTICS",
+                "AUDIT",
+                "COMMENT",
+                "CREATE",
+                "DISASSOCIATE STATISTICS",
+                "DROP",
+                "GRANT",
+                "NOAUDIT",
+                "RENAME",
+                "REVOKE",
+                "TRUNCATE",
+                "DDL",
+                "SERVERERROR",
+                "LOGON",
+                "LOGOFF",
+                "STARTUP",
+                "SHUTDOWN",
+                "SUSPEND",
                 "DB_ROLE_CHANGE"};
     if (Kind == u"DATABASE")
-        return {"ALTER",  "ANALYZE",     "ASSOCIATE STATISTICS", "AUDIT",   "COMMENT",
-                "CREATE", "SERVERERROR", "LOGON",                "LOGOFF",  "STARTUP",
-                "SHUTDOWN", "SUSPEND",   "DB_ROLE_CHANGE"};
+        return {"ALTER",         "ANALYZE",  "ASSOCIATE STATISTICS",
+                "AUDIT",         "COMMENT",  "CREATE",
+                "SERVERERROR",   "LOGON",    "LOGOFF",
+                "STARTUP",       "SHUTDOWN", "SUSPEND",
+                "DB_ROLE_CHANGE"};
     return {};
 }
 
@@ -127,8 +145,8 @@ TOracleDesignTriggerFrame::TOracleDesignTriggerFrame(QWidget *AOwner) : TDesignO
         return box;
     };
     QLabel *typeLabel = nullptr;
-    TriggerTypeComboBox = combo(QStringLiteral("TriggerTypeComboBox"),
-                                {"TABLE", "VIEW", "SCHEMA", "DATABASE"});
+    TriggerTypeComboBox =
+        combo(QStringLiteral("TriggerTypeComboBox"), {"TABLE", "VIEW", "SCHEMA", "DATABASE"});
     addRow(typeLabel, QStringLiteral("TriggerTypeLabel"), UIStrings::OraTriggerTypeLabel(),
            TriggerTypeComboBox);
     SchemaComboBox = combo(QStringLiteral("SchemaComboBox"), {});
@@ -363,12 +381,11 @@ void TOracleDesignTriggerFrame::FillTargets(const QString &Schema, const QString
         return;
     try {
         dialect->Close();
-        dialect->OpenSQL(QStringList{QStringLiteral("SELECT o.OBJECT_NAME"),
-                                     QStringLiteral("FROM SYS.ALL_OBJECTS o"),
-                                     "WHERE o.OWNER=" +
-                                         Literal(Schema.isEmpty() ? this->Schema : Schema) +
-                                         " AND o.OBJECT_TYPE=" + Literal(Kind),
-                                     QStringLiteral("ORDER BY o.OBJECT_NAME")}
+        dialect->OpenSQL(QStringList{
+            QStringLiteral("SELECT o.OBJECT_NAME"), QStringLiteral("FROM SYS.ALL_OBJECTS o"),
+            "WHERE o.OWNER=" + Literal(Schema.isEmpty() ? this->Schema : Schema) +
+                " AND o.OBJECT_TYPE=" + Literal(Kind),
+            QStringLiteral("ORDER BY o.OBJECT_NAME")}
                              .join(u'\n'));
         FillCombo(TargetComboBox, ListedNames(dialect));
     } catch (const std::exception &E) {
@@ -384,12 +401,11 @@ void TOracleDesignTriggerFrame::FillUpdateOfColumns(const QString &Schema, const
         return;
     try {
         dialect->Close();
-        dialect->OpenSQL(QStringList{QStringLiteral("SELECT c.COLUMN_NAME"),
-                                     QStringLiteral("FROM SYS.ALL_TAB_COLUMNS c"),
-                                     "WHERE c.OWNER=" +
-                                         Literal(Schema.isEmpty() ? this->Schema : Schema) +
-                                         " AND c.TABLE_NAME=" + Literal(Table),
-                                     QStringLiteral("ORDER BY c.COLUMN_ID")}
+        dialect->OpenSQL(QStringList{
+            QStringLiteral("SELECT c.COLUMN_NAME"), QStringLiteral("FROM SYS.ALL_TAB_COLUMNS c"),
+            "WHERE c.OWNER=" + Literal(Schema.isEmpty() ? this->Schema : Schema) +
+                " AND c.TABLE_NAME=" + Literal(Table),
+            QStringLiteral("ORDER BY c.COLUMN_ID")}
                              .join(u'\n'));
         FillCheckList(UpdateOfFieldsListBox, ListedNames(dialect));
     } catch (const std::exception &E) {
@@ -405,13 +421,13 @@ void TOracleDesignTriggerFrame::FillNestedFields(const QString &Schema, const QS
         return;
     try {
         dialect->Close();
-        dialect->OpenSQL(QStringList{QStringLiteral("SELECT c.COLUMN_NAME"),
-                                     QStringLiteral("FROM SYS.ALL_NESTED_TABLE_COLS c"),
-                                     "WHERE c.OWNER=" +
-                                         Literal(Schema.isEmpty() ? this->Schema : Schema) +
-                                         " AND c.TABLE_NAME=" + Literal(View),
-                                     QStringLiteral("ORDER BY c.COLUMN_ID")}
-                             .join(u'\n'));
+        dialect->OpenSQL(
+            QStringList{QStringLiteral("SELECT c.COLUMN_NAME"),
+                        QStringLiteral("FROM SYS.ALL_NESTED_TABLE_COLS c"),
+                        "WHERE c.OWNER=" + Literal(Schema.isEmpty() ? this->Schema : Schema) +
+                            " AND c.TABLE_NAME=" + Literal(View),
+                        QStringLiteral("ORDER BY c.COLUMN_ID")}
+                .join(u'\n'));
         FillCombo(NestedFieldComboBox, ListedNames(dialect));
     } catch (const std::exception &E) {
         ShowError(E);

@@ -38,8 +38,8 @@ QString ReadSource(TMReadOnlyQuery &Query, const QString &Schema, const QString 
 }
 
 // Keywords follow the letter case of Text; the quoted Name keeps its own.
-void AddUnit(QStringList &Lines, const QString &Header, const QString &Name,
-             const QString &AuthID, const QString &Text)
+void AddUnit(QStringList &Lines, const QString &Header, const QString &Name, const QString &AuthID,
+             const QString &Text)
 {
     const bool lower = UsesLowerCaseKeywords(Text);
     const auto keyword = [lower](const QString &Value) { return lower ? Value.toLower() : Value; };
@@ -156,8 +156,8 @@ QStringList GenerateOraclePackageSQL(const TOraclePackageInfo &New, const TOracl
                     New.Body);
     }
     // Grants are written also for a wrapped package.
-    AppendOraclePlsqlStatements(
-        result, GenerateOracleRoutineGrantsSQL(New.Owner, New.Name, New.Privileges, Old.Privileges));
+    AppendOraclePlsqlStatements(result, GenerateOracleRoutineGrantsSQL(
+                                            New.Owner, New.Name, New.Privileges, Old.Privileges));
     return result;
 }
 
@@ -174,20 +174,17 @@ TPKProcedureInfos LoadOraclePackageRoutines(TMConnection *Connection, const QStr
         return routines;
     try {
         TMReadOnlyQuery query(Connection);
-        query.OpenSQL(QStringList{QStringLiteral("SELECT A.OBJECT_NAME, A.SUBPROGRAM_ID, A.POSITION,"),
-                                  QStringLiteral("CASE A.IN_OUT"),
-                                  QStringLiteral("  WHEN 'IN/OUT' THEN 'IN OUT'"),
-                                  QStringLiteral("  ELSE A.IN_OUT"),
-                                  QStringLiteral("END AS IN_OUT, A.ARGUMENT_NAME,"),
-                                  QStringLiteral("DECODE(A.PLS_TYPE, NULL, A.DATA_TYPE, "
-                                                 "A.PLS_TYPE) AS ARGUMENT_TYPE,"),
-                                  QStringLiteral("A.DEFAULT_VALUE"),
-                                  QStringLiteral("FROM SYS.ALL_ARGUMENTS A"),
-                                  "WHERE A.OWNER=" + Literal(Schema),
-                                  "AND A.PACKAGE_NAME=" + Literal(Name),
-                                  // The attributes of a record argument are no arguments.
-                                  QStringLiteral("AND A.DATA_LEVEL=0"),
-                                  QStringLiteral("ORDER BY A.SUBPROGRAM_ID ASC, A.POSITION ASC")}
+        query.OpenSQL(QStringList{
+            QStringLiteral("SELECT A.OBJECT_NAME, A.SUBPROGRAM_ID, A.POSITION,"),
+            QStringLiteral("CASE A.IN_OUT"), QStringLiteral("  WHEN 'IN/OUT' THEN 'IN OUT'"),
+            QStringLiteral("  ELSE A.IN_OUT"), QStringLiteral("END AS IN_OUT, A.ARGUMENT_NAME,"),
+            QStringLiteral("DECODE(A.PLS_TYPE, NULL, A.DATA_TYPE, "
+                           "A.PLS_TYPE) AS ARGUMENT_TYPE,"),
+            QStringLiteral("A.DEFAULT_VALUE"), QStringLiteral("FROM SYS.ALL_ARGUMENTS A"),
+            "WHERE A.OWNER=" + Literal(Schema), "AND A.PACKAGE_NAME=" + Literal(Name),
+            // The attributes of a record argument are no arguments.
+            QStringLiteral("AND A.DATA_LEVEL=0"),
+            QStringLiteral("ORDER BY A.SUBPROGRAM_ID ASC, A.POSITION ASC")}
                           .join(u'\n'));
         const auto text = [&](const char *Field) {
             return query.FieldByName(QString::fromLatin1(Field))->AsString();

@@ -67,12 +67,14 @@ qsizetype SkipQuoted(const QString &Text, qsizetype I)
 
 const QStringList &NumericTypes()
 {
-    static const QStringList types{
-        "NUMBER",        "INTEGER",      "INT",          "SMALLINT",       "DECIMAL",
-        "DEC",           "NUMERIC",      "FLOAT",        "REAL",           "DOUBLE PRECISION",
-        "BINARY_INTEGER", "PLS_INTEGER", "BINARY_FLOAT", "BINARY_DOUBLE",  "NATURAL",
-        "NATURALN",      "POSITIVE",     "POSITIVEN",    "SIGNTYPE",       "SIMPLE_INTEGER",
-        "SIMPLE_FLOAT",  "SIMPLE_DOUBLE"};
+    static const QStringList types{"NUMBER",           "INTEGER",        "INT",
+                                   "SMALLINT",         "DECIMAL",        "DEC",
+                                   "NUMERIC",          "FLOAT",          "REAL",
+                                   "DOUBLE PRECISION", "BINARY_INTEGER", "PLS_INTEGER",
+                                   "BINARY_FLOAT",     "BINARY_DOUBLE",  "NATURAL",
+                                   "NATURALN",         "POSITIVE",       "POSITIVEN",
+                                   "SIGNTYPE",         "SIMPLE_INTEGER", "SIMPLE_FLOAT",
+                                   "SIMPLE_DOUBLE"};
     return types;
 }
 
@@ -214,9 +216,10 @@ QString SizeOracleRoutineType(const QString &Type)
 
 bool IsOracleTypeText(const QString &Type)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(?:[A-Za-z][\w$#]*|"[^"]+")(?:\.(?:[A-Za-z][\w$#]*|"[^"]+"))*(?:%(?:TYPE|ROWTYPE))?)"
-        R"((?:\s*\(\s*\d+(?:\s*,\s*-?\d+)?(?:\s+(?:BYTE|CHAR))?\s*\)|\s+[A-Za-z][\w$#]*)*$)"),
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            R"(^(?:[A-Za-z][\w$#]*|"[^"]+")(?:\.(?:[A-Za-z][\w$#]*|"[^"]+"))*(?:%(?:TYPE|ROWTYPE))?)"
+            R"((?:\s*\(\s*\d+(?:\s*,\s*-?\d+)?(?:\s+(?:BYTE|CHAR))?\s*\)|\s+[A-Za-z][\w$#]*)*$)"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern.match(Type.trimmed()).hasMatch();
 }

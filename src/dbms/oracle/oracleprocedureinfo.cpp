@@ -53,7 +53,8 @@ TOracleRoutineSource ParseOracleRoutineSource(const QString &Source, bool IsFunc
     const QVector<TOraclePlsqlWord> words = OraclePlsqlWords(Source);
     int kind = -1;
     for (int i = 0; i < words.size(); ++i)
-        if (words[i].Depth == 0 && (words[i].Upper == u"PROCEDURE" || words[i].Upper == u"FUNCTION")) {
+        if (words[i].Depth == 0 &&
+            (words[i].Upper == u"PROCEDURE" || words[i].Upper == u"FUNCTION")) {
             kind = i;
             break;
         }
@@ -125,12 +126,11 @@ bool LoadOracleProcedureInfo(TMConnection *Connection, const QString &Schema, co
         const auto text = [&](const char *Field) {
             return query.FieldByName(QString::fromLatin1(Field))->AsString();
         };
-        query.OpenSQL(QStringList{QStringLiteral("SELECT P.OWNER, P.OBJECT_NAME,"),
-                                  QStringLiteral("P.AUTHID, P.DETERMINISTIC,"),
-                                  QStringLiteral("P.PARALLEL,"),
-                                  QStringLiteral("P.AGGREGATE, P.PIPELINED"),
-                                  QStringLiteral("FROM SYS.ALL_PROCEDURES P"),
-                                  "WHERE P.OWNER=" + schema + " AND P.OBJECT_NAME=" + name}
+        query.OpenSQL(QStringList{
+            QStringLiteral("SELECT P.OWNER, P.OBJECT_NAME,"),
+            QStringLiteral("P.AUTHID, P.DETERMINISTIC,"), QStringLiteral("P.PARALLEL,"),
+            QStringLiteral("P.AGGREGATE, P.PIPELINED"), QStringLiteral("FROM SYS.ALL_PROCEDURES P"),
+            "WHERE P.OWNER=" + schema + " AND P.OBJECT_NAME=" + name}
                           .join(u'\n'));
         if (!query.Eof()) {
             Info.Owner = text("OWNER");
@@ -208,8 +208,8 @@ QStringList GenerateOracleRoutineGrantsSQL(const QString &Owner, const QString &
                                            const TUsersPrivilegesInfo &New,
                                            const TUsersPrivilegesInfo &Old)
 {
-    return GeneratePrivilegesSQL(Owner, Name, QString(), New, Old, QString(), QString(),
-                                 QString(), Ora, Delimiter);
+    return GeneratePrivilegesSQL(Owner, Name, QString(), New, Old, QString(), QString(), QString(),
+                                 Ora, Delimiter);
 }
 
 QStringList GenerateOracleProcedureSQL(const TOracleProcedureInfo &New,
@@ -228,10 +228,10 @@ QStringList GenerateOracleProcedureSQL(const TOracleProcedureInfo &New,
     if (changed) {
         const bool lower = UsesLowerCaseKeywords(New.Source);
         const auto keyword = [lower](const QString &Text) { return lower ? Text.toLower() : Text; };
-        QString header = keyword(QStringLiteral("CREATE OR REPLACE ") +
-                                 (IsFunction ? QStringLiteral("FUNCTION ")
-                                             : QStringLiteral("PROCEDURE "))) +
-                         name;
+        QString header =
+            keyword(QStringLiteral("CREATE OR REPLACE ") +
+                    (IsFunction ? QStringLiteral("FUNCTION ") : QStringLiteral("PROCEDURE "))) +
+            name;
         if (!New.Parameters.isEmpty())
             header += u'(' + New.Parameters + u')';
         result << header;
@@ -258,8 +258,8 @@ QStringList GenerateOracleProcedureSQL(const TOracleProcedureInfo &New,
         result << ToLFLineBreaks(New.Source).split(u'\n');
         EndOraclePlsqlStatement(result);
     }
-    AppendOraclePlsqlStatements(
-        result, GenerateOracleRoutineGrantsSQL(New.Owner, New.Name, New.Privileges, Old.Privileges));
+    AppendOraclePlsqlStatements(result, GenerateOracleRoutineGrantsSQL(
+                                            New.Owner, New.Name, New.Privileges, Old.Privileges));
     return result;
 }
 

@@ -89,7 +89,8 @@ QString BuildOracleRoutineRunScript(const QString &CallText, const QString &Retu
 
 QString OracleRunCleanupBlock(const QString &WorkTable)
 {
-    return QStringList{QStringLiteral("DECLARE"), QStringLiteral("  N NUMBER;"),
+    return QStringList{QStringLiteral("DECLARE"),
+                       QStringLiteral("  N NUMBER;"),
                        QStringLiteral("BEGIN"),
                        QStringLiteral("  SELECT COUNT(*) INTO N FROM SYS.ALL_TABLES"),
                        QStringLiteral("  WHERE OWNER=SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') "
@@ -98,7 +99,8 @@ QString OracleRunCleanupBlock(const QString &WorkTable)
                        QStringLiteral("  IF N > 0 THEN"),
                        QStringLiteral("    EXECUTE IMMEDIATE 'DROP TABLE ") + WorkTable +
                            QStringLiteral(" PURGE';"),
-                       QStringLiteral("  END IF;"), QStringLiteral("END;")}
+                       QStringLiteral("  END IF;"),
+                       QStringLiteral("END;")}
         .join(u'\n');
 }
 

@@ -37,10 +37,9 @@ bool ListsDiffer(const QStringList &New, const QStringList &Old)
 
 QString ReferencingName(const QString &Names, const QString &Word)
 {
-    const QRegularExpression pattern(QStringLiteral("\\s+") + Word +
-                                         QStringLiteral("\\s+AS\\s+(\\S+)"),
-                                     QRegularExpression::CaseInsensitiveOption |
-                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression pattern(
+        QStringLiteral("\\s+") + Word + QStringLiteral("\\s+AS\\s+(\\S+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = pattern.match(Names);
     if (!match.hasMatch())
         return QString();
@@ -93,20 +92,20 @@ bool LoadOracleTriggerInfo(TMConnection *Connection, const QString &Schema, cons
         const auto text = [&](const char *Field) {
             return query.FieldByName(QString::fromLatin1(Field))->AsString();
         };
-        query.OpenSQL(
-            QStringList{QStringLiteral("SELECT t.OWNER, t.TRIGGER_NAME,"),
-                        QStringLiteral("t.BASE_OBJECT_TYPE AS TRIGGER_TYPE,"),
-                        QStringLiteral("t.TRIGGER_TYPE AS FIRE,"),
-                        QStringLiteral("t.COLUMN_NAME AS NESTED_FIELD,"),
-                        QStringLiteral("t.TRIGGERING_EVENT AS TRIGGER_EVENTS,"),
-                        QStringLiteral("t.TABLE_OWNER AS TARGET_SCHEMA,"),
-                        QStringLiteral("t.TABLE_NAME AS TARGET_NAME,"),
-                        QStringLiteral("t.WHEN_CLAUSE AS CONDITION,"),
-                        QStringLiteral("DECODE(t.STATUS, 'ENABLED', 'YES', 'NO') AS ENABLED,"),
-                        QStringLiteral("t.TRIGGER_BODY AS DEFINITION,"),
-                        QStringLiteral("t.REFERENCING_NAMES"), QStringLiteral("FROM SYS.ALL_TRIGGERS t"),
-                        "WHERE t.OWNER=" + Literal(Schema) + " AND t.TRIGGER_NAME=" + Literal(Name)}
-                .join(u'\n'));
+        query.OpenSQL(QStringList{
+            QStringLiteral("SELECT t.OWNER, t.TRIGGER_NAME,"),
+            QStringLiteral("t.BASE_OBJECT_TYPE AS TRIGGER_TYPE,"),
+            QStringLiteral("t.TRIGGER_TYPE AS FIRE,"),
+            QStringLiteral("t.COLUMN_NAME AS NESTED_FIELD,"),
+            QStringLiteral("t.TRIGGERING_EVENT AS TRIGGER_EVENTS,"),
+            QStringLiteral("t.TABLE_OWNER AS TARGET_SCHEMA,"),
+            QStringLiteral("t.TABLE_NAME AS TARGET_NAME,"),
+            QStringLiteral("t.WHEN_CLAUSE AS CONDITION,"),
+            QStringLiteral("DECODE(t.STATUS, 'ENABLED', 'YES', 'NO') AS ENABLED,"),
+            QStringLiteral("t.TRIGGER_BODY AS DEFINITION,"), QStringLiteral("t.REFERENCING_NAMES"),
+            QStringLiteral("FROM SYS.ALL_TRIGGERS t"),
+            "WHERE t.OWNER=" + Literal(Schema) + " AND t.TRIGGER_NAME=" + Literal(Name)}
+                          .join(u'\n'));
         if (!query.Eof()) {
             Info.Owner = text("OWNER");
             Info.Name = text("TRIGGER_NAME");
@@ -123,43 +122,42 @@ bool LoadOracleTriggerInfo(TMConnection *Connection, const QString &Schema, cons
         }
         query.Close();
         if (Info.TriggerType == u"TABLE") {
-            query.OpenSQL(
-                QStringList{
-                    QStringLiteral("select /*+ ORDERED NOCOST */ c.name AS column_name"),
-                    QStringLiteral("from sys.trigger$ t, sys.obj$ o, sys.user$ u, sys.user$ u2,"),
-                    QStringLiteral("     sys.col$ c, sys.obj$ o2, sys.triggercol$ tc"),
-                    QStringLiteral("where t.obj# = tc.obj#                -- find corresponding "
-                                   "trigger definition"),
-                    QStringLiteral("  and o.obj# = t.obj#                --    and corresponding "
-                                   "trigger name"),
-                    QStringLiteral("  and c.obj# = t.baseobject         -- and corresponding row "
-                                   "in COL$ of"),
-                    QStringLiteral("  and c.intcol# = tc.intcol#        --    the referenced "
-                                   "column"),
-                    QStringLiteral("  and bitand(c.property,32768) != 32768   -- not unused "
-                                   "columns"),
-                    QStringLiteral("  and o2.obj# = t.baseobject        -- and name of the table "
-                                   "containing the trigger"),
-                    QStringLiteral("  and u2.user# = o2.owner#        -- and name of the user who "
-                                   "owns the table"),
-                    QStringLiteral("  and u.user# = o.owner#        -- and name of user who owns "
-                                   "the trigger"),
-                    QStringLiteral("  and bitand(c.property,1) <> 1  -- and the col is not an ADT "
-                                   "column"),
-                    QStringLiteral("  and (bitand(t.property,32) <> 32 -- and it is not a nested "
-                                   "table col"),
-                    QStringLiteral("       or"),
-                    QStringLiteral("      bitand(tc.type#,16) = 16) -- or it is a PARENT type "
-                                   "column"),
-                    QStringLiteral("and"),
-                    QStringLiteral("  ( o.owner# = userenv('SCHEMAID') or o2.owner# = "
-                                   "userenv('SCHEMAID')"),
-                    QStringLiteral("   )"),
-                    "  and u.name=" + Literal(Info.Owner) + " and o.name=" + Literal(Info.Name),
-                    "  and u2.name=" + Literal(Info.TargetSchema) +
-                        " and o2.name=" + Literal(Info.TargetName),
-                    QStringLiteral("  and tc.type#=0")}
-                    .join(u'\n'));
+            query.OpenSQL(QStringList{
+                QStringLiteral("select /*+ ORDERED NOCOST */ c.name AS column_name"),
+                QStringLiteral("from sys.trigger$ t, sys.obj$ o, sys.user$ u, sys.user$ u2,"),
+                QStringLiteral("     sys.col$ c, sys.obj$ o2, sys.triggercol$ tc"),
+                QStringLiteral("where t.obj# = tc.obj#                -- find corresponding "
+                               "trigger definition"),
+                QStringLiteral("  and o.obj# = t.obj#                --    and corresponding "
+                               "trigger name"),
+                QStringLiteral("  and c.obj# = t.baseobject         -- and corresponding row "
+                               "in COL$ of"),
+                QStringLiteral("  and c.intcol# = tc.intcol#        --    the referenced "
+                               "column"),
+                QStringLiteral("  and bitand(c.property,32768) != 32768   -- not unused "
+                               "columns"),
+                QStringLiteral("  and o2.obj# = t.baseobject        -- and name of the table "
+                               "containing the trigger"),
+                QStringLiteral("  and u2.user# = o2.owner#        -- and name of the user who "
+                               "owns the table"),
+                QStringLiteral("  and u.user# = o.owner#        -- and name of user who owns "
+                               "the trigger"),
+                QStringLiteral("  and bitand(c.property,1) <> 1  -- and the col is not an ADT "
+                               "column"),
+                QStringLiteral("  and (bitand(t.property,32) <> 32 -- and it is not a nested "
+                               "table col"),
+                QStringLiteral("       or"),
+                QStringLiteral("      bitand(tc.type#,16) = 16) -- or it is a PARENT type "
+                               "column"),
+                QStringLiteral("and"),
+                QStringLiteral("  ( o.owner# = userenv('SCHEMAID') or o2.owner# = "
+                               "userenv('SCHEMAID')"),
+                QStringLiteral("   )"),
+                "  and u.name=" + Literal(Info.Owner) + " and o.name=" + Literal(Info.Name),
+                "  and u2.name=" + Literal(Info.TargetSchema) +
+                    " and o2.name=" + Literal(Info.TargetName),
+                QStringLiteral("  and tc.type#=0")}
+                              .join(u'\n'));
             while (!query.Eof()) {
                 Info.UpdateOfColumns << text("COLUMN_NAME");
                 query.Next();
