@@ -212,6 +212,24 @@ OpenedPage openFromNode(const QString &Folder, const QString &Object)
     return opened;
 }
 
+// The procedure page of RAISE_PAY, its run started and held in the call block for a while.
+void startSlowRun(OpenedPage &Page, TOracleDesignProcedureFrame *&Frame)
+{
+    answerTree();
+    answerProcedure();
+    ScriptedDriver::onMatch(QStringLiteral("DBMS_OUTPUT\\.ENABLE"),
+                            ScriptedReply::none().delay(700));
+    Page = openFromNode(QStringLiteral("Procedures"), QStringLiteral("RAISE_PAY"));
+    Frame = qobject_cast<TOracleDesignProcedureFrame *>(Page.Frame);
+    if (!Frame)
+        return;
+    ScriptedDriver::clearLog();
+    WhenShown<TParametersDialog>([](TParametersDialog *Dialog) { Dialog->OKBtn->click(); });
+    Frame->RunBtnClick();
+    QTRY_VERIFY(
+        ScriptedDriver::statements().join(u'\n').contains(QStringLiteral("DBMS_OUTPUT.ENABLE")));
+}
+
 QString runScriptOf(const QStringList &Statements)
 {
     for (const QString &s : Statements)
@@ -1068,19 +1086,11 @@ void TestOracleRoutines::runRefusedByServerIsReported()
 // table it left is dropped afterwards.
 void TestOracleRoutines::stopDuringRun()
 {
-    answerTree();
-    answerProcedure();
-    ScriptedDriver::onMatch(QStringLiteral("DBMS_OUTPUT\\.ENABLE"),
-                            ScriptedReply::none().delay(700));
     DialogAnswers answers;
-    OpenedPage page = openFromNode(QStringLiteral("Procedures"), QStringLiteral("RAISE_PAY"));
-    auto *frame = qobject_cast<TOracleDesignProcedureFrame *>(page.Frame);
+    OpenedPage page;
+    TOracleDesignProcedureFrame *frame = nullptr;
+    startSlowRun(page, frame);
     QVERIFY(frame);
-    ScriptedDriver::clearLog();
-    WhenShown<TParametersDialog>([](TParametersDialog *Dialog) { Dialog->OKBtn->click(); });
-    frame->RunBtnClick();
-    QTRY_VERIFY(
-        ScriptedDriver::statements().join(u'\n').contains(QStringLiteral("DBMS_OUTPUT.ENABLE")));
     QVERIFY(frame->IsRunning());
     frame->UpdateCommandStates();
     QVERIFY(frame->StopBtn->defaultAction()->isEnabled());
@@ -1102,19 +1112,11 @@ void TestOracleRoutines::stopDuringRun()
 // for it before the page goes.
 void TestOracleRoutines::closingPageStopsTheRun()
 {
-    answerTree();
-    answerProcedure();
-    ScriptedDriver::onMatch(QStringLiteral("DBMS_OUTPUT\\.ENABLE"),
-                            ScriptedReply::none().delay(700));
     DialogAnswers answers;
-    OpenedPage page = openFromNode(QStringLiteral("Procedures"), QStringLiteral("RAISE_PAY"));
-    auto *frame = qobject_cast<TOracleDesignProcedureFrame *>(page.Frame);
+    OpenedPage page;
+    TOracleDesignProcedureFrame *frame = nullptr;
+    startSlowRun(page, frame);
     QVERIFY(frame);
-    ScriptedDriver::clearLog();
-    WhenShown<TParametersDialog>([](TParametersDialog *Dialog) { Dialog->OKBtn->click(); });
-    frame->RunBtnClick();
-    QTRY_VERIFY(
-        ScriptedDriver::statements().join(u'\n').contains(QStringLiteral("DBMS_OUTPUT.ENABLE")));
     QPointer<TQueryThread> thread = frame->ResultPane->RunningThread();
     QVERIFY(thread);
     const QString table = frame->Runner->WorkTable();

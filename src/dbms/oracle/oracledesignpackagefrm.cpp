@@ -31,177 +31,47 @@ constexpr int OracleDialect = 4;
 const TPageFrameRegistration<TDesignPackagePage, TOracleDesignPackageFrame>
     Registration(DatabaseKind::Oracle);
 
-QWidget *NewTab(const QString &Name)
-{
-    auto *tab = new QWidget;
-    tab->setObjectName(Name);
-    return tab;
-}
-
-TSynEditFrame *NewEditor(QWidget *Parent, const QString &Name, const QString &Text)
-{
-    auto *editor = new TSynEditFrame(Parent);
-    editor->setObjectName(Name);
-    editor->SetSQLDialect(OracleDialect);
-    editor->SynEdit->setText(Text);
-    return editor;
-}
-
 } // namespace
 
 TOracleDesignPackageFrame::TOracleDesignPackageFrame(QWidget *AOwner)
     : TOracleRoutineDesignFrame(AOwner)
 {
     setObjectName(QStringLiteral("TOracleDesignPackageFrame"));
-
-    DefinitionTab = NewTab(QStringLiteral("DefinitionTab"));
-    auto *definitionLayout = new QVBoxLayout(DefinitionTab);
-    definitionLayout->setContentsMargins(0, 0, 0, 0);
-    DefinitionFrame = NewEditor(
-        DefinitionTab, QStringLiteral("DefinitionFrame"),
+    CreateDefinitionTab(
+        UIStrings::OraPackageDefinitionTab(),
         QStringList{UIStrings::OraPackageSpecTemplate(), QString(), QStringLiteral("END;")}.join(
-            u'\n'));
-    DefinitionFrame->OnCaretMove = [this](QObject *) {
-        ShowCaretPosition(DefinitionFrame->SynEdit);
-    };
-    definitionLayout->addWidget(CreateResultSplitter(DefinitionTab, DefinitionFrame), 1);
-    PageControl->addTab(DefinitionTab, UIStrings::OraPackageDefinitionTab());
+            u'\n'),
+        nullptr);
 
-    BodyTab = NewTab(QStringLiteral("BodyTab"));
+    BodyTab = new QWidget;
+    BodyTab->setObjectName(QStringLiteral("BodyTab"));
     auto *bodyLayout = new QVBoxLayout(BodyTab);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
-    BodyFrame = NewEditor(
-        BodyTab, QStringLiteral("BodyFrame"),
+    BodyFrame = new TSynEditFrame(BodyTab);
+    BodyFrame->setObjectName(QStringLiteral("BodyFrame"));
+    BodyFrame->SetSQLDialect(OracleDialect);
+    BodyFrame->SynEdit->setText(
         QStringList{UIStrings::OraPackageBodyTemplate(), QString(), QStringLiteral("END;")}.join(
             u'\n'));
     BodyFrame->OnCaretMove = [this](QObject *) { ShowCaretPosition(BodyFrame->SynEdit); };
     bodyLayout->addWidget(BodyFrame);
     PageControl->addTab(BodyTab, UIStrings::OraPackageBodyTab());
 
-    AdvanceTab = NewTab(QStringLiteral("AdvanceTab"));
-    auto *grid = new QGridLayout(AdvanceTab);
-    auto *authLabel = new QLabel(UIStrings::OraAuthorizationLabel(), AdvanceTab);
-    authLabel->setObjectName(QStringLiteral("AuthIDLabel"));
-    AuthIDComboBox = new QComboBox(AdvanceTab);
-    AuthIDComboBox->setObjectName(QStringLiteral("AuthIDComboBox"));
-    AuthIDComboBox->addItems(
-        {QString(), QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER")});
-    authLabel->setBuddy(AuthIDComboBox);
-    grid->addWidget(authLabel, 0, 0);
-    grid->addWidget(AuthIDComboBox, 0, 1);
-    grid->setColumnStretch(2, 1);
-    grid->setRowStretch(1, 1);
-    PageControl->addTab(AdvanceTab, UIStrings::AdvanceTab());
+    CreateAdvanceTab()->setRowStretch(1, 1);
 
-    SecurityTab = NewTab(QStringLiteral("SecurityTab"));
-    auto *securityLayout = new QVBoxLayout(SecurityTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    PackagePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    PackagePrivilegesFrame->setObjectName(QStringLiteral("PackagePrivilegesFrame"));
-    PackagePrivilegesFrame->SetPrivilegeItems(
-        {{UIStrings::OraPrivilegeExecute(), QStringLiteral("EXECUTE")},
-         {UIStrings::OraPrivilegeDebug(), QStringLiteral("DEBUG")}});
-    securityLayout->addWidget(PackagePrivilegesFrame);
-    PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
-
-    PreviewTab = NewTab(QStringLiteral("PreviewTab"));
-    auto *previewLayout = new QVBoxLayout(PreviewTab);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = CreatePreviewFrame(PreviewTab, QStringLiteral("PreviewFrame"), OracleDialect);
-    previewLayout->addWidget(PreviewFrame);
-    PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
-
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    connect(AuthIDComboBox, &QComboBox::currentIndexChanged, this, [this] { SynEditChange(); });
-    for (TSynEditFrame *editor : {DefinitionFrame, BodyFrame})
-        connect(editor->SynEdit, &QsciScintilla::textChanged, this, [this] { SynEditChange(); });
+    PackagePrivilegesFrame = CreateSecurityAndPreviewTabs(QStringLiteral("PackagePrivilegesFrame"));
+    connect(BodyFrame->SynEdit, &QsciScintilla::textChanged, this, [this] { SynEditChange(); });
     PageControl->setCurrentWidget(DefinitionTab);
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
 }
 
-// ---- state -------------------------------------------------------------------------------------
-
-QString TOracleDesignPackageFrame::GetSpecification() const
+TSynEditFrame *TOracleDesignPackageFrame::OtherTabEditor() const
 {
-    return TrimLeadingBlankLines(DefinitionFrame->SynEdit->text());
+    return PageControl->currentWidget() == BodyTab ? BodyFrame : nullptr;
 }
 
-void TOracleDesignPackageFrame::SetIsNew(bool Value)
+bool TOracleDesignPackageFrame::HasRunTarget() const
 {
-    TOracleRoutineDesignFrame::SetIsNew(Value);
-    if (PackagePrivilegesFrame)
-        PackagePrivilegesFrame->SetUseCellModified(!Value);
-}
-
-void TOracleDesignPackageFrame::SetModified(bool Value)
-{
-    TOracleRoutineDesignFrame::SetModified(Value);
-    if (Ready && PackagePrivilegesFrame)
-        PackagePrivilegesFrame->SetModified(Value);
-}
-
-bool TOracleDesignPackageFrame::GetModified() const
-{
-    return TOracleRoutineDesignFrame::GetModified() ||
-           (PackagePrivilegesFrame && PackagePrivilegesFrame->GetModified());
-}
-
-void TOracleDesignPackageFrame::SynEditChange()
-{
-    if (Ready)
-        SetModified(true);
-}
-
-void TOracleDesignPackageFrame::UpdateStatus()
-{
-    TOracleRoutineDesignFrame::UpdateStatus();
-    if (PageControl->currentWidget() == DefinitionTab)
-        ShowCaretPosition(DefinitionFrame->SynEdit);
-    else if (PageControl->currentWidget() == BodyTab)
-        ShowCaretPosition(BodyFrame->SynEdit);
-    else if (PageControl->currentWidget() == PreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TOracleDesignPackageFrame::PageControlPageChanged()
-{
-    if (PageControl->currentWidget() == PreviewTab && (PreviewFrame->ShowFull || GetModified()))
-        PreviewFrame->RefreshPreview();
-    UpdateStatus();
-}
-
-void TOracleDesignPackageFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == DefinitionTab) {
-        if (ResultPane->GetMsgTree()->hasFocus())
-            MsgFrame->ShowMessageHelp();
-        else
-            DefinitionFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-    } else if (PageControl->currentWidget() == BodyTab) {
-        BodyFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-    } else if (PageControl->currentWidget() == PreviewTab) {
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-    }
-}
-
-void TOracleDesignPackageFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
-void TOracleDesignPackageFrame::UpdateCommandStates()
-{
-    TOracleRoutineDesignFrame::UpdateCommandStates();
-    if (!RunBtn || !DefinitionFrame)
-        return;
-    const bool running = IsRunning();
-    const bool hasSpecification = !GetSpecification().isEmpty();
-    const bool isNew = GetIsNew();
-    SaveBtn->defaultAction()->setEnabled(!running && GetModified() && hasSpecification);
-    SaveAsBtn->defaultAction()->setEnabled(!running && !isNew && hasSpecification);
-    RunBtn->defaultAction()->setEnabled(!isNew && !GetModified() && !running &&
-                                        !PackageRoutines.isEmpty());
-    StopBtn->defaultAction()->setEnabled(running);
+    return !PackageRoutines.isEmpty();
 }
 
 // ---- open and load -----------------------------------------------------------------------------
@@ -270,7 +140,7 @@ TOraclePackageInfo TOracleDesignPackageFrame::BuildPackageInfo(const QString &Na
     TOraclePackageInfo info;
     info.Owner = Schema;
     info.Name = Name;
-    info.Specification = GetSpecification();
+    info.Specification = GetSource();
     info.Body = OraclePackageBodyFromEditor(BodyFrame->SynEdit->text());
     info.AuthID = AuthIDComboBox->currentText().trimmed();
     info.SpecificationWrapped = PackageInfo.SpecificationWrapped;
@@ -287,17 +157,7 @@ QStringList TOracleDesignPackageFrame::GenerateSQL(const QString &Name, bool IsN
     return GenerateOraclePackageSQL(info, PackageInfo);
 }
 
-bool TOracleDesignPackageFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
-}
-
 // ---- run ---------------------------------------------------------------------------------------
-
-TSynEditFrame *TOracleDesignPackageFrame::RunEditor() const
-{
-    return DefinitionFrame;
-}
 
 bool TOracleDesignPackageFrame::GetRunInputs(TRunInputs &Inputs)
 {

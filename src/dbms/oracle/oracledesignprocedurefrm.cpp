@@ -29,17 +29,8 @@
 namespace
 {
 
-constexpr int OracleDialect = 4;
-
 const TPageFrameRegistration<TDesignProcedurePage, TOracleDesignProcedureFrame>
     Registration(DatabaseKind::Oracle);
-
-QWidget *NewTab(const QString &Name)
-{
-    auto *tab = new QWidget;
-    tab->setObjectName(Name);
-    return tab;
-}
 
 void SelectText(QComboBox *Combo, const QString &Text)
 {
@@ -58,28 +49,26 @@ TOracleDesignProcedureFrame::TOracleDesignProcedureFrame(QWidget *AOwner)
     : TOracleRoutineDesignFrame(AOwner)
 {
     setObjectName(QStringLiteral("TOracleDesignProcedureFrame"));
-    CreateDefinitionTab();
-    CreateOtherTabs();
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
+    CreateDefinitionTab(UIStrings::DefinitionTab(),
+                        QStringList{QStringLiteral("BEGIN"), UIStrings::OraRoutineBodyComment(),
+                                    QString(), QStringLiteral("END;")}
+                            .join(u'\n'),
+                        CreateHeader());
+    CreateFunctionClauses();
+    ProcPrivilegesFrame = CreateSecurityAndPreviewTabs(QStringLiteral("ProcPrivilegesFrame"));
     connect(ParameterEdit, &QLineEdit::textChanged, this, [this] { SynEditChange(); });
     connect(ReturnTypeComboBox, &QComboBox::editTextChanged, this, [this] { SynEditChange(); });
-    for (QComboBox *combo : {AuthIDComboBox, FunctionTypeComboBox})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { SynEditChange(); });
+    connect(FunctionTypeComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { SynEditChange(); });
     for (QCheckBox *box : {DeterministicCheckBox, ParallelCheckBox, ImplementationTypeCheckBox})
         connect(box, &QCheckBox::toggled, this, [this] { SynEditChange(); });
-    connect(DefinitionFrame->SynEdit, &QsciScintilla::textChanged, this,
-            [this] { SynEditChange(); });
     SetObjectType(ItemType::Procedure);
     PageControl->setCurrentWidget(DefinitionTab);
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
 }
 
-void TOracleDesignProcedureFrame::CreateDefinitionTab()
+QWidget *TOracleDesignProcedureFrame::CreateHeader()
 {
-    DefinitionTab = NewTab(QStringLiteral("DefinitionTab"));
-    auto *layout = new QVBoxLayout(DefinitionTab);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *panel = new QWidget(DefinitionTab);
+    auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("DefinitionPanel"));
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -100,33 +89,12 @@ void TOracleDesignProcedureFrame::CreateDefinitionTab()
     grid->addWidget(ReturnTypeLabel, 1, 0);
     grid->addWidget(ReturnTypeComboBox, 1, 1);
     grid->setColumnStretch(1, 1);
-    layout->addWidget(panel);
-
-    DefinitionFrame = new TSynEditFrame(DefinitionTab);
-    DefinitionFrame->setObjectName(QStringLiteral("DefinitionFrame"));
-    DefinitionFrame->SetSQLDialect(OracleDialect);
-    DefinitionFrame->SynEdit->setText(QStringList{QStringLiteral("BEGIN"),
-                                                  UIStrings::OraRoutineBodyComment(), QString(),
-                                                  QStringLiteral("END;")}
-                                          .join(u'\n'));
-    DefinitionFrame->OnCaretMove = [this](QObject *) {
-        ShowCaretPosition(DefinitionFrame->SynEdit);
-    };
-    layout->addWidget(CreateResultSplitter(DefinitionTab, DefinitionFrame), 1);
-    PageControl->addTab(DefinitionTab, UIStrings::DefinitionTab());
+    return panel;
 }
 
-void TOracleDesignProcedureFrame::CreateOtherTabs()
+void TOracleDesignProcedureFrame::CreateFunctionClauses()
 {
-    AdvanceTab = NewTab(QStringLiteral("AdvanceTab"));
-    auto *grid = new QGridLayout(AdvanceTab);
-    auto *authLabel = new QLabel(UIStrings::OraAuthorizationLabel(), AdvanceTab);
-    authLabel->setObjectName(QStringLiteral("AuthIDLabel"));
-    AuthIDComboBox = new QComboBox(AdvanceTab);
-    AuthIDComboBox->setObjectName(QStringLiteral("AuthIDComboBox"));
-    AuthIDComboBox->addItems(
-        {QString(), QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER")});
-    authLabel->setBuddy(AuthIDComboBox);
+    QGridLayout *grid = CreateAdvanceTab();
     FunctionTypeLabel = new QLabel(UIStrings::OraFunctionTypeLabel(), AdvanceTab);
     FunctionTypeLabel->setObjectName(QStringLiteral("FunctionTypeLabel"));
     FunctionTypeComboBox = new QComboBox(AdvanceTab);
@@ -140,34 +108,12 @@ void TOracleDesignProcedureFrame::CreateOtherTabs()
     ParallelCheckBox->setObjectName(QStringLiteral("ParallelCheckBox"));
     ImplementationTypeCheckBox = new QCheckBox(UIStrings::OraImplementationType(), AdvanceTab);
     ImplementationTypeCheckBox->setObjectName(QStringLiteral("ImplementationTypeCheckBox"));
-    grid->addWidget(authLabel, 0, 0);
-    grid->addWidget(AuthIDComboBox, 0, 1);
     grid->addWidget(FunctionTypeLabel, 1, 0);
     grid->addWidget(FunctionTypeComboBox, 1, 1);
     grid->addWidget(DeterministicCheckBox, 2, 1);
     grid->addWidget(ParallelCheckBox, 3, 1);
     grid->addWidget(ImplementationTypeCheckBox, 4, 1);
-    grid->setColumnStretch(2, 1);
     grid->setRowStretch(5, 1);
-    PageControl->addTab(AdvanceTab, UIStrings::AdvanceTab());
-
-    SecurityTab = NewTab(QStringLiteral("SecurityTab"));
-    auto *securityLayout = new QVBoxLayout(SecurityTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    ProcPrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    ProcPrivilegesFrame->setObjectName(QStringLiteral("ProcPrivilegesFrame"));
-    ProcPrivilegesFrame->SetPrivilegeItems(
-        {{UIStrings::OraPrivilegeExecute(), QStringLiteral("EXECUTE")},
-         {UIStrings::OraPrivilegeDebug(), QStringLiteral("DEBUG")}});
-    securityLayout->addWidget(ProcPrivilegesFrame);
-    PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
-
-    PreviewTab = NewTab(QStringLiteral("PreviewTab"));
-    auto *previewLayout = new QVBoxLayout(PreviewTab);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = CreatePreviewFrame(PreviewTab, QStringLiteral("PreviewFrame"), OracleDialect);
-    previewLayout->addWidget(PreviewFrame);
-    PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
 }
 
 // ---- state -------------------------------------------------------------------------------------
@@ -175,31 +121,6 @@ void TOracleDesignProcedureFrame::CreateOtherTabs()
 bool TOracleDesignProcedureFrame::IsFunction() const
 {
     return GetObjectType() == ItemType::Function;
-}
-
-QString TOracleDesignProcedureFrame::GetSource() const
-{
-    return TrimLeadingBlankLines(DefinitionFrame->SynEdit->text());
-}
-
-void TOracleDesignProcedureFrame::SetIsNew(bool Value)
-{
-    TOracleRoutineDesignFrame::SetIsNew(Value);
-    if (ProcPrivilegesFrame)
-        ProcPrivilegesFrame->SetUseCellModified(!Value);
-}
-
-void TOracleDesignProcedureFrame::SetModified(bool Value)
-{
-    TOracleRoutineDesignFrame::SetModified(Value);
-    if (Ready && ProcPrivilegesFrame)
-        ProcPrivilegesFrame->SetModified(Value);
-}
-
-bool TOracleDesignProcedureFrame::GetModified() const
-{
-    return TOracleRoutineDesignFrame::GetModified() ||
-           (ProcPrivilegesFrame && ProcPrivilegesFrame->GetModified());
 }
 
 void TOracleDesignProcedureFrame::SetObjectType(TItemType Value)
@@ -210,59 +131,6 @@ void TOracleDesignProcedureFrame::SetObjectType(TItemType Value)
              ReturnTypeLabel, ReturnTypeComboBox, FunctionTypeLabel, FunctionTypeComboBox,
              DeterministicCheckBox, ParallelCheckBox, ImplementationTypeCheckBox})
         w->setVisible(function);
-}
-
-void TOracleDesignProcedureFrame::SynEditChange()
-{
-    if (Ready)
-        SetModified(true);
-}
-
-void TOracleDesignProcedureFrame::UpdateStatus()
-{
-    TOracleRoutineDesignFrame::UpdateStatus();
-    if (PageControl->currentWidget() == DefinitionTab)
-        ShowCaretPosition(DefinitionFrame->SynEdit);
-    else if (PageControl->currentWidget() == PreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TOracleDesignProcedureFrame::PageControlPageChanged()
-{
-    if (PageControl->currentWidget() == PreviewTab && (PreviewFrame->ShowFull || GetModified()))
-        PreviewFrame->RefreshPreview();
-    UpdateStatus();
-}
-
-void TOracleDesignProcedureFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == DefinitionTab) {
-        if (ResultPane->GetMsgTree()->hasFocus())
-            MsgFrame->ShowMessageHelp();
-        else
-            DefinitionFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-    } else if (PageControl->currentWidget() == PreviewTab) {
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-    }
-}
-
-void TOracleDesignProcedureFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
-void TOracleDesignProcedureFrame::UpdateCommandStates()
-{
-    TOracleRoutineDesignFrame::UpdateCommandStates();
-    if (!RunBtn || !DefinitionFrame)
-        return;
-    const bool running = IsRunning();
-    const bool hasSource = !GetSource().isEmpty();
-    const bool isNew = GetIsNew();
-    SaveBtn->defaultAction()->setEnabled(!running && GetModified() && hasSource);
-    SaveAsBtn->defaultAction()->setEnabled(!running && !isNew && hasSource);
-    RunBtn->defaultAction()->setEnabled(!isNew && !GetModified() && !running && hasSource);
-    StopBtn->defaultAction()->setEnabled(running);
 }
 
 // ---- open and load -----------------------------------------------------------------------------
@@ -365,16 +233,11 @@ QStringList TOracleDesignProcedureFrame::GenerateSQL(const QString &Name, bool I
     return GenerateOracleProcedureSQL(info, ProcedureInfo, IsFunction());
 }
 
-bool TOracleDesignProcedureFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
-}
-
 // ---- run ---------------------------------------------------------------------------------------
 
-TSynEditFrame *TOracleDesignProcedureFrame::RunEditor() const
+bool TOracleDesignProcedureFrame::HasRunTarget() const
 {
-    return DefinitionFrame;
+    return !GetSource().isEmpty();
 }
 
 bool TOracleDesignProcedureFrame::GetRunInputs(TRunInputs &Inputs)

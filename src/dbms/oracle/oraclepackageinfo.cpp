@@ -87,14 +87,7 @@ TOraclePackageSource ParseOraclePackageSource(const QString &Source)
         }
         if (w.Upper == u"AS" || w.Upper == u"IS" || w.Upper == u"WRAPPED") {
             result.Keyword = w.Upper;
-            qsizetype body = w.End;
-            while (body < Source.size() && (Source.at(body) == u' ' || Source.at(body) == u'\t'))
-                ++body;
-            if (body < Source.size() && Source.at(body) == u'\r')
-                ++body;
-            if (body < Source.size() && Source.at(body) == u'\n')
-                ++body;
-            result.Text = Source.mid(body);
+            result.Text = Source.mid(OracleBodyStart(Source, w.End));
             return result;
         }
     }

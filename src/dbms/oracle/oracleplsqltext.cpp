@@ -176,6 +176,18 @@ qsizetype SkipOracleName(const QString &Text, qsizetype From)
     return p;
 }
 
+qsizetype OracleBodyStart(const QString &Text, qsizetype From)
+{
+    qsizetype body = From;
+    while (body < Text.size() && (Text.at(body) == u' ' || Text.at(body) == u'\t'))
+        ++body;
+    if (body < Text.size() && Text.at(body) == u'\r')
+        ++body;
+    if (body < Text.size() && Text.at(body) == u'\n')
+        ++body;
+    return body;
+}
+
 QStringList SplitOracleParameterList(const QString &Text)
 {
     QStringList items;

@@ -31,6 +31,10 @@ qsizetype OracleClosingParenthesis(const QString &Text, qsizetype Open);
 // blanks.
 qsizetype SkipOracleName(const QString &Text, qsizetype From);
 
+// Where the text after a header keyword ending at From starts: after its blanks and its line
+// break.
+qsizetype OracleBodyStart(const QString &Text, qsizetype From);
+
 // The items of a parameter list split at the commas outside parentheses, strings and
 // comments, each trimmed; none for an empty text.
 QStringList SplitOracleParameterList(const QString &Text);

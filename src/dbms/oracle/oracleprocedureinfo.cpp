@@ -101,14 +101,7 @@ TOracleRoutineSource ParseOracleRoutineSource(const QString &Source, bool IsFunc
             Source.mid(words[returnWord].End, end - words[returnWord].End).trimmed();
     }
     // The body starts after the keyword, its blanks and its line break.
-    qsizetype body = words[keyword].End;
-    while (body < Source.size() && (Source.at(body) == u' ' || Source.at(body) == u'\t'))
-        ++body;
-    if (body < Source.size() && Source.at(body) == u'\r')
-        ++body;
-    if (body < Source.size() && Source.at(body) == u'\n')
-        ++body;
-    result.Body = Source.mid(body);
+    result.Body = Source.mid(OracleBodyStart(Source, words[keyword].End));
     return result;
 }
 

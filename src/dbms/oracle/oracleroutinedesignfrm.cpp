@@ -1,20 +1,40 @@
 #include "dbms/oracle/oracleroutinedesignfrm.h"
 
+#include "controls/MLogTree.h"
 #include "controls/MSynEdit.h"
 #include "core/appconfig.h"
 #include "core/helpers.h"
 #include "dbms/oracle/oracleroutinerun.h"
 #include "resources/uistrings.h"
+#include "shell/designer/privilegesfrm.h"
 #include "shell/designer/routineresultpane.h"
+#include "shell/designer/sqlpreviewfrm.h"
 #include "shell/designer/syneditfrm.h"
+#include "shell/logfrm.h"
 #include "shell/mainimages.h"
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QSplitter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace
 {
+
 const char *const RatioKey = "ProcResultPage";
+constexpr int OracleDialect = 4;
+
+QWidget *NewTab(const QString &Name)
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(Name);
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return tab;
+}
+
 } // namespace
 
 TOracleRoutineDesignFrame::TOracleRoutineDesignFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
@@ -46,13 +66,25 @@ TOracleRoutineDesignFrame::~TOracleRoutineDesignFrame()
         AppConfig->SetHeightPercent(QString::fromLatin1(RatioKey), ResultPaneRatio);
 }
 
-QSplitter *TOracleRoutineDesignFrame::CreateResultSplitter(QWidget *Parent, TSynEditFrame *Editor)
+void TOracleRoutineDesignFrame::CreateDefinitionTab(const QString &Caption, const QString &Text,
+                                                    QWidget *Header)
 {
-    DefinitionFrameSplitter = new QSplitter(Qt::Vertical, Parent);
+    DefinitionTab = NewTab(QStringLiteral("DefinitionTab"));
+    auto *layout = static_cast<QVBoxLayout *>(DefinitionTab->layout());
+    if (Header) {
+        Header->setParent(DefinitionTab);
+        layout->addWidget(Header);
+    }
+    DefinitionFrameSplitter = new QSplitter(Qt::Vertical, DefinitionTab);
     DefinitionFrameSplitter->setObjectName(QStringLiteral("DefinitionFrameSplitter"));
     DefinitionFrameSplitter->setChildrenCollapsible(false);
-    Editor->setParent(DefinitionFrameSplitter);
-    DefinitionFrameSplitter->addWidget(Editor);
+    DefinitionFrame = new TSynEditFrame(DefinitionFrameSplitter);
+    DefinitionFrame->setObjectName(QStringLiteral("DefinitionFrame"));
+    DefinitionFrame->SetSQLDialect(OracleDialect);
+    DefinitionFrame->SynEdit->setText(Text);
+    DefinitionFrame->OnCaretMove = [this](QObject *) {
+        ShowCaretPosition(DefinitionFrame->SynEdit);
+    };
     ResultPane = new TRoutineResultPane(DefinitionFrameSplitter);
     ResultPane->OnGetOwnerCaption = [this] {
         const QWidget *page = parentWidget();
@@ -63,13 +95,62 @@ QSplitter *TOracleRoutineDesignFrame::CreateResultSplitter(QWidget *Parent, TSyn
     ResultPageControl = ResultPane->ResultPageControl;
     MsgFrame = ResultPane->MsgFrame;
     DefinitionFrameSplitter->setStretchFactor(0, 1);
+    layout->addWidget(DefinitionFrameSplitter, 1);
+    PageControl->addTab(DefinitionTab, Caption);
+
     Runner = new TOracleRoutineRun(ResultPane, this);
     connect(DefinitionFrameSplitter, &QSplitter::splitterMoved, this,
             [this] { DefinitionFrameSplitterMoved(); });
     connect(ResultPane, &TRoutineResultPane::RunStarted, this, [this] { RunStarted(); });
     connect(ResultPane, &TRoutineResultPane::RunFinished, this, [this] { RunFinished(); });
+    connect(DefinitionFrame->SynEdit, &QsciScintilla::textChanged, this,
+            [this] { SynEditChange(); });
     SetResultsVisible(false);
-    return DefinitionFrameSplitter;
+}
+
+QGridLayout *TOracleRoutineDesignFrame::CreateAdvanceTab()
+{
+    AdvanceTab = new QWidget;
+    AdvanceTab->setObjectName(QStringLiteral("AdvanceTab"));
+    auto *grid = new QGridLayout(AdvanceTab);
+    auto *authLabel = new QLabel(UIStrings::OraAuthorizationLabel(), AdvanceTab);
+    authLabel->setObjectName(QStringLiteral("AuthIDLabel"));
+    AuthIDComboBox = new QComboBox(AdvanceTab);
+    AuthIDComboBox->setObjectName(QStringLiteral("AuthIDComboBox"));
+    AuthIDComboBox->addItems(
+        {QString(), QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER")});
+    authLabel->setBuddy(AuthIDComboBox);
+    grid->addWidget(authLabel, 0, 0);
+    grid->addWidget(AuthIDComboBox, 0, 1);
+    grid->setColumnStretch(2, 1);
+    PageControl->addTab(AdvanceTab, UIStrings::AdvanceTab());
+    connect(AuthIDComboBox, &QComboBox::currentIndexChanged, this, [this] { SynEditChange(); });
+    return grid;
+}
+
+TPrivilegesFrame *TOracleRoutineDesignFrame::CreateSecurityAndPreviewTabs(const QString &FrameName)
+{
+    SecurityTab = NewTab(QStringLiteral("SecurityTab"));
+    m_grants = new TPrivilegesFrame(SecurityTab);
+    m_grants->setObjectName(FrameName);
+    m_grants->SetPrivilegeItems({{UIStrings::OraPrivilegeExecute(), QStringLiteral("EXECUTE")},
+                                 {UIStrings::OraPrivilegeDebug(), QStringLiteral("DEBUG")}});
+    SecurityTab->layout()->addWidget(m_grants);
+    PageControl->addTab(SecurityTab, UIStrings::SecurityTab());
+
+    PreviewTab = NewTab(QStringLiteral("PreviewTab"));
+    PreviewFrame = CreatePreviewFrame(PreviewTab, QStringLiteral("PreviewFrame"), OracleDialect);
+    PreviewTab->layout()->addWidget(PreviewFrame);
+    PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
+
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
+    return m_grants;
+}
+
+TSynEditFrame *TOracleRoutineDesignFrame::OtherTabEditor() const
+{
+    return nullptr;
 }
 
 void TOracleRoutineDesignFrame::SetConnection(TMConnection *Value)
@@ -77,6 +158,92 @@ void TOracleRoutineDesignFrame::SetConnection(TMConnection *Value)
     TDesignObjectFrame::SetConnection(Value);
     if (ResultPane)
         ResultPane->SetConnection(Value);
+}
+
+void TOracleRoutineDesignFrame::SetIsNew(bool Value)
+{
+    TDesignObjectFrame::SetIsNew(Value);
+    if (m_grants)
+        m_grants->SetUseCellModified(!Value);
+}
+
+void TOracleRoutineDesignFrame::SetModified(bool Value)
+{
+    TDesignObjectFrame::SetModified(Value);
+    if (Ready && m_grants)
+        m_grants->SetModified(Value);
+}
+
+bool TOracleRoutineDesignFrame::GetModified() const
+{
+    return TDesignObjectFrame::GetModified() || (m_grants && m_grants->GetModified());
+}
+
+void TOracleRoutineDesignFrame::SynEditChange()
+{
+    if (Ready)
+        SetModified(true);
+}
+
+QString TOracleRoutineDesignFrame::GetSource() const
+{
+    return DefinitionFrame ? TrimLeadingBlankLines(DefinitionFrame->SynEdit->text()) : QString();
+}
+
+void TOracleRoutineDesignFrame::UpdateStatus()
+{
+    TDesignObjectFrame::UpdateStatus();
+    if (PageControl->currentWidget() == DefinitionTab)
+        ShowCaretPosition(DefinitionFrame->SynEdit);
+    else if (PageControl->currentWidget() == PreviewTab)
+        ShowCaretPosition(PreviewFrame->SynEdit);
+    else if (TSynEditFrame *other = OtherTabEditor())
+        ShowCaretPosition(other->SynEdit);
+}
+
+void TOracleRoutineDesignFrame::PageControlPageChanged()
+{
+    if (PageControl->currentWidget() == PreviewTab && (PreviewFrame->ShowFull || GetModified()))
+        PreviewFrame->RefreshPreview();
+    UpdateStatus();
+}
+
+void TOracleRoutineDesignFrame::ShowContextHelp()
+{
+    if (PageControl->currentWidget() == DefinitionTab) {
+        if (ResultPane->GetMsgTree()->hasFocus())
+            MsgFrame->ShowMessageHelp();
+        else
+            DefinitionFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+    } else if (PageControl->currentWidget() == PreviewTab) {
+        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+    } else if (TSynEditFrame *other = OtherTabEditor()) {
+        other->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+    }
+}
+
+bool TOracleRoutineDesignFrame::SaveObject(bool IsNew, bool SaveAs)
+{
+    return RunSaveFlow(IsNew, SaveAs);
+}
+
+void TOracleRoutineDesignFrame::IdleTimerTimer()
+{
+    UpdateCommandStates();
+}
+
+void TOracleRoutineDesignFrame::UpdateCommandStates()
+{
+    TDesignObjectFrame::UpdateCommandStates();
+    if (!RunBtn || !DefinitionFrame)
+        return;
+    const bool running = IsRunning();
+    const bool hasSource = !GetSource().isEmpty();
+    const bool isNew = GetIsNew();
+    SaveBtn->defaultAction()->setEnabled(!running && GetModified() && hasSource);
+    SaveAsBtn->defaultAction()->setEnabled(!running && !isNew && hasSource);
+    RunBtn->defaultAction()->setEnabled(!isNew && !GetModified() && !running && HasRunTarget());
+    StopBtn->defaultAction()->setEnabled(running);
 }
 
 QString TOracleRoutineDesignFrame::GetScriptDelimiter() const
@@ -97,7 +264,7 @@ void TOracleRoutineDesignFrame::Run()
 void TOracleRoutineDesignFrame::RunBtnClick()
 {
     // The page's run command does not look at the button.
-    if (!Runner || IsRunning() || GetIsNew() || !Connection)
+    if (!Runner || IsRunning() || GetIsNew() || !Connection || !HasRunTarget())
         return;
     try {
         ResultPane->ClearResults();
@@ -120,7 +287,7 @@ void TOracleRoutineDesignFrame::StopBtnClick()
 
 void TOracleRoutineDesignFrame::RunStarted()
 {
-    if (TSynEditFrame *editor = RunEditor()) {
+    if (TSynEditFrame *editor = DefinitionFrame) {
         EditorReadOnly = editor->SynEdit->isReadOnly();
         editor->SynEdit->setReadOnly(true);
     }
@@ -129,7 +296,7 @@ void TOracleRoutineDesignFrame::RunStarted()
 
 void TOracleRoutineDesignFrame::RunFinished()
 {
-    if (TSynEditFrame *editor = RunEditor())
+    if (TSynEditFrame *editor = DefinitionFrame)
         editor->SynEdit->setReadOnly(EditorReadOnly);
     UpdateCommandStates();
 }
