@@ -9,6 +9,7 @@
 #include "../support/settingsfiles.h"
 #include "controls/MLogTree.h"
 #include "controls/MSynEdit.h"
+#include "core/appconfig.h"
 #include "core/mconnection.h"
 #include "core/querythread.h"
 #include "data/parametersdlg.h"
@@ -282,6 +283,11 @@ private Q_SLOTS:
     void functionPageHidesNothingItNeeds();
     void packagePageRunsChosenRoutine();
     void triggerPageRefusesSaveWithoutEvent();
+    void newTriggerDefaults();
+    void newPackageWritesOnlyTheSpecification();
+    void wrappedRoutineIsNeverWritten();
+    void saveAsProposesACopy();
+    void resultPaneRatioIsStored();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -715,6 +721,10 @@ void TestOracleRoutines::procedureSQL_data()
     TOracleProcedureInfo semicolon = routine("", "BEGIN\n  NULL;\nEND;   ");
     QTest::newRow("no parameters, semicolon before blanks kept")
         << semicolon << cleared << false
+        << QStringList{"CREATE OR REPLACE PROCEDURE \"SCOTT\".\"P\"", "AS", "BEGIN", "  NULL;",
+                       "END;"};
+    QTest::newRow("source ending in a line break ends on its last text line")
+        << routine("", "BEGIN\r\n  NULL;\r\nEND\r\n\r\n") << cleared << false
         << QStringList{"CREATE OR REPLACE PROCEDURE \"SCOTT\".\"P\"", "AS", "BEGIN", "  NULL;",
                        "END;"};
     TOracleProcedureInfo grants = semicolon;
@@ -1257,6 +1267,136 @@ void TestOracleRoutines::triggerPageRefusesSaveWithoutEvent()
     frame->EventsListBox->item(2)->setCheckState(Qt::Checked);
     QCOMPARE(frame->GenerateSQL(frame->GetObjectName(), false, false),
              QStringList{"ALTER TRIGGER \"SCOTT\".\"EMP_BIU\" DISABLE"});
+}
+
+// A new trigger: a TABLE trigger in the designer's schema, enabled, BEFORE, STATEMENT, the
+// three table events offered and none ticked.
+void TestOracleRoutines::newTriggerDefaults()
+{
+    answerTree();
+    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_OBJECTS o\\nWHERE o\\.OWNER"),
+                            ScriptedReply::rows({QStringLiteral("OBJECT_NAME")}).row({"EMP"}));
+    TMConnection connection;
+    ScriptedDialect::connect(connection, Protocol);
+    DialogAnswers answers;
+    TOracleDesignTriggerFrame frame;
+    frame.SetConnection(&connection);
+    frame.SetSchema(QStringLiteral("SCOTT"));
+    frame.SetObjectType(ItemType::Trigger);
+    frame.SetIsNew(true);
+    QVERIFY(frame.Open());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(frame.TriggerTypeComboBox->currentText(), QStringLiteral("TABLE"));
+    QCOMPARE(frame.SchemaComboBox->currentText(), QStringLiteral("SCOTT"));
+    QCOMPARE(frame.SchemaComboBox->itemText(1), QStringLiteral("PUBLIC"));
+    QCOMPARE(frame.TargetComboBox->itemText(1), QStringLiteral("EMP"));
+    QCOMPARE(frame.FireComboBox->currentText(), QStringLiteral("BEFORE"));
+    QCOMPARE(frame.ForEachComboBox->currentText(), QStringLiteral("STATEMENT"));
+    QVERIFY(frame.EnableCheckBox->isChecked());
+    QCOMPARE(frame.EventsListBox->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(frame.EventsListBox->item(i)->checkState(), Qt::Unchecked);
+    QVERIFY(!frame.GetModified());
+    QVERIFY(!frame.NestedFieldComboBox->isVisibleTo(&frame));
+    // The view rows: no timing, no level, the nested-table column instead of UPDATE OF.
+    frame.TriggerTypeComboBox->setCurrentText(QStringLiteral("VIEW"));
+    QVERIFY(!frame.FireComboBox->isVisibleTo(&frame));
+    QVERIFY(!frame.ForEachComboBox->isVisibleTo(&frame));
+    QVERIFY(frame.NestedFieldComboBox->isVisibleTo(&frame));
+    QVERIFY(!frame.UpdateOfFieldsListBox->isVisibleTo(&frame));
+    frame.TriggerTypeComboBox->setCurrentText(QStringLiteral("DATABASE"));
+    QVERIFY(!frame.SchemaComboBox->isVisibleTo(&frame));
+    QCOMPARE(frame.EventsListBox->count(), 13);
+    QVERIFY(frame.GetModified());
+}
+
+void TestOracleRoutines::newPackageWritesOnlyTheSpecification()
+{
+    answerTree();
+    TMConnection connection;
+    ScriptedDialect::connect(connection, Protocol);
+    TOracleDesignPackageFrame frame;
+    frame.SetConnection(&connection);
+    frame.SetSchema(QStringLiteral("SCOTT"));
+    frame.SetObjectType(ItemType::Package);
+    frame.SetIsNew(true);
+    QVERIFY(frame.Open());
+    QCOMPARE(frame.GenerateSQL(QStringLiteral("NEW_PKG"), true, false),
+             (QStringList{"CREATE OR REPLACE PACKAGE \"SCOTT\".\"NEW_PKG\"", "AS",
+                          "/* Enter package declarations (types, exceptions, methods etc) here */",
+                          "", "END;"}));
+    frame.UpdateCommandStates();
+    QVERIFY(!frame.RunBtn->defaultAction()->isEnabled());
+}
+
+// A wrapped routine is shown read-only, and no save writes it, also after a grant change.
+void TestOracleRoutines::wrappedRoutineIsNeverWritten()
+{
+    answerTree();
+    answerProcedure();
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_SOURCE\\nWHERE OWNER='SCOTT' AND NAME='RAISE_PAY'"),
+        ScriptedReply::rows({QStringLiteral("TEXT")})
+            .row({"PROCEDURE raise_pay wrapped\n"})
+            .row({"a000000\n"}));
+    DialogAnswers answers;
+    OpenedPage page = openFromNode(QStringLiteral("Procedures"), QStringLiteral("RAISE_PAY"));
+    auto *frame = qobject_cast<TOracleDesignProcedureFrame *>(page.Frame);
+    QVERIFY(frame);
+    QVERIFY(frame->ProcedureInfo.Wrapped);
+    QVERIFY(frame->ParameterEdit->isReadOnly());
+    QVERIFY(frame->DefinitionFrame->SynEdit->isReadOnly());
+    TUsersPrivilegesInfo grants = grant("HR", "EXECUTE");
+    frame->ProcPrivilegesFrame->SetUsersPrivileges(grants);
+    QCOMPARE(frame->GenerateSQL(frame->GetObjectName(), false, false), QStringList());
+}
+
+void TestOracleRoutines::saveAsProposesACopy()
+{
+    answerTree();
+    answerProcedure();
+    DialogAnswers answers;
+    OpenedPage page = openFromNode(QStringLiteral("Procedures"), QStringLiteral("RAISE_PAY"));
+    auto *frame = qobject_cast<TOracleDesignProcedureFrame *>(page.Frame);
+    QVERIFY(frame);
+    answers.Names.enqueue(QStringLiteral("PAY2"));
+    ScriptedDriver::clearLog();
+    QVERIFY(frame->SaveAsBtnClick());
+    QCOMPARE(answers.Prompts.size(), 1);
+    QCOMPARE(answers.Prompts[0].Caption, QStringLiteral("Enter Procedure Name"));
+    QCOMPARE(answers.Prompts[0].Proposed, QStringLiteral("RAISE_PAY_COPY"));
+    const QStringList ran = ScriptedDriver::statements();
+    QVERIFY(!ran.isEmpty());
+    QCOMPARE(ran[0].split(u'\n').first(),
+             QStringLiteral("CREATE OR REPLACE PROCEDURE \"SCOTT\".\"PAY2\"(p_id IN NUMBER, "
+                            "p_note IN VARCHAR2 DEFAULT f(1, 2))"));
+    QVERIFY(ran[0].endsWith(QStringLiteral("END;")));
+    QCOMPARE(frame->GetObjectName(), QStringLiteral("PAY2"));
+    QCOMPARE(answers.Errors(), QStringList());
+}
+
+// Procedure and package pages share the stored share of the result pane.
+void TestOracleRoutines::resultPaneRatioIsStored()
+{
+    TestAppSettings settings;
+    AppConfig->SetHeightPercent(QStringLiteral("ProcResultPage"), 0.3);
+    {
+        TOracleDesignPackageFrame frame;
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(frame.ResultPane->isHidden());
+        frame.SetResultsVisible(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(frame.ResultPane->height(), int(600 * 0.3));
+        const QList<int> sizes = frame.DefinitionFrameSplitter->sizes();
+        frame.DefinitionFrameSplitter->setSizes({sizes[0] + sizes[1] - 300, 300});
+        frame.DefinitionFrameSplitterMoved();
+        QCOMPARE(frame.ResultPaneRatio, 0.5);
+    }
+    QCOMPARE(AppConfig->GetHeightPercent(QStringLiteral("ProcResultPage")), 0.5);
+    TOracleDesignProcedureFrame procedure;
+    QCOMPARE(procedure.ResultPaneRatio, 0.5);
 }
 
 QTEST_MAIN(TestOracleRoutines)

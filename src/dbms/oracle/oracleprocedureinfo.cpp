@@ -179,6 +179,10 @@ bool UsesLowerCaseKeywords(const QString &Text)
 
 void EndOraclePlsqlStatement(QStringList &Lines)
 {
+    // The catalogue's last source line ends with a line break: the ";" goes after the text,
+    // never on a line of its own.
+    while (Lines.size() > 1 && Lines.last().trimmed().isEmpty())
+        Lines.removeLast();
     if (Lines.isEmpty())
         return;
     QString &last = Lines.last();

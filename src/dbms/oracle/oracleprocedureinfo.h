@@ -64,7 +64,8 @@ QStringList GenerateOracleProcedureSQL(const TOracleProcedureInfo &New,
                                        const TOracleProcedureInfo &Old, bool IsFunction);
 QStringList GenerateOracleProcedureCreateSQL(const TOracleProcedureInfo &Info, bool IsFunction);
 
-// Ends the last line of a statement with ";" (right-trimmed first).
+// Ends the last line of a statement with ";" (trailing blank lines dropped, right-trimmed
+// first).
 void EndOraclePlsqlStatement(QStringList &Lines);
 // Appends "!!" and an empty line when Lines holds statements, then Statements.
 void AppendOraclePlsqlStatements(QStringList &Lines, const QStringList &Statements);
