@@ -2,6 +2,8 @@
 
 #include "core/helpers.h"
 #include "core/sqltext.h"
+#include "dbms/oracle/oracleplsqltext.h"
+#include "platform/exception.h"
 #include "resources/uistrings.h"
 
 #include <QComboBox>
@@ -47,13 +49,18 @@ bool IsModeWord(const QString &Word)
     return lower == u"in" || lower == u"out" || lower == u"inout";
 }
 
-// The words from First up to, not including, "default".
+// The words from First up to, not including, "default" (or PL/SQL's ":=").
 QString TypeWords(const QStringList &Words, int First)
 {
     QStringList type;
     for (int i = First; i < Words.size(); ++i) {
         if (Words[i].toLower() == u"default")
             break;
+        if (const qsizetype assign = Words[i].indexOf(QLatin1String(":=")); assign >= 0) {
+            if (assign > 0)
+                type.append(Words[i].left(assign));
+            break;
+        }
         type.append(Words[i]);
     }
     return type.join(u' ');
@@ -129,7 +136,11 @@ void TParametersDialog::SetParameterList(const QString &Text)
     RemoveParameterRows();
     EditorLeft = BaseEditorLeft;
     TStrArray items;
-    SplitText(QStringLiteral(","), Text, items, true);
+    // A default's call or a type's size list holds commas of its own.
+    if (DatabaseKind == DatabaseKind::Oracle)
+        items = SplitOracleParameterList(Text);
+    else
+        SplitText(QStringLiteral(","), Text, items, true);
     for (const QString &item : items)
         AddParameterRow(item, ComboRow, true);
 }
@@ -268,6 +279,8 @@ QString TParametersDialog::EditorText(int Row) const
 QString TParametersDialog::GetValue(int Row) const
 {
     QString text = EditorText(Row);
+    if (DatabaseKind == DatabaseKind::Oracle)
+        return OracleArgumentLiteral(Variables.at(Row).Name, Variables.at(Row).DataType, text);
     if (!IsCharacterType(Variables.at(Row).DataType) || text == u"NULL" || text == u"DEFAULT")
         return text;
     if (text.isEmpty())
@@ -290,6 +303,8 @@ QString TParametersDialog::GetArgument(int Row) const
         // An OUT parameter is no argument of a PostgreSQL call; INOUT takes its value.
         return variable.Mode == u"inout" ? GetValue(Row) : QString();
     case DatabaseKind::Oracle:
+        if (!IsOracleIdentifier(variable.Name))
+            throw Exception(UIStrings::OraRunInvalidName(variable.Name));
         return variable.Name;
     default:
         return QString();
@@ -319,8 +334,8 @@ QString TParametersDialog::GetOutParamDeclarations() const
         if (DatabaseKind == DatabaseKind::MySQL)
             lines.append(QStringLiteral("SET @") + variable.Name + u'=' + GetValue(r) + u';');
         else
-            lines.append(variable.Name + u' ' + variable.DataType + QStringLiteral(":=") +
-                         GetValue(r) + u';');
+            lines.append(
+                OracleOutDeclaration(variable.Name, variable.DataType, EditorText(r)));
     }
     return lines.join(u'\r');
 }

@@ -1505,5 +1505,41 @@ inline QString OraInvalidWholeNumber(const QString &Label, const QString &Text) 
 inline QString OraSeqIncrementRequired() { return QStringLiteral("Enter the increment: a sequence cannot be saved without one."); }
 inline QString OraSeqCannotMove(const QString &Text) { return QStringLiteral("The last number cannot be moved to or from \"%1\": enter a whole number of at most 18 digits.").arg(Text); }
 inline QString OraSeqIncrementRestoreFailed(const QString &Error) { return QStringLiteral("The sequence's increment could not be put back after the failed save: %1").arg(Error); }
+// Oracle procedure, function, package and trigger designers and the routine run.
+inline QString OraRoutineParameterLabel() { return QStringLiteral("Parameter:"); }
+inline QString OraRoutineReturnTypeLabel() { return QStringLiteral("Return Type:"); }
+inline QString OraRoutineBodyComment() { return QStringLiteral("  -- Routine body goes here..."); }
+inline QString OraAuthorizationLabel() { return QStringLiteral("Authorization:"); }
+inline QString OraFunctionTypeLabel() { return QStringLiteral("Function Type:"); }
+inline QString OraDeterministic() { return QStringLiteral("Deterministic"); }
+inline QString OraParallel() { return QStringLiteral("Parallel"); }
+inline QString OraImplementationType() { return QStringLiteral("Implementation Type"); }
+inline QString OraPrivilegeExecute() { return QStringLiteral("Execute"); }
+inline QString OraPackageDefinitionTab() { return QStringLiteral("Definition"); }
+inline QString OraPackageBodyTab() { return QStringLiteral("Body"); }
+inline QString OraPackageSpecTemplate() { return QStringLiteral("/* Enter package declarations (types, exceptions, methods etc) here */"); }
+inline QString OraPackageBodyTemplate() { return QStringLiteral("/* Enter package implement here */"); }
+inline QString OraTriggerTypeLabel() { return QStringLiteral("Trigger Type:"); }
+inline QString OraTriggerSchemaLabel() { return QStringLiteral("Schema Of Object:"); }
+inline QString OraTriggerTargetLabel() { return QStringLiteral("Target Object:"); }
+inline QString OraTriggerFireLabel() { return QStringLiteral("Fire:"); }
+inline QString OraTriggerEventsLabel() { return QStringLiteral("Events:"); }
+inline QString OraTriggerForEachLabel() { return QStringLiteral("For Each:"); }
+inline QString OraTriggerConditionLabel() { return QStringLiteral("Condition:"); }
+inline QString OraTriggerNestedFieldLabel() { return QStringLiteral("Nested Field:"); }
+inline QString OraTriggerUpdateOfLabel() { return QStringLiteral("Update Of Fields:"); }
+inline QString OraTriggerReferencingNewLabel() { return QStringLiteral("Referencing NEW:"); }
+inline QString OraTriggerReferencingOldLabel() { return QStringLiteral("Referencing OLD:"); }
+inline QString OraTriggerReferencingParentLabel() { return QStringLiteral("Referencing PARENT:"); }
+inline QString OraTriggerEnable() { return QStringLiteral("Enable"); }
+inline QString OraTriggerBodyComment() { return QStringLiteral("  -- Routine body goes here...  "); }
+inline QString OraTriggerNoEvent() { return QStringLiteral("Tick at least one event: a trigger cannot be saved without one."); }
+inline QString OraRunOpenTransaction() { return QStringLiteral("Run creates and drops a work table, which would commit the open transaction: commit or roll back first."); }
+inline QString OraRunNoSession() { return QStringLiteral("The session id could not be read, so Run has no work table name."); }
+inline QString OraRunCleanupFailed(const QString &Table, const QString &Error) { return QStringLiteral("The work table %1 could not be dropped: %2").arg(Table, Error); }
+inline QString OraRunInvalidType(const QString &Type) { return QStringLiteral("\"%1\" is not a type Run can declare a variable of.").arg(Type); }
+inline QString OraRunInvalidName(const QString &Name) { return QStringLiteral("\"%1\" is not a parameter name Run can pass a value to.").arg(Name); }
+inline QString OraRunInvalidNumber(const QString &Name, const QString &Value) { return QStringLiteral("The value \"%2\" of %1 is not a number.").arg(Name, Value); }
+inline QString OraRunInvalidBoolean(const QString &Name, const QString &Value) { return QStringLiteral("The value \"%2\" of %1 is not TRUE, FALSE or NULL.").arg(Name, Value); }
 } // namespace UIStrings
 // clang-format on

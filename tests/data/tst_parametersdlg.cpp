@@ -74,7 +74,7 @@ void TestParametersDlg::callText_data()
     QTest::newRow("oracle out nocopy declared before the call")
         << ora << true << "p_id IN NUMBER, p_out OUT NOCOPY VARCHAR2" << QStringList{"7", "v"}
         << "7,p_out"
-        << "p_out VARCHAR2:='v';";
+        << "p_out VARCHAR2(32767):='v';";
     QTest::newRow("own enclosing quotes kept, not doubled")
         << pg << true << "s char(3)" << QStringList{"'ab'"} << "'ab'"
         << "";
@@ -277,7 +277,7 @@ void TestParametersDlg::packageShownModally()
     QCOMPARE(rowsShown, 3);
     QVERIFY(chooserFocused);
     QCOMPARE(dlg.GetArguments(), QStringLiteral("1,b"));
-    QCOMPARE(dlg.GetOutParamDeclarations(), QStringLiteral("b VARCHAR2:='z';"));
+    QCOMPARE(dlg.GetOutParamDeclarations(), QStringLiteral("b VARCHAR2(32767):='z';"));
 }
 
 void TestParametersDlg::keys_data()

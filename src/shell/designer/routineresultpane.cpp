@@ -73,7 +73,7 @@ QString TRoutineResultPane::OwnerCaption() const
 }
 
 bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const QString &Database,
-                             const QString &Schema, bool Explain)
+                             const QString &Schema, bool Explain, const QString &Delimiter)
 {
     if (IsRunning() || !Connection)
         return false;
@@ -102,6 +102,7 @@ bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const
             QueryFinished();
     });
     thread->SetConnection(Connection);
+    thread->Delimiter = Delimiter;
     thread->Database = Database;
     thread->Schema = Schema;
     thread->SetSQL(SQL);
@@ -176,6 +177,7 @@ void TRoutineResultPane::QueryMessage(const QString &Text, bool IsError)
     // run is not taken for a success.
     if (IsError)
         ResultPageControl->setCurrentWidget(MessagesTab);
+    emit MessageLogged(Text, IsError);
 }
 
 void TRoutineResultPane::QueryFinished()

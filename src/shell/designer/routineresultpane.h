@@ -43,11 +43,12 @@ public:
 
     // Tells the message log the connection and its server kind.
     void SetConnection(TMConnection *Connection);
-    // Runs SQL (statements separated by ";") on Connection in a worker, the current database
-    // or schema set first; Explain runs the server's plan of each statement instead. False
-    // when nothing was started (busy, no connection, a run going).
+    // Runs SQL (statements separated by Delimiter) on Connection in a worker, the current
+    // database or schema set first; Explain runs the server's plan of each statement instead.
+    // False when nothing was started (busy, no connection, a run going).
     bool Run(TMConnection *Connection, const QString &SQL, const QString &Database = QString(),
-             const QString &Schema = QString(), bool Explain = false);
+             const QString &Schema = QString(), bool Explain = false,
+             const QString &Delimiter = QStringLiteral(";"));
     // Ends the run at the next statement and cancels the running one where the server can.
     void Stop();
     // Stops the worker and waits for it.
@@ -74,6 +75,8 @@ public:
 signals:
     void RunStarted();
     void RunFinished();
+    // A message of the run was logged.
+    void MessageLogged(const QString &Text, bool IsError);
     // A statement of the run failed where the server names a place: Offset is a character
     // offset into the SQL given to Run.
     void ErrorPlaced(int Offset);
