@@ -8,15 +8,21 @@
 #include "../support/scripteddialect.h"
 #include "../support/settingsfiles.h"
 #include "core/mconnection.h"
+#include "controls/MTreeView.h"
+#include "data/copyobjectsdlg.h"
 #include "dbms/oracle/oracle.h"
 #include "dbms/oracle/oraclecopysupport.h"
 #include "platform/exception.h"
+#include "resources/uistrings.h"
 #include "shell/commands/maintenancecommands.h"
 #include "shell/commands/objectcommands.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -159,6 +165,7 @@ private Q_SLOTS:
     void tableCopyFlags();
     void copies();
     void copyFailures();
+    void copyDialogReportsEachObject();
     void copyUserCarriesNoPassword_data();
     void copyUserCarriesNoPassword();
     void renames_data();
@@ -445,6 +452,49 @@ void TestOracleOperations::copyFailures()
         QCOMPARE(E.message(), "Copying \"T\" is not available yet.");
     }
     QCOMPARE(ScriptedDriver::statements(TargetProtocol), QStringList());
+    QCOMPARE(answers.Errors(), QStringList());
+}
+
+// From the tree through the copy dialog: a table (not built yet) is named as not copied, a
+// view is copied, and a view that cannot be read ends the run as a failed copy.
+void TestOracleOperations::copyDialogReportsEachObject()
+{
+    answerTree();
+    answerEmptyLists();
+    TMainForm form;
+    const QList<QTreeWidgetItem *> tables = folderItems(form, {"SCOTT", "Tables"});
+    QTreeWidgetItem *views = child(child(form.ObjectsTree->topLevelItem(0), "SCOTT"), "Views");
+    QVERIFY(views && form.ExpandNode(views, false));
+    QCOMPARE(childTexts(views), (QStringList{"V", "W"}));
+    ScriptedDriver::onMatch(QStringLiteral("V\\.VIEW_NAME='V'"),
+                            ScriptedReply::rows({"OWNER", "VIEW_NAME", "CONSTRAINT_NAME",
+                                                 "RESTRICTION", "TEXT", "COMMENTS"})
+                                .row({"SCOTT", "V", nullptr, nullptr, "select 1 a from dual",
+                                      nullptr}));
+    ScriptedDriver::onMatch(QStringLiteral("V\\.VIEW_NAME='W'"),
+                            ScriptedReply::error(QStringLiteral("ORA-01031: insufficient "
+                                                                "privileges"),
+                                                 1031));
+    ScriptedDriver::clearLog();
+    DialogAnswers answers;
+    TCopyObjectsDialog dialog;
+    // The dialog stays open to show its errors: closed once the run has ended.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, &dialog, [&dialog] {
+        if (dialog.isVisible() && !dialog.Busy && dialog.StopBtn->text() != UIStrings::CopyStop())
+            dialog.StopBtnClick();
+    });
+    closer.start(20);
+    dialog.Execute({tables[0], views->child(0), views->child(1)}, nullptr, views);
+    QStringList listed;
+    for (int i = 0; i < dialog.ErrorsList->count(); ++i)
+        listed << dialog.ErrorsList->item(i)->text();
+    QCOMPARE(listed.size(), 2);
+    QCOMPARE(listed[0], "Copying \"A\" is not available yet.");
+    QVERIFY2(listed[1].contains("ORA-01031"), qPrintable(listed[1]));
+    QCOMPARE(dialog.Messages, TStrArray{QStringLiteral("V_COPY1")});
+    QCOMPARE(ScriptedDriver::statements().filter("CREATE"),
+             QStringList{"CREATE OR REPLACE VIEW \"SCOTT\".\"V_COPY1\" AS\nselect 1 a from dual"});
     QCOMPARE(answers.Errors(), QStringList());
 }
 
