@@ -168,6 +168,8 @@ private Q_SLOTS:
     void copyDialogReportsEachObject();
     void copyUserCarriesNoPassword_data();
     void copyUserCarriesNoPassword();
+    void copyRole_data();
+    void copyRole();
     void renames_data();
     void renames();
     void noRenameKeepsName();
@@ -544,6 +546,45 @@ void TestOracleOperations::copyUserCarriesNoPassword()
     QVERIFY(!all.contains(password) || password == "EXTERNAL");
     QVERIFY(!all.contains("IDENTIFIED BY"));
     QVERIFY(!all.contains("EXPIRE"));
+}
+
+void TestOracleOperations::copyRole_data()
+{
+    QTest::addColumn<QString>("passwordRequired");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("password role refused")
+        << "YES"
+        << "\"R\" is not copied: the role is identified by a password, which cannot be read "
+           "back; create the copy in the role designer.";
+    QTest::newRow("role without identification") << "NO" << "CREATE ROLE \"R_COPY\"\nNOT IDENTIFIED";
+    QTest::newRow("external role") << "EXTERNAL" << "CREATE ROLE \"R_COPY\"\nIDENTIFIED EXTERNALLY";
+}
+
+// A role is copied with its identification, never with a password.
+void TestOracleOperations::copyRole()
+{
+    QFETCH(QString, passwordRequired);
+    QFETCH(QString, expected);
+    TMConnection source;
+    ScriptedDialect::connect(source, Protocol);
+    TMConnection target;
+    target.SetProtocol(TargetProtocol);
+    target.Connect();
+    answerEmptyLists();
+    const QByteArray required = passwordRequired.toLatin1();
+    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_ROLES WHERE"),
+                            ScriptedReply::rows({"ROLE", "PASSWORD_REQUIRED"})
+                                .row({"R", required.constData()}),
+                            Protocol);
+    ScriptedDriver::clearLog();
+    TOracle q(&source);
+    try {
+        q.CopyRole("R", &target, "R_COPY", 0);
+        QCOMPARE(ScriptedDriver::statements(TargetProtocol), QStringList{expected});
+    } catch (const Exception &E) {
+        QCOMPARE(E.message(), expected);
+        QCOMPARE(ScriptedDriver::statements(TargetProtocol), QStringList());
+    }
 }
 
 void TestOracleOperations::renames_data()

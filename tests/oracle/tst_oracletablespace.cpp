@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QtTest>
 #include <memory>
 
@@ -210,6 +211,7 @@ private Q_SLOTS:
     void controlsPerType_data();
     void controlsPerType();
     void pageSavesFileChanges();
+    void pageDeletesAndResetsFiles();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -599,6 +601,36 @@ void TestOracleTablespace::pageSavesFileChanges()
     QCOMPARE(answers.Errors().size(), 1);
     QVERIFY(answers.Errors().first().contains("\"1 GB\" is not a size"));
     QVERIFY(frame->GetModified());
+}
+
+// Delete File asks first; Reset Data File puts a row back as loaded; the save drops the file.
+void TestOracleTablespace::pageDeletesAndResetsFiles()
+{
+    answerTree();
+    answerTablespace("PERMANENT", "AUTOALLOCATE");
+    DialogAnswers answers;
+    OpenedPage page = openTablespace();
+    TOracleDesignTablespaceFrame *frame = page.Frame;
+    QVERIFY(frame);
+    answers.Buttons << QMessageBox::No << QMessageBox::Yes;
+    frame->DataFilesGrid->SetRow(2);
+    frame->DeleteFileBtnClick();
+    QCOMPARE(frame->DataFilesGrid->RowCount(), 3);
+    frame->DataFilesGrid->SetRow(2);
+    frame->DeleteFileBtnClick();
+    QCOMPARE(frame->DataFilesGrid->RowCount(), 2);
+    QCOMPARE(answers.Questions(),
+             QStringList(2, "Are you sure to delete data file \"/u01/us02.dbf\"?"));
+    frame->DataFilesGrid->SetRow(1);
+    frame->DataFilesGrid->SetCells(2, 1, QStringLiteral("5G"));
+    frame->ResetDataFileMenuClick();
+    QCOMPARE(frame->DataFilesGrid->Cells(2, 1), "104857600");
+    QVERIFY(frame->GetModified());
+    ScriptedDriver::clearLog();
+    QVERIFY(frame->SaveBtnClick());
+    QCOMPARE(ScriptedDriver::statements().first(),
+             "ALTER TABLESPACE \"U'S\" DROP DATAFILE '/u01/us02.dbf'");
+    QCOMPARE(answers.Errors(), QStringList());
 }
 
 QTEST_MAIN(TestOracleTablespace)
