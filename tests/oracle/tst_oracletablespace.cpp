@@ -212,6 +212,7 @@ private Q_SLOTS:
     void controlsPerType();
     void pageSavesFileChanges();
     void pageDeletesAndResetsFiles();
+    void newPageCreates();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -631,6 +632,47 @@ void TestOracleTablespace::pageDeletesAndResetsFiles()
     QCOMPARE(ScriptedDriver::statements().first(),
              "ALTER TABLESPACE \"U'S\" DROP DATAFILE '/u01/us02.dbf'");
     QCOMPARE(answers.Errors(), QStringList());
+}
+
+// A new tablespace from the folder: the type, block size and extent management are open to
+// edit; the save asks for the name and creates the tablespace of the chosen type.
+void TestOracleTablespace::newPageCreates()
+{
+    answerTree();
+    DialogAnswers answers;
+    TMainForm form;
+    auto *connection = new TMConnection;
+    connection->SetProtocol(Protocol);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
+    QTreeWidgetItem *root = form.AddNode(nullptr, {QStringLiteral("ora"), QString()},
+                                         ItemType::Connection, connection, true, true);
+    QVERIFY(form.ExpandNode(root, true));
+    QTreeWidgetItem *folder = child(root, QStringLiteral("Tablespaces"));
+    QVERIFY(folder);
+    form.NewObjectPage(folder);
+    auto *frame = form.findChild<TOracleDesignTablespaceFrame *>();
+    QVERIFY(frame);
+    QVERIFY(frame->GetIsNew());
+    QVERIFY(frame->TablespaceTypeComboBox->isEnabled());
+    QVERIFY(frame->BlockSizeComboBox->isEnabled());
+    QVERIFY(frame->ExtentModeComboBox->isEnabled());
+    frame->TablespaceTypeComboBox->setCurrentText(QStringLiteral("UNDO"));
+    QVERIFY(!frame->RetentionRow->isHidden());
+    QVERIFY(frame->StorageGroupBox->isHidden());
+    frame->AddFileBtnClick();
+    frame->DataFilesGrid->SetCells(1, 1, QStringLiteral("/u01/undo3.dbf"));
+    frame->DataFilesGrid->SetCells(2, 1, QStringLiteral("100m"));
+    frame->ExtentModeComboBox->setCurrentText(QStringLiteral("LOCAL"));
+    QVERIFY(frame->LocalExtentComboBox->isEnabled());
+    frame->RetentionComboBox->setCurrentText(QStringLiteral("GUARANTEE"));
+    answers.Names << QStringLiteral("UNDO3");
+    ScriptedDriver::clearLog();
+    QVERIFY(frame->SaveBtnClick());
+    QCOMPARE(ScriptedDriver::statements().first(),
+             "CREATE UNDO TABLESPACE \"UNDO3\"\nDATAFILE\n'/u01/undo3.dbf' SIZE 100M\n"
+             "EXTENT MANAGEMENT LOCAL\nRETENTION GUARANTEE");
+    QCOMPARE(answers.Prompts.size(), 1);
+    QCOMPARE(answers.Prompts.first().Caption, "Enter Tablespace Name");
 }
 
 QTEST_MAIN(TestOracleTablespace)
