@@ -7,8 +7,8 @@
 #include "../support/modalanswers.h"
 #include "../support/scripteddialect.h"
 #include "../support/settingsfiles.h"
-#include "core/mconnection.h"
 #include "controls/MTreeView.h"
+#include "core/mconnection.h"
 #include "data/copyobjectsdlg.h"
 #include "dbms/oracle/oracle.h"
 #include "dbms/oracle/oraclecopysupport.h"
@@ -36,8 +36,8 @@ const QString TargetProtocol = QStringLiteral("scripted-oracle-target");
 
 using TCall = std::function<void(TOracle &)>;
 
-const QStringList ConstraintBlock(const QString &Status, const QString &Owner,
-                                  const QString &Table, const QString &Action)
+const QStringList ConstraintBlock(const QString &Status, const QString &Owner, const QString &Table,
+                                  const QString &Action)
 {
     return {"BEGIN\n"
             "  FOR c IN\n"
@@ -61,25 +61,22 @@ const QStringList ConstraintBlock(const QString &Status, const QString &Owner,
 // Tables A, B and C and view V of SCOTT in the tree.
 void answerTree()
 {
-    ScriptedDriver::onMatch(QStringLiteral("SYS\\.ALL_USERS"),
-                            ScriptedReply::rows({QStringLiteral("USERNAME"),
-                                                 QStringLiteral("CREATED")})
-                                .row({"HR", "2024-01-02"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_TABLES T"),
-                            ScriptedReply::rows({"TABLE_NAME", "VALID", "NUM_ROWS",
-                                                 "TABLESPACE_NAME", "CREATED", "LAST_DDL_TIME",
-                                                 "LAST_ANALYZED", "BYTES", "COMMENTS"})
-                                .row({"A", "Yes", "1", "USERS", nullptr, nullptr, nullptr,
-                                      nullptr, nullptr})
-                                .row({"B", "Yes", "1", "USERS", nullptr, nullptr, nullptr,
-                                      nullptr, nullptr})
-                                .row({"C", "Yes", "1", "USERS", nullptr, nullptr, nullptr,
-                                      nullptr, nullptr}));
-    ScriptedDriver::onMatch(QStringLiteral("T\\.OBJECT_TYPE='VIEW'"),
-                            ScriptedReply::rows({"OBJECT_NAME", "VALID", "CREATED",
-                                                 "LAST_DDL_TIME", "COMMENTS"})
-                                .row({"V", "Yes", nullptr, nullptr, nullptr})
-                                .row({"W", "Yes", nullptr, nullptr, nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("SYS\\.ALL_USERS"),
+        ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})
+            .row({"HR", "2024-01-02"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_TABLES T"),
+        ScriptedReply::rows({"TABLE_NAME", "VALID", "NUM_ROWS", "TABLESPACE_NAME", "CREATED",
+                             "LAST_DDL_TIME", "LAST_ANALYZED", "BYTES", "COMMENTS"})
+            .row({"A", "Yes", "1", "USERS", nullptr, nullptr, nullptr, nullptr, nullptr})
+            .row({"B", "Yes", "1", "USERS", nullptr, nullptr, nullptr, nullptr, nullptr})
+            .row({"C", "Yes", "1", "USERS", nullptr, nullptr, nullptr, nullptr, nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("T\\.OBJECT_TYPE='VIEW'"),
+        ScriptedReply::rows({"OBJECT_NAME", "VALID", "CREATED", "LAST_DDL_TIME", "COMMENTS"})
+            .row({"V", "Yes", nullptr, nullptr, nullptr})
+            .row({"W", "Yes", nullptr, nullptr, nullptr}));
 }
 
 // The children of SCOTT's folder, the tree expanded down to it.
@@ -106,8 +103,9 @@ QList<QTreeWidgetItem *> folderItems(TMainForm &Form, const QStringList &Path)
 // The grant, quota and privilege lists the loaders read besides: empty.
 void answerEmptyLists()
 {
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.USER_TAB_PRIVS p"),
-                            ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.USER_TAB_PRIVS p"),
+        ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_TS_QUOTAS"),
                             ScriptedReply::rows({"TABLESPACE_NAME", "MAX_BYTES"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_SYS_PRIVS"),
@@ -117,25 +115,24 @@ void answerEmptyLists()
 void answerView(const QString &OnProtocol)
 {
     answerEmptyLists();
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_VIEWS V"),
-                            ScriptedReply::rows({"OWNER", "VIEW_NAME", "CONSTRAINT_NAME",
-                                                 "RESTRICTION", "TEXT", "COMMENTS"})
-                                .row({"SCOTT", "EMP", nullptr, nullptr, "select 1 a from dual",
-                                      nullptr}),
-                            OnProtocol);
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_VIEWS V"),
+        ScriptedReply::rows(
+            {"OWNER", "VIEW_NAME", "CONSTRAINT_NAME", "RESTRICTION", "TEXT", "COMMENTS"})
+            .row({"SCOTT", "EMP", nullptr, nullptr, "select 1 a from dual", nullptr}),
+        OnProtocol);
 }
 
 // User HR: a password (its stored verifier) or EXTERNAL.
 void answerUser(const char *Password)
 {
     answerEmptyLists();
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_USERS"),
-                            ScriptedReply::rows({"USERNAME", "PASSWORD", "EXPIRY_DATE",
-                                                 "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE",
-                                                 "PROFILE", "LOCK_DATE", "EXTERNAL_NAME"})
-                                .row({"HR", Password, "2030-01-01", "USERS", "TEMP", "DEFAULT",
-                                      nullptr, nullptr}),
-                            Protocol);
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.DBA_USERS"),
+        ScriptedReply::rows({"USERNAME", "PASSWORD", "EXPIRY_DATE", "DEFAULT_TABLESPACE",
+                             "TEMPORARY_TABLESPACE", "PROFILE", "LOCK_DATE", "EXTERNAL_NAME"})
+            .row({"HR", Password, "2030-01-01", "USERS", "TEMP", "DEFAULT", nullptr, nullptr}),
+        Protocol);
 }
 } // namespace
 
@@ -190,18 +187,21 @@ void TestOracleOperations::statements_data()
                        "tabname=>'T''1'\n); END;",
                        "BEGIN DBMS_STATS.GATHER_TABLE_STATS(\nownname=>'SC''OTT',\n"
                        "tabname=>'T2'\n); END;"};
-    QTest::newRow("no tables: nothing") << TCall([=](TOracle &Q) { Q.AnalyzeTable(o, {}); })
-                                        << QStringList();
+    QTest::newRow("no tables: nothing")
+        << TCall([=](TOracle &Q) { Q.AnalyzeTable(o, {}); }) << QStringList();
     QTest::newRow("table lock off")
         << TCall([=](TOracle &Q) { Q.DisableTableLock(o, two); })
         << QStringList{"ALTER TABLE \"SC'OTT\".\"T'1\" DISABLE TABLE LOCK",
                        "ALTER TABLE \"SC'OTT\".\"T2\" DISABLE TABLE LOCK"};
-    QTest::newRow("table lock on") << TCall([=](TOracle &Q) { Q.EnableTableLock(o, {"T2"}); })
-                                   << QStringList{"ALTER TABLE \"SC'OTT\".\"T2\" ENABLE TABLE LOCK"};
-    QTest::newRow("triggers off") << TCall([=](TOracle &Q) { Q.DisableAllTriggers(o, {"T2"}); })
-                                  << QStringList{"ALTER TABLE \"SC'OTT\".\"T2\" DISABLE ALL TRIGGERS"};
-    QTest::newRow("triggers on") << TCall([=](TOracle &Q) { Q.EnableAllTriggers(o, {"T2"}); })
-                                 << QStringList{"ALTER TABLE \"SC'OTT\".\"T2\" ENABLE ALL TRIGGERS"};
+    QTest::newRow("table lock on")
+        << TCall([=](TOracle &Q) { Q.EnableTableLock(o, {"T2"}); })
+        << QStringList{"ALTER TABLE \"SC'OTT\".\"T2\" ENABLE TABLE LOCK"};
+    QTest::newRow("triggers off") << TCall([=](TOracle &Q) {
+        Q.DisableAllTriggers(o, {"T2"});
+    }) << QStringList{"ALTER TABLE \"SC'OTT\".\"T2\" DISABLE ALL TRIGGERS"};
+    QTest::newRow("triggers on") << TCall([=](TOracle &Q) {
+        Q.EnableAllTriggers(o, {"T2"});
+    }) << QStringList{"ALTER TABLE \"SC'OTT\".\"T2\" ENABLE ALL TRIGGERS"};
     // The loop quotes the names it builds its DDL from.
     QTest::newRow("constraints off: enabled ones, quoted names")
         << TCall([=](TOracle &Q) { Q.DisableAllConstraints(o, {"T'1"}); })
@@ -221,8 +221,9 @@ void TestOracleOperations::statements_data()
     QTest::newRow("compile procedure debug")
         << TCall([](TOracle &Q) { Q.CompileProcedure("S", "P", true); })
         << QStringList{"ALTER PROCEDURE \"S\".\"P\" COMPILE DEBUG"};
-    QTest::newRow("compile function") << TCall([](TOracle &Q) { Q.CompileFunction("S", "F", false); })
-                                      << QStringList{"ALTER FUNCTION \"S\".\"F\" COMPILE"};
+    QTest::newRow("compile function")
+        << TCall([](TOracle &Q) { Q.CompileFunction("S", "F", false); })
+        << QStringList{"ALTER FUNCTION \"S\".\"F\" COMPILE"};
     QTest::newRow("compile package body with debug")
         << TCall([](TOracle &Q) { Q.CompilePackage("S", "K", true, "BODY"); })
         << QStringList{"ALTER PACKAGE \"S\".\"K\" COMPILE DEBUG BODY"};
@@ -238,11 +239,9 @@ void TestOracleOperations::statements_data()
     QTest::newRow("compile java class")
         << TCall([](TOracle &Q) { Q.CompileJava("S", "a/B", ItemType::JavaClass, QString()); })
         << QStringList{"ALTER JAVA CLASS \"S\".\"a/B\" COMPILE"};
-    QTest::newRow("compile java source with resolver")
-        << TCall([](TOracle &Q) {
-               Q.CompileJava("S", "Src", ItemType::JavaSource, "((* PUBLIC))");
-           })
-        << QStringList{"ALTER JAVA SOURCE \"S\".\"Src\" RESOLVER ((* PUBLIC)) COMPILE"};
+    QTest::newRow("compile java source with resolver") << TCall([](TOracle &Q) {
+        Q.CompileJava("S", "Src", ItemType::JavaSource, "((* PUBLIC))");
+    }) << QStringList{"ALTER JAVA SOURCE \"S\".\"Src\" RESOLVER ((* PUBLIC)) COMPILE"};
     QTest::newRow("java resource: nothing")
         << TCall([](TOracle &Q) { Q.CompileJava("S", "R", ItemType::JavaResource, QString()); })
         << QStringList();
@@ -317,9 +316,9 @@ void TestOracleOperations::treeCompileRunsEach()
     ScriptedDriver::clearLog();
     DialogAnswers answers;
     QVERIFY(CompileObjects(&form, {views[0], views[1]}, false, QString()));
-    QCOMPARE(ScriptedDriver::statements().filter("COMPILE"),
-             (QStringList{"ALTER VIEW \"SCOTT\".\"V\" COMPILE",
-                          "ALTER VIEW \"SCOTT\".\"W\" COMPILE"}));
+    QCOMPARE(
+        ScriptedDriver::statements().filter("COMPILE"),
+        (QStringList{"ALTER VIEW \"SCOTT\".\"V\" COMPILE", "ALTER VIEW \"SCOTT\".\"W\" COMPILE"}));
     QCOMPARE(answers.Errors(), QStringList());
 }
 
@@ -329,23 +328,42 @@ void TestOracleOperations::routineEndRewrite_data()
     QTest::addColumn<QString>("oldName");
     QTest::addColumn<QString>("newName");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("END name;") << "BEGIN\n  NULL;\nEND P;" << "P" << "P_COPY"
+    QTest::newRow("END name;") << "BEGIN\n  NULL;\nEND P;"
+                               << "P"
+                               << "P_COPY"
                                << "BEGIN\n  NULL;\nEND \"P_COPY\"";
-    QTest::newRow("any case, blanks, several semicolons")
-        << "begin null;\nend   p ;; \n" << "P" << "Q" << "begin null;\nEND \"Q\"";
-    QTest::newRow("quoted old name") << "BEGIN NULL; END \"Mixed\";" << "Mixed" << "M2"
+    QTest::newRow("any case, blanks, several semicolons") << "begin null;\nend   p ;; \n"
+                                                          << "P"
+                                                          << "Q"
+                                                          << "begin null;\nEND \"Q\"";
+    QTest::newRow("quoted old name") << "BEGIN NULL; END \"Mixed\";"
+                                     << "Mixed"
+                                     << "M2"
                                      << "BEGIN NULL;\nEND \"M2\"";
-    QTest::newRow("bare END unchanged") << "BEGIN NULL; END;" << "P" << "Q" << "BEGIN NULL; END;";
-    QTest::newRow("another name unchanged") << "BEGIN NULL; END R;" << "P" << "Q"
+    QTest::newRow("bare END unchanged") << "BEGIN NULL; END;"
+                                        << "P"
+                                        << "Q"
+                                        << "BEGIN NULL; END;";
+    QTest::newRow("another name unchanged") << "BEGIN NULL; END R;"
+                                            << "P"
+                                            << "Q"
                                             << "BEGIN NULL; END R;";
     // "$" in either name is literal: no group is substituted.
-    QTest::newRow("dollar names") << "BEGIN NULL; END P$1;" << "P$1" << "N$1$0"
+    QTest::newRow("dollar names") << "BEGIN NULL; END P$1;"
+                                  << "P$1"
+                                  << "N$1$0"
                                   << "BEGIN NULL;\nEND \"N$1$0\"";
-    QTest::newRow("old name is not a pattern") << "BEGIN NULL; END AXB;" << "A.B" << "Q"
+    QTest::newRow("old name is not a pattern") << "BEGIN NULL; END AXB;"
+                                               << "A.B"
+                                               << "Q"
                                                << "BEGIN NULL; END AXB;";
-    QTest::newRow("backslash in the new name") << "BEGIN NULL; END P;" << "P" << "N\\1"
+    QTest::newRow("backslash in the new name") << "BEGIN NULL; END P;"
+                                               << "P"
+                                               << "N\\1"
                                                << "BEGIN NULL;\nEND \"N\\1\"";
-    QTest::newRow("double quote in the new name") << "BEGIN NULL; END P;" << "P" << "N\"Q"
+    QTest::newRow("double quote in the new name") << "BEGIN NULL; END P;"
+                                                  << "P"
+                                                  << "N\"Q"
                                                   << "BEGIN NULL;\nEND \"N\"\"Q\"";
 }
 
@@ -384,26 +402,26 @@ void TestOracleOperations::copies()
     TMConnection source;
     ScriptedDialect::connect(source, Protocol);
     TOracle q(&source);
-    for (TItemType k : {ItemType::View, ItemType::Sequence, ItemType::Tablespace, ItemType::User, ItemType::Role})
+    for (TItemType k :
+         {ItemType::View, ItemType::Sequence, ItemType::Tablespace, ItemType::User, ItemType::Role})
         QVERIFY(q.CanCopy(k));
-    for (TItemType k : {ItemType::Table, ItemType::Procedure, ItemType::Function,
-                        ItemType::Package, ItemType::Trigger, ItemType::DatabaseLink,
-                        ItemType::Synonym, ItemType::MaterializedView,
-                        ItemType::MaterializedViewLog, ItemType::Type, ItemType::Operator,
-                        ItemType::XMLSchema, ItemType::Directory, ItemType::JavaSource})
+    for (TItemType k :
+         {ItemType::Table, ItemType::Procedure, ItemType::Function, ItemType::Package,
+          ItemType::Trigger, ItemType::DatabaseLink, ItemType::Synonym, ItemType::MaterializedView,
+          ItemType::MaterializedViewLog, ItemType::Type, ItemType::Operator, ItemType::XMLSchema,
+          ItemType::Directory, ItemType::JavaSource})
         QVERIFY2(!q.CanCopy(k), qPrintable(QString::number(k)));
 
     TMConnection target;
     target.SetProtocol(TargetProtocol);
     target.Connect();
     answerView(Protocol);
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_SEQUENCES"),
-                            ScriptedReply::rows({"SEQUENCE_OWNER", "SEQUENCE_NAME",
-                                                 "INCREMENT_BY", "LAST_NUMBER", "MIN_VALUE",
-                                                 "MAX_VALUE", "CACHE_SIZE", "CYCLE_FLAG",
-                                                 "ORDER_FLAG"})
-                                .row({"SCOTT", "S", "1", "10", "1", "999", "0", "N", "N"}),
-                            Protocol);
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_SEQUENCES"),
+        ScriptedReply::rows({"SEQUENCE_OWNER", "SEQUENCE_NAME", "INCREMENT_BY", "LAST_NUMBER",
+                             "MIN_VALUE", "MAX_VALUE", "CACHE_SIZE", "CYCLE_FLAG", "ORDER_FLAG"})
+            .row({"SCOTT", "S", "1", "10", "1", "999", "0", "N", "N"}),
+        Protocol);
     ScriptedDriver::clearLog();
     q.CopyView("SCOTT", "EMP", &target, "HR", "EMP_COPY", 0);
     q.CopySequence("SCOTT", "S", &target, "HR", "S_COPY", 0);
@@ -468,11 +486,11 @@ void TestOracleOperations::copyDialogReportsEachObject()
     QTreeWidgetItem *views = child(child(form.ObjectsTree->topLevelItem(0), "SCOTT"), "Views");
     QVERIFY(views && form.ExpandNode(views, false));
     QCOMPARE(childTexts(views), (QStringList{"V", "W"}));
-    ScriptedDriver::onMatch(QStringLiteral("V\\.VIEW_NAME='V'"),
-                            ScriptedReply::rows({"OWNER", "VIEW_NAME", "CONSTRAINT_NAME",
-                                                 "RESTRICTION", "TEXT", "COMMENTS"})
-                                .row({"SCOTT", "V", nullptr, nullptr, "select 1 a from dual",
-                                      nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("V\\.VIEW_NAME='V'"),
+        ScriptedReply::rows(
+            {"OWNER", "VIEW_NAME", "CONSTRAINT_NAME", "RESTRICTION", "TEXT", "COMMENTS"})
+            .row({"SCOTT", "V", nullptr, nullptr, "select 1 a from dual", nullptr}));
     ScriptedDriver::onMatch(QStringLiteral("V\\.VIEW_NAME='W'"),
                             ScriptedReply::error(QStringLiteral("ORA-01031: insufficient "
                                                                 "privileges"),
@@ -556,8 +574,10 @@ void TestOracleOperations::copyRole_data()
         << "YES"
         << "\"R\" is not copied: the role is identified by a password, which cannot be read "
            "back; create the copy in the role designer.";
-    QTest::newRow("role without identification") << "NO" << "CREATE ROLE \"R_COPY\"\nNOT IDENTIFIED";
-    QTest::newRow("external role") << "EXTERNAL" << "CREATE ROLE \"R_COPY\"\nIDENTIFIED EXTERNALLY";
+    QTest::newRow("role without identification") << "NO"
+                                                 << "CREATE ROLE \"R_COPY\"\nNOT IDENTIFIED";
+    QTest::newRow("external role") << "EXTERNAL"
+                                   << "CREATE ROLE \"R_COPY\"\nIDENTIFIED EXTERNALLY";
 }
 
 // A role is copied with its identification, never with a password.
@@ -572,10 +592,10 @@ void TestOracleOperations::copyRole()
     target.Connect();
     answerEmptyLists();
     const QByteArray required = passwordRequired.toLatin1();
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_ROLES WHERE"),
-                            ScriptedReply::rows({"ROLE", "PASSWORD_REQUIRED"})
-                                .row({"R", required.constData()}),
-                            Protocol);
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.DBA_ROLES WHERE"),
+        ScriptedReply::rows({"ROLE", "PASSWORD_REQUIRED"}).row({"R", required.constData()}),
+        Protocol);
     ScriptedDriver::clearLog();
     TOracle q(&source);
     try {
@@ -611,8 +631,9 @@ void TestOracleOperations::renames_data()
     QTest::newRow("package: not supported")
         << TCall([](TOracle &Q) { Q.RenamePackage("S", "K", "K2"); })
         << "Oracle cannot rename the package \"K\": it keeps its name.";
-    QTest::newRow("role: not supported") << TCall([](TOracle &Q) { Q.RenameRole("R", "R2"); })
-                                         << "Oracle cannot rename the role \"R\": it keeps its name.";
+    QTest::newRow("role: not supported")
+        << TCall([](TOracle &Q) { Q.RenameRole("R", "R2"); })
+        << "Oracle cannot rename the role \"R\": it keeps its name.";
 }
 
 void TestOracleOperations::renames()

@@ -52,8 +52,7 @@ TOracleTablespaceInfo permanent(const QString &FileType = QStringLiteral("SMALLF
     t.TablespaceType = QStringLiteral("PERMANENT");
     t.DataFileType = FileType;
     t.DataFiles = {file(QStringLiteral("/u01/ts01.dbf"), QStringLiteral("104857600"),
-                        QStringLiteral("ON"), QStringLiteral("8192"),
-                        QStringLiteral("UNLIMITED"))};
+                        QStringLiteral("ON"), QStringLiteral("8192"), QStringLiteral("UNLIMITED"))};
     t.BlockSize = QStringLiteral("8192");
     t.Logging = QStringLiteral("LOGGING");
     t.TableCompression = QStringLiteral("NOCOMPRESS");
@@ -120,28 +119,42 @@ void answerTablespace(const char *Contents, const char *Allocation, const char *
 {
     ScriptedDriver::onMatch(
         QStringLiteral("FROM SYS\\.DBA_TABLESPACES t"),
-        ScriptedReply::rows({"TABLESPACE_NAME", "CONTENTS", "DATA_FILETYPE", "BLOCK_SIZE",
-                             "INITIAL_EXTENT", "NEXT_EXTENT", "PCT_INCREASE", "MIN_EXTENTS",
-                             "MAX_EXTENTS", "MIN_EXTLEN", "OFF_LINE", "LOGGING", "FORCE_LOGGING",
-                             "TABLESPACE_GROUP", "EXTENT_MANAGEMENT", "ALLOCATION_TYPE",
-                             "SEGMENT_SPACE_MANAGEMENT", "TABLE_COMPRESS", "FLASH_BACK",
+        ScriptedReply::rows({"TABLESPACE_NAME",
+                             "CONTENTS",
+                             "DATA_FILETYPE",
+                             "BLOCK_SIZE",
+                             "INITIAL_EXTENT",
+                             "NEXT_EXTENT",
+                             "PCT_INCREASE",
+                             "MIN_EXTENTS",
+                             "MAX_EXTENTS",
+                             "MIN_EXTLEN",
+                             "OFF_LINE",
+                             "LOGGING",
+                             "FORCE_LOGGING",
+                             "TABLESPACE_GROUP",
+                             "EXTENT_MANAGEMENT",
+                             "ALLOCATION_TYPE",
+                             "SEGMENT_SPACE_MANAGEMENT",
+                             "TABLE_COMPRESS",
+                             "FLASH_BACK",
                              "RETENTION"})
-            .row({"U'S", Contents, "SMALLFILE", "8192", "65536", nullptr, nullptr, "1", nullptr,
-                  "65536", "NO", "LOGGING", "NO", nullptr, Extent, Allocation, "AUTO",
-                  "NOCOMPRESS", "ON", nullptr}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.DBA_(DATA|TEMP)_FILES f"),
-                            ScriptedReply::rows({"FILE_NAME", "FILE_SIZE", "AUTO_EXTEND",
-                                                 "INCREMENT_BY", "MAX_SIZE"})
-                                .row({"/u01/us01.dbf", "104857600", "ON", "128", "34359721984"})
-                                .row({"/u01/us02.dbf", "52428800", "OFF", "0", "0"}));
+            .row({"U'S",  Contents,   "SMALLFILE", "8192",       "65536",   nullptr, nullptr,
+                  "1",    nullptr,    "65536",     "NO",         "LOGGING", "NO",    nullptr,
+                  Extent, Allocation, "AUTO",      "NOCOMPRESS", "ON",      nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.DBA_(DATA|TEMP)_FILES f"),
+        ScriptedReply::rows({"FILE_NAME", "FILE_SIZE", "AUTO_EXTEND", "INCREMENT_BY", "MAX_SIZE"})
+            .row({"/u01/us01.dbf", "104857600", "ON", "128", "34359721984"})
+            .row({"/u01/us02.dbf", "52428800", "OFF", "0", "0"}));
 }
 
 void answerTree()
 {
-    ScriptedDriver::onMatch(QStringLiteral("SYS\\.ALL_USERS"),
-                            ScriptedReply::rows({QStringLiteral("USERNAME"),
-                                                 QStringLiteral("CREATED")})
-                                .row({"HR", "2024-01-02"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("SYS\\.ALL_USERS"),
+        ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})
+            .row({"HR", "2024-01-02"}));
     ScriptedDriver::onMatch(
         QStringLiteral("FROM dba_tablespaces A,"),
         ScriptedReply::rows({"TABLESPACE_NAME", "CONTENTS", "STATUS", "EXTENTMANAGEMENT",
@@ -164,8 +177,8 @@ OpenedPage openTablespace()
     auto *connection = new TMConnection;
     connection->SetProtocol(Protocol);
     ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *root = opened.Form->AddNode(
-        nullptr, {QStringLiteral("ora"), QString()}, ItemType::Connection, connection, true, true);
+    QTreeWidgetItem *root = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
+                                                 ItemType::Connection, connection, true, true);
     if (!opened.Form->ExpandNode(root, true))
         return opened;
     QTreeWidgetItem *folder = child(root, QStringLiteral("Tablespaces"));
@@ -266,13 +279,13 @@ void TestOracleTablespace::createSQL_data()
                        "EXTENT MANAGEMENT LOCAL UNIFORM SIZE 1M;"};
     QTest::newRow("undo: files, retention, no logging")
         << undo()
-        << QStringList{"CREATE UNDO TABLESPACE \"UNDO2\"", "DATAFILE",
-                       "'/u01/undo2.dbf' SIZE 50M,", "'/u01/undo3.dbf'", "RETENTION GUARANTEE;"};
+        << QStringList{"CREATE UNDO TABLESPACE \"UNDO2\"", "DATAFILE", "'/u01/undo2.dbf' SIZE 50M,",
+                       "'/u01/undo3.dbf'", "RETENTION GUARANTEE;"};
     TOracleTablespaceInfo plain;
     plain.TablespaceName = QStringLiteral("P\"Q");
     plain.TablespaceType = QStringLiteral("PERMANENT");
-    QTest::newRow("no file type, nothing else") << plain
-                                                << QStringList{"CREATE TABLESPACE \"P\"\"Q\";"};
+    QTest::newRow("no file type, nothing else")
+        << plain << QStringList{"CREATE TABLESPACE \"P\"\"Q\";"};
 }
 
 void TestOracleTablespace::createSQL()
@@ -341,14 +354,16 @@ void TestOracleTablespace::alterSQL_data()
     settings.Offline = true;
     QTest::newRow("logging, force logging, flashback, offline")
         << settings << loaded
-        << QStringList{"ALTER TABLESPACE \"TS\" NOLOGGING;", "ALTER TABLESPACE \"TS\" FORCE LOGGING;",
-                       "ALTER TABLESPACE \"TS\" FLASHBACK OFF;", "ALTER TABLESPACE \"TS\" OFFLINE;"};
+        << QStringList{
+               "ALTER TABLESPACE \"TS\" NOLOGGING;", "ALTER TABLESPACE \"TS\" FORCE LOGGING;",
+               "ALTER TABLESPACE \"TS\" FLASHBACK OFF;", "ALTER TABLESPACE \"TS\" OFFLINE;"};
     TOracleTablespaceInfo back = settings;
     back.ForceLogging = false;
     back.Offline = false;
     QTest::newRow("back online, no force logging")
         << back << settings
-        << QStringList{"ALTER TABLESPACE \"TS\" NO FORCE LOGGING;", "ALTER TABLESPACE \"TS\" ONLINE;"};
+        << QStringList{"ALTER TABLESPACE \"TS\" NO FORCE LOGGING;",
+                       "ALTER TABLESPACE \"TS\" ONLINE;"};
 
     const TOracleTablespaceInfo temp = temporary();
     TOracleTablespaceInfo ungrouped = temp;
@@ -361,8 +376,8 @@ void TestOracleTablespace::alterSQL_data()
     const TOracleTablespaceInfo u = undo();
     TOracleTablespaceInfo retained = u;
     retained.Retention = QStringLiteral("NOGUARANTEE");
-    QTest::newRow("undo retention") << retained << u
-                                    << QStringList{"ALTER TABLESPACE \"UNDO2\" RETENTION NOGUARANTEE;"};
+    QTest::newRow("undo retention")
+        << retained << u << QStringList{"ALTER TABLESPACE \"UNDO2\" RETENTION NOGUARANTEE;"};
 }
 
 void TestOracleTablespace::alterSQL()
@@ -385,32 +400,28 @@ void TestOracleTablespace::refused_data()
     };
     QTest::newRow("SIZE with a blank") << with([](auto &t) { t.DataFiles[0].FileSize = "10 MB"; })
                                        << true << "Size \"10 MB\" is not a size";
-    QTest::newRow("RESIZE not a number")
-        << with([](auto &t) { t.DataFiles[0].FileSize = "big"; }) << false
-        << "Size \"big\" is not a size";
-    QTest::newRow("RESIZE to nothing")
-        << with([](auto &t) { t.DataFiles[0].FileSize = ""; }) << false
-        << "Size \"\" is not a size";
+    QTest::newRow("RESIZE not a number") << with([](auto &t) { t.DataFiles[0].FileSize = "big"; })
+                                         << false << "Size \"big\" is not a size";
+    QTest::newRow("RESIZE to nothing") << with([](auto &t) { t.DataFiles[0].FileSize = ""; })
+                                       << false << "Size \"\" is not a size";
     QTest::newRow("NEXT carrying a statement")
         << with([](auto &t) { t.DataFiles[0].NextSize = "1M; DROP TABLESPACE X"; }) << false
         << "Next Size \"1M; DROP TABLESPACE X\" is not a size";
-    QTest::newRow("MAXSIZE words") << with([](auto &t) { t.DataFiles[0].MaxSize = "lots"; })
-                                   << true << "Max Size \"lots\" is not a size";
+    QTest::newRow("MAXSIZE words") << with([](auto &t) { t.DataFiles[0].MaxSize = "lots"; }) << true
+                                   << "Max Size \"lots\" is not a size";
     QTest::newRow("MINIMUM EXTENT") << with([](auto &t) { t.MinimumExtent = "64KB"; }) << true
                                     << "Minimum Extent \"64KB\" is not a size";
     QTest::newRow("BLOCKSIZE") << with([](auto &t) { t.BlockSize = "8k)"; }) << true
                                << "Block Size \"8k)\" is not a size";
     QTest::newRow("uniform size") << with([](auto &t) { t.ExtentManagement.UniformSize = "-1"; })
                                   << true << "Uniform Size \"-1\" is not a size";
-    QTest::newRow("storage INITIAL")
-        << with([](auto &t) { t.DefaultStorage.InitialSize = "1,5M"; }) << false
-        << "Initial Size \"1,5M\" is not a size";
+    QTest::newRow("storage INITIAL") << with([](auto &t) { t.DefaultStorage.InitialSize = "1,5M"; })
+                                     << false << "Initial Size \"1,5M\" is not a size";
     QTest::newRow("MINEXTENTS a fraction")
         << with([](auto &t) { t.DefaultStorage.MinExtents = "1.5"; }) << false
         << "Min Extents \"1.5\" is not a whole number";
-    QTest::newRow("MAXEXTENTS words")
-        << with([](auto &t) { t.DefaultStorage.MaxExtents = "many"; }) << true
-        << "Max Extents \"many\" is not a whole number";
+    QTest::newRow("MAXEXTENTS words") << with([](auto &t) { t.DefaultStorage.MaxExtents = "many"; })
+                                      << true << "Max Extents \"many\" is not a whole number";
     QTest::newRow("type") << with([](auto &t) { t.TablespaceType = "UNDO"; }) << false
                           << "Tablespace Type of an existing tablespace cannot be changed";
     QTest::newRow("file type") << with([](auto &t) { t.DataFileType = "BIGFILE"; }) << false
@@ -450,16 +461,41 @@ void TestOracleTablespace::loads_data()
     QTest::addColumn<QString>("fileType");
     QTest::addColumn<QString>("uniform");
     QTest::addColumn<QString>("minimum");
-    QTest::newRow("permanent uniform") << "PERMANENT" << "UNIFORM" << "LOCAL" << "DBA_DATA_FILES"
-                                       << "SMALLFILE" << "65536" << "";
-    QTest::newRow("permanent autoallocate") << "PERMANENT" << "AUTOALLOCATE" << "LOCAL"
-                                            << "DBA_DATA_FILES" << "SMALLFILE" << "" << "";
-    QTest::newRow("dictionary keeps its minimum extent")
-        << "PERMANENT" << "" << "DICTIONARY" << "DBA_DATA_FILES" << "SMALLFILE" << "" << "65536";
-    QTest::newRow("temporary reads temp files, no file type")
-        << "TEMPORARY" << "UNIFORM" << "LOCAL" << "DBA_TEMP_FILES" << "" << "65536" << "";
-    QTest::newRow("undo: no file type") << "UNDO" << "AUTOALLOCATE" << "LOCAL" << "DBA_DATA_FILES"
-                                        << "" << "" << "";
+    QTest::newRow("permanent uniform") << "PERMANENT"
+                                       << "UNIFORM"
+                                       << "LOCAL"
+                                       << "DBA_DATA_FILES"
+                                       << "SMALLFILE"
+                                       << "65536"
+                                       << "";
+    QTest::newRow("permanent autoallocate") << "PERMANENT"
+                                            << "AUTOALLOCATE"
+                                            << "LOCAL"
+                                            << "DBA_DATA_FILES"
+                                            << "SMALLFILE"
+                                            << ""
+                                            << "";
+    QTest::newRow("dictionary keeps its minimum extent") << "PERMANENT"
+                                                         << ""
+                                                         << "DICTIONARY"
+                                                         << "DBA_DATA_FILES"
+                                                         << "SMALLFILE"
+                                                         << ""
+                                                         << "65536";
+    QTest::newRow("temporary reads temp files, no file type") << "TEMPORARY"
+                                                              << "UNIFORM"
+                                                              << "LOCAL"
+                                                              << "DBA_TEMP_FILES"
+                                                              << ""
+                                                              << "65536"
+                                                              << "";
+    QTest::newRow("undo: no file type") << "UNDO"
+                                        << "AUTOALLOCATE"
+                                        << "LOCAL"
+                                        << "DBA_DATA_FILES"
+                                        << ""
+                                        << ""
+                                        << "";
 }
 
 void TestOracleTablespace::loads()
@@ -506,15 +542,15 @@ void TestOracleTablespace::copyRecreatesLoaded()
     TOracleTablespaceInfo info;
     QVERIFY(LoadOracleTablespaceInfo(&conn, QStringLiteral("U'S"), info));
     info.TablespaceName = QStringLiteral("U'S_COPY");
-    QCOMPARE(GenerateOracleTablespaceCreateSQL(info),
-             (QStringList{"CREATE SMALLFILE TABLESPACE \"U'S_COPY\"", "DATAFILE",
-                          "'/u01/us01.dbf' SIZE 104857600 AUTOEXTEND ON NEXT 1048576 MAXSIZE "
-                          "34359721984,",
-                          "'/u01/us02.dbf' SIZE 52428800 AUTOEXTEND OFF", "BLOCKSIZE 8192",
-                          "LOGGING", "DEFAULT NOCOMPRESS STORAGE(", "  INITIAL 65536",
-                          "  MINEXTENTS 1", "  MAXEXTENTS UNLIMITED", ")",
-                          "EXTENT MANAGEMENT LOCAL UNIFORM SIZE 65536",
-                          "SEGMENT SPACE MANAGEMENT AUTO", "FLASHBACK ON;"}));
+    QCOMPARE(
+        GenerateOracleTablespaceCreateSQL(info),
+        (QStringList{"CREATE SMALLFILE TABLESPACE \"U'S_COPY\"", "DATAFILE",
+                     "'/u01/us01.dbf' SIZE 104857600 AUTOEXTEND ON NEXT 1048576 MAXSIZE "
+                     "34359721984,",
+                     "'/u01/us02.dbf' SIZE 52428800 AUTOEXTEND OFF", "BLOCKSIZE 8192", "LOGGING",
+                     "DEFAULT NOCOMPRESS STORAGE(", "  INITIAL 65536", "  MINEXTENTS 1",
+                     "  MAXEXTENTS UNLIMITED", ")", "EXTENT MANAGEMENT LOCAL UNIFORM SIZE 65536",
+                     "SEGMENT SPACE MANAGEMENT AUTO", "FLASHBACK ON;"}));
 }
 
 void TestOracleTablespace::controlsPerType_data()
@@ -522,9 +558,9 @@ void TestOracleTablespace::controlsPerType_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("visible");
     QTest::newRow("permanent") << "PERMANENT"
-                               << QStringList{"BlockSizeRow", "ExtentManagementGroupBox",
-                                              "MinExtentSizeRow", "SegmentManagementRow",
-                                              "StorageGroupBox", "LoggingRow",
+                               << QStringList{"BlockSizeRow",         "ExtentManagementGroupBox",
+                                              "MinExtentSizeRow",     "SegmentManagementRow",
+                                              "StorageGroupBox",      "LoggingRow",
                                               "ForceLoggingCheckBox", "FlashbackRow",
                                               "OfflineCheckBox"};
     QTest::newRow("temporary") << "TEMPORARY"
@@ -541,10 +577,12 @@ void TestOracleTablespace::controlsPerType()
     frame.resize(900, 700);
     frame.show();
     frame.TablespaceTypeComboBox->setCurrentText(type);
-    const QStringList all{"BlockSizeRow",    "ExtentManagementGroupBox", "MinExtentSizeRow",
-                          "SegmentManagementRow", "StorageGroupBox",   "LoggingRow",
-                          "ForceLoggingCheckBox", "FlashbackRow",      "OfflineCheckBox",
-                          "RetentionRow",    "TablespaceGroupRow"};
+    const QStringList all{"BlockSizeRow",         "ExtentManagementGroupBox",
+                          "MinExtentSizeRow",     "SegmentManagementRow",
+                          "StorageGroupBox",      "LoggingRow",
+                          "ForceLoggingCheckBox", "FlashbackRow",
+                          "OfflineCheckBox",      "RetentionRow",
+                          "TablespaceGroupRow"};
     QStringList shown;
     for (const QString &name : all) {
         auto *widget = frame.findChild<QWidget *>(name);

@@ -79,15 +79,13 @@ public:
                        const QString &TargetContainer, const QString &NewName,
                        int Options) override;
     void CopyFunction(const QString &Container, const QString &Name, TMConnection *Target,
-                      const QString &TargetContainer, const QString &NewName,
-                      int Options) override;
+                      const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyPackage(const QString &Container, const QString &Name, TMConnection *Target,
                      const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyTrigger(const QString &Container, const QString &Name, TMConnection *Target,
                      const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopySequence(const QString &Container, const QString &Name, TMConnection *Target,
-                      const QString &TargetContainer, const QString &NewName,
-                      int Options) override;
+                      const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyDatabaseLink(const QString &Container, const QString &Name, TMConnection *Target,
                           const QString &TargetContainer, const QString &NewName,
                           int Options) override;
@@ -102,8 +100,7 @@ public:
     void CopyType(const QString &Container, const QString &Name, TMConnection *Target,
                   const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyOperator(const QString &Container, const QString &Name, TMConnection *Target,
-                      const QString &TargetContainer, const QString &NewName,
-                      int Options) override;
+                      const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyXMLSchema(const QString &Container, const QString &Name, TMConnection *Target,
                        const QString &TargetContainer, const QString &NewName,
                        int Options) override;

@@ -168,8 +168,8 @@ QString RewriteOracleRoutineEnd(const QString &Source, const QString &OldName,
     if (!match.hasMatch())
         return Source;
     // Spliced in, not substituted: a "$" or "\" in the new name stays as it is.
-    return Source.left(match.capturedStart()) + QStringLiteral("\nEND ") +
-           QuoteName(NewName, Ora) + Source.mid(match.capturedEnd());
+    return Source.left(match.capturedStart()) + QStringLiteral("\nEND ") + QuoteName(NewName, Ora) +
+           Source.mid(match.capturedEnd());
 }
 
 int OracleCopyTableFlags(bool SameDatabase, const QString &Container,
@@ -185,8 +185,7 @@ bool TOracle::CanCopy(TItemType ObjectKind) const
 }
 
 void TOracle::RunCopy(TItemType Kind, const QString &Container, const QString &Name,
-                      TMConnection *Target, const QString &TargetContainer,
-                      const QString &NewName)
+                      TMConnection *Target, const QString &TargetContainer, const QString &NewName)
 {
     if (!Target)
         return;
@@ -236,8 +235,7 @@ ORACLE_COPY_GLOBAL(CopyRole, ItemType::Role)
 
 // ---- renames -----------------------------------------------------------------------------------
 
-void TOracle::RenameTable(const QString &Container, const QString &OldName,
-                          const QString &NewName)
+void TOracle::RenameTable(const QString &Container, const QString &OldName, const QString &NewName)
 {
     TBaseQuery::RenameTable(Container, OldName, NewName);
     ExecuteStatement("ALTER TABLE " + QuoteQualifiedName({Container, OldName}, Ora) +

@@ -114,8 +114,8 @@ TOracleDesignTablespaceFrame::TOracleDesignTablespaceFrame(QWidget *AOwner)
     TablespaceTypeComboBox = Combo(GeneralTab, QStringLiteral("TablespaceTypeComboBox"), false,
                                    {Permanent, Temporary, Undo});
     Row(general, QStringLiteral("TablespaceTypeRow"), TablespaceTypeLabel, TablespaceTypeComboBox);
-    DataFileTypeLabel = Label(GeneralTab, QStringLiteral("DataFileTypeLabel"),
-                              UIStrings::OraTsDataFileTypeLabel());
+    DataFileTypeLabel =
+        Label(GeneralTab, QStringLiteral("DataFileTypeLabel"), UIStrings::OraTsDataFileTypeLabel());
     DataFileTypeComboBox =
         Combo(GeneralTab, QStringLiteral("DataFileTypeComboBox"), false,
               emptyFirst + QStringList{QStringLiteral("BIGFILE"), QStringLiteral("SMALLFILE")});
@@ -176,8 +176,8 @@ TOracleDesignTablespaceFrame::TOracleDesignTablespaceFrame(QWidget *AOwner)
     Row(properties, QStringLiteral("FileNextSizeRow"), FileNextSizeLabel, FileNextSizeEdit);
     FileMaxSizeLabel = Label(FilePropertiesGroupBox, QStringLiteral("FileMaxSizeLabel"),
                              UIStrings::OraTsMaxSizeLabel());
-    FileMaxSizeComboBox = Combo(FilePropertiesGroupBox, QStringLiteral("FileMaxSizeComboBox"),
-                                true, emptyFirst + QStringList{QStringLiteral("UNLIMITED")});
+    FileMaxSizeComboBox = Combo(FilePropertiesGroupBox, QStringLiteral("FileMaxSizeComboBox"), true,
+                                emptyFirst + QStringList{QStringLiteral("UNLIMITED")});
     Row(properties, QStringLiteral("FileMaxSizeRow"), FileMaxSizeLabel, FileMaxSizeComboBox);
     general->addWidget(FilePropertiesGroupBox);
 
@@ -217,8 +217,8 @@ TOracleDesignTablespaceFrame::TOracleDesignTablespaceFrame(QWidget *AOwner)
     MinExtentSizeLabel = Label(StorageTab, QStringLiteral("MinExtentSizeLabel"),
                                UIStrings::OraTsMinimumExtentLabel());
     MinExtentSizeEdit = Edit(StorageTab, QStringLiteral("MinExtentSizeEdit"));
-    MinExtentSizeRow = Row(storage, QStringLiteral("MinExtentSizeRow"), MinExtentSizeLabel,
-                           MinExtentSizeEdit);
+    MinExtentSizeRow =
+        Row(storage, QStringLiteral("MinExtentSizeRow"), MinExtentSizeLabel, MinExtentSizeEdit);
     SegmentManagementLabel = Label(StorageTab, QStringLiteral("SegmentManagementLabel"),
                                    UIStrings::OraTsSegmentManagementLabel());
     SegmentManagementComboBox =
@@ -243,7 +243,8 @@ TOracleDesignTablespaceFrame::TOracleDesignTablespaceFrame(QWidget *AOwner)
             Label(StorageGroupBox, QString::fromLatin1(Name) + QStringLiteral("Label"), Caption),
             Control);
     };
-    storageEdit(StorageInitialSizeEdit, "StorageInitialSizeEdit", UIStrings::OraTsInitialSizeLabel());
+    storageEdit(StorageInitialSizeEdit, "StorageInitialSizeEdit",
+                UIStrings::OraTsInitialSizeLabel());
     storageEdit(StorageNextSizeEdit, "StorageNextSizeEdit", UIStrings::OraTsStorageNextLabel());
     storageEdit(StorageMinExtentsEdit, "StorageMinExtentsEdit", UIStrings::OraTsMinExtentsLabel());
     StorageMaxExtentsComboBox = Combo(StorageGroupBox, QStringLiteral("StorageMaxExtentsComboBox"),
@@ -259,35 +260,38 @@ TOracleDesignTablespaceFrame::TOracleDesignTablespaceFrame(QWidget *AOwner)
     // Advance: flashback, logging, offline, retention, group.
     AdvanceTab = AddPage(PageControl, QStringLiteral("AdvanceTab"), UIStrings::OraTsAdvanceTab());
     QVBoxLayout *advance = Column(AdvanceTab);
-    FlashbackComboBox = Combo(AdvanceTab, QStringLiteral("FlashbackComboBox"), false,
-                              emptyFirst + QStringList{QStringLiteral("ON"), QStringLiteral("OFF")});
-    FlashbackRow = Row(advance, QStringLiteral("FlashbackRow"),
-                       Label(AdvanceTab, QStringLiteral("FlashbackLabel"),
-                             UIStrings::OraTsFlashbackLabel()),
-                       FlashbackComboBox);
+    FlashbackComboBox =
+        Combo(AdvanceTab, QStringLiteral("FlashbackComboBox"), false,
+              emptyFirst + QStringList{QStringLiteral("ON"), QStringLiteral("OFF")});
+    FlashbackRow =
+        Row(advance, QStringLiteral("FlashbackRow"),
+            Label(AdvanceTab, QStringLiteral("FlashbackLabel"), UIStrings::OraTsFlashbackLabel()),
+            FlashbackComboBox);
     LoggingComboBox =
         Combo(AdvanceTab, QStringLiteral("LoggingComboBox"), false,
               emptyFirst + QStringList{QStringLiteral("LOGGING"), QStringLiteral("NOLOGGING")});
-    LoggingRow = Row(advance, QStringLiteral("LoggingRow"),
-                     Label(AdvanceTab, QStringLiteral("LoggingLabel"), UIStrings::OraTsLoggingLabel()),
-                     LoggingComboBox);
+    LoggingRow =
+        Row(advance, QStringLiteral("LoggingRow"),
+            Label(AdvanceTab, QStringLiteral("LoggingLabel"), UIStrings::OraTsLoggingLabel()),
+            LoggingComboBox);
     ForceLoggingCheckBox =
         Check(AdvanceTab, QStringLiteral("ForceLoggingCheckBox"), UIStrings::OraTsForceLogging());
     advance->addWidget(ForceLoggingCheckBox);
-    OfflineCheckBox = Check(AdvanceTab, QStringLiteral("OfflineCheckBox"), UIStrings::OraTsOffline());
+    OfflineCheckBox =
+        Check(AdvanceTab, QStringLiteral("OfflineCheckBox"), UIStrings::OraTsOffline());
     advance->addWidget(OfflineCheckBox);
-    RetentionComboBox = Combo(
-        AdvanceTab, QStringLiteral("RetentionComboBox"), false,
-        emptyFirst + QStringList{QStringLiteral("GUARANTEE"), QStringLiteral("NOGUARANTEE")});
-    RetentionRow = Row(advance, QStringLiteral("RetentionRow"),
-                       Label(AdvanceTab, QStringLiteral("RetentionLabel"),
-                             UIStrings::OraTsRetentionLabel()),
-                       RetentionComboBox);
+    RetentionComboBox =
+        Combo(AdvanceTab, QStringLiteral("RetentionComboBox"), false,
+              emptyFirst + QStringList{QStringLiteral("GUARANTEE"), QStringLiteral("NOGUARANTEE")});
+    RetentionRow =
+        Row(advance, QStringLiteral("RetentionRow"),
+            Label(AdvanceTab, QStringLiteral("RetentionLabel"), UIStrings::OraTsRetentionLabel()),
+            RetentionComboBox);
     TablespaceGroupEdit = Edit(AdvanceTab, QStringLiteral("TablespaceGroupEdit"));
-    TablespaceGroupRow = Row(advance, QStringLiteral("TablespaceGroupRow"),
-                             Label(AdvanceTab, QStringLiteral("TablespaceGroupLabel"),
-                                   UIStrings::OraTsGroupLabel()),
-                             TablespaceGroupEdit);
+    TablespaceGroupRow =
+        Row(advance, QStringLiteral("TablespaceGroupRow"),
+            Label(AdvanceTab, QStringLiteral("TablespaceGroupLabel"), UIStrings::OraTsGroupLabel()),
+            TablespaceGroupEdit);
 
     SQLPreviewTab =
         AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::OraSQLPreviewTab());
@@ -314,9 +318,9 @@ TOracleDesignTablespaceFrame::TOracleDesignTablespaceFrame(QWidget *AOwner)
     for (QComboBox *box : {SegmentManagementComboBox, TableCompressionComboBox, FlashbackComboBox,
                            LoggingComboBox, RetentionComboBox})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { BlockSizeComboBoxChange(); });
-    for (QLineEdit *edit : {UniformSizeEdit, MinExtentSizeEdit, StorageInitialSizeEdit,
-                            StorageNextSizeEdit, StorageMinExtentsEdit, StoragePctIncreaseEdit,
-                            TablespaceGroupEdit})
+    for (QLineEdit *edit :
+         {UniformSizeEdit, MinExtentSizeEdit, StorageInitialSizeEdit, StorageNextSizeEdit,
+          StorageMinExtentsEdit, StoragePctIncreaseEdit, TablespaceGroupEdit})
         connect(edit, &QLineEdit::textChanged, this, [this] { BlockSizeComboBoxChange(); });
     for (QCheckBox *box : {ForceLoggingCheckBox, OfflineCheckBox})
         connect(box, &QCheckBox::toggled, this, [this] { BlockSizeComboBoxChange(); });
@@ -402,9 +406,9 @@ void TOracleDesignTablespaceFrame::TablespaceTypeComboBoxChange()
     TablespaceGroupRow->setVisible(type == Temporary);
     RetentionRow->setVisible(type == Undo);
     // Only a new tablespace gets a block size.
-    for (QWidget *control : {static_cast<QWidget *>(BlockSizeLabel),
-                             static_cast<QWidget *>(BlockSizeComboBox),
-                             static_cast<QWidget *>(BlockSizeUnitLabel)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(BlockSizeLabel), static_cast<QWidget *>(BlockSizeComboBox),
+          static_cast<QWidget *>(BlockSizeUnitLabel)})
         control->setEnabled(GetIsNew());
 }
 
@@ -467,10 +471,9 @@ void TOracleDesignTablespaceFrame::DataFilesGridRowSelectChanged(int, int NewRow
     FileAutoExtendLabel->setEnabled(data);
     FileAutoExtendComboBox->setEnabled(data);
     const bool on = data && data->AutoExtend == QLatin1String("ON");
-    for (QWidget *control : {static_cast<QWidget *>(FileNextSizeLabel),
-                             static_cast<QWidget *>(FileNextSizeEdit),
-                             static_cast<QWidget *>(FileMaxSizeLabel),
-                             static_cast<QWidget *>(FileMaxSizeComboBox)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(FileNextSizeLabel), static_cast<QWidget *>(FileNextSizeEdit),
+          static_cast<QWidget *>(FileMaxSizeLabel), static_cast<QWidget *>(FileMaxSizeComboBox)})
         control->setEnabled(on);
 }
 
@@ -484,10 +487,9 @@ void TOracleDesignTablespaceFrame::FileAutoExtendComboBoxChange()
         data->AutoExtend = Text(FileAutoExtendComboBox);
     }
     const bool on = Text(FileAutoExtendComboBox) == QLatin1String("ON");
-    for (QWidget *control : {static_cast<QWidget *>(FileNextSizeLabel),
-                             static_cast<QWidget *>(FileNextSizeEdit),
-                             static_cast<QWidget *>(FileMaxSizeLabel),
-                             static_cast<QWidget *>(FileMaxSizeComboBox)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(FileNextSizeLabel), static_cast<QWidget *>(FileNextSizeEdit),
+          static_cast<QWidget *>(FileMaxSizeLabel), static_cast<QWidget *>(FileMaxSizeComboBox)})
         control->setEnabled(on);
 }
 
@@ -527,8 +529,10 @@ void TOracleDesignTablespaceFrame::DeleteFileBtnClick()
     if (row < DataFilesGrid->FixedRows() || row >= DataFilesGrid->RowCount())
         return;
     const auto *data = dynamic_cast<TOracleDataFileData *>(DataFilesGrid->GetCellData(fcName, row));
-    const QString name = data && !data->Name.isEmpty() ? data->Name : DataFilesGrid->Cells(fcName, row);
-    if (QMessageBox::question(window(), UIStrings::Confirm(), UIStrings::OraTsConfirmDeleteFile(name),
+    const QString name =
+        data && !data->Name.isEmpty() ? data->Name : DataFilesGrid->Cells(fcName, row);
+    if (QMessageBox::question(window(), UIStrings::Confirm(),
+                              UIStrings::OraTsConfirmDeleteFile(name),
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
         return;
     DataFilesGrid->DeleteRow(row);
@@ -571,14 +575,13 @@ bool TOracleDesignTablespaceFrame::Open()
 {
     if (!TDesignObjectFrame::Open())
         return false;
-    const bool opened = OpenObject(
-        [] {},
-        [this] {
-            ClearOracleTablespaceInfo(LoadedInfo);
-            TablespaceTypeComboBoxChange();
-            EnableExtentControls();
-        },
-        [this] { return LoadDefinition(); });
+    const bool opened = OpenObject([] {},
+                                   [this] {
+                                       ClearOracleTablespaceInfo(LoadedInfo);
+                                       TablespaceTypeComboBoxChange();
+                                       EnableExtentControls();
+                                   },
+                                   [this] { return LoadDefinition(); });
     UpdateCommandStates();
     return opened;
 }
@@ -609,7 +612,8 @@ bool TOracleDesignTablespaceFrame::LoadDefinition()
         DataFilesGrid->SetCells(fcName, row, file.FileName);
         DataFilesGrid->SetCellData(fcName, row, data);
         DataFilesGrid->SetCells(fcSize, row, file.FileSize);
-        DataFilesGrid->SetCells(fcReuse, row, file.Reuse ? QStringLiteral("1") : QStringLiteral("0"));
+        DataFilesGrid->SetCells(fcReuse, row,
+                                file.Reuse ? QStringLiteral("1") : QStringLiteral("0"));
     }
     BlockSizeComboBox->setEditText(info.BlockSize);
     SetText(LoggingComboBox, info.Logging);
@@ -634,7 +638,8 @@ bool TOracleDesignTablespaceFrame::LoadDefinition()
     for (QWidget *control :
          {static_cast<QWidget *>(TablespaceTypeComboBox), static_cast<QWidget *>(DataFileTypeLabel),
           static_cast<QWidget *>(DataFileTypeComboBox), static_cast<QWidget *>(ExtentModeLabel),
-          static_cast<QWidget *>(ExtentModeComboBox), static_cast<QWidget *>(SegmentManagementLabel),
+          static_cast<QWidget *>(ExtentModeComboBox),
+          static_cast<QWidget *>(SegmentManagementLabel),
           static_cast<QWidget *>(SegmentManagementComboBox)})
         control->setEnabled(isNew);
     EnableExtentControls();
@@ -667,8 +672,8 @@ TOracleTablespaceInfo TOracleDesignTablespaceFrame::EditedInfo(const QString &Na
         file.FileName = name;
         file.FileSize = DataFilesGrid->Cells(fcSize, row).trimmed();
         file.Reuse = DataFilesGrid->Cells(fcReuse, row) == QLatin1String("1");
-        if (const auto *data =
-                dynamic_cast<const TOracleDataFileData *>(DataFilesGrid->GetCellData(fcName, row))) {
+        if (const auto *data = dynamic_cast<const TOracleDataFileData *>(
+                DataFilesGrid->GetCellData(fcName, row))) {
             file.LoadedName = data->Name;
             file.AutoExtend = data->AutoExtend;
             file.NextSize = data->NextSize;

@@ -73,11 +73,12 @@ struct TStorageValues {
     QStringList Lines() const
     {
         QStringList lines;
-        const std::pair<const char *, const QString *> values[] = {{"  INITIAL ", &Initial},
-                                                                   {"  NEXT ", &Next},
-                                                                   {"  MINEXTENTS ", &MinExtents},
-                                                                   {"  MAXEXTENTS ", &MaxExtents},
-                                                                   {"  PCTINCREASE ", &PctIncrease}};
+        const std::pair<const char *, const QString *> values[] = {
+            {"  INITIAL ", &Initial},
+            {"  NEXT ", &Next},
+            {"  MINEXTENTS ", &MinExtents},
+            {"  MAXEXTENTS ", &MaxExtents},
+            {"  PCTINCREASE ", &PctIncrease}};
         for (const auto &[keyword, value] : values)
             if (!value->isEmpty())
                 lines << QLatin1String(keyword) + *value;
@@ -185,10 +186,9 @@ QStringList AlterScript(const TOracleTablespaceInfo &New, const TOracleTablespac
     const QString p = "ALTER TABLESPACE " + QuoteName(New.TablespaceName, Ora) + u' ';
     const QString k = FileKeyword(New.TablespaceType);
     for (const TOracleDataFileInfo &old : Old.DataFiles) {
-        const bool kept = std::any_of(New.DataFiles.cbegin(), New.DataFiles.cend(),
-                                      [&old](const TOracleDataFileInfo &F) {
-                                          return F.LoadedName == old.FileName;
-                                      });
+        const bool kept = std::any_of(
+            New.DataFiles.cbegin(), New.DataFiles.cend(),
+            [&old](const TOracleDataFileInfo &F) { return F.LoadedName == old.FileName; });
         if (!kept)
             lines << p + "DROP " + FileKeyword(Old.TablespaceType) + Literal(old.LoadedName) + u';';
     }
@@ -201,15 +201,14 @@ QStringList AlterScript(const TOracleTablespaceInfo &New, const TOracleTablespac
         if (IsOracleDataFileResized(file, Old.DataFiles)) {
             const QString size = OracleSizeValue(file.FileSize, UIStrings::OraTsFileSizeColumn());
             if (size.isEmpty())
-                throw Exception(UIStrings::OraTsInvalidSize(UIStrings::OraTsFileSizeColumn(),
-                                                            file.FileSize));
+                throw Exception(
+                    UIStrings::OraTsInvalidSize(UIStrings::OraTsFileSizeColumn(), file.FileSize));
             lines << "ALTER DATABASE " + k + Literal(file.FileName) + " RESIZE " + size + u';';
         }
         // Files of small-file and big-file tablespaces alike take their autoextend settings
         // through ALTER DATABASE.
         if (IsOracleDataFileAutoExtendChanged(file, Old.DataFiles) && !file.AutoExtend.isEmpty())
-            lines << "ALTER DATABASE " + k + Literal(file.FileName) + AutoExtendClause(file) +
-                         u';';
+            lines << "ALTER DATABASE " + k + Literal(file.FileName) + AutoExtendClause(file) + u';';
     }
     const TOracleStorageInfo &ns = New.DefaultStorage;
     const TOracleStorageInfo &os = Old.DefaultStorage;
@@ -406,19 +405,22 @@ bool IsOracleDataFileRenamed(const TOracleDataFileInfo &File)
 
 bool IsOracleDataFileResized(const TOracleDataFileInfo &File, const TOracleDataFilesInfo &OldFiles)
 {
-    const TOracleDataFileInfo *old = File.LoadedName.isEmpty() ? nullptr : OldFileOf(File, OldFiles);
+    const TOracleDataFileInfo *old =
+        File.LoadedName.isEmpty() ? nullptr : OldFileOf(File, OldFiles);
     return old && old->FileSize != File.FileSize;
 }
 
 bool IsOracleDataFileAutoExtendChanged(const TOracleDataFileInfo &File,
                                        const TOracleDataFilesInfo &OldFiles)
 {
-    const TOracleDataFileInfo *old = File.LoadedName.isEmpty() ? nullptr : OldFileOf(File, OldFiles);
+    const TOracleDataFileInfo *old =
+        File.LoadedName.isEmpty() ? nullptr : OldFileOf(File, OldFiles);
     if (!old)
         return false;
     if (old->AutoExtend != File.AutoExtend)
         return true;
-    return File.AutoExtend == On && (old->MaxSize != File.MaxSize || old->NextSize != File.NextSize);
+    return File.AutoExtend == On &&
+           (old->MaxSize != File.MaxSize || old->NextSize != File.NextSize);
 }
 
 QString OracleSizeValue(const QString &Text, const QString &Caption, bool AllowUnlimited)
