@@ -19,7 +19,9 @@
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 
+#include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -156,6 +158,7 @@ private Q_SLOTS:
     void flashbackRestoresPickedDrop();
     void treeMaintenanceStopsAtFirstFailure();
     void treeCompileRunsEach();
+    void treeMenusReachTheDialect();
     void routineEndRewrite_data();
     void routineEndRewrite();
     void tableCopyFlags_data();
@@ -319,6 +322,46 @@ void TestOracleOperations::treeCompileRunsEach()
     QCOMPARE(
         ScriptedDriver::statements().filter("COMPILE"),
         (QStringList{"ALTER VIEW \"SCOTT\".\"V\" COMPILE", "ALTER VIEW \"SCOTT\".\"W\" COMPILE"}));
+    QCOMPARE(answers.Errors(), QStringList());
+}
+
+// The tree's pop-up menu entries of Oracle tables and views run the dialect's statements on the
+// selected nodes.
+void TestOracleOperations::treeMenusReachTheDialect()
+{
+    answerTree();
+    TMainForm form;
+    const QList<QTreeWidgetItem *> tables = folderItems(form, {"SCOTT", "Tables"});
+    QCOMPARE(tables.size(), 3);
+    const auto entry = [&form](QTreeWidgetItem *Node, const QString &Name) -> QAction * {
+        form.ObjectsTree->clearSelection();
+        form.ObjectsTree->setCurrentItem(Node);
+        Node->setSelected(true);
+        form.BuildTreePopupMenu(Node);
+        for (QAction *action : form.ObjectsPopupMenu->findChildren<QAction *>())
+            if (action->objectName() == Name || action->text() == Name)
+                return action;
+        return nullptr;
+    };
+    DialogAnswers answers;
+    for (const QString &name :
+         {QStringLiteral("DisableAllConstraints"), QStringLiteral("EnableTableLock"),
+          QStringLiteral("DisableAllTriggers")}) {
+        QAction *action = entry(tables[1], name);
+        QVERIFY2(action, qPrintable(name));
+        ScriptedDriver::clearLog();
+        action->trigger();
+        const QString ran = ScriptedDriver::statements().join('\n');
+        QVERIFY2(ran.contains("\"B\"") || ran.contains("'B'"), qPrintable(ran));
+    }
+    QTreeWidgetItem *views = child(child(form.ObjectsTree->topLevelItem(0), "SCOTT"), "Views");
+    QVERIFY(views && form.ExpandNode(views, false));
+    QAction *compile = entry(views->child(1), QStringLiteral("Compile View"));
+    QVERIFY(compile);
+    ScriptedDriver::clearLog();
+    compile->trigger();
+    QCOMPARE(ScriptedDriver::statements().filter("COMPILE"),
+             QStringList{"ALTER VIEW \"SCOTT\".\"W\" COMPILE"});
     QCOMPARE(answers.Errors(), QStringList());
 }
 
