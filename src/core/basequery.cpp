@@ -93,7 +93,7 @@ void TBaseQuery::ListJavaResources(const QString &Schema) {}
 
 // Recycle bin: Oracle only.
 void TBaseQuery::FlashbackTable(const QString &Schema, const QString &TableName,
-                                const QString &DropSCN)
+                                const QString &RecycleBinName)
 {
 }
 void TBaseQuery::PurgeRecycleBinObject(const QString &ObjectType, const QString &RecycleBinName) {}

@@ -126,9 +126,10 @@ public:
     virtual void DropJavaClass(const TStrArray &Names);
     virtual void DropJavaResource(const TStrArray &Names);
 
-    // Recycle bin (Oracle); nothing in the base.
+    // Recycle bin (Oracle); nothing in the base. FlashbackTable restores the dropped table
+    // that RecycleBinName names (its name in the recycle bin), TableName being its original.
     virtual void FlashbackTable(const QString &Schema, const QString &TableName,
-                                const QString &DropSCN);
+                                const QString &RecycleBinName);
     virtual void PurgeRecycleBinObject(const QString &ObjectType, const QString &RecycleBinName);
     virtual void PurgeAllRecycleBin(bool AsDBA);
 

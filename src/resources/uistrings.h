@@ -1541,5 +1541,48 @@ inline QString OraRunInvalidType(const QString &Type) { return QStringLiteral("\
 inline QString OraRunInvalidName(const QString &Name) { return QStringLiteral("\"%1\" is not a parameter name Run can pass a value to.").arg(Name); }
 inline QString OraRunInvalidNumber(const QString &Name, const QString &Value) { return QStringLiteral("The value \"%2\" of %1 is not a number.").arg(Name, Value); }
 inline QString OraRunInvalidBoolean(const QString &Name, const QString &Value) { return QStringLiteral("The value \"%2\" of %1 is not TRUE, FALSE or NULL.").arg(Name, Value); }
+// Oracle tablespaces, maintenance, copies and renames.
+inline QString OraTsGeneralTab() { return QStringLiteral("General"); }
+inline QString OraTsStorageTab() { return QStringLiteral("Storage"); }
+inline QString OraTsAdvanceTab() { return QStringLiteral("Advance"); }
+inline QString OraTsTypeLabel() { return QStringLiteral("Tablespace Type:"); }
+inline QString OraTsDataFileTypeLabel() { return QStringLiteral("Data File Type:"); }
+inline QString OraTsAddFile() { return QStringLiteral("Add File"); }
+inline QString OraTsDeleteFile() { return QStringLiteral("Delete File"); }
+inline QString OraTsResetFile() { return QStringLiteral("Reset Data File"); }
+inline QString OraTsFileNameColumn() { return QStringLiteral("Name"); }
+inline QString OraTsFileSizeColumn() { return QStringLiteral("Size"); }
+inline QString OraTsReuseColumn() { return QStringLiteral("Reuse"); }
+inline QString OraTsFilePropertiesGroup() { return QStringLiteral("Data File Properties"); }
+inline QString OraTsAutoExtendLabel() { return QStringLiteral("Auto Extend:"); }
+inline QString OraTsNextSizeLabel() { return QStringLiteral("Next Size:"); }
+inline QString OraTsMaxSizeLabel() { return QStringLiteral("Max Size:"); }
+inline QString OraTsBlockSizeLabel() { return QStringLiteral("Block Size:"); }
+inline QString OraTsBlockSizeUnit() { return QStringLiteral("K"); }
+inline QString OraTsExtentManagementGroup() { return QStringLiteral("Extent Management:"); }
+inline QString OraTsModeLabel() { return QStringLiteral("Mode:"); }
+inline QString OraTsLocalExtentLabel() { return QStringLiteral("Local Extent:"); }
+inline QString OraTsUniformSizeLabel() { return QStringLiteral("Uniform Size:"); }
+inline QString OraTsSegmentManagementLabel() { return QStringLiteral("Segment Management:"); }
+inline QString OraTsStorageGroup() { return QStringLiteral("Storage:"); }
+inline QString OraTsTableCompressionLabel() { return QStringLiteral("Table Compression:"); }
+inline QString OraTsInitialSizeLabel() { return QStringLiteral("Initial Size:"); }
+inline QString OraTsStorageNextLabel() { return QStringLiteral("Next Size:"); }
+inline QString OraTsMinExtentsLabel() { return QStringLiteral("Min Extents:"); }
+inline QString OraTsMaxExtentsLabel() { return QStringLiteral("Max Extents:"); }
+inline QString OraTsPctIncreaseLabel() { return QStringLiteral("% Increase:"); }
+inline QString OraTsMinimumExtentLabel() { return QStringLiteral("Minimum Extent:"); }
+inline QString OraTsFlashbackLabel() { return QStringLiteral("Flashback:"); }
+inline QString OraTsLoggingLabel() { return QStringLiteral("Logging:"); }
+inline QString OraTsForceLogging() { return QStringLiteral("Force Logging"); }
+inline QString OraTsOffline() { return QStringLiteral("Offline"); }
+inline QString OraTsRetentionLabel() { return QStringLiteral("Retention:"); }
+inline QString OraTsGroupLabel() { return QStringLiteral("Tablespace Group:"); }
+inline QString OraTsConfirmDeleteFile(const QString &Name) { return QStringLiteral("Are you sure to delete data file \"%1\"?").arg(Name); }
+inline QString OraTsInvalidSize(const QString &Label, const QString &Text) { return QStringLiteral("%1 \"%2\" is not a size: enter digits with an optional K, M, G, T, P or E.").arg(QString(Label).remove(u':'), Text); }
+inline QString OraTsCannotChange(const QString &Label) { return QStringLiteral("%1 of an existing tablespace cannot be changed: the server has no statement for it.").arg(QString(Label).remove(u':')); }
+inline QString OraRenameNotSupported(const QString &Kind, const QString &Name) { return QStringLiteral("Oracle cannot rename the %1 \"%2\": it keeps its name.").arg(Kind, Name); }
+inline QString OraCopyRolePassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the role is identified by a password, which cannot be read back; create the copy in the role designer.").arg(Name); }
+inline QString OraCopyUserPassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the user is identified by a password, which is never copied, and this server cannot create a user without authentication; create the copy in the user designer.").arg(Name); }
 } // namespace UIStrings
 // clang-format on

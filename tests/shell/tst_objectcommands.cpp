@@ -897,7 +897,8 @@ void TestObjectCommands::duplicateQueries()
     QVERIFY(answers.Boxes.isEmpty());
 }
 
-// Flashback and purge read the dropped object's row of the recycle bin, after a question; a
+// Flashback (by the row's recycle-bin name, so the picked drop is restored) and purge read the
+// dropped object's row of the recycle bin, after a question; a
 // selection without dropped objects asks and changes nothing; only a recycle-bin folder is
 // purged as a whole.
 void TestObjectCommands::recycleBin()
@@ -931,7 +932,7 @@ void TestObjectCommands::recycleBin()
                                                "Are you sure to purge recycle bin?",
                                                "Are you sure to purge recycle bin?"}));
     QCOMPARE(dialects.Calls,
-             QStringList({"FlashbackTable(SCOTT|T1|1001)", "PurgeRecycleBinObject(TABLE|BIN$a)",
+             QStringList({"FlashbackTable(SCOTT|T1|BIN$a)", "PurgeRecycleBinObject(TABLE|BIN$a)",
                           "PurgeRecycleBinObject(INDEX|BIN$b)", "PurgeAllRecycleBin(dba)"}));
 }
 

@@ -431,9 +431,10 @@ bool FlashbackObjects(TMainForm *Form, const TNodeArray &Nodes)
 {
     return RunOnDroppedObjects(
         Form, Nodes, UIStrings::ConfirmFlashback(), QStringLiteral("ORIGINAL_NAME"),
-        QStringLiteral("DROPSCN"),
-        [](TBaseQuery &Query, QTreeWidgetItem *Node, const QString &Name, const QString &SCN) {
-            Query.FlashbackTable(GetNodeSchemaName(Node), Name, SCN);
+        QStringLiteral("OBJECT_NAME"),
+        // The recycle-bin name restores the very row picked, not the latest drop of the name.
+        [](TBaseQuery &Query, QTreeWidgetItem *Node, const QString &Name, const QString &BinName) {
+            Query.FlashbackTable(GetNodeSchemaName(Node), Name, BinName);
         });
 }
 

@@ -1,0 +1,310 @@
+// The copies and renames of Oracle objects. A copy loads the object with its designer's loader
+// on this connection, puts the target schema and the new name into the record and runs the
+// designer's create script on the target connection. The kinds are one table: a kind whose
+// designer is not built yet has no script there, and its copy says so instead of copying
+// nothing.
+
+#include "core/copysupport.h"
+#include "core/mconnection.h"
+#include "core/sqltext.h"
+#include "dbms/oracle/oracle.h"
+#include "dbms/oracle/oraclecopysupport.h"
+#include "dbms/oracle/oraclepassword.h"
+#include "dbms/oracle/oracleroleinfo.h"
+#include "dbms/oracle/oraclesequenceinfo.h"
+#include "dbms/oracle/oracletablespaceinfo.h"
+#include "dbms/oracle/oracleuserinfo.h"
+#include "dbms/oracle/oracleviewinfo.h"
+#include "platform/exception.h"
+#include "resources/uistrings.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+constexpr TDatabaseKind Ora = DatabaseKind::Oracle;
+
+// One object to copy: read on Source, created on Target.
+struct TOracleCopyArgs {
+    TMConnection *Source = nullptr;
+    QString Container;
+    QString Name;
+    TMConnection *Target = nullptr;
+    QString TargetContainer;
+    QString NewName;
+};
+
+using TOracleCopyScript = QStringList (*)(const TOracleCopyArgs &);
+
+struct TOracleCopyKind {
+    TItemType Kind;
+    const char *Delimiter;
+    // The create script of the copy; null while the kind's designer is not built.
+    TOracleCopyScript Script;
+};
+
+QStringList ViewScript(const TOracleCopyArgs &A)
+{
+    TOracleViewInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleViewInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.ViewName.isEmpty();
+        return loaded;
+    });
+    info.SchemaName = A.TargetContainer;
+    info.ViewName = A.NewName;
+    return GenerateOracleViewCreateSQL(info);
+}
+
+QStringList SequenceScript(const TOracleCopyArgs &A)
+{
+    TOracleSequenceInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleSequenceInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.SequenceName.isEmpty();
+        return loaded;
+    });
+    info.SchemaName = A.TargetContainer;
+    info.SequenceName = A.NewName;
+    return GenerateOracleSequenceCreateSQL(info);
+}
+
+QStringList TablespaceScript(const TOracleCopyArgs &A)
+{
+    TOracleTablespaceInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleTablespaceInfo(A.Source, A.Name, info);
+        Found = !info.TablespaceName.isEmpty();
+        return loaded;
+    });
+    info.TablespaceName = A.NewName;
+    return GenerateOracleTablespaceCreateSQL(info);
+}
+
+// A user identified by password is copied without any: the stored verifier is never read into
+// the copy. It is created with no authentication (a schema-only account) where the server
+// allows it, and refused elsewhere.
+QStringList UserScript(const TOracleCopyArgs &A)
+{
+    TOracleUserInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleUserInfo(A.Source, A.Name, info);
+        Found = !info.UserName.isEmpty();
+        return loaded;
+    });
+    info.UserName = A.NewName;
+    const bool byPassword = info.Authentication == UIStrings::OraAuthPassword();
+    info.PasswordByValue = false;
+    info.ExpirePassword = false;
+    info.Password = byPassword ? OraclePasswordPlaceholder : QString();
+    if (!byPassword)
+        return GenerateOracleUserCreateSQL(info);
+    if (A.Target->ServerVersionNumber() < 18000000)
+        throw Exception(UIStrings::OraCopyUserPassword(A.Name));
+    QStringList script = GenerateOracleUserCreateSQL(info, true);
+    const QString identified = "IDENTIFIED BY " + OraclePasswordPlaceholder;
+    for (QString &line : script)
+        if (line.startsWith(identified))
+            line.replace(0, identified.size(), QStringLiteral("NO AUTHENTICATION"));
+    return script;
+}
+
+QStringList RoleScript(const TOracleCopyArgs &A)
+{
+    TOracleRoleInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleRoleInfo(A.Source, A.Name, info);
+        Found = !info.RoleName.isEmpty();
+        return loaded;
+    });
+    if (info.Authentication == UIStrings::OraAuthPassword())
+        throw Exception(UIStrings::OraCopyRolePassword(A.Name));
+    info.RoleName = A.NewName;
+    return GenerateOracleRoleCreateSQL(info);
+}
+
+// Adding a kind is one line here with its script (LoadOracleXInfo, the owner and name
+// replaced, GenerateOracleXCreateSQL); tables take OracleCopyTableFlags, routines and packages
+// RewriteOracleRoutineEnd.
+const TOracleCopyKind CopyKinds[] = {
+    {ItemType::Table, ";", nullptr},
+    {ItemType::View, ";", &ViewScript},
+    {ItemType::Procedure, "!!", nullptr},
+    {ItemType::Function, "!!", nullptr},
+    {ItemType::Package, "!!", nullptr},
+    {ItemType::Trigger, "!!", nullptr},
+    {ItemType::Sequence, ";", &SequenceScript},
+    {ItemType::DatabaseLink, ";", nullptr},
+    {ItemType::Synonym, ";", nullptr},
+    {ItemType::MaterializedView, ";", nullptr},
+    {ItemType::MaterializedViewLog, ";", nullptr},
+    {ItemType::Type, "!!", nullptr},
+    {ItemType::Operator, ";", nullptr},
+    {ItemType::XMLSchema, "!!", nullptr},
+    {ItemType::Directory, ";", nullptr},
+    {ItemType::Tablespace, ";", &TablespaceScript},
+    {ItemType::User, ";", &UserScript},
+    {ItemType::Role, ";", &RoleScript},
+};
+
+const TOracleCopyKind *CopyKindOf(TItemType Kind)
+{
+    for (const TOracleCopyKind &kind : CopyKinds)
+        if (kind.Kind == Kind)
+            return &kind;
+    return nullptr;
+}
+} // namespace
+
+QString RewriteOracleRoutineEnd(const QString &Source, const QString &OldName,
+                                const QString &NewName)
+{
+    const QString old = QRegularExpression::escape(OldName);
+    const QRegularExpression end(QStringLiteral("\\s+END\\s+(") + old + QStringLiteral("|\"") +
+                                     old + QStringLiteral("\")\\s*;*\\s*$"),
+                                 QRegularExpression::CaseInsensitiveOption |
+                                     QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = end.match(Source);
+    if (!match.hasMatch())
+        return Source;
+    // Spliced in, not substituted: a "$" or "\" in the new name stays as it is.
+    return Source.left(match.capturedStart()) + QStringLiteral("\nEND ") + QuoteName(NewName, Ora) +
+           Source.mid(match.capturedEnd());
+}
+
+int OracleCopyTableFlags(bool SameDatabase, const QString &Container,
+                         const QString &TargetContainer)
+{
+    return SameDatabase && TargetContainer == Container ? 31 : 0;
+}
+
+bool TOracle::CanCopy(TItemType ObjectKind) const
+{
+    const TOracleCopyKind *kind = CopyKindOf(ObjectKind);
+    return kind && kind->Script;
+}
+
+void TOracle::RunCopy(TItemType Kind, const QString &Container, const QString &Name,
+                      TMConnection *Target, const QString &TargetContainer, const QString &NewName)
+{
+    if (!Target)
+        return;
+    const TOracleCopyKind *kind = CopyKindOf(Kind);
+    if (!kind || !kind->Script)
+        throw Exception(UIStrings::CopyNotAvailable(Name));
+    const TOracleCopyArgs args{Connection(), Container, Name, Target, TargetContainer, NewName};
+    RunCopyScript(Target, kind->Script(args), QString::fromLatin1(kind->Delimiter), Name);
+}
+
+#define ORACLE_COPY(Op, Kind)                                                                      \
+    void TOracle::Op(const QString &Container, const QString &Name, TMConnection *Target,          \
+                     const QString &TargetContainer, const QString &NewName, int Options)          \
+    {                                                                                              \
+        TBaseQuery::Op(Container, Name, Target, TargetContainer, NewName, Options);                \
+        RunCopy(Kind, Container, Name, Target, TargetContainer, NewName);                          \
+    }
+#define ORACLE_COPY_GLOBAL(Op, Kind)                                                               \
+    void TOracle::Op(const QString &Name, TMConnection *Target, const QString &NewName,            \
+                     int Options)                                                                  \
+    {                                                                                              \
+        TBaseQuery::Op(Name, Target, NewName, Options);                                            \
+        RunCopy(Kind, QString(), Name, Target, QString(), NewName);                                \
+    }
+
+ORACLE_COPY(CopyTable, ItemType::Table)
+ORACLE_COPY(CopyView, ItemType::View)
+ORACLE_COPY(CopyProcedure, ItemType::Procedure)
+ORACLE_COPY(CopyFunction, ItemType::Function)
+ORACLE_COPY(CopyPackage, ItemType::Package)
+ORACLE_COPY(CopyTrigger, ItemType::Trigger)
+ORACLE_COPY(CopySequence, ItemType::Sequence)
+ORACLE_COPY(CopyDatabaseLink, ItemType::DatabaseLink)
+ORACLE_COPY(CopySynonym, ItemType::Synonym)
+ORACLE_COPY(CopyMaterializedView, ItemType::MaterializedView)
+ORACLE_COPY(CopyMaterializedViewLog, ItemType::MaterializedViewLog)
+ORACLE_COPY(CopyType, ItemType::Type)
+ORACLE_COPY(CopyOperator, ItemType::Operator)
+ORACLE_COPY(CopyXMLSchema, ItemType::XMLSchema)
+ORACLE_COPY_GLOBAL(CopyDirectory, ItemType::Directory)
+ORACLE_COPY_GLOBAL(CopyTablespace, ItemType::Tablespace)
+ORACLE_COPY_GLOBAL(CopyUser, ItemType::User)
+ORACLE_COPY_GLOBAL(CopyRole, ItemType::Role)
+
+#undef ORACLE_COPY
+#undef ORACLE_COPY_GLOBAL
+
+// ---- renames -----------------------------------------------------------------------------------
+
+void TOracle::RenameTable(const QString &Container, const QString &OldName, const QString &NewName)
+{
+    TBaseQuery::RenameTable(Container, OldName, NewName);
+    ExecuteStatement("ALTER TABLE " + QuoteQualifiedName({Container, OldName}, Ora) +
+                     " RENAME TO " + QuoteName(NewName, Ora));
+}
+
+void TOracle::RenameTrigger(const QString &Container, const QString &OldName,
+                            const QString &NewName)
+{
+    TBaseQuery::RenameTrigger(Container, OldName, NewName);
+    ExecuteStatement("ALTER TRIGGER " + QuoteQualifiedName({Container, OldName}, Ora) +
+                     " RENAME TO " + QuoteName(NewName, Ora));
+}
+
+void TOracle::RenameView(const QString &Container, const QString &OldName, const QString &NewName)
+{
+    TBaseQuery::RenameView(Container, OldName, NewName);
+    ExecuteStatement("RENAME " + QuoteQualifiedName({Container, OldName}, Ora) + " TO " +
+                     QuoteName(NewName, Ora));
+}
+
+void TOracle::RenameSequence(const QString &Container, const QString &OldName,
+                             const QString &NewName)
+{
+    TBaseQuery::RenameSequence(Container, OldName, NewName);
+    ExecuteStatement("RENAME " + QuoteQualifiedName({Container, OldName}, Ora) + " TO " +
+                     QuoteName(NewName, Ora));
+}
+
+void TOracle::RenameSynonym(const QString &Container, const QString &OldName,
+                            const QString &NewName)
+{
+    TBaseQuery::RenameSynonym(Container, OldName, NewName);
+    const QString owner = Container.isEmpty() ? QStringLiteral("PUBLIC") : Container;
+    ExecuteStatement("RENAME " + QuoteQualifiedName({owner, OldName}, Ora) + " TO " +
+                     QuoteName(NewName, Ora));
+}
+
+void TOracle::RenameTablespace(const QString &OldName, const QString &NewName)
+{
+    TBaseQuery::RenameTablespace(OldName, NewName);
+    ExecuteStatement("ALTER TABLESPACE " + QuoteName(OldName, Ora) + " RENAME TO " +
+                     QuoteName(NewName, Ora));
+}
+
+// The server has no rename for these kinds: the user is told, and the tree keeps the name.
+#define ORACLE_NO_RENAME(Op, Kind)                                                                 \
+    void TOracle::Op(const QString &, const QString &OldName, const QString &)                     \
+    {                                                                                              \
+        throw Exception(UIStrings::OraRenameNotSupported(                                          \
+            UIStrings::ConfirmKindCaption(Kind).toLower(), OldName));                              \
+    }
+#define ORACLE_NO_RENAME_GLOBAL(Op, Kind)                                                          \
+    void TOracle::Op(const QString &OldName, const QString &)                                      \
+    {                                                                                              \
+        throw Exception(UIStrings::OraRenameNotSupported(                                          \
+            UIStrings::ConfirmKindCaption(Kind).toLower(), OldName));                              \
+    }
+
+ORACLE_NO_RENAME(RenameProcedure, ItemType::Procedure)
+ORACLE_NO_RENAME(RenameFunction, ItemType::Function)
+ORACLE_NO_RENAME(RenamePackage, ItemType::Package)
+ORACLE_NO_RENAME(RenameDatabaseLink, ItemType::DatabaseLink)
+ORACLE_NO_RENAME(RenameType, ItemType::Type)
+ORACLE_NO_RENAME(RenameOperator, ItemType::Operator)
+ORACLE_NO_RENAME(RenameXMLSchema, ItemType::XMLSchema)
+ORACLE_NO_RENAME_GLOBAL(RenameDirectory, ItemType::Directory)
+ORACLE_NO_RENAME_GLOBAL(RenameUser, ItemType::User)
+ORACLE_NO_RENAME_GLOBAL(RenameRole, ItemType::Role)
+
+#undef ORACLE_NO_RENAME
+#undef ORACLE_NO_RENAME_GLOBAL
