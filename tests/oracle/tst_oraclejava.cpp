@@ -50,7 +50,7 @@ void answerJavaTree()
                             ScriptedReply::rows({"DIRECTORY_NAME", "VALID", "DIRECTORY_PATH",
                                                  "CREATED"})
                                 .row({"JAVA_DIR", "Yes", "/srv/java", nullptr}));
-    ScriptedDriver::onMatch(QStringLiteral("AS RESOLVERS\\nFROM ALL_OBJECTS O\\nWHERE"),
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT DBMS_JAVA\\.RESOLVER"),
                             ScriptedReply::rows({"RESOLVERS"}).row({"((* SCOTT)(* PUBLIC))"}));
     ScriptedDriver::onMatch(QStringLiteral("^SELECT S\\.TEXT"),
                             ScriptedReply::rows({"TEXT"})
@@ -190,7 +190,7 @@ void TestOracleJava::sourcePage()
     answerJavaTree();
     DialogAnswers answers;
     OraclePages::OpenedPage page =
-        OraclePages::openFromNode({"SCOTT", "Java", "Java Sources"}, QStringLiteral("Hello"));
+        OraclePages::openFromNode({"SCOTT", "Java", "Sources"}, QStringLiteral("Hello"));
     QVERIFY(qobject_cast<TDesignJavaPage *>(page.Page));
     auto *frame = qobject_cast<TOracleDesignJavaFrame *>(page.Frame);
     QVERIFY(frame);
@@ -237,7 +237,7 @@ void TestOracleJava::classUploads()
     answerJavaTree();
     DialogAnswers answers;
     OraclePages::OpenedPage page =
-        OraclePages::openFromNode({"SCOTT", "Java", "Java Classes"}, QStringLiteral("Hello"));
+        OraclePages::openFromNode({"SCOTT", "Java", "Classes"}, QStringLiteral("Hello"));
     auto *frame = qobject_cast<TOracleDesignJavaFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(frame->UsingComboBox->count(), 2);
@@ -261,11 +261,12 @@ void TestOracleJava::classUploads()
     ScriptedDriver::clearLog();
     QCOMPARE(frame->SaveBtnClick(), !refused.startsWith("^CREATE"));
     const QStringList ran = ScriptedDriver::statements();
-    QCOMPARE(ran.size(), 4);
+    // Then the tree reads the folder again.
+    QVERIFY2(ran.size() >= 4, qPrintable(ran.join("\n--\n")));
     const QString table = ran[0].section(u'"', 3, 3);
     QVERIFY2(table.startsWith("JAVA$LOB$"), qPrintable(ran[0]));
     const QString t = "\"SCOTT\".\"" + table + u'"';
-    QCOMPARE(ran, (QStringList{"CREATE TABLE " + t + "(\"LOB\" BLOB)",
+    QCOMPARE(ran.mid(0, 4), (QStringList{"CREATE TABLE " + t + "(\"LOB\" BLOB)",
                                "INSERT INTO " + t + "(\"LOB\") VALUES(:LOB)",
                                "CREATE OR REPLACE JAVA CLASS SCHEMA \"SCOTT\"\nUSING BLOB "
                                "(SELECT \"LOB\" FROM " + t + ")",

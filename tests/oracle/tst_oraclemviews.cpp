@@ -151,7 +151,7 @@ QString grantsLoad(const QString &View, const QString &OwnerColumn)
 void answerMView()
 {
     ScriptedDriver::onMatch(
-        QStringLiteral("FROM SYS\\.ALL_MVIEWS v\\n"),
+        QStringLiteral("v\\.BUILD_MODE, v\\.QUERY"),
         ScriptedReply::rows()
             .column("OWNER").column("MVIEW_NAME").column("BUILD_MODE").column("QUERY")
             .column("FORUPDATE").column("QUERY_REWRITE").column("TABLESPACE_NAME")
@@ -611,7 +611,7 @@ void TestOracleMViews::mviewEnablingRules()
 void TestOracleMViews::mviewPageSaves()
 {
     OraclePages::answerSchemas();
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_MVIEWS v$|ORDER BY V\\.MVIEW_NAME"),
+    ScriptedDriver::onMatch(QStringLiteral("ORDER BY V\\.MVIEW_NAME"),
                             ScriptedReply::rows({"MVIEW_NAME", "VALID", "UPDATABLE",
                                                  "REFRESH_METHOD", "CREATED", "LAST_REFRESH_DATE"})
                                 .row({"M'V", "Yes", "No", "FORCE", nullptr, nullptr}));

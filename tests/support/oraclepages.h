@@ -25,6 +25,14 @@ struct OpenedPage {
     TDesignObjectFrame *Frame = nullptr;
 };
 
+inline QStringList childTexts(const QTreeWidgetItem *Node)
+{
+    QStringList texts;
+    for (int i = 0; Node && i < Node->childCount(); ++i)
+        texts << Node->child(i)->text(0);
+    return texts;
+}
+
 inline QTreeWidgetItem *childNode(QTreeWidgetItem *Node, const QString &Text)
 {
     for (int i = 0; Node && i < Node->childCount(); ++i)
@@ -47,14 +55,20 @@ inline OpenedPage openFromNode(const QStringList &Path, const QString &Object, b
     if (!opened.Form->ExpandNode(folder, true))
         return opened;
     for (const QString &step : Path) {
-        folder = childNode(folder, step);
-        if (!folder || !opened.Form->ExpandNode(folder, false))
+        QTreeWidgetItem *next = childNode(folder, step);
+        if (!next || !opened.Form->ExpandNode(next, false)) {
+            qWarning("no folder %s among: %s", qPrintable(step),
+                     qPrintable(childTexts(folder).join(u'|')));
             return opened;
+        }
+        folder = next;
     }
     opened.Folder = folder;
     QTreeWidgetItem *item = childNode(folder, Object);
-    if (!item)
+    if (!item) {
+        qWarning("no %s among: %s", qPrintable(Object), qPrintable(childTexts(folder).join(u'|')));
         return opened;
+    }
     opened.Page = opened.Form->OpenObjectPage(folder, item, QString(), 0);
     if (opened.Page)
         opened.Frame = qobject_cast<TDesignObjectFrame *>(opened.Page->Frame());

@@ -77,7 +77,7 @@ bool LoadOracleJavaInfo(TMConnection *Connection, const QString &Schema, const Q
             query.Next();
         }
         query.Close();
-        Info.Source = TrimLeadingBlankLines(source);
+        Info.Source = ToLFLineBreaks(TrimLeadingBlankLines(source));
         return true;
     } catch (const std::exception &E) {
         ShowLoadError(E);
