@@ -11,11 +11,11 @@
 #include "support/oraclepages.h"
 #include "support/settingsfiles.h"
 
-#include <Qsci/qscilexerjava.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <Qsci/qscilexerjava.h>
 #include <QtTest>
 
 using namespace Access;
@@ -38,25 +38,23 @@ TOracleJavaInfo java(TItemType Kind, int Using)
 void answerJavaTree()
 {
     OraclePages::answerSchemas();
-    ScriptedDriver::onMatch(QStringLiteral("OBJECT_TYPE='JAVA SOURCE'\\nORDER BY OBJECT_NAME"),
-                            ScriptedReply::rows({"OBJECT_NAME", "CREATED", "LAST_DDL_TIME",
-                                                 "STATUS", "RESOLVERS"})
-                                .row({"Hello", nullptr, nullptr, "VALID", nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("OBJECT_TYPE='JAVA SOURCE'\\nORDER BY OBJECT_NAME"),
+        ScriptedReply::rows({"OBJECT_NAME", "CREATED", "LAST_DDL_TIME", "STATUS", "RESOLVERS"})
+            .row({"Hello", nullptr, nullptr, "VALID", nullptr}));
     ScriptedDriver::onMatch(QStringLiteral("OBJECT_TYPE='JAVA CLASS'\\nORDER BY OBJECT_NAME"),
                             ScriptedReply::rows({"OBJECT_NAME", "STATUS", "SOURCE", "RESOLVERS",
                                                  "CREATED", "LAST_DDL_TIME"})
                                 .row({"Hello", "VALID", nullptr, nullptr, nullptr, nullptr}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_DIRECTORIES D"),
-                            ScriptedReply::rows({"DIRECTORY_NAME", "VALID", "DIRECTORY_PATH",
-                                                 "CREATED"})
-                                .row({"JAVA_DIR", "Yes", "/srv/java", nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_DIRECTORIES D"),
+        ScriptedReply::rows({"DIRECTORY_NAME", "VALID", "DIRECTORY_PATH", "CREATED"})
+            .row({"JAVA_DIR", "Yes", "/srv/java", nullptr}));
     ScriptedDriver::onMatch(QStringLiteral("^SELECT DBMS_JAVA\\.RESOLVER"),
                             ScriptedReply::rows({"RESOLVERS"}).row({"((* SCOTT)(* PUBLIC))"}));
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT S\\.TEXT"),
-                            ScriptedReply::rows({"TEXT"})
-                                .row({"\n"})
-                                .row({"public class Hello {\n"})
-                                .row({"}\n"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SELECT S\\.TEXT"),
+        ScriptedReply::rows({"TEXT"}).row({"\n"}).row({"public class Hello {\n"}).row({"}\n"}));
 }
 
 } // namespace
@@ -223,8 +221,8 @@ void TestOracleJava::classUploads_data()
     QTest::addColumn<QString>("refused");
     QTest::addColumn<int>("errors");
     QTest::newRow("saved") << "" << 0;
-    QTest::newRow("statement refused: the work table is still dropped") << "^CREATE OR REPLACE"
-                                                                         << 1;
+    QTest::newRow("statement refused: the work table is still dropped")
+        << "^CREATE OR REPLACE" << 1;
     QTest::newRow("drop refused: reported") << "^DROP TABLE" << 1;
 }
 
@@ -266,11 +264,13 @@ void TestOracleJava::classUploads()
     const QString table = ran[0].section(u'"', 3, 3);
     QVERIFY2(table.startsWith("JAVA$LOB$"), qPrintable(ran[0]));
     const QString t = "\"SCOTT\".\"" + table + u'"';
-    QCOMPARE(ran.mid(0, 4), (QStringList{"CREATE TABLE " + t + "(\"LOB\" BLOB)",
-                               "INSERT INTO " + t + "(\"LOB\") VALUES(:LOB)",
-                               "CREATE OR REPLACE JAVA CLASS SCHEMA \"SCOTT\"\nUSING BLOB "
-                               "(SELECT \"LOB\" FROM " + t + ")",
-                               "DROP TABLE " + t + " PURGE"}));
+    QCOMPARE(ran.mid(0, 4),
+             (QStringList{"CREATE TABLE " + t + "(\"LOB\" BLOB)",
+                          "INSERT INTO " + t + "(\"LOB\") VALUES(:LOB)",
+                          "CREATE OR REPLACE JAVA CLASS SCHEMA \"SCOTT\"\nUSING BLOB "
+                          "(SELECT \"LOB\" FROM " +
+                              t + ")",
+                          "DROP TABLE " + t + " PURGE"}));
     const QList<ScriptedStatement> bound = ScriptedDriver::boundStatements();
     QCOMPARE(bound.size(), 1);
     QCOMPARE(bound[0].sql, ran[1]);

@@ -150,21 +150,60 @@ QString grantsLoad(const QString &View, const QString &OwnerColumn)
 // degree of DEFAULT, one grant.
 void answerMView()
 {
-    ScriptedDriver::onMatch(
-        QStringLiteral("v\\.BUILD_MODE, v\\.QUERY"),
-        ScriptedReply::rows()
-            .column("OWNER").column("MVIEW_NAME").column("BUILD_MODE").column("QUERY")
-            .column("FORUPDATE").column("QUERY_REWRITE").column("TABLESPACE_NAME")
-            .column("VLOGGING").column("VPCTFREE").column("VPCTUSED").column("VINITTRANS")
-            .column("VCOMPRESS").column("VCACHE").column("VPARALLEL").column("VDEGREE")
-            .column("REFRESH_MODE").column("REFRESH_METHOD").column("START_DATE", ftDateTime)
-            .column("NEXT_DATE").column("REFRESHWITH").column("MASTERROLLBACKSEG")
-            .column("REFRESHCONSTRAINTS").column("USING_INDEX").column("INDEX_TABLESPACE")
-            .column("INDEX_INITTRANS").column("COMMENTS")
-            .row({"SCOTT", "M'V", "IMMEDIATE", "\n\nSELECT a FROM t", "NO", "DISABLE", "USERS",
-                  "LOGGING", "10", nullptr, "2", "NOCOMPRESS", "NOCACHE", "PARALLEL", "DEFAULT",
-                  "DEMAND", "FORCE", "2024-01-31 08:05:00", " SYSDATE + 1/24 ", "ROWID", nullptr,
-                  "ENFORCED", "INDEX", "USERS", "2", "totals"}));
+    ScriptedDriver::onMatch(QStringLiteral("v\\.BUILD_MODE, v\\.QUERY"),
+                            ScriptedReply::rows()
+                                .column("OWNER")
+                                .column("MVIEW_NAME")
+                                .column("BUILD_MODE")
+                                .column("QUERY")
+                                .column("FORUPDATE")
+                                .column("QUERY_REWRITE")
+                                .column("TABLESPACE_NAME")
+                                .column("VLOGGING")
+                                .column("VPCTFREE")
+                                .column("VPCTUSED")
+                                .column("VINITTRANS")
+                                .column("VCOMPRESS")
+                                .column("VCACHE")
+                                .column("VPARALLEL")
+                                .column("VDEGREE")
+                                .column("REFRESH_MODE")
+                                .column("REFRESH_METHOD")
+                                .column("START_DATE", ftDateTime)
+                                .column("NEXT_DATE")
+                                .column("REFRESHWITH")
+                                .column("MASTERROLLBACKSEG")
+                                .column("REFRESHCONSTRAINTS")
+                                .column("USING_INDEX")
+                                .column("INDEX_TABLESPACE")
+                                .column("INDEX_INITTRANS")
+                                .column("COMMENTS")
+                                .row({"SCOTT",
+                                      "M'V",
+                                      "IMMEDIATE",
+                                      "\n\nSELECT a FROM t",
+                                      "NO",
+                                      "DISABLE",
+                                      "USERS",
+                                      "LOGGING",
+                                      "10",
+                                      nullptr,
+                                      "2",
+                                      "NOCOMPRESS",
+                                      "NOCACHE",
+                                      "PARALLEL",
+                                      "DEFAULT",
+                                      "DEMAND",
+                                      "FORCE",
+                                      "2024-01-31 08:05:00",
+                                      " SYSDATE + 1/24 ",
+                                      "ROWID",
+                                      nullptr,
+                                      "ENFORCED",
+                                      "INDEX",
+                                      "USERS",
+                                      "2",
+                                      "totals"}));
     ScriptedDriver::onMatch(QStringLiteral("_TAB_PRIVS p"),
                             ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"})
                                 .row({"HR", "SELECT", "NO", "NO"}));
@@ -174,6 +213,19 @@ void answerTablespaces()
 {
     ScriptedDriver::onMatch(QStringLiteral("USER_TABLESPACES"),
                             ScriptedReply::rows({"TABLESPACE_NAME"}).row({"USERS"}).row({"TOOLS"}));
+}
+
+// The page of SCOTT.M'V opened from its node by a user without the DBA views.
+OraclePages::OpenedPage openMViewPage()
+{
+    OraclePages::answerSchemas();
+    ScriptedDriver::onMatch(QStringLiteral("ORDER BY V\\.MVIEW_NAME"),
+                            ScriptedReply::rows({"MVIEW_NAME", "VALID", "UPDATABLE",
+                                                 "REFRESH_METHOD", "CREATED", "LAST_REFRESH_DATE"})
+                                .row({"M'V", "Yes", "No", "FORCE", nullptr, nullptr}));
+    answerMView();
+    answerTablespaces();
+    return OraclePages::openFromNode({"SCOTT", "Materialized Views"}, QStringLiteral("M'V"));
 }
 
 } // namespace
@@ -202,6 +254,7 @@ private Q_SLOTS:
     void mviewEnablingRules_data();
     void mviewEnablingRules();
     void mviewPageSaves();
+    void mviewFailedRecreatePutsViewBack();
     void logSQL_data();
     void logSQL();
     void logRefuses_data();
@@ -245,9 +298,9 @@ void TestOracleMViews::mviewSQL_data()
 
     TOracleMaterializedViewInfo comment = loaded;
     comment.Comment = QStringLiteral("it's new");
-    QTest::newRow("comment only")
-        << comment << loaded
-        << QStringList{"COMMENT ON MATERIALIZED VIEW " + Q + " IS 'it''s new';"};
+    QTest::newRow("comment only") << comment << loaded
+                                  << QStringList{"COMMENT ON MATERIALIZED VIEW " + Q +
+                                                 " IS 'it''s new';"};
     QTest::newRow("comment emptied")
         << loaded << comment << QStringList{"COMMENT ON MATERIALIZED VIEW " + Q + " IS '';"};
 
@@ -258,8 +311,8 @@ void TestOracleMViews::mviewSQL_data()
     prebuilt.PCTFree = QStringLiteral("10");
     QTest::newRow("PREBUILT and REDUCED PRECISION")
         << prebuilt << none
-        << QStringList{"CREATE MATERIALIZED VIEW " + Q, "ON PREBUILT TABLE WITHOUT REDUCED PRECISION",
-                       "AS", "SELECT a FROM t;"};
+        << QStringList{"CREATE MATERIALIZED VIEW " + Q,
+                       "ON PREBUILT TABLE WITHOUT REDUCED PRECISION", "AS", "SELECT a FROM t;"};
 
     TOracleMaterializedViewInfo parallel = fresh();
     parallel.Tablespace = QStringLiteral("USERS");
@@ -307,8 +360,12 @@ void TestOracleMViews::mviewSQL_data()
     never.QueryRewrite = QStringLiteral("ENABLE");
     QTest::newRow("never refreshed, for update, query rewrite")
         << never << none
-        << QStringList{"CREATE MATERIALIZED VIEW " + Q, "NEVER REFRESH", "FOR UPDATE",
-                       "ENABLE QUERY REWRITE", "AS", "SELECT a FROM t;"};
+        << QStringList{"CREATE MATERIALIZED VIEW " + Q,
+                       "NEVER REFRESH",
+                       "FOR UPDATE",
+                       "ENABLE QUERY REWRITE",
+                       "AS",
+                       "SELECT a FROM t;"};
 
     // The periodic schedule is the server's text and goes into the statement as it stands.
     TOracleMaterializedViewInfo copied = loaded;
@@ -371,7 +428,8 @@ void TestOracleMViews::mviewSQL_data()
 
     TOracleMaterializedViewInfo toNever = loaded;
     toNever.Refresh.Mode = QStringLiteral("NEVER");
-    QTest::newRow("changed to NEVER") << toNever << loaded << QStringList{Alter + " NEVER REFRESH;"};
+    QTest::newRow("changed to NEVER")
+        << toNever << loaded << QStringList{Alter + " NEVER REFRESH;"};
 
     TOracleMaterializedViewInfo fromNever = loaded;
     TOracleMaterializedViewInfo neverLoaded = loaded;
@@ -384,8 +442,7 @@ void TestOracleMViews::mviewSQL_data()
     QTest::newRow("degree alone") << degree << loaded << QStringList{Alter + " PARALLEL 8;"};
     TOracleMaterializedViewInfo noDegree = loaded;
     noDegree.Degree.clear();
-    QTest::newRow("degree taken away")
-        << noDegree << loaded << QStringList{Alter + " PARALLEL;"};
+    QTest::newRow("degree taken away") << noDegree << loaded << QStringList{Alter + " PARALLEL;"};
 
     TOracleMaterializedViewInfo primaryKey = loaded;
     primaryKey.Refresh.With = QStringLiteral("PRIMARY KEY");
@@ -462,7 +519,8 @@ void TestOracleMViews::mviewRefuses_data()
     TOracleMaterializedViewInfo neverMethod = mview();
     neverMethod.Refresh.Mode = QStringLiteral("NEVER");
     neverMethod.Refresh.Method = QStringLiteral("FAST");
-    QTest::newRow("refresh options of a view never refreshed") << neverMethod << cannot.arg("Refresh");
+    QTest::newRow("refresh options of a view never refreshed")
+        << neverMethod << cannot.arg("Refresh");
 }
 
 // What no statement can make raises with a message instead of an empty script, which would
@@ -489,9 +547,8 @@ void TestOracleMViews::mviewLoads_data()
     QTest::addColumn<bool>("isDBA");
     QTest::addColumn<QString>("grants");
     QTest::newRow("DBA") << true << grantsLoad("DBA_TAB_PRIVS", "OWNER");
-    QTest::newRow("not a DBA: the view the user may read") << false
-                                                           << grantsLoad("ALL_TAB_PRIVS",
-                                                                         "TABLE_SCHEMA");
+    QTest::newRow("not a DBA: the view the user may read")
+        << false << grantsLoad("ALL_TAB_PRIVS", "TABLE_SCHEMA");
 }
 
 // The catalogue's refresh interval stays its text: nothing is evaluated FROM DUAL.
@@ -544,35 +601,55 @@ void TestOracleMViews::mviewEnablingRules_data()
     QTest::addColumn<bool>("useDefault");
     // Controls expected enabled ("+") or disabled ("-"), by object name.
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("new, nothing chosen")
-        << false << "" << "" << false << "" << false
-        << QStringList{"-ReducedPrecisionComboBox", "+TablespaceComboBox", "+LoggingComboBox",
-                       "-DegreeCheckBox", "-DegreeEdit", "+RefreshMethodComboBox",
-                       "+RefreshRollbackSegmentNameEdit", "-IndexTablespaceComboBox",
-                       "-IndexInitTransEdit"};
-    QTest::newRow("new, PREBUILT")
-        << false << "PREBUILT" << "PARALLEL" << true << "" << false
-        << QStringList{"+ReducedPrecisionComboBox", "-TablespaceComboBox", "-LoggingComboBox",
-                       "-PCTFreeEdit", "-CompressComboBox", "-CacheComboBox", "-ParallelComboBox",
-                       "-DegreeCheckBox", "-DegreeEdit"};
+    QTest::newRow("new, nothing chosen") << false << ""
+                                         << "" << false << "" << false
+                                         << QStringList{"-ReducedPrecisionComboBox",
+                                                        "+TablespaceComboBox",
+                                                        "+LoggingComboBox",
+                                                        "-DegreeCheckBox",
+                                                        "-DegreeEdit",
+                                                        "+RefreshMethodComboBox",
+                                                        "+RefreshRollbackSegmentNameEdit",
+                                                        "-IndexTablespaceComboBox",
+                                                        "-IndexInitTransEdit"};
+    QTest::newRow("new, PREBUILT") << false << "PREBUILT"
+                                   << "PARALLEL" << true << "" << false
+                                   << QStringList{"+ReducedPrecisionComboBox",
+                                                  "-TablespaceComboBox",
+                                                  "-LoggingComboBox",
+                                                  "-PCTFreeEdit",
+                                                  "-CompressComboBox",
+                                                  "-CacheComboBox",
+                                                  "-ParallelComboBox",
+                                                  "-DegreeCheckBox",
+                                                  "-DegreeEdit"};
     QTest::newRow("existing, PREBUILT: storage stays enabled")
-        << true << "PREBUILT" << "PARALLEL" << true << "" << false
+        << true << "PREBUILT"
+        << "PARALLEL" << true << "" << false
         << QStringList{"-BuildModeComboBox", "-TablespaceComboBox", "+LoggingComboBox",
-                       "+PCTFreeEdit", "+ParallelComboBox", "+DegreeCheckBox", "+DegreeEdit"};
+                       "+PCTFreeEdit",       "+ParallelComboBox",   "+DegreeCheckBox",
+                       "+DegreeEdit"};
     QTest::newRow("parallel with degree checked")
-        << false << "IMMEDIATE" << "PARALLEL" << true << "" << false
-        << QStringList{"+DegreeCheckBox", "+DegreeEdit"};
+        << false << "IMMEDIATE"
+        << "PARALLEL" << true << "" << false << QStringList{"+DegreeCheckBox", "+DegreeEdit"};
     QTest::newRow("parallel, degree unchecked")
-        << false << "IMMEDIATE" << "PARALLEL" << false << "" << false
-        << QStringList{"+DegreeCheckBox", "-DegreeEdit"};
+        << false << "IMMEDIATE"
+        << "PARALLEL" << false << "" << false << QStringList{"+DegreeCheckBox", "-DegreeEdit"};
     QTest::newRow("NEVER turns every refresh control off")
-        << false << "" << "" << false << "NEVER" << false
-        << QStringList{"-RefreshMethodComboBox", "-RefreshStartWithCheckBox",
-                       "-RefreshNextCheckBox", "-RefreshIntervalEdit", "-RefreshWithComboBox",
-                       "-RefreshConstraintsComboBox", "-RefreshRollbackSegmentTypeComboBox",
-                       "-RefreshDefaultRollbackCheckBox", "-RefreshRollbackSegmentNameEdit"};
+        << false << ""
+        << "" << false << "NEVER" << false
+        << QStringList{"-RefreshMethodComboBox",
+                       "-RefreshStartWithCheckBox",
+                       "-RefreshNextCheckBox",
+                       "-RefreshIntervalEdit",
+                       "-RefreshWithComboBox",
+                       "-RefreshConstraintsComboBox",
+                       "-RefreshRollbackSegmentTypeComboBox",
+                       "-RefreshDefaultRollbackCheckBox",
+                       "-RefreshRollbackSegmentNameEdit"};
     QTest::newRow("default rollback segment: no name")
-        << false << "" << "" << false << "DEMAND" << true
+        << false << ""
+        << "" << false << "DEMAND" << true
         << QStringList{"+RefreshDefaultRollbackCheckBox", "-RefreshRollbackSegmentNameEdit"};
 }
 
@@ -610,16 +687,8 @@ void TestOracleMViews::mviewEnablingRules()
 // modified with a message.
 void TestOracleMViews::mviewPageSaves()
 {
-    OraclePages::answerSchemas();
-    ScriptedDriver::onMatch(QStringLiteral("ORDER BY V\\.MVIEW_NAME"),
-                            ScriptedReply::rows({"MVIEW_NAME", "VALID", "UPDATABLE",
-                                                 "REFRESH_METHOD", "CREATED", "LAST_REFRESH_DATE"})
-                                .row({"M'V", "Yes", "No", "FORCE", nullptr, nullptr}));
-    answerMView();
-    answerTablespaces();
     DialogAnswers answers;
-    OraclePages::OpenedPage page =
-        OraclePages::openFromNode({"SCOTT", "Materialized Views"}, QStringLiteral("M'V"));
+    OraclePages::OpenedPage page = openMViewPage();
     auto *frame = qobject_cast<TOracleDesignMaterializedViewFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(answers.Errors(), QStringList());
@@ -672,6 +741,33 @@ void TestOracleMViews::mviewPageSaves()
     QVERIFY(!frame->SaveAsBtn->defaultAction()->isEnabled());
 }
 
+// A new query re-creates the view: when its CREATE fails after the DROP ran, the loaded view is
+// created again, so the failed save does not leave the schema without it.
+void TestOracleMViews::mviewFailedRecreatePutsViewBack()
+{
+    DialogAnswers answers;
+    OraclePages::OpenedPage page = openMViewPage();
+    auto *frame = qobject_cast<TOracleDesignMaterializedViewFrame *>(page.Frame);
+    QVERIFY(frame);
+    frame->DefinitionFrame->SynEdit->setText(QStringLiteral("SELECT b FROM t"));
+    ScriptedDriver::onMatch(QStringLiteral("^CREATE MATERIALIZED VIEW[^;]*SELECT b FROM t"),
+                            ScriptedReply::error(QStringLiteral("ORA-00904: invalid"), 904));
+    ScriptedDriver::clearLog();
+    QVERIFY(!frame->SaveBtnClick());
+    const QStringList ran = ScriptedDriver::statements();
+    QVERIFY2(ran.size() >= 3, qPrintable(ran.join("\n--\n")));
+    QCOMPARE(ran[0], "DROP MATERIALIZED VIEW \"SCOTT\".\"M'V\"");
+    QVERIFY(ran[1].endsWith("AS\nSELECT b FROM t"));
+    QVERIFY2(ran[2].startsWith("CREATE MATERIALIZED VIEW \"SCOTT\".\"M'V\"") &&
+                 ran[2].contains("NEXT SYSDATE + 1/24") && ran[2].endsWith("AS\nSELECT a FROM t"),
+             qPrintable(ran[2]));
+    QVERIFY(ran.contains("COMMENT ON MATERIALIZED VIEW \"SCOTT\".\"M'V\" IS 'totals'"));
+    QCOMPARE(answers.Errors().size(), 1);
+    QVERIFY(answers.Errors()[0].contains("ORA-00904"));
+    QVERIFY(frame->GetModified());
+    QCOMPARE(frame->DefinitionFrame->SynEdit->text(), "SELECT b FROM t");
+}
+
 void TestOracleMViews::logSQL_data()
 {
     QTest::addColumn<TOracleMaterializedViewLogInfo>("edited");
@@ -681,22 +777,26 @@ void TestOracleMViews::logSQL_data()
     const QString t = QStringLiteral("\"SCOTT\".\"EMP\"");
     const QString alter = "ALTER MATERIALIZED VIEW LOG ON " + t;
 
-    QTest::newRow("nothing chosen") << mlog() << none
-                                    << QStringList{"CREATE MATERIALIZED VIEW LOG ON " + t + u';'};
+    QTest::newRow("nothing chosen")
+        << mlog() << none << QStringList{"CREATE MATERIALIZED VIEW LOG ON " + t + u';'};
     TOracleMaterializedViewLogInfo every = mlog("OS");
     every.Tablespace = QStringLiteral("USERS");
     every.Logging = QStringLiteral("NOLOGGING");
     every.Cache = QStringLiteral("CACHE");
     every.Parallel = QStringLiteral("2");
     every.NewValues = QStringLiteral("INCLUDING");
-    QTest::newRow("every clause")
-        << every << none
-        << QStringList{"CREATE MATERIALIZED VIEW LOG ON " + t, "TABLESPACE \"USERS\"", "NOLOGGING",
-                       "CACHE", "PARALLEL 2", "WITH OBJECT ID,SEQUENCE", "INCLUDING NEW VALUES;"};
+    QTest::newRow("every clause") << every << none
+                                  << QStringList{"CREATE MATERIALIZED VIEW LOG ON " + t,
+                                                 "TABLESPACE \"USERS\"",
+                                                 "NOLOGGING",
+                                                 "CACHE",
+                                                 "PARALLEL 2",
+                                                 "WITH OBJECT ID,SEQUENCE",
+                                                 "INCLUDING NEW VALUES;"};
     QTest::newRow("primary key, row id and two columns")
         << mlog("PR", {"A", "B\"C"}) << none
-        << QStringList{"CREATE MATERIALIZED VIEW LOG ON " + t, "WITH PRIMARY KEY,ROWID;", "",
-                       alter, "ADD (\"A\",\"B\"\"C\");"};
+        << QStringList{"CREATE MATERIALIZED VIEW LOG ON " + t, "WITH PRIMARY KEY,ROWID;", "", alter,
+                       "ADD (\"A\",\"B\"\"C\");"};
     QTest::newRow("row id and two columns")
         << mlog("R", {"A", "B"}) << none
         << QStringList{"CREATE MATERIALIZED VIEW LOG ON " + t, "WITH ROWID,(\"A\",\"B\");"};
@@ -709,16 +809,16 @@ void TestOracleMViews::logSQL_data()
     QTest::newRow("Sequence added") << sequence << loaded << QStringList{alter, "ADD SEQUENCE;"};
     TOracleMaterializedViewLogInfo force = loaded;
     force.ForceOnAlter = true;
-    QTest::newRow("Force alone")
-        << force << loaded << QStringList{"ALTER MATERIALIZED VIEW LOG FORCE ON " + t + u';'};
+    QTest::newRow("Force alone") << force << loaded
+                                 << QStringList{"ALTER MATERIALIZED VIEW LOG FORCE ON " + t + u';'};
     TOracleMaterializedViewLogInfo extended = existingLog("PR");
     extended.Cache = QStringLiteral("CACHE");
     extended.Parallel = QStringLiteral("4");
     extended.FilterColumns = {QStringLiteral("SAL")};
     extended.NewValues = QStringLiteral("INCLUDING");
-    QTest::newRow("extended")
-        << extended << loaded
-        << QStringList{alter, "CACHE", "PARALLEL 4", "ADD ROWID,(\"SAL\") INCLUDING NEW VALUES;"};
+    QTest::newRow("extended") << extended << loaded
+                              << QStringList{alter, "CACHE", "PARALLEL 4",
+                                             "ADD ROWID,(\"SAL\") INCLUDING NEW VALUES;"};
 }
 
 void TestOracleMViews::logSQL()
@@ -809,13 +909,13 @@ void TestOracleMViews::logLoads()
     QFETCH(QString, filter);
     TMConnection conn;
     ScriptedDialect::connect(conn, QStringLiteral("scripted-oracle"), 0, isDBA);
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_MVIEW_LOGS m"),
-                            ScriptedReply::rows({"LOG_OWNER", "LOG_TABLE", "MASTER",
-                                                 "TABLESPACE_NAME", "LOGGING", "CACHE", "ROWIDS",
-                                                 "PRIMARY_KEY", "OBJECT_ID", "SEQUENCE",
-                                                 "INCLUDE_NEW_VALUES", "FILTER_COLUMNS"})
-                                .row({"SCOTT", "MLOG$_EMP", "EMP", "USERS", "LOGGING", "NOCACHE",
-                                      "YES", "NO", "NO", "YES", "INCLUDING", "YES"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_MVIEW_LOGS m"),
+        ScriptedReply::rows({"LOG_OWNER", "LOG_TABLE", "MASTER", "TABLESPACE_NAME", "LOGGING",
+                             "CACHE", "ROWIDS", "PRIMARY_KEY", "OBJECT_ID", "SEQUENCE",
+                             "INCLUDE_NEW_VALUES", "FILTER_COLUMNS"})
+            .row({"SCOTT", "MLOG$_EMP", "EMP", "USERS", "LOGGING", "NOCACHE", "YES", "NO", "NO",
+                  "YES", "INCLUDING", "YES"}));
     ScriptedDriver::onMatch(QStringLiteral("^SELECT (f|c)\\.COLUMN_NAME"),
                             ScriptedReply::rows({"COLUMN_NAME"}).row({"SAL"}).row({"COMM"}));
     TOracleMaterializedViewLogInfo info;
@@ -841,13 +941,13 @@ void TestOracleMViews::logPageSaves()
                             ScriptedReply::rows({"OBJECT_NAME", "IS_OBJECT", "HAS_PRIMARYKEY"})
                                 .row({"DEPT", "NO", "NO"})
                                 .row({"EMP", "NO", "YES"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_MVIEW_LOGS m"),
-                            ScriptedReply::rows({"LOG_OWNER", "LOG_TABLE", "MASTER",
-                                                 "TABLESPACE_NAME", "LOGGING", "CACHE", "ROWIDS",
-                                                 "PRIMARY_KEY", "OBJECT_ID", "SEQUENCE",
-                                                 "INCLUDE_NEW_VALUES", "FILTER_COLUMNS"})
-                                .row({"SCOTT", "MLOG$_EMP", "EMP", "USERS", "LOGGING", "NOCACHE",
-                                      "NO", "YES", "NO", "NO", "EXCLUDING", "YES"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_MVIEW_LOGS m"),
+        ScriptedReply::rows({"LOG_OWNER", "LOG_TABLE", "MASTER", "TABLESPACE_NAME", "LOGGING",
+                             "CACHE", "ROWIDS", "PRIMARY_KEY", "OBJECT_ID", "SEQUENCE",
+                             "INCLUDE_NEW_VALUES", "FILTER_COLUMNS"})
+            .row({"SCOTT", "MLOG$_EMP", "EMP", "USERS", "LOGGING", "NOCACHE", "NO", "YES", "NO",
+                  "NO", "EXCLUDING", "YES"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_TAB_COLUMNS c"),
                             ScriptedReply::rows({"COLUMN_NAME"}).row({"SAL"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_TAB_COLUMNS A"),
@@ -857,8 +957,8 @@ void TestOracleMViews::logPageSaves()
                                 .row({"COMM", nullptr}));
     answerTablespaces();
     DialogAnswers answers;
-    OraclePages::OpenedPage page = OraclePages::openFromNode(
-        {"SCOTT", "Materialized View Logs"}, QStringLiteral("MLOG$_EMP"));
+    OraclePages::OpenedPage page =
+        OraclePages::openFromNode({"SCOTT", "Materialized View Logs"}, QStringLiteral("MLOG$_EMP"));
     auto *frame = qobject_cast<TOracleDesignMaterializedViewLogFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(answers.Errors(), QStringList());
@@ -884,8 +984,8 @@ void TestOracleMViews::logPageSaves()
     QCOMPARE(frame->GetObjectName(), "MLOG$_EMP");
 
     // A new log on a table typed in, not in the list: the WITH options are off.
-    auto *created = qobject_cast<TOracleDesignMaterializedViewLogFrame *>(
-        OraclePages::newFromFolder(page));
+    auto *created =
+        qobject_cast<TOracleDesignMaterializedViewLogFrame *>(OraclePages::newFromFolder(page));
     QVERIFY(created);
     created->TableComboBox->setEditText(QStringLiteral("BONUS"));
     QVERIFY(!created->RowIDCheckBox->isEnabled());

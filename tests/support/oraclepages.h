@@ -3,11 +3,11 @@
 // An Oracle designer page opened as the user opens it: from its node in the tree of a connection
 // on the scripted driver, below the folders of a path from the connection node down.
 
+#include "controls/MExtendedNotebook.h"
 #include "core/mconnection.h"
 #include "platform/access/scripteddriver.h"
 #include "shell/designer/designobjectfrm.h"
 #include "shell/itemdata.h"
-#include "controls/MExtendedNotebook.h"
 #include "shell/mainfrm.h"
 #include "shell/nodetabsheet.h"
 #include "support/scripteddialect.h"
@@ -50,8 +50,8 @@ inline OpenedPage openFromNode(const QStringList &Path, const QString &Object, b
     auto *connection = new TMConnection;
     connection->SetProtocol(QStringLiteral("scripted-oracle"));
     ScriptedDialect::answerSession(QStringLiteral("SCOTT"), IsDBA);
-    QTreeWidgetItem *folder = opened.Form->AddNode(
-        nullptr, {QStringLiteral("ora"), QString()}, ItemType::Connection, connection, true, true);
+    QTreeWidgetItem *folder = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
+                                                   ItemType::Connection, connection, true, true);
     if (!opened.Form->ExpandNode(folder, true))
         return opened;
     for (const QString &step : Path) {
@@ -83,22 +83,21 @@ inline TDesignObjectFrame *newFromFolder(OpenedPage &Opened)
     Opened.Form->NewObjectPage(Opened.Folder);
     auto *page =
         qobject_cast<TNodeTabSheet *>(Opened.Form->GetObjectsPageControl()->currentWidget());
-    return page && page->GetIsNew() ? qobject_cast<TDesignObjectFrame *>(page->Frame())
-                                    : nullptr;
+    return page && page->GetIsNew() ? qobject_cast<TDesignObjectFrame *>(page->Frame()) : nullptr;
 }
 
 // What the tree lists down to SCOTT's folders: the schemas, and no roles.
 inline void answerSchemas()
 {
     using namespace Access;
-    ScriptedDriver::onMatch(QStringLiteral("SYS\\.ALL_USERS"),
-                            ScriptedReply::rows({QStringLiteral("USERNAME"),
-                                                 QStringLiteral("CREATED")})
-                                .row({"HR", "2024-01-02"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
-                            ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"),
-                                                 QStringLiteral("ADMIN_OPTION")})
-                                .row({"CONNECT", "NO"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("SYS\\.ALL_USERS"),
+        ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})
+            .row({"HR", "2024-01-02"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
+        ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"), QStringLiteral("ADMIN_OPTION")})
+            .row({"CONNECT", "NO"}));
 }
 
 } // namespace OraclePages

@@ -13,7 +13,6 @@
 #include "shell/pages/designjavapage.h"
 #include "shell/pages/pageframes.h"
 
-#include <Qsci/qscilexerjava.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -25,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <Qsci/qscilexerjava.h>
 
 static const TPageFrameRegistration<TDesignJavaPage, TOracleDesignJavaFrame>
     Registration(DatabaseKind::Oracle);
@@ -53,8 +53,8 @@ TOracleDesignJavaFrame::TOracleDesignJavaFrame(QWidget *AOwner) : TDesignObjectF
     usingRow->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     UsingComboBox = new QComboBox(GeneralTab);
     UsingComboBox->setObjectName(QStringLiteral("UsingComboBox"));
-    UsingComboBox->addItems(
-        {UIStrings::OraJavaBFile(), UIStrings::OraJavaLoadFromFile(), UIStrings::OraJavaPlainText()});
+    UsingComboBox->addItems({UIStrings::OraJavaBFile(), UIStrings::OraJavaLoadFromFile(),
+                             UIStrings::OraJavaPlainText()});
     UsingComboBox->setMinimumWidth(180);
     usingRow->addRow(UIStrings::OraJavaUsingLabel(), UsingComboBox);
     general->addLayout(usingRow);
@@ -80,8 +80,8 @@ TOracleDesignJavaFrame::TOracleDesignJavaFrame(QWidget *AOwner) : TDesignObjectF
     DirectoryComboBox = new QComboBox(BFilePanel);
     DirectoryComboBox->setObjectName(QStringLiteral("DirectoryComboBox"));
     DirectoryComboBox->setMinimumWidth(220);
-    ServerFileLabel = Label(BFilePanel, QStringLiteral("ServerFileLabel"),
-                            UIStrings::OraJavaServerFileLabel());
+    ServerFileLabel =
+        Label(BFilePanel, QStringLiteral("ServerFileLabel"), UIStrings::OraJavaServerFileLabel());
     ServerFileEdit = Edit(BFilePanel, QStringLiteral("ServerFileEdit"));
     ServerFileEdit->setMinimumWidth(220);
     bfile->addRow(UIStrings::OraJavaDirectoryLabel(), DirectoryComboBox);
@@ -93,7 +93,8 @@ TOracleDesignJavaFrame::TOracleDesignJavaFrame(QWidget *AOwner) : TDesignObjectF
     SynJavaSyn = new QsciLexerJava(DefinitionFrame->SynEdit);
     SynJavaSyn->setObjectName(QStringLiteral("SynJavaSyn"));
     SynJavaSyn->setColor(Qt::blue, QsciLexerJava::Keyword);
-    for (int style : {int(QsciLexerJava::DoubleQuotedString), int(QsciLexerJava::SingleQuotedString)})
+    for (int style :
+         {int(QsciLexerJava::DoubleQuotedString), int(QsciLexerJava::SingleQuotedString)})
         SynJavaSyn->setColor(Qt::darkGreen, style);
     SynJavaSyn->setColor(Qt::red, QsciLexerJava::Operator);
     SynJavaSyn->setFont(DefinitionFrame->SynEdit->font());
@@ -112,8 +113,10 @@ TOracleDesignJavaFrame::TOracleDesignJavaFrame(QWidget *AOwner) : TDesignObjectF
     InvokerRightsComboBox->setMinimumWidth(180);
     ResolverEdit = Edit(AdvanceTab, QStringLiteral("ResolverEdit"));
     ResolverEdit->setMinimumWidth(320);
-    CompileCheckBox = Check(AdvanceTab, QStringLiteral("CompileCheckBox"), UIStrings::OraJavaCompile());
-    NoForceCheckBox = Check(AdvanceTab, QStringLiteral("NoForceCheckBox"), UIStrings::OraJavaNoForce());
+    CompileCheckBox =
+        Check(AdvanceTab, QStringLiteral("CompileCheckBox"), UIStrings::OraJavaCompile());
+    NoForceCheckBox =
+        Check(AdvanceTab, QStringLiteral("NoForceCheckBox"), UIStrings::OraJavaNoForce());
     form->addRow(UIStrings::OraJavaInvokerRightsLabel(), InvokerRightsComboBox);
     form->addRow(UIStrings::OraJavaResolverLabel(), ResolverEdit);
     form->addRow(QString(), CompileCheckBox);
@@ -128,7 +131,8 @@ TOracleDesignJavaFrame::TOracleDesignJavaFrame(QWidget *AOwner) : TDesignObjectF
     FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
 
     const auto change = [this] { SynEditChange(); };
-    connect(UsingComboBox, &QComboBox::currentIndexChanged, this, [this] { UsingComboBoxChange(); });
+    connect(UsingComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { UsingComboBoxChange(); });
     connect(DirectoryComboBox, &QComboBox::currentTextChanged, this,
             [this] { DirectoryComboBoxChange(); });
     for (QLineEdit *edit : {FileNameEdit, ServerFileEdit, ResolverEdit})
@@ -307,7 +311,8 @@ bool TOracleDesignJavaFrame::LoadDefinition()
     LoadedInfo = info;
     SetUsing(2);
     DefinitionFrame->SynEdit->setText(info.Source);
-    InvokerRightsComboBox->setCurrentIndex(qMax(0, InvokerRightsComboBox->findText(info.InvokerRights)));
+    InvokerRightsComboBox->setCurrentIndex(
+        qMax(0, InvokerRightsComboBox->findText(info.InvokerRights)));
     ResolverEdit->setText(info.Resolver);
     CompileCheckBox->setChecked(info.Compile);
     NoForceCheckBox->setChecked(info.NoForce);

@@ -32,8 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-static const TPageFrameRegistration<TDesignMaterializedViewPage,
-                                    TOracleDesignMaterializedViewFrame>
+static const TPageFrameRegistration<TDesignMaterializedViewPage, TOracleDesignMaterializedViewFrame>
     Registration(DatabaseKind::Oracle);
 
 namespace
@@ -121,8 +120,8 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     setObjectName(QStringLiteral("TOracleDesignMaterializedViewFrame"));
     SetObjectType(ItemType::MaterializedView);
 
-    DefinitionTab = AddPage(PageControl, QStringLiteral("DefinitionTab"),
-                            UIStrings::OraDefinitionTab());
+    DefinitionTab =
+        AddPage(PageControl, QStringLiteral("DefinitionTab"), UIStrings::OraDefinitionTab());
     DefinitionFrame = new TSynEditFrame(DefinitionTab);
     DefinitionFrame->setObjectName(QStringLiteral("DefinitionFrame"));
     DefinitionFrame->SetSQLDialect(OracleDialect);
@@ -140,20 +139,20 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     auto *advanceLayout = new QVBoxLayout(advance);
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    BuildModeLabel = Label(advance, QStringLiteral("BuildModeLabel"),
-                           UIStrings::OraMViewBuildModeLabel());
+    BuildModeLabel =
+        Label(advance, QStringLiteral("BuildModeLabel"), UIStrings::OraMViewBuildModeLabel());
     BuildModeComboBox = Choice(advance, QStringLiteral("BuildModeComboBox"),
                                {Prebuilt, QStringLiteral("IMMEDIATE"), QStringLiteral("DEFERRED")});
-    ReducedPrecisionLabel = Label(advance, QStringLiteral("ReducedPrecisionLabel"),
-                                  UIStrings::OraMViewReducedLabel());
+    ReducedPrecisionLabel =
+        Label(advance, QStringLiteral("ReducedPrecisionLabel"), UIStrings::OraMViewReducedLabel());
     ReducedPrecisionComboBox = Choice(advance, QStringLiteral("ReducedPrecisionComboBox"),
                                       {QStringLiteral("WITH"), QStringLiteral("WITHOUT")});
     ForUpdateCheckBox =
         Check(advance, QStringLiteral("ForUpdateCheckBox"), UIStrings::OraMViewForUpdate());
     QueryRewriteComboBox = Choice(advance, QStringLiteral("QueryRewriteComboBox"),
                                   {QStringLiteral("DISABLE"), QStringLiteral("ENABLE")});
-    TablespaceLabel = Label(advance, QStringLiteral("TablespaceLabel"),
-                            UIStrings::OraMViewTablespaceLabel());
+    TablespaceLabel =
+        Label(advance, QStringLiteral("TablespaceLabel"), UIStrings::OraMViewTablespaceLabel());
     TablespaceComboBox = Choice(advance, QStringLiteral("TablespaceComboBox"), {});
     LoggingLabel =
         Label(advance, QStringLiteral("LoggingLabel"), UIStrings::OraMViewLoggingLabel());
@@ -171,11 +170,11 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     PhysicalGroupBox->setObjectName(QStringLiteral("PhysicalGroupBox"));
     auto *physical = new QFormLayout(PhysicalGroupBox);
     physical->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    PCTFreeLabel = Label(PhysicalGroupBox, QStringLiteral("PCTFreeLabel"),
-                         UIStrings::OraMViewPCTFreeLabel());
+    PCTFreeLabel =
+        Label(PhysicalGroupBox, QStringLiteral("PCTFreeLabel"), UIStrings::OraMViewPCTFreeLabel());
     PCTFreeEdit = Edit(PhysicalGroupBox, QStringLiteral("PCTFreeEdit"));
-    PCTUsedLabel = Label(PhysicalGroupBox, QStringLiteral("PCTUsedLabel"),
-                         UIStrings::OraMViewPCTUsedLabel());
+    PCTUsedLabel =
+        Label(PhysicalGroupBox, QStringLiteral("PCTUsedLabel"), UIStrings::OraMViewPCTUsedLabel());
     PCTUsedEdit = Edit(PhysicalGroupBox, QStringLiteral("PCTUsedEdit"));
     InitTransLabel = Label(PhysicalGroupBox, QStringLiteral("InitTransLabel"),
                            UIStrings::OraMViewInitTransLabel());
@@ -225,16 +224,17 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     advanceLayout->addStretch(1);
 
     // ---- Refresh
-    RefreshTab = AddPage(PageControl, QStringLiteral("RefreshTab"), UIStrings::OraMViewRefreshTab());
+    RefreshTab =
+        AddPage(PageControl, QStringLiteral("RefreshTab"), UIStrings::OraMViewRefreshTab());
     auto *refreshLayout = new QVBoxLayout(RefreshTab);
     auto *refresh = new QGridLayout;
     RefreshModeComboBox = Choice(RefreshTab, QStringLiteral("RefreshModeComboBox"),
                                  {QStringLiteral("DEMAND"), QStringLiteral("COMMIT"), Never});
     RefreshMethodLabel = Label(RefreshTab, QStringLiteral("RefreshMethodLabel"),
                                UIStrings::OraMViewRefreshMethodLabel());
-    RefreshMethodComboBox = Choice(
-        RefreshTab, QStringLiteral("RefreshMethodComboBox"),
-        {QStringLiteral("FAST"), QStringLiteral("COMPLETE"), QStringLiteral("FORCE")});
+    RefreshMethodComboBox =
+        Choice(RefreshTab, QStringLiteral("RefreshMethodComboBox"),
+               {QStringLiteral("FAST"), QStringLiteral("COMPLETE"), QStringLiteral("FORCE")});
     RefreshStartWithCheckBox = Check(RefreshTab, QStringLiteral("RefreshStartWithCheckBox"),
                                      UIStrings::OraMViewStartWithLabel());
     RefreshStartWithDateTimePicker =
@@ -325,13 +325,13 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     // ---- handlers
     const auto change = [this] { SynEditChange(); };
     connect(DefinitionFrame->SynEdit, &QsciScintilla::textChanged, this, change);
-    for (QComboBox *box : {ReducedPrecisionComboBox, QueryRewriteComboBox, TablespaceComboBox,
-                           LoggingComboBox, CompressComboBox, CacheComboBox,
-                           IndexTablespaceComboBox, RefreshMethodComboBox, RefreshWithComboBox,
-                           RefreshConstraintsComboBox, RefreshRollbackSegmentTypeComboBox})
+    for (QComboBox *box :
+         {ReducedPrecisionComboBox, QueryRewriteComboBox, TablespaceComboBox, LoggingComboBox,
+          CompressComboBox, CacheComboBox, IndexTablespaceComboBox, RefreshMethodComboBox,
+          RefreshWithComboBox, RefreshConstraintsComboBox, RefreshRollbackSegmentTypeComboBox})
         connect(box, &QComboBox::currentIndexChanged, this, change);
-    for (QLineEdit *edit : {PCTFreeEdit, PCTUsedEdit, InitTransEdit, IndexInitTransEdit,
-                            DegreeEdit}) {
+    for (QLineEdit *edit :
+         {PCTFreeEdit, PCTUsedEdit, InitTransEdit, IndexInitTransEdit, DegreeEdit}) {
         connect(edit, &QLineEdit::textChanged, this, change);
         edit->installEventFilter(this);
     }
@@ -440,12 +440,10 @@ void TOracleDesignMaterializedViewFrame::BuildModeComboBoxChange()
     ReducedPrecisionComboBox->setEnabled(prebuilt);
     TablespaceLabel->setEnabled(!prebuilt);
     TablespaceComboBox->setEnabled(!prebuilt);
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{LoggingLabel, LoggingComboBox, PhysicalGroupBox,
-                                          PCTFreeLabel, PCTFreeEdit, PCTUsedLabel, PCTUsedEdit,
-                                          InitTransLabel, InitTransEdit, CompressLabel,
-                                          CompressComboBox, CacheLabel, CacheComboBox,
-                                          ParallelLabel, ParallelComboBox})
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             LoggingLabel, LoggingComboBox, PhysicalGroupBox, PCTFreeLabel, PCTFreeEdit,
+             PCTUsedLabel, PCTUsedEdit, InitTransLabel, InitTransEdit, CompressLabel,
+             CompressComboBox, CacheLabel, CacheComboBox, ParallelLabel, ParallelComboBox})
         control->setEnabled(storage);
     ParallelComboBoxChange();
 }
@@ -534,8 +532,7 @@ bool TOracleDesignMaterializedViewFrame::Open()
             TBaseQuery *query = GetBaseQuery();
             if (!query)
                 throw Exception(UIStrings::NoConnectionToSave());
-            FillOracleTablespaces(query, Connection,
-                                  {TablespaceComboBox, IndexTablespaceComboBox});
+            FillOracleTablespaces(query, Connection, {TablespaceComboBox, IndexTablespaceComboBox});
             FillOracleGrantees(query, MVPrivilegesFrame,
                                Connection ? Connection->CurrentSchema() : QString());
         },
@@ -624,7 +621,8 @@ QString TOracleDesignMaterializedViewFrame::QueryText() const
     return TrimLeadingBlankLines(DefinitionFrame->SynEdit->text());
 }
 
-TOracleMaterializedViewInfo TOracleDesignMaterializedViewFrame::EditedInfo(const QString &Name) const
+TOracleMaterializedViewInfo
+TOracleDesignMaterializedViewFrame::EditedInfo(const QString &Name) const
 {
     TOracleMaterializedViewInfo info;
     info.Owner = Schema;

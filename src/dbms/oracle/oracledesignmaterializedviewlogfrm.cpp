@@ -292,8 +292,8 @@ bool TOracleDesignMaterializedViewLogFrame::Open()
                                "O.TABLE_NAME=T.OBJECT_NAME"),
                 QStringLiteral("LEFT JOIN SYS.ALL_CONSTRAINTS C ON C.CONSTRAINT_TYPE='P' AND "
                                "C.OWNER=T.OWNER AND C.TABLE_NAME=T.OBJECT_NAME"),
-                QStringLiteral("WHERE T.OBJECT_TYPE='TABLE'"),
-                " AND T.OWNER=" + Literal(Schema), QStringLiteral("ORDER BY T.OBJECT_NAME")}
+                QStringLiteral("WHERE T.OBJECT_TYPE='TABLE'"), " AND T.OWNER=" + Literal(Schema),
+                QStringLiteral("ORDER BY T.OBJECT_NAME")}
                                .join(u'\n'));
             TableComboBox->clear();
             Tables.clear();

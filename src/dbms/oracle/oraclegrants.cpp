@@ -25,16 +25,13 @@ QString Literal(const QString &Value)
 void LoadOracleObjectGrants(TMReadOnlyQuery &Query, const QString &Schema, const QString &Name,
                             TUsersPrivilegesInfo &Privileges)
 {
-    ReadOracleObjectGrants(Query,
-                           QStringList{QStringLiteral("SELECT p.GRANTEE AS PUSER,"),
-                                       QStringLiteral("p.PRIVILEGE, p.GRANTABLE AS GRANTOPTION,"),
-                                       QStringLiteral("p.HIERARCHY"),
-                                       QStringLiteral("FROM SYS.USER_TAB_PRIVS p"),
-                                       "WHERE p.OWNER=" + Literal(Schema) +
-                                           " AND p.TABLE_NAME=" + Literal(Name),
-                                       QStringLiteral("ORDER BY p.GRANTEE")}
-                               .join(u'\n'),
-                           Privileges);
+    const QStringList sql{QStringLiteral("SELECT p.GRANTEE AS PUSER,"),
+                          QStringLiteral("p.PRIVILEGE, p.GRANTABLE AS GRANTOPTION,"),
+                          QStringLiteral("p.HIERARCHY"),
+                          QStringLiteral("FROM SYS.USER_TAB_PRIVS p"),
+                          "WHERE p.OWNER=" + Literal(Schema) + " AND p.TABLE_NAME=" + Literal(Name),
+                          QStringLiteral("ORDER BY p.GRANTEE")};
+    ReadOracleObjectGrants(Query, sql.join(u'\n'), Privileges);
 }
 
 void ReadOracleObjectGrants(TMReadOnlyQuery &Query, const QString &SQL,

@@ -35,8 +35,8 @@ QString OracleJavaResolverSQL(const QString &Schema, const QString &Name)
     return QStringList{QStringLiteral("SELECT DBMS_JAVA.RESOLVER(O.OBJECT_NAME, O.OWNER, "
                                       "O.OBJECT_TYPE) AS RESOLVERS"),
                        QStringLiteral("FROM ALL_OBJECTS O"),
-                       "WHERE O.OWNER=" + Literal(Schema) + " AND O.OBJECT_NAME=" +
-                           Literal(Name) + " AND O.OBJECT_TYPE='JAVA SOURCE'"}
+                       "WHERE O.OWNER=" + Literal(Schema) + " AND O.OBJECT_NAME=" + Literal(Name) +
+                           " AND O.OBJECT_TYPE='JAVA SOURCE'"}
         .join(u'\n');
 }
 
@@ -47,8 +47,8 @@ QString OracleJavaSourceSQL(const QString &Schema, const QString &Name)
     return QStringList{QStringLiteral("SELECT S.TEXT"), QStringLiteral("FROM ALL_OBJECTS O"),
                        QStringLiteral("LEFT JOIN ALL_SOURCE S ON S.OWNER=O.OWNER AND "
                                       "S.NAME=O.OBJECT_NAME AND S.TYPE=O.OBJECT_TYPE"),
-                       "WHERE O.OWNER=" + Literal(Schema) + " AND O.OBJECT_NAME=" +
-                           Literal(Name) + " AND O.OBJECT_TYPE='JAVA SOURCE'",
+                       "WHERE O.OWNER=" + Literal(Schema) + " AND O.OBJECT_NAME=" + Literal(Name) +
+                           " AND O.OBJECT_TYPE='JAVA SOURCE'",
                        QStringLiteral("ORDER BY S.LINE")}
         .join(u'\n');
 }

@@ -224,11 +224,11 @@ QStringList CreateScript(const TOracleMaterializedViewInfo &New,
     if (New.Index.Using == QLatin1String("NO INDEX")) {
         result << QStringLiteral("USING NO INDEX");
     } else if (New.Index.Using == IndexUsing) {
-        const QStringList parts = Joined(
-            {New.Index.InitTrans.isEmpty() ? QString() : "INITRANS " + New.Index.InitTrans,
-             New.Index.Tablespace.isEmpty()
-                 ? QString()
-                 : "TABLESPACE " + QuoteName(New.Index.Tablespace, Ora)});
+        const QStringList parts =
+            Joined({New.Index.InitTrans.isEmpty() ? QString() : "INITRANS " + New.Index.InitTrans,
+                    New.Index.Tablespace.isEmpty()
+                        ? QString()
+                        : "TABLESPACE " + QuoteName(New.Index.Tablespace, Ora)});
         if (!parts.isEmpty())
             result << "USING INDEX " + parts.join(u' ');
     }
@@ -310,8 +310,8 @@ QString OracleMaterializedViewSQL(const QString &Schema, const QString &Name)
                        "d.MVIEW_NAME=v.MVIEW_NAME"),
         QStringLiteral(
             "LEFT JOIN SYS.ALL_INDEXES i ON i.TABLE_OWNER=v.OWNER AND i.TABLE_NAME=v.MVIEW_NAME"),
-        QStringLiteral(
-            "LEFT JOIN SYS.ALL_REGISTERED_MVIEWS reg ON reg.OWNER=v.OWNER AND reg.NAME=v.MVIEW_NAME"),
+        QStringLiteral("LEFT JOIN SYS.ALL_REGISTERED_MVIEWS reg ON reg.OWNER=v.OWNER AND "
+                       "reg.NAME=v.MVIEW_NAME"),
         "WHERE v.OWNER=" + Literal(Schema) + " AND v.MVIEW_NAME=" + Literal(Name)}
         .join(u'\n');
 }
@@ -388,8 +388,7 @@ bool LoadOracleMaterializedViewInfo(TMConnection *Connection, const QString &Sch
             r.RollbackSegmentType = QStringLiteral("MASTER");
         r.UseDefaultRollbackSegment = r.RollbackSegmentName.isEmpty();
         query.Close();
-        ReadOracleObjectGrants(query,
-                               OracleTablePrivilegesSQL(Schema, Name, Connection->IsDBA()),
+        ReadOracleObjectGrants(query, OracleTablePrivilegesSQL(Schema, Name, Connection->IsDBA()),
                                Info.Privileges);
         return true;
     } catch (const std::exception &E) {
@@ -414,10 +413,9 @@ QStringList GenerateOracleMaterializedViewSQL(const TOracleMaterializedViewInfo 
     CheckNumbers(New);
     const bool alter = !Old.Name.isEmpty() && New.Query == Old.Query;
     QStringList result = alter ? AlterScript(New, Old) : CreateScript(New, Old);
-    AppendOracleGrants(result,
-                       GenerateOracleObjectGrantsSQL(New.Owner, New.Name, New.Privileges,
-                                                     alter ? Old.Privileges
-                                                           : TUsersPrivilegesInfo()));
+    AppendOracleGrants(
+        result, GenerateOracleObjectGrantsSQL(New.Owner, New.Name, New.Privileges,
+                                              alter ? Old.Privileges : TUsersPrivilegesInfo()));
     return result;
 }
 

@@ -75,7 +75,8 @@ QString OracleMaterializedViewLogFilterSQL(const QString &Schema, const QString 
         "WHERE c.OWNER=" + Literal(Schema) + " AND c.TABLE_NAME=" + Literal(LogTable),
         QStringLiteral("AND c.COLUMN_NAME NOT LIKE '%$$' AND c.COLUMN_NAME NOT LIKE 'SYS!_NC%' "
                        "ESCAPE '!'"),
-        QStringLiteral("AND NOT EXISTS (SELECT 1 FROM SYS.ALL_CONS_COLUMNS k, SYS.ALL_CONSTRAINTS p"),
+        QStringLiteral(
+            "AND NOT EXISTS (SELECT 1 FROM SYS.ALL_CONS_COLUMNS k, SYS.ALL_CONSTRAINTS p"),
         QStringLiteral("WHERE p.OWNER=k.OWNER AND p.CONSTRAINT_NAME=k.CONSTRAINT_NAME AND "
                        "p.CONSTRAINT_TYPE='P'"),
         "AND p.OWNER=c.OWNER AND p.TABLE_NAME=" + Literal(Master) +
@@ -114,8 +115,8 @@ bool LoadOracleMaterializedViewLogInfo(TMConnection *Connection, const QString &
         }
         query.Close();
         if (filtered) {
-            query.OpenSQL(OracleMaterializedViewLogFilterSQL(Schema, Info.Master, Name,
-                                                             Connection->IsDBA()));
+            query.OpenSQL(
+                OracleMaterializedViewLogFilterSQL(Schema, Info.Master, Name, Connection->IsDBA()));
             query.FillStringLists({&Info.FilterColumns}, false, false);
             query.Close();
         }
@@ -146,7 +147,8 @@ QStringList GenerateOracleMaterializedViewLogSQL(const TOracleMaterializedViewLo
         return {};
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (!New.Parallel.isEmpty() && !digits.match(New.Parallel).hasMatch())
-        throw Exception(UIStrings::OraInvalidWholeNumber(UIStrings::OraMLogParallel(), New.Parallel));
+        throw Exception(
+            UIStrings::OraInvalidWholeNumber(UIStrings::OraMLogParallel(), New.Parallel));
     const QString t = QuoteQualifiedName({New.Owner, New.Master}, Ora);
     const QString c = ColumnList(New.FilterColumns);
     const bool create = Old.Name.isEmpty();
@@ -202,8 +204,8 @@ QStringList GenerateOracleMaterializedViewLogSQL(const TOracleMaterializedViewLo
         throw Exception(UIStrings::OraMLogCannotAlter(refused.join(QStringLiteral(", "))));
 
     bool changed = New.ForceOnAlter;
-    result << "ALTER MATERIALIZED VIEW LOG" + QString(New.ForceOnAlter ? " FORCE" : "") +
-                  " ON " + t;
+    result << "ALTER MATERIALIZED VIEW LOG" + QString(New.ForceOnAlter ? " FORCE" : "") + " ON " +
+                  t;
     if (New.Logging != Old.Logging) {
         result << New.Logging;
         changed = true;

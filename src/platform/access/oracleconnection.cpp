@@ -253,11 +253,10 @@ ExecResult OracleConnection::run(const QString &sql, const QList<BoundBlob> &par
             throw EDatabaseError(QStringLiteral("The value of :%1 is too large").arg(param.name));
         const QByteArray marker = utf8(u':' + param.name);
         OCIBind *bind = nullptr;
-        check(m_api->BindByName(stmt, &bind, m_error,
-                                reinterpret_cast<const OraText *>(marker.constData()),
-                                sb4(marker.size()), const_cast<char *>(param.bytes.constData()),
-                                sb4(param.bytes.size()), SQLT_LBI, nullptr, nullptr, nullptr, 0,
-                                nullptr, DEFAULT));
+        check(m_api->BindByName(
+            stmt, &bind, m_error, reinterpret_cast<const OraText *>(marker.constData()),
+            sb4(marker.size()), const_cast<char *>(param.bytes.constData()),
+            sb4(param.bytes.size()), SQLT_LBI, nullptr, nullptr, nullptr, 0, nullptr, DEFAULT));
     }
     ub2 type = 0;
     check(m_api->AttrGet(stmt, HTYPE_STMT, &type, nullptr, ATTR_STMT_TYPE, m_error));
