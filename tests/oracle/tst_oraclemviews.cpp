@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QtTest>
+#include <functional>
 
 using namespace Access;
 
@@ -207,6 +208,31 @@ void answerMView()
     ScriptedDriver::onMatch(QStringLiteral("_TAB_PRIVS p"),
                             ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"})
                                 .row({"HR", "SELECT", "NO", "NO"}));
+}
+
+// The message of the Exception Action raises; a null text when it raises none.
+QString errorOf(const std::function<void()> &Action)
+{
+    try {
+        Action();
+    } catch (const Exception &E) {
+        return E.message();
+    }
+    return {};
+}
+
+// The catalogue row of the log MLOG$_EMP on SCOTT.EMP; Flags holds what it records: "R" row ids,
+// "P" the primary key, "S" a sequence; it has filter columns.
+void answerLog(const QString &Flags, const QString &NewValues)
+{
+    const auto yes = [&Flags](QChar Flag) { return Flags.contains(Flag) ? "YES" : "NO"; };
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_MVIEW_LOGS m"),
+        ScriptedReply::rows({"LOG_OWNER", "LOG_TABLE", "MASTER", "TABLESPACE_NAME", "LOGGING",
+                             "CACHE", "ROWIDS", "PRIMARY_KEY", "OBJECT_ID", "SEQUENCE",
+                             "INCLUDE_NEW_VALUES", "FILTER_COLUMNS"})
+            .row({"SCOTT", "MLOG$_EMP", "EMP", "USERS", "LOGGING", "NOCACHE", yes(u'R'), yes(u'P'),
+                  "NO", yes(u'S'), NewValues, "YES"}));
 }
 
 void answerTablespaces()
@@ -534,12 +560,7 @@ void TestOracleMViews::mviewRefuses()
         loaded.Refresh.With = QStringLiteral("PRIMARY KEY");
         edited.Refresh.With = QStringLiteral("ROWID");
     }
-    try {
-        GenerateOracleMaterializedViewSQL(edited, loaded);
-        QFAIL("no error");
-    } catch (const Exception &E) {
-        QCOMPARE(E.message(), error);
-    }
+    QCOMPARE(errorOf([&] { GenerateOracleMaterializedViewSQL(edited, loaded); }), error);
 }
 
 void TestOracleMViews::mviewLoads_data()
@@ -850,12 +871,7 @@ void TestOracleMViews::logRefuses()
 {
     QFETCH(TOracleMaterializedViewLogInfo, edited);
     QFETCH(QString, error);
-    try {
-        GenerateOracleMaterializedViewLogSQL(edited, existingLog());
-        QFAIL("no error");
-    } catch (const Exception &E) {
-        QCOMPARE(E.message(), error);
-    }
+    QCOMPARE(errorOf([&] { GenerateOracleMaterializedViewLogSQL(edited, existingLog()); }), error);
 }
 
 void TestOracleMViews::logNameLength_data()
@@ -876,14 +892,9 @@ void TestOracleMViews::logNameLength()
     QFETCH(int, tableLength);
     QFETCH(bool, refused);
     const QString table(tableLength, u'T');
-    bool raised = false;
-    try {
-        CheckOracleMaterializedViewLogName(table, version);
-    } catch (const Exception &E) {
-        raised = true;
-        QVERIFY(E.message().contains("MLOG$_" + table));
-    }
-    QCOMPARE(raised, refused);
+    const QString error = errorOf([&] { CheckOracleMaterializedViewLogName(table, version); });
+    QCOMPARE(!error.isNull(), refused);
+    QVERIFY(!refused || error.contains("MLOG$_" + table));
 }
 
 void TestOracleMViews::logLoads_data()
@@ -909,13 +920,7 @@ void TestOracleMViews::logLoads()
     QFETCH(QString, filter);
     TMConnection conn;
     ScriptedDialect::connect(conn, QStringLiteral("scripted-oracle"), 0, isDBA);
-    ScriptedDriver::onMatch(
-        QStringLiteral("FROM SYS\\.ALL_MVIEW_LOGS m"),
-        ScriptedReply::rows({"LOG_OWNER", "LOG_TABLE", "MASTER", "TABLESPACE_NAME", "LOGGING",
-                             "CACHE", "ROWIDS", "PRIMARY_KEY", "OBJECT_ID", "SEQUENCE",
-                             "INCLUDE_NEW_VALUES", "FILTER_COLUMNS"})
-            .row({"SCOTT", "MLOG$_EMP", "EMP", "USERS", "LOGGING", "NOCACHE", "YES", "NO", "NO",
-                  "YES", "INCLUDING", "YES"}));
+    answerLog(QStringLiteral("RS"), QStringLiteral("INCLUDING"));
     ScriptedDriver::onMatch(QStringLiteral("^SELECT (f|c)\\.COLUMN_NAME"),
                             ScriptedReply::rows({"COLUMN_NAME"}).row({"SAL"}).row({"COMM"}));
     TOracleMaterializedViewLogInfo info;
@@ -941,13 +946,7 @@ void TestOracleMViews::logPageSaves()
                             ScriptedReply::rows({"OBJECT_NAME", "IS_OBJECT", "HAS_PRIMARYKEY"})
                                 .row({"DEPT", "NO", "NO"})
                                 .row({"EMP", "NO", "YES"}));
-    ScriptedDriver::onMatch(
-        QStringLiteral("FROM SYS\\.ALL_MVIEW_LOGS m"),
-        ScriptedReply::rows({"LOG_OWNER", "LOG_TABLE", "MASTER", "TABLESPACE_NAME", "LOGGING",
-                             "CACHE", "ROWIDS", "PRIMARY_KEY", "OBJECT_ID", "SEQUENCE",
-                             "INCLUDE_NEW_VALUES", "FILTER_COLUMNS"})
-            .row({"SCOTT", "MLOG$_EMP", "EMP", "USERS", "LOGGING", "NOCACHE", "NO", "YES", "NO",
-                  "NO", "EXCLUDING", "YES"}));
+    answerLog(QStringLiteral("P"), QStringLiteral("EXCLUDING"));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_TAB_COLUMNS c"),
                             ScriptedReply::rows({"COLUMN_NAME"}).row({"SAL"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_TAB_COLUMNS A"),

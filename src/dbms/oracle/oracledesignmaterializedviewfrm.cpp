@@ -48,23 +48,6 @@ constexpr int OracleDialect = 4;
 const QString Prebuilt = QStringLiteral("PREBUILT");
 const QString Never = QStringLiteral("NEVER");
 
-// A drop-down list whose first item is the empty choice.
-QComboBox *Choice(QWidget *Parent, const QString &Name, const QStringList &Items)
-{
-    auto *box = new QComboBox(Parent);
-    box->setObjectName(Name);
-    box->addItem(QString());
-    box->addItems(Items);
-    box->setMinimumWidth(180);
-    return box;
-}
-
-// A loaded value the list lacks leaves it empty.
-void Select(QComboBox *Box, const QString &Value)
-{
-    Box->setCurrentIndex(qMax(0, Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive)));
-}
-
 TMDateTimeEdit *DatePicker(QWidget *Parent, const QString &Name)
 {
     auto *edit = new TMDateTimeEdit(Parent);
@@ -90,6 +73,21 @@ void SetPickedDate(QCheckBox *Box, TMDateTimeEdit *Picker, const QDateTime &Valu
 }
 
 } // namespace
+
+QComboBox *OracleChoiceBox(QWidget *Parent, const QString &Name, const QStringList &Items)
+{
+    auto *box = new QComboBox(Parent);
+    box->setObjectName(Name);
+    box->addItem(QString());
+    box->addItems(Items);
+    box->setMinimumWidth(180);
+    return box;
+}
+
+void SelectOracleChoice(QComboBox *Box, const QString &Value)
+{
+    Box->setCurrentIndex(qMax(0, Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive)));
+}
 
 void FillOracleTablespaces(TBaseQuery *Query, TMConnection *Connection,
                            const QList<QComboBox *> &Boxes)
@@ -141,23 +139,24 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     BuildModeLabel =
         Label(advance, QStringLiteral("BuildModeLabel"), UIStrings::OraMViewBuildModeLabel());
-    BuildModeComboBox = Choice(advance, QStringLiteral("BuildModeComboBox"),
-                               {Prebuilt, QStringLiteral("IMMEDIATE"), QStringLiteral("DEFERRED")});
+    BuildModeComboBox =
+        OracleChoiceBox(advance, QStringLiteral("BuildModeComboBox"),
+                        {Prebuilt, QStringLiteral("IMMEDIATE"), QStringLiteral("DEFERRED")});
     ReducedPrecisionLabel =
         Label(advance, QStringLiteral("ReducedPrecisionLabel"), UIStrings::OraMViewReducedLabel());
-    ReducedPrecisionComboBox = Choice(advance, QStringLiteral("ReducedPrecisionComboBox"),
-                                      {QStringLiteral("WITH"), QStringLiteral("WITHOUT")});
+    ReducedPrecisionComboBox = OracleChoiceBox(advance, QStringLiteral("ReducedPrecisionComboBox"),
+                                               {QStringLiteral("WITH"), QStringLiteral("WITHOUT")});
     ForUpdateCheckBox =
         Check(advance, QStringLiteral("ForUpdateCheckBox"), UIStrings::OraMViewForUpdate());
-    QueryRewriteComboBox = Choice(advance, QStringLiteral("QueryRewriteComboBox"),
-                                  {QStringLiteral("DISABLE"), QStringLiteral("ENABLE")});
+    QueryRewriteComboBox = OracleChoiceBox(advance, QStringLiteral("QueryRewriteComboBox"),
+                                           {QStringLiteral("DISABLE"), QStringLiteral("ENABLE")});
     TablespaceLabel =
         Label(advance, QStringLiteral("TablespaceLabel"), UIStrings::OraMViewTablespaceLabel());
-    TablespaceComboBox = Choice(advance, QStringLiteral("TablespaceComboBox"), {});
+    TablespaceComboBox = OracleChoiceBox(advance, QStringLiteral("TablespaceComboBox"), {});
     LoggingLabel =
         Label(advance, QStringLiteral("LoggingLabel"), UIStrings::OraMViewLoggingLabel());
-    LoggingComboBox = Choice(advance, QStringLiteral("LoggingComboBox"),
-                             {QStringLiteral("LOGGING"), QStringLiteral("NOLOGGING")});
+    LoggingComboBox = OracleChoiceBox(advance, QStringLiteral("LoggingComboBox"),
+                                      {QStringLiteral("LOGGING"), QStringLiteral("NOLOGGING")});
     form->addRow(BuildModeLabel, BuildModeComboBox);
     form->addRow(ReducedPrecisionLabel, ReducedPrecisionComboBox);
     form->addRow(QString(), ForUpdateCheckBox);
@@ -188,15 +187,15 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     storage->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     CompressLabel =
         Label(advance, QStringLiteral("CompressLabel"), UIStrings::OraMViewCompressLabel());
-    CompressComboBox = Choice(advance, QStringLiteral("CompressComboBox"),
-                              {QStringLiteral("COMPRESS"), QStringLiteral("NOCOMPRESS")});
+    CompressComboBox = OracleChoiceBox(advance, QStringLiteral("CompressComboBox"),
+                                       {QStringLiteral("COMPRESS"), QStringLiteral("NOCOMPRESS")});
     CacheLabel = Label(advance, QStringLiteral("CacheLabel"), UIStrings::OraMViewCacheLabel());
-    CacheComboBox = Choice(advance, QStringLiteral("CacheComboBox"),
-                           {QStringLiteral("CACHE"), QStringLiteral("NOCACHE")});
+    CacheComboBox = OracleChoiceBox(advance, QStringLiteral("CacheComboBox"),
+                                    {QStringLiteral("CACHE"), QStringLiteral("NOCACHE")});
     ParallelLabel =
         Label(advance, QStringLiteral("ParallelLabel"), UIStrings::OraMViewParallelLabel());
-    ParallelComboBox = Choice(advance, QStringLiteral("ParallelComboBox"),
-                              {QStringLiteral("PARALLEL"), QStringLiteral("NOPARALLEL")});
+    ParallelComboBox = OracleChoiceBox(advance, QStringLiteral("ParallelComboBox"),
+                                       {QStringLiteral("PARALLEL"), QStringLiteral("NOPARALLEL")});
     DegreeCheckBox = Check(advance, QStringLiteral("DegreeCheckBox"), UIStrings::OraMViewDegree());
     DegreeEdit = Edit(advance, QStringLiteral("DegreeEdit"));
     storage->addRow(CompressLabel, CompressComboBox);
@@ -209,11 +208,12 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     IndexGroupBox->setObjectName(QStringLiteral("IndexGroupBox"));
     auto *index = new QFormLayout(IndexGroupBox);
     index->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    UsingIndexComboBox = Choice(IndexGroupBox, QStringLiteral("UsingIndexComboBox"),
-                                {QStringLiteral("INDEX"), QStringLiteral("NO INDEX")});
+    UsingIndexComboBox = OracleChoiceBox(IndexGroupBox, QStringLiteral("UsingIndexComboBox"),
+                                         {QStringLiteral("INDEX"), QStringLiteral("NO INDEX")});
     IndexTablespaceLabel = Label(IndexGroupBox, QStringLiteral("IndexTablespaceLabel"),
                                  UIStrings::OraMViewTablespaceLabel());
-    IndexTablespaceComboBox = Choice(IndexGroupBox, QStringLiteral("IndexTablespaceComboBox"), {});
+    IndexTablespaceComboBox =
+        OracleChoiceBox(IndexGroupBox, QStringLiteral("IndexTablespaceComboBox"), {});
     IndexInitTransLabel = Label(IndexGroupBox, QStringLiteral("IndexInitTransLabel"),
                                 UIStrings::OraMViewInitTransLabel());
     IndexInitTransEdit = Edit(IndexGroupBox, QStringLiteral("IndexInitTransEdit"));
@@ -228,13 +228,14 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
         AddPage(PageControl, QStringLiteral("RefreshTab"), UIStrings::OraMViewRefreshTab());
     auto *refreshLayout = new QVBoxLayout(RefreshTab);
     auto *refresh = new QGridLayout;
-    RefreshModeComboBox = Choice(RefreshTab, QStringLiteral("RefreshModeComboBox"),
-                                 {QStringLiteral("DEMAND"), QStringLiteral("COMMIT"), Never});
+    RefreshModeComboBox =
+        OracleChoiceBox(RefreshTab, QStringLiteral("RefreshModeComboBox"),
+                        {QStringLiteral("DEMAND"), QStringLiteral("COMMIT"), Never});
     RefreshMethodLabel = Label(RefreshTab, QStringLiteral("RefreshMethodLabel"),
                                UIStrings::OraMViewRefreshMethodLabel());
-    RefreshMethodComboBox =
-        Choice(RefreshTab, QStringLiteral("RefreshMethodComboBox"),
-               {QStringLiteral("FAST"), QStringLiteral("COMPLETE"), QStringLiteral("FORCE")});
+    RefreshMethodComboBox = OracleChoiceBox(
+        RefreshTab, QStringLiteral("RefreshMethodComboBox"),
+        {QStringLiteral("FAST"), QStringLiteral("COMPLETE"), QStringLiteral("FORCE")});
     RefreshStartWithCheckBox = Check(RefreshTab, QStringLiteral("RefreshStartWithCheckBox"),
                                      UIStrings::OraMViewStartWithLabel());
     RefreshStartWithDateTimePicker =
@@ -247,12 +248,13 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     RefreshIntervalEdit = Edit(RefreshTab, QStringLiteral("RefreshIntervalEdit"));
     RefreshWithLabel = Label(RefreshTab, QStringLiteral("RefreshWithLabel"),
                              UIStrings::OraMViewRefreshWithLabel());
-    RefreshWithComboBox = Choice(RefreshTab, QStringLiteral("RefreshWithComboBox"),
-                                 {QStringLiteral("PRIMARY KEY"), QStringLiteral("ROWID")});
+    RefreshWithComboBox = OracleChoiceBox(RefreshTab, QStringLiteral("RefreshWithComboBox"),
+                                          {QStringLiteral("PRIMARY KEY"), QStringLiteral("ROWID")});
     RefreshConstraintsLabel = Label(RefreshTab, QStringLiteral("RefreshConstraintsLabel"),
                                     UIStrings::OraMViewConstraintsLabel());
-    RefreshConstraintsComboBox = Choice(RefreshTab, QStringLiteral("RefreshConstraintsComboBox"),
-                                        {QStringLiteral("ENFORCED"), QStringLiteral("TRUSTED")});
+    RefreshConstraintsComboBox =
+        OracleChoiceBox(RefreshTab, QStringLiteral("RefreshConstraintsComboBox"),
+                        {QStringLiteral("ENFORCED"), QStringLiteral("TRUSTED")});
     int row = 0;
     refresh->addWidget(new QLabel(UIStrings::OraMViewRefreshModeLabel(), RefreshTab), row, 0);
     refresh->addWidget(RefreshModeComboBox, row++, 1);
@@ -275,8 +277,8 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     auto *rollback = new QFormLayout(RollbackGroupBox);
     rollback->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     RefreshRollbackSegmentTypeComboBox =
-        Choice(RollbackGroupBox, QStringLiteral("RefreshRollbackSegmentTypeComboBox"),
-               {QStringLiteral("MASTER"), QStringLiteral("LOCAL")});
+        OracleChoiceBox(RollbackGroupBox, QStringLiteral("RefreshRollbackSegmentTypeComboBox"),
+                        {QStringLiteral("MASTER"), QStringLiteral("LOCAL")});
     RefreshRollbackSegmentNameLabel =
         Label(RollbackGroupBox, QStringLiteral("RefreshRollbackSegmentNameLabel"),
               UIStrings::OraMViewRollbackNameLabel());
@@ -559,38 +561,38 @@ bool TOracleDesignMaterializedViewFrame::LoadDefinition()
     }
     LoadedInfo = info;
     DefinitionFrame->SynEdit->setText(info.Query);
-    Select(BuildModeComboBox, info.BuildMode);
+    SelectOracleChoice(BuildModeComboBox, info.BuildMode);
     BuildModeComboBoxChange();
-    Select(ReducedPrecisionComboBox, info.ReducedPrecision);
+    SelectOracleChoice(ReducedPrecisionComboBox, info.ReducedPrecision);
     ForUpdateCheckBox->setChecked(info.ForUpdate);
-    Select(QueryRewriteComboBox, info.QueryRewrite);
-    Select(TablespaceComboBox, info.Tablespace);
-    Select(LoggingComboBox, info.Logging);
+    SelectOracleChoice(QueryRewriteComboBox, info.QueryRewrite);
+    SelectOracleChoice(TablespaceComboBox, info.Tablespace);
+    SelectOracleChoice(LoggingComboBox, info.Logging);
     PCTFreeEdit->setText(info.PCTFree);
     PCTUsedEdit->setText(info.PCTUsed);
     InitTransEdit->setText(info.InitTrans);
-    Select(CompressComboBox, info.Compress);
-    Select(CacheComboBox, info.Cache);
-    Select(ParallelComboBox, info.Parallel);
+    SelectOracleChoice(CompressComboBox, info.Compress);
+    SelectOracleChoice(CacheComboBox, info.Cache);
+    SelectOracleChoice(ParallelComboBox, info.Parallel);
     ParallelComboBoxChange();
     const bool degree = TextToInt(info.Degree) > 1;
     DegreeCheckBox->setChecked(degree);
     DegreeEdit->setText(degree ? info.Degree : QString());
     DegreeCheckBoxChange();
-    Select(UsingIndexComboBox, info.Index.Using);
+    SelectOracleChoice(UsingIndexComboBox, info.Index.Using);
     UsingIndexComboBoxChange();
-    Select(IndexTablespaceComboBox, info.Index.Tablespace);
+    SelectOracleChoice(IndexTablespaceComboBox, info.Index.Tablespace);
     IndexInitTransEdit->setText(info.Index.InitTrans);
     const TOracleMaterializedViewRefreshInfo &r = info.Refresh;
-    Select(RefreshModeComboBox, r.Mode);
+    SelectOracleChoice(RefreshModeComboBox, r.Mode);
     RefreshModeComboBoxChange();
-    Select(RefreshMethodComboBox, r.Method);
+    SelectOracleChoice(RefreshMethodComboBox, r.Method);
     SetPickedDate(RefreshStartWithCheckBox, RefreshStartWithDateTimePicker, r.StartWith);
     SetPickedDate(RefreshNextCheckBox, RefreshNextDateTimePicker, r.Next);
     RefreshIntervalEdit->setText(r.Interval);
-    Select(RefreshWithComboBox, r.With);
-    Select(RefreshConstraintsComboBox, r.Constraints);
-    Select(RefreshRollbackSegmentTypeComboBox, r.RollbackSegmentType);
+    SelectOracleChoice(RefreshWithComboBox, r.With);
+    SelectOracleChoice(RefreshConstraintsComboBox, r.Constraints);
+    SelectOracleChoice(RefreshRollbackSegmentTypeComboBox, r.RollbackSegmentType);
     RefreshRollbackSegmentNameEdit->setText(r.RollbackSegmentName);
     RefreshDefaultRollbackCheckBox->setChecked(r.UseDefaultRollbackSegment);
     RefreshModeComboBoxChange();

@@ -27,6 +27,11 @@ class TSynEditFrame;
 void FillOracleTablespaces(TBaseQuery *Query, TMConnection *Connection,
                            const QList<QComboBox *> &Boxes);
 
+// A drop-down list named Name whose first item is the empty choice, then Items.
+QComboBox *OracleChoiceBox(QWidget *Parent, const QString &Name, const QStringList &Items);
+// Selects Value; a value the list lacks leaves it on the empty choice.
+void SelectOracleChoice(QComboBox *Box, const QString &Value);
+
 class TOracleDesignMaterializedViewFrame : public TDesignObjectFrame
 {
     Q_OBJECT

@@ -46,21 +46,6 @@ QString Literal(const QString &Value)
     return u'\'' + EscapeSQLString(Value, Ora) + u'\'';
 }
 
-QComboBox *Choice(QWidget *Parent, const QString &Name, const QStringList &Items)
-{
-    auto *box = new QComboBox(Parent);
-    box->setObjectName(Name);
-    box->addItem(QString());
-    box->addItems(Items);
-    box->setMinimumWidth(180);
-    return box;
-}
-
-void Select(QComboBox *Box, const QString &Value)
-{
-    Box->setCurrentIndex(qMax(0, Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive)));
-}
-
 } // namespace
 
 TOracleDesignMaterializedViewLogFrame::TOracleDesignMaterializedViewLogFrame(QWidget *AOwner)
@@ -79,13 +64,13 @@ TOracleDesignMaterializedViewLogFrame::TOracleDesignMaterializedViewLogFrame(QWi
     TableComboBox->setEditable(true);
     TableComboBox->setInsertPolicy(QComboBox::NoInsert);
     TableComboBox->setMinimumWidth(220);
-    TablespaceComboBox = Choice(GeneralTab, QStringLiteral("TablespaceComboBox"), {});
-    LoggingComboBox = Choice(GeneralTab, QStringLiteral("LoggingComboBox"),
-                             {QStringLiteral("LOGGING"), QStringLiteral("NOLOGGING")});
-    CacheComboBox = Choice(GeneralTab, QStringLiteral("CacheComboBox"),
-                           {QStringLiteral("CACHE"), QStringLiteral("NOCACHE")});
-    NewValuesComboBox = Choice(GeneralTab, QStringLiteral("NewValuesComboBox"),
-                               {QStringLiteral("INCLUDING"), QStringLiteral("EXCLUDING")});
+    TablespaceComboBox = OracleChoiceBox(GeneralTab, QStringLiteral("TablespaceComboBox"), {});
+    LoggingComboBox = OracleChoiceBox(GeneralTab, QStringLiteral("LoggingComboBox"),
+                                      {QStringLiteral("LOGGING"), QStringLiteral("NOLOGGING")});
+    CacheComboBox = OracleChoiceBox(GeneralTab, QStringLiteral("CacheComboBox"),
+                                    {QStringLiteral("CACHE"), QStringLiteral("NOCACHE")});
+    NewValuesComboBox = OracleChoiceBox(GeneralTab, QStringLiteral("NewValuesComboBox"),
+                                        {QStringLiteral("INCLUDING"), QStringLiteral("EXCLUDING")});
     ParallelCheckBox =
         Check(GeneralTab, QStringLiteral("ParallelCheckBox"), UIStrings::OraMLogParallel());
     ParallelEdit = Edit(GeneralTab, QStringLiteral("ParallelEdit"));
@@ -341,11 +326,11 @@ bool TOracleDesignMaterializedViewLogFrame::LoadDefinition()
     TableComboBox->setEditText(info.Master);
     TableComboBoxChange();
     TableComboBox->setEnabled(false);
-    Select(TablespaceComboBox, info.Tablespace);
+    SelectOracleChoice(TablespaceComboBox, info.Tablespace);
     TablespaceComboBox->setEnabled(false);
-    Select(LoggingComboBox, info.Logging);
-    Select(CacheComboBox, info.Cache);
-    Select(NewValuesComboBox, info.NewValues);
+    SelectOracleChoice(LoggingComboBox, info.Logging);
+    SelectOracleChoice(CacheComboBox, info.Cache);
+    SelectOracleChoice(NewValuesComboBox, info.NewValues);
     const std::pair<QCheckBox *, bool> flags[] = {{ObjectIDCheckBox, info.ObjectID},
                                                   {PrimaryKeyCheckBox, info.PrimaryKey},
                                                   {RowIDCheckBox, info.RowID},
