@@ -81,6 +81,8 @@ private Q_SLOTS:
     void sourcePage();
     void classUploads_data();
     void classUploads();
+    void newPages_data();
+    void newPages();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -292,6 +294,44 @@ void TestOracleJava::classUploads()
     ScriptedDriver::clearLog();
     QVERIFY(!frame->SaveBtnClick());
     QCOMPARE(ScriptedDriver::statements(), QStringList());
+}
+
+void TestOracleJava::newPages_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("source") << "Sources" << QStringList{"BFile", "Load From File", "Plain Text"}
+                            << "Plain Text";
+    QTest::newRow("class") << "Classes" << QStringList{"BFile", "Load From File"}
+                           << "Load From File";
+    QTest::newRow("resource") << "Resources" << QStringList{"BFile", "Load From File"}
+                              << "Load From File";
+}
+
+// A new Java object from its folder's New: classes and resources are never typed in.
+void TestOracleJava::newPages()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, choices);
+    QFETCH(QString, chosen);
+    answerJavaTree();
+    ScriptedDriver::onMatch(
+        QStringLiteral("OBJECT_TYPE='JAVA RESOURCE'\\nORDER BY OBJECT_NAME"),
+        ScriptedReply::rows({"OBJECT_NAME", "CREATED", "LAST_DDL_TIME", "STATUS"}));
+    DialogAnswers answers;
+    OraclePages::OpenedPage page = OraclePages::openFromNode({"SCOTT", "Java", folder}, QString());
+    auto *frame = qobject_cast<TOracleDesignJavaFrame *>(OraclePages::newFromFolder(page));
+    QVERIFY(frame);
+    QCOMPARE(answers.Errors(), QStringList());
+    QStringList items;
+    for (int i = 0; i < frame->UsingComboBox->count(); ++i)
+        items << frame->UsingComboBox->itemText(i);
+    QCOMPARE(items, choices);
+    QCOMPARE(frame->UsingComboBox->currentText(), chosen);
+    // Nothing to save until a definition is given.
+    frame->UpdateCommandStates();
+    QVERIFY(!frame->SaveBtn->defaultAction()->isEnabled());
 }
 
 QTEST_MAIN(TestOracleJava)

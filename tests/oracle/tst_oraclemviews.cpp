@@ -277,6 +277,8 @@ private Q_SLOTS:
     void mviewRefuses();
     void mviewLoads_data();
     void mviewLoads();
+    void mviewDegreeRead_data();
+    void mviewDegreeRead();
     void mviewEnablingRules_data();
     void mviewEnablingRules();
     void mviewPageSaves();
@@ -610,6 +612,34 @@ void TestOracleMViews::mviewLoads()
     DialogAnswers answers;
     QVERIFY(!LoadOracleMaterializedViewInfo(&conn, "SCOTT", "M'V", info));
     QCOMPARE(answers.Errors().size(), 1);
+}
+
+void TestOracleMViews::mviewDegreeRead_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("degree");
+    QTest::newRow("a degree of 1 is none") << true << "1"
+                                           << "";
+    QTest::newRow("two") << true << " 2 "
+                         << "2";
+    QTest::newRow("unchecked") << false << "8"
+                               << "";
+    // Left for the generator, which refuses it with a message.
+    QTest::newRow("pasted text") << true << "4x"
+                                 << "4x";
+}
+
+void TestOracleMViews::mviewDegreeRead()
+{
+    QFETCH(bool, checked);
+    QFETCH(QString, typed);
+    QFETCH(QString, degree);
+    TOracleDesignMaterializedViewFrame frame;
+    frame.ParallelComboBox->setCurrentText(QStringLiteral("PARALLEL"));
+    frame.DegreeCheckBox->setChecked(checked);
+    frame.DegreeEdit->setText(typed);
+    QCOMPARE(frame.EditedInfo(QStringLiteral("MV")).Degree, degree);
 }
 
 void TestOracleMViews::mviewEnablingRules_data()

@@ -42,7 +42,7 @@ inline QTreeWidgetItem *childNode(QTreeWidgetItem *Node, const QString &Text)
 }
 
 // The session answers as SCOTT (a DBA when IsDBA); the tree's listings must be answered by the
-// test. Frame is null when a step is missing.
+// test. Frame is null when a step is missing; an empty Object only opens the folders.
 inline OpenedPage openFromNode(const QStringList &Path, const QString &Object, bool IsDBA = false)
 {
     OpenedPage opened;
@@ -64,6 +64,8 @@ inline OpenedPage openFromNode(const QStringList &Path, const QString &Object, b
         folder = next;
     }
     opened.Folder = folder;
+    if (Object.isEmpty())
+        return opened;
     QTreeWidgetItem *item = childNode(folder, Object);
     if (!item) {
         qWarning("no %s among: %s", qPrintable(Object), qPrintable(childTexts(folder).join(u'|')));
