@@ -1028,6 +1028,17 @@ void TestOracleMViews::logPageSaves()
     QCOMPARE(ScriptedDriver::statements().value(0),
              "CREATE MATERIALIZED VIEW LOG ON \"SCOTT\".\"EMP\"\nWITH PRIMARY KEY");
     QCOMPARE(created->GetObjectName(), "MLOG$_EMP");
+
+    // The page follows the name the catalogue gives the new log.
+    auto *second = qobject_cast<TOracleDesignMaterializedViewLogFrame *>(
+        OraclePages::newFromFolder(page));
+    QVERIFY(second);
+    second->TableComboBox->setEditText(QStringLiteral("DEPT"));
+    ScriptedDriver::on("SELECT m.LOG_TABLE\nFROM SYS.ALL_MVIEW_LOGS m\nWHERE m.LOG_OWNER='SCOTT' "
+                       "AND m.MASTER='DEPT'",
+                       ScriptedReply::rows({"LOG_TABLE"}).row({"MLOG$_DEPT1"}));
+    QVERIFY(second->SaveBtnClick());
+    QCOMPARE(second->GetObjectName(), "MLOG$_DEPT1");
     QCOMPARE(answers.Errors(), QStringList());
 }
 

@@ -413,9 +413,23 @@ bool TOracleDesignMaterializedViewLogFrame::PromptsForName() const
 
 QString TOracleDesignMaterializedViewLogFrame::GetSavedObjectName(const QString &Name)
 {
-    if (GetIsNew())
-        return OracleMaterializedViewLogName(TableComboBox->currentText().trimmed());
-    return Name;
+    if (!GetIsNew())
+        return Name;
+    const QString table = TableComboBox->currentText().trimmed();
+    // The name the server gave the log, where the catalogue tells it.
+    try {
+        TMReadOnlyQuery query(Connection);
+        query.OpenSQL("SELECT m.LOG_TABLE\nFROM SYS.ALL_MVIEW_LOGS m\nWHERE m.LOG_OWNER=" +
+                      Literal(Schema) + " AND m.MASTER=" + Literal(table));
+        const QString saved =
+            query.Eof() ? QString() : query.FieldByName(QStringLiteral("LOG_TABLE"))->AsString();
+        query.Close();
+        if (!saved.isEmpty())
+            return saved;
+    } catch (const std::exception &) {
+        // The log exists; without the catalogue the page names it as the server names logs.
+    }
+    return OracleMaterializedViewLogName(table);
 }
 
 bool TOracleDesignMaterializedViewLogFrame::SaveObject(bool IsNew, bool SaveAs)
