@@ -1584,5 +1584,69 @@ inline QString OraTsCannotChange(const QString &Label) { return QStringLiteral("
 inline QString OraRenameNotSupported(const QString &Kind, const QString &Name) { return QStringLiteral("Oracle cannot rename the %1 \"%2\": it keeps its name.").arg(Kind, Name); }
 inline QString OraCopyRolePassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the role is identified by a password, which cannot be read back; create the copy in the role designer.").arg(Name); }
 inline QString OraCopyUserPassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the user is identified by a password, which is never copied, and this server cannot create a user without authentication; create the copy in the user designer.").arg(Name); }
+// Oracle materialized view, materialized view log and Java designers.
+inline QString OraDefinitionTab() { return QStringLiteral("Definition"); }
+inline QString OraAdvanceTab() { return QStringLiteral("Advance"); }
+inline QString OraMViewRefreshTab() { return QStringLiteral("Refresh"); }
+inline QString OraCommentTab() { return QStringLiteral("Comment"); }
+inline QString OraMViewBuildModeLabel() { return QStringLiteral("Build Mode:"); }
+inline QString OraMViewReducedLabel() { return QStringLiteral("Reduced:"); }
+inline QString OraMViewForUpdate() { return QStringLiteral("For Update"); }
+inline QString OraMViewQueryRewriteLabel() { return QStringLiteral("Query Rewrite:"); }
+inline QString OraMViewTablespaceLabel() { return QStringLiteral("Tablespace:"); }
+inline QString OraMViewLoggingLabel() { return QStringLiteral("Logging:"); }
+inline QString OraMViewPhysicalGroup() { return QStringLiteral("Physical Attributes:"); }
+inline QString OraMViewPCTFreeLabel() { return QStringLiteral("% Free:"); }
+inline QString OraMViewPCTUsedLabel() { return QStringLiteral("% Used:"); }
+inline QString OraMViewInitTransLabel() { return QStringLiteral("Init Trans:"); }
+inline QString OraMViewCompressLabel() { return QStringLiteral("Compress:"); }
+inline QString OraMViewCacheLabel() { return QStringLiteral("Cache:"); }
+inline QString OraMViewParallelLabel() { return QStringLiteral("Parallel:"); }
+inline QString OraMViewDegree() { return QStringLiteral("Degree:"); }
+inline QString OraMViewIndexGroup() { return QStringLiteral("Index:"); }
+inline QString OraMViewIndexUsingLabel() { return QStringLiteral("Using:"); }
+inline QString OraMViewIndexTablespaceLabel() { return QStringLiteral("Index Tablespace:"); }
+inline QString OraMViewIndexInitTransLabel() { return QStringLiteral("Index Init Trans:"); }
+inline QString OraMViewRefreshModeLabel() { return QStringLiteral("Refresh Mode:"); }
+inline QString OraMViewRefreshMethodLabel() { return QStringLiteral("Refresh Method:"); }
+inline QString OraMViewStartWithLabel() { return QStringLiteral("Start With:"); }
+inline QString OraMViewNextLabel() { return QStringLiteral("Next:"); }
+inline QString OraMViewIntervalLabel() { return QStringLiteral("Interval:"); }
+inline QString OraMViewRefreshWithLabel() { return QStringLiteral("With:"); }
+inline QString OraMViewConstraintsLabel() { return QStringLiteral("Constraints:"); }
+inline QString OraMViewRollbackSegmentGroup() { return QStringLiteral("Rollback Segment:"); }
+inline QString OraMViewRollbackTypeLabel() { return QStringLiteral("Type:"); }
+inline QString OraMViewRollbackNameLabel() { return QStringLiteral("Name:"); }
+inline QString OraMViewUsingDefault() { return QStringLiteral("Using Default"); }
+inline QString OraPrivilegeIndex() { return QStringLiteral("Index"); }
+inline QString OraPrivilegeOnCommitRefresh() { return QStringLiteral("On Commit Refresh"); }
+inline QString OraPrivilegeQueryRewrite() { return QStringLiteral("Query Rewrite"); }
+inline QString OraMViewCannotAlter(const QString &Options) { return QStringLiteral("This change cannot be made to the existing materialized view (%1). Change it back, or change the query so that the view is created anew, or save it as a copy.").arg(Options); }
+inline QString OraMLogTableLabel() { return QStringLiteral("Table:"); }
+inline QString OraMLogNewValuesLabel() { return QStringLiteral("New Values:"); }
+inline QString OraMLogParallel() { return QStringLiteral("Parallel"); }
+inline QString OraMLogWithGroup() { return QStringLiteral("With:"); }
+inline QString OraMLogObjectID() { return QStringLiteral("Object ID"); }
+inline QString OraMLogPrimaryKey() { return QStringLiteral("Primary Key"); }
+inline QString OraMLogRowID() { return QStringLiteral("Row ID"); }
+inline QString OraMLogSequence() { return QStringLiteral("Sequence"); }
+inline QString OraMLogForceOnAlter() { return QStringLiteral("Force On Alter"); }
+inline QString OraMLogNameTooLong(const QString &Name, int Limit) { return QStringLiteral("The log of this table would be named \"%1\", longer than the %2 bytes the server allows for a name: the server would shorten it. Choose a table with a shorter name.").arg(Name).arg(Limit); }
+inline QString OraMLogCannotAlter(const QString &Options) { return QStringLiteral("This change cannot be made to the existing materialized view log (%1): a log can only be extended. Change it back, or drop the log and create it anew.").arg(Options); }
+inline QString OraJavaUsingLabel() { return QStringLiteral("Using:"); }
+inline QString OraJavaBFile() { return QStringLiteral("BFile"); }
+inline QString OraJavaLoadFromFile() { return QStringLiteral("Load From File"); }
+inline QString OraJavaPlainText() { return QStringLiteral("Plain Text"); }
+inline QString OraJavaLocalFileLabel() { return QStringLiteral("Local File Path:"); }
+inline QString OraJavaBrowse() { return QStringLiteral("..."); }
+inline QString OraJavaFileFilter() { return QStringLiteral("Java Files (*.java);;Text Files (*.txt);;All Files (*)"); }
+inline QString OraJavaDirectoryLabel() { return QStringLiteral("Directory:"); }
+inline QString OraJavaServerFileLabel() { return QStringLiteral("Server File Name:"); }
+inline QString OraJavaInvokerRightsLabel() { return QStringLiteral("Invoker Rights:"); }
+inline QString OraJavaResolverLabel() { return QStringLiteral("Resolver:"); }
+inline QString OraJavaCompile() { return QStringLiteral("Compile"); }
+inline QString OraJavaNoForce() { return QStringLiteral("No Force"); }
+inline QString OraJavaFileUnreadable(const QString &File, const QString &Error) { return QStringLiteral("The file \"%1\" cannot be read: %2").arg(File, Error); }
+inline QString OraJavaWorkTableNotDropped(const QString &Table, const QString &Error) { return QStringLiteral("The Java object was saved, but its work table %1 could not be dropped: %2").arg(Table, Error); }
 } // namespace UIStrings
 // clang-format on

@@ -1,7 +1,9 @@
 #include "openfailure.h"
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"
+#include "platform/access/dbconnection.h"
 #include "platform/access/oracletypes.h"
+#include "platform/access/scripteddriver.h"
 
 #include <QtTest>
 
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void dateText();
     void fieldTypes();
     void literals();
+    void boundBlobs();
 };
 
 void TestOracleDriver::missingLibrary()
@@ -190,6 +193,54 @@ void TestOracleDriver::literals()
     QCOMPARE(c->binaryLiteral(QByteArray("\x00\xab", 2)), QStringLiteral("HEXTORAW('00AB')"));
     QCOMPARE(c->stringLiteral(QStringLiteral("it's")), QStringLiteral("'it''s'"));
     QCOMPARE(c->quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+
+// Binary values bound to a statement's markers reach the scripted driver's log with their
+// statement, byte for byte; a driver that cannot bind refuses instead of dropping them.
+void TestOracleDriver::boundBlobs()
+{
+    ScriptedDriver::reset();
+    TDBConnection conn;
+    conn.SetProtocol(QStringLiteral("scripted-oracle"));
+    conn.Connect();
+    const QByteArray bytes("\x00\xFF'\n:LOB", 8);
+    const QString insert = QStringLiteral("INSERT INTO T(C) VALUES(:LOB)");
+    ScriptedDriver::on(insert, ScriptedReply::affected(1));
+    QCOMPARE(conn.ExecuteBound(insert, {{QStringLiteral("LOB"), bytes}}), 1);
+    conn.ExecuteDirect(QStringLiteral("COMMIT"));
+    const QList<ScriptedStatement> bound = ScriptedDriver::boundStatements();
+    QCOMPARE(bound.size(), 1);
+    QCOMPARE(bound[0].sql, insert);
+    QCOMPARE(bound[0].params, (QList<BoundBlob>{{QStringLiteral("LOB"), bytes}}));
+    QCOMPARE(ScriptedDriver::statements(), (QStringList{insert, QStringLiteral("COMMIT")}));
+
+    ScriptedDriver::on(insert, ScriptedReply::error(QStringLiteral("ORA-01653: full"), 1653));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                             conn.ExecuteBound(insert, {{QStringLiteral("LOB"), bytes}}));
+    conn.Disconnect();
+
+    // The base driver has no binding.
+    class Plain : public DriverConnection
+    {
+    public:
+        void open(const ConnectionParams &) override {}
+        void close() override {}
+        bool isOpen() const override { return true; }
+        ExecResult execute(const QString &) override { return {}; }
+        void setAutoCommit(bool) override {}
+        void setIsolationLevel(TransactIsolationLevel) override {}
+        void startTransaction() override {}
+        void commit() override {}
+        void rollback() override {}
+        int serverVersion() const override { return 0; }
+        QString serverVersionText() const override { return {}; }
+        QString quoteIdentifier(const QString &name) const override { return name; }
+        QString binaryLiteral(const QByteArray &) const override { return {}; }
+        QString stringLiteral(const QString &text) const override { return text; }
+    } plain;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, plain.executeBound(insert, {{"LOB", bytes}}));
+    ScriptedDriver::reset();
 }
 
 QTEST_APPLESS_MAIN(TestOracleDriver)

@@ -25,15 +25,20 @@ QString Literal(const QString &Value)
 void LoadOracleObjectGrants(TMReadOnlyQuery &Query, const QString &Schema, const QString &Name,
                             TUsersPrivilegesInfo &Privileges)
 {
+    const QStringList sql{QStringLiteral("SELECT p.GRANTEE AS PUSER,"),
+                          QStringLiteral("p.PRIVILEGE, p.GRANTABLE AS GRANTOPTION,"),
+                          QStringLiteral("p.HIERARCHY"),
+                          QStringLiteral("FROM SYS.USER_TAB_PRIVS p"),
+                          "WHERE p.OWNER=" + Literal(Schema) + " AND p.TABLE_NAME=" + Literal(Name),
+                          QStringLiteral("ORDER BY p.GRANTEE")};
+    ReadOracleObjectGrants(Query, sql.join(u'\n'), Privileges);
+}
+
+void ReadOracleObjectGrants(TMReadOnlyQuery &Query, const QString &SQL,
+                            TUsersPrivilegesInfo &Privileges)
+{
     Privileges.clear();
-    Query.OpenSQL(QStringList{QStringLiteral("SELECT p.GRANTEE AS PUSER,"),
-                              QStringLiteral("p.PRIVILEGE, p.GRANTABLE AS GRANTOPTION,"),
-                              QStringLiteral("p.HIERARCHY"),
-                              QStringLiteral("FROM SYS.USER_TAB_PRIVS p"),
-                              "WHERE p.OWNER=" + Literal(Schema) +
-                                  " AND p.TABLE_NAME=" + Literal(Name),
-                              QStringLiteral("ORDER BY p.GRANTEE")}
-                      .join(u'\n'));
+    Query.OpenSQL(SQL);
     const auto text = [&](const char *Field) {
         return Query.FieldByName(QString::fromLatin1(Field))->AsString();
     };

@@ -17,6 +17,11 @@ class TPrivilegesFrame;
 void LoadOracleObjectGrants(TMReadOnlyQuery &Query, const QString &Schema, const QString &Name,
                             TUsersPrivilegesInfo &Privileges);
 
+// The grants SQL reads (columns PUSER, PRIVILEGE, GRANTOPTION, HIERARCHY, ordered by
+// grantee), one grantee per name in grantee order.
+void ReadOracleObjectGrants(TMReadOnlyQuery &Query, const QString &SQL,
+                            TUsersPrivilegesInfo &Privileges);
+
 // The system privileges granted to Grantee (DBA_SYS_PRIVS), the admin option as grant option.
 void LoadOracleSystemPrivileges(TMReadOnlyQuery &Query, const QString &Grantee,
                                 TPrivilegesInfo &Privileges);

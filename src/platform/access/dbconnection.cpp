@@ -197,6 +197,12 @@ qint64 TDBConnection::ExecuteDirect(const QString &sql)
     return Session().execute(sql).rowsAffected;
 }
 
+qint64 TDBConnection::ExecuteBound(const QString &sql, const QList<Access::BoundBlob> &params)
+{
+    Lock lock(m_lock);
+    return Session().executeBound(sql, params).rowsAffected;
+}
+
 Access::ExecResult TDBConnection::Execute(const QString &sql)
 {
     Lock lock(m_lock);

@@ -81,6 +81,8 @@ public:
     qint64 ExecuteDirect(const QString &sql);
     // Runs one statement as written and hands over its rows.
     Access::ExecResult Execute(const QString &sql);
+    // Runs one statement with binary values bound to its ":name" markers; rows affected.
+    qint64 ExecuteBound(const QString &sql, const QList<Access::BoundBlob> &params);
     // Runs a statement for reading in batches (Access::DriverConnection::openCursor). Fetch
     // from the cursor under SessionLock().
     std::unique_ptr<Access::DriverCursor> OpenCursor(const QString &sql, bool hold);

@@ -147,6 +147,11 @@ QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value)
 
 QStringList DriverConnection::primaryKeyColumns(const QString &, const QString &) { return {}; }
 
+ExecResult DriverConnection::executeBound(const QString &, const QList<BoundBlob> &)
+{
+    throw EDatabaseError(QStringLiteral("This connection cannot bind values to a statement"));
+}
+
 void DriverConnection::rekey(const QString &)
 {
     throw EDatabaseError(QStringLiteral("This connection cannot change its key"));

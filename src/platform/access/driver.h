@@ -115,6 +115,13 @@ struct ConnectionParams {
     bool boolProperty(const QString &name) const; // "-1", "1", "true", "yes", "on" are true
 };
 
+// A binary value bound to the marker ":Name" of a statement (a file loaded into a BLOB).
+struct BoundBlob {
+    QString name;
+    QByteArray bytes;
+    bool operator==(const BoundBlob &) const = default;
+};
+
 // Outcome of one statement: a result set, or just the rows it affected (-1 when unknown).
 struct ExecResult {
     std::unique_ptr<DriverResult> rows;
@@ -134,6 +141,9 @@ public:
 
     // Runs one statement exactly as written: no parameter markers are parsed.
     virtual ExecResult execute(const QString &sql) = 0;
+    // Runs one statement whose ":name" markers take the given binary values. Drivers that
+    // cannot bind values raise EDatabaseError.
+    virtual ExecResult executeBound(const QString &sql, const QList<BoundBlob> &params);
     // Runs a statement for reading in batches. With `hold` the session stays free for other
     // statements between batches. Drivers without cursors read the whole result at once and
     // hand it out as one batch.

@@ -41,6 +41,7 @@ const Api &Api::load(const QString &location)
     lib->bind(api->StmtFetch2, "OCIStmtFetch2");
     lib->bind(api->ParamGet, "OCIParamGet");
     lib->bind(api->DefineByPos, "OCIDefineByPos");
+    lib->bind(api->BindByName, "OCIBindByName");
     lib->bind(api->TransCommit, "OCITransCommit");
     lib->bind(api->TransRollback, "OCITransRollback");
     lib->bind(api->LobGetLength2, "OCILobGetLength2");

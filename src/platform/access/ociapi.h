@@ -28,6 +28,7 @@ struct OCISvcCtx;
 struct OCISession;
 struct OCIStmt;
 struct OCIDefine;
+struct OCIBind;
 struct OCIParam;
 struct OCIDescribe;
 struct OCILobLocator;
@@ -156,6 +157,10 @@ struct Api {
     sword (*DefineByPos)(OCIStmt *stmt, OCIDefine **define, OCIError *error, ub4 position,
                          void *value, sb4 valueSize, ub2 dataType, void *indicator,
                          ub2 *returnLength, ub2 *returnCode, ub4 mode);
+    sword (*BindByName)(OCIStmt *stmt, OCIBind **bind, OCIError *error, const OraText *placeholder,
+                        sb4 placeholderLen, void *value, sb4 valueSize, ub2 dataType,
+                        void *indicator, ub2 *actualLength, ub2 *returnCode, ub4 maxArrayLen,
+                        ub4 *currentElements, ub4 mode);
     sword (*TransCommit)(OCISvcCtx *svc, OCIError *error, ub4 flags);
     sword (*TransRollback)(OCISvcCtx *svc, OCIError *error, ub4 flags);
     sword (*LobGetLength2)(OCISvcCtx *svc, OCIError *error, OCILobLocator *lob, oraub8 *length);

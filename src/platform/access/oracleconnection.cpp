@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace Access
 {
@@ -227,7 +228,14 @@ ExecResult OracleConnection::execute(const QString &sql)
     return run(sql);
 }
 
-ExecResult OracleConnection::run(const QString &sql)
+ExecResult OracleConnection::executeBound(const QString &sql, const QList<BoundBlob> &params)
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    return run(sql, params);
+}
+
+ExecResult OracleConnection::run(const QString &sql, const QList<BoundBlob> &params)
 {
     OCIStmt *stmt = nullptr;
     check(m_api->HandleAlloc(m_env, reinterpret_cast<void **>(&stmt), HTYPE_STMT, 0, nullptr));
@@ -239,6 +247,17 @@ ExecResult OracleConnection::run(const QString &sql)
     const QByteArray text = utf8(sql);
     check(m_api->StmtPrepare(stmt, m_error, reinterpret_cast<const OraText *>(text.constData()),
                              ub4(text.size()), NTV_SYNTAX, DEFAULT));
+    // Binary values go in as LONG RAW, which the server converts into a BLOB column.
+    for (const BoundBlob &param : params) {
+        if (param.bytes.size() > std::numeric_limits<sb4>::max())
+            throw EDatabaseError(QStringLiteral("The value of :%1 is too large").arg(param.name));
+        const QByteArray marker = utf8(u':' + param.name);
+        OCIBind *bind = nullptr;
+        check(m_api->BindByName(
+            stmt, &bind, m_error, reinterpret_cast<const OraText *>(marker.constData()),
+            sb4(marker.size()), const_cast<char *>(param.bytes.constData()),
+            sb4(param.bytes.size()), SQLT_LBI, nullptr, nullptr, nullptr, 0, nullptr, DEFAULT));
+    }
     ub2 type = 0;
     check(m_api->AttrGet(stmt, HTYPE_STMT, &type, nullptr, ATTR_STMT_TYPE, m_error));
     const bool select = type == STMT_SELECT;

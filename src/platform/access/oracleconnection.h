@@ -22,6 +22,7 @@ public:
     void close() override;
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
+    ExecResult executeBound(const QString &sql, const QList<BoundBlob> &params) override;
 
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
@@ -44,7 +45,7 @@ private:
     void check(Oci::sword rc);
     [[noreturn]] void fail(Oci::sword rc);
     void releaseHandles();
-    ExecResult run(const QString &sql);
+    ExecResult run(const QString &sql, const QList<BoundBlob> &params = {});
     std::unique_ptr<StoredResult> fetchAll(Oci::OCIStmt *stmt);
     void applyIsolation();
     void readServerVersion();

@@ -199,11 +199,12 @@ bool protocolMatches(const QString &wanted, const QString &protocol)
 
 // Logs the call and finds its reply. Session calls ("<commit>") match exact rules only and
 // succeed by default.
-ScriptedReply ScriptedDriver::answer(const QString &protocol, const QString &sql, bool isStatement)
+ScriptedReply ScriptedDriver::answer(const QString &protocol, const QString &sql, bool isStatement,
+                                     const QList<BoundBlob> &params)
 {
     Script &s = script();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log.append({protocol, sql, isStatement});
+    s.log.append({protocol, sql, isStatement, params});
     const QString trimmed = sql.trimmed();
     for (auto it = s.rules.rbegin(); it != s.rules.rend(); ++it) {
         if (!protocolMatches(it->protocol, protocol))
@@ -299,6 +300,15 @@ QList<ScriptedStatement> ScriptedDriver::log()
     Script &s = script();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.log;
+}
+
+QList<ScriptedStatement> ScriptedDriver::boundStatements()
+{
+    QList<ScriptedStatement> bound;
+    for (const ScriptedStatement &entry : log())
+        if (!entry.params.isEmpty())
+            bound.append(entry);
+    return bound;
 }
 
 void ScriptedDriver::clearLog()
@@ -435,6 +445,14 @@ public:
         Use use(this);
         checkOpen();
         const ScriptedReply reply = ScriptedDriver::answer(m_protocol, sql, true);
+        return deliver(reply);
+    }
+
+    ExecResult executeBound(const QString &sql, const QList<BoundBlob> &params) override
+    {
+        Use use(this);
+        checkOpen();
+        const ScriptedReply reply = ScriptedDriver::answer(m_protocol, sql, true, params);
         return deliver(reply);
     }
 

@@ -115,6 +115,8 @@ struct ScriptedStatement {
     QString protocol;
     QString sql;
     bool isStatement = true;
+    // The values bound to the statement's markers (executeBound), in order.
+    QList<BoundBlob> params;
 };
 
 class ScriptedDriver
@@ -137,6 +139,8 @@ public:
     // Statements run, in order (of one protocol, or all); the full log with session calls.
     static QStringList statements(const QString &protocol = {});
     static QList<ScriptedStatement> log();
+    // The values bound to the statements run so far, in order, each with its statement.
+    static QList<ScriptedStatement> boundStatements();
     static void clearLog();
 
     static void setServerVersion(int number, const QString &text = {},
@@ -155,7 +159,8 @@ public:
 
 private:
     friend class ScriptedConnection;
-    static ScriptedReply answer(const QString &protocol, const QString &sql, bool isStatement);
+    static ScriptedReply answer(const QString &protocol, const QString &sql, bool isStatement,
+                                const QList<BoundBlob> &params = {});
 };
 
 std::unique_ptr<DriverConnection> CreateScriptedDriver(const QString &protocol);
