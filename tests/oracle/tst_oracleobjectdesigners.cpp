@@ -6,6 +6,7 @@
 #include "../support/modalanswers.h"
 #include "../support/scripteddialect.h"
 #include "../support/settingsfiles.h"
+#include "controls/MExtendedNotebook.h"
 #include "controls/MSynEdit.h"
 #include "core/mconnection.h"
 #include "dbms/oracle/oracledatabaselinkinfo.h"
@@ -25,12 +26,13 @@
 #include "shell/mainfrm.h"
 #include "shell/nodetabsheet.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QtTest>
 #include <Qsci/qscilexerxml.h>
+#include <QtTest>
 #include <memory>
 
 using namespace Access;
@@ -56,14 +58,14 @@ QStringList tabCaptions(const QTabWidget *Pages)
 // What the tree of an Oracle connection lists to reach the folders of these designers.
 void answerTree()
 {
-    ScriptedDriver::onMatch(QStringLiteral("SYS\\.ALL_USERS"),
-                            ScriptedReply::rows({QStringLiteral("USERNAME"),
-                                                 QStringLiteral("CREATED")})
-                                .row({"HR", "2024-01-02"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
-                            ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"),
-                                                 QStringLiteral("ADMIN_OPTION")})
-                                .row({"CONNECT", "NO"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("SYS\\.ALL_USERS"),
+        ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})
+            .row({"HR", "2024-01-02"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
+        ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"), QStringLiteral("ADMIN_OPTION")})
+            .row({"CONNECT", "NO"}));
 }
 
 struct OpenedPage {
@@ -80,8 +82,8 @@ OpenedPage openFromNode(const QStringList &Path, const QString &Object)
     auto *connection = new TMConnection;
     connection->SetProtocol(Protocol);
     ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *folder = opened.Form->AddNode(
-        nullptr, {QStringLiteral("ora"), QString()}, ItemType::Connection, connection, true, true);
+    QTreeWidgetItem *folder = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
+                                                   ItemType::Connection, connection, true, true);
     if (!opened.Form->ExpandNode(folder, true))
         return opened;
     for (const QString &step : Path) {
@@ -94,6 +96,31 @@ OpenedPage openFromNode(const QStringList &Path, const QString &Object)
         return opened;
     TNodeTabSheet *page = opened.Form->OpenObjectPage(folder, item, QString(), 0);
     if (page)
+        opened.Frame = qobject_cast<TDesignObjectFrame *>(page->Frame());
+    return opened;
+}
+
+// A page for a new object of the folder at Path (from the connection node down).
+OpenedPage openNew(const QStringList &Path)
+{
+    OpenedPage opened;
+    opened.Form = std::make_unique<TMainForm>();
+    auto *connection = new TMConnection;
+    connection->SetProtocol(Protocol);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
+    QTreeWidgetItem *folder = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
+                                                   ItemType::Connection, connection, true, true);
+    if (!opened.Form->ExpandNode(folder, true))
+        return opened;
+    for (const QString &step : Path) {
+        folder = child(folder, step);
+        if (!folder || !opened.Form->ExpandNode(folder, false))
+            return opened;
+    }
+    opened.Form->NewObjectPage(folder);
+    auto *page =
+        qobject_cast<TNodeTabSheet *>(opened.Form->GetObjectsPageControl()->currentWidget());
+    if (page && page->GetIsNew())
         opened.Frame = qobject_cast<TDesignObjectFrame *>(page->Frame());
     return opened;
 }
@@ -131,20 +158,21 @@ QStringList registerBlock(const QString &URL, const QStringList &Tail)
            Tail;
 }
 
-const QString XMLLoad = QStringLiteral("SELECT X.OWNER, X.SCHEMA_URL, X.LOCAL,\n"
-                                       "X.HIER_TYPE, X.SCHEMA.getCLOBVal() AS SCHEMA\n"
-                                       "FROM SYS.ALL_XML_SCHEMAS X\n"
-                                       "WHERE X.OWNER='SCOTT' AND X.SCHEMA_URL='http://x/o''s.xsd'");
+const QString XMLLoad =
+    QStringLiteral("SELECT X.OWNER, X.SCHEMA_URL, X.LOCAL,\n"
+                   "X.HIER_TYPE, X.SCHEMA.getCLOBVal() AS SCHEMA\n"
+                   "FROM SYS.ALL_XML_SCHEMAS X\n"
+                   "WHERE X.OWNER='SCOTT' AND X.SCHEMA_URL='http://x/o''s.xsd'");
 
 void answerXMLSchema()
 {
     ScriptedDriver::onMatch(QStringLiteral("^SELECT X\\.SCHEMA_URL, X\\.LOCAL"),
                             ScriptedReply::rows({"SCHEMA_URL", "LOCAL", "HIER_TYPE"})
                                 .row({"http://x/o's.xsd", "YES", "CONTENTS"}));
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT X\\.OWNER, X\\.SCHEMA_URL"),
-                            ScriptedReply::rows({"OWNER", "SCHEMA_URL", "LOCAL", "HIER_TYPE", "SCHEMA"})
-                                .row({"SCOTT", "http://x/o's.xsd", "YES", "CONTENTS",
-                                      "\n\n" + XMLDoc}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SELECT X\\.OWNER, X\\.SCHEMA_URL"),
+        ScriptedReply::rows({"OWNER", "SCHEMA_URL", "LOCAL", "HIER_TYPE", "SCHEMA"})
+            .row({"SCOTT", "http://x/o's.xsd", "YES", "CONTENTS", "\n\n" + XMLDoc}));
 }
 
 // ---- directories -------------------------------------------------------------------------------
@@ -166,12 +194,13 @@ TOracleDirectoryInfo directory(const QString &Name, const QString &Path,
 
 void answerDirectory()
 {
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT D\\.DIRECTORY_NAME"),
-                            ScriptedReply::rows({"DIRECTORY_NAME", "VALID", "DIRECTORY_PATH", "CREATED"})
-                                .row({"DUMP'S", "Yes", "/u01/dump", nullptr}));
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT DIRECTORY_NAME,DIRECTORY_PATH"),
-                            ScriptedReply::rows({"DIRECTORY_NAME", "DIRECTORY_PATH"})
-                                .row({"DUMP'S", "/u01/dump"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SELECT D\\.DIRECTORY_NAME"),
+        ScriptedReply::rows({"DIRECTORY_NAME", "VALID", "DIRECTORY_PATH", "CREATED"})
+            .row({"DUMP'S", "Yes", "/u01/dump", nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SELECT DIRECTORY_NAME,DIRECTORY_PATH"),
+        ScriptedReply::rows({"DIRECTORY_NAME", "DIRECTORY_PATH"}).row({"DUMP'S", "/u01/dump"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.USER_TAB_PRIVS p"),
                             ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"})
                                 .row({"HR", "READ", "YES", "NO"})
@@ -220,18 +249,19 @@ void answerLink(bool Shared = true)
     ScriptedDriver::onMatch(QStringLiteral("^SELECT D\\.DB_LINK, D\\.USERNAME"),
                             ScriptedReply::rows({"DB_LINK", "USERNAME", "HOST", "CREATED"})
                                 .row({"REMOTE.EXAMPLE.COM", "HR", "remote", nullptr}));
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT d\\.OWNER, d\\.DB_LINK"),
-                            ScriptedReply::rows({"OWNER", "DB_LINK", "CONNECTSTRING", "CURRENTUSER",
-                                                 "USERNAME"})
-                                .row({"SCOTT", "REMOTE.EXAMPLE.COM", "remote", "NO", "HR"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SELECT d\\.OWNER, d\\.DB_LINK"),
+        ScriptedReply::rows({"OWNER", "DB_LINK", "CONNECTSTRING", "CURRENTUSER", "USERNAME"})
+            .row({"SCOTT", "REMOTE.EXAMPLE.COM", "remote", "NO", "HR"}));
     ScriptedDriver::onMatch(
         QStringLiteral("DBMS_METADATA\\.GET_DDL"),
         ScriptedReply::rows({"DDL"}).row(
-            {Shared ? "\n  CREATE SHARED DATABASE LINK \"REMOTE.EXAMPLE.COM\"\n   CONNECT TO \"HR\" "
-                      "IDENTIFIED BY VALUES ':1'\n   AUTHENTICATED BY \"AU\"\"TH\" IDENTIFIED BY "
-                      "VALUES ':1'\n   USING 'remote'"
-                    : "\n  CREATE DATABASE LINK \"REMOTE.EXAMPLE.COM\"\n   CONNECT TO \"HR\" "
-                      "IDENTIFIED BY VALUES ':1'\n   USING 'remote'"}));
+            {Shared
+                 ? "\n  CREATE SHARED DATABASE LINK \"REMOTE.EXAMPLE.COM\"\n   CONNECT TO \"HR\" "
+                   "IDENTIFIED BY VALUES ':1'\n   AUTHENTICATED BY \"AU\"\"TH\" IDENTIFIED BY "
+                   "VALUES ':1'\n   USING 'remote'"
+                 : "\n  CREATE DATABASE LINK \"REMOTE.EXAMPLE.COM\"\n   CONNECT TO \"HR\" "
+                   "IDENTIFIED BY VALUES ':1'\n   USING 'remote'"}));
     ScriptedDriver::on(QStringLiteral("SELECT * FROM GLOBAL_NAME"),
                        ScriptedReply::rows({"GLOBAL_NAME"}).row({"ORCL.EXAMPLE.COM"}));
 }
@@ -246,14 +276,15 @@ TOracleSynonymInfo synonym(const QString &Owner, const QString &Name, const QStr
 
 void answerRemoteSynonym()
 {
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT S\\.SYNONYM_NAME, S\\.TABLE_NAME"),
-                            ScriptedReply::rows({"SYNONYM_NAME", "TABLE_NAME", "TABLE_OWNER",
-                                                 "DB_LINK", "CREATED"})
-                                .row({"EMP_R", "EMP", "HR", "REMOTE.EXAMPLE.COM", nullptr}));
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT S\\.OWNER, S\\.SYNONYM_NAME"),
-                            ScriptedReply::rows({"OWNER", "SYNONYM_NAME", "DB_LINK", "TABLE_OWNER",
-                                                 "OBJECT_TYPE", "TABLE_NAME"})
-                                .row({"SCOTT", "EMP_R", "REMOTE.EXAMPLE.COM", "HR", nullptr, "EMP"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SELECT S\\.SYNONYM_NAME, S\\.TABLE_NAME"),
+        ScriptedReply::rows({"SYNONYM_NAME", "TABLE_NAME", "TABLE_OWNER", "DB_LINK", "CREATED"})
+            .row({"EMP_R", "EMP", "HR", "REMOTE.EXAMPLE.COM", nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SELECT S\\.OWNER, S\\.SYNONYM_NAME"),
+        ScriptedReply::rows(
+            {"OWNER", "SYNONYM_NAME", "DB_LINK", "TABLE_OWNER", "OBJECT_TYPE", "TABLE_NAME"})
+            .row({"SCOTT", "EMP_R", "REMOTE.EXAMPLE.COM", "HR", nullptr, "EMP"}));
     ScriptedDriver::onMatch(QStringLiteral("^SELECT DB_LINK FROM SYS\\.ALL_DB_LINKS"),
                             ScriptedReply::rows({"DB_LINK"}).row({"OTHER.EXAMPLE.COM"}));
     // Through the link the remote users and objects; locally only what SCOTT sees.
@@ -305,6 +336,7 @@ private Q_SLOTS:
     void synonymSQL();
     void synonymLoads();
     void synonymPage();
+    void newObjectsFromTheirFolders();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -431,7 +463,8 @@ void TestOracleObjectDesigners::xmlSchemaPage()
     auto *frame = qobject_cast<TOracleDesignXMLSchemaFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(answers.Errors(), QStringList());
-    QCOMPARE(tabCaptions(frame->PageControl), (QStringList{"Definition", "Advance", "SQL Preview"}));
+    QCOMPARE(tabCaptions(frame->PageControl),
+             (QStringList{"Definition", "Advance", "SQL Preview"}));
     QVERIFY(qobject_cast<QsciLexerXML *>(frame->DefinitionFrame->SynEdit->lexer()));
     QVERIFY(ScriptedDriver::statements().contains(XMLLoad));
     QCOMPARE(frame->DefinitionFrame->SynEdit->text(), XMLDoc);
@@ -458,7 +491,8 @@ void TestOracleObjectDesigners::xmlSchemaPage()
     QVERIFY(frame->SaveBtnClick());
     const QStringList saved = ScriptedDriver::statements();
     QVERIFY2(saved.size() >= 3, qPrintable(saved.join("\n--\n")));
-    QVERIFY(saved[0].startsWith("BEGIN DBMS_XMLSCHEMA.DELETESCHEMA(schemaurl => 'http://x/o''s.xsd'"));
+    QVERIFY(
+        saved[0].startsWith("BEGIN DBMS_XMLSCHEMA.DELETESCHEMA(schemaurl => 'http://x/o''s.xsd'"));
     QVERIFY(saved[1].startsWith("BEGIN DBMS_XMLSCHEMA.REGISTERSCHEMA"));
     QVERIFY(saved[1].contains("force => TRUE"));
     // The folder is refreshed and the page reads the registration back.
@@ -480,9 +514,9 @@ void TestOracleObjectDesigners::xmlSchemaFailedRegisterPutsTheOldBack()
     QVERIFY(frame);
     const QString edited = QStringLiteral("<xs:schema>\n  <xs:element name=\"b\"/>\n</xs:schema>");
     frame->DefinitionFrame->SynEdit->setText(edited);
-    ScriptedDriver::onMatch(QStringLiteral("REGISTERSCHEMA[\\s\\S]*name=\"b\""),
-                            ScriptedReply::error(QStringLiteral("ORA-31011: XML parsing failed"),
-                                                 31011));
+    ScriptedDriver::onMatch(
+        QStringLiteral("REGISTERSCHEMA[\\s\\S]*name=\"b\""),
+        ScriptedReply::error(QStringLiteral("ORA-31011: XML parsing failed"), 31011));
     ScriptedDriver::clearLog();
     answers.Buttons.enqueue(QMessageBox::Yes);
     QVERIFY(!frame->SaveBtnClick());
@@ -497,12 +531,14 @@ void TestOracleObjectDesigners::xmlSchemaFailedRegisterPutsTheOldBack()
     // Now the old one cannot be registered either, and the catalogue has no row any more.
     ScriptedDriver::onMatch(QStringLiteral("REGISTERSCHEMA"),
                             ScriptedReply::error(QStringLiteral("ORA-31000: refused"), 31000));
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT X\\.OWNER, X\\.SCHEMA_URL"),
-                            ScriptedReply::rows({"OWNER", "SCHEMA_URL", "LOCAL", "HIER_TYPE", "SCHEMA"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SELECT X\\.OWNER, X\\.SCHEMA_URL"),
+        ScriptedReply::rows({"OWNER", "SCHEMA_URL", "LOCAL", "HIER_TYPE", "SCHEMA"}));
     ScriptedDriver::clearLog();
     answers.Buttons.enqueue(QMessageBox::Yes);
     QVERIFY(!frame->SaveBtnClick());
-    QVERIFY2(answers.Errors().last().contains("no longer registered"), qPrintable(answers.Errors().last()));
+    QVERIFY2(answers.Errors().last().contains("no longer registered"),
+             qPrintable(answers.Errors().last()));
     QVERIFY(frame->GetModified());
     QCOMPARE(frame->DefinitionFrame->SynEdit->text(), edited);
     QCOMPARE(frame->LoadedInfo.SchemaURL, QString());
@@ -522,7 +558,8 @@ void TestOracleObjectDesigners::directorySQL_data()
     const TOracleDirectoryInfo loaded = directory("DUMP", "/u01/dump", grant("HR", "READ"));
     QTest::newRow("no change") << loaded << loaded << QStringList();
     QTest::newRow("new with an empty path, even with grants")
-        << directory("D", QString(), grant("HR", "READ")) << TOracleDirectoryInfo() << QStringList();
+        << directory("D", QString(), grant("HR", "READ")) << TOracleDirectoryInfo()
+        << QStringList();
     QTest::newRow("grants only")
         << directory("DUMP", "/u01/dump", grant("SALES", "WRITE", true)) << loaded
         << QStringList{"REVOKE READ ON DIRECTORY \"DUMP\" FROM \"HR\";",
@@ -595,9 +632,9 @@ void TestOracleObjectDesigners::directoryPage()
     QVERIFY(!ScriptedDriver::statements().first().startsWith("CREATE"));
 
     frame->DirectoryPathEdit->setText(QStringLiteral("/u02/it's"));
-    ScriptedDriver::onMatch(QStringLiteral("^CREATE OR REPLACE DIRECTORY"),
-                            ScriptedReply::error(QStringLiteral("ORA-01031: insufficient privileges"),
-                                                 1031));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^CREATE OR REPLACE DIRECTORY"),
+        ScriptedReply::error(QStringLiteral("ORA-01031: insufficient privileges"), 1031));
     ScriptedDriver::clearLog();
     QVERIFY(!frame->SaveBtnClick());
     QCOMPARE(ScriptedDriver::statements().first(),
@@ -627,8 +664,7 @@ void TestOracleObjectDesigners::linkSQL_data()
         << TOracleDatabaseLinkInfo() << true
         << QStringList{"CREATE SHARED PUBLIC DATABASE LINK \"L\"",
                        "CONNECT TO \"HR\" IDENTIFIED BY \"********\"",
-                       "AUTHENTICATED BY \"AU\" IDENTIFIED BY \"********\"",
-                       "USING 'o''remote';"};
+                       "AUTHENTICATED BY \"AU\" IDENTIFIED BY \"********\"", "USING 'o''remote';"};
     QTest::newRow("auth user of a current-user shared link: nothing")
         << currentUser(shared(link("SCOTT", "L", "r"), "NEW", "x"))
         << currentUser(shared(link("SCOTT", "L", "r"), "OLD", QString())) << false << QStringList();
@@ -646,7 +682,8 @@ void TestOracleObjectDesigners::linkSQL_data()
     QTest::newRow("shared kept on a re-created public link")
         << shared(link("PUBLIC", "L", "new"), "AU", "apw")
         << shared(link("PUBLIC", "L", "old"), "AU", QString()) << false
-        << QStringList{"DROP PUBLIC DATABASE LINK \"L\";", "CREATE SHARED PUBLIC DATABASE LINK \"L\"",
+        << QStringList{"DROP PUBLIC DATABASE LINK \"L\";",
+                       "CREATE SHARED PUBLIC DATABASE LINK \"L\"",
                        "AUTHENTICATED BY \"AU\" IDENTIFIED BY \"apw\"", "USING 'new';"};
 }
 
@@ -672,11 +709,12 @@ void TestOracleObjectDesigners::linkRecreateNeedsWhatTheServerHides_data()
         << "Type the password of \"HR\" again";
     QTest::newRow("authentication password not typed again")
         << shared(link("SCOTT", "L", "new"), "AU", QString())
-        << shared(link("SCOTT", "L", "old"), "AU", QString()) << "Type the password of \"AU\" again";
+        << shared(link("SCOTT", "L", "old"), "AU", QString())
+        << "Type the password of \"AU\" again";
     TOracleDatabaseLinkInfo unknown = link("SCOTT", "L", "old");
     unknown.SharedKnown = false;
-    QTest::newRow("shared flag unknown") << link("SCOTT", "L", "new") << unknown
-                                         << "did not say whether this link is shared";
+    QTest::newRow("shared flag unknown")
+        << link("SCOTT", "L", "new") << unknown << "did not say whether this link is shared";
 }
 
 void TestOracleObjectDesigners::linkRecreateNeedsWhatTheServerHides()
@@ -697,14 +735,27 @@ void TestOracleObjectDesigners::linkNameCompletion_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("domain");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one part") << "SALES" << "EXAMPLE.COM" << "SALES.EXAMPLE.COM";
-    QTest::newRow("two parts") << "SALES.HQ" << "EXAMPLE.COM" << "SALES.HQ";
-    QTest::newRow("escaped dot is no dot") << "SA\\.LES" << "EXAMPLE.COM" << "SA\\.LES.EXAMPLE.COM";
-    QTest::newRow("quoted part and a dotted domain")
-        << "\"my.link\".ACME" << "EXAMPLE.COM" << "\"my.link\".ACME";
-    QTest::newRow("quoted part alone") << "\"my.link\"" << "X" << "\"my.link\".X";
-    QTest::newRow("global name without a dot") << "SALES" << "ORCL" << "SALES.ORCL";
-    QTest::newRow("no domain known") << "SALES" << "" << "SALES";
+    QTest::newRow("one part") << "SALES"
+                              << "EXAMPLE.COM"
+                              << "SALES.EXAMPLE.COM";
+    QTest::newRow("two parts") << "SALES.HQ"
+                               << "EXAMPLE.COM"
+                               << "SALES.HQ";
+    QTest::newRow("escaped dot is no dot") << "SA\\.LES"
+                                           << "EXAMPLE.COM"
+                                           << "SA\\.LES.EXAMPLE.COM";
+    QTest::newRow("quoted part and a dotted domain") << "\"my.link\".ACME"
+                                                     << "EXAMPLE.COM"
+                                                     << "\"my.link\".ACME";
+    QTest::newRow("quoted part alone") << "\"my.link\""
+                                       << "X"
+                                       << "\"my.link\".X";
+    QTest::newRow("global name without a dot") << "SALES"
+                                               << "ORCL"
+                                               << "SALES.ORCL";
+    QTest::newRow("no domain known") << "SALES"
+                                     << ""
+                                     << "SALES";
     QCOMPARE(OracleGlobalNameDomain("ORCL.EXAMPLE.COM"), "EXAMPLE.COM");
     QCOMPARE(OracleGlobalNameDomain("ORCL"), "ORCL");
 }
@@ -818,9 +869,9 @@ void TestOracleObjectDesigners::linkFailedCreate()
     QVERIFY(!frame->SharedCheckBox->isChecked());
     frame->ConnectStringEdit->setText(QStringLiteral("bad"));
     frame->PasswordEdit->setText(QStringLiteral("Tiger'7"));
-    ScriptedDriver::onMatch(QStringLiteral("^CREATE DATABASE LINK.*USING 'bad'"),
-                            ScriptedReply::error(QStringLiteral("ORA-02010: near \"Tiger'7\""),
-                                                 2010));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^CREATE DATABASE LINK.*USING 'bad'"),
+        ScriptedReply::error(QStringLiteral("ORA-02010: near \"Tiger'7\""), 2010));
     ScriptedDriver::clearLog();
     QVERIFY(!frame->SaveBtnClick());
     QStringList ran = ScriptedDriver::statements();
@@ -855,9 +906,10 @@ void TestOracleObjectDesigners::synonymSQL_data()
     QTest::addColumn<TOracleSynonymInfo>("loaded");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("public")
-        << synonym("PUBLIC", "EMP", "", "HR", "TABLE", "EMP") << TOracleSynonymInfo()
-        << QStringList{"CREATE OR REPLACE PUBLIC SYNONYM \"EMP\"", "FOR \"HR\".\"EMP\";"};
+    QTest::newRow("public") << synonym("PUBLIC", "EMP", "", "HR", "TABLE", "EMP")
+                            << TOracleSynonymInfo()
+                            << QStringList{"CREATE OR REPLACE PUBLIC SYNONYM \"EMP\"",
+                                           "FOR \"HR\".\"EMP\";"};
     QTest::newRow("public by an empty owner")
         << synonym("", "EMP", "", "HR", "TABLE", "EMP") << TOracleSynonymInfo()
         << QStringList{"CREATE OR REPLACE PUBLIC SYNONYM \"EMP\"", "FOR \"HR\".\"EMP\";"};
@@ -926,7 +978,8 @@ void TestOracleObjectDesigners::synonymPage()
     QVERIFY2(ran.contains("SELECT DB_LINK FROM SYS.ALL_DB_LINKS\nWHERE OWNER='PUBLIC' OR "
                           "OWNER='SCOTT'\nORDER BY DB_LINK"),
              qPrintable(ran.join("\n--\n")));
-    QVERIFY(ran.contains("SELECT USERNAME FROM SYS.ALL_USERS@\"REMOTE.EXAMPLE.COM\"\nORDER BY USERNAME"));
+    QVERIFY(ran.contains(
+        "SELECT USERNAME FROM SYS.ALL_USERS@\"REMOTE.EXAMPLE.COM\"\nORDER BY USERNAME"));
     QCOMPARE(frame->DatabaseLinkComboBox->currentText(), "REMOTE.EXAMPLE.COM");
     QCOMPARE(frame->ObjectSchemaComboBox->currentText(), "HR");
     QCOMPARE(frame->ObjectComboBox->currentText(), "EMP");
@@ -943,20 +996,104 @@ void TestOracleObjectDesigners::synonymPage()
         "OBJECT_TYPE='VIEW'"));
     QVERIFY(frame->GetModified());
     frame->ObjectComboBox->setCurrentText(QStringLiteral("DEPT"));
-    ScriptedDriver::onMatch(QStringLiteral("^CREATE OR REPLACE SYNONYM"),
-                            ScriptedReply::error(QStringLiteral("ORA-01031: insufficient privileges"),
-                                                 1031)
-                                .once());
+    ScriptedDriver::onMatch(
+        QStringLiteral("^CREATE OR REPLACE SYNONYM"),
+        ScriptedReply::error(QStringLiteral("ORA-01031: insufficient privileges"), 1031).once());
     ScriptedDriver::clearLog();
     QVERIFY(!frame->SaveBtnClick());
     QCOMPARE(ScriptedDriver::statements().first(),
-             "CREATE OR REPLACE SYNONYM \"SCOTT\".\"EMP_R\"\nFOR \"HR\".\"DEPT\"@\"REMOTE.EXAMPLE.COM\"");
+             "CREATE OR REPLACE SYNONYM \"SCOTT\".\"EMP_R\"\nFOR "
+             "\"HR\".\"DEPT\"@\"REMOTE.EXAMPLE.COM\"");
     QCOMPARE(answers.Errors().size(), 1);
     QVERIFY(frame->GetModified());
     QCOMPARE(frame->ObjectComboBox->currentText(), "DEPT");
     ScriptedDriver::clearLog();
     QVERIFY(frame->SaveBtnClick());
     QVERIFY(!frame->GetModified());
+}
+
+// Each designer opened for a new object from its folder starts from its defaults and creates
+// the object under the name given at the prompt.
+void TestOracleObjectDesigners::newObjectsFromTheirFolders()
+{
+    answerTree();
+    answerXMLSchema();
+    answerDirectory();
+    answerLink();
+    answerRemoteSynonym();
+    DialogAnswers answers;
+    {
+        OpenedPage page = openNew({"SCOTT", "XML Schemas"});
+        auto *frame = qobject_cast<TOracleDesignXMLSchemaFrame *>(page.Frame);
+        QVERIFY(frame);
+        QVERIFY(frame->LocalCheckBox->isChecked() && frame->ObjectTypesCheckBox->isChecked() &&
+                frame->DefaultTablesCheckBox->isChecked());
+        QVERIFY(!frame->ForceCheckBox->isChecked() && !frame->JavaBeansCheckBox->isChecked());
+        QCOMPARE(frame->HierarchyComboBox->currentText(), QString());
+        // No document, nothing to save.
+        frame->IdleTimerTimer();
+        QVERIFY(!frame->SaveBtn->defaultAction()->isEnabled());
+        frame->DefinitionFrame->SynEdit->setText(QStringLiteral("<xs:schema/>"));
+        frame->IdleTimerTimer();
+        QVERIFY(frame->SaveBtn->defaultAction()->isEnabled());
+        answers.Names.enqueue(QStringLiteral("http://x/new.xsd"));
+        ScriptedDriver::clearLog();
+        QVERIFY(frame->SaveBtnClick());
+        QCOMPARE(answers.Prompts.last().Caption, "Enter XML Schema Name");
+        QVERIFY(ScriptedDriver::statements().first().startsWith(
+            "BEGIN DBMS_XMLSCHEMA.REGISTERSCHEMA(schemaurl => 'http://x/new.xsd',"));
+        QCOMPARE(answers.Questions(), QStringList());
+    }
+    {
+        OpenedPage page = openNew({"Directories"});
+        auto *frame = qobject_cast<TOracleDesignDirectoryFrame *>(page.Frame);
+        QVERIFY(frame);
+        ScriptedDriver::clearLog();
+        answers.Names.enqueue(QStringLiteral("dump"));
+        QVERIFY(!frame->SaveBtnClick());
+        QCOMPARE(ScriptedDriver::statements(), QStringList());
+        frame->DirectoryPathEdit->setText(QStringLiteral("/tmp"));
+        answers.Names.enqueue(QStringLiteral("dump"));
+        QVERIFY(frame->SaveBtnClick());
+        QCOMPARE(answers.Prompts.last().Caption, "Enter Directory Name");
+        QCOMPARE(ScriptedDriver::statements().first(),
+                 "CREATE OR REPLACE DIRECTORY \"dump\"\nAS '/tmp'");
+    }
+    {
+        OpenedPage page = openNew({"SCOTT", "Database Links"});
+        auto *frame = qobject_cast<TOracleDesignDatabaseLinkFrame *>(page.Frame);
+        QVERIFY(frame);
+        QVERIFY(!frame->SharedCheckBox->isChecked() &&
+                !frame->AuthenticationUserNameEdit->isEnabled());
+        QVERIFY(frame->UserNameEdit->isEnabled());
+        frame->ConnectStringEdit->setText(QStringLiteral("remote"));
+        frame->CurrentUserCheckBox->setChecked(true);
+        QVERIFY(!frame->UserNameEdit->isEnabled());
+        answers.Names.enqueue(QStringLiteral("SALES"));
+        ScriptedDriver::clearLog();
+        QVERIFY(frame->SaveBtnClick());
+        QCOMPARE(
+            ScriptedDriver::statements().first(),
+            "CREATE DATABASE LINK \"SALES.EXAMPLE.COM\"\nCONNECT TO CURRENT_USER\nUSING 'remote'");
+        QCOMPARE(frame->GetObjectName(), "SALES.EXAMPLE.COM");
+    }
+    {
+        OpenedPage page = openNew({"SCOTT", "Synonyms"});
+        auto *frame = qobject_cast<TOracleDesignSynonymFrame *>(page.Frame);
+        QVERIFY(frame);
+        QCOMPARE(frame->ObjectSchemaComboBox->currentText(), "SCOTT");
+        QCOMPARE(frame->ObjectTypeComboBox->currentText(), "TABLE");
+        QVERIFY(
+            ScriptedDriver::statements().contains("SELECT OBJECT_NAME FROM SYS.ALL_OBJECTS\nWHERE "
+                                                  "OWNER='SCOTT' AND OBJECT_TYPE='TABLE'"));
+        frame->ObjectComboBox->setCurrentText(QStringLiteral("DEPT"));
+        answers.Names.enqueue(QStringLiteral("D"));
+        ScriptedDriver::clearLog();
+        QVERIFY(frame->SaveBtnClick());
+        QCOMPARE(ScriptedDriver::statements().first(),
+                 "CREATE OR REPLACE SYNONYM \"SCOTT\".\"D\"\nFOR \"SCOTT\".\"DEPT\"");
+    }
+    QCOMPARE(answers.Errors(), QStringList());
 }
 
 QTEST_MAIN(TestOracleObjectDesigners)

@@ -94,10 +94,10 @@ void ReadOracleDatabaseLinkDefinition(const QString &Definition, TOracleDatabase
     if (!user.hasMatch())
         return;
     const QString name = user.captured(1);
-    Info.AuthUserName = name.startsWith(u'"')
-                            ? name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""),
-                                                                    QStringLiteral("\""))
-                            : name;
+    Info.AuthUserName =
+        name.startsWith(u'"')
+            ? name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+            : name;
 }
 
 bool LoadOracleDatabaseLinkInfo(TMConnection *Connection, const QString &Schema,

@@ -54,13 +54,16 @@ TOracleDesignDatabaseLinkFrame::TOracleDesignDatabaseLinkFrame(QWidget *AOwner)
     auto *layout = new QVBoxLayout(GeneralTab);
     auto *form = new QFormLayout;
     ConnectStringEdit = Edit(GeneralTab, QStringLiteral("ConnectStringEdit"));
-    UserNameLabel = Label(GeneralTab, QStringLiteral("UserNameLabel"), UIStrings::OraUserNameLabel());
+    UserNameLabel =
+        Label(GeneralTab, QStringLiteral("UserNameLabel"), UIStrings::OraUserNameLabel());
     UserNameEdit = Edit(GeneralTab, QStringLiteral("UserNameEdit"));
-    PasswordLabel = Label(GeneralTab, QStringLiteral("PasswordLabel"), UIStrings::OraPasswordLabel());
+    PasswordLabel =
+        Label(GeneralTab, QStringLiteral("PasswordLabel"), UIStrings::OraPasswordLabel());
     PasswordEdit = Edit(GeneralTab, QStringLiteral("PasswordEdit"));
     CurrentUserCheckBox =
         Check(GeneralTab, QStringLiteral("CurrentUserCheckBox"), UIStrings::OraLinkCurrentUser());
-    SharedCheckBox = Check(GeneralTab, QStringLiteral("SharedCheckBox"), UIStrings::OraLinkShared());
+    SharedCheckBox =
+        Check(GeneralTab, QStringLiteral("SharedCheckBox"), UIStrings::OraLinkShared());
     for (QLineEdit *edit : {ConnectStringEdit, UserNameEdit, PasswordEdit})
         edit->setMinimumWidth(260);
     form->addRow(UIStrings::OraLinkConnectStringLabel(), ConnectStringEdit);
@@ -72,12 +75,14 @@ TOracleDesignDatabaseLinkFrame::TOracleDesignDatabaseLinkFrame(QWidget *AOwner)
     AuthenticationGroupBox = new QGroupBox(UIStrings::OraLinkAuthenticationGroup(), GeneralTab);
     AuthenticationGroupBox->setObjectName(QStringLiteral("AuthenticationGroupBox"));
     auto *authentication = new QFormLayout(AuthenticationGroupBox);
-    AuthenticationUserNameLabel = Label(AuthenticationGroupBox, QStringLiteral("AuthenticationUserNameLabel"),
-                                        UIStrings::OraUserNameLabel());
+    AuthenticationUserNameLabel =
+        Label(AuthenticationGroupBox, QStringLiteral("AuthenticationUserNameLabel"),
+              UIStrings::OraUserNameLabel());
     AuthenticationUserNameEdit =
         Edit(AuthenticationGroupBox, QStringLiteral("AuthenticationUserNameEdit"));
-    AuthenticationPasswordLabel = Label(AuthenticationGroupBox, QStringLiteral("AuthenticationPasswordLabel"),
-                                        UIStrings::OraPasswordLabel());
+    AuthenticationPasswordLabel =
+        Label(AuthenticationGroupBox, QStringLiteral("AuthenticationPasswordLabel"),
+              UIStrings::OraPasswordLabel());
     AuthenticationPasswordEdit =
         Edit(AuthenticationGroupBox, QStringLiteral("AuthenticationPasswordEdit"));
     authentication->addRow(AuthenticationUserNameLabel, AuthenticationUserNameEdit);
@@ -96,7 +101,8 @@ TOracleDesignDatabaseLinkFrame::TOracleDesignDatabaseLinkFrame(QWidget *AOwner)
     for (QLineEdit *edit : {ConnectStringEdit, UserNameEdit, PasswordEdit,
                             AuthenticationUserNameEdit, AuthenticationPasswordEdit})
         connect(edit, &QLineEdit::textChanged, this, [this] { ConnectStringEditChange(); });
-    connect(CurrentUserCheckBox, &QCheckBox::toggled, this, [this] { CurrentUserCheckBoxChange(); });
+    connect(CurrentUserCheckBox, &QCheckBox::toggled, this,
+            [this] { CurrentUserCheckBoxChange(); });
     connect(SharedCheckBox, &QCheckBox::toggled, this, [this] { SharedCheckBoxChange(); });
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
     UpdateUserControls();
@@ -133,17 +139,17 @@ void TOracleDesignDatabaseLinkFrame::ConnectStringEditChange()
 void TOracleDesignDatabaseLinkFrame::UpdateUserControls()
 {
     const bool fixed = !CurrentUserCheckBox->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{UserNameLabel, UserNameEdit, PasswordLabel,
-                                                       PasswordEdit})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{UserNameLabel, UserNameEdit, PasswordLabel, PasswordEdit})
         w->setEnabled(fixed);
 }
 
 void TOracleDesignDatabaseLinkFrame::UpdateAuthenticationControls()
 {
     const bool shared = SharedCheckBox->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             AuthenticationUserNameLabel, AuthenticationUserNameEdit,
-             AuthenticationPasswordLabel, AuthenticationPasswordEdit})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{AuthenticationUserNameLabel, AuthenticationUserNameEdit,
+                                          AuthenticationPasswordLabel, AuthenticationPasswordEdit})
         w->setEnabled(shared);
 }
 
@@ -212,7 +218,8 @@ bool TOracleDesignDatabaseLinkFrame::LoadDefinition()
     Ready = false;
     BeginWait();
     TOracleDatabaseLinkInfo info;
-    if (!LoadOracleDatabaseLinkInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(), info)) {
+    if (!LoadOracleDatabaseLinkInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(),
+                                    info)) {
         EndWait();
         Ready = true;
         return false;
@@ -263,7 +270,8 @@ QStringList TOracleDesignDatabaseLinkFrame::BuildSQL(const QString &Name, bool I
     return GenerateOracleDatabaseLinkSQL(info, LoadedInfo, Masked);
 }
 
-QStringList TOracleDesignDatabaseLinkFrame::GenerateSQL(const QString &Name, bool IsNew, bool SaveAs)
+QStringList TOracleDesignDatabaseLinkFrame::GenerateSQL(const QString &Name, bool IsNew,
+                                                        bool SaveAs)
 {
     return BuildSQL(Name, IsNew, SaveAs, false);
 }

@@ -59,9 +59,12 @@ TOracleDesignDirectoryFrame::TOracleDesignDirectoryFrame(QWidget *AOwner)
     SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::OraSecurityTab());
     DirPrivilegesFrame = new TPrivilegesFrame(SecurityTab);
     DirPrivilegesFrame->setObjectName(QStringLiteral("DirPrivilegesFrame"));
-    DirPrivilegesFrame->SetPrivilegeItems({{UIStrings::OraPrivilegeRead(), QStringLiteral("READ")},
-                                           {UIStrings::OraPrivilegeWrite(), QStringLiteral("WRITE")}});
-    DirPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { DirectoryPathEditChange(); };
+    DirPrivilegesFrame->SetPrivilegeItems(
+        {{UIStrings::OraPrivilegeRead(), QStringLiteral("READ")},
+         {UIStrings::OraPrivilegeWrite(), QStringLiteral("WRITE")}});
+    DirPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) {
+        DirectoryPathEditChange();
+    };
     FullLayout(SecurityTab)->addWidget(DirPrivilegesFrame);
 
     SQLPreviewTab =
@@ -70,7 +73,8 @@ TOracleDesignDirectoryFrame::TOracleDesignDirectoryFrame(QWidget *AOwner)
     PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
     FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
 
-    connect(DirectoryPathEdit, &QLineEdit::textChanged, this, [this] { DirectoryPathEditChange(); });
+    connect(DirectoryPathEdit, &QLineEdit::textChanged, this,
+            [this] { DirectoryPathEditChange(); });
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
 
     IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });

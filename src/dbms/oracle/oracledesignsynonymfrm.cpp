@@ -31,11 +31,16 @@ constexpr int OracleDialect = 4;
 
 const QStringList &ObjectTypes()
 {
-    static const QStringList types{
-        QStringLiteral("TABLE"),      QStringLiteral("VIEW"),    QStringLiteral("SEQUENCE"),
-        QStringLiteral("PROCEDURE"),  QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
-        QStringLiteral("MATERIALIZED VIEW"), QStringLiteral("JAVA CLASS"), QStringLiteral("TYPE"),
-        QStringLiteral("SYNONYM")};
+    static const QStringList types{QStringLiteral("TABLE"),
+                                   QStringLiteral("VIEW"),
+                                   QStringLiteral("SEQUENCE"),
+                                   QStringLiteral("PROCEDURE"),
+                                   QStringLiteral("FUNCTION"),
+                                   QStringLiteral("PACKAGE"),
+                                   QStringLiteral("MATERIALIZED VIEW"),
+                                   QStringLiteral("JAVA CLASS"),
+                                   QStringLiteral("TYPE"),
+                                   QStringLiteral("SYNONYM")};
     return types;
 }
 
@@ -59,7 +64,8 @@ TOracleDesignSynonymFrame::TOracleDesignSynonymFrame(QWidget *AOwner) : TDesignO
     auto *form = new QFormLayout;
     DatabaseLinkComboBox = Combo(GeneralTab, QStringLiteral("DatabaseLinkComboBox"), false);
     ObjectSchemaComboBox = Combo(GeneralTab, QStringLiteral("ObjectSchemaComboBox"), false);
-    ObjectTypeComboBox = Combo(GeneralTab, QStringLiteral("ObjectTypeComboBox"), false, ObjectTypes());
+    ObjectTypeComboBox =
+        Combo(GeneralTab, QStringLiteral("ObjectTypeComboBox"), false, ObjectTypes());
     ObjectComboBox = Combo(GeneralTab, QStringLiteral("ObjectComboBox"), true);
     for (QComboBox *box :
          {DatabaseLinkComboBox, ObjectSchemaComboBox, ObjectTypeComboBox, ObjectComboBox})
@@ -83,7 +89,8 @@ TOracleDesignSynonymFrame::TOracleDesignSynonymFrame(QWidget *AOwner) : TDesignO
             [this] { ObjectSchemaComboBoxChange(); });
     connect(ObjectTypeComboBox, &QComboBox::currentIndexChanged, this,
             [this] { ObjectTypeComboBoxChange(); });
-    connect(ObjectComboBox, &QComboBox::currentTextChanged, this, [this] { ObjectComboBoxChange(); });
+    connect(ObjectComboBox, &QComboBox::currentTextChanged, this,
+            [this] { ObjectComboBoxChange(); });
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
 
     IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
@@ -195,7 +202,8 @@ void TOracleDesignSynonymFrame::FillTargetSchemas(const QString &Select)
 void TOracleDesignSynonymFrame::FillTargetNames(const QString &Select)
 {
     FillList(ObjectComboBox,
-             OracleSynonymObjectsSQL(GetDatabaseLink(), GetTargetSchema(), GetTargetType()), Select);
+             OracleSynonymObjectsSQL(GetDatabaseLink(), GetTargetSchema(), GetTargetType()),
+             Select);
 }
 
 void TOracleDesignSynonymFrame::DatabaseLinkComboBoxChange()
@@ -275,8 +283,8 @@ bool TOracleDesignSynonymFrame::LoadDefinition()
     LoadedInfo = info;
     {
         const QSignalBlocker blocker(DatabaseLinkComboBox);
-        DatabaseLinkComboBox->setCurrentIndex(DatabaseLinkComboBox->findText(
-            info.DBLink, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        DatabaseLinkComboBox->setCurrentIndex(
+            DatabaseLinkComboBox->findText(info.DBLink, Qt::MatchExactly | Qt::MatchCaseSensitive));
         ShowLoaded(DatabaseLinkComboBox, info.DBLink);
     }
     FillTargetSchemas(info.TableOwner);

@@ -41,7 +41,8 @@ TOracleDesignXMLSchemaFrame::TOracleDesignXMLSchemaFrame(QWidget *AOwner)
     setObjectName(QStringLiteral("TOracleDesignXMLSchemaFrame"));
     SetObjectType(ItemType::XMLSchema);
 
-    DefinitionTab = AddPage(PageControl, QStringLiteral("DefinitionTab"), UIStrings::DefinitionTab());
+    DefinitionTab =
+        AddPage(PageControl, QStringLiteral("DefinitionTab"), UIStrings::DefinitionTab());
     DefinitionFrame = new TSynEditFrame(DefinitionTab);
     DefinitionFrame->setObjectName(QStringLiteral("DefinitionFrame"));
     DefinitionFrame->SetXMLHighlighter(UIStrings::OraXMLFileFilter());
@@ -70,8 +71,9 @@ TOracleDesignXMLSchemaFrame::TOracleDesignXMLSchemaFrame(QWidget *AOwner)
     auto *hierarchy = new QFormLayout;
     HierarchyLabel = PgDesignerParts::Label(content, QStringLiteral("HierarchyLabel"),
                                             UIStrings::OraXMLHierarchyLabel());
-    HierarchyComboBox = PgDesignerParts::Combo(content, QStringLiteral("HierarchyComboBox"), false,
-                                               QStringList{QString()} + OracleXMLSchemaHierarchies());
+    HierarchyComboBox =
+        PgDesignerParts::Combo(content, QStringLiteral("HierarchyComboBox"), false,
+                               QStringList{QString()} + OracleXMLSchemaHierarchies());
     hierarchy->addRow(HierarchyLabel, HierarchyComboBox);
     layout->addLayout(hierarchy);
     auto *options = new QGroupBox(UIStrings::OraXMLOptionsGroup(), content);
@@ -95,7 +97,8 @@ TOracleDesignXMLSchemaFrame::TOracleDesignXMLSchemaFrame(QWidget *AOwner)
     PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
     FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
 
-    connect(DefinitionFrame->SynEdit, &QsciScintilla::textChanged, this, [this] { SynEditChange(); });
+    connect(DefinitionFrame->SynEdit, &QsciScintilla::textChanged, this,
+            [this] { SynEditChange(); });
     for (QCheckBox *box : {ObjectTypesCheckBox, JavaBeansCheckBox, DefaultTablesCheckBox,
                            RegisterNodocidCheckBox, LocalCheckBox, ForceCheckBox})
         connect(box, &QCheckBox::toggled, this, [this] { SynEditChange(); });
@@ -191,8 +194,8 @@ bool TOracleDesignXMLSchemaFrame::LoadDefinition()
     ObjectTypesCheckBox->setChecked(info.GenTypes);
     JavaBeansCheckBox->setChecked(info.GenBean);
     DefaultTablesCheckBox->setChecked(info.GenTables);
-    HierarchyComboBox->setCurrentIndex(
-        HierarchyComboBox->findText(info.EnableHierarchy, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    HierarchyComboBox->setCurrentIndex(HierarchyComboBox->findText(
+        info.EnableHierarchy, Qt::MatchExactly | Qt::MatchCaseSensitive));
     RegisterNodocidCheckBox->setChecked(info.NoDocID);
     EndWait();
     Ready = true;
@@ -232,8 +235,7 @@ QStringList TOracleDesignXMLSchemaFrame::GenerateSQL(const QString &Name, bool I
 
 bool TOracleDesignXMLSchemaFrame::SaveObject(bool IsNew, bool SaveAs)
 {
-    if (!IsNew && !SaveAs &&
-        OracleXMLSchemaDeletesFirst(EditedInfo(GetObjectName()), LoadedInfo) &&
+    if (!IsNew && !SaveAs && OracleXMLSchemaDeletesFirst(EditedInfo(GetObjectName()), LoadedInfo) &&
         !AskConfirmation(window(), UIStrings::OraXMLReregisterQuestion(LoadedInfo.SchemaURL)))
         return false;
     return RunSaveFlow(IsNew, SaveAs);

@@ -87,12 +87,11 @@ QStringList GenerateOracleDirectorySQL(const TOracleDirectoryInfo &New,
         result << "CREATE OR REPLACE DIRECTORY " + QuoteName(New.Name, Ora)
                << "AS " + Literal(New.Path) + u';';
     const QString grant = QStringLiteral("GRANT %privs ON DIRECTORY %objname TO %user");
-    AppendOracleGrants(result,
-                       GeneratePrivilegesSQL(QString(), New.Name, QString(), New.Privileges,
-                                             Old.Privileges, grant,
-                                             grant + QStringLiteral(" WITH GRANT OPTION"),
-                                             QStringLiteral("REVOKE %privs ON DIRECTORY %objname FROM %user"),
-                                             Ora, QStringLiteral(";")));
+    AppendOracleGrants(result, GeneratePrivilegesSQL(
+                                   QString(), New.Name, QString(), New.Privileges, Old.Privileges,
+                                   grant, grant + QStringLiteral(" WITH GRANT OPTION"),
+                                   QStringLiteral("REVOKE %privs ON DIRECTORY %objname FROM %user"),
+                                   Ora, QStringLiteral(";")));
     return result;
 }
 

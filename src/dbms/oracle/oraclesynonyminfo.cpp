@@ -31,15 +31,14 @@ void ClearOracleSynonymInfo(TOracleSynonymInfo &Info)
 QString OracleSynonymSQL(const QString &Schema, const QString &Name)
 {
     const QString owner = Schema.isEmpty() ? QStringLiteral("PUBLIC") : Schema;
-    return QStringList{
-        QStringLiteral("SELECT S.OWNER, S.SYNONYM_NAME, S.DB_LINK, S.TABLE_OWNER,"),
-        QStringLiteral("O.OBJECT_TYPE, S.TABLE_NAME FROM SYS.ALL_SYNONYMS S"),
-        // A remote target, or one this user cannot see, has no row here: the synonym still
-        // loads with its target.
-        QStringLiteral("LEFT JOIN SYS.ALL_OBJECTS O ON S.DB_LINK IS NULL AND "
-                       "O.OWNER=S.TABLE_OWNER AND O.OBJECT_NAME=S.TABLE_NAME AND "
-                       "O.OBJECT_TYPE NOT IN ('PACKAGE BODY', 'TYPE BODY')"),
-        "WHERE S.OWNER=" + Literal(owner) + " AND S.SYNONYM_NAME=" + Literal(Name)}
+    return QStringList{QStringLiteral("SELECT S.OWNER, S.SYNONYM_NAME, S.DB_LINK, S.TABLE_OWNER,"),
+                       QStringLiteral("O.OBJECT_TYPE, S.TABLE_NAME FROM SYS.ALL_SYNONYMS S"),
+                       // A remote target, or one this user cannot see, has no row here: the synonym
+                       // still loads with its target.
+                       QStringLiteral("LEFT JOIN SYS.ALL_OBJECTS O ON S.DB_LINK IS NULL AND "
+                                      "O.OWNER=S.TABLE_OWNER AND O.OBJECT_NAME=S.TABLE_NAME AND "
+                                      "O.OBJECT_TYPE NOT IN ('PACKAGE BODY', 'TYPE BODY')"),
+                       "WHERE S.OWNER=" + Literal(owner) + " AND S.SYNONYM_NAME=" + Literal(Name)}
         .join(u'\n');
 }
 

@@ -24,7 +24,8 @@ QString Literal(const QString &Value)
 
 QString Flag(const char *Name, bool Value)
 {
-    return QString::fromLatin1(Name) + (Value ? QStringLiteral(" => TRUE,") : QStringLiteral(" => FALSE,"));
+    return QString::fromLatin1(Name) +
+           (Value ? QStringLiteral(" => TRUE,") : QStringLiteral(" => FALSE,"));
 }
 
 // Line Text in pieces of at most LiteralChars, never between the halves of a surrogate pair.
@@ -95,8 +96,8 @@ QString OracleXMLSchemaSQL(const QString &Schema, const QString &SchemaURL)
     return QStringList{QStringLiteral("SELECT X.OWNER, X.SCHEMA_URL, X.LOCAL,"),
                        QStringLiteral("X.HIER_TYPE, X.SCHEMA.getCLOBVal() AS SCHEMA"),
                        QStringLiteral("FROM SYS.ALL_XML_SCHEMAS X"),
-                       "WHERE X.OWNER=" + Literal(Schema) + " AND X.SCHEMA_URL=" +
-                           Literal(SchemaURL)}
+                       "WHERE X.OWNER=" + Literal(Schema) +
+                           " AND X.SCHEMA_URL=" + Literal(SchemaURL)}
         .join(u'\n');
 }
 
@@ -142,7 +143,8 @@ QStringList GenerateOracleXMLSchemaSQL(const TOracleXMLSchemaInfo &New,
     if (!Differs(New, Old) || New.SchemaDoc.isEmpty())
         return result;
     // The constant is written into the block: only the package's own names may stand there.
-    if (!New.EnableHierarchy.isEmpty() && !OracleXMLSchemaHierarchies().contains(New.EnableHierarchy))
+    if (!New.EnableHierarchy.isEmpty() &&
+        !OracleXMLSchemaHierarchies().contains(New.EnableHierarchy))
         throw Exception(UIStrings::OraXMLUnknownHierarchy(New.EnableHierarchy));
     if (!Old.SchemaURL.isEmpty())
         result << "BEGIN DBMS_XMLSCHEMA.DELETESCHEMA(schemaurl => " + Literal(Old.SchemaURL) +
