@@ -4,6 +4,7 @@
 
 #include "../shell/treetexts.h"
 #include "../support/modalanswers.h"
+#include "../support/oraclepages.h"
 #include "../support/scripteddialect.h"
 #include "../support/settingsfiles.h"
 #include "controls/MExtendedNotebook.h"
@@ -66,63 +67,6 @@ void answerTree()
         QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
         ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"), QStringLiteral("ADMIN_OPTION")})
             .row({"CONNECT", "NO"}));
-}
-
-struct OpenedPage {
-    std::unique_ptr<TMainForm> Form;
-    TDesignObjectFrame *Frame = nullptr;
-};
-
-// The page of Object, opened from its node below the folders of Path (from the connection
-// node down).
-OpenedPage openFromNode(const QStringList &Path, const QString &Object)
-{
-    OpenedPage opened;
-    opened.Form = std::make_unique<TMainForm>();
-    auto *connection = new TMConnection;
-    connection->SetProtocol(Protocol);
-    ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *folder = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
-                                                   ItemType::Connection, connection, true, true);
-    if (!opened.Form->ExpandNode(folder, true))
-        return opened;
-    for (const QString &step : Path) {
-        folder = child(folder, step);
-        if (!folder || !opened.Form->ExpandNode(folder, false))
-            return opened;
-    }
-    QTreeWidgetItem *item = child(folder, Object);
-    if (!item)
-        return opened;
-    TNodeTabSheet *page = opened.Form->OpenObjectPage(folder, item, QString(), 0);
-    if (page)
-        opened.Frame = qobject_cast<TDesignObjectFrame *>(page->Frame());
-    return opened;
-}
-
-// A page for a new object of the folder at Path (from the connection node down).
-OpenedPage openNew(const QStringList &Path)
-{
-    OpenedPage opened;
-    opened.Form = std::make_unique<TMainForm>();
-    auto *connection = new TMConnection;
-    connection->SetProtocol(Protocol);
-    ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *folder = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
-                                                   ItemType::Connection, connection, true, true);
-    if (!opened.Form->ExpandNode(folder, true))
-        return opened;
-    for (const QString &step : Path) {
-        folder = child(folder, step);
-        if (!folder || !opened.Form->ExpandNode(folder, false))
-            return opened;
-    }
-    opened.Form->NewObjectPage(folder);
-    auto *page =
-        qobject_cast<TNodeTabSheet *>(opened.Form->GetObjectsPageControl()->currentWidget());
-    if (page && page->GetIsNew())
-        opened.Frame = qobject_cast<TDesignObjectFrame *>(page->Frame());
-    return opened;
 }
 
 QString previewText(TDesignObjectFrame *Frame, QWidget *PreviewTab, TSQLPreviewFrame *Preview)
@@ -459,7 +403,7 @@ void TestOracleObjectDesigners::xmlSchemaPage()
     answerTree();
     answerXMLSchema();
     DialogAnswers answers;
-    OpenedPage page = openFromNode({"SCOTT", "XML Schemas"}, "http://x/o's.xsd");
+    OpenedPage page = openFromNode(QStringList{"SCOTT", "XML Schemas"}, "http://x/o's.xsd");
     auto *frame = qobject_cast<TOracleDesignXMLSchemaFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(answers.Errors(), QStringList());
@@ -509,7 +453,7 @@ void TestOracleObjectDesigners::xmlSchemaFailedRegisterPutsTheOldBack()
     answerTree();
     answerXMLSchema();
     DialogAnswers answers;
-    OpenedPage page = openFromNode({"SCOTT", "XML Schemas"}, "http://x/o's.xsd");
+    OpenedPage page = openFromNode(QStringList{"SCOTT", "XML Schemas"}, "http://x/o's.xsd");
     auto *frame = qobject_cast<TOracleDesignXMLSchemaFrame *>(page.Frame);
     QVERIFY(frame);
     const QString edited = QStringLiteral("<xs:schema>\n  <xs:element name=\"b\"/>\n</xs:schema>");
@@ -610,7 +554,7 @@ void TestOracleObjectDesigners::directoryPage()
     answerTree();
     answerDirectory();
     DialogAnswers answers;
-    OpenedPage page = openFromNode({"Directories"}, "DUMP'S");
+    OpenedPage page = openFromNode(QStringList{"Directories"}, "DUMP'S");
     auto *frame = qobject_cast<TOracleDesignDirectoryFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(answers.Errors(), QStringList());
@@ -805,7 +749,7 @@ void TestOracleObjectDesigners::linkPage()
     answerTree();
     answerLink();
     DialogAnswers answers;
-    OpenedPage page = openFromNode({"SCOTT", "Database Links"}, "REMOTE.EXAMPLE.COM");
+    OpenedPage page = openFromNode(QStringList{"SCOTT", "Database Links"}, "REMOTE.EXAMPLE.COM");
     auto *frame = qobject_cast<TOracleDesignDatabaseLinkFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(answers.Errors(), QStringList());
@@ -863,7 +807,7 @@ void TestOracleObjectDesigners::linkFailedCreate()
     answerTree();
     answerLink(false);
     DialogAnswers answers;
-    OpenedPage page = openFromNode({"SCOTT", "Database Links"}, "REMOTE.EXAMPLE.COM");
+    OpenedPage page = openFromNode(QStringList{"SCOTT", "Database Links"}, "REMOTE.EXAMPLE.COM");
     auto *frame = qobject_cast<TOracleDesignDatabaseLinkFrame *>(page.Frame);
     QVERIFY(frame);
     QVERIFY(!frame->SharedCheckBox->isChecked());
@@ -885,13 +829,24 @@ void TestOracleObjectDesigners::linkFailedCreate()
     QCOMPARE(frame->ConnectStringEdit->text(), "bad");
     QCOMPARE(frame->LoadedInfo.Name, "REMOTE.EXAMPLE.COM");
 
-    // A new user's password says nothing about the old user's: the old link cannot be made.
+    // A new user's password says nothing about the old user's: the old link cannot be made,
+    // and the catalogue no longer has it.
     frame->UserNameEdit->setText(QStringLiteral("SALES"));
+    ScriptedDriver::onMatch(
+        QStringLiteral("^SELECT d\\.OWNER, d\\.DB_LINK"),
+        ScriptedReply::rows({"OWNER", "DB_LINK", "CONNECTSTRING", "CURRENTUSER", "USERNAME"}));
     ScriptedDriver::clearLog();
     QVERIFY(!frame->SaveBtnClick());
-    QCOMPARE(ScriptedDriver::statements().size(), 2);
+    QCOMPARE(ScriptedDriver::statements().mid(0, 2),
+             (QStringList{"DROP DATABASE LINK \"REMOTE.EXAMPLE.COM\"",
+                          "CREATE DATABASE LINK \"REMOTE.EXAMPLE.COM\"\nCONNECT TO \"SALES\" "
+                          "IDENTIFIED BY \"Tiger'7\"\nUSING 'bad'"}));
+    QCOMPARE(answers.Errors().size(), 3);
     QVERIFY(answers.Errors().last().contains("no longer exists on the server"));
-    QVERIFY(!answers.Errors().last().contains("Tiger"));
+    for (const QString &error : answers.Errors())
+        QVERIFY2(!error.contains("Tiger"), qPrintable(error));
+    QVERIFY(frame->GetModified());
+    QCOMPARE(frame->UserNameEdit->text(), "SALES");
     frame->ConnectStringEdit->setText(QStringLiteral("good"));
     ScriptedDriver::clearLog();
     QVERIFY(frame->SaveBtnClick());
@@ -969,7 +924,7 @@ void TestOracleObjectDesigners::synonymPage()
     answerTree();
     answerRemoteSynonym();
     DialogAnswers answers;
-    OpenedPage page = openFromNode({"SCOTT", "Synonyms"}, "EMP_R");
+    OpenedPage page = openFromNode(QStringList{"SCOTT", "Synonyms"}, "EMP_R");
     auto *frame = qobject_cast<TOracleDesignSynonymFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(answers.Errors(), QStringList());

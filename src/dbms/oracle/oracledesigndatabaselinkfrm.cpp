@@ -9,10 +9,7 @@
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
-#include "shell/connectionbusy.h"
 #include "shell/designer/sqlpreviewfrm.h"
-#include "shell/dialogs/dialoghelpers.h"
-#include "shell/entertextdlg.h"
 #include "shell/pages/designdatabaselinkpage.h"
 #include "shell/pages/pageframes.h"
 
@@ -287,90 +284,63 @@ QString TOracleDesignDatabaseLinkFrame::Masked(const QString &Text) const
                               AuthenticationPasswordEdit->text());
 }
 
-QString TOracleDesignDatabaseLinkFrame::PutBackDroppedLink(const TOracleDatabaseLinkInfo &Edited)
+bool TOracleDesignDatabaseLinkFrame::SaveObject(bool IsNew, bool SaveAs)
 {
+    return RunSaveFlow(IsNew, SaveAs);
+}
+
+QString TOracleDesignDatabaseLinkFrame::NameFromPrompt(const QString &Entered) const
+{
+    return CompleteOracleDatabaseLinkName(Entered.trimmed(), Domain);
+}
+
+void TOracleDesignDatabaseLinkFrame::ShowSaveError(const std::exception &E)
+{
+    if (dynamic_cast<const EAbort *>(&E))
+        return;
+    QString message = Masked(MessageOf(E));
+    if (!FRestoredNote.isEmpty())
+        message += QStringLiteral("\n\n") + FRestoredNote;
+    FRestoredNote.clear();
+    ShowError(message);
+}
+
+bool TOracleDesignDatabaseLinkFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed)
+{
+    // Only the drop ran: the loaded link is gone.
+    if (IsNew || SaveAs || Executed != 1 || LoadedInfo.Name.isEmpty() || !Connection)
+        return false;
+    const TOracleDatabaseLinkInfo edited = EditedInfo(GetObjectName());
     TOracleDatabaseLinkInfo old = LoadedInfo;
     bool known = true;
     // The old passwords are known only where the user typed them for the same user.
     if (!old.CurrentUser && !old.UserName.isEmpty()) {
-        known = known && !Edited.CurrentUser && Edited.UserName == old.UserName &&
-                !Edited.Password.isEmpty();
-        old.Password = Edited.Password;
+        known = known && !edited.CurrentUser && edited.UserName == old.UserName &&
+                !edited.Password.isEmpty();
+        old.Password = edited.Password;
     }
     if (old.Shared && !old.AuthUserName.isEmpty()) {
-        known = known && Edited.Shared && Edited.AuthUserName == old.AuthUserName &&
-                !Edited.AuthPassword.isEmpty();
-        old.AuthPassword = Edited.AuthPassword;
+        known = known && edited.Shared && edited.AuthUserName == old.AuthUserName &&
+                !edited.AuthPassword.isEmpty();
+        old.AuthPassword = edited.AuthPassword;
     }
-    if (known) {
-        try {
-            Connection->ExecuteScript(GenerateOracleDatabaseLinkCreateSQL(old).join(u'\n'),
-                                      QStringLiteral(";"));
-            return UIStrings::OraLinkRestored();
-        } catch (const std::exception &E) {
-            const QString gone = UIStrings::OraLinkGone(LoadedInfo.Name) + u'\n' + MessageOf(E);
-            ClearOracleDatabaseLinkInfo(LoadedInfo);
-            return gone;
-        }
+    if (!known)
+        throw Exception(UIStrings::OraLinkGone(LoadedInfo.Name));
+    try {
+        Connection->ExecuteScript(GenerateOracleDatabaseLinkCreateSQL(old).join(u'\n'),
+                                  QStringLiteral(";"));
+    } catch (const std::exception &E) {
+        throw Exception(UIStrings::OraLinkGone(LoadedInfo.Name) + u'\n' + MessageOf(E));
     }
-    const QString gone = UIStrings::OraLinkGone(LoadedInfo.Name);
-    // Nothing is left to drop: the next save creates the link.
-    ClearOracleDatabaseLinkInfo(LoadedInfo);
-    return gone;
+    FRestoredNote = UIStrings::OraLinkRestored();
+    return true;
 }
 
-bool TOracleDesignDatabaseLinkFrame::SaveObject(bool IsNew, bool SaveAs)
+void TOracleDesignDatabaseLinkFrame::ReloadAfterFailedSave()
 {
-    if (!CheckConnectionFree(Connection))
-        return false;
-    QString name = GetObjectName();
-    QStringList script;
-    try {
-        if (IsNew || SaveAs) {
-            if (SaveAs)
-                name += CopyNameSuffix();
-            if (!EnterText(GetNameCaption(), UIStrings::PleaseEnterName(), name))
-                return false;
-            name = CompleteOracleDatabaseLinkName(name.trimmed(), Domain);
-        }
-        script = GenerateSQL(name, IsNew, SaveAs);
-    } catch (const std::exception &E) {
-        if (!dynamic_cast<const EAbort *>(&E))
-            ShowError(Masked(MessageOf(E)));
-        return false;
-    }
-    if (script.join(u'\n').trimmed().isEmpty()) {
-        if (IsNew || SaveAs)
-            return false;
-        SetModified(false);
-        ShowInformationBox(this, UIStrings::NothingNeededSaving());
-        return true;
-    }
-
-    int executed = 0;
-    const bool drops = !IsNew && !SaveAs && !LoadedInfo.Name.isEmpty();
-    try {
-        if (!Connection)
-            throw Exception(UIStrings::NoConnectionToSave());
-        Connection->ExecuteScript(script.join(u'\n'), QStringLiteral(";"), &executed);
-    } catch (const std::exception &E) {
-        QString message = Masked(MessageOf(E));
-        if (drops && executed == 1)
-            message += QStringLiteral("\n\n") + Masked(PutBackDroppedLink(EditedInfo(name)));
-        ShowError(message);
-        SetModified(true);
-        return false;
-    }
-
-    SetObjectName(name);
-    try {
-        DoObjectChanged(IsNew, GetObjectName(), GetObjectType());
-    } catch (const std::exception &E) {
-        ShowError(E);
-    }
-    SetIsNew(false);
-    if (!LoadDefinition())
-        return false;
-    SetModified(false);
-    return true;
+    // Keeps the edits: only what the page compares with follows the server.
+    TOracleDatabaseLinkInfo info;
+    if (LoadOracleDatabaseLinkInfo(Connection, Schema, GetObjectName(), info))
+        LoadedInfo = info;
+    SetModified(true);
 }

@@ -63,14 +63,21 @@ public:
 
 protected:
     void ReloadObject() override;
+    // A one-part name is completed with the local domain.
+    QString NameFromPrompt(const QString &Entered) const override;
+    // The create failed behind the drop: the loaded link is created again with the passwords
+    // typed for its users; without them, or when that fails, the error says the link is gone.
+    bool RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed) override;
+    // Keeps the edits; only what the page compares with follows the server.
+    void ReloadAfterFailedSave() override;
+    // With the typed passwords masked, and a word that the old link was put back.
+    void ShowSaveError(const std::exception &E) override;
 
 private:
     bool LoadDefinition();
     QStringList BuildSQL(const QString &Name, bool IsNew, bool SaveAs, bool Masked) const;
     QString Masked(const QString &Text) const;
-    // After the create failed behind a drop that ran: the loaded link created again; a text
-    // saying so, or that the link is gone.
-    QString PutBackDroppedLink(const TOracleDatabaseLinkInfo &Edited);
+    QString FRestoredNote;
     void UpdateUserControls();
     void UpdateAuthenticationControls();
 };
