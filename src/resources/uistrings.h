@@ -1518,7 +1518,7 @@ inline QString OraXMLLocal() { return QStringLiteral("Local"); }
 inline QString OraXMLForce() { return QStringLiteral("Force On Registration"); }
 inline QString OraXMLFileFilter() { return QStringLiteral("XML Document (*.xml *.xsd *.xsl *.xslt *.dtd)"); }
 inline QString OraXMLUnknownHierarchy(const QString &Name) { return QStringLiteral("\"%1\" is not a hierarchy option of DBMS_XMLSCHEMA.").arg(Name); }
-inline QString OraXMLReregisterQuestion(const QString &URL) { return QStringLiteral("Saving deletes the XML schema \"%1\" with DELETE_CASCADE and registers it again. The delete drops the object types and default tables generated for the schema; the server refuses it while documents of the schema are stored. If the new registration fails, the schema is registered again as it was loaded.\n\nSave now?").arg(URL); }
+inline QString OraXMLReregisterQuestion(const QString &URL) { return QStringLiteral("Saving deletes the XML schema \"%1\" with DELETE_CASCADE and registers it again. The delete drops the object types and default tables generated for the schema; the server refuses it while documents of the schema are stored or other XML schemas depend on it. If the new registration fails, the schema is registered again as it was loaded.\n\nSave now?").arg(URL); }
 inline QString OraXMLRestored() { return QStringLiteral("The XML schema was registered again as it was loaded."); }
 inline QString OraXMLGone(const QString &URL, const QString &Error) { return QStringLiteral("The XML schema \"%1\" was deleted and could not be registered again: it is no longer registered on the server. Save again to register it.\n%2").arg(URL, Error); }
 inline QString OraDirectoryPathLabel() { return QStringLiteral("Directory Path:"); }
