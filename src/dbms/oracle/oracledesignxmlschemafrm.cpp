@@ -97,8 +97,11 @@ TOracleDesignXMLSchemaFrame::TOracleDesignXMLSchemaFrame(QWidget *AOwner)
     PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
     FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
 
-    connect(DefinitionFrame->SynEdit, &QsciScintilla::textChanged, this,
-            [this] { SynEditChange(); });
+    connect(DefinitionFrame->SynEdit, &QsciScintilla::textChanged, this, [this] {
+        // Read once per edit, not on every tick of the idle timer.
+        FHasDocument = !DefinitionFrame->SynEdit->text().trimmed().isEmpty();
+        SynEditChange();
+    });
     for (QCheckBox *box : {ObjectTypesCheckBox, JavaBeansCheckBox, DefaultTablesCheckBox,
                            RegisterNodocidCheckBox, LocalCheckBox, ForceCheckBox})
         connect(box, &QCheckBox::toggled, this, [this] { SynEditChange(); });
@@ -124,7 +127,7 @@ void TOracleDesignXMLSchemaFrame::UpdateCommandStates()
     // Also reached while the frame is being built.
     if (!IdleTimer)
         return;
-    const bool document = !Document().isEmpty();
+    const bool document = FHasDocument;
     SaveBtn->defaultAction()->setEnabled((GetIsNew() || GetModified()) && document);
     SaveAsBtn->defaultAction()->setEnabled(!GetIsNew() && document);
 }

@@ -67,4 +67,5 @@ protected:
 private:
     bool LoadDefinition();
     QString Document() const;
+    bool FHasDocument = false;
 };
