@@ -1648,5 +1648,35 @@ inline QString OraJavaCompile() { return QStringLiteral("Compile"); }
 inline QString OraJavaNoForce() { return QStringLiteral("No Force"); }
 inline QString OraJavaFileUnreadable(const QString &File, const QString &Error) { return QStringLiteral("The file \"%1\" cannot be read: %2").arg(File, Error); }
 inline QString OraJavaWorkTableNotDropped(const QString &Table, const QString &Error) { return QStringLiteral("The Java object was saved, but its work table %1 could not be dropped: %2").arg(Table, Error); }
+// Oracle XML schema, directory, database link and synonym designers.
+inline QString OraXMLGenerateGroup() { return QStringLiteral("Generate:"); }
+inline QString OraXMLObjectTypes() { return QStringLiteral("Object Types"); }
+inline QString OraXMLJavaBeans() { return QStringLiteral("Java Beans"); }
+inline QString OraXMLDefaultTables() { return QStringLiteral("Default Tables"); }
+inline QString OraXMLHierarchyLabel() { return QStringLiteral("Hierarchy:"); }
+inline QString OraXMLOptionsGroup() { return QStringLiteral("Options:"); }
+inline QString OraXMLRegisterNodocid() { return QStringLiteral("REGISTER_NODOCID"); }
+inline QString OraXMLLocal() { return QStringLiteral("Local"); }
+inline QString OraXMLForce() { return QStringLiteral("Force On Registration"); }
+inline QString OraXMLFileFilter() { return QStringLiteral("XML Document (*.xml *.xsd *.xsl *.xslt *.dtd)"); }
+inline QString OraXMLUnknownHierarchy(const QString &Name) { return QStringLiteral("\"%1\" is not a hierarchy option of DBMS_XMLSCHEMA.").arg(Name); }
+inline QString OraXMLReregisterQuestion(const QString &URL) { return QStringLiteral("Saving deletes the XML schema \"%1\" with DELETE_CASCADE and registers it again. The delete drops the object types and default tables generated for the schema; the server refuses it while documents of the schema are stored or other XML schemas depend on it. If the new registration fails, the schema is registered again as it was loaded.\n\nSave now?").arg(URL); }
+inline QString OraXMLRestored() { return QStringLiteral("The XML schema was registered again as it was loaded."); }
+inline QString OraXMLGone(const QString &URL, const QString &Error) { return QStringLiteral("The XML schema \"%1\" was deleted and could not be registered again: it is no longer registered on the server. Save again to register it.\n%2").arg(URL, Error); }
+inline QString OraDirectoryPathLabel() { return QStringLiteral("Directory Path:"); }
+inline QString OraPrivilegeRead() { return QStringLiteral("Read"); }
+inline QString OraPrivilegeWrite() { return QStringLiteral("Write"); }
+inline QString OraLinkConnectStringLabel() { return QStringLiteral("Connect String:"); }
+inline QString OraLinkCurrentUser() { return QStringLiteral("Current User"); }
+inline QString OraLinkShared() { return QStringLiteral("Shared"); }
+inline QString OraLinkAuthenticationGroup() { return QStringLiteral("Authentication:"); }
+inline QString OraLinkPasswordRequired(const QString &User) { return QStringLiteral("Type the password of \"%1\" again: saving drops the link and creates it anew, and the server never gives a link's password back.").arg(User); }
+inline QString OraLinkSharedUnknown() { return QStringLiteral("The server did not say whether this link is shared or which user it authenticates with (DBMS_METADATA refused the link's definition): re-creating it could change it, so it is not saved."); }
+inline QString OraLinkRestored() { return QStringLiteral("The old database link was created again as it was."); }
+inline QString OraLinkGone(const QString &Name) { return QStringLiteral("The database link \"%1\" was dropped and could not be created again: it no longer exists on the server. Save again to create it.").arg(Name); }
+inline QString OraSynDatabaseLinkLabel() { return QStringLiteral("Database Link:"); }
+inline QString OraSynObjectSchemaLabel() { return QStringLiteral("Schema Of Object:"); }
+inline QString OraSynObjectTypeLabel() { return QStringLiteral("Object Type:"); }
+inline QString OraSynObjectLabel() { return QStringLiteral("Object Name:"); }
 } // namespace UIStrings
 // clang-format on

@@ -5,6 +5,7 @@
 
 #include "../shell/treetexts.h"
 #include "../support/modalanswers.h"
+#include "../support/oraclepages.h"
 #include "../support/scripteddialect.h"
 #include "../support/settingsfiles.h"
 #include "core/mconnection.h"
@@ -110,43 +111,6 @@ void answerTree()
                             ScriptedReply::rows({"OBJECT_NAME", "VALID", "CREATED",
                                                  "LAST_DDL_TIME", "COMMENTS"})
                                 .row({"EMP'S", "Yes", nullptr, nullptr, nullptr}));
-}
-
-// The page of Object, opened from its node below the folders of Path (from the connection
-// node down).
-struct OpenedPage {
-    std::unique_ptr<TMainForm> Form;
-    TDesignObjectFrame *Frame = nullptr;
-};
-
-OpenedPage openFromNode(const QStringList &Path, const QString &Object)
-{
-    OpenedPage opened;
-    opened.Form = std::make_unique<TMainForm>();
-    auto *connection = new TMConnection;
-    connection->SetProtocol(Protocol);
-    ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *folder = opened.Form->AddNode(
-        nullptr, {QStringLiteral("ora"), QString()}, ItemType::Connection, connection, true, true);
-    if (!opened.Form->ExpandNode(folder, true))
-        return opened;
-    for (const QString &step : Path) {
-        folder = child(folder, step);
-        if (!folder || !opened.Form->ExpandNode(folder, false))
-            return opened;
-    }
-    QTreeWidgetItem *item = child(folder, Object);
-    if (!item)
-        return opened;
-    TNodeTabSheet *page = opened.Form->OpenObjectPage(folder, item, QString(), 0);
-    if (page)
-        opened.Frame = qobject_cast<TDesignObjectFrame *>(page->Frame());
-    return opened;
-}
-
-OpenedPage openFromNode(const QString &Folder, const QString &Object)
-{
-    return openFromNode({QStringLiteral("SCOTT"), Folder}, Object);
 }
 
 const QStringList SequenceLoad{

@@ -58,7 +58,7 @@ inline OpenedPage openFromNode(const QStringList &Path, const QString &Object, b
         QTreeWidgetItem *next = childNode(folder, step);
         if (!next || !opened.Form->ExpandNode(next, false)) {
             qWarning("no folder %s among: %s", qPrintable(step),
-                     qPrintable(childTexts(folder).join(u'|')));
+                     qPrintable(OraclePages::childTexts(folder).join(u'|')));
             return opened;
         }
         folder = next;
@@ -68,7 +68,7 @@ inline OpenedPage openFromNode(const QStringList &Path, const QString &Object, b
         return opened;
     QTreeWidgetItem *item = childNode(folder, Object);
     if (!item) {
-        qWarning("no %s among: %s", qPrintable(Object), qPrintable(childTexts(folder).join(u'|')));
+        qWarning("no %s among: %s", qPrintable(Object), qPrintable(OraclePages::childTexts(folder).join(u'|')));
         return opened;
     }
     opened.Page = opened.Form->OpenObjectPage(folder, item, QString(), 0);
@@ -103,3 +103,21 @@ inline void answerSchemas()
 }
 
 } // namespace OraclePages
+
+// The same, unqualified, for files that open pages by folder path.
+using OraclePages::OpenedPage;
+using OraclePages::openFromNode;
+
+// The page of Object in a folder of the session's own schema.
+inline OpenedPage openFromNode(const QString &Folder, const QString &Object)
+{
+    return OraclePages::openFromNode({QStringLiteral("SCOTT"), Folder}, Object);
+}
+
+// The page of a new object of the folder at Path.
+inline OpenedPage openNew(const QStringList &Path)
+{
+    OpenedPage opened = OraclePages::openFromNode(Path, QString());
+    opened.Frame = OraclePages::newFromFolder(opened);
+    return opened;
+}

@@ -357,7 +357,7 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
         }
         script = GenerateSQL(name, IsNew, SaveAs);
     } catch (const std::exception &E) {
-        ShowError(E);
+        ShowSaveError(E);
         return false;
     }
     if (script.join(u'\n').trimmed().isEmpty()) {
@@ -393,15 +393,15 @@ bool TDesignObjectFrame::RunSaveFlow(bool IsNew, bool SaveAs)
                                  ScriptDialectOfProtocol(Connection->Protocol()))
                       .mid(0, kept);
         if (ran.isEmpty())
-            ShowError(E);
+            ShowSaveError(E);
         else
-            ShowError(Exception(UIStrings::SaveStoppedAfterStatements(
+            ShowSaveError(Exception(UIStrings::SaveStoppedAfterStatements(
                 QString::fromUtf8(E.what()), ran.join(QStringLiteral(";\n")) + u';')));
         if (restoreFailure) {
             try {
                 std::rethrow_exception(restoreFailure);
             } catch (const std::exception &R) {
-                ShowError(R);
+                ShowSaveError(R);
             } catch (...) {
             }
         }
@@ -529,6 +529,11 @@ void TDesignObjectFrame::ExecuteSaveScript(const QStringList &Script, int *Kept)
 }
 
 void TDesignObjectFrame::ReloadObject() {}
+
+void TDesignObjectFrame::ShowSaveError(const std::exception &E)
+{
+    ShowError(E);
+}
 
 bool TDesignObjectFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed)
 {

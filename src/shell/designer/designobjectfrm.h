@@ -160,6 +160,9 @@ protected:
     // is then still what the page compares with, and no reload follows). An error raised here
     // is shown after the save's own. The base does nothing.
     virtual bool RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed);
+    // Shows an error of RunSaveFlow (the name prompt, the statements, the script, the
+    // restore); a designer whose statements carry passwords masks them here.
+    virtual void ShowSaveError(const std::exception &E);
 
 private:
     bool SaveUnderWait(bool SaveAs);

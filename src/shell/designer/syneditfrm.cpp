@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <Qsci/qscilexerxml.h>
 
 namespace
 {
@@ -356,6 +357,16 @@ void TSynEditFrame::SetSQLDialect(int Dialect)
         SynEdit->SendScintilla(QsciScintillaBase::SCI_SETKEYWORDS, set - 1, words ? words : "");
     }
     SynEdit->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+}
+
+void TSynEditFrame::SetXMLHighlighter(const QString &Filter)
+{
+    auto *lexer = new QsciLexerXML(this);
+    lexer->setObjectName(QStringLiteral("SynXMLSyn"));
+    lexer->setDefaultFont(SynSQLSyn->defaultFont(0));
+    lexer->setFont(SynSQLSyn->defaultFont(0));
+    SynEdit->setLexer(lexer);
+    FFileFilter = Filter;
 }
 
 QString TSynEditFrame::KeywordHelpText() const
@@ -814,8 +825,9 @@ void TSynEditFrame::OpenBtnClick()
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(UIStrings::SQLFileFilter());
-    dialog.setDefaultSuffix(UIStrings::SQLFileExtension());
+    dialog.setNameFilter(FFileFilter.isEmpty() ? UIStrings::SQLFileFilter() : FFileFilter);
+    if (FFileFilter.isEmpty())
+        dialog.setDefaultSuffix(UIStrings::SQLFileExtension());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         OpenFile(dialog.selectedFiles().first());
 }
@@ -824,8 +836,9 @@ void TSynEditFrame::SaveBtnClick()
 {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(UIStrings::SQLFileFilter());
-    dialog.setDefaultSuffix(UIStrings::SQLFileExtension());
+    dialog.setNameFilter(FFileFilter.isEmpty() ? UIStrings::SQLFileFilter() : FFileFilter);
+    if (FFileFilter.isEmpty())
+        dialog.setDefaultSuffix(UIStrings::SQLFileExtension());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         SaveFile(dialog.selectedFiles().first());
 }

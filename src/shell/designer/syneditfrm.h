@@ -103,6 +103,9 @@ public:
     // 0 standard, 1 InterBase 6, 2 SQL Server 7, 3 MySQL, 4 Oracle, 5 Sybase, 6 Ingres,
     // 7 SQL Server 2000, 8 PostgreSQL, 9 SQLite.
     void SetSQLDialect(int Dialect);
+    // Highlights the text as XML (in the editor's font) and opens and saves files under
+    // Filter ("Name (*.a *.b)"; empty keeps the SQL file filter).
+    void SetXMLHighlighter(const QString &Filter);
     // Searches the web for the keyword at the caret (or the selected word) with the server
     // kind; errors are shown.
     void ShowKeywordHelp(TItemType ObjectType, TDatabaseKind DatabaseKind);
@@ -183,4 +186,5 @@ private:
     bool IsEditable() const;
 
     QHash<QWidget *, QAction *> FBarActions;
+    QString FFileFilter;
 };
