@@ -6,6 +6,7 @@
 
 #include "../shell/treetexts.h"
 #include "../support/scripteddialect.h"
+#include "controls/MExtendedNotebook.h"
 #include "core/mconnection.h"
 #include "shell/designer/designobjectfrm.h"
 #include "shell/itemdata.h"
