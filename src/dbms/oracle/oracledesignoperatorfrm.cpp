@@ -74,7 +74,7 @@ TOracleDesignOperatorFrame::TOracleDesignOperatorFrame(QWidget *AOwner)
     BindingsGrid->ColumnFromGridColumn(bcSchema)->ButtonStyle = cbsPickList;
     BindingsGrid->ColumnFromGridColumn(bcFunction)->ButtonStyle = cbsPickList;
     BindingsGrid->ColumnFromGridColumn(bcFunction)->DropDownRows = 16;
-    BindingsGrid->SetOptions(TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing |
+    BindingsGrid->SetOptions(TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goRowSelect |
                                           goTabs | goSmoothScroll));
     BindingsGrid->SetColWidths(0, 24);
     BindingsGrid->SetColWidths(bcSchema, 160);
