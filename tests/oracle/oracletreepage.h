@@ -31,14 +31,14 @@ struct OpenedPage {
 inline void answerTree()
 {
     using namespace Access;
-    ScriptedDriver::onMatch(QStringLiteral("SYS\\.ALL_USERS"),
-                            ScriptedReply::rows({QStringLiteral("USERNAME"),
-                                                 QStringLiteral("CREATED")})
-                                .row({"HR", "2024-01-02"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
-                            ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"),
-                                                 QStringLiteral("ADMIN_OPTION")})
-                                .row({"CONNECT", "NO"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("SYS\\.ALL_USERS"),
+        ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})
+            .row({"HR", "2024-01-02"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
+        ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"), QStringLiteral("ADMIN_OPTION")})
+            .row({"CONNECT", "NO"}));
 }
 
 // The folder reached from the connection node through Path; none when a step is missing.
@@ -48,8 +48,8 @@ inline QTreeWidgetItem *folder(OpenedPage &Opened, const QStringList &Path)
     auto *connection = new TMConnection;
     connection->SetProtocol(Protocol);
     ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *node = Opened.Form->AddNode(
-        nullptr, {QStringLiteral("ora"), QString()}, ItemType::Connection, connection, true, true);
+    QTreeWidgetItem *node = Opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
+                                                 ItemType::Connection, connection, true, true);
     if (!Opened.Form->ExpandNode(node, true))
         return nullptr;
     for (const QString &step : Path) {

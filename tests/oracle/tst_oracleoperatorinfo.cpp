@@ -40,16 +40,15 @@ TOracleOperatorInfo eq(const TOracleBindingsInfo &Bindings, const QString &Comme
     return info;
 }
 
-const TOracleBindingInfo Numbers =
-    binding("SCOTT", "EQ_NUM", "NUMBER,NUMBER", "NUMBER");
+const TOracleBindingInfo Numbers = binding("SCOTT", "EQ_NUM", "NUMBER,NUMBER", "NUMBER");
 const TOracleBindingInfo Strings = binding("", "EQ_STR", "VARCHAR2,VARCHAR2", "NUMBER");
 
-const QString OperatorLoad = QStringLiteral(
-    "SELECT o.OWNER, o.OPERATOR_NAME, d.COMMENTS\n"
-    "FROM SYS.ALL_OPERATORS o\n"
-    "LEFT JOIN SYS.ALL_OPERATOR_COMMENTS d ON d.OWNER=o.OWNER AND "
-    "d.OPERATOR_NAME=o.OPERATOR_NAME\n"
-    "WHERE o.OWNER='SCOTT' AND o.OPERATOR_NAME='E''Q'");
+const QString OperatorLoad =
+    QStringLiteral("SELECT o.OWNER, o.OPERATOR_NAME, d.COMMENTS\n"
+                   "FROM SYS.ALL_OPERATORS o\n"
+                   "LEFT JOIN SYS.ALL_OPERATOR_COMMENTS d ON d.OWNER=o.OWNER AND "
+                   "d.OPERATOR_NAME=o.OPERATOR_NAME\n"
+                   "WHERE o.OWNER='SCOTT' AND o.OPERATOR_NAME='E''Q'");
 const QString BindingsLoad = QStringLiteral(
     "SELECT b.BINDING#,\n"
     "CASE\n"
@@ -91,11 +90,11 @@ void answerOperatorTree()
                             ScriptedReply::rows({"OPERATOR_NAME", "VALID", "NUMBER_OF_BINDS",
                                                  "CREATED", "LAST_DDL_TIME"})
                                 .row({"EQ", "Yes", "2", nullptr, nullptr}));
-    ScriptedDriver::onMatch(QStringLiteral("P\\.OBJECT_TYPE='FUNCTION'"),
-                            ScriptedReply::rows({"OBJECT_NAME", "VALID", "AUTHID", "CREATED",
-                                                 "LAST_DDL_TIME"})
-                                .row({"EQ_NUM", "Yes", "DEFINER", nullptr, nullptr})
-                                .row({"EQ_NUM2", "Yes", "DEFINER", nullptr, nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("P\\.OBJECT_TYPE='FUNCTION'"),
+        ScriptedReply::rows({"OBJECT_NAME", "VALID", "AUTHID", "CREATED", "LAST_DDL_TIME"})
+            .row({"EQ_NUM", "Yes", "DEFINER", nullptr, nullptr})
+            .row({"EQ_NUM2", "Yes", "DEFINER", nullptr, nullptr}));
     ScriptedDriver::onMatch(QStringLiteral("FROM ALL_ARGUMENTS"),
                             ScriptedReply::rows({"IN_OUT", "ARGUMENT_TYPE"})
                                 .row({"OUT", "NUMBER"})
@@ -162,16 +161,15 @@ void TestOracleOperatorInfo::operatorSQL_data()
         << QStringList{alter + "DROP BINDING (NUMBER,NUMBER) FORCE;",
                        alter + "ADD BINDING (NUMBER,NUMBER) RETURN NUMBER USING "
                                "\"SCOTT\".\"EQ_NUM2\";"};
-    const TOracleBindingInfo typed = binding("HR", "EQ ADDR", "HR.ADDR_T,TIMESTAMP WITH TIME ZONE",
-                                             "HR.ADDR_T");
+    const TOracleBindingInfo typed =
+        binding("HR", "EQ ADDR", "HR.ADDR_T,TIMESTAMP WITH TIME ZONE", "HR.ADDR_T");
     QTest::newRow("dropped binding and added one of user types")
         << eq({Numbers, typed}, "c") << loaded
         << QStringList{alter + "DROP BINDING (VARCHAR2,VARCHAR2) FORCE;",
                        alter + "ADD BINDING (\"HR\".\"ADDR_T\",TIMESTAMP WITH TIME ZONE) RETURN "
                                "\"HR\".\"ADDR_T\" USING \"HR\".\"EQ ADDR\";"};
-    QTest::newRow("emptied comment")
-        << eq({Numbers, Strings}) << loaded
-        << QStringList{"COMMENT ON OPERATOR \"SCOTT\".\"EQ\" IS '';"};
+    QTest::newRow("emptied comment") << eq({Numbers, Strings}) << loaded
+                                     << QStringList{"COMMENT ON OPERATOR \"SCOTT\".\"EQ\" IS '';"};
 }
 
 void TestOracleOperatorInfo::operatorSQL()
@@ -281,7 +279,8 @@ void TestOracleOperatorInfo::operatorPage()
                          "OBJECT_NAME='EQ_NUM2'\nORDER BY POSITION ASC"});
     QCOMPARE(grid->Cells(TOracleDesignOperatorFrame::bcParameterTypes, 1), "NUMBER,BINARY_INTEGER");
     QCOMPARE(grid->Cells(TOracleDesignOperatorFrame::bcReturnTypes, 1), "NUMBER");
-    grid->SetCells(TOracleDesignOperatorFrame::bcParameterTypes, 1, QStringLiteral("NUMBER,NUMBER"));
+    grid->SetCells(TOracleDesignOperatorFrame::bcParameterTypes, 1,
+                   QStringLiteral("NUMBER,NUMBER"));
     QVERIFY(frame->GetModified());
 
     const QString alter = QStringLiteral("ALTER OPERATOR \"SCOTT\".\"EQ\" ");
@@ -298,10 +297,9 @@ void TestOracleOperatorInfo::operatorPage()
     ScriptedDriver::clearLog();
     QVERIFY(frame->SaveBtnClick());
     const QStringList ran = ScriptedDriver::statements();
-    QCOMPARE(ran.mid(0, 2),
-             (QStringList{alter + "DROP BINDING (NUMBER,NUMBER) FORCE",
-                          alter + "ADD BINDING (NUMBER,NUMBER) RETURN NUMBER USING "
-                                  "\"SCOTT\".\"EQ_NUM2\""}));
+    QCOMPARE(ran.mid(0, 2), (QStringList{alter + "DROP BINDING (NUMBER,NUMBER) FORCE",
+                                         alter + "ADD BINDING (NUMBER,NUMBER) RETURN NUMBER USING "
+                                                 "\"SCOTT\".\"EQ_NUM2\""}));
     QCOMPARE(answers->Errors().size(), 1);
     QVERIFY(!frame->GetModified());
 

@@ -104,12 +104,11 @@ QStringList typeLoad(const QString &Name)
                 n + "'\nORDER BY p.GRANTEE"};
 }
 
-const QStringList TypeColumns{"OWNER",          "TYPE_NAME",     "SUPERTYPE_OWNER",
-                              "SUPERTYPE_NAME", "COLL_TYPE",     "UPPER_BOUND",
-                              "ELEM_TYPE_OWNER", "ELEM_TYPE_NAME", "LENGTH",
-                              "PRECISION",      "SCALE",         "CHARACTER_SET_NAME",
-                              "EXTERNAL_NAME",  "USING",         "FINAL",
-                              "INSTANTIABLE"};
+const QStringList TypeColumns{
+    "OWNER",         "TYPE_NAME",   "SUPERTYPE_OWNER", "SUPERTYPE_NAME",
+    "COLL_TYPE",     "UPPER_BOUND", "ELEM_TYPE_OWNER", "ELEM_TYPE_NAME",
+    "LENGTH",        "PRECISION",   "SCALE",           "CHARACTER_SET_NAME",
+    "EXTERNAL_NAME", "USING",       "FINAL",           "INSTANTIABLE"};
 
 // SCOTT.ADDR_T, an invoker-rights subtype of HR.BASE_T with a body, granted to HR; its
 // specification and body come in several source lines.
@@ -144,18 +143,19 @@ void answerVarray()
         ScriptedReply::rows(TypeColumns)
             .row({"SCOTT", "NAMES_T", nullptr, nullptr, "VARRAY", "10", nullptr, "VARCHAR2", "30",
                   nullptr, nullptr, "NCHAR_CS", nullptr, nullptr, "YES", "YES"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.USER_TAB_PRIVS p"),
-                            ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.USER_TAB_PRIVS p"),
+        ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"}));
 }
 
 void answerTypeTree(const QString &Name)
 {
     answerTree();
-    ScriptedDriver::onMatch(QStringLiteral("SELECT T\\.TYPE_NAME, CASE O\\.STATUS"),
-                            ScriptedReply::rows({"TYPE_NAME", "VALID", "HASBODY", "TYPECODE",
-                                                 "ATTRIBUTES", "METHODS", "CREATED",
-                                                 "LAST_DDL_TIME"})
-                                .row({Name, "Yes", "No", "OBJECT", "1", "0", nullptr, nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("SELECT T\\.TYPE_NAME, CASE O\\.STATUS"),
+        ScriptedReply::rows({"TYPE_NAME", "VALID", "HASBODY", "TYPECODE", "ATTRIBUTES", "METHODS",
+                             "CREATED", "LAST_DDL_TIME"})
+            .row({Name, "Yes", "No", "OBJECT", "1", "0", nullptr, nullptr}));
     ScriptedDriver::onMatch(QStringLiteral("INCOMPLETE='NO'"),
                             ScriptedReply::rows({"TYPE_NAME"}).row({"ADDR_T"}).row({"BASE_T"}));
 }
@@ -283,24 +283,27 @@ void TestOracleTypeInfo::typeSQL_data()
     edited.IsFinal = false;
     QTest::newRow("changed attribute list of an existing type")
         << edited << loaded
-        << QStringList{"ALTER TYPE \"SCOTT\".\"T\" REPLACE", "AUTHID CURRENT_USER",
-                       "UNDER \"HR\".\"BASE T\"",       "(",
-                       "  a NUMBER,",                   "  b DATE",
-                       ")",                             "NOT FINAL;"};
+        << QStringList{"ALTER TYPE \"SCOTT\".\"T\" REPLACE",
+                       "AUTHID CURRENT_USER",
+                       "UNDER \"HR\".\"BASE T\"",
+                       "(",
+                       "  a NUMBER,",
+                       "  b DATE",
+                       ")",
+                       "NOT FINAL;"};
 
     edited = loaded;
     edited.Privileges = grant("HR", "EXECUTE");
     TOracleTypeInfo granted = loaded;
     granted.Privileges = grant("PUBLIC", "DEBUG");
-    QTest::newRow("grant only")
-        << edited << granted
-        << QStringList{"REVOKE DEBUG ON \"SCOTT\".\"T\" FROM PUBLIC", "!!",
-                       "GRANT EXECUTE ON \"SCOTT\".\"T\" TO \"HR\""};
+    QTest::newRow("grant only") << edited << granted
+                                << QStringList{"REVOKE DEBUG ON \"SCOTT\".\"T\" FROM PUBLIC", "!!",
+                                               "GRANT EXECUTE ON \"SCOTT\".\"T\" TO \"HR\""};
 
     edited = loaded;
     edited.Body.clear();
-    QTest::newRow("emptied body")
-        << edited << loaded << QStringList{"DROP TYPE BODY \"SCOTT\".\"T\""};
+    QTest::newRow("emptied body") << edited << loaded
+                                  << QStringList{"DROP TYPE BODY \"SCOTT\".\"T\""};
     edited.Definition = QStringLiteral("(a NUMBER)");
     QTest::newRow("emptied body after a changed specification")
         << edited << loaded
@@ -322,8 +325,7 @@ void TestOracleTypeInfo::typeSQL_data()
     TOracleTypeInfo varrayGranted = varray;
     varrayGranted.Privileges = grant("HR", "EXECUTE");
     QTest::newRow("varray unchanged but its grant")
-        << varrayGranted << varray
-        << QStringList{"GRANT EXECUTE ON \"SCOTT\".\"T\" TO \"HR\""};
+        << varrayGranted << varray << QStringList{"GRANT EXECUTE ON \"SCOTT\".\"T\" TO \"HR\""};
     TOracleTypeInfo bound = varray;
     bound.ArraySize = QStringLiteral("20");
     QTest::newRow("varray bound change")
@@ -377,8 +379,8 @@ void TestOracleTypeInfo::typeRefuses_data()
     };
     QTest::newRow("size that closes the clause")
         << changed([](TOracleTypeInfo &i) { i.DataSize = "20), b NUMBER(1"; }) << varray;
-    QTest::newRow("decimal size")
-        << changed([](TOracleTypeInfo &i) { i.DataSize = "1.5"; }) << varray;
+    QTest::newRow("decimal size") << changed([](TOracleTypeInfo &i) { i.DataSize = "1.5"; })
+                                  << varray;
     QTest::newRow("varchar2 without a size")
         << changed([](TOracleTypeInfo &i) { i.DataSize = ""; }) << varray;
     QTest::newRow("array size with a statement")
@@ -425,9 +427,9 @@ void TestOracleTypeInfo::recreateSaysWhatItDrops_data()
     const TOracleTypeInfo varray = element("NUMBER", "", "", "8", "2");
     TOracleTypeInfo bound = varray;
     bound.ArraySize = QStringLiteral("20");
-    QTest::newRow("bound change")
-        << bound << varray
-        << QStringList{UIStrings::OraTypeDropsElement("VARRAY (10) OF NUMBER(8, 2)")};
+    QTest::newRow("bound change") << bound << varray
+                                  << QStringList{UIStrings::OraTypeDropsElement(
+                                         "VARRAY (10) OF NUMBER(8, 2)")};
     TOracleTypeInfo withBody = varray;
     withBody.Body = QStringLiteral("x");
     QTest::newRow("bound change of a type with a body")
@@ -504,12 +506,11 @@ void TestOracleTypeInfo::collectionLoads()
     QCOMPARE(info.DataObjectName, QString());
     QCOMPARE(OracleTypeElementText(info), "NVARCHAR2(30)");
 
-    ScriptedDriver::onMatch(
-        QStringLiteral("t\\.SUPERTYPE_OWNER, "),
-        ScriptedReply::rows(TypeColumns)
-            .row({"SCOTT", "TS_T", nullptr, nullptr, "NESTED TABLE", nullptr, nullptr,
-                  "TIMESTAMP(3) WITH TIME ZONE", nullptr, nullptr, "3", nullptr, nullptr, nullptr,
-                  "YES", "YES"}));
+    ScriptedDriver::onMatch(QStringLiteral("t\\.SUPERTYPE_OWNER, "),
+                            ScriptedReply::rows(TypeColumns)
+                                .row({"SCOTT", "TS_T", nullptr, nullptr, "NESTED TABLE", nullptr,
+                                      nullptr, "TIMESTAMP(3) WITH TIME ZONE", nullptr, nullptr, "3",
+                                      nullptr, nullptr, nullptr, "YES", "YES"}));
     QVERIFY(LoadOracleTypeInfo(&conn, "SCOTT", "TS_T", info));
     QCOMPARE(info.DataType, "TIMESTAMP WITH TIME ZONE");
     QCOMPARE(info.DataPrecision, "3");

@@ -41,8 +41,7 @@ TOracleOperatorData *TOracleOperatorData::Clone() const
     return copy;
 }
 
-TOracleDesignOperatorFrame::TOracleDesignOperatorFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+TOracleDesignOperatorFrame::TOracleDesignOperatorFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TOracleDesignOperatorFrame"));
     SetObjectType(ItemType::Operator);
@@ -74,8 +73,8 @@ TOracleDesignOperatorFrame::TOracleDesignOperatorFrame(QWidget *AOwner)
     BindingsGrid->ColumnFromGridColumn(bcSchema)->ButtonStyle = cbsPickList;
     BindingsGrid->ColumnFromGridColumn(bcFunction)->ButtonStyle = cbsPickList;
     BindingsGrid->ColumnFromGridColumn(bcFunction)->DropDownRows = 16;
-    BindingsGrid->SetOptions(TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goRowSelect |
-                                          goTabs | goSmoothScroll));
+    BindingsGrid->SetOptions(TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing |
+                                          goRowSelect | goTabs | goSmoothScroll));
     BindingsGrid->SetColWidths(0, 24);
     BindingsGrid->SetColWidths(bcSchema, 160);
     BindingsGrid->SetColWidths(bcFunction, 220);
@@ -253,15 +252,15 @@ void TOracleDesignOperatorFrame::BindingsGridEditorTextChanged(int ACol, int ARo
     try {
         const TDatabaseKind kind = GetDatabaseKind();
         query->Close();
-        query->OpenSQL(
-            QStringList{QStringLiteral("SELECT IN_OUT,"),
-                        QStringLiteral("DECODE(PLS_TYPE, NULL, DATA_TYPE, PLS_TYPE) AS "
-                                       "ARGUMENT_TYPE"),
-                        QStringLiteral("FROM ALL_ARGUMENTS"),
-                        "WHERE OWNER='" + EscapeSQLString(RowSchema(ARow), kind) +
-                            "' AND OBJECT_NAME='" + EscapeSQLString(Value.trimmed(), kind) + u'\'',
-                        QStringLiteral("ORDER BY POSITION ASC")}
-                .join(u'\n'));
+        query->OpenSQL(QStringList{QStringLiteral("SELECT IN_OUT,"),
+                                   QStringLiteral("DECODE(PLS_TYPE, NULL, DATA_TYPE, PLS_TYPE) AS "
+                                                  "ARGUMENT_TYPE"),
+                                   QStringLiteral("FROM ALL_ARGUMENTS"),
+                                   "WHERE OWNER='" + EscapeSQLString(RowSchema(ARow), kind) +
+                                       "' AND OBJECT_NAME='" +
+                                       EscapeSQLString(Value.trimmed(), kind) + u'\'',
+                                   QStringLiteral("ORDER BY POSITION ASC")}
+                           .join(u'\n'));
         QStringList types;
         QString returnType;
         while (!query->Eof()) {
@@ -298,7 +297,8 @@ void TOracleDesignOperatorFrame::DeleteBindingBtnClick()
     if (row < BindingsGrid->FixedRows() || row >= BindingsGrid->RowCount())
         return;
     QString name;
-    if (const auto *data = dynamic_cast<const TGridCellData *>(BindingsGrid->GetCellData(bcFunction, row)))
+    if (const auto *data =
+            dynamic_cast<const TGridCellData *>(BindingsGrid->GetCellData(bcFunction, row)))
         name = data->Name;
     if (name.isEmpty())
         name = BindingsGrid->Cells(bcFunction, row);

@@ -77,7 +77,8 @@ TOracleDesignTypeFrame::TOracleDesignTypeFrame(QWidget *AOwner) : TDesignObjectF
     setObjectName(QStringLiteral("TOracleDesignTypeFrame"));
     SetObjectType(ItemType::Type);
 
-    DefinitionTab = AddPage(PageControl, QStringLiteral("DefinitionTab"), UIStrings::DefinitionTab());
+    DefinitionTab =
+        AddPage(PageControl, QStringLiteral("DefinitionTab"), UIStrings::DefinitionTab());
     DefinitionFrame = NewEditor(DefinitionTab, QStringLiteral("DefinitionFrame"));
     DefinitionFrame->SynEdit->setText(UIStrings::OraTypeDefinitionTemplate().join(u'\n'));
     BodyTab = AddPage(PageControl, QStringLiteral("BodyTab"), UIStrings::OraTypeBodyTab());
@@ -99,9 +100,9 @@ TOracleDesignTypeFrame::TOracleDesignTypeFrame(QWidget *AOwner) : TDesignObjectF
     AuthIDComboBox = Combo(box, QStringLiteral("AuthIDComboBox"), false,
                            {QString(), QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER")});
     TypeLabel = Label(box, QStringLiteral("TypeLabel"), UIStrings::OraTypeKindLabel());
-    TypeComboBox = Combo(box, QStringLiteral("TypeComboBox"), false,
-                         {QStringLiteral("OBJECT"), QStringLiteral("VARRAY"),
-                          QStringLiteral("NESTED TABLE")});
+    TypeComboBox =
+        Combo(box, QStringLiteral("TypeComboBox"), false,
+              {QStringLiteral("OBJECT"), QStringLiteral("VARRAY"), QStringLiteral("NESTED TABLE")});
     SuperTypeCheckBox =
         Check(box, QStringLiteral("SuperTypeCheckBox"), UIStrings::OraTypeSuperType());
     SuperTypeGroupBox = new QGroupBox(box);
@@ -125,9 +126,9 @@ TOracleDesignTypeFrame::TOracleDesignTypeFrame(QWidget *AOwner) : TDesignObjectF
     JavaExternalNameEdit = Edit(JavaGroupBox, QStringLiteral("JavaExternalNameEdit"));
     JavaUsingLabel =
         Label(JavaGroupBox, QStringLiteral("JavaUsingLabel"), UIStrings::OraTypeJavaUsingLabel());
-    JavaUsingComboBox = Combo(JavaGroupBox, QStringLiteral("JavaUsingComboBox"), false,
-                              {QStringLiteral("SQLData"), QStringLiteral("CustomDatum"),
-                               QStringLiteral("OraData")});
+    JavaUsingComboBox = Combo(
+        JavaGroupBox, QStringLiteral("JavaUsingComboBox"), false,
+        {QStringLiteral("SQLData"), QStringLiteral("CustomDatum"), QStringLiteral("OraData")});
     javaForm->addRow(JavaExternalNameLabel, JavaExternalNameEdit);
     javaForm->addRow(JavaUsingLabel, JavaUsingComboBox);
     ArraySizeEdit = Edit(box, QStringLiteral("ArraySizeEdit"));
@@ -138,7 +139,8 @@ TOracleDesignTypeFrame::TOracleDesignTypeFrame(QWidget *AOwner) : TDesignObjectF
                                  {QString(), QStringLiteral("BYTE"), QStringLiteral("CHAR")});
     DataTypePrecisionEdit = Edit(box, QStringLiteral("DataTypePrecisionEdit"));
     DataTypeScaleEdit = Edit(box, QStringLiteral("DataTypeScaleEdit"));
-    DataTypeObjectSchemaComboBox = Combo(box, QStringLiteral("DataTypeObjectSchemaComboBox"), false);
+    DataTypeObjectSchemaComboBox =
+        Combo(box, QStringLiteral("DataTypeObjectSchemaComboBox"), false);
     DataTypeObjectNameComboBox = Combo(box, QStringLiteral("DataTypeObjectNameComboBox"), true);
     FinalCheckBox = Check(box, QStringLiteral("FinalCheckBox"), UIStrings::OraTypeFinal());
     InstantiableCheckBox =
@@ -181,7 +183,8 @@ TOracleDesignTypeFrame::TOracleDesignTypeFrame(QWidget *AOwner) : TDesignObjectF
     PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), OracleDialect);
     FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
 
-    for (TSynEditFrame *frame : {DefinitionFrame, BodyFrame, static_cast<TSynEditFrame *>(PreviewFrame)})
+    for (TSynEditFrame *frame :
+         {DefinitionFrame, BodyFrame, static_cast<TSynEditFrame *>(PreviewFrame)})
         frame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
     for (TSynEditFrame *frame : {DefinitionFrame, BodyFrame})
         connect(frame->SynEdit, &QsciScintilla::textChanged, this, [this] { SynEditChange(); });
@@ -338,9 +341,9 @@ void TOracleDesignTypeFrame::TypeComboBoxChange()
     PageControl->setTabVisible(PageControl->indexOf(BodyTab), !collection);
     AuthIDLabel->setEnabled(!collection);
     AuthIDComboBox->setEnabled(!collection);
-    for (QWidget *w : std::initializer_list<QWidget *>{SuperTypeCheckBox, SuperTypeGroupBox,
-                                                       JavaCheckBox, JavaGroupBox, FinalCheckBox,
-                                                       InstantiableCheckBox})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{SuperTypeCheckBox, SuperTypeGroupBox, JavaCheckBox,
+                                          JavaGroupBox, FinalCheckBox, InstantiableCheckBox})
         SetRowShown(w, !collection);
     SetRowShown(ArraySizeEdit, TypeComboBox->currentText().trimmed() == QLatin1String("VARRAY"));
     SetRowShown(DataTypeComboBox, collection);
@@ -377,8 +380,9 @@ void TOracleDesignTypeFrame::DataTypeComboBoxChange()
 void TOracleDesignTypeFrame::SuperTypeCheckBoxChange()
 {
     const bool on = SuperTypeCheckBox->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{SuperTypeSchemaLabel, SuperTypeSchemaComboBox,
-                                                       SuperTypeNameLabel, SuperTypeNameComboBox})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{SuperTypeSchemaLabel, SuperTypeSchemaComboBox,
+                                          SuperTypeNameLabel, SuperTypeNameComboBox})
         w->setEnabled(on);
     Modify();
 }
@@ -416,12 +420,12 @@ void TOracleDesignTypeFrame::FillTypeNames(const QString &Schema, QComboBox *Box
         TBaseQuery *query = GetBaseQuery();
         if (query) {
             query->Close();
-            query->OpenSQL(
-                QStringList{QStringLiteral("SELECT TYPE_NAME"), QStringLiteral("FROM SYS.ALL_TYPES"),
-                            "WHERE OWNER='" + EscapeSQLString(Schema, GetDatabaseKind()) +
-                                "' AND INCOMPLETE='NO'",
-                            QStringLiteral("ORDER BY TYPE_NAME")}
-                    .join(u'\n'));
+            query->OpenSQL(QStringList{
+                QStringLiteral("SELECT TYPE_NAME"), QStringLiteral("FROM SYS.ALL_TYPES"),
+                "WHERE OWNER='" + EscapeSQLString(Schema, GetDatabaseKind()) +
+                    "' AND INCOMPLETE='NO'",
+                QStringLiteral("ORDER BY TYPE_NAME")}
+                               .join(u'\n'));
             Box->addItems(ListedNames(query));
             Box->setEditText(QString());
         }

@@ -84,20 +84,20 @@ bool LoadOracleOperatorInfo(TMConnection *Connection, const QString &Schema, con
         }
         query.Close();
 
-        query.OpenSQL(
-            QStringList{QStringLiteral("SELECT b.BINDING#,"), QStringLiteral("CASE"),
-                        QStringLiteral("  WHEN b.RETURN_SCHEMA IS NULL THEN b.RETURN_TYPE"),
-                        QStringLiteral("  ELSE b.RETURN_SCHEMA || '.' || b.RETURN_TYPE"),
-                        QStringLiteral("END AS RETURN_TYPE,"), QStringLiteral("b.FUNCTION_NAME,"),
-                        QStringLiteral("b.IMPLEMENTATION_TYPE_SCHEMA, b.IMPLEMENTATION_TYPE,"),
-                        QStringLiteral("b.PROPERTY,"), QStringLiteral("a.POSITION, a.ARGUMENT_TYPE"),
-                        QStringLiteral("FROM SYS.ALL_OPBINDINGS b"),
-                        QStringLiteral("LEFT JOIN SYS.ALL_OPERATORS o ON o.OWNER=b.OWNER AND "
-                                       "o.OPERATOR_NAME=b.OPERATOR_NAME"),
-                        QStringLiteral("LEFT JOIN SYS.ALL_OPARGUMENTS a ON a.OWNER=b.OWNER AND "
-                                       "a.OPERATOR_NAME=b.OPERATOR_NAME AND a.BINDING#=b.BINDING#"),
-                        where, QStringLiteral("ORDER BY b.BINDING# ASC, a.POSITION ASC")}
-                .join(u'\n'));
+        query.OpenSQL(QStringList{
+            QStringLiteral("SELECT b.BINDING#,"), QStringLiteral("CASE"),
+            QStringLiteral("  WHEN b.RETURN_SCHEMA IS NULL THEN b.RETURN_TYPE"),
+            QStringLiteral("  ELSE b.RETURN_SCHEMA || '.' || b.RETURN_TYPE"),
+            QStringLiteral("END AS RETURN_TYPE,"), QStringLiteral("b.FUNCTION_NAME,"),
+            QStringLiteral("b.IMPLEMENTATION_TYPE_SCHEMA, b.IMPLEMENTATION_TYPE,"),
+            QStringLiteral("b.PROPERTY,"), QStringLiteral("a.POSITION, a.ARGUMENT_TYPE"),
+            QStringLiteral("FROM SYS.ALL_OPBINDINGS b"),
+            QStringLiteral("LEFT JOIN SYS.ALL_OPERATORS o ON o.OWNER=b.OWNER AND "
+                           "o.OPERATOR_NAME=b.OPERATOR_NAME"),
+            QStringLiteral("LEFT JOIN SYS.ALL_OPARGUMENTS a ON a.OWNER=b.OWNER AND "
+                           "a.OPERATOR_NAME=b.OPERATOR_NAME AND a.BINDING#=b.BINDING#"),
+            where, QStringLiteral("ORDER BY b.BINDING# ASC, a.POSITION ASC")}
+                          .join(u'\n'));
         const QString quotedDot = QStringLiteral("\".\"");
         while (!query.Eof()) {
             if (text("POSITION") == QLatin1String("1") || Info.Bindings.isEmpty()) {
@@ -110,7 +110,8 @@ bool LoadOracleOperatorInfo(TMConnection *Connection, const QString &Schema, con
                 }
                 if (binding.FunctionName.size() > 1 && binding.FunctionName.startsWith(u'"') &&
                     binding.FunctionName.endsWith(u'"'))
-                    binding.FunctionName = binding.FunctionName.mid(1, binding.FunctionName.size() - 2);
+                    binding.FunctionName =
+                        binding.FunctionName.mid(1, binding.FunctionName.size() - 2);
                 binding.ReturnType = text("RETURN_TYPE");
                 binding.ArgumentTypes = text("ARGUMENT_TYPE");
                 Info.Bindings << binding;
@@ -168,8 +169,7 @@ QStringList GenerateOracleOperatorSQL(const TOracleOperatorInfo &New,
 {
     const QString q = QuoteQualifiedName({New.Owner, New.Name}, Ora);
     const TOracleBindingsInfo bindings = CheckedBindings(New.Bindings);
-    const QString comment =
-        "COMMENT ON OPERATOR " + q + " IS " + Literal(New.Comment) + u';';
+    const QString comment = "COMMENT ON OPERATOR " + q + " IS " + Literal(New.Comment) + u';';
     QStringList result;
     if (!Old.Name.isEmpty()) {
         const QString alter = "ALTER OPERATOR " + q + u' ';
@@ -188,7 +188,8 @@ QStringList GenerateOracleOperatorSQL(const TOracleOperatorInfo &New,
         return {};
     result << "CREATE OR REPLACE OPERATOR " + q + " BINDING";
     for (int i = 0; i < bindings.size(); ++i)
-        result << BindingText(bindings[i]) + (i + 1 < bindings.size() ? QStringLiteral(",") : QString());
+        result << BindingText(bindings[i]) +
+                      (i + 1 < bindings.size() ? QStringLiteral(",") : QString());
     QString &last = result.last();
     while (!last.isEmpty() && last.back().isSpace())
         last.chop(1);

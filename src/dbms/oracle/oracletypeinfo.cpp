@@ -45,11 +45,10 @@ bool IsCollection(const TOracleTypeInfo &Info)
 // The element types whose single number is the precision edit's.
 bool HasSinglePrecision(const QString &DataType)
 {
-    static const QStringList types{QStringLiteral("INTERVAL YEAR TO MONTH"),
-                                   QStringLiteral("TIMESTAMP"),
-                                   QStringLiteral("TIMESTAMP WITH LOCAL TIME ZONE"),
-                                   QStringLiteral("TIMESTAMP WITH TIME ZONE"),
-                                   QStringLiteral("FLOAT")};
+    static const QStringList types{
+        QStringLiteral("INTERVAL YEAR TO MONTH"), QStringLiteral("TIMESTAMP"),
+        QStringLiteral("TIMESTAMP WITH LOCAL TIME ZONE"),
+        QStringLiteral("TIMESTAMP WITH TIME ZONE"), QStringLiteral("FLOAT")};
     return types.contains(DataType);
 }
 
@@ -204,22 +203,21 @@ bool LoadOracleTypeInfo(TMConnection *Connection, const QString &Schema, const Q
             return query.FieldByName(QString::fromLatin1(Field))->AsString();
         };
         query.OpenSQL(
-            QStringList{
-                QStringLiteral("SELECT t.OWNER, t.TYPE_NAME,"),
-                QStringLiteral("t.SUPERTYPE_OWNER, t.SUPERTYPE_NAME,"),
-                QStringLiteral("DECODE(ct.COLL_TYPE, 'VARYING ARRAY', 'VARRAY', 'TABLE', "
-                               "'NESTED TABLE', ct.COLL_TYPE) AS COLL_TYPE,"),
-                QStringLiteral("CAST(ct.UPPER_BOUND AS VARCHAR2(32)) AS UPPER_BOUND,"),
-                QStringLiteral("ct.ELEM_TYPE_OWNER, ct.ELEM_TYPE_NAME,"),
-                QStringLiteral("CAST(ct.LENGTH AS VARCHAR2(32)) AS LENGTH,"),
-                QStringLiteral("ct.PRECISION, ct.SCALE, ct.CHARACTER_SET_NAME,"),
-                QStringLiteral("st.EXTERNAL_NAME, st.USING, t.FINAL, t.INSTANTIABLE"),
-                QStringLiteral("FROM SYS.ALL_TYPES t"),
-                QStringLiteral("LEFT JOIN SYS.ALL_COLL_TYPES ct ON ct.OWNER=t.OWNER AND "
-                               "ct.TYPE_NAME=t.TYPE_NAME"),
-                QStringLiteral("LEFT JOIN SYS.ALL_SQLJ_TYPES st ON st.OWNER=t.OWNER AND "
-                               "st.TYPE_NAME=t.TYPE_NAME"),
-                where}
+            QStringList{QStringLiteral("SELECT t.OWNER, t.TYPE_NAME,"),
+                        QStringLiteral("t.SUPERTYPE_OWNER, t.SUPERTYPE_NAME,"),
+                        QStringLiteral("DECODE(ct.COLL_TYPE, 'VARYING ARRAY', 'VARRAY', 'TABLE', "
+                                       "'NESTED TABLE', ct.COLL_TYPE) AS COLL_TYPE,"),
+                        QStringLiteral("CAST(ct.UPPER_BOUND AS VARCHAR2(32)) AS UPPER_BOUND,"),
+                        QStringLiteral("ct.ELEM_TYPE_OWNER, ct.ELEM_TYPE_NAME,"),
+                        QStringLiteral("CAST(ct.LENGTH AS VARCHAR2(32)) AS LENGTH,"),
+                        QStringLiteral("ct.PRECISION, ct.SCALE, ct.CHARACTER_SET_NAME,"),
+                        QStringLiteral("st.EXTERNAL_NAME, st.USING, t.FINAL, t.INSTANTIABLE"),
+                        QStringLiteral("FROM SYS.ALL_TYPES t"),
+                        QStringLiteral("LEFT JOIN SYS.ALL_COLL_TYPES ct ON ct.OWNER=t.OWNER AND "
+                                       "ct.TYPE_NAME=t.TYPE_NAME"),
+                        QStringLiteral("LEFT JOIN SYS.ALL_SQLJ_TYPES st ON st.OWNER=t.OWNER AND "
+                                       "st.TYPE_NAME=t.TYPE_NAME"),
+                        where}
                 .join(u'\n'));
         if (!query.Eof()) {
             Info.Owner = text("OWNER");
@@ -249,7 +247,8 @@ bool LoadOracleTypeInfo(TMConnection *Connection, const QString &Schema, const Q
                     else if (Info.DataType == QLatin1String("CLOB"))
                         Info.DataType = QStringLiteral("NCLOB");
                 }
-                if (Info.DataPrecision.isEmpty() && Info.DataScale.isEmpty() && !numbers.isEmpty()) {
+                if (Info.DataPrecision.isEmpty() && Info.DataScale.isEmpty() &&
+                    !numbers.isEmpty()) {
                     Info.DataPrecision = numbers.value(0);
                     Info.DataScale = numbers.value(1);
                 }
@@ -357,16 +356,16 @@ QString OracleTypeElementText(const TOracleTypeInfo &Info)
 
 QStringList GenerateOracleTypeSQL(const TOracleTypeInfo &New, const TOracleTypeInfo &Old)
 {
-    RequireChoice(New.TypeKind,
-                  {QString(), QStringLiteral("OBJECT"), Varray, NestedTable},
+    RequireChoice(New.TypeKind, {QString(), QStringLiteral("OBJECT"), Varray, NestedTable},
                   UIStrings::OraTypeKindLabel());
-    RequireChoice(New.AuthID, {QString(), QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER")},
+    RequireChoice(New.AuthID,
+                  {QString(), QStringLiteral("CURRENT_USER"), QStringLiteral("DEFINER")},
                   UIStrings::OraTypeAuthIDLabel());
     if (New.IsJava)
-        RequireChoice(New.JavaUsing,
-                      {QStringLiteral("SQLData"), QStringLiteral("CustomDatum"),
-                       QStringLiteral("OraData")},
-                      UIStrings::OraTypeJavaUsingLabel());
+        RequireChoice(
+            New.JavaUsing,
+            {QStringLiteral("SQLData"), QStringLiteral("CustomDatum"), QStringLiteral("OraData")},
+            UIStrings::OraTypeJavaUsingLabel());
 
     const QString q = QualifiedName(New.Owner, New.Name);
     QStringList result;
@@ -432,9 +431,9 @@ QStringList GenerateOracleTypeSQL(const TOracleTypeInfo &New, const TOracleTypeI
             add({dropOldBody});
     }
 
-    const QStringList grants = GeneratePrivilegesSQL(
-        New.Owner, New.Name, QString(), New.Privileges, Old.Privileges, QString(), QString(),
-        QString(), Ora, QStringLiteral("!!"));
+    const QStringList grants =
+        GeneratePrivilegesSQL(New.Owner, New.Name, QString(), New.Privileges, Old.Privileges,
+                              QString(), QString(), QString(), Ora, QStringLiteral("!!"));
     if (!grants.isEmpty())
         add(grants);
     return result;
