@@ -254,8 +254,10 @@ void TestOracleTypeInfo::typeSQL_data()
         << QStringList{"CREATE OR REPLACE TYPE \"SCOTT\".\"T\";", "!!", "",
                        "GRANT EXECUTE ON \"SCOTT\".\"T\" TO \"HR\""};
     TOracleTypeInfo loadedIncomplete = objectType(QString());
+    // The catalogue gives an object type no kind; the page's list names it OBJECT.
+    loadedIncomplete.TypeKind.clear();
     QTest::newRow("an incomplete type left as it is")
-        << loadedIncomplete << loadedIncomplete << QStringList();
+        << objectType(QString()) << loadedIncomplete << QStringList();
 
     QTest::newRow("new object type with a body")
         << objectType(Definition, Body) << none

@@ -4,6 +4,7 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
+#include "dbms/oracle/oraclegrants.h"
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
@@ -190,11 +191,7 @@ QStringList GenerateOracleOperatorSQL(const TOracleOperatorInfo &New,
     for (int i = 0; i < bindings.size(); ++i)
         result << BindingText(bindings[i]) +
                       (i + 1 < bindings.size() ? QStringLiteral(",") : QString());
-    QString &last = result.last();
-    while (!last.isEmpty() && last.back().isSpace())
-        last.chop(1);
-    if (!last.endsWith(u';'))
-        last += u';';
+    CloseLastOracleLine(result);
     if (!New.Comment.isEmpty())
         result << comment;
     return result;

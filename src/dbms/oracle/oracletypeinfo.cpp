@@ -116,18 +116,6 @@ QString CollectionPrefix(const TOracleTypeInfo &Info)
     return QStringLiteral("AS TABLE OF ");
 }
 
-// Ends the last line with ";" unless it already ends so (blanks behind it removed).
-void CloseLastLine(QStringList &Lines)
-{
-    if (Lines.isEmpty())
-        return;
-    QString &last = Lines.last();
-    while (!last.isEmpty() && last.back().isSpace())
-        last.chop(1);
-    if (!last.endsWith(u';'))
-        last += u';';
-}
-
 QStringList SourceLines(const QString &Text)
 {
     QString text = Text;
@@ -380,8 +368,7 @@ QStringList GenerateOracleTypeSQL(const TOracleTypeInfo &New, const TOracleTypeI
     if (IsObject(New)) {
         if (New.Definition.isEmpty() && New.Body.isEmpty()) {
             // An incomplete type; one that was loaded incomplete is left as it is.
-            if (Old.Name.isEmpty() || !Old.Definition.isEmpty() || !Old.Body.isEmpty() ||
-                New.TypeKind != Old.TypeKind)
+            if (Old.Name.isEmpty() || !Old.Definition.isEmpty() || !Old.Body.isEmpty())
                 add({"CREATE OR REPLACE TYPE " + q + u';'});
         } else {
             if (New.Definition != Old.Definition || New.AuthID != Old.AuthID ||
@@ -410,7 +397,7 @@ QStringList GenerateOracleTypeSQL(const TOracleTypeInfo &New, const TOracleTypeI
                     lines << QStringLiteral("NOT FINAL");
                 if (!New.IsInstantiable)
                     lines << QStringLiteral("NOT INSTANTIABLE");
-                CloseLastLine(lines);
+                CloseLastOracleLine(lines);
                 add(lines);
             }
             if (New.Body.isEmpty() && !Old.Body.isEmpty()) {
@@ -418,14 +405,14 @@ QStringList GenerateOracleTypeSQL(const TOracleTypeInfo &New, const TOracleTypeI
             } else if (!New.Body.isEmpty() && New.Body != Old.Body) {
                 QStringList lines{"CREATE OR REPLACE TYPE BODY " + q, QStringLiteral("AS")};
                 lines << SourceLines(New.Body);
-                CloseLastLine(lines);
+                CloseLastOracleLine(lines);
                 add(lines);
             }
         }
     } else if (changed) {
         QStringList lines{"CREATE OR REPLACE TYPE " + q,
                           CollectionPrefix(New) + OracleTypeElementText(New)};
-        CloseLastLine(lines);
+        CloseLastOracleLine(lines);
         add(lines);
         if (!Old.Body.isEmpty())
             add({dropOldBody});
