@@ -195,10 +195,15 @@ TOracleDesignTypeFrame::TOracleDesignTypeFrame(QWidget *AOwner) : TDesignObjectF
             [this] { AuthIDComboBoxChange(); });
     connect(SuperTypeCheckBox, &QCheckBox::toggled, this, [this] { SuperTypeCheckBoxChange(); });
     connect(JavaCheckBox, &QCheckBox::toggled, this, [this] { JavaCheckBoxChange(); });
-    connect(SuperTypeSchemaComboBox, &QComboBox::currentIndexChanged, this,
-            [this] { SuperTypeSchemaComboBoxChange(); });
-    connect(DataTypeObjectSchemaComboBox, &QComboBox::currentIndexChanged, this,
-            [this] { DataTypeObjectSchemaComboBoxChange(); });
+    // While the page fills its lists it fills the name lists itself, once.
+    connect(SuperTypeSchemaComboBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (Ready)
+            SuperTypeSchemaComboBoxChange();
+    });
+    connect(DataTypeObjectSchemaComboBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (Ready)
+            DataTypeObjectSchemaComboBoxChange();
+    });
     for (QComboBox *combo : {SuperTypeNameComboBox, DataTypeObjectNameComboBox})
         connect(combo, &QComboBox::currentTextChanged, this, [this] { SynEditChange(); });
     for (QComboBox *combo : {JavaUsingComboBox, DataTypeUnitComboBox})
