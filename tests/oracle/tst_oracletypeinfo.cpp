@@ -190,6 +190,7 @@ private Q_SLOTS:
     void objectPageSaves();
     void varrayPageAsksBeforeRecreate();
     void newTypeWithTemplatesIsIncomplete();
+    void newVarrayFollowsItsKind();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -661,6 +662,39 @@ void TestOracleTypeInfo::newTypeWithTemplatesIsIncomplete()
     ScriptedDriver::clearLog();
     QVERIFY(frame->SaveBtnClick());
     QCOMPARE(ScriptedDriver::statements().value(0), "CREATE OR REPLACE TYPE \"SCOTT\".\"NEW_T\";");
+    QCOMPARE(answers.Errors(), QStringList());
+}
+
+// Choosing VARRAY for a new type hides the editors and shows the bound and the element details
+// of the chosen element type; the script creates the collection.
+void TestOracleTypeInfo::newVarrayFollowsItsKind()
+{
+    answerTypeTree(QStringLiteral("ADDR_T"));
+    DialogAnswers answers;
+    OpenedPage page = openNew({"SCOTT", "Types"});
+    auto *frame = qobject_cast<TOracleDesignTypeFrame *>(page.Frame);
+    QVERIFY(frame);
+    frame->TypeComboBox->setCurrentText(QStringLiteral("VARRAY"));
+    QCOMPARE(tabCaptions(frame->PageControl), (QStringList{"Advance", "Security", "SQL Preview"}));
+    QVERIFY(frame->DefinitionFrame->SynEdit->isReadOnly());
+    QVERIFY(!frame->AuthIDComboBox->isEnabled());
+    QVERIFY(frame->AdvanceLayout->isRowVisible(frame->ArraySizeEdit));
+    QVERIFY(!frame->AdvanceLayout->isRowVisible(frame->FinalCheckBox));
+    frame->DataTypeComboBox->setCurrentText(QStringLiteral("NUMBER"));
+    QVERIFY(frame->AdvanceLayout->isRowVisible(frame->DataTypePrecisionEdit));
+    QVERIFY(frame->AdvanceLayout->isRowVisible(frame->DataTypeScaleEdit));
+    QVERIFY(!frame->AdvanceLayout->isRowVisible(frame->DataTypeSizeEdit));
+    frame->DataTypeComboBox->setCurrentText(OracleObjectElementType);
+    QVERIFY(frame->AdvanceLayout->isRowVisible(frame->DataTypeObjectNameComboBox));
+    QVERIFY(!frame->AdvanceLayout->isRowVisible(frame->DataTypePrecisionEdit));
+    frame->DataTypeComboBox->setCurrentText(QStringLiteral("NUMBER"));
+    frame->ArraySizeEdit->setText(QStringLiteral("5"));
+    frame->DataTypePrecisionEdit->setText(QStringLiteral("8"));
+    frame->DataTypeScaleEdit->setText(QStringLiteral("2"));
+    QVERIFY(frame->GetModified());
+    QCOMPARE(
+        frame->GenerateSQL(QStringLiteral("V"), true, false),
+        (QStringList{"CREATE OR REPLACE TYPE \"SCOTT\".\"V\"", "AS VARRAY (5) OF NUMBER(8, 2);"}));
     QCOMPARE(answers.Errors(), QStringList());
 }
 
