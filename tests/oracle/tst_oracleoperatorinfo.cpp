@@ -83,6 +83,18 @@ void answerOperator(const QString &Name)
             .row({"2", "NUMBER", "\"EQ_STR\"", nullptr, nullptr, nullptr, "2", "VARCHAR2"}));
 }
 
+// A binding without parameters, then one whose function name holds a dot inside its quotes.
+void answerOddBindings()
+{
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_OPBINDINGS b"),
+        ScriptedReply::rows({"BINDING#", "RETURN_TYPE", "FUNCTION_NAME",
+                             "IMPLEMENTATION_TYPE_SCHEMA", "IMPLEMENTATION_TYPE", "PROPERTY",
+                             "POSITION", "ARGUMENT_TYPE"})
+            .row({"1", "NUMBER", "\"HR\".\"NOW\"", nullptr, nullptr, nullptr, nullptr, nullptr})
+            .row({"2", "HR.ADDR_T", "\"A.B\"", nullptr, nullptr, nullptr, "1", "DATE"}));
+}
+
 void answerOperatorTree()
 {
     answerTree();
@@ -224,6 +236,17 @@ void TestOracleOperatorInfo::operatorLoads()
     QCOMPARE(info.Bindings[1].ArgumentTypes, "VARCHAR2,VARCHAR2");
     // Loaded and saved unchanged, it writes nothing.
     QCOMPARE(GenerateOracleOperatorSQL(info, info), QStringList());
+
+    answerOddBindings();
+    QVERIFY(LoadOracleOperatorInfo(&conn, "SCOTT", "E'Q", info));
+    QCOMPARE(info.Bindings.size(), 2);
+    QCOMPARE(info.Bindings[0].FunctionSchema, "HR");
+    QCOMPARE(info.Bindings[0].FunctionName, "NOW");
+    QCOMPARE(info.Bindings[0].ArgumentTypes, QString());
+    QCOMPARE(info.Bindings[1].FunctionSchema, QString());
+    QCOMPARE(info.Bindings[1].FunctionName, "A.B");
+    QCOMPARE(info.Bindings[1].ReturnType, "HR.ADDR_T");
+    QCOMPARE(BindingText(info.Bindings[1]), "(DATE) RETURN \"HR\".\"ADDR_T\" USING \"A.B\"");
 
     ScriptedDriver::reset();
     ScriptedDialect::connect(conn, Protocol);

@@ -101,7 +101,9 @@ bool LoadOracleOperatorInfo(TMConnection *Connection, const QString &Schema, con
                           .join(u'\n'));
         const QString quotedDot = QStringLiteral("\".\"");
         while (!query.Eof()) {
-            if (text("POSITION") == QLatin1String("1") || Info.Bindings.isEmpty()) {
+            // A binding without parameters has one row without a position.
+            const QString position = text("POSITION");
+            if (position == QLatin1String("1") || position.isEmpty() || Info.Bindings.isEmpty()) {
                 TOracleBindingInfo binding;
                 binding.FunctionName = text("FUNCTION_NAME");
                 const qsizetype dot = binding.FunctionName.indexOf(quotedDot);
