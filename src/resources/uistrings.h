@@ -1678,5 +1678,46 @@ inline QString OraSynDatabaseLinkLabel() { return QStringLiteral("Database Link:
 inline QString OraSynObjectSchemaLabel() { return QStringLiteral("Schema Of Object:"); }
 inline QString OraSynObjectTypeLabel() { return QStringLiteral("Object Type:"); }
 inline QString OraSynObjectLabel() { return QStringLiteral("Object Name:"); }
+// Oracle type and operator designers.
+inline QString OraTypeBodyTab() { return QStringLiteral("Body"); }
+inline QString OraTypeAuthIDLabel() { return QStringLiteral("Authorization:"); }
+inline QString OraTypeKindLabel() { return QStringLiteral("Type:"); }
+inline QString OraTypeSuperType() { return QStringLiteral("Super Type:"); }
+inline QString OraTypeSchemaLabel() { return QStringLiteral("Schema:"); }
+inline QString OraTypeTypeNameLabel() { return QStringLiteral("Type Name:"); }
+inline QString OraTypeJava() { return QStringLiteral("Java:"); }
+inline QString OraTypeExternalNameLabel() { return QStringLiteral("External Name:"); }
+inline QString OraTypeJavaUsingLabel() { return QStringLiteral("Using:"); }
+inline QString OraTypeArraySizeLabel() { return QStringLiteral("Array Size:"); }
+inline QString OraTypeDataTypeLabel() { return QStringLiteral("Data Type:"); }
+inline QString OraTypeSizeLabel() { return QStringLiteral("Size:"); }
+inline QString OraTypeUnitLabel() { return QStringLiteral("Unit:"); }
+inline QString OraTypePrecisionLabel() { return QStringLiteral("Precision:"); }
+inline QString OraTypeScaleLabel() { return QStringLiteral("Scale:"); }
+inline QString OraTypeObjectSchemaLabel() { return QStringLiteral("Object Schema:"); }
+inline QString OraTypeObjectNameLabel() { return QStringLiteral("Object Name:"); }
+inline QString OraTypeFinal() { return QStringLiteral("Final"); }
+inline QString OraTypeInstantiable() { return QStringLiteral("Instantiable"); }
+inline QStringList OraTypeDefinitionTemplate() { return {QStringLiteral("("), QStringLiteral("  /* Enter type specification (attributes, method etc) here */"), QString(), QStringLiteral(")")}; }
+inline QStringList OraTypeBodyTemplate() { return {QStringLiteral("/* Enter type implement here */"), QString(), QStringLiteral("END;")}; }
+inline QString OraTypeInvalidChoice(const QString &Label, const QString &Value) { return QStringLiteral("%1 \"%2\" is none of the offered choices.").arg(QString(Label).remove(u':'), Value); }
+inline QString OraTypeNumberRequired(const QString &Label) { return QStringLiteral("Enter the %1 of the element type.").arg(QString(Label).remove(u':').toLower()); }
+inline QString OraTypeObjectRequired() { return QStringLiteral("Choose the object type of the elements."); }
+inline QString OraTypeSuperTypeRequired() { return QStringLiteral("Choose the super type, or clear Super Type."); }
+inline QString OraTypeDropsElement(const QString &Element) { return QStringLiteral("its element definition %1").arg(Element); }
+inline QString OraTypeDropsObject() { return QStringLiteral("its object definition"); }
+inline QString OraTypeDropsBody() { return QStringLiteral("its type body"); }
+inline QString OraTypeRecreateQuestion(const QString &Name, const QStringList &Drops) { return QStringLiteral("Saving re-creates the collection type %1 and drops %2. The server refuses the re-create while tables or other types use the type. Continue?").arg(Name, Drops.join(QStringLiteral(" and "))); }
+inline QString OraOperatorBindingTab() { return QStringLiteral("Binding"); }
+inline QString OraOperatorAddBinding() { return QStringLiteral("Add Binding"); }
+inline QString OraOperatorDeleteBinding() { return QStringLiteral("Delete Binding"); }
+inline QString OraOperatorResetBinding() { return QStringLiteral("Reset Binding"); }
+inline QString OraOperatorSchemaColumn() { return QStringLiteral("Schema"); }
+inline QString OraOperatorFunctionColumn() { return QStringLiteral("Function"); }
+inline QString OraOperatorParameterTypesColumn() { return QStringLiteral("Parameter Types"); }
+inline QString OraOperatorReturnTypesColumn() { return QStringLiteral("Return Types"); }
+inline QString OraOperatorDeleteBindingQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete binding '%1'?").arg(Name); }
+inline QString OraOperatorFunctionRequired(int Row) { return QStringLiteral("Binding %1 has no function: choose its function, or delete the binding.").arg(Row); }
+inline QString OraOperatorInvalidType(const QString &Text) { return QStringLiteral("\"%1\" is not a type name: enter a built-in type or a schema and a type joined with \".\".").arg(Text); }
 } // namespace UIStrings
 // clang-format on

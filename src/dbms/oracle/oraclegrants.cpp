@@ -121,6 +121,17 @@ void EndOracleStatement(QStringList &Lines, bool Changed)
         last += u';';
 }
 
+void CloseLastOracleLine(QStringList &Lines)
+{
+    if (Lines.isEmpty())
+        return;
+    QString &last = Lines.last();
+    while (!last.isEmpty() && last.back().isSpace())
+        last.chop(1);
+    if (!last.endsWith(u';'))
+        last += u';';
+}
+
 void AppendOracleGrants(QStringList &Script, const QStringList &Grants)
 {
     if (Grants.isEmpty())

@@ -42,5 +42,9 @@ QStringList GenerateOracleObjectGrantsSQL(const QString &Schema, const QString &
 // with no clause (Changed false) is dropped, as the server refuses it.
 void EndOracleStatement(QStringList &Lines, bool Changed);
 
+// Ends the last line with ";" unless it already ends so; only blanks behind it are removed, so a
+// body's last line keeps its indentation.
+void CloseLastOracleLine(QStringList &Lines);
+
 // Appends Grants to Script, after an empty line when Script already holds statements.
 void AppendOracleGrants(QStringList &Script, const QStringList &Grants);
