@@ -5,6 +5,7 @@
 
 #include "controls/ChecksListEditor.h"
 #include "controls/MStringGrid.h"
+#include "shell/designer/privilegesfrm.h"
 
 #include <QStackedWidget>
 #include <QStringList>
@@ -55,6 +56,30 @@ inline QStringList CheckIn(TMStringGrid *Grid, int Col, int Row, const QStringLi
     }
     Grid->SetEditorMode(false);
     return shown;
+}
+
+// Selects Grantee in the frame and sets its grant of Privilege; false when either is missing.
+inline bool SetGrant(TPrivilegesFrame *Frame, const QString &Grantee, const QString &Privilege,
+                     bool On)
+{
+    QTreeWidgetItem *item = nullptr;
+    for (int i = 0; i < Frame->UsersListView->topLevelItemCount() && !item; ++i)
+        if (Frame->UsersListView->topLevelItem(i)->text(0) == Grantee)
+            item = Frame->UsersListView->topLevelItem(i);
+    if (!item)
+        return false;
+    Frame->UsersListView->setCurrentItem(item);
+    Frame->UsersListViewSelectItem();
+    TMStringGrid *grid = Frame->PrivilegesGrid;
+    for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
+        const auto *data = dynamic_cast<TPrivilegeItemData *>(grid->GetCellData(0, row));
+        if (data && data->Name == Privilege) {
+            Frame->PrivilegesGridSetCheckboxState(TPrivilegesFrame::GrantCol, row,
+                                                  On ? cbChecked : cbUnchecked);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace FirebirdTableInput

@@ -21,6 +21,7 @@
 #include "dbms/firebird/firebirdtablesql.h"
 #include "firebirdtabledescribe.h"
 #include "firebirdtablegridinput.h"
+#include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/nodetabsheet.h"
 
@@ -313,6 +314,13 @@ void TestFirebirdDesignTableLive::gridEditsSaveAndReloadEqual()
     fields->EditorTextChanged(F::fcType, added, QStringLiteral("INTEGER"));
     designer->FieldDefaultComboBox->setEditText(QStringLiteral("NULL"));
     designer->FieldCommentEdit->setText(QStringLiteral("added; it's"));
+    QVERIFY(SetGrant(designer->FieldPrivilegesFrame, QStringLiteral("R_READER"),
+                     QStringLiteral("REFERENCES"), true));
+
+    // The column grant of another column goes.
+    fields->MoveTo(1, RowOf(fields, QStringLiteral("Amount")));
+    QVERIFY(SetGrant(designer->FieldPrivilegesFrame, QStringLiteral("R_READER"),
+                     QStringLiteral("UPDATE"), false));
 
     // An existing default becomes NULL (typed in lower case).
     fields->MoveTo(1, RowOf(fields, QStringLiteral("Amount")));
@@ -337,14 +345,23 @@ void TestFirebirdDesignTableLive::gridEditsSaveAndReloadEqual()
              (QStringList{QStringLiteral("X"), QStringLiteral("Y")}));
     TypeInto(keys, F::kcOnDelete, key, QStringLiteral("SET NULL"));
 
+    // An index gets another comment and is switched off.
+    TMStringGrid *indexes = designer->IndexesGrid;
+    indexes->MoveTo(1, RowOf(indexes, QStringLiteral("IX born")));
+    QCOMPARE(designer->IndexCommentEdit->text(), QStringLiteral("by birth"));
+    designer->IndexCommentEdit->setText(QStringLiteral("by birth; it's"));
+    indexes->SetCells(F::icActive, RowOf(indexes, QStringLiteral("IX expr")), QStringLiteral("0"));
+
     // What the page now holds, as the server is to hold it after the save: the server names
-    // an action left empty RESTRICT, and lists grantees by name.
+    // an action left empty RESTRICT, and lists grantees and foreign keys by name.
     TFirebirdTableInfo expected = designer->EditedInfo(Table);
     expected.ForeignKeys.last().OnUpdate = QStringLiteral("RESTRICT");
-    std::sort(expected.Privileges.begin(), expected.Privileges.end(),
-              [](const auto &A, const auto &B) { return A.Name < B.Name; });
+    const auto byName = [](const auto &A, const auto &B) { return A.Name < B.Name; };
+    std::sort(expected.Privileges.begin(), expected.Privileges.end(), byName);
+    std::sort(expected.ForeignKeys.begin(), expected.ForeignKeys.end(), byName);
     const QStringList script = designer->GenerateSQL(Table, false, false);
     QVERIFY(script.join(u'\n').contains(QStringLiteral("DEFAULT NULL")));
+    QVERIFY(script.join(u'\n').contains(QStringLiteral("REVOKE UPDATE")));
     {
         DialogAnswers answers;
         QVERIFY2(designer->SaveBtnClick(), qPrintable(script.join(u'\n')));
