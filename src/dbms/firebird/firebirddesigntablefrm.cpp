@@ -46,20 +46,20 @@ constexpr int FirebirdDialect = 1;
 
 const TPrivilegeItems &TablePrivilegeItems()
 {
-    static const TPrivilegeItems items = {{UIStrings::InsertPrivilege(), QStringLiteral("INSERT")},
-                                          {UIStrings::SelectPrivilege(), QStringLiteral("SELECT")},
-                                          {UIStrings::UpdatePrivilege(), QStringLiteral("UPDATE")},
-                                          {UIStrings::DeletePrivilege(), QStringLiteral("DELETE")},
-                                          {UIStrings::ReferencesPrivilege(),
-                                           QStringLiteral("REFERENCES")}};
+    static const TPrivilegeItems items = {
+        {UIStrings::InsertPrivilege(), QStringLiteral("INSERT")},
+        {UIStrings::SelectPrivilege(), QStringLiteral("SELECT")},
+        {UIStrings::UpdatePrivilege(), QStringLiteral("UPDATE")},
+        {UIStrings::DeletePrivilege(), QStringLiteral("DELETE")},
+        {UIStrings::ReferencesPrivilege(), QStringLiteral("REFERENCES")}};
     return items;
 }
 
 const TPrivilegeItems &ColumnPrivilegeItems()
 {
-    static const TPrivilegeItems items = {{UIStrings::UpdatePrivilege(), QStringLiteral("UPDATE")},
-                                          {UIStrings::ReferencesPrivilege(),
-                                           QStringLiteral("REFERENCES")}};
+    static const TPrivilegeItems items = {
+        {UIStrings::UpdatePrivilege(), QStringLiteral("UPDATE")},
+        {UIStrings::ReferencesPrivilege(), QStringLiteral("REFERENCES")}};
     return items;
 }
 
@@ -256,21 +256,27 @@ void TFirebirdDesignTableFrame::CreateFieldsTab()
     connect(PrimaryKeyBtn->defaultAction(), &QAction::triggered, this,
             [this] { PrimaryKeyBtnClick(); });
 
-    FieldsGrid = CreateGrid(FieldsTab, QStringLiteral("FieldsGrid"),
-                            {UIStrings::NameColumn(), UIStrings::TypeColumn(),
-                             UIStrings::LengthColumn(), UIStrings::DecimalsColumn(),
-                             UIStrings::AllowNullColumn()});
+    FieldsGrid =
+        CreateGrid(FieldsTab, QStringLiteral("FieldsGrid"),
+                   {UIStrings::NameColumn(), UIStrings::TypeColumn(), UIStrings::LengthColumn(),
+                    UIStrings::DecimalsColumn(), UIStrings::AllowNullColumn()});
     FieldsGrid->SetOptions(FieldsGrid->Options() | goRowMoving);
     FieldsGrid->ColumnFromGridColumn(fcType)->ButtonStyle = cbsPickList;
     FieldsGrid->ColumnFromGridColumn(fcType)->DropDownRows = 16;
-    FieldsGrid->ColumnFromGridColumn(fcType)->PickList = {
-        QStringLiteral("SMALLINT"),  QStringLiteral("INTEGER"),
-        QStringLiteral("BIGINT"),    QStringLiteral("FLOAT"),
-        QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC"),
-        QStringLiteral("DECIMAL"),   QStringLiteral("DATE"),
-        QStringLiteral("TIME"),      QStringLiteral("TIMESTAMP"),
-        QStringLiteral("CHAR"),      QStringLiteral("VARCHAR"),
-        QStringLiteral("BLOB"),      QStringLiteral("BOOLEAN")};
+    FieldsGrid->ColumnFromGridColumn(fcType)->PickList = {QStringLiteral("SMALLINT"),
+                                                          QStringLiteral("INTEGER"),
+                                                          QStringLiteral("BIGINT"),
+                                                          QStringLiteral("FLOAT"),
+                                                          QStringLiteral("DOUBLE PRECISION"),
+                                                          QStringLiteral("NUMERIC"),
+                                                          QStringLiteral("DECIMAL"),
+                                                          QStringLiteral("DATE"),
+                                                          QStringLiteral("TIME"),
+                                                          QStringLiteral("TIMESTAMP"),
+                                                          QStringLiteral("CHAR"),
+                                                          QStringLiteral("VARCHAR"),
+                                                          QStringLiteral("BLOB"),
+                                                          QStringLiteral("BOOLEAN")};
     FieldsGrid->ColumnFromGridColumn(fcAllowNull)->ButtonStyle = cbsCheckboxColumn;
     FieldsGrid->SetColWidths(fcName, 160);
     FieldsGrid->SetColWidths(fcType, 160);
@@ -301,8 +307,8 @@ void TFirebirdDesignTableFrame::CreateFieldsTab()
                               UIStrings::PgFieldProperties());
     auto *form = new QFormLayout(FieldPropertiesTab);
     form->setObjectName(QStringLiteral("FieldPropertiesLayout"));
-    FieldSubTypeLabel =
-        Caption(FieldPropertiesTab, QStringLiteral("FieldSubTypeLabel"), UIStrings::FbSubtypeLabel());
+    FieldSubTypeLabel = Caption(FieldPropertiesTab, QStringLiteral("FieldSubTypeLabel"),
+                                UIStrings::FbSubtypeLabel());
     FieldSubTypeComboBox = Combo(FieldPropertiesTab, QStringLiteral("FieldSubTypeComboBox"), false,
                                  {QString(), QStringLiteral("BINARY"), QStringLiteral("TEXT")});
     FieldComputedByLabel = Caption(FieldPropertiesTab, QStringLiteral("FieldComputedByLabel"),
@@ -546,8 +552,8 @@ void TFirebirdDesignTableFrame::CreateOptionsTabs()
         Page(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
     auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"),
-                                      FirebirdDialect);
+    PreviewFrame =
+        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), FirebirdDialect);
     PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
     previewLayout->addWidget(PreviewFrame);
 }

@@ -230,8 +230,8 @@ void TFirebirdDesignTableFrame::FieldCharacterSetComboBoxChange()
     // The old collation belongs to the old character set.
     FillCollations();
     data->Collation.clear();
-    UpdateFieldProperties(FieldsGrid->Cells(fcType, FieldsGrid->Row()).trimmed(),
-                          GetFieldSubType(), true);
+    UpdateFieldProperties(FieldsGrid->Cells(fcType, FieldsGrid->Row()).trimmed(), GetFieldSubType(),
+                          true);
 }
 
 void TFirebirdDesignTableFrame::FieldCollationComboBoxChange()
@@ -560,7 +560,8 @@ void TFirebirdDesignTableFrame::DeleteRow(TMStringGrid *Grid, const QString &Que
 void TFirebirdDesignTableFrame::DeleteFieldBtnClick()
 {
     if (Ready && FieldsGrid->IsDataRowSelected())
-        DeleteRow(FieldsGrid, UIStrings::ConfirmDeleteField(RowName(FieldsGrid, FieldsGrid->Row())));
+        DeleteRow(FieldsGrid,
+                  UIStrings::ConfirmDeleteField(RowName(FieldsGrid, FieldsGrid->Row())));
 }
 
 void TFirebirdDesignTableFrame::DeleteIndexBtnClick()

@@ -4,12 +4,12 @@
 // collations of the chosen character set; an index's columns and expression exclude each
 // other; another referenced table empties the referenced columns; a row reset.
 
+#include "../../support/modalanswers.h"
 #include "controls/ChecksListEditor.h"
 #include "dbms/firebird/firebirddesigntablefrm.h"
 #include "dbms/firebird/firebirdtablerowdata.h"
 #include "dbms/firebird/firebirdtablesql.h"
 #include "firebirdtablegridinput.h"
-#include "../../support/modalanswers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -112,7 +112,8 @@ void TestFirebirdDesignTableFrame::keyColumnsKeepTheirMarkingOrder()
         DialogAnswers answers;
         answers.Buttons << QMessageBox::Yes;
         frame.DeleteFieldBtnClick();
-        QCOMPARE(answers.Questions(), QStringList{QStringLiteral("Are you sure to delete field \"C\"?")});
+        QCOMPARE(answers.Questions(),
+                 QStringList{QStringLiteral("Are you sure to delete field \"C\"?")});
     }
     QCOMPARE(frame.FieldsGrid->RowCount(), 3);
     frame.FieldsGridGetFixedColImage(0, frame.FieldsGrid->RowCount() - 1, image, number);
@@ -153,15 +154,20 @@ void TestFirebirdDesignTableFrame::defaultBox_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("hasDefault");
     QTest::addColumn<QString>("clause");
-    QTest::newRow("empty box: none") << "VARCHAR" << "" << false << "";
-    QTest::newRow("NULL") << "VARCHAR" << "NULL" << true << "DEFAULT NULL";
-    QTest::newRow("null in any case") << "INTEGER" << " Null " << true << "DEFAULT NULL";
-    QTest::newRow("EMPTY STRING") << "VARCHAR" << "EMPTY STRING" << true << "DEFAULT ''";
-    QTest::newRow("text kept with its blank") << "VARCHAR" << "a; 'b' " << true
-                                              << "DEFAULT 'a; ''b'' '";
-    QTest::newRow("number") << "NUMERIC" << "1.5" << true << "DEFAULT 1.5";
-    QTest::newRow("context variable") << "DATE" << "current_date" << true
-                                      << "DEFAULT CURRENT_DATE";
+    QTest::newRow("empty box: none") << "VARCHAR"
+                                     << "" << false << "";
+    QTest::newRow("NULL") << "VARCHAR"
+                          << "NULL" << true << "DEFAULT NULL";
+    QTest::newRow("null in any case") << "INTEGER"
+                                      << " Null " << true << "DEFAULT NULL";
+    QTest::newRow("EMPTY STRING") << "VARCHAR"
+                                  << "EMPTY STRING" << true << "DEFAULT ''";
+    QTest::newRow("text kept with its blank") << "VARCHAR"
+                                              << "a; 'b' " << true << "DEFAULT 'a; ''b'' '";
+    QTest::newRow("number") << "NUMERIC"
+                            << "1.5" << true << "DEFAULT 1.5";
+    QTest::newRow("context variable") << "DATE"
+                                      << "current_date" << true << "DEFAULT CURRENT_DATE";
 }
 
 void TestFirebirdDesignTableFrame::defaultBox()
@@ -185,11 +191,16 @@ void TestFirebirdDesignTableFrame::propertyRowsFollowTheType_data()
     QTest::addColumn<bool>("subTypeRow");
     QTest::addColumn<bool>("arrayRow");
     QTest::addColumn<bool>("charsetRows");
-    QTest::newRow("INTEGER") << "INTEGER" << "" << false << true << false;
-    QTest::newRow("varchar") << "varchar" << "" << false << true << true;
-    QTest::newRow("CHAR") << "CHAR" << "" << false << true << true;
-    QTest::newRow("BLOB binary") << "BLOB" << "BINARY" << true << false << false;
-    QTest::newRow("BLOB text") << "BLOB" << "TEXT" << true << false << true;
+    QTest::newRow("INTEGER") << "INTEGER"
+                             << "" << false << true << false;
+    QTest::newRow("varchar") << "varchar"
+                             << "" << false << true << true;
+    QTest::newRow("CHAR") << "CHAR"
+                          << "" << false << true << true;
+    QTest::newRow("BLOB binary") << "BLOB"
+                                 << "BINARY" << true << false << false;
+    QTest::newRow("BLOB text") << "BLOB"
+                               << "TEXT" << true << false << true;
 }
 
 void TestFirebirdDesignTableFrame::propertyRowsFollowTheType()
@@ -266,8 +277,8 @@ void TestFirebirdDesignTableFrame::anotherRefTableEmptiesRefFields()
     F frame;
     frame.AddForeignKeyBtnClick();
     const int row = frame.ForeignKeysGrid->Row();
-    auto *data = dynamic_cast<TFirebirdForeignKeyData *>(
-        frame.ForeignKeysGrid->GetCellData(F::kcName, row));
+    auto *data =
+        dynamic_cast<TFirebirdForeignKeyData *>(frame.ForeignKeysGrid->GetCellData(F::kcName, row));
     QVERIFY(data);
     frame.ForeignKeysGrid->SetCells(F::kcRefTable, row, QStringLiteral("P"));
     frame.ForeignKeysGrid->SetCells(F::kcRefFields, row, QStringLiteral("A"));

@@ -375,8 +375,8 @@ void TestFirebirdDesignTableLive::gridEditsSaveAndReloadEqual()
     const int amount = RowOf(fields, QStringLiteral("Amount"));
     fields->MoveTo(1, amount);
     QCOMPARE(designer->FieldDefaultComboBox->currentText(), QStringLiteral("NULL"));
-    QCOMPARE(queryRows(m_conn, "SELECT \"ID\", \"Amount\", \"it's\", " + Q("New; one") +
-                                   " FROM " + Q(Table)),
+    QCOMPARE(queryRows(m_conn, "SELECT \"ID\", \"Amount\", \"it's\", " + Q("New; one") + " FROM " +
+                                   Q(Table)),
              QStringList{QStringLiteral("1|3.25|row|")});
 }
 
