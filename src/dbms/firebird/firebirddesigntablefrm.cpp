@@ -13,7 +13,9 @@
 #include "dbms/firebird/firebirdtablesql.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "shell/designer/combotext.h"
 #include "shell/designer/commentfrm.h"
+#include "shell/designer/designgridparts.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/mainimages.h"
@@ -27,7 +29,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,11 +64,6 @@ const TPrivilegeItems &ColumnPrivilegeItems()
     return items;
 }
 
-QString Flag(bool Value)
-{
-    return Value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
 {
     auto *page = new QWidget;
@@ -99,24 +95,6 @@ QLabel *Caption(QWidget *Parent, const QString &Name, const QString &Text)
     auto *label = new QLabel(Text, Parent);
     label->setObjectName(Name);
     return label;
-}
-
-// A tab holding a tool bar, a grid and, below a splitter, the row's properties.
-void GridTabLayout(QWidget *Tab, QToolBar *ToolBar, QWidget *Grid, QWidget *Properties)
-{
-    auto *layout = new QVBoxLayout(Tab);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(ToolBar);
-    if (!Properties) {
-        layout->addWidget(Grid, 1);
-        return;
-    }
-    auto *splitter = new QSplitter(Qt::Vertical, Tab);
-    splitter->addWidget(Grid);
-    splitter->addWidget(Properties);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter, 1);
 }
 
 // A size typed or pasted into the grid reaches DDL only as a whole number.
@@ -157,36 +135,10 @@ TFirebirdDesignTableFrame::TFirebirdDesignTableFrame(QWidget *AOwner)
 
 TFirebirdDesignTableFrame::~TFirebirdDesignTableFrame() = default;
 
-void TFirebirdDesignTableFrame::SetComboText(QComboBox *Box, const QString &Text)
-{
-    int index = Box->findText(Text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0 && !Box->isEditable() && !Text.isEmpty()) {
-        // A loaded value the list lacks is shown as it is, never as another one.
-        Box->addItem(Text);
-        index = Box->count() - 1;
-    }
-    if (index >= 0)
-        Box->setCurrentIndex(index);
-    if (Box->isEditable())
-        Box->setEditText(Text);
-    else if (index < 0)
-        Box->setCurrentIndex(-1);
-}
-
 TMStringGrid *TFirebirdDesignTableFrame::CreateGrid(QWidget *Parent, const QString &Name,
                                                     const QStringList &Titles)
 {
-    auto *grid = new TMStringGrid(Parent);
-    grid->setObjectName(Name);
-    grid->SetFixedRows(1);
-    grid->SetFixedCols(1);
-    grid->SetColCount(Titles.size() + 1);
-    grid->SetRowCount(1);
-    for (int i = 0; i < Titles.size(); ++i)
-        grid->Columns(i)->SetTitle(Titles.at(i));
-    grid->SetOptions(TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goRowSelect |
-                                  goSmoothScroll));
-    grid->SetColWidths(0, 32);
+    TMStringGrid *grid = CreateDesignGrid(Parent, Name, Titles);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint &Pos) { GridContextPopup(grid, Pos); });
@@ -202,27 +154,11 @@ TMStringGrid *TFirebirdDesignTableFrame::CreateGrid(QWidget *Parent, const QStri
 QMenu *TFirebirdDesignTableFrame::CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar,
                                                  const QString &Part)
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(Grid->objectName().replace(QStringLiteral("Grid"), QString()) +
-                        QStringLiteral("PopupMenu"));
-    const QString word = QString(Part).remove(u' ');
-    QAction *copy = menu->addAction(UIStrings::CopyRowItem(Part));
-    copy->setObjectName(QStringLiteral("Copy%1Menu").arg(word));
-    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    QAction *paste = menu->addAction(UIStrings::PasteRowItem(Part));
-    paste->setObjectName(QStringLiteral("Paste%1Menu").arg(word));
-    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    menu->addSeparator();
-    QAction *reset = menu->addAction(UIStrings::ResetRowItem(Part));
-    reset->setObjectName(QStringLiteral("Reset%1Menu").arg(word));
-    // The grid takes these keys itself (GridKeyDown); the menu only shows them.
-    for (QAction *action : {copy, paste})
-        action->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, [this, Grid] { GridCopyMenuClick(Grid); });
-    connect(paste, &QAction::triggered, this, [this, Grid] { GridPasteMenuClick(Grid); });
-    connect(reset, &QAction::triggered, this, [this, Grid] { GridResetMenuClick(Grid); });
-    BuildToolBarMenu(menu, ToolBar, false);
-    return menu;
+    return CreateGridRowMenu(
+               this, Grid, ToolBar, Part, [this, Grid] { GridCopyMenuClick(Grid); },
+               [this, Grid] { GridPasteMenuClick(Grid); },
+               [this, Grid] { GridResetMenuClick(Grid); })
+        .Menu;
 }
 
 void TFirebirdDesignTableFrame::CreateFieldsTab()
@@ -367,7 +303,7 @@ void TFirebirdDesignTableFrame::CreateFieldsTab()
     connect(FieldCollationComboBox, &QComboBox::currentIndexChanged, this,
             [this] { FieldCollationComboBoxChange(); });
 
-    GridTabLayout(FieldsTab, FieldsToolBar, FieldsGrid, FieldPropertiesPageControl);
+    LayoutGridTab(FieldsTab, FieldsToolBar, FieldsGrid, FieldPropertiesPageControl);
     FieldsPopupMenu = CreateGridMenu(FieldsGrid, FieldsToolBar, UIStrings::FieldPart());
 }
 
@@ -420,7 +356,7 @@ void TFirebirdDesignTableFrame::CreateIndexesTab()
     IndexCommentEdit = Edit(IndexPropertiesTab, QStringLiteral("IndexCommentEdit"));
     form->addRow(UIStrings::CommentLabel(), IndexCommentEdit);
     connect(IndexCommentEdit, &QLineEdit::textChanged, this, [this] { IndexCommentEditChange(); });
-    GridTabLayout(IndexesTab, IndexesToolBar, IndexesGrid, IndexPropertiesPageControl);
+    LayoutGridTab(IndexesTab, IndexesToolBar, IndexesGrid, IndexPropertiesPageControl);
     IndexesPopupMenu = CreateGridMenu(IndexesGrid, IndexesToolBar, UIStrings::IndexPart());
 }
 
@@ -461,7 +397,7 @@ void TFirebirdDesignTableFrame::CreateForeignKeysTab()
     ForeignKeysGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
         ForeignKeysGridSelectCell(C, R);
     };
-    GridTabLayout(ForeignKeysTab, ForeignKeysToolBar, ForeignKeysGrid, nullptr);
+    LayoutGridTab(ForeignKeysTab, ForeignKeysToolBar, ForeignKeysGrid, nullptr);
     ForeignKeysPopupMenu =
         CreateGridMenu(ForeignKeysGrid, ForeignKeysToolBar, UIStrings::ForeignKeyPart());
 }
@@ -491,7 +427,7 @@ void TFirebirdDesignTableFrame::CreateUniquesTab()
     UniquesGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
         UniquesGridSelectCell(C, R);
     };
-    GridTabLayout(UniquesTab, UniquesToolBar, UniquesGrid, nullptr);
+    LayoutGridTab(UniquesTab, UniquesToolBar, UniquesGrid, nullptr);
     UniquesPopupMenu = CreateGridMenu(UniquesGrid, UniquesToolBar, UIStrings::PgUniqueWord());
 }
 
@@ -513,7 +449,7 @@ void TFirebirdDesignTableFrame::CreateChecksTab()
                             {UIStrings::NameColumn(), UIStrings::PgCheckColumn()});
     ChecksGrid->SetColWidths(ccName, 160);
     ChecksGrid->SetColWidths(ccCheck, 360);
-    GridTabLayout(CheckTab, ChecksToolBar, ChecksGrid, nullptr);
+    LayoutGridTab(CheckTab, ChecksToolBar, ChecksGrid, nullptr);
     ChecksPopupMenu = CreateGridMenu(ChecksGrid, ChecksToolBar, UIStrings::PgCheckWord());
 }
 
@@ -726,7 +662,7 @@ bool TFirebirdDesignTableFrame::LoadTable()
         FieldsGrid->SetCells(fcType, r, f.DataType);
         FieldsGrid->SetCells(fcLength, r, f.Length);
         FieldsGrid->SetCells(fcDecimals, r, f.Decimals);
-        FieldsGrid->SetCells(fcAllowNull, r, Flag(f.AllowNull));
+        FieldsGrid->SetCells(fcAllowNull, r, GridFlag(f.AllowNull));
         auto *data = new TFirebirdFieldData(f.Name);
         data->OriginalIndex = i;
         if (f.DefaultValue.HasDefault)
@@ -757,9 +693,9 @@ bool TFirebirdDesignTableFrame::LoadTable()
         IndexesGrid->SetCells(icName, r, x.Name);
         IndexesGrid->SetCells(icFields, r, shown.join(u','));
         IndexesGrid->SetCells(icExpression, r, x.Expression);
-        IndexesGrid->SetCells(icUnique, r, Flag(x.Unique));
+        IndexesGrid->SetCells(icUnique, r, GridFlag(x.Unique));
         IndexesGrid->SetCells(icSorting, r, x.Sorting);
-        IndexesGrid->SetCells(icActive, r, Flag(x.Active));
+        IndexesGrid->SetCells(icActive, r, GridFlag(x.Active));
         auto *data = new TFirebirdIndexData(x.Name);
         data->OriginalIndex = i;
         data->Fields = names;

@@ -240,8 +240,6 @@ private:
     int KeyFieldCount() const;
     // The collation list for the character set in the box.
     void FillCollations();
-    // Selects the item with that text, or shows the text in an editable box.
-    static void SetComboText(QComboBox *Box, const QString &Text);
 
     std::unique_ptr<TImageList> FFixedImages;
     // The foreign key row being edited and its referenced table before the edit.

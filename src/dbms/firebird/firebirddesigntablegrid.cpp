@@ -11,6 +11,8 @@
 #include "dbms/firebird/firebirddesigntablefrm.h"
 #include "dbms/firebird/firebirdtablerowdata.h"
 #include "resources/uistrings.h"
+#include "shell/designer/combotext.h"
+#include "shell/designer/designgridparts.h"
 #include "shell/designer/privilegesfrm.h"
 
 #include <QComboBox>
@@ -26,16 +28,9 @@
 namespace
 {
 
-template <class T> T *DataAt(const TMStringGrid *Grid, int Row)
-{
-    if (Row < Grid->FixedRows() || Row >= Grid->RowCount())
-        return nullptr;
-    return dynamic_cast<T *>(Grid->GetCellData(1, Row));
-}
-
 template <class T> T *CurrentData(const TMStringGrid *Grid)
 {
-    return Grid->IsDataRowSelected() ? DataAt<T>(Grid, Grid->Row()) : nullptr;
+    return Grid->IsDataRowSelected() ? GridRowData<T>(Grid, Grid->Row()) : nullptr;
 }
 
 void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
@@ -157,7 +152,7 @@ void TFirebirdDesignTableFrame::FieldsGridRowSelectChanged(int OldRow, int NewRo
     Q_UNUSED(OldRow);
     if (!Ready)
         return;
-    auto *data = DataAt<TFirebirdFieldData>(FieldsGrid, NewRow);
+    auto *data = GridRowData<TFirebirdFieldData>(FieldsGrid, NewRow);
     if (!data) {
         UpdateFieldProperties(QString(), -1, false);
         return;
@@ -261,7 +256,7 @@ void TFirebirdDesignTableFrame::IndexesGridRowSelectChanged(int OldRow, int NewR
     Q_UNUSED(OldRow);
     if (!Ready)
         return;
-    auto *data = DataAt<TFirebirdIndexData>(IndexesGrid, NewRow);
+    auto *data = GridRowData<TFirebirdIndexData>(IndexesGrid, NewRow);
     SetIndexPropertiesEnabled(data);
     if (!data)
         return;
@@ -345,7 +340,7 @@ void TFirebirdDesignTableFrame::IndexesGridSelectCell(int ACol, int ARow)
 {
     if (!Ready || ACol != icFields)
         return;
-    const auto *data = DataAt<TFirebirdIndexData>(IndexesGrid, ARow);
+    const auto *data = GridRowData<TFirebirdIndexData>(IndexesGrid, ARow);
     LoadFieldChecks(IndexesGrid, ACol, data ? data->Fields : TStrArray());
 }
 
@@ -353,7 +348,7 @@ void TFirebirdDesignTableFrame::UniquesGridSelectCell(int ACol, int ARow)
 {
     if (!Ready || ACol != ucFields)
         return;
-    const auto *data = DataAt<TFirebirdUniqueData>(UniquesGrid, ARow);
+    const auto *data = GridRowData<TFirebirdUniqueData>(UniquesGrid, ARow);
     LoadFieldChecks(UniquesGrid, ACol, data ? data->Fields : TStrArray());
 }
 
@@ -363,7 +358,7 @@ void TFirebirdDesignTableFrame::IndexesGridEditorTextChanged(int ACol, int ARow,
     Q_UNUSED(Value);
     if (!Ready || ACol != icFields)
         return;
-    if (auto *data = DataAt<TFirebirdIndexData>(IndexesGrid, ARow))
+    if (auto *data = GridRowData<TFirebirdIndexData>(IndexesGrid, ARow))
         data->Fields = CheckedItems(IndexesGrid);
 }
 
@@ -375,7 +370,7 @@ void TFirebirdDesignTableFrame::IndexesGridSetEditText(int ACol, int ARow, const
     if (ACol == icFields && !Value.trimmed().isEmpty()) {
         IndexesGrid->SetCells(icExpression, ARow, QString());
     } else if (ACol == icExpression && !Value.trimmed().isEmpty()) {
-        auto *data = DataAt<TFirebirdIndexData>(IndexesGrid, ARow);
+        auto *data = GridRowData<TFirebirdIndexData>(IndexesGrid, ARow);
         if (data && !data->Fields.isEmpty()) {
             data->Fields.clear();
             IndexesGrid->SetCells(icFields, ARow, QString());
@@ -391,7 +386,7 @@ void TFirebirdDesignTableFrame::UniquesGridEditorTextChanged(int ACol, int ARow,
     Q_UNUSED(Value);
     if (!Ready || ACol != ucFields)
         return;
-    if (auto *data = DataAt<TFirebirdUniqueData>(UniquesGrid, ARow))
+    if (auto *data = GridRowData<TFirebirdUniqueData>(UniquesGrid, ARow))
         data->Fields = CheckedItems(UniquesGrid);
 }
 
@@ -430,7 +425,7 @@ void TFirebirdDesignTableFrame::ForeignKeysGridSelectCell(int ACol, int ARow)
 {
     if (!Ready)
         return;
-    const auto *data = DataAt<TFirebirdForeignKeyData>(ForeignKeysGrid, ARow);
+    const auto *data = GridRowData<TFirebirdForeignKeyData>(ForeignKeysGrid, ARow);
     if (ARow != FRefEditRow || ACol == kcRefTable) {
         FRefEditRow = ARow;
         FRefEditTable = ForeignKeysGrid->Cells(kcRefTable, ARow).trimmed();
@@ -452,7 +447,7 @@ void TFirebirdDesignTableFrame::ForeignKeysGridEditorTextChanged(int ACol, int A
 {
     if (!Ready)
         return;
-    auto *data = DataAt<TFirebirdForeignKeyData>(ForeignKeysGrid, ARow);
+    auto *data = GridRowData<TFirebirdForeignKeyData>(ForeignKeysGrid, ARow);
     if (!data)
         return;
     const QString text = Value.trimmed();
@@ -536,7 +531,7 @@ void TFirebirdDesignTableFrame::AddCheckBtnClick()
 
 QString TFirebirdDesignTableFrame::RowName(TMStringGrid *Grid, int Row) const
 {
-    const auto *data = DataAt<TGridCellData>(Grid, Row);
+    const auto *data = GridRowData<TGridCellData>(Grid, Row);
     return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Row);
 }
 
@@ -548,7 +543,7 @@ void TFirebirdDesignTableFrame::DeleteRow(TMStringGrid *Grid, const QString &Que
     Grid->SetEditorMode(false);
     if (Grid == FieldsGrid) {
         // The key closes up behind a removed key column.
-        if (const auto *data = DataAt<TFirebirdFieldData>(FieldsGrid, Grid->Row());
+        if (const auto *data = GridRowData<TFirebirdFieldData>(FieldsGrid, Grid->Row());
             data && data->PrimaryKey)
             RenumberKeyFrom(data->PrimaryKeyPosition, Grid->Row());
     }
@@ -616,20 +611,12 @@ void TFirebirdDesignTableFrame::MoveDownBtnClick()
 
 int TFirebirdDesignTableFrame::KeyFieldCount() const
 {
-    int count = 0;
-    for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-        if (const auto *data = DataAt<TFirebirdFieldData>(FieldsGrid, r); data && data->PrimaryKey)
-            ++count;
-    return count;
+    return GridKeyCount<TFirebirdFieldData>(FieldsGrid);
 }
 
 void TFirebirdDesignTableFrame::RenumberKeyFrom(int Position, int ExceptRow)
 {
-    for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r) {
-        auto *data = DataAt<TFirebirdFieldData>(FieldsGrid, r);
-        if (r != ExceptRow && data && data->PrimaryKey && data->PrimaryKeyPosition >= Position)
-            --data->PrimaryKeyPosition;
-    }
+    CloseUpGridKey<TFirebirdFieldData>(FieldsGrid, Position, ExceptRow);
 }
 
 void TFirebirdDesignTableFrame::PrimaryKeyBtnClick()
@@ -639,18 +626,7 @@ void TFirebirdDesignTableFrame::PrimaryKeyBtnClick()
         PrimaryKeyBtn->defaultAction()->setChecked(false);
         return;
     }
-    data->PrimaryKey = !data->PrimaryKey;
-    if (data->PrimaryKey) {
-        int highest = 0;
-        for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-            if (const auto *other = DataAt<TFirebirdFieldData>(FieldsGrid, r);
-                other && other != data && other->PrimaryKey)
-                highest = qMax(highest, other->PrimaryKeyPosition);
-        data->PrimaryKeyPosition = highest + 1;
-    } else {
-        RenumberKeyFrom(data->PrimaryKeyPosition, FieldsGrid->Row());
-        data->PrimaryKeyPosition = -1;
-    }
+    ToggleGridKey(FieldsGrid, FieldsGrid->Row(), *data);
     FieldsGrid->verticalHeader()->viewport()->update();
     PrimaryKeyBtn->defaultAction()->setChecked(data->PrimaryKey);
     SetModified(true);
@@ -669,7 +645,7 @@ void TFirebirdDesignTableFrame::FieldsGridGetFixedColImage(int ACol, int ARow, i
                                                            int &Number)
 {
     Q_UNUSED(ACol);
-    if (const auto *data = DataAt<TFirebirdFieldData>(FieldsGrid, ARow); data && data->PrimaryKey) {
+    if (const auto *data = GridRowData<TFirebirdFieldData>(FieldsGrid, ARow); data && data->PrimaryKey) {
         ImageIndex = 21;
         Number = data->PrimaryKeyPosition;
     }
@@ -727,32 +703,22 @@ void TFirebirdDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
 
 void TFirebirdDesignTableFrame::GridContextPopup(TMStringGrid *Grid, const QPoint &Pos)
 {
-    QMenu *menu = MenuOf(Grid);
-    const QList<QAction *> items = menu->actions();
-    // Copy, Paste, a separator and Reset come first.
-    items.at(0)->setEnabled(Grid->IsDataRowSelected());
-    items.at(1)->setEnabled(Grid->CanPasteRows(DataClassOf(*this, Grid)));
-    items.at(3)->setEnabled(Grid->IsDataRowSelected());
     IdleTimerTimer();
-    SyncToolBarMenu(menu, ToolBarOf(Grid));
-    menu->popup(Grid->viewport()->mapToGlobal(Pos));
+    PopupGridRowMenu(this, MenuOf(Grid), ToolBarOf(Grid), Grid,
+                     Grid->CanPasteRows(DataClassOf(*this, Grid)), Pos);
 }
 
 bool TFirebirdDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key,
                                             Qt::KeyboardModifiers Shift)
 {
-    if (Grid->EditorMode())
-        return false;
-    const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
-    if (held == Qt::ControlModifier && Key == Qt::Key_C) {
+    switch (GridRowKey(Grid, Key, Shift)) {
+    case TGridRowKey::Copy:
         GridCopyMenuClick(Grid);
         return true;
-    }
-    if (held == Qt::ControlModifier && Key == Qt::Key_V) {
+    case TGridRowKey::Paste:
         GridPasteMenuClick(Grid);
         return true;
-    }
-    if (held == Qt::NoModifier && Key == Qt::Key_Delete) {
+    case TGridRowKey::Delete:
         if (Grid == FieldsGrid)
             DeleteFieldBtnClick();
         else if (Grid == IndexesGrid)
@@ -764,6 +730,8 @@ bool TFirebirdDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key,
         else
             DeleteCheckBtnClick();
         return true;
+    case TGridRowKey::None:
+        break;
     }
     return false;
 }

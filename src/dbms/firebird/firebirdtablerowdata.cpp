@@ -1,37 +1,28 @@
 #include "dbms/firebird/firebirdtablerowdata.h"
 
-namespace
-{
-// A new object of the row's class: the base fields through Assign, the own fields copied.
-template <class T> T *CloneRow(const T &Row)
-{
-    auto *copy = new T(Row);
-    copy->Assign(&Row);
-    return copy;
-}
-} // namespace
+#include "shell/designer/designgridparts.h"
 
 TFirebirdFieldData *TFirebirdFieldData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }
 
 TFirebirdIndexData *TFirebirdIndexData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }
 
 TFirebirdForeignKeyData *TFirebirdForeignKeyData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }
 
 TFirebirdUniqueData *TFirebirdUniqueData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }
 
 TFirebirdCheckData *TFirebirdCheckData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }
