@@ -645,7 +645,8 @@ void TFirebirdDesignTableFrame::FieldsGridGetFixedColImage(int ACol, int ARow, i
                                                            int &Number)
 {
     Q_UNUSED(ACol);
-    if (const auto *data = GridRowData<TFirebirdFieldData>(FieldsGrid, ARow); data && data->PrimaryKey) {
+    if (const auto *data = GridRowData<TFirebirdFieldData>(FieldsGrid, ARow);
+        data && data->PrimaryKey) {
         ImageIndex = 21;
         Number = data->PrimaryKeyPosition;
     }

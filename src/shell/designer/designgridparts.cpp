@@ -74,8 +74,8 @@ TGridRowMenu CreateGridRowMenu(TDesignObjectFrame *Frame, TMStringGrid *Grid, QT
     return result;
 }
 
-void PopupGridRowMenu(TDesignObjectFrame *Frame, QMenu *Menu, QToolBar *ToolBar,
-                      TMStringGrid *Grid, bool CanPaste, const QPoint &Pos)
+void PopupGridRowMenu(TDesignObjectFrame *Frame, QMenu *Menu, QToolBar *ToolBar, TMStringGrid *Grid,
+                      bool CanPaste, const QPoint &Pos)
 {
     const QList<QAction *> items = Menu->actions();
     // Copy, Paste, a separator and Reset come first.

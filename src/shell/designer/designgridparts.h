@@ -42,8 +42,8 @@ TGridRowMenu CreateGridRowMenu(TDesignObjectFrame *Frame, TMStringGrid *Grid, QT
                                std::function<void()> Paste, std::function<void()> Reset);
 // Copy and Reset enabled for a data row, Paste when the clipboard holds rows the grid takes;
 // the tool bar entries follow their buttons; the menu shows at Pos of the grid.
-void PopupGridRowMenu(TDesignObjectFrame *Frame, QMenu *Menu, QToolBar *ToolBar,
-                      TMStringGrid *Grid, bool CanPaste, const QPoint &Pos);
+void PopupGridRowMenu(TDesignObjectFrame *Frame, QMenu *Menu, QToolBar *ToolBar, TMStringGrid *Grid,
+                      bool CanPaste, const QPoint &Pos);
 
 enum class TGridRowKey { None, Copy, Paste, Delete };
 // Ctrl+C, Ctrl+V and Delete (no other modifier) while no cell editor is open.
@@ -93,7 +93,8 @@ template <class T> void ToggleGridKey(const TMStringGrid *Grid, int Row, T &Data
     if (Data.PrimaryKey) {
         int highest = 0;
         for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r)
-            if (const T *other = GridRowData<T>(Grid, r); other && other != &Data && other->PrimaryKey)
+            if (const T *other = GridRowData<T>(Grid, r);
+                other && other != &Data && other->PrimaryKey)
                 highest = qMax(highest, other->PrimaryKeyPosition);
         Data.PrimaryKeyPosition = highest + 1;
     } else {
