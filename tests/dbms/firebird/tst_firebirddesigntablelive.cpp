@@ -6,7 +6,7 @@
 // reach the server; a save whose later statement fails leaves the table as it was and the page
 // with its edits; Save As gives a copy with its own key name; edits made in the grids (a new
 // column, a default set to NULL, a key column dropped, a foreign key picked through Ref.
-// Fields) save and reload equal.
+// Fields) save and reload equal; a new table from the tree saves through its create script.
 
 #include "../../shell/profiles.h"
 #include "../../shell/treetexts.h"
@@ -14,6 +14,7 @@
 #include "../../support/modalanswers.h"
 #include "../../support/settingsfiles.h"
 #include "controls/ChecksListEditor.h"
+#include "controls/MExtendedNotebook.h"
 #include "controls/MTreeView.h"
 #include "core/mconnection.h"
 #include "dbms/firebird/firebirddesigntablefrm.h"
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void failingSaveKeepsTableAndEdits();
     void saveAsGivesCopyWithNewConstraintNames();
     void gridEditsSaveAndReloadEqual();
+    void newTableFromTheTree();
 
 private:
     TFirebirdDesignTableFrame *OpenTable(const QString &Name);
@@ -378,6 +380,57 @@ void TestFirebirdDesignTableLive::gridEditsSaveAndReloadEqual()
     QCOMPARE(queryRows(m_conn, "SELECT \"ID\", \"Amount\", \"it's\", " + Q("New; one") + " FROM " +
                                    Q(Table)),
              QStringList{QStringLiteral("1|3.25|row|")});
+}
+
+// The tree's New opens an empty designer; its columns save through the create script.
+void TestFirebirdDesignTableLive::newTableFromTheTree()
+{
+    QTreeWidgetItem *connection = FindConnectionNode(QStringLiteral("fb"), m_form->ObjectsTree);
+    QVERIFY(connection && m_form->ExpandNode(connection, true));
+    QTreeWidgetItem *folder = child(connection, QStringLiteral("Tables"));
+    QVERIFY(folder);
+    m_form->NewObjectPage(folder);
+    auto *page = qobject_cast<TNodeTabSheet *>(m_form->GetObjectsPageControl()->currentWidget());
+    QVERIFY(page && page->GetIsNew());
+    auto *designer = dynamic_cast<TFirebirdDesignTableFrame *>(page->Frame());
+    QVERIFY(designer);
+    using F = TFirebirdDesignTableFrame;
+    TMStringGrid *fields = designer->FieldsGrid;
+    QCOMPARE(fields->RowCount(), 1);
+    QVERIFY(!designer->FieldPropertiesPageControl->isTabEnabled(
+        designer->FieldPropertiesPageControl->indexOf(designer->FieldPropertiesTab)));
+
+    designer->AddFieldBtnClick();
+    fields->SetCells(F::fcName, fields->Row(), QStringLiteral("K;ey"));
+    TypeInto(fields, F::fcType, fields->Row(), QStringLiteral("INTEGER"));
+    fields->SetCells(F::fcAllowNull, fields->Row(), QStringLiteral("0"));
+    designer->PrimaryKeyBtnClick();
+    designer->AddFieldBtnClick();
+    fields->SetCells(F::fcName, fields->Row(), QStringLiteral("Txt 'x'"));
+    TypeInto(fields, F::fcType, fields->Row(), QStringLiteral("VARCHAR"));
+    fields->SetCells(F::fcLength, fields->Row(), QStringLiteral("10"));
+    designer->FieldDefaultComboBox->setEditText(QStringLiteral("EMPTY STRING"));
+
+    const QString name = QStringLiteral("New \"tab\";");
+    {
+        DialogAnswers answers;
+        answers.Names << name;
+        QVERIFY(designer->SaveBtnClick());
+        QCOMPARE(answers.Errors(), QStringList());
+        QCOMPARE(answers.Prompts.size(), 1);
+    }
+    QVERIFY(!designer->GetIsNew());
+    QCOMPARE(designer->GetObjectName(), name);
+    const TFirebirdTableInfo created = load(name);
+    QCOMPARE(describe(designer->LoadedInfo), describe(created));
+    QCOMPARE(created.Fields.size(), 2);
+    QVERIFY(created.Fields.at(0).PrimaryKey);
+    QVERIFY(!created.Fields.at(0).AllowNull);
+    QCOMPARE(created.Fields.at(1).Length, QStringLiteral("10"));
+    QCOMPARE(created.Fields.at(1).DefaultValue, (TDefaultValue{true, QString()}));
+    QCOMPARE(designer->GenerateSQL(name, false, false), QStringList());
+    m_form.reset();
+    m_conn.ExecuteSQL("DROP TABLE " + Q(name));
 }
 
 QTEST_MAIN(TestFirebirdDesignTableLive)
