@@ -15,6 +15,7 @@
 #include "../../support/settingsfiles.h"
 #include "controls/ChecksListEditor.h"
 #include "controls/MExtendedNotebook.h"
+#include "controls/MListView.h"
 #include "controls/MTreeView.h"
 #include "core/mconnection.h"
 #include "dbms/firebird/firebirddesigntablefrm.h"
@@ -22,9 +23,11 @@
 #include "dbms/firebird/firebirdtablesql.h"
 #include "firebirdtabledescribe.h"
 #include "firebirdtablegridinput.h"
+#include "shell/commands/commandhandlers.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/nodetabsheet.h"
+#include "shell/objectslistfrm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -94,6 +97,7 @@ private Q_SLOTS:
     void saveAsGivesCopyWithNewConstraintNames();
     void gridEditsSaveAndReloadEqual();
     void newTableFromTheTree();
+    void designFromTheObjectsList();
 
 private:
     TFirebirdDesignTableFrame *OpenTable(const QString &Name);
@@ -431,6 +435,32 @@ void TestFirebirdDesignTableLive::newTableFromTheTree()
     QCOMPARE(designer->GenerateSQL(name, false, false), QStringList());
     m_form.reset();
     m_conn.ExecuteSQL("DROP TABLE " + Q(name));
+}
+
+// Design on a table selected in the objects list opens the table's designer.
+void TestFirebirdDesignTableLive::designFromTheObjectsList()
+{
+    QTreeWidgetItem *connection = FindConnectionNode(QStringLiteral("fb"), m_form->ObjectsTree);
+    QVERIFY(connection && m_form->ExpandNode(connection, true));
+    QTreeWidgetItem *folder = child(connection, QStringLiteral("Tables"));
+    QVERIFY(folder && m_form->ExpandNode(folder, false));
+    QVERIFY(m_form->ShowFolder(folder, true));
+    QTreeWidgetItem *node = child(folder, QStringLiteral("R;2"));
+    QVERIFY(node);
+    m_form->RightPanelFrame->ShowListTab();
+    m_form->GetObjectsList()->setCurrentItem(GetNodeListItem(node));
+    {
+        DialogAnswers answers;
+        DesignListObjectsCommand(m_form.get(), QString());
+        QCOMPARE(answers.Errors(), QStringList());
+    }
+    auto *page = qobject_cast<TNodeTabSheet *>(m_form->GetObjectsPageControl()->currentWidget());
+    QVERIFY(page);
+    auto *designer = dynamic_cast<TFirebirdDesignTableFrame *>(page->Frame());
+    QVERIFY(designer);
+    QCOMPARE(designer->GetObjectName(), QStringLiteral("R;2"));
+    QCOMPARE(designer->FieldsGrid->RowCount(), 3);
+    QCOMPARE(designer->GenerateSQL(QStringLiteral("R;2"), false, false), QStringList());
 }
 
 QTEST_MAIN(TestFirebirdDesignTableLive)
