@@ -1,12 +1,13 @@
 // The Firebird table designer on the live Firebird 3 server, in a database file of the test's
 // own, opened from the main window's tree on a rich table with hostile names (quotes and
-// semicolons), NUMERIC/DECIMAL, an array, computed columns, BOOLEAN, a composite key, an
-// expression index, a two-column foreign key, a check, a unique constraint and table and
-// column grants: a save with nothing changed runs nothing; sizes that are no numbers never
-// reach the server; a save whose later statement fails leaves the table as it was and the page
-// with its edits; Save As gives a copy with its own key name; edits made in the grids (a new
-// column, a default set to NULL, a key column dropped, a foreign key picked through Ref.
-// Fields) save and reload equal; a new table from the tree saves through its create script.
+// semicolons), NUMERIC/DECIMAL, an array, computed columns, BOOLEAN, a domain column, a
+// composite key, an expression index, a two-column foreign key, a check, a unique constraint
+// and table and column grants: a save with nothing changed runs nothing; sizes that are no
+// numbers never reach the server; a save whose later statement fails leaves the table as it
+// was and the page with its edits; Save As gives a copy with its own key name; edits made in
+// the grids (a new column, a default set to NULL, a key column dropped, a foreign key picked
+// through Ref. Fields, column grants, an index comment) save and reload equal; a new table
+// from the tree saves through its create script; Design in the objects list opens it too.
 
 #include "../../shell/profiles.h"
 #include "../../shell/treetexts.h"
@@ -53,6 +54,7 @@ const QStringList Setup{
     "CREATE ROLE R_READER",
     "CREATE TABLE \"P\" (A INTEGER NOT NULL, B SMALLINT NOT NULL, CONSTRAINT PK_P PRIMARY KEY "
     "(A,B))",
+    "CREATE DOMAIN \"D;om\" AS VARCHAR(8) DEFAULT 'd' CHECK (VALUE <> '')",
     "CREATE TABLE \"R;2\" (X INTEGER NOT NULL PRIMARY KEY, Y INTEGER)",
     "CREATE TABLE " + Q(Table) +
         " (\"ID\" INTEGER NOT NULL, \"K;2\" SMALLINT NOT NULL,"
@@ -61,7 +63,7 @@ const QStringList Setup{
         " \"Arr\" INTEGER [1:10,0:5], \"Twice\" COMPUTED BY (\"ID\"*2),"
         " \"Flag\" BOOLEAN DEFAULT TRUE NOT NULL, \"Born\" DATE DEFAULT CURRENT_DATE,"
         " \"Note\" BLOB SUB_TYPE 1 SEGMENT SIZE 80, \"Nul\" VARCHAR(5) DEFAULT NULL,"
-        " \"Empty\" VARCHAR(5) DEFAULT '',"
+        " \"Empty\" VARCHAR(5) DEFAULT '', \"Dom\" \"D;om\","
         " CONSTRAINT \"PK odd\" PRIMARY KEY (\"ID\",\"K;2\"),"
         " CONSTRAINT \"CK amount\" CHECK (\"Amount\" >= 0),"
         " CONSTRAINT \"UQ small\" UNIQUE (\"Small\"))",
