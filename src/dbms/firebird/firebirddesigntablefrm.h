@@ -237,7 +237,6 @@ private:
     void ListRefFields(const QString &Table);
     int RefTableIndex(const QString &Table) const;
     void RenumberKeyFrom(int Position, int ExceptRow);
-    int KeyFieldCount() const;
     // The collation list for the character set in the box.
     void FillCollations();
 

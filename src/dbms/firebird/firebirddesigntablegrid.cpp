@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -609,11 +608,6 @@ void TFirebirdDesignTableFrame::MoveDownBtnClick()
     SetModified(true);
 }
 
-int TFirebirdDesignTableFrame::KeyFieldCount() const
-{
-    return GridKeyCount<TFirebirdFieldData>(FieldsGrid);
-}
-
 void TFirebirdDesignTableFrame::RenumberKeyFrom(int Position, int ExceptRow)
 {
     CloseUpGridKey<TFirebirdFieldData>(FieldsGrid, Position, ExceptRow);
@@ -645,11 +639,7 @@ void TFirebirdDesignTableFrame::FieldsGridGetFixedColImage(int ACol, int ARow, i
                                                            int &Number)
 {
     Q_UNUSED(ACol);
-    if (const auto *data = GridRowData<TFirebirdFieldData>(FieldsGrid, ARow);
-        data && data->PrimaryKey) {
-        ImageIndex = 21;
-        Number = data->PrimaryKeyPosition;
-    }
+    GridKeyImage<TFirebirdFieldData>(FieldsGrid, ARow, 21, ImageIndex, Number);
 }
 
 void TFirebirdDesignTableFrame::FieldsGridColRowExchanged()
@@ -680,15 +670,7 @@ void TFirebirdDesignTableFrame::GridPasteMenuClick(TMStringGrid *Grid)
 
 void TFirebirdDesignTableFrame::GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data)
 {
-    auto *row = dynamic_cast<TGridCellData *>(Data);
-    if (!row)
-        return;
-    // A pasted row is a new part; it has no loaded place either, so it moves no loaded column.
-    row->Name.clear();
-    row->OriginalIndex = -1;
-    if (Grid == FieldsGrid)
-        if (auto *field = dynamic_cast<TFirebirdFieldData *>(row); field && field->PrimaryKey)
-            field->PrimaryKeyPosition = KeyFieldCount() + 1;
+    MarkGridRowPasted<TFirebirdFieldData>(FieldsGrid, Grid, Data);
 }
 
 void TFirebirdDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
@@ -739,14 +721,10 @@ bool TFirebirdDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key,
 
 bool TFirebirdDesignTableFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Event->type() == QEvent::KeyPress) {
-        if (auto *grid = qobject_cast<TMStringGrid *>(Watched); grid && Grids().contains(grid)) {
-            auto *key = static_cast<QKeyEvent *>(Event);
-            if (GridKeyDown(grid, key->key(), key->modifiers())) {
-                key->accept();
-                return true;
-            }
-        }
-    }
+    if (GridKeyEvent(Watched, Event, Grids(),
+                     [this](TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift) {
+                         return GridKeyDown(Grid, Key, Shift);
+                     }))
+        return true;
     return TDesignObjectFrame::eventFilter(Watched, Event);
 }

@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -769,11 +768,6 @@ void TPostgreSQLDesignTableFrame::DeleteRuleBtnClick()
         DeleteRow(RulesGrid, UIStrings::PgDeleteRuleQuestion(RowName(RulesGrid, RulesGrid->Row())));
 }
 
-int TPostgreSQLDesignTableFrame::KeyFieldCount() const
-{
-    return GridKeyCount<TPostgreSQLFieldData>(FieldsGrid);
-}
-
 void TPostgreSQLDesignTableFrame::RenumberKeyFrom(int Position, int ExceptRow)
 {
     CloseUpGridKey<TPostgreSQLFieldData>(FieldsGrid, Position, ExceptRow);
@@ -805,11 +799,7 @@ void TPostgreSQLDesignTableFrame::FieldsGridGetFixedColImage(int ACol, int ARow,
                                                              int &Number)
 {
     Q_UNUSED(ACol);
-    if (const auto *data = GridRowData<TPostgreSQLFieldData>(FieldsGrid, ARow);
-        data && data->PrimaryKey) {
-        ImageIndex = 21;
-        Number = data->PrimaryKeyPosition;
-    }
+    GridKeyImage<TPostgreSQLFieldData>(FieldsGrid, ARow, 21, ImageIndex, Number);
 }
 
 void TPostgreSQLDesignTableFrame::FieldsGridColRowExchanged()
@@ -840,15 +830,7 @@ void TPostgreSQLDesignTableFrame::GridPasteMenuClick(TMStringGrid *Grid)
 
 void TPostgreSQLDesignTableFrame::GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data)
 {
-    auto *row = dynamic_cast<TGridCellData *>(Data);
-    if (!row)
-        return;
-    // A pasted row is a new part.
-    row->Name.clear();
-    row->OriginalIndex = -1;
-    if (Grid == FieldsGrid)
-        if (auto *field = dynamic_cast<TPostgreSQLFieldData *>(row); field && field->PrimaryKey)
-            field->PrimaryKeyPosition = KeyFieldCount() + 1;
+    MarkGridRowPasted<TPostgreSQLFieldData>(FieldsGrid, Grid, Data);
 }
 
 void TPostgreSQLDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
@@ -901,14 +883,10 @@ bool TPostgreSQLDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key,
 
 bool TPostgreSQLDesignTableFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Event->type() == QEvent::KeyPress) {
-        if (auto *grid = qobject_cast<TMStringGrid *>(Watched); grid && Grids().contains(grid)) {
-            auto *key = static_cast<QKeyEvent *>(Event);
-            if (GridKeyDown(grid, key->key(), key->modifiers())) {
-                key->accept();
-                return true;
-            }
-        }
-    }
+    if (GridKeyEvent(Watched, Event, Grids(),
+                     [this](TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift) {
+                         return GridKeyDown(Grid, Key, Shift);
+                     }))
+        return true;
     return TDesignObjectFrame::eventFilter(Watched, Event);
 }

@@ -4,6 +4,7 @@
 #include "shell/designer/designobjectfrm.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
@@ -98,4 +99,19 @@ TGridRowKey GridRowKey(const TMStringGrid *Grid, int Key, Qt::KeyboardModifiers 
     if (held == Qt::NoModifier && Key == Qt::Key_Delete)
         return TGridRowKey::Delete;
     return TGridRowKey::None;
+}
+
+bool GridKeyEvent(QObject *Watched, QEvent *Event, const QList<TMStringGrid *> &Grids,
+                  const std::function<bool(TMStringGrid *, int, Qt::KeyboardModifiers)> &KeyDown)
+{
+    if (Event->type() != QEvent::KeyPress)
+        return false;
+    auto *grid = qobject_cast<TMStringGrid *>(Watched);
+    if (!grid || !Grids.contains(grid))
+        return false;
+    auto *key = static_cast<QKeyEvent *>(Event);
+    if (!KeyDown(grid, key->key(), key->modifiers()))
+        return false;
+    key->accept();
+    return true;
 }

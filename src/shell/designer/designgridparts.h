@@ -6,6 +6,7 @@
 // numbering of the primary key columns (1 to N in the order they were marked).
 
 #include "controls/MStringGrid.h"
+#include "shell/designer/gridcelldata.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class QAction;
+class QEvent;
 class QMenu;
 class QToolBar;
 class TDesignObjectFrame;
@@ -48,6 +50,10 @@ void PopupGridRowMenu(TDesignObjectFrame *Frame, QMenu *Menu, QToolBar *ToolBar,
 enum class TGridRowKey { None, Copy, Paste, Delete };
 // Ctrl+C, Ctrl+V and Delete (no other modifier) while no cell editor is open.
 TGridRowKey GridRowKey(const TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift);
+// A key press on one of Grids goes to KeyDown; true when it took the key (the event is then
+// accepted).
+bool GridKeyEvent(QObject *Watched, QEvent *Event, const QList<TMStringGrid *> &Grids,
+                  const std::function<bool(TMStringGrid *, int, Qt::KeyboardModifiers)> &KeyDown);
 
 // The row data of a data row; none for the fixed row or a row without data of that class.
 template <class T> T *GridRowData(const TMStringGrid *Grid, int Row)
@@ -83,6 +89,32 @@ template <class T> void CloseUpGridKey(const TMStringGrid *Grid, int Position, i
         T *data = GridRowData<T>(Grid, r);
         if (r != ExceptRow && data && data->PrimaryKey && data->PrimaryKeyPosition >= Position)
             --data->PrimaryKeyPosition;
+    }
+}
+
+// A pasted row is a new part: no loaded name and no loaded place; a pasted key column of the
+// fields grid (row data T) comes last in the key.
+template <class T>
+void MarkGridRowPasted(const TMStringGrid *FieldsGrid, const TMStringGrid *Grid,
+                       TMStringCellData *Data)
+{
+    auto *row = dynamic_cast<TGridCellData *>(Data);
+    if (!row)
+        return;
+    row->Name.clear();
+    row->OriginalIndex = -1;
+    if (Grid == FieldsGrid)
+        if (auto *field = dynamic_cast<T *>(row); field && field->PrimaryKey)
+            field->PrimaryKeyPosition = GridKeyCount<T>(FieldsGrid) + 1;
+}
+
+// The key image and position of a key column's fixed cell.
+template <class T>
+void GridKeyImage(const TMStringGrid *Grid, int Row, int KeyImage, int &ImageIndex, int &Number)
+{
+    if (const T *data = GridRowData<T>(Grid, Row); data && data->PrimaryKey) {
+        ImageIndex = KeyImage;
+        Number = data->PrimaryKeyPosition;
     }
 }
 
