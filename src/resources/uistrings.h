@@ -1441,6 +1441,12 @@ inline QString FbDomainDefaultInvalid(const QString &Value, const QString &Type)
 inline QString FbColumnDefaultInvalid(const QString &Value, const QString &Column, const QString &Type) { return QStringLiteral("\"%1\" is not a valid default for the %3 column \"%2\": enter a number, NULL or a context variable.").arg(Value, Column, Type); }
 inline QString FbColumnTypeInvalid(const QString &Value, const QString &Column) { return QStringLiteral("\"%1\" is not a valid type, size or array bound for the column \"%2\".").arg(Value, Column); }
 inline QString FbColumnCharsetChange(const QString &Column) { return QStringLiteral("Firebird cannot change the character set or collation of the existing column \"%1\": add a new column and copy the data into it.").arg(Column); }
+// The Firebird table designer.
+inline QString FbComputedByLabel() { return QStringLiteral("Computed By:"); }
+inline QString FbExternalFileLabel() { return QStringLiteral("External File:"); }
+inline QString FbExpressionColumn() { return QStringLiteral("Expression"); }
+inline QString FbSortingColumn() { return QStringLiteral("Sorting"); }
+inline QString FbActiveColumn() { return QStringLiteral("Active"); }
 inline QString FbColumnComputedChange(const QString &Column) { return QStringLiteral("Firebird cannot turn the existing column \"%1\" into a computed column or back: add a new column instead.").arg(Column); }
 inline QString FbForeignKeyActionInvalid(const QString &Value) { return QStringLiteral("\"%1\" is not a referential action: choose CASCADE, SET NULL, SET DEFAULT or NO ACTION.").arg(Value); }
 

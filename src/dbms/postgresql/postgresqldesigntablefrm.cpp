@@ -14,6 +14,7 @@
 #include "platform/dataset/field.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
+#include "shell/designer/designgridparts.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/mainimages.h"
@@ -59,11 +60,6 @@ const TPrivilegeItems &ColumnPrivilegeItems()
     return items;
 }
 
-QString Flag(bool Value)
-{
-    return Value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
 {
     auto *page = new QWidget;
@@ -84,21 +80,6 @@ QGroupBox *Panel(QWidget *Parent, const QString &Name, const QString &Caption)
     auto *panel = new QGroupBox(Caption, Parent);
     panel->setObjectName(Name);
     return panel;
-}
-
-// A tab holding a tool bar, a grid and, below a splitter, the row's property panel.
-QSplitter *GridTabLayout(QWidget *Tab, QToolBar *ToolBar, QWidget *Grid, QWidget *Properties)
-{
-    auto *layout = new QVBoxLayout(Tab);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(ToolBar);
-    auto *splitter = new QSplitter(Qt::Vertical, Tab);
-    splitter->addWidget(Grid);
-    splitter->addWidget(Properties);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter, 1);
-    return splitter;
 }
 
 } // namespace
@@ -144,17 +125,7 @@ void TPostgreSQLDesignTableFrame::SetComboText(QComboBox *Box, const QString &Te
 TMStringGrid *TPostgreSQLDesignTableFrame::CreateGrid(QWidget *Parent, const QString &Name,
                                                       const QStringList &Titles)
 {
-    auto *grid = new TMStringGrid(Parent);
-    grid->setObjectName(Name);
-    grid->SetFixedRows(1);
-    grid->SetFixedCols(1);
-    grid->SetColCount(Titles.size() + 1);
-    grid->SetRowCount(1);
-    for (int i = 0; i < Titles.size(); ++i)
-        grid->Columns(i)->SetTitle(Titles.at(i));
-    grid->SetOptions(TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goRowSelect |
-                                  goSmoothScroll));
-    grid->SetColWidths(0, 32);
+    TMStringGrid *grid = CreateDesignGrid(Parent, Name, Titles);
     WireGrid(grid);
     return grid;
 }
@@ -163,27 +134,13 @@ QMenu *TPostgreSQLDesignTableFrame::CreateGridMenu(TMStringGrid *Grid, TMToolBar
                                                    const QString &Part, QAction *&Copy,
                                                    QAction *&Paste, QAction *&Reset)
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(Grid->objectName().replace(QStringLiteral("Grid"), QString()) +
-                        QStringLiteral("PopupMenu"));
-    const QString word = QString(Part).remove(u' ');
-    Copy = menu->addAction(UIStrings::PgCopyPart(Part));
-    Copy->setObjectName(QStringLiteral("Copy%1Menu").arg(word));
-    Copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Paste = menu->addAction(UIStrings::PgPastePart(Part));
-    Paste->setObjectName(QStringLiteral("Paste%1Menu").arg(word));
-    Paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    menu->addSeparator();
-    Reset = menu->addAction(UIStrings::PgResetPart(Part));
-    Reset->setObjectName(QStringLiteral("Reset%1Menu").arg(word));
-    // The grid takes these keys itself (GridKeyDown); the menu only shows them.
-    for (QAction *action : {Copy, Paste})
-        action->setShortcutContext(Qt::WidgetShortcut);
-    connect(Copy, &QAction::triggered, this, [this, Grid] { GridCopyMenuClick(Grid); });
-    connect(Paste, &QAction::triggered, this, [this, Grid] { GridPasteMenuClick(Grid); });
-    connect(Reset, &QAction::triggered, this, [this, Grid] { GridResetMenuClick(Grid); });
-    BuildToolBarMenu(menu, ToolBar, false);
-    return menu;
+    const TGridRowMenu menu = CreateGridRowMenu(
+        this, Grid, ToolBar, Part, [this, Grid] { GridCopyMenuClick(Grid); },
+        [this, Grid] { GridPasteMenuClick(Grid); }, [this, Grid] { GridResetMenuClick(Grid); });
+    Copy = menu.Copy;
+    Paste = menu.Paste;
+    Reset = menu.Reset;
+    return menu.Menu;
 }
 
 void TPostgreSQLDesignTableFrame::WireGrid(TMStringGrid *Grid)
@@ -299,7 +256,7 @@ void TPostgreSQLDesignTableFrame::CreateFieldsTab()
     connect(FieldTypeNameComboBox, &QComboBox::editTextChanged, this,
             [this] { FieldTypeNameComboBoxChange(); });
 
-    GridTabLayout(FieldsTab, FieldsToolBar, FieldsGrid, FieldPageControl);
+    LayoutGridTab(FieldsTab, FieldsToolBar, FieldsGrid, FieldPageControl);
     FieldsPopupMenu = CreateGridMenu(FieldsGrid, FieldsToolBar, UIStrings::PgFieldWord(),
                                      CopyFieldMenu, PasteFieldMenu, ResetFieldMenu);
 }
@@ -359,7 +316,7 @@ void TPostgreSQLDesignTableFrame::CreateIndexesTab()
     connect(IndexConditionEdit, &QLineEdit::textChanged, this,
             [this] { IndexConditionEditChange(); });
     connect(IndexCommentEdit, &QLineEdit::textChanged, this, [this] { IndexCommentEditChange(); });
-    GridTabLayout(IndexesTab, IndexesToolBar, IndexesGrid, IndexPropertiesPanel);
+    LayoutGridTab(IndexesTab, IndexesToolBar, IndexesGrid, IndexPropertiesPanel);
     IndexesPopupMenu = CreateGridMenu(IndexesGrid, IndexesToolBar, UIStrings::PgIndexWord(),
                                       CopyIndexMenu, PasteIndexMenu, ResetIndexMenu);
 }
@@ -444,7 +401,7 @@ void TPostgreSQLDesignTableFrame::CreateForeignKeysTab()
             [this] { ForeignKeyNotValidCheckBoxChange(); });
     connect(ForeignKeyCommentEdit, &QLineEdit::textChanged, this,
             [this] { ForeignKeyCommentEditChange(); });
-    GridTabLayout(ForeignKeysTab, ForeignKeysToolBar, ForeignKeysGrid, ForeignKeyPropertiesPanel);
+    LayoutGridTab(ForeignKeysTab, ForeignKeysToolBar, ForeignKeysGrid, ForeignKeyPropertiesPanel);
     ForeignKeysPopupMenu =
         CreateGridMenu(ForeignKeysGrid, ForeignKeysToolBar, UIStrings::PgForeignKeyWord(),
                        CopyForeignKeyMenu, PasteForeignKeyMenu, ResetForeignKeyMenu);
@@ -509,7 +466,7 @@ void TPostgreSQLDesignTableFrame::CreateUniquesTab()
             [this] { UniqueDeferredCheckBoxChange(); });
     connect(UniqueCommentEdit, &QLineEdit::textChanged, this,
             [this] { UniqueCommentEditChange(); });
-    GridTabLayout(UniquesTab, UniquesToolBar, UniquesGrid, UniquePropertiesPanel);
+    LayoutGridTab(UniquesTab, UniquesToolBar, UniquesGrid, UniquePropertiesPanel);
     UniquesPopupMenu = CreateGridMenu(UniquesGrid, UniquesToolBar, UIStrings::PgUniqueWord(),
                                       CopyUniqueMenu, PasteUniqueMenu, ResetUniqueMenu);
 }
@@ -541,7 +498,7 @@ void TPostgreSQLDesignTableFrame::CreateChecksTab()
     CheckCommentEdit = Edit(CheckPropertiesPanel, QStringLiteral("CheckCommentEdit"));
     form->addRow(UIStrings::PgCommentLabel(), CheckCommentEdit);
     connect(CheckCommentEdit, &QLineEdit::textChanged, this, [this] { CheckCommentEditChange(); });
-    GridTabLayout(ChecksTab, ChecksToolBar, ChecksGrid, CheckPropertiesPanel);
+    LayoutGridTab(ChecksTab, ChecksToolBar, ChecksGrid, CheckPropertiesPanel);
     ChecksPopupMenu = CreateGridMenu(ChecksGrid, ChecksToolBar, UIStrings::PgCheckWord(),
                                      CopyCheckMenu, PasteCheckMenu, ResetCheckMenu);
 }
@@ -587,7 +544,7 @@ void TPostgreSQLDesignTableFrame::CreateRulesTab()
     connect(RuleDefinitionEdit, &QPlainTextEdit::textChanged, this,
             [this] { RuleDefinitionEditChange(); });
     connect(RuleCommentEdit, &QLineEdit::textChanged, this, [this] { RuleCommentEditChange(); });
-    GridTabLayout(RulesTab, RulesToolBar, RulesGrid, RulePropertiesPanel);
+    LayoutGridTab(RulesTab, RulesToolBar, RulesGrid, RulePropertiesPanel);
     RulesPopupMenu = CreateGridMenu(RulesGrid, RulesToolBar, UIStrings::PgRuleWord(), CopyRuleMenu,
                                     PasteRuleMenu, ResetRuleMenu);
 }
@@ -797,7 +754,7 @@ bool TPostgreSQLDesignTableFrame::LoadTable()
         FieldsGrid->SetCells(fcType, r, f.UserType ? UIStrings::PgObjectTypes() : f.DataType);
         FieldsGrid->SetCells(fcLength, r, f.Length);
         FieldsGrid->SetCells(fcDecimals, r, f.Decimals);
-        FieldsGrid->SetCells(fcAllowNull, r, Flag(f.AllowNull));
+        FieldsGrid->SetCells(fcAllowNull, r, GridFlag(f.AllowNull));
         auto *data = new TPostgreSQLFieldData(f.Name);
         data->OriginalIndex = i;
         if (f.DefaultValue.HasDefault)
@@ -822,8 +779,8 @@ bool TPostgreSQLDesignTableFrame::LoadTable()
         IndexesGrid->SetCells(icName, r, x.Name);
         IndexesGrid->SetCells(icFields, r, x.Columns.join(QStringLiteral(", ")));
         IndexesGrid->SetCells(icMethod, r, x.Method);
-        IndexesGrid->SetCells(icUnique, r, Flag(x.Unique));
-        IndexesGrid->SetCells(icClustered, r, Flag(x.Clustered));
+        IndexesGrid->SetCells(icUnique, r, GridFlag(x.Unique));
+        IndexesGrid->SetCells(icClustered, r, GridFlag(x.Clustered));
         auto *data = new TPostgreSQLIndexData(x.Name);
         data->Columns = x.Columns;
         data->KeyTexts = x.KeyTexts;
@@ -886,7 +843,7 @@ bool TPostgreSQLDesignTableFrame::LoadTable()
         const TPostgreSQLRuleInfo &x = info.Rules.at(i);
         RulesGrid->SetCells(rcName, i + 1, x.Name);
         RulesGrid->SetCells(rcEvent, i + 1, x.Event);
-        RulesGrid->SetCells(rcInstead, i + 1, Flag(x.Instead));
+        RulesGrid->SetCells(rcInstead, i + 1, GridFlag(x.Instead));
         auto *data = new TPostgreSQLRuleData(x.Name);
         data->Condition = x.Condition;
         data->Definition = x.Definition;

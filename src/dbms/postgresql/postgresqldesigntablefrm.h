@@ -322,7 +322,6 @@ private:
     void RenumberKeyFrom(int Position, int ExceptRow);
     // Selects the item with that text, or shows the text in an editable box.
     static void SetComboText(QComboBox *Box, const QString &Text);
-    int KeyFieldCount() const;
 
     std::unique_ptr<TImageList> FFixedImages;
     // The reference cells of the foreign key row being edited, as they were before the edit.

@@ -9,13 +9,13 @@
 #include "dbms/postgresql/postgresqldesigntablefrm.h"
 #include "dbms/postgresql/postgresqltablerowdata.h"
 #include "resources/uistrings.h"
+#include "shell/designer/designgridparts.h"
 #include "shell/designer/privilegesfrm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,13 +27,6 @@
 namespace
 {
 
-template <class T> T *DataAt(const TMStringGrid *Grid, int Row)
-{
-    if (Row < Grid->FixedRows() || Row >= Grid->RowCount())
-        return nullptr;
-    return dynamic_cast<T *>(Grid->GetCellData(1, Row));
-}
-
 void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
 {
     if (auto *pickList = qobject_cast<TPickListCellEditor *>(Editor))
@@ -44,7 +37,7 @@ void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
 
 template <class T> T *TPostgreSQLDesignTableFrame::CurrentData(TMStringGrid *Grid) const
 {
-    return Grid->IsDataRowSelected() ? DataAt<T>(Grid, Grid->Row()) : nullptr;
+    return Grid->IsDataRowSelected() ? GridRowData<T>(Grid, Grid->Row()) : nullptr;
 }
 
 TMToolBar *TPostgreSQLDesignTableFrame::ToolBarOf(TMStringGrid *Grid) const
@@ -118,7 +111,7 @@ void TPostgreSQLDesignTableFrame::FieldsGridRowSelectChanged(int OldRow, int New
     Q_UNUSED(OldRow);
     if (!Ready)
         return;
-    auto *data = DataAt<TPostgreSQLFieldData>(FieldsGrid, NewRow);
+    auto *data = GridRowData<TPostgreSQLFieldData>(FieldsGrid, NewRow);
     if (!data) {
         UpdateFieldTypeControls(QString(), false);
         return;
@@ -143,7 +136,7 @@ void TPostgreSQLDesignTableFrame::IndexesGridRowSelectChanged(int OldRow, int Ne
     Q_UNUSED(OldRow);
     if (!Ready)
         return;
-    auto *data = DataAt<TPostgreSQLIndexData>(IndexesGrid, NewRow);
+    auto *data = GridRowData<TPostgreSQLIndexData>(IndexesGrid, NewRow);
     IndexPropertiesPanel->setEnabled(data);
     if (!data)
         return;
@@ -159,7 +152,7 @@ void TPostgreSQLDesignTableFrame::ForeignKeysGridRowSelectChanged(int OldRow, in
     Q_UNUSED(OldRow);
     if (!Ready)
         return;
-    auto *data = DataAt<TPostgreSQLForeignKeyData>(ForeignKeysGrid, NewRow);
+    auto *data = GridRowData<TPostgreSQLForeignKeyData>(ForeignKeysGrid, NewRow);
     ForeignKeyPropertiesPanel->setEnabled(data);
     if (!data)
         return;
@@ -177,7 +170,7 @@ void TPostgreSQLDesignTableFrame::UniquesGridRowSelectChanged(int OldRow, int Ne
     Q_UNUSED(OldRow);
     if (!Ready)
         return;
-    auto *data = DataAt<TPostgreSQLUniqueData>(UniquesGrid, NewRow);
+    auto *data = GridRowData<TPostgreSQLUniqueData>(UniquesGrid, NewRow);
     UniquePropertiesPanel->setEnabled(data);
     if (!data)
         return;
@@ -195,7 +188,7 @@ void TPostgreSQLDesignTableFrame::ChecksGridRowSelectChanged(int OldRow, int New
     Q_UNUSED(OldRow);
     if (!Ready)
         return;
-    auto *data = DataAt<TPostgreSQLCheckData>(ChecksGrid, NewRow);
+    auto *data = GridRowData<TPostgreSQLCheckData>(ChecksGrid, NewRow);
     CheckPropertiesPanel->setEnabled(data);
     if (!data)
         return;
@@ -209,7 +202,7 @@ void TPostgreSQLDesignTableFrame::RulesGridRowSelectChanged(int OldRow, int NewR
     Q_UNUSED(OldRow);
     if (!Ready)
         return;
-    auto *data = DataAt<TPostgreSQLRuleData>(RulesGrid, NewRow);
+    auto *data = GridRowData<TPostgreSQLRuleData>(RulesGrid, NewRow);
     RulePropertiesPanel->setEnabled(data);
     if (!data)
         return;
@@ -230,7 +223,7 @@ void WriteBack(TPostgreSQLDesignTableFrame &F, TMStringGrid *Grid, Store Apply)
 {
     if (!F.Ready || !Grid->IsDataRowSelected())
         return;
-    if (auto *data = DataAt<T>(Grid, Grid->Row())) {
+    if (auto *data = GridRowData<T>(Grid, Grid->Row())) {
         Apply(*data);
         F.SetModified(true);
     }
@@ -496,7 +489,7 @@ void TPostgreSQLDesignTableFrame::IndexesGridSelectCell(int ACol, int ARow)
 {
     if (!Ready || ACol != icFields)
         return;
-    const auto *data = DataAt<TPostgreSQLIndexData>(IndexesGrid, ARow);
+    const auto *data = GridRowData<TPostgreSQLIndexData>(IndexesGrid, ARow);
     // An expression key has no field row: it is offered from the row's own keys, also once
     // unchecked, so it can be checked again.
     TStrArray expressions;
@@ -515,7 +508,7 @@ void TPostgreSQLDesignTableFrame::UniquesGridSelectCell(int ACol, int ARow)
 {
     if (!Ready || ACol != ucFields)
         return;
-    const auto *data = DataAt<TPostgreSQLUniqueData>(UniquesGrid, ARow);
+    const auto *data = GridRowData<TPostgreSQLUniqueData>(UniquesGrid, ARow);
     LoadFieldChecks(UniquesGrid, ACol, data ? data->Columns : TStrArray());
 }
 
@@ -525,7 +518,7 @@ void TPostgreSQLDesignTableFrame::IndexesGridEditorTextChanged(int ACol, int ARo
     Q_UNUSED(Value);
     if (!Ready || ACol != icFields)
         return;
-    if (auto *data = DataAt<TPostgreSQLIndexData>(IndexesGrid, ARow))
+    if (auto *data = GridRowData<TPostgreSQLIndexData>(IndexesGrid, ARow))
         data->Columns = CheckedItems(IndexesGrid);
 }
 
@@ -535,7 +528,7 @@ void TPostgreSQLDesignTableFrame::UniquesGridEditorTextChanged(int ACol, int ARo
     Q_UNUSED(Value);
     if (!Ready || ACol != ucFields)
         return;
-    if (auto *data = DataAt<TPostgreSQLUniqueData>(UniquesGrid, ARow))
+    if (auto *data = GridRowData<TPostgreSQLUniqueData>(UniquesGrid, ARow))
         data->Columns = CheckedItems(UniquesGrid);
 }
 
@@ -600,7 +593,7 @@ void TPostgreSQLDesignTableFrame::ForeignKeysGridSelectCell(int ACol, int ARow)
 {
     if (!Ready)
         return;
-    const auto *data = DataAt<TPostgreSQLForeignKeyData>(ForeignKeysGrid, ARow);
+    const auto *data = GridRowData<TPostgreSQLForeignKeyData>(ForeignKeysGrid, ARow);
     if (ARow != FRefEditRow || ACol == kcRefSchema || ACol == kcRefTable) {
         FRefEditRow = ARow;
         FRefEditSchema = ForeignKeysGrid->Cells(kcRefSchema, ARow).trimmed();
@@ -627,7 +620,7 @@ void TPostgreSQLDesignTableFrame::ForeignKeysGridEditorTextChanged(int ACol, int
 {
     if (!Ready)
         return;
-    auto *data = DataAt<TPostgreSQLForeignKeyData>(ForeignKeysGrid, ARow);
+    auto *data = GridRowData<TPostgreSQLForeignKeyData>(ForeignKeysGrid, ARow);
     if (!data)
         return;
     const QString text = Value.trimmed();
@@ -713,7 +706,7 @@ void TPostgreSQLDesignTableFrame::AddRuleBtnClick()
 
 QString TPostgreSQLDesignTableFrame::RowName(TMStringGrid *Grid, int Row) const
 {
-    const auto *data = DataAt<TGridCellData>(Grid, Row);
+    const auto *data = GridRowData<TGridCellData>(Grid, Row);
     return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Row);
 }
 
@@ -725,7 +718,7 @@ void TPostgreSQLDesignTableFrame::DeleteRow(TMStringGrid *Grid, const QString &Q
     Grid->SetEditorMode(false);
     if (Grid == FieldsGrid) {
         // The key closes up behind a removed key column.
-        if (const auto *data = DataAt<TPostgreSQLFieldData>(FieldsGrid, Grid->Row());
+        if (const auto *data = GridRowData<TPostgreSQLFieldData>(FieldsGrid, Grid->Row());
             data && data->PrimaryKey)
             RenumberKeyFrom(data->PrimaryKeyPosition, Grid->Row());
     }
@@ -775,23 +768,9 @@ void TPostgreSQLDesignTableFrame::DeleteRuleBtnClick()
         DeleteRow(RulesGrid, UIStrings::PgDeleteRuleQuestion(RowName(RulesGrid, RulesGrid->Row())));
 }
 
-int TPostgreSQLDesignTableFrame::KeyFieldCount() const
-{
-    int count = 0;
-    for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-        if (const auto *data = DataAt<TPostgreSQLFieldData>(FieldsGrid, r);
-            data && data->PrimaryKey)
-            ++count;
-    return count;
-}
-
 void TPostgreSQLDesignTableFrame::RenumberKeyFrom(int Position, int ExceptRow)
 {
-    for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r) {
-        auto *data = DataAt<TPostgreSQLFieldData>(FieldsGrid, r);
-        if (r != ExceptRow && data && data->PrimaryKey && data->PrimaryKeyPosition >= Position)
-            --data->PrimaryKeyPosition;
-    }
+    CloseUpGridKey<TPostgreSQLFieldData>(FieldsGrid, Position, ExceptRow);
 }
 
 void TPostgreSQLDesignTableFrame::PrimaryKeyBtnClick()
@@ -801,18 +780,7 @@ void TPostgreSQLDesignTableFrame::PrimaryKeyBtnClick()
         PrimaryKeyBtn->defaultAction()->setChecked(false);
         return;
     }
-    data->PrimaryKey = !data->PrimaryKey;
-    if (data->PrimaryKey) {
-        int highest = 0;
-        for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-            if (const auto *other = DataAt<TPostgreSQLFieldData>(FieldsGrid, r);
-                other && other != data && other->PrimaryKey)
-                highest = qMax(highest, other->PrimaryKeyPosition);
-        data->PrimaryKeyPosition = highest + 1;
-    } else {
-        RenumberKeyFrom(data->PrimaryKeyPosition, FieldsGrid->Row());
-        data->PrimaryKeyPosition = -1;
-    }
+    ToggleGridKey(FieldsGrid, FieldsGrid->Row(), *data);
     FieldsGrid->verticalHeader()->viewport()->update();
     PrimaryKeyBtn->defaultAction()->setChecked(data->PrimaryKey);
     SetModified(true);
@@ -831,11 +799,7 @@ void TPostgreSQLDesignTableFrame::FieldsGridGetFixedColImage(int ACol, int ARow,
                                                              int &Number)
 {
     Q_UNUSED(ACol);
-    if (const auto *data = DataAt<TPostgreSQLFieldData>(FieldsGrid, ARow);
-        data && data->PrimaryKey) {
-        ImageIndex = 21;
-        Number = data->PrimaryKeyPosition;
-    }
+    GridKeyImage<TPostgreSQLFieldData>(FieldsGrid, ARow, 21, ImageIndex, Number);
 }
 
 void TPostgreSQLDesignTableFrame::FieldsGridColRowExchanged()
@@ -866,15 +830,7 @@ void TPostgreSQLDesignTableFrame::GridPasteMenuClick(TMStringGrid *Grid)
 
 void TPostgreSQLDesignTableFrame::GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data)
 {
-    auto *row = dynamic_cast<TGridCellData *>(Data);
-    if (!row)
-        return;
-    // A pasted row is a new part.
-    row->Name.clear();
-    row->OriginalIndex = -1;
-    if (Grid == FieldsGrid)
-        if (auto *field = dynamic_cast<TPostgreSQLFieldData *>(row); field && field->PrimaryKey)
-            field->PrimaryKeyPosition = KeyFieldCount() + 1;
+    MarkGridRowPasted<TPostgreSQLFieldData>(FieldsGrid, Grid, Data);
 }
 
 void TPostgreSQLDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
@@ -890,32 +846,22 @@ void TPostgreSQLDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
 
 void TPostgreSQLDesignTableFrame::GridContextPopup(TMStringGrid *Grid, const QPoint &Pos)
 {
-    QMenu *menu = MenuOf(Grid);
-    const QList<QAction *> items = menu->actions();
-    // Copy, Paste, a separator and Reset come first.
-    items.at(0)->setEnabled(Grid->IsDataRowSelected());
-    items.at(1)->setEnabled(Grid->CanPasteRows(DataClassOf(*this, Grid)));
-    items.at(3)->setEnabled(Grid->IsDataRowSelected());
     IdleTimerTimer();
-    SyncToolBarMenu(menu, ToolBarOf(Grid));
-    menu->popup(Grid->viewport()->mapToGlobal(Pos));
+    PopupGridRowMenu(this, MenuOf(Grid), ToolBarOf(Grid), Grid,
+                     Grid->CanPasteRows(DataClassOf(*this, Grid)), Pos);
 }
 
 bool TPostgreSQLDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key,
                                               Qt::KeyboardModifiers Shift)
 {
-    if (Grid->EditorMode())
-        return false;
-    const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
-    if (held == Qt::ControlModifier && Key == Qt::Key_C) {
+    switch (GridRowKey(Grid, Key, Shift)) {
+    case TGridRowKey::Copy:
         GridCopyMenuClick(Grid);
         return true;
-    }
-    if (held == Qt::ControlModifier && Key == Qt::Key_V) {
+    case TGridRowKey::Paste:
         GridPasteMenuClick(Grid);
         return true;
-    }
-    if (held == Qt::NoModifier && Key == Qt::Key_Delete) {
+    case TGridRowKey::Delete:
         if (Grid == FieldsGrid)
             DeleteFieldBtnClick();
         else if (Grid == IndexesGrid)
@@ -929,20 +875,18 @@ bool TPostgreSQLDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key,
         else
             DeleteRuleBtnClick();
         return true;
+    case TGridRowKey::None:
+        break;
     }
     return false;
 }
 
 bool TPostgreSQLDesignTableFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Event->type() == QEvent::KeyPress) {
-        if (auto *grid = qobject_cast<TMStringGrid *>(Watched); grid && Grids().contains(grid)) {
-            auto *key = static_cast<QKeyEvent *>(Event);
-            if (GridKeyDown(grid, key->key(), key->modifiers())) {
-                key->accept();
-                return true;
-            }
-        }
-    }
+    if (GridKeyEvent(Watched, Event, Grids(),
+                     [this](TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift) {
+                         return GridKeyDown(Grid, Key, Shift);
+                     }))
+        return true;
     return TDesignObjectFrame::eventFilter(Watched, Event);
 }

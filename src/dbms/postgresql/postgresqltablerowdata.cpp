@@ -1,42 +1,33 @@
 #include "dbms/postgresql/postgresqltablerowdata.h"
 
-namespace
-{
-// A new object of the row's class: the base fields through Assign, the own fields copied.
-template <class T> T *CloneRow(const T &Row)
-{
-    auto *copy = new T(Row);
-    copy->Assign(&Row);
-    return copy;
-}
-} // namespace
+#include "shell/designer/designgridparts.h"
 
 TPostgreSQLFieldData *TPostgreSQLFieldData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }
 
 TPostgreSQLIndexData *TPostgreSQLIndexData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }
 
 TPostgreSQLForeignKeyData *TPostgreSQLForeignKeyData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }
 
 TPostgreSQLCheckData *TPostgreSQLCheckData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }
 
 TPostgreSQLUniqueData *TPostgreSQLUniqueData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }
 
 TPostgreSQLRuleData *TPostgreSQLRuleData::Clone() const
 {
-    return CloneRow(*this);
+    return CloneGridRow(*this);
 }

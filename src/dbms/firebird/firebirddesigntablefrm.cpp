@@ -1,0 +1,916 @@
+#include "dbms/firebird/firebirddesigntablefrm.h"
+
+#include "controls/MListView.h"
+#include "controls/MSynEdit.h"
+#include "controls/imagelist.h"
+#include "core/basequery.h"
+#include "core/commonfuncs.h"
+#include "core/helpers.h"
+#include "core/mconnection.h"
+#include "dbms/firebird/firebirdddlhelpers.h"
+#include "dbms/firebird/firebirdddltext.h"
+#include "dbms/firebird/firebirdtablerowdata.h"
+#include "dbms/firebird/firebirdtablesql.h"
+#include "platform/exception.h"
+#include "resources/uistrings.h"
+#include "shell/designer/combotext.h"
+#include "shell/designer/commentfrm.h"
+#include "shell/designer/designgridparts.h"
+#include "shell/designer/privilegesfrm.h"
+#include "shell/designer/sqlpreviewfrm.h"
+#include "shell/mainimages.h"
+#include "shell/pages/designtablepage.h"
+#include "shell/pages/pageframes.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+static const TPageFrameRegistration<TDesignTablePage, TFirebirdDesignTableFrame>
+    Registration(DatabaseKind::Firebird);
+
+namespace
+{
+
+constexpr int KeyImage = 21;
+constexpr int PrimaryKeyImage = 33;
+constexpr int GranteeImage = 28;
+// The Firebird highlighter of the preview.
+constexpr int FirebirdDialect = 1;
+
+const TPrivilegeItems &TablePrivilegeItems()
+{
+    static const TPrivilegeItems items = {
+        {UIStrings::InsertPrivilege(), QStringLiteral("INSERT")},
+        {UIStrings::SelectPrivilege(), QStringLiteral("SELECT")},
+        {UIStrings::UpdatePrivilege(), QStringLiteral("UPDATE")},
+        {UIStrings::DeletePrivilege(), QStringLiteral("DELETE")},
+        {UIStrings::ReferencesPrivilege(), QStringLiteral("REFERENCES")}};
+    return items;
+}
+
+const TPrivilegeItems &ColumnPrivilegeItems()
+{
+    static const TPrivilegeItems items = {
+        {UIStrings::UpdatePrivilege(), QStringLiteral("UPDATE")},
+        {UIStrings::ReferencesPrivilege(), QStringLiteral("REFERENCES")}};
+    return items;
+}
+
+QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
+{
+    auto *page = new QWidget;
+    page->setObjectName(Name);
+    Tabs->addTab(page, Caption);
+    return page;
+}
+
+QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable, const QStringList &Items)
+{
+    auto *box = new QComboBox(Parent);
+    box->setObjectName(Name);
+    box->setEditable(Editable);
+    if (Editable)
+        box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(Items);
+    return box;
+}
+
+QLineEdit *Edit(QWidget *Parent, const QString &Name)
+{
+    auto *edit = new QLineEdit(Parent);
+    edit->setObjectName(Name);
+    return edit;
+}
+
+QLabel *Caption(QWidget *Parent, const QString &Name, const QString &Text)
+{
+    auto *label = new QLabel(Text, Parent);
+    label->setObjectName(Name);
+    return label;
+}
+
+// A size typed or pasted into the grid reaches DDL only as a whole number.
+QString CheckedSize(const QString &Text, const QString &Field, bool Decimals)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!Text.isEmpty() && !digits.match(Text).hasMatch())
+        throw Exception(Decimals ? UIStrings::PgInvalidFieldDecimals(Field, Text)
+                                 : UIStrings::PgInvalidFieldLength(Field, Text));
+    return Text;
+}
+
+} // namespace
+
+TFirebirdDesignTableFrame::TFirebirdDesignTableFrame(QWidget *AOwner)
+    : TDesignObjectFrame(AOwner), FFixedImages(std::make_unique<TImageList>())
+{
+    setObjectName(QStringLiteral("TFirebirdDesignTableFrame"));
+    SetObjectType(ItemType::Table);
+    for (int i = 0; i <= KeyImage; ++i)
+        FFixedImages->Add(QIcon());
+    EnsureIconTheme();
+    FFixedImages->Replace(KeyImage, QIcon::fromTheme(QStringLiteral("dialog-password")));
+
+    CreateFieldsTab();
+    CreateIndexesTab();
+    CreateForeignKeysTab();
+    CreateUniquesTab();
+    CreateChecksTab();
+    CreateOptionsTabs();
+
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
+    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
+    UpdateFieldProperties(QString(), -1, false);
+    SetIndexPropertiesEnabled(false);
+    UpdateCommandStates();
+}
+
+TFirebirdDesignTableFrame::~TFirebirdDesignTableFrame() = default;
+
+TMStringGrid *TFirebirdDesignTableFrame::CreateGrid(QWidget *Parent, const QString &Name,
+                                                    const QStringList &Titles)
+{
+    TMStringGrid *grid = CreateDesignGrid(Parent, Name, Titles);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint &Pos) { GridContextPopup(grid, Pos); });
+    grid->installEventFilter(this);
+    // Every cell the user changes marks the frame; loading runs while it is not ready.
+    connect(grid, &QTableWidget::itemChanged, this, [this] { Changed(); });
+    grid->OnGridBeforePaste = [this, grid](QObject *, QString &, TMStringCellData *Data) {
+        GridGridBeforePaste(grid, Data);
+    };
+    return grid;
+}
+
+QMenu *TFirebirdDesignTableFrame::CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar,
+                                                 const QString &Part)
+{
+    return CreateGridRowMenu(
+               this, Grid, ToolBar, Part, [this, Grid] { GridCopyMenuClick(Grid); },
+               [this, Grid] { GridPasteMenuClick(Grid); },
+               [this, Grid] { GridResetMenuClick(Grid); })
+        .Menu;
+}
+
+void TFirebirdDesignTableFrame::CreateFieldsTab()
+{
+    FieldsTab = Page(PageControl, QStringLiteral("FieldsTab"), UIStrings::PgFieldsTab());
+    FieldsToolBar = CreateDesignToolBar(FieldsTab, QStringLiteral("FieldsToolBar"));
+    AddFieldBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("AddFieldBtn"),
+                                      UIStrings::AddField(), MainImages::NewObject);
+    InsertFieldBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("InsertFieldBtn"),
+                                         UIStrings::InsertField(), MainImages::NewObject);
+    DeleteFieldBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("DeleteFieldBtn"),
+                                         UIStrings::DeleteField(), MainImages::Delete);
+    FieldsToolBar->addSeparator();
+    MoveUpBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("MoveUpBtn"),
+                                    UIStrings::MoveUpButton(), MainImages::ExportData);
+    MoveDownBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("MoveDownBtn"),
+                                      UIStrings::MoveDownButton(), MainImages::ImportData);
+    FieldsToolBar->addSeparator();
+    PrimaryKeyBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("PrimaryKeyBtn"),
+                                        UIStrings::PrimaryKey(), PrimaryKeyImage);
+    PrimaryKeyBtn->defaultAction()->setCheckable(true);
+    connect(AddFieldBtn->defaultAction(), &QAction::triggered, this,
+            [this] { AddFieldBtnClick(); });
+    connect(InsertFieldBtn->defaultAction(), &QAction::triggered, this,
+            [this] { InsertFieldBtnClick(); });
+    connect(DeleteFieldBtn->defaultAction(), &QAction::triggered, this,
+            [this] { DeleteFieldBtnClick(); });
+    connect(MoveUpBtn->defaultAction(), &QAction::triggered, this, [this] { MoveUpBtnClick(); });
+    connect(MoveDownBtn->defaultAction(), &QAction::triggered, this,
+            [this] { MoveDownBtnClick(); });
+    connect(PrimaryKeyBtn->defaultAction(), &QAction::triggered, this,
+            [this] { PrimaryKeyBtnClick(); });
+
+    FieldsGrid =
+        CreateGrid(FieldsTab, QStringLiteral("FieldsGrid"),
+                   {UIStrings::NameColumn(), UIStrings::TypeColumn(), UIStrings::LengthColumn(),
+                    UIStrings::DecimalsColumn(), UIStrings::AllowNullColumn()});
+    FieldsGrid->SetOptions(FieldsGrid->Options() | goRowMoving);
+    FieldsGrid->ColumnFromGridColumn(fcType)->ButtonStyle = cbsPickList;
+    FieldsGrid->ColumnFromGridColumn(fcType)->DropDownRows = 16;
+    FieldsGrid->ColumnFromGridColumn(fcType)->PickList = {QStringLiteral("SMALLINT"),
+                                                          QStringLiteral("INTEGER"),
+                                                          QStringLiteral("BIGINT"),
+                                                          QStringLiteral("FLOAT"),
+                                                          QStringLiteral("DOUBLE PRECISION"),
+                                                          QStringLiteral("NUMERIC"),
+                                                          QStringLiteral("DECIMAL"),
+                                                          QStringLiteral("DATE"),
+                                                          QStringLiteral("TIME"),
+                                                          QStringLiteral("TIMESTAMP"),
+                                                          QStringLiteral("CHAR"),
+                                                          QStringLiteral("VARCHAR"),
+                                                          QStringLiteral("BLOB"),
+                                                          QStringLiteral("BOOLEAN")};
+    FieldsGrid->ColumnFromGridColumn(fcAllowNull)->ButtonStyle = cbsCheckboxColumn;
+    FieldsGrid->SetColWidths(fcName, 160);
+    FieldsGrid->SetColWidths(fcType, 160);
+    FieldsGrid->SetFixedColsImageList(FFixedImages.get());
+    FieldsGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
+        FieldsGridRowSelectChanged(Old, New);
+    };
+    FieldsGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
+        FieldsGridSelectEditor(C, R, E);
+    };
+    FieldsGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
+        FieldsGridEditorTextChanged(C, R, V);
+    };
+    FieldsGrid->OnFixedCellClick = [this](QObject *, int C, int R) {
+        FieldsGridFixedCellClick(C, R);
+    };
+    FieldsGrid->OnGetFixedColImage = [this](QObject *, int C, int R, int &I, int &N) {
+        FieldsGridGetFixedColImage(C, R, I, N);
+    };
+    FieldsGrid->OnColRowExchanged = [this](QObject *, bool, int, int) {
+        FieldsGridColRowExchanged();
+    };
+    FieldsGrid->OnColRowMoved = [this](QObject *, bool, int, int) { FieldsGridColRowMoved(); };
+
+    FieldPropertiesPageControl = new QTabWidget(FieldsTab);
+    FieldPropertiesPageControl->setObjectName(QStringLiteral("FieldPropertiesPageControl"));
+    FieldPropertiesTab = Page(FieldPropertiesPageControl, QStringLiteral("FieldPropertiesTab"),
+                              UIStrings::PgFieldProperties());
+    auto *form = new QFormLayout(FieldPropertiesTab);
+    form->setObjectName(QStringLiteral("FieldPropertiesLayout"));
+    FieldSubTypeLabel = Caption(FieldPropertiesTab, QStringLiteral("FieldSubTypeLabel"),
+                                UIStrings::FbSubtypeLabel());
+    FieldSubTypeComboBox = Combo(FieldPropertiesTab, QStringLiteral("FieldSubTypeComboBox"), false,
+                                 {QString(), QStringLiteral("BINARY"), QStringLiteral("TEXT")});
+    FieldComputedByLabel = Caption(FieldPropertiesTab, QStringLiteral("FieldComputedByLabel"),
+                                   UIStrings::FbComputedByLabel());
+    FieldComputedByEdit = Edit(FieldPropertiesTab, QStringLiteral("FieldComputedByEdit"));
+    FieldDefaultLabel =
+        Caption(FieldPropertiesTab, QStringLiteral("FieldDefaultLabel"), UIStrings::DefaultLabel());
+    FieldDefaultComboBox =
+        Combo(FieldPropertiesTab, QStringLiteral("FieldDefaultComboBox"), true,
+              {QString(), UIStrings::NullDefault(), UIStrings::EmptyStringDefault()});
+    FieldCommentLabel =
+        Caption(FieldPropertiesTab, QStringLiteral("FieldCommentLabel"), UIStrings::CommentLabel());
+    FieldCommentEdit = Edit(FieldPropertiesTab, QStringLiteral("FieldCommentEdit"));
+    FieldArrayLabel =
+        Caption(FieldPropertiesTab, QStringLiteral("FieldArrayLabel"), UIStrings::FbArrayLabel());
+    FieldArrayEdit = Edit(FieldPropertiesTab, QStringLiteral("FieldArrayEdit"));
+    FieldCharacterSetLabel = Caption(FieldPropertiesTab, QStringLiteral("FieldCharacterSetLabel"),
+                                     UIStrings::FbCharsetLabel());
+    FieldCharacterSetComboBox =
+        Combo(FieldPropertiesTab, QStringLiteral("FieldCharacterSetComboBox"), false, {});
+    FieldCollationLabel = Caption(FieldPropertiesTab, QStringLiteral("FieldCollationLabel"),
+                                  UIStrings::FbCollationLabel());
+    FieldCollationComboBox =
+        Combo(FieldPropertiesTab, QStringLiteral("FieldCollationComboBox"), false, {});
+    form->addRow(FieldSubTypeLabel, FieldSubTypeComboBox);
+    form->addRow(FieldComputedByLabel, FieldComputedByEdit);
+    form->addRow(FieldDefaultLabel, FieldDefaultComboBox);
+    form->addRow(FieldCommentLabel, FieldCommentEdit);
+    form->addRow(FieldArrayLabel, FieldArrayEdit);
+    form->addRow(FieldCharacterSetLabel, FieldCharacterSetComboBox);
+    form->addRow(FieldCollationLabel, FieldCollationComboBox);
+
+    FieldPrivilegesTab = Page(FieldPropertiesPageControl, QStringLiteral("FieldPrivilegesTab"),
+                              UIStrings::PgFieldSecurity());
+    auto *securityLayout = new QVBoxLayout(FieldPrivilegesTab);
+    securityLayout->setContentsMargins(0, 0, 0, 0);
+    FieldPrivilegesFrame = new TPrivilegesFrame(FieldPrivilegesTab);
+    FieldPrivilegesFrame->setObjectName(QStringLiteral("FieldPrivilegesFrame"));
+    FieldPrivilegesFrame->SetToolBarVisible(false);
+    FieldPrivilegesFrame->SetPrivilegeItems(ColumnPrivilegeItems());
+    FieldPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) {
+        FieldPrivilegesChange();
+    };
+    securityLayout->addWidget(FieldPrivilegesFrame);
+
+    connect(FieldSubTypeComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { FieldSubTypeComboBoxChange(); });
+    connect(FieldDefaultComboBox, &QComboBox::editTextChanged, this,
+            [this] { FieldDefaultComboBoxChange(); });
+    connect(FieldCommentEdit, &QLineEdit::textChanged, this, [this] { FieldCommentEditChange(); });
+    connect(FieldArrayEdit, &QLineEdit::textChanged, this, [this] { FieldArrayEditChange(); });
+    connect(FieldComputedByEdit, &QLineEdit::textChanged, this,
+            [this] { FieldComputedByEditChange(); });
+    connect(FieldCharacterSetComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { FieldCharacterSetComboBoxChange(); });
+    connect(FieldCollationComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { FieldCollationComboBoxChange(); });
+
+    LayoutGridTab(FieldsTab, FieldsToolBar, FieldsGrid, FieldPropertiesPageControl);
+    FieldsPopupMenu = CreateGridMenu(FieldsGrid, FieldsToolBar, UIStrings::FieldPart());
+}
+
+void TFirebirdDesignTableFrame::CreateIndexesTab()
+{
+    IndexesTab = Page(PageControl, QStringLiteral("IndexesTab"), UIStrings::PgIndexesTab());
+    IndexesToolBar = CreateDesignToolBar(IndexesTab, QStringLiteral("IndexesToolBar"));
+    AddIndexBtn = AddDesignToolButton(IndexesToolBar, QStringLiteral("AddIndexBtn"),
+                                      UIStrings::AddIndex(), MainImages::NewObject);
+    DeleteIndexBtn = AddDesignToolButton(IndexesToolBar, QStringLiteral("DeleteIndexBtn"),
+                                         UIStrings::DeleteIndex(), MainImages::Delete);
+    connect(AddIndexBtn->defaultAction(), &QAction::triggered, this,
+            [this] { AddIndexBtnClick(); });
+    connect(DeleteIndexBtn->defaultAction(), &QAction::triggered, this,
+            [this] { DeleteIndexBtnClick(); });
+    IndexesGrid = CreateGrid(IndexesTab, QStringLiteral("IndexesGrid"),
+                             {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
+                              UIStrings::FbExpressionColumn(), UIStrings::PgUniqueColumn(),
+                              UIStrings::FbSortingColumn(), UIStrings::FbActiveColumn()});
+    IndexesGrid->SetChecksListColumn(icFields, true);
+    IndexesGrid->ColumnFromGridColumn(icUnique)->ButtonStyle = cbsCheckboxColumn;
+    IndexesGrid->ColumnFromGridColumn(icActive)->ButtonStyle = cbsCheckboxColumn;
+    IndexesGrid->ColumnFromGridColumn(icSorting)->ButtonStyle = cbsPickList;
+    IndexesGrid->ColumnFromGridColumn(icSorting)->PickList = {QString(), QStringLiteral("ASC"),
+                                                              QStringLiteral("DESC")};
+    IndexesGrid->SetColWidths(icName, 160);
+    IndexesGrid->SetColWidths(icFields, 200);
+    IndexesGrid->SetColWidths(icExpression, 200);
+    IndexesGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
+        IndexesGridRowSelectChanged(Old, New);
+    };
+    IndexesGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
+        IndexesGridSelectEditor(C, R, E);
+    };
+    IndexesGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
+        IndexesGridEditorTextChanged(C, R, V);
+    };
+    IndexesGrid->OnSetEditText = [this](QObject *, int C, int R, const QString &V) {
+        IndexesGridSetEditText(C, R, V);
+    };
+    IndexesGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
+        IndexesGridSelectCell(C, R);
+    };
+
+    IndexPropertiesPageControl = new QTabWidget(IndexesTab);
+    IndexPropertiesPageControl->setObjectName(QStringLiteral("IndexPropertiesPageControl"));
+    IndexPropertiesTab = Page(IndexPropertiesPageControl, QStringLiteral("IndexPropertiesTab"),
+                              UIStrings::PgIndexProperties());
+    auto *form = new QFormLayout(IndexPropertiesTab);
+    IndexCommentEdit = Edit(IndexPropertiesTab, QStringLiteral("IndexCommentEdit"));
+    form->addRow(UIStrings::CommentLabel(), IndexCommentEdit);
+    connect(IndexCommentEdit, &QLineEdit::textChanged, this, [this] { IndexCommentEditChange(); });
+    LayoutGridTab(IndexesTab, IndexesToolBar, IndexesGrid, IndexPropertiesPageControl);
+    IndexesPopupMenu = CreateGridMenu(IndexesGrid, IndexesToolBar, UIStrings::IndexPart());
+}
+
+void TFirebirdDesignTableFrame::CreateForeignKeysTab()
+{
+    ForeignKeysTab =
+        Page(PageControl, QStringLiteral("ForeignKeysTab"), UIStrings::PgForeignKeysTab());
+    ForeignKeysToolBar = CreateDesignToolBar(ForeignKeysTab, QStringLiteral("ForeignKeysToolBar"));
+    AddForeignKeyBtn = AddDesignToolButton(ForeignKeysToolBar, QStringLiteral("AddForeignKeyBtn"),
+                                           UIStrings::AddForeignKey(), MainImages::NewObject);
+    DeleteForeignKeyBtn =
+        AddDesignToolButton(ForeignKeysToolBar, QStringLiteral("DeleteForeignKeyBtn"),
+                            UIStrings::DeleteForeignKey(), MainImages::Delete);
+    connect(AddForeignKeyBtn->defaultAction(), &QAction::triggered, this,
+            [this] { AddForeignKeyBtnClick(); });
+    connect(DeleteForeignKeyBtn->defaultAction(), &QAction::triggered, this,
+            [this] { DeleteForeignKeyBtnClick(); });
+    ForeignKeysGrid = CreateGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
+                                 {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
+                                  UIStrings::RefTableColumn(), UIStrings::RefFieldsColumn(),
+                                  UIStrings::OnDeleteColumn(), UIStrings::OnUpdateColumn()});
+    ForeignKeysGrid->SetChecksListColumn(kcFields, true);
+    ForeignKeysGrid->SetChecksListColumn(kcRefFields, true);
+    const QStringList actions = {QString(), QStringLiteral("CASCADE"), QStringLiteral("SET NULL"),
+                                 QStringLiteral("SET DEFAULT"), QStringLiteral("NO ACTION")};
+    for (const int col : {int(kcRefTable), int(kcOnDelete), int(kcOnUpdate)})
+        ForeignKeysGrid->ColumnFromGridColumn(col)->ButtonStyle = cbsPickList;
+    ForeignKeysGrid->ColumnFromGridColumn(kcOnDelete)->PickList = actions;
+    ForeignKeysGrid->ColumnFromGridColumn(kcOnUpdate)->PickList = actions;
+    ForeignKeysGrid->SetColWidths(kcName, 140);
+    ForeignKeysGrid->SetColWidths(kcRefTable, 140);
+    ForeignKeysGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
+        ForeignKeysGridSelectEditor(C, R, E);
+    };
+    ForeignKeysGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
+        ForeignKeysGridEditorTextChanged(C, R, V);
+    };
+    ForeignKeysGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
+        ForeignKeysGridSelectCell(C, R);
+    };
+    LayoutGridTab(ForeignKeysTab, ForeignKeysToolBar, ForeignKeysGrid, nullptr);
+    ForeignKeysPopupMenu =
+        CreateGridMenu(ForeignKeysGrid, ForeignKeysToolBar, UIStrings::ForeignKeyPart());
+}
+
+void TFirebirdDesignTableFrame::CreateUniquesTab()
+{
+    UniquesTab = Page(PageControl, QStringLiteral("UniquesTab"), UIStrings::PgUniquesTab());
+    UniquesToolBar = CreateDesignToolBar(UniquesTab, QStringLiteral("UniquesToolBar"));
+    AddUniqueBtn =
+        AddDesignToolButton(UniquesToolBar, QStringLiteral("AddUniqueBtn"),
+                            UIStrings::PgAddPart(UIStrings::PgUniqueWord()), MainImages::NewObject);
+    DeleteUniqueBtn =
+        AddDesignToolButton(UniquesToolBar, QStringLiteral("DeleteUniqueBtn"),
+                            UIStrings::PgDeletePart(UIStrings::PgUniqueWord()), MainImages::Delete);
+    connect(AddUniqueBtn->defaultAction(), &QAction::triggered, this,
+            [this] { AddUniqueBtnClick(); });
+    connect(DeleteUniqueBtn->defaultAction(), &QAction::triggered, this,
+            [this] { DeleteUniqueBtnClick(); });
+    UniquesGrid = CreateGrid(UniquesTab, QStringLiteral("UniquesGrid"),
+                             {UIStrings::NameColumn(), UIStrings::FieldsColumn()});
+    UniquesGrid->SetChecksListColumn(ucFields, true);
+    UniquesGrid->SetColWidths(ucName, 160);
+    UniquesGrid->SetColWidths(ucFields, 240);
+    UniquesGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
+        UniquesGridEditorTextChanged(C, R, V);
+    };
+    UniquesGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
+        UniquesGridSelectCell(C, R);
+    };
+    LayoutGridTab(UniquesTab, UniquesToolBar, UniquesGrid, nullptr);
+    UniquesPopupMenu = CreateGridMenu(UniquesGrid, UniquesToolBar, UIStrings::PgUniqueWord());
+}
+
+void TFirebirdDesignTableFrame::CreateChecksTab()
+{
+    CheckTab = Page(PageControl, QStringLiteral("CheckTab"), UIStrings::PgCheckWord());
+    ChecksToolBar = CreateDesignToolBar(CheckTab, QStringLiteral("ChecksToolBar"));
+    AddCheckBtn =
+        AddDesignToolButton(ChecksToolBar, QStringLiteral("AddCheckBtn"),
+                            UIStrings::PgAddPart(UIStrings::PgCheckWord()), MainImages::NewObject);
+    DeleteCheckBtn =
+        AddDesignToolButton(ChecksToolBar, QStringLiteral("DeleteCheckBtn"),
+                            UIStrings::PgDeletePart(UIStrings::PgCheckWord()), MainImages::Delete);
+    connect(AddCheckBtn->defaultAction(), &QAction::triggered, this,
+            [this] { AddCheckBtnClick(); });
+    connect(DeleteCheckBtn->defaultAction(), &QAction::triggered, this,
+            [this] { DeleteCheckBtnClick(); });
+    ChecksGrid = CreateGrid(CheckTab, QStringLiteral("ChecksGrid"),
+                            {UIStrings::NameColumn(), UIStrings::PgCheckColumn()});
+    ChecksGrid->SetColWidths(ccName, 160);
+    ChecksGrid->SetColWidths(ccCheck, 360);
+    LayoutGridTab(CheckTab, ChecksToolBar, ChecksGrid, nullptr);
+    ChecksPopupMenu = CreateGridMenu(ChecksGrid, ChecksToolBar, UIStrings::PgCheckWord());
+}
+
+void TFirebirdDesignTableFrame::CreateOptionsTabs()
+{
+    OptionsTab = Page(PageControl, QStringLiteral("OptionsTab"), UIStrings::PgOptionsTab());
+    auto *form = new QFormLayout(OptionsTab);
+    ExternalFileNameEdit = Edit(OptionsTab, QStringLiteral("ExternalFileNameEdit"));
+    PrimaryKeyNameEdit = Edit(OptionsTab, QStringLiteral("PrimaryKeyNameEdit"));
+    form->addRow(UIStrings::FbExternalFileLabel(), ExternalFileNameEdit);
+    form->addRow(UIStrings::PgPrimaryKeyNameLabel(), PrimaryKeyNameEdit);
+    connect(ExternalFileNameEdit, &QLineEdit::textChanged, this,
+            [this] { ExternalFileNameEditChange(); });
+    connect(PrimaryKeyNameEdit, &QLineEdit::textChanged, this,
+            [this] { ExternalFileNameEditChange(); });
+
+    CommentTab = Page(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
+    auto *commentLayout = new QVBoxLayout(CommentTab);
+    commentLayout->setContentsMargins(0, 0, 0, 0);
+    ComFrm = new TCommentFrame(CommentTab);
+    ComFrm->setObjectName(QStringLiteral("ComFrm"));
+    commentLayout->addWidget(ComFrm);
+    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
+            [this] { CommentEditChange(); });
+
+    SecurityTab = Page(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
+    auto *securityLayout = new QVBoxLayout(SecurityTab);
+    securityLayout->setContentsMargins(0, 0, 0, 0);
+    TablePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
+    TablePrivilegesFrame->setObjectName(QStringLiteral("TablePrivilegesFrame"));
+    TablePrivilegesFrame->SetPrivilegeItems(TablePrivilegeItems());
+    TablePrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { Changed(); };
+    securityLayout->addWidget(TablePrivilegesFrame);
+
+    SQLPreviewTab =
+        Page(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
+    auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    PreviewFrame =
+        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), FirebirdDialect);
+    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
+    previewLayout->addWidget(PreviewFrame);
+}
+
+QList<TMStringGrid *> TFirebirdDesignTableFrame::Grids() const
+{
+    return {FieldsGrid, IndexesGrid, ForeignKeysGrid, UniquesGrid, ChecksGrid};
+}
+
+void TFirebirdDesignTableFrame::Changed()
+{
+    if (Ready)
+        SetModified(true);
+}
+
+void TFirebirdDesignTableFrame::ExternalFileNameEditChange()
+{
+    Changed();
+}
+
+void TFirebirdDesignTableFrame::CommentEditChange()
+{
+    Changed();
+}
+
+void TFirebirdDesignTableFrame::SetCellModifiedTracking(bool Value)
+{
+    for (TMStringGrid *grid : Grids()) {
+        grid->UseCellModified = Value;
+        grid->viewport()->update();
+    }
+    TablePrivilegesFrame->SetUseCellModified(Value);
+}
+
+void TFirebirdDesignTableFrame::SetIsNew(bool Value)
+{
+    TDesignObjectFrame::SetIsNew(Value);
+    // A new table has nothing to compare with: no cell is painted as changed.
+    SetCellModifiedTracking(!Value);
+}
+
+void TFirebirdDesignTableFrame::SetModified(bool Value)
+{
+    TDesignObjectFrame::SetModified(Value);
+    if (!Ready)
+        return;
+    for (TMStringGrid *grid : Grids())
+        grid->SetModified(Value);
+    TablePrivilegesFrame->SetModified(Value);
+    FieldPrivilegesFrame->SetModified(Value);
+    UpdateCommandStates();
+}
+
+bool TFirebirdDesignTableFrame::GetModified() const
+{
+    if (TDesignObjectFrame::GetModified() || TablePrivilegesFrame->GetModified() ||
+        FieldPrivilegesFrame->GetModified())
+        return true;
+    for (TMStringGrid *grid : Grids())
+        if (grid->GetModified())
+            return true;
+    return false;
+}
+
+void TFirebirdDesignTableFrame::UpdateStatus()
+{
+    TDesignObjectFrame::UpdateStatus();
+    if (PageControl->currentWidget() == SQLPreviewTab)
+        ShowCaretPosition(PreviewFrame->SynEdit);
+}
+
+void TFirebirdDesignTableFrame::ShowContextHelp()
+{
+    if (PageControl->currentWidget() == SQLPreviewTab)
+        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+}
+
+void TFirebirdDesignTableFrame::FillPickLists()
+{
+    TBaseQuery *query = GetBaseQuery();
+    if (!query || !Connection)
+        throw Exception(UIStrings::NoConnectionToSave());
+    try {
+        FieldCharacterSetComboBox->clear();
+        QStringList charsets{QString()};
+        for (const QString &name : FirebirdCharacterSets(Connection))
+            charsets << FirebirdTrimName(name);
+        FieldCharacterSetComboBox->addItems(charsets);
+        FieldCollationComboBox->clear();
+        CollationList.clear();
+        for (const QString &entry : FirebirdCollations(Connection)) {
+            const int at = entry.indexOf(u'=');
+            CollationList << FirebirdTrimName(entry.left(at)) + u'=' +
+                                 FirebirdTrimName(entry.mid(at + 1));
+        }
+
+        query->Close();
+        query->ListTables(Schema);
+        QStringList tables{QString()};
+        for (const QString &name : ListedNames(query))
+            tables << FirebirdTrimName(name);
+        ForeignKeysGrid->ColumnFromGridColumn(kcRefTable)->PickList = tables;
+
+        query->ListUsers(QString());
+        QStringList names;
+        for (const QString &name : ListedNames(query))
+            names << FirebirdTrimName(name);
+        query->ListRoles();
+        QStringList roles;
+        for (const QString &name : ListedNames(query))
+            roles << FirebirdTrimName(name);
+        for (TPrivilegesFrame *frame : {TablePrivilegesFrame, FieldPrivilegesFrame}) {
+            frame->AddGrantees(names, true, GranteeImage);
+            frame->AddRoles(roles, false);
+            if (QTreeWidgetItem *first = frame->UsersListView->topLevelItem(0)) {
+                frame->UsersListView->setCurrentItem(first);
+                frame->UsersListViewSelectItem();
+            }
+        }
+        query->Close();
+    } catch (...) {
+        query->Close();
+        throw;
+    }
+}
+
+bool TFirebirdDesignTableFrame::Open()
+{
+    if (!TDesignObjectFrame::Open())
+        return false;
+    return OpenObject([this] { FillPickLists(); },
+                      [this] {
+                          ClearFirebirdTableInfo(LoadedInfo);
+                          UpdateFieldProperties(QString(), -1, false);
+                      },
+                      [this] { return LoadTable(); });
+}
+
+void TFirebirdDesignTableFrame::ReloadObject()
+{
+    // The load has shown its error.
+    if (!LoadTable())
+        throw EAbort();
+}
+
+bool TFirebirdDesignTableFrame::LoadTable()
+{
+    Ready = false;
+    BeginWait();
+    LastRefTableIndex = -1;
+    FRefEditRow = -1;
+    FRefFieldsTable.clear();
+    if (!LoadFirebirdTableInfo(Connection, GetObjectName(), LoadedInfo)) {
+        EndWait();
+        return false;
+    }
+    const TFirebirdTableInfo &info = LoadedInfo;
+    ExternalFileNameEdit->setText(info.ExternalFile);
+    PrimaryKeyNameEdit->setText(info.PrimaryKeyName);
+    ComFrm->CommentEdit->setPlainText(info.Comment);
+
+    for (TMStringGrid *grid : Grids())
+        grid->ClearRows();
+
+    FieldsGrid->SetRowCount(1 + info.Fields.size());
+    for (int i = 0; i < info.Fields.size(); ++i) {
+        const TFirebirdFieldInfo &f = info.Fields.at(i);
+        const int r = i + 1;
+        FieldsGrid->SetCells(fcName, r, f.Name);
+        FieldsGrid->SetCells(fcType, r, f.DataType);
+        FieldsGrid->SetCells(fcLength, r, f.Length);
+        FieldsGrid->SetCells(fcDecimals, r, f.Decimals);
+        FieldsGrid->SetCells(fcAllowNull, r, GridFlag(f.AllowNull));
+        auto *data = new TFirebirdFieldData(f.Name);
+        data->OriginalIndex = i;
+        if (f.DefaultValue.HasDefault)
+            data->Default = f.DefaultValue.Value.isEmpty() ? UIStrings::EmptyStringDefault()
+                                                           : f.DefaultValue.Value;
+        data->SubType = f.SubType;
+        data->PrimaryKey = f.PrimaryKey;
+        data->PrimaryKeyPosition = f.PrimaryKeyPosition;
+        data->Dimensions = f.Dimensions;
+        data->CharacterSet = f.CharacterSet;
+        data->Collation = f.Collation;
+        data->ComputedBy = f.ComputedBy;
+        data->Comment = f.Comment;
+        data->Privileges = f.Privileges;
+        FieldsGrid->SetCellData(fcName, r, data);
+    }
+
+    IndexesGrid->SetRowCount(1 + info.Indexes.size());
+    for (int i = 0; i < info.Indexes.size(); ++i) {
+        const TFirebirdIndexInfo &x = info.Indexes.at(i);
+        const int r = i + 1;
+        QStringList shown;
+        TStrArray names;
+        for (const TFirebirdIndexFieldInfo &field : x.Fields) {
+            shown << (field.Order.isEmpty() ? field.Name : field.Name + u' ' + field.Order);
+            names << field.Name;
+        }
+        IndexesGrid->SetCells(icName, r, x.Name);
+        IndexesGrid->SetCells(icFields, r, shown.join(u','));
+        IndexesGrid->SetCells(icExpression, r, x.Expression);
+        IndexesGrid->SetCells(icUnique, r, GridFlag(x.Unique));
+        IndexesGrid->SetCells(icSorting, r, x.Sorting);
+        IndexesGrid->SetCells(icActive, r, GridFlag(x.Active));
+        auto *data = new TFirebirdIndexData(x.Name);
+        data->OriginalIndex = i;
+        data->Fields = names;
+        data->Comment = x.Comment;
+        IndexesGrid->SetCellData(icName, r, data);
+    }
+
+    ChecksGrid->SetRowCount(1 + info.Checks.size());
+    for (int i = 0; i < info.Checks.size(); ++i) {
+        const TFirebirdCheckInfo &c = info.Checks.at(i);
+        ChecksGrid->SetCells(ccName, i + 1, c.Name);
+        ChecksGrid->SetCells(ccCheck, i + 1, c.Expression);
+        auto *data = new TFirebirdCheckData(c.Name);
+        data->OriginalIndex = i;
+        ChecksGrid->SetCellData(ccName, i + 1, data);
+    }
+
+    UniquesGrid->SetRowCount(1 + info.Uniques.size());
+    for (int i = 0; i < info.Uniques.size(); ++i) {
+        const TFirebirdUniqueInfo &u = info.Uniques.at(i);
+        UniquesGrid->SetCells(ucName, i + 1, u.Name);
+        UniquesGrid->SetCells(ucFields, i + 1, u.Fields.join(u','));
+        auto *data = new TFirebirdUniqueData(u.Name);
+        data->OriginalIndex = i;
+        data->Fields = u.Fields;
+        UniquesGrid->SetCellData(ucName, i + 1, data);
+    }
+
+    ForeignKeysGrid->SetRowCount(1 + info.ForeignKeys.size());
+    for (int i = 0; i < info.ForeignKeys.size(); ++i) {
+        const TFirebirdForeignKeyInfo &k = info.ForeignKeys.at(i);
+        const int r = i + 1;
+        ForeignKeysGrid->SetCells(kcName, r, k.Name);
+        ForeignKeysGrid->SetCells(kcFields, r, k.Fields.join(u','));
+        ForeignKeysGrid->SetCells(kcRefTable, r, k.RefTable);
+        ForeignKeysGrid->SetCells(kcRefFields, r, k.RefFields.join(u','));
+        ForeignKeysGrid->SetCells(kcOnDelete, r, k.OnDelete);
+        ForeignKeysGrid->SetCells(kcOnUpdate, r, k.OnUpdate);
+        auto *data = new TFirebirdForeignKeyData(k.Name);
+        data->OriginalIndex = i;
+        data->Fields = k.Fields;
+        data->RefFields = k.RefFields;
+        ForeignKeysGrid->SetCellData(kcName, r, data);
+    }
+
+    TablePrivilegesFrame->SetUsersPrivileges(info.Privileges);
+    Ready = true;
+    RunRowSelectChanged(FieldsGrid);
+    RunRowSelectChanged(IndexesGrid);
+    EndWait();
+    return true;
+}
+
+void TFirebirdDesignTableFrame::RunRowSelectChanged(TMStringGrid *Grid)
+{
+    const int row = Grid->Row();
+    if (Grid == FieldsGrid)
+        FieldsGridRowSelectChanged(row, row);
+    else if (Grid == IndexesGrid)
+        IndexesGridRowSelectChanged(row, row);
+}
+
+TFirebirdTableInfo TFirebirdDesignTableFrame::EditedInfo(const QString &Name) const
+{
+    TFirebirdTableInfo info;
+    ClearFirebirdTableInfo(info);
+    info.Name = Name;
+    auto cell = [](const TMStringGrid *Grid, int Col, int Row) {
+        return Grid->Cells(Col, Row).trimmed();
+    };
+    auto checked = [](const TMStringGrid *Grid, int Col, int Row) {
+        return Grid->Cells(Col, Row) == QLatin1String("1");
+    };
+
+    for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r) {
+        TFirebirdFieldInfo f;
+        ClearFirebirdFieldInfo(f);
+        f.Name = cell(FieldsGrid, fcName, r);
+        f.DataType = cell(FieldsGrid, fcType, r);
+        f.Length = CheckedSize(cell(FieldsGrid, fcLength, r), f.Name, false);
+        f.Decimals = CheckedSize(cell(FieldsGrid, fcDecimals, r), f.Name, true);
+        f.AllowNull = checked(FieldsGrid, fcAllowNull, r);
+        TFirebirdFieldData none;
+        const auto *data =
+            dynamic_cast<const TFirebirdFieldData *>(FieldsGrid->GetCellData(fcName, r));
+        if (!data)
+            data = &none;
+        f.Position = data->OriginalIndex;
+        f.LoadedName = data->Name;
+        f.SubType = data->SubType;
+        f.PrimaryKey = data->PrimaryKey;
+        f.PrimaryKeyPosition = data->PrimaryKeyPosition;
+        f.Dimensions = data->Dimensions;
+        f.CharacterSet = data->CharacterSet;
+        f.Collation = data->Collation;
+        f.ComputedBy = data->ComputedBy;
+        f.Comment = data->Comment;
+        f.Privileges = data->Privileges;
+        // "NULL" is the default NULL, which the column keeps as a default of its own;
+        // "EMPTY STRING" the empty text.
+        const QString text = data->Default;
+        if (text.trimmed().compare(UIStrings::NullDefault(), Qt::CaseInsensitive) == 0)
+            f.DefaultValue = {true, UIStrings::NullDefault()};
+        else if (text == UIStrings::EmptyStringDefault())
+            f.DefaultValue = {true, QString()};
+        else if (!text.isEmpty())
+            f.DefaultValue = {true, text};
+        info.Fields.append(f);
+    }
+
+    for (int r = IndexesGrid->FixedRows(); r < IndexesGrid->RowCount(); ++r) {
+        TFirebirdIndexInfo x;
+        ClearFirebirdIndexInfo(x);
+        x.Name = cell(IndexesGrid, icName, r);
+        x.Unique = checked(IndexesGrid, icUnique, r);
+        x.Expression = cell(IndexesGrid, icExpression, r);
+        x.Active = checked(IndexesGrid, icActive, r);
+        x.Sorting = cell(IndexesGrid, icSorting, r);
+        if (const auto *data =
+                dynamic_cast<const TFirebirdIndexData *>(IndexesGrid->GetCellData(icName, r))) {
+            for (const QString &field : data->Fields)
+                x.Fields.append({field, QString()});
+            x.LoadedName = data->Name;
+            x.Comment = data->Comment;
+        }
+        info.Indexes.append(x);
+    }
+
+    for (int r = ForeignKeysGrid->FixedRows(); r < ForeignKeysGrid->RowCount(); ++r) {
+        TFirebirdForeignKeyInfo k;
+        ClearFirebirdForeignKeyInfo(k);
+        k.Name = cell(ForeignKeysGrid, kcName, r);
+        k.RefTable = cell(ForeignKeysGrid, kcRefTable, r);
+        k.OnDelete = cell(ForeignKeysGrid, kcOnDelete, r);
+        k.OnUpdate = cell(ForeignKeysGrid, kcOnUpdate, r);
+        if (const auto *data = dynamic_cast<const TFirebirdForeignKeyData *>(
+                ForeignKeysGrid->GetCellData(kcName, r))) {
+            k.Fields = data->Fields;
+            k.RefFields = data->RefFields;
+            k.LoadedName = data->Name;
+        }
+        info.ForeignKeys.append(k);
+    }
+
+    for (int r = ChecksGrid->FixedRows(); r < ChecksGrid->RowCount(); ++r) {
+        TFirebirdCheckInfo c;
+        ClearFirebirdCheckInfo(c);
+        c.Name = cell(ChecksGrid, ccName, r);
+        c.Expression = cell(ChecksGrid, ccCheck, r);
+        if (const auto *data =
+                dynamic_cast<const TFirebirdCheckData *>(ChecksGrid->GetCellData(ccName, r)))
+            c.LoadedName = data->Name;
+        info.Checks.append(c);
+    }
+
+    for (int r = UniquesGrid->FixedRows(); r < UniquesGrid->RowCount(); ++r) {
+        TFirebirdUniqueInfo u;
+        ClearFirebirdUniqueInfo(u);
+        u.Name = cell(UniquesGrid, ucName, r);
+        if (const auto *data =
+                dynamic_cast<const TFirebirdUniqueData *>(UniquesGrid->GetCellData(ucName, r))) {
+            u.Fields = data->Fields;
+            u.LoadedName = data->Name;
+        }
+        info.Uniques.append(u);
+    }
+
+    info.ExternalFile = ExternalFileNameEdit->text().trimmed();
+    info.PrimaryKeyName = PrimaryKeyNameEdit->text().trimmed();
+    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Privileges = TablePrivilegesFrame->GetUsersPrivileges(LoadedInfo.Privileges);
+    return info;
+}
+
+QStringList TFirebirdDesignTableFrame::GenerateSQL(const QString &Name, bool IsNew, bool SaveAs)
+{
+    const TFirebirdTableInfo info = EditedInfo(Name);
+    if (IsNew)
+        return GenerateFirebirdTableCreateSQL(info, 0);
+    if (SaveAs)
+        return GenerateFirebirdTableCreateSQL(info, FirebirdCopyFlags::SameDatabase);
+    return GenerateFirebirdTableSQL(info, LoadedInfo);
+}
+
+bool TFirebirdDesignTableFrame::SaveObject(bool IsNew, bool SaveAs)
+{
+    return RunSaveFlow(IsNew, SaveAs);
+}
+
+void TFirebirdDesignTableFrame::PageControlPageChanged()
+{
+    if (PageControl->currentWidget() == SQLPreviewTab &&
+        (PreviewFrame->ShowFull || GetModified() || GetIsNew()))
+        PreviewFrame->RefreshPreview();
+    UpdateStatus();
+}
+
+void TFirebirdDesignTableFrame::UpdateCommandStates()
+{
+    TDesignObjectFrame::UpdateCommandStates();
+    SaveBtn->defaultAction()->setEnabled(GetModified());
+    SaveAsBtn->defaultAction()->setEnabled(!GetIsNew());
+}
+
+void TFirebirdDesignTableFrame::IdleTimerTimer()
+{
+    UpdateCommandStates();
+    const bool fieldRow = FieldsGrid->IsDataRowSelected();
+    MoveUpBtn->defaultAction()->setEnabled(fieldRow && FieldsGrid->Row() > FieldsGrid->FixedRows());
+    MoveDownBtn->defaultAction()->setEnabled(fieldRow &&
+                                             FieldsGrid->Row() < FieldsGrid->RowCount() - 1);
+    DeleteFieldBtn->defaultAction()->setEnabled(fieldRow);
+    PrimaryKeyBtn->defaultAction()->setEnabled(fieldRow);
+    DeleteIndexBtn->defaultAction()->setEnabled(IndexesGrid->IsDataRowSelected());
+    DeleteForeignKeyBtn->defaultAction()->setEnabled(ForeignKeysGrid->IsDataRowSelected());
+    DeleteUniqueBtn->defaultAction()->setEnabled(UniquesGrid->IsDataRowSelected());
+    DeleteCheckBtn->defaultAction()->setEnabled(ChecksGrid->IsDataRowSelected());
+}

@@ -1,0 +1,249 @@
+#pragma once
+
+// The designer of one Firebird table: five grids (fields, indexes, foreign keys, uniques,
+// checks), the selected column's properties and grants, the external file and primary key
+// name, the comment, the table's grants and the DDL preview. It loads the table into a
+// TFirebirdTableInfo, builds a second one from its controls and saves the difference as one
+// script, run as one unit.
+//
+// The construction, load, statements and save are in firebirddesigntablefrm.cpp; the editing
+// inside the grids and panels in firebirddesigntablegrid.cpp.
+
+#include "controls/MStringGrid.h"
+#include "dbms/firebird/firebirdtableinfo.h"
+#include "shell/designer/designobjectfrm.h"
+
+#include <QStringList>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QToolButton;
+class TCommentFrame;
+class TGridCellData;
+class TImageList;
+class TPrivilegesFrame;
+class TSQLPreviewFrame;
+
+class TFirebirdDesignTableFrame : public TDesignObjectFrame
+{
+    Q_OBJECT
+public:
+    explicit TFirebirdDesignTableFrame(QWidget *AOwner = nullptr);
+    ~TFirebirdDesignTableFrame() override;
+
+    // Grid columns.
+    enum TFieldsCol { fcName = 1, fcType, fcLength, fcDecimals, fcAllowNull };
+    enum TIndexesCol { icName = 1, icFields, icExpression, icUnique, icSorting, icActive };
+    enum TForeignKeysCol { kcName = 1, kcFields, kcRefTable, kcRefFields, kcOnDelete, kcOnUpdate };
+    enum TUniquesCol { ucName = 1, ucFields };
+    enum TChecksCol { ccName = 1, ccCheck };
+
+    // Fields tab.
+    QWidget *FieldsTab = nullptr;
+    TMToolBar *FieldsToolBar = nullptr;
+    QToolButton *AddFieldBtn = nullptr;
+    QToolButton *InsertFieldBtn = nullptr;
+    QToolButton *DeleteFieldBtn = nullptr;
+    QToolButton *MoveUpBtn = nullptr;
+    QToolButton *MoveDownBtn = nullptr;
+    QToolButton *PrimaryKeyBtn = nullptr;
+    TMStringGrid *FieldsGrid = nullptr;
+    QTabWidget *FieldPropertiesPageControl = nullptr;
+    QWidget *FieldPropertiesTab = nullptr;
+    QWidget *FieldPrivilegesTab = nullptr;
+    QLabel *FieldSubTypeLabel = nullptr;
+    QComboBox *FieldSubTypeComboBox = nullptr;
+    QLabel *FieldComputedByLabel = nullptr;
+    QLineEdit *FieldComputedByEdit = nullptr;
+    QLabel *FieldDefaultLabel = nullptr;
+    QComboBox *FieldDefaultComboBox = nullptr;
+    QLabel *FieldCommentLabel = nullptr;
+    QLineEdit *FieldCommentEdit = nullptr;
+    QLabel *FieldArrayLabel = nullptr;
+    QLineEdit *FieldArrayEdit = nullptr;
+    QLabel *FieldCharacterSetLabel = nullptr;
+    QComboBox *FieldCharacterSetComboBox = nullptr;
+    QLabel *FieldCollationLabel = nullptr;
+    QComboBox *FieldCollationComboBox = nullptr;
+    TPrivilegesFrame *FieldPrivilegesFrame = nullptr;
+    QMenu *FieldsPopupMenu = nullptr;
+
+    // Indexes tab.
+    QWidget *IndexesTab = nullptr;
+    TMToolBar *IndexesToolBar = nullptr;
+    QToolButton *AddIndexBtn = nullptr;
+    QToolButton *DeleteIndexBtn = nullptr;
+    TMStringGrid *IndexesGrid = nullptr;
+    QTabWidget *IndexPropertiesPageControl = nullptr;
+    QWidget *IndexPropertiesTab = nullptr;
+    QLineEdit *IndexCommentEdit = nullptr;
+    QMenu *IndexesPopupMenu = nullptr;
+
+    // Foreign keys, uniques and checks tabs.
+    QWidget *ForeignKeysTab = nullptr;
+    TMToolBar *ForeignKeysToolBar = nullptr;
+    QToolButton *AddForeignKeyBtn = nullptr;
+    QToolButton *DeleteForeignKeyBtn = nullptr;
+    TMStringGrid *ForeignKeysGrid = nullptr;
+    QMenu *ForeignKeysPopupMenu = nullptr;
+    QWidget *UniquesTab = nullptr;
+    TMToolBar *UniquesToolBar = nullptr;
+    QToolButton *AddUniqueBtn = nullptr;
+    QToolButton *DeleteUniqueBtn = nullptr;
+    TMStringGrid *UniquesGrid = nullptr;
+    QMenu *UniquesPopupMenu = nullptr;
+    QWidget *CheckTab = nullptr;
+    TMToolBar *ChecksToolBar = nullptr;
+    QToolButton *AddCheckBtn = nullptr;
+    QToolButton *DeleteCheckBtn = nullptr;
+    TMStringGrid *ChecksGrid = nullptr;
+    QMenu *ChecksPopupMenu = nullptr;
+
+    // Options, comment, security, preview.
+    QWidget *OptionsTab = nullptr;
+    QLineEdit *ExternalFileNameEdit = nullptr;
+    QLineEdit *PrimaryKeyNameEdit = nullptr;
+    QWidget *CommentTab = nullptr;
+    TCommentFrame *ComFrm = nullptr;
+    QWidget *SecurityTab = nullptr;
+    TPrivilegesFrame *TablePrivilegesFrame = nullptr;
+    QWidget *SQLPreviewTab = nullptr;
+    TSQLPreviewFrame *PreviewFrame = nullptr;
+    QTimer *IdleTimer = nullptr;
+
+    // The table as last loaded (cleared for a new table): saves compare with it.
+    TFirebirdTableInfo LoadedInfo;
+    // The entry of the Ref. Table pick list whose columns fill the Ref. Fields pick list; -1
+    // for none.
+    int LastRefTableIndex = -1;
+    // The server's collations, "charset=collation".
+    QStringList CollationList;
+
+    // --- The frame (firebirddesigntablefrm.cpp) ---------------------------------------------
+    void SetIsNew(bool Value) override;
+    void SetModified(bool Value) override;
+    bool GetModified() const override;
+    void UpdateStatus() override;
+    bool Open() override;
+    void ShowContextHelp() override;
+    bool SaveObject(bool IsNew, bool SaveAs) override;
+    QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
+    void UpdateCommandStates() override;
+
+    // Shows the table as loaded; false when the load failed (shown).
+    bool LoadTable();
+    // The edited definition as the controls hold it; a size that is no whole number raises.
+    TFirebirdTableInfo EditedInfo(const QString &Name) const;
+    void ExternalFileNameEditChange();
+    void CommentEditChange();
+    void PageControlPageChanged();
+    void IdleTimerTimer();
+
+    // --- Grid editing (firebirddesigntablegrid.cpp) -----------------------------------------
+    void AddFieldBtnClick();
+    void InsertFieldBtnClick();
+    void DeleteFieldBtnClick();
+    void MoveUpBtnClick();
+    void MoveDownBtnClick();
+    void PrimaryKeyBtnClick();
+    void AddIndexBtnClick();
+    void DeleteIndexBtnClick();
+    void AddForeignKeyBtnClick();
+    void DeleteForeignKeyBtnClick();
+    void AddUniqueBtnClick();
+    void DeleteUniqueBtnClick();
+    void AddCheckBtnClick();
+    void DeleteCheckBtnClick();
+
+    // Copy, paste and reset of the grid's current row (any of the five grids).
+    void GridCopyMenuClick(TMStringGrid *Grid);
+    void GridPasteMenuClick(TMStringGrid *Grid);
+    void GridResetMenuClick(TMStringGrid *Grid);
+    void GridContextPopup(TMStringGrid *Grid, const QPoint &Pos);
+    // Ctrl+C, Ctrl+V and Delete while no cell editor is open; true when the key was taken.
+    bool GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift);
+    void GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data);
+
+    void FieldsGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
+    void FieldsGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void FieldsGridRowSelectChanged(int OldRow, int NewRow);
+    void FieldsGridFixedCellClick(int ACol, int ARow);
+    void FieldsGridGetFixedColImage(int ACol, int ARow, int &ImageIndex, int &Number);
+    void FieldsGridColRowExchanged();
+    void FieldsGridColRowMoved();
+    // Lets only digits, ".", Backspace and Enter into a length or decimals cell.
+    static void NumberEditKeyPress(QObject *Sender, QChar &Key);
+    void IndexesGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
+    void IndexesGridSelectCell(int ACol, int ARow);
+    void IndexesGridSetEditText(int ACol, int ARow, const QString &Value);
+    void IndexesGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void IndexesGridRowSelectChanged(int OldRow, int NewRow);
+    void ForeignKeysGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
+    void ForeignKeysGridSelectCell(int ACol, int ARow);
+    void ForeignKeysGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void UniquesGridSelectCell(int ACol, int ARow);
+    void UniquesGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+
+    void FieldSubTypeComboBoxChange();
+    void FieldDefaultComboBoxChange();
+    void FieldCommentEditChange();
+    void FieldArrayEditChange();
+    void FieldComputedByEditChange();
+    void FieldCharacterSetComboBoxChange();
+    void FieldCollationComboBoxChange();
+    void FieldPrivilegesChange();
+    void IndexCommentEditChange();
+
+    // The Field Properties tab follows Enabled; the rows shown follow the type: Subtype for
+    // BLOB, Array for the others, Character Set and Collation for CHAR, VARCHAR and text BLOB.
+    void UpdateFieldProperties(const QString &TypeText, int SubType, bool Enabled);
+    void SetIndexPropertiesEnabled(bool Value);
+    void SetCellModifiedTracking(bool Value);
+    // 1 for "TEXT", else 0.
+    int GetFieldSubType() const;
+    void SetFieldSubType(int SubType);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void ReloadObject() override;
+
+private:
+    void CreateFieldsTab();
+    void CreateIndexesTab();
+    void CreateForeignKeysTab();
+    void CreateUniquesTab();
+    void CreateChecksTab();
+    void CreateOptionsTabs();
+    TMStringGrid *CreateGrid(QWidget *Parent, const QString &Name, const QStringList &Titles);
+    QMenu *CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar, const QString &Part);
+    void FillPickLists();
+    QList<TMStringGrid *> Grids() const;
+    TMToolBar *ToolBarOf(TMStringGrid *Grid) const;
+    QMenu *MenuOf(TMStringGrid *Grid) const;
+    void RunRowSelectChanged(TMStringGrid *Grid);
+    // Marks the frame modified while it is ready.
+    void Changed();
+    void AddRow(TMStringGrid *Grid, TGridCellData *Data, int At);
+    void DeleteRow(TMStringGrid *Grid, const QString &Question);
+    QString RowName(TMStringGrid *Grid, int Row) const;
+    // The check list of a column of field names, with the row's checked ones.
+    void LoadFieldChecks(TMStringGrid *Grid, int ACol, const TStrArray &Checked);
+    TStrArray CheckedItems(TMStringGrid *Grid) const;
+    // The columns of the referenced table, read from the catalogue.
+    void ListRefFields(const QString &Table);
+    int RefTableIndex(const QString &Table) const;
+    void RenumberKeyFrom(int Position, int ExceptRow);
+    // The collation list for the character set in the box.
+    void FillCollations();
+
+    std::unique_ptr<TImageList> FFixedImages;
+    // The foreign key row being edited and its referenced table before the edit.
+    int FRefEditRow = -1;
+    QString FRefEditTable;
+    // The table whose columns the Ref. Fields pick list holds.
+    QString FRefFieldsTable;
+};

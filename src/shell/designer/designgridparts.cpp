@@ -1,0 +1,117 @@
+#include "shell/designer/designgridparts.h"
+
+#include "resources/uistrings.h"
+#include "shell/designer/designobjectfrm.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+QString GridFlag(bool Value)
+{
+    return Value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+TMStringGrid *CreateDesignGrid(QWidget *Parent, const QString &Name, const QStringList &Titles)
+{
+    auto *grid = new TMStringGrid(Parent);
+    grid->setObjectName(Name);
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(1);
+    grid->SetColCount(Titles.size() + 1);
+    grid->SetRowCount(1);
+    for (int i = 0; i < Titles.size(); ++i)
+        grid->Columns(i)->SetTitle(Titles.at(i));
+    grid->SetOptions(TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goRowSelect |
+                                  goSmoothScroll));
+    grid->SetColWidths(0, 32);
+    return grid;
+}
+
+void LayoutGridTab(QWidget *Tab, QToolBar *ToolBar, QWidget *Grid, QWidget *Properties)
+{
+    auto *layout = new QVBoxLayout(Tab);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(ToolBar);
+    if (!Properties) {
+        layout->addWidget(Grid, 1);
+        return;
+    }
+    auto *splitter = new QSplitter(Qt::Vertical, Tab);
+    splitter->addWidget(Grid);
+    splitter->addWidget(Properties);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+}
+
+TGridRowMenu CreateGridRowMenu(TDesignObjectFrame *Frame, TMStringGrid *Grid, QToolBar *ToolBar,
+                               const QString &Part, std::function<void()> Copy,
+                               std::function<void()> Paste, std::function<void()> Reset)
+{
+    TGridRowMenu result;
+    result.Menu = new QMenu(Frame);
+    result.Menu->setObjectName(Grid->objectName().replace(QStringLiteral("Grid"), QString()) +
+                               QStringLiteral("PopupMenu"));
+    const QString word = QString(Part).remove(u' ');
+    result.Copy = result.Menu->addAction(UIStrings::CopyRowItem(Part));
+    result.Copy->setObjectName(QStringLiteral("Copy%1Menu").arg(word));
+    result.Copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    result.Paste = result.Menu->addAction(UIStrings::PasteRowItem(Part));
+    result.Paste->setObjectName(QStringLiteral("Paste%1Menu").arg(word));
+    result.Paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    result.Menu->addSeparator();
+    result.Reset = result.Menu->addAction(UIStrings::ResetRowItem(Part));
+    result.Reset->setObjectName(QStringLiteral("Reset%1Menu").arg(word));
+    for (QAction *action : {result.Copy, result.Paste})
+        action->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(result.Copy, &QAction::triggered, Frame, std::move(Copy));
+    QObject::connect(result.Paste, &QAction::triggered, Frame, std::move(Paste));
+    QObject::connect(result.Reset, &QAction::triggered, Frame, std::move(Reset));
+    Frame->BuildToolBarMenu(result.Menu, ToolBar, false);
+    return result;
+}
+
+void PopupGridRowMenu(TDesignObjectFrame *Frame, QMenu *Menu, QToolBar *ToolBar, TMStringGrid *Grid,
+                      bool CanPaste, const QPoint &Pos)
+{
+    const QList<QAction *> items = Menu->actions();
+    // Copy, Paste, a separator and Reset come first.
+    items.at(0)->setEnabled(Grid->IsDataRowSelected());
+    items.at(1)->setEnabled(CanPaste);
+    items.at(3)->setEnabled(Grid->IsDataRowSelected());
+    Frame->SyncToolBarMenu(Menu, ToolBar);
+    Menu->popup(Grid->viewport()->mapToGlobal(Pos));
+}
+
+TGridRowKey GridRowKey(const TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Grid->EditorMode())
+        return TGridRowKey::None;
+    const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
+    if (held == Qt::ControlModifier && Key == Qt::Key_C)
+        return TGridRowKey::Copy;
+    if (held == Qt::ControlModifier && Key == Qt::Key_V)
+        return TGridRowKey::Paste;
+    if (held == Qt::NoModifier && Key == Qt::Key_Delete)
+        return TGridRowKey::Delete;
+    return TGridRowKey::None;
+}
+
+bool GridKeyEvent(QObject *Watched, QEvent *Event, const QList<TMStringGrid *> &Grids,
+                  const std::function<bool(TMStringGrid *, int, Qt::KeyboardModifiers)> &KeyDown)
+{
+    if (Event->type() != QEvent::KeyPress)
+        return false;
+    auto *grid = qobject_cast<TMStringGrid *>(Watched);
+    if (!grid || !Grids.contains(grid))
+        return false;
+    auto *key = static_cast<QKeyEvent *>(Event);
+    if (!KeyDown(grid, key->key(), key->modifiers()))
+        return false;
+    key->accept();
+    return true;
+}
