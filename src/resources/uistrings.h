@@ -1505,5 +1505,25 @@ inline QString OraInvalidWholeNumber(const QString &Label, const QString &Text) 
 inline QString OraSeqIncrementRequired() { return QStringLiteral("Enter the increment: a sequence cannot be saved without one."); }
 inline QString OraSeqCannotMove(const QString &Text) { return QStringLiteral("The last number cannot be moved to or from \"%1\": enter a whole number of at most 18 digits.").arg(Text); }
 inline QString OraSeqIncrementRestoreFailed(const QString &Error) { return QStringLiteral("The sequence's increment could not be put back after the failed save: %1").arg(Error); }
+
+// The Oracle table designer.
+inline QString OraLoggingLabel() { return QStringLiteral("Logging:"); }
+inline QString OraCompressLabel() { return QStringLiteral("Compress:"); }
+inline QString OraCacheLabel() { return QStringLiteral("Cache:"); }
+inline QString OraParallelDegree() { return QStringLiteral("Parallel Degree:"); }
+inline QString OraRowMovement() { return QStringLiteral("Row Movement"); }
+inline QString OraTemporary() { return QStringLiteral("Temporary"); }
+inline QString OraUnitLabel() { return QStringLiteral("Unit:"); }
+inline QString OraEnabledColumn() { return QStringLiteral("Enabled"); }
+inline QString OraEnableColumn() { return QStringLiteral("Enable"); }
+inline QString OraInsertField() { return QStringLiteral("Insert Field"); }
+inline QString OraMoveUp() { return QStringLiteral("Move Up"); }
+inline QString OraMoveDown() { return QStringLiteral("Move Down"); }
+inline QString OraPrivilegeIndex() { return QStringLiteral("Index"); }
+inline QString OraPrivilegeOnCommitRefresh() { return QStringLiteral("On Commit Refresh"); }
+inline QString OraPrivilegeQueryRewrite() { return QStringLiteral("Query Rewrite"); }
+inline QString OraIndexWithoutColumns(const QString &Index) { return QStringLiteral("Index \"%1\" has no fields: choose its fields, or delete the index.").arg(Index); }
+inline QString OraIncompleteForeignKey(const QString &Key) { return QStringLiteral("Foreign key \"%1\" needs its fields, the referenced table and the referenced fields.").arg(Key); }
+inline QString OraInvalidIndexType(const QString &Index, const QString &Text) { return QStringLiteral("\"%2\" of index \"%1\" is not an index type.").arg(Index, Text); }
 } // namespace UIStrings
 // clang-format on
