@@ -10,9 +10,9 @@
 #include "controls/MStringGrid.h"
 #include "core/mconnection.h"
 #include "dbms/oracle/oracledesigntablefrm.h"
+#include "dbms/oracle/oracletableinfo.h"
 #include "dbms/oracle/oracletablerowdata.h"
 #include "dbms/oracle/oracletablesql.h"
-#include "dbms/oracle/oracletableinfo.h"
 #include "dbms/oracle/oracletypes.h"
 #include "platform/exception.h"
 #include "shell/designer/commentfrm.h"
@@ -222,12 +222,11 @@ QStringList loadStatements()
         "ORDER BY p.GRANTEE"};
 }
 
-const QStringList ColumnNames = {"COLUMN_ID",      "COLUMN_NAME",    "PRIKEYNAME",
-                                 "IS_PRIMARYKEY",  "PRIKEYPOS",      "IS_OBJECTTYPE",
-                                 "DATA_TYPE_OWNER", "DATA_TYPE",     "DATA_LENGTH",
-                                 "CHAR_COL_DECL_LENGTH", "DATA_PRECISION", "DATA_SCALE",
-                                 "NULLABLE",       "CHARUNIT",       "DATA_DEFAULT",
-                                 "COMMENTS"};
+const QStringList ColumnNames = {
+    "COLUMN_ID",      "COLUMN_NAME",     "PRIKEYNAME", "IS_PRIMARYKEY", "PRIKEYPOS",
+    "IS_OBJECTTYPE",  "DATA_TYPE_OWNER", "DATA_TYPE",  "DATA_LENGTH",   "CHAR_COL_DECL_LENGTH",
+    "DATA_PRECISION", "DATA_SCALE",      "NULLABLE",   "CHARUNIT",      "DATA_DEFAULT",
+    "COMMENTS"};
 
 // A column row: type owner, type, DATA_LENGTH, CHAR_COL_DECL_LENGTH, precision, scale, unit
 // and the default as the catalogue gives them (a null text for NULL).
@@ -250,60 +249,58 @@ ScriptedReply &columnRow(ScriptedReply &Reply, int Id, const QString &Name, cons
 // CREATED DATE DEFAULT SYSDATE, an index, a foreign key, a check, a unique key and grants.
 void answerTable()
 {
-    ScriptedDriver::onMatch(
-        QStringLiteral("^SELECT t\\.OWNER, t\\.TABLE_NAME,"),
-        ScriptedReply::rows({"OWNER", "TABLE_NAME", "TABLESPACE_NAME", "TTEMPORARY", "TLOGGING",
-                             "TCOMPRESS", "TCACHE", "TPARALLEL", "DEGREE", "ROW_MOVEMENT",
-                             "COMMENTS"})
-            .row({"SCOTT", "EMP'S", "USERS", "NO", "LOGGING", "NOCOMPRESS", "NOCACHE", "NO", "1",
-                  "NO", "\n\nstaff"}));
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT t\\.OWNER, t\\.TABLE_NAME,"),
+                            ScriptedReply::rows({"OWNER", "TABLE_NAME", "TABLESPACE_NAME",
+                                                 "TTEMPORARY", "TLOGGING", "TCOMPRESS", "TCACHE",
+                                                 "TPARALLEL", "DEGREE", "ROW_MOVEMENT", "COMMENTS"})
+                                .row({"SCOTT", "EMP'S", "USERS", "NO", "LOGGING", "NOCOMPRESS",
+                                      "NOCACHE", "NO", "1", "NO", "\n\nstaff"}));
     ScriptedReply columns = ScriptedReply::rows(ColumnNames);
-    columnRow(columns, 1, "ID", QString(), "NUMBER", "22", nullptr, "10", "0", QString(),
-              QString(), true, false);
+    columnRow(columns, 1, "ID", QString(), "NUMBER", "22", nullptr, "10", "0", QString(), QString(),
+              true, false);
     columnRow(columns, 2, "NAME", QString(), "VARCHAR2", "80", "20", nullptr, nullptr, "CHAR",
               "'N/A (none)' ");
-    columnRow(columns, 3, "CREATED", QString(), "DATE", "7", nullptr, nullptr, nullptr,
-              QString(), "SYSDATE\n");
+    columnRow(columns, 3, "CREATED", QString(), "DATE", "7", nullptr, nullptr, nullptr, QString(),
+              "SYSDATE\n");
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_TAB_COLUMNS c\\n"), columns);
     ScriptedDriver::onMatch(
         QStringLiteral("FROM SYS\\.ALL_INDEXES i"),
         ScriptedReply::rows({"INDEX_NAME", "COLUMN_POSITION", "COLUMN_NAME", "DESCEND",
-                             "INDEX_TYPE", "UNIQUENESS", "TABLESPACE_NAME", "TPARALLEL",
-                             "DEGREE"})
+                             "INDEX_TYPE", "UNIQUENESS", "TABLESPACE_NAME", "TPARALLEL", "DEGREE"})
             .row({"EMP_IX", "1", "NAME", "ASC", "NORMAL", "NO", "USERS", "NO", "1"})
             .row({"EMP_IX", "2", "CREATED", "DESC", "NORMAL", "NO", "USERS", "NO", "1"}));
-    ScriptedDriver::onMatch(QStringLiteral("CONSTRAINT_TYPE='C'"),
-                            ScriptedReply::rows({"OWNER", "CONSTRAINT_NAME", "SEARCH_CONDITION",
-                                                 "ENABLED"})
-                                .row({"SCOTT", "EMP_CK", "ID > 0", "YES"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("CONSTRAINT_TYPE='C'"),
+        ScriptedReply::rows({"OWNER", "CONSTRAINT_NAME", "SEARCH_CONDITION", "ENABLED"})
+            .row({"SCOTT", "EMP_CK", "ID > 0", "YES"}));
     ScriptedDriver::onMatch(
         QStringLiteral("CONSTRAINT_TYPE='U'"),
         ScriptedReply::rows({"OWNER", "CONSTRAINT_NAME", "POSITION", "COLUMN_NAME", "ENABLED"})
             .row({"SCOTT", "EMP_UQ", "1", "NAME", "YES"}));
-    ScriptedDriver::onMatch(
-        QStringLiteral("CONSTRAINT_TYPE='R'"),
-        ScriptedReply::rows({"POSITION", "CONSTRAINT_NAME", "PFIELD", "ROWNER", "RTABLE",
-                             "RFIELD", "DELETE_RULE", "ENABLED"})
-            .row({"1", "EMP_FK", "ID", "HR", "P", "ID", "NO ACTION", "YES"}));
+    ScriptedDriver::onMatch(QStringLiteral("CONSTRAINT_TYPE='R'"),
+                            ScriptedReply::rows({"POSITION", "CONSTRAINT_NAME", "PFIELD", "ROWNER",
+                                                 "RTABLE", "RFIELD", "DELETE_RULE", "ENABLED"})
+                                .row({"1", "EMP_FK", "ID", "HR", "P", "ID", "NO ACTION", "YES"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_TAB_PRIVS p"),
                             ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"})
                                 .row({"HR", "SELECT", "NO", "NO"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_COL_PRIVS p"),
-                            ScriptedReply::rows({"PUSER", "COLUMN_NAME", "PRIVILEGE", "GRANTOPTION"})
-                                .row({"HR", "NAME", "UPDATE", "NO"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_COL_PRIVS p"),
+        ScriptedReply::rows({"PUSER", "COLUMN_NAME", "PRIVILEGE", "GRANTOPTION"})
+            .row({"HR", "NAME", "UPDATE", "NO"}));
 }
 
 // What the tree of an Oracle connection lists down to SCOTT's tables.
 void answerTree()
 {
-    ScriptedDriver::onMatch(QStringLiteral("SYS\\.ALL_USERS"),
-                            ScriptedReply::rows({QStringLiteral("USERNAME"),
-                                                 QStringLiteral("CREATED")})
-                                .row({"HR", "2024-01-02"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
-                            ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"),
-                                                 QStringLiteral("ADMIN_OPTION")})
-                                .row({"CONNECT", "NO"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("SYS\\.ALL_USERS"),
+        ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})
+            .row({"HR", "2024-01-02"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
+        ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"), QStringLiteral("ADMIN_OPTION")})
+            .row({"CONNECT", "NO"}));
     ScriptedDriver::onMatch(
         QStringLiteral("^SELECT T\\.TABLE_NAME, CASE T\\.STATUS"),
         ScriptedReply::rows({"TABLE_NAME", "VALID", "NUM_ROWS", "TABLESPACE_NAME", "CREATED",
@@ -328,8 +325,8 @@ OpenedPage openTable()
     auto *connection = new TMConnection;
     connection->SetProtocol(Protocol);
     ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *folder = opened.Form->AddNode(
-        nullptr, {QStringLiteral("ora"), QString()}, ItemType::Connection, connection, true, true);
+    QTreeWidgetItem *folder = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
+                                                   ItemType::Connection, connection, true, true);
     if (!opened.Form->ExpandNode(folder, true))
         return opened;
     for (const QString &step : {QStringLiteral("SCOTT"), QStringLiteral("Tables")}) {
@@ -416,32 +413,60 @@ void TestOracleTable::typeDecoding_data()
     QTest::addColumn<bool>("objectType");
     QTest::addColumn<QString>("typeText");
     const QString none;
-    QTest::newRow("NUMBER(10,0)") << none << "NUMBER" << "22" << none << "10" << "0" << none
-                                  << "NUMBER" << "10" << "0" << false << "NUMBER(10,0)";
-    QTest::newRow("INTEGER") << none << "NUMBER" << "22" << none << none << "0" << none
-                             << "INTEGER" << "" << "" << false << "INTEGER";
-    QTest::newRow("plain NUMBER") << none << "NUMBER" << "22" << none << none << none << none
-                                  << "NUMBER" << "" << "" << false << "NUMBER";
-    QTest::newRow("VARCHAR2(20 CHAR)") << none << "VARCHAR2" << "80" << "20" << none << none
-                                       << "CHAR" << "VARCHAR2" << "20" << "" << false
-                                       << "VARCHAR2(20 CHAR)";
-    QTest::newRow("NVARCHAR2 takes no unit") << none << "NVARCHAR2" << "40" << "20" << none
-                                             << none << "CHAR" << "NVARCHAR2" << "20" << ""
-                                             << false << "NVARCHAR2(20)";
-    QTest::newRow("RAW(16)") << none << "RAW" << "16" << none << none << none << none << "RAW"
-                             << "16" << "" << false << "RAW(16)";
+    QTest::newRow("NUMBER(10,0)") << none << "NUMBER"
+                                  << "22" << none << "10"
+                                  << "0" << none << "NUMBER"
+                                  << "10"
+                                  << "0" << false << "NUMBER(10,0)";
+    QTest::newRow("INTEGER") << none << "NUMBER"
+                             << "22" << none << none << "0" << none << "INTEGER"
+                             << ""
+                             << "" << false << "INTEGER";
+    QTest::newRow("plain NUMBER") << none << "NUMBER"
+                                  << "22" << none << none << none << none << "NUMBER"
+                                  << ""
+                                  << "" << false << "NUMBER";
+    QTest::newRow("VARCHAR2(20 CHAR)") << none << "VARCHAR2"
+                                       << "80"
+                                       << "20" << none << none << "CHAR"
+                                       << "VARCHAR2"
+                                       << "20"
+                                       << "" << false << "VARCHAR2(20 CHAR)";
+    QTest::newRow("NVARCHAR2 takes no unit") << none << "NVARCHAR2"
+                                             << "40"
+                                             << "20" << none << none << "CHAR"
+                                             << "NVARCHAR2"
+                                             << "20"
+                                             << "" << false << "NVARCHAR2(20)";
+    QTest::newRow("RAW(16)") << none << "RAW"
+                             << "16" << none << none << none << none << "RAW"
+                             << "16"
+                             << "" << false << "RAW(16)";
     QTest::newRow("TIMESTAMP(6) WITH TIME ZONE")
-        << none << "TIMESTAMP(6) WITH TIME ZONE" << "13" << none << none << "6" << none
-        << "TIMESTAMP WITH TIME ZONE" << "6" << "" << false << "TIMESTAMP(6) WITH TIME ZONE";
-    QTest::newRow("INTERVAL DAY(2) TO SECOND(6)")
-        << none << "INTERVAL DAY(2) TO SECOND(6)" << "11" << none << "2" << "6" << none
-        << "INTERVAL DAY TO SECOND" << "2" << "6" << false << "INTERVAL DAY(2) TO SECOND(6)";
-    QTest::newRow("XMLTYPE is built in") << "SYS" << "XMLTYPE" << "2000" << none << none << none
-                                         << none << "XMLTYPE" << "" << "" << false << "XMLTYPE";
-    QTest::newRow("CLOB has no length") << none << "CLOB" << "4000" << "4000" << none << none
-                                        << none << "CLOB" << "" << "" << false << "CLOB";
-    QTest::newRow("object type") << "HR" << "ADDRESS_T" << "1" << none << none << none << none
-                                 << "ADDRESS_T" << "" << "" << true << "\"HR\".\"ADDRESS_T\"";
+        << none << "TIMESTAMP(6) WITH TIME ZONE"
+        << "13" << none << none << "6" << none << "TIMESTAMP WITH TIME ZONE"
+        << "6"
+        << "" << false << "TIMESTAMP(6) WITH TIME ZONE";
+    QTest::newRow("INTERVAL DAY(2) TO SECOND(6)") << none << "INTERVAL DAY(2) TO SECOND(6)"
+                                                  << "11" << none << "2"
+                                                  << "6" << none << "INTERVAL DAY TO SECOND"
+                                                  << "2"
+                                                  << "6" << false << "INTERVAL DAY(2) TO SECOND(6)";
+    QTest::newRow("XMLTYPE is built in") << "SYS"
+                                         << "XMLTYPE"
+                                         << "2000" << none << none << none << none << "XMLTYPE"
+                                         << ""
+                                         << "" << false << "XMLTYPE";
+    QTest::newRow("CLOB has no length") << none << "CLOB"
+                                        << "4000"
+                                        << "4000" << none << none << none << "CLOB"
+                                        << ""
+                                        << "" << false << "CLOB";
+    QTest::newRow("object type") << "HR"
+                                 << "ADDRESS_T"
+                                 << "1" << none << none << none << none << "ADDRESS_T"
+                                 << ""
+                                 << "" << true << "\"HR\".\"ADDRESS_T\"";
 }
 
 void TestOracleTable::typeDecoding()
@@ -481,22 +506,33 @@ void TestOracleTable::defaults_data()
     QTest::addColumn<bool>("hasDefault");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("definition");
-    QTest::newRow("'it''s'") << "VARCHAR2" << "'it''s'" << true << "it's"
+    QTest::newRow("'it''s'") << "VARCHAR2"
+                             << "'it''s'" << true << "it's"
                              << "\"C\" VARCHAR2 DEFAULT 'it''s' NULL";
-    QTest::newRow("NULL") << "VARCHAR2" << "NULL " << false << "" << "\"C\" VARCHAR2 NULL";
+    QTest::newRow("NULL") << "VARCHAR2"
+                          << "NULL " << false << ""
+                          << "\"C\" VARCHAR2 NULL";
     QTest::newRow("no default") << "VARCHAR2" << QString() << false << ""
                                 << "\"C\" VARCHAR2 NULL";
-    QTest::newRow("SYSDATE") << "DATE" << "SYSDATE\n" << true << "SYSDATE"
+    QTest::newRow("SYSDATE") << "DATE"
+                             << "SYSDATE\n"
+                             << true << "SYSDATE"
                              << "\"C\" DATE DEFAULT SYSDATE NULL";
-    QTest::newRow("USER on a text column") << "VARCHAR2" << "USER" << true << "USER"
+    QTest::newRow("USER on a text column") << "VARCHAR2"
+                                           << "USER" << true << "USER"
                                            << "\"C\" VARCHAR2 DEFAULT USER NULL";
-    QTest::newRow("'N/A (none)'") << "VARCHAR2" << "'N/A (none)'" << true << "N/A (none)"
+    QTest::newRow("'N/A (none)'") << "VARCHAR2"
+                                  << "'N/A (none)'" << true << "N/A (none)"
                                   << "\"C\" VARCHAR2 DEFAULT 'N/A (none)' NULL";
-    QTest::newRow("empty literal") << "VARCHAR2" << "''" << true << ""
+    QTest::newRow("empty literal") << "VARCHAR2"
+                                   << "''" << true << ""
                                    << "\"C\" VARCHAR2 DEFAULT '' NULL";
-    QTest::newRow("two literals joined") << "VARCHAR2" << "'a' || 'b'" << true << "'a' || 'b'"
+    QTest::newRow("two literals joined") << "VARCHAR2"
+                                         << "'a' || 'b'" << true << "'a' || 'b'"
                                          << "\"C\" VARCHAR2 DEFAULT 'a' || 'b' NULL";
-    QTest::newRow("number") << "NUMBER" << "0" << true << "0" << "\"C\" NUMBER DEFAULT 0 NULL";
+    QTest::newRow("number") << "NUMBER"
+                            << "0" << true << "0"
+                            << "\"C\" NUMBER DEFAULT 0 NULL";
 }
 
 void TestOracleTable::defaults()
@@ -528,13 +564,27 @@ void TestOracleTable::sizesAreNumbers_data()
     QTest::addColumn<QString>("length");
     QTest::addColumn<QString>("scale");
     QTest::addColumn<QString>("typeText");
-    QTest::newRow("digits") << "10" << "2" << "NUMBER(10,2)";
-    QTest::newRow("blanks and zeros") << " 010 " << "0" << "NUMBER(10,0)";
-    QTest::newRow("negative scale") << "10" << "-2" << "NUMBER(10,-2)";
-    QTest::newRow("letter O") << "1O" << "" << "";
-    QTest::newRow("decimal point") << "10.5" << "" << "";
-    QTest::newRow("statement") << "10); DROP TABLE X; --" << "" << "";
-    QTest::newRow("negative length") << "-10" << "" << "";
+    QTest::newRow("digits") << "10"
+                            << "2"
+                            << "NUMBER(10,2)";
+    QTest::newRow("blanks and zeros") << " 010 "
+                                      << "0"
+                                      << "NUMBER(10,0)";
+    QTest::newRow("negative scale") << "10"
+                                    << "-2"
+                                    << "NUMBER(10,-2)";
+    QTest::newRow("letter O") << "1O"
+                              << ""
+                              << "";
+    QTest::newRow("decimal point") << "10.5"
+                                   << ""
+                                   << "";
+    QTest::newRow("statement") << "10); DROP TABLE X; --"
+                               << ""
+                               << "";
+    QTest::newRow("negative length") << "-10"
+                                     << ""
+                                     << "";
 }
 
 void TestOracleTable::sizesAreNumbers()
@@ -589,22 +639,22 @@ void TestOracleTable::loaderGroupsKeysAndGrantees()
             .row({"SCOTT", "UQ1", "2", "CREATED", "YES"})
             .row({"SCOTT", "UQ2", "1", "CREATED", "NO"})
             .row({"SCOTT", "UQ2", "2", "ID", "NO"}));
-    ScriptedDriver::onMatch(
-        QStringLiteral("CONSTRAINT_TYPE='R'"),
-        ScriptedReply::rows({"POSITION", "CONSTRAINT_NAME", "PFIELD", "ROWNER", "RTABLE",
-                             "RFIELD", "DELETE_RULE", "ENABLED"})
-            .row({"1", "FK2", "ID", "HR", "P", "PID", "CASCADE", "NO"})
-            .row({"2", "FK2", "NAME", "HR", "P", "PNAME", "CASCADE", "NO"}));
+    ScriptedDriver::onMatch(QStringLiteral("CONSTRAINT_TYPE='R'"),
+                            ScriptedReply::rows({"POSITION", "CONSTRAINT_NAME", "PFIELD", "ROWNER",
+                                                 "RTABLE", "RFIELD", "DELETE_RULE", "ENABLED"})
+                                .row({"1", "FK2", "ID", "HR", "P", "PID", "CASCADE", "NO"})
+                                .row({"2", "FK2", "NAME", "HR", "P", "PNAME", "CASCADE", "NO"}));
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_TAB_PRIVS p"),
                             ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"})
                                 .row({"HR", "SELECT", "YES", "NO"})
                                 .row({"HR", "UPDATE", "NO", "YES"})
                                 .row({"PUBLIC", "SELECT", "NO", "NO"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_COL_PRIVS p"),
-                            ScriptedReply::rows({"PUSER", "COLUMN_NAME", "PRIVILEGE", "GRANTOPTION"})
-                                .row({"HR", "NAME", "UPDATE", "NO"})
-                                .row({"HR", "NAME", "INSERT", "YES"})
-                                .row({"HR", "GONE", "INSERT", "NO"}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_COL_PRIVS p"),
+        ScriptedReply::rows({"PUSER", "COLUMN_NAME", "PRIVILEGE", "GRANTOPTION"})
+            .row({"HR", "NAME", "UPDATE", "NO"})
+            .row({"HR", "NAME", "INSERT", "YES"})
+            .row({"HR", "GONE", "INSERT", "NO"}));
     TOracleTableInfo info;
     QVERIFY(LoadOracleTableInfo(&conn, "SCOTT", "EMP'S", info));
     QCOMPARE(info.TableName, "EMP'S");
@@ -681,11 +731,9 @@ void TestOracleTable::alterSQL_data()
     QTest::newRow("default removed")
         << edited([](TOracleTableInfo &T) { T.Fields[2].DefaultValue = TDefaultValue(); })
         << QStringList{P, "MODIFY (\"CREATED\" DEFAULT NULL);"};
-    QTest::newRow("literal default with parentheses")
-        << edited([](TOracleTableInfo &T) {
-               setDefault(T.Fields[1], "N/A (none)", TOracleDefaultKind::Literal);
-           })
-        << QStringList{P, "MODIFY (\"NAME\" DEFAULT 'N/A (none)');"};
+    QTest::newRow("literal default with parentheses") << edited([](TOracleTableInfo &T) {
+        setDefault(T.Fields[1], "N/A (none)", TOracleDefaultKind::Literal);
+    }) << QStringList{P, "MODIFY (\"NAME\" DEFAULT 'N/A (none)');"};
     QTest::newRow("typed defaults")
         << edited([](TOracleTableInfo &T) {
                setDefault(T.Fields[0], "0", TOracleDefaultKind::Auto);
@@ -716,24 +764,22 @@ void TestOracleTable::alterSQL_data()
            })
         << QStringList{P + "DROP PRIMARY KEY;",
                        P + "ADD CONSTRAINT \"T_PK\" PRIMARY KEY (\"ID\",\"NAME\");"};
-    QTest::newRow("options")
-        << edited([](TOracleTableInfo &T) {
-               T.Tablespace = QStringLiteral("USERS2");
-               T.Logging = QStringLiteral("NOLOGGING");
-               T.Cache = QStringLiteral("CACHE");
-               T.Parallel = true;
-               T.ParallelDegree = QStringLiteral("4");
-               T.RowMovement = true;
-           })
-        << QStringList{P + "MOVE TABLESPACE \"USERS2\";", P + "NOLOGGING;", P + "CACHE;",
-                       P + "PARALLEL 4;", P + "ENABLE ROW MOVEMENT;"};
-    QTest::newRow("temporary table takes no logging")
-        << edited([](TOracleTableInfo &T) {
-               T.Temporary = true;
-               T.Logging = QStringLiteral("NOLOGGING");
-               T.Compress = QStringLiteral("COMPRESS");
-           })
-        << QStringList();
+    QTest::newRow("options") << edited([](TOracleTableInfo &T) {
+        T.Tablespace = QStringLiteral("USERS2");
+        T.Logging = QStringLiteral("NOLOGGING");
+        T.Cache = QStringLiteral("CACHE");
+        T.Parallel = true;
+        T.ParallelDegree = QStringLiteral("4");
+        T.RowMovement = true;
+    })
+                             << QStringList{P + "MOVE TABLESPACE \"USERS2\";", P + "NOLOGGING;",
+                                            P + "CACHE;", P + "PARALLEL 4;",
+                                            P + "ENABLE ROW MOVEMENT;"};
+    QTest::newRow("temporary table takes no logging") << edited([](TOracleTableInfo &T) {
+        T.Temporary = true;
+        T.Logging = QStringLiteral("NOLOGGING");
+        T.Compress = QStringLiteral("COMPRESS");
+    }) << QStringList();
     QTest::newRow("comment cleared") << edited([](TOracleTableInfo &) {})
                                      << QStringList{"COMMENT ON TABLE \"SCOTT\".\"T\" IS '';"};
     QTest::newRow("index column order changed")
@@ -788,8 +834,7 @@ void TestOracleTable::alterSQL_data()
                T.Fields[1].Privileges = grant("HR", "UPDATE");
                T.Privileges = grant("PUBLIC", "SELECT");
            })
-        << QStringList{P + "RENAME COLUMN \"NAME\" TO \"TITLE\";",
-                       QString(),
+        << QStringList{P + "RENAME COLUMN \"NAME\" TO \"TITLE\";", QString(),
                        "REVOKE SELECT ON \"SCOTT\".\"T\" FROM \"HR\";",
                        "GRANT SELECT ON \"SCOTT\".\"T\" TO PUBLIC;",
                        "GRANT UPDATE(\"TITLE\") ON \"SCOTT\".\"T\" TO \"HR\";"};
@@ -824,8 +869,7 @@ void TestOracleTable::createSQL_data()
     full.Comment = QStringLiteral("it's a table");
     full.Fields[1].Comment = QStringLiteral("the name");
     full.Fields[1].Privileges = grant("HR", "UPDATE");
-    const QStringList head{"CREATE TABLE \"SCOTT\".\"T\"(",
-                           "\"ID\" NUMBER(10,0) NOT NULL,",
+    const QStringList head{"CREATE TABLE \"SCOTT\".\"T\"(", "\"ID\" NUMBER(10,0) NOT NULL,",
                            "\"NAME\" VARCHAR2(20 CHAR) DEFAULT 'it''s' NULL,",
                            "\"CREATED\" DATE DEFAULT SYSDATE NULL,"};
     const QStringList options{")", "TABLESPACE \"USERS\"",
@@ -849,8 +893,7 @@ void TestOracleTable::createSQL_data()
     QTest::newRow("flags 31, unnamed key")
         << copy << 31 << head + QStringList{"PRIMARY KEY(\"ID\")"} + options + grants;
     QTest::newRow("privileges left out")
-        << copy << 0x3F
-        << head + QStringList{"PRIMARY KEY(\"ID\")"} + options + grants.mid(2);
+        << copy << 0x3F << head + QStringList{"PRIMARY KEY(\"ID\")"} + options + grants.mid(2);
     TOracleTableInfo temporary = loadedTable();
     temporary.Temporary = true;
     temporary.Logging = QStringLiteral("NOLOGGING");
@@ -1060,11 +1103,12 @@ void TestOracleTable::pageSaveAsCopiesWithoutKeysAndIndexes()
     const QStringList ran = ScriptedDriver::statements();
     const QString T = QStringLiteral("\"SCOTT\".\"EMP'S_COPY\"");
     QVERIFY2(ran.size() >= 5, qPrintable(ran.join("\n--\n")));
-    QCOMPARE(ran[0], "CREATE TABLE " + T +
-                         "(\n\"ID\" NUMBER(10,0) NOT NULL,\n"
-                         "\"NAME\" VARCHAR2(20 CHAR) DEFAULT 'N/A (none)' NULL,\n"
-                         "\"CREATED\" DATE DEFAULT SYSDATE NULL,\n"
-                         "PRIMARY KEY(\"ID\")\n)\nTABLESPACE \"USERS\"\nLOGGING NOCOMPRESS NOCACHE");
+    QCOMPARE(ran[0],
+             "CREATE TABLE " + T +
+                 "(\n\"ID\" NUMBER(10,0) NOT NULL,\n"
+                 "\"NAME\" VARCHAR2(20 CHAR) DEFAULT 'N/A (none)' NULL,\n"
+                 "\"CREATED\" DATE DEFAULT SYSDATE NULL,\n"
+                 "PRIMARY KEY(\"ID\")\n)\nTABLESPACE \"USERS\"\nLOGGING NOCOMPRESS NOCACHE");
     QCOMPARE(ran[1], "COMMENT ON TABLE " + T + " IS 'staff'");
     QCOMPARE(ran[2], "GRANT SELECT ON " + T + " TO \"HR\"");
     QCOMPARE(ran[3], "GRANT UPDATE(\"NAME\") ON " + T + " TO \"HR\"");
@@ -1097,12 +1141,11 @@ void TestOracleTable::pageFieldPropertiesAndReferences()
     QVERIFY(shown(frame->FieldDefaultComboBox) && !shown(frame->FieldUnitComboBox));
 
     // "<Object Types>" lists the types of the table's own schema while no schema is chosen.
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_TYPES T"),
-                            ScriptedReply::rows({"TYPE_NAME", "VALID", "HASBODY", "TYPECODE",
-                                                 "ATTRIBUTES", "METHODS", "CREATED",
-                                                 "LAST_DDL_TIME"})
-                                .row({"ADDRESS_T", "Yes", "No", "OBJECT", "3", "0", nullptr,
-                                      nullptr}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.ALL_TYPES T"),
+        ScriptedReply::rows({"TYPE_NAME", "VALID", "HASBODY", "TYPECODE", "ATTRIBUTES", "METHODS",
+                             "CREATED", "LAST_DDL_TIME"})
+            .row({"ADDRESS_T", "Yes", "No", "OBJECT", "3", "0", nullptr, nullptr}));
     ScriptedDriver::clearLog();
     frame->FieldsGrid->MoveTo(1, 3);
     frame->FieldsGrid->SetCells(2, 3, QStringLiteral("<Object Types>"));

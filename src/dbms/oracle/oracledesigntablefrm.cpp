@@ -131,8 +131,7 @@ QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
     return page;
 }
 
-QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable,
-                 const QStringList &Items = {})
+QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable, const QStringList &Items = {})
 {
     auto *box = new QComboBox(Parent);
     box->setObjectName(Name);
@@ -396,9 +395,9 @@ void TOracleDesignTableFrame::CreateFieldsTab()
     auto *form = new QFormLayout(FieldPropertiesTab);
     FieldDefaultLabel =
         Label(FieldPropertiesTab, QStringLiteral("FieldDefaultLabel"), UIStrings::PgDefaultLabel());
-    FieldDefaultComboBox = Combo(FieldPropertiesTab, QStringLiteral("FieldDefaultComboBox"), true,
-                                 {QString(), UIStrings::PgDefaultNull(),
-                                  UIStrings::PgDefaultEmptyString()});
+    FieldDefaultComboBox =
+        Combo(FieldPropertiesTab, QStringLiteral("FieldDefaultComboBox"), true,
+              {QString(), UIStrings::PgDefaultNull(), UIStrings::PgDefaultEmptyString()});
     FieldCommentLabel =
         Label(FieldPropertiesTab, QStringLiteral("FieldCommentLabel"), UIStrings::PgCommentLabel());
     FieldCommentEdit = new QLineEdit(FieldPropertiesTab);
@@ -490,9 +489,9 @@ void TOracleDesignTableFrame::CreateIndexesTab()
     auto *form = new QFormLayout(IndexPropertiesTab);
     IndexTablespaceComboBox =
         Combo(IndexPropertiesTab, QStringLiteral("IndexTablespaceComboBox"), true);
-    IndexParallelDegreeCheckBox = Check(IndexPropertiesTab,
-                                        QStringLiteral("IndexParallelDegreeCheckBox"),
-                                        UIStrings::OraParallelDegree());
+    IndexParallelDegreeCheckBox =
+        Check(IndexPropertiesTab, QStringLiteral("IndexParallelDegreeCheckBox"),
+              UIStrings::OraParallelDegree());
     IndexParallelDegreeEdit = Degree(IndexPropertiesTab, QStringLiteral("IndexParallelDegreeEdit"));
     IndexParallelDegreeEdit->setEnabled(false);
     form->addRow(UIStrings::PgTablespaceLabel(), IndexTablespaceComboBox);
@@ -534,8 +533,9 @@ void TOracleDesignTableFrame::CreateConstraintTabs()
     ForeignKeysGrid->ColumnFromGridColumn(kcOnDelete)->PickList = {
         QString(), QStringLiteral("CASCADE"), QStringLiteral("SET NULL")};
     ForeignKeysGrid->ColumnFromGridColumn(kcEnabled)->ButtonStyle = cbsCheckboxColumn;
-    const QList<QPair<int, int>> widths = {{kcFields, 172},  {kcRefSchema, 120}, {kcRefTable, 120},
-                                           {kcRefFields, 172}, {kcOnDelete, 96},  {kcEnabled, 60}};
+    const QList<QPair<int, int>> widths = {{kcFields, 172},   {kcRefSchema, 120},
+                                           {kcRefTable, 120}, {kcRefFields, 172},
+                                           {kcOnDelete, 96},  {kcEnabled, 60}};
     for (const auto &[col, width] : widths)
         ForeignKeysGrid->SetColWidths(col, width);
     ForeignKeysGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
@@ -611,13 +611,12 @@ void TOracleDesignTableFrame::CreateOptionsTabs()
                             {QString(), QStringLiteral("LOGGING"), QStringLiteral("NOLOGGING")});
     CompressLabel =
         Label(OptionsTab, QStringLiteral("CompressLabel"), UIStrings::OraCompressLabel());
-    CompressComboBox =
-        Combo(OptionsTab, QStringLiteral("CompressComboBox"), false,
-              {QString(), QStringLiteral("COMPRESS"), QStringLiteral("NOCOMPRESS")});
+    CompressComboBox = Combo(OptionsTab, QStringLiteral("CompressComboBox"), false,
+                             {QString(), QStringLiteral("COMPRESS"), QStringLiteral("NOCOMPRESS")});
     CacheComboBox = Combo(OptionsTab, QStringLiteral("CacheComboBox"), false,
                           {QString(), QStringLiteral("CACHE"), QStringLiteral("NOCACHE")});
-    ParallelDegreeCheckBox = Check(OptionsTab, QStringLiteral("ParallelDegreeCheckBox"),
-                                   UIStrings::OraParallelDegree());
+    ParallelDegreeCheckBox =
+        Check(OptionsTab, QStringLiteral("ParallelDegreeCheckBox"), UIStrings::OraParallelDegree());
     ParallelDegreeEdit = Degree(OptionsTab, QStringLiteral("ParallelDegreeEdit"));
     ParallelDegreeEdit->setEnabled(false);
     RowMovementCheckBox =
@@ -930,7 +929,8 @@ TOracleTableInfo TOracleDesignTableFrame::EditedInfo(const QString &Name) const
         f.Length = cell(FieldsGrid, fcLength, r);
         f.Scale = cell(FieldsGrid, fcDecimals, r);
         f.Nullable = checked(FieldsGrid, fcAllowNull, r);
-        const auto *data = dynamic_cast<const TOracleFieldData *>(FieldsGrid->GetCellData(fcName, r));
+        const auto *data =
+            dynamic_cast<const TOracleFieldData *>(FieldsGrid->GetCellData(fcName, r));
         if (data) {
             f.Position = data->OriginalIndex;
             f.LoadedName = data->Name;
@@ -981,11 +981,10 @@ TOracleTableInfo TOracleDesignTableFrame::EditedInfo(const QString &Name) const
         k.ConstraintName = cell(ForeignKeysGrid, kcName, r);
         k.RefSchema = cell(ForeignKeysGrid, kcRefSchema, r);
         k.RefTable = cell(ForeignKeysGrid, kcRefTable, r);
-        k.OnDelete = CheckedChoice(cell(ForeignKeysGrid, kcOnDelete, r),
-                                   {QString(), "CASCADE", "SET NULL", "NO ACTION"},
-                                   UIStrings::PgInvalidReferentialAction(
-                                       rowName(ForeignKeysGrid, r),
-                                       cell(ForeignKeysGrid, kcOnDelete, r)));
+        k.OnDelete = CheckedChoice(
+            cell(ForeignKeysGrid, kcOnDelete, r), {QString(), "CASCADE", "SET NULL", "NO ACTION"},
+            UIStrings::PgInvalidReferentialAction(rowName(ForeignKeysGrid, r),
+                                                  cell(ForeignKeysGrid, kcOnDelete, r)));
         k.Enabled = checked(ForeignKeysGrid, kcEnabled, r);
         if (const auto *data = dynamic_cast<const TOracleForeignKeyData *>(
                 ForeignKeysGrid->GetCellData(kcName, r))) {
@@ -1001,7 +1000,8 @@ TOracleTableInfo TOracleDesignTableFrame::EditedInfo(const QString &Name) const
         c.ConstraintName = cell(ChecksGrid, ccName, r);
         c.Condition = cell(ChecksGrid, ccCheck, r);
         c.Enabled = checked(ChecksGrid, ccEnabled, r);
-        if (const auto *data = dynamic_cast<const TOracleCheckData *>(ChecksGrid->GetCellData(ccName, r)))
+        if (const auto *data =
+                dynamic_cast<const TOracleCheckData *>(ChecksGrid->GetCellData(ccName, r)))
             c.LoadedName = data->Name;
         info.Checks.append(c);
     }
@@ -1070,9 +1070,8 @@ void TOracleDesignTableFrame::ParallelDegreeCheckBoxChange()
 void TOracleDesignTableFrame::TemporaryCheckBoxChange()
 {
     const bool permanent = !TemporaryCheckBox->isChecked();
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{LoggingLabel, LoggingComboBox, CompressLabel,
-                                          CompressComboBox})
+    for (QWidget *control : std::initializer_list<QWidget *>{LoggingLabel, LoggingComboBox,
+                                                             CompressLabel, CompressComboBox})
         control->setEnabled(permanent);
 }
 

@@ -344,8 +344,7 @@ void TOracleDesignTableFrame::UniquesGridSelectCell(int ACol, int ARow)
     LoadFieldChecks(UniquesGrid, ACol, data ? data->Columns : TStrArray());
 }
 
-void TOracleDesignTableFrame::IndexesGridEditorTextChanged(int ACol, int ARow,
-                                                           const QString &Value)
+void TOracleDesignTableFrame::IndexesGridEditorTextChanged(int ACol, int ARow, const QString &Value)
 {
     Q_UNUSED(Value);
     if (!Ready || ACol != icFields)
@@ -357,8 +356,7 @@ void TOracleDesignTableFrame::IndexesGridEditorTextChanged(int ACol, int ARow,
     }
 }
 
-void TOracleDesignTableFrame::UniquesGridEditorTextChanged(int ACol, int ARow,
-                                                           const QString &Value)
+void TOracleDesignTableFrame::UniquesGridEditorTextChanged(int ACol, int ARow, const QString &Value)
 {
     Q_UNUSED(Value);
     if (!Ready || ACol != ucFields)
@@ -367,8 +365,7 @@ void TOracleDesignTableFrame::UniquesGridEditorTextChanged(int ACol, int ARow,
         data->Columns = CheckedItems(UniquesGrid);
 }
 
-void TOracleDesignTableFrame::FieldsGridEditorTextChanged(int ACol, int ARow,
-                                                          const QString &Value)
+void TOracleDesignTableFrame::FieldsGridEditorTextChanged(int ACol, int ARow, const QString &Value)
 {
     Q_UNUSED(ARow);
     if (!Ready || ACol != fcType)
@@ -440,8 +437,7 @@ void TOracleDesignTableFrame::ForeignKeysGridSelectCell(int ACol, int ARow)
                 ShowError(E);
             }
         }
-        ForeignKeysGrid->ChecksListEditor()->SetCheckedItems(data ? data->RefColumns
-                                                                  : TStrArray());
+        ForeignKeysGrid->ChecksListEditor()->SetCheckedItems(data ? data->RefColumns : TStrArray());
     }
 }
 
@@ -720,8 +716,7 @@ void TOracleDesignTableFrame::GridContextPopup(TMStringGrid *Grid, const QPoint 
     menu->popup(Grid->viewport()->mapToGlobal(Pos));
 }
 
-bool TOracleDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key,
-                                          Qt::KeyboardModifiers Shift)
+bool TOracleDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift)
 {
     if (Grid->EditorMode())
         return false;

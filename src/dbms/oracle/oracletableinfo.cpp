@@ -150,65 +150,70 @@ QStringList OracleTableInfoStatements(const QString &SchemaName, const QString &
         return Filter(Prefix, Alias + u'.' + Owner, Alias + QStringLiteral(".TABLE_NAME"), S, T,
                       CaseSensitive);
     };
-    const QString privilegesWhere = where(QStringLiteral("WHERE "), QStringLiteral("p"),
-                                          QStringLiteral("TABLE_SCHEMA"));
+    const QString privilegesWhere =
+        where(QStringLiteral("WHERE "), QStringLiteral("p"), QStringLiteral("TABLE_SCHEMA"));
     QStringList statements;
-    statements << QStringList{
-        "SELECT t.OWNER, t.TABLE_NAME,",
-        "t.TABLESPACE_NAME,",
-        "DECODE(t.TEMPORARY, 'Y', 'YES', 'NO') AS TTEMPORARY,",
-        "DECODE(t.LOGGING, 'YES', 'LOGGING', 'NOLOGGING') AS TLOGGING,",
-        "DECODE(t.COMPRESSION, 'ENABLED', 'COMPRESS', 'NOCOMPRESS') AS TCOMPRESS,",
-        "DECODE(TRIM(t.CACHE), 'Y', 'CACHE', 'NOCACHE') AS TCACHE,",
-        "CASE",
-        "  WHEN TRIM(t.DEGREE) = '1' THEN 'NO'",
-        "  ELSE 'YES'",
-        "END AS TPARALLEL,",
-        "TRIM(t.DEGREE) AS DEGREE,",
-        "DECODE(t.ROW_MOVEMENT, 'ENABLED', 'YES', 'NO') AS ROW_MOVEMENT,",
-        "c.COMMENTS",
-        "FROM SYS.ALL_TABLES t",
-        "LEFT JOIN SYS.ALL_TAB_COMMENTS c ON c.OWNER=t.OWNER AND c.TABLE_NAME=t.TABLE_NAME",
-        where(QStringLiteral("WHERE "), QStringLiteral("t"))}
-                      .join(u'\n');
-    statements << QStringList{
-        "SELECT c.COLUMN_ID, c.COLUMN_NAME,",
-        "cs.CONSTRAINT_NAME AS PRIKEYNAME,",
-        "DECODE(cc.COLUMN_NAME, NULL, 'NO', 'YES') AS IS_PRIMARYKEY,",
-        "cc.POSITION AS PRIKEYPOS,",
-        "DECODE(c.DATA_TYPE_OWNER, NULL, 'NO', 'YES') AS IS_OBJECTTYPE,",
-        "c.DATA_TYPE_OWNER,c.DATA_TYPE, c.DATA_LENGTH,",
-        "c.CHAR_COL_DECL_LENGTH, c.DATA_PRECISION, c.DATA_SCALE,",
-        "DECODE(c.NULLABLE, 'Y', 'YES', 'NO') AS NULLABLE,",
-        "DECODE(c.CHAR_USED, 'C', 'CHAR', 'B', 'BYTE', NULL) AS CHARUNIT,",
-        "c.DATA_DEFAULT, d.COMMENTS",
-        "FROM SYS.ALL_TAB_COLUMNS c",
-        "LEFT JOIN SYS.ALL_COL_COMMENTS d ON d.OWNER=c.OWNER AND d.TABLE_NAME=c.TABLE_NAME AND "
-        "d.COLUMN_NAME=c.COLUMN_NAME",
-        "LEFT JOIN SYS.ALL_CONSTRAINTS cs ON cs.OWNER=c.OWNER AND cs.TABLE_NAME=c.TABLE_NAME AND "
-        "cs.CONSTRAINT_TYPE='P'",
-        "LEFT JOIN SYS.ALL_CONS_COLUMNS cc ON cc.OWNER=cs.OWNER AND cc.TABLE_NAME=cs.TABLE_NAME "
-        "AND cc.CONSTRAINT_NAME=cs.CONSTRAINT_NAME AND cc.COLUMN_NAME=c.COLUMN_NAME",
-        where(QStringLiteral("WHERE "), QStringLiteral("c")),
-        "ORDER BY c.COLUMN_ID ASC"}
-                      .join(u'\n');
-    statements << QStringList{
-        "SELECT i.INDEX_NAME, ic.COLUMN_POSITION, ic.COLUMN_NAME,",
-        "ic.DESCEND, i.INDEX_TYPE,",
-        "DECODE(i.UNIQUENESS, 'UNIQUE', 'YES', 'NO') AS UNIQUENESS,",
-        "i.TABLESPACE_NAME,",
-        "CASE",
-        "  WHEN TRIM(i.DEGREE)='1' THEN 'NO'",
-        "  ELSE 'YES'",
-        "END AS TPARALLEL,",
-        "TRIM(i.DEGREE) AS DEGREE",
-        "FROM SYS.ALL_INDEXES i",
-        "LEFT JOIN SYS.ALL_IND_COLUMNS ic ON ic.INDEX_OWNER=i.OWNER AND "
-        "ic.INDEX_NAME=i.INDEX_NAME",
-        "LEFT JOIN SYS.ALL_CONSTRAINTS cs ON cs.OWNER=i.OWNER AND cs.INDEX_NAME=i.INDEX_NAME",
-        where(QStringLiteral("WHERE "), QStringLiteral("i"), QStringLiteral("TABLE_OWNER")),
-        "AND i.TABLE_TYPE='TABLE' AND cs.CONSTRAINT_TYPE IS NULL",
-        "ORDER BY i.INDEX_NAME, ic.COLUMN_POSITION"}
+    statements
+        << QStringList{"SELECT t.OWNER, t.TABLE_NAME,",
+                       "t.TABLESPACE_NAME,",
+                       "DECODE(t.TEMPORARY, 'Y', 'YES', 'NO') AS TTEMPORARY,",
+                       "DECODE(t.LOGGING, 'YES', 'LOGGING', 'NOLOGGING') AS TLOGGING,",
+                       "DECODE(t.COMPRESSION, 'ENABLED', 'COMPRESS', 'NOCOMPRESS') AS TCOMPRESS,",
+                       "DECODE(TRIM(t.CACHE), 'Y', 'CACHE', 'NOCACHE') AS TCACHE,",
+                       "CASE",
+                       "  WHEN TRIM(t.DEGREE) = '1' THEN 'NO'",
+                       "  ELSE 'YES'",
+                       "END AS TPARALLEL,",
+                       "TRIM(t.DEGREE) AS DEGREE,",
+                       "DECODE(t.ROW_MOVEMENT, 'ENABLED', 'YES', 'NO') AS ROW_MOVEMENT,",
+                       "c.COMMENTS",
+                       "FROM SYS.ALL_TABLES t",
+                       "LEFT JOIN SYS.ALL_TAB_COMMENTS c ON c.OWNER=t.OWNER AND "
+                       "c.TABLE_NAME=t.TABLE_NAME",
+                       where(QStringLiteral("WHERE "), QStringLiteral("t"))}
+               .join(u'\n');
+    statements
+        << QStringList{"SELECT c.COLUMN_ID, c.COLUMN_NAME,",
+                       "cs.CONSTRAINT_NAME AS PRIKEYNAME,",
+                       "DECODE(cc.COLUMN_NAME, NULL, 'NO', 'YES') AS IS_PRIMARYKEY,",
+                       "cc.POSITION AS PRIKEYPOS,",
+                       "DECODE(c.DATA_TYPE_OWNER, NULL, 'NO', 'YES') AS IS_OBJECTTYPE,",
+                       "c.DATA_TYPE_OWNER,c.DATA_TYPE, c.DATA_LENGTH,",
+                       "c.CHAR_COL_DECL_LENGTH, c.DATA_PRECISION, c.DATA_SCALE,",
+                       "DECODE(c.NULLABLE, 'Y', 'YES', 'NO') AS NULLABLE,",
+                       "DECODE(c.CHAR_USED, 'C', 'CHAR', 'B', 'BYTE', NULL) AS CHARUNIT,",
+                       "c.DATA_DEFAULT, d.COMMENTS",
+                       "FROM SYS.ALL_TAB_COLUMNS c",
+                       "LEFT JOIN SYS.ALL_COL_COMMENTS d ON d.OWNER=c.OWNER AND "
+                       "d.TABLE_NAME=c.TABLE_NAME AND "
+                       "d.COLUMN_NAME=c.COLUMN_NAME",
+                       "LEFT JOIN SYS.ALL_CONSTRAINTS cs ON cs.OWNER=c.OWNER AND "
+                       "cs.TABLE_NAME=c.TABLE_NAME AND "
+                       "cs.CONSTRAINT_TYPE='P'",
+                       "LEFT JOIN SYS.ALL_CONS_COLUMNS cc ON cc.OWNER=cs.OWNER AND "
+                       "cc.TABLE_NAME=cs.TABLE_NAME "
+                       "AND cc.CONSTRAINT_NAME=cs.CONSTRAINT_NAME AND cc.COLUMN_NAME=c.COLUMN_NAME",
+                       where(QStringLiteral("WHERE "), QStringLiteral("c")),
+                       "ORDER BY c.COLUMN_ID ASC"}
+               .join(u'\n');
+    statements << QStringList{"SELECT i.INDEX_NAME, ic.COLUMN_POSITION, ic.COLUMN_NAME,",
+                              "ic.DESCEND, i.INDEX_TYPE,",
+                              "DECODE(i.UNIQUENESS, 'UNIQUE', 'YES', 'NO') AS UNIQUENESS,",
+                              "i.TABLESPACE_NAME,",
+                              "CASE",
+                              "  WHEN TRIM(i.DEGREE)='1' THEN 'NO'",
+                              "  ELSE 'YES'",
+                              "END AS TPARALLEL,",
+                              "TRIM(i.DEGREE) AS DEGREE",
+                              "FROM SYS.ALL_INDEXES i",
+                              "LEFT JOIN SYS.ALL_IND_COLUMNS ic ON ic.INDEX_OWNER=i.OWNER AND "
+                              "ic.INDEX_NAME=i.INDEX_NAME",
+                              "LEFT JOIN SYS.ALL_CONSTRAINTS cs ON cs.OWNER=i.OWNER AND "
+                              "cs.INDEX_NAME=i.INDEX_NAME",
+                              where(QStringLiteral("WHERE "), QStringLiteral("i"),
+                                    QStringLiteral("TABLE_OWNER")),
+                              "AND i.TABLE_TYPE='TABLE' AND cs.CONSTRAINT_TYPE IS NULL",
+                              "ORDER BY i.INDEX_NAME, ic.COLUMN_POSITION"}
                       .join(u'\n');
     statements << QStringList{"SELECT c.OWNER, c.CONSTRAINT_NAME, c.SEARCH_CONDITION,",
                               "DECODE(c.STATUS, 'ENABLED', 'YES', 'NO') AS ENABLED",
@@ -225,28 +230,31 @@ QStringList OracleTableInfoStatements(const QString &SchemaName, const QString &
                               "ORDER BY c.CONSTRAINT_NAME, cc.POSITION"}
                       .join(u'\n');
     // r is the key that c references, which may belong to another schema.
-    statements << QStringList{
-        "SELECT cc.POSITION, c.CONSTRAINT_NAME, cc.COLUMN_NAME AS PFIELD,",
-        "r.OWNER AS ROWNER, r.TABLE_NAME AS RTABLE, rcc.COLUMN_NAME AS RFIELD,",
-        "c.DELETE_RULE,",
-        "DECODE(c.STATUS, 'ENABLED', 'YES', 'NO') AS ENABLED",
-        "FROM SYS.ALL_CONSTRAINTS c",
-        "LEFT JOIN SYS.ALL_CONS_COLUMNS cc ON cc.OWNER=c.OWNER AND "
-        "cc.CONSTRAINT_NAME=c.CONSTRAINT_NAME",
-        "LEFT JOIN SYS.ALL_CONSTRAINTS r ON r.OWNER=c.R_OWNER AND "
-        "r.CONSTRAINT_NAME=c.R_CONSTRAINT_NAME",
-        "LEFT JOIN SYS.ALL_CONS_COLUMNS rcc ON rcc.OWNER=r.OWNER AND "
-        "rcc.CONSTRAINT_NAME=r.CONSTRAINT_NAME AND rcc.POSITION=cc.POSITION",
-        "WHERE c.CONSTRAINT_TYPE='R' AND " + where(QString(), QStringLiteral("c")),
-        "ORDER BY c.CONSTRAINT_NAME, cc.POSITION"}
-                      .join(u'\n');
+    statements
+        << QStringList{"SELECT cc.POSITION, c.CONSTRAINT_NAME, cc.COLUMN_NAME AS PFIELD,",
+                       "r.OWNER AS ROWNER, r.TABLE_NAME AS RTABLE, rcc.COLUMN_NAME AS RFIELD,",
+                       "c.DELETE_RULE,",
+                       "DECODE(c.STATUS, 'ENABLED', 'YES', 'NO') AS ENABLED",
+                       "FROM SYS.ALL_CONSTRAINTS c",
+                       "LEFT JOIN SYS.ALL_CONS_COLUMNS cc ON cc.OWNER=c.OWNER AND "
+                       "cc.CONSTRAINT_NAME=c.CONSTRAINT_NAME",
+                       "LEFT JOIN SYS.ALL_CONSTRAINTS r ON r.OWNER=c.R_OWNER AND "
+                       "r.CONSTRAINT_NAME=c.R_CONSTRAINT_NAME",
+                       "LEFT JOIN SYS.ALL_CONS_COLUMNS rcc ON rcc.OWNER=r.OWNER AND "
+                       "rcc.CONSTRAINT_NAME=r.CONSTRAINT_NAME AND rcc.POSITION=cc.POSITION",
+                       "WHERE c.CONSTRAINT_TYPE='R' AND " + where(QString(), QStringLiteral("c")),
+                       "ORDER BY c.CONSTRAINT_NAME, cc.POSITION"}
+               .join(u'\n');
     statements << QStringList{"SELECT p.GRANTEE AS PUSER,",
-                              "p.PRIVILEGE, p.GRANTABLE AS GRANTOPTION,", "p.HIERARCHY",
-                              "FROM SYS.ALL_TAB_PRIVS p", privilegesWhere, "ORDER BY p.GRANTEE"}
+                              "p.PRIVILEGE, p.GRANTABLE AS GRANTOPTION,",
+                              "p.HIERARCHY",
+                              "FROM SYS.ALL_TAB_PRIVS p",
+                              privilegesWhere,
+                              "ORDER BY p.GRANTEE"}
                       .join(u'\n');
     statements << QStringList{"SELECT p.GRANTEE AS PUSER, p.COLUMN_NAME,",
-                              "p.PRIVILEGE, p.GRANTABLE AS GRANTOPTION",
-                              "FROM SYS.ALL_COL_PRIVS p", privilegesWhere, "ORDER BY p.GRANTEE"}
+                              "p.PRIVILEGE, p.GRANTABLE AS GRANTOPTION", "FROM SYS.ALL_COL_PRIVS p",
+                              privilegesWhere, "ORDER BY p.GRANTEE"}
                       .join(u'\n');
     return statements;
 }

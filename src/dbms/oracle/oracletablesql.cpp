@@ -133,8 +133,8 @@ QString CheckDefinition(const TOracleCheckInfo &Check)
 // then each edited entry dropped and added again when Changed, else renamed and switched on or
 // off as edited. Add gives the statement after P for a (re)created entry.
 template <class T, class ChangedFn, class AddFn>
-void ConstraintPass(QStringList &Script, const QString &P, const QList<T> &New,
-                    const QList<T> &Old, bool Create, ChangedFn Changed, AddFn Add)
+void ConstraintPass(QStringList &Script, const QString &P, const QList<T> &New, const QList<T> &Old,
+                    bool Create, ChangedFn Changed, AddFn Add)
 {
     const auto nameOf = [](const T &Entry) { return Entry.ConstraintName; };
     if (!Create)
@@ -159,7 +159,8 @@ void ConstraintPass(QStringList &Script, const QString &P, const QList<T> &New,
             Script << P + "RENAME CONSTRAINT " + Q(edited.LoadedName) + " TO " + Q(name) + u';';
         if (edited.Enabled != partner->Enabled)
             Script << P + "MODIFY CONSTRAINT " + Q(name) +
-                          (edited.Enabled ? QStringLiteral(" ENABLE") : QStringLiteral(" DISABLE")) +
+                          (edited.Enabled ? QStringLiteral(" ENABLE")
+                                          : QStringLiteral(" DISABLE")) +
                           u';';
     }
 }
@@ -182,8 +183,7 @@ void IndexPass(QStringList &Script, const TOracleTableInfo &New, const TOracleTa
             partner = nullptr;
         }
         if (!partner) {
-            const QString definition =
-                OracleIndexDefinition(edited, New.SchemaName, New.TableName);
+            const QString definition = OracleIndexDefinition(edited, New.SchemaName, New.TableName);
             // Leaving a named index out would lose it without a word.
             if (definition.isEmpty())
                 throw Exception(UIStrings::OraIndexWithoutColumns(edited.IndexName));
@@ -256,9 +256,8 @@ void CreateTable(QStringList &Script, const TOracleTableInfo &New, const QString
         return;
     const QString key = OraclePrimaryKeyColumns(New.Fields);
     if (!key.isEmpty())
-        lines << (New.PrimaryKeyName.isEmpty()
-                      ? QString()
-                      : "CONSTRAINT " + Q(New.PrimaryKeyName) + u' ') +
+        lines << (New.PrimaryKeyName.isEmpty() ? QString()
+                                               : "CONSTRAINT " + Q(New.PrimaryKeyName) + u' ') +
                      "PRIMARY KEY(" + key + "),";
     lines.last().chop(1);
     lines << QStringLiteral(")");
@@ -327,7 +326,8 @@ void AlterTable(QStringList &Script, const TOracleTableInfo &New, const TOracleT
 
     const QString newKey = OraclePrimaryKeyColumns(New.Fields);
     const QString oldKey = OraclePrimaryKeyColumns(Old.Fields);
-    if (New.PrimaryKeyName != Old.PrimaryKeyName || newKey != RenamedKeyColumns(Old.Fields, New.Fields)) {
+    if (New.PrimaryKeyName != Old.PrimaryKeyName ||
+        newKey != RenamedKeyColumns(Old.Fields, New.Fields)) {
         if (!oldKey.isEmpty())
             Script << P + "DROP PRIMARY KEY;";
         if (!newKey.isEmpty())
@@ -373,10 +373,9 @@ QString OracleFieldTypeText(const TOracleFieldInfo &Field)
 {
     if (Field.IsObjectType)
         return Field.TypeName.isEmpty() ? QString() : QQ(Field.TypeSchema, Field.TypeName);
-    return OracleBuiltInTypeText(Field.TypeName,
-                                 OracleCheckedSize(Field.Length, Field.FieldName, false),
-                                 OracleCheckedSize(Field.Scale, Field.FieldName, true),
-                                 Field.CharUnit);
+    return OracleBuiltInTypeText(
+        Field.TypeName, OracleCheckedSize(Field.Length, Field.FieldName, false),
+        OracleCheckedSize(Field.Scale, Field.FieldName, true), Field.CharUnit);
 }
 
 QString OracleFieldDefaultClause(const TOracleFieldInfo &Field, bool NullWhenNone)
@@ -464,9 +463,9 @@ QString OracleForeignKeyDefinition(const TOracleForeignKeyInfo &Key)
 
 QString OracleUniqueDefinition(const TOracleUniqueInfo &Unique)
 {
-    return (Unique.ConstraintName.isEmpty() ? QStringLiteral("UNIQUE(")
-                                            : "CONSTRAINT " + Q(Unique.ConstraintName) +
-                                                  " UNIQUE(") +
+    return (Unique.ConstraintName.isEmpty()
+                ? QStringLiteral("UNIQUE(")
+                : "CONSTRAINT " + Q(Unique.ConstraintName) + " UNIQUE(") +
            QuotedList(Unique.Columns) + u')' +
            (Unique.Enabled ? QString() : QStringLiteral(" DISABLE"));
 }
@@ -486,16 +485,16 @@ QStringList GenerateOracleTableSQL(const TOracleTableInfo &New, const TOracleTab
     }
 
     IndexPass(script, New, Old, create);
-    ConstraintPass(script, P, New.ForeignKeys, Old.ForeignKeys, create, ForeignKeyChanged,
-                   [](const TOracleForeignKeyInfo &Key) {
-                       const QString definition = OracleForeignKeyDefinition(Key);
-                       // Leaving the key out would lose it without a word.
-                       if (definition.isEmpty())
-                           throw Exception(UIStrings::OraIncompleteForeignKey(
-                               Key.ConstraintName.isEmpty() ? Key.Columns.join(u',')
-                                                            : Key.ConstraintName));
-                       return "ADD " + definition + u';';
-                   });
+    ConstraintPass(
+        script, P, New.ForeignKeys, Old.ForeignKeys, create, ForeignKeyChanged,
+        [](const TOracleForeignKeyInfo &Key) {
+            const QString definition = OracleForeignKeyDefinition(Key);
+            // Leaving the key out would lose it without a word.
+            if (definition.isEmpty())
+                throw Exception(UIStrings::OraIncompleteForeignKey(
+                    Key.ConstraintName.isEmpty() ? Key.Columns.join(u',') : Key.ConstraintName));
+            return "ADD " + definition + u';';
+        });
     ConstraintPass(
         script, P, New.Checks, Old.Checks, create,
         [](const TOracleCheckInfo &A, const TOracleCheckInfo &B) {

@@ -43,8 +43,8 @@ bool IsOracleCharacterType(const QString &TypeName)
     return upper.contains(QLatin1String("CHAR")) || upper.contains(QLatin1String("CLOB"));
 }
 
-QString OracleBuiltInTypeText(const QString &TypeName, const QString &Length,
-                              const QString &Scale, const QString &CharUnit)
+QString OracleBuiltInTypeText(const QString &TypeName, const QString &Length, const QString &Scale,
+                              const QString &CharUnit)
 {
     if (TypeName.isEmpty())
         return QString();

@@ -12,8 +12,8 @@ QString OracleTypeNameWithoutSizes(const QString &DataType);
 // The built-in type with its sizes: NUMBER(p,s), VARCHAR2(n CHAR), RAW(n), TIMESTAMP(n) WITH
 // TIME ZONE, INTERVAL DAY(d) TO SECOND(f), and the name alone for the types without a size.
 // Length and Scale must be empty or whole numbers (OracleCheckedSize).
-QString OracleBuiltInTypeText(const QString &TypeName, const QString &Length,
-                              const QString &Scale, const QString &CharUnit);
+QString OracleBuiltInTypeText(const QString &TypeName, const QString &Length, const QString &Scale,
+                              const QString &CharUnit);
 
 // Types whose name carries a character length with a unit (BYTE or CHAR).
 bool IsOracleCharUnitType(const QString &TypeName);
