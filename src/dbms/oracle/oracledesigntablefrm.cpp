@@ -13,7 +13,9 @@
 #include "dbms/oracle/oracletablesql.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "shell/designer/combotext.h"
 #include "shell/designer/commentfrm.h"
+#include "shell/designer/designgridrows.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/mainimages.h"
@@ -260,19 +262,6 @@ TOracleDesignTableFrame::TOracleDesignTableFrame(QWidget *AOwner)
 
 TOracleDesignTableFrame::~TOracleDesignTableFrame() = default;
 
-void TOracleDesignTableFrame::SetComboText(QComboBox *Box, const QString &Text)
-{
-    if (Box->currentText() == Text)
-        return;
-    const int index = Box->findText(Text);
-    if (index >= 0)
-        Box->setCurrentIndex(index);
-    else if (Box->isEditable())
-        Box->setEditText(Text);
-    else
-        Box->setCurrentIndex(-1);
-}
-
 TMStringGrid *TOracleDesignTableFrame::CreateGrid(QWidget *Parent, const QString &Name,
                                                   const QStringList &Titles)
 {
@@ -303,28 +292,9 @@ TMStringGrid *TOracleDesignTableFrame::CreateGrid(QWidget *Parent, const QString
 QMenu *TOracleDesignTableFrame::CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar,
                                                const QString &Part)
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(Grid->objectName().replace(QStringLiteral("Grid"), QString()) +
-                        QStringLiteral("PopupMenu"));
-    const QString word = QString(Part).remove(u' ');
-    QAction *copy = menu->addAction(UIStrings::PgCopyPart(Part));
-    copy->setObjectName(QStringLiteral("Copy%1Menu").arg(word));
-    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    QAction *paste = menu->addAction(UIStrings::PgPastePart(Part));
-    paste->setObjectName(QStringLiteral("Paste%1Menu").arg(word));
-    paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    menu->addSeparator();
-    QAction *reset = menu->addAction(UIStrings::PgResetPart(Part));
-    reset->setObjectName(QStringLiteral("Reset%1Menu").arg(word));
-    // The grid takes these keys itself (GridKeyDown); the menu only shows them.
-    for (QAction *action : {copy, paste})
-        action->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, [this, Grid] { GridCopyMenuClick(Grid); });
-    connect(paste, &QAction::triggered, this, [this, Grid] { GridPasteMenuClick(Grid); });
-    connect(reset, &QAction::triggered, this, [this, Grid] { GridResetMenuClick(Grid); });
-    menu->addSeparator();
-    BuildToolBarMenu(menu, ToolBar, false);
-    return menu;
+    return CreateGridRowMenu(
+        this, Grid, ToolBar, Part, [this, Grid] { GridCopyMenuClick(Grid); },
+        [this, Grid] { GridPasteMenuClick(Grid); }, [this, Grid] { GridResetMenuClick(Grid); });
 }
 
 void TOracleDesignTableFrame::CreateFieldsTab()

@@ -246,7 +246,6 @@ private:
     // Fills "Type Name:" with the types of the chosen schema (the table's when none) unless
     // that schema's types are listed already.
     void ReloadTypeNames();
-    static void SetComboText(QComboBox *Box, const QString &Text);
 
     std::unique_ptr<TImageList> FFixedImages;
     // The reference cells of the foreign key row being edited, as they were before the edit.

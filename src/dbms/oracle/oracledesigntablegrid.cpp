@@ -11,6 +11,8 @@
 #include "dbms/oracle/oracletablerowdata.h"
 #include "dbms/oracle/oracletypes.h"
 #include "resources/uistrings.h"
+#include "shell/designer/combotext.h"
+#include "shell/designer/designgridrows.h"
 #include "shell/designer/privilegesfrm.h"
 
 #include <QCheckBox>
@@ -30,10 +32,11 @@ namespace
 
 template <class T> T *DataAt(const TMStringGrid *Grid, int Row)
 {
-    if (Row < Grid->FixedRows() || Row >= Grid->RowCount())
-        return nullptr;
-    return dynamic_cast<T *>(Grid->GetCellData(1, Row));
+    return GridRowData<T>(Grid, Row);
 }
+
+const TGridKeyPositions<TOracleFieldData> KeyPositions{&TOracleFieldData::IsPrimaryKey,
+                                                       &TOracleFieldData::PrimaryKeyPosition};
 
 void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
 {
@@ -320,9 +323,7 @@ void TOracleDesignTableFrame::LoadFieldChecks(TMStringGrid *Grid, int ACol,
 
 TStrArray TOracleDesignTableFrame::CheckedItems(TMStringGrid *Grid) const
 {
-    TStrArray items;
-    Grid->ChecksListEditor()->GetCheckedItems(items);
-    return items;
+    return GridCheckedItems(Grid);
 }
 
 void TOracleDesignTableFrame::IndexesGridSelectCell(int ACol, int ARow)
@@ -477,19 +478,7 @@ void TOracleDesignTableFrame::ForeignKeysGridEditorTextChanged(int ACol, int ARo
 
 void TOracleDesignTableFrame::AddRow(TMStringGrid *Grid, TGridCellData *Data, int At)
 {
-    Grid->SetEditorMode(false);
-    int row = Grid->RowCount();
-    if (At >= Grid->FixedRows() && At < Grid->RowCount()) {
-        Grid->InsertRow(At);
-        row = At;
-    } else {
-        Grid->SetRowCount(row + 1);
-    }
-    for (int c = Grid->FixedCols(); c < Grid->ColCount(); ++c)
-        if (Grid->IsCheckboxColumn(c))
-            Grid->SetCells(c, row, QStringLiteral("0"));
-    Grid->SetCellData(1, row, Data);
-    Grid->MoveTo(1, row);
+    AppendGridRow(Grid, Data, At);
     RunRowSelectChanged(Grid);
     Changed();
 }
@@ -543,8 +532,7 @@ void TOracleDesignTableFrame::AddCheckBtnClick()
 
 QString TOracleDesignTableFrame::RowName(TMStringGrid *Grid, int Row) const
 {
-    const auto *data = DataAt<TGridCellData>(Grid, Row);
-    return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Row);
+    return GridRowName(Grid, Row);
 }
 
 void TOracleDesignTableFrame::DeleteRow(TMStringGrid *Grid, const QString &Question)
@@ -602,43 +590,23 @@ void TOracleDesignTableFrame::DeleteCheckBtnClick()
 
 int TOracleDesignTableFrame::KeyFieldCount() const
 {
-    int count = 0;
-    for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-        if (const auto *data = DataAt<TOracleFieldData>(FieldsGrid, r); data && data->IsPrimaryKey)
-            ++count;
-    return count;
+    return KeyPositions.Count(FieldsGrid);
 }
 
 void TOracleDesignTableFrame::RenumberKeyFrom(int Position, int ExceptRow)
 {
-    for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r) {
-        auto *data = DataAt<TOracleFieldData>(FieldsGrid, r);
-        if (r != ExceptRow && data && data->IsPrimaryKey && data->PrimaryKeyPosition >= Position)
-            --data->PrimaryKeyPosition;
-    }
+    KeyPositions.CloseUpFrom(FieldsGrid, Position, ExceptRow);
 }
 
 void TOracleDesignTableFrame::PrimaryKeyBtnClick()
 {
-    auto *data = Ready ? CurrentData<TOracleFieldData>(FieldsGrid) : nullptr;
-    if (!data) {
+    if (!Ready || !CurrentData<TOracleFieldData>(FieldsGrid)) {
         PrimaryKeyBtn->defaultAction()->setChecked(false);
         return;
     }
-    data->IsPrimaryKey = !data->IsPrimaryKey;
-    if (data->IsPrimaryKey) {
-        int highest = 0;
-        for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-            if (const auto *other = DataAt<TOracleFieldData>(FieldsGrid, r);
-                other && other != data && other->IsPrimaryKey)
-                highest = qMax(highest, other->PrimaryKeyPosition);
-        data->PrimaryKeyPosition = highest + 1;
-    } else {
-        RenumberKeyFrom(data->PrimaryKeyPosition, FieldsGrid->Row());
-        data->PrimaryKeyPosition = -1;
-    }
+    const bool inKey = KeyPositions.Toggle(FieldsGrid, FieldsGrid->Row());
     FieldsGrid->verticalHeader()->viewport()->update();
-    PrimaryKeyBtn->defaultAction()->setChecked(data->IsPrimaryKey);
+    PrimaryKeyBtn->defaultAction()->setChecked(inKey);
     SetModified(true);
 }
 
@@ -663,16 +631,13 @@ void TOracleDesignTableFrame::FieldsGridGetFixedColImage(int ACol, int ARow, int
 
 void TOracleDesignTableFrame::GridCopyMenuClick(TMStringGrid *Grid)
 {
-    if (Grid->IsDataRowSelected())
-        Grid->CopyRow(Grid->Row(), DataClassOf(*this, Grid), false);
+    CopyGridRow(Grid, DataClassOf(*this, Grid));
 }
 
 void TOracleDesignTableFrame::GridPasteMenuClick(TMStringGrid *Grid)
 {
-    if (!Ready || !Grid->CanPasteRows(DataClassOf(*this, Grid)))
+    if (!Ready || !PasteGridRows(Grid, DataClassOf(*this, Grid)))
         return;
-    Grid->SetEditorMode(false);
-    Grid->PasteRows(DataClassOf(*this, Grid));
     if (Grid == FieldsGrid)
         FieldsGrid->verticalHeader()->viewport()->update();
     RunRowSelectChanged(Grid);
@@ -694,10 +659,8 @@ void TOracleDesignTableFrame::GridGridBeforePaste(TMStringGrid *Grid, TMStringCe
 
 void TOracleDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
 {
-    if (!Grid->IsDataRowSelected())
+    if (!ResetGridRow(Grid))
         return;
-    Grid->SetEditorMode(false);
-    Grid->ResetRow(Grid->Row());
     if (Grid == FieldsGrid)
         FieldsGrid->verticalHeader()->viewport()->update();
     RunRowSelectChanged(Grid);
@@ -705,44 +668,35 @@ void TOracleDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
 
 void TOracleDesignTableFrame::GridContextPopup(TMStringGrid *Grid, const QPoint &Pos)
 {
-    QMenu *menu = MenuOf(Grid);
-    const QList<QAction *> items = menu->actions();
-    // Copy, Paste, a separator and Reset come first.
-    items.at(0)->setEnabled(Grid->IsDataRowSelected());
-    items.at(1)->setEnabled(Grid->CanPasteRows(DataClassOf(*this, Grid)));
-    items.at(3)->setEnabled(Grid->IsDataRowSelected());
     IdleTimerTimer();
-    SyncToolBarMenu(menu, ToolBarOf(Grid));
-    menu->popup(Grid->viewport()->mapToGlobal(Pos));
+    PopupGridRowMenu(this, MenuOf(Grid), ToolBarOf(Grid), Grid, DataClassOf(*this, Grid), Pos);
 }
 
 bool TOracleDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift)
 {
-    if (Grid->EditorMode())
+    switch (GridRowKeyOf(Grid, Key, Shift)) {
+    case TGridRowKey::None:
         return false;
-    const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
-    if (held == Qt::ControlModifier && Key == Qt::Key_C) {
+    case TGridRowKey::Copy:
         GridCopyMenuClick(Grid);
         return true;
-    }
-    if (held == Qt::ControlModifier && Key == Qt::Key_V) {
+    case TGridRowKey::Paste:
         GridPasteMenuClick(Grid);
         return true;
+    case TGridRowKey::Delete:
+        break;
     }
-    if (held == Qt::NoModifier && Key == Qt::Key_Delete) {
-        if (Grid == FieldsGrid)
-            DeleteFieldBtnClick();
-        else if (Grid == IndexesGrid)
-            DeleteIndexBtnClick();
-        else if (Grid == ForeignKeysGrid)
-            DeleteForeignKeyBtnClick();
-        else if (Grid == UniquesGrid)
-            DeleteUniqueBtnClick();
-        else
-            DeleteCheckBtnClick();
-        return true;
-    }
-    return false;
+    if (Grid == FieldsGrid)
+        DeleteFieldBtnClick();
+    else if (Grid == IndexesGrid)
+        DeleteIndexBtnClick();
+    else if (Grid == ForeignKeysGrid)
+        DeleteForeignKeyBtnClick();
+    else if (Grid == UniquesGrid)
+        DeleteUniqueBtnClick();
+    else
+        DeleteCheckBtnClick();
+    return true;
 }
 
 bool TOracleDesignTableFrame::eventFilter(QObject *Watched, QEvent *Event)

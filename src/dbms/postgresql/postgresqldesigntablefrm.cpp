@@ -14,6 +14,7 @@
 #include "platform/dataset/field.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
+#include "shell/designer/designgridrows.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/mainimages.h"
@@ -163,26 +164,13 @@ QMenu *TPostgreSQLDesignTableFrame::CreateGridMenu(TMStringGrid *Grid, TMToolBar
                                                    const QString &Part, QAction *&Copy,
                                                    QAction *&Paste, QAction *&Reset)
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(Grid->objectName().replace(QStringLiteral("Grid"), QString()) +
-                        QStringLiteral("PopupMenu"));
-    const QString word = QString(Part).remove(u' ');
-    Copy = menu->addAction(UIStrings::PgCopyPart(Part));
-    Copy->setObjectName(QStringLiteral("Copy%1Menu").arg(word));
-    Copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Paste = menu->addAction(UIStrings::PgPastePart(Part));
-    Paste->setObjectName(QStringLiteral("Paste%1Menu").arg(word));
-    Paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    menu->addSeparator();
-    Reset = menu->addAction(UIStrings::PgResetPart(Part));
-    Reset->setObjectName(QStringLiteral("Reset%1Menu").arg(word));
-    // The grid takes these keys itself (GridKeyDown); the menu only shows them.
-    for (QAction *action : {Copy, Paste})
-        action->setShortcutContext(Qt::WidgetShortcut);
-    connect(Copy, &QAction::triggered, this, [this, Grid] { GridCopyMenuClick(Grid); });
-    connect(Paste, &QAction::triggered, this, [this, Grid] { GridPasteMenuClick(Grid); });
-    connect(Reset, &QAction::triggered, this, [this, Grid] { GridResetMenuClick(Grid); });
-    BuildToolBarMenu(menu, ToolBar, false);
+    QMenu *menu = CreateGridRowMenu(
+        this, Grid, ToolBar, Part, [this, Grid] { GridCopyMenuClick(Grid); },
+        [this, Grid] { GridPasteMenuClick(Grid); }, [this, Grid] { GridResetMenuClick(Grid); });
+    const QList<QAction *> items = menu->actions();
+    Copy = items.at(0);
+    Paste = items.at(1);
+    Reset = items.at(3);
     return menu;
 }
 

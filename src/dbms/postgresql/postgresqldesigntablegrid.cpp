@@ -9,6 +9,7 @@
 #include "dbms/postgresql/postgresqldesigntablefrm.h"
 #include "dbms/postgresql/postgresqltablerowdata.h"
 #include "resources/uistrings.h"
+#include "shell/designer/designgridrows.h"
 #include "shell/designer/privilegesfrm.h"
 
 #include <QCheckBox>
@@ -79,6 +80,9 @@ QMenu *TPostgreSQLDesignTableFrame::MenuOf(TMStringGrid *Grid) const
 
 namespace
 {
+const TGridKeyPositions<TPostgreSQLFieldData> KeyPositions{
+    &TPostgreSQLFieldData::PrimaryKey, &TPostgreSQLFieldData::PrimaryKeyPosition};
+
 // The row data class of each grid, which the row clipboard matches.
 TMStringCellDataClass DataClassOf(const TPostgreSQLDesignTableFrame &F, const TMStringGrid *Grid)
 {
@@ -487,9 +491,7 @@ void TPostgreSQLDesignTableFrame::LoadFieldChecks(TMStringGrid *Grid, int ACol,
 
 TStrArray TPostgreSQLDesignTableFrame::CheckedItems(TMStringGrid *Grid) const
 {
-    TStrArray items;
-    Grid->ChecksListEditor()->GetCheckedItems(items);
-    return items;
+    return GridCheckedItems(Grid);
 }
 
 void TPostgreSQLDesignTableFrame::IndexesGridSelectCell(int ACol, int ARow)
@@ -659,14 +661,7 @@ void TPostgreSQLDesignTableFrame::ForeignKeysGridEditorTextChanged(int ACol, int
 
 void TPostgreSQLDesignTableFrame::AddRow(TMStringGrid *Grid, TGridCellData *Data)
 {
-    Grid->SetEditorMode(false);
-    const int row = Grid->RowCount();
-    Grid->SetRowCount(row + 1);
-    for (int c = Grid->FixedCols(); c < Grid->ColCount(); ++c)
-        if (Grid->IsCheckboxColumn(c))
-            Grid->SetCells(c, row, QStringLiteral("0"));
-    Grid->SetCellData(1, row, Data);
-    Grid->MoveTo(1, row);
+    AppendGridRow(Grid, Data);
     RunRowSelectChanged(Grid);
     Changed();
 }
@@ -713,8 +708,7 @@ void TPostgreSQLDesignTableFrame::AddRuleBtnClick()
 
 QString TPostgreSQLDesignTableFrame::RowName(TMStringGrid *Grid, int Row) const
 {
-    const auto *data = DataAt<TGridCellData>(Grid, Row);
-    return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Row);
+    return GridRowName(Grid, Row);
 }
 
 void TPostgreSQLDesignTableFrame::DeleteRow(TMStringGrid *Grid, const QString &Question)
@@ -777,44 +771,23 @@ void TPostgreSQLDesignTableFrame::DeleteRuleBtnClick()
 
 int TPostgreSQLDesignTableFrame::KeyFieldCount() const
 {
-    int count = 0;
-    for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-        if (const auto *data = DataAt<TPostgreSQLFieldData>(FieldsGrid, r);
-            data && data->PrimaryKey)
-            ++count;
-    return count;
+    return KeyPositions.Count(FieldsGrid);
 }
 
 void TPostgreSQLDesignTableFrame::RenumberKeyFrom(int Position, int ExceptRow)
 {
-    for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r) {
-        auto *data = DataAt<TPostgreSQLFieldData>(FieldsGrid, r);
-        if (r != ExceptRow && data && data->PrimaryKey && data->PrimaryKeyPosition >= Position)
-            --data->PrimaryKeyPosition;
-    }
+    KeyPositions.CloseUpFrom(FieldsGrid, Position, ExceptRow);
 }
 
 void TPostgreSQLDesignTableFrame::PrimaryKeyBtnClick()
 {
-    auto *data = Ready ? CurrentData<TPostgreSQLFieldData>(FieldsGrid) : nullptr;
-    if (!data) {
+    if (!Ready || !CurrentData<TPostgreSQLFieldData>(FieldsGrid)) {
         PrimaryKeyBtn->defaultAction()->setChecked(false);
         return;
     }
-    data->PrimaryKey = !data->PrimaryKey;
-    if (data->PrimaryKey) {
-        int highest = 0;
-        for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-            if (const auto *other = DataAt<TPostgreSQLFieldData>(FieldsGrid, r);
-                other && other != data && other->PrimaryKey)
-                highest = qMax(highest, other->PrimaryKeyPosition);
-        data->PrimaryKeyPosition = highest + 1;
-    } else {
-        RenumberKeyFrom(data->PrimaryKeyPosition, FieldsGrid->Row());
-        data->PrimaryKeyPosition = -1;
-    }
+    const bool inKey = KeyPositions.Toggle(FieldsGrid, FieldsGrid->Row());
     FieldsGrid->verticalHeader()->viewport()->update();
-    PrimaryKeyBtn->defaultAction()->setChecked(data->PrimaryKey);
+    PrimaryKeyBtn->defaultAction()->setChecked(inKey);
     SetModified(true);
 }
 
@@ -850,16 +823,13 @@ void TPostgreSQLDesignTableFrame::FieldsGridColRowMoved()
 
 void TPostgreSQLDesignTableFrame::GridCopyMenuClick(TMStringGrid *Grid)
 {
-    if (Grid->IsDataRowSelected())
-        Grid->CopyRow(Grid->Row(), DataClassOf(*this, Grid), false);
+    CopyGridRow(Grid, DataClassOf(*this, Grid));
 }
 
 void TPostgreSQLDesignTableFrame::GridPasteMenuClick(TMStringGrid *Grid)
 {
-    if (!Ready || !Grid->CanPasteRows(DataClassOf(*this, Grid)))
+    if (!Ready || !PasteGridRows(Grid, DataClassOf(*this, Grid)))
         return;
-    Grid->SetEditorMode(false);
-    Grid->PasteRows(DataClassOf(*this, Grid));
     RunRowSelectChanged(Grid);
     SetModified(true);
 }
@@ -879,10 +849,8 @@ void TPostgreSQLDesignTableFrame::GridGridBeforePaste(TMStringGrid *Grid, TMStri
 
 void TPostgreSQLDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
 {
-    if (!Grid->IsDataRowSelected())
+    if (!ResetGridRow(Grid))
         return;
-    Grid->SetEditorMode(false);
-    Grid->ResetRow(Grid->Row());
     if (Grid == FieldsGrid)
         FieldsGrid->verticalHeader()->viewport()->update();
     RunRowSelectChanged(Grid);
@@ -890,47 +858,38 @@ void TPostgreSQLDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
 
 void TPostgreSQLDesignTableFrame::GridContextPopup(TMStringGrid *Grid, const QPoint &Pos)
 {
-    QMenu *menu = MenuOf(Grid);
-    const QList<QAction *> items = menu->actions();
-    // Copy, Paste, a separator and Reset come first.
-    items.at(0)->setEnabled(Grid->IsDataRowSelected());
-    items.at(1)->setEnabled(Grid->CanPasteRows(DataClassOf(*this, Grid)));
-    items.at(3)->setEnabled(Grid->IsDataRowSelected());
     IdleTimerTimer();
-    SyncToolBarMenu(menu, ToolBarOf(Grid));
-    menu->popup(Grid->viewport()->mapToGlobal(Pos));
+    PopupGridRowMenu(this, MenuOf(Grid), ToolBarOf(Grid), Grid, DataClassOf(*this, Grid), Pos);
 }
 
 bool TPostgreSQLDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key,
                                               Qt::KeyboardModifiers Shift)
 {
-    if (Grid->EditorMode())
+    switch (GridRowKeyOf(Grid, Key, Shift)) {
+    case TGridRowKey::None:
         return false;
-    const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
-    if (held == Qt::ControlModifier && Key == Qt::Key_C) {
+    case TGridRowKey::Copy:
         GridCopyMenuClick(Grid);
         return true;
-    }
-    if (held == Qt::ControlModifier && Key == Qt::Key_V) {
+    case TGridRowKey::Paste:
         GridPasteMenuClick(Grid);
         return true;
+    case TGridRowKey::Delete:
+        break;
     }
-    if (held == Qt::NoModifier && Key == Qt::Key_Delete) {
-        if (Grid == FieldsGrid)
-            DeleteFieldBtnClick();
-        else if (Grid == IndexesGrid)
-            DeleteIndexBtnClick();
-        else if (Grid == ForeignKeysGrid)
-            DeleteForeignKeyBtnClick();
-        else if (Grid == UniquesGrid)
-            DeleteUniqueBtnClick();
-        else if (Grid == ChecksGrid)
-            DeleteCheckBtnClick();
-        else
-            DeleteRuleBtnClick();
-        return true;
-    }
-    return false;
+    if (Grid == FieldsGrid)
+        DeleteFieldBtnClick();
+    else if (Grid == IndexesGrid)
+        DeleteIndexBtnClick();
+    else if (Grid == ForeignKeysGrid)
+        DeleteForeignKeyBtnClick();
+    else if (Grid == UniquesGrid)
+        DeleteUniqueBtnClick();
+    else if (Grid == ChecksGrid)
+        DeleteCheckBtnClick();
+    else
+        DeleteRuleBtnClick();
+    return true;
 }
 
 bool TPostgreSQLDesignTableFrame::eventFilter(QObject *Watched, QEvent *Event)
