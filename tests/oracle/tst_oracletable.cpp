@@ -380,6 +380,7 @@ private Q_SLOTS:
     void defaults();
     void sizesAreNumbers_data();
     void sizesAreNumbers();
+    void incompleteEntriesRefused();
     void loaderStatements();
     void loaderGroupsKeysAndGrantees();
     void loaderFailure();
@@ -603,6 +604,25 @@ void TestOracleTable::sizesAreNumbers()
     }
 }
 
+// An index or foreign key that cannot be written is refused, not silently left out.
+void TestOracleTable::incompleteEntriesRefused()
+{
+    TOracleTableInfo info = loadedTable();
+    info.Indexes[0].Columns.clear();
+    QVERIFY_THROWS_EXCEPTION(Exception, GenerateOracleTableCreateSQL(info, 0));
+    QVERIFY_THROWS_EXCEPTION(Exception, GenerateOracleTableSQL(info, loadedTable()));
+    // A nameless index row is no index yet.
+    info.Indexes[0].IndexName.clear();
+    info.Indexes[0].LoadedName.clear();
+    QVERIFY(!GenerateOracleTableCreateSQL(info, 0).join("\n").contains("INDEX"));
+
+    info = loadedTable();
+    info.ForeignKeys[0].RefColumns.clear();
+    QVERIFY_THROWS_EXCEPTION(Exception, GenerateOracleTableCreateSQL(info, 0));
+    // Flags 31 leave the key out, so it cannot stop the copy.
+    QVERIFY(!GenerateOracleTableCreateSQL(info, 31).isEmpty());
+}
+
 void TestOracleTable::loaderStatements()
 {
     TMConnection conn;
@@ -809,6 +829,12 @@ void TestOracleTable::alterSQL_data()
            })
         << QStringList{P + "RENAME CONSTRAINT \"T_FK\" TO \"T_FK2\";",
                        P + "MODIFY CONSTRAINT \"T_FK2\" DISABLE;"};
+    QTest::newRow("check name cleared keeps its name")
+        << edited([](TOracleTableInfo &T) { T.Checks[0].ConstraintName.clear(); }) << QStringList();
+    QTest::newRow("index parallel") << edited([](TOracleTableInfo &T) {
+        T.Indexes[0].Parallel = true;
+        T.Indexes[0].ParallelDegree = QStringLiteral("4");
+    }) << QStringList{"ALTER INDEX \"SCOTT\".\"T_IX\" PARALLEL 4;"};
     QTest::newRow("only a unique key's state")
         << edited([](TOracleTableInfo &T) { T.Uniques[0].Enabled = false; })
         << QStringList{P + "MODIFY CONSTRAINT \"T_UQ\" DISABLE;"};
@@ -1013,12 +1039,24 @@ void TestOracleTable::pageRefusesTypedSizes()
     QCOMPARE(answers.Errors().size(), 1);
     QVERIFY2(answers.Errors()[0].contains("2O"), qPrintable(answers.Errors()[0]));
 
+    // A delete rule or index type pasted into its cell is refused the same way.
     frame->FieldsGrid->SetCells(3, 2, QStringLiteral("25"));
+    frame->ForeignKeysGrid->SetCells(6, 1, QStringLiteral("RESTRICT; DROP TABLE X"));
+    QVERIFY(!frame->SaveBtnClick());
+    QCOMPARE(ScriptedDriver::statements(), QStringList());
+    QCOMPARE(answers.Errors().size(), 2);
+    frame->ForeignKeysGrid->SetCells(6, 1, QStringLiteral("NO ACTION"));
+    frame->IndexesGrid->SetCells(3, 1, QStringLiteral("CLUSTER"));
+    QVERIFY(!frame->SaveBtnClick());
+    QCOMPARE(ScriptedDriver::statements(), QStringList());
+    QCOMPARE(answers.Errors().size(), 3);
+    frame->IndexesGrid->SetCells(3, 1, QString());
+
     ScriptedDriver::onMatch(QStringLiteral("^ALTER TABLE"),
                             ScriptedReply::error(QStringLiteral("ORA-01441: too small"), 1441));
     ScriptedDriver::clearLog();
     QVERIFY(!frame->SaveBtnClick());
-    QCOMPARE(answers.Errors().size(), 2);
+    QCOMPARE(answers.Errors().size(), 4);
     QVERIFY(frame->GetModified());
     QCOMPARE(frame->FieldsGrid->Cells(3, 2), "25");
 }
@@ -1156,8 +1194,16 @@ void TestOracleTable::pageFieldPropertiesAndReferences()
     frame->FieldTypeNameComboBox->setEditText(QStringLiteral("ADDRESS_T"));
     QCOMPARE(fieldData(frame, 3)->TypeName, "ADDRESS_T");
 
-    // A different referenced schema empties the referenced table and columns.
+    // Selecting the referenced table lists the schema's tables and keeps the row's columns.
     TMStringGrid *keys = frame->ForeignKeysGrid;
+    ScriptedDriver::clearLog();
+    frame->ForeignKeysGridSelectCell(4, 1);
+    QVERIFY(ScriptedDriver::statements().join("\n").contains("T.OWNER='HR'"));
+    QCOMPARE(dynamic_cast<TOracleForeignKeyData *>(keys->GetCellData(1, 1))->RefColumns,
+             (TStrArray{"ID"}));
+    QCOMPARE(keys->Cells(5, 1), "ID");
+
+    // A different referenced schema empties the referenced table and columns.
     QWidget *editor = nullptr;
     frame->ForeignKeysGridSelectEditor(3, 1, editor);
     keys->SetCells(3, 1, QStringLiteral("SCOTT"));
