@@ -7,6 +7,7 @@
 #include "../support/modalanswers.h"
 #include "../support/scripteddialect.h"
 #include "../support/settingsfiles.h"
+#include "controls/MExtendedNotebook.h"
 #include "controls/MStringGrid.h"
 #include "core/mconnection.h"
 #include "dbms/oracle/oracledesigntablefrm.h"
@@ -317,34 +318,40 @@ struct OpenedPage {
     TOracleDesignTableFrame *Frame = nullptr;
 };
 
+// The main window with the tree open down to SCOTT's tables; the folder node, none when the
+// tree did not list it.
+QTreeWidgetItem *openTablesFolder(OpenedPage &Opened)
+{
+    Opened.Form = std::make_unique<TMainForm>();
+    auto *connection = new TMConnection;
+    connection->SetProtocol(Protocol);
+    ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
+    QTreeWidgetItem *folder = Opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
+                                                   ItemType::Connection, connection, true, true);
+    if (!Opened.Form->ExpandNode(folder, true))
+        return nullptr;
+    for (const QString &step : {QStringLiteral("SCOTT"), QStringLiteral("Tables")}) {
+        QTreeWidgetItem *next = child(folder, step);
+        if (!next || !Opened.Form->ExpandNode(next, false)) {
+            qWarning() << "no folder" << step << childTexts(folder);
+            return nullptr;
+        }
+        folder = next;
+    }
+    return folder;
+}
+
 // The page of SCOTT's table EMP'S, opened from its node.
 OpenedPage openTable()
 {
     OpenedPage opened;
-    opened.Form = std::make_unique<TMainForm>();
-    auto *connection = new TMConnection;
-    connection->SetProtocol(Protocol);
-    ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *folder = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
-                                                   ItemType::Connection, connection, true, true);
-    if (!opened.Form->ExpandNode(folder, true))
-        return opened;
-    for (const QString &step : {QStringLiteral("SCOTT"), QStringLiteral("Tables")}) {
-        QTreeWidgetItem *next = child(folder, step);
-        if (!next || !opened.Form->ExpandNode(next, false)) {
-            qWarning() << "no folder" << step << childTexts(folder);
-            return opened;
-        }
-        folder = next;
-    }
+    QTreeWidgetItem *folder = openTablesFolder(opened);
     QTreeWidgetItem *item = child(folder, QStringLiteral("EMP'S"));
     if (!item) {
         qWarning() << "no table" << childTexts(folder);
         return opened;
     }
     TNodeTabSheet *page = opened.Form->OpenObjectPage(folder, item, QString(), 0);
-    if (!page)
-        qWarning() << "no page";
     if (page)
         opened.Frame = qobject_cast<TOracleDesignTableFrame *>(page->Frame());
     return opened;
@@ -390,6 +397,7 @@ private Q_SLOTS:
     void createSQL();
     void pageOpensEditsAndSaves();
     void pageKeysAndRows();
+    void pageNewTable();
     void pageSaveAsCopiesWithoutKeysAndIndexes();
     void pageRefusesTypedSizes();
     void pageFieldPropertiesAndReferences();
@@ -1119,6 +1127,61 @@ void TestOracleTable::pageKeysAndRows()
     QCOMPARE(pasted->PrimaryKeyPosition, 2);
     QCOMPARE(fieldData(frame, 2)->Name, "CREATED");
 
+    QCOMPARE(answers.Errors(), QStringList());
+}
+
+// A new table from the folder: nothing to save without columns; with them the name is asked
+// and the table created, temporary when it was set so.
+void TestOracleTable::pageNewTable()
+{
+    answerTree();
+    answerTable();
+    DialogAnswers answers;
+    OpenedPage opened;
+    QTreeWidgetItem *tables = openTablesFolder(opened);
+    QVERIFY(tables);
+    opened.Form->NewObjectPage(tables);
+    auto *page =
+        qobject_cast<TNodeTabSheet *>(opened.Form->GetObjectsPageControl()->currentWidget());
+    QVERIFY(page);
+    auto *frame = qobject_cast<TOracleDesignTableFrame *>(page->Frame());
+    QVERIFY(frame);
+    QVERIFY(frame->GetIsNew());
+    QVERIFY(frame->TemporaryCheckBox->isEnabled());
+    QVERIFY(!frame->FieldPageControl->isTabEnabled(0));
+    frame->IdleTimerTimer();
+    QVERIFY(!frame->SaveBtn->defaultAction()->isEnabled());
+    QVERIFY(!frame->SaveAsBtn->defaultAction()->isEnabled());
+
+    answers.Names.enqueue(QStringLiteral("NEW_T"));
+    ScriptedDriver::clearLog();
+    QVERIFY(!frame->SaveObject(true, false));
+    QCOMPARE(ScriptedDriver::statements(), QStringList());
+
+    frame->AddFieldBtnClick();
+    TMStringGrid *fields = frame->FieldsGrid;
+    QCOMPARE(fields->RowCount(), 2);
+    QCOMPARE(fields->Cells(5, 1), "1");
+    QVERIFY(frame->FieldPageControl->isTabEnabled(0));
+    fields->SetCells(1, 1, QStringLiteral("ID"));
+    fields->SetCells(2, 1, QStringLiteral("NUMBER"));
+    fields->SetCells(3, 1, QStringLiteral("5"));
+    fields->SetCells(5, 1, QStringLiteral("0"));
+    frame->PrimaryKeyBtnClick();
+    frame->TemporaryCheckBox->setChecked(true);
+    frame->IdleTimerTimer();
+    QVERIFY(frame->SaveBtn->defaultAction()->isEnabled());
+    answers.Names.enqueue(QStringLiteral("NEW_T"));
+    ScriptedDriver::clearLog();
+    QVERIFY(frame->SaveBtnClick());
+    QCOMPARE(answers.Prompts.last().Proposed, "NEWTABLE");
+    const QStringList ran = ScriptedDriver::statements();
+    QVERIFY2(!ran.isEmpty(), qPrintable(ran.join("\n--\n")));
+    QCOMPARE(ran[0], "CREATE GLOBAL TEMPORARY TABLE \"SCOTT\".\"NEW_T\"(\n\"ID\" NUMBER(5) NOT "
+                     "NULL,\nPRIMARY KEY(\"ID\")\n)");
+    QVERIFY(!frame->GetIsNew());
+    QCOMPARE(frame->GetObjectName(), "NEW_T");
+    QVERIFY(!frame->TemporaryCheckBox->isEnabled());
     QCOMPARE(answers.Errors(), QStringList());
 }
 
