@@ -1725,5 +1725,22 @@ inline QString OraOperatorReturnTypesColumn() { return QStringLiteral("Return Ty
 inline QString OraOperatorDeleteBindingQuestion(const QString &Name) { return QStringLiteral("Are you sure to delete binding '%1'?").arg(Name); }
 inline QString OraOperatorFunctionRequired(int Row) { return QStringLiteral("Binding %1 has no function: choose its function, or delete the binding.").arg(Row); }
 inline QString OraOperatorInvalidType(const QString &Text) { return QStringLiteral("\"%1\" is not a type name: enter a built-in type or a schema and a type joined with \".\".").arg(Text); }
+
+// The Oracle table designer.
+inline QString OraLoggingLabel() { return QStringLiteral("Logging:"); }
+inline QString OraCompressLabel() { return QStringLiteral("Compress:"); }
+inline QString OraCacheLabel() { return QStringLiteral("Cache:"); }
+inline QString OraParallelDegree() { return QStringLiteral("Parallel Degree:"); }
+inline QString OraRowMovement() { return QStringLiteral("Row Movement"); }
+inline QString OraTemporary() { return QStringLiteral("Temporary"); }
+inline QString OraUnitLabel() { return QStringLiteral("Unit:"); }
+inline QString OraEnabledColumn() { return QStringLiteral("Enabled"); }
+inline QString OraEnableColumn() { return QStringLiteral("Enable"); }
+inline QString OraInsertField() { return QStringLiteral("Insert Field"); }
+inline QString OraMoveUp() { return QStringLiteral("Move Up"); }
+inline QString OraMoveDown() { return QStringLiteral("Move Down"); }
+inline QString OraIndexWithoutColumns(const QString &Index) { return QStringLiteral("Index \"%1\" has no fields: choose its fields, or delete the index.").arg(Index); }
+inline QString OraIncompleteForeignKey(const QString &Key) { return QStringLiteral("Foreign key \"%1\" needs its fields, the referenced table and the referenced fields.").arg(Key); }
+inline QString OraInvalidIndexType(const QString &Index, const QString &Text) { return QStringLiteral("\"%2\" of index \"%1\" is not an index type.").arg(Index, Text); }
 } // namespace UIStrings
 // clang-format on

@@ -1,0 +1,255 @@
+#pragma once
+
+// The designer of one Oracle table: five grids (fields, indexes, foreign keys, uniques,
+// checks), the selected field's properties and column grants, the selected index's storage,
+// the table's options, comment and grants, and the DDL preview. It loads the table into a
+// TOracleTableInfo, builds a second one from its controls and saves the difference as one
+// script.
+//
+// The construction, load, statements and save are in oracledesigntablefrm.cpp; the editing
+// inside the grids and panels in oracledesigntablegrid.cpp.
+
+#include "controls/MStringGrid.h"
+#include "dbms/oracle/oracletableinfo.h"
+#include "shell/designer/designobjectfrm.h"
+
+#include <QStringList>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+class TCommentFrame;
+class TGridCellData;
+class TImageList;
+class TPrivilegesFrame;
+class TSQLPreviewFrame;
+
+class TOracleDesignTableFrame : public TDesignObjectFrame
+{
+    Q_OBJECT
+public:
+    explicit TOracleDesignTableFrame(QWidget *AOwner = nullptr);
+    ~TOracleDesignTableFrame() override;
+
+    // Grid columns.
+    enum TFieldsCol { fcName = 1, fcType, fcLength, fcDecimals, fcAllowNull };
+    enum TIndexesCol { icName = 1, icFields, icType };
+    enum TForeignKeysCol {
+        kcName = 1,
+        kcFields,
+        kcRefSchema,
+        kcRefTable,
+        kcRefFields,
+        kcOnDelete,
+        kcEnabled
+    };
+    enum TUniquesCol { ucName = 1, ucFields, ucEnable };
+    enum TChecksCol { ccName = 1, ccCheck, ccEnabled };
+
+    // Fields tab.
+    QWidget *FieldsTab = nullptr;
+    TMToolBar *FieldsToolBar = nullptr;
+    QToolButton *AddFieldBtn = nullptr;
+    QToolButton *InsertFieldBtn = nullptr;
+    QToolButton *DeleteFieldBtn = nullptr;
+    QToolButton *PrimaryKeyBtn = nullptr;
+    QToolButton *MoveUpBtn = nullptr;
+    QToolButton *MoveDownBtn = nullptr;
+    TMStringGrid *FieldsGrid = nullptr;
+    QTabWidget *FieldPageControl = nullptr;
+    QWidget *FieldPropertiesTab = nullptr;
+    QWidget *FieldSecurityTab = nullptr;
+    QLabel *FieldDefaultLabel = nullptr;
+    QComboBox *FieldDefaultComboBox = nullptr;
+    QLabel *FieldCommentLabel = nullptr;
+    QLineEdit *FieldCommentEdit = nullptr;
+    QLabel *FieldUnitLabel = nullptr;
+    QComboBox *FieldUnitComboBox = nullptr;
+    QLabel *FieldTypeSchemaLabel = nullptr;
+    QComboBox *FieldTypeSchemaComboBox = nullptr;
+    QLabel *FieldTypeNameLabel = nullptr;
+    QComboBox *FieldTypeNameComboBox = nullptr;
+    TPrivilegesFrame *FieldPrivilegesFrame = nullptr;
+    QMenu *FieldsPopupMenu = nullptr;
+
+    // Indexes tab.
+    QWidget *IndexesTab = nullptr;
+    TMToolBar *IndexesToolBar = nullptr;
+    QToolButton *AddIndexBtn = nullptr;
+    QToolButton *DeleteIndexBtn = nullptr;
+    TMStringGrid *IndexesGrid = nullptr;
+    QTabWidget *IndexPageControl = nullptr;
+    QWidget *IndexPropertiesTab = nullptr;
+    QComboBox *IndexTablespaceComboBox = nullptr;
+    QCheckBox *IndexParallelDegreeCheckBox = nullptr;
+    QSpinBox *IndexParallelDegreeEdit = nullptr;
+    QMenu *IndexesPopupMenu = nullptr;
+
+    // Foreign keys, uniques, checks.
+    QWidget *ForeignKeysTab = nullptr;
+    TMToolBar *ForeignKeysToolBar = nullptr;
+    QToolButton *AddForeignKeyBtn = nullptr;
+    QToolButton *DeleteForeignKeyBtn = nullptr;
+    TMStringGrid *ForeignKeysGrid = nullptr;
+    QMenu *ForeignKeysPopupMenu = nullptr;
+    QWidget *UniquesTab = nullptr;
+    TMToolBar *UniquesToolBar = nullptr;
+    QToolButton *AddUniqueBtn = nullptr;
+    QToolButton *DeleteUniqueBtn = nullptr;
+    TMStringGrid *UniquesGrid = nullptr;
+    QMenu *UniquesPopupMenu = nullptr;
+    QWidget *ChecksTab = nullptr;
+    TMToolBar *ChecksToolBar = nullptr;
+    QToolButton *AddCheckBtn = nullptr;
+    QToolButton *DeleteCheckBtn = nullptr;
+    TMStringGrid *ChecksGrid = nullptr;
+    QMenu *ChecksPopupMenu = nullptr;
+
+    // Options, comment, security, preview.
+    QWidget *OptionsTab = nullptr;
+    QComboBox *TablespaceComboBox = nullptr;
+    QLabel *LoggingLabel = nullptr;
+    QComboBox *LoggingComboBox = nullptr;
+    QLabel *CompressLabel = nullptr;
+    QComboBox *CompressComboBox = nullptr;
+    QComboBox *CacheComboBox = nullptr;
+    QCheckBox *ParallelDegreeCheckBox = nullptr;
+    QSpinBox *ParallelDegreeEdit = nullptr;
+    QCheckBox *RowMovementCheckBox = nullptr;
+    QCheckBox *TemporaryCheckBox = nullptr;
+    QLineEdit *PrimaryKeyNameEdit = nullptr;
+    QWidget *CommentTab = nullptr;
+    TCommentFrame *ComFrm = nullptr;
+    QWidget *SecurityTab = nullptr;
+    TPrivilegesFrame *TablePrivilegesFrame = nullptr;
+    QWidget *SQLPreviewTab = nullptr;
+    TSQLPreviewFrame *SQLPreviewFrame = nullptr;
+    QTimer *IdleTimer = nullptr;
+
+    // The table as last loaded (cleared for a new table): saves compare with it.
+    TOracleTableInfo LoadedInfo;
+    // Which schema's tables fill the "Ref. Table" pick list, which table's columns fill
+    // "Ref. Fields", which schema's types fill "Type Name:" (indexes of the schema and table
+    // pick lists; -1 for none).
+    int RefSchemaIndex = -1;
+    int RefTableIndex = -1;
+    int TypeSchemaIndex = 0;
+
+    // --- The frame (oracledesigntablefrm.cpp) -----------------------------------------------
+    void SetIsNew(bool Value) override;
+    void SetModified(bool Value) override;
+    bool GetModified() const override;
+    void UpdateStatus() override;
+    bool Open() override;
+    void ShowContextHelp() override;
+    bool SaveObject(bool IsNew, bool SaveAs) override;
+    QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
+    void UpdateCommandStates() override;
+
+    // Shows the table as loaded; false when the load failed (shown).
+    bool LoadDefinition();
+    // The edited definition as the controls hold it; raises for a value that cannot be
+    // written (an unknown delete rule or index type).
+    TOracleTableInfo EditedInfo(const QString &Name) const;
+    void TablespaceComboBoxChange();
+    void ParallelDegreeCheckBoxChange();
+    void TemporaryCheckBoxChange();
+    void PageControlPageChanged();
+    void IdleTimerTimer();
+
+    // --- Grid editing (oracledesigntablegrid.cpp) -------------------------------------------
+    void AddFieldBtnClick();
+    void InsertFieldBtnClick();
+    void AddIndexBtnClick();
+    void AddForeignKeyBtnClick();
+    void AddUniqueBtnClick();
+    void AddCheckBtnClick();
+    void DeleteFieldBtnClick();
+    void DeleteIndexBtnClick();
+    void DeleteForeignKeyBtnClick();
+    void DeleteUniqueBtnClick();
+    void DeleteCheckBtnClick();
+    void PrimaryKeyBtnClick();
+
+    // Copy, paste and reset of the grid's current row (any of the five grids).
+    void GridCopyMenuClick(TMStringGrid *Grid);
+    void GridPasteMenuClick(TMStringGrid *Grid);
+    void GridResetMenuClick(TMStringGrid *Grid);
+    void GridContextPopup(TMStringGrid *Grid, const QPoint &Pos);
+    // Ctrl+C, Ctrl+V and Delete while no cell editor is open; true when the key was taken.
+    bool GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift);
+    void GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data);
+
+    void FieldsGridRowSelectChanged(int OldRow, int NewRow);
+    void IndexesGridRowSelectChanged(int OldRow, int NewRow);
+    void FieldsGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
+    void IndexesGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
+    void ForeignKeysGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
+    void FieldsGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void IndexesGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void ForeignKeysGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void UniquesGridEditorTextChanged(int ACol, int ARow, const QString &Value);
+    void IndexesGridSelectCell(int ACol, int ARow);
+    void ForeignKeysGridSelectCell(int ACol, int ARow);
+    void UniquesGridSelectCell(int ACol, int ARow);
+    void FieldsGridFixedCellClick(int ACol, int ARow);
+    void FieldsGridGetFixedColImage(int ACol, int ARow, int &ImageIndex, int &Number);
+
+    void FieldDefaultComboBoxChange();
+    void FieldCommentEditChange();
+    void FieldUnitComboBoxChange();
+    void FieldTypeSchemaComboBoxChange();
+    void FieldTypeNameComboBoxChange();
+    void FieldPrivilegesChange();
+    void IndexTablespaceComboBoxChange();
+    void IndexParallelDegreeCheckBoxChange();
+    void IndexParallelDegreeEditChange();
+    // Lets only digits, ".", Backspace and Enter into a length or decimals cell.
+    static void NumberEditKeyPress(QObject *Sender, QChar &Key);
+
+    // The "Field Properties" tab follows Enabled; the controls shown follow the type.
+    void UpdateFieldProperties(const QString &TypeName, bool Enabled);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void ReloadObject() override;
+
+private:
+    void CreateFieldsTab();
+    void CreateIndexesTab();
+    void CreateConstraintTabs();
+    void CreateOptionsTabs();
+    TMStringGrid *CreateGrid(QWidget *Parent, const QString &Name, const QStringList &Titles);
+    QMenu *CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar, const QString &Part);
+    void FillPickLists();
+    QList<TMStringGrid *> Grids() const;
+    TMToolBar *ToolBarOf(TMStringGrid *Grid) const;
+    QMenu *MenuOf(TMStringGrid *Grid) const;
+    void RunRowSelectChanged(TMStringGrid *Grid);
+    // Marks the frame modified while it is ready.
+    void Changed();
+    template <class T> T *CurrentData(TMStringGrid *Grid) const;
+    void AddRow(TMStringGrid *Grid, TGridCellData *Data, int At = -1);
+    void DeleteRow(TMStringGrid *Grid, const QString &Question);
+    QString RowName(TMStringGrid *Grid, int Row) const;
+    void LoadFieldChecks(TMStringGrid *Grid, int ACol, const TStrArray &Checked);
+    TStrArray CheckedItems(TMStringGrid *Grid) const;
+    QString RefSchemaOf(int Row) const;
+    void RenumberKeyFrom(int Position, int ExceptRow);
+    int KeyFieldCount() const;
+    // Fills "Type Name:" with the types of the chosen schema (the table's when none) unless
+    // that schema's types are listed already.
+    void ReloadTypeNames();
+
+    std::unique_ptr<TImageList> FFixedImages;
+    // The reference cells of the foreign key row being edited, as they were before the edit.
+    int FRefEditRow = -1;
+    QString FRefEditSchema;
+    QString FRefEditTable;
+};
