@@ -329,21 +329,30 @@ size_t Result::writeCell(int column, const char *text, int length, char *out) co
 void Result::append(const PGresult *res, int row)
 {
     const Api &api = m_session->api;
+    m_cells.resize(size_t(m_columnCount));
+    for (int c = 0; c < m_columnCount; ++c)
+        m_cells[size_t(c)] = api.getisnull(res, row, c)
+                                 ? CellText{}
+                                 : CellText{api.getvalue(res, row, c), api.getlength(res, row, c)};
+    append(m_cells.data());
+}
+
+void Result::append(const CellText *cells)
+{
     const size_t header = sizeof(quint32) * size_t(m_columnCount);
     std::vector<QByteArray> recoded;
     if (m_recode)
         recoded.resize(size_t(m_columnCount));
     size_t room = header;
     for (int c = 0; c < m_columnCount; ++c) {
-        if (api.getisnull(res, row, c))
+        const CellText &cell = cells[c];
+        if (!cell.data)
             continue;
         if (m_kinds[size_t(c)] == CellKind::Recode) {
-            recoded[size_t(c)] =
-                m_session->codec.toUtf8(api.getvalue(res, row, c), api.getlength(res, row, c));
+            recoded[size_t(c)] = m_session->codec.toUtf8(cell.data, cell.length);
             room += size_t(recoded[size_t(c)].size());
         } else {
-            room += size_t(api.getlength(res, row, c)) +
-                    (m_kinds[size_t(c)] == CellKind::Float ? FloatRoom : 0);
+            room += size_t(cell.length) + (m_kinds[size_t(c)] == CellKind::Float ? FloatRoom : 0);
         }
     }
     if (room - header > OffsetMask)
@@ -353,7 +362,8 @@ void Result::append(const PGresult *res, int row)
     char *data = record + header;
     size_t used = 0;
     for (int c = 0; c < m_columnCount; ++c) {
-        if (api.getisnull(res, row, c)) {
+        const CellText &cell = cells[c];
+        if (!cell.data) {
             ends[c] = quint32(used) | NullBit;
             continue;
         }
@@ -361,8 +371,7 @@ void Result::append(const PGresult *res, int row)
             used += WriteText(recoded[size_t(c)].constData(), size_t(recoded[size_t(c)].size()),
                               data + used);
         else
-            used +=
-                writeCell(c, api.getvalue(res, row, c), api.getlength(res, row, c), data + used);
+            used += writeCell(c, cell.data, cell.length, data + used);
         ends[c] = quint32(used);
     }
     giveBack(room - header - used);
@@ -509,10 +518,6 @@ bool CursorQuery(const QByteArray &sql)
     return true;
 }
 
-namespace
-{
-
-// The statement without the ';' and blanks after it.
 QByteArray WithoutTerminator(QByteArray sql)
 {
     for (;;) {
@@ -523,6 +528,9 @@ QByteArray WithoutTerminator(QByteArray sql)
             return sql;
     }
 }
+
+namespace
+{
 
 // Rows per FETCH: about `BatchBytes` of row data, within bounds.
 constexpr int FirstBatchRows = 1000;

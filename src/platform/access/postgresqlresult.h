@@ -41,6 +41,12 @@ ColumnType MapColumnType(Oid type, int typmod, bool oidAsBlob);
 // Canonical text of a money value printed with `fractionDigits` decimals in any locale.
 QByteArray MoneyToDecimal(const char *text, int length, int fractionDigits);
 
+// One value of a row as text: `data` is null for NULL.
+struct CellText {
+    const char *data = nullptr;
+    int length = 0;
+};
+
 class Result final : public DriverResult
 {
 public:
@@ -48,6 +54,8 @@ public:
     Result(std::shared_ptr<Session> session, const PGresult *first);
 
     void append(const PGresult *res, int row);
+    // A row given as one text per column.
+    void append(const CellText *cells);
     // Moves the rows of a later batch of the same statement to the end of this one.
     void take(Result &other);
     size_t storedBytes() const { return m_stored; }
@@ -79,6 +87,7 @@ private:
     bool m_shortenFloats;
     bool m_recode;
     std::vector<CellKind> m_kinds;
+    std::vector<CellText> m_cells;
     QList<ColumnSource> m_sources;
     bool m_needsDescribe = false;
     mutable QList<ColumnInfo> m_columns;
@@ -94,6 +103,8 @@ private:
 // True when the text is one query a cursor can run: SELECT, VALUES, TABLE or WITH, without
 // INTO or data-changing words (a false "no" only costs speed).
 bool CursorQuery(const QByteArray &sql);
+// The statement without the ';' and blanks after it.
+QByteArray WithoutTerminator(QByteArray sql);
 
 // A server cursor over one query, read forward in batches. Outside a transaction it opens its
 // own, which ends when the last row is read; with `hold` it keeps its rows past the
