@@ -37,6 +37,7 @@ private Q_SLOTS:
     void cursorQuery();
     void cursorBatches();
     void cursorFailures();
+    void holdCursorReadsAhead();
     void bulkReaderGivesCursorCells();
     void bulkReaderApplies_data();
     void bulkReaderApplies();
@@ -640,6 +641,64 @@ void TestPostgreSQLDriver::cursorFailures()
     // A syntax error in a query the cursor runs.
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_conn->execute(QStringLiteral("SELECT FROM WHERE")));
     QVERIFY(!m_conn->transactionActive());
+}
+
+void TestPostgreSQLDriver::holdCursorReadsAhead()
+{
+    // A read of everything sends each FETCH before the batch before it is used. Whatever runs
+    // on the session meanwhile (statements, a transaction, another cursor) finds it idle, and
+    // no row is lost or repeated.
+    auto c = connect();
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(
+        QStringLiteral("SELECT g, repeat('z', g % 50) FROM generate_series(1, 300000) g"), true);
+    qint64 next = 1;
+    auto take = [&](int count) {
+        std::unique_ptr<DriverResult> batch = cursor->fetch(count);
+        if (!batch)
+            return qint64(0);
+        for (qint64 row = 0; row < batch->rowCount(); ++row, ++next)
+            if (batch->value(row, 0) != QByteArray::number(next))
+                return qint64(-1);
+        return batch->rowCount();
+    };
+    QCOMPARE(take(100), 100);
+    int step = 0;
+    while (cursor->isOpen()) {
+        QVERIFY(take(0) >= 0);
+        switch (step++ % 4) {
+        case 0:
+            QVERIFY(!c->transactionActive());
+            QCOMPARE(scalar(*c, QStringLiteral("SELECT 7")), QByteArray("7"));
+            break;
+        case 1: {
+            c->startTransaction();
+            QCOMPARE(scalar(*c, QStringLiteral("SELECT 8")), QByteArray("8"));
+            c->rollback();
+            break;
+        }
+        case 2: {
+            std::unique_ptr<DriverCursor> other =
+                c->openCursor(QStringLiteral("SELECT g FROM generate_series(1, 5000) g"), false);
+            qint64 rows = 0;
+            while (other->isOpen())
+                if (std::unique_ptr<DriverResult> batch = other->fetch(0))
+                    rows += batch->rowCount();
+            QCOMPARE(rows, 5000);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    QCOMPARE(next, 300001);
+    QVERIFY(step > 4);
+    // Given up with a FETCH sent ahead: the session goes on.
+    cursor = c->openCursor(QStringLiteral("SELECT g FROM generate_series(1, 300000) g"), true);
+    QCOMPARE(cursor->fetch(100)->rowCount(), 100);
+    QVERIFY(cursor->fetch(0)->rowCount() > 0);
+    cursor.reset();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 9")), QByteArray("9"));
+    QVERIFY(!c->transactionActive());
 }
 
 void TestPostgreSQLDriver::bulkReaderGivesCursorCells()

@@ -11,6 +11,7 @@ namespace Access::PostgreSQL
 qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data)
 {
     const Api &api = S.api;
+    S.settle();
     if (!api.sendQuery(S.conn, sql.constData()))
         S.raise(nullptr);
     // The first result says whether the server waits for data; a refused statement ends here.
@@ -137,6 +138,7 @@ CopyOutCursor::CopyOutCursor(std::shared_ptr<Session> session, const QByteArray 
 {
     Session &s = *m_session;
     const Api &api = s.api;
+    s.settle();
     // The unnamed statement describes the columns as a cursor's first batch would.
     ResultHolder prepared(api, api.prepare(s.conn, "", m_sql.constData(), 0, nullptr));
     if (!prepared.get() || api.resultStatus(prepared.get()) != PGRES_COMMAND_OK)
@@ -169,6 +171,7 @@ bool CopyOutCursor::start()
     Session &s = *m_session;
     const Api &api = s.api;
     // The line break ends a comment the query may close with.
+    s.settle();
     const QByteArray sql = "COPY (" + m_sql + "\n) TO STDOUT";
     if (!api.sendQuery(s.conn, sql.constData()))
         s.raise(nullptr);

@@ -348,6 +348,8 @@ bool Connection::transactionActive() const
     if (!s || s->lostFlag)
         return false;
     std::lock_guard guard(s->lock);
+    if (s->conn && !s->lost())
+        s->settle();
     return s->conn && s->api.transactionStatus(s->conn) != PQTRANS_IDLE;
 }
 

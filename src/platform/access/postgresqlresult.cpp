@@ -597,6 +597,7 @@ void Cursor::endQuietly(bool close)
 {
     Session &s = *m_session;
     m_open = false;
+    dropReady();
     if (!s.conn || s.lost())
         return;
     try {
@@ -615,6 +616,26 @@ void Cursor::endQuietly(bool close)
     }
 }
 
+void Cursor::dropReady()
+{
+    if (m_ready)
+        m_session->api.clear(std::exchange(m_ready, nullptr));
+    m_readyError = nullptr;
+    if (m_session->pending == this)
+        m_session->pending = nullptr;
+}
+
+void Cursor::takePending()
+{
+    if (!m_pending)
+        return;
+    try {
+        m_ready = takeFetch();
+    } catch (...) {
+        m_readyError = std::current_exception();
+    }
+}
+
 std::unique_ptr<Result> Cursor::fetchLocked(int count)
 {
     Session &s = *m_session;
@@ -626,30 +647,29 @@ std::unique_ptr<Result> Cursor::fetchLocked(int count)
         count = NextBatchRows(m_lastBytes, m_lastRows);
     ResultHolder res(api, nullptr);
     try {
-        if (!m_pending)
-            sendFetch(count);
-        count = m_pendingCount;
-        res = ResultHolder(api, takeFetch());
+        if (m_ready || m_readyError) {
+            count = m_pendingCount;
+            res = ResultHolder(api, std::exchange(m_ready, nullptr));
+            if (std::exception_ptr error = std::exchange(m_readyError, nullptr))
+                std::rethrow_exception(error);
+        } else {
+            if (!m_pending)
+                sendFetch(count);
+            count = m_pendingCount;
+            res = ResultHolder(api, takeFetch());
+        }
     } catch (...) {
         endQuietly(false);
         throw;
     }
     const int n = api.ntuples(res.get());
-    auto rows = std::make_unique<Result>(m_session, res.get());
-    for (int row = 0; row < n; ++row)
-        rows->append(res.get(), row);
-    if (rows->hasMoney())
-        rows->setMoneyDigits(s.moneyFractionDigits());
     const bool first = m_fetched == 0;
-    m_lastRows = n;
-    m_lastBytes = rows->storedBytes();
     m_fetched += n;
-    if (n < count) {
-        finish();
-    } else if (!m_hold && !first) {
-        // The server reads the next batch while this one is used, where nothing else runs on
-        // the session between batches. Not after the first: its columns are described on the
-        // session once it is idle.
+    // The server reads the next batch while this one is converted and used. Where the
+    // session is free between batches only for a read of everything (a count of 0): a FETCH
+    // sent ahead hands out its rows whatever the next count. Another statement on the
+    // session first reads it into the cursor (Session::settle).
+    if (n >= count && !first && (!m_hold || requested <= 0)) {
         try {
             sendFetch(requested > 0 ? requested : NextBatchRows(m_lastBytes, m_lastRows));
         } catch (...) {
@@ -657,17 +677,28 @@ std::unique_ptr<Result> Cursor::fetchLocked(int count)
             throw;
         }
     }
+    auto rows = std::make_unique<Result>(m_session, res.get());
+    for (int row = 0; row < n; ++row)
+        rows->append(res.get(), row);
+    if (rows->hasMoney())
+        rows->setMoneyDigits(s.moneyFractionDigits());
+    m_lastRows = n;
+    m_lastBytes = rows->storedBytes();
+    if (n < count)
+        finish();
     return rows;
 }
 
 void Cursor::sendFetch(int count)
 {
     Session &s = *m_session;
+    s.settle();
     const QByteArray sql = "FETCH FORWARD " + QByteArray::number(count) + " FROM " + m_name;
     if (!s.api.sendQuery(s.conn, sql.constData()))
         s.raise(nullptr);
     m_pending = true;
     m_pendingCount = count;
+    s.pending = this;
 }
 
 PGresult *Cursor::takeFetch()
@@ -675,6 +706,8 @@ PGresult *Cursor::takeFetch()
     Session &s = *m_session;
     const Api &api = s.api;
     m_pending = false;
+    if (s.pending == this)
+        s.pending = nullptr;
     ResultHolder first(api, nullptr);
     while (PGresult *raw = api.getResult(s.conn)) {
         if (!first.get())
@@ -738,6 +771,7 @@ ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql)
         return FetchByCursor(session, sql);
     Session &s = *session;
     const Api &api = s.api;
+    s.settle();
     if (!api.sendQuery(s.conn, sql.constData()))
         s.raise(nullptr);
     api.setSingleRowMode(s.conn); // when refused, rows come whole and are copied all the same

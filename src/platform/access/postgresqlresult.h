@@ -109,7 +109,7 @@ QByteArray WithoutTerminator(QByteArray sql);
 // A server cursor over one query, read forward in batches. Outside a transaction it opens its
 // own, which ends when the last row is read; with `hold` it keeps its rows past the
 // transaction instead, so other statements may run on the session between batches.
-class Cursor final : public DriverCursor
+class Cursor final : public DriverCursor, public PendingFetch
 {
 public:
     // Hold the session's lock. AllRows: every row will be read.
@@ -124,10 +124,13 @@ public:
     std::unique_ptr<Result> fetchLocked(int count);
     // Closes the cursor and ends its own transaction after a failure.
     void abandon();
+    void takePending() override;
 
 private:
     void finish();
     void endQuietly(bool close);
+    // Frees a FETCH result read ahead and forgets the session's note of it.
+    void dropReady();
     void sendFetch(int count);
     PGresult *takeFetch(); // raises the FETCH's error
 
@@ -137,6 +140,9 @@ private:
     bool m_ownTransaction = false;
     bool m_open = false;
     bool m_pending = false; // a FETCH sent and not read yet
+    // A FETCH sent ahead, read before something else used the session.
+    PGresult *m_ready = nullptr;
+    std::exception_ptr m_readyError;
     int m_pendingCount = 0;
     int m_lastRows = 0;
     size_t m_lastBytes = 0;
