@@ -87,6 +87,9 @@ private Q_SLOTS:
     void resultGridReadsWhatItShows();
 
 private:
+    // The export of the big table as delimited text into Folder, with the frame's defaults.
+    TExportThread *NewTableExport(const QString &Folder);
+
     TestSupport::TempFolder m_folder;
     std::unique_ptr<TMConnection> m_conn;
     QString m_schema;
@@ -112,21 +115,27 @@ void TestExportStreaming::cleanupTestCase()
         m_conn->ExecuteSQL(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
 }
 
+TExportThread *TestExportStreaming::NewTableExport(const QString &Folder)
+{
+    auto *thread = new TExportThread;
+    thread->Connection = m_conn.get();
+    thread->Format = 1;
+    thread->OutputDirectory = Folder;
+    thread->Schema = m_schema;
+    thread->SetObjectNames({QStringLiteral("big")});
+    auto exporter = std::make_unique<TMCSVExporter>();
+    TCSVSettingFrame().ApplyTo(*exporter);
+    thread->SetExporter(std::move(exporter));
+    return thread;
+}
+
 void TestExportStreaming::exportKeepsMemoryFlat()
 {
     const QString folder = m_folder.file(QStringLiteral("out")) + u'/';
     QDir().mkpath(folder);
     bool ended = false;
     QStringList messages;
-    QPointer<TExportThread> thread = new TExportThread;
-    thread->Connection = m_conn.get();
-    thread->Format = 1;
-    thread->OutputDirectory = folder;
-    thread->Schema = m_schema;
-    thread->SetObjectNames({QStringLiteral("big")});
-    auto exporter = std::make_unique<TMCSVExporter>();
-    TCSVSettingFrame().ApplyTo(*exporter);
-    thread->SetExporter(std::move(exporter));
+    QPointer<TExportThread> thread = NewTableExport(folder);
     thread->OnMessage = [&](const QString &Text, bool) { messages << Text; };
     thread->OnTerminate = [&](TExportThread *) { ended = true; };
 
@@ -167,15 +176,7 @@ void TestExportStreaming::stopEndsTableExport()
     bool ended = false;
     QStringList messages;
     QElapsedTimer sinceStop;
-    QPointer<TExportThread> thread = new TExportThread;
-    thread->Connection = m_conn.get();
-    thread->Format = 1;
-    thread->OutputDirectory = folder;
-    thread->Schema = m_schema;
-    thread->SetObjectNames({QStringLiteral("big")});
-    auto exporter = std::make_unique<TMCSVExporter>();
-    TCSVSettingFrame().ApplyTo(*exporter);
-    thread->SetExporter(std::move(exporter));
+    QPointer<TExportThread> thread = NewTableExport(folder);
     TExportThread *running = thread.data();
     thread->OnMessage = [&, running](const QString &Text, bool) {
         messages << Text;

@@ -71,13 +71,8 @@ int OctalValue(char c)
 
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    const quint8 value = Hex.value[uchar(c)];
+    return value == 0xFF ? -1 : value;
 }
 
 // Decodes COPY's backslash escapes of [from, end) to `out` (at most as long); the new end.

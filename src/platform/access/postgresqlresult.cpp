@@ -56,22 +56,6 @@ const char *SpecialNumber(const char *text, int length)
     return nullptr;
 }
 
-struct HexTable {
-    quint8 value[256];
-    constexpr HexTable() : value()
-    {
-        for (int i = 0; i < 256; ++i)
-            value[i] = 0xFF;
-        for (int i = 0; i < 10; ++i)
-            value['0' + i] = quint8(i);
-        for (int i = 0; i < 6; ++i) {
-            value['a' + i] = quint8(10 + i);
-            value['A' + i] = quint8(10 + i);
-        }
-    }
-};
-constexpr HexTable Hex;
-
 } // namespace
 
 ColumnType MapColumnType(Oid type, int typmod, bool oidAsBlob)

@@ -41,6 +41,23 @@ ColumnType MapColumnType(Oid type, int typmod, bool oidAsBlob);
 // Canonical text of a money value printed with `fractionDigits` decimals in any locale.
 QByteArray MoneyToDecimal(const char *text, int length, int fractionDigits);
 
+// The value of each hexadecimal digit, 0xFF for any other byte.
+struct HexTable {
+    quint8 value[256];
+    constexpr HexTable() : value()
+    {
+        for (int i = 0; i < 256; ++i)
+            value[i] = 0xFF;
+        for (int i = 0; i < 10; ++i)
+            value['0' + i] = quint8(i);
+        for (int i = 0; i < 6; ++i) {
+            value['a' + i] = quint8(10 + i);
+            value['A' + i] = quint8(10 + i);
+        }
+    }
+};
+inline constexpr HexTable Hex;
+
 // One value of a row as text: `data` is null for NULL.
 struct CellText {
     const char *data = nullptr;
