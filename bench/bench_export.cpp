@@ -34,6 +34,7 @@ double ExportOnce(TMConnection &Connection, const QString &Select, TCustomFileEx
     TMReadOnlyQuery query(&Connection);
     query.BatchRows = 1000;
     query.Unidirectional = true;
+    query.BulkRead = true;
     query.SetSQL(Select);
     query.Reopen();
     Exporter.Dataset = &query;

@@ -741,6 +741,7 @@ inline QString ExplainQuery() { return QStringLiteral("Explain"); }
 inline QString ExplainSelection() { return QStringLiteral("Explain Selection"); }
 inline QString EnterQueryName() { return QStringLiteral("Enter Query Name"); }
 inline QString QueryNameExists(const QString &Name) { return QStringLiteral("Query name \"%1\" already exists.").arg(Name); }
+inline QString ReadingImportFile(const QString &Name) { return QStringLiteral("Reading \"%1\"...").arg(Name); }
 inline QString ReadingRows(qint64 Rows) { return QStringLiteral("Reading rows: %1 read so far").arg(Rows); }
 inline QString QueryCancelRequested() { return QStringLiteral("Stop requested: the running statement is being cancelled."); }
 inline QString QueryCancelFailed(const QString &Message) { return QStringLiteral("The running statement could not be cancelled: %1").arg(Message); }

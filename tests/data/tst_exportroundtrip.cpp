@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <functional>
 
 namespace
 {
@@ -190,6 +191,8 @@ class TestExportRoundTrip : public QObject
 private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
+    void bulkReadWritesTheSameFile_data();
+    void bulkReadWritesTheSameFile();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -374,6 +377,127 @@ void TestExportRoundTrip::roundTrip()
                              QStringLiteral("row %1 %2: %3 instead of %4\n%5")
                                  .arg(r + 1)
                                  .arg(names[f], Show(imported[r][f]), Show(expected[r][f]), what)));
+    }
+}
+
+using TMakeExporter = std::function<std::unique_ptr<TCustomFileExporter>()>;
+Q_DECLARE_METATYPE(TMakeExporter)
+
+void TestExportRoundTrip::bulkReadWritesTheSameFile_data()
+{
+    QTest::addColumn<TMakeExporter>("make");
+    QTest::newRow("delimited text, defaults") << TMakeExporter([] {
+        auto e = std::make_unique<TMCSVExporter>();
+        TCSVSettingFrame().ApplyTo(*e);
+        return std::unique_ptr<TCustomFileExporter>(std::move(e));
+    });
+    QTest::newRow("delimited text, every option changed") << TMakeExporter([] {
+        auto e = std::make_unique<TMCSVExporter>();
+        TCSVSettingFrame().ApplyTo(*e);
+        TMCSVFormatSettings &s = e->FormatSettings();
+        s.FieldDelimiter = QStringLiteral("\t");
+        s.RowDelimiter = QStringLiteral("\n");
+        s.StringQuoteChar = QStringLiteral("'");
+        s.QuoteStrings = qsAlways;
+        s.HeaderRow = false;
+        s.DateFormat = QStringLiteral("dd.mm.yyyy");
+        s.TimeFormat = QStringLiteral("h:nn am/pm");
+        s.DateTimeFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz");
+        s.DecimalSeparator = u',';
+        s.ThousandSeparator = u'.';
+        s.CurrencySymbol = QStringLiteral("\u20ac");
+        s.IntegerFormat = QStringLiteral("#,##0");
+        s.BooleanTrue = QStringLiteral("Ja");
+        s.BooleanFalse = QStringLiteral("Nein");
+        return std::unique_ptr<TCustomFileExporter>(std::move(e));
+    });
+    QTest::newRow("delimited text, display text") << TMakeExporter([] {
+        auto e = std::make_unique<TMCSVExporter>();
+        TCSVSettingFrame().ApplyTo(*e);
+        e->FormatSettings().UseDisplayText = true;
+        e->FormatSettings().FieldDelimiter = QStringLiteral(";");
+        return std::unique_ptr<TCustomFileExporter>(std::move(e));
+    });
+    for (const bool attributes : {false, true})
+        QTest::newRow(attributes ? "XML attributes" : "XML elements")
+            << TMakeExporter([attributes] {
+                   auto e = std::make_unique<TMSimpleXMLExporter>();
+                   TXMLSettingFrame settings;
+                   settings.SetFieldAsAttributes(attributes);
+                   settings.ApplyTo(*e);
+                   return std::unique_ptr<TCustomFileExporter>(std::move(e));
+               });
+    QTest::newRow("INSERT statements") << TMakeExporter([] {
+        auto e = std::make_unique<TMSQLExporter>();
+        TSQLSettingFrame().ApplyTo(*e, DatabaseKind::PostgreSQL);
+        e->FormatSettings().TableName = QStringLiteral("copy");
+        return std::unique_ptr<TCustomFileExporter>(std::move(e));
+    });
+}
+
+void TestExportRoundTrip::bulkReadWritesTheSameFile()
+{
+    // A table's export reads through the server's bulk path (COPY ... TO STDOUT): the file
+    // is the one the cursor's rows give, byte for byte, whatever the format's options.
+    QFETCH(TMakeExporter, make);
+    QUORNELL_REQUIRE_LIVE(pg, TestSupport::Server::PostgreSQL);
+    const ServerCase c = PostgreSQLCase();
+    TMConnection conn;
+    Configure(conn, c.Protocol, pg);
+    conn.Connect();
+    conn.ExecuteSQL(QStringLiteral("SET TIME ZONE 'America/St_Johns'"));
+    const QString table = TestSupport::uniqueName(QStringLiteral("xb"));
+    conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, c.Columns));
+    struct Drop {
+        TMConnection &Connection;
+        QString Table;
+        ~Drop()
+        {
+            try {
+                Connection.ExecuteSQL(QStringLiteral("DROP TABLE ") + Table);
+            } catch (...) {
+            }
+        }
+    } drop{conn, table};
+    for (const QString &row : c.Rows)
+        conn.ExecuteSQL(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, row));
+    // Enough rows for several batches, each with something COPY escapes.
+    conn.ExecuteSQL(
+        QStringLiteral("INSERT INTO %1 (id, s, m, d, f, ts, tz, b, bin, w) SELECT g + 10, "
+                       "'r' || g || chr(9) || '\\' || chr(10) || '\"', repeat('\u00e4\\N', g % 4), "
+                       "g / 7.0, g * 0.25, timestamp '2020-01-01' + g * interval '61 seconds', "
+                       "timestamptz '2020-03-08 01:00:00-05' + g * interval '1 minute', g % 3 = 0, "
+                       "decode(md5(g::text), 'hex'), CASE WHEN g % 5 = 0 THEN '' END "
+                       "FROM generate_series(1, 2600) g")
+            .arg(table));
+    const QString select = QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table);
+    auto exportFile = [&](bool Bulk, const QString &Sql) {
+        TMReadOnlyQuery query(&conn);
+        query.BatchRows = 1000;
+        query.Unidirectional = true;
+        query.BulkRead = Bulk;
+        query.SetSQL(Sql);
+        query.Open();
+        std::unique_ptr<TCustomFileExporter> exporter = make();
+        exporter->Dataset = &query;
+        exporter->FileName =
+            m_folder.file(TestSupport::uniqueName(QStringLiteral("bulk")) + QStringLiteral(".out"));
+        exporter->Execute();
+        return TestSupport::readFile(exporter->FileName);
+    };
+    // Each path is the one meant.
+    const QByteArray running = exportFile(true, QStringLiteral("SELECT current_query() AS q"));
+    QVERIFY2(running.contains("COPY ("), running.constData());
+    QVERIFY(!exportFile(false, QStringLiteral("SELECT current_query() AS q")).contains("COPY ("));
+
+    const QByteArray bulk = exportFile(true, select);
+    const QByteArray cursor = exportFile(false, select);
+    QVERIFY(bulk.size() > 100000);
+    if (bulk != cursor) {
+        const QList<QByteArray> a = bulk.split('\n'), b = cursor.split('\n');
+        for (int i = 0; i < qMin(a.size(), b.size()); ++i)
+            QCOMPARE(a[i], b[i]);
+        QCOMPARE(a.size(), b.size());
     }
 }
 

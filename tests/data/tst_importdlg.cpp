@@ -17,8 +17,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void validation_data();
     void validation();
     void csvMappingAndHeader();
+    void largeFileOpensOnAWorker();
     void xmlRowIdentifiers();
     void runThroughDialog();
     void closingWhileRunningWaits();
@@ -291,6 +294,77 @@ void TestImportDialog::csvMappingAndHeader()
     QCOMPARE(formats->ThousandSeparator, QChar());
     QCOMPARE(formats->BooleanTrue, QStringLiteral("Yes"));
     QCOMPARE(formats->BooleanFalse, QStringLiteral("0"));
+}
+
+void TestImportDialog::largeFileOpensOnAWorker()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"));
+    const QString csv = folder.file(QStringLiteral("big.csv"));
+    constexpr int Rows = 400000;
+    {
+        QByteArray text("id,name\n");
+        text.reserve(Rows * 60);
+        for (int i = 1; i <= Rows; ++i)
+            text += QByteArray::number(i) + ",\"a value, with its delimiter and some length\"\n";
+        TestSupport::writeFile(csv, text);
+    }
+    QVERIFY(QFileInfo(csv).size() >= TImportFrame::BackgroundOpenBytes);
+    TImportFrame frame;
+    frame.SetConnection(conn.get());
+    frame.SetDatabase(QStringLiteral("main"));
+    frame.SetObjectName(QStringLiteral("t"));
+    frame.LoadObjects();
+    frame.SetInputFileName(csv);
+    ErrorBoxes errors;
+
+    // The tab is shown at once; the file is read on a worker, with progress and Cancel.
+    ShowDataset(frame);
+    QVERIFY(frame.Opening());
+    QVERIFY(!frame.Reader());
+    QVERIFY(frame.OpenProgress());
+    QVERIFY(frame.OpenProgress()->isVisible());
+    QVERIFY(!frame.OpenProgress()->isModal());
+    // Cancel: no reader, no error, also once the worker has ended.
+    QPushButton *cancel = frame.OpenProgress()->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), UIStrings::Cancel());
+    cancel->click();
+    QVERIFY(!frame.Opening());
+    QTest::qWait(300);
+    QVERIFY(!frame.Reader());
+    QVERIFY(!frame.OpenProgress());
+    QVERIFY2(errors.Texts.isEmpty(), qPrintable(errors.Texts.join(u'\n')));
+
+    // Shown again: the fields come when the worker is done.
+    ShowDataset(frame);
+    QVERIFY(frame.Opening());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.Reader(), 60000);
+    QVERIFY(!frame.Opening());
+    QCOMPARE(frame.GetSourcePickList(), (QStringList{"id", "name"}));
+    QCOMPARE(Column(frame.ImportFieldsGrid, TImportFrame::SourceCol), (QStringList{"id", "name"}));
+
+    // OK while the file is read: the import starts once it is open and takes every row.
+    frame.InputFileEditChange();
+    frame.StartImport();
+    QVERIFY(frame.Opening());
+    QVERIFY(!frame.Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.Busy(), 120000);
+    QVERIFY2(errors.Texts.isEmpty(), qPrintable(errors.Texts.join(u'\n')));
+    QCOMPARE(frame.LastResult().Imported, Rows);
+
+    // Closing the frame while a file is read waits for nothing but the worker's next check.
+    {
+        TImportFrame other;
+        other.SetConnection(conn.get());
+        other.SetDatabase(QStringLiteral("main"));
+        other.LoadObjects();
+        other.SetInputFileName(csv);
+        ShowDataset(other);
+        QVERIFY(other.Opening());
+    }
 }
 
 void TestImportDialog::xmlRowIdentifiers()

@@ -80,12 +80,16 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void exportKeepsMemoryFlat();
+    void stopEndsTableExport();
     void importKeepsMemoryFlat();
     void queryReadsWhatIsAskedFor_data();
     void queryReadsWhatIsAskedFor();
     void resultGridReadsWhatItShows();
 
 private:
+    // The export of the big table as delimited text into Folder, with the frame's defaults.
+    TExportThread *NewTableExport(const QString &Folder);
+
     TestSupport::TempFolder m_folder;
     std::unique_ptr<TMConnection> m_conn;
     QString m_schema;
@@ -111,21 +115,27 @@ void TestExportStreaming::cleanupTestCase()
         m_conn->ExecuteSQL(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
 }
 
+TExportThread *TestExportStreaming::NewTableExport(const QString &Folder)
+{
+    auto *thread = new TExportThread;
+    thread->Connection = m_conn.get();
+    thread->Format = 1;
+    thread->OutputDirectory = Folder;
+    thread->Schema = m_schema;
+    thread->SetObjectNames({QStringLiteral("big")});
+    auto exporter = std::make_unique<TMCSVExporter>();
+    TCSVSettingFrame().ApplyTo(*exporter);
+    thread->SetExporter(std::move(exporter));
+    return thread;
+}
+
 void TestExportStreaming::exportKeepsMemoryFlat()
 {
     const QString folder = m_folder.file(QStringLiteral("out")) + u'/';
     QDir().mkpath(folder);
     bool ended = false;
     QStringList messages;
-    QPointer<TExportThread> thread = new TExportThread;
-    thread->Connection = m_conn.get();
-    thread->Format = 1;
-    thread->OutputDirectory = folder;
-    thread->Schema = m_schema;
-    thread->SetObjectNames({QStringLiteral("big")});
-    auto exporter = std::make_unique<TMCSVExporter>();
-    TCSVSettingFrame().ApplyTo(*exporter);
-    thread->SetExporter(std::move(exporter));
+    QPointer<TExportThread> thread = NewTableExport(folder);
     thread->OnMessage = [&](const QString &Text, bool) { messages << Text; };
     thread->OnTerminate = [&](TExportThread *) { ended = true; };
 
@@ -154,6 +164,38 @@ void TestExportStreaming::exportKeepsMemoryFlat()
     }
     QCOMPARE(lines, qint64(BigRows) + 1); // with the header
     QVERIFY2(last.startsWith(QByteArray::number(BigRows) + ','), last.left(20).constData());
+    QVERIFY(!m_conn->InTransaction());
+}
+
+void TestExportStreaming::stopEndsTableExport()
+{
+    // The table streams from the server when Stop comes: the run ends at once, says so, and
+    // the connection goes on.
+    const QString folder = m_folder.file(QStringLiteral("stopped")) + u'/';
+    QDir().mkpath(folder);
+    bool ended = false;
+    QStringList messages;
+    QElapsedTimer sinceStop;
+    QPointer<TExportThread> thread = NewTableExport(folder);
+    TExportThread *running = thread.data();
+    thread->OnMessage = [&, running](const QString &Text, bool) {
+        messages << Text;
+        if (Text.startsWith(QLatin1String("Exporting"))) {
+            sinceStop.start();
+            running->Stop();
+        }
+    };
+    thread->OnTerminate = [&](TExportThread *) { ended = true; };
+    thread->start();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
+    const qint64 took = sinceStop.elapsed();
+    QTRY_VERIFY(thread.isNull());
+    QCOMPARE(messages.last(), QStringLiteral("Stopped."));
+    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+    QVERIFY(QFile::exists(folder + QStringLiteral("big.txt")));
+    const Access::ExecResult count =
+        m_conn->Execute(QStringLiteral("SELECT count(*) FROM %1.big").arg(m_schema));
+    QCOMPARE(count.rows->value(0, 0), QByteArray::number(BigRows));
     QVERIFY(!m_conn->InTransaction());
 }
 

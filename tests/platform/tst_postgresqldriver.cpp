@@ -37,6 +37,11 @@ private Q_SLOTS:
     void cursorQuery();
     void cursorBatches();
     void cursorFailures();
+    void holdCursorReadsAhead();
+    void bulkReaderGivesCursorCells();
+    void bulkReaderApplies_data();
+    void bulkReaderApplies();
+    void bulkReaderStopsAndFails();
     void wholeReadPlansForAllRows();
     void lostConnection();
     void escapingHelpers_data();
@@ -636,6 +641,211 @@ void TestPostgreSQLDriver::cursorFailures()
     // A syntax error in a query the cursor runs.
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_conn->execute(QStringLiteral("SELECT FROM WHERE")));
     QVERIFY(!m_conn->transactionActive());
+}
+
+void TestPostgreSQLDriver::holdCursorReadsAhead()
+{
+    // A read of everything sends each FETCH before the batch before it is used. Whatever runs
+    // on the session meanwhile (statements, a transaction, another cursor) finds it idle, and
+    // no row is lost or repeated.
+    auto c = connect();
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(
+        QStringLiteral("SELECT g, repeat('z', g % 50) FROM generate_series(1, 300000) g"), true);
+    qint64 next = 1;
+    auto take = [&](int count) {
+        std::unique_ptr<DriverResult> batch = cursor->fetch(count);
+        if (!batch)
+            return qint64(0);
+        for (qint64 row = 0; row < batch->rowCount(); ++row, ++next)
+            if (batch->value(row, 0) != QByteArray::number(next))
+                return qint64(-1);
+        return batch->rowCount();
+    };
+    QCOMPARE(take(100), 100);
+    int step = 0;
+    while (cursor->isOpen()) {
+        QVERIFY(take(0) >= 0);
+        switch (step++ % 4) {
+        case 0:
+            QVERIFY(!c->transactionActive());
+            QCOMPARE(scalar(*c, QStringLiteral("SELECT 7")), QByteArray("7"));
+            break;
+        case 1: {
+            c->startTransaction();
+            QCOMPARE(scalar(*c, QStringLiteral("SELECT 8")), QByteArray("8"));
+            c->rollback();
+            break;
+        }
+        case 2: {
+            std::unique_ptr<DriverCursor> other =
+                c->openCursor(QStringLiteral("SELECT g FROM generate_series(1, 5000) g"), false);
+            qint64 rows = 0;
+            while (other->isOpen())
+                if (std::unique_ptr<DriverResult> batch = other->fetch(0))
+                    rows += batch->rowCount();
+            QCOMPARE(rows, 5000);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    QCOMPARE(next, 300001);
+    QVERIFY(step > 4);
+    // Given up with a FETCH sent ahead: the session goes on.
+    cursor = c->openCursor(QStringLiteral("SELECT g FROM generate_series(1, 300000) g"), true);
+    QCOMPARE(cursor->fetch(100)->rowCount(), 100);
+    QVERIFY(cursor->fetch(0)->rowCount() > 0);
+    cursor.reset();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 9")), QByteArray("9"));
+    QVERIFY(!c->transactionActive());
+}
+
+void TestPostgreSQLDriver::bulkReaderGivesCursorCells()
+{
+    // Every type and every byte COPY's text form escapes: the bulk reader hands out exactly
+    // the cells and columns a cursor gives.
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("bulk")));
+    m_conn->execute(
+        QStringLiteral("CREATE TABLE %1 (i int, t text, b bytea, ts timestamptz, n numeric, "
+                       "f float8, r real, ok boolean, m money, a text[], j jsonb, u uuid, "
+                       "iv interval, d date)")
+            .arg(name));
+    m_conn->execute(
+        QStringLiteral(
+            "INSERT INTO %1 VALUES "
+            "(1, E'tab\\there\\nline\\rcr \\\\ back \\\\N', "
+            "E'\\\\x00095c0a0d22', '2024-02-29 23:59:59.123456+05:30', -12.50, 'NaN', "
+            "'-Infinity', true, '-1234.56', '{1,NULL,3}', '{\"k\": \"\\\\t\"}', "
+            "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '1 day -02:00:03', 'infinity'), "
+            "(2, '', '', NULL, 1e-20, 1.5, 0.1, false, 0, '{}', 'null', NULL, '0', '2000-01-01'), "
+            "(3, NULL, NULL, 'epoch', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+            "(4, '\\N', '\\x5c4e', '-infinity', 'NaN', 1e300, 3.4e38, NULL, 0.01, "
+            "'{\"a\\tb\"}', '[\"\\\\\\\\\"]', NULL, '-1 year', '0044-03-15 BC'), "
+            "(5, 'äöü € 𝄞 \"q\" ''s'' ,;|', NULL, NULL, 0, -0, -0, true, NULL, NULL, NULL, "
+            "NULL, NULL, NULL)")
+            .arg(name));
+    m_conn->execute(QStringLiteral("INSERT INTO %1 (i, t) SELECT g, repeat(E'x\\ty', g % 7) "
+                                   "FROM generate_series(6, 3000) g")
+                        .arg(name));
+    const QString query = QStringLiteral("SELECT * FROM %1 ORDER BY i").arg(name);
+    auto c = connect();
+    c->execute(QStringLiteral("SET TIME ZONE 'Asia/Kolkata'"));
+    auto read = [](DriverCursor &cursor, QList<ColumnInfo> &columns) {
+        QList<QList<QByteArray>> rows;
+        while (cursor.isOpen()) {
+            std::unique_ptr<DriverResult> batch = cursor.fetch(1000);
+            if (!batch)
+                break;
+            if (columns.isEmpty())
+                for (int i = 0; i < batch->columnCount(); ++i)
+                    columns << batch->column(i);
+            for (qint64 row = 0; row < batch->rowCount(); ++row) {
+                QList<QByteArray> cells;
+                for (int i = 0; i < batch->columnCount(); ++i) {
+                    const QByteArray v = batch->value(row, i); // lives with the batch
+                    cells << (batch->isNull(row, i) ? QByteArray("<null>")
+                                                    : QByteArray(v.constData(), v.size()));
+                }
+                rows << cells;
+            }
+        }
+        return rows;
+    };
+    QList<ColumnInfo> bulkColumns, cursorColumns;
+    std::unique_ptr<DriverCursor> bulk = c->openBulkReader(query);
+    QVERIFY(bulk);
+    const QList<QList<QByteArray>> bulkRows = read(*bulk, bulkColumns);
+    QVERIFY(!bulk->fetch(1000));
+    QVERIFY(!c->transactionActive());
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(query, false);
+    const QList<QList<QByteArray>> cursorRows = read(*cursor, cursorColumns);
+    QCOMPARE(bulkRows.size(), 3000);
+    QCOMPARE(cursorRows.size(), 3000);
+    for (int row = 0; row < bulkRows.size(); ++row)
+        QCOMPARE(bulkRows[row], cursorRows[row]);
+    QCOMPARE(bulkColumns.size(), cursorColumns.size());
+    for (int i = 0; i < bulkColumns.size(); ++i) {
+        QCOMPARE(bulkColumns[i].name, cursorColumns[i].name);
+        QCOMPARE(bulkColumns[i].type, cursorColumns[i].type);
+        QCOMPARE(bulkColumns[i].nativeType, cursorColumns[i].nativeType);
+        QCOMPARE(bulkColumns[i].tableName, cursorColumns[i].tableName);
+        QCOMPARE(bulkColumns[i].nullable, cursorColumns[i].nullable);
+    }
+    // The escapes that matter, as cells.
+    QCOMPARE(bulkRows[0][1], QByteArray("tab\there\nline\rcr \\ back \\N"));
+    QCOMPARE(bulkRows[0][2], QByteArray("\x00\x09\x5c\x0a\x0d\x22", 6));
+    QCOMPARE(bulkRows[1][1], QByteArray(""));
+    QCOMPARE(bulkRows[2][1], QByteArray("<null>"));
+    QCOMPARE(bulkRows[3][1], QByteArray("\\N"));
+    QCOMPARE(bulkRows[0][7], QByteArray("1"));
+    QCOMPARE(bulkRows[0][8], QByteArray("-1234.56"));
+}
+
+void TestPostgreSQLDriver::bulkReaderApplies_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("autoCommit");
+    QTest::addColumn<bool>("bulk");
+    const QString values = QStringLiteral("SELECT g FROM generate_series(1, 3) g");
+    QTest::newRow("query") << values << true << true;
+    QTest::newRow("terminator and comment")
+        << values + QStringLiteral(" -- last\n;\n ;") << true << true;
+    QTest::newRow("values") << QStringLiteral("VALUES (1), (2), (3)") << true << true;
+    QTest::newRow("user's transaction") << values << false << false;
+    QTest::newRow("not a query") << QStringLiteral("SHOW DateStyle") << true << false;
+    QTest::newRow("changes data")
+        << QStringLiteral("WITH x AS (DELETE FROM pg_class WHERE false RETURNING 1) SELECT 1")
+        << true << false;
+    QTest::newRow("refused by COPY") << QStringLiteral("SELECT 1 / 0") << true << false;
+}
+
+void TestPostgreSQLDriver::bulkReaderApplies()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, autoCommit);
+    QFETCH(bool, bulk);
+    ConnectionParams p = params();
+    p.autoCommit = autoCommit;
+    auto c = connect(p);
+    std::unique_ptr<DriverCursor> reader = c->openBulkReader(sql);
+    QCOMPARE(bool(reader), bulk);
+    if (reader) {
+        std::unique_ptr<DriverResult> rows = reader->fetch(0);
+        QCOMPARE(rows->rowCount(), 3);
+        QCOMPARE(rows->value(2, 0), QByteArray("3"));
+        QVERIFY(!reader->isOpen());
+    }
+    // Whatever it decided, the session goes on.
+    if (!autoCommit)
+        c->rollback();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 5")), QByteArray("5"));
+}
+
+void TestPostgreSQLDriver::bulkReaderStopsAndFails()
+{
+    // Given up part way through ten million rows: the server stops sending at once and the
+    // session is usable.
+    auto c = connect();
+    std::unique_ptr<DriverCursor> reader = c->openBulkReader(
+        QStringLiteral("SELECT g, md5(g::text) FROM generate_series(1, 10000000) g"));
+    QVERIFY(reader);
+    QCOMPARE(reader->fetch(1000)->rowCount(), 1000);
+    QElapsedTimer timer;
+    timer.start();
+    reader.reset();
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!c->transactionActive());
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 3")), QByteArray("3"));
+    // An error after some rows comes through, and the session is usable.
+    reader =
+        c->openBulkReader(QStringLiteral("SELECT 1 / (3000 - g) FROM generate_series(1, 5000) g"));
+    QVERIFY(reader);
+    QCOMPARE(reader->fetch(1000)->rowCount(), 1000);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, reader->fetch(5000));
+    QVERIFY(!reader->isOpen());
+    QVERIFY(!reader->fetch(5000));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 4")), QByteArray("4"));
 }
 
 void TestPostgreSQLDriver::lostConnection()

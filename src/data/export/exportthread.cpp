@@ -207,6 +207,7 @@ void TExportThread::Execute()
             TMReadOnlyQuery query(Connection);
             query.BatchRows = ExportBatchRows;
             query.Unidirectional = true;
+            query.BulkRead = true;
             ExportObjects(query);
         }
     } catch (const std::exception &E) {

@@ -86,8 +86,12 @@ void TCSVDocument::Scan()
             cells << Cells(i);
         return cells;
     };
+    const qint64 total = m_file ? m_file->Size() : m_memory.size();
     try {
         while (ReadRawRow()) {
+            if (Progress && rows % 4096 == 0 &&
+                !Progress(m_file ? m_file->Position() : m_pos, total))
+                throw EScanCancelled();
             maxCols = std::max(maxCols, ColCount());
             if (rows++ == 0)
                 firstRow = texts();
@@ -329,9 +333,11 @@ TCSVDataPacketReader::TCSVDataPacketReader(QByteArray Stream)
 std::unique_ptr<TCSVDataPacketReader>
 TCSVDataPacketReader::CreateFromFile(const QString &FileName, bool ColumnsHeader,
                                      const QString &FieldDelimiter, const QString &TextQualifier,
-                                     const QString &RowDelimiter)
+                                     const QString &RowDelimiter,
+                                     const std::function<bool(qint64, qint64)> &Progress)
 {
     auto reader = std::make_unique<TCSVDataPacketReader>();
+    reader->m_document.Progress = Progress;
     reader->m_columnsHeader = ColumnsHeader;
     if (!FieldDelimiter.isEmpty())
         reader->m_document.Delimiter = FieldDelimiter[0];
@@ -341,6 +347,7 @@ TCSVDataPacketReader::CreateFromFile(const QString &FileName, bool ColumnsHeader
         reader->m_document.LineEnding = RowDelimiter;
     reader->ReadSettingsBack();
     reader->LoadFromFile(FileName);
+    reader->m_document.Progress = nullptr;
     return reader;
 }
 

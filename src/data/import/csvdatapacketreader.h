@@ -6,10 +6,19 @@
 
 #include "data/import/datapacketreader.h"
 
+#include "platform/exception.h"
 #include "platform/textreader.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+// Raised by a scan whose progress hook asked it to stop.
+class EScanCancelled : public Exception
+{
+public:
+    EScanCancelled() : Exception(QStringLiteral("The file was not read to its end")) {}
+};
 
 // The delimited text, read as a stream: a row at a time, so that memory stays flat in the
 // file's size. Scan reads the whole source once for what the reader must know before the
@@ -42,6 +51,9 @@ public:
     // columns. Raises EConvertError for a quoted cell that is not closed, naming the row where
     // it begins. Leaves the document before its first row.
     void Scan();
+    // Asked now and then during Scan with the bytes read and the source's size; false stops
+    // the scan, which raises EScanCancelled.
+    std::function<bool(qint64 Done, qint64 Total)> Progress;
     qint64 RowCount() const { return m_rowCount; }
     // The largest number of cells of any row.
     int MaxColCount() const { return m_maxCols; }
@@ -104,7 +116,8 @@ public:
     // RowDelimiter replace the parser's defaults; raises when the file cannot be read or parsed.
     static std::unique_ptr<TCSVDataPacketReader>
     CreateFromFile(const QString &FileName, bool ColumnsHeader, const QString &FieldDelimiter,
-                   const QString &TextQualifier, const QString &RowDelimiter);
+                   const QString &TextQualifier, const QString &RowDelimiter,
+                   const std::function<bool(qint64 Done, qint64 Total)> &Progress = {});
 
     // Opens the file (its encoding detected, read as UTF-8), scans it and loads the field
     // names.

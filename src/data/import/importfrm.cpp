@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,9 +25,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -170,10 +176,25 @@ TImportFrame::TImportFrame(QWidget *AOwner) : TConnectionFrame(AOwner)
     LoadSettings();
 }
 
+struct TImportFrame::TOpenJob {
+    std::atomic<bool> cancelled{false};
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::unique_ptr<TMDataPacketReader> reader;
+    QString error;
+    std::thread thread;
+};
+
 TImportFrame::~TImportFrame()
 {
     if (m_thread)
         m_thread->TerminateAndWait();
+    // A scan stops at its next progress check; its notice goes with the frame.
+    for (const std::shared_ptr<TOpenJob> &job : m_openJobs) {
+        job->cancelled = true;
+        if (job->thread.joinable())
+            job->thread.join();
+    }
     ImportFieldsGrid->ClearRows();
 }
 
@@ -282,6 +303,7 @@ void TImportFrame::ImportPageControlPageChanged()
 
 void TImportFrame::InputFileEditChange()
 {
+    CancelOpen();
     ReaderOpened = false;
     RowIdentifiersLoaded = false;
     XMLFieldsLoaded = false;
@@ -359,6 +381,7 @@ bool TImportFrame::OpenReader()
 {
     if (m_busy)
         return false;
+    CancelOpen();
     m_reader.reset();
     m_rowCandidates.clear();
     GetSourcePickList().clear();
@@ -366,46 +389,152 @@ bool TImportFrame::OpenReader()
         const QSignalBlocker block(RowIdentifiersComboBox);
         RowIdentifiersComboBox->clear();
     }
-    if (GetInputFileName().isEmpty()) {
+    const QString file = GetInputFileName();
+    const int format = GetImportFormat();
+    if (file.isEmpty() || (format != FormatCSV && format != FormatXML)) {
+        MatchSourceFields();
+        return false;
+    }
+    TReaderFactory make;
+    if (format == FormatCSV) {
+        make = [file, header = CSVSettingCtrl->GetColumnsHeader(),
+                delimiter = CSVSettingCtrl->GetFieldDelimiter(),
+                qualifier = CSVSettingCtrl->GetTextQualifier(),
+                rows = CSVSettingCtrl->GetRowDelimiter()](const auto &Progress) {
+            return std::unique_ptr<TMDataPacketReader>(TCSVDataPacketReader::CreateFromFile(
+                file, header, delimiter, qualifier, rows, Progress));
+        };
+        CSVReloadNeeded = false;
+    } else {
+        make = [file](const auto &) {
+            return std::unique_ptr<TMDataPacketReader>(TXMLDataPacketReader::CreateFromFile(file));
+        };
+    }
+    if (LargeInputFile()) {
+        OpenInBackground(std::move(make), format);
         MatchSourceFields();
         return false;
     }
     try {
-        switch (GetImportFormat()) {
-        case FormatCSV:
-            m_reader = TCSVDataPacketReader::CreateFromFile(
-                GetInputFileName(), CSVSettingCtrl->GetColumnsHeader(),
-                CSVSettingCtrl->GetFieldDelimiter(), CSVSettingCtrl->GetTextQualifier(),
-                CSVSettingCtrl->GetRowDelimiter());
-            CSVReloadNeeded = false;
-            break;
-        case FormatXML:
-            m_reader = TXMLDataPacketReader::CreateFromFile(GetInputFileName());
-            RowIdentifiersLoaded = FillRowIdentifiers();
-            break;
-        default:
-            MatchSourceFields();
-            return false;
-        }
+        m_reader = make({});
     } catch (const std::exception &E) {
         m_reader.reset();
         MatchSourceFields();
         ShowError(E);
         return false;
     }
-    MatchSourceFields();
+    ReaderReady(format);
     return true;
+}
+
+bool TImportFrame::LargeInputFile() const
+{
+    return QFileInfo(GetInputFileName()).size() >= BackgroundOpenBytes;
+}
+
+void TImportFrame::ReaderReady(int Format)
+{
+    if (Format == FormatXML)
+        RowIdentifiersLoaded = FillRowIdentifiers();
+    MatchSourceFields();
+}
+
+void TImportFrame::OpenInBackground(TReaderFactory Make, int Format)
+{
+    auto job = std::make_shared<TOpenJob>();
+    m_opening = job;
+    m_openJobs.push_back(job);
+    auto *progress =
+        new QProgressDialog(UIStrings::ReadingImportFile(GetInputFileName()), UIStrings::Cancel(),
+                            0, Format == FormatCSV ? 100 : 0, this);
+    progress->setObjectName(QStringLiteral("OpenProgress"));
+    progress->setWindowModality(Qt::NonModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(0);
+    connect(progress, &QProgressDialog::canceled, this, &TImportFrame::CancelOpen);
+    auto *timer = new QTimer(progress);
+    connect(timer, &QTimer::timeout, progress, [progress, job] {
+        const qint64 total = job->total;
+        if (total > 0 && progress->maximum() > 0)
+            progress->setValue(int(job->done * 100 / total));
+    });
+    timer->start(100);
+    m_openProgress = progress;
+    progress->show();
+    job->thread = std::thread([this, job, Make = std::move(Make), Format] {
+        try {
+            job->reader = Make([job](qint64 Done, qint64 Total) {
+                job->done = Done;
+                job->total = Total;
+                return !job->cancelled.load();
+            });
+        } catch (const EScanCancelled &) {
+            job->reader.reset();
+        } catch (const Exception &E) {
+            job->error = E.message();
+        } catch (const std::exception &E) {
+            job->error = QString::fromUtf8(E.what());
+        }
+        // The frame joins every worker before it goes, so it is there to receive this.
+        QMetaObject::invokeMethod(
+            this, [this, job, Format] { OpenFinished(job, Format); }, Qt::QueuedConnection);
+    });
+}
+
+void TImportFrame::OpenFinished(const std::shared_ptr<TOpenJob> &Job, int Format)
+{
+    if (Job->thread.joinable())
+        Job->thread.join();
+    m_openJobs.erase(std::remove(m_openJobs.begin(), m_openJobs.end(), Job), m_openJobs.end());
+    if (m_opening != Job)
+        return; // given up, or replaced by another opening
+    m_opening.reset();
+    if (m_openProgress)
+        m_openProgress->deleteLater();
+    const bool start = std::exchange(m_startAfterOpen, false);
+    if (!Job->error.isEmpty() || !Job->reader) {
+        MatchSourceFields();
+        if (!Job->error.isEmpty())
+            ShowError(Job->error);
+        return;
+    }
+    m_reader = std::move(Job->reader);
+    ReaderOpened = true;
+    ReaderReady(Format);
+    if (start)
+        StartImport();
+    else if (ImportPageControl->currentWidget() == DataSetTab)
+        ImportPageControlPageChanged();
+}
+
+void TImportFrame::CancelOpen()
+{
+    if (!m_opening)
+        return;
+    m_opening->cancelled = true;
+    m_opening.reset();
+    m_startAfterOpen = false;
+    if (m_openProgress) {
+        m_openProgress->hide();
+        m_openProgress->deleteLater();
+    }
 }
 
 bool TImportFrame::PrepareCSVDataset()
 {
-    if (GetImportFormat() != FormatCSV)
+    if (GetImportFormat() != FormatCSV || m_opening)
         return false;
     if (!ReaderOpened)
         ReaderOpened = OpenReader();
     auto *reader = dynamic_cast<TCSVDataPacketReader *>(m_reader.get());
     if (!reader)
         return false;
+    // A large file is read again on the worker under the new settings.
+    if (CSVReloadNeeded && LargeInputFile()) {
+        ReaderOpened = OpenReader();
+        return false;
+    }
     reader->SetColumnsHeader(CSVSettingCtrl->GetColumnsHeader());
     reader->SetFieldDelimiter(CSVSettingCtrl->GetFieldDelimiter());
     reader->SetTextQualifier(CSVSettingCtrl->GetTextQualifier());
@@ -436,7 +565,7 @@ bool TImportFrame::FillCSVSourceFields()
 
 bool TImportFrame::PrepareXMLDataset()
 {
-    if (GetImportFormat() != FormatXML)
+    if (GetImportFormat() != FormatXML || m_opening)
         return false;
     if (!ReaderOpened)
         ReaderOpened = OpenReader();
@@ -597,6 +726,11 @@ void TImportFrame::StartImport()
     if (format == FormatCSV   ? !PrepareCSVDataset()
         : format == FormatXML ? !PrepareXMLDataset()
                               : true) {
+        // The import starts when the file being read is open.
+        if (m_opening) {
+            m_startAfterOpen = true;
+            return;
+        }
         // Without a file there is still a warning to give.
         if (format != FormatNone && GetInputFileName().isEmpty())
             ValidateSettings();

@@ -14,12 +14,14 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QMenu;
+class QProgressDialog;
 class QTabWidget;
 class QToolButton;
 class TCSVSettingFrame;
@@ -109,7 +111,17 @@ public:
     void ListFirebirdColumns(const QString &Table);
     void ListSQLiteColumns(const QString &Table);
 
+    // Files at least this large are opened on a worker, with progress and Cancel, while the
+    // window stays usable; smaller ones at once.
+    static inline qint64 BackgroundOpenBytes = qint64(4) << 20;
+    // Opens the reader of the input file; false when it is not open now (also while it is
+    // opened on a worker, which then goes on with what was asked).
     bool OpenReader();
+    // A file is being opened on a worker.
+    bool Opening() const { return m_opening != nullptr; }
+    QProgressDialog *OpenProgress() const { return m_openProgress; }
+    // Gives up the opening on the worker: no reader, nothing asked of it happens.
+    void CancelOpen();
     bool PrepareCSVDataset();
     bool PrepareXMLDataset();
     bool FillRowIdentifiers();
@@ -151,7 +163,21 @@ private:
     void SetControlsEnabled(bool Enabled);
     void Warn(const QString &Message, QWidget *Tab, QWidget *Focus);
 
+    struct TOpenJob;
+    using TReaderFactory = std::function<std::unique_ptr<TMDataPacketReader>(
+        const std::function<bool(qint64 Done, qint64 Total)> &Progress)>;
+    void OpenInBackground(TReaderFactory Make, int Format);
+    void OpenFinished(const std::shared_ptr<TOpenJob> &Job, int Format);
+    // What follows a reader's open.
+    void ReaderReady(int Format);
+    bool LargeInputFile() const;
+
     std::unique_ptr<TMDataPacketReader> m_reader;
+    // The opening that counts, and every worker not yet joined.
+    std::shared_ptr<TOpenJob> m_opening;
+    std::vector<std::shared_ptr<TOpenJob>> m_openJobs;
+    QPointer<QProgressDialog> m_openProgress;
+    bool m_startAfterOpen = false;
     QList<QDomElement> m_rowCandidates;
     QPointer<TImportThread> m_thread;
     TImportResult m_lastResult;

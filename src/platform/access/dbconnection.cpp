@@ -215,6 +215,12 @@ std::unique_ptr<Access::DriverCursor> TDBConnection::OpenCursor(const QString &s
     return Session().openCursor(sql, hold);
 }
 
+std::unique_ptr<Access::DriverCursor> TDBConnection::OpenBulkReader(const QString &sql)
+{
+    Lock lock(m_lock);
+    return Session().openBulkReader(sql);
+}
+
 bool TDBConnection::CanCopyIn() const
 {
     Lock lock(m_lock);

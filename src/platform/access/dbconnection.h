@@ -86,6 +86,9 @@ public:
     // Runs a statement for reading in batches (Access::DriverConnection::openCursor). Fetch
     // from the cursor under SessionLock().
     std::unique_ptr<Access::DriverCursor> OpenCursor(const QString &sql, bool hold);
+    // Every row in one pass through the server's bulk path (Access::DriverConnection::
+    // openBulkReader); null where there is none. Fetch under SessionLock().
+    std::unique_ptr<Access::DriverCursor> OpenBulkReader(const QString &sql);
     // The server's bulk load (Access::DriverConnection::copyIn); CanCopyIn is false when not
     // connected or the driver has none.
     bool CanCopyIn() const;

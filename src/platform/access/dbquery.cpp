@@ -90,7 +90,10 @@ void TDBReadOnlyQuery::openCursor()
     std::unique_ptr<Access::DriverResult> first;
     try {
         Lock lock(connection().SessionLock());
-        m_cursor = connection().OpenCursor(SQLText(), !Unidirectional);
+        if (Unidirectional && BulkRead)
+            m_cursor = connection().OpenBulkReader(SQLText());
+        if (!m_cursor)
+            m_cursor = connection().OpenCursor(SQLText(), !Unidirectional);
         first = m_cursor->fetch(BatchRows);
         m_moreResults = m_cursor->takeMoreResults();
     } catch (...) {

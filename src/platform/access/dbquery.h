@@ -48,6 +48,9 @@ public:
     // before it, and this thread keeps the session until the last row is read or the query
     // closes, so no other statement runs inside the cursor's transaction.
     bool Unidirectional = false;
+    // With Unidirectional: read through the server's bulk path where it has one and the
+    // statement allows it (the same cells, fewer round trips), else through a cursor.
+    bool BulkRead = false;
     bool MoreRows() const override { return m_cursor != nullptr; }
     qint64 FetchMoreRows(qint64 count = 0, bool wait = true) override;
     // The worker holds the session while it reads; a query read once (Unidirectional) keeps

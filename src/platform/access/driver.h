@@ -148,6 +148,10 @@ public:
     // statements between batches. Drivers without cursors read the whole result at once and
     // hand it out as one batch.
     virtual std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold);
+    // Reads every row of a query in one pass through the server's bulk path (PostgreSQL's
+    // COPY ... TO STDOUT), handing out the cells a cursor would. Null where the driver has
+    // none or it does not apply; the caller then opens a cursor.
+    virtual std::unique_ptr<DriverCursor> openBulkReader(const QString &) { return nullptr; }
 
     virtual void setAutoCommit(bool on) = 0;
     virtual void setIsolationLevel(TransactIsolationLevel level) = 0;

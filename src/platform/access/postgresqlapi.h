@@ -20,6 +20,8 @@ struct Api {
     decltype(&PQexec) exec;
     decltype(&PQexecParams) execParams;
     decltype(&PQsendQuery) sendQuery;
+    decltype(&PQprepare) prepare;
+    decltype(&PQdescribePrepared) describePrepared;
     decltype(&PQsetSingleRowMode) setSingleRowMode;
     decltype(&PQgetResult) getResult;
     decltype(&PQputCopyData) putCopyData;

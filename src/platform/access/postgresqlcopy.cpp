@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace Access::PostgreSQL
 {
@@ -9,6 +11,7 @@ namespace Access::PostgreSQL
 qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data)
 {
     const Api &api = S.api;
+    S.settle();
     if (!api.sendQuery(S.conn, sql.constData()))
         S.raise(nullptr);
     // The first result says whether the server waits for data; a refused statement ends here.
@@ -56,6 +59,246 @@ qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data)
         S.raise(nullptr);
     S.noteParameters();
     return rows;
+}
+
+namespace
+{
+
+int OctalValue(char c)
+{
+    return c >= '0' && c <= '7' ? c - '0' : -1;
+}
+
+int HexValue(char c)
+{
+    const quint8 value = Hex.value[uchar(c)];
+    return value == 0xFF ? -1 : value;
+}
+
+// Decodes COPY's backslash escapes of [from, end) to `out` (at most as long); the new end.
+char *Unescape(const char *from, const char *end, char *out)
+{
+    while (from < end) {
+        char c = *from++;
+        if (c != '\\' || from == end) {
+            *out++ = c;
+            continue;
+        }
+        c = *from++;
+        switch (c) {
+        case 'b':
+            c = '\b';
+            break;
+        case 'f':
+            c = '\f';
+            break;
+        case 'n':
+            c = '\n';
+            break;
+        case 'r':
+            c = '\r';
+            break;
+        case 't':
+            c = '\t';
+            break;
+        case 'v':
+            c = '\v';
+            break;
+        case 'x':
+            if (from < end && HexValue(*from) >= 0) {
+                int value = HexValue(*from++);
+                if (from < end && HexValue(*from) >= 0)
+                    value = value * 16 + HexValue(*from++);
+                c = char(value);
+            }
+            break;
+        default:
+            if (OctalValue(c) >= 0) {
+                int value = OctalValue(c);
+                for (int i = 0; i < 2 && from < end && OctalValue(*from) >= 0; ++i)
+                    value = value * 8 + OctalValue(*from++);
+                c = char(value);
+            }
+            break; // any other character stands for itself
+        }
+        *out++ = c;
+    }
+    return out;
+}
+
+} // namespace
+
+CopyOutCursor::CopyOutCursor(std::shared_ptr<Session> session, const QByteArray &sql)
+    : m_session(std::move(session)), m_sql(sql), m_description(m_session->api, nullptr)
+{
+    Session &s = *m_session;
+    const Api &api = s.api;
+    s.settle();
+    // The unnamed statement describes the columns as a cursor's first batch would.
+    ResultHolder prepared(api, api.prepare(s.conn, "", m_sql.constData(), 0, nullptr));
+    if (!prepared.get() || api.resultStatus(prepared.get()) != PGRES_COMMAND_OK)
+        s.raise(prepared.get());
+    m_description = ResultHolder(api, api.describePrepared(s.conn, ""));
+    if (!m_description.get() || api.resultStatus(m_description.get()) != PGRES_COMMAND_OK)
+        s.raise(m_description.get());
+    m_columnCount = api.nfields(m_description.get());
+    m_first = std::make_unique<Result>(m_session, m_description.get());
+    if (m_first->hasMoney())
+        m_moneyDigits = s.moneyFractionDigits();
+}
+
+CopyOutCursor::~CopyOutCursor()
+{
+    if (!m_open)
+        return;
+    std::lock_guard guard(m_session->lock);
+    abandon();
+}
+
+void CopyOutCursor::describeColumns()
+{
+    for (int i = 0; i < m_columnCount; ++i)
+        m_first->column(i);
+}
+
+bool CopyOutCursor::start()
+{
+    Session &s = *m_session;
+    const Api &api = s.api;
+    // The line break ends a comment the query may close with.
+    s.settle();
+    const QByteArray sql = "COPY (" + m_sql + "\n) TO STDOUT";
+    if (!api.sendQuery(s.conn, sql.constData()))
+        s.raise(nullptr);
+    bool copying = false;
+    while (PGresult *raw = api.getResult(s.conn)) {
+        ResultHolder res(api, raw);
+        if (api.resultStatus(raw) == PGRES_COPY_OUT) {
+            copying = true;
+            break;
+        }
+    }
+    if (api.status(s.conn) == CONNECTION_BAD)
+        s.raise(nullptr);
+    m_open = copying;
+    return copying;
+}
+
+bool CopyOutCursor::splitRow(char *text, int length)
+{
+    if (length > 0 && text[length - 1] == '\n')
+        --length;
+    m_cells.clear();
+    if (m_columnCount == 0)
+        return length == 0;
+    char *p = text;
+    char *const end = text + length;
+    for (;;) {
+        char *tab = static_cast<char *>(std::memchr(p, '\t', size_t(end - p)));
+        char *fieldEnd = tab ? tab : end;
+        if (fieldEnd - p == 2 && p[0] == '\\' && p[1] == 'N') {
+            m_cells.push_back(CellText{});
+        } else if (std::memchr(p, '\\', size_t(fieldEnd - p))) {
+            char *decodedEnd = Unescape(p, fieldEnd, p);
+            m_cells.push_back(CellText{p, int(decodedEnd - p)});
+        } else {
+            m_cells.push_back(CellText{p, int(fieldEnd - p)});
+        }
+        if (!tab)
+            break;
+        p = tab + 1;
+    }
+    return int(m_cells.size()) == m_columnCount;
+}
+
+std::unique_ptr<DriverResult> CopyOutCursor::fetch(int count)
+{
+    std::lock_guard guard(m_session->lock);
+    Session &s = *m_session;
+    const Api &api = s.api;
+    std::unique_ptr<Result> rows = std::move(m_first);
+    if (!m_open)
+        return rows;
+    s.ensureUsable();
+    if (!rows)
+        rows = std::make_unique<Result>(m_session, m_description.get());
+    const qint64 limit = count > 0 ? count : std::numeric_limits<qint64>::max();
+    const size_t bytes = count > 0 ? std::numeric_limits<size_t>::max() : CursorBatchBytes;
+    struct Buffer {
+        const Api &api;
+        char *data = nullptr;
+        ~Buffer()
+        {
+            if (data)
+                api.freemem(data);
+        }
+    };
+    try {
+        for (qint64 n = 0; n < limit && rows->storedBytes() < bytes; ++n) {
+            Buffer buffer{api};
+            // libpq hands over one row per call.
+            const int size = api.getCopyData(s.conn, &buffer.data, 0);
+            if (size < 0) {
+                finish();
+                break;
+            }
+            if (!splitRow(buffer.data, size))
+                throw EDatabaseError(
+                    QStringLiteral("A row of the result does not match the query's columns"));
+            rows->append(m_cells.data());
+        }
+    } catch (...) {
+        abandon();
+        throw;
+    }
+    if (m_moneyDigits >= 0)
+        rows->setMoneyDigits(m_moneyDigits);
+    return rows;
+}
+
+void CopyOutCursor::finish()
+{
+    Session &s = *m_session;
+    const Api &api = s.api;
+    m_open = false;
+    ResultHolder failure(api, nullptr);
+    while (PGresult *raw = api.getResult(s.conn)) {
+        ResultHolder res(api, raw);
+        if (api.resultStatus(raw) == PGRES_COMMAND_OK)
+            s.noteStatus(api.cmdStatus(raw));
+        else if (!failure.get())
+            failure = std::move(res);
+    }
+    if (failure.get())
+        s.raise(failure.get());
+    if (api.status(s.conn) == CONNECTION_BAD)
+        s.raise(nullptr);
+    s.noteParameters();
+}
+
+void CopyOutCursor::abandon()
+{
+    Session &s = *m_session;
+    const Api &api = s.api;
+    if (!m_open)
+        return;
+    m_open = false;
+    if (!s.conn || s.lost())
+        return;
+    {
+        std::lock_guard guard(s.cancelLock);
+        char error[256] = {};
+        if (s.cancelHandle)
+            api.cancel(s.cancelHandle, error, int(sizeof error));
+    }
+    // What the server sent before it saw the request is read and dropped.
+    char *buffer = nullptr;
+    while (api.getCopyData(s.conn, &buffer, 0) > 0) {
+        api.freemem(buffer);
+        buffer = nullptr;
+    }
+    while (PGresult *raw = api.getResult(s.conn))
+        api.clear(raw);
 }
 
 } // namespace Access::PostgreSQL

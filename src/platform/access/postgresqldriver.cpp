@@ -49,6 +49,7 @@ public:
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
+    std::unique_ptr<DriverCursor> openBulkReader(const QString &sql) override;
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
     void startTransaction() override;
@@ -232,6 +233,31 @@ std::unique_ptr<DriverCursor> Connection::openCursor(const QString &sql, bool ho
     return std::make_unique<Cursor>(s, text, hold);
 }
 
+std::unique_ptr<DriverCursor> Connection::openBulkReader(const QString &sql)
+{
+    const std::shared_ptr<Session> s = openSession();
+    const QByteArray text = WithoutTerminator(s->codec.encode(sql));
+    // COPY's text form escapes bytes inside the characters of some client encodings. In a
+    // transaction a COPY given up part way would end the user's transaction, where a
+    // cursor is just closed.
+    if (!CursorQuery(text) || !s->codec.isUtf8() || !m_autoCommit)
+        return nullptr;
+    std::unique_ptr<CopyOutCursor> reader;
+    {
+        std::lock_guard guard(s->lock);
+        s->ensureUsable();
+        if (s->api.transactionStatus(s->conn) != PQTRANS_IDLE)
+            return nullptr;
+        reader = std::make_unique<CopyOutCursor>(s, text);
+    }
+    reader->describeColumns();
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    if (s->api.transactionStatus(s->conn) != PQTRANS_IDLE || !reader->start())
+        return nullptr;
+    return reader;
+}
+
 qint64 Connection::copyIn(const QString &sql, const QByteArray &data)
 {
     const std::shared_ptr<Session> s = openSession();
@@ -322,6 +348,8 @@ bool Connection::transactionActive() const
     if (!s || s->lostFlag)
         return false;
     std::lock_guard guard(s->lock);
+    if (s->conn && !s->lost())
+        s->settle();
     return s->conn && s->api.transactionStatus(s->conn) != PQTRANS_IDLE;
 }
 

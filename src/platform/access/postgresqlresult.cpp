@@ -56,22 +56,6 @@ const char *SpecialNumber(const char *text, int length)
     return nullptr;
 }
 
-struct HexTable {
-    quint8 value[256];
-    constexpr HexTable() : value()
-    {
-        for (int i = 0; i < 256; ++i)
-            value[i] = 0xFF;
-        for (int i = 0; i < 10; ++i)
-            value['0' + i] = quint8(i);
-        for (int i = 0; i < 6; ++i) {
-            value['a' + i] = quint8(10 + i);
-            value['A' + i] = quint8(10 + i);
-        }
-    }
-};
-constexpr HexTable Hex;
-
 } // namespace
 
 ColumnType MapColumnType(Oid type, int typmod, bool oidAsBlob)
@@ -329,21 +313,30 @@ size_t Result::writeCell(int column, const char *text, int length, char *out) co
 void Result::append(const PGresult *res, int row)
 {
     const Api &api = m_session->api;
+    m_cells.resize(size_t(m_columnCount));
+    for (int c = 0; c < m_columnCount; ++c)
+        m_cells[size_t(c)] = api.getisnull(res, row, c)
+                                 ? CellText{}
+                                 : CellText{api.getvalue(res, row, c), api.getlength(res, row, c)};
+    append(m_cells.data());
+}
+
+void Result::append(const CellText *cells)
+{
     const size_t header = sizeof(quint32) * size_t(m_columnCount);
     std::vector<QByteArray> recoded;
     if (m_recode)
         recoded.resize(size_t(m_columnCount));
     size_t room = header;
     for (int c = 0; c < m_columnCount; ++c) {
-        if (api.getisnull(res, row, c))
+        const CellText &cell = cells[c];
+        if (!cell.data)
             continue;
         if (m_kinds[size_t(c)] == CellKind::Recode) {
-            recoded[size_t(c)] =
-                m_session->codec.toUtf8(api.getvalue(res, row, c), api.getlength(res, row, c));
+            recoded[size_t(c)] = m_session->codec.toUtf8(cell.data, cell.length);
             room += size_t(recoded[size_t(c)].size());
         } else {
-            room += size_t(api.getlength(res, row, c)) +
-                    (m_kinds[size_t(c)] == CellKind::Float ? FloatRoom : 0);
+            room += size_t(cell.length) + (m_kinds[size_t(c)] == CellKind::Float ? FloatRoom : 0);
         }
     }
     if (room - header > OffsetMask)
@@ -353,7 +346,8 @@ void Result::append(const PGresult *res, int row)
     char *data = record + header;
     size_t used = 0;
     for (int c = 0; c < m_columnCount; ++c) {
-        if (api.getisnull(res, row, c)) {
+        const CellText &cell = cells[c];
+        if (!cell.data) {
             ends[c] = quint32(used) | NullBit;
             continue;
         }
@@ -361,8 +355,7 @@ void Result::append(const PGresult *res, int row)
             used += WriteText(recoded[size_t(c)].constData(), size_t(recoded[size_t(c)].size()),
                               data + used);
         else
-            used +=
-                writeCell(c, api.getvalue(res, row, c), api.getlength(res, row, c), data + used);
+            used += writeCell(c, cell.data, cell.length, data + used);
         ends[c] = quint32(used);
     }
     giveBack(room - header - used);
@@ -509,10 +502,6 @@ bool CursorQuery(const QByteArray &sql)
     return true;
 }
 
-namespace
-{
-
-// The statement without the ';' and blanks after it.
 QByteArray WithoutTerminator(QByteArray sql)
 {
     for (;;) {
@@ -523,6 +512,9 @@ QByteArray WithoutTerminator(QByteArray sql)
             return sql;
     }
 }
+
+namespace
+{
 
 // Rows per FETCH: about `BatchBytes` of row data, within bounds.
 constexpr int FirstBatchRows = 1000;
@@ -589,6 +581,7 @@ void Cursor::endQuietly(bool close)
 {
     Session &s = *m_session;
     m_open = false;
+    dropReady();
     if (!s.conn || s.lost())
         return;
     try {
@@ -607,6 +600,26 @@ void Cursor::endQuietly(bool close)
     }
 }
 
+void Cursor::dropReady()
+{
+    if (m_ready)
+        m_session->api.clear(std::exchange(m_ready, nullptr));
+    m_readyError = nullptr;
+    if (m_session->pending == this)
+        m_session->pending = nullptr;
+}
+
+void Cursor::takePending()
+{
+    if (!m_pending)
+        return;
+    try {
+        m_ready = takeFetch();
+    } catch (...) {
+        m_readyError = std::current_exception();
+    }
+}
+
 std::unique_ptr<Result> Cursor::fetchLocked(int count)
 {
     Session &s = *m_session;
@@ -618,30 +631,29 @@ std::unique_ptr<Result> Cursor::fetchLocked(int count)
         count = NextBatchRows(m_lastBytes, m_lastRows);
     ResultHolder res(api, nullptr);
     try {
-        if (!m_pending)
-            sendFetch(count);
-        count = m_pendingCount;
-        res = ResultHolder(api, takeFetch());
+        if (m_ready || m_readyError) {
+            count = m_pendingCount;
+            res = ResultHolder(api, std::exchange(m_ready, nullptr));
+            if (std::exception_ptr error = std::exchange(m_readyError, nullptr))
+                std::rethrow_exception(error);
+        } else {
+            if (!m_pending)
+                sendFetch(count);
+            count = m_pendingCount;
+            res = ResultHolder(api, takeFetch());
+        }
     } catch (...) {
         endQuietly(false);
         throw;
     }
     const int n = api.ntuples(res.get());
-    auto rows = std::make_unique<Result>(m_session, res.get());
-    for (int row = 0; row < n; ++row)
-        rows->append(res.get(), row);
-    if (rows->hasMoney())
-        rows->setMoneyDigits(s.moneyFractionDigits());
     const bool first = m_fetched == 0;
-    m_lastRows = n;
-    m_lastBytes = rows->storedBytes();
     m_fetched += n;
-    if (n < count) {
-        finish();
-    } else if (!m_hold && !first) {
-        // The server reads the next batch while this one is used, where nothing else runs on
-        // the session between batches. Not after the first: its columns are described on the
-        // session once it is idle.
+    // The server reads the next batch while this one is converted and used. Where the
+    // session is free between batches only for a read of everything (a count of 0): a FETCH
+    // sent ahead hands out its rows whatever the next count. Another statement on the
+    // session first reads it into the cursor (Session::settle).
+    if (n >= count && !first && (!m_hold || requested <= 0)) {
         try {
             sendFetch(requested > 0 ? requested : NextBatchRows(m_lastBytes, m_lastRows));
         } catch (...) {
@@ -649,17 +661,28 @@ std::unique_ptr<Result> Cursor::fetchLocked(int count)
             throw;
         }
     }
+    auto rows = std::make_unique<Result>(m_session, res.get());
+    for (int row = 0; row < n; ++row)
+        rows->append(res.get(), row);
+    if (rows->hasMoney())
+        rows->setMoneyDigits(s.moneyFractionDigits());
+    m_lastRows = n;
+    m_lastBytes = rows->storedBytes();
+    if (n < count)
+        finish();
     return rows;
 }
 
 void Cursor::sendFetch(int count)
 {
     Session &s = *m_session;
+    s.settle();
     const QByteArray sql = "FETCH FORWARD " + QByteArray::number(count) + " FROM " + m_name;
     if (!s.api.sendQuery(s.conn, sql.constData()))
         s.raise(nullptr);
     m_pending = true;
     m_pendingCount = count;
+    s.pending = this;
 }
 
 PGresult *Cursor::takeFetch()
@@ -667,6 +690,8 @@ PGresult *Cursor::takeFetch()
     Session &s = *m_session;
     const Api &api = s.api;
     m_pending = false;
+    if (s.pending == this)
+        s.pending = nullptr;
     ResultHolder first(api, nullptr);
     while (PGresult *raw = api.getResult(s.conn)) {
         if (!first.get())
@@ -730,6 +755,7 @@ ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql)
         return FetchByCursor(session, sql);
     Session &s = *session;
     const Api &api = s.api;
+    s.settle();
     if (!api.sendQuery(s.conn, sql.constData()))
         s.raise(nullptr);
     api.setSingleRowMode(s.conn); // when refused, rows come whole and are copied all the same

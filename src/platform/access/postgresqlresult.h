@@ -41,6 +41,29 @@ ColumnType MapColumnType(Oid type, int typmod, bool oidAsBlob);
 // Canonical text of a money value printed with `fractionDigits` decimals in any locale.
 QByteArray MoneyToDecimal(const char *text, int length, int fractionDigits);
 
+// The value of each hexadecimal digit, 0xFF for any other byte.
+struct HexTable {
+    quint8 value[256];
+    constexpr HexTable() : value()
+    {
+        for (int i = 0; i < 256; ++i)
+            value[i] = 0xFF;
+        for (int i = 0; i < 10; ++i)
+            value['0' + i] = quint8(i);
+        for (int i = 0; i < 6; ++i) {
+            value['a' + i] = quint8(10 + i);
+            value['A' + i] = quint8(10 + i);
+        }
+    }
+};
+inline constexpr HexTable Hex;
+
+// One value of a row as text: `data` is null for NULL.
+struct CellText {
+    const char *data = nullptr;
+    int length = 0;
+};
+
 class Result final : public DriverResult
 {
 public:
@@ -48,6 +71,8 @@ public:
     Result(std::shared_ptr<Session> session, const PGresult *first);
 
     void append(const PGresult *res, int row);
+    // A row given as one text per column.
+    void append(const CellText *cells);
     // Moves the rows of a later batch of the same statement to the end of this one.
     void take(Result &other);
     size_t storedBytes() const { return m_stored; }
@@ -79,6 +104,7 @@ private:
     bool m_shortenFloats;
     bool m_recode;
     std::vector<CellKind> m_kinds;
+    std::vector<CellText> m_cells;
     QList<ColumnSource> m_sources;
     bool m_needsDescribe = false;
     mutable QList<ColumnInfo> m_columns;
@@ -94,11 +120,13 @@ private:
 // True when the text is one query a cursor can run: SELECT, VALUES, TABLE or WITH, without
 // INTO or data-changing words (a false "no" only costs speed).
 bool CursorQuery(const QByteArray &sql);
+// The statement without the ';' and blanks after it.
+QByteArray WithoutTerminator(QByteArray sql);
 
 // A server cursor over one query, read forward in batches. Outside a transaction it opens its
 // own, which ends when the last row is read; with `hold` it keeps its rows past the
 // transaction instead, so other statements may run on the session between batches.
-class Cursor final : public DriverCursor
+class Cursor final : public DriverCursor, public PendingFetch
 {
 public:
     // Hold the session's lock. AllRows: every row will be read.
@@ -113,10 +141,13 @@ public:
     std::unique_ptr<Result> fetchLocked(int count);
     // Closes the cursor and ends its own transaction after a failure.
     void abandon();
+    void takePending() override;
 
 private:
     void finish();
     void endQuietly(bool close);
+    // Frees a FETCH result read ahead and forgets the session's note of it.
+    void dropReady();
     void sendFetch(int count);
     PGresult *takeFetch(); // raises the FETCH's error
 
@@ -126,6 +157,9 @@ private:
     bool m_ownTransaction = false;
     bool m_open = false;
     bool m_pending = false; // a FETCH sent and not read yet
+    // A FETCH sent ahead, read before something else used the session.
+    PGresult *m_ready = nullptr;
+    std::exception_ptr m_readyError;
     int m_pendingCount = 0;
     int m_lastRows = 0;
     size_t m_lastBytes = 0;

@@ -99,18 +99,26 @@ void Session::finish()
     if (conn)
         api.finish(conn);
     conn = nullptr;
+    pending = nullptr;
     m_lost.reset();
     lostFlag = false;
     m_tables.clear();
     m_typeNames.clear();
 }
 
-void Session::ensureUsable() const
+void Session::ensureUsable()
 {
     if (!conn)
         throw EDatabaseError(QStringLiteral("The connection is not open"));
     if (m_lost)
         throw *m_lost;
+    settle();
+}
+
+void Session::settle()
+{
+    if (PendingFetch *cursor = std::exchange(pending, nullptr))
+        cursor->takePending();
 }
 
 void Session::raise(PGresult *res)
@@ -150,6 +158,7 @@ void Session::raise(PGresult *res)
 
 PGresult *Session::run(const QByteArray &sql)
 {
+    settle();
     ResultHolder res(api, api.exec(conn, sql.constData()));
     if (!res.get())
         raise(nullptr);
@@ -162,6 +171,7 @@ PGresult *Session::run(const QByteArray &sql)
 
 PGresult *Session::runParams(const char *sql, const QList<QByteArray> &params)
 {
+    settle();
     std::vector<const char *> values;
     for (const QByteArray &p : params)
         values.push_back(p.constData());
@@ -280,6 +290,8 @@ void Session::loadTypes(const QList<Oid> &oids)
 void Session::describe(const QList<ColumnSource> &sources, QList<ColumnInfo> &columns)
 {
     std::lock_guard guard(lock);
+    if (conn && !m_lost)
+        settle();
     const bool usable = conn && !m_lost &&
                         (api.transactionStatus(conn) == PQTRANS_IDLE ||
                          api.transactionStatus(conn) == PQTRANS_INTRANS);

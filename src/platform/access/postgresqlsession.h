@@ -77,6 +77,17 @@ private:
     PGresult *m_res = nullptr;
 };
 
+// A cursor whose FETCH was sent ahead and not read yet.
+class PendingFetch
+{
+public:
+    // Reads the FETCH's result (or its error) into the cursor; never raises.
+    virtual void takePending() = 0;
+
+protected:
+    ~PendingFetch() = default;
+};
+
 class Session
 {
 public:
@@ -100,8 +111,12 @@ public:
 
     // All below: hold `lock`.
     void finish();
-    // Raises the error that stops use: not open, or the connection already lost.
-    void ensureUsable() const;
+    // Raises the error that stops use: not open, or the connection already lost. Settles a
+    // FETCH sent ahead, so the session is idle for what comes next.
+    void ensureUsable();
+    // Reads a FETCH sent ahead into its cursor; run() and runParams() do it too.
+    void settle();
+    PendingFetch *pending = nullptr;
     // Raises the error `res` (may be null) reports; marks the session lost when libpq says so.
     [[noreturn]] void raise(PGresult *res);
     // Runs one of the driver's own statements and raises its error; returns the result.
