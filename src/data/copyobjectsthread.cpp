@@ -127,12 +127,18 @@ QStringList GeneratedColumns(TMConnection &Reader, TDatabaseKind Kind, const QSt
     return names;
 }
 
-// MySQL undoes a failed statement by itself and keeps the transaction; the others need a
-// savepoint to keep it.
+// MySQL and Oracle undo a failed statement by themselves and keep the transaction (Oracle has
+// no RELEASE SAVEPOINT either); the others need a savepoint to keep it.
 bool NeedsSavepoints(TDatabaseKind Kind)
 {
     return Kind != DatabaseKind::MySQL && Kind != DatabaseKind::Sybase &&
-           Kind != DatabaseKind::SQLServer;
+           Kind != DatabaseKind::SQLServer && Kind != DatabaseKind::Oracle;
+}
+
+// Oracle takes one row per INSERT ... VALUES.
+bool MultiRowValues(TDatabaseKind Kind)
+{
+    return Kind != DatabaseKind::Oracle;
 }
 
 // The clause that limits a page to Count rows after Offset.
@@ -621,6 +627,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     } release{this};
 
     const bool savepoints = NeedsSavepoints(targetKind);
+    const bool multiRow = MultiRowValues(targetKind);
     const QString savepoint = QStringLiteral("quornell_copy");
     writer->StartTransaction();
     ReportMessage(UIStrings::CopyingData(NewName), false);
@@ -693,7 +700,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                             row.Values.back().Text.size() + row.Values.back().Bytes.size() * 2 + 4;
                     }
                     page.Rows.push_back(std::move(row));
-                    if (chars >= StatementChars)
+                    if (chars >= StatementChars || !multiRow)
                         cut(page.Rows.size());
                 }
                 if (from < page.Rows.size())

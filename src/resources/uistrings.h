@@ -1591,6 +1591,7 @@ inline QString OraTsCannotChange(const QString &Label) { return QStringLiteral("
 inline QString OraRenameNotSupported(const QString &Kind, const QString &Name) { return QStringLiteral("Oracle cannot rename the %1 \"%2\": it keeps its name.").arg(Kind, Name); }
 inline QString OraCopyRolePassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the role is identified by a password, which cannot be read back; create the copy in the role designer.").arg(Name); }
 inline QString OraCopyUserPassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the user is identified by a password, which is never copied, and this server cannot create a user without authentication; create the copy in the user designer.").arg(Name); }
+inline QString OraCopyWrapped(const QString &Name) { return QStringLiteral("\"%1\" is not copied: its source is wrapped, and a wrapped unit cannot be created under another name.").arg(Name); }
 // Oracle materialized view, materialized view log and Java designers.
 inline QString OraDefinitionTab() { return QStringLiteral("Definition"); }
 inline QString OraAdvanceTab() { return QStringLiteral("Advance"); }

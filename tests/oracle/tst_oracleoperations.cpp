@@ -383,6 +383,10 @@ void TestOracleOperations::routineEndRewrite_data()
                                      << "Mixed"
                                      << "M2"
                                      << "BEGIN NULL;\nEND \"M2\"";
+    QTest::newRow("quoted old name with inner quotes") << "BEGIN NULL; END \"A\"\"B$1\";"
+                                                       << "A\"B$1"
+                                                       << "C"
+                                                       << "BEGIN NULL;\nEND \"C\"";
     QTest::newRow("bare END unchanged") << "BEGIN NULL; END;"
                                         << "P"
                                         << "Q"
@@ -445,14 +449,13 @@ void TestOracleOperations::copies()
     TMConnection source;
     ScriptedDialect::connect(source, Protocol);
     TOracle q(&source);
-    for (TItemType k :
-         {ItemType::View, ItemType::Sequence, ItemType::Tablespace, ItemType::User, ItemType::Role})
+    for (TItemType k : {ItemType::Table, ItemType::View, ItemType::Procedure, ItemType::Function,
+                        ItemType::Package, ItemType::Trigger, ItemType::Sequence, ItemType::Type,
+                        ItemType::Operator, ItemType::Tablespace, ItemType::User, ItemType::Role})
         QVERIFY(q.CanCopy(k));
-    for (TItemType k :
-         {ItemType::Table, ItemType::Procedure, ItemType::Function, ItemType::Package,
-          ItemType::Trigger, ItemType::DatabaseLink, ItemType::Synonym, ItemType::MaterializedView,
-          ItemType::MaterializedViewLog, ItemType::Type, ItemType::Operator, ItemType::XMLSchema,
-          ItemType::Directory, ItemType::JavaSource})
+    for (TItemType k : {ItemType::DatabaseLink, ItemType::Synonym, ItemType::MaterializedView,
+                        ItemType::MaterializedViewLog, ItemType::XMLSchema, ItemType::Directory,
+                        ItemType::JavaSource})
         QVERIFY2(!q.CanCopy(k), qPrintable(QString::number(k)));
 
     TMConnection target;
@@ -482,8 +485,8 @@ void TestOracleOperations::copies()
     QCOMPARE(ScriptedDriver::statements(), QStringList());
 }
 
-// A copy whose object cannot be read, is not there, or whose kind is not built yet raises, so
-// the copy dialog reports it failed; nothing reaches the target.
+// A copy whose object cannot be read or is not there raises, so the copy dialog reports it
+// failed; nothing reaches the target.
 void TestOracleOperations::copyFailures()
 {
     TMConnection source;
@@ -508,18 +511,12 @@ void TestOracleOperations::copyFailures()
                                                  "RESTRICTION", "TEXT", "COMMENTS"}),
                             Protocol);
     QVERIFY_THROWS_EXCEPTION(Exception, q.CopyView("SCOTT", "GONE", &target, "HR", "G", 0));
-    try {
-        q.CopyTable("SCOTT", "T", &target, "HR", "T_COPY", 0);
-        QFAIL("a copy that is not built was taken as done");
-    } catch (const Exception &E) {
-        QCOMPARE(E.message(), "Copying \"T\" is not available yet.");
-    }
     QCOMPARE(ScriptedDriver::statements(TargetProtocol), QStringList());
     QCOMPARE(answers.Errors(), QStringList());
 }
 
-// From the tree through the copy dialog: a table (not built yet) is named as not copied, a
-// view is copied, and a view that cannot be read ends the run as a failed copy.
+// From the tree through the copy dialog: a view is copied, and a view that cannot be read ends
+// the run as a failed copy; the table after it is not read.
 void TestOracleOperations::copyDialogReportsEachObject()
 {
     answerTree();
@@ -548,13 +545,13 @@ void TestOracleOperations::copyDialogReportsEachObject()
             dialog.StopBtnClick();
     });
     closer.start(20);
-    dialog.Execute({tables[0], views->child(0), views->child(1)}, nullptr, views);
+    dialog.Execute({views->child(0), views->child(1), tables[0]}, nullptr, views);
     QStringList listed;
     for (int i = 0; i < dialog.ErrorsList->count(); ++i)
         listed << dialog.ErrorsList->item(i)->text();
-    QCOMPARE(listed.size(), 2);
-    QCOMPARE(listed[0], "Copying \"A\" is not available yet.");
-    QVERIFY2(listed[1].contains("ORA-01031"), qPrintable(listed[1]));
+    QCOMPARE(listed.size(), 1);
+    QVERIFY2(listed[0].contains("ORA-01031"), qPrintable(listed[0]));
+    QCOMPARE(ScriptedDriver::statements().filter("t.TABLE_NAME"), QStringList());
     QCOMPARE(dialog.Messages, TStrArray{QStringLiteral("V_COPY1")});
     QCOMPARE(ScriptedDriver::statements().filter("CREATE"),
              QStringList{"CREATE OR REPLACE VIEW \"SCOTT\".\"V_COPY1\" AS\nselect 1 a from dual"});

@@ -9,10 +9,17 @@
 #include "core/sqltext.h"
 #include "dbms/oracle/oracle.h"
 #include "dbms/oracle/oraclecopysupport.h"
+#include "dbms/oracle/oracleoperatorinfo.h"
+#include "dbms/oracle/oraclepackageinfo.h"
 #include "dbms/oracle/oraclepassword.h"
+#include "dbms/oracle/oracleprocedureinfo.h"
 #include "dbms/oracle/oracleroleinfo.h"
 #include "dbms/oracle/oraclesequenceinfo.h"
+#include "dbms/oracle/oracletableinfo.h"
 #include "dbms/oracle/oracletablespaceinfo.h"
+#include "dbms/oracle/oracletablesql.h"
+#include "dbms/oracle/oracletriggerinfo.h"
+#include "dbms/oracle/oracletypeinfo.h"
 #include "dbms/oracle/oracleuserinfo.h"
 #include "dbms/oracle/oracleviewinfo.h"
 #include "platform/exception.h"
@@ -123,23 +130,131 @@ QStringList RoleScript(const TOracleCopyArgs &A)
     return GenerateOracleRoleCreateSQL(info);
 }
 
+// ---- tables, routines, packages, triggers, types and operators ---------------------------------
+
+// Beside its source (same database, same schema) the copy's index and constraint names would
+// collide: it gets its columns and a key the server names. Its rows follow through the copy
+// thread.
+QStringList TableScript(const TOracleCopyArgs &A)
+{
+    TOracleTableInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleTableInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.TableName.isEmpty();
+        return loaded;
+    });
+    info.SchemaName = A.TargetContainer;
+    info.TableName = A.NewName;
+    const int flags =
+        OracleCopyTableFlags(A.Source->IsSameDatabase(A.Target), A.Container, A.TargetContainer);
+    if (flags == OracleTableCreateFlags::SameSchemaCopy)
+        info.PrimaryKeyName.clear();
+    return GenerateOracleTableCreateSQL(info, flags);
+}
+
+// A wrapped source names its unit inside the encoded text: it cannot move to another name, and
+// its script would hold the grants alone.
+QStringList RoutineScript(const TOracleCopyArgs &A, TItemType Kind)
+{
+    TOracleProcedureInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleProcedureInfo(A.Source, A.Container, A.Name, info, Kind);
+        Found = !info.Source.isEmpty();
+        return loaded;
+    });
+    if (info.Wrapped)
+        throw Exception(UIStrings::OraCopyWrapped(A.Name));
+    const QString old = info.Name.isEmpty() ? A.Name : info.Name;
+    info.Owner = A.TargetContainer;
+    info.Source = RewriteOracleRoutineEnd(info.Source, old, A.NewName);
+    info.Name = A.NewName;
+    return GenerateOracleProcedureCreateSQL(info, Kind == ItemType::Function);
+}
+
+QStringList ProcedureScript(const TOracleCopyArgs &A)
+{
+    return RoutineScript(A, ItemType::Procedure);
+}
+
+QStringList FunctionScript(const TOracleCopyArgs &A)
+{
+    return RoutineScript(A, ItemType::Function);
+}
+
+QStringList PackageScript(const TOracleCopyArgs &A)
+{
+    TOraclePackageInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOraclePackageInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.Specification.isEmpty();
+        return loaded;
+    });
+    if (info.SpecificationWrapped || info.BodyWrapped)
+        throw Exception(UIStrings::OraCopyWrapped(A.Name));
+    info.Owner = A.TargetContainer;
+    info.Specification = RewriteOracleRoutineEnd(info.Specification, info.Name, A.NewName);
+    info.Body = RewriteOracleRoutineEnd(info.Body, info.Name, A.NewName);
+    info.Name = A.NewName;
+    return GenerateOraclePackageCreateSQL(info);
+}
+
+// The copy fires on the source's table, view or schema: only the trigger moves.
+QStringList TriggerScript(const TOracleCopyArgs &A)
+{
+    TOracleTriggerInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleTriggerInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.Name.isEmpty();
+        return loaded;
+    });
+    info.Owner = A.TargetContainer;
+    info.Name = A.NewName;
+    return GenerateOracleTriggerCreateSQL(info);
+}
+
+QStringList TypeScript(const TOracleCopyArgs &A)
+{
+    TOracleTypeInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleTypeInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.Name.isEmpty();
+        return loaded;
+    });
+    info.Owner = A.TargetContainer;
+    info.Name = A.NewName;
+    return GenerateOracleTypeCreateSQL(info);
+}
+
+QStringList OperatorScript(const TOracleCopyArgs &A)
+{
+    TOracleOperatorInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleOperatorInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.Name.isEmpty();
+        return loaded;
+    });
+    info.Owner = A.TargetContainer;
+    info.Name = A.NewName;
+    return GenerateOracleOperatorCreateSQL(info);
+}
+
 // Adding a kind is one line here with its script (LoadOracleXInfo, the owner and name
 // replaced, GenerateOracleXCreateSQL); tables take OracleCopyTableFlags, routines and packages
 // RewriteOracleRoutineEnd.
 const TOracleCopyKind CopyKinds[] = {
-    {ItemType::Table, ";", nullptr},
+    {ItemType::Table, ";", &TableScript},
     {ItemType::View, ";", &ViewScript},
-    {ItemType::Procedure, "!!", nullptr},
-    {ItemType::Function, "!!", nullptr},
-    {ItemType::Package, "!!", nullptr},
-    {ItemType::Trigger, "!!", nullptr},
+    {ItemType::Procedure, "!!", &ProcedureScript},
+    {ItemType::Function, "!!", &FunctionScript},
+    {ItemType::Package, "!!", &PackageScript},
+    {ItemType::Trigger, "!!", &TriggerScript},
     {ItemType::Sequence, ";", &SequenceScript},
     {ItemType::DatabaseLink, ";", nullptr},
     {ItemType::Synonym, ";", nullptr},
     {ItemType::MaterializedView, ";", nullptr},
     {ItemType::MaterializedViewLog, ";", nullptr},
-    {ItemType::Type, "!!", nullptr},
-    {ItemType::Operator, ";", nullptr},
+    {ItemType::Type, "!!", &TypeScript},
+    {ItemType::Operator, ";", &OperatorScript},
     {ItemType::XMLSchema, "!!", nullptr},
     {ItemType::Directory, ";", nullptr},
     {ItemType::Tablespace, ";", &TablespaceScript},
@@ -159,11 +274,12 @@ const TOracleCopyKind *CopyKindOf(TItemType Kind)
 QString RewriteOracleRoutineEnd(const QString &Source, const QString &OldName,
                                 const QString &NewName)
 {
+    // The quoted form is the name as the source writes it, inner quotes doubled.
     const QString old = QRegularExpression::escape(OldName);
-    const QRegularExpression end(QStringLiteral("\\s+END\\s+(") + old + QStringLiteral("|\"") +
-                                     old + QStringLiteral("\")\\s*;*\\s*$"),
-                                 QRegularExpression::CaseInsensitiveOption |
-                                     QRegularExpression::DotMatchesEverythingOption);
+    const QString quoted = QRegularExpression::escape(QuoteName(OldName, Ora));
+    const QRegularExpression end(
+        QStringLiteral("\\s+END\\s+(") + old + u'|' + quoted + QStringLiteral(")\\s*;*\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = end.match(Source);
     if (!match.hasMatch())
         return Source;
