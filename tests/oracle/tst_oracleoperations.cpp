@@ -446,13 +446,13 @@ void TestOracleOperations::copies()
     ScriptedDialect::connect(source, Protocol);
     TOracle q(&source);
     for (TItemType k :
-         {ItemType::View, ItemType::Sequence, ItemType::Tablespace, ItemType::User, ItemType::Role})
+         {ItemType::View, ItemType::Sequence, ItemType::Tablespace, ItemType::User, ItemType::Role,
+          ItemType::DatabaseLink, ItemType::Synonym, ItemType::MaterializedView,
+          ItemType::MaterializedViewLog, ItemType::XMLSchema, ItemType::Directory})
         QVERIFY(q.CanCopy(k));
     for (TItemType k :
          {ItemType::Table, ItemType::Procedure, ItemType::Function, ItemType::Package,
-          ItemType::Trigger, ItemType::DatabaseLink, ItemType::Synonym, ItemType::MaterializedView,
-          ItemType::MaterializedViewLog, ItemType::Type, ItemType::Operator, ItemType::XMLSchema,
-          ItemType::Directory, ItemType::JavaSource})
+          ItemType::Trigger, ItemType::Type, ItemType::Operator, ItemType::JavaSource})
         QVERIFY2(!q.CanCopy(k), qPrintable(QString::number(k)));
 
     TMConnection target;
