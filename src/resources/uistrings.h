@@ -1592,6 +1592,9 @@ inline QString OraRenameNotSupported(const QString &Kind, const QString &Name) {
 inline QString OraCopyRolePassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the role is identified by a password, which cannot be read back; create the copy in the role designer.").arg(Name); }
 inline QString OraCopyUserPassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the user is identified by a password, which is never copied, and this server cannot create a user without authentication; create the copy in the user designer.").arg(Name); }
 inline QString OraCopyWrapped(const QString &Name) { return QStringLiteral("\"%1\" is not copied: its source is wrapped, and a wrapped unit cannot be created under another name.").arg(Name); }
+inline QString OraCopyLinkPassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the link connects with a password, which the server never gives back; create the copy in the database link designer and type the password there.").arg(Name); }
+inline QString OraCopyLinkUnknown(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the server did not say whether the link is shared or which user it authenticates with (DBMS_METADATA refused its definition), so a copy could connect differently.").arg(Name); }
+inline QString OraCopyLinkOtherSchema(const QString &Name, const QString &Schema) { return QStringLiteral("\"%1\" is not copied into \"%2\": a private database link is created in the schema of the user who creates it; connect as that user to copy it there.").arg(Name, Schema); }
 // Oracle materialized view, materialized view log and Java designers.
 inline QString OraDefinitionTab() { return QStringLiteral("Definition"); }
 inline QString OraAdvanceTab() { return QStringLiteral("Advance"); }

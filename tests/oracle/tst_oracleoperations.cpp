@@ -449,13 +449,14 @@ void TestOracleOperations::copies()
     TMConnection source;
     ScriptedDialect::connect(source, Protocol);
     TOracle q(&source);
-    for (TItemType k : {ItemType::Table, ItemType::View, ItemType::Procedure, ItemType::Function,
-                        ItemType::Package, ItemType::Trigger, ItemType::Sequence, ItemType::Type,
-                        ItemType::Operator, ItemType::Tablespace, ItemType::User, ItemType::Role})
+    for (TItemType k :
+         {ItemType::Table, ItemType::View, ItemType::Procedure, ItemType::Function,
+          ItemType::Package, ItemType::Trigger, ItemType::Sequence, ItemType::Type,
+          ItemType::Operator, ItemType::Tablespace, ItemType::User, ItemType::Role,
+          ItemType::DatabaseLink, ItemType::Synonym, ItemType::MaterializedView,
+          ItemType::MaterializedViewLog, ItemType::XMLSchema, ItemType::Directory})
         QVERIFY(q.CanCopy(k));
-    for (TItemType k : {ItemType::DatabaseLink, ItemType::Synonym, ItemType::MaterializedView,
-                        ItemType::MaterializedViewLog, ItemType::XMLSchema, ItemType::Directory,
-                        ItemType::JavaSource})
+    for (TItemType k : {ItemType::JavaSource})
         QVERIFY2(!q.CanCopy(k), qPrintable(QString::number(k)));
 
     TMConnection target;

@@ -9,12 +9,17 @@
 #include "core/sqltext.h"
 #include "dbms/oracle/oracle.h"
 #include "dbms/oracle/oraclecopysupport.h"
+#include "dbms/oracle/oracledatabaselinkinfo.h"
+#include "dbms/oracle/oracledirectoryinfo.h"
+#include "dbms/oracle/oraclematerializedviewinfo.h"
+#include "dbms/oracle/oraclematerializedviewloginfo.h"
 #include "dbms/oracle/oracleoperatorinfo.h"
 #include "dbms/oracle/oraclepackageinfo.h"
 #include "dbms/oracle/oraclepassword.h"
 #include "dbms/oracle/oracleprocedureinfo.h"
 #include "dbms/oracle/oracleroleinfo.h"
 #include "dbms/oracle/oraclesequenceinfo.h"
+#include "dbms/oracle/oraclesynonyminfo.h"
 #include "dbms/oracle/oracletableinfo.h"
 #include "dbms/oracle/oracletablespaceinfo.h"
 #include "dbms/oracle/oracletablesql.h"
@@ -22,6 +27,7 @@
 #include "dbms/oracle/oracletypeinfo.h"
 #include "dbms/oracle/oracleuserinfo.h"
 #include "dbms/oracle/oracleviewinfo.h"
+#include "dbms/oracle/oraclexmlschemainfo.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 
@@ -49,6 +55,107 @@ struct TOracleCopyKind {
     // The create script of the copy; null while the kind's designer is not built.
     TOracleCopyScript Script;
 };
+
+// ---- links, synonyms, materialized views and their logs, XML schemas, directories ----------
+
+bool IsPublicOwner(const QString &Owner)
+{
+    return Owner.isEmpty() || Owner == QLatin1String("PUBLIC");
+}
+
+// The server never gives a link's passwords back, so a link that needs one (a fixed user, or
+// the authentication user of a shared link) is refused rather than made to connect otherwise.
+// A private link is always created in the creating session's own schema: a copy meant for
+// another schema is refused rather than left in the wrong one.
+QStringList DatabaseLinkScript(const TOracleCopyArgs &A)
+{
+    TOracleDatabaseLinkInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleDatabaseLinkInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.Name.isEmpty();
+        return loaded;
+    });
+    if (!info.SharedKnown)
+        throw Exception(UIStrings::OraCopyLinkUnknown(A.Name));
+    if (info.Shared || (!info.CurrentUser && !info.UserName.isEmpty()))
+        throw Exception(UIStrings::OraCopyLinkPassword(A.Name));
+    if (!IsPublicOwner(A.TargetContainer) && A.TargetContainer != A.Target->CurrentSchema())
+        throw Exception(UIStrings::OraCopyLinkOtherSchema(A.Name, A.TargetContainer));
+    info.Owner = A.TargetContainer;
+    info.Name = A.NewName;
+    info.Password.clear();
+    info.AuthPassword.clear();
+    return GenerateOracleDatabaseLinkCreateSQL(info);
+}
+
+QStringList SynonymScript(const TOracleCopyArgs &A)
+{
+    TOracleSynonymInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleSynonymInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.SynonymName.isEmpty();
+        return loaded;
+    });
+    info.Owner = A.TargetContainer;
+    info.SynonymName = A.NewName;
+    return GenerateOracleSynonymCreateSQL(info);
+}
+
+// The refresh schedule goes over as the server stores it (its NEXT expression), never
+// evaluated here.
+QStringList MaterializedViewScript(const TOracleCopyArgs &A)
+{
+    TOracleMaterializedViewInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleMaterializedViewInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.Name.isEmpty();
+        return loaded;
+    });
+    info.Owner = A.TargetContainer;
+    info.Name = A.NewName;
+    return GenerateOracleMaterializedViewCreateSQL(info);
+}
+
+// The log is created on the master table of the same name in the target schema; the server
+// names it after that table.
+QStringList MaterializedViewLogScript(const TOracleCopyArgs &A)
+{
+    TOracleMaterializedViewLogInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleMaterializedViewLogInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.Name.isEmpty();
+        return loaded;
+    });
+    info.Owner = A.TargetContainer;
+    info.Name = A.NewName;
+    return GenerateOracleMaterializedViewLogCreateSQL(info);
+}
+
+// The document travels as text literals, so none of its lines can end the block early.
+QStringList XMLSchemaScript(const TOracleCopyArgs &A)
+{
+    TOracleXMLSchemaInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleXMLSchemaInfo(A.Source, A.Container, A.Name, info);
+        Found = !info.SchemaURL.isEmpty();
+        return loaded;
+    });
+    info.Owner = A.TargetContainer;
+    info.SchemaURL = A.NewName;
+    return GenerateOracleXMLSchemaCreateSQL(info);
+}
+
+QStringList DirectoryScript(const TOracleCopyArgs &A)
+{
+    TOracleDirectoryInfo info;
+    LoadForCopy(A.Name, [&](bool &Found) {
+        const bool loaded = LoadOracleDirectoryInfo(A.Source, A.Name, info);
+        Found = !info.Name.isEmpty();
+        return loaded;
+    });
+    info.Name = A.NewName;
+    return GenerateOracleDirectoryCreateSQL(info);
+}
 
 QStringList ViewScript(const TOracleCopyArgs &A)
 {
@@ -249,14 +356,14 @@ const TOracleCopyKind CopyKinds[] = {
     {ItemType::Package, "!!", &PackageScript},
     {ItemType::Trigger, "!!", &TriggerScript},
     {ItemType::Sequence, ";", &SequenceScript},
-    {ItemType::DatabaseLink, ";", nullptr},
-    {ItemType::Synonym, ";", nullptr},
-    {ItemType::MaterializedView, ";", nullptr},
-    {ItemType::MaterializedViewLog, ";", nullptr},
+    {ItemType::DatabaseLink, ";", &DatabaseLinkScript},
+    {ItemType::Synonym, ";", &SynonymScript},
+    {ItemType::MaterializedView, ";", &MaterializedViewScript},
+    {ItemType::MaterializedViewLog, ";", &MaterializedViewLogScript},
     {ItemType::Type, "!!", &TypeScript},
     {ItemType::Operator, ";", &OperatorScript},
-    {ItemType::XMLSchema, "!!", nullptr},
-    {ItemType::Directory, ";", nullptr},
+    {ItemType::XMLSchema, "!!", &XMLSchemaScript},
+    {ItemType::Directory, ";", &DirectoryScript},
     {ItemType::Tablespace, ";", &TablespaceScript},
     {ItemType::User, ";", &UserScript},
     {ItemType::Role, ";", &RoleScript},
