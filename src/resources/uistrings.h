@@ -838,9 +838,6 @@ inline QString PgSQLPreviewTab() { return QStringLiteral("SQL Preview"); }
 // %1: "Field", "Index", "Foreign Key", "Unique", "Check", "Rule".
 inline QString PgAddPart(const QString &Part) { return QStringLiteral("Add %1").arg(Part); }
 inline QString PgDeletePart(const QString &Part) { return QStringLiteral("Delete %1").arg(Part); }
-inline QString PgCopyPart(const QString &Part) { return QStringLiteral("Copy %1").arg(Part); }
-inline QString PgPastePart(const QString &Part) { return QStringLiteral("Paste %1").arg(Part); }
-inline QString PgResetPart(const QString &Part) { return QStringLiteral("Reset %1").arg(Part); }
 inline QString PgFieldWord() { return QStringLiteral("Field"); }
 inline QString PgIndexWord() { return QStringLiteral("Index"); }
 inline QString PgForeignKeyWord() { return QStringLiteral("Foreign Key"); }

@@ -52,15 +52,9 @@ Q_DECLARE_METATYPE(TOracleUserInfo)
 namespace
 {
 
-const QString Protocol = QStringLiteral("scripted-oracle");
-
-QStringList tabCaptions(const QTabWidget *Pages)
-{
-    QStringList captions;
-    for (int i = 0; i < Pages->count(); ++i)
-        captions << Pages->tabText(i);
-    return captions;
-}
+using OraclePages::grant;
+using OraclePages::Protocol;
+using OraclePages::tabCaptions;
 
 // A sequence SCOTT.S; Flags holds "C" (cached), "Y" (cycles), "O" (ordered).
 TOracleSequenceInfo sequence(const QString &Increment, const QString &Last, const QString &Min,
@@ -81,26 +75,10 @@ TOracleSequenceInfo sequence(const QString &Increment, const QString &Last, cons
     return info;
 }
 
-TUsersPrivilegesInfo grant(const QString &User, const QString &Privilege, bool GrantOption)
-{
-    TPrivilegeInfo privilege;
-    privilege.Name = Privilege;
-    privilege.Granted = true;
-    privilege.WithGrantOption = GrantOption;
-    return {TUserPrivilegesInfo{User, {privilege}}};
-}
-
 // What the tree of an Oracle connection lists down to the session's own schema's objects.
 void answerTree()
 {
-    ScriptedDriver::onMatch(QStringLiteral("SYS\\.ALL_USERS"),
-                            ScriptedReply::rows({QStringLiteral("USERNAME"),
-                                                 QStringLiteral("CREATED")})
-                                .row({"HR", "2024-01-02"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
-                            ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"),
-                                                 QStringLiteral("ADMIN_OPTION")})
-                                .row({"CONNECT", "NO"}));
+    OraclePages::answerSchemas();
     ScriptedDriver::onMatch(
         QStringLiteral("SELECT S\\.SEQUENCE_NAME"),
         ScriptedReply::rows({"SEQUENCE_NAME", "MIN_VALUE", "MAX_VALUE", "INCREMENT_BY",

@@ -34,6 +34,8 @@ Q_DECLARE_METATYPE(TOracleMaterializedViewLogInfo)
 namespace
 {
 
+using OraclePages::grant;
+
 const QString Q = QStringLiteral("\"SCOTT\".\"MV\"");
 const QString Alter = "ALTER MATERIALIZED VIEW " + Q;
 
@@ -73,14 +75,6 @@ TOracleMaterializedViewInfo fresh(const QString &Query = QStringLiteral("SELECT 
     info.Name = QStringLiteral("MV");
     info.Query = Query;
     return info;
-}
-
-TUsersPrivilegesInfo grant(const QString &User, const QString &Privilege)
-{
-    TPrivilegeInfo privilege;
-    privilege.Name = Privilege;
-    privilege.Granted = true;
-    return {TUserPrivilegesInfo{User, {privilege}}};
 }
 
 TOracleMaterializedViewLogInfo mlog(const QString &Flags = QString(),

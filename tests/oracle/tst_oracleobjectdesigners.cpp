@@ -46,28 +46,9 @@ Q_DECLARE_METATYPE(TOracleSynonymInfo)
 namespace
 {
 
-const QString Protocol = QStringLiteral("scripted-oracle");
-
-QStringList tabCaptions(const QTabWidget *Pages)
-{
-    QStringList captions;
-    for (int i = 0; i < Pages->count(); ++i)
-        captions << Pages->tabText(i);
-    return captions;
-}
-
-// What the tree of an Oracle connection lists to reach the folders of these designers.
-void answerTree()
-{
-    ScriptedDriver::onMatch(
-        QStringLiteral("SYS\\.ALL_USERS"),
-        ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})
-            .row({"HR", "2024-01-02"}));
-    ScriptedDriver::onMatch(
-        QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
-        ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"), QStringLiteral("ADMIN_OPTION")})
-            .row({"CONNECT", "NO"}));
-}
+using OraclePages::grant;
+using OraclePages::Protocol;
+using OraclePages::tabCaptions;
 
 QString previewText(TDesignObjectFrame *Frame, QWidget *PreviewTab, TSQLPreviewFrame *Preview)
 {
@@ -120,15 +101,6 @@ void answerXMLSchema()
 }
 
 // ---- directories -------------------------------------------------------------------------------
-
-TUsersPrivilegesInfo grant(const QString &User, const QString &Privilege, bool GrantOption = false)
-{
-    TPrivilegeInfo privilege;
-    privilege.Name = Privilege;
-    privilege.Granted = true;
-    privilege.WithGrantOption = GrantOption;
-    return {TUserPrivilegesInfo{User, {privilege}}};
-}
 
 TOracleDirectoryInfo directory(const QString &Name, const QString &Path,
                                const TUsersPrivilegesInfo &Privileges = {})
@@ -400,7 +372,7 @@ void TestOracleObjectDesigners::xmlSchemaLoads()
 // as two statements.
 void TestOracleObjectDesigners::xmlSchemaPage()
 {
-    answerTree();
+    OraclePages::answerSchemas();
     answerXMLSchema();
     DialogAnswers answers;
     OpenedPage page = openFromNode(QStringList{"SCOTT", "XML Schemas"}, "http://x/o's.xsd");
@@ -450,7 +422,7 @@ void TestOracleObjectDesigners::xmlSchemaPage()
 // schema is gone and the next save registers it without a delete.
 void TestOracleObjectDesigners::xmlSchemaFailedRegisterPutsTheOldBack()
 {
-    answerTree();
+    OraclePages::answerSchemas();
     answerXMLSchema();
     DialogAnswers answers;
     OpenedPage page = openFromNode(QStringList{"SCOTT", "XML Schemas"}, "http://x/o's.xsd");
@@ -551,7 +523,7 @@ void TestOracleObjectDesigners::directoryLoads()
 // keeps the edited path.
 void TestOracleObjectDesigners::directoryPage()
 {
-    answerTree();
+    OraclePages::answerSchemas();
     answerDirectory();
     DialogAnswers answers;
     OpenedPage page = openFromNode(QStringList{"Directories"}, "DUMP'S");
@@ -746,7 +718,7 @@ void TestOracleObjectDesigners::linkLoads()
 // the shared flag; Save As completes a one-part name with the local domain.
 void TestOracleObjectDesigners::linkPage()
 {
-    answerTree();
+    OraclePages::answerSchemas();
     answerLink();
     DialogAnswers answers;
     OpenedPage page = openFromNode(QStringList{"SCOTT", "Database Links"}, "REMOTE.EXAMPLE.COM");
@@ -804,7 +776,7 @@ void TestOracleObjectDesigners::linkPage()
 // made again the error says it is gone, and the next save creates it without a drop.
 void TestOracleObjectDesigners::linkFailedCreate()
 {
-    answerTree();
+    OraclePages::answerSchemas();
     answerLink(false);
     DialogAnswers answers;
     OpenedPage page = openFromNode(QStringList{"SCOTT", "Database Links"}, "REMOTE.EXAMPLE.COM");
@@ -921,7 +893,7 @@ void TestOracleObjectDesigners::synonymLoads()
 // statement keeps the edits.
 void TestOracleObjectDesigners::synonymPage()
 {
-    answerTree();
+    OraclePages::answerSchemas();
     answerRemoteSynonym();
     DialogAnswers answers;
     OpenedPage page = openFromNode(QStringList{"SCOTT", "Synonyms"}, "EMP_R");
@@ -971,7 +943,7 @@ void TestOracleObjectDesigners::synonymPage()
 // the object under the name given at the prompt.
 void TestOracleObjectDesigners::newObjectsFromTheirFolders()
 {
-    answerTree();
+    OraclePages::answerSchemas();
     answerXMLSchema();
     answerDirectory();
     answerLink();

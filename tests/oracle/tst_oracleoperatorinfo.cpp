@@ -3,9 +3,8 @@
 // statements, and the page opened from its node with its binding grid, saved, and kept with
 // its edits when the server refuses a statement.
 
-#include "oracletreepage.h"
-
 #include "../support/modalanswers.h"
+#include "../support/oraclepages.h"
 #include "../support/settingsfiles.h"
 #include "controls/MStringGrid.h"
 #include "dbms/oracle/oracledesignoperatorfrm.h"
@@ -17,7 +16,7 @@
 #include <QtTest>
 
 using namespace Access;
-using namespace OracleTreePage;
+using namespace OraclePages;
 
 Q_DECLARE_METATYPE(TOracleOperatorInfo)
 
@@ -97,7 +96,7 @@ void answerOddBindings()
 
 void answerOperatorTree()
 {
-    answerTree();
+    answerSchemas();
     ScriptedDriver::onMatch(QStringLiteral("SELECT O\\.OPERATOR_NAME"),
                             ScriptedReply::rows({"OPERATOR_NAME", "VALID", "NUMBER_OF_BINDS",
                                                  "CREATED", "LAST_DDL_TIME"})
@@ -273,7 +272,7 @@ void TestOracleOperatorInfo::operatorPage()
     auto *frame = qobject_cast<TOracleDesignOperatorFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(answers->Errors(), QStringList());
-    QCOMPARE(tabCaptions(frame->PageControl), (QStringList{"Binding", "Comment", "SQL Preview"}));
+    QCOMPARE(visibleTabCaptions(frame->PageControl), (QStringList{"Binding", "Comment", "SQL Preview"}));
     TMStringGrid *grid = frame->BindingsGrid;
     QCOMPARE(grid->RowCount(), 3);
     QCOMPARE(grid->Cells(TOracleDesignOperatorFrame::bcSchema, 1), "SCOTT");

@@ -5,6 +5,7 @@
 
 #include "../shell/treetexts.h"
 #include "../support/modalanswers.h"
+#include "../support/oraclepages.h"
 #include "../support/scripteddialect.h"
 #include "../support/settingsfiles.h"
 #include "controls/MLogTree.h"
@@ -50,7 +51,10 @@ Q_DECLARE_METATYPE(TOracleTriggerInfo)
 namespace
 {
 
-const QString Protocol = QStringLiteral("scripted-oracle");
+using OraclePages::grant;
+using OraclePages::Protocol;
+using OraclePages::tabCaptions;
+
 const QString Table = QStringLiteral("QRN_DBMSOUT_7_1");
 
 // The statements of a run script.
@@ -60,22 +64,6 @@ QStringList statementsOf(const QString &Script)
     if (!parts.isEmpty() && parts.last().trimmed().isEmpty())
         parts.removeLast();
     return parts;
-}
-
-QStringList tabCaptions(const QTabWidget *Pages)
-{
-    QStringList captions;
-    for (int i = 0; i < Pages->count(); ++i)
-        captions << Pages->tabText(i);
-    return captions;
-}
-
-TUsersPrivilegesInfo grant(const QString &User, const QString &Privilege)
-{
-    TPrivilegeInfo privilege;
-    privilege.Name = Privilege;
-    privilege.Granted = true;
-    return {TUserPrivilegesInfo{User, {privilege}}};
 }
 
 TOracleProcedureInfo routine(const QString &Parameters, const QString &Source,
@@ -121,14 +109,7 @@ TOracleTriggerInfo trigger(const QString &Kind, const QStringList &Events,
 // What the tree of the session's schema lists, and what the routine loaders read.
 void answerTree()
 {
-    ScriptedDriver::onMatch(
-        QStringLiteral("SYS\\.ALL_USERS"),
-        ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})
-            .row({"HR", "2024-01-02"}));
-    ScriptedDriver::onMatch(
-        QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
-        ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"), QStringLiteral("ADMIN_OPTION")})
-            .row({"CONNECT", "NO"}));
+    OraclePages::answerSchemas();
     const QStringList routineColumns{"OBJECT_NAME", "VALID", "AUTHID", "CREATED", "LAST_DDL_TIME"};
     ScriptedDriver::onMatch(
         QStringLiteral("P\\.OBJECT_TYPE='PROCEDURE'"),
@@ -175,42 +156,6 @@ bool waitIdle(TOracleRoutineDesignFrame *Frame)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
-}
-
-struct OpenedPage {
-    std::unique_ptr<TMainForm> Form;
-    TNodeTabSheet *Page = nullptr;
-    TDesignObjectFrame *Frame = nullptr;
-};
-
-OpenedPage openFromNode(const QString &Folder, const QString &Object)
-{
-    OpenedPage opened;
-    opened.Form = std::make_unique<TMainForm>();
-    auto *connection = new TMConnection;
-    connection->SetProtocol(Protocol);
-    ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *folder = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
-                                                   ItemType::Connection, connection, true, true);
-    if (!opened.Form->ExpandNode(folder, true))
-        return opened;
-    for (const QString &step : {QStringLiteral("SCOTT"), Folder}) {
-        QTreeWidgetItem *parent = folder;
-        folder = child(folder, step);
-        if (!folder || !opened.Form->ExpandNode(folder, false)) {
-            qWarning() << "no folder" << step << "among" << childTexts(parent);
-            return opened;
-        }
-    }
-    QTreeWidgetItem *item = child(folder, Object);
-    if (!item) {
-        qWarning() << "no" << Object << "among" << childTexts(folder);
-        return opened;
-    }
-    opened.Page = opened.Form->OpenObjectPage(folder, item, QString(), 0);
-    if (opened.Page)
-        opened.Frame = qobject_cast<TDesignObjectFrame *>(opened.Page->Frame());
-    return opened;
 }
 
 // The procedure page of RAISE_PAY, its run started and held in the call block for a while.

@@ -3,11 +3,10 @@
 // loaded and an edited definition (golden tables); and the page opened from its tree node,
 // edited, saved, copied, and kept with its edits when the server refuses a statement.
 
-#include "../shell/treetexts.h"
 #include "../support/modalanswers.h"
+#include "../support/oraclepages.h"
 #include "../support/scripteddialect.h"
 #include "../support/settingsfiles.h"
-#include "controls/MExtendedNotebook.h"
 #include "controls/MStringGrid.h"
 #include "core/mconnection.h"
 #include "dbms/oracle/oracledesigntablefrm.h"
@@ -18,9 +17,6 @@
 #include "platform/exception.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/privilegesfrm.h"
-#include "shell/itemdata.h"
-#include "shell/mainfrm.h"
-#include "shell/nodetabsheet.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,23 +37,8 @@ Q_DECLARE_METATYPE(TOracleTableInfo)
 namespace
 {
 
-const QString Protocol = QStringLiteral("scripted-oracle");
-
-QStringList tabCaptions(const QTabWidget *Pages)
-{
-    QStringList captions;
-    for (int i = 0; i < Pages->count(); ++i)
-        captions << Pages->tabText(i);
-    return captions;
-}
-
-TUsersPrivilegesInfo grant(const QString &User, const QString &Privilege)
-{
-    TPrivilegeInfo privilege;
-    privilege.Name = Privilege;
-    privilege.Granted = true;
-    return {TUserPrivilegesInfo{User, {privilege}}};
-}
+using OraclePages::grant;
+using OraclePages::tabCaptions;
 
 TOracleFieldInfo column(const QString &Name, const QString &Type, const QString &Length = {},
                         const QString &Scale = {}, bool Nullable = true)
@@ -294,14 +275,7 @@ void answerTable()
 // What the tree of an Oracle connection lists down to SCOTT's tables.
 void answerTree()
 {
-    ScriptedDriver::onMatch(
-        QStringLiteral("SYS\\.ALL_USERS"),
-        ScriptedReply::rows({QStringLiteral("USERNAME"), QStringLiteral("CREATED")})
-            .row({"HR", "2024-01-02"}));
-    ScriptedDriver::onMatch(
-        QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
-        ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"), QStringLiteral("ADMIN_OPTION")})
-            .row({"CONNECT", "NO"}));
+    OraclePages::answerSchemas();
     ScriptedDriver::onMatch(
         QStringLiteral("^SELECT T\\.TABLE_NAME, CASE T\\.STATUS"),
         ScriptedReply::rows({"TABLE_NAME", "VALID", "NUM_ROWS", "TABLESPACE_NAME", "CREATED",
@@ -313,48 +287,11 @@ void answerTree()
                                 .row({"USERS", "PERMANENT"}));
 }
 
-struct OpenedPage {
-    std::unique_ptr<TMainForm> Form;
-    TOracleDesignTableFrame *Frame = nullptr;
-};
-
-// The main window with the tree open down to SCOTT's tables; the folder node, none when the
-// tree did not list it.
-QTreeWidgetItem *openTablesFolder(OpenedPage &Opened)
-{
-    Opened.Form = std::make_unique<TMainForm>();
-    auto *connection = new TMConnection;
-    connection->SetProtocol(Protocol);
-    ScriptedDialect::answerSession(QStringLiteral("SCOTT"));
-    QTreeWidgetItem *folder = Opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
-                                                   ItemType::Connection, connection, true, true);
-    if (!Opened.Form->ExpandNode(folder, true))
-        return nullptr;
-    for (const QString &step : {QStringLiteral("SCOTT"), QStringLiteral("Tables")}) {
-        QTreeWidgetItem *next = child(folder, step);
-        if (!next || !Opened.Form->ExpandNode(next, false)) {
-            qWarning() << "no folder" << step << childTexts(folder);
-            return nullptr;
-        }
-        folder = next;
-    }
-    return folder;
-}
-
 // The page of SCOTT's table EMP'S, opened from its node.
-OpenedPage openTable()
+OraclePages::OpenedPage openTable()
 {
-    OpenedPage opened;
-    QTreeWidgetItem *folder = openTablesFolder(opened);
-    QTreeWidgetItem *item = child(folder, QStringLiteral("EMP'S"));
-    if (!item) {
-        qWarning() << "no table" << childTexts(folder);
-        return opened;
-    }
-    TNodeTabSheet *page = opened.Form->OpenObjectPage(folder, item, QString(), 0);
-    if (page)
-        opened.Frame = qobject_cast<TOracleDesignTableFrame *>(page->Frame());
-    return opened;
+    return OraclePages::openFromNode({QStringLiteral("SCOTT"), QStringLiteral("Tables")},
+                                     QStringLiteral("EMP'S"));
 }
 
 TOracleFieldData *fieldData(TOracleDesignTableFrame *Frame, int Row)
@@ -488,7 +425,7 @@ void TestOracleTable::typeDecoding()
     QFETCH(QString, scale);
     QFETCH(QString, unit);
     TMConnection conn;
-    ScriptedDialect::connect(conn, Protocol);
+    ScriptedDialect::connect(conn, OraclePages::Protocol);
     ScriptedReply columns = ScriptedReply::rows(ColumnNames);
     columnRow(columns, 1, "C", owner, dataType, dataLength, charLength, precision, scale, unit,
               QString());
@@ -549,7 +486,7 @@ void TestOracleTable::defaults()
     QFETCH(QString, type);
     QFETCH(QString, dataDefault);
     TMConnection conn;
-    ScriptedDialect::connect(conn, Protocol);
+    ScriptedDialect::connect(conn, OraclePages::Protocol);
     ScriptedReply columns = ScriptedReply::rows(ColumnNames);
     columnRow(columns, 1, "C", QString(), type, "10", nullptr, nullptr, nullptr, QString(),
               dataDefault);
@@ -634,7 +571,7 @@ void TestOracleTable::incompleteEntriesRefused()
 void TestOracleTable::loaderStatements()
 {
     TMConnection conn;
-    ScriptedDialect::connect(conn, Protocol);
+    ScriptedDialect::connect(conn, OraclePages::Protocol);
     TOracleTableInfo info;
     // A table the catalogue does not hold loads as none.
     QVERIFY(LoadOracleTableInfo(&conn, "SCOTT", "EMP'S", info));
@@ -657,7 +594,7 @@ void TestOracleTable::loaderStatements()
 void TestOracleTable::loaderGroupsKeysAndGrantees()
 {
     TMConnection conn;
-    ScriptedDialect::connect(conn, Protocol);
+    ScriptedDialect::connect(conn, OraclePages::Protocol);
     answerTable();
     // Composite keys come one row per column, grants one row per privilege.
     ScriptedDriver::onMatch(
@@ -726,7 +663,7 @@ void TestOracleTable::loaderFailure()
     QCOMPARE(info.TableName, "KEPT");
 
     TMConnection conn;
-    ScriptedDialect::connect(conn, Protocol);
+    ScriptedDialect::connect(conn, OraclePages::Protocol);
     answerTable();
     ScriptedDriver::onMatch(QStringLiteral("FROM SYS\\.ALL_INDEXES i"),
                             ScriptedReply::error(QStringLiteral("ORA-00942: no such view"), 942));
@@ -960,8 +897,8 @@ void TestOracleTable::pageOpensEditsAndSaves()
     answerTree();
     answerTable();
     DialogAnswers answers;
-    OpenedPage page = openTable();
-    TOracleDesignTableFrame *frame = page.Frame;
+    OraclePages::OpenedPage page = openTable();
+    auto *frame = qobject_cast<TOracleDesignTableFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(answers.Errors(), QStringList());
     QCOMPARE(tabCaptions(frame->PageControl),
@@ -1029,8 +966,8 @@ void TestOracleTable::pageRefusesTypedSizes()
     answerTree();
     answerTable();
     DialogAnswers answers;
-    OpenedPage page = openTable();
-    TOracleDesignTableFrame *frame = page.Frame;
+    OraclePages::OpenedPage page = openTable();
+    auto *frame = qobject_cast<TOracleDesignTableFrame *>(page.Frame);
     QVERIFY(frame);
 
     // The key filter lets digits and "." through only; a paste passes no filter.
@@ -1075,8 +1012,8 @@ void TestOracleTable::pageKeysAndRows()
     answerTree();
     answerTable();
     DialogAnswers answers;
-    OpenedPage page = openTable();
-    TOracleDesignTableFrame *frame = page.Frame;
+    OraclePages::OpenedPage page = openTable();
+    auto *frame = qobject_cast<TOracleDesignTableFrame *>(page.Frame);
     QVERIFY(frame);
     TMStringGrid *fields = frame->FieldsGrid;
 
@@ -1111,7 +1048,7 @@ void TestOracleTable::pageKeysAndRows()
     // Leaving the key moves the columns after it forward.
     fields->MoveTo(1, 1);
     frame->PrimaryKeyBtnClick();
-    QVERIFY(!fieldData(frame, 1)->IsPrimaryKey);
+    QVERIFY(!fieldData(frame, 1)->PrimaryKey);
     QCOMPARE(fieldData(frame, 1)->PrimaryKeyPosition, -1);
     QCOMPARE(fieldData(frame, 2)->PrimaryKeyPosition, 1);
 
@@ -1123,7 +1060,7 @@ void TestOracleTable::pageKeysAndRows()
     QCOMPARE(fields->Cells(1, 3), "CREATED");
     TOracleFieldData *pasted = fieldData(frame, 3);
     QVERIFY(pasted->Name.isEmpty());
-    QVERIFY(pasted->IsPrimaryKey);
+    QVERIFY(pasted->PrimaryKey);
     QCOMPARE(pasted->PrimaryKeyPosition, 2);
     QCOMPARE(fieldData(frame, 2)->Name, "CREATED");
 
@@ -1137,14 +1074,10 @@ void TestOracleTable::pageNewTable()
     answerTree();
     answerTable();
     DialogAnswers answers;
-    OpenedPage opened;
-    QTreeWidgetItem *tables = openTablesFolder(opened);
-    QVERIFY(tables);
-    opened.Form->NewObjectPage(tables);
-    auto *page =
-        qobject_cast<TNodeTabSheet *>(opened.Form->GetObjectsPageControl()->currentWidget());
-    QVERIFY(page);
-    auto *frame = qobject_cast<TOracleDesignTableFrame *>(page->Frame());
+    OraclePages::OpenedPage opened =
+        OraclePages::openFromNode({QStringLiteral("SCOTT"), QStringLiteral("Tables")}, QString());
+    QVERIFY(opened.Folder);
+    auto *frame = qobject_cast<TOracleDesignTableFrame *>(OraclePages::newFromFolder(opened));
     QVERIFY(frame);
     QVERIFY(frame->GetIsNew());
     QVERIFY(frame->TemporaryCheckBox->isEnabled());
@@ -1192,8 +1125,8 @@ void TestOracleTable::pageSaveAsCopiesWithoutKeysAndIndexes()
     answerTree();
     answerTable();
     DialogAnswers answers;
-    OpenedPage page = openTable();
-    TOracleDesignTableFrame *frame = page.Frame;
+    OraclePages::OpenedPage page = openTable();
+    auto *frame = qobject_cast<TOracleDesignTableFrame *>(page.Frame);
     QVERIFY(frame);
     answers.Names.enqueue(QStringLiteral("EMP'S_COPY"));
     ScriptedDriver::clearLog();
@@ -1226,8 +1159,8 @@ void TestOracleTable::pageFieldPropertiesAndReferences()
     answerTree();
     answerTable();
     DialogAnswers answers;
-    OpenedPage page = openTable();
-    TOracleDesignTableFrame *frame = page.Frame;
+    OraclePages::OpenedPage page = openTable();
+    auto *frame = qobject_cast<TOracleDesignTableFrame *>(page.Frame);
     QVERIFY(frame);
     auto *form = qobject_cast<QFormLayout *>(frame->FieldPropertiesTab->layout());
     const auto shown = [form](QWidget *Control) { return form->isRowVisible(Control); };

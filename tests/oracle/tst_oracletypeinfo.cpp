@@ -2,9 +2,8 @@
 // makes (golden tables), what it refuses to write, its catalogue statements, and the page
 // opened from its node, saved, and kept with its edits when the server refuses a statement.
 
-#include "oracletreepage.h"
-
 #include "../support/modalanswers.h"
+#include "../support/oraclepages.h"
 #include "../support/settingsfiles.h"
 #include "controls/MSynEdit.h"
 #include "dbms/oracle/oracledesigntypefrm.h"
@@ -21,7 +20,7 @@
 #include <QtTest>
 
 using namespace Access;
-using namespace OracleTreePage;
+using namespace OraclePages;
 
 Q_DECLARE_METATYPE(TOracleTypeInfo)
 
@@ -64,14 +63,6 @@ TOracleTypeInfo element(const QString &DataType, const QString &Size, const QStr
     info.DataPrecision = Precision;
     info.DataScale = Scale;
     return info;
-}
-
-TUsersPrivilegesInfo grant(const QString &User, const QString &Privilege)
-{
-    TPrivilegeInfo privilege;
-    privilege.Name = Privilege;
-    privilege.Granted = true;
-    return {TUserPrivilegesInfo{User, {privilege}}};
 }
 
 const QString Definition = QStringLiteral("(\n  a NUMBER,\n  MEMBER FUNCTION f RETURN NUMBER\n)");
@@ -150,7 +141,7 @@ void answerVarray()
 
 void answerTypeTree(const QString &Name)
 {
-    answerTree();
+    answerSchemas();
     ScriptedDriver::onMatch(
         QStringLiteral("SELECT T\\.TYPE_NAME, CASE O\\.STATUS"),
         ScriptedReply::rows({"TYPE_NAME", "VALID", "HASBODY", "TYPECODE", "ATTRIBUTES", "METHODS",
@@ -533,7 +524,7 @@ void TestOracleTypeInfo::objectPageSaves()
     auto *frame = qobject_cast<TOracleDesignTypeFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(answers.Errors(), QStringList());
-    QCOMPARE(tabCaptions(frame->PageControl),
+    QCOMPARE(visibleTabCaptions(frame->PageControl),
              (QStringList{"Definition", "Body", "Advance", "Security", "SQL Preview"}));
     QCOMPARE(frame->PageControl->currentWidget(), frame->DefinitionTab);
     QCOMPARE(frame->DefinitionFrame->SynEdit->text(),
@@ -598,7 +589,7 @@ void TestOracleTypeInfo::varrayPageAsksBeforeRecreate()
     auto *frame = qobject_cast<TOracleDesignTypeFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(frame->PageControl->currentWidget(), frame->AdvanceTab);
-    QCOMPARE(tabCaptions(frame->PageControl), (QStringList{"Advance", "Security", "SQL Preview"}));
+    QCOMPARE(visibleTabCaptions(frame->PageControl), (QStringList{"Advance", "Security", "SQL Preview"}));
     QVERIFY(!frame->TypeComboBox->isEnabled());
     QVERIFY(!frame->AuthIDComboBox->isEnabled());
     QVERIFY(frame->AdvanceLayout->isRowVisible(frame->ArraySizeEdit));
@@ -675,7 +666,7 @@ void TestOracleTypeInfo::newVarrayFollowsItsKind()
     auto *frame = qobject_cast<TOracleDesignTypeFrame *>(page.Frame);
     QVERIFY(frame);
     frame->TypeComboBox->setCurrentText(QStringLiteral("VARRAY"));
-    QCOMPARE(tabCaptions(frame->PageControl), (QStringList{"Advance", "Security", "SQL Preview"}));
+    QCOMPARE(visibleTabCaptions(frame->PageControl), (QStringList{"Advance", "Security", "SQL Preview"}));
     QVERIFY(frame->DefinitionFrame->SynEdit->isReadOnly());
     QVERIFY(!frame->AuthIDComboBox->isEnabled());
     QVERIFY(frame->AdvanceLayout->isRowVisible(frame->ArraySizeEdit));

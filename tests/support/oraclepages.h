@@ -5,6 +5,7 @@
 
 #include "controls/MExtendedNotebook.h"
 #include "core/mconnection.h"
+#include "core/privilegeinfo.h"
 #include "platform/access/scripteddriver.h"
 #include "shell/designer/designobjectfrm.h"
 #include "shell/itemdata.h"
@@ -12,11 +13,14 @@
 #include "shell/nodetabsheet.h"
 #include "support/scripteddialect.h"
 
+#include <QTabWidget>
 #include <QTreeWidgetItem>
 #include <memory>
 
 namespace OraclePages
 {
+
+inline const QString Protocol = QStringLiteral("scripted-oracle");
 
 struct OpenedPage {
     std::unique_ptr<TMainForm> Form;
@@ -48,7 +52,7 @@ inline OpenedPage openFromNode(const QStringList &Path, const QString &Object, b
     OpenedPage opened;
     opened.Form = std::make_unique<TMainForm>();
     auto *connection = new TMConnection;
-    connection->SetProtocol(QStringLiteral("scripted-oracle"));
+    connection->SetProtocol(Protocol);
     ScriptedDialect::answerSession(QStringLiteral("SCOTT"), IsDBA);
     QTreeWidgetItem *folder = opened.Form->AddNode(nullptr, {QStringLiteral("ora"), QString()},
                                                    ItemType::Connection, connection, true, true);
@@ -100,6 +104,36 @@ inline void answerSchemas()
         QStringLiteral("FROM SYS\\.USER_ROLE_PRIVS R"),
         ScriptedReply::rows({QStringLiteral("GRANTED_ROLE"), QStringLiteral("ADMIN_OPTION")})
             .row({"CONNECT", "NO"}));
+}
+
+// Privilege granted to User, with the grant option when GrantOption.
+inline TUsersPrivilegesInfo grant(const QString &User, const QString &Privilege,
+                                  bool GrantOption = false)
+{
+    TPrivilegeInfo privilege;
+    privilege.Name = Privilege;
+    privilege.Granted = true;
+    privilege.WithGrantOption = GrantOption;
+    return {TUserPrivilegesInfo{User, {privilege}}};
+}
+
+// The captions of a designer's tabs, hidden ones too, in order.
+inline QStringList tabCaptions(const QTabWidget *Pages)
+{
+    QStringList captions;
+    for (int i = 0; i < Pages->count(); ++i)
+        captions << Pages->tabText(i);
+    return captions;
+}
+
+// The captions of the tabs a designer shows, in order.
+inline QStringList visibleTabCaptions(const QTabWidget *Pages)
+{
+    QStringList captions;
+    for (int i = 0; i < Pages->count(); ++i)
+        if (Pages->isTabVisible(i))
+            captions << Pages->tabText(i);
+    return captions;
 }
 
 } // namespace OraclePages

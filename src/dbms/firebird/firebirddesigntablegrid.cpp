@@ -330,9 +330,7 @@ void TFirebirdDesignTableFrame::LoadFieldChecks(TMStringGrid *Grid, int ACol,
 
 TStrArray TFirebirdDesignTableFrame::CheckedItems(TMStringGrid *Grid) const
 {
-    TStrArray items;
-    Grid->ChecksListEditor()->GetCheckedItems(items);
-    return items;
+    return GridCheckedItems(Grid);
 }
 
 void TFirebirdDesignTableFrame::IndexesGridSelectCell(int ACol, int ARow)
@@ -471,16 +469,8 @@ void TFirebirdDesignTableFrame::ForeignKeysGridEditorTextChanged(int ACol, int A
 
 void TFirebirdDesignTableFrame::AddRow(TMStringGrid *Grid, TGridCellData *Data, int At)
 {
-    Grid->SetEditorMode(false);
-    if (At >= Grid->RowCount())
-        Grid->SetRowCount(At + 1);
-    else
-        Grid->InsertRow(At);
-    for (int c = Grid->FixedCols(); c < Grid->ColCount(); ++c)
-        if (Grid->IsCheckboxColumn(c))
-            Grid->SetCells(c, At, QStringLiteral("0"));
-    Grid->SetCellData(1, At, Data);
-    Grid->MoveTo(1, At);
+    // At is the row count (append) or a data row (insert there).
+    AppendGridRow(Grid, Data, At);
     RunRowSelectChanged(Grid);
     Changed();
 }
@@ -530,8 +520,7 @@ void TFirebirdDesignTableFrame::AddCheckBtnClick()
 
 QString TFirebirdDesignTableFrame::RowName(TMStringGrid *Grid, int Row) const
 {
-    const auto *data = GridRowData<TGridCellData>(Grid, Row);
-    return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Row);
+    return GridRowName(Grid, Row);
 }
 
 void TFirebirdDesignTableFrame::DeleteRow(TMStringGrid *Grid, const QString &Question)
@@ -654,16 +643,13 @@ void TFirebirdDesignTableFrame::FieldsGridColRowMoved()
 
 void TFirebirdDesignTableFrame::GridCopyMenuClick(TMStringGrid *Grid)
 {
-    if (Grid->IsDataRowSelected())
-        Grid->CopyRow(Grid->Row(), DataClassOf(*this, Grid), false);
+    CopyGridRow(Grid, DataClassOf(*this, Grid));
 }
 
 void TFirebirdDesignTableFrame::GridPasteMenuClick(TMStringGrid *Grid)
 {
-    if (!Ready || !Grid->CanPasteRows(DataClassOf(*this, Grid)))
+    if (!Ready || !PasteGridRows(Grid, DataClassOf(*this, Grid)))
         return;
-    Grid->SetEditorMode(false);
-    Grid->PasteRows(DataClassOf(*this, Grid));
     RunRowSelectChanged(Grid);
     SetModified(true);
 }
@@ -675,10 +661,8 @@ void TFirebirdDesignTableFrame::GridGridBeforePaste(TMStringGrid *Grid, TMString
 
 void TFirebirdDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
 {
-    if (!Grid->IsDataRowSelected())
+    if (!ResetGridRow(Grid))
         return;
-    Grid->SetEditorMode(false);
-    Grid->ResetRow(Grid->Row());
     if (Grid == FieldsGrid)
         FieldsGrid->verticalHeader()->viewport()->update();
     RunRowSelectChanged(Grid);

@@ -15,7 +15,7 @@
 #include "resources/uistrings.h"
 #include "shell/designer/combotext.h"
 #include "shell/designer/commentfrm.h"
-#include "shell/designer/designgridrows.h"
+#include "shell/designer/designgridparts.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/mainimages.h"
@@ -30,12 +30,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-using namespace GridRows;
 
 static const TPageFrameRegistration<TDesignTablePage, TOracleDesignTableFrame>
     Registration(DatabaseKind::Oracle);
@@ -168,24 +165,6 @@ QLabel *Label(QWidget *Parent, const QString &Name, const QString &Caption)
     return label;
 }
 
-// A tab holding a tool bar, a grid and, below a splitter, the row's properties.
-void GridTabLayout(QWidget *Tab, QToolBar *ToolBar, QWidget *Grid, QWidget *Properties)
-{
-    auto *layout = new QVBoxLayout(Tab);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(ToolBar);
-    if (!Properties) {
-        layout->addWidget(Grid, 1);
-        return;
-    }
-    auto *splitter = new QSplitter(Qt::Vertical, Tab);
-    splitter->addWidget(Grid);
-    splitter->addWidget(Properties);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter, 1);
-}
-
 QString Literal(const QString &Text)
 {
     return u'\'' + EscapeSQLString(Text, Ora, u'\'') + u'\'';
@@ -267,17 +246,7 @@ TOracleDesignTableFrame::~TOracleDesignTableFrame() = default;
 TMStringGrid *TOracleDesignTableFrame::CreateGrid(QWidget *Parent, const QString &Name,
                                                   const QStringList &Titles)
 {
-    auto *grid = new TMStringGrid(Parent);
-    grid->setObjectName(Name);
-    grid->SetFixedRows(1);
-    grid->SetFixedCols(1);
-    grid->SetColCount(Titles.size() + 1);
-    grid->SetRowCount(1);
-    for (int i = 0; i < Titles.size(); ++i)
-        grid->Columns(i)->SetTitle(Titles.at(i));
-    grid->SetOptions(TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goRowSelect |
-                                  goSmoothScroll));
-    grid->SetColWidths(0, 32);
+    TMStringGrid *grid = CreateDesignGrid(Parent, Name, Titles);
     grid->SetColWidths(1, 144);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
@@ -295,8 +264,10 @@ QMenu *TOracleDesignTableFrame::CreateGridMenu(TMStringGrid *Grid, TMToolBar *To
                                                const QString &Part)
 {
     return CreateGridRowMenu(
-        this, Grid, ToolBar, Part, [this, Grid] { GridCopyMenuClick(Grid); },
-        [this, Grid] { GridPasteMenuClick(Grid); }, [this, Grid] { GridResetMenuClick(Grid); });
+               this, Grid, ToolBar, Part, [this, Grid] { GridCopyMenuClick(Grid); },
+               [this, Grid] { GridPasteMenuClick(Grid); },
+               [this, Grid] { GridResetMenuClick(Grid); })
+        .Menu;
 }
 
 void TOracleDesignTableFrame::CreateFieldsTab()
@@ -414,7 +385,7 @@ void TOracleDesignTableFrame::CreateFieldsTab()
     connect(FieldTypeNameComboBox, &QComboBox::editTextChanged, this,
             [this] { FieldTypeNameComboBoxChange(); });
 
-    GridTabLayout(FieldsTab, FieldsToolBar, FieldsGrid, FieldPageControl);
+    LayoutGridTab(FieldsTab, FieldsToolBar, FieldsGrid, FieldPageControl);
     FieldsPopupMenu = CreateGridMenu(FieldsGrid, FieldsToolBar, UIStrings::PgFieldWord());
 }
 
@@ -474,7 +445,7 @@ void TOracleDesignTableFrame::CreateIndexesTab()
             [this] { IndexParallelDegreeCheckBoxChange(); });
     connect(IndexParallelDegreeEdit, &QSpinBox::valueChanged, this,
             [this] { IndexParallelDegreeEditChange(); });
-    GridTabLayout(IndexesTab, IndexesToolBar, IndexesGrid, IndexPageControl);
+    LayoutGridTab(IndexesTab, IndexesToolBar, IndexesGrid, IndexPageControl);
     IndexesPopupMenu = CreateGridMenu(IndexesGrid, IndexesToolBar, UIStrings::PgIndexWord());
 }
 
@@ -519,7 +490,7 @@ void TOracleDesignTableFrame::CreateConstraintTabs()
     ForeignKeysGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
         ForeignKeysGridSelectCell(C, R);
     };
-    GridTabLayout(ForeignKeysTab, ForeignKeysToolBar, ForeignKeysGrid, nullptr);
+    LayoutGridTab(ForeignKeysTab, ForeignKeysToolBar, ForeignKeysGrid, nullptr);
     ForeignKeysPopupMenu =
         CreateGridMenu(ForeignKeysGrid, ForeignKeysToolBar, UIStrings::PgForeignKeyWord());
 
@@ -548,7 +519,7 @@ void TOracleDesignTableFrame::CreateConstraintTabs()
     UniquesGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
         UniquesGridSelectCell(C, R);
     };
-    GridTabLayout(UniquesTab, UniquesToolBar, UniquesGrid, nullptr);
+    LayoutGridTab(UniquesTab, UniquesToolBar, UniquesGrid, nullptr);
     UniquesPopupMenu = CreateGridMenu(UniquesGrid, UniquesToolBar, UIStrings::PgUniqueWord());
 
     ChecksTab = Page(PageControl, QStringLiteral("ChecksTab"), UIStrings::PgChecksTab());
@@ -569,7 +540,7 @@ void TOracleDesignTableFrame::CreateConstraintTabs()
     ChecksGrid->ColumnFromGridColumn(ccEnabled)->ButtonStyle = cbsCheckboxColumn;
     ChecksGrid->SetColWidths(ccCheck, 384);
     ChecksGrid->SetColWidths(ccEnabled, 60);
-    GridTabLayout(ChecksTab, ChecksToolBar, ChecksGrid, nullptr);
+    LayoutGridTab(ChecksTab, ChecksToolBar, ChecksGrid, nullptr);
     ChecksPopupMenu = CreateGridMenu(ChecksGrid, ChecksToolBar, UIStrings::PgCheckWord());
 }
 
@@ -791,7 +762,7 @@ bool TOracleDesignTableFrame::LoadDefinition()
         auto *data = new TOracleFieldData(f.FieldName);
         data->OriginalIndex = i;
         data->DefaultText = DefaultDisplayText(f);
-        data->IsPrimaryKey = f.IsPrimaryKey;
+        data->PrimaryKey = f.IsPrimaryKey;
         data->PrimaryKeyPosition = f.PrimaryKeyPosition;
         data->CharUnit = f.CharUnit;
         data->Comment = f.Comment;
@@ -914,7 +885,7 @@ TOracleTableInfo TOracleDesignTableFrame::EditedInfo(const QString &Name) const
             ReadDefault(data->DefaultText, loaded, f);
             f.Comment = data->Comment;
             f.CharUnit = data->CharUnit;
-            f.IsPrimaryKey = data->IsPrimaryKey;
+            f.IsPrimaryKey = data->PrimaryKey;
             f.PrimaryKeyPosition = data->PrimaryKeyPosition;
             f.Privileges = data->Privileges;
             if (f.TypeName.toUpper() == UIStrings::PgObjectTypes().toUpper()) {

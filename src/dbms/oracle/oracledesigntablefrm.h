@@ -242,7 +242,6 @@ private:
     TStrArray CheckedItems(TMStringGrid *Grid) const;
     QString RefSchemaOf(int Row) const;
     void RenumberKeyFrom(int Position, int ExceptRow);
-    int KeyFieldCount() const;
     // Fills "Type Name:" with the types of the chosen schema (the table's when none) unless
     // that schema's types are listed already.
     void ReloadTypeNames();

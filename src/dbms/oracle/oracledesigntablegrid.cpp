@@ -12,14 +12,13 @@
 #include "dbms/oracle/oracletypes.h"
 #include "resources/uistrings.h"
 #include "shell/designer/combotext.h"
-#include "shell/designer/designgridrows.h"
+#include "shell/designer/designgridparts.h"
 #include "shell/designer/privilegesfrm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,18 +26,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-using namespace GridRows;
-
 namespace
 {
-
-template <class T> T *DataAt(const TMStringGrid *Grid, int Row)
-{
-    return GridRowData<T>(Grid, Row);
-}
-
-const TGridKeyPositions<TOracleFieldData> KeyPositions{&TOracleFieldData::IsPrimaryKey,
-                                                       &TOracleFieldData::PrimaryKeyPosition};
 
 void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
 {
@@ -71,7 +60,7 @@ void WriteBack(TOracleDesignTableFrame &F, TMStringGrid *Grid, Store Apply)
 {
     if (!F.Ready || !Grid->IsDataRowSelected())
         return;
-    if (auto *data = DataAt<T>(Grid, Grid->Row())) {
+    if (auto *data = GridRowData<T>(Grid, Grid->Row())) {
         Apply(*data);
         F.SetModified(true);
     }
@@ -81,7 +70,7 @@ void WriteBack(TOracleDesignTableFrame &F, TMStringGrid *Grid, Store Apply)
 
 template <class T> T *TOracleDesignTableFrame::CurrentData(TMStringGrid *Grid) const
 {
-    return Grid->IsDataRowSelected() ? DataAt<T>(Grid, Grid->Row()) : nullptr;
+    return Grid->IsDataRowSelected() ? GridRowData<T>(Grid, Grid->Row()) : nullptr;
 }
 
 TMToolBar *TOracleDesignTableFrame::ToolBarOf(TMStringGrid *Grid) const
@@ -136,13 +125,13 @@ void TOracleDesignTableFrame::FieldsGridRowSelectChanged(int OldRow, int NewRow)
     Q_UNUSED(OldRow);
     if (!Ready)
         return;
-    auto *data = DataAt<TOracleFieldData>(FieldsGrid, NewRow);
+    auto *data = GridRowData<TOracleFieldData>(FieldsGrid, NewRow);
     if (!data) {
         UpdateFieldProperties(QString(), false);
         return;
     }
     Ready = false;
-    PrimaryKeyBtn->defaultAction()->setChecked(data->IsPrimaryKey);
+    PrimaryKeyBtn->defaultAction()->setChecked(data->PrimaryKey);
     if (FieldDefaultComboBox->currentText() != data->DefaultText)
         FieldDefaultComboBox->setEditText(data->DefaultText);
     if (FieldCommentEdit->text() != data->Comment)
@@ -164,7 +153,7 @@ void TOracleDesignTableFrame::IndexesGridRowSelectChanged(int OldRow, int NewRow
     Q_UNUSED(OldRow);
     if (!Ready)
         return;
-    auto *data = DataAt<TOracleIndexData>(IndexesGrid, NewRow);
+    auto *data = GridRowData<TOracleIndexData>(IndexesGrid, NewRow);
     IndexPropertiesTab->setEnabled(data);
     if (!data)
         return;
@@ -333,7 +322,7 @@ void TOracleDesignTableFrame::IndexesGridSelectCell(int ACol, int ARow)
     if (!Ready || ACol != icFields)
         return;
     TStrArray checked;
-    if (const auto *data = DataAt<TOracleIndexData>(IndexesGrid, ARow))
+    if (const auto *data = GridRowData<TOracleIndexData>(IndexesGrid, ARow))
         for (const TOracleIndexFieldInfo &column : data->Columns)
             checked << column.ColumnName;
     LoadFieldChecks(IndexesGrid, ACol, checked);
@@ -343,7 +332,7 @@ void TOracleDesignTableFrame::UniquesGridSelectCell(int ACol, int ARow)
 {
     if (!Ready || ACol != ucFields)
         return;
-    const auto *data = DataAt<TOracleUniqueData>(UniquesGrid, ARow);
+    const auto *data = GridRowData<TOracleUniqueData>(UniquesGrid, ARow);
     LoadFieldChecks(UniquesGrid, ACol, data ? data->Columns : TStrArray());
 }
 
@@ -352,7 +341,7 @@ void TOracleDesignTableFrame::IndexesGridEditorTextChanged(int ACol, int ARow, c
     Q_UNUSED(Value);
     if (!Ready || ACol != icFields)
         return;
-    if (auto *data = DataAt<TOracleIndexData>(IndexesGrid, ARow)) {
+    if (auto *data = GridRowData<TOracleIndexData>(IndexesGrid, ARow)) {
         data->Columns.clear();
         for (const QString &name : CheckedItems(IndexesGrid))
             data->Columns.append(TOracleIndexFieldInfo{name, QString()});
@@ -364,7 +353,7 @@ void TOracleDesignTableFrame::UniquesGridEditorTextChanged(int ACol, int ARow, c
     Q_UNUSED(Value);
     if (!Ready || ACol != ucFields)
         return;
-    if (auto *data = DataAt<TOracleUniqueData>(UniquesGrid, ARow))
+    if (auto *data = GridRowData<TOracleUniqueData>(UniquesGrid, ARow))
         data->Columns = CheckedItems(UniquesGrid);
 }
 
@@ -388,7 +377,7 @@ void TOracleDesignTableFrame::ForeignKeysGridSelectCell(int ACol, int ARow)
 {
     if (!Ready)
         return;
-    const auto *data = DataAt<TOracleForeignKeyData>(ForeignKeysGrid, ARow);
+    const auto *data = GridRowData<TOracleForeignKeyData>(ForeignKeysGrid, ARow);
     if (ARow != FRefEditRow) {
         FRefEditRow = ARow;
         FRefEditSchema = ForeignKeysGrid->Cells(kcRefSchema, ARow).trimmed();
@@ -449,7 +438,7 @@ void TOracleDesignTableFrame::ForeignKeysGridEditorTextChanged(int ACol, int ARo
 {
     if (!Ready)
         return;
-    auto *data = DataAt<TOracleForeignKeyData>(ForeignKeysGrid, ARow);
+    auto *data = GridRowData<TOracleForeignKeyData>(ForeignKeysGrid, ARow);
     if (!data)
         return;
     const QString text = Value.trimmed();
@@ -545,8 +534,8 @@ void TOracleDesignTableFrame::DeleteRow(TMStringGrid *Grid, const QString &Quest
     Grid->SetEditorMode(false);
     if (Grid == FieldsGrid) {
         // The key closes up behind a removed key column.
-        if (const auto *data = DataAt<TOracleFieldData>(FieldsGrid, Grid->Row());
-            data && data->IsPrimaryKey)
+        if (const auto *data = GridRowData<TOracleFieldData>(FieldsGrid, Grid->Row());
+            data && data->PrimaryKey)
             RenumberKeyFrom(data->PrimaryKeyPosition, Grid->Row());
         FieldsGrid->verticalHeader()->viewport()->update();
     }
@@ -590,25 +579,21 @@ void TOracleDesignTableFrame::DeleteCheckBtnClick()
                   UIStrings::PgDeleteCheckQuestion(RowName(ChecksGrid, ChecksGrid->Row())));
 }
 
-int TOracleDesignTableFrame::KeyFieldCount() const
-{
-    return KeyPositions.Count(FieldsGrid);
-}
-
 void TOracleDesignTableFrame::RenumberKeyFrom(int Position, int ExceptRow)
 {
-    KeyPositions.CloseUpFrom(FieldsGrid, Position, ExceptRow);
+    CloseUpGridKey<TOracleFieldData>(FieldsGrid, Position, ExceptRow);
 }
 
 void TOracleDesignTableFrame::PrimaryKeyBtnClick()
 {
-    if (!Ready || !CurrentData<TOracleFieldData>(FieldsGrid)) {
+    auto *data = Ready ? CurrentData<TOracleFieldData>(FieldsGrid) : nullptr;
+    if (!data) {
         PrimaryKeyBtn->defaultAction()->setChecked(false);
         return;
     }
-    const bool inKey = KeyPositions.Toggle(FieldsGrid, FieldsGrid->Row());
+    ToggleGridKey(FieldsGrid, FieldsGrid->Row(), *data);
     FieldsGrid->verticalHeader()->viewport()->update();
-    PrimaryKeyBtn->defaultAction()->setChecked(inKey);
+    PrimaryKeyBtn->defaultAction()->setChecked(data->PrimaryKey);
     SetModified(true);
 }
 
@@ -625,10 +610,7 @@ void TOracleDesignTableFrame::FieldsGridGetFixedColImage(int ACol, int ARow, int
                                                          int &Number)
 {
     Q_UNUSED(ACol);
-    if (const auto *data = DataAt<TOracleFieldData>(FieldsGrid, ARow); data && data->IsPrimaryKey) {
-        ImageIndex = 21;
-        Number = data->PrimaryKeyPosition;
-    }
+    GridKeyImage<TOracleFieldData>(FieldsGrid, ARow, 21, ImageIndex, Number);
 }
 
 void TOracleDesignTableFrame::GridCopyMenuClick(TMStringGrid *Grid)
@@ -648,15 +630,7 @@ void TOracleDesignTableFrame::GridPasteMenuClick(TMStringGrid *Grid)
 
 void TOracleDesignTableFrame::GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data)
 {
-    auto *row = dynamic_cast<TGridCellData *>(Data);
-    if (!row)
-        return;
-    // A pasted row is a new part.
-    row->Name.clear();
-    row->OriginalIndex = -1;
-    if (Grid == FieldsGrid)
-        if (auto *field = dynamic_cast<TOracleFieldData *>(row); field && field->IsPrimaryKey)
-            field->PrimaryKeyPosition = KeyFieldCount() + 1;
+    MarkGridRowPasted<TOracleFieldData>(FieldsGrid, Grid, Data);
 }
 
 void TOracleDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
@@ -671,12 +645,13 @@ void TOracleDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
 void TOracleDesignTableFrame::GridContextPopup(TMStringGrid *Grid, const QPoint &Pos)
 {
     IdleTimerTimer();
-    PopupGridRowMenu(this, MenuOf(Grid), ToolBarOf(Grid), Grid, DataClassOf(*this, Grid), Pos);
+    PopupGridRowMenu(this, MenuOf(Grid), ToolBarOf(Grid), Grid,
+                     Grid->CanPasteRows(DataClassOf(*this, Grid)), Pos);
 }
 
 bool TOracleDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift)
 {
-    switch (GridRowKeyOf(Grid, Key, Shift)) {
+    switch (GridRowKey(Grid, Key, Shift)) {
     case TGridRowKey::None:
         return false;
     case TGridRowKey::Copy:
@@ -703,14 +678,10 @@ bool TOracleDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key, Qt::Keybo
 
 bool TOracleDesignTableFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Event->type() == QEvent::KeyPress) {
-        if (auto *grid = qobject_cast<TMStringGrid *>(Watched); grid && Grids().contains(grid)) {
-            auto *key = static_cast<QKeyEvent *>(Event);
-            if (GridKeyDown(grid, key->key(), key->modifiers())) {
-                key->accept();
-                return true;
-            }
-        }
-    }
+    if (GridKeyEvent(Watched, Event, Grids(),
+                     [this](TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift) {
+                         return GridKeyDown(Grid, Key, Shift);
+                     }))
+        return true;
     return TDesignObjectFrame::eventFilter(Watched, Event);
 }

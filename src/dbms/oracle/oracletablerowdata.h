@@ -18,7 +18,7 @@ public:
     }
     TOracleFieldData *Clone() const override;
 
-    bool IsPrimaryKey = false;
+    bool PrimaryKey = false;
     // 1-based; -1 outside the key.
     int PrimaryKeyPosition = -1;
     // As the "Default:" box shows it: empty or "NULL" for none, "EMPTY STRING", a quoted

@@ -480,9 +480,7 @@ void TPostgreSQLDesignTableFrame::LoadFieldChecks(TMStringGrid *Grid, int ACol,
 
 TStrArray TPostgreSQLDesignTableFrame::CheckedItems(TMStringGrid *Grid) const
 {
-    TStrArray items;
-    Grid->ChecksListEditor()->GetCheckedItems(items);
-    return items;
+    return GridCheckedItems(Grid);
 }
 
 void TPostgreSQLDesignTableFrame::IndexesGridSelectCell(int ACol, int ARow)
@@ -652,14 +650,7 @@ void TPostgreSQLDesignTableFrame::ForeignKeysGridEditorTextChanged(int ACol, int
 
 void TPostgreSQLDesignTableFrame::AddRow(TMStringGrid *Grid, TGridCellData *Data)
 {
-    Grid->SetEditorMode(false);
-    const int row = Grid->RowCount();
-    Grid->SetRowCount(row + 1);
-    for (int c = Grid->FixedCols(); c < Grid->ColCount(); ++c)
-        if (Grid->IsCheckboxColumn(c))
-            Grid->SetCells(c, row, QStringLiteral("0"));
-    Grid->SetCellData(1, row, Data);
-    Grid->MoveTo(1, row);
+    AppendGridRow(Grid, Data);
     RunRowSelectChanged(Grid);
     Changed();
 }
@@ -706,8 +697,7 @@ void TPostgreSQLDesignTableFrame::AddRuleBtnClick()
 
 QString TPostgreSQLDesignTableFrame::RowName(TMStringGrid *Grid, int Row) const
 {
-    const auto *data = GridRowData<TGridCellData>(Grid, Row);
-    return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Row);
+    return GridRowName(Grid, Row);
 }
 
 void TPostgreSQLDesignTableFrame::DeleteRow(TMStringGrid *Grid, const QString &Question)
@@ -814,16 +804,13 @@ void TPostgreSQLDesignTableFrame::FieldsGridColRowMoved()
 
 void TPostgreSQLDesignTableFrame::GridCopyMenuClick(TMStringGrid *Grid)
 {
-    if (Grid->IsDataRowSelected())
-        Grid->CopyRow(Grid->Row(), DataClassOf(*this, Grid), false);
+    CopyGridRow(Grid, DataClassOf(*this, Grid));
 }
 
 void TPostgreSQLDesignTableFrame::GridPasteMenuClick(TMStringGrid *Grid)
 {
-    if (!Ready || !Grid->CanPasteRows(DataClassOf(*this, Grid)))
+    if (!Ready || !PasteGridRows(Grid, DataClassOf(*this, Grid)))
         return;
-    Grid->SetEditorMode(false);
-    Grid->PasteRows(DataClassOf(*this, Grid));
     RunRowSelectChanged(Grid);
     SetModified(true);
 }
@@ -835,10 +822,8 @@ void TPostgreSQLDesignTableFrame::GridGridBeforePaste(TMStringGrid *Grid, TMStri
 
 void TPostgreSQLDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
 {
-    if (!Grid->IsDataRowSelected())
+    if (!ResetGridRow(Grid))
         return;
-    Grid->SetEditorMode(false);
-    Grid->ResetRow(Grid->Row());
     if (Grid == FieldsGrid)
         FieldsGrid->verticalHeader()->viewport()->update();
     RunRowSelectChanged(Grid);

@@ -1,5 +1,6 @@
 #include "shell/designer/designgridparts.h"
 
+#include "controls/ChecksListEditor.h"
 #include "resources/uistrings.h"
 #include "shell/designer/designobjectfrm.h"
 
@@ -114,4 +115,59 @@ bool GridKeyEvent(QObject *Watched, QEvent *Event, const QList<TMStringGrid *> &
         return false;
     key->accept();
     return true;
+}
+
+void CopyGridRow(TMStringGrid *Grid, TMStringCellDataClass DataClass)
+{
+    if (Grid->IsDataRowSelected())
+        Grid->CopyRow(Grid->Row(), DataClass, false);
+}
+
+bool PasteGridRows(TMStringGrid *Grid, TMStringCellDataClass DataClass)
+{
+    if (!Grid->CanPasteRows(DataClass))
+        return false;
+    Grid->SetEditorMode(false);
+    Grid->PasteRows(DataClass);
+    return true;
+}
+
+bool ResetGridRow(TMStringGrid *Grid)
+{
+    if (!Grid->IsDataRowSelected())
+        return false;
+    Grid->SetEditorMode(false);
+    Grid->ResetRow(Grid->Row());
+    return true;
+}
+
+int AppendGridRow(TMStringGrid *Grid, TMStringCellData *Data, int At)
+{
+    Grid->SetEditorMode(false);
+    int row = Grid->RowCount();
+    if (At >= Grid->FixedRows() && At < Grid->RowCount()) {
+        Grid->InsertRow(At);
+        row = At;
+    } else {
+        Grid->SetRowCount(row + 1);
+    }
+    for (int c = Grid->FixedCols(); c < Grid->ColCount(); ++c)
+        if (Grid->IsCheckboxColumn(c))
+            Grid->SetCells(c, row, GridFlag(false));
+    Grid->SetCellData(1, row, Data);
+    Grid->MoveTo(1, row);
+    return row;
+}
+
+QString GridRowName(const TMStringGrid *Grid, int Row)
+{
+    const auto *data = GridRowData<const TGridCellData>(Grid, Row);
+    return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Row);
+}
+
+QStringList GridCheckedItems(const TMStringGrid *Grid)
+{
+    QStringList items;
+    Grid->ChecksListEditor()->GetCheckedItems(items);
+    return items;
 }

@@ -2,8 +2,9 @@
 
 // What the table designers' grids share: the grid with its fixed row and column, the tab that
 // holds a tool bar, a grid and the row's properties, the row menu (copy, paste, a separator,
-// reset, then the tab's tool bar entries) and its keys, the row data of a row, and the
-// numbering of the primary key columns (1 to N in the order they were marked).
+// reset, then the tab's tool bar entries) and its keys, copying, pasting, resetting and adding
+// rows, the row data of a row, and the numbering of the primary key columns (1 to N in the
+// order they were marked).
 
 #include "controls/MStringGrid.h"
 #include "shell/designer/gridcelldata.h"
@@ -54,6 +55,21 @@ TGridRowKey GridRowKey(const TMStringGrid *Grid, int Key, Qt::KeyboardModifiers 
 // accepted).
 bool GridKeyEvent(QObject *Watched, QEvent *Event, const QList<TMStringGrid *> &Grids,
                   const std::function<bool(TMStringGrid *, int, Qt::KeyboardModifiers)> &KeyDown);
+
+// The current row into the row clipboard; nothing outside the data rows.
+void CopyGridRow(TMStringGrid *Grid, TMStringCellDataClass DataClass);
+// The clipboard's rows of DataClass appended; false when it holds none.
+bool PasteGridRows(TMStringGrid *Grid, TMStringCellDataClass DataClass);
+// The current row back to its snapshot; false outside the data rows.
+bool ResetGridRow(TMStringGrid *Grid);
+
+// A new data row holding Data (in the "Name" column) and "0" in every check-box column,
+// appended or, with At inside the data rows, inserted there; it becomes current. Its index.
+int AppendGridRow(TMStringGrid *Grid, TMStringCellData *Data, int At = -1);
+// The name Row was loaded under, or its "Name" cell for a row added in the designer.
+QString GridRowName(const TMStringGrid *Grid, int Row);
+// The items checked in the grid's checks-list editor, in its order.
+QStringList GridCheckedItems(const TMStringGrid *Grid);
 
 // The row data of a data row; none for the fixed row or a row without data of that class.
 template <class T> T *GridRowData(const TMStringGrid *Grid, int Row)
