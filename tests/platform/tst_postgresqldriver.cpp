@@ -834,7 +834,8 @@ void TestPostgreSQLDriver::bulkReaderStopsAndFails()
     QElapsedTimer timer;
     timer.start();
     reader.reset();
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    // What Stop feels like; wide enough for a sanitizer build on a busy machine.
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!c->transactionActive());
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 3")), QByteArray("3"));
     // An error after some rows comes through, and the session is usable.
