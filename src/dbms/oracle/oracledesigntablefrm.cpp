@@ -649,22 +649,14 @@ void TOracleDesignTableFrame::SetModified(bool Value)
     TDesignObjectFrame::SetModified(Value);
     if (!Ready)
         return;
-    for (TMStringGrid *grid : Grids())
-        grid->SetModified(Value);
-    TablePrivilegesFrame->SetModified(Value);
-    FieldPrivilegesFrame->SetModified(Value);
+    SetDesignPartsModified(Grids(), {TablePrivilegesFrame, FieldPrivilegesFrame}, Value);
     UpdateCommandStates();
 }
 
 bool TOracleDesignTableFrame::GetModified() const
 {
-    if (TDesignObjectFrame::GetModified() || TablePrivilegesFrame->GetModified() ||
-        FieldPrivilegesFrame->GetModified())
-        return true;
-    for (TMStringGrid *grid : Grids())
-        if (grid->GetModified())
-            return true;
-    return false;
+    return TDesignObjectFrame::GetModified() ||
+           DesignPartsModified(Grids(), {TablePrivilegesFrame, FieldPrivilegesFrame});
 }
 
 void TOracleDesignTableFrame::UpdateStatus()

@@ -3,6 +3,7 @@
 #include "controls/ChecksListEditor.h"
 #include "resources/uistrings.h"
 #include "shell/designer/designobjectfrm.h"
+#include "shell/designer/privilegesfrm.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -14,6 +15,27 @@
 QString GridFlag(bool Value)
 {
     return Value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void SetDesignPartsModified(const QList<TMStringGrid *> &Grids,
+                            const QList<TPrivilegesFrame *> &Frames, bool Value)
+{
+    for (TMStringGrid *grid : Grids)
+        grid->SetModified(Value);
+    for (TPrivilegesFrame *frame : Frames)
+        frame->SetModified(Value);
+}
+
+bool DesignPartsModified(const QList<TMStringGrid *> &Grids,
+                         const QList<TPrivilegesFrame *> &Frames)
+{
+    for (const TPrivilegesFrame *frame : Frames)
+        if (frame->GetModified())
+            return true;
+    for (const TMStringGrid *grid : Grids)
+        if (grid->GetModified())
+            return true;
+    return false;
 }
 
 TMStringGrid *CreateDesignGrid(QWidget *Parent, const QString &Name, const QStringList &Titles)

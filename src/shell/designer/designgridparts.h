@@ -19,9 +19,17 @@ class QEvent;
 class QMenu;
 class QToolBar;
 class TDesignObjectFrame;
+class TPrivilegesFrame;
 
 // "1" or "0", as check-box cells hold them.
 QString GridFlag(bool Value);
+
+// The modified mark a table designer keeps beside its own: its grids' and its table and column
+// privilege frames'.
+void SetDesignPartsModified(const QList<TMStringGrid *> &Grids,
+                            const QList<TPrivilegesFrame *> &Frames, bool Value);
+bool DesignPartsModified(const QList<TMStringGrid *> &Grids,
+                         const QList<TPrivilegesFrame *> &Frames);
 
 // A grid named Name with one fixed row and column, one column per title, editable, selecting
 // whole rows.
