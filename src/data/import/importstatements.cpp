@@ -1,6 +1,7 @@
 #include "data/import/importstatements.h"
 
 #include "core/mconnection.h"
+#include "platform/textreader.h"
 
 namespace
 {
@@ -45,71 +46,6 @@ void AppendArrayElement(QString &Out, const TImportValue &V, bool DoubleQuotes)
     }
     Out += QStringView(text).mid(from);
     Out += u'"';
-}
-
-// One value of COPY's text format: \N for NULL; a backslash, tab, line feed and carriage
-// return escaped, every other byte as it is.
-void AppendCopyValue(QByteArray &Out, const TImportValue &V)
-{
-    switch (V.Type) {
-    case TImportValue::NullValue:
-        Out += "\\N";
-        return;
-    case TImportValue::BooleanValue:
-        Out += V.Text == u"1" ? 't' : 'f';
-        return;
-    case TImportValue::BinaryValue: {
-        // bytea's hexadecimal form, its backslash doubled.
-        static const char digits[] = "0123456789abcdef";
-        const qsizetype at = Out.size();
-        Out.resize(at + 3 + V.Bytes.size() * 2);
-        char *out = Out.data() + at;
-        *out++ = '\\';
-        *out++ = '\\';
-        *out++ = 'x';
-        for (const char b : V.Bytes) {
-            *out++ = digits[(uchar(b) >> 4) & 0xF];
-            *out++ = digits[uchar(b) & 0xF];
-        }
-        return;
-    }
-    default:
-        break;
-    }
-    // Most texts are ASCII: their bytes go straight in.
-    const QChar *chars = V.Text.constData();
-    const qsizetype length = V.Text.size();
-    qsizetype ascii = 0;
-    while (ascii < length && chars[ascii].unicode() < 0x80 && chars[ascii] != u'\\' &&
-           chars[ascii] >= u' ')
-        ++ascii;
-    if (ascii == length) {
-        const qsizetype at = Out.size();
-        Out.resize(at + length);
-        char *out = Out.data() + at;
-        for (qsizetype i = 0; i < length; ++i)
-            out[i] = char(chars[i].unicode());
-        return;
-    }
-    const QByteArray text = V.Text.toUtf8();
-    const char *p = text.constData();
-    const qsizetype n = text.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = p[i];
-        const char escaped = c == '\\'   ? '\\'
-                             : c == '\t' ? 't'
-                             : c == '\n' ? 'n'
-                             : c == '\r' ? 'r'
-                                         : 0;
-        if (!escaped)
-            continue;
-        Out.append(p + from, i - from);
-        Out += '\\';
-        Out += escaped;
-        from = i + 1;
-    }
-    Out.append(p + from, n - from);
 }
 
 qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
@@ -213,25 +149,116 @@ QString TImportStatements::BatchStatement(const std::vector<TImportRow> &Rows) c
     return sql;
 }
 
-QByteArray TImportStatements::CopyData(const std::vector<TImportRow> &Rows, size_t From,
-                                       size_t To) const
+void TImportStatements::AppendCopyText(QByteArray &Out, QByteArrayView Utf8)
 {
-    QByteArray data;
-    qsizetype size = 0;
-    for (size_t r = From; r < To; ++r)
-        for (const TImportValue &v : Rows[r].Values)
-            size += v.Text.size() + v.Bytes.size() * 2 + 4;
-    data.reserve(size + size / 8 + 16);
-    for (size_t r = From; r < To; ++r) {
-        const std::vector<TImportValue> &values = Rows[r].Values;
-        for (size_t c = 0; c < values.size(); ++c) {
-            if (c > 0)
-                data += '\t';
-            AppendCopyValue(data, values[c]);
-        }
-        data += '\n';
+    const char *p = Utf8.data();
+    const qsizetype n = Utf8.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        const char escaped = c == '\\'   ? '\\'
+                             : c == '\t' ? 't'
+                             : c == '\n' ? 'n'
+                             : c == '\r' ? 'r'
+                                         : 0;
+        if (!escaped)
+            continue;
+        Out.append(p + from, i - from);
+        Out += '\\';
+        Out += escaped;
+        from = i + 1;
     }
-    return data;
+    Out.append(p + from, n - from);
+}
+
+// One value of COPY's text format: \N for NULL; a backslash, tab, line feed and carriage
+// return escaped, every other byte as it is.
+void TImportStatements::AppendCopyValue(QByteArray &Out, const TImportValue &V)
+{
+    switch (V.Type) {
+    case TImportValue::NullValue:
+        Out += "\\N";
+        return;
+    case TImportValue::BooleanValue:
+        Out += V.Text == u"1" ? 't' : 'f';
+        return;
+    case TImportValue::BinaryValue: {
+        // bytea's hexadecimal form, its backslash doubled.
+        static const char digits[] = "0123456789abcdef";
+        const qsizetype at = Out.size();
+        Out.resize(at + 3 + V.Bytes.size() * 2);
+        char *out = Out.data() + at;
+        *out++ = '\\';
+        *out++ = '\\';
+        *out++ = 'x';
+        for (const char b : V.Bytes) {
+            *out++ = digits[(uchar(b) >> 4) & 0xF];
+            *out++ = digits[uchar(b) & 0xF];
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    // Most texts are ASCII: their bytes go straight in.
+    const QChar *chars = V.Text.constData();
+    const qsizetype length = V.Text.size();
+    qsizetype ascii = 0;
+    while (ascii < length && chars[ascii].unicode() < 0x80 && chars[ascii] != u'\\' &&
+           chars[ascii] >= u' ')
+        ++ascii;
+    if (ascii == length) {
+        const qsizetype at = Out.size();
+        Out.resize(at + length);
+        char *out = Out.data() + at;
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = char(chars[i].unicode());
+        return;
+    }
+    AppendCopyText(Out, V.Text.toUtf8());
+}
+
+TImportRow TImportStatements::CopyRow(QByteArrayView Line, QByteArrayView Kinds, qint64 Number)
+{
+    TImportRow row;
+    row.Number = Number;
+    row.Values.reserve(size_t(Kinds.size()));
+    qsizetype from = 0;
+    for (const char kind : Kinds) {
+        qsizetype end = Line.indexOf('\t', from);
+        if (end < 0)
+            end = Line.size();
+        const QByteArrayView field = Line.sliced(from, end - from);
+        from = end + 1;
+        TImportValue v;
+        v.Type = TImportValue::Kind(kind);
+        switch (v.Type) {
+        case TImportValue::NullValue:
+            break;
+        case TImportValue::BooleanValue:
+            v.Text = field == "t" ? QStringLiteral("1") : QStringLiteral("0");
+            break;
+        case TImportValue::BinaryValue:
+            v.Bytes = QByteArray::fromHex(field.sliced(3).toByteArray());
+            break;
+        default: {
+            QByteArray text;
+            text.reserve(field.size());
+            for (qsizetype i = 0; i < field.size(); ++i) {
+                char c = field[i];
+                if (c == '\\' && i + 1 < field.size()) {
+                    c = field[++i];
+                    c = c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+                }
+                text += c;
+            }
+            v.Text = TextReader::Utf8Text(text);
+            break;
+        }
+        }
+        row.Values.push_back(std::move(v));
+    }
+    return row;
 }
 
 void TImportStatements::AppendTuple(QString &Sql, const TImportRow &Row) const

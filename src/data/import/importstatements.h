@@ -41,10 +41,15 @@ public:
     QString RowStatement(const TImportRow &Row) const;
     // The statement of all rows: a multi-row VALUES list, or arrays.
     QString BatchStatement(const std::vector<TImportRow> &Rows) const;
-    // PostgreSQL's bulk path: "COPY <table> (<columns>) FROM STDIN" and the rows [From, To) in
-    // its text format, as UTF-8.
+    // PostgreSQL's bulk path: "COPY <table> (<columns>) FROM STDIN" and its rows in the text
+    // format, as UTF-8: the fields of a row between tabs, the row ended by a line feed.
     const QString &CopyStatement() const { return m_copyHead; }
-    QByteArray CopyData(const std::vector<TImportRow> &Rows, size_t From, size_t To) const;
+    static void AppendCopyValue(QByteArray &Out, const TImportValue &V);
+    // UTF-8 text as a field, its backslash, tab, line feed and carriage return escaped.
+    static void AppendCopyText(QByteArray &Out, QByteArrayView Utf8);
+    // The row back from its COPY line (without the line feed) and the kinds of its values, as
+    // AppendCopyValue wrote them.
+    static TImportRow CopyRow(QByteArrayView Line, QByteArrayView Kinds, qint64 Number);
     // Whether the statements need the connection (a literal only its driver can write); such
     // statements are built on the thread that runs them.
     bool NeedsConnection() const { return m_needsConnection; }

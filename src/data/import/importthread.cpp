@@ -6,15 +6,13 @@
 #include "core/querythread.h"
 #include "core/sqltext.h"
 #include "data/import/datapacketreader.h"
+#include "data/import/importvalues.h"
 #include "platform/dataset/field.h"
-#include "platform/dataset/fieldvalue.h"
 #include "resources/resstrings.h"
 #include "resources/uistrings.h"
 
 #include <QMap>
-#include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -24,157 +22,6 @@ namespace
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// Digits of a number not below 0, at least Width of them.
-void AppendDigits(QString &Out, qint64 Number, int Width)
-{
-    char16_t buffer[24];
-    int n = 24;
-    do {
-        buffer[--n] = char16_t(u'0' + Number % 10);
-        Number /= 10;
-    } while (Number > 0 || 24 - n < Width);
-    Out.append(reinterpret_cast<const QChar *>(buffer + n), 24 - n);
-}
-
-// hh:mm:ss with the fraction when there is one. Firebird keeps a tenth of a millisecond and
-// refuses texts with more digits.
-// The digits of a time's fraction in a text ("23:59:59.120" has 3), 0 when none.
-int FractionDigits(const QString &Text)
-{
-    const qsizetype colon = Text.lastIndexOf(u':');
-    const qsizetype point = colon < 0 ? -1 : Text.indexOf(u'.', colon);
-    if (point < 0)
-        return 0;
-    int n = 0;
-    while (point + 1 + n < Text.size() && Text[point + 1 + n].isDigit())
-        ++n;
-    return n;
-}
-
-// SQLite keeps a date-time as the text it is given: the fraction keeps the digits the
-// file wrote.
-void AppendTime(QString &Out, qint64 Micro, TDatabaseKind Kind, int SourceDigits = 0)
-{
-    const qint64 seconds = Micro / 1000000;
-    const qint64 fraction = Micro % 1000000;
-    char16_t text[16] = {u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
-    const auto two = [&](int At, qint64 V) {
-        text[At] = char16_t(u'0' + V / 10 % 10);
-        text[At + 1] = char16_t(u'0' + V % 10);
-    };
-    two(0, seconds / 3600);
-    two(3, seconds / 60 % 60);
-    two(6, seconds % 60);
-    int n = 8;
-    if (fraction != 0) {
-        text[n++] = u'.';
-        int digits = Kind == DatabaseKind::Firebird ? 4 : 6;
-        if (Kind == DatabaseKind::SQLite && SourceDigits > 0 && SourceDigits < 6)
-            digits = SourceDigits;
-        qint64 f = fraction;
-        for (int d = 6; d > digits; --d)
-            f /= 10;
-        for (int i = digits - 1; i >= 0; --i, f /= 10)
-            text[n + i] = char16_t(u'0' + f % 10);
-        n += digits;
-    }
-    Out.append(reinterpret_cast<const QChar *>(text), n);
-}
-
-void AppendDate(QString &Out, const QDate &Date)
-{
-    int y = 0, m = 0, d = 0;
-    Date.getDate(&y, &m, &d);
-    AppendDigits(Out, y, 4);
-    Out += u'-';
-    AppendDigits(Out, m, 2);
-    Out += u'-';
-    AppendDigits(Out, d, 2);
-}
-
-QString ScaledText(qint64 Scaled)
-{
-    const bool negative = Scaled < 0;
-    const quint64 v = negative ? quint64(0) - quint64(Scaled) : quint64(Scaled);
-    QString out = negative ? QStringLiteral("-") : QString();
-    AppendDigits(out, qint64(v / 10000), 1);
-    out += u'.';
-    AppendDigits(out, qint64(v % 10000), 4);
-    return out;
-}
-
-// The number as a literal: the file's own text when it is one already (no copy).
-QString NumberText(const QString &Text, qint64 Value)
-{
-    qsizetype i = Text.startsWith(u'-') ? 1 : 0;
-    bool plain = i < Text.size() && (Text[i] != u'0' || Text.size() == i + 1);
-    for (; plain && i < Text.size(); ++i)
-        plain = Text[i] >= u'0' && Text[i] <= u'9';
-    return plain ? Text : QString::number(Value);
-}
-
-// Times beyond a day that the server's time type holds: MariaDB's TIME is a span of
-// -838:59:59 to 838:59:59, PostgreSQL's time goes up to 24:00:00. Empty for any other text.
-QString TimeSpanText(const QString &Text, TDatabaseKind Kind)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*(-?)(\\d{1,3}):(\\d{2}):(\\d{2})(?:[.](\\d{1,6}))?\\s*$"));
-    const QRegularExpressionMatch m = pattern.match(Text);
-    if (!m.hasMatch())
-        return QString();
-    const int hours = m.captured(2).toInt();
-    const bool negative = !m.captured(1).isEmpty();
-    if (!negative && hours < 24)
-        return QString(); // an ordinary time of day
-    if (m.captured(3).toInt() > 59 || m.captured(4).toInt() > 59)
-        return QString();
-    const bool zeroRest = m.captured(3).toInt() == 0 && m.captured(4).toInt() == 0 &&
-                          m.captured(5).count(u'0') == m.captured(5).size();
-    if (Kind == DatabaseKind::MySQL
-            ? hours <= 838
-            : Kind == DatabaseKind::PostgreSQL && !negative && hours == 24 && zeroRest)
-        return Text.trimmed();
-    return QString();
-}
-
-// PostgreSQL's dates reach before year 1 ("0044-03-15 BC") and past 9999: such ISO texts go
-// to it as they are. Empty for any other text or server.
-QString WideDateText(const QString &Text, TDatabaseKind Kind)
-{
-    if (Kind != DatabaseKind::PostgreSQL)
-        return QString();
-    // Most texts have neither: no pattern is matched for them.
-    const QStringView text = QStringView(Text).trimmed();
-    qsizetype digits = 0;
-    while (digits < text.size() && text[digits].isDigit())
-        ++digits;
-    if (digits <= 4 && !text.endsWith(QLatin1String(" BC")))
-        return QString();
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*(\\d{4,})-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}([.]\\d{1,6})?)?"
-                       "([+-]\\d{2}(:?\\d{2})?)?)?( BC)?\\s*$"));
-    const QRegularExpressionMatch m = pattern.match(Text);
-    if (!m.hasMatch() || (m.captured(7).isEmpty() && m.captured(1).size() <= 4))
-        return QString();
-    return Text.trimmed();
-}
-
-bool IsTextType(TFieldType Type)
-{
-    switch (Type) {
-    case ftString:
-    case ftMemo:
-    case ftFmtMemo:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftWideMemo:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // ---- batches between reading and writing ------------------------------------------------------
@@ -182,8 +29,31 @@ bool IsTextType(TFieldType Type)
 struct TImportThread::Batch {
     std::vector<TImportRow> Rows;
     QString Statement; // built by the reading side when it needs no connection
-    QByteArray CopyData; // the rows as COPY takes them, when they go that way
+    // Rows going through COPY are kept as COPY takes them, one line each: where each line
+    // ends, the record's number and the kinds of its values, so a refused row can be read
+    // back for its INSERT.
+    QByteArray CopyData;
+    std::vector<qsizetype> CopyEnds;
+    std::vector<qint64> CopyNumbers;
+    QByteArray CopyKinds;
     qint64 RowsRead = 0;
+
+    size_t CopyRows() const { return CopyEnds.size(); }
+    qsizetype CopyStart(size_t Row) const { return Row == 0 ? 0 : CopyEnds[Row - 1]; }
+    // Rows [From, To) as COPY data, without a copy.
+    QByteArray CopyPiece(size_t From, size_t To) const
+    {
+        return QByteArray::fromRawData(CopyData.constData() + CopyStart(From),
+                                       CopyEnds[To - 1] - CopyStart(From));
+    }
+    TImportRow CopyRow(size_t Row) const
+    {
+        const qsizetype columns = qsizetype(CopyKinds.size() / CopyEnds.size());
+        return TImportStatements::CopyRow(
+            QByteArrayView(CopyData).sliced(CopyStart(Row), CopyEnds[Row] - CopyStart(Row) - 1),
+            QByteArrayView(CopyKinds).sliced(qsizetype(Row) * columns, columns),
+            CopyNumbers[Row]);
+    }
 };
 
 // Hands batches from the reading thread to the writing one; at most two wait, so the file is
@@ -295,11 +165,11 @@ public:
     // and the run stops at errors.
     bool Write(const Batch &B, bool StopAtError)
     {
+        if (m_copy)
+            return B.CopyRows() == 0 || WriteCopy(B, StopAtError);
         const std::vector<TImportRow> &rows = B.Rows;
         if (rows.empty())
             return true;
-        if (m_copy)
-            return WriteCopy(B, StopAtError);
         const QString statement = m_multiRow && rows.size() > 1 && B.Statement.isEmpty()
                                       ? m_statements.BatchStatement(rows)
                                       : B.Statement;
@@ -366,20 +236,19 @@ private:
     // found; each of those goes through WriteOne, so it is reported as an INSERT reports it.
     bool WriteCopy(const Batch &B, bool StopAtError)
     {
-        const std::vector<TImportRow> &rows = B.Rows;
+        const size_t rows = B.CopyRows();
         Lock lock(m_conn.SessionLock());
         const QString batch = QStringLiteral("quornell_batch");
         BeginScope(batch);
         qint64 written = 0;
         bool ok = true;
-        if (Copy(B.CopyData.isEmpty() ? m_statements.CopyData(rows, 0, rows.size()) : B.CopyData,
-                 rows.size())) {
-            written = qint64(rows.size());
+        if (Copy(B.CopyData, rows)) {
+            written = qint64(rows);
         } else {
             RollbackScope(batch, m_level - 1);
             --m_level;
             BeginScope(batch);
-            ok = Split(rows, 0, rows.size(), StopAtError, written);
+            ok = Split(B, 0, rows, StopAtError, written);
         }
         return EndBatch(batch, ok, written);
     }
@@ -399,25 +268,28 @@ private:
     // Rows [From, To), of which the server refused some: each half goes behind a savepoint of
     // its own, and a refused half is split again. False when a row was refused and the run
     // stops at errors.
-    bool Split(const std::vector<TImportRow> &Rows, size_t From, size_t To, bool StopAtError,
-               qint64 &Written)
+    bool Split(const Batch &B, size_t From, size_t To, bool StopAtError, qint64 &Written)
     {
-        if (To - From <= SmallestSplit)
-            return WriteRows(Rows, From, To, StopAtError, Written);
+        if (To - From <= SmallestSplit) {
+            std::vector<TImportRow> rows;
+            for (size_t r = From; r < To; ++r)
+                rows.push_back(B.CopyRow(r));
+            return WriteRows(rows, 0, rows.size(), StopAtError, Written);
+        }
         const QString name = QStringLiteral("quornell_copy");
         const size_t middle = From + (To - From) / 2;
         const size_t bounds[] = {From, middle, To};
         for (int half = 0; half < 2; ++half) {
             const size_t first = bounds[half], end = bounds[half + 1];
             m_conn.ExecuteSQL(QStringLiteral("SAVEPOINT ") + name);
-            if (Copy(m_statements.CopyData(Rows, first, end), end - first)) {
+            if (Copy(B.CopyPiece(first, end), end - first)) {
                 m_conn.ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + name);
                 Written += qint64(end - first);
                 continue;
             }
             m_conn.ExecuteSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
             m_conn.ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + name);
-            if (!Split(Rows, first, end, StopAtError, Written))
+            if (!Split(B, first, end, StopAtError, Written))
                 return false;
         }
         return true;
@@ -583,6 +455,7 @@ void TImportThread::ResolveColumns()
         c.Def = def;
         c.SourceIndex = Reader->IndexOfField(def->SourceName);
         c.Type = query.FieldByName(def->TargetName)->DataType();
+        c.Direct = ImportValues::TDirectCopy::Handles(c.Type);
         m_columns.push_back(c);
     }
     query.Close();
@@ -616,118 +489,8 @@ bool TImportThread::ResolveArrayTypes()
 
 TImportValue TImportThread::ColumnValue(const Column &C) const
 {
-    const TMDataPacketReader &r = *Reader;
-    TImportValue v;
-    if (C.SourceIndex < 0)
-        return v;
-    // The export writes these types as hexadecimal or base64: the same test on both sides.
-    if (IsBinaryFieldType(C.Type)) {
-        if (r.IsNull(C.SourceIndex) && !C.Def->NotNull)
-            return v;
-        v.Type = TImportValue::BinaryValue;
-        r.GetAsBlob(C.SourceIndex, &v.Bytes);
-        return v;
-    }
-    const QString text = r.GetAsString(C.SourceIndex);
-    // An empty text is NULL, except in a text column where the file tells an empty text apart.
-    if (text.isEmpty() && !C.Def->NotNull && (!IsTextType(C.Type) || r.IsNull(C.SourceIndex)))
-        return v;
-    if (IsTextType(C.Type)) {
-        v.Type = TImportValue::TextValue;
-        v.Text = text;
-        return v;
-    }
-    v.Type = TImportValue::NumberValue;
-    switch (C.Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-        v.Text = NumberText(text, r.ParseInteger(text));
-        break;
-    case ftLargeint:
-        v.Text = NumberText(text, r.ParseLargeInt(text));
-        break;
-    case ftBoolean:
-        v.Type = TImportValue::BooleanValue;
-        v.Text = TMDataPacketReader::ParseBoolean(text, r.FormatSettings().BooleanFalse,
-                                                  r.FormatSettings().BooleanTrue)
-                     ? QStringLiteral("1")
-                     : QStringLiteral("0");
-        break;
-    case ftFloat: {
-        const double value = r.ParseFloat(text);
-        v.Text = QString::fromLatin1(FieldValue::EncodeFloat(value));
-        // "nan" and "inf" are no number literals, and -0 as one is the integer 0.
-        if (value == 0 && std::signbit(value))
-            v.Text = QStringLiteral("-0");
-        if (!std::isfinite(value) || (value == 0 && std::signbit(value)))
-            v.Type = TImportValue::TemporalValue;
-        break;
-    }
-    case ftCurrency:
-        v.Text = ScaledText(r.ParseCurrency(text));
-        break;
-    case ftBCD:
-    case ftFMTBcd:
-        v.Text = r.ParseDecimal(text);
-        if (v.Text == u"NaN")
-            v.Type = TImportValue::TemporalValue; // no number literal: a string
-        break;
-    case ftDate:
-    case ftDateTime:
-    case ftTimeStamp: {
-        if (const QString wide = WideDateText(text, Connection->DatabaseKind()); !wide.isEmpty()) {
-            v.Type = TImportValue::TemporalValue;
-            v.Text = wide;
-            break;
-        }
-        // A date column needs a date: a time alone would land on the zero date.
-        const TImportDateTime value = r.ParseDateTimeValue(text);
-        if (!value.HasDate)
-            throw EConvertError(UIStrings::ImportNoDatePart(text));
-        v.Type = TImportValue::TemporalValue;
-        v.Text.reserve(26);
-        AppendDate(v.Text, value.Date);
-        if (C.Type != ftDate) {
-            v.Text += u' ';
-            AppendTime(v.Text, value.TimeMicro, Connection->DatabaseKind(), FractionDigits(text));
-            // PostgreSQL keeps the instant of a zoned text (and the wall time for a column
-            // without a zone); the other servers' date-times have no zone and take the wall
-            // time as written.
-            if (value.HasZone && Connection->DatabaseKind() == DatabaseKind::PostgreSQL) {
-                const int offset = std::abs(value.ZoneSeconds);
-                v.Text += value.ZoneSeconds < 0 ? u'-' : u'+';
-                AppendDigits(v.Text, offset / 3600, 2);
-                v.Text += u':';
-                AppendDigits(v.Text, offset / 60 % 60, 2);
-                if (offset % 60 != 0) {
-                    v.Text += u':';
-                    AppendDigits(v.Text, offset % 60, 2);
-                }
-            }
-        }
-        break;
-    }
-    case ftTime: {
-        if (const QString span = TimeSpanText(text, Connection->DatabaseKind()); !span.isEmpty()) {
-            v.Type = TImportValue::TemporalValue;
-            v.Text = span;
-            break;
-        }
-        const TImportDateTime value = r.ParseDateTimeValue(text);
-        if (!value.HasTime)
-            throw EConvertError(UIStrings::ImportNotATime(text));
-        v.Type = TImportValue::TemporalValue;
-        AppendTime(v.Text, value.TimeMicro, Connection->DatabaseKind(), FractionDigits(text));
-        break;
-    }
-    default:
-        v.Type = TImportValue::TextValue;
-        v.Text = text;
-        break;
-    }
-    return v;
+    return ImportValues::ColumnValue(*Reader, C.SourceIndex, C.Type, C.Def->NotNull,
+                                     Connection->DatabaseKind());
 }
 
 void TImportThread::ReadRow(TImportRow &Row) const
@@ -736,6 +499,29 @@ void TImportThread::ReadRow(TImportRow &Row) const
     Row.Values.reserve(m_columns.size());
     for (const Column &c : m_columns)
         Row.Values.push_back(ColumnValue(c));
+}
+
+void TImportThread::AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
+                                   const ImportValues::TDirectCopy &Direct,
+                                   QByteArray &Scratch) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        if (i > 0)
+            Data += '\t';
+        TImportValue::Kind kind = TImportValue::NullValue;
+        QByteArrayView text;
+        if (c.SourceIndex >= 0 && c.Direct &&
+            Reader->GetAsUtf8(c.SourceIndex, Scratch, text) &&
+            Direct.Append(Data, c.Type, text, kind)) {
+            Kinds += char(kind);
+            continue;
+        }
+        const TImportValue v = ColumnValue(c);
+        TImportStatements::AppendCopyValue(Data, v);
+        Kinds += char(v.Type);
+    }
+    Data += '\n';
 }
 
 void TImportThread::Fail(qint64 Row, const QString &Message)
@@ -766,15 +552,20 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
     qint64 read = 0;
     const auto hand = [&] {
         batch.RowsRead = read;
-        if (Statements && Copy)
-            batch.CopyData = Statements->CopyData(batch.Rows, 0, batch.Rows.size());
-        else if (Statements && batch.Rows.size() > 1)
+        const qsizetype size = batch.CopyData.size();
+        if (Statements && !Copy && batch.Rows.size() > 1)
             batch.Statement = Statements->BatchStatement(batch.Rows);
         const bool taken = Queue.Push(std::move(batch));
         batch = Batch();
+        if (Copy)
+            batch.CopyData.reserve(size + size / 8 + 1024);
         chars = 0;
         return taken;
     };
+    // COPY data is written from the file's bytes where the values are plain, without a
+    // string or value for each.
+    const ImportValues::TDirectCopy direct(*Reader);
+    QByteArray scratch;
     for (; !Reader->Eof(); Reader->Next()) {
         if (Terminated()) {
             std::lock_guard<std::mutex> lock(m_resultMutex);
@@ -784,24 +575,36 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
         if (m_halt)
             break;
         const qint64 number = ++read;
+        const qsizetype lineStart = batch.CopyData.size();
+        const qsizetype kindsStart = batch.CopyKinds.size();
         try {
-            TImportRow row;
-            row.Number = number;
-            ReadRow(row);
-            for (const TImportValue &v : row.Values)
-                chars += v.Text.size() + v.Bytes.size() * 2 + 4;
-            batch.Rows.push_back(std::move(row));
+            if (Copy) {
+                AppendCopyLine(batch.CopyData, batch.CopyKinds, direct, scratch);
+                batch.CopyEnds.push_back(batch.CopyData.size());
+                batch.CopyNumbers.push_back(number);
+                chars = batch.CopyData.size();
+            } else {
+                TImportRow row;
+                row.Number = number;
+                ReadRow(row);
+                for (const TImportValue &v : row.Values)
+                    chars += v.Text.size() + v.Bytes.size() * 2 + 4;
+                batch.Rows.push_back(std::move(row));
+            }
         } catch (const EConvertError &E) {
+            batch.CopyData.truncate(lineStart);
+            batch.CopyKinds.truncate(kindsStart);
             Fail(number, E.message());
             if (StopOnError) {
                 m_halt = true;
                 break;
             }
         }
-        if ((int(batch.Rows.size()) >= BatchRows || chars >= BatchChars) && !hand())
+        const size_t rows = Copy ? batch.CopyRows() : batch.Rows.size();
+        if ((int(rows) >= BatchRows || chars >= BatchChars) && !hand())
             break;
     }
-    if (!m_halt && !batch.Rows.empty())
+    if (!m_halt && (!batch.Rows.empty() || batch.CopyRows() > 0))
         hand();
     std::lock_guard<std::mutex> lock(m_resultMutex);
     m_result.Rows = read;

@@ -24,6 +24,10 @@ class EDatabaseError;
 class TImportFieldDef;
 class TMConnection;
 class TMDataPacketReader;
+namespace ImportValues
+{
+class TDirectCopy;
+}
 
 // What a run did.
 struct TImportResult {
@@ -96,6 +100,7 @@ private:
         int SourceIndex = -1;
         TFieldType Type = ftUnknown;
         QString ArrayType; // PostgreSQL: the column's type name, for batches as arrays
+        bool Direct = false; // plain values can go into COPY data straight from the file
     };
     class Writer;
     struct Batch;
@@ -114,6 +119,10 @@ private:
     // The values of the current record; raises EConvertError.
     void ReadRow(TImportRow &Row) const;
     TImportValue ColumnValue(const Column &C) const;
+    // The current record as a line of COPY data and the kinds of its values; raises
+    // EConvertError.
+    void AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
+                        const ImportValues::TDirectCopy &Direct, QByteArray &Scratch) const;
     // Reads the file into batches (on a thread of its own while the run writes them), with
     // their statements when Statements is given.
     void Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy);
