@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -84,6 +85,18 @@ public:
         m_changed.notify_all();
         return true;
     }
+    // A written batch, freed by the reading side: its rows were made there, and the writing
+    // side goes on to the next statement at once.
+    void Recycle(Batch &&B)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_written.push_back(std::move(B));
+    }
+    std::vector<Batch> TakeWritten()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::exchange(m_written, {});
+    }
     void Finish()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -102,6 +115,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Batch> m_batches;
+    std::vector<Batch> m_written;
     bool m_finished = false;
     bool m_closed = false;
 };
@@ -556,6 +570,7 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
         if (Statements && !Copy && batch.Rows.size() > 1)
             batch.Statement = Statements->BatchStatement(batch.Rows);
         const bool taken = Queue.Push(std::move(batch));
+        Queue.TakeWritten();
         batch = Batch();
         if (Copy)
             batch.CopyData.reserve(size + size / 8 + 1024);
@@ -686,6 +701,7 @@ void TImportThread::Execute()
                 break;
             }
             ReportProgress(batch.RowsRead);
+            queue.Recycle(std::move(batch));
         }
         queue.Close();
         reading.join();
