@@ -1166,15 +1166,16 @@ void TestImportReaders::copyValuesFromFileBytes()
     QByteArray written = "x\t";
     QByteArray scratch;
     QByteArrayView text;
-    TImportValue::Kind kind = TImportValue::NullValue;
-    const bool taken = ImportValues::TDirectCopy::Handles(fieldType) &&
+    TImportPlainValue plain;
+    const bool taken = ImportValues::TPlainValues::Handles(fieldType) &&
                        reader.GetAsUtf8(0, scratch, text) &&
-                       ImportValues::TDirectCopy(reader).Append(written, fieldType, text, kind);
+                       ImportValues::TPlainValues(reader).Read(fieldType, text, plain);
     QCOMPARE(taken, direct);
     if (taken) {
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        TImportStatements::AppendCopyValue(written, plain);
         QCOMPARE(written, "x\t" + expected);
-        QCOMPARE(int(kind), int(value.Type));
+        QCOMPARE(int(plain.Type), int(value.Type));
     } else {
         QCOMPARE(written, QByteArray("x\t"));
     }

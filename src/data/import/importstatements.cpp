@@ -88,6 +88,8 @@ TImportStatements::TImportStatements(TMConnection &Connection, const QString &Ta
             m_upperHex = upper;
             m_binaryPrefix = binary.left(at);
             m_binarySuffix = binary.mid(at + 4);
+            m_binaryPrefixBytes = m_binaryPrefix.toLatin1();
+            m_binarySuffixBytes = m_binarySuffix.toLatin1();
             break;
         }
     }
@@ -218,6 +220,32 @@ void TImportStatements::AppendCopyValue(QByteArray &Out, const TImportValue &V)
     AppendCopyText(Out, V.Text.toUtf8());
 }
 
+void TImportStatements::AppendCopyValue(QByteArray &Out, const TImportPlainValue &V)
+{
+    switch (V.Type) {
+    case TImportValue::TextValue:
+        AppendCopyText(Out, V.Text);
+        return;
+    case TImportValue::BinaryValue: {
+        // bytea's hexadecimal form, its backslash doubled, the digits in lower case.
+        const qsizetype at = Out.size();
+        Out.resize(at + 3 + V.Text.size());
+        char *out = Out.data() + at;
+        *out++ = '\\';
+        *out++ = '\\';
+        *out++ = 'x';
+        for (const char c : V.Text)
+            *out++ = c >= 'A' && c <= 'F' ? char(c + ('a' - 'A')) : c;
+        return;
+    }
+    default:
+        Out.append(V.Text);
+        if (V.Midnight)
+            Out.append(" 00:00:00");
+        return;
+    }
+}
+
 TImportRow TImportStatements::CopyRow(QByteArrayView Line, QByteArrayView Kinds, qint64 Number)
 {
     TImportRow row;
@@ -259,6 +287,69 @@ TImportRow TImportStatements::CopyRow(QByteArrayView Line, QByteArrayView Kinds,
         row.Values.push_back(std::move(v));
     }
     return row;
+}
+
+bool TImportStatements::AppendLiteral(QByteArray &Out, const TImportPlainValue &V) const
+{
+    switch (V.Type) {
+    case TImportValue::NumberValue:
+        Out.append(V.Text);
+        return true;
+    case TImportValue::TemporalValue:
+        if (m_kind == DatabaseKind::Oracle)
+            return false;
+        Out += '\'';
+        Out.append(V.Text);
+        if (V.Midnight)
+            Out.append(" 00:00:00");
+        Out += '\'';
+        return true;
+    case TImportValue::TextValue: {
+        if (m_textForm == TextForm::Driver ||
+            (m_kind == DatabaseKind::SQLite && V.Text.contains('\0')))
+            return false;
+        // The quote and backslash are ASCII: no byte of a longer character is either.
+        const bool backslashed = m_textForm == TextForm::Backslashed;
+        Out += '\'';
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < V.Text.size(); ++i) {
+            const char c = V.Text[i];
+            if (c == '\'' || (backslashed && c == '\\')) {
+                Out.append(V.Text.sliced(from, i - from));
+                Out += backslashed ? '\\' : '\'';
+                from = i;
+            }
+        }
+        Out.append(V.Text.sliced(from));
+        Out += '\'';
+        return true;
+    }
+    case TImportValue::BinaryValue: {
+        if (!m_localBinary)
+            return false;
+        Out.append(m_binaryPrefixBytes);
+        const qsizetype at = Out.size();
+        Out.resize(at + V.Text.size());
+        char *out = Out.data() + at;
+        for (const char c : V.Text) {
+            const bool lower = c >= 'a' && c <= 'f', upper = c >= 'A' && c <= 'F';
+            *out++ = m_upperHex && lower    ? char(c - ('a' - 'A'))
+                     : !m_upperHex && upper ? char(c + ('a' - 'A'))
+                                            : c;
+        }
+        Out.append(m_binarySuffixBytes);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TImportStatements::AppendLiteral(QByteArray &Out, const TImportValue &V, int Column) const
+{
+    QString sql;
+    AppendLiteral(sql, V, Column);
+    Out.append(sql.toUtf8());
 }
 
 void TImportStatements::AppendTuple(QString &Sql, const TImportRow &Row) const

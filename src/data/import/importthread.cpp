@@ -30,30 +30,34 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 struct TImportThread::Batch {
     std::vector<TImportRow> Rows;
     QString Statement; // built by the reading side when it needs no connection
-    // Rows going through COPY are kept as COPY takes them, one line each: where each line
-    // ends, the record's number and the kinds of its values, so a refused row can be read
-    // back for its INSERT.
-    QByteArray CopyData;
-    std::vector<qsizetype> CopyEnds;
-    std::vector<qint64> CopyNumbers;
-    QByteArray CopyKinds;
+    // Rows written from the file's bytes as UTF-8: COPY lines, each with its line feed, or
+    // INSERT tuples between ", ". Where each row ends and the record's number; for COPY also
+    // the kinds of its values, so that a refused row can be read back for its INSERT.
+    QByteArray Data;
+    std::vector<qsizetype> Ends;
+    std::vector<qint64> Numbers;
+    QByteArray Kinds;
     qint64 RowsRead = 0;
 
-    size_t CopyRows() const { return CopyEnds.size(); }
-    qsizetype CopyStart(size_t Row) const { return Row == 0 ? 0 : CopyEnds[Row - 1]; }
+    size_t DataRows() const { return Ends.size(); }
+    qsizetype CopyStart(size_t Row) const { return Row == 0 ? 0 : Ends[Row - 1]; }
+    QByteArrayView Tuple(size_t Row) const
+    {
+        const qsizetype start = Row == 0 ? 0 : Ends[Row - 1] + 2;
+        return QByteArrayView(Data).sliced(start, Ends[Row] - start);
+    }
     // Rows [From, To) as COPY data, without a copy.
     QByteArray CopyPiece(size_t From, size_t To) const
     {
-        return QByteArray::fromRawData(CopyData.constData() + CopyStart(From),
-                                       CopyEnds[To - 1] - CopyStart(From));
+        return QByteArray::fromRawData(Data.constData() + CopyStart(From),
+                                       Ends[To - 1] - CopyStart(From));
     }
     TImportRow CopyRow(size_t Row) const
     {
-        const qsizetype columns = qsizetype(CopyKinds.size() / CopyEnds.size());
+        const qsizetype columns = qsizetype(Kinds.size() / Ends.size());
         return TImportStatements::CopyRow(
-            QByteArrayView(CopyData).sliced(CopyStart(Row), CopyEnds[Row] - CopyStart(Row) - 1),
-            QByteArrayView(CopyKinds).sliced(qsizetype(Row) * columns, columns),
-            CopyNumbers[Row]);
+            QByteArrayView(Data).sliced(CopyStart(Row), Ends[Row] - CopyStart(Row) - 1),
+            QByteArrayView(Kinds).sliced(qsizetype(Row) * columns, columns), Numbers[Row]);
     }
 };
 
@@ -180,20 +184,22 @@ public:
     bool Write(const Batch &B, bool StopAtError)
     {
         if (m_copy)
-            return B.CopyRows() == 0 || WriteCopy(B, StopAtError);
+            return B.DataRows() == 0 || WriteCopy(B, StopAtError);
         const std::vector<TImportRow> &rows = B.Rows;
-        if (rows.empty())
+        const bool tuples = B.DataRows() > 0;
+        const size_t count = tuples ? B.DataRows() : rows.size();
+        if (count == 0)
             return true;
-        const QString statement = m_multiRow && rows.size() > 1 && B.Statement.isEmpty()
+        const QString statement = m_multiRow && count > 1 && B.Statement.isEmpty()
                                       ? m_statements.BatchStatement(rows)
                                       : B.Statement;
         Lock lock(m_conn.SessionLock());
         const QString batch = QStringLiteral("quornell_batch");
         BeginScope(batch);
-        if (m_multiRow && rows.size() > 1) {
+        if (m_multiRow && count > 1) {
             bool whole = false;
             try {
-                whole = m_conn.ExecuteDirect(statement) == qint64(rows.size());
+                whole = m_conn.ExecuteDirect(statement) == qint64(count);
             } catch (const EDatabaseError &E) {
                 if (E.ConnectionLost)
                     throw;
@@ -201,7 +207,7 @@ public:
             if (whole) {
                 CommitScope(batch, m_level - 1);
                 --m_level;
-                m_thread.Imported(qint64(rows.size()));
+                m_thread.Imported(qint64(count));
                 return true;
             }
             // One of the rows was refused: undo the batch and find it.
@@ -210,7 +216,8 @@ public:
             BeginScope(batch);
         }
         qint64 written = 0;
-        const bool ok = WriteRows(rows, 0, rows.size(), StopAtError, written);
+        const bool ok = tuples ? WriteTuples(B, StopAtError, written)
+                               : WriteRows(rows, 0, rows.size(), StopAtError, written);
         return EndBatch(batch, ok, written);
     }
 
@@ -222,11 +229,27 @@ private:
     {
         for (size_t r = From; r < To; ++r) {
             QString error;
-            if (WriteOne(Rows[r], error)) {
+            if (WriteOne(m_statements.RowStatement(Rows[r]), error)) {
                 ++Written;
                 continue;
             }
             m_thread.Fail(Rows[r].Number, error);
+            if (StopAtError)
+                return false;
+        }
+        return true;
+    }
+
+    // The batch's tuples one at a time, as WriteRows.
+    bool WriteTuples(const Batch &B, bool StopAtError, qint64 &Written)
+    {
+        for (size_t r = 0; r < B.DataRows(); ++r) {
+            QString error;
+            if (WriteOne(m_statements.ValuesHead() + QString::fromUtf8(B.Tuple(r)), error)) {
+                ++Written;
+                continue;
+            }
+            m_thread.Fail(B.Numbers[r], error);
             if (StopAtError)
                 return false;
         }
@@ -250,13 +273,13 @@ private:
     // found; each of those goes through WriteOne, so it is reported as an INSERT reports it.
     bool WriteCopy(const Batch &B, bool StopAtError)
     {
-        const size_t rows = B.CopyRows();
+        const size_t rows = B.DataRows();
         Lock lock(m_conn.SessionLock());
         const QString batch = QStringLiteral("quornell_batch");
         BeginScope(batch);
         qint64 written = 0;
         bool ok = true;
-        if (Copy(B.CopyData, rows)) {
+        if (Copy(B.Data, rows)) {
             written = qint64(rows);
         } else {
             RollbackScope(batch, m_level - 1);
@@ -313,7 +336,7 @@ private:
     static constexpr size_t SmallestSplit = 4;
 
     // A row of its own; false with the server's message when it is refused.
-    bool WriteOne(const TImportRow &Row, QString &Error)
+    bool WriteOne(const QString &Statement, QString &Error)
     {
         // PostgreSQL ends the whole transaction at a failed statement: each row goes behind a
         // savepoint. The other servers undo only the failed statement.
@@ -322,7 +345,7 @@ private:
         if (guard)
             m_conn.ExecuteSQL(QStringLiteral("SAVEPOINT ") + name);
         try {
-            if (m_conn.ExecuteDirect(m_statements.RowStatement(Row)) == 0)
+            if (m_conn.ExecuteDirect(Statement) == 0)
                 throw EDatabaseError(UIStrings::ImportNoRowInserted());
         } catch (const EDatabaseError &E) {
             if (E.ConnectionLost)
@@ -469,7 +492,7 @@ void TImportThread::ResolveColumns()
         c.Def = def;
         c.SourceIndex = Reader->IndexOfField(def->SourceName);
         c.Type = query.FieldByName(def->TargetName)->DataType();
-        c.Direct = ImportValues::TDirectCopy::Handles(c.Type);
+        c.Plain = ImportValues::TPlainValues::Handles(c.Type);
         m_columns.push_back(c);
     }
     query.Close();
@@ -516,19 +539,19 @@ void TImportThread::ReadRow(TImportRow &Row) const
 }
 
 void TImportThread::AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
-                                   const ImportValues::TDirectCopy &Direct,
+                                   const ImportValues::TPlainValues &Plain,
                                    QByteArray &Scratch) const
 {
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const Column &c = m_columns[i];
         if (i > 0)
             Data += '\t';
-        TImportValue::Kind kind = TImportValue::NullValue;
         QByteArrayView text;
-        if (c.SourceIndex >= 0 && c.Direct &&
-            Reader->GetAsUtf8(c.SourceIndex, Scratch, text) &&
-            Direct.Append(Data, c.Type, text, kind)) {
-            Kinds += char(kind);
+        TImportPlainValue plain;
+        if (c.SourceIndex >= 0 && c.Plain && Reader->GetAsUtf8(c.SourceIndex, Scratch, text) &&
+            Plain.Read(c.Type, text, plain)) {
+            TImportStatements::AppendCopyValue(Data, plain);
+            Kinds += char(plain.Type);
             continue;
         }
         const TImportValue v = ColumnValue(c);
@@ -536,6 +559,25 @@ void TImportThread::AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
         Kinds += char(v.Type);
     }
     Data += '\n';
+}
+
+void TImportThread::AppendTuple(QByteArray &Data, const TImportStatements &Statements,
+                                const ImportValues::TPlainValues &Plain,
+                                QByteArray &Scratch) const
+{
+    Data += '(';
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        if (i > 0)
+            Data += ", ";
+        QByteArrayView text;
+        TImportPlainValue plain;
+        if (c.SourceIndex >= 0 && c.Plain && Reader->GetAsUtf8(c.SourceIndex, Scratch, text) &&
+            Plain.Read(c.Type, text, plain) && Statements.AppendLiteral(Data, plain))
+            continue;
+        Statements.AppendLiteral(Data, ColumnValue(c), int(i));
+    }
+    Data += ')';
 }
 
 void TImportThread::Fail(qint64 Row, const QString &Message)
@@ -559,27 +601,30 @@ void TImportThread::Imported(qint64 Rows)
     m_result.Imported += Rows;
 }
 
-void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy)
+void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy,
+                            bool Tuples)
 {
     Batch batch;
     qsizetype chars = 0;
     qint64 read = 0;
     const auto hand = [&] {
         batch.RowsRead = read;
-        const qsizetype size = batch.CopyData.size();
-        if (Statements && !Copy && batch.Rows.size() > 1)
+        const qsizetype size = batch.Data.size();
+        if (Tuples)
+            batch.Statement = Statements->ValuesHead() + QString::fromUtf8(batch.Data);
+        else if (Statements && !Copy && batch.Rows.size() > 1)
             batch.Statement = Statements->BatchStatement(batch.Rows);
         const bool taken = Queue.Push(std::move(batch));
         Queue.TakeWritten();
         batch = Batch();
-        if (Copy)
-            batch.CopyData.reserve(size + size / 8 + 1024);
+        if (Copy || Tuples)
+            batch.Data.reserve(size + size / 8 + 1024);
         chars = 0;
         return taken;
     };
-    // COPY data is written from the file's bytes where the values are plain, without a
-    // string or value for each.
-    const ImportValues::TDirectCopy direct(*Reader);
+    // COPY data and tuples are written from the file's bytes where the values are plain,
+    // without a string or value for each.
+    const ImportValues::TPlainValues plain(*Reader);
     QByteArray scratch;
     for (; !Reader->Eof(); Reader->Next()) {
         if (Terminated()) {
@@ -590,14 +635,20 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
         if (m_halt)
             break;
         const qint64 number = ++read;
-        const qsizetype lineStart = batch.CopyData.size();
-        const qsizetype kindsStart = batch.CopyKinds.size();
+        const qsizetype lineStart = batch.Data.size();
+        const qsizetype kindsStart = batch.Kinds.size();
         try {
-            if (Copy) {
-                AppendCopyLine(batch.CopyData, batch.CopyKinds, direct, scratch);
-                batch.CopyEnds.push_back(batch.CopyData.size());
-                batch.CopyNumbers.push_back(number);
-                chars = batch.CopyData.size();
+            if (Copy || Tuples) {
+                if (Copy) {
+                    AppendCopyLine(batch.Data, batch.Kinds, plain, scratch);
+                } else {
+                    if (!batch.Data.isEmpty())
+                        batch.Data += ", ";
+                    AppendTuple(batch.Data, *Statements, plain, scratch);
+                }
+                batch.Ends.push_back(batch.Data.size());
+                batch.Numbers.push_back(number);
+                chars = batch.Data.size();
             } else {
                 TImportRow row;
                 row.Number = number;
@@ -607,19 +658,19 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
                 batch.Rows.push_back(std::move(row));
             }
         } catch (const EConvertError &E) {
-            batch.CopyData.truncate(lineStart);
-            batch.CopyKinds.truncate(kindsStart);
+            batch.Data.truncate(lineStart);
+            batch.Kinds.truncate(kindsStart);
             Fail(number, E.message());
             if (StopOnError) {
                 m_halt = true;
                 break;
             }
         }
-        const size_t rows = Copy ? batch.CopyRows() : batch.Rows.size();
+        const size_t rows = Copy || Tuples ? batch.DataRows() : batch.Rows.size();
         if ((int(rows) >= BatchRows || chars >= BatchChars) && !hand())
             break;
     }
-    if (!m_halt && (!batch.Rows.empty() || batch.CopyRows() > 0))
+    if (!m_halt && (!batch.Rows.empty() || batch.DataRows() > 0))
         hand();
     std::lock_guard<std::mutex> lock(m_resultMutex);
     m_result.Rows = read;
@@ -665,15 +716,16 @@ void TImportThread::Execute()
         }
         // The file is read and converted on a thread of its own while the server takes the
         // batch before.
+        // Statements that need the connection are built where they run. MariaDB's are built
+        // from the file's bytes.
+        const bool local = multiRow && !statements->NeedsConnection();
+        const bool tuples = !copy && local && !statements->Arrays() &&
+                            Connection->DatabaseKind() == DatabaseKind::MySQL;
         BatchQueue queue;
         std::exception_ptr readError;
         std::thread reading([&] {
             try {
-                // Statements that need the connection are built where they run.
-                Produce(queue,
-                        copy || (multiRow && !statements->NeedsConnection()) ? statements.get()
-                                                                             : nullptr,
-                        copy);
+                Produce(queue, copy || local ? statements.get() : nullptr, copy, tuples);
             } catch (...) {
                 readError = std::current_exception();
                 m_halt = true;

@@ -26,7 +26,7 @@ class TMConnection;
 class TMDataPacketReader;
 namespace ImportValues
 {
-class TDirectCopy;
+class TPlainValues;
 }
 
 // What a run did.
@@ -100,7 +100,7 @@ private:
         int SourceIndex = -1;
         TFieldType Type = ftUnknown;
         QString ArrayType; // PostgreSQL: the column's type name, for batches as arrays
-        bool Direct = false; // plain values can go into COPY data straight from the file
+        bool Plain = false; // plain values can go into statements straight from the file
     };
     class Writer;
     struct Batch;
@@ -122,10 +122,14 @@ private:
     // The current record as a line of COPY data and the kinds of its values; raises
     // EConvertError.
     void AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
-                        const ImportValues::TDirectCopy &Direct, QByteArray &Scratch) const;
+                        const ImportValues::TPlainValues &Plain, QByteArray &Scratch) const;
+    // The current record as a tuple of literals; raises EConvertError.
+    void AppendTuple(QByteArray &Data, const TImportStatements &Statements,
+                     const ImportValues::TPlainValues &Plain, QByteArray &Scratch) const;
     // Reads the file into batches (on a thread of its own while the run writes them), with
-    // their statements when Statements is given.
-    void Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy);
+    // their statements when Statements is given; with Tuples, multi-row statements built as
+    // UTF-8 tuples from the file's bytes.
+    void Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy, bool Tuples);
     // Thread-safe: keeps the lowest-numbered refused rows and their first messages.
     void Fail(qint64 Row, const QString &Message);
     void Imported(qint64 Rows);

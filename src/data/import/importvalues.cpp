@@ -370,7 +370,7 @@ bool ReadsIsoDateTimes(const TMDateTimeFormat &F)
 
 } // namespace
 
-TDirectCopy::TDirectCopy(const TMDataPacketReader &Reader)
+TPlainValues::TPlainValues(const TMDataPacketReader &Reader)
 {
     const TImportFormatSettings &f = Reader.FormatSettings();
     bool plain = f.DecimalSeparator.isNull() || f.DecimalSeparator == u'.' ||
@@ -382,7 +382,7 @@ TDirectCopy::TDirectCopy(const TMDataPacketReader &Reader)
     m_isoDateTimes = ReadsIsoDateTimes(Reader.PreparedDateTimeFormat());
 }
 
-bool TDirectCopy::Handles(TFieldType Type)
+bool TPlainValues::Handles(TFieldType Type)
 {
     switch (Type) {
     case ftSmallint:
@@ -401,38 +401,28 @@ bool TDirectCopy::Handles(TFieldType Type)
     }
 }
 
-bool TDirectCopy::Append(QByteArray &Out, TFieldType Type, QByteArrayView Text,
-                         TImportValue::Kind &Kind) const
+bool TPlainValues::Read(TFieldType Type, QByteArrayView Text, TImportPlainValue &Value) const
 {
     if (Text.isEmpty())
         return false;
+    Value = TImportPlainValue();
+    Value.Text = Text;
     if (IsBinaryFieldType(Type)) {
-        // "0x" and hexadecimal digits, written as bytea's "\\x" and the digits in lower case.
+        // "0x" and hexadecimal digits.
         if (Text.size() < 2 || Text[0] != '0' || (Text[1] != 'x' && Text[1] != 'X') ||
             Text.size() % 2 != 0)
             return false;
-        const qsizetype at = Out.size();
-        Out.resize(at + 3 + Text.size() - 2);
-        char *out = Out.data() + at;
-        *out++ = '\\';
-        *out++ = '\\';
-        *out++ = 'x';
         for (qsizetype i = 2; i < Text.size(); ++i) {
-            char c = Text[i];
-            if (c >= 'A' && c <= 'F')
-                c = char(c + ('a' - 'A'));
-            if (!IsDigit(c) && !(c >= 'a' && c <= 'f')) {
-                Out.truncate(at);
+            const char c = Text[i];
+            if (!IsDigit(c) && !(c >= 'a' && c <= 'f') && !(c >= 'A' && c <= 'F'))
                 return false;
-            }
-            *out++ = c;
         }
-        Kind = TImportValue::BinaryValue;
+        Value.Type = TImportValue::BinaryValue;
+        Value.Text = Text.sliced(2);
         return true;
     }
     if (IsTextType(Type)) {
-        Kind = TImportValue::TextValue;
-        TImportStatements::AppendCopyText(Out, Text);
+        Value.Type = TImportValue::TextValue;
         return true;
     }
     switch (Type) {
@@ -444,25 +434,23 @@ bool TDirectCopy::Append(QByteArray &Out, TFieldType Type, QByteArrayView Text,
         // Nine digits always fit an int, eighteen a 64-bit integer.
         if (!m_plainNumbers || !IsPlainInteger(Text, Type == ftLargeint ? 18 : 9))
             return false;
-        Kind = TImportValue::NumberValue;
-        Out.append(Text);
+        Value.Type = TImportValue::NumberValue;
         return true;
     case ftBCD:
     case ftFMTBcd:
         if (!m_plainNumbers || !IsPlainDecimal(Text))
             return false;
-        Kind = TImportValue::NumberValue;
-        Out.append(Text);
+        Value.Type = TImportValue::NumberValue;
         return true;
     case ftDate:
     case ftDateTime:
     case ftTimeStamp:
         if (!m_isoDateTimes || !IsIsoDateTime(Text))
             return false;
-        Kind = TImportValue::TemporalValue;
-        Out.append(Type == ftDate ? Text.first(10) : Text);
-        if (Type != ftDate && Text.size() == 10)
-            Out.append(" 00:00:00");
+        Value.Type = TImportValue::TemporalValue;
+        if (Type == ftDate)
+            Value.Text = Text.first(10);
+        Value.Midnight = Type != ftDate && Text.size() == 10;
         return true;
     default:
         return false;

@@ -24,21 +24,20 @@ bool IsTextType(TFieldType Type);
 TImportValue ColumnValue(const TMDataPacketReader &Reader, int Index, TFieldType Type,
                          bool NotNull, TDatabaseKind Kind);
 
-// COPY data written from the file's bytes, without a string or value made of them, for texts
-// that plainly are values of their column: any text for a text column, plain integers and
-// decimals, "0x" hexadecimal, and ISO dates and date-times under a format that reads them so.
-// Writes the same bytes as ColumnValue and TImportStatements::AppendCopyValue would.
-class TDirectCopy
+// Values read from the file's bytes, without a string or value made of them, where the text
+// plainly is a value of its column: any text for a text column, plain integers and decimals,
+// "0x" hexadecimal, and ISO dates and date-times under a format that reads them so. Written
+// as COPY data or literals they give the same bytes as ColumnValue's values.
+class TPlainValues
 {
 public:
     // Takes the reader's formats as they are now.
-    explicit TDirectCopy(const TMDataPacketReader &Reader);
+    explicit TPlainValues(const TMDataPacketReader &Reader);
     // Whether a column of Type can take any of its values this way.
     static bool Handles(TFieldType Type);
-    // Appends the value of Text (not empty) and its kind; false, with nothing appended, for a
-    // text that is not plainly a value: ColumnValue reads that one.
-    bool Append(QByteArray &Out, TFieldType Type, QByteArrayView Text,
-                TImportValue::Kind &Kind) const;
+    // False for a text that is not plainly a value (an empty one among them): ColumnValue
+    // reads that one.
+    bool Read(TFieldType Type, QByteArrayView Text, TImportPlainValue &Value) const;
 
 private:
     bool m_plainNumbers = false;
