@@ -538,6 +538,14 @@ void TImportThread::ReadRow(TImportRow &Row) const
         Row.Values.push_back(ColumnValue(c));
 }
 
+bool TImportThread::PlainValue(const Column &C, const ImportValues::TPlainValues &Plain,
+                               QByteArray &Scratch, TImportPlainValue &Value) const
+{
+    QByteArrayView text;
+    return C.SourceIndex >= 0 && C.Plain && Reader->GetAsUtf8(C.SourceIndex, Scratch, text) &&
+           Plain.Read(C.Type, text, Value);
+}
+
 void TImportThread::AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
                                    const ImportValues::TPlainValues &Plain,
                                    QByteArray &Scratch) const
@@ -546,10 +554,8 @@ void TImportThread::AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
         const Column &c = m_columns[i];
         if (i > 0)
             Data += '\t';
-        QByteArrayView text;
         TImportPlainValue plain;
-        if (c.SourceIndex >= 0 && c.Plain && Reader->GetAsUtf8(c.SourceIndex, Scratch, text) &&
-            Plain.Read(c.Type, text, plain)) {
+        if (PlainValue(c, Plain, Scratch, plain)) {
             TImportStatements::AppendCopyValue(Data, plain);
             Kinds += char(plain.Type);
             continue;
@@ -570,10 +576,8 @@ void TImportThread::AppendTuple(QByteArray &Data, const TImportStatements &State
         const Column &c = m_columns[i];
         if (i > 0)
             Data += ", ";
-        QByteArrayView text;
         TImportPlainValue plain;
-        if (c.SourceIndex >= 0 && c.Plain && Reader->GetAsUtf8(c.SourceIndex, Scratch, text) &&
-            Plain.Read(c.Type, text, plain) && Statements.AppendLiteral(Data, plain))
+        if (PlainValue(c, Plain, Scratch, plain) && Statements.AppendLiteral(Data, plain))
             continue;
         Statements.AppendLiteral(Data, ColumnValue(c), int(i));
     }

@@ -119,6 +119,9 @@ private:
     // The values of the current record; raises EConvertError.
     void ReadRow(TImportRow &Row) const;
     TImportValue ColumnValue(const Column &C) const;
+    // The column's value read straight from the file's bytes, when it plainly is one.
+    bool PlainValue(const Column &C, const ImportValues::TPlainValues &Plain,
+                    QByteArray &Scratch, TImportPlainValue &Value) const;
     // The current record as a line of COPY data and the kinds of its values; raises
     // EConvertError.
     void AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
