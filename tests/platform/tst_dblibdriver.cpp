@@ -757,6 +757,7 @@ void TestDBLibDriver::stopEndsBlockedFetch()
     }
     QVERIFY(!cursor->isOpen());
     QVERIFY(Tds.takeLog().contains(QStringLiteral("attention")));
+    c->commit(); // the stop is not told again
     QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
     QCOMPARE(Tds.outOfStep, 0);
 }

@@ -34,17 +34,17 @@ struct DBLibConnection::Reading {
     bool failed = false;
 };
 
-// Marks a call on the session for cancel(), which stops only a running call; a new call
-// forgets a stop asked while none ran.
+// Marks a call on the session for cancel(), which stops only a running call; a stop is
+// forgotten once the call ends.
 class DBLibConnection::Busy
 {
 public:
-    explicit Busy(DBLibConnection &c) : m_c(c)
+    explicit Busy(DBLibConnection &c) : m_c(c) { ++m_c.m_busy; }
+    ~Busy()
     {
-        if (m_c.m_busy++ == 0)
+        if (--m_c.m_busy == 0)
             m_c.m_stop = false;
     }
-    ~Busy() { --m_c.m_busy; }
     Busy(const Busy &) = delete;
     Busy &operator=(const Busy &) = delete;
 

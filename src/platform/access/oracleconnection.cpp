@@ -135,7 +135,6 @@ public:
             }
             // The rows before the failure are handed out; the next fetch tells the failure.
             m_settled.failure = std::current_exception();
-            ended = false;
             auto batch = std::make_unique<StoredResult>(m_statement->info, std::move(rows));
             end(false);
             return batch;
