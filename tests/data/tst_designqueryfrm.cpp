@@ -331,8 +331,9 @@ void TestDesignQueryFrame::scriptedKindsReadAsShown()
     const QString sql = QStringLiteral("SELECT n FROM numbers");
     Access::ScriptedDriver::reset();
     Access::ScriptedDriver::on(
-        sql, Access::ScriptedReply::rows({QStringLiteral("N")})
-                 .generate(Rows, [](qint64 row, int) { return QByteArray::number(row + 1); }));
+        sql, Access::ScriptedReply::rows({QStringLiteral("N")}).generate(Rows, [](qint64 row, int) {
+            return QByteArray::number(row + 1);
+        }));
     TMConnection conn;
     ScriptedDialect::connect(conn, protocol);
     QueryPage page(&conn);

@@ -134,7 +134,7 @@ struct FakeTds {
     const Result *result() const
     {
         return pending && current >= 0 && current < int(results.size()) ? &results[current]
-                                                                          : nullptr;
+                                                                        : nullptr;
     }
 };
 FakeTds Tds;
@@ -142,14 +142,35 @@ char ProcObject;
 DBPROCESS *const Proc = reinterpret_cast<DBPROCESS *>(&ProcObject);
 LOGINREC *const Login = reinterpret_cast<LOGINREC *>(&ProcObject);
 
-RETCODE tdsInit() { return SUCCEED; }
-LOGINREC *tdsLogin() { return Login; }
+RETCODE tdsInit()
+{
+    return SUCCEED;
+}
+LOGINREC *tdsLogin()
+{
+    return Login;
+}
 void tdsLoginFree(LOGINREC *) {}
-RETCODE tdsSetName(LOGINREC *, const char *, int) { return SUCCEED; }
-RETCODE tdsSetBool(LOGINREC *, int, int) { return SUCCEED; }
-RETCODE tdsSetVersion(LOGINREC *, BYTE) { return SUCCEED; }
-DBPROCESS *tdsOpen(LOGINREC *, const char *, int) { return Proc; }
-RETCODE tdsUse(DBPROCESS *, const char *) { return SUCCEED; }
+RETCODE tdsSetName(LOGINREC *, const char *, int)
+{
+    return SUCCEED;
+}
+RETCODE tdsSetBool(LOGINREC *, int, int)
+{
+    return SUCCEED;
+}
+RETCODE tdsSetVersion(LOGINREC *, BYTE)
+{
+    return SUCCEED;
+}
+DBPROCESS *tdsOpen(LOGINREC *, const char *, int)
+{
+    return Proc;
+}
+RETCODE tdsUse(DBPROCESS *, const char *)
+{
+    return SUCCEED;
+}
 void tdsClose(DBPROCESS *) {}
 RETCODE tdsCmd(DBPROCESS *, const char text[])
 {
@@ -259,8 +280,14 @@ int tdsColType(DBPROCESS *, int column)
     const FakeTds::Result *r = Tds.result();
     return r && r->numbers && column == 1 ? SYBINT4 : SYBVARCHAR;
 }
-DBINT tdsColLen(DBPROCESS *, int) { return 40; }
-DBTYPEINFO *tdsColTypeInfo(DBPROCESS *, int) { return nullptr; }
+DBINT tdsColLen(DBPROCESS *, int)
+{
+    return 40;
+}
+DBTYPEINFO *tdsColTypeInfo(DBPROCESS *, int)
+{
+    return nullptr;
+}
 BYTE *tdsData(DBPROCESS *, int column)
 {
     std::lock_guard guard(Tds.lock);
@@ -278,7 +305,10 @@ DBINT tdsDatLen(DBPROCESS *, int column)
         return r && r->numbers ? DBINT(sizeof(qint32)) : DBINT(Tds.text.size());
     return DBINT(r && r->numbers ? Tds.text.size() : Tds.second.size());
 }
-DBINT tdsConvert(DBPROCESS *, int, const BYTE *, DBINT, int, BYTE *, DBINT) { return -1; }
+DBINT tdsConvert(DBPROCESS *, int, const BYTE *, DBINT, int, BYTE *, DBINT)
+{
+    return -1;
+}
 DBINT tdsCount(DBPROCESS *)
 {
     std::lock_guard guard(Tds.lock);
@@ -293,8 +323,14 @@ RETCODE tdsCancel(DBPROCESS *)
     Tds.pending = false;
     return SUCCEED;
 }
-DBBOOL tdsDead(DBPROCESS *) { return FALSE; }
-EHANDLEFUNC tdsErrHandle(EHANDLEFUNC handler) { return std::exchange(Tds.errorHandler, handler); }
+DBBOOL tdsDead(DBPROCESS *)
+{
+    return FALSE;
+}
+EHANDLEFUNC tdsErrHandle(EHANDLEFUNC handler)
+{
+    return std::exchange(Tds.errorHandler, handler);
+}
 MHANDLEFUNC tdsMsgHandle(MHANDLEFUNC handler)
 {
     return std::exchange(Tds.messageHandler, handler);

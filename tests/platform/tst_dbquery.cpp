@@ -321,9 +321,10 @@ void TestDBQuery::scriptedKindsReadInBatches()
     QCOMPARE(q.DisplayCell(2499, 0).value, QByteArray("2499"));
     q.Close();
 
-    ScriptedDriver::on(sql, ScriptedReply::rows({QStringLiteral("N")})
-                                .generate(2500, number)
-                                .failAfter(1500, QStringLiteral("ORA-01722: invalid number"), 1722));
+    ScriptedDriver::on(sql,
+                       ScriptedReply::rows({QStringLiteral("N")})
+                           .generate(2500, number)
+                           .failAfter(1500, QStringLiteral("ORA-01722: invalid number"), 1722));
     q.Open();
     QCOMPARE(q.RecordCount(), 1000);
     QCOMPARE(q.FetchMoreRows(1000), 500);

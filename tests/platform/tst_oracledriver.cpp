@@ -1,7 +1,7 @@
 #include "openfailure.h"
 #include "platform/access/clientlibrary.h"
-#include "platform/access/driver.h"
 #include "platform/access/dbconnection.h"
+#include "platform/access/driver.h"
 #include "platform/access/ociapi.h"
 #include "platform/access/oracleconnection.h"
 #include "platform/access/oracletypes.h"
@@ -101,10 +101,22 @@ sword fakeDescriptorAlloc(const void *, void **d, ub4, size_t, void **)
     *d = &Dummy;
     return SUCCESS;
 }
-sword fakeDescriptorFree(void *, ub4) { return SUCCESS; }
-sword fakeServerAttach(OCIServer *, OCIError *, const OraText *, sb4, ub4) { return SUCCESS; }
-sword fakeServerDetach(OCIServer *, OCIError *, ub4) { return SUCCESS; }
-sword fakeAttrSet(void *, ub4, void *, ub4, ub4, OCIError *) { return SUCCESS; }
+sword fakeDescriptorFree(void *, ub4)
+{
+    return SUCCESS;
+}
+sword fakeServerAttach(OCIServer *, OCIError *, const OraText *, sb4, ub4)
+{
+    return SUCCESS;
+}
+sword fakeServerDetach(OCIServer *, OCIError *, ub4)
+{
+    return SUCCESS;
+}
+sword fakeAttrSet(void *, ub4, void *, ub4, ub4, OCIError *)
+{
+    return SUCCESS;
+}
 sword fakeAttrGet(const void *handle, ub4 handleType, void *value, ub4 *size, ub4 attr, OCIError *)
 {
     if (handleType == HTYPE_STMT) {
@@ -135,15 +147,21 @@ sword fakeAttrGet(const void *handle, ub4 handleType, void *value, ub4 *size, ub
     }
     return SUCCESS;
 }
-sword fakeSessionBegin(OCISvcCtx *, OCIError *, OCISession *, ub4, ub4) { return SUCCESS; }
-sword fakeSessionEnd(OCISvcCtx *, OCIError *, OCISession *, ub4) { return SUCCESS; }
+sword fakeSessionBegin(OCISvcCtx *, OCIError *, OCISession *, ub4, ub4)
+{
+    return SUCCESS;
+}
+sword fakeSessionEnd(OCISvcCtx *, OCIError *, OCISession *, ub4)
+{
+    return SUCCESS;
+}
 sword fakeErrorGet(void *, ub4, OraText *, sb4 *code, OraText *buffer, ub4 size, ub4)
 {
     std::lock_guard guard(Fake.lock);
     *code = Fake.error;
-    const QByteArray text = Fake.error == 1013
-                                ? QByteArray("ORA-01013: user requested cancel of current operation")
-                                : "ORA-" + QByteArray::number(Fake.error) + ": fake failure";
+    const QByteArray text =
+        Fake.error == 1013 ? QByteArray("ORA-01013: user requested cancel of current operation")
+                           : "ORA-" + QByteArray::number(Fake.error) + ": fake failure";
     qstrncpy(reinterpret_cast<char *>(buffer), text.constData(), size);
     return SUCCESS;
 }
@@ -717,7 +735,8 @@ void TestOracleDriver::stopEndsBlockedFetch()
     std::thread reader([&] { batch = cursor->fetch(100); });
     {
         std::unique_lock guard(Fake.lock);
-        QVERIFY(Fake.changed.wait_for(guard, std::chrono::seconds(30), [] { return Fake.waiting; }));
+        QVERIFY(
+            Fake.changed.wait_for(guard, std::chrono::seconds(30), [] { return Fake.waiting; }));
     }
     QVERIFY(c->cancel());
     reader.join();

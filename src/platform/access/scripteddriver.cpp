@@ -512,8 +512,8 @@ public:
         if (reply.m_kind != ScriptedReply::Kind::Rows)
             return WholeResultCursor(deliver(reply));
         announce(reply);
-        return std::make_unique<ScriptedCursor>(
-            reply.m_rows, reply.m_failAfter, EDatabaseError(reply.m_message, reply.m_code));
+        return std::make_unique<ScriptedCursor>(reply.m_rows, reply.m_failAfter,
+                                                EDatabaseError(reply.m_message, reply.m_code));
     }
 
     ExecResult executeBound(const QString &sql, const QList<BoundBlob> &params) override
