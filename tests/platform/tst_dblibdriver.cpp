@@ -5,12 +5,18 @@
 #include "platform/access/driver.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Access;
 
@@ -39,6 +45,7 @@ private Q_SLOTS:
     void cursorSettles();
     void cursorFailures();
     void stopEndsBlockedFetch();
+    void wireBatchesAndStop();
 };
 
 namespace
@@ -402,6 +409,224 @@ void takeRows(DriverResult *batch, qint64 &seen)
         QCOMPARE(batch->value(r, 1), "row " + QByteArray::number(seen));
     }
 }
+} // namespace
+
+namespace
+{
+// A TDS 7.4 server of one session on the loopback, for the real client library: it logs in
+// anyone, answers "... numbers" with `Rows` rows of an int and an nvarchar, "... @@VERSION"
+// with the version row and anything else with DONE. "... numbers_wait" sends `Rows` rows and
+// then waits, the result unfinished, until the client sends an attention.
+class TdsServer
+{
+public:
+    static constexpr int Rows = 1000;
+
+    TdsServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size);
+        ::listen(m_listener, 1);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~TdsServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        if (m_client >= 0)
+            ::shutdown(m_client, SHUT_RDWR);
+        m_thread.join();
+        if (m_client >= 0)
+            ::close(m_client);
+    }
+    int port() const { return m_port; }
+    // The batches received, in order, and whether an attention came.
+    QStringList batches()
+    {
+        std::lock_guard guard(m_lock);
+        return m_batches;
+    }
+    bool attention() const { return m_attention; }
+
+private:
+    static void u16(QByteArray &out, quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); }
+    static void u32(QByteArray &out, quint32 v)
+    {
+        u16(out, quint16(v & 0xffff));
+        u16(out, quint16(v >> 16));
+    }
+    static void ucs2(QByteArray &out, const QString &text)
+    {
+        out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    }
+    static QByteArray done(quint16 status, quint64 count)
+    {
+        QByteArray out(1, char(0xfd));
+        u16(out, status);
+        u16(out, 0);
+        u32(out, quint32(count));
+        u32(out, quint32(count >> 32));
+        return out;
+    }
+    static QByteArray columns(bool withNumber)
+    {
+        QByteArray out(1, char(0x81));
+        u16(out, 2);
+        const auto nvarchar = [&out](const QString &name) {
+            u32(out, 0);
+            u16(out, 1);
+            out.append(char(0xe7));
+            u16(out, 200);
+            out.append(QByteArray::fromHex("0904d00034"));
+            out.append(char(name.size()));
+            ucs2(out, name);
+        };
+        if (withNumber) {
+            u32(out, 0);
+            u16(out, 0);
+            out.append(char(0x38));
+            out.append(char(1));
+            ucs2(out, QStringLiteral("N"));
+        } else {
+            nvarchar(QStringLiteral("V"));
+        }
+        nvarchar(QStringLiteral("NAME"));
+        return out;
+    }
+    static QByteArray row(int n)
+    {
+        QByteArray out(1, char(0xd1));
+        u32(out, quint32(n));
+        const QString name = QStringLiteral("row %1").arg(n);
+        u16(out, quint16(name.size() * 2));
+        ucs2(out, name);
+        return out;
+    }
+    bool send(quint8 type, const QByteArray &data, bool last)
+    {
+        QByteArray packet;
+        packet.append(char(type)).append(char(last ? 1 : 0));
+        const quint16 length = quint16(data.size() + 8);
+        packet.append(char(length >> 8)).append(char(length & 0xff));
+        packet.append(QByteArray::fromHex("00000100"));
+        packet.append(data);
+        return ::send(m_client, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL) ==
+               packet.size();
+    }
+    // Large answers go in packets of at most 4096 bytes.
+    bool answer(const QByteArray &data, bool last = true)
+    {
+        for (qsizetype at = 0; at < data.size(); at += 4000)
+            if (!send(4, data.mid(at, 4000), last && at + 4000 >= data.size()))
+                return false;
+        return true;
+    }
+    bool receive(quint8 &type, QByteArray &data)
+    {
+        data.clear();
+        for (;;) {
+            char header[8];
+            if (!readAll(header, 8))
+                return false;
+            type = quint8(header[0]);
+            const int length = (quint8(header[2]) << 8 | quint8(header[3])) - 8;
+            QByteArray part(length, '\0');
+            if (!readAll(part.data(), length))
+                return false;
+            data += part;
+            if (header[1] & 1)
+                return true;
+        }
+    }
+    bool readAll(char *out, int size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::recv(m_client, out, size_t(size), 0);
+            if (n <= 0)
+                return false;
+            out += n;
+            size -= int(n);
+        }
+        return true;
+    }
+    void serve()
+    {
+        m_client = ::accept(m_listener, nullptr, nullptr);
+        if (m_client < 0)
+            return;
+        quint8 type = 0;
+        QByteArray data;
+        while (receive(type, data)) {
+            if (type == 0x12) { // pre-login: a version, no encryption
+                answer(QByteArray::fromHex("00000B0006"
+                                           "0100110001"
+                                           "FF"
+                                           "0F0007D00000"
+                                           "02"));
+            } else if (type == 0x10) { // login
+                QByteArray ack(1, char(0xad));
+                QByteArray body(1, char(1));
+                body.append(QByteArray::fromHex("74000004"));
+                body.append(char(4));
+                ucs2(body, QStringLiteral("Fake"));
+                body.append(QByteArray::fromHex("10000000"));
+                u16(ack, quint16(body.size()));
+                answer(ack + body + done(0, 0));
+            } else if (type == 0x01) { // a batch
+                const quint32 headers = quint32(quint8(data[0])) | quint32(quint8(data[1])) << 8;
+                const QString sql = QString::fromUtf16(
+                    reinterpret_cast<const char16_t *>(data.constData() + headers),
+                    (data.size() - headers) / 2);
+                {
+                    std::lock_guard guard(m_lock);
+                    m_batches << sql;
+                }
+                if (sql.contains(QLatin1String("numbers"))) {
+                    QByteArray out = columns(true);
+                    for (int n = 0; n < Rows; ++n)
+                        out += row(n);
+                    if (sql.contains(QLatin1String("numbers_wait"))) {
+                        answer(out, false);
+                        // The result stays unfinished until the client's attention.
+                        if (!receive(type, data) || type != 6)
+                            return;
+                        m_attention = true;
+                        answer(done(0x20, 0));
+                    } else {
+                        answer(out + done(0x10, Rows));
+                    }
+                } else if (sql.contains(QLatin1String("@@VERSION"))) {
+                    QByteArray out = columns(false);
+                    out += char(0xd1);
+                    for (const QString &v :
+                         {QStringLiteral("16.0.1000.6"), QStringLiteral("Fake")}) {
+                        u16(out, quint16(v.size() * 2));
+                        ucs2(out, v);
+                    }
+                    answer(out + done(0x10, 1));
+                } else {
+                    answer(done(0, 0));
+                }
+            } else if (type == 6) {
+                answer(done(0x20, 0));
+            }
+        }
+    }
+
+    int m_listener = -1;
+    int m_client = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_lock;
+    QStringList m_batches;
+    std::atomic<bool> m_attention{false};
+};
 } // namespace
 
 void TestDBLibDriver::loadsFromSoname()
@@ -796,6 +1021,77 @@ void TestDBLibDriver::stopEndsBlockedFetch()
     c->commit(); // the stop is not told again
     QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
     QCOMPARE(Tds.outOfStep, 0);
+}
+
+// The real client library against a stand-in TDS server: a result is read in batches over the
+// wire, another statement first reads the rest, and Stop reaches a fetch that waits on the
+// server (the library asks about once a second), which sends the server an attention.
+void TestDBLibDriver::wireBatchesAndStop()
+{
+    TdsServer server;
+    ConnectionParams p = closedPortParams(QStringLiteral("mssql"));
+    p.port = server.port();
+    p.database.clear();
+    auto c = CreateDriverConnection(p.protocol);
+    c->open(p);
+    auto cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers"), true);
+    qint64 seen = 0;
+    takeRows(cursor->fetch(300).get(), seen);
+    QCOMPARE(seen, qint64(300));
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rows, nullptr);
+    while (cursor->isOpen())
+        takeRows(cursor->fetch(300).get(), seen);
+    QCOMPARE(seen, qint64(TdsServer::Rows));
+
+    cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers_wait"), true);
+    seen = 0;
+    takeRows(cursor->fetch(100).get(), seen);
+    std::unique_ptr<DriverResult> batch;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        try {
+            batch = cursor->fetch(TdsServer::Rows);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    // The reader has the rows sent so far and waits for the rest.
+    QTest::qWait(300);
+    QVERIFY(!done);
+    QElapsedTimer stopped;
+    stopped.start();
+    QVERIFY(c->cancel());
+    reader.join();
+    // What the user feels: Stop ends the wait within a few seconds.
+    QVERIFY2(stopped.elapsed() < 10000, qPrintable(QString::number(stopped.elapsed())));
+    QVERIFY(server.attention());
+    // The rows that came before the stop are handed out, then the stop is told.
+    if (batch)
+        takeRows(batch.get(), seen);
+    QCOMPARE(seen, qint64(TdsServer::Rows));
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+        cursor->fetch(100);
+        QFAIL("the stop was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
+    }
+    QVERIFY(!cursor->isOpen());
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 2")).rows, nullptr);
+
+    // A cursor given up part way cancels the rest; the session takes the next batch.
+    cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers"), true);
+    QCOMPARE(cursor->fetch(100)->rowCount(), qint64(100));
+    cursor.reset();
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 3")).rows, nullptr);
+    QCOMPARE(server.batches().mid(server.batches().size() - 6),
+             (QStringList{"SELECT n, name FROM numbers", "UPDATE t SET x = 1",
+                          "SELECT n, name FROM numbers_wait", "UPDATE t SET x = 2",
+                          "SELECT n, name FROM numbers", "UPDATE t SET x = 3"}));
+    c->close();
 }
 
 QTEST_APPLESS_MAIN(TestDBLibDriver)

@@ -40,6 +40,10 @@ bool lostConnectionError(int code)
 // The handlers must never answer INT_EXIT: the library would end the process.
 int errorHandler(DBPROCESS *, int severity, int dberr, int oserr, char *dberrstr, char *oserrstr)
 {
+    // A stop comes back as a timeout of the wait: INT_TIMEOUT sends the server a cancel and
+    // keeps the session (INT_CANCEL would close it).
+    if (dberr == SYBETIME && Current && Current->stop && Current->stop->load())
+        return INT_TIMEOUT;
     if (DBLibDiagnostics *d = Current) {
         DBLibDiagnostics::Entry e;
         e.number = dberr;
@@ -75,7 +79,7 @@ int stopAsked(void *)
 
 int stopHandler(void *)
 {
-    return INT_CANCEL; // the library sends the server a cancel and keeps reading
+    return INT_CANCEL; // the wait ends as a timeout, which errorHandler turns into a cancel
 }
 } // namespace
 
