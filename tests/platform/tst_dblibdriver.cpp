@@ -416,7 +416,8 @@ namespace
 // A TDS 7.4 server of one session on the loopback, for the real client library: it logs in
 // anyone, answers "... numbers" with `Rows` rows of an int and an nvarchar, "... @@VERSION"
 // with the version row and anything else with DONE. "... numbers_wait" sends `Rows` rows and
-// then waits, the result unfinished, until the client sends an attention.
+// then waits, the result unfinished, until the client sends an attention; "... numbers_fail"
+// sends 250 rows and then an error.
 class TdsServer
 {
 public:
@@ -473,6 +474,19 @@ private:
         u32(out, quint32(count));
         u32(out, quint32(count >> 32));
         return out;
+    }
+    static QByteArray error(quint32 number, const QString &text)
+    {
+        QByteArray body;
+        u32(body, number);
+        body.append(char(1)).append(char(16));
+        u16(body, quint16(text.size()));
+        ucs2(body, text);
+        body.append(char(0)).append(char(0));
+        u32(body, 1);
+        QByteArray out(1, char(0xaa));
+        u16(out, quint16(body.size()));
+        return out + body;
     }
     static QByteArray columns(bool withNumber)
     {
@@ -591,7 +605,14 @@ private:
                     QByteArray out = columns(true);
                     for (int n = 0; n < Rows; ++n)
                         out += row(n);
-                    if (sql.contains(QLatin1String("numbers_wait"))) {
+                    if (sql.contains(QLatin1String("numbers_fail"))) {
+                        // The server's error after the first 250 rows.
+                        out = columns(true);
+                        for (int n = 0; n < 250; ++n)
+                            out += row(n);
+                        answer(out + error(8115, QStringLiteral("Arithmetic overflow error")) +
+                               done(0x02, 0));
+                    } else if (sql.contains(QLatin1String("numbers_wait"))) {
                         answer(out, false);
                         // The result stays unfinished until the client's attention.
                         if (!receive(type, data) || type != 6)
@@ -1082,15 +1103,31 @@ void TestDBLibDriver::wireBatchesAndStop()
     QVERIFY(!cursor->isOpen());
     QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 2")).rows, nullptr);
 
+    // A server error part way: the rows before it, then its message; the session goes on.
+    cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers_fail"), true);
+    seen = 0;
+    while (seen < 250)
+        takeRows(cursor->fetch(100).get(), seen);
+    QCOMPARE(seen, qint64(250));
+    try {
+        cursor->fetch(100);
+        QFAIL("the server's error was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Arithmetic overflow error"));
+        QCOMPARE(e.ErrorCode, 8115);
+    }
+    QVERIFY(!cursor->isOpen());
+
     // A cursor given up part way cancels the rest; the session takes the next batch.
     cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers"), true);
     QCOMPARE(cursor->fetch(100)->rowCount(), qint64(100));
     cursor.reset();
     QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 3")).rows, nullptr);
-    QCOMPARE(server.batches().mid(server.batches().size() - 6),
+    QCOMPARE(server.batches().mid(server.batches().size() - 7),
              (QStringList{"SELECT n, name FROM numbers", "UPDATE t SET x = 1",
                           "SELECT n, name FROM numbers_wait", "UPDATE t SET x = 2",
-                          "SELECT n, name FROM numbers", "UPDATE t SET x = 3"}));
+                          "SELECT n, name FROM numbers_fail", "SELECT n, name FROM numbers",
+                          "UPDATE t SET x = 3"}));
     c->close();
 }
 
