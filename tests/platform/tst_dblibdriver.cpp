@@ -601,7 +601,13 @@ private:
                     std::lock_guard guard(m_lock);
                     m_batches << sql;
                 }
-                if (sql.contains(QLatin1String("numbers"))) {
+                if (sql.startsWith(QLatin1String("WAITFOR"))) {
+                    // Nothing comes until the client's attention.
+                    if (!receive(type, data) || type != 6)
+                        return;
+                    m_attention = true;
+                    answer(done(0x20, 0));
+                } else if (sql.contains(QLatin1String("numbers"))) {
                     QByteArray out = columns(true);
                     for (int n = 0; n < Rows; ++n)
                         out += row(n);
@@ -1103,6 +1109,27 @@ void TestDBLibDriver::wireBatchesAndStop()
     QVERIFY(!cursor->isOpen());
     QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 2")).rows, nullptr);
 
+    // Stop also ends a statement still waiting for its first answer.
+    std::thread runner([&] {
+        try {
+            c->execute(QStringLiteral("WAITFOR DELAY '01:00:00'"));
+            failure = nullptr;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QTest::qWait(300);
+    stopped.restart();
+    QVERIFY(c->cancel());
+    runner.join();
+    QVERIFY2(stopped.elapsed() < 10000, qPrintable(QString::number(stopped.elapsed())));
+    try {
+        QVERIFY(failure);
+        std::rethrow_exception(failure);
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
+    }
+
     // A server error part way: the rows before it, then its message; the session goes on.
     cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers_fail"), true);
     seen = 0;
@@ -1123,11 +1150,11 @@ void TestDBLibDriver::wireBatchesAndStop()
     QCOMPARE(cursor->fetch(100)->rowCount(), qint64(100));
     cursor.reset();
     QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 3")).rows, nullptr);
-    QCOMPARE(server.batches().mid(server.batches().size() - 7),
+    QCOMPARE(server.batches().mid(server.batches().size() - 8),
              (QStringList{"SELECT n, name FROM numbers", "UPDATE t SET x = 1",
                           "SELECT n, name FROM numbers_wait", "UPDATE t SET x = 2",
-                          "SELECT n, name FROM numbers_fail", "SELECT n, name FROM numbers",
-                          "UPDATE t SET x = 3"}));
+                          "WAITFOR DELAY '01:00:00'", "SELECT n, name FROM numbers_fail",
+                          "SELECT n, name FROM numbers", "UPDATE t SET x = 3"}));
     c->close();
 }
 
