@@ -508,6 +508,7 @@ void DBLibConnection::applyAutoCommit()
 void DBLibConnection::setAutoCommit(bool on)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     const bool changed = on != m_autoCommit;
     m_autoCommit = on;
     if (!m_proc || !changed)
@@ -521,6 +522,7 @@ void DBLibConnection::setAutoCommit(bool on)
 void DBLibConnection::setIsolationLevel(TransactIsolationLevel level)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     m_isolation = level;
     if (!m_proc)
         return;
@@ -533,6 +535,7 @@ void DBLibConnection::setIsolationLevel(TransactIsolationLevel level)
 void DBLibConnection::startTransaction()
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
     run(QStringLiteral("BEGIN TRANSACTION"));
 }
@@ -540,6 +543,7 @@ void DBLibConnection::startTransaction()
 void DBLibConnection::commit()
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
     run(QStringLiteral("IF @@TRANCOUNT > 0 COMMIT TRANSACTION"));
 }
@@ -547,6 +551,7 @@ void DBLibConnection::commit()
 void DBLibConnection::rollback()
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
     run(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
 }

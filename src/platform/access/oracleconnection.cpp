@@ -725,6 +725,7 @@ void OracleConnection::applyIsolation()
 void OracleConnection::setAutoCommit(bool on)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     settleReading();
     // Turning auto-commit on commits what the open transaction holds.
     if (on && !m_autoCommit && m_open)
@@ -735,6 +736,7 @@ void OracleConnection::setAutoCommit(bool on)
 void OracleConnection::setIsolationLevel(TransactIsolationLevel level)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     m_isolation = level;
     if (m_open)
         applyIsolation();
@@ -743,6 +745,7 @@ void OracleConnection::setIsolationLevel(TransactIsolationLevel level)
 void OracleConnection::startTransaction()
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
     settleReading();
     m_explicit = true; // Oracle begins the transaction with its first statement
