@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 namespace
@@ -181,6 +182,8 @@ TMemoryRun MemoryInQueryPage(TMConnection &connection, const QString &sql, qint6
     frame->SetSQLText(sql);
     page.show();
     QCoreApplication::processEvents();
+    // What the cases before freed goes back to the system first: the peaks are this case's.
+    malloc_trim(0);
     ResetPeakMemory();
     QElapsedTimer clock;
     clock.start();
