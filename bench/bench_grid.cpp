@@ -65,12 +65,9 @@ protected:
     }
 };
 
-// Runs the SELECT on the query page as the user does (Run), waits for the first rows painted
-// in its result grid, presses Ctrl+End there and waits for the last row painted.
-TRun ShowInQueryPage(TMConnection &connection, const QString &sql)
+// A new query page holding the SQL, shown in Page.
+TDesignQueryFrame *NewQueryPage(QWidget &page, TMConnection &connection, const QString &sql)
 {
-    TRun run;
-    QWidget page;
     page.resize(1000, 800);
     auto *frame = new TDesignQueryFrame(&page);
     frame->resize(1000, 800);
@@ -81,6 +78,16 @@ TRun ShowInQueryPage(TMConnection &connection, const QString &sql)
     frame->SetSQLText(sql);
     page.show();
     QCoreApplication::processEvents();
+    return frame;
+}
+
+// Runs the SELECT on the query page as the user does (Run), waits for the first rows painted
+// in its result grid, presses Ctrl+End there and waits for the last row painted.
+TRun ShowInQueryPage(TMConnection &connection, const QString &sql)
+{
+    TRun run;
+    QWidget page;
+    TDesignQueryFrame *frame = NewQueryPage(page, connection, sql);
 
     QElapsedTimer clock;
     TStallWatch stalls;
@@ -172,16 +179,7 @@ TMemoryRun MemoryInQueryPage(TMConnection &connection, const QString &sql, qint6
 {
     TMemoryRun run;
     QWidget page;
-    page.resize(1000, 800);
-    auto *frame = new TDesignQueryFrame(&page);
-    frame->resize(1000, 800);
-    frame->SetConnection(&connection);
-    frame->SetConnectionName(QStringLiteral("bench"));
-    frame->SetIsNew(true);
-    frame->SetObjectName(QStringLiteral("newmemory"));
-    frame->SetSQLText(sql);
-    page.show();
-    QCoreApplication::processEvents();
+    TDesignQueryFrame *frame = NewQueryPage(page, connection, sql);
     // What the cases before freed goes back to the system first: the peaks are this case's.
     malloc_trim(0);
     ResetPeakMemory();
