@@ -875,7 +875,8 @@ void TestDataSet::batchesBeyondTheWindowAreReadBack()
     QCOMPARE(TestSupport::openRowSpillFiles(), spillFilesBefore);
 }
 
-// A file that cannot take the rows (a full disk) is reported, and the rows stay in memory.
+// A file that cannot take the rows (a full disk) is reported, and no row is lost: those taken
+// but not written and those that come later stay in memory.
 void TestDataSet::failedSpillKeepsTheRows()
 {
     BatchedRows ds;
@@ -886,29 +887,27 @@ void TestDataSet::failedSpillKeepsTheRows()
     QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit tiny = before;
-    tiny.rlim_cur = 1000;
+    tiny.rlim_cur = 100000;
     QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
     qint64 rows = 100;
     int failures = 0;
     QString message;
-    for (int i = 0; i < 10; ++i, rows += 300) {
+    // The file is written on a thread of its own: its failure is told at a later batch.
+    for (int i = 0; i < 100 && failures < 3; ++i, rows += 300) {
         try {
             ds.Add(batchOf(rows, 300, true));
         } catch (const EDatabaseError &e) {
             ++failures;
             message = e.message();
         }
+        QTest::qWait(5);
     }
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
-    QVERIFY(failures > 0);
+    QCOMPARE(failures, 3);
     QVERIFY2(message.contains(QLatin1String("temporary folder")), qPrintable(message));
-    QCOMPARE(ds.RecordCount(), rows);
-    QCOMPARE(batchMismatch(ds, 0, rows), QString());
-    // With room again, the rows move out as before.
-    for (int i = 0; i < 5; ++i, rows += 300)
-        ds.Add(batchOf(rows, 300, true));
     QVERIFY(ds.SpilledRows() > 0);
+    QCOMPARE(ds.RecordCount(), rows);
     QCOMPARE(batchMismatch(ds, 0, rows), QString());
 }
 

@@ -18,6 +18,8 @@ QString SystemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+// Bytes taken but not written yet before the caller waits for the disk.
+constexpr qint64 MaxPendingBytes = qint64(16) << 20;
 } // namespace
 
 RowSpillFile::RowSpillFile()
@@ -32,12 +34,59 @@ RowSpillFile::RowSpillFile()
     ::fchmod(m_fd, S_IRUSR | S_IWUSR);
     // Only the open descriptor reaches it from now on; closing it frees the space.
     ::unlink(path.constData());
+    m_writer = std::thread([this] { writeLoop(); });
 }
 
 RowSpillFile::~RowSpillFile()
 {
+    {
+        std::lock_guard guard(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_writer.join();
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+void RowSpillFile::writeLoop()
+{
+    std::unique_lock guard(m_lock);
+    for (;;) {
+        m_wake.wait(guard, [&] { return m_stop || (!m_pending.empty() && m_error.isEmpty()); });
+        if (m_stop)
+            return;
+        const Pending next = m_pending.front();
+        guard.unlock();
+        QString error;
+        try {
+            writeBytes(next.bytes, next.offset);
+        } catch (const EDatabaseError &e) {
+            error = e.message();
+        }
+        guard.lock();
+        if (error.isEmpty()) {
+            m_pending.pop_front();
+            m_pendingBytes -= next.bytes.size();
+        } else {
+            // The blocks not written stay here, readable; no other write is tried.
+            m_error = error;
+        }
+        m_written.notify_all();
+    }
+}
+
+void RowSpillFile::throwIfFailed() const
+{
+    if (!m_error.isEmpty())
+        throw EDatabaseError(m_error);
+}
+
+void RowSpillFile::flush()
+{
+    std::unique_lock guard(m_lock);
+    m_written.wait(guard, [&] { return m_pending.empty() || !m_error.isEmpty(); });
+    throwIfFailed();
 }
 
 void RowSpillFile::writeBytes(const QByteArray &bytes, qint64 offset)
@@ -60,12 +109,15 @@ void RowSpillFile::writeBytes(const QByteArray &bytes, qint64 offset)
 
 RowSpillFile::Block RowSpillFile::write(const DriverResult &rows)
 {
+    {
+        std::lock_guard guard(m_lock);
+        throwIfFailed();
+    }
     Block block;
-    block.offset = m_end;
     block.rows = rows.rowCount();
+    QByteArray bytes;
     if (const auto *stored = dynamic_cast<const StoredResult *>(&rows)) {
-        writeBytes(stored->rows().bytes(), block.offset);
-        block.bytes = stored->rows().bytes().size();
+        bytes = stored->rows().bytes();
     } else {
         const int columns = rows.columnCount();
         RowStore store(columns);
@@ -79,15 +131,31 @@ RowSpillFile::Block RowSpillFile::write(const DriverResult &rows)
             }
             store.endRow();
         }
-        writeBytes(store.bytes(), block.offset);
-        block.bytes = store.bytes().size();
+        bytes = store.bytes();
     }
+    block.bytes = bytes.size();
+    std::unique_lock guard(m_lock);
+    // A disk slower than the rows come: the caller waits rather than memory growing.
+    m_written.wait(guard,
+                   [&] { return m_pendingBytes < MaxPendingBytes || !m_error.isEmpty(); });
+    throwIfFailed();
+    block.offset = m_end;
     m_end += block.bytes;
+    m_pendingBytes += block.bytes;
+    m_pending.push_back({block.offset, std::move(bytes)});
+    guard.unlock();
+    m_wake.notify_one();
     return block;
 }
 
 RowStore RowSpillFile::read(const Block &block, int columnCount) const
 {
+    {
+        std::lock_guard guard(m_lock);
+        for (const Pending &pending : m_pending)
+            if (pending.offset == block.offset)
+                return RowStore::fromBytes(columnCount, pending.bytes, block.rows);
+    }
     QByteArray bytes(qsizetype(block.bytes), Qt::Uninitialized);
     char *data = bytes.data();
     qint64 offset = block.offset;

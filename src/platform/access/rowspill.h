@@ -3,9 +3,16 @@
 // A private temporary file that rows are moved to when they need not stay in memory, written
 // one block of rows after another in the RowStore layout and read back a block at a time. The
 // file is made readable by its owner only and unlinked at once, so nothing is left behind when
-// it is closed or the program ends.
+// it is closed or the program ends. The writing is done by a thread of the file's own, so that
+// the caller (a window showing the rows) does not wait on the disk; a block is read from memory
+// until it is written.
 
 #include "platform/access/rowstore.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace Access
 {
@@ -25,18 +32,34 @@ public:
     RowSpillFile(const RowSpillFile &) = delete;
     RowSpillFile &operator=(const RowSpillFile &) = delete;
 
-    // Writes the rows at the end of the file. Raises when the file cannot take them (a full
-    // disk): nothing of them counts as written then.
+    // Takes the rows for the end of the file. Raises, taking nothing, once a write failed (a
+    // full disk); the blocks taken before stay readable, from memory where they were not
+    // written.
     Block write(const DriverResult &rows);
-    // The rows of a block written before, with the columns they were written with.
+    // The rows of a block taken before, with the columns they were written with.
     RowStore read(const Block &block, int columnCount) const;
-    qint64 size() const { return m_end; }
+    // Waits until every block taken is written; raises when a write failed.
+    void flush();
 
 private:
+    struct Pending {
+        qint64 offset;
+        QByteArray bytes;
+    };
+    void writeLoop();
     void writeBytes(const QByteArray &bytes, qint64 offset);
+    void throwIfFailed() const;
 
     int m_fd = -1;
     qint64 m_end = 0;
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;    // the writer: work, or stop
+    std::condition_variable m_written; // callers: a block was written, or a write failed
+    std::deque<Pending> m_pending;     // taken, not written yet (all of them after a failure)
+    qint64 m_pendingBytes = 0;
+    QString m_error;
+    bool m_stop = false;
+    std::thread m_writer;
 };
 
 } // namespace Access
