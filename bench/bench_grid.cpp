@@ -6,7 +6,7 @@
 // Then the page's peak memory over a generated result of 10,000,000 rows (--memrows=N, 0 to
 // skip): while the user scrolls down through its first rows (--scrollrows=N), during Ctrl+End,
 // and while the user jumps back through it; with the time from Run to the last row painted
-// against psql's.
+// against psql's. --keepall=1 keeps every row read in memory, as the grid did before.
 #include "benchconnection.h"
 #include "benchsupport.h"
 #include "controls/MDBGrid.h"
@@ -83,7 +83,7 @@ TDesignQueryFrame *NewQueryPage(QWidget &page, TMConnection &connection, const Q
 
 // Runs the SELECT on the query page as the user does (Run), waits for the first rows painted
 // in its result grid, presses Ctrl+End there and waits for the last row painted.
-TRun ShowInQueryPage(TMConnection &connection, const QString &sql)
+TRun ShowInQueryPage(TMConnection &connection, const QString &sql, bool keepAll)
 {
     TRun run;
     QWidget page;
@@ -107,6 +107,8 @@ TRun ShowInQueryPage(TMConnection &connection, const QString &sql)
             run.StallFirst = stalls.LongestMs();
             stalls.Reset();
             endStart = clock.nsecsElapsed() / 1e9;
+            if (keepAll)
+                ds->RowWindowBytes = 0;
             view->setFocus();
             QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
             QApplication::sendEvent(view, &end);
@@ -266,6 +268,10 @@ int main(int argc, char *argv[])
         Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("memrows"), 10000000));
     const auto scrollRows = qint64(
         Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("scrollrows"), 1000000));
+    // --keepall=1: the grid keeps every row in memory (what it did before it kept a window),
+    // to see what moving rows to the temporary file costs.
+    const bool keepAll =
+        Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("keepall"), 0) != 0;
     const Setting s = ReadSetting("QUORNELL_TEST_PG");
     if (s.host.isEmpty()) {
         fprintf(stderr, "QUORNELL_TEST_PG is not set\n");
@@ -306,7 +312,7 @@ int main(int argc, char *argv[])
         qint64 stallFirst = 0, stallLast = 0;
         double peer = -1;
         for (int i = 0; i < 2; ++i) {
-            const TRun run = ShowInQueryPage(connection, sql);
+            const TRun run = ShowInQueryPage(connection, sql, keepAll);
             if (!run.Ok) {
                 status = 1;
                 break;

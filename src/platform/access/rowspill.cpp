@@ -19,7 +19,7 @@ QString SystemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 // Bytes taken but not written yet before the caller waits for the disk.
-constexpr qint64 MaxPendingBytes = qint64(16) << 20;
+constexpr qint64 MaxPendingBytes = qint64(8) << 20;
 } // namespace
 
 RowSpillFile::RowSpillFile()
@@ -49,6 +49,29 @@ RowSpillFile::~RowSpillFile()
         ::close(m_fd);
 }
 
+namespace
+{
+// The rows in the RowStore layout.
+QByteArray BytesOf(const DriverResult &rows)
+{
+    if (const auto *stored = dynamic_cast<const StoredResult *>(&rows))
+        return stored->rows().bytes();
+    const int columns = rows.columnCount();
+    RowStore store(columns);
+    for (qint64 row = 0; row < rows.rowCount(); ++row) {
+        store.beginRow();
+        for (int column = 0; column < columns; ++column) {
+            if (rows.isNull(row, column))
+                store.addNull();
+            else
+                store.addCell(rows.value(row, column));
+        }
+        store.endRow();
+    }
+    return store.bytes();
+}
+} // namespace
+
 void RowSpillFile::writeLoop()
 {
     std::unique_lock guard(m_lock);
@@ -59,15 +82,22 @@ void RowSpillFile::writeLoop()
         const Pending next = m_pending.front();
         guard.unlock();
         QString error;
+        qint64 size = 0;
         try {
-            writeBytes(next.bytes, next.offset);
-        } catch (const EDatabaseError &e) {
+            const QByteArray bytes = BytesOf(*next.rows);
+            size = bytes.size();
+            writeBytes(bytes, m_end);
+        } catch (const Exception &e) {
             error = e.message();
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
         }
         guard.lock();
         if (error.isEmpty()) {
+            m_places[size_t(next.index)] = {m_end, size};
+            m_end += size;
             m_pending.pop_front();
-            m_pendingBytes -= next.bytes.size();
+            m_pendingBytes -= next.bytes;
         } else {
             // The blocks not written stay here, readable; no other write is tried.
             m_error = error;
@@ -107,42 +137,18 @@ void RowSpillFile::writeBytes(const QByteArray &bytes, qint64 offset)
     }
 }
 
-RowSpillFile::Block RowSpillFile::write(const DriverResult &rows)
+RowSpillFile::Block RowSpillFile::write(std::unique_ptr<DriverResult> &rows, qint64 bytes)
 {
-    {
-        std::lock_guard guard(m_lock);
-        throwIfFailed();
-    }
-    Block block;
-    block.rows = rows.rowCount();
-    QByteArray bytes;
-    if (const auto *stored = dynamic_cast<const StoredResult *>(&rows)) {
-        bytes = stored->rows().bytes();
-    } else {
-        const int columns = rows.columnCount();
-        RowStore store(columns);
-        for (qint64 row = 0; row < block.rows; ++row) {
-            store.beginRow();
-            for (int column = 0; column < columns; ++column) {
-                if (rows.isNull(row, column))
-                    store.addNull();
-                else
-                    store.addCell(rows.value(row, column));
-            }
-            store.endRow();
-        }
-        bytes = store.bytes();
-    }
-    block.bytes = bytes.size();
     std::unique_lock guard(m_lock);
     // A disk slower than the rows come: the caller waits rather than memory growing.
-    m_written.wait(guard,
-                   [&] { return m_pendingBytes < MaxPendingBytes || !m_error.isEmpty(); });
+    m_written.wait(guard, [&] { return m_pendingBytes < MaxPendingBytes || !m_error.isEmpty(); });
     throwIfFailed();
-    block.offset = m_end;
-    m_end += block.bytes;
-    m_pendingBytes += block.bytes;
-    m_pending.push_back({block.offset, std::move(bytes)});
+    Block block;
+    block.index = qint64(m_places.size());
+    block.rows = rows->rowCount();
+    m_places.emplace_back();
+    m_pendingBytes += bytes;
+    m_pending.push_back({block.index, std::shared_ptr<const DriverResult>(std::move(rows)), bytes});
     guard.unlock();
     m_wake.notify_one();
     return block;
@@ -150,16 +156,24 @@ RowSpillFile::Block RowSpillFile::write(const DriverResult &rows)
 
 RowStore RowSpillFile::read(const Block &block, int columnCount) const
 {
+    Place place;
+    std::shared_ptr<const DriverResult> unwritten;
     {
         std::lock_guard guard(m_lock);
-        for (const Pending &pending : m_pending)
-            if (pending.offset == block.offset)
-                return RowStore::fromBytes(columnCount, pending.bytes, block.rows);
+        place = m_places.at(size_t(block.index));
+        if (place.offset < 0)
+            for (const Pending &pending : m_pending)
+                if (pending.index == block.index)
+                    unwritten = pending.rows;
     }
-    QByteArray bytes(qsizetype(block.bytes), Qt::Uninitialized);
+    if (unwritten)
+        return RowStore::fromBytes(columnCount, BytesOf(*unwritten), block.rows);
+    if (place.offset < 0)
+        throw EDatabaseError(QStringLiteral("Stored rows are damaged"));
+    QByteArray bytes(qsizetype(place.bytes), Qt::Uninitialized);
     char *data = bytes.data();
-    qint64 offset = block.offset;
-    qint64 left = block.bytes;
+    qint64 offset = place.offset;
+    qint64 left = place.bytes;
     while (left > 0) {
         const ssize_t got = ::pread(m_fd, data, size_t(left), off_t(offset));
         if (got < 0 && errno == EINTR)

@@ -11,8 +11,10 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Access
 {
@@ -20,10 +22,9 @@ namespace Access
 class RowSpillFile
 {
 public:
-    // Where in the file a block of rows is.
+    // A block of rows taken, in the order taken.
     struct Block {
-        qint64 offset = 0;
-        qint64 bytes = 0;
+        qint64 index = -1;
         qint64 rows = 0;
     };
 
@@ -32,10 +33,11 @@ public:
     RowSpillFile(const RowSpillFile &) = delete;
     RowSpillFile &operator=(const RowSpillFile &) = delete;
 
-    // Takes the rows for the end of the file. Raises, taking nothing, once a write failed (a
-    // full disk); the blocks taken before stay readable, from memory where they were not
-    // written.
-    Block write(const DriverResult &rows);
+    // Takes the rows (about `bytes` of memory) for the end of the file; they are turned into
+    // bytes and written on the file's thread. Raises, leaving `rows` with the caller, once a
+    // write failed (a full disk); the blocks taken before stay readable, from memory where
+    // they were not written.
+    Block write(std::unique_ptr<DriverResult> &rows, qint64 bytes);
     // The rows of a block taken before, with the columns they were written with.
     RowStore read(const Block &block, int columnCount) const;
     // Waits until every block taken is written; raises when a write failed.
@@ -43,18 +45,24 @@ public:
 
 private:
     struct Pending {
-        qint64 offset;
-        QByteArray bytes;
+        qint64 index;
+        std::shared_ptr<const DriverResult> rows;
+        qint64 bytes;
+    };
+    struct Place {
+        qint64 offset = -1; // -1 until written
+        qint64 bytes = 0;
     };
     void writeLoop();
     void writeBytes(const QByteArray &bytes, qint64 offset);
     void throwIfFailed() const;
 
     int m_fd = -1;
-    qint64 m_end = 0;
+    qint64 m_end = 0; // the writer's
     mutable std::mutex m_lock;
     std::condition_variable m_wake;    // the writer: work, or stop
     std::condition_variable m_written; // callers: a block was written, or a write failed
+    std::vector<Place> m_places;       // per block taken
     std::deque<Pending> m_pending;     // taken, not written yet (all of them after a failure)
     qint64 m_pendingBytes = 0;
     QString m_error;

@@ -70,8 +70,7 @@ void TBatchedResult::spill(qint64 windowBytes)
         Batch &oldest = m_batches[m_oldestHeld];
         if (!m_file)
             m_file = std::make_unique<Access::RowSpillFile>();
-        oldest.block = m_file->write(*oldest.rows);
-        oldest.rows.reset();
+        oldest.block = m_file->write(oldest.rows, oldest.bytes);
         m_held -= oldest.bytes;
         m_spilledRows += oldest.count;
         ++m_oldestHeld;

@@ -143,7 +143,7 @@ public:
     virtual bool FetchingRows() const { return false; }
     // Memory the rows read in batches may take beyond the first batch: older batches move to
     // a private temporary file and are read back when shown again (<= 0 keeps them all).
-    qint64 RowWindowBytes = qint64(32) << 20;
+    qint64 RowWindowBytes = qint64(16) << 20;
     // Rows that were moved there.
     qint64 SpilledRows() const;
     // When set, Last() leaves the reading of the rows not read yet to it (a page reads them
