@@ -112,13 +112,6 @@ void RowSpillFile::throwIfFailed() const
         throw EDatabaseError(m_error);
 }
 
-void RowSpillFile::flush()
-{
-    std::unique_lock guard(m_lock);
-    m_written.wait(guard, [&] { return m_pending.empty() || !m_error.isEmpty(); });
-    throwIfFailed();
-}
-
 void RowSpillFile::writeBytes(const QByteArray &bytes, qint64 offset)
 {
     const char *data = bytes.constData();

@@ -40,8 +40,6 @@ public:
     Block write(std::unique_ptr<DriverResult> &rows, qint64 bytes);
     // The rows of a block taken before, with the columns they were written with.
     RowStore read(const Block &block, int columnCount) const;
-    // Waits until every block taken is written; raises when a write failed.
-    void flush();
 
 private:
     struct Pending {
