@@ -3,6 +3,10 @@
 // is painted; against psql writing the same SELECT to /dev/null. The main thread's event loop
 // is watched by a 10 ms timer, and the longest gap between its ticks is the longest stall the
 // user would feel.
+// Then the page's peak memory over a generated result of 10,000,000 rows (--memrows=N, 0 to
+// skip): while the user scrolls down through its first rows (--scrollrows=N), during Ctrl+End,
+// and while the user jumps back through it; with the time from Run to the last row painted
+// against psql's. --keepall=1 keeps every row read in memory, as the grid did before.
 #include "benchconnection.h"
 #include "benchsupport.h"
 #include "controls/MDBGrid.h"
@@ -15,16 +19,20 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 namespace
 {
+using Bench::PeakMemoryMB;
 using Bench::ReadSetting;
+using Bench::ResetPeakMemory;
 using Bench::RunPsql;
 using Bench::Setting;
 using Bench::TStallWatch;
@@ -57,12 +65,9 @@ protected:
     }
 };
 
-// Runs the SELECT on the query page as the user does (Run), waits for the first rows painted
-// in its result grid, presses Ctrl+End there and waits for the last row painted.
-TRun ShowInQueryPage(TMConnection &connection, const QString &sql)
+// A new query page holding the SQL, shown in Page.
+TDesignQueryFrame *NewQueryPage(QWidget &page, TMConnection &connection, const QString &sql)
 {
-    TRun run;
-    QWidget page;
     page.resize(1000, 800);
     auto *frame = new TDesignQueryFrame(&page);
     frame->resize(1000, 800);
@@ -73,6 +78,16 @@ TRun ShowInQueryPage(TMConnection &connection, const QString &sql)
     frame->SetSQLText(sql);
     page.show();
     QCoreApplication::processEvents();
+    return frame;
+}
+
+// Runs the SELECT on the query page as the user does (Run), waits for the first rows painted
+// in its result grid, presses Ctrl+End there and waits for the last row painted.
+TRun ShowInQueryPage(TMConnection &connection, const QString &sql, bool keepAll)
+{
+    TRun run;
+    QWidget page;
+    TDesignQueryFrame *frame = NewQueryPage(page, connection, sql);
 
     QElapsedTimer clock;
     TStallWatch stalls;
@@ -92,6 +107,8 @@ TRun ShowInQueryPage(TMConnection &connection, const QString &sql)
             run.StallFirst = stalls.LongestMs();
             stalls.Reset();
             endStart = clock.nsecsElapsed() / 1e9;
+            if (keepAll)
+                ds->RowWindowBytes = 0;
             view->setFocus();
             QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
             QApplication::sendEvent(view, &end);
@@ -135,6 +152,109 @@ TRun ShowInQueryPage(TMConnection &connection, const QString &sql)
     return run;
 }
 
+
+// Runs the event loop until Ready (or Seconds passed); false when it timed out.
+bool WaitFor(const std::function<bool()> &Ready, int Seconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!Ready()) {
+        if (waited.elapsed() > Seconds * 1000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+struct TMemoryRun {
+    double FirstMB = 0;  // peak until the first rows are shown
+    double ScrollMB = 0; // peak while scrolling down through the first rows
+    double EndMB = 0;    // peak during Ctrl+End
+    double BackMB = 0;   // peak while jumping back through the result
+    double LastRow = 0;  // seconds from Run to the last row shown
+    qint64 Scrolled = 0;
+    qint64 Rows = 0;
+    bool Ok = false;
+};
+
+TMemoryRun MemoryInQueryPage(TMConnection &connection, const QString &sql, qint64 scrollRows)
+{
+    TMemoryRun run;
+    QWidget page;
+    TDesignQueryFrame *frame = NewQueryPage(page, connection, sql);
+    // What the cases before freed goes back to the system first: the peaks are this case's.
+    malloc_trim(0);
+    ResetPeakMemory();
+    QElapsedTimer clock;
+    clock.start();
+    frame->RunQuery(false, false);
+    TDataSetFrame *grid = nullptr;
+    const bool shown = WaitFor(
+        [&] {
+            if (!grid && frame->ResultPageControl->count() >= 2)
+                grid = frame->ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+            return grid && grid->DataGrid->DataSet() && grid->DataGrid->model()->rowCount() > 0;
+        },
+        600);
+    if (!shown) {
+        fprintf(stderr, "the query page showed no rows: %s\n",
+                qPrintable(frame->GetMsgTree()->GetAllText()));
+        frame->StopAndWait();
+        return run;
+    }
+    run.FirstMB = PeakMemoryMB();
+    TMDBGrid *view = grid->DataGrid;
+    TDataSet *ds = view->DataSet();
+    QScrollBar *bar = view->verticalScrollBar();
+
+    // Scrolling down: the grid reads the next rows as the last ones come into view.
+    ResetPeakMemory();
+    while (ds->RecordCount() < scrollRows && ds->MoreRows()) {
+        bar->setValue(bar->maximum());
+        view->viewport()->repaint();
+        if (!WaitFor([&] { return !ds->FetchingRows(); }, 600))
+            break;
+        QCoreApplication::processEvents();
+    }
+    run.Scrolled = ds->RecordCount();
+    run.ScrollMB = PeakMemoryMB();
+
+    // Ctrl+End reads every row, then shows the last.
+    ResetPeakMemory();
+    view->setFocus();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(view, &end);
+    const bool last = WaitFor(
+        [&] {
+            const int rows = view->model()->rowCount();
+            return !grid->ReadingAllRows() && !ds->MoreRows() && rows == ds->RecordCount() &&
+                   view->currentIndex().row() == rows - 1;
+        },
+        1200);
+    view->viewport()->repaint();
+    run.LastRow = clock.nsecsElapsed() / 1e9;
+    run.EndMB = PeakMemoryMB();
+    run.Rows = ds->RecordCount();
+    if (!last) {
+        fprintf(stderr, "the query page did not show the last row: %s\n",
+                qPrintable(frame->GetMsgTree()->GetAllText()));
+        frame->StopAndWait();
+        return run;
+    }
+
+    // Back through the result, a hundred jumps from the end to the top, each painted.
+    ResetPeakMemory();
+    for (int step = 100; step >= 0; --step) {
+        bar->setValue(int(qint64(bar->maximum()) * step / 100));
+        view->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    run.BackMB = PeakMemoryMB();
+    run.Ok = true;
+    frame->StopAndWait();
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -144,6 +264,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int rows =
         int(Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("rows"), 1000000));
+    const auto memRows = qint64(
+        Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("memrows"), 10000000));
+    const auto scrollRows = qint64(
+        Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("scrollrows"), 1000000));
+    // --keepall=1: the grid keeps every row in memory (what it did before it kept a window),
+    // to see what moving rows to the temporary file costs.
+    const bool keepAll =
+        Bench::NumberArgument(app.arguments().mid(1), QStringLiteral("keepall"), 0) != 0;
     const Setting s = ReadSetting("QUORNELL_TEST_PG");
     if (s.host.isEmpty()) {
         fprintf(stderr, "QUORNELL_TEST_PG is not set\n");
@@ -184,7 +312,7 @@ int main(int argc, char *argv[])
         qint64 stallFirst = 0, stallLast = 0;
         double peer = -1;
         for (int i = 0; i < 2; ++i) {
-            const TRun run = ShowInQueryPage(connection, sql);
+            const TRun run = ShowInQueryPage(connection, sql, keepAll);
             if (!run.Ok) {
                 status = 1;
                 break;
@@ -209,6 +337,26 @@ int main(int argc, char *argv[])
                    best.Rows, best.LastRow, peer, stallLast, peer > 0 ? best.LastRow / peer : 0.0);
             if (stallFirst > 100 || stallLast > 100)
                 fprintf(stderr, "an event-loop stall was over 100 ms\n");
+        }
+        if (status == 0 && memRows > 0) {
+            const QString generated =
+                QStringLiteral("SELECT g AS i, g * 1000003::bigint AS b, md5(g::text) || "
+                               "'abcdefgh' AS v, (g % 100000) / 100.0 AS n, timestamp "
+                               "'2020-01-01' + g * interval '1 second' AS ts, CASE WHEN g % 7 = "
+                               "0 THEN NULL ELSE 'note ' || g END AS note "
+                               "FROM generate_series(1, %1) g")
+                    .arg(memRows);
+            const TMemoryRun run = MemoryInQueryPage(connection, generated, scrollRows);
+            const double p = run.Ok ? RunPsql(s, generated) : -1;
+            if (!run.Ok) {
+                status = 1;
+            } else {
+                printf("grid memory postgresql rows=%lld scrolled=%lld first_rows_peak_mb=%.0f "
+                       "scroll_peak_mb=%.0f ctrl_end_peak_mb=%.0f scroll_back_peak_mb=%.0f "
+                       "ours=%.3f peer=%.3f ratio=%.2f\n",
+                       run.Rows, run.Scrolled, run.FirstMB, run.ScrollMB, run.EndMB, run.BackMB,
+                       run.LastRow, p, p > 0 ? run.LastRow / p : 0.0);
+            }
         }
     } catch (const std::exception &e) {
         fprintf(stderr, "%s\n", e.what());

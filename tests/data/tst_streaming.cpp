@@ -13,19 +13,23 @@
 #include "data/import/csvdatapacketreader.h"
 #include "data/import/importthread.h"
 #include "importfixture.h"
+#include "platform/dataset/datasetmodel.h"
 #include "platform/sanitizers.h"
 #include "shell/designer/routineresultpane.h"
 #include "support/liveconnection.h"
 #include "support/settingsfiles.h"
 #include "support/testsupport.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QtEndian>
 #include <QtTest>
+#include <malloc.h>
 
 namespace
 {
@@ -51,6 +55,19 @@ void WaitMeasuring(const bool &Done, qint64 &Peak)
     while (!Done && waited.elapsed() < 600000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(5);
+        Peak = std::max(Peak, ResidentBytes());
+    }
+}
+
+// Runs the event loop until Ready says so (ten minutes at most), keeping the highest resident
+// memory seen in Peak.
+void WaitMeasuringUntil(const std::function<bool()> &Ready, qint64 &Peak)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!Ready() && waited.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
         Peak = std::max(Peak, ResidentBytes());
     }
 }
@@ -85,6 +102,7 @@ private Q_SLOTS:
     void queryReadsWhatIsAskedFor_data();
     void queryReadsWhatIsAskedFor();
     void resultGridReadsWhatItShows();
+    void resultGridKeepsAWindow();
 
 private:
     // The export of the big table as delimited text into Folder, with the frame's defaults.
@@ -357,6 +375,92 @@ void TestExportStreaming::resultGridReadsWhatItShows()
     QVERIFY(!result->MoreRows());
     QCOMPARE(result->Fields()[0]->AsString(), QString::number(BigRows));
     QCOMPARE(view->currentIndex().row(), int(BigRows - 1));
+}
+
+// Scrolling through a long result and Ctrl+End keep in memory what is shown plus a window: the
+// rows left behind move to a temporary file and read back exactly as fetched (NULL apart from
+// empty, binary, long text); closing the result frees the file.
+void TestExportStreaming::resultGridKeepsAWindow()
+{
+    TestAppSettings settings;
+    const int spillFilesBefore = TestSupport::openRowSpillFiles();
+    TRoutineResultPane pane;
+    pane.resize(800, 600);
+    pane.show();
+    QCoreApplication::processEvents();
+    // Memory freed by the tests before goes back first, so that it is not taken for room.
+    malloc_trim(0);
+    const qint64 before = ResidentBytes();
+    qint64 peak = before;
+    QVERIFY(pane.Run(m_conn.get(),
+                     QStringLiteral("SELECT g AS id, CASE g % 3 WHEN 0 THEN NULL WHEN 1 THEN '' "
+                                    "ELSE md5(g::text) END AS t, "
+                                    "decode(lpad(to_hex(g), 8, '0') || '00ff', 'hex') AS b, "
+                                    "CASE WHEN g % 100003 = 0 THEN repeat('L', 100000) || g END "
+                                    "AS long, repeat(chr(65 + g % 26), 150) AS filler "
+                                    "FROM generate_series(1, %1) g")
+                         .arg(BigRows)));
+    WaitMeasuringUntil([&] { return !pane.IsRunning(); }, peak);
+    QVERIFY(!pane.IsRunning());
+    QCOMPARE(pane.ResultDataSets.size(), size_t(1));
+    TMReadOnlyQuery *result = pane.ResultDataSets[0].get();
+    auto *grid = pane.ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+    QVERIFY(grid);
+    QTableView *view = grid->DataGrid;
+
+    // Scrolling down reads a batch at a time.
+    while (result->RecordCount() < 60000) {
+        view->scrollToBottom();
+        WaitMeasuringUntil([&] { return !result->FetchingRows(); }, peak);
+    }
+    // Ctrl+End reads all.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    WaitMeasuringUntil([&] { return !grid->ReadingAllRows(); }, peak);
+    QCOMPARE(result->RecordCount(), BigRows);
+    QVERIFY(!result->MoreRows());
+    QVERIFY2(result->SpilledRows() > BigRows / 2, qPrintable(QString::number(result->SpilledRows())));
+    QCOMPARE(TestSupport::openRowSpillFiles(), spillFilesBefore + 1);
+#ifndef QUORNELL_SANITIZED
+    // Held whole, the rows took about 250 MB.
+    QVERIFY2(peak - before < qint64(150) << 20,
+             qPrintable(QStringLiteral("grew by %1 MB").arg((peak - before) >> 20)));
+#endif
+
+    // Every row, read back, is what the server sent.
+    for (qint64 row = 0; row < BigRows; ++row) {
+        const qint64 g = row + 1;
+        const TCell id = result->DisplayCell(row, 0), t = result->DisplayCell(row, 1),
+                    b = result->DisplayCell(row, 2), longText = result->DisplayCell(row, 3),
+                    filler = result->DisplayCell(row, 4);
+        QByteArray bin(4, '\0');
+        qToBigEndian(quint32(g), bin.data());
+        bin += QByteArray("\0\xff", 2);
+        const bool ok =
+            !id.null && id.value == QByteArray::number(g) &&
+            (g % 3 == 0 ? t.null
+             : g % 3 == 1
+                 ? (!t.null && t.value.isEmpty())
+                 : (!t.null && t.value == QCryptographicHash::hash(QByteArray::number(g),
+                                                                   QCryptographicHash::Md5)
+                                              .toHex())) &&
+            !b.null && b.value == bin &&
+            (g % 100003 == 0 ? (!longText.null &&
+                                longText.value == QByteArray(100000, 'L') + QByteArray::number(g))
+                             : longText.null) &&
+            !filler.null && filler.value == QByteArray(150, char(65 + g % 26));
+        if (!ok)
+            QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(g)));
+    }
+    // Scrolled back to the top, the grid shows the first rows.
+    view->scrollToTop();
+    QCOMPARE(view->model()->index(2, 0).data().toString(), QStringLiteral("3"));
+    QCOMPARE(view->model()->index(1, 1).data(TDataSetModel::IsNullRole).toBool(), false);
+    QCOMPARE(view->model()->index(2, 1).data(TDataSetModel::IsNullRole).toBool(), true);
+
+    // Closing the result frees its file.
+    pane.ClearResults();
+    QCOMPARE(TestSupport::openRowSpillFiles(), spillFilesBefore);
 }
 
 QTEST_MAIN(TestExportStreaming)

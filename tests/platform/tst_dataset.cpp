@@ -1,8 +1,13 @@
 #include "platform/access/driver.h"
+#include "platform/access/rowstore.h"
 #include "platform/dataset/datalink.h"
 #include "platform/dataset/memdataset.h"
+#include "support/testsupport.h"
 
 #include <QtTest>
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 namespace
 {
@@ -56,6 +61,106 @@ QStringList names(TDataSet &ds)
     return out;
 }
 
+// ---- rows read in batches ----------------------------------------------------------------------
+
+// Row i's cells: an id, text that is NULL, empty or not ASCII, binary with zero and 0xFF bytes,
+// and now and then a long text.
+std::optional<QByteArray> batchCell(qint64 i, int column)
+{
+    switch (column) {
+    case 0:
+        return QByteArray::number(i + 1);
+    case 1:
+        if (i % 5 == 0)
+            return std::nullopt;
+        if (i % 5 == 1)
+            return QByteArray("");
+        return QStringLiteral("\u00fc\u20ac\U0001D11E %1").arg(i).toUtf8();
+    case 2:
+        return QByteArray("\0\xff", 2) + QByteArray::number(i) + QByteArray(1, '\0');
+    default:
+        if (i % 97 != 3)
+            return std::nullopt;
+        return QByteArray(100000, char('a' + i % 26)) + QByteArray::number(i);
+    }
+}
+
+QList<Access::ColumnInfo> batchColumns()
+{
+    QList<Access::ColumnInfo> columns;
+    for (const auto &[name, type] : {std::pair{"ID", ftInteger}, std::pair{"TXT", ftString},
+                                     std::pair{"BIN", ftBytes}, std::pair{"LONG", ftMemo}}) {
+        Access::ColumnInfo column;
+        column.name = QString::fromLatin1(name);
+        column.type = type;
+        columns.append(column);
+    }
+    return columns;
+}
+
+// A driver's result that is not a stored one and cannot tell its size.
+class ForeignResult : public Access::DriverResult
+{
+public:
+    explicit ForeignResult(std::unique_ptr<Access::StoredResult> rows) : m_rows(std::move(rows)) {}
+    int columnCount() const override { return m_rows->columnCount(); }
+    const Access::ColumnInfo &column(int index) const override { return m_rows->column(index); }
+    qint64 rowCount() const override { return m_rows->rowCount(); }
+    bool isNull(qint64 row, int column) const override { return m_rows->isNull(row, column); }
+    QByteArray value(qint64 row, int column) const override { return m_rows->value(row, column); }
+
+private:
+    std::unique_ptr<Access::StoredResult> m_rows;
+};
+
+std::unique_ptr<Access::DriverResult> batchOf(qint64 from, qint64 count, bool stored)
+{
+    Access::RowStore store(4);
+    for (qint64 i = from; i < from + count; ++i) {
+        store.beginRow();
+        for (int column = 0; column < 4; ++column) {
+            const std::optional<QByteArray> cell = batchCell(i, column);
+            if (cell)
+                store.addCell(*cell);
+            else
+                store.addNull();
+        }
+        store.endRow();
+    }
+    auto rows = std::make_unique<Access::StoredResult>(batchColumns(), std::move(store));
+    if (stored)
+        return rows;
+    return std::make_unique<ForeignResult>(std::move(rows));
+}
+
+// A result read as a query reads one: its first batch at open, the others added later.
+class BatchedRows : public TDataSet
+{
+public:
+    std::unique_ptr<Access::DriverResult> First;
+    void Add(std::unique_ptr<Access::DriverResult> batch) { AppendBaseRows(std::move(batch), false); }
+
+protected:
+    void InternalOpen() override
+    {
+        FieldDefsFromResult(*First);
+        SetBaseResult(std::move(First));
+    }
+};
+
+// Where the cells of rows [from, to) differ from what was read, the first such cell.
+QString batchMismatch(const TDataSet &ds, qint64 from, qint64 to, qint64 shift = 0)
+{
+    for (qint64 row = from; row < to; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const std::optional<QByteArray> want = batchCell(row + shift, column);
+            const TCell cell = ds.DisplayCell(row, column);
+            if (cell.null != !want || (want && cell.value != *want))
+                return QStringLiteral("row %1 column %2").arg(row).arg(column);
+        }
+    return QString();
+}
+
 } // namespace
 
 class TestDataSet : public QObject
@@ -82,6 +187,9 @@ private Q_SLOTS:
     void memDatasetKeepsRecordsWhileClosed();
     void floatDisplayFormat_data();
     void floatDisplayFormat();
+    void batchesBeyondTheWindowAreReadBack_data();
+    void batchesBeyondTheWindowAreReadBack();
+    void failedSpillKeepsTheRows();
 };
 
 void TestDataSet::navigation()
@@ -714,4 +822,93 @@ void TestDataSet::floatDisplayFormat()
 }
 
 QTEST_APPLESS_MAIN(TestDataSet)
+void TestDataSet::batchesBeyondTheWindowAreReadBack_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("stored rows") << true;
+    QTest::newRow("driver rows") << false;
+}
+
+// Rows beyond the window go to the temporary file and come back exactly as read (NULL apart
+// from empty, binary, long text), also after edits and deletes; closing frees the file.
+void TestDataSet::batchesBeyondTheWindowAreReadBack()
+{
+    QFETCH(bool, stored);
+    const int spillFilesBefore = TestSupport::openRowSpillFiles();
+    BatchedRows ds;
+    ds.RowWindowBytes = 256 * 1024;
+    ds.First = batchOf(0, 100, stored);
+    ds.Open();
+    qint64 rows = 100;
+    for (int i = 0; i < 30; ++i, rows += 300)
+        ds.Add(batchOf(rows, 300, stored));
+    QCOMPARE(ds.RecordCount(), rows);
+    QVERIFY(ds.SpilledRows() > rows / 2);
+    QCOMPARE(TestSupport::openRowSpillFiles(), spillFilesBefore + 1);
+    // Forward, backward, and jumping between places.
+    QCOMPARE(batchMismatch(ds, 0, rows), QString());
+    for (qint64 row = rows - 1; row >= 0; row -= 37)
+        QCOMPARE(batchMismatch(ds, row, row + 1), QString());
+    for (qint64 row = 0; row < 4000; row += 1000) {
+        QCOMPARE(batchMismatch(ds, row, row + 1), QString());
+        QCOMPARE(batchMismatch(ds, rows - row - 1, rows - row), QString());
+    }
+
+    // An edit and a delete of rows that were moved out are kept as more rows come.
+    ds.SetRecNo(4);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("TXT"))->SetAsString(QStringLiteral("edited"));
+    ds.Post();
+    ds.SetRecNo(11);
+    ds.Delete();
+    for (int i = 0; i < 10; ++i, rows += 300)
+        ds.Add(batchOf(rows, 300, stored));
+    QCOMPARE(ds.RecordCount(), rows - 1);
+    QCOMPARE(ds.DisplayCell(3, 1).value, QByteArray("edited"));
+    QCOMPARE(ds.DisplayCell(3, 0).value, QByteArray("4"));
+    QCOMPARE(ds.DisplayCell(10, 0).value, QByteArray("12"));
+    QCOMPARE(batchMismatch(ds, 0, 3), QString());
+    QCOMPARE(batchMismatch(ds, 4, 10), QString());
+    QCOMPARE(batchMismatch(ds, 10, rows - 1, 1), QString());
+
+    ds.Close();
+    QCOMPARE(TestSupport::openRowSpillFiles(), spillFilesBefore);
+}
+
+// A file that cannot take the rows (a full disk) is reported, and no row is lost: those taken
+// but not written and those that come later stay in memory.
+void TestDataSet::failedSpillKeepsTheRows()
+{
+    BatchedRows ds;
+    ds.RowWindowBytes = 64 * 1024;
+    ds.First = batchOf(0, 100, true);
+    ds.Open();
+    rlimit before{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = before;
+    tiny.rlim_cur = 100000;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
+    qint64 rows = 100;
+    int failures = 0;
+    QString message;
+    // The file is written on a thread of its own: its failure is told at a later batch.
+    for (int i = 0; i < 100 && failures < 3; ++i, rows += 300) {
+        try {
+            ds.Add(batchOf(rows, 300, true));
+        } catch (const EDatabaseError &e) {
+            ++failures;
+            message = e.message();
+        }
+        QTest::qWait(5);
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(failures, 3);
+    QVERIFY2(message.contains(QLatin1String("temporary folder")), qPrintable(message));
+    QVERIFY(ds.SpilledRows() > 0);
+    QCOMPARE(ds.RecordCount(), rows);
+    QCOMPARE(batchMismatch(ds, 0, rows), QString());
+}
+
 #include "tst_dataset.moc"

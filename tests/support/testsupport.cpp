@@ -2,8 +2,10 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -62,6 +64,21 @@ QString TempFolder::write(const QString &name, const QByteArray &bytes) const
 QString TempFolder::newSQLiteFile()
 {
     return m_dir.filePath(QStringLiteral("db%1.sqlite").arg(++m_count));
+}
+
+int openRowSpillFiles()
+{
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        // The link names an unlinked file as "<path> (deleted)", which QFileInfo does not read.
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target,
+                                          sizeof target);
+        if (length > 0 && QByteArray(target, length).contains("quornell-rows-"))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace TestSupport

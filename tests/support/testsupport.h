@@ -45,6 +45,9 @@ QByteArray readFile(const QString &path);
 // Writes the file whole, replacing it; the test fails when that does not work.
 void writeFile(const QString &path, const QByteArray &bytes);
 
+// The temporary files of rows moved out of memory that this process has open.
+int openRowSpillFiles();
+
 } // namespace TestSupport
 
 // Gives `var` the live setting of a server, or skips the test (fails under CI=true).

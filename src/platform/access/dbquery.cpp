@@ -150,8 +150,15 @@ qint64 TDBReadOnlyQuery::takeBatch(std::unique_ptr<Access::DriverResult> batch)
     const qint64 rows = batch ? batch->rowCount() : 0;
     if (rows > 0) {
         m_rowsAffected += rows;
-        AppendBaseRows(std::move(batch), Unidirectional);
+        std::exception_ptr error;
+        try {
+            AppendBaseRows(std::move(batch), Unidirectional);
+        } catch (...) {
+            error = std::current_exception();
+        }
         DataEvent(TDataEvent::DataSetChange);
+        if (error)
+            std::rethrow_exception(error);
     }
     return rows;
 }

@@ -57,6 +57,8 @@ public:
     virtual bool isNull(qint64 row, int column) const = 0;
     // May share memory with the result (QByteArray::fromRawData): valid while the result lives.
     virtual QByteArray value(qint64 row, int column) const = 0;
+    // The memory the rows take, about; -1 when the result cannot tell.
+    virtual qint64 memoryBytes() const { return -1; }
 };
 
 // A query's result read forward in batches, so that work over every row keeps only a batch.

@@ -33,6 +33,10 @@ public:
 
     // Bytes of memory the rows take.
     size_t storedBytes() const { return m_allocated; }
+    qint64 memoryBytes() const override
+    {
+        return qint64(m_allocated + m_rows.capacity() * sizeof(const char *));
+    }
 
     // Copies one row as mysql_fetch_row and mysql_fetch_lengths give it.
     void appendRow(const MYSQL_ROW row, const unsigned long *lengths, MySQLCharset &charset);

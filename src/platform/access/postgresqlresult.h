@@ -76,6 +76,10 @@ public:
     // Moves the rows of a later batch of the same statement to the end of this one.
     void take(Result &other);
     size_t storedBytes() const { return m_stored; }
+    qint64 memoryBytes() const override
+    {
+        return qint64(m_stored + m_left + m_rows.capacity() * sizeof(const char *));
+    }
     bool hasMoney() const;
     void setMoneyDigits(int digits) { m_moneyDigits = digits; }
 

@@ -101,4 +101,29 @@ QByteArray RowStore::value(qint64 row, int column) const
     return QByteArray::fromRawData(start + begin, qsizetype(end - begin));
 }
 
+RowStore RowStore::fromBytes(int columnCount, QByteArray bytes, qint64 rows)
+{
+    RowStore store(columnCount);
+    const qsizetype header = qsizetype(columnCount) * qsizetype(sizeof(quint32));
+    store.m_rows.reserve(size_t(rows));
+    qsizetype at = 0;
+    for (qint64 row = 0; row < rows; ++row) {
+        if (at + header > bytes.size())
+            throw EDatabaseError(QStringLiteral("Stored rows are damaged"));
+        store.m_rows.push_back(at);
+        // The last cell's end (NULL or not) is the row's length.
+        const qsizetype length =
+            columnCount == 0 ? 0
+                             : qsizetype(store.endOffset(bytes.constData() + at, columnCount - 1) &
+                                         ~NullFlag);
+        if (length < header || at + length > bytes.size())
+            throw EDatabaseError(QStringLiteral("Stored rows are damaged"));
+        at += length;
+    }
+    if (at != bytes.size())
+        throw EDatabaseError(QStringLiteral("Stored rows are damaged"));
+    store.m_data = std::move(bytes);
+    return store;
+}
+
 } // namespace Access

@@ -40,6 +40,16 @@ public:
     bool isNull(qint64 row, int column) const;
     QByteArray value(qint64 row, int column) const;
     qsizetype byteSize() const { return m_data.size(); }
+    // Memory held: the bytes and the row index.
+    qint64 memoryBytes() const
+    {
+        return qint64(m_data.capacity()) + qint64(m_rows.capacity() * sizeof(qsizetype));
+    }
+
+    // The rows as bytes (the layout above, rows one after another), and rows made from them
+    // again; fromBytes refuses bytes that do not hold `rows` whole rows.
+    const QByteArray &bytes() const { return m_data; }
+    static RowStore fromBytes(int columnCount, QByteArray bytes, qint64 rows);
 
 private:
     quint32 endOffset(const char *rowStart, int column) const;
@@ -64,6 +74,8 @@ public:
     qint64 rowCount() const override { return m_rows.rowCount(); }
     bool isNull(qint64 row, int column) const override { return m_rows.isNull(row, column); }
     QByteArray value(qint64 row, int column) const override { return m_rows.value(row, column); }
+    qint64 memoryBytes() const override { return m_rows.memoryBytes(); }
+    const RowStore &rows() const { return m_rows; }
 
 private:
     QList<ColumnInfo> m_columns;

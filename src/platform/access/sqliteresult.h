@@ -87,6 +87,10 @@ public:
     bool isNull(qint64 row, int column) const override;
     QByteArray value(qint64 row, int column) const override;
     size_t storedBytes() const { return m_data.size() + m_cellEnd.size() * sizeof(quint32); }
+    qint64 memoryBytes() const override
+    {
+        return qint64(storedBytes() + m_rowStart.size() * sizeof(m_rowStart[0]));
+    }
 
     // Rows are built cell by cell, left to right: beginRow, then one add per column.
     void beginRow();

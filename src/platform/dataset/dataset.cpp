@@ -1,5 +1,6 @@
 #include "platform/dataset/dataset.h"
 
+#include "platform/dataset/batchedresult.h"
 #include "platform/dataset/datalink.h"
 
 #include <QSet>
@@ -26,78 +27,13 @@ void TDataSet::SetBaseResult(std::unique_ptr<Access::DriverResult> result)
     m_store = TRecordStore();
 }
 
-namespace
-{
-
-// Batches of one result one after another, read by row number across them.
-class TBatchedResult final : public Access::DriverResult
-{
-public:
-    explicit TBatchedResult(std::unique_ptr<Access::DriverResult> first)
-    {
-        m_first = m_rows = first->rowCount();
-        m_batches.push_back({0, std::move(first)});
-    }
-    void append(std::unique_ptr<Access::DriverResult> batch, bool dropEarlier)
-    {
-        if (dropEarlier) {
-            // The first batch stays for its column descriptions; its rows cannot be released.
-            while (m_batches.size() > 1)
-                m_batches.pop_back();
-        }
-        const qint64 start = m_rows;
-        m_rows += batch->rowCount();
-        m_batches.push_back({start, std::move(batch)});
-    }
-    int columnCount() const override { return m_batches.front().rows->columnCount(); }
-    const Access::ColumnInfo &column(int index) const override
-    {
-        return m_batches.front().rows->column(index);
-    }
-    qint64 rowCount() const override { return m_rows; }
-    bool isNull(qint64 row, int column) const override
-    {
-        const Batch *b = find(row);
-        return !b || b->rows->isNull(row - b->start, column);
-    }
-    QByteArray value(qint64 row, int column) const override
-    {
-        const Batch *b = find(row);
-        return b ? b->rows->value(row - b->start, column) : QByteArray();
-    }
-
-private:
-    struct Batch {
-        qint64 start;
-        std::unique_ptr<Access::DriverResult> rows;
-    };
-    const Batch *find(qint64 row) const
-    {
-        if (row < 0 || row >= m_rows)
-            return nullptr;
-        if (row < m_first)
-            return &m_batches.front();
-        // Readers go forward: the last batch is the usual answer.
-        if (row >= m_batches.back().start)
-            return &m_batches.back();
-        auto it = std::upper_bound(m_batches.begin() + 1, m_batches.end(), row,
-                                   [](qint64 r, const Batch &b) { return r < b.start; });
-        const Batch *b = &*(it - 1);
-        return b == &m_batches.front() ? nullptr : b;
-    }
-
-    std::vector<Batch> m_batches;
-    qint64 m_first = 0;
-    qint64 m_rows = 0;
-};
-
-} // namespace
 
 void TDataSet::AppendBaseRows(std::unique_ptr<Access::DriverResult> batch, bool dropEarlier)
 {
     if (!batch || batch->rowCount() == 0)
         return;
     const qint64 before = m_baseRows;
+    std::exception_ptr spillError;
     if (!m_base) {
         SetBaseResult(std::move(batch));
     } else {
@@ -107,12 +43,25 @@ void TDataSet::AppendBaseRows(std::unique_ptr<Access::DriverResult> batch, bool 
             batched = wrapped.get();
             m_base = std::move(wrapped);
         }
-        batched->append(std::move(batch), dropEarlier);
+        try {
+            batched->append(std::move(batch), dropEarlier, RowWindowBytes);
+        } catch (...) {
+            // The batch joined; only moving older rows out of memory failed.
+            spillError = std::current_exception();
+        }
         m_baseRows = m_base->rowCount();
     }
     if (m_store.ordered)
         for (qint64 key = before; key < m_baseRows; ++key)
             m_store.order.push_back(key);
+    if (spillError)
+        std::rethrow_exception(spillError);
+}
+
+qint64 TDataSet::SpilledRows() const
+{
+    const auto *batched = dynamic_cast<const TBatchedResult *>(m_base.get());
+    return batched ? batched->spilledRows() : 0;
 }
 
 void TDataSet::FetchAllRows()

@@ -141,6 +141,11 @@ public:
         return false;
     }
     virtual bool FetchingRows() const { return false; }
+    // Memory the rows read in batches may take beyond the first batch: older batches move to
+    // a private temporary file and are read back when shown again (<= 0 keeps them all).
+    qint64 RowWindowBytes = qint64(16) << 20;
+    // Rows that were moved there.
+    qint64 SpilledRows() const;
     // When set, Last() leaves the reading of the rows not read yet to it (a page reads them
     // with progress and Stop) and moves to the last row read so far.
     std::function<void(TDataSet *)> OnFetchAll;
@@ -178,6 +183,9 @@ protected:
     void SetBaseResult(std::unique_ptr<Access::DriverResult> result);
     // Adds a later batch of the base result's rows (same columns) after its rows. With
     // `dropEarlier` the rows before are released; their positions read as NULL from then on.
+    // Otherwise rows beyond RowWindowBytes move to a temporary file; raises when that fails
+    // (the batch has joined, no row is lost). A cell read before may point into a batch that
+    // moved out: read cells again after a batch joins.
     void AppendBaseRows(std::unique_ptr<Access::DriverResult> batch, bool dropEarlier);
     const Access::DriverResult *BaseResult() const { return m_base.get(); }
     // Field definitions from a result's columns; repeated names get "_1", "_2" ...
