@@ -138,7 +138,7 @@ void TestImportLive::fileForms()
         TestSupport::writeFile(path, XmlFile(rows, attributes));
         auto xml = TXMLDataPacketReader::CreateFromFile(path);
         xml->SetFieldAsAttributes(attributes);
-        const QList<QDomElement> candidates = xml->GetRowCandidates();
+        const QList<TXMLRowCandidate> candidates = xml->GetRowCandidates();
         QCOMPARE(candidates.size(), 1);
         xml->SetRowNode(candidates[0]);
         reader = std::move(xml);
