@@ -133,12 +133,11 @@ void ReadXml(const QString &Path, int Rows)
                      QByteArray::number(i) + ", &quot;q&quot;</name><amount>" +
                      QByteArray::number(i % 100000) + '.' +
                      QByteArray::number(i % 100).rightJustified(2, '0') + "</amount><born>" +
-                     day.addDays(i % 20000).toString(u"yyyy-MM-dd").toLatin1() +
-                     "</born><stamp>" + day.addDays(i % 5000).toString(u"yyyy-MM-dd").toLatin1() +
-                     ' ' + QByteArray::number(i % 24).rightJustified(2, '0') + ':' +
+                     day.addDays(i % 20000).toString(u"yyyy-MM-dd").toLatin1() + "</born><stamp>" +
+                     day.addDays(i % 5000).toString(u"yyyy-MM-dd").toLatin1() + ' ' +
+                     QByteArray::number(i % 24).rightJustified(2, '0') + ':' +
                      QByteArray::number(i % 60).rightJustified(2, '0') +
-                     ":05</stamp><data dt:dt=\"bin.hex\">" + binary.toHex() +
-                     "</data></ROW>\r\n";
+                     ":05</stamp><data dt:dt=\"bin.hex\">" + binary.toHex() + "</data></ROW>\r\n";
             if (chunk.size() > (1 << 20)) {
                 file.write(chunk);
                 chunk.clear();

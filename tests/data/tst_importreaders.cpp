@@ -1124,8 +1124,8 @@ void TestImportReaders::xmlFileReadInPieces()
     QVERIFY(cut >= upTo.size());
     const qsizetype pad =
         TXMLDataPacketReader::PieceBytes - cut - (head.size() + 4 + first.size() + 1);
-    const QByteArray data = head + QByteArray(pad, 'p') + "-->\n" + first + "\n" + second +
-                            "\n" + third + "\n</D>\n";
+    const QByteArray data =
+        head + QByteArray(pad, 'p') + "-->\n" + first + "\n" + second + "\n" + third + "\n</D>\n";
     QCOMPARE(data.indexOf(second) + cut, TXMLDataPacketReader::PieceBytes);
     TestSupport::TempFolder folder;
     const QString path = folder.write(QStringLiteral("pieces.xml"), data);
@@ -1153,72 +1153,81 @@ void TestImportReaders::xmlHostileFiles_data()
     QTest::addColumn<QString>("outline");
     QTest::addColumn<QString>("error");
     QTest::newRow("nested candidates")
-        << QByteArray("<db><t><rows><row><f>1</f></row><row><f>2</f><g>x</g></row></rows></t><u><row a=\"1\"><f>3</f></row></u></db>")
-        << QStringLiteral("<row: f,g = 1|<null>;2|x\n<t: rows = <null>\n@row: a = 1")
-        << QString();
+        << QByteArray("<db><t><rows><row><f>1</f></row><row><f>2</f><g>x</g></row></rows></"
+                      "t><u><row a=\"1\"><f>3</f></row></u></db>")
+        << QStringLiteral("<row: f,g = 1|<null>;2|x\n<t: rows = <null>\n@row: a = 1") << QString();
     QTest::newRow("attributes against elements")
-        << QByteArray("<?xml version=\"1.0\"?>\n<D>\n<R a=\"1\" b=\"x\"><a>2</a><c>y</c></R>\n<R b=\"z\" A=\"3\"/>\n<S><a>9</a></S>\n</D>\n")
-        << QStringLiteral("<R: a,c = 2|y;<null>|<null>\n@R: a,b = 1|x;3|z")
-        << QString();
+        << QByteArray("<?xml version=\"1.0\"?>\n<D>\n<R a=\"1\" b=\"x\"><a>2</a><c>y</c></R>\n<R "
+                      "b=\"z\" A=\"3\"/>\n<S><a>9</a></S>\n</D>\n")
+        << QStringLiteral("<R: a,c = 2|y;<null>|<null>\n@R: a,b = 1|x;3|z") << QString();
     QTest::newRow("CDATA")
-        << QByteArray("<D><R><a><![CDATA[<b>&amp;</b>]]></a><b>x<![CDATA[y]]></b><c><![CDATA[ ]]></c><d> <![CDATA[q]]></d><e><![CDATA[]]>z</e></R></D>")
-        << QStringLiteral("<R: a,b,c,d,e = <b>&amp;</b>|x| |q|<null>")
-        << QString();
+        << QByteArray("<D><R><a><![CDATA[<b>&amp;</b>]]></a><b>x<![CDATA[y]]></b><c><![CDATA[ "
+                      "]]></c><d> <![CDATA[q]]></d><e><![CDATA[]]>z</e></R></D>")
+        << QStringLiteral("<R: a,b,c,d,e = <b>&amp;</b>|x| |q|<null>") << QString();
     QTest::newRow("spaces")
         << QByteArray("<D><R><a>&#32;</a><b>\xC2\xA0</b><c>\t\n</c><d>&#32;<i>1</i></d></R></D>")
-        << QStringLiteral("<d: i = 1\n<D: R = <null>")
-        << QString();
+        << QStringLiteral("<d: i = 1\n<D: R = <null>") << QString();
     QTest::newRow("entities and character references")
-        << QByteArray("<D><R v=\"&lt;&#x41;&quot;\"><a>&amp;&#65;&gt;</a><b>&apos;</b><c>&#x1F600;</c></R></D>")
-        << QStringLiteral("<R: a,b,c = &A>|'|\U0001F600\n@R: v = <A\"")
-        << QString();
+        << QByteArray(
+               "<D><R "
+               "v=\"&lt;&#x41;&quot;\"><a>&amp;&#65;&gt;</a><b>&apos;</b><c>&#x1F600;</c></R></D>")
+        << QStringLiteral("<R: a,b,c = &A>|'|\U0001F600\n@R: v = <A\"") << QString();
     QTest::newRow("comments and instructions first")
-        << QByteArray("<D><R><a><!--note-->x</a><b><?pi data?></b><c><i>1</i></c><d/></R><R><a>y</a></R></D>")
+        << QByteArray("<D><R><a><!--note-->x</a><b><?pi "
+                      "data?></b><c><i>1</i></c><d/></R><R><a>y</a></R></D>")
         << QStringLiteral("<c: i = 1\n<R: a,b,c,d = note|data|<null>|<null>;y|<null>|<null>|<null>")
         << QString();
     QTest::newRow("bad UTF-8")
-        << QByteArray("<?xml version=\"1.0\"?>\n<D>\n<R><a>\xC3\xA9</a><b>1</b></R>\n<R><a>x\xE9</a><b>2</b></R>\n<R><a>\xC3\xA9</a><b>3</b></R>\n</D>\n")
-        << QStringLiteral("<R: a,b = \u00E9|1;!The value of a holds bytes that are no valid UTF-8 (the rest of the file is UTF-8)|2;\u00E9|3")
+        << QByteArray("<?xml "
+                      "version=\"1.0\"?>\n<D>\n<R><a>\xC3\xA9</a><b>1</b></R>\n<R><a>x\xE9</"
+                      "a><b>2</b></R>\n<R><a>\xC3\xA9</a><b>3</b></R>\n</D>\n")
+        << QStringLiteral("<R: a,b = \u00E9|1;!The value of a holds bytes that are no valid UTF-8 "
+                          "(the rest of the file is UTF-8)|2;\u00E9|3")
         << QString();
     // A bad byte on a line of several records was taken as U+FFFD before; a value that holds
     // U+FFFD itself stays.
     QTest::newRow("bad UTF-8 on one line")
-        << QByteArray("<D><R><a>\xEF\xBF\xBD</a><b>1</b></R><R a=\"x\xE9\"><a>\xC3\xA9</a><b>\xEF\xBF\xBD</b></R><R><a>\xC3\xA9\xC3\xA9</a></R></D>")
-        << QStringLiteral("<R: a,b = \uFFFD|1;\u00E9|\uFFFD;\u00E9\u00E9|<null>\n@R: a = <null>;!The value of a holds bytes that are no valid UTF-8 (the rest of the file is UTF-8);<null>")
+        << QByteArray("<D><R><a>\xEF\xBF\xBD</a><b>1</b></R><R "
+                      "a=\"x\xE9\"><a>\xC3\xA9</a><b>\xEF\xBF\xBD</b></R><R><a>\xC3\xA9\xC3\xA9</"
+                      "a></R></D>")
+        << QStringLiteral(
+               "<R: a,b = \uFFFD|1;\u00E9|\uFFFD;\u00E9\u00E9|<null>\n@R: a = <null>;!The value of "
+               "a holds bytes that are no valid UTF-8 (the rest of the file is UTF-8);<null>")
         << QString();
     QTest::newRow("unclosed element")
-        << QByteArray("<D><R><a>1</a></R>")
-        << QString()
-        << QStringLiteral("The file is no well-formed XML: Premature end of document. (line 1, column 18)");
+        << QByteArray("<D><R><a>1</a></R>") << QString()
+        << QStringLiteral(
+               "The file is no well-formed XML: Premature end of document. (line 1, column 18)");
     QTest::newRow("mismatched end tag")
-        << QByteArray("<D><R><a>1</b></R></D>")
-        << QString()
-        << QStringLiteral("The file is no well-formed XML: Opening and ending tag mismatch. (line 1, column 14)");
+        << QByteArray("<D><R><a>1</b></R></D>") << QString()
+        << QStringLiteral("The file is no well-formed XML: Opening and ending tag mismatch. (line "
+                          "1, column 14)");
     QTest::newRow("undeclared entity")
-        << QByteArray("<D><R><a>&nope;</a></R></D>")
-        << QString()
-        << QStringLiteral("The file is no well-formed XML: Entity 'nope' not declared. (line 1, column 15)");
+        << QByteArray("<D><R><a>&nope;</a></R></D>") << QString()
+        << QStringLiteral(
+               "The file is no well-formed XML: Entity 'nope' not declared. (line 1, column 15)");
     QTest::newRow("text after the root")
-        << QByteArray("<D><R><a>1</a></R></D>junk")
-        << QString()
-        << QStringLiteral("The file is no well-formed XML: Extra content at end of document. (line 1, column 23)");
-    QTest::newRow("second root")
-        << QByteArray("<D><R><a>1</a></R></D><E/>")
-        << QString()
-        << QStringLiteral("The file is no well-formed XML: Extra content at end of document. (line 1, column 26)");
+        << QByteArray("<D><R><a>1</a></R></D>junk") << QString()
+        << QStringLiteral("The file is no well-formed XML: Extra content at end of document. (line "
+                          "1, column 23)");
+    QTest::newRow("second root") << QByteArray("<D><R><a>1</a></R></D><E/>") << QString()
+                                 << QStringLiteral("The file is no well-formed XML: Extra content "
+                                                   "at end of document. (line 1, column 26)");
     QTest::newRow("empty file")
-        << QByteArray("")
-        << QString()
-        << QStringLiteral("The file is no well-formed XML: Premature end of document. (line 1, column 0)");
+        << QByteArray("") << QString()
+        << QStringLiteral(
+               "The file is no well-formed XML: Premature end of document. (line 1, column 0)");
     QTest::newRow("no UTF-8 but declared so")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<D><R><a>caf\xE9 cr\xE8me br\xFBl\xE9""e</a></R></D>")
+        << QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<D><R><a>caf\xE9 cr\xE8me br\xFBl\xE9"
+               "e</a></R></D>")
         << QString()
-        << QStringLiteral("The file is no well-formed XML: Encountered incorrectly encoded content. (line 1, column 38)");
+        << QStringLiteral("The file is no well-formed XML: Encountered incorrectly encoded "
+                          "content. (line 1, column 38)");
     // The attribute names after the first undeclared prefix were lost before.
     QTest::newRow("prefixes without declarations")
         << QByteArray("<x:D><x:R y:a=\"1\"><x:f dt:dt=\"bin.base64\">AAE=</x:f></x:R></x:D>")
-        << QStringLiteral("<x:R: x:f = <null>\n@x:f: dt:dt = <null>")
-        << QString();
+        << QStringLiteral("<x:R: x:f = <null>\n@x:f: dt:dt = <null>") << QString();
 }
 
 void TestImportReaders::xmlHostileFiles()

@@ -217,13 +217,13 @@ void TestExportStreaming::importKeepsMemoryFlat()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QByteArray chunk = xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROWDATA>\n"
-                               : "id,name,note\r\n";
+        QByteArray chunk =
+            xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROWDATA>\n" : "id,name,note\r\n";
         const QByteArray filler(60, 'n');
         for (int i = 1; i <= BigRows; ++i) {
             const QByteArray id = QByteArray::number(i);
-            chunk += xml ? "<ROW><id>" + id + "</id><name>name " + id + "</name><note>" +
-                               filler + "</note></ROW>\n"
+            chunk += xml ? "<ROW><id>" + id + "</id><name>name " + id + "</name><note>" + filler +
+                               "</note></ROW>\n"
                          : id + ",\"name " + id + "\"," + filler + "\r\n";
             if (chunk.size() > (1 << 20)) {
                 file.write(chunk);
@@ -233,8 +233,8 @@ void TestExportStreaming::importKeepsMemoryFlat()
         file.write(chunk + (xml ? "</ROWDATA>\n" : ""));
     }
     const QString table = xml ? QStringLiteral("loaded_xml") : QStringLiteral("loaded");
-    m_conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1.%2 (id integer, name text, note text)").arg(m_schema, table));
+    m_conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1.%2 (id integer, name text, note text)")
+                           .arg(m_schema, table));
 
     const qint64 before = ResidentBytes();
     qint64 peak = before;

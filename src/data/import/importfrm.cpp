@@ -252,7 +252,7 @@ TXMLRowCandidate TImportFrame::GetSelectedRowNode() const
                           ? RowIdentifiersComboBox->currentData().toInt()
                           : -1;
     return index >= 0 && index < m_rowCandidates.size() ? m_rowCandidates[index]
-                                                         : TXMLRowCandidate();
+                                                        : TXMLRowCandidate();
 }
 
 void TImportFrame::SelectTargetTable(const QString &Name)
@@ -446,9 +446,8 @@ void TImportFrame::OpenInBackground(TReaderFactory Make, int Format)
     auto job = std::make_shared<TOpenJob>();
     m_opening = job;
     m_openJobs.push_back(job);
-    auto *progress =
-        new QProgressDialog(UIStrings::ReadingImportFile(GetInputFileName()), UIStrings::Cancel(),
-                            0, 100, this);
+    auto *progress = new QProgressDialog(UIStrings::ReadingImportFile(GetInputFileName()),
+                                         UIStrings::Cancel(), 0, 100, this);
     progress->setObjectName(QStringLiteral("OpenProgress"));
     progress->setWindowModality(Qt::NonModal);
     progress->setAutoClose(false);

@@ -70,8 +70,8 @@ public:
         // NULs never make an import file UTF-16 without a mark.
         auto text = std::make_unique<TextReader::TTextFileReader>(FileName, false);
         if (!m_file.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("Cannot open file \"%1\": %2")
-                                .arg(FileName, m_file.errorString()));
+            throw Exception(
+                QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, m_file.errorString()));
         const TextReader::Encoding encoding = text->FileEncoding();
         const bool declared = HasEncodingDeclaration(m_file.peek(4096));
         if (encoding == TextReader::Encoding::Locale && !declared)
@@ -239,8 +239,8 @@ void TXMLDataPacketReader::Restart()
 
 void TXMLDataPacketReader::ThrowParseError() const
 {
-    throw EConvertError(UIStrings::ImportXMLParseError(
-        m_xml.errorString(), int(m_xml.lineNumber()), int(m_xml.columnNumber())));
+    throw EConvertError(UIStrings::ImportXMLParseError(m_xml.errorString(), int(m_xml.lineNumber()),
+                                                       int(m_xml.columnNumber())));
 }
 
 QXmlStreamReader::TokenType TXMLDataPacketReader::ReadToken()

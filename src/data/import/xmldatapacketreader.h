@@ -76,9 +76,9 @@ public:
     // The bytes handed to the parser at a time.
     static inline qint64 PieceBytes = qint64(1) << 20;
 
+private:
     class Source;
 
-private:
     // What the scan keeps of the elements of one name under one parent.
     struct Group {
         qint64 Rows = 0;
