@@ -131,6 +131,7 @@ private Q_SLOTS:
     void xmlFileReadInPieces();
     void xmlHostileFiles_data();
     void xmlHostileFiles();
+    void xmlCandidatesAreBounded();
     void xmlMarkedTexts();
     void namesDifferingInCase();
     void leadingByteOrderMarkIsKept();
@@ -1243,6 +1244,30 @@ void TestImportReaders::xmlHostileFiles()
     });
     QTEST(error, "error");
     QTEST(outline, "outline");
+}
+
+void TestImportReaders::xmlCandidatesAreBounded()
+{
+    // In attribute mode the typed element of every record looks like a row: the list stops at
+    // its bound, and the records of the element mode's row are all read.
+    const int rows = TXMLDataPacketReader::MaxCandidates + 500;
+    QByteArray xml = "<?xml version=\"1.0\"?><ROWDATA>";
+    for (int i = 0; i < rows; ++i)
+        xml += "<ROW><id>" + QByteArray::number(i) + "</id><pic dt:dt=\"bin.hex\">0A</pic></ROW>";
+    xml += "</ROWDATA>";
+    TXMLDataPacketReader reader(xml);
+    QCOMPARE(reader.GetRowCandidates(), (QList<TXMLRowCandidate>{{QStringLiteral("ROW"), 0}}));
+    reader.SetRowNode(reader.GetRowCandidates().value(0));
+    QCOMPARE(reader.RowCount(), rows);
+    QCOMPARE(Records(reader).size(), rows);
+    reader.SetFieldAsAttributes(true);
+    const QList<TXMLRowCandidate> typed = reader.GetRowCandidates();
+    QCOMPARE(typed.size(), TXMLDataPacketReader::MaxCandidates);
+    QCOMPARE(typed.last(), (TXMLRowCandidate{QStringLiteral("pic"),
+                                             3 * (TXMLDataPacketReader::MaxCandidates - 1) + 1}));
+    reader.SetRowNode(typed.last());
+    QCOMPARE(reader.FieldNames(), QStringList{QStringLiteral("dt:dt")});
+    QCOMPARE(Records(reader).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestImportReaders)

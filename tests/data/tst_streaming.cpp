@@ -222,8 +222,10 @@ void TestExportStreaming::importKeepsMemoryFlat()
         const QByteArray filler(60, 'n');
         for (int i = 1; i <= BigRows; ++i) {
             const QByteArray id = QByteArray::number(i);
-            chunk += xml ? "<ROW><id>" + id + "</id><name>name " + id + "</name><note>" + filler +
-                               "</note></ROW>\n"
+            // A typed element in every record, as the export writes binary columns: in attribute
+            // mode each of them looks like a row.
+            chunk += xml ? "<ROW><id>" + id + "</id><name>name " + id +
+                               "</name><note dt:dt=\"string\">" + filler + "</note></ROW>\n"
                          : id + ",\"name " + id + "\"," + filler + "\r\n";
             if (chunk.size() > (1 << 20)) {
                 file.write(chunk);

@@ -434,8 +434,10 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
                     m == 0 ? f.FirstIsElement && f.FirstHasChildren : f.HasAttributes;
                 if (!f.Visit[m] || f.Taken[m] || !looksLikeRow)
                     continue;
-                m_candidates[m] << TXMLRowCandidate{f.Name, parent.Number};
                 parent.Taken[m] = true;
+                if (m_candidates[m].size() >= MaxCandidates)
+                    continue;
+                m_candidates[m] << TXMLRowCandidate{f.Name, parent.Number};
                 if (!parent.TakenNames.contains(f.Name))
                     parent.TakenNames << f.Name;
             }

@@ -50,8 +50,11 @@ public:
     // the first of them on. Setting it goes to the first record.
     const TXMLRowCandidate &RowNode() const { return m_rowNode; }
     void SetRowNode(const TXMLRowCandidate &Node);
-    // The elements that look like rows in the current mode, in document order of their ends.
+    // The elements that look like rows in the current mode, in document order of their ends;
+    // the first MaxCandidates of them (a file whose records each hold an element that looks like
+    // a row would offer one per record).
     QList<TXMLRowCandidate> GetRowCandidates() const;
+    static constexpr int MaxCandidates = 1000;
     // The number of records of the chosen row element.
     qint64 RowCount() const;
 
