@@ -291,13 +291,46 @@ QXmlStreamReader::TokenType TXMLDataPacketReader::ReadToken()
 
 namespace
 {
-// The elements of one name under one element, as far as the scan has read.
+// Names in the order they came, with a quick test for one: searched in turn while few, hashed
+// once many. Cleared, it keeps its memory for the next element.
+class NameList
+{
+public:
+    bool Contains(const QString &Name) const
+    {
+        return m_names.size() <= Few ? m_names.contains(Name) : m_index.contains(Name);
+    }
+    void Add(const QString &Name)
+    {
+        m_names << Name;
+        if (m_names.size() == Few + 1)
+            m_index = QSet<QString>(m_names.cbegin(), m_names.cend());
+        else if (m_names.size() > Few)
+            m_index.insert(Name);
+    }
+    void Clear()
+    {
+        m_names.clear();
+        if (!m_index.isEmpty())
+            m_index.clear();
+    }
+    const QStringList &Names() const { return m_names; }
+    int Size() const { return int(m_names.size()); }
+
+private:
+    static constexpr qsizetype Few = 16;
+    QStringList m_names;
+    QSet<QString> m_index;
+};
+
+// The elements of one name under one element, as far as the scan has read: their child element
+// names and the attribute names taken as fields, as the file writes them.
 struct ScanGroup {
+    QString Name;
     qint64 Rows = 0;
-    QStringList Elements;
-    QSet<QString> ElementSeen;
-    QStringList Attributes;
-    QSet<QString> AttributeSeen, AttributeSeenLower;
+    NameList Elements;
+    NameList Attributes;
+    NameList AttributesLower;
 };
 
 // An open element. The candidates are found as a walk of the document's tree found them: an
@@ -308,8 +341,12 @@ struct ScanGroup {
 struct ScanFrame {
     QString Name;
     qint64 Number = -1;
-    std::unordered_map<QString, ScanGroup> Groups; // the child elements by name
-    ScanGroup *Own = nullptr;                      // this element's group in its parent
+    // The child elements by name; the first GroupCount are this element's, the rest are kept
+    // for the next element at this depth.
+    std::vector<ScanGroup> Groups;
+    int GroupCount = 0;
+    QHash<QString, int> GroupIndex; // once there are many
+    int Own = -1;                   // this element's group in its parent
     QStringList TakenNames;
     bool Visit[2] = {true, true}; // per mode: the walk reaches this element
     bool Taken[2] = {false, false};
@@ -318,6 +355,39 @@ struct ScanFrame {
     bool FirstIsElement = false;
     bool FirstHasChildren = false;
     int ChildNodes = 0;
+
+    int FindGroup(const QString &Child) const
+    {
+        if (GroupCount > 16)
+            return GroupIndex.value(Child, -1);
+        for (int i = 0; i < GroupCount; ++i)
+            if (Groups[size_t(i)].Name == Child)
+                return i;
+        return -1;
+    }
+    int AddGroup(const QString &Child)
+    {
+        if (size_t(GroupCount) == Groups.size())
+            Groups.emplace_back();
+        ScanGroup &g = Groups[size_t(GroupCount)];
+        g.Name = Child;
+        g.Rows = 0;
+        g.Elements.Clear();
+        g.Attributes.Clear();
+        g.AttributesLower.Clear();
+        if (++GroupCount == 17)
+            for (int i = 0; i < GroupCount; ++i)
+                GroupIndex.insert(Groups[size_t(i)].Name, i);
+        else if (GroupCount > 17)
+            GroupIndex.insert(Child, GroupCount - 1);
+        return GroupCount - 1;
+    }
+    void ClearGroups()
+    {
+        GroupCount = 0;
+        if (!GroupIndex.isEmpty())
+            GroupIndex.clear();
+    }
 };
 } // namespace
 
@@ -332,6 +402,7 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
     // The order in which each element name's attributes first appear: a row's fields come in
     // that order, whatever order the row writes them in.
     QHash<QString, QStringList> attributeOrder;
+    QStringList rowNames;
     std::vector<ScanFrame> frames(1);
     int depth = 0;
     qint64 elements = 0, tokens = 0;
@@ -345,19 +416,24 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
     };
     const auto saveGroups = [&](ScanFrame &f) {
         const auto save = [&](const QString &Name) {
-            const auto it = f.Groups.find(Name);
-            if (it == f.Groups.end())
+            const int index = f.FindGroup(Name);
+            if (index < 0)
                 return;
+            const ScanGroup &from = f.Groups[size_t(index)];
             Group &g = m_groups[GroupKey(f.Number, Name)];
-            g.Rows = it->second.Rows;
-            g.Elements = std::move(it->second.Elements);
-            g.Attributes = std::move(it->second.Attributes);
+            g.Rows = from.Rows;
+            g.Elements.clear();
+            for (const QString &n : from.Elements.Names())
+                g.Elements << DecodeXMLName(n);
+            g.Attributes.clear();
+            for (const QString &n : from.Attributes.Names())
+                g.Attributes << DecodeXMLName(n);
         };
         for (const QString &name : f.TakenNames)
             save(name);
         if (Keep && Keep->first == f.Number)
             save(Keep->second);
-        f.Groups.clear();
+        f.ClearGroups();
         f.TakenNames.clear();
     };
 
@@ -387,13 +463,16 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
             f.IsFirstChild = parent.ChildNodes == 1;
             f.FirstIsElement = f.FirstHasChildren = false;
             f.ChildNodes = 0;
-            ScanGroup &group = parent.Groups[f.Name];
-            f.Own = &group;
+            f.Own = parent.FindGroup(f.Name);
+            if (f.Own < 0)
+                f.Own = parent.AddGroup(f.Name);
+            ScanGroup &group = parent.Groups[size_t(f.Own)];
             ++group.Rows;
             // The parent's record gains a field.
-            if (parent.Own && !parent.Own->ElementSeen.contains(f.Name)) {
-                parent.Own->ElementSeen.insert(f.Name);
-                parent.Own->Elements << DecodeXMLName(f.Name);
+            if (parent.Own >= 0) {
+                NameList &fields = frames[size_t(depth) - 2].Groups[size_t(parent.Own)].Elements;
+                if (!fields.Contains(f.Name))
+                    fields.Add(f.Name);
             }
             const QXmlStreamAttributes attributes = m_xml.attributes();
             f.HasAttributes = !attributes.isEmpty();
@@ -404,24 +483,24 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
                     if (!order.contains(n))
                         order << n.toString();
                 }
-                QStringList rowNames;
+                rowNames.clear();
                 for (const QString &n : order)
                     if (attributes.hasAttribute(n))
                         rowNames << n;
                 // One field written in another case by another row is the same field; names
                 // of one row that differ only in case are different fields.
                 for (const QString &n : rowNames) {
-                    if (group.AttributeSeen.contains(n))
+                    if (group.Attributes.Contains(n))
                         continue;
                     const bool twinInRow =
                         std::count_if(rowNames.begin(), rowNames.end(), [&](const QString &o) {
                             return o.compare(n, Qt::CaseInsensitive) == 0;
                         }) > 1;
-                    if (!twinInRow && group.AttributeSeenLower.contains(n.toLower()))
+                    const QString lower = n.toLower();
+                    if (!twinInRow && group.AttributesLower.Contains(lower))
                         continue;
-                    group.AttributeSeen.insert(n);
-                    group.AttributeSeenLower.insert(n.toLower());
-                    group.Attributes << DecodeXMLName(n);
+                    group.Attributes.Add(n);
+                    group.AttributesLower.Add(lower);
                 }
             }
             break;
