@@ -21,6 +21,7 @@
 #include "support/busyconnection.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
+#include "support/scripteddialect.h"
 #include "support/settingsfiles.h"
 #include "support/timing.h"
 
@@ -120,6 +121,8 @@ private slots:
     void callGivesEveryResultSet();
     void resultReadAsShown_data() { resultTabs_data(); }
     void resultReadAsShown();
+    void scriptedKindsReadAsShown_data();
+    void scriptedKindsReadAsShown();
     void stopCancelsRunningStatement_data();
     void stopCancelsRunningStatement();
     void busyConnectionIsRefusedNotAwaited();
@@ -309,6 +312,50 @@ void TestDesignQueryFrame::resultReadAsShown()
     QCOMPARE(grid->DataGrid->currentIndex().row(), Rows - 1);
     for (qint64 row : {qint64(0), qint64(999), qint64(1000), qint64(Rows - 1)})
         QCOMPARE(result->DisplayCell(row, 0).value, QByteArray::number(row + 1));
+}
+
+void TestDesignQueryFrame::scriptedKindsReadAsShown_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("oracle") << "scripted-oracle";
+    QTest::newRow("sybase") << "scripted-sybase";
+    QTest::newRow("sql server") << "scripted-mssql";
+}
+
+// Oracle, Sybase and SQL Server results reach the query page's grid in batches, as the other
+// kinds' do: Run reads what is shown, Ctrl+End the rest.
+void TestDesignQueryFrame::scriptedKindsReadAsShown()
+{
+    QFETCH(QString, protocol);
+    constexpr int Rows = 20000;
+    const QString sql = QStringLiteral("SELECT n FROM numbers");
+    Access::ScriptedDriver::reset();
+    Access::ScriptedDriver::on(
+        sql, Access::ScriptedReply::rows({QStringLiteral("N")}).generate(Rows, [](qint64 row, int) {
+            return QByteArray::number(row + 1);
+        }));
+    TMConnection conn;
+    ScriptedDialect::connect(conn, protocol);
+    QueryPage page(&conn);
+    page.Page.show();
+    QVERIFY(page.Run(sql));
+    QCOMPARE(page.Frame->ResultPane->ResultDataSets.size(), size_t(1));
+    TMReadOnlyQuery *result = page.Frame->ResultPane->ResultDataSets[0].get();
+    QVERIFY2(result->RecordCount() < Rows, qPrintable(QString::number(result->RecordCount())));
+    QVERIFY(result->MoreRows());
+
+    auto *grid = page.Frame->ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+    QVERIFY(grid);
+    grid->DataGrid->setFocus();
+    QTest::keyClick(grid->DataGrid, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!grid->ReadingAllRows(), 60000);
+    QCOMPARE(result->RecordCount(), Rows);
+    QVERIFY(!result->MoreRows());
+    QCOMPARE(grid->DataGrid->currentIndex().row(), Rows - 1);
+    QCOMPARE(result->DisplayCell(Rows - 1, 0).value, QByteArray::number(Rows));
+    QCOMPARE(Access::ScriptedDriver::statements(), QStringList{sql});
+    conn.Disconnect();
+    Access::ScriptedDriver::reset();
 }
 
 void TestDesignQueryFrame::stopCancelsRunningStatement_data()

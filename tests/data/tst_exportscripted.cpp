@@ -4,11 +4,14 @@
 
 #include "controls/MStringGrid.h"
 #include "core/mconnection.h"
+#include "data/export/csvsettingfrm.h"
 #include "data/export/exportfrm.h"
 #include "data/export/exportthread.h"
+#include "data/export/mcsvexporter.h"
 #include "data/export/msqlexporter.h"
 #include "data/export/sqlsettingfrm.h"
 #include "exporttestdata.h"
+#include "support/errorboxes.h"
 #include "support/scripteddialect.h"
 #include "support/settingsfiles.h"
 #include "support/testsupport.h"
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void columns_data();
     void columns();
     void oracleStatements();
+    void readsInBatches_data();
+    void readsInBatches();
 
 private:
     TestSettingsFolder m_settings;
@@ -183,6 +188,65 @@ void TestExportScripted::oracleStatements()
                         "'O''Neil');\r\nINSERT INTO \"EMP\" (\"ID\", \"HIRED\", \"NAME\")\r\n"
                         " VALUES (2, NULL, NULL);\r\n"));
     QCOMPARE(ScriptedDriver::concurrentUseCount(), 0);
+}
+
+void TestExportScripted::readsInBatches_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<qint64>("failAfter"); // -1: no failure
+    QTest::newRow("oracle") << "scripted-oracle" << qint64(-1);
+    QTest::newRow("sql server") << "scripted-mssql" << qint64(-1);
+    QTest::newRow("oracle, fails part way") << "scripted-oracle" << qint64(2500);
+    QTest::newRow("sybase, fails part way") << "scripted-sybase" << qint64(2500);
+}
+
+// A table of these kinds is exported a batch at a time, every row once and in order; a read
+// that fails part way is reported and the export is not called finished.
+void TestExportScripted::readsInBatches()
+{
+    QFETCH(QString, protocol);
+    QFETCH(qint64, failAfter);
+    constexpr qint64 Rows = 4500;
+    ScriptedReply rows =
+        ScriptedReply::rows({QStringLiteral("ID")}).generate(Rows, [](qint64 row, int) {
+            return std::optional(QByteArray::number(row + 1));
+        });
+    if (failAfter >= 0)
+        rows.failAfter(failAfter, QStringLiteral("ORA-01722: invalid number"), 1722);
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT \\* FROM .*BIG"), rows);
+    TMConnection conn;
+    ScriptedDialect::connect(conn, protocol, 19000000);
+    const QString folder = m_folder.file(QString::fromLatin1(QTest::currentDataTag())) + u'/';
+    QVERIFY(QDir().mkpath(folder));
+    auto exporter = std::make_unique<TMCSVExporter>();
+    TCSVSettingFrame().ApplyTo(*exporter);
+    bool done = false;
+    QStringList messages;
+    ErrorBoxes errors;
+    QPointer<TExportThread> thread = new TExportThread;
+    thread->Connection = &conn;
+    thread->Format = 1;
+    thread->OutputDirectory = folder;
+    thread->Schema = QStringLiteral("SCOTT");
+    thread->SetObjectNames({QStringLiteral("BIG")});
+    thread->SetExporter(std::move(exporter));
+    thread->OnMessage = [&messages](const QString &Text, bool) { messages << Text; };
+    thread->OnTerminate = [&done](TExportThread *) { done = true; };
+    thread->start();
+    QTRY_VERIFY(done);
+    QCOMPARE(ScriptedDriver::statements().size(), 1);
+    if (failAfter >= 0) {
+        QTRY_COMPARE(errors.Texts, QStringList{QStringLiteral("ORA-01722: invalid number")});
+        QCOMPARE(messages.last(), QStringLiteral("Stopped."));
+        return;
+    }
+    QCOMPARE(messages.last(), QStringLiteral("Finished."));
+    const QList<QByteArray> lines =
+        TestSupport::readFile(folder + QStringLiteral("BIG.txt")).trimmed().split('\n');
+    QCOMPARE(lines.size(), qsizetype(Rows + 1));
+    for (qint64 row : {qint64(0), qint64(999), qint64(1000), qint64(Rows - 1)})
+        QCOMPARE(lines[row + 1].trimmed(), '"' + QByteArray::number(row + 1) + '"');
+    QVERIFY(errors.Texts.isEmpty());
 }
 
 QTEST_MAIN(TestExportScripted)

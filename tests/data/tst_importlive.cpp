@@ -3,6 +3,7 @@
 
 #include "data/import/csvdatapacketreader.h"
 #include "data/import/importthread.h"
+#include "data/import/importvalues.h"
 #include "data/import/xmldatapacketreader.h"
 #include "importfixture.h"
 #include "resources/uistrings.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void stopKeepsWhatWasWritten();
     void manualCommitLeavesTransactionToUser();
     void tableWithoutTransactions();
+    void plainLiteralsAreValueLiterals_data();
+    void plainLiteralsAreValueLiterals();
 };
 
 void TestImportLive::fileForms_data()
@@ -624,6 +627,79 @@ void TestImportLive::tableWithoutTransactions()
     QCOMPARE(stopping.Result.FatalError, UIStrings::ImportStopNeedsTransactions("MyISAM"));
     QCOMPARE(stopping.Result.Imported, 0);
     QCOMPARE(CountRows(*conn, table), 0);
+}
+
+void TestImportLive::plainLiteralsAreValueLiterals_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("noBackslashEscapes");
+    QTest::newRow("mysql") << "mysql" << false;
+    QTest::newRow("mysql, no backslash escapes") << "mysql" << true;
+    QTest::newRow("sqlite") << "sqlite" << false;
+    QTest::newRow("postgresql") << "postgresql" << false;
+}
+
+// Multi-row statements are built from the file's bytes where a cell plainly is a value: each
+// literal must be the one the value gives under the session's own quoting.
+void TestImportLive::plainLiteralsAreValueLiterals()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, noBackslashEscapes);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    if (noBackslashEscapes)
+        conn->ExecuteSQL(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, "
+                                        "',NO_BACKSLASH_ESCAPES')"));
+    const struct {
+        QByteArray cell;
+        TFieldType type;
+    } cells[] = {
+        {"plain", ftString},
+        {"it's", ftString},
+        {"back\\slash \\' end", ftMemo},
+        {"\"quoted \"\"x\"\", a\r\nb\"", ftWideString},
+        {"Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac", ftWideMemo},
+        {QByteArray("nul\0inside", 10), ftString},
+        {"123", ftInteger},
+        {"-45.60", ftFMTBcd},
+        {"2000-01-02", ftDate},
+        {"2000-01-02", ftDateTime},
+        {"2000-01-02 03:04:05", ftTimeStamp},
+        {"0xABcd00", ftBlob},
+        {"0x", ftVarBytes},
+    };
+    std::vector<TFieldType> types;
+    for (const auto &c : cells)
+        types.push_back(c.type);
+    const TImportStatements statements(*conn, QStringLiteral("t"), {QStringLiteral("a")}, types,
+                                       {});
+    int plainCount = 0;
+    for (size_t i = 0; i < std::size(cells); ++i) {
+        TCSVDataPacketReader reader(cells[i].cell + "\r\n");
+        auto settings = std::make_unique<TImportFormatSettings>();
+        settings->DecimalSeparator = u'.';
+        settings->DateTimeFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+        reader.SetFormatSettings(std::move(settings));
+        reader.First();
+        const TImportValue value =
+            ImportValues::ColumnValue(reader, 0, cells[i].type, false, conn->DatabaseKind());
+        QByteArray expected;
+        statements.AppendLiteral(expected, value, int(i));
+        QByteArray scratch;
+        QByteArrayView text;
+        TImportPlainValue plain;
+        QVERIFY(reader.GetAsUtf8(0, scratch, text));
+        QVERIFY(ImportValues::TPlainValues(reader).Read(cells[i].type, text, plain));
+        QByteArray written;
+        if (!statements.AppendLiteral(written, plain)) {
+            QVERIFY(written.isEmpty());
+            continue;
+        }
+        ++plainCount;
+        QCOMPARE(written, expected);
+    }
+    // SQLite writes a text holding NUL through its value; every other cell goes plain.
+    QCOMPARE(plainCount, int(std::size(cells)) - (kind == u"sqlite" ? 1 : 0));
 }
 
 QTEST_MAIN(TestImportLive)

@@ -3,6 +3,7 @@
 
 #include "data/import/csvdatapacketreader.h"
 #include "data/import/importcodec.h"
+#include "data/import/importvalues.h"
 #include "data/import/xmldatapacketreader.h"
 #include "platform/dataset/field.h"
 #include "platform/dataset/memdataset.h"
@@ -135,6 +136,8 @@ private Q_SLOTS:
     void xmlMarkedTexts();
     void namesDifferingInCase();
     void leadingByteOrderMarkIsKept();
+    void copyValuesFromFileBytes_data();
+    void copyValuesFromFileBytes();
 };
 
 // ---- value formats -----------------------------------------------------------------------------
@@ -1268,6 +1271,141 @@ void TestImportReaders::xmlCandidatesAreBounded()
     reader.SetRowNode(typed.last());
     QCOMPARE(reader.FieldNames(), QStringList{QStringLiteral("dt:dt")});
     QCOMPARE(Records(reader).size(), 1);
+}
+
+// ---- COPY data from the file's bytes ---------------------------------------------------------
+
+void TestImportReaders::copyValuesFromFileBytes_data()
+{
+    QTest::addColumn<QByteArray>("cell"); // the cell as the file writes it
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("formats"); // decimal, thousand, currency, date-time format
+    QTest::addColumn<bool>("direct");     // written from the bytes, not through a value
+    const QString iso = QStringLiteral(".|||yyyy-mm-dd hh:nn:ss");
+    const struct {
+        const char *name;
+        QByteArray cell;
+        TFieldType type;
+        QString formats;
+        bool direct;
+    } rows[] = {
+        {"integer", "123", ftInteger, iso, true},
+        {"negative zero", "-0", ftInteger, iso, true},
+        {"quoted integer", "\"42\"", ftInteger, iso, true},
+        {"leading zeros", "007", ftInteger, iso, false},
+        {"plus sign", "+5", ftInteger, iso, false},
+        {"blanks around", " 17 ", ftInteger, iso, false},
+        {"ten digits", "1234567890", ftInteger, iso, false},
+        {"beyond int", "99999999999", ftInteger, iso, false},
+        {"grouped", "\"1,234\"", ftInteger, ".|,||yyyy-mm-dd hh:nn:ss", false},
+        {"digit as separator", "1234", ftInteger, ".|2||yyyy-mm-dd hh:nn:ss", false},
+        {"largeint 18 digits", "123456789012345678", ftLargeint, iso, true},
+        {"largeint 19 digits", "1234567890123456789", ftLargeint, iso, false},
+        {"decimal", "12.34", ftFMTBcd, iso, true},
+        {"decimal signs", "+.5", ftBCD, iso, true},
+        {"decimal exponent", "1e5", ftFMTBcd, iso, false},
+        {"decimal comma", "\"12,5\"", ftFMTBcd, ",|||yyyy-mm-dd hh:nn:ss", false},
+        {"point under comma", "12.34", ftFMTBcd, ",|||yyyy-mm-dd hh:nn:ss", true},
+        {"point as thousand", "12.34", ftFMTBcd, ",|.||yyyy-mm-dd hh:nn:ss", false},
+        {"currency", "$12.34", ftFMTBcd, ".||$|yyyy-mm-dd hh:nn:ss", false},
+        {"currency of digits", "12.34", ftFMTBcd, ".||2|yyyy-mm-dd hh:nn:ss", false},
+        {"not a number", "NaN", ftFMTBcd, iso, false},
+        {"date", "2000-01-02", ftDate, iso, true},
+        {"date of a time stamp", "2000-01-02 03:04:05", ftDate, iso, true},
+        {"no such day", "2000-02-30", ftDate, iso, false},
+        {"year zero", "0000-01-01", ftDate, iso, false},
+        {"other format", "2000-01-02", ftDate, ".|||dd.mm.yyyy hh:nn", false},
+        {"day before month", "2000-01-02", ftDate, ".|||yyyy-dd-mm hh:nn:ss", false},
+        {"date to time stamp", "2000-01-02", ftDateTime, iso, true},
+        {"time stamp", "2000-01-02 23:59:59", ftTimeStamp, iso, true},
+        {"hour 24", "2000-01-02 24:00:00", ftDateTime, iso, false},
+        {"T between", "2000-01-02T03:04:05", ftDateTime, iso, false},
+        {"fraction", "2000-01-02 03:04:05.5", ftDateTime, iso, false},
+        {"zone", "2000-01-02 03:04:05+02", ftDateTime, iso, false},
+        {"text", "plain", ftString, iso, true},
+        {"doubled quote", "\"a\"\"b\"", ftWideString, iso, true},
+        {"escapes", "\"tab\there\\back\nline\r\nend\"", ftMemo, iso, true},
+        {"backslash N", "\\N", ftString, iso, true},
+        {"unicode", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac", ftWideMemo, iso, true},
+        {"byte order mark", "\"\xef\xbb\xbfx\"", ftString, iso, true},
+        {"quoted empty text", "\"\"", ftString, iso, false},
+        {"empty", "", ftString, iso, false},
+        {"hex", "0x00ff", ftBlob, iso, true},
+        {"upper hex", "0XABcd", ftVarBytes, iso, true},
+        {"no digits", "0x", ftBytes, iso, true},
+        {"odd hex", "0x0", ftBlob, iso, false},
+        {"bad hex", "0xzz", ftBlob, iso, false},
+        {"bin.hex", "bin.hex:00ff", ftBlob, iso, false},
+        {"raw bytes", "raw", ftBlob, iso, false},
+        {"boolean", "Yes", ftBoolean, iso, false},
+        {"float minus zero", "-0", ftFloat, iso, false},
+        {"time", "12:30:00", ftTime, iso, false},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.name) << r.cell << int(r.type) << r.formats << r.direct;
+}
+
+// Where the file's text plainly is a value, it goes into COPY data without a value made of
+// it: the bytes must be those the value gives, and the row read back from them the value.
+void TestImportReaders::copyValuesFromFileBytes()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(int, type);
+    QFETCH(QString, formats);
+    QFETCH(bool, direct);
+    const QStringList f = formats.split(u'|');
+    TCSVDataPacketReader reader(cell + "\r\n");
+    auto settings = std::make_unique<TImportFormatSettings>();
+    settings->DecimalSeparator = f[0].isEmpty() ? QChar() : f[0][0];
+    settings->ThousandSeparator = f[1].isEmpty() ? QChar() : f[1][0];
+    settings->CurrencySymbol = f[2];
+    settings->DateTimeFormat = f[3];
+    settings->BooleanTrue = QStringLiteral("Yes");
+    settings->BooleanFalse = QStringLiteral("No");
+    reader.SetFormatSettings(std::move(settings));
+    reader.First();
+    QVERIFY(!reader.Eof());
+    const TFieldType fieldType = TFieldType(type);
+
+    QByteArray expected;
+    TImportValue value;
+    QString error;
+    try {
+        value = ImportValues::ColumnValue(reader, 0, fieldType, false, DatabaseKind::PostgreSQL);
+        TImportStatements::AppendCopyValue(expected, value);
+    } catch (const EConvertError &E) {
+        error = E.message();
+    }
+
+    QByteArray written = "x\t";
+    QByteArray scratch;
+    QByteArrayView text;
+    TImportPlainValue plain;
+    const bool taken = ImportValues::TPlainValues::Handles(fieldType) &&
+                       reader.GetAsUtf8(0, scratch, text) &&
+                       ImportValues::TPlainValues(reader).Read(fieldType, text, plain);
+    QCOMPARE(taken, direct);
+    if (taken) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        TImportStatements::AppendCopyValue(written, plain);
+        QCOMPARE(written, "x\t" + expected);
+        QCOMPARE(int(plain.Type), int(value.Type));
+    } else {
+        QCOMPARE(written, QByteArray("x\t"));
+    }
+    if (!error.isEmpty())
+        return;
+    // The row read back for its INSERT holds the value.
+    QByteArray kinds;
+    kinds += char(TImportValue::NumberValue);
+    kinds += char(value.Type);
+    const TImportRow row = TImportStatements::CopyRow("7\t" + expected, kinds, 9);
+    QCOMPARE(row.Number, qint64(9));
+    QCOMPARE(int(row.Values.size()), 2);
+    QCOMPARE(row.Values[0].Text, QStringLiteral("7"));
+    QCOMPARE(int(row.Values[1].Type), int(value.Type));
+    QCOMPARE(row.Values[1].Text, value.Text);
+    QCOMPARE(row.Values[1].Bytes, value.Bytes);
 }
 
 QTEST_GUILESS_MAIN(TestImportReaders)

@@ -1,17 +1,28 @@
 #include "openfailure.h"
 #include "platform/access/dblibapi.h"
+#include "platform/access/dblibconnection.h"
 #include "platform/access/dblibtypes.h"
 #include "platform/access/driver.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Access;
 
 // No Sybase or SQL Server runs here: these tests cover loading, the failure paths and the
-// value decoding, which need no server.
+// value decoding, which need no server, and read results through a stand-in for the
+// library's calls.
 class TestDBLibDriver : public QObject
 {
     Q_OBJECT
@@ -28,6 +39,13 @@ private Q_SLOTS:
     void versionNumber_data();
     void versionNumber();
     void literals();
+    void cursorBatches_data();
+    void cursorBatches();
+    void cursorSettles_data();
+    void cursorSettles();
+    void cursorFailures();
+    void stopEndsBlockedFetch();
+    void wireBatchesAndStop();
 };
 
 namespace
@@ -67,6 +85,575 @@ ConnectionParams closedPortParams(const QString &protocol)
     p.database = QStringLiteral("master");
     return p;
 }
+} // namespace
+
+namespace
+{
+// A stand-in for DB-Library over one session. A batch is split at ';': "... numbers" gives
+// `rows` rows of an int and a varchar ("row <n>"), "... @@version" the version row, "RAISE"
+// a severity 16 message, anything else one row affected. Like the library it refuses a batch
+// while results of the last one are pending (counted in outOfStep). A row can fail, or wait
+// until the interrupt check asks to cancel (as the library polls it while it waits).
+struct FakeTds {
+    struct Result {
+        int columns = 0;
+        qint64 rows = 0;
+        bool raise = false;
+        bool numbers = false;
+    };
+    std::mutex lock;
+    std::condition_variable changed;
+    qint64 rows = 0;
+    qint64 failAt = -1;
+    qint64 blockAt = -1;
+    bool waiting = false;
+    QByteArray command;
+    QByteArray running;
+    std::vector<Result> results;
+    int current = -1;
+    qint64 row = 0;
+    bool pending = false;
+    int outOfStep = 0;
+    QStringList log;
+    EHANDLEFUNC errorHandler = nullptr;
+    MHANDLEFUNC messageHandler = nullptr;
+    DB_DBCHKINTR_FUNC check = nullptr;
+    DB_DBHNDLINTR_FUNC handle = nullptr;
+    qint32 number = 0;
+    QByteArray text;
+    QByteArray second;
+
+    void reset(qint64 rowCount)
+    {
+        std::lock_guard guard(lock);
+        rows = rowCount;
+        failAt = blockAt = -1;
+        waiting = pending = false;
+        outOfStep = 0;
+        command.clear();
+        log.clear();
+    }
+    QStringList takeLog()
+    {
+        std::lock_guard guard(lock);
+        return std::exchange(log, {});
+    }
+    const Result *result() const
+    {
+        return pending && current >= 0 && current < int(results.size()) ? &results[current]
+                                                                        : nullptr;
+    }
+};
+FakeTds Tds;
+char ProcObject;
+DBPROCESS *const Proc = reinterpret_cast<DBPROCESS *>(&ProcObject);
+LOGINREC *const Login = reinterpret_cast<LOGINREC *>(&ProcObject);
+
+RETCODE tdsInit()
+{
+    return SUCCEED;
+}
+LOGINREC *tdsLogin()
+{
+    return Login;
+}
+void tdsLoginFree(LOGINREC *) {}
+RETCODE tdsSetName(LOGINREC *, const char *, int)
+{
+    return SUCCEED;
+}
+RETCODE tdsSetBool(LOGINREC *, int, int)
+{
+    return SUCCEED;
+}
+RETCODE tdsSetVersion(LOGINREC *, BYTE)
+{
+    return SUCCEED;
+}
+DBPROCESS *tdsOpen(LOGINREC *, const char *, int)
+{
+    return Proc;
+}
+RETCODE tdsUse(DBPROCESS *, const char *)
+{
+    return SUCCEED;
+}
+void tdsClose(DBPROCESS *) {}
+RETCODE tdsCmd(DBPROCESS *, const char text[])
+{
+    std::lock_guard guard(Tds.lock);
+    Tds.command += text;
+    return SUCCEED;
+}
+RETCODE tdsExec(DBPROCESS *)
+{
+    std::lock_guard guard(Tds.lock);
+    if (Tds.pending) {
+        ++Tds.outOfStep;
+        Tds.command.clear();
+        return FAIL;
+    }
+    Tds.running = std::exchange(Tds.command, {});
+    Tds.log << QString::fromUtf8(Tds.running);
+    Tds.results.clear();
+    for (const QByteArray &statement : Tds.running.split(';')) {
+        FakeTds::Result r;
+        if (statement.contains("numbers")) {
+            r = {2, Tds.rows, false, true};
+        } else if (statement.contains("@@version")) {
+            r = {2, 1};
+        } else {
+            r.raise = statement.trimmed().startsWith("RAISE");
+            r.rows = 1;
+        }
+        Tds.results.push_back(r);
+    }
+    Tds.current = -1;
+    Tds.pending = true;
+    return SUCCEED;
+}
+RETCODE tdsResults(DBPROCESS *proc)
+{
+    std::lock_guard guard(Tds.lock);
+    if (!Tds.pending)
+        return NO_MORE_RESULTS;
+    if (++Tds.current >= int(Tds.results.size())) {
+        Tds.pending = false;
+        if (Tds.running.contains("numbers"))
+            Tds.log << QStringLiteral("end ") + QString::fromUtf8(Tds.running);
+        return NO_MORE_RESULTS;
+    }
+    Tds.row = 0;
+    if (Tds.results[Tds.current].raise) {
+        char text[] = "Raised by the batch";
+        Tds.messageHandler(proc, 50000, 1, 16, text, nullptr, nullptr, 1);
+    }
+    return SUCCEED;
+}
+STATUS tdsNextRow(DBPROCESS *proc)
+{
+    std::unique_lock guard(Tds.lock);
+    const FakeTds::Result *r = Tds.result();
+    if (!r || Tds.row >= r->rows || !r->columns)
+        return NO_MORE_ROWS;
+    if (r->numbers && Tds.row == Tds.failAt) {
+        char text[] = "Arithmetic overflow error converting expression";
+        Tds.messageHandler(proc, 8115, 1, 16, text, nullptr, nullptr, 1);
+        Tds.row = r->rows;
+        return FAIL;
+    }
+    if (r->numbers && Tds.row == Tds.blockAt) {
+        Tds.blockAt = -1;
+        Tds.waiting = true;
+        Tds.changed.notify_all();
+        for (int waited = 0; waited < 3000; ++waited) {
+            guard.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const bool cancelled = Tds.check(proc) && Tds.handle(proc) == INT_CANCEL;
+            guard.lock();
+            if (cancelled) {
+                Tds.log << QStringLiteral("attention");
+                Tds.pending = false;
+                Tds.waiting = false;
+                return NO_MORE_ROWS;
+            }
+        }
+        Tds.waiting = false;
+    }
+    if (r->numbers) {
+        Tds.number = qint32(Tds.row);
+        Tds.text = "row " + QByteArray::number(Tds.row);
+    } else {
+        Tds.text = "16.0.1000";
+        Tds.second = "Fake server";
+    }
+    ++Tds.row;
+    return REG_ROW;
+}
+int tdsNumCols(DBPROCESS *)
+{
+    std::lock_guard guard(Tds.lock);
+    const FakeTds::Result *r = Tds.result();
+    return r ? r->columns : 0;
+}
+char *tdsColName(DBPROCESS *, int column)
+{
+    static char n[] = "N", name[] = "NAME";
+    return column == 1 ? n : name;
+}
+int tdsColType(DBPROCESS *, int column)
+{
+    std::lock_guard guard(Tds.lock);
+    const FakeTds::Result *r = Tds.result();
+    return r && r->numbers && column == 1 ? SYBINT4 : SYBVARCHAR;
+}
+DBINT tdsColLen(DBPROCESS *, int)
+{
+    return 40;
+}
+DBTYPEINFO *tdsColTypeInfo(DBPROCESS *, int)
+{
+    return nullptr;
+}
+BYTE *tdsData(DBPROCESS *, int column)
+{
+    std::lock_guard guard(Tds.lock);
+    const FakeTds::Result *r = Tds.result();
+    if (column == 1)
+        return r && r->numbers ? reinterpret_cast<BYTE *>(&Tds.number)
+                               : reinterpret_cast<BYTE *>(Tds.text.data());
+    return reinterpret_cast<BYTE *>(r && r->numbers ? Tds.text.data() : Tds.second.data());
+}
+DBINT tdsDatLen(DBPROCESS *, int column)
+{
+    std::lock_guard guard(Tds.lock);
+    const FakeTds::Result *r = Tds.result();
+    if (column == 1)
+        return r && r->numbers ? DBINT(sizeof(qint32)) : DBINT(Tds.text.size());
+    return DBINT(r && r->numbers ? Tds.text.size() : Tds.second.size());
+}
+DBINT tdsConvert(DBPROCESS *, int, const BYTE *, DBINT, int, BYTE *, DBINT)
+{
+    return -1;
+}
+DBINT tdsCount(DBPROCESS *)
+{
+    std::lock_guard guard(Tds.lock);
+    const FakeTds::Result *r = Tds.result();
+    return r ? DBINT(r->rows) : -1;
+}
+RETCODE tdsCancel(DBPROCESS *)
+{
+    std::lock_guard guard(Tds.lock);
+    if (Tds.pending)
+        Tds.log << QStringLiteral("cancel");
+    Tds.pending = false;
+    return SUCCEED;
+}
+DBBOOL tdsDead(DBPROCESS *)
+{
+    return FALSE;
+}
+EHANDLEFUNC tdsErrHandle(EHANDLEFUNC handler)
+{
+    return std::exchange(Tds.errorHandler, handler);
+}
+MHANDLEFUNC tdsMsgHandle(MHANDLEFUNC handler)
+{
+    return std::exchange(Tds.messageHandler, handler);
+}
+void tdsSetInterrupt(DBPROCESS *, DB_DBCHKINTR_FUNC check, DB_DBHNDLINTR_FUNC handle)
+{
+    Tds.check = check;
+    Tds.handle = handle;
+}
+
+const DBLibApi &fakeDBLib()
+{
+    static const DBLibApi api = [] {
+        DBLibApi a{};
+        a.fileName = QStringLiteral("fake DB-Library");
+        a.init = tdsInit;
+        a.login = tdsLogin;
+        a.loginfree = tdsLoginFree;
+        a.setlname = tdsSetName;
+        a.setlbool = tdsSetBool;
+        a.setlversion = tdsSetVersion;
+        a.open = tdsOpen;
+        a.use = tdsUse;
+        a.close = tdsClose;
+        a.cmd = tdsCmd;
+        a.sqlexec = tdsExec;
+        a.results = tdsResults;
+        a.nextrow = tdsNextRow;
+        a.numcols = tdsNumCols;
+        a.colname = tdsColName;
+        a.coltype = tdsColType;
+        a.collen = tdsColLen;
+        a.coltypeinfo = tdsColTypeInfo;
+        a.datlen = tdsDatLen;
+        a.data = tdsData;
+        a.convert = tdsConvert;
+        a.count = tdsCount;
+        a.cancel = tdsCancel;
+        a.dead = tdsDead;
+        a.errhandle = tdsErrHandle;
+        a.msghandle = tdsMsgHandle;
+        a.setinterrupt = tdsSetInterrupt;
+        DBLibApi::initialise(a);
+        return a;
+    }();
+    return api;
+}
+
+const QString Numbers = QStringLiteral("SELECT n, name FROM numbers");
+
+std::unique_ptr<DBLibConnection> openFake(qint64 rows, bool autoCommit = true)
+{
+    Tds.reset(rows);
+    auto c = std::make_unique<DBLibConnection>(false, fakeDBLib());
+    ConnectionParams p;
+    p.protocol = QStringLiteral("sybase");
+    p.autoCommit = autoCommit;
+    c->open(p);
+    Tds.takeLog();
+    return c;
+}
+
+void takeRows(DriverResult *batch, qint64 &seen)
+{
+    QVERIFY(batch);
+    QCOMPARE(batch->columnCount(), 2);
+    for (qint64 r = 0; r < batch->rowCount(); ++r, ++seen) {
+        QCOMPARE(batch->value(r, 0), QByteArray::number(seen));
+        QCOMPARE(batch->value(r, 1), "row " + QByteArray::number(seen));
+    }
+}
+} // namespace
+
+namespace
+{
+// A TDS 7.4 server of one session on the loopback, for the real client library: it logs in
+// anyone, answers "... numbers" with `Rows` rows of an int and an nvarchar, "... @@VERSION"
+// with the version row and anything else with DONE. "... numbers_wait" sends `Rows` rows and
+// then waits, the result unfinished, until the client sends an attention; "... numbers_fail"
+// sends 250 rows and then an error.
+class TdsServer
+{
+public:
+    static constexpr int Rows = 1000;
+
+    TdsServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size);
+        ::listen(m_listener, 1);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~TdsServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        if (m_client >= 0)
+            ::shutdown(m_client, SHUT_RDWR);
+        m_thread.join();
+        if (m_client >= 0)
+            ::close(m_client);
+    }
+    int port() const { return m_port; }
+    // The batches received, in order, and whether an attention came.
+    QStringList batches()
+    {
+        std::lock_guard guard(m_lock);
+        return m_batches;
+    }
+    bool attention() const { return m_attention; }
+
+private:
+    static void u16(QByteArray &out, quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); }
+    static void u32(QByteArray &out, quint32 v)
+    {
+        u16(out, quint16(v & 0xffff));
+        u16(out, quint16(v >> 16));
+    }
+    static void ucs2(QByteArray &out, const QString &text)
+    {
+        out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    }
+    static QByteArray done(quint16 status, quint64 count)
+    {
+        QByteArray out(1, char(0xfd));
+        u16(out, status);
+        u16(out, 0);
+        u32(out, quint32(count));
+        u32(out, quint32(count >> 32));
+        return out;
+    }
+    static QByteArray error(quint32 number, const QString &text)
+    {
+        QByteArray body;
+        u32(body, number);
+        body.append(char(1)).append(char(16));
+        u16(body, quint16(text.size()));
+        ucs2(body, text);
+        body.append(char(0)).append(char(0));
+        u32(body, 1);
+        QByteArray out(1, char(0xaa));
+        u16(out, quint16(body.size()));
+        return out + body;
+    }
+    static QByteArray columns(bool withNumber)
+    {
+        QByteArray out(1, char(0x81));
+        u16(out, 2);
+        const auto nvarchar = [&out](const QString &name) {
+            u32(out, 0);
+            u16(out, 1);
+            out.append(char(0xe7));
+            u16(out, 200);
+            out.append(QByteArray::fromHex("0904d00034"));
+            out.append(char(name.size()));
+            ucs2(out, name);
+        };
+        if (withNumber) {
+            u32(out, 0);
+            u16(out, 0);
+            out.append(char(0x38));
+            out.append(char(1));
+            ucs2(out, QStringLiteral("N"));
+        } else {
+            nvarchar(QStringLiteral("V"));
+        }
+        nvarchar(QStringLiteral("NAME"));
+        return out;
+    }
+    static QByteArray row(int n)
+    {
+        QByteArray out(1, char(0xd1));
+        u32(out, quint32(n));
+        const QString name = QStringLiteral("row %1").arg(n);
+        u16(out, quint16(name.size() * 2));
+        ucs2(out, name);
+        return out;
+    }
+    bool send(quint8 type, const QByteArray &data, bool last)
+    {
+        QByteArray packet;
+        packet.append(char(type)).append(char(last ? 1 : 0));
+        const quint16 length = quint16(data.size() + 8);
+        packet.append(char(length >> 8)).append(char(length & 0xff));
+        packet.append(QByteArray::fromHex("00000100"));
+        packet.append(data);
+        return ::send(m_client, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL) ==
+               packet.size();
+    }
+    // Large answers go in packets of at most 4096 bytes.
+    bool answer(const QByteArray &data, bool last = true)
+    {
+        for (qsizetype at = 0; at < data.size(); at += 4000)
+            if (!send(4, data.mid(at, 4000), last && at + 4000 >= data.size()))
+                return false;
+        return true;
+    }
+    bool receive(quint8 &type, QByteArray &data)
+    {
+        data.clear();
+        for (;;) {
+            char header[8];
+            if (!readAll(header, 8))
+                return false;
+            type = quint8(header[0]);
+            const int length = (quint8(header[2]) << 8 | quint8(header[3])) - 8;
+            QByteArray part(length, '\0');
+            if (!readAll(part.data(), length))
+                return false;
+            data += part;
+            if (header[1] & 1)
+                return true;
+        }
+    }
+    bool readAll(char *out, int size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::recv(m_client, out, size_t(size), 0);
+            if (n <= 0)
+                return false;
+            out += n;
+            size -= int(n);
+        }
+        return true;
+    }
+    void serve()
+    {
+        m_client = ::accept(m_listener, nullptr, nullptr);
+        if (m_client < 0)
+            return;
+        quint8 type = 0;
+        QByteArray data;
+        while (receive(type, data)) {
+            if (type == 0x12) { // pre-login: a version, no encryption
+                answer(QByteArray::fromHex("00000B0006"
+                                           "0100110001"
+                                           "FF"
+                                           "0F0007D00000"
+                                           "02"));
+            } else if (type == 0x10) { // login
+                QByteArray ack(1, char(0xad));
+                QByteArray body(1, char(1));
+                body.append(QByteArray::fromHex("74000004"));
+                body.append(char(4));
+                ucs2(body, QStringLiteral("Fake"));
+                body.append(QByteArray::fromHex("10000000"));
+                u16(ack, quint16(body.size()));
+                answer(ack + body + done(0, 0));
+            } else if (type == 0x01) { // a batch
+                const quint32 headers = quint32(quint8(data[0])) | quint32(quint8(data[1])) << 8;
+                const QString sql = QString::fromUtf16(
+                    reinterpret_cast<const char16_t *>(data.constData() + headers),
+                    (data.size() - headers) / 2);
+                {
+                    std::lock_guard guard(m_lock);
+                    m_batches << sql;
+                }
+                if (sql.startsWith(QLatin1String("WAITFOR"))) {
+                    // Nothing comes until the client's attention.
+                    if (!receive(type, data) || type != 6)
+                        return;
+                    m_attention = true;
+                    answer(done(0x20, 0));
+                } else if (sql.contains(QLatin1String("numbers"))) {
+                    QByteArray out = columns(true);
+                    for (int n = 0; n < Rows; ++n)
+                        out += row(n);
+                    if (sql.contains(QLatin1String("numbers_fail"))) {
+                        // The server's error after the first 250 rows.
+                        out = columns(true);
+                        for (int n = 0; n < 250; ++n)
+                            out += row(n);
+                        answer(out + error(8115, QStringLiteral("Arithmetic overflow error")) +
+                               done(0x02, 0));
+                    } else if (sql.contains(QLatin1String("numbers_wait"))) {
+                        answer(out, false);
+                        // The result stays unfinished until the client's attention.
+                        if (!receive(type, data) || type != 6)
+                            return;
+                        m_attention = true;
+                        answer(done(0x20, 0));
+                    } else {
+                        answer(out + done(0x10, Rows));
+                    }
+                } else if (sql.contains(QLatin1String("@@VERSION"))) {
+                    QByteArray out = columns(false);
+                    out += char(0xd1);
+                    for (const QString &v :
+                         {QStringLiteral("16.0.1000.6"), QStringLiteral("Fake")}) {
+                        u16(out, quint16(v.size() * 2));
+                        ucs2(out, v);
+                    }
+                    answer(out + done(0x10, 1));
+                } else {
+                    answer(done(0, 0));
+                }
+            } else if (type == 6) {
+                answer(done(0x20, 0));
+            }
+        }
+    }
+
+    int m_listener = -1;
+    int m_client = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_lock;
+    QStringList m_batches;
+    std::atomic<bool> m_attention{false};
+};
 } // namespace
 
 void TestDBLibDriver::loadsFromSoname()
@@ -262,6 +849,313 @@ void TestDBLibDriver::literals()
     QCOMPARE(mssql->stringLiteral(QStringLiteral("Zoë's")), QStringLiteral("N'Zoë''s'"));
     QCOMPARE(mssql->binaryLiteral(QByteArray("\x00\xab", 2)), QStringLiteral("0x00AB"));
     QCOMPARE(sybase->quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+void TestDBLibDriver::cursorBatches_data()
+{
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("batches"); // fetches that gave rows
+    QTest::newRow("uneven") << qint64(1000) << 300 << 4;
+    QTest::newRow("exact") << qint64(900) << 300 << 3;
+    QTest::newRow("one row at a time") << qint64(5) << 1 << 5;
+    QTest::newRow("empty") << qint64(0) << 100 << 0;
+    // Batches of about 4 MB when the reader asks for "as many as fit".
+    QTest::newRow("by size") << qint64(400000) << 0 << 3;
+}
+
+// The first result set's rows come in order, each once, a batch at a time from the wire; the
+// whole read gives the same rows. A cursor given up part way cancels the rest, so the session
+// takes the next batch.
+void TestDBLibDriver::cursorBatches()
+{
+    QFETCH(qint64, rows);
+    QFETCH(int, count);
+    QFETCH(int, batches);
+    auto c = openFake(rows);
+    auto cursor = c->openCursor(Numbers, true);
+    qint64 seen = 0;
+    int given = 0;
+    while (cursor->isOpen()) {
+        const qint64 before = seen;
+        takeRows(cursor->fetch(count).get(), seen);
+        if (seen > before)
+            ++given;
+        if (count > 0)
+            QVERIFY(seen - before <= count);
+    }
+    QCOMPARE(seen, rows);
+    QCOMPARE(given, batches);
+    QVERIFY(!cursor->fetch(count));
+    QCOMPARE(Tds.takeLog(), (QStringList{Numbers, "end " + Numbers}));
+
+    const ExecResult whole = c->execute(Numbers + QStringLiteral("; UPDATE t SET x = 1"));
+    seen = 0;
+    takeRows(whole.rows.get(), seen);
+    QCOMPARE(seen, rows);
+    QCOMPARE(whole.rowsAffected, rows);
+
+    if (rows > count && count > 0) {
+        Tds.takeLog();
+        cursor = c->openCursor(Numbers, true);
+        cursor->fetch(count);
+        cursor.reset();
+        QCOMPARE(Tds.takeLog(), (QStringList{Numbers, "cancel"}));
+    }
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
+    QCOMPARE(Tds.outOfStep, 0);
+}
+
+void TestDBLibDriver::cursorSettles_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QStringList>("logged");
+    QTest::newRow("statement") << "statement" << QStringList{"UPDATE t SET x = 1"};
+    QTest::newRow("commit") << "commit" << QStringList{"IF @@TRANCOUNT > 0 COMMIT TRANSACTION"};
+    QTest::newRow("rollback") << "rollback"
+                              << QStringList{"IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"};
+    QTest::newRow("start transaction") << "start" << QStringList{"BEGIN TRANSACTION"};
+    QTest::newRow("auto-commit off") << "autocommit" << QStringList{"SET CHAINED ON"};
+    QTest::newRow("another cursor") << "cursor" << QStringList{Numbers};
+    QTest::newRow("close") << "close"
+                           << QStringList{"cancel", "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION",
+                                          "cancel"};
+}
+
+// DB-Library takes no other batch while results are pending: before anything else runs, an
+// unfinished cursor reads its rest into memory and hands it out afterwards, so no row is lost
+// and the session stays in step (closing the session cancels the rest and says so).
+void TestDBLibDriver::cursorSettles()
+{
+    QFETCH(QString, call);
+    QFETCH(QStringList, logged);
+    auto c = openFake(1000);
+    auto cursor = c->openCursor(Numbers, true);
+    qint64 seen = 0;
+    takeRows(cursor->fetch(100).get(), seen);
+    QCOMPARE(Tds.takeLog(), QStringList{Numbers});
+
+    std::unique_ptr<DriverCursor> second;
+    if (call == QLatin1String("statement"))
+        QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
+    else if (call == QLatin1String("commit"))
+        c->commit();
+    else if (call == QLatin1String("rollback"))
+        c->rollback();
+    else if (call == QLatin1String("start"))
+        c->startTransaction();
+    else if (call == QLatin1String("autocommit"))
+        c->setAutoCommit(false);
+    else if (call == QLatin1String("cursor"))
+        second = c->openCursor(Numbers, true);
+    else
+        c->close();
+
+    QStringList expected = logged;
+    if (call != QLatin1String("close")) {
+        expected.prepend("end " + Numbers);
+        while (cursor->isOpen())
+            takeRows(cursor->fetch(100).get(), seen);
+        QCOMPARE(seen, qint64(1000));
+    } else {
+        QVERIFY(cursor->isOpen());
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, cursor->fetch(100));
+        QVERIFY(!cursor->isOpen());
+    }
+    QCOMPARE(Tds.takeLog(), expected);
+    if (second) {
+        seen = 0;
+        while (second->isOpen())
+            takeRows(second->fetch(0).get(), seen);
+        QCOMPARE(seen, qint64(1000));
+    }
+    QCOMPARE(Tds.outOfStep, 0);
+}
+
+// A fetch that fails hands out the rows before the failure, then reports the server's
+// message; the same holds for the rest read by a settle. A batch whose error comes before its
+// rows fails as a whole read would. The session stays in step throughout.
+void TestDBLibDriver::cursorFailures()
+{
+    for (const bool settled : {false, true}) {
+        auto c = openFake(1000);
+        Tds.failAt = 250;
+        auto cursor = c->openCursor(Numbers, true);
+        qint64 seen = 0;
+        takeRows(cursor->fetch(100).get(), seen);
+        if (settled)
+            c->execute(QStringLiteral("UPDATE t SET x = 1"));
+        takeRows(cursor->fetch(100).get(), seen);
+        if (!settled)
+            takeRows(cursor->fetch(100).get(), seen);
+        QCOMPARE(seen, qint64(250));
+        QVERIFY(cursor->isOpen());
+        try {
+            cursor->fetch(100);
+            QFAIL("the failure was not reported");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("Arithmetic overflow")),
+                     qPrintable(e.message()));
+            QCOMPARE(e.ErrorCode, 8115);
+        }
+        QVERIFY(!cursor->isOpen());
+        QVERIFY(!cursor->fetch(100));
+        Tds.failAt = -1;
+        QCOMPARE(c->execute(Numbers).rows->rowCount(), qint64(1000));
+
+        try {
+            c->openCursor(QStringLiteral("RAISE; ") + Numbers, true);
+            QFAIL("the batch's error was not reported");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Raised by the batch"));
+        }
+        QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
+        QCOMPARE(Tds.outOfStep, 0);
+    }
+}
+
+// Stop during a fetch waiting on the server: the library's interrupt check asks it to cancel,
+// the rows read before come, then "stopped", and the session takes the next batch. A stop
+// while nothing runs is forgotten.
+void TestDBLibDriver::stopEndsBlockedFetch()
+{
+    auto c = openFake(1000);
+    QVERIFY(c->cancel());
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
+
+    Tds.blockAt = 150;
+    auto cursor = c->openCursor(Numbers, true);
+    qint64 seen = 0;
+    takeRows(cursor->fetch(100).get(), seen);
+    std::unique_ptr<DriverResult> batch;
+    std::thread reader([&] { batch = cursor->fetch(100); });
+    {
+        std::unique_lock guard(Tds.lock);
+        QVERIFY(Tds.changed.wait_for(guard, std::chrono::seconds(30), [] { return Tds.waiting; }));
+    }
+    QVERIFY(c->cancel());
+    reader.join();
+    takeRows(batch.get(), seen);
+    QCOMPARE(seen, qint64(150));
+    try {
+        cursor->fetch(100);
+        QFAIL("the stop was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
+    }
+    QVERIFY(!cursor->isOpen());
+    QVERIFY(Tds.takeLog().contains(QStringLiteral("attention")));
+    c->commit(); // the stop is not told again
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
+    QCOMPARE(Tds.outOfStep, 0);
+}
+
+// The real client library against a stand-in TDS server: a result is read in batches over the
+// wire, another statement first reads the rest, and Stop reaches a fetch that waits on the
+// server (the library asks about once a second), which sends the server an attention.
+void TestDBLibDriver::wireBatchesAndStop()
+{
+    TdsServer server;
+    ConnectionParams p = closedPortParams(QStringLiteral("mssql"));
+    p.port = server.port();
+    p.database.clear();
+    auto c = CreateDriverConnection(p.protocol);
+    c->open(p);
+    auto cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers"), true);
+    qint64 seen = 0;
+    takeRows(cursor->fetch(300).get(), seen);
+    QCOMPARE(seen, qint64(300));
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rows, nullptr);
+    while (cursor->isOpen())
+        takeRows(cursor->fetch(300).get(), seen);
+    QCOMPARE(seen, qint64(TdsServer::Rows));
+
+    cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers_wait"), true);
+    seen = 0;
+    takeRows(cursor->fetch(100).get(), seen);
+    std::unique_ptr<DriverResult> batch;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        try {
+            batch = cursor->fetch(TdsServer::Rows);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    // The reader has the rows sent so far and waits for the rest.
+    QTest::qWait(300);
+    QVERIFY(!done);
+    QElapsedTimer stopped;
+    stopped.start();
+    QVERIFY(c->cancel());
+    reader.join();
+    // What the user feels: Stop ends the wait within a few seconds.
+    QVERIFY2(stopped.elapsed() < 10000, qPrintable(QString::number(stopped.elapsed())));
+    QVERIFY(server.attention());
+    // The rows that came before the stop are handed out, then the stop is told.
+    if (batch)
+        takeRows(batch.get(), seen);
+    QCOMPARE(seen, qint64(TdsServer::Rows));
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+        cursor->fetch(100);
+        QFAIL("the stop was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
+    }
+    QVERIFY(!cursor->isOpen());
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 2")).rows, nullptr);
+
+    // Stop also ends a statement still waiting for its first answer.
+    std::thread runner([&] {
+        try {
+            c->execute(QStringLiteral("WAITFOR DELAY '01:00:00'"));
+            failure = nullptr;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QTest::qWait(300);
+    stopped.restart();
+    QVERIFY(c->cancel());
+    runner.join();
+    QVERIFY2(stopped.elapsed() < 10000, qPrintable(QString::number(stopped.elapsed())));
+    try {
+        QVERIFY(failure);
+        std::rethrow_exception(failure);
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
+    }
+
+    // A server error part way: the rows before it, then its message; the session goes on.
+    cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers_fail"), true);
+    seen = 0;
+    while (seen < 250)
+        takeRows(cursor->fetch(100).get(), seen);
+    QCOMPARE(seen, qint64(250));
+    try {
+        cursor->fetch(100);
+        QFAIL("the server's error was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Arithmetic overflow error"));
+        QCOMPARE(e.ErrorCode, 8115);
+    }
+    QVERIFY(!cursor->isOpen());
+
+    // A cursor given up part way cancels the rest; the session takes the next batch.
+    cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers"), true);
+    QCOMPARE(cursor->fetch(100)->rowCount(), qint64(100));
+    cursor.reset();
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 3")).rows, nullptr);
+    QCOMPARE(server.batches().mid(server.batches().size() - 8),
+             (QStringList{"SELECT n, name FROM numbers", "UPDATE t SET x = 1",
+                          "SELECT n, name FROM numbers_wait", "UPDATE t SET x = 2",
+                          "WAITFOR DELAY '01:00:00'", "SELECT n, name FROM numbers_fail",
+                          "SELECT n, name FROM numbers", "UPDATE t SET x = 3"}));
+    c->close();
 }
 
 QTEST_APPLESS_MAIN(TestDBLibDriver)

@@ -117,6 +117,8 @@ private Q_SLOTS:
     void decoding_data();
     void decoding();
     void readOnlyQuery();
+    void scriptedKindsReadInBatches_data();
+    void scriptedKindsReadInBatches();
     void statementWithoutRows();
     void refresh();
     void openReadsNoCell();
@@ -283,6 +285,57 @@ void TestDBQuery::decoding()
         QCOMPARE(got, want);
         QCOMPARE(got.offsetFromUtc(), want.offsetFromUtc());
     }
+}
+
+void TestDBQuery::scriptedKindsReadInBatches_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("oracle") << "scripted-oracle";
+    QTest::newRow("sybase") << "scripted-sybase";
+    QTest::newRow("sql server") << "scripted-mssql";
+}
+
+// A query on these kinds opens with its first batch and reads on as asked, with the session
+// free between batches; a result that fails part way keeps the rows before the failure and
+// reports it on the fetch that reaches it (a whole read fails at once).
+void TestDBQuery::scriptedKindsReadInBatches()
+{
+    QFETCH(QString, protocol);
+    const QString sql = QStringLiteral("SELECT n FROM numbers");
+    const auto number = [](qint64 row, int) { return std::optional(QByteArray::number(row)); };
+    ScriptedDriver::on(sql, ScriptedReply::rows({QStringLiteral("N")}).generate(2500, number));
+    TDBConnection conn;
+    openConnection(conn, protocol);
+    TDBReadOnlyQuery q(&conn);
+    q.BatchRows = 1000;
+    q.SetSQL(sql);
+    q.Open();
+    QCOMPARE(q.RecordCount(), 1000);
+    QVERIFY(q.MoreRows());
+    QCOMPARE(conn.ExecuteDirect(QStringLiteral("UPDATE t SET x = 1")), 0);
+    QCOMPARE(q.FetchMoreRows(1000), 1000);
+    q.FetchAllRows();
+    QVERIFY(!q.MoreRows());
+    QCOMPARE(q.RecordCount(), 2500);
+    QCOMPARE(q.DisplayCell(1999, 0).value, QByteArray("1999"));
+    QCOMPARE(q.DisplayCell(2499, 0).value, QByteArray("2499"));
+    q.Close();
+
+    ScriptedDriver::on(sql,
+                       ScriptedReply::rows({QStringLiteral("N")})
+                           .generate(2500, number)
+                           .failAfter(1500, QStringLiteral("ORA-01722: invalid number"), 1722));
+    q.Open();
+    QCOMPARE(q.RecordCount(), 1000);
+    QCOMPARE(q.FetchMoreRows(1000), 500);
+    QVERIFY(q.MoreRows());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.FetchMoreRows(1000));
+    QVERIFY(!q.MoreRows());
+    QCOMPARE(q.RecordCount(), 1500);
+    QCOMPARE(q.DisplayCell(1499, 0).value, QByteArray("1499"));
+    q.Close();
+    q.BatchRows = 0;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Open());
 }
 
 void TestDBQuery::readOnlyQuery()

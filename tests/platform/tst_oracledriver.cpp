@@ -1,16 +1,330 @@
 #include "openfailure.h"
 #include "platform/access/clientlibrary.h"
-#include "platform/access/driver.h"
 #include "platform/access/dbconnection.h"
+#include "platform/access/driver.h"
+#include "platform/access/ociapi.h"
+#include "platform/access/oracleconnection.h"
 #include "platform/access/oracletypes.h"
 #include "platform/access/scripteddriver.h"
 
 #include <QtTest>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 using namespace Access;
 
+namespace
+{
+using namespace Access::Oci;
+
+// A stand-in for the Oracle Call Interface: "SELECT ... numbers" gives `rows` rows of two
+// text columns ("<n>", "row <n>"); any other SELECT one row; anything else one row affected.
+// A fetch can fail at a row, or wait at a row until OCIBreak. The log keeps what reached the
+// "server": statements run, the end of a query's rows, commits, rollbacks, breaks, resets.
+struct FakeOci {
+    struct Define {
+        char *value = nullptr;
+        sb4 size = 0;
+        sb2 *indicator = nullptr;
+        ub2 *length = nullptr;
+    };
+    struct Statement {
+        QByteArray sql;
+        std::vector<Define> defines = std::vector<Define>(2);
+        qint64 next = 0;
+    };
+
+    std::mutex lock;
+    std::condition_variable changed;
+    qint64 rows = 0;
+    qint64 failAt = -1;
+    qint64 blockAt = -1;
+    bool waiting = false;
+    bool broken = false;
+    sb4 error = 0;
+    QStringList log;
+    int liveStatements = 0;
+
+    void reset(qint64 rowCount)
+    {
+        std::lock_guard guard(lock);
+        rows = rowCount;
+        failAt = blockAt = -1;
+        waiting = broken = false;
+        error = 0;
+        log.clear();
+    }
+    QStringList takeLog()
+    {
+        std::lock_guard guard(lock);
+        return std::exchange(log, {});
+    }
+    void note(const QString &entry)
+    {
+        std::lock_guard guard(lock);
+        log << entry;
+    }
+};
+FakeOci Fake;
+char Dummy;
+const char *const ColumnNames[] = {"N", "NAME"};
+
+sword fakeEnvCreate(OCIEnv **env, ub4, void *, void *, void *, void *, size_t, void **, ub2, ub2)
+{
+    *env = reinterpret_cast<OCIEnv *>(&Dummy);
+    return SUCCESS;
+}
+sword fakeHandleAlloc(const void *, void **handle, ub4 type, size_t, void **)
+{
+    if (type == HTYPE_STMT) {
+        *handle = new FakeOci::Statement;
+        std::lock_guard guard(Fake.lock);
+        ++Fake.liveStatements;
+    } else {
+        *handle = &Dummy;
+    }
+    return SUCCESS;
+}
+sword fakeHandleFree(void *handle, ub4 type)
+{
+    if (type == HTYPE_STMT) {
+        delete static_cast<FakeOci::Statement *>(handle);
+        std::lock_guard guard(Fake.lock);
+        --Fake.liveStatements;
+    }
+    return SUCCESS;
+}
+sword fakeDescriptorAlloc(const void *, void **d, ub4, size_t, void **)
+{
+    *d = &Dummy;
+    return SUCCESS;
+}
+sword fakeDescriptorFree(void *, ub4)
+{
+    return SUCCESS;
+}
+sword fakeServerAttach(OCIServer *, OCIError *, const OraText *, sb4, ub4)
+{
+    return SUCCESS;
+}
+sword fakeServerDetach(OCIServer *, OCIError *, ub4)
+{
+    return SUCCESS;
+}
+sword fakeAttrSet(void *, ub4, void *, ub4, ub4, OCIError *)
+{
+    return SUCCESS;
+}
+sword fakeAttrGet(const void *handle, ub4 handleType, void *value, ub4 *size, ub4 attr, OCIError *)
+{
+    if (handleType == HTYPE_STMT) {
+        const auto *stmt = static_cast<const FakeOci::Statement *>(handle);
+        if (attr == ATTR_STMT_TYPE)
+            *static_cast<ub2 *>(value) = stmt->sql.startsWith("SELECT") ? STMT_SELECT : 4;
+        else if (attr == ATTR_PARAM_COUNT)
+            *static_cast<ub4 *>(value) = 2;
+        else if (attr == ATTR_ROW_COUNT)
+            *static_cast<ub4 *>(value) = 1;
+        return SUCCESS;
+    }
+    // Column descriptions: the handle is the column's name.
+    const char *name = static_cast<const char *>(handle);
+    switch (attr) {
+    case ATTR_DATA_TYPE:
+        *static_cast<ub2 *>(value) = SQLT_CHR;
+        break;
+    case ATTR_DATA_SIZE:
+        *static_cast<ub2 *>(value) = 40;
+        break;
+    case ATTR_NAME:
+        *static_cast<const char **>(value) = name;
+        *size = ub4(std::strlen(name));
+        break;
+    default:
+        break; // the caller's zeroes stand
+    }
+    return SUCCESS;
+}
+sword fakeSessionBegin(OCISvcCtx *, OCIError *, OCISession *, ub4, ub4)
+{
+    return SUCCESS;
+}
+sword fakeSessionEnd(OCISvcCtx *, OCIError *, OCISession *, ub4)
+{
+    return SUCCESS;
+}
+sword fakeErrorGet(void *, ub4, OraText *, sb4 *code, OraText *buffer, ub4 size, ub4)
+{
+    std::lock_guard guard(Fake.lock);
+    *code = Fake.error;
+    const QByteArray text =
+        Fake.error == 1013 ? QByteArray("ORA-01013: user requested cancel of current operation")
+                           : "ORA-" + QByteArray::number(Fake.error) + ": fake failure";
+    qstrncpy(reinterpret_cast<char *>(buffer), text.constData(), size);
+    return SUCCESS;
+}
+sword fakeStmtPrepare(OCIStmt *stmt, OCIError *, const OraText *text, ub4 length, ub4, ub4)
+{
+    reinterpret_cast<FakeOci::Statement *>(stmt)->sql =
+        QByteArray(reinterpret_cast<const char *>(text), length);
+    return SUCCESS;
+}
+sword fakeStmtExecute(OCISvcCtx *, OCIStmt *stmt, OCIError *, ub4, ub4, const OCISnapshot *,
+                      OCISnapshot *, ub4 mode)
+{
+    const auto *s = reinterpret_cast<FakeOci::Statement *>(stmt);
+    Fake.note(QString::fromUtf8(s->sql));
+    if (mode == COMMIT_ON_SUCCESS && !s->sql.startsWith("SELECT"))
+        Fake.note(QStringLiteral("commit"));
+    return SUCCESS;
+}
+sword fakeStmtFetch(OCIStmt *stmt, OCIError *, ub4, ub2, sb4, ub4)
+{
+    auto *s = reinterpret_cast<FakeOci::Statement *>(stmt);
+    std::unique_lock guard(Fake.lock);
+    const qint64 total = s->sql.contains("numbers") ? Fake.rows : 1;
+    const qint64 row = s->next;
+    if (row == Fake.failAt) {
+        Fake.error = 1722;
+        return ERROR;
+    }
+    if (row == Fake.blockAt) {
+        Fake.waiting = true;
+        Fake.changed.notify_all();
+        Fake.changed.wait_for(guard, std::chrono::seconds(30), [] { return Fake.broken; });
+        Fake.waiting = false;
+        Fake.blockAt = -1;
+        if (Fake.broken) {
+            Fake.broken = false;
+            Fake.error = 1013;
+            return ERROR;
+        }
+    }
+    if (row >= total) {
+        Fake.log << QStringLiteral("end ") + QString::fromUtf8(s->sql);
+        return NO_DATA;
+    }
+    const QByteArray cells[] = {QByteArray::number(row), "row " + QByteArray::number(row)};
+    for (int i = 0; i < 2; ++i) {
+        const FakeOci::Define &d = s->defines[i];
+        std::memcpy(d.value, cells[i].constData(), size_t(cells[i].size()));
+        *d.length = ub2(cells[i].size());
+        *d.indicator = 0;
+    }
+    ++s->next;
+    return SUCCESS;
+}
+sword fakeParamGet(const void *, ub4, OCIError *, void **param, ub4 position)
+{
+    *param = const_cast<char *>(ColumnNames[position - 1]);
+    return SUCCESS;
+}
+sword fakeDefine(OCIStmt *stmt, OCIDefine **, OCIError *, ub4 position, void *value, sb4 size, ub2,
+                 void *indicator, ub2 *length, ub2 *, ub4)
+{
+    reinterpret_cast<FakeOci::Statement *>(stmt)->defines[position - 1] = {
+        static_cast<char *>(value), size, static_cast<sb2 *>(indicator), length};
+    return SUCCESS;
+}
+sword fakeBind(OCIStmt *, OCIBind **, OCIError *, const OraText *, sb4, void *, sb4, ub2, void *,
+               ub2 *, ub2 *, ub4, ub4 *, ub4)
+{
+    return SUCCESS;
+}
+sword fakeCommit(OCISvcCtx *, OCIError *, ub4)
+{
+    Fake.note(QStringLiteral("commit"));
+    return SUCCESS;
+}
+sword fakeRollback(OCISvcCtx *, OCIError *, ub4)
+{
+    Fake.note(QStringLiteral("rollback"));
+    return SUCCESS;
+}
+sword fakeRelease(void *, OCIError *, OraText *buffer, ub4 size, ub1, ub4 *version)
+{
+    qstrncpy(reinterpret_cast<char *>(buffer), "Fake Oracle 19", size);
+    *version = 19u << 24;
+    return SUCCESS;
+}
+sword fakeBreak(void *, OCIError *)
+{
+    std::lock_guard guard(Fake.lock);
+    Fake.log << QStringLiteral("break");
+    Fake.broken = true;
+    Fake.changed.notify_all();
+    return SUCCESS;
+}
+sword fakeReset(void *, OCIError *)
+{
+    Fake.note(QStringLiteral("reset"));
+    return SUCCESS;
+}
+
+const Api &fakeApi()
+{
+    static const Api api = [] {
+        Api a{};
+        a.fileName = QStringLiteral("fake OCI");
+        a.EnvNlsCreate = fakeEnvCreate;
+        a.HandleAlloc = fakeHandleAlloc;
+        a.HandleFree = fakeHandleFree;
+        a.DescriptorAlloc = fakeDescriptorAlloc;
+        a.DescriptorFree = fakeDescriptorFree;
+        a.ServerAttach = fakeServerAttach;
+        a.ServerDetach = fakeServerDetach;
+        a.AttrSet = fakeAttrSet;
+        a.AttrGet = fakeAttrGet;
+        a.SessionBegin = fakeSessionBegin;
+        a.SessionEnd = fakeSessionEnd;
+        a.ErrorGet = fakeErrorGet;
+        a.StmtPrepare = fakeStmtPrepare;
+        a.StmtExecute = fakeStmtExecute;
+        a.StmtFetch2 = fakeStmtFetch;
+        a.ParamGet = fakeParamGet;
+        a.DefineByPos = fakeDefine;
+        a.BindByName = fakeBind;
+        a.TransCommit = fakeCommit;
+        a.TransRollback = fakeRollback;
+        a.ServerRelease = fakeRelease;
+        a.Break = fakeBreak;
+        a.Reset = fakeReset;
+        return a;
+    }();
+    return api;
+}
+
+const QString Numbers = QStringLiteral("SELECT n, name FROM numbers");
+
+std::unique_ptr<OracleConnection> openFake(qint64 rows, bool autoCommit = true)
+{
+    Fake.reset(rows);
+    auto c = std::make_unique<OracleConnection>(fakeApi());
+    ConnectionParams p;
+    p.protocol = QStringLiteral("oracle");
+    p.autoCommit = autoCommit;
+    c->open(p);
+    Fake.takeLog();
+    return c;
+}
+
+// Appends the batch's rows to `seen`, checking each is the next number.
+void takeRows(DriverResult *batch, qint64 &seen)
+{
+    QVERIFY(batch);
+    QCOMPARE(batch->columnCount(), 2);
+    for (qint64 r = 0; r < batch->rowCount(); ++r, ++seen) {
+        QCOMPARE(batch->value(r, 0), QByteArray::number(seen));
+        QCOMPARE(batch->value(r, 1), "row " + QByteArray::number(seen));
+    }
+}
+} // namespace
+
 // No Oracle client library or server is on this machine: these tests cover the session
-// settings, the connect descriptor, the value decoding and the missing-library error.
+// settings, the connect descriptor, the value decoding and the missing-library error, and
+// read results through a stand-in for the client library's calls.
 class TestOracleDriver : public QObject
 {
     Q_OBJECT
@@ -29,6 +343,12 @@ private Q_SLOTS:
     void fieldTypes();
     void literals();
     void boundBlobs();
+    void cursorBatches_data();
+    void cursorBatches();
+    void cursorSettles_data();
+    void cursorSettles();
+    void cursorFailures();
+    void stopEndsBlockedFetch();
 };
 
 void TestOracleDriver::missingLibrary()
@@ -241,6 +561,199 @@ void TestOracleDriver::boundBlobs()
     } plain;
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, plain.executeBound(insert, {{"LOB", bytes}}));
     ScriptedDriver::reset();
+}
+
+void TestOracleDriver::cursorBatches_data()
+{
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("batches"); // fetches that gave rows
+    QTest::newRow("uneven") << qint64(1000) << 300 << 4;
+    QTest::newRow("exact") << qint64(900) << 300 << 3;
+    QTest::newRow("one row at a time") << qint64(5) << 1 << 5;
+    QTest::newRow("empty") << qint64(0) << 100 << 0;
+    // Batches of about 4 MB when the reader asks for "as many as fit".
+    QTest::newRow("by size") << qint64(400000) << 0 << 3;
+}
+
+// A query's rows come in order, each once, a batch at a time from the server; the whole read
+// gives the same rows. In auto-commit mode the query's transaction ends after its last row.
+void TestOracleDriver::cursorBatches()
+{
+    QFETCH(qint64, rows);
+    QFETCH(int, count);
+    QFETCH(int, batches);
+    auto c = openFake(rows);
+    auto cursor = c->openCursor(Numbers, true);
+    qint64 seen = 0;
+    int given = 0;
+    while (cursor->isOpen()) {
+        const qint64 before = seen;
+        std::unique_ptr<DriverResult> batch = cursor->fetch(count);
+        takeRows(batch.get(), seen);
+        if (seen > before)
+            ++given;
+        if (count > 0)
+            QVERIFY(seen - before <= count);
+    }
+    QCOMPARE(seen, rows);
+    QCOMPARE(given, batches);
+    QVERIFY(!cursor->fetch(count));
+    QCOMPARE(Fake.takeLog(), (QStringList{Numbers, "end " + Numbers, "commit"}));
+    QCOMPARE(Fake.liveStatements, 0);
+
+    const ExecResult whole = c->execute(Numbers);
+    seen = 0;
+    takeRows(whole.rows.get(), seen);
+    QCOMPARE(seen, rows);
+    QCOMPARE(whole.rowsAffected, rows);
+
+    // A cursor given up part way frees its query and still ends its transaction.
+    if (rows > count && count > 0) {
+        Fake.takeLog();
+        cursor = c->openCursor(Numbers, true);
+        cursor->fetch(count);
+        cursor.reset();
+        QCOMPARE(Fake.takeLog(), (QStringList{Numbers, "commit"}));
+        QCOMPARE(Fake.liveStatements, 0);
+    }
+}
+
+void TestOracleDriver::cursorSettles_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QStringList>("logged");
+    QTest::addColumn<bool>("autoCommit");
+    QTest::newRow("statement") << "statement" << QStringList{"UPDATE t SET x = 1"} << false;
+    QTest::newRow("statement, auto-commit")
+        << "statement" << QStringList{"commit", "UPDATE t SET x = 1", "commit"} << true;
+    QTest::newRow("commit") << "commit" << QStringList{"commit"} << false;
+    QTest::newRow("rollback") << "rollback" << QStringList{"rollback"} << false;
+    QTest::newRow("start transaction") << "start" << QStringList{"commit"} << true;
+    QTest::newRow("auto-commit on") << "autocommit" << QStringList{"commit"} << false;
+    QTest::newRow("another cursor") << "cursor" << QStringList{Numbers} << false;
+    QTest::newRow("close") << "close" << QStringList{"rollback"} << false;
+}
+
+// Before anything else runs on the session, an unfinished cursor reads its rest into memory
+// and hands it out afterwards: no row is lost or repeated and the transaction calls come after
+// the query's last row (closing the session instead drops the rest and says so).
+void TestOracleDriver::cursorSettles()
+{
+    QFETCH(QString, call);
+    QFETCH(QStringList, logged);
+    QFETCH(bool, autoCommit);
+    auto c = openFake(1000, autoCommit);
+    auto cursor = c->openCursor(Numbers, true);
+    qint64 seen = 0;
+    takeRows(cursor->fetch(100).get(), seen);
+    QCOMPARE(Fake.takeLog(), QStringList{Numbers});
+
+    std::unique_ptr<DriverCursor> second;
+    if (call == QLatin1String("statement"))
+        QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
+    else if (call == QLatin1String("commit"))
+        c->commit();
+    else if (call == QLatin1String("rollback"))
+        c->rollback();
+    else if (call == QLatin1String("start"))
+        c->startTransaction();
+    else if (call == QLatin1String("autocommit"))
+        c->setAutoCommit(true);
+    else if (call == QLatin1String("cursor"))
+        second = c->openCursor(Numbers, true);
+    else
+        c->close();
+    QCOMPARE(Fake.liveStatements, second ? 1 : 0);
+
+    QStringList expected = logged;
+    if (call != QLatin1String("close")) {
+        expected.prepend("end " + Numbers);
+        while (cursor->isOpen())
+            takeRows(cursor->fetch(100).get(), seen);
+        QCOMPARE(seen, qint64(1000));
+    } else {
+        QVERIFY(cursor->isOpen());
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, cursor->fetch(100));
+        QVERIFY(!cursor->isOpen());
+    }
+    QCOMPARE(Fake.takeLog(), expected);
+    if (second) {
+        seen = 0;
+        while (second->isOpen())
+            takeRows(second->fetch(0).get(), seen);
+        QCOMPARE(seen, qint64(1000));
+    }
+}
+
+// A fetch that fails hands out the rows before the failure, then reports the server's error;
+// the session takes the next statement. The same holds for the rest read by a settle.
+void TestOracleDriver::cursorFailures()
+{
+    for (const bool settled : {false, true}) {
+        auto c = openFake(1000);
+        Fake.failAt = 250;
+        auto cursor = c->openCursor(Numbers, true);
+        qint64 seen = 0;
+        takeRows(cursor->fetch(100).get(), seen);
+        if (settled)
+            c->execute(QStringLiteral("UPDATE t SET x = 1"));
+        takeRows(cursor->fetch(100).get(), seen);
+        if (!settled)
+            takeRows(cursor->fetch(100).get(), seen);
+        QCOMPARE(seen, qint64(250));
+        QVERIFY(cursor->isOpen());
+        try {
+            cursor->fetch(100);
+            QFAIL("the failure was not reported");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.ErrorCode, 1722);
+            QVERIFY(e.message().contains(QLatin1String("ORA-1722")));
+        }
+        QVERIFY(!cursor->isOpen());
+        QVERIFY(!cursor->fetch(100));
+        QCOMPARE(Fake.liveStatements, 0);
+        Fake.failAt = -1;
+        QCOMPARE(c->execute(Numbers).rows->rowCount(), qint64(1000));
+    }
+}
+
+// Stop during a fetch waiting on the server breaks it (OCIBreak on a handle of its own): the
+// rows read before come, then ORA-01013, and the session is reset and takes the next statement.
+// A stop while nothing runs breaks nothing.
+void TestOracleDriver::stopEndsBlockedFetch()
+{
+    auto c = openFake(1000);
+    QVERIFY(c->cancel());
+    QVERIFY(!Fake.takeLog().contains(QStringLiteral("break")));
+
+    Fake.blockAt = 150;
+    auto cursor = c->openCursor(Numbers, true);
+    qint64 seen = 0;
+    takeRows(cursor->fetch(100).get(), seen);
+    std::unique_ptr<DriverResult> batch;
+    std::thread reader([&] { batch = cursor->fetch(100); });
+    {
+        std::unique_lock guard(Fake.lock);
+        QVERIFY(
+            Fake.changed.wait_for(guard, std::chrono::seconds(30), [] { return Fake.waiting; }));
+    }
+    QVERIFY(c->cancel());
+    reader.join();
+    takeRows(batch.get(), seen);
+    QCOMPARE(seen, qint64(150));
+    try {
+        cursor->fetch(100);
+        QFAIL("the stop was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.ErrorCode, 1013);
+    }
+    QVERIFY(!cursor->isOpen());
+    const QStringList log = Fake.takeLog();
+    QVERIFY(log.indexOf(QStringLiteral("break")) >= 0);
+    QVERIFY(log.indexOf(QStringLiteral("reset")) > log.indexOf(QStringLiteral("break")));
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
+    QCOMPARE(Fake.liveStatements, 0);
 }
 
 QTEST_APPLESS_MAIN(TestOracleDriver)

@@ -279,14 +279,32 @@ bool TCSVDocument::HasBadUtf8(int Col) const
                .BadSequences > 0;
 }
 
+QByteArrayView TCSVDocument::CellBytes(int Col, QByteArray &Scratch) const
+{
+    const Cell *cell = CellAt(Col);
+    if (!cell)
+        return {};
+    if (!cell->Quoted)
+        return QByteArrayView(m_buffer.constData() + cell->Start, cell->Length);
+    Unquote(*cell, Scratch);
+    return Scratch;
+}
+
 QString TCSVDocument::CellText(const Cell &C) const
 {
-    const char *p = m_buffer.constData() + C.Start;
     if (!C.Quoted)
-        return TextReader::Utf8Text(p, C.Length);
-    const qint64 quoteLen = m_quote.size();
+        return TextReader::Utf8Text(m_buffer.constData() + C.Start, C.Length);
     QByteArray text;
-    text.reserve(C.Length);
+    Unquote(C, text);
+    return TextReader::Utf8Text(text);
+}
+
+void TCSVDocument::Unquote(const Cell &C, QByteArray &Text) const
+{
+    const char *p = m_buffer.constData() + C.Start;
+    const qint64 quoteLen = m_quote.size();
+    Text.clear();
+    Text.reserve(C.Length);
     qint64 i = quoteLen;
     const qint64 n = C.Length;
     const auto quoteAt = [&](qint64 pos) {
@@ -296,25 +314,24 @@ QString TCSVDocument::CellText(const Cell &C) const
         // The run up to the next quote is copied whole.
         const void *found = memchr(p + i, m_quote[0], size_t(n - i));
         const qint64 next = found ? static_cast<const char *>(found) - p : n;
-        text.append(p + i, next - i);
+        Text.append(p + i, next - i);
         i = next;
         if (i >= n)
             break;
         if (!quoteAt(i)) {
-            text.append(p[i]);
+            Text.append(p[i]);
             ++i;
             continue;
         }
         if (quoteAt(i + quoteLen)) {
-            text.append(m_quote);
+            Text.append(m_quote);
             i += 2 * quoteLen;
             continue;
         }
         // The closing quote: the rest of the cell is taken as it stands.
-        text.append(p + i + quoteLen, n - i - quoteLen);
+        Text.append(p + i + quoteLen, n - i - quoteLen);
         break;
     }
-    return TextReader::Utf8Text(text);
 }
 
 // ---- the reader -------------------------------------------------------------------------------
@@ -459,6 +476,15 @@ QString TCSVDataPacketReader::GetAsString(int Index) const
     if (m_document.HasBadUtf8(Index))
         throw EConvertError(UIStrings::ImportInvalidUtf8(FieldNames().value(Index)));
     return m_document.Cells(Index);
+}
+
+bool TCSVDataPacketReader::GetAsUtf8(int Index, QByteArray &Scratch, QByteArrayView &Text) const
+{
+    // A cell with bad bytes raises in GetAsString.
+    if (!m_onRow || m_document.HasBadUtf8(Index))
+        return false;
+    Text = m_document.CellBytes(Index, Scratch);
+    return true;
 }
 
 bool TCSVDataPacketReader::GetAsBlob(int Index, QByteArray *Stream) const

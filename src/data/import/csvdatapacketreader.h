@@ -72,6 +72,9 @@ public:
     bool IsNullCell(int Col) const;
     // The cell holds bytes that are no valid UTF-8 (a file that is UTF-8 but for them).
     bool HasBadUtf8(int Col) const;
+    // The cell's UTF-8 bytes, valid until the next row: in the source where the cell is not
+    // quoted, else unquoted into Scratch. Empty outside the row.
+    QByteArrayView CellBytes(int Col, QByteArray &Scratch) const;
 
 private:
     struct Cell {
@@ -86,6 +89,7 @@ private:
     bool ReadMore();
     bool IsEmptyLine() const;
     QString CellText(const Cell &C) const;
+    void Unquote(const Cell &C, QByteArray &Text) const;
     const Cell *CellAt(int Col) const;
 
     std::unique_ptr<TextReader::TTextFileReader> m_file;
@@ -144,6 +148,7 @@ public:
     bool IsNull(int Index) const override;
     // Raises EConvertError for a cell with bytes that are no valid UTF-8.
     QString GetAsString(int Index) const override;
+    bool GetAsUtf8(int Index, QByteArray &Scratch, QByteArrayView &Text) const override;
     bool GetAsBlob(int Index, QByteArray *Stream) const override;
 
     bool GetCurrentRecord() const override;

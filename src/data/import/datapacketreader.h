@@ -52,6 +52,16 @@ public:
     // The declared type text of the field; empty where the format has none.
     virtual QString GetFieldTypeText(int Index) const;
     virtual QString GetAsString(int Index) const = 0;
+    // The field's text as UTF-8, valid until the cursor moves (Scratch may hold it), when the
+    // reader has it so: the same text as GetAsString, without making a string of it. False
+    // when the reader has no such form or GetAsString would raise.
+    virtual bool GetAsUtf8(int Index, QByteArray &Scratch, QByteArrayView &Text) const
+    {
+        Q_UNUSED(Index);
+        Q_UNUSED(Scratch);
+        Q_UNUSED(Text);
+        return false;
+    }
     virtual QString GetAsWideString(int Index) const;
     virtual int GetAsInteger(int Index) const;
     virtual qint64 GetAsLargeInt(int Index) const;

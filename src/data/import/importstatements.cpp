@@ -1,6 +1,7 @@
 #include "data/import/importstatements.h"
 
 #include "core/mconnection.h"
+#include "platform/textreader.h"
 
 namespace
 {
@@ -47,71 +48,6 @@ void AppendArrayElement(QString &Out, const TImportValue &V, bool DoubleQuotes)
     Out += u'"';
 }
 
-// One value of COPY's text format: \N for NULL; a backslash, tab, line feed and carriage
-// return escaped, every other byte as it is.
-void AppendCopyValue(QByteArray &Out, const TImportValue &V)
-{
-    switch (V.Type) {
-    case TImportValue::NullValue:
-        Out += "\\N";
-        return;
-    case TImportValue::BooleanValue:
-        Out += V.Text == u"1" ? 't' : 'f';
-        return;
-    case TImportValue::BinaryValue: {
-        // bytea's hexadecimal form, its backslash doubled.
-        static const char digits[] = "0123456789abcdef";
-        const qsizetype at = Out.size();
-        Out.resize(at + 3 + V.Bytes.size() * 2);
-        char *out = Out.data() + at;
-        *out++ = '\\';
-        *out++ = '\\';
-        *out++ = 'x';
-        for (const char b : V.Bytes) {
-            *out++ = digits[(uchar(b) >> 4) & 0xF];
-            *out++ = digits[uchar(b) & 0xF];
-        }
-        return;
-    }
-    default:
-        break;
-    }
-    // Most texts are ASCII: their bytes go straight in.
-    const QChar *chars = V.Text.constData();
-    const qsizetype length = V.Text.size();
-    qsizetype ascii = 0;
-    while (ascii < length && chars[ascii].unicode() < 0x80 && chars[ascii] != u'\\' &&
-           chars[ascii] >= u' ')
-        ++ascii;
-    if (ascii == length) {
-        const qsizetype at = Out.size();
-        Out.resize(at + length);
-        char *out = Out.data() + at;
-        for (qsizetype i = 0; i < length; ++i)
-            out[i] = char(chars[i].unicode());
-        return;
-    }
-    const QByteArray text = V.Text.toUtf8();
-    const char *p = text.constData();
-    const qsizetype n = text.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = p[i];
-        const char escaped = c == '\\'   ? '\\'
-                             : c == '\t' ? 't'
-                             : c == '\n' ? 'n'
-                             : c == '\r' ? 'r'
-                                         : 0;
-        if (!escaped)
-            continue;
-        Out.append(p + from, i - from);
-        Out += '\\';
-        Out += escaped;
-        from = i + 1;
-    }
-    Out.append(p + from, n - from);
-}
-
 qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
 {
     qsizetype size = 64;
@@ -152,6 +88,8 @@ TImportStatements::TImportStatements(TMConnection &Connection, const QString &Ta
             m_upperHex = upper;
             m_binaryPrefix = binary.left(at);
             m_binarySuffix = binary.mid(at + 4);
+            m_binaryPrefixBytes = m_binaryPrefix.toLatin1();
+            m_binarySuffixBytes = m_binarySuffix.toLatin1();
             break;
         }
     }
@@ -213,25 +151,205 @@ QString TImportStatements::BatchStatement(const std::vector<TImportRow> &Rows) c
     return sql;
 }
 
-QByteArray TImportStatements::CopyData(const std::vector<TImportRow> &Rows, size_t From,
-                                       size_t To) const
+void TImportStatements::AppendCopyText(QByteArray &Out, QByteArrayView Utf8)
 {
-    QByteArray data;
-    qsizetype size = 0;
-    for (size_t r = From; r < To; ++r)
-        for (const TImportValue &v : Rows[r].Values)
-            size += v.Text.size() + v.Bytes.size() * 2 + 4;
-    data.reserve(size + size / 8 + 16);
-    for (size_t r = From; r < To; ++r) {
-        const std::vector<TImportValue> &values = Rows[r].Values;
-        for (size_t c = 0; c < values.size(); ++c) {
-            if (c > 0)
-                data += '\t';
-            AppendCopyValue(data, values[c]);
-        }
-        data += '\n';
+    const char *p = Utf8.data();
+    const qsizetype n = Utf8.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        const char escaped = c == '\\'   ? '\\'
+                             : c == '\t' ? 't'
+                             : c == '\n' ? 'n'
+                             : c == '\r' ? 'r'
+                                         : 0;
+        if (!escaped)
+            continue;
+        Out.append(p + from, i - from);
+        Out += '\\';
+        Out += escaped;
+        from = i + 1;
     }
-    return data;
+    Out.append(p + from, n - from);
+}
+
+// One value of COPY's text format: \N for NULL; a backslash, tab, line feed and carriage
+// return escaped, every other byte as it is.
+void TImportStatements::AppendCopyValue(QByteArray &Out, const TImportValue &V)
+{
+    switch (V.Type) {
+    case TImportValue::NullValue:
+        Out += "\\N";
+        return;
+    case TImportValue::BooleanValue:
+        Out += V.Text == u"1" ? 't' : 'f';
+        return;
+    case TImportValue::BinaryValue: {
+        // bytea's hexadecimal form, its backslash doubled.
+        static const char digits[] = "0123456789abcdef";
+        const qsizetype at = Out.size();
+        Out.resize(at + 3 + V.Bytes.size() * 2);
+        char *out = Out.data() + at;
+        *out++ = '\\';
+        *out++ = '\\';
+        *out++ = 'x';
+        for (const char b : V.Bytes) {
+            *out++ = digits[(uchar(b) >> 4) & 0xF];
+            *out++ = digits[uchar(b) & 0xF];
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    // Most texts are ASCII: their bytes go straight in.
+    const QChar *chars = V.Text.constData();
+    const qsizetype length = V.Text.size();
+    qsizetype ascii = 0;
+    while (ascii < length && chars[ascii].unicode() < 0x80 && chars[ascii] != u'\\' &&
+           chars[ascii] >= u' ')
+        ++ascii;
+    if (ascii == length) {
+        const qsizetype at = Out.size();
+        Out.resize(at + length);
+        char *out = Out.data() + at;
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = char(chars[i].unicode());
+        return;
+    }
+    AppendCopyText(Out, V.Text.toUtf8());
+}
+
+void TImportStatements::AppendCopyValue(QByteArray &Out, const TImportPlainValue &V)
+{
+    switch (V.Type) {
+    case TImportValue::TextValue:
+        AppendCopyText(Out, V.Text);
+        return;
+    case TImportValue::BinaryValue: {
+        // bytea's hexadecimal form, its backslash doubled, the digits in lower case.
+        const qsizetype at = Out.size();
+        Out.resize(at + 3 + V.Text.size());
+        char *out = Out.data() + at;
+        *out++ = '\\';
+        *out++ = '\\';
+        *out++ = 'x';
+        for (const char c : V.Text)
+            *out++ = c >= 'A' && c <= 'F' ? char(c + ('a' - 'A')) : c;
+        return;
+    }
+    default:
+        Out.append(V.Text);
+        if (V.Midnight)
+            Out.append(" 00:00:00");
+        return;
+    }
+}
+
+TImportRow TImportStatements::CopyRow(QByteArrayView Line, QByteArrayView Kinds, qint64 Number)
+{
+    TImportRow row;
+    row.Number = Number;
+    row.Values.reserve(size_t(Kinds.size()));
+    qsizetype from = 0;
+    for (const char kind : Kinds) {
+        qsizetype end = Line.indexOf('\t', from);
+        if (end < 0)
+            end = Line.size();
+        const QByteArrayView field = Line.sliced(from, end - from);
+        from = end + 1;
+        TImportValue v;
+        v.Type = TImportValue::Kind(kind);
+        switch (v.Type) {
+        case TImportValue::NullValue:
+            break;
+        case TImportValue::BooleanValue:
+            v.Text = field == "t" ? QStringLiteral("1") : QStringLiteral("0");
+            break;
+        case TImportValue::BinaryValue:
+            v.Bytes = QByteArray::fromHex(field.sliced(3).toByteArray());
+            break;
+        default: {
+            QByteArray text;
+            text.reserve(field.size());
+            for (qsizetype i = 0; i < field.size(); ++i) {
+                char c = field[i];
+                if (c == '\\' && i + 1 < field.size()) {
+                    c = field[++i];
+                    c = c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+                }
+                text += c;
+            }
+            v.Text = TextReader::Utf8Text(text);
+            break;
+        }
+        }
+        row.Values.push_back(std::move(v));
+    }
+    return row;
+}
+
+bool TImportStatements::AppendLiteral(QByteArray &Out, const TImportPlainValue &V) const
+{
+    switch (V.Type) {
+    case TImportValue::NumberValue:
+        Out.append(V.Text);
+        return true;
+    case TImportValue::TemporalValue:
+        if (m_kind == DatabaseKind::Oracle)
+            return false;
+        Out += '\'';
+        Out.append(V.Text);
+        if (V.Midnight)
+            Out.append(" 00:00:00");
+        Out += '\'';
+        return true;
+    case TImportValue::TextValue: {
+        if (m_textForm == TextForm::Driver ||
+            (m_kind == DatabaseKind::SQLite && V.Text.contains('\0')))
+            return false;
+        // The quote and backslash are ASCII: no byte of a longer character is either.
+        const bool backslashed = m_textForm == TextForm::Backslashed;
+        Out += '\'';
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < V.Text.size(); ++i) {
+            const char c = V.Text[i];
+            if (c == '\'' || (backslashed && c == '\\')) {
+                Out.append(V.Text.sliced(from, i - from));
+                Out += backslashed ? '\\' : '\'';
+                from = i;
+            }
+        }
+        Out.append(V.Text.sliced(from));
+        Out += '\'';
+        return true;
+    }
+    case TImportValue::BinaryValue: {
+        if (!m_localBinary)
+            return false;
+        Out.append(m_binaryPrefixBytes);
+        const qsizetype at = Out.size();
+        Out.resize(at + V.Text.size());
+        char *out = Out.data() + at;
+        for (const char c : V.Text) {
+            const bool lower = c >= 'a' && c <= 'f', upper = c >= 'A' && c <= 'F';
+            *out++ = m_upperHex && lower    ? char(c - ('a' - 'A'))
+                     : !m_upperHex && upper ? char(c + ('a' - 'A'))
+                                            : c;
+        }
+        Out.append(m_binarySuffixBytes);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TImportStatements::AppendLiteral(QByteArray &Out, const TImportValue &V, int Column) const
+{
+    QString sql;
+    AppendLiteral(sql, V, Column);
+    Out.append(sql.toUtf8());
 }
 
 void TImportStatements::AppendTuple(QString &Sql, const TImportRow &Row) const

@@ -9,6 +9,7 @@
 #include "platform/access/fieldtype.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -21,6 +22,14 @@ struct TImportValue {
     Kind Type = NullValue;
     QString Text;     // a number, text or date-time text; "1" or "0" for a Boolean
     QByteArray Bytes; // binary values
+};
+
+// A value as the file's bytes give it (see ImportValues::TPlainValues): a number or date-time
+// text, UTF-8 text, or binary as hexadecimal digits of either case.
+struct TImportPlainValue {
+    TImportValue::Kind Type = TImportValue::NullValue;
+    QByteArrayView Text;
+    bool Midnight = false; // a date-time given as a date alone: " 00:00:00" follows
 };
 
 struct TImportRow {
@@ -41,10 +50,22 @@ public:
     QString RowStatement(const TImportRow &Row) const;
     // The statement of all rows: a multi-row VALUES list, or arrays.
     QString BatchStatement(const std::vector<TImportRow> &Rows) const;
-    // PostgreSQL's bulk path: "COPY <table> (<columns>) FROM STDIN" and the rows [From, To) in
-    // its text format, as UTF-8.
+    // PostgreSQL's bulk path: "COPY <table> (<columns>) FROM STDIN" and its rows in the text
+    // format, as UTF-8: the fields of a row between tabs, the row ended by a line feed.
     const QString &CopyStatement() const { return m_copyHead; }
-    QByteArray CopyData(const std::vector<TImportRow> &Rows, size_t From, size_t To) const;
+    static void AppendCopyValue(QByteArray &Out, const TImportValue &V);
+    static void AppendCopyValue(QByteArray &Out, const TImportPlainValue &V);
+    // UTF-8 text as a field, its backslash, tab, line feed and carriage return escaped.
+    static void AppendCopyText(QByteArray &Out, QByteArrayView Utf8);
+    // The row back from its COPY line (without the line feed) and the kinds of its values, as
+    // AppendCopyValue wrote them.
+    static TImportRow CopyRow(QByteArrayView Line, QByteArrayView Kinds, qint64 Number);
+    // Multi-row statements built as UTF-8 tuples, without values made of the file's cells: the
+    // statement is ValuesHead() and the tuples between ", ", one row's is ValuesHead() and its
+    // tuple. The literal of a plain value; false where only its value gives the literal.
+    const QString &ValuesHead() const { return m_valuesHead; }
+    bool AppendLiteral(QByteArray &Out, const TImportPlainValue &V) const;
+    void AppendLiteral(QByteArray &Out, const TImportValue &V, int Column) const;
     // Whether the statements need the connection (a literal only its driver can write); such
     // statements are built on the thread that runs them.
     bool NeedsConnection() const { return m_needsConnection; }
@@ -68,6 +89,8 @@ private:
     bool m_upperHex = false;
     QString m_binaryPrefix;
     QString m_binarySuffix;
+    QByteArray m_binaryPrefixBytes;
+    QByteArray m_binarySuffixBytes;
     QString m_true;
     QString m_false;
     bool m_needsConnection = false;

@@ -6,174 +6,22 @@
 #include "core/querythread.h"
 #include "core/sqltext.h"
 #include "data/import/datapacketreader.h"
+#include "data/import/importvalues.h"
 #include "platform/dataset/field.h"
-#include "platform/dataset/fieldvalue.h"
 #include "resources/resstrings.h"
 #include "resources/uistrings.h"
 
 #include <QMap>
-#include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <thread>
+#include <utility>
 
 namespace
 {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
-
-// Digits of a number not below 0, at least Width of them.
-void AppendDigits(QString &Out, qint64 Number, int Width)
-{
-    char16_t buffer[24];
-    int n = 24;
-    do {
-        buffer[--n] = char16_t(u'0' + Number % 10);
-        Number /= 10;
-    } while (Number > 0 || 24 - n < Width);
-    Out.append(reinterpret_cast<const QChar *>(buffer + n), 24 - n);
-}
-
-// hh:mm:ss with the fraction when there is one. Firebird keeps a tenth of a millisecond and
-// refuses texts with more digits.
-// The digits of a time's fraction in a text ("23:59:59.120" has 3), 0 when none.
-int FractionDigits(const QString &Text)
-{
-    const qsizetype colon = Text.lastIndexOf(u':');
-    const qsizetype point = colon < 0 ? -1 : Text.indexOf(u'.', colon);
-    if (point < 0)
-        return 0;
-    int n = 0;
-    while (point + 1 + n < Text.size() && Text[point + 1 + n].isDigit())
-        ++n;
-    return n;
-}
-
-// SQLite keeps a date-time as the text it is given: the fraction keeps the digits the
-// file wrote.
-void AppendTime(QString &Out, qint64 Micro, TDatabaseKind Kind, int SourceDigits = 0)
-{
-    const qint64 seconds = Micro / 1000000;
-    const qint64 fraction = Micro % 1000000;
-    char16_t text[16] = {u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
-    const auto two = [&](int At, qint64 V) {
-        text[At] = char16_t(u'0' + V / 10 % 10);
-        text[At + 1] = char16_t(u'0' + V % 10);
-    };
-    two(0, seconds / 3600);
-    two(3, seconds / 60 % 60);
-    two(6, seconds % 60);
-    int n = 8;
-    if (fraction != 0) {
-        text[n++] = u'.';
-        int digits = Kind == DatabaseKind::Firebird ? 4 : 6;
-        if (Kind == DatabaseKind::SQLite && SourceDigits > 0 && SourceDigits < 6)
-            digits = SourceDigits;
-        qint64 f = fraction;
-        for (int d = 6; d > digits; --d)
-            f /= 10;
-        for (int i = digits - 1; i >= 0; --i, f /= 10)
-            text[n + i] = char16_t(u'0' + f % 10);
-        n += digits;
-    }
-    Out.append(reinterpret_cast<const QChar *>(text), n);
-}
-
-void AppendDate(QString &Out, const QDate &Date)
-{
-    int y = 0, m = 0, d = 0;
-    Date.getDate(&y, &m, &d);
-    AppendDigits(Out, y, 4);
-    Out += u'-';
-    AppendDigits(Out, m, 2);
-    Out += u'-';
-    AppendDigits(Out, d, 2);
-}
-
-QString ScaledText(qint64 Scaled)
-{
-    const bool negative = Scaled < 0;
-    const quint64 v = negative ? quint64(0) - quint64(Scaled) : quint64(Scaled);
-    QString out = negative ? QStringLiteral("-") : QString();
-    AppendDigits(out, qint64(v / 10000), 1);
-    out += u'.';
-    AppendDigits(out, qint64(v % 10000), 4);
-    return out;
-}
-
-// The number as a literal: the file's own text when it is one already (no copy).
-QString NumberText(const QString &Text, qint64 Value)
-{
-    qsizetype i = Text.startsWith(u'-') ? 1 : 0;
-    bool plain = i < Text.size() && (Text[i] != u'0' || Text.size() == i + 1);
-    for (; plain && i < Text.size(); ++i)
-        plain = Text[i] >= u'0' && Text[i] <= u'9';
-    return plain ? Text : QString::number(Value);
-}
-
-// Times beyond a day that the server's time type holds: MariaDB's TIME is a span of
-// -838:59:59 to 838:59:59, PostgreSQL's time goes up to 24:00:00. Empty for any other text.
-QString TimeSpanText(const QString &Text, TDatabaseKind Kind)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*(-?)(\\d{1,3}):(\\d{2}):(\\d{2})(?:[.](\\d{1,6}))?\\s*$"));
-    const QRegularExpressionMatch m = pattern.match(Text);
-    if (!m.hasMatch())
-        return QString();
-    const int hours = m.captured(2).toInt();
-    const bool negative = !m.captured(1).isEmpty();
-    if (!negative && hours < 24)
-        return QString(); // an ordinary time of day
-    if (m.captured(3).toInt() > 59 || m.captured(4).toInt() > 59)
-        return QString();
-    const bool zeroRest = m.captured(3).toInt() == 0 && m.captured(4).toInt() == 0 &&
-                          m.captured(5).count(u'0') == m.captured(5).size();
-    if (Kind == DatabaseKind::MySQL
-            ? hours <= 838
-            : Kind == DatabaseKind::PostgreSQL && !negative && hours == 24 && zeroRest)
-        return Text.trimmed();
-    return QString();
-}
-
-// PostgreSQL's dates reach before year 1 ("0044-03-15 BC") and past 9999: such ISO texts go
-// to it as they are. Empty for any other text or server.
-QString WideDateText(const QString &Text, TDatabaseKind Kind)
-{
-    if (Kind != DatabaseKind::PostgreSQL)
-        return QString();
-    // Most texts have neither: no pattern is matched for them.
-    const QStringView text = QStringView(Text).trimmed();
-    qsizetype digits = 0;
-    while (digits < text.size() && text[digits].isDigit())
-        ++digits;
-    if (digits <= 4 && !text.endsWith(QLatin1String(" BC")))
-        return QString();
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*(\\d{4,})-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}([.]\\d{1,6})?)?"
-                       "([+-]\\d{2}(:?\\d{2})?)?)?( BC)?\\s*$"));
-    const QRegularExpressionMatch m = pattern.match(Text);
-    if (!m.hasMatch() || (m.captured(7).isEmpty() && m.captured(1).size() <= 4))
-        return QString();
-    return Text.trimmed();
-}
-
-bool IsTextType(TFieldType Type)
-{
-    switch (Type) {
-    case ftString:
-    case ftMemo:
-    case ftFmtMemo:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftWideMemo:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -182,8 +30,35 @@ bool IsTextType(TFieldType Type)
 struct TImportThread::Batch {
     std::vector<TImportRow> Rows;
     QString Statement; // built by the reading side when it needs no connection
-    QByteArray CopyData; // the rows as COPY takes them, when they go that way
+    // Rows written from the file's bytes as UTF-8: COPY lines, each with its line feed, or
+    // INSERT tuples between ", ". Where each row ends and the record's number; for COPY also
+    // the kinds of its values, so that a refused row can be read back for its INSERT.
+    QByteArray Data;
+    std::vector<qsizetype> Ends;
+    std::vector<qint64> Numbers;
+    QByteArray Kinds;
     qint64 RowsRead = 0;
+
+    size_t DataRows() const { return Ends.size(); }
+    qsizetype CopyStart(size_t Row) const { return Row == 0 ? 0 : Ends[Row - 1]; }
+    QByteArrayView Tuple(size_t Row) const
+    {
+        const qsizetype start = Row == 0 ? 0 : Ends[Row - 1] + 2;
+        return QByteArrayView(Data).sliced(start, Ends[Row] - start);
+    }
+    // Rows [From, To) as COPY data, without a copy.
+    QByteArray CopyPiece(size_t From, size_t To) const
+    {
+        return QByteArray::fromRawData(Data.constData() + CopyStart(From),
+                                       Ends[To - 1] - CopyStart(From));
+    }
+    TImportRow CopyRow(size_t Row) const
+    {
+        const qsizetype columns = qsizetype(Kinds.size() / Ends.size());
+        return TImportStatements::CopyRow(
+            QByteArrayView(Data).sliced(CopyStart(Row), Ends[Row] - CopyStart(Row) - 1),
+            QByteArrayView(Kinds).sliced(qsizetype(Row) * columns, columns), Numbers[Row]);
+    }
 };
 
 // Hands batches from the reading thread to the writing one; at most two wait, so the file is
@@ -214,6 +89,18 @@ public:
         m_changed.notify_all();
         return true;
     }
+    // A written batch, freed by the reading side: its rows were made there, and the writing
+    // side goes on to the next statement at once.
+    void Recycle(Batch &&B)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_written.push_back(std::move(B));
+    }
+    std::vector<Batch> TakeWritten()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::exchange(m_written, {});
+    }
     void Finish()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -232,6 +119,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Batch> m_batches;
+    std::vector<Batch> m_written;
     bool m_finished = false;
     bool m_closed = false;
 };
@@ -295,21 +183,23 @@ public:
     // and the run stops at errors.
     bool Write(const Batch &B, bool StopAtError)
     {
-        const std::vector<TImportRow> &rows = B.Rows;
-        if (rows.empty())
-            return true;
         if (m_copy)
-            return WriteCopy(B, StopAtError);
-        const QString statement = m_multiRow && rows.size() > 1 && B.Statement.isEmpty()
+            return B.DataRows() == 0 || WriteCopy(B, StopAtError);
+        const std::vector<TImportRow> &rows = B.Rows;
+        const bool tuples = B.DataRows() > 0;
+        const size_t count = tuples ? B.DataRows() : rows.size();
+        if (count == 0)
+            return true;
+        const QString statement = m_multiRow && count > 1 && B.Statement.isEmpty()
                                       ? m_statements.BatchStatement(rows)
                                       : B.Statement;
         Lock lock(m_conn.SessionLock());
         const QString batch = QStringLiteral("quornell_batch");
         BeginScope(batch);
-        if (m_multiRow && rows.size() > 1) {
+        if (m_multiRow && count > 1) {
             bool whole = false;
             try {
-                whole = m_conn.ExecuteDirect(statement) == qint64(rows.size());
+                whole = m_conn.ExecuteDirect(statement) == qint64(count);
             } catch (const EDatabaseError &E) {
                 if (E.ConnectionLost)
                     throw;
@@ -317,7 +207,7 @@ public:
             if (whole) {
                 CommitScope(batch, m_level - 1);
                 --m_level;
-                m_thread.Imported(qint64(rows.size()));
+                m_thread.Imported(qint64(count));
                 return true;
             }
             // One of the rows was refused: undo the batch and find it.
@@ -326,7 +216,8 @@ public:
             BeginScope(batch);
         }
         qint64 written = 0;
-        const bool ok = WriteRows(rows, 0, rows.size(), StopAtError, written);
+        const bool ok = tuples ? WriteTuples(B, StopAtError, written)
+                               : WriteRows(rows, 0, rows.size(), StopAtError, written);
         return EndBatch(batch, ok, written);
     }
 
@@ -338,11 +229,27 @@ private:
     {
         for (size_t r = From; r < To; ++r) {
             QString error;
-            if (WriteOne(Rows[r], error)) {
+            if (WriteOne(m_statements.RowStatement(Rows[r]), error)) {
                 ++Written;
                 continue;
             }
             m_thread.Fail(Rows[r].Number, error);
+            if (StopAtError)
+                return false;
+        }
+        return true;
+    }
+
+    // The batch's tuples one at a time, as WriteRows.
+    bool WriteTuples(const Batch &B, bool StopAtError, qint64 &Written)
+    {
+        for (size_t r = 0; r < B.DataRows(); ++r) {
+            QString error;
+            if (WriteOne(m_statements.ValuesHead() + QString::fromUtf8(B.Tuple(r)), error)) {
+                ++Written;
+                continue;
+            }
+            m_thread.Fail(B.Numbers[r], error);
             if (StopAtError)
                 return false;
         }
@@ -366,20 +273,19 @@ private:
     // found; each of those goes through WriteOne, so it is reported as an INSERT reports it.
     bool WriteCopy(const Batch &B, bool StopAtError)
     {
-        const std::vector<TImportRow> &rows = B.Rows;
+        const size_t rows = B.DataRows();
         Lock lock(m_conn.SessionLock());
         const QString batch = QStringLiteral("quornell_batch");
         BeginScope(batch);
         qint64 written = 0;
         bool ok = true;
-        if (Copy(B.CopyData.isEmpty() ? m_statements.CopyData(rows, 0, rows.size()) : B.CopyData,
-                 rows.size())) {
-            written = qint64(rows.size());
+        if (Copy(B.Data, rows)) {
+            written = qint64(rows);
         } else {
             RollbackScope(batch, m_level - 1);
             --m_level;
             BeginScope(batch);
-            ok = Split(rows, 0, rows.size(), StopAtError, written);
+            ok = Split(B, 0, rows, StopAtError, written);
         }
         return EndBatch(batch, ok, written);
     }
@@ -399,25 +305,28 @@ private:
     // Rows [From, To), of which the server refused some: each half goes behind a savepoint of
     // its own, and a refused half is split again. False when a row was refused and the run
     // stops at errors.
-    bool Split(const std::vector<TImportRow> &Rows, size_t From, size_t To, bool StopAtError,
-               qint64 &Written)
+    bool Split(const Batch &B, size_t From, size_t To, bool StopAtError, qint64 &Written)
     {
-        if (To - From <= SmallestSplit)
-            return WriteRows(Rows, From, To, StopAtError, Written);
+        if (To - From <= SmallestSplit) {
+            std::vector<TImportRow> rows;
+            for (size_t r = From; r < To; ++r)
+                rows.push_back(B.CopyRow(r));
+            return WriteRows(rows, 0, rows.size(), StopAtError, Written);
+        }
         const QString name = QStringLiteral("quornell_copy");
         const size_t middle = From + (To - From) / 2;
         const size_t bounds[] = {From, middle, To};
         for (int half = 0; half < 2; ++half) {
             const size_t first = bounds[half], end = bounds[half + 1];
             m_conn.ExecuteSQL(QStringLiteral("SAVEPOINT ") + name);
-            if (Copy(m_statements.CopyData(Rows, first, end), end - first)) {
+            if (Copy(B.CopyPiece(first, end), end - first)) {
                 m_conn.ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + name);
                 Written += qint64(end - first);
                 continue;
             }
             m_conn.ExecuteSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
             m_conn.ExecuteSQL(QStringLiteral("RELEASE SAVEPOINT ") + name);
-            if (!Split(Rows, first, end, StopAtError, Written))
+            if (!Split(B, first, end, StopAtError, Written))
                 return false;
         }
         return true;
@@ -427,7 +336,7 @@ private:
     static constexpr size_t SmallestSplit = 4;
 
     // A row of its own; false with the server's message when it is refused.
-    bool WriteOne(const TImportRow &Row, QString &Error)
+    bool WriteOne(const QString &Statement, QString &Error)
     {
         // PostgreSQL ends the whole transaction at a failed statement: each row goes behind a
         // savepoint. The other servers undo only the failed statement.
@@ -436,7 +345,7 @@ private:
         if (guard)
             m_conn.ExecuteSQL(QStringLiteral("SAVEPOINT ") + name);
         try {
-            if (m_conn.ExecuteDirect(m_statements.RowStatement(Row)) == 0)
+            if (m_conn.ExecuteDirect(Statement) == 0)
                 throw EDatabaseError(UIStrings::ImportNoRowInserted());
         } catch (const EDatabaseError &E) {
             if (E.ConnectionLost)
@@ -583,6 +492,7 @@ void TImportThread::ResolveColumns()
         c.Def = def;
         c.SourceIndex = Reader->IndexOfField(def->SourceName);
         c.Type = query.FieldByName(def->TargetName)->DataType();
+        c.Plain = ImportValues::TPlainValues::Handles(c.Type);
         m_columns.push_back(c);
     }
     query.Close();
@@ -616,118 +526,8 @@ bool TImportThread::ResolveArrayTypes()
 
 TImportValue TImportThread::ColumnValue(const Column &C) const
 {
-    const TMDataPacketReader &r = *Reader;
-    TImportValue v;
-    if (C.SourceIndex < 0)
-        return v;
-    // The export writes these types as hexadecimal or base64: the same test on both sides.
-    if (IsBinaryFieldType(C.Type)) {
-        if (r.IsNull(C.SourceIndex) && !C.Def->NotNull)
-            return v;
-        v.Type = TImportValue::BinaryValue;
-        r.GetAsBlob(C.SourceIndex, &v.Bytes);
-        return v;
-    }
-    const QString text = r.GetAsString(C.SourceIndex);
-    // An empty text is NULL, except in a text column where the file tells an empty text apart.
-    if (text.isEmpty() && !C.Def->NotNull && (!IsTextType(C.Type) || r.IsNull(C.SourceIndex)))
-        return v;
-    if (IsTextType(C.Type)) {
-        v.Type = TImportValue::TextValue;
-        v.Text = text;
-        return v;
-    }
-    v.Type = TImportValue::NumberValue;
-    switch (C.Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-        v.Text = NumberText(text, r.ParseInteger(text));
-        break;
-    case ftLargeint:
-        v.Text = NumberText(text, r.ParseLargeInt(text));
-        break;
-    case ftBoolean:
-        v.Type = TImportValue::BooleanValue;
-        v.Text = TMDataPacketReader::ParseBoolean(text, r.FormatSettings().BooleanFalse,
-                                                  r.FormatSettings().BooleanTrue)
-                     ? QStringLiteral("1")
-                     : QStringLiteral("0");
-        break;
-    case ftFloat: {
-        const double value = r.ParseFloat(text);
-        v.Text = QString::fromLatin1(FieldValue::EncodeFloat(value));
-        // "nan" and "inf" are no number literals, and -0 as one is the integer 0.
-        if (value == 0 && std::signbit(value))
-            v.Text = QStringLiteral("-0");
-        if (!std::isfinite(value) || (value == 0 && std::signbit(value)))
-            v.Type = TImportValue::TemporalValue;
-        break;
-    }
-    case ftCurrency:
-        v.Text = ScaledText(r.ParseCurrency(text));
-        break;
-    case ftBCD:
-    case ftFMTBcd:
-        v.Text = r.ParseDecimal(text);
-        if (v.Text == u"NaN")
-            v.Type = TImportValue::TemporalValue; // no number literal: a string
-        break;
-    case ftDate:
-    case ftDateTime:
-    case ftTimeStamp: {
-        if (const QString wide = WideDateText(text, Connection->DatabaseKind()); !wide.isEmpty()) {
-            v.Type = TImportValue::TemporalValue;
-            v.Text = wide;
-            break;
-        }
-        // A date column needs a date: a time alone would land on the zero date.
-        const TImportDateTime value = r.ParseDateTimeValue(text);
-        if (!value.HasDate)
-            throw EConvertError(UIStrings::ImportNoDatePart(text));
-        v.Type = TImportValue::TemporalValue;
-        v.Text.reserve(26);
-        AppendDate(v.Text, value.Date);
-        if (C.Type != ftDate) {
-            v.Text += u' ';
-            AppendTime(v.Text, value.TimeMicro, Connection->DatabaseKind(), FractionDigits(text));
-            // PostgreSQL keeps the instant of a zoned text (and the wall time for a column
-            // without a zone); the other servers' date-times have no zone and take the wall
-            // time as written.
-            if (value.HasZone && Connection->DatabaseKind() == DatabaseKind::PostgreSQL) {
-                const int offset = std::abs(value.ZoneSeconds);
-                v.Text += value.ZoneSeconds < 0 ? u'-' : u'+';
-                AppendDigits(v.Text, offset / 3600, 2);
-                v.Text += u':';
-                AppendDigits(v.Text, offset / 60 % 60, 2);
-                if (offset % 60 != 0) {
-                    v.Text += u':';
-                    AppendDigits(v.Text, offset % 60, 2);
-                }
-            }
-        }
-        break;
-    }
-    case ftTime: {
-        if (const QString span = TimeSpanText(text, Connection->DatabaseKind()); !span.isEmpty()) {
-            v.Type = TImportValue::TemporalValue;
-            v.Text = span;
-            break;
-        }
-        const TImportDateTime value = r.ParseDateTimeValue(text);
-        if (!value.HasTime)
-            throw EConvertError(UIStrings::ImportNotATime(text));
-        v.Type = TImportValue::TemporalValue;
-        AppendTime(v.Text, value.TimeMicro, Connection->DatabaseKind(), FractionDigits(text));
-        break;
-    }
-    default:
-        v.Type = TImportValue::TextValue;
-        v.Text = text;
-        break;
-    }
-    return v;
+    return ImportValues::ColumnValue(*Reader, C.SourceIndex, C.Type, C.Def->NotNull,
+                                     Connection->DatabaseKind());
 }
 
 void TImportThread::ReadRow(TImportRow &Row) const
@@ -736,6 +536,52 @@ void TImportThread::ReadRow(TImportRow &Row) const
     Row.Values.reserve(m_columns.size());
     for (const Column &c : m_columns)
         Row.Values.push_back(ColumnValue(c));
+}
+
+bool TImportThread::PlainValue(const Column &C, const ImportValues::TPlainValues &Plain,
+                               QByteArray &Scratch, TImportPlainValue &Value) const
+{
+    QByteArrayView text;
+    return C.SourceIndex >= 0 && C.Plain && Reader->GetAsUtf8(C.SourceIndex, Scratch, text) &&
+           Plain.Read(C.Type, text, Value);
+}
+
+void TImportThread::AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
+                                   const ImportValues::TPlainValues &Plain,
+                                   QByteArray &Scratch) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        if (i > 0)
+            Data += '\t';
+        TImportPlainValue plain;
+        if (PlainValue(c, Plain, Scratch, plain)) {
+            TImportStatements::AppendCopyValue(Data, plain);
+            Kinds += char(plain.Type);
+            continue;
+        }
+        const TImportValue v = ColumnValue(c);
+        TImportStatements::AppendCopyValue(Data, v);
+        Kinds += char(v.Type);
+    }
+    Data += '\n';
+}
+
+void TImportThread::AppendTuple(QByteArray &Data, const TImportStatements &Statements,
+                                const ImportValues::TPlainValues &Plain,
+                                QByteArray &Scratch) const
+{
+    Data += '(';
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        if (i > 0)
+            Data += ", ";
+        TImportPlainValue plain;
+        if (PlainValue(c, Plain, Scratch, plain) && Statements.AppendLiteral(Data, plain))
+            continue;
+        Statements.AppendLiteral(Data, ColumnValue(c), int(i));
+    }
+    Data += ')';
 }
 
 void TImportThread::Fail(qint64 Row, const QString &Message)
@@ -759,22 +605,31 @@ void TImportThread::Imported(qint64 Rows)
     m_result.Imported += Rows;
 }
 
-void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy)
+void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy,
+                            bool Tuples)
 {
     Batch batch;
     qsizetype chars = 0;
     qint64 read = 0;
     const auto hand = [&] {
         batch.RowsRead = read;
-        if (Statements && Copy)
-            batch.CopyData = Statements->CopyData(batch.Rows, 0, batch.Rows.size());
-        else if (Statements && batch.Rows.size() > 1)
+        const qsizetype size = batch.Data.size();
+        if (Tuples)
+            batch.Statement = Statements->ValuesHead() + QString::fromUtf8(batch.Data);
+        else if (Statements && !Copy && batch.Rows.size() > 1)
             batch.Statement = Statements->BatchStatement(batch.Rows);
         const bool taken = Queue.Push(std::move(batch));
+        Queue.TakeWritten();
         batch = Batch();
+        if (Copy || Tuples)
+            batch.Data.reserve(size + size / 8 + 1024);
         chars = 0;
         return taken;
     };
+    // COPY data and tuples are written from the file's bytes where the values are plain,
+    // without a string or value for each.
+    const ImportValues::TPlainValues plain(*Reader);
+    QByteArray scratch;
     for (; !Reader->Eof(); Reader->Next()) {
         if (Terminated()) {
             std::lock_guard<std::mutex> lock(m_resultMutex);
@@ -784,24 +639,42 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
         if (m_halt)
             break;
         const qint64 number = ++read;
+        const qsizetype lineStart = batch.Data.size();
+        const qsizetype kindsStart = batch.Kinds.size();
         try {
-            TImportRow row;
-            row.Number = number;
-            ReadRow(row);
-            for (const TImportValue &v : row.Values)
-                chars += v.Text.size() + v.Bytes.size() * 2 + 4;
-            batch.Rows.push_back(std::move(row));
+            if (Copy || Tuples) {
+                if (Copy) {
+                    AppendCopyLine(batch.Data, batch.Kinds, plain, scratch);
+                } else {
+                    if (!batch.Data.isEmpty())
+                        batch.Data += ", ";
+                    AppendTuple(batch.Data, *Statements, plain, scratch);
+                }
+                batch.Ends.push_back(batch.Data.size());
+                batch.Numbers.push_back(number);
+                chars = batch.Data.size();
+            } else {
+                TImportRow row;
+                row.Number = number;
+                ReadRow(row);
+                for (const TImportValue &v : row.Values)
+                    chars += v.Text.size() + v.Bytes.size() * 2 + 4;
+                batch.Rows.push_back(std::move(row));
+            }
         } catch (const EConvertError &E) {
+            batch.Data.truncate(lineStart);
+            batch.Kinds.truncate(kindsStart);
             Fail(number, E.message());
             if (StopOnError) {
                 m_halt = true;
                 break;
             }
         }
-        if ((int(batch.Rows.size()) >= BatchRows || chars >= BatchChars) && !hand())
+        const size_t rows = Copy || Tuples ? batch.DataRows() : batch.Rows.size();
+        if ((int(rows) >= BatchRows || chars >= BatchChars) && !hand())
             break;
     }
-    if (!m_halt && !batch.Rows.empty())
+    if (!m_halt && (!batch.Rows.empty() || batch.DataRows() > 0))
         hand();
     std::lock_guard<std::mutex> lock(m_resultMutex);
     m_result.Rows = read;
@@ -847,15 +720,16 @@ void TImportThread::Execute()
         }
         // The file is read and converted on a thread of its own while the server takes the
         // batch before.
+        // Statements that need the connection are built where they run. MariaDB's are built
+        // from the file's bytes.
+        const bool local = multiRow && !statements->NeedsConnection();
+        const bool tuples = !copy && local && !statements->Arrays() &&
+                            Connection->DatabaseKind() == DatabaseKind::MySQL;
         BatchQueue queue;
         std::exception_ptr readError;
         std::thread reading([&] {
             try {
-                // Statements that need the connection are built where they run.
-                Produce(queue,
-                        copy || (multiRow && !statements->NeedsConnection()) ? statements.get()
-                                                                             : nullptr,
-                        copy);
+                Produce(queue, copy || local ? statements.get() : nullptr, copy, tuples);
             } catch (...) {
                 readError = std::current_exception();
                 m_halt = true;
@@ -883,6 +757,7 @@ void TImportThread::Execute()
                 break;
             }
             ReportProgress(batch.RowsRead);
+            queue.Recycle(std::move(batch));
         }
         queue.Close();
         reading.join();

@@ -24,6 +24,10 @@ class EDatabaseError;
 class TImportFieldDef;
 class TMConnection;
 class TMDataPacketReader;
+namespace ImportValues
+{
+class TPlainValues;
+}
 
 // What a run did.
 struct TImportResult {
@@ -96,6 +100,7 @@ private:
         int SourceIndex = -1;
         TFieldType Type = ftUnknown;
         QString ArrayType; // PostgreSQL: the column's type name, for batches as arrays
+        bool Plain = false; // plain values can go into statements straight from the file
     };
     class Writer;
     struct Batch;
@@ -114,9 +119,20 @@ private:
     // The values of the current record; raises EConvertError.
     void ReadRow(TImportRow &Row) const;
     TImportValue ColumnValue(const Column &C) const;
+    // The column's value read straight from the file's bytes, when it plainly is one.
+    bool PlainValue(const Column &C, const ImportValues::TPlainValues &Plain,
+                    QByteArray &Scratch, TImportPlainValue &Value) const;
+    // The current record as a line of COPY data and the kinds of its values; raises
+    // EConvertError.
+    void AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
+                        const ImportValues::TPlainValues &Plain, QByteArray &Scratch) const;
+    // The current record as a tuple of literals; raises EConvertError.
+    void AppendTuple(QByteArray &Data, const TImportStatements &Statements,
+                     const ImportValues::TPlainValues &Plain, QByteArray &Scratch) const;
     // Reads the file into batches (on a thread of its own while the run writes them), with
-    // their statements when Statements is given.
-    void Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy);
+    // their statements when Statements is given; with Tuples, multi-row statements built as
+    // UTF-8 tuples from the file's bytes.
+    void Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy, bool Tuples);
     // Thread-safe: keeps the lowest-numbered refused rows and their first messages.
     void Fail(qint64 Row, const QString &Message);
     void Imported(qint64 Rows);

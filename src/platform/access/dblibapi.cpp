@@ -40,6 +40,10 @@ bool lostConnectionError(int code)
 // The handlers must never answer INT_EXIT: the library would end the process.
 int errorHandler(DBPROCESS *, int severity, int dberr, int oserr, char *dberrstr, char *oserrstr)
 {
+    // A stop comes back as a timeout of the wait: INT_TIMEOUT sends the server a cancel and
+    // keeps the session (INT_CANCEL would close it).
+    if (dberr == SYBETIME && Current && Current->stop && Current->stop->load())
+        return INT_TIMEOUT;
     if (DBLibDiagnostics *d = Current) {
         DBLibDiagnostics::Entry e;
         e.number = dberr;
@@ -65,11 +69,26 @@ int messageHandler(DBPROCESS *, DBINT msgno, int, int severity, char *msgtext, c
     }
     return 0;
 }
+
+// Asked by the library while it waits on the server.
+int stopAsked(void *)
+{
+    const DBLibDiagnostics *d = Current;
+    return d && d->stop && d->stop->load() ? 1 : 0;
+}
+
+int stopHandler(void *)
+{
+    return INT_CANCEL; // the wait ends as a timeout, which errorHandler turns into a cancel
+}
 } // namespace
 
-DBLibCollector::DBLibCollector(DBLibDiagnostics &target) : m_previous(Current)
+DBLibCollector::DBLibCollector(DBLibDiagnostics &target, bool keep) : m_previous(Current)
 {
-    target = DBLibDiagnostics();
+    if (!keep) {
+        target.entries.clear();
+        target.connectionLost = false;
+    }
     Current = &target;
 }
 
@@ -107,6 +126,23 @@ EDatabaseError DBLibDiagnostics::error(const QString &fallback) const
     return err;
 }
 
+void DBLibApi::initialise(DBLibApi &api)
+{
+    if (api.init() != SUCCEED)
+        throw EDatabaseError(
+            QStringLiteral("The client library %1 could not be initialised").arg(api.fileName));
+    // Right after dbinit (which resets them): without handlers the library ends the process
+    // on its first error.
+    api.errhandle(errorHandler);
+    api.msghandle(messageHandler);
+}
+
+void DBLibApi::watchForStop(DBPROCESS *proc) const
+{
+    if (setinterrupt)
+        setinterrupt(proc, stopAsked, stopHandler);
+}
+
 const DBLibApi &DBLibApi::load(const QString &location)
 {
     const ClientLibrary *lib = ClientLibrary::load(location, {QStringLiteral("libsybdb.so.5")});
@@ -142,13 +178,8 @@ const DBLibApi &DBLibApi::load(const QString &location)
     lib->bind(api->errhandle, "dberrhandle");
     lib->bind(api->msghandle, "dbmsghandle");
     lib->tryBind(api->prtype, "dbprtype");
-    if (api->init() != SUCCEED)
-        throw EDatabaseError(
-            QStringLiteral("The client library %1 could not be initialised").arg(api->fileName));
-    // Right after dbinit (which resets them): without handlers the library ends the process
-    // on its first error.
-    api->errhandle(errorHandler);
-    api->msghandle(messageHandler);
+    lib->tryBind(api->setinterrupt, "dbsetinterrupt");
+    initialise(*api);
     DBLibApi *raw = api.release();
     Apis.insert(lib, raw);
     return *raw;

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <sybdb.h>
 
 class EDatabaseError;
@@ -42,10 +43,17 @@ struct DBLibApi {
     decltype(&::dberrhandle) errhandle;
     decltype(&::dbmsghandle) msghandle;
     decltype(&::dbprtype) prtype = nullptr;
+    decltype(&::dbsetinterrupt) setinterrupt = nullptr;
 
     // Loads the library (`location`, else libsybdb.so.5) once per file, installs the handlers
     // and initialises it.
     static const DBLibApi &load(const QString &location);
+    // Initialises the bound entry points and installs the handlers (load does it; tests call
+    // it on a table of their own).
+    static void initialise(DBLibApi &api);
+    // While a call on `proc` waits for the server, the library asks about once a second
+    // whether to stop: it sends the server a cancel once DBLibDiagnostics::stop is set.
+    void watchForStop(DBPROCESS *proc) const;
 };
 
 // What the library and the server reported during one call on one thread.
@@ -58,6 +66,8 @@ struct DBLibDiagnostics {
     };
     QList<Entry> entries;
     bool connectionLost = false;
+    // Set by another thread to stop the call that collects into this (never reset here).
+    const std::atomic<bool> *stop = nullptr;
 
     // Server messages above severity 10 and every library error.
     bool hasErrors() const;
@@ -65,11 +75,12 @@ struct DBLibDiagnostics {
     EDatabaseError error(const QString &fallback) const;
 };
 
-// Collects into `target` what the handlers receive on this thread while the scope lives.
+// Collects into `target` what the handlers receive on this thread while the scope lives;
+// what `target` held is forgotten first unless `keep` (a cursor's later fetches).
 class DBLibCollector
 {
 public:
-    explicit DBLibCollector(DBLibDiagnostics &target);
+    explicit DBLibCollector(DBLibDiagnostics &target, bool keep = false);
     ~DBLibCollector();
     DBLibCollector(const DBLibCollector &) = delete;
     DBLibCollector &operator=(const DBLibCollector &) = delete;

@@ -24,6 +24,132 @@ QByteArray utf8(const QString &text)
 }
 } // namespace
 
+// The batch whose results are being read, with the first result set's columns.
+struct DBLibConnection::Reading {
+    QList<ColumnInfo> columns;
+    QList<int> types;
+    bool hasRows = false;     // the batch gave a result set
+    bool rowsPending = false; // its rows are not all read
+    qint64 counted = -1;
+    bool failed = false;
+};
+
+// Marks a call on the session for cancel(), which stops only a running call; a stop is
+// forgotten once the call ends.
+class DBLibConnection::Busy
+{
+public:
+    explicit Busy(DBLibConnection &c) : m_c(c) { ++m_c.m_busy; }
+    ~Busy()
+    {
+        if (--m_c.m_busy == 0)
+            m_c.m_stop = false;
+    }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    DBLibConnection &m_c;
+};
+
+// The rows of a batch's first result set read from the wire as they are fetched.
+class DBLibConnection::Cursor final : public DriverCursor
+{
+public:
+    Cursor(DBLibConnection &connection, Reading reading)
+        : m_connection(&connection), m_reading(std::move(reading))
+    {
+        connection.m_reading = this;
+    }
+    ~Cursor() override
+    {
+        if (!m_connection)
+            return;
+        DBLibConnection &c = *m_connection;
+        QMutexLocker lock(&c.m_lock);
+        end();
+        // Nobody asks for the rest: the server is told to stop sending it.
+        if (c.m_proc && !c.m_api->dead(c.m_proc)) {
+            DBLibCollector collect(c.m_diagnostics, true);
+            c.m_api->cancel(c.m_proc);
+        }
+    }
+
+    std::unique_ptr<DriverResult> fetch(int count) override
+    {
+        if (!m_connection)
+            return m_settled.take(m_open);
+        DBLibConnection &c = *m_connection;
+        QMutexLocker lock(&c.m_lock);
+        Busy busy(c);
+        DBLibCollector collect(c.m_diagnostics, true);
+        RowStore rows(int(m_reading.columns.size()));
+        try {
+            c.requireOpen();
+            if (c.readRows(m_reading, rows, count, count > 0 ? 0 : CursorBatchBytes)) {
+                end();
+                c.finish(m_reading);
+                m_open = false;
+            }
+        } catch (...) {
+            if (m_connection) {
+                end();
+                // Results still pending would put the session out of step.
+                if (m_reading.rowsPending && c.m_proc && !c.m_api->dead(c.m_proc))
+                    c.m_api->cancel(c.m_proc);
+            }
+            if (rows.rowCount() == 0) {
+                m_open = false;
+                throw;
+            }
+            // The rows before the failure are handed out; the next fetch tells the failure.
+            m_settled.failure = std::current_exception();
+        }
+        return std::make_unique<StoredResult>(m_reading.columns, std::move(rows));
+    }
+    bool isOpen() const override { return m_open; }
+
+    // The session is wanted for something else: the rest of the rows is read into memory, or
+    // (the session closes) cancelled, which the next fetch reports.
+    void settle(bool keep) noexcept
+    {
+        DBLibConnection &c = *m_connection;
+        // What the rest reports belongs to this cursor, not to the call that wants the session.
+        const qsizetype reported = c.m_diagnostics.entries.size();
+        DBLibCollector collect(c.m_diagnostics, true);
+        RowStore rest(int(m_reading.columns.size()));
+        end();
+        try {
+            if (!keep) {
+                if (c.m_proc && !c.m_api->dead(c.m_proc))
+                    c.m_api->cancel(c.m_proc);
+                throw EDatabaseError(QStringLiteral("The connection was closed before the whole "
+                                                    "result was read"));
+            }
+            c.readRows(m_reading, rest, 0, 0);
+            c.finish(m_reading);
+        } catch (...) {
+            m_settled.failure = std::current_exception();
+        }
+        if (rest.rowCount() > 0 || !m_settled.failure)
+            m_settled.rows = std::make_unique<StoredResult>(m_reading.columns, std::move(rest));
+        c.m_diagnostics.entries.resize(reported);
+        c.m_diagnostics.connectionLost = false;
+    }
+
+private:
+    void end()
+    {
+        m_connection->m_reading = nullptr;
+        m_connection = nullptr;
+    }
+
+    DBLibConnection *m_connection; // while its results are pending on the session
+    Reading m_reading;
+    SettledRows m_settled;
+    bool m_open = true;
+};
+
 DBLibConnection::~DBLibConnection()
 {
     try {
@@ -57,7 +183,7 @@ void DBLibConnection::open(const ConnectionParams &params)
         throw EDatabaseError(QStringLiteral(
             "Windows authentication (NTAuth) is not available on this system; connect with a "
             "server login and password instead"));
-    m_api = &DBLibApi::load(params.libraryLocation);
+    m_api = m_givenApi ? m_givenApi : &DBLibApi::load(params.libraryLocation);
     DBLibCollector collect(m_diagnostics);
     LOGINREC *login = m_api->login();
     if (!login)
@@ -100,6 +226,8 @@ void DBLibConnection::open(const ConnectionParams &params)
         throw e;
     }
     m_proc = proc;
+    m_api->watchForStop(m_proc);
+    m_connected = true;
     m_autoCommit = params.autoCommit;
     m_isolation = params.isolation;
     try {
@@ -133,8 +261,11 @@ void DBLibConnection::readServerVersion()
 void DBLibConnection::close()
 {
     QMutexLocker lock(&m_lock);
+    if (m_reading)
+        m_reading->settle(false);
     if (!m_proc)
         return;
+    m_connected = false;
     DBLibCollector collect(m_diagnostics);
     if (!m_api->dead(m_proc)) {
         // Work not committed by the user is rolled back, never committed behind their back.
@@ -148,68 +279,99 @@ void DBLibConnection::close()
 
 void DBLibConnection::fail(const QString &fallback)
 {
+    if (m_stop && m_proc && !m_api->dead(m_proc)) {
+        // Whatever the server still sends after the cancel is read past.
+        m_api->cancel(m_proc);
+        throw EDatabaseError(QStringLiteral("The statement was stopped"));
+    }
     EDatabaseError e = m_diagnostics.error(fallback);
     if (m_proc && (e.ConnectionLost || m_api->dead(m_proc))) {
         e.ConnectionLost = true;
         m_api->close(m_proc);
         m_proc = nullptr;
+        m_connected = false;
     }
     throw e;
+}
+
+void DBLibConnection::settleReading()
+{
+    if (m_reading)
+        m_reading->settle(true);
+}
+
+bool DBLibConnection::cancel()
+{
+    if (!m_connected)
+        return false;
+    if (m_busy.load() > 0)
+        m_stop = true;
+    return true;
 }
 
 ExecResult DBLibConnection::execute(const QString &sql)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
     return run(sql);
 }
 
+std::unique_ptr<DriverCursor> DBLibConnection::openCursor(const QString &sql, bool)
+{
+    QMutexLocker lock(&m_lock);
+    Busy busy(*this);
+    requireOpen();
+    DBLibCollector collect(m_diagnostics);
+    Reading reading;
+    start(sql, reading);
+    // A batch that already reported an error is read to its end and fails, as a whole read
+    // would.
+    if (!reading.hasRows || reading.failed || m_diagnostics.hasErrors()) {
+        ExecResult result;
+        if (reading.hasRows) {
+            RowStore rows(int(reading.columns.size()));
+            readRows(reading, rows, 0, 0);
+            result.rows = std::make_unique<StoredResult>(reading.columns, std::move(rows));
+        }
+        finish(reading);
+        result.rowsAffected = result.rows ? result.rows->rowCount() : reading.counted;
+        return WholeResultCursor(std::move(result));
+    }
+    return std::make_unique<Cursor>(*this, std::move(reading));
+}
+
+// Every result of the batch is read, so the session is ready for the next one; the first
+// result with columns is kept.
 ExecResult DBLibConnection::run(const QString &sql)
 {
     DBLibCollector collect(m_diagnostics);
+    Reading reading;
+    start(sql, reading);
+    ExecResult result;
+    if (reading.hasRows) {
+        RowStore rows(int(reading.columns.size()));
+        readRows(reading, rows, 0, 0);
+        result.rows = std::make_unique<StoredResult>(reading.columns, std::move(rows));
+    }
+    finish(reading);
+    result.rowsAffected = result.rows ? result.rows->rowCount() : reading.counted;
+    return result;
+}
+
+void DBLibConnection::start(const QString &sql, Reading &reading)
+{
+    settleReading();
+    requireOpen(); // the session may have been lost reading the rest
     const QByteArray text = utf8(sql);
     if (m_api->cmd(m_proc, text.constData()) != SUCCEED || m_api->sqlexec(m_proc) != SUCCEED) {
         if (m_proc && !m_api->dead(m_proc))
             m_api->cancel(m_proc);
         fail(QStringLiteral("The statement failed"));
     }
-    // Every result of the batch is read, so the session is ready for the next one; the first
-    // result with columns is kept.
-    ExecResult result;
-    qint64 counted = -1;
-    bool failed = false;
-    for (;;) {
-        const RETCODE rc = m_api->results(m_proc);
-        if (rc == NO_MORE_RESULTS)
-            break;
-        if (rc != SUCCEED) {
-            failed = true;
-            if (m_api->dead(m_proc))
-                break;
-            continue;
-        }
-        if (m_api->numcols(m_proc) > 0) {
-            auto rows = readRows();
-            if (!rows)
-                break; // the session died while reading
-            if (!result.rows)
-                result.rows = std::move(rows);
-        }
-        const DBINT n = m_api->count(m_proc);
-        if (n >= 0)
-            counted = (counted < 0 ? 0 : counted) + n;
-    }
-    if (failed || m_diagnostics.hasErrors() || m_api->dead(m_proc))
-        fail(QStringLiteral("The statement failed"));
-    result.rowsAffected = result.rows ? result.rows->rowCount() : counted;
-    return result;
-}
-
-std::unique_ptr<StoredResult> DBLibConnection::readRows()
-{
+    if (!nextResult(reading))
+        return;
     const int n = m_api->numcols(m_proc);
-    QList<ColumnInfo> columns;
-    QList<int> types;
     for (int i = 1; i <= n; ++i) {
         ColumnInfo c;
         const int type = m_api->coltype(m_proc, i);
@@ -225,49 +387,111 @@ std::unique_ptr<StoredResult> DBLibConnection::readRows()
         c.nativeTypeId = type;
         const char *typeName = m_api->prtype ? m_api->prtype(type) : nullptr;
         c.nativeType = typeName ? QString::fromLatin1(typeName) : QString::number(type);
-        columns << c;
-        types << type;
+        reading.columns << c;
+        reading.types << type;
     }
-    RowStore store(n);
-    QByteArray scratch;
+    reading.hasRows = true;
+    reading.rowsPending = true;
+}
+
+// Moves to the next result with columns; false at the end of the batch.
+bool DBLibConnection::nextResult(Reading &reading)
+{
     for (;;) {
-        const STATUS s = m_api->nextrow(m_proc);
-        if (s == NO_MORE_ROWS)
-            break;
-        if (s == FAIL) {
+        const RETCODE rc = m_api->results(m_proc);
+        if (rc == NO_MORE_RESULTS)
+            return false;
+        if (rc != SUCCEED) {
+            reading.failed = true;
             if (m_api->dead(m_proc))
-                return {};
-            break;
+                return false;
+            continue;
+        }
+        if (m_api->numcols(m_proc) > 0)
+            return true;
+        const DBINT n = m_api->count(m_proc);
+        if (n >= 0)
+            reading.counted = (reading.counted < 0 ? 0 : reading.counted) + n;
+    }
+}
+
+bool DBLibConnection::readRows(Reading &reading, RowStore &rows, qint64 maxRows, size_t maxBytes)
+{
+    if (!reading.rowsPending)
+        return true;
+    const int n = int(reading.columns.size());
+    QByteArray scratch;
+    for (qint64 read = 0;;) {
+        if ((maxRows > 0 && read >= maxRows) ||
+            (maxBytes > 0 && size_t(rows.byteSize()) >= maxBytes))
+            return false;
+        if (m_stop) {
+            // Stop while rows stream in without a wait: the rest is cancelled.
+            m_api->cancel(m_proc);
+            reading.rowsPending = false;
+            return true;
+        }
+        const STATUS s = m_api->nextrow(m_proc);
+        if (s == NO_MORE_ROWS || s == FAIL) {
+            if (s == FAIL)
+                reading.failed = true;
+            reading.rowsPending = false;
+            return true;
         }
         if (s != REG_ROW)
             continue; // compute rows are not part of the result
-        store.beginRow();
+        rows.beginRow();
         for (int i = 0; i < n; ++i) {
             const BYTE *data = m_api->data(m_proc, i + 1);
             const DBINT len = m_api->datlen(m_proc, i + 1);
             if (!data) {
-                store.addNull();
+                rows.addNull();
                 continue;
             }
-            switch (DBLibKindOf(types[i])) {
+            const int type = reading.types[i];
+            switch (DBLibKindOf(type)) {
             case DBLibValueKind::Text:
             case DBLibValueKind::Binary:
-                store.addCell(reinterpret_cast<const char *>(data), len);
+                rows.addCell(reinterpret_cast<const char *>(data), len);
                 break;
             case DBLibValueKind::Fixed:
-                if (DBLibFixedText(types[i], data, len, scratch)) {
-                    store.addCell(scratch);
+                if (DBLibFixedText(type, data, len, scratch)) {
+                    rows.addCell(scratch);
                     break;
                 }
                 [[fallthrough]];
             case DBLibValueKind::Converted:
-                store.addCell(DBLibConvertedText(m_api->convert, types[i], data, len));
+                rows.addCell(DBLibConvertedText(m_api->convert, type, data, len));
                 break;
             }
         }
-        store.endRow();
+        rows.endRow();
+        ++read;
     }
-    return std::make_unique<StoredResult>(std::move(columns), std::move(store));
+}
+
+void DBLibConnection::finish(Reading &reading)
+{
+    if (!m_api->dead(m_proc)) {
+        if (reading.rowsPending) {
+            m_api->cancel(m_proc);
+            reading.rowsPending = false;
+        }
+        // Result sets after the first are read past.
+        while (!m_stop && nextResult(reading)) {
+            STATUS s;
+            do
+                s = m_api->nextrow(m_proc);
+            while (s != NO_MORE_ROWS && s != FAIL);
+            if (s == FAIL && m_api->dead(m_proc))
+                break;
+            const DBINT n = m_api->count(m_proc);
+            if (n >= 0)
+                reading.counted = (reading.counted < 0 ? 0 : reading.counted) + n;
+        }
+    }
+    if (m_stop || reading.failed || m_diagnostics.hasErrors() || m_api->dead(m_proc))
+        fail(QStringLiteral("The statement failed"));
 }
 
 void DBLibConnection::applyAutoCommit()
@@ -284,6 +508,7 @@ void DBLibConnection::applyAutoCommit()
 void DBLibConnection::setAutoCommit(bool on)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     const bool changed = on != m_autoCommit;
     m_autoCommit = on;
     if (!m_proc || !changed)
@@ -297,6 +522,7 @@ void DBLibConnection::setAutoCommit(bool on)
 void DBLibConnection::setIsolationLevel(TransactIsolationLevel level)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     m_isolation = level;
     if (!m_proc)
         return;
@@ -309,6 +535,7 @@ void DBLibConnection::setIsolationLevel(TransactIsolationLevel level)
 void DBLibConnection::startTransaction()
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
     run(QStringLiteral("BEGIN TRANSACTION"));
 }
@@ -316,6 +543,7 @@ void DBLibConnection::startTransaction()
 void DBLibConnection::commit()
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
     run(QStringLiteral("IF @@TRANCOUNT > 0 COMMIT TRANSACTION"));
 }
@@ -323,6 +551,7 @@ void DBLibConnection::commit()
 void DBLibConnection::rollback()
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
     run(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
 }

@@ -4,23 +4,41 @@
 #include "platform/access/driver.h"
 
 #include <QRecursiveMutex>
+#include <atomic>
 
 namespace Access
 {
 
+class RowStore;
 class StoredResult;
 
 // A Sybase or SQL Server session through FreeTDS DB-Library.
 class DBLibConnection : public DriverConnection
 {
 public:
-    explicit DBLibConnection(bool sqlServer) : m_sqlServer(sqlServer) {}
+    explicit DBLibConnection(bool sqlServer) : m_sqlServer(sqlServer)
+    {
+        m_diagnostics.stop = &m_stop;
+    }
+    // A session over the given entry points instead of the client library's (tests give
+    // fakes, initialised with DBLibApi::initialise).
+    DBLibConnection(bool sqlServer, const DBLibApi &api) : DBLibConnection(sqlServer)
+    {
+        m_givenApi = &api;
+    }
     ~DBLibConnection() override;
 
     void open(const ConnectionParams &params) override;
     void close() override;
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
+    // The first result set of the batch is read as the cursor is fetched. The session takes
+    // nothing else while results are pending: anything else first reads the rest into the
+    // cursor (settleReading); a cursor given up part way cancels the rest.
+    std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
+    // Asks the running call to stop: the library sends the server a cancel while it waits
+    // (it asks about once a second), and a fetch checks between rows.
+    bool cancel() override;
 
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
@@ -42,14 +60,27 @@ public:
     static int tdsVersion(bool sqlServer);
 
 private:
+    struct Reading;
+    class Cursor;
+    class Busy;
     void requireOpen() const;
     ExecResult run(const QString &sql);
-    std::unique_ptr<StoredResult> readRows();
+    // Sends the batch and moves to its first result set, if it has one.
+    void start(const QString &sql, Reading &reading);
+    bool nextResult(Reading &reading);
+    // Reads rows of the first result set until `maxRows` or `maxBytes` (0: no limit); true
+    // once its rows ended.
+    bool readRows(Reading &reading, RowStore &rows, qint64 maxRows, size_t maxBytes);
+    // Reads past the remaining results, so the session is ready for the next batch, and
+    // raises what went wrong in the batch.
+    void finish(Reading &reading);
+    void settleReading();
     [[noreturn]] void fail(const QString &fallback);
     void applyAutoCommit();
     void readServerVersion();
 
     const bool m_sqlServer;
+    const DBLibApi *m_givenApi = nullptr;
     const DBLibApi *m_api = nullptr;
     DBPROCESS *m_proc = nullptr;
     DBLibDiagnostics m_diagnostics;
@@ -58,6 +89,10 @@ private:
     int m_version = 0;
     QString m_versionText;
     mutable QRecursiveMutex m_lock;
+    Cursor *m_reading = nullptr; // the cursor whose results are pending on the session
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_busy{0};
+    std::atomic<bool> m_connected{false};
 };
 
 } // namespace Access

@@ -97,14 +97,17 @@ private:
 
 std::unique_ptr<DriverResult> SettledRows::take(bool &open)
 {
+    // Rows read before a failure come first; the failure is told by the fetch after them.
+    if (rows) {
+        open = failure != nullptr;
+        return std::move(rows);
+    }
     if (failure) {
         open = false;
         std::rethrow_exception(std::exchange(failure, nullptr));
     }
-    if (!open)
-        return nullptr;
     open = false;
-    return std::move(rows);
+    return nullptr;
 }
 
 std::unique_ptr<DriverCursor> WholeResultCursor(ExecResult result)

@@ -85,8 +85,8 @@ std::unique_ptr<DriverCursor> WholeResultCursor(ExecResult result);
 struct SettledRows {
     std::unique_ptr<DriverResult> rows;
     std::exception_ptr failure;
-    // The next fetch of a cursor that no longer reads from its session: the rows once, or the
-    // error; `open` becomes false.
+    // The next fetch of a cursor that no longer reads from its session: the rows once, then
+    // the error if there is one; `open` becomes false with the last of them.
     std::unique_ptr<DriverResult> take(bool &open);
 };
 

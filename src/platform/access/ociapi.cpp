@@ -51,6 +51,8 @@ const Api &Api::load(const QString &location)
     lib->bind(api->DateTimeGetTimeZoneOffset, "OCIDateTimeGetTimeZoneOffset");
     lib->bind(api->ServerVersion, "OCIServerVersion");
     lib->bind(api->ServerRelease, "OCIServerRelease");
+    lib->bind(api->Break, "OCIBreak");
+    lib->bind(api->Reset, "OCIReset");
     Api *raw = api.release();
     Apis.insert(lib, raw);
     return *raw;

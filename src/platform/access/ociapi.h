@@ -177,6 +177,8 @@ struct Api {
                            ub1 handleType);
     sword (*ServerRelease)(void *handle, OCIError *error, OraText *buffer, ub4 bufferSize,
                            ub1 handleType, ub4 *version);
+    sword (*Break)(void *handle, OCIError *error);
+    sword (*Reset)(void *handle, OCIError *error);
 
     // Loads the library (`location`, else libclntsh.so) once per file and binds it.
     static const Api &load(const QString &location);

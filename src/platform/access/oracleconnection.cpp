@@ -20,6 +20,7 @@ constexpr ub4 PrefetchRows = 500;
 // LONG and LONG RAW are read up to this size; longer values are refused, never cut.
 constexpr sb4 LongLimit = 65535;
 constexpr ub2 TruncatedCode = 1406;
+constexpr int CancelledCode = 1013; // user requested cancel of current operation
 
 bool lostConnectionCode(int code)
 {
@@ -61,6 +62,167 @@ struct OracleConnection::Column {
     ub2 code = 0;
 };
 
+// A prepared statement with its fetch buffers; the descriptors go before the statement.
+struct OracleConnection::Statement {
+    const Api *api = nullptr;
+    OCIStmt *stmt = nullptr;
+    std::vector<Column> columns;
+    QList<ColumnInfo> info;
+    bool commitAtEnd = false;
+
+    Statement() = default;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    ~Statement()
+    {
+        for (Column &c : columns)
+            if (c.descriptor)
+                api->DescriptorFree(c.descriptor, c.descriptorType);
+        if (stmt)
+            api->HandleFree(stmt, HTYPE_STMT);
+    }
+};
+
+// Marks a call on the session for cancel(), which breaks only a running call.
+class OracleConnection::Busy
+{
+public:
+    explicit Busy(OracleConnection &c) : m_c(c) { ++m_c.m_busy; }
+    ~Busy() { --m_c.m_busy; }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    OracleConnection &m_c;
+};
+
+// A query's rows fetched from the server as they are asked for. Once the session is wanted
+// for something else, the rest is read into memory (settle) and handed out from there.
+class OracleConnection::Cursor final : public DriverCursor
+{
+public:
+    Cursor(OracleConnection &connection, std::unique_ptr<Statement> statement)
+        : m_connection(&connection), m_statement(std::move(statement))
+    {
+        connection.m_reading = this;
+    }
+    ~Cursor() override
+    {
+        if (!m_connection)
+            return;
+        QMutexLocker lock(&m_connection->m_lock);
+        // Freeing the statement closes the query on the server; rows not read are dropped.
+        end(true);
+    }
+
+    std::unique_ptr<DriverResult> fetch(int count) override
+    {
+        if (!m_connection)
+            return m_settled.take(m_open);
+        OracleConnection &c = *m_connection;
+        QMutexLocker lock(&c.m_lock);
+        Busy busy(c);
+        RowStore rows{int(m_statement->columns.size())};
+        bool ended = false;
+        try {
+            c.requireOpen();
+            ended = c.readRows(*m_statement, rows, count, count > 0 ? 0 : CursorBatchBytes);
+        } catch (...) {
+            if (rows.rowCount() == 0) {
+                m_open = false;
+                end(false);
+                throw;
+            }
+            // The rows before the failure are handed out; the next fetch tells the failure.
+            m_settled.failure = std::current_exception();
+            auto batch = std::make_unique<StoredResult>(m_statement->info, std::move(rows));
+            end(false);
+            return batch;
+        }
+        auto batch = std::make_unique<StoredResult>(m_statement->info, std::move(rows));
+        if (ended) {
+            m_open = false;
+            end(false);
+        }
+        return batch;
+    }
+    bool isOpen() const override { return m_open; }
+
+    // The session is wanted for something else: the rest of the rows is read into memory, or
+    // (the session closes) dropped, which the next fetch reports.
+    void settle(bool keep) noexcept
+    {
+        OracleConnection &c = *m_connection;
+        RowStore rest{int(m_statement->columns.size())};
+        try {
+            if (!keep)
+                throw EDatabaseError(QStringLiteral("The connection was closed before the whole "
+                                                    "result was read"));
+            c.readRows(*m_statement, rest, 0, 0);
+        } catch (...) {
+            m_settled.failure = std::current_exception();
+        }
+        if (rest.rowCount() > 0 || !m_settled.failure)
+            m_settled.rows = std::make_unique<StoredResult>(m_statement->info, std::move(rest));
+        end(false);
+    }
+
+private:
+    // Lets the session go; with the lock held. A query given up in auto-commit mode still
+    // ends its transaction, as its last row would have.
+    void end(bool commit)
+    {
+        OracleConnection &c = *m_connection;
+        m_connection = nullptr;
+        c.m_reading = nullptr;
+        const bool pending = m_statement->commitAtEnd;
+        m_statement.reset();
+        if (commit && pending && c.m_open)
+            c.m_api->TransCommit(c.m_service, c.m_error, DEFAULT);
+    }
+
+    OracleConnection *m_connection; // while rows are fetched from the server
+    std::unique_ptr<Statement> m_statement;
+    SettledRows m_settled;
+    bool m_open = true;
+};
+
+void OracleConnection::settleReading()
+{
+    if (m_reading)
+        m_reading->settle(true);
+}
+
+std::unique_ptr<DriverCursor> OracleConnection::openCursor(const QString &sql, bool)
+{
+    QMutexLocker lock(&m_lock);
+    Busy busy(*this);
+    requireOpen();
+    ExecResult result;
+    std::unique_ptr<Statement> statement = start(sql, {}, result);
+    if (!statement)
+        return WholeResultCursor(std::move(result));
+    return std::make_unique<Cursor>(*this, std::move(statement));
+}
+
+bool OracleConnection::cancel()
+{
+    std::lock_guard guard(m_cancelLock);
+    if (!m_cancelService)
+        return false;
+    if (m_busy.load() == 0)
+        return true; // nothing runs: a break now would hit the next call
+    const sword rc = m_api->Break(m_cancelService, m_cancelError);
+    if (rc != SUCCESS && rc != SUCCESS_WITH_INFO) {
+        OraText buffer[1024] = {};
+        sb4 code = 0;
+        m_api->ErrorGet(m_cancelError, 1, nullptr, &code, buffer, sizeof buffer, HTYPE_ERROR);
+        throw EDatabaseError(QString::fromUtf8(reinterpret_cast<const char *>(buffer)).trimmed(),
+                             int(code));
+    }
+    return true;
+}
+
 OracleConnection::~OracleConnection()
 {
     try {
@@ -100,6 +262,8 @@ void OracleConnection::fail(sword rc)
             message = QString::fromUtf8(reinterpret_cast<const char *>(buffer)).trimmed();
     }
     EDatabaseError e(message, int(code));
+    if (code == CancelledCode && m_open)
+        m_api->Reset(m_service, m_error); // the session takes calls again after a break
     if (m_open && lostConnectionCode(int(code))) {
         // The session is gone; its handles stay until close() or the next open(), since a
         // statement being unwound still holds one of them.
@@ -112,6 +276,13 @@ void OracleConnection::fail(sword rc)
 
 void OracleConnection::releaseHandles()
 {
+    {
+        std::lock_guard guard(m_cancelLock);
+        m_cancelService = nullptr;
+        if (m_cancelError)
+            m_api->HandleFree(m_cancelError, HTYPE_ERROR);
+        m_cancelError = nullptr;
+    }
     // Handles are freed children first; the environment frees whatever is left under it.
     if (m_session)
         m_api->HandleFree(m_session, HTYPE_SESSION);
@@ -140,7 +311,7 @@ void OracleConnection::open(const ConnectionParams &params)
 {
     QMutexLocker lock(&m_lock);
     close();
-    m_api = &Api::load(params.libraryLocation);
+    m_api = m_givenApi ? m_givenApi : &Api::load(params.libraryLocation);
     const OracleSessionSettings session = OracleSession(params);
     const QByteArray connectString = utf8(session.connectString);
 
@@ -175,6 +346,13 @@ void OracleConnection::open(const ConnectionParams &params)
                              ATTR_PASSWORD, m_error));
         check(m_api->SessionBegin(m_service, m_error, m_session, CRED_RDBMS, ub4(session.mode)));
         check(m_api->AttrSet(m_service, HTYPE_SVCCTX, m_session, 0, ATTR_SESSION, m_error));
+        // cancel() runs beside a call that uses m_error: it reports on a handle of its own.
+        OCIError *breakError = nullptr;
+        check(m_api->HandleAlloc(m_env, reinterpret_cast<void **>(&breakError), HTYPE_ERROR, 0,
+                                 nullptr));
+        std::lock_guard guard(m_cancelLock);
+        m_cancelError = breakError;
+        m_cancelService = m_service;
     } catch (...) {
         // Detach before the handles go; a failed session leaves nothing open.
         if (m_attached)
@@ -209,6 +387,8 @@ void OracleConnection::readServerVersion()
 void OracleConnection::close()
 {
     QMutexLocker lock(&m_lock);
+    if (m_reading)
+        m_reading->settle(false);
     if (!m_open) {
         if (m_api && m_env)
             releaseHandles(); // after a lost session or a failed open
@@ -224,6 +404,7 @@ void OracleConnection::close()
 ExecResult OracleConnection::execute(const QString &sql)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
     return run(sql);
 }
@@ -231,19 +412,33 @@ ExecResult OracleConnection::execute(const QString &sql)
 ExecResult OracleConnection::executeBound(const QString &sql, const QList<BoundBlob> &params)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
     return run(sql, params);
 }
 
 ExecResult OracleConnection::run(const QString &sql, const QList<BoundBlob> &params)
 {
-    OCIStmt *stmt = nullptr;
-    check(m_api->HandleAlloc(m_env, reinterpret_cast<void **>(&stmt), HTYPE_STMT, 0, nullptr));
-    struct Release {
-        const Api *api;
-        OCIStmt *stmt;
-        ~Release() { api->HandleFree(stmt, HTYPE_STMT); }
-    } release{m_api, stmt};
+    ExecResult result;
+    if (std::unique_ptr<Statement> statement = start(sql, params, result)) {
+        RowStore rows{int(statement->columns.size())};
+        readRows(*statement, rows, 0, 0);
+        result.rowsAffected = rows.rowCount();
+        result.rows = std::make_unique<StoredResult>(statement->info, std::move(rows));
+    }
+    return result;
+}
+
+std::unique_ptr<OracleConnection::Statement>
+OracleConnection::start(const QString &sql, const QList<BoundBlob> &params, ExecResult &result)
+{
+    settleReading();
+    requireOpen(); // the session may have been lost reading the rest
+    auto statement = std::make_unique<Statement>();
+    statement->api = m_api;
+    check(m_api->HandleAlloc(m_env, reinterpret_cast<void **>(&statement->stmt), HTYPE_STMT, 0,
+                             nullptr));
+    OCIStmt *stmt = statement->stmt;
     const QByteArray text = utf8(sql);
     check(m_api->StmtPrepare(stmt, m_error, reinterpret_cast<const OraText *>(text.constData()),
                              ub4(text.size()), NTV_SYNTAX, DEFAULT));
@@ -267,43 +462,31 @@ ExecResult OracleConnection::run(const QString &sql, const QList<BoundBlob> &par
     }
     const ub4 mode = m_autoCommit && !m_explicit ? COMMIT_ON_SUCCESS : DEFAULT;
     check(m_api->StmtExecute(m_service, stmt, m_error, select ? 0 : 1, 0, nullptr, nullptr, mode));
-    ExecResult result;
     if (select) {
-        result.rows = fetchAll(stmt);
-        result.rowsAffected = result.rows->rowCount();
-        // A query in auto-commit mode ends its transaction too (SELECT ... FOR UPDATE locks).
-        if (mode == COMMIT_ON_SUCCESS)
-            check(m_api->TransCommit(m_service, m_error, DEFAULT));
-    } else if (type == STMT_CREATE || type == STMT_DROP || type == STMT_ALTER) {
+        // A query in auto-commit mode ends its transaction too (SELECT ... FOR UPDATE locks),
+        // after its last row.
+        statement->commitAtEnd = mode == COMMIT_ON_SUCCESS;
+        defineColumns(*statement);
+        return statement;
+    }
+    if (type == STMT_CREATE || type == STMT_DROP || type == STMT_ALTER) {
         result.rowsAffected = -1;
     } else {
         ub4 count = 0;
         check(m_api->AttrGet(stmt, HTYPE_STMT, &count, nullptr, ATTR_ROW_COUNT, m_error));
         result.rowsAffected = count;
     }
-    return result;
+    return nullptr;
 }
 
-std::unique_ptr<StoredResult> OracleConnection::fetchAll(OCIStmt *stmt)
+void OracleConnection::defineColumns(Statement &statement)
 {
     ub4 count = 0;
-    check(m_api->AttrGet(stmt, HTYPE_STMT, &count, nullptr, ATTR_PARAM_COUNT, m_error));
-    QList<ColumnInfo> info;
-    std::vector<Column> columns(count);
-    struct FreeDescriptors {
-        const Api *api;
-        std::vector<Column> &columns;
-        ~FreeDescriptors()
-        {
-            for (Column &c : columns)
-                if (c.descriptor)
-                    api->DescriptorFree(c.descriptor, c.descriptorType);
-        }
-    } freeDescriptors{m_api, columns};
-
+    check(m_api->AttrGet(statement.stmt, HTYPE_STMT, &count, nullptr, ATTR_PARAM_COUNT, m_error));
+    statement.columns.resize(count);
     for (ub4 i = 0; i < count; ++i) {
         void *param = nullptr;
-        check(m_api->ParamGet(stmt, HTYPE_STMT, m_error, &param, i + 1));
+        check(m_api->ParamGet(statement.stmt, HTYPE_STMT, m_error, &param, i + 1));
         ub2 dataType = 0, dataSize = 0;
         sb2 precision = 0;
         sb1 scale = 0;
@@ -330,9 +513,9 @@ std::unique_ptr<StoredResult> OracleConnection::fetchAll(OCIStmt *stmt)
         c.scale = scale > 0 ? scale : 0;
         c.nullable = nullable != 0;
         c.size = charSize ? charSize : dataSize;
-        info << c;
+        statement.info << c;
 
-        Column &col = columns[i];
+        Column &col = statement.columns[i];
         col.described = dataType;
         col.scale = scale > 0 ? scale : 0;
         col.form = form;
@@ -395,77 +578,91 @@ std::unique_ptr<StoredResult> OracleConnection::fetchAll(OCIStmt *stmt)
         OCIDefine *define = nullptr;
         if (col.descriptorType) {
             check(m_api->DescriptorAlloc(m_env, &col.descriptor, col.descriptorType, 0, nullptr));
-            check(m_api->DefineByPos(stmt, &define, m_error, i + 1, &col.descriptor, sizeof(void *),
-                                     col.defined, &col.indicator, nullptr, nullptr, DEFAULT));
+            check(m_api->DefineByPos(statement.stmt, &define, m_error, i + 1, &col.descriptor,
+                                     sizeof(void *), col.defined, &col.indicator, nullptr, nullptr,
+                                     DEFAULT));
         } else {
-            check(m_api->DefineByPos(stmt, &define, m_error, i + 1, col.buffer.data(),
+            check(m_api->DefineByPos(statement.stmt, &define, m_error, i + 1, col.buffer.data(),
                                      sb4(col.buffer.size()), col.defined, &col.indicator,
                                      &col.length, &col.code, DEFAULT));
         }
     }
+}
 
-    RowStore store{int(count)};
-    for (;;) {
-        const sword rc = m_api->StmtFetch2(stmt, m_error, 1, FETCH_NEXT, 0, DEFAULT);
-        if (rc == NO_DATA)
-            break;
-        check(rc);
-        store.beginRow();
-        for (Column &c : columns) {
-            if (c.indicator == -1) {
-                store.addNull();
-                continue;
+bool OracleConnection::readRows(Statement &statement, RowStore &rows, qint64 maxRows,
+                                size_t maxBytes)
+{
+    for (qint64 read = 0;; ++read) {
+        if ((maxRows > 0 && read >= maxRows) ||
+            (maxBytes > 0 && size_t(rows.byteSize()) >= maxBytes))
+            return false;
+        const sword rc = m_api->StmtFetch2(statement.stmt, m_error, 1, FETCH_NEXT, 0, DEFAULT);
+        if (rc == NO_DATA) {
+            if (statement.commitAtEnd) {
+                statement.commitAtEnd = false;
+                check(m_api->TransCommit(m_service, m_error, DEFAULT));
             }
-            if (c.code == TruncatedCode || c.indicator > 0) {
-                store.abandonRow();
-                throw EDatabaseError(
-                    QStringLiteral(
-                        "A LONG value is longer than %1 bytes; read it as a CLOB or BLOB instead")
-                        .arg(LongLimit));
-            }
-            const auto *data = reinterpret_cast<const unsigned char *>(c.buffer.constData());
-            switch (c.defined) {
-            case SQLT_NUM:
-                store.addCell(OracleNumberText(data, c.length, c.scale));
-                break;
-            case SQLT_BFLOAT: {
-                float v;
-                std::memcpy(&v, data, sizeof v);
-                store.addCell(CellFormat::formatFloat(v));
-                break;
-            }
-            case SQLT_BDOUBLE: {
-                double v;
-                std::memcpy(&v, data, sizeof v);
-                store.addCell(CellFormat::formatDouble(v));
-                break;
-            }
-            case SQLT_DAT:
-                store.addCell(OracleDateText(data));
-                break;
-            case SQLT_INT: {
-                qint32 v;
-                std::memcpy(&v, data, sizeof v);
-                store.addCell(v ? QByteArray("1") : QByteArray("0"));
-                break;
-            }
-            case SQLT_CLOB:
-            case SQLT_BLOB:
-                store.addCell(readLob(c));
-                break;
-            case SQLT_TIMESTAMP:
-            case SQLT_TIMESTAMP_TZ:
-            case SQLT_TIMESTAMP_LTZ:
-                store.addCell(dateTimeText(c));
-                break;
-            default:
-                store.addCell(c.buffer.constData(), c.length);
-                break;
-            }
+            return true;
         }
-        store.endRow();
+        check(rc);
+        rows.beginRow();
+        try {
+            for (Column &c : statement.columns) {
+                if (c.indicator == -1) {
+                    rows.addNull();
+                    continue;
+                }
+                if (c.code == TruncatedCode || c.indicator > 0) {
+                    throw EDatabaseError(QStringLiteral("A LONG value is longer than %1 bytes; "
+                                                        "read it as a CLOB or BLOB instead")
+                                             .arg(LongLimit));
+                }
+                const auto *data = reinterpret_cast<const unsigned char *>(c.buffer.constData());
+                switch (c.defined) {
+                case SQLT_NUM:
+                    rows.addCell(OracleNumberText(data, c.length, c.scale));
+                    break;
+                case SQLT_BFLOAT: {
+                    float v;
+                    std::memcpy(&v, data, sizeof v);
+                    rows.addCell(CellFormat::formatFloat(v));
+                    break;
+                }
+                case SQLT_BDOUBLE: {
+                    double v;
+                    std::memcpy(&v, data, sizeof v);
+                    rows.addCell(CellFormat::formatDouble(v));
+                    break;
+                }
+                case SQLT_DAT:
+                    rows.addCell(OracleDateText(data));
+                    break;
+                case SQLT_INT: {
+                    qint32 v;
+                    std::memcpy(&v, data, sizeof v);
+                    rows.addCell(v ? QByteArray("1") : QByteArray("0"));
+                    break;
+                }
+                case SQLT_CLOB:
+                case SQLT_BLOB:
+                    rows.addCell(readLob(c));
+                    break;
+                case SQLT_TIMESTAMP:
+                case SQLT_TIMESTAMP_TZ:
+                case SQLT_TIMESTAMP_LTZ:
+                    rows.addCell(dateTimeText(c));
+                    break;
+                default:
+                    rows.addCell(c.buffer.constData(), c.length);
+                    break;
+                }
+            }
+        } catch (...) {
+            rows.abandonRow();
+            throw;
+        }
+        rows.endRow();
     }
-    return std::make_unique<StoredResult>(std::move(info), std::move(store));
 }
 
 QByteArray OracleConnection::readLob(Column &column)
@@ -528,6 +725,8 @@ void OracleConnection::applyIsolation()
 void OracleConnection::setAutoCommit(bool on)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
+    settleReading();
     // Turning auto-commit on commits what the open transaction holds.
     if (on && !m_autoCommit && m_open)
         check(m_api->TransCommit(m_service, m_error, DEFAULT));
@@ -537,6 +736,7 @@ void OracleConnection::setAutoCommit(bool on)
 void OracleConnection::setIsolationLevel(TransactIsolationLevel level)
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     m_isolation = level;
     if (m_open)
         applyIsolation();
@@ -545,14 +745,18 @@ void OracleConnection::setIsolationLevel(TransactIsolationLevel level)
 void OracleConnection::startTransaction()
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
+    settleReading();
     m_explicit = true; // Oracle begins the transaction with its first statement
 }
 
 void OracleConnection::commit()
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
+    settleReading();
     check(m_api->TransCommit(m_service, m_error, DEFAULT));
     m_explicit = false;
 }
@@ -560,7 +764,9 @@ void OracleConnection::commit()
 void OracleConnection::rollback()
 {
     QMutexLocker lock(&m_lock);
+    Busy busy(*this);
     requireOpen();
+    settleReading();
     check(m_api->TransRollback(m_service, m_error, DEFAULT));
     m_explicit = false;
 }

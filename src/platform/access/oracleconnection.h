@@ -4,10 +4,14 @@
 #include "platform/access/ociapi.h"
 
 #include <QRecursiveMutex>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace Access
 {
 
+class RowStore;
 class StoredResult;
 
 // An Oracle session through the Oracle Call Interface. The session is opened as the
@@ -16,6 +20,9 @@ class StoredResult;
 class OracleConnection : public DriverConnection
 {
 public:
+    OracleConnection() = default;
+    // A session over the given entry points instead of the client library's (tests give fakes).
+    explicit OracleConnection(const Oci::Api &api) : m_givenApi(&api) {}
     ~OracleConnection() override;
 
     void open(const ConnectionParams &params) override;
@@ -23,6 +30,12 @@ public:
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
     ExecResult executeBound(const QString &sql, const QList<BoundBlob> &params) override;
+    // A query's rows are fetched as the cursor is read. Anything else on the session first
+    // reads the rest of an unfinished cursor into it (settleReading), so no row is lost and a
+    // query in auto-commit mode still ends its transaction after its last row.
+    std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
+    // OCIBreak on a handle of its own: the running call ends with ORA-01013.
+    bool cancel() override;
 
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
@@ -41,17 +54,29 @@ public:
 
 private:
     struct Column;
+    struct Statement;
+    class Cursor;
+    class Busy;
     void requireOpen() const;
     void check(Oci::sword rc);
     [[noreturn]] void fail(Oci::sword rc);
     void releaseHandles();
     ExecResult run(const QString &sql, const QList<BoundBlob> &params = {});
-    std::unique_ptr<StoredResult> fetchAll(Oci::OCIStmt *stmt);
+    // Prepares and runs a statement; a query comes back with its fetch buffers defined,
+    // anything else fills `result` and gives null.
+    std::unique_ptr<Statement> start(const QString &sql, const QList<BoundBlob> &params,
+                                     ExecResult &result);
+    void defineColumns(Statement &statement);
+    // Fetches rows into `rows` until `maxRows` or `maxBytes` (0: no limit) is reached; true
+    // once the last row was read (a query in auto-commit mode is then committed).
+    bool readRows(Statement &statement, RowStore &rows, qint64 maxRows, size_t maxBytes);
+    void settleReading();
     void applyIsolation();
     void readServerVersion();
     QByteArray readLob(Column &column);
     QByteArray dateTimeText(Column &column);
 
+    const Oci::Api *m_givenApi = nullptr;
     const Oci::Api *m_api = nullptr;
     Oci::OCIEnv *m_env = nullptr;
     Oci::OCIError *m_error = nullptr;
@@ -67,6 +92,12 @@ private:
     int m_version = 0;
     QString m_versionText;
     mutable QRecursiveMutex m_lock;
+    Cursor *m_reading = nullptr; // the cursor whose query still has rows on the server
+    // What cancel() uses without m_lock: the service context and an error handle of its own.
+    std::mutex m_cancelLock;
+    Oci::OCISvcCtx *m_cancelService = nullptr;
+    Oci::OCIError *m_cancelError = nullptr;
+    std::atomic<int> m_busy{0}; // calls on the session running now
 };
 
 } // namespace Access

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -149,6 +150,14 @@ ScriptedReply &ScriptedReply::delay(int milliseconds)
 ScriptedReply &ScriptedReply::messages(const QString &text)
 {
     m_messages = text;
+    return *this;
+}
+
+ScriptedReply &ScriptedReply::failAfter(qint64 rows, const QString &message, int code)
+{
+    m_failAfter = rows;
+    m_message = message;
+    m_code = code;
     return *this;
 }
 
@@ -374,31 +383,76 @@ namespace
 class ScriptedResult : public DriverResult
 {
 public:
-    explicit ScriptedResult(std::shared_ptr<const ScriptedReply::Rows> rows)
-        : m_data(std::move(rows))
+    // The rows from `first`, `count` of them (-1: all).
+    explicit ScriptedResult(std::shared_ptr<const ScriptedReply::Rows> rows, qint64 first = 0,
+                            qint64 count = -1)
+        : m_data(std::move(rows)), m_first(first), m_count(count)
     {
     }
     int columnCount() const override { return int(m_data->columns.size()); }
     const ColumnInfo &column(int index) const override { return m_data->columns[index]; }
-    qint64 rowCount() const override
-    {
-        return m_data->generator ? m_data->generatedRows : qint64(m_data->rows.size());
-    }
+    qint64 rowCount() const override { return m_count >= 0 ? m_count : TotalRows(*m_data); }
     bool isNull(qint64 row, int column) const override { return !cell(row, column).has_value(); }
     QByteArray value(qint64 row, int column) const override
     {
         return cell(row, column).value_or(QByteArray());
     }
+    static qint64 TotalRows(const ScriptedReply::Rows &data)
+    {
+        return data.generator ? data.generatedRows : qint64(data.rows.size());
+    }
 
 private:
     std::optional<QByteArray> cell(qint64 row, int column) const
     {
+        row += m_first;
         if (m_data->generator)
             return m_data->generator(row, column);
         const auto &cells = m_data->rows[row];
         return column < cells.size() ? cells[column] : std::nullopt;
     }
     std::shared_ptr<const ScriptedReply::Rows> m_data;
+    qint64 m_first;
+    qint64 m_count;
+};
+
+// A scripted result handed out a batch at a time; a reply that fails part way raises its
+// error once the rows before it were handed out.
+class ScriptedCursor final : public DriverCursor
+{
+public:
+    ScriptedCursor(std::shared_ptr<const ScriptedReply::Rows> rows, qint64 failAfter,
+                   EDatabaseError failure)
+        : m_data(std::move(rows)), m_failure(std::move(failure))
+    {
+        const qint64 total = ScriptedResult::TotalRows(*m_data);
+        m_failing = failAfter >= 0 && failAfter < total;
+        m_end = m_failing ? failAfter : total;
+    }
+    std::unique_ptr<DriverResult> fetch(int count) override
+    {
+        if (!m_open)
+            return nullptr;
+        if (m_next >= m_end && m_failing) {
+            m_open = false;
+            throw m_failure;
+        }
+        const qint64 n = std::min<qint64>(m_end - m_next, count > 0 ? count : BatchRows);
+        auto batch = std::make_unique<ScriptedResult>(m_data, m_next, n);
+        m_next += n;
+        m_open = m_next < m_end || m_failing;
+        return batch;
+    }
+    bool isOpen() const override { return m_open; }
+
+private:
+    static constexpr qint64 BatchRows = 1000;
+    std::shared_ptr<const ScriptedReply::Rows> m_data;
+    EDatabaseError m_failure;
+    bool m_failing = false;
+    qint64 m_end = 0;
+    qint64 m_next = 0;
+    bool m_open = true;
 };
 
 } // namespace
@@ -446,6 +500,20 @@ public:
         checkOpen();
         const ScriptedReply reply = ScriptedDriver::answer(m_protocol, sql, true);
         return deliver(reply);
+    }
+
+    std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override
+    {
+        if (!isKind("oracle") && !isKind("sybase") && !isKind("mssql"))
+            return DriverConnection::openCursor(sql, hold);
+        Use use(this);
+        checkOpen();
+        const ScriptedReply reply = ScriptedDriver::answer(m_protocol, sql, true);
+        if (reply.m_kind != ScriptedReply::Kind::Rows)
+            return WholeResultCursor(deliver(reply));
+        announce(reply);
+        return std::make_unique<ScriptedCursor>(reply.m_rows, reply.m_failAfter,
+                                                EDatabaseError(reply.m_message, reply.m_code));
     }
 
     ExecResult executeBound(const QString &sql, const QList<BoundBlob> &params) override
@@ -556,14 +624,17 @@ private:
         deliver(ScriptedDriver::answer(m_protocol, name, false));
     }
 
-    ExecResult deliver(const ScriptedReply &reply)
+    void announce(const ScriptedReply &reply)
     {
         if (reply.m_delay > 0)
             QThread::msleep(ulong(reply.m_delay));
-        {
-            std::lock_guard<std::mutex> lock(m_messagesMutex);
-            m_lastMessages = reply.m_messages;
-        }
+        std::lock_guard<std::mutex> lock(m_messagesMutex);
+        m_lastMessages = reply.m_messages;
+    }
+
+    ExecResult deliver(const ScriptedReply &reply)
+    {
+        announce(reply);
         ExecResult result;
         switch (reply.m_kind) {
         case ScriptedReply::Kind::None:
@@ -573,6 +644,9 @@ private:
             result.rowsAffected = reply.m_affected;
             break;
         case ScriptedReply::Kind::Rows:
+            if (reply.m_failAfter >= 0 &&
+                reply.m_failAfter < ScriptedResult::TotalRows(*reply.m_rows))
+                throw EDatabaseError(reply.m_message, reply.m_code);
             result.rows = std::make_unique<ScriptedResult>(reply.m_rows);
             result.rowsAffected = reply.m_affected;
             break;

@@ -83,6 +83,10 @@ public:
     ScriptedReply &delay(int milliseconds);
     // Informational server messages given with the answer (lastMessages()).
     ScriptedReply &messages(const QString &text);
+    // Of a rows reply: only the first `rows` rows come; reading on raises this error, as a
+    // fetch failing part way does (a whole read fails at once). The Oracle, Sybase and SQL
+    // Server kinds hand a result to a cursor in batches, as their drivers do.
+    ScriptedReply &failAfter(qint64 rows, const QString &message, int code = 0);
 
     Kind kind() const { return m_kind; }
 
@@ -106,6 +110,7 @@ private:
     int m_times = -1;
     int m_delay = 0;
     QString m_messages;
+    qint64 m_failAfter = -1;
     Rows &rowsData();
 };
 
