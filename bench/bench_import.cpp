@@ -1,4 +1,5 @@
-// Reads a 50 MB delimited-text file of mostly empty cells and prints the peak memory; then
+// Reads a 50 MB delimited-text file of mostly empty cells and prints the peak memory; reads the
+// rows below as an XML file (no server) and prints the time and peak memory; then
 // imports a 1,000,000-row delimited-text file (6 columns, one of them 32 bytes of binary) into a
 // table through the import thread, and compares with the server's own client loading the same
 // rows: psql's \copy and mariadb's LOAD DATA LOCAL INFILE (local files allowed in that client
@@ -9,6 +10,7 @@
 #include "core/sqltext.h"
 #include "data/import/csvdatapacketreader.h"
 #include "data/import/importthread.h"
+#include "data/import/xmldatapacketreader.h"
 #include "platform/dataset/field.h"
 
 #include <QApplication>
@@ -108,6 +110,65 @@ void ReadEmptyCells(const QString &Path)
     printf("read_csv file_mb=%.1f rows=%lld null_cells=%lld seconds=%.3f rss_before_mb=%.0f "
            "peak_rss_mb=%.0f peak_growth_mb=%.0f\n",
            QFile(Path).size() / 1048576.0, rows, nulls, timer.nsecsElapsed() / 1e9,
+           std::max(before, start), peak, peak - start);
+    fflush(stdout);
+}
+
+// Reading (no server): the rows of WriteFile as the XML export writes them (elements, the
+// binary column as bin.hex), opened as the import frame opens it and every field of every
+// record read once. Prints the time of the open, of the whole and the peak memory.
+void ReadXml(const QString &Path, int Rows)
+{
+    {
+        QFile file(Path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(Path));
+        QByteArray chunk = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROWDATA>\r\n";
+        const QDate day(2000, 1, 1);
+        QByteArray binary(32, '\0');
+        for (int i = 1; i <= Rows; ++i) {
+            for (int b = 0; b < 32; ++b)
+                binary[b] = char((i * 31 + b * 7) & 0xFF);
+            chunk += "<ROW><id>" + QByteArray::number(i) + "</id><name>Name " +
+                     QByteArray::number(i) + ", &quot;q&quot;</name><amount>" +
+                     QByteArray::number(i % 100000) + '.' +
+                     QByteArray::number(i % 100).rightJustified(2, '0') + "</amount><born>" +
+                     day.addDays(i % 20000).toString(u"yyyy-MM-dd").toLatin1() + "</born><stamp>" +
+                     day.addDays(i % 5000).toString(u"yyyy-MM-dd").toLatin1() + ' ' +
+                     QByteArray::number(i % 24).rightJustified(2, '0') + ':' +
+                     QByteArray::number(i % 60).rightJustified(2, '0') +
+                     ":05</stamp><data dt:dt=\"bin.hex\">" + binary.toHex() + "</data></ROW>\r\n";
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.write(chunk + "</ROWDATA>\r\n");
+    }
+    const double before = Bench::PeakMemoryMB();
+    Bench::ResetPeakMemory();
+    const double start = Bench::PeakMemoryMB();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 rows = 0, chars = 0;
+    double opened = 0;
+    {
+        auto reader = TXMLDataPacketReader::CreateFromFile(Path);
+        reader->SetRowNode(reader->GetRowCandidates().value(0));
+        opened = timer.nsecsElapsed() / 1e9;
+        const int fields = int(reader->FieldNames().size());
+        QByteArray blob;
+        for (reader->First(); !reader->Eof(); reader->Next(), ++rows) {
+            for (int i = 0; i < fields - 1; ++i)
+                chars += reader->GetAsString(i).size();
+            reader->GetAsBlob(fields - 1, &blob);
+            chars += blob.size();
+        }
+    }
+    const double peak = Bench::PeakMemoryMB();
+    printf("read_xml file_mb=%.1f rows=%lld chars=%lld open_seconds=%.3f seconds=%.3f "
+           "rss_before_mb=%.0f peak_rss_mb=%.0f peak_growth_mb=%.0f\n",
+           QFile(Path).size() / 1048576.0, rows, chars, opened, timer.nsecsElapsed() / 1e9,
            std::max(before, start), peak, peak - start);
     fflush(stdout);
 }
@@ -236,6 +297,8 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     // First, while the process is small: the peak it reaches is the reader's.
     ReadEmptyCells(dir.filePath(QStringLiteral("empty-cells.csv")));
+    ReadXml(dir.filePath(QStringLiteral("rows.xml")), rows);
+    QFile::remove(dir.filePath(QStringLiteral("rows.xml")));
     const QString file = dir.filePath(QStringLiteral("rows.csv"));
     WriteFile(file, rows, "0x");
     printf("# file_mb=%.1f\n", QFile(file).size() / 1048576.0);

@@ -49,8 +49,8 @@ int SequenceLength(const unsigned char *p, qsizetype n, qsizetype i)
             return 0;
     return follow + 1;
 }
-// Where a UTF-8 sequence that the end of the block cuts off begins; the block's size when
-// none is cut.
+} // namespace
+
 qsizetype CutSequenceStart(const QByteArray &block)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(block.constData());
@@ -66,7 +66,6 @@ qsizetype CutSequenceStart(const QByteArray &block)
     }
     return n;
 }
-} // namespace
 
 Utf8Scan ScanUtf8(const QByteArray &data, qsizetype from, bool keepOffsets)
 {

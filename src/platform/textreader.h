@@ -24,6 +24,8 @@ struct Utf8Scan {
     std::vector<qsizetype> BadOffsets; // every such byte, when asked for
 };
 Utf8Scan ScanUtf8(const QByteArray &data, qsizetype from = 0, bool keepOffsets = false);
+// Where a multi-byte sequence that the block's end cuts off begins; the block's size when none.
+qsizetype CutSequenceStart(const QByteArray &block);
 
 // UTF-8 to text, keeping U+FEFF at the start, which QString::fromUtf8 drops as a byte-order
 // mark: within a file it is a value's own character.
@@ -66,6 +68,7 @@ public:
     QByteArray ReadUtf8();
     // A UTF-8 file that holds bytes that are no UTF-8 (fewer than its good sequences).
     bool HasBadUtf8() const { return m_badUtf8; }
+    Encoding FileEncoding() const { return m_encoding; }
     // Back to the start of the text.
     void Rewind();
     qint64 Size() const { return m_file.size(); }

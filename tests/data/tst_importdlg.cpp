@@ -84,6 +84,7 @@ private Q_SLOTS:
     void validation_data();
     void validation();
     void csvMappingAndHeader();
+    void largeFileOpensOnAWorker_data();
     void largeFileOpensOnAWorker();
     void xmlRowIdentifiers();
     void runThroughDialog();
@@ -296,22 +297,35 @@ void TestImportDialog::csvMappingAndHeader()
     QCOMPARE(formats->BooleanFalse, QStringLiteral("0"));
 }
 
+void TestImportDialog::largeFileOpensOnAWorker_data()
+{
+    QTest::addColumn<bool>("xml");
+    QTest::newRow("delimited text") << false;
+    QTest::newRow("XML") << true;
+}
+
 void TestImportDialog::largeFileOpensOnAWorker()
 {
+    QFETCH(bool, xml);
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT)"));
-    const QString csv = folder.file(QStringLiteral("big.csv"));
+    const QString csv = folder.file(xml ? QStringLiteral("big.xml") : QStringLiteral("big.csv"));
     constexpr int Rows = 400000;
     {
-        QByteArray text("id,name\n");
-        text.reserve(Rows * 60);
-        for (int i = 1; i <= Rows; ++i)
-            text += QByteArray::number(i) + ",\"a value, with its delimiter and some length\"\n";
-        TestSupport::writeFile(csv, text);
+        QByteArray text(xml ? "<?xml version=\"1.0\"?>\n<ROWDATA>\n" : "id,name\n");
+        text.reserve(Rows * 80);
+        for (int i = 1; i <= Rows; ++i) {
+            const QByteArray id = QByteArray::number(i);
+            text += xml ? "<ROW><id>" + id + "</id><name>a value with some length</name></ROW>\n"
+                        : id + ",\"a value, with its delimiter and some length\"\n";
+        }
+        TestSupport::writeFile(csv, text + (xml ? "</ROWDATA>\n" : ""));
     }
     QVERIFY(QFileInfo(csv).size() >= TImportFrame::BackgroundOpenBytes);
     TImportFrame frame;
+    if (xml)
+        frame.SetImportFormat(TImportFrame::FormatXML);
     frame.SetConnection(conn.get());
     frame.SetDatabase(QStringLiteral("main"));
     frame.SetObjectName(QStringLiteral("t"));
@@ -326,6 +340,7 @@ void TestImportDialog::largeFileOpensOnAWorker()
     QVERIFY(frame.OpenProgress());
     QVERIFY(frame.OpenProgress()->isVisible());
     QVERIFY(!frame.OpenProgress()->isModal());
+    QCOMPARE(frame.OpenProgress()->maximum(), 100);
     // Cancel: no reader, no error, also once the worker has ended.
     QPushButton *cancel = frame.OpenProgress()->findChild<QPushButton *>();
     QVERIFY(cancel);
@@ -361,6 +376,8 @@ void TestImportDialog::largeFileOpensOnAWorker()
         other.SetConnection(conn.get());
         other.SetDatabase(QStringLiteral("main"));
         other.LoadObjects();
+        if (xml)
+            other.SetImportFormat(TImportFrame::FormatXML);
         other.SetInputFileName(csv);
         ShowDataset(other);
         QVERIFY(other.Opening());
@@ -386,7 +403,7 @@ void TestImportDialog::xmlRowIdentifiers()
     QCOMPARE(frame.RowIdentifiersComboBox->count(), 2);
     QCOMPARE(frame.RowIdentifiersComboBox->itemText(0), QStringLiteral("row"));
     QCOMPARE(frame.RowIdentifiersComboBox->itemText(1), QStringLiteral("table"));
-    QCOMPARE(frame.GetSelectedRowNode().tagName(), QStringLiteral("row"));
+    QCOMPARE(frame.GetSelectedRowNode().Name, QStringLiteral("row"));
     QCOMPARE(frame.GetSourcePickList(), (QStringList{"id", "name"}));
     QCOMPARE(Column(frame.ImportFieldsGrid, TImportFrame::SourceCol), (QStringList{"id", "name"}));
     // Attribute mode: the candidates are found again when the tab is shown.

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void wrongTextsAreRowErrors();
     void roundTrip_data();
     void roundTrip();
+    void stopKeepsWhatWasWritten_data();
     void stopKeepsWhatWasWritten();
     void manualCommitLeavesTransactionToUser();
     void tableWithoutTransactions();
@@ -141,7 +142,7 @@ void TestImportLive::fileForms()
         TestSupport::writeFile(path, XmlFile(rows, attributes));
         auto xml = TXMLDataPacketReader::CreateFromFile(path);
         xml->SetFieldAsAttributes(attributes);
-        const QList<QDomElement> candidates = xml->GetRowCandidates();
+        const QList<TXMLRowCandidate> candidates = xml->GetRowCandidates();
         QCOMPARE(candidates.size(), 1);
         xml->SetRowNode(candidates[0]);
         reader = std::move(xml);
@@ -514,16 +515,34 @@ void TestImportLive::roundTrip()
     Compare(*conn, target, rows);
 }
 
+void TestImportLive::stopKeepsWhatWasWritten_data()
+{
+    QTest::addColumn<bool>("xml");
+    QTest::newRow("delimited text") << false;
+    QTest::newRow("XML") << true;
+}
+
 void TestImportLive::stopKeepsWhatWasWritten()
 {
+    QFETCH(bool, xml);
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), folder);
     const ScratchTable target(*conn, QStringLiteral("postgresql"));
     const QString &table = target.Name;
-    const QString path = folder.file(QStringLiteral("many.csv"));
-    TestSupport::writeFile(path, CsvFile(MakeRows(20000), true));
-    MappedCsv source(path);
-    TCSVDataPacketReader *reader = source.Reader.get();
+    const QString path = folder.file(QStringLiteral("many"));
+    std::unique_ptr<TMDataPacketReader> source;
+    if (xml) {
+        TestSupport::writeFile(path, XmlFile(MakeRows(20000), false));
+        auto x = TXMLDataPacketReader::CreateFromFile(path);
+        x->SetRowNode(x->GetRowCandidates().value(0));
+        source = std::move(x);
+    } else {
+        TestSupport::writeFile(path, CsvFile(MakeRows(20000), true));
+        source = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
+    }
+    std::vector<std::unique_ptr<TImportFieldDef>> defs;
+    Map(*source, defs);
+    TMDataPacketReader *reader = source.get();
 
     auto *thread = new TImportThread;
     thread->Connection = conn.get();

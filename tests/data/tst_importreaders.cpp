@@ -59,6 +59,35 @@ QString ErrorOf(const std::function<void()> &Call)
     return QString();
 }
 
+// Every row element of both modes with its fields and records: "<name: fields = records" for
+// elements, "@name: ..." for attributes; a value that cannot be read as "!" and its message.
+QString Outline(TXMLDataPacketReader &Reader)
+{
+    QStringList out;
+    for (const bool attributes : {false, true}) {
+        Reader.SetFieldAsAttributes(attributes);
+        for (const TXMLRowCandidate &candidate : Reader.GetRowCandidates()) {
+            Reader.SetRowNode(candidate);
+            QStringList rows;
+            for (Reader.First(); !Reader.Eof(); Reader.Next()) {
+                QStringList fields;
+                for (int i = 0; i < Reader.FieldNames().size(); ++i) {
+                    QString value;
+                    const QString error = ErrorOf([&] {
+                        value = Reader.IsNull(i) ? QStringLiteral("<null>") : Reader.GetAsString(i);
+                    });
+                    fields << (error.isEmpty() ? value : u'!' + error);
+                }
+                rows << fields.join(u'|');
+            }
+            out << QStringLiteral("%1%2: %3 = %4")
+                       .arg(QChar(attributes ? u'@' : u'<'))
+                       .arg(candidate.Name, Reader.FieldNames().join(u','), rows.join(u';'));
+        }
+    }
+    return out.join(u'\n');
+}
+
 } // namespace
 
 class TestImportReaders : public QObject
@@ -99,6 +128,11 @@ private Q_SLOTS:
     void xmlBadFiles_data();
     void xmlBadFiles();
     void xmlLatin1Declared();
+    void xmlFileReadInPieces_data();
+    void xmlFileReadInPieces();
+    void xmlHostileFiles_data();
+    void xmlHostileFiles();
+    void xmlCandidatesAreBounded();
     void xmlMarkedTexts();
     void namesDifferingInCase();
     void leadingByteOrderMarkIsKept();
@@ -847,8 +881,8 @@ void TestImportReaders::xmlCandidates()
     TXMLDataPacketReader reader(xml);
     reader.SetFieldAsAttributes(attributes);
     QStringList names;
-    for (const QDomElement &e : reader.GetRowCandidates())
-        names << e.tagName();
+    for (const TXMLRowCandidate &e : reader.GetRowCandidates())
+        names << e.Name;
     QTEST(names, "candidates");
 }
 
@@ -864,7 +898,7 @@ void TestImportReaders::xmlElementRecords()
         "  <ROW><ID>3</ID><name>lower</name></ROW>\n"
         "</ROWDATA>\n";
     TXMLDataPacketReader reader(xml);
-    const QList<QDomElement> candidates = reader.GetRowCandidates();
+    const QList<TXMLRowCandidate> candidates = reader.GetRowCandidates();
     QCOMPARE(candidates.size(), 1);
     reader.SetRowNode(candidates[0]);
     // Names of every row, child element names exactly.
@@ -977,7 +1011,7 @@ void TestImportReaders::xmlRecordsStartAtFirstRow()
     const QByteArray xml = "<ROWDATA><ROW><a/><b>1</b></ROW><ROW><a></a><b>2</b></ROW>"
                            "<ROW><a>x</a><b>3</b></ROW><ROW><a>y</a></ROW></ROWDATA>";
     TXMLDataPacketReader reader(xml);
-    const QList<QDomElement> candidates = reader.GetRowCandidates();
+    const QList<TXMLRowCandidate> candidates = reader.GetRowCandidates();
     QCOMPARE(candidates.size(), 1);
     reader.SetRowNode(candidates[0]);
     QCOMPARE(Records(reader), (QStringList{"<null>|1", "<null>|2", "x|3", "y|<null>"}));
@@ -993,7 +1027,7 @@ void TestImportReaders::xmlLayoutDoesNotMatter()
     QStringList results;
     for (const QByteArray &xml : {flat, indented}) {
         TXMLDataPacketReader reader(xml);
-        const QList<QDomElement> candidates = reader.GetRowCandidates();
+        const QList<TXMLRowCandidate> candidates = reader.GetRowCandidates();
         QCOMPARE(candidates.size(), 1);
         reader.SetRowNode(candidates[0]);
         results << reader.FieldNames().join(u',') + u'=' + Records(reader).join(u';');
@@ -1057,6 +1091,186 @@ void TestImportReaders::xmlLatin1Declared()
     auto b = TXMLDataPacketReader::CreateFromFile(plain);
     b->SetRowNode(b->GetRowCandidates().value(0));
     QCOMPARE(Records(*b), (QStringList{QStringLiteral("naïve")}));
+}
+
+void TestImportReaders::xmlFileReadInPieces_data()
+{
+    // The second record as far as the first piece of the file reaches.
+    QTest::addColumn<QByteArray>("upTo");
+    // A record further on holds a byte that is no UTF-8.
+    QTest::addColumn<bool>("badByte");
+    QTest::newRow("in the start tag") << QByteArray("<R") << false;
+    QTest::newRow("in an attribute value") << QByteArray("<R n=\"a") << false;
+    QTest::newRow("in a two-byte character") << QByteArray("<R n=\"a\xC3") << false;
+    QTest::newRow("in a text") << QByteArray("<x>h") << false;
+    QTest::newRow("in an entity") << QByteArray("&am") << false;
+    QTest::newRow("in a CDATA section") << QByteArray("<![CDA") << false;
+    QTest::newRow("in an end tag") << QByteArray("</x") << false;
+    QTest::newRow("at the record's end") << QByteArray("</z></R>") << false;
+    QTest::newRow("in a two-byte character, a bad byte further on")
+        << QByteArray("<R n=\"a\xC3") << true;
+    QTest::newRow("in a text, a bad byte further on") << QByteArray("<x>h") << true;
+}
+
+void TestImportReaders::xmlFileReadInPieces()
+{
+    QFETCH(QByteArray, upTo);
+    QFETCH(bool, badByte);
+    const QByteArray first = "<R n=\"1\"><x>one</x><y>first</y><z dt:dt=\"bin.hex\">00</z></R>";
+    const QByteArray second = "<R n=\"a\xC3\xA9"
+                              "b\"><x>h\xC3\xA9llo &amp; w</x><y><![CDATA[c<d]]></y>"
+                              "<z dt:dt=\"bin.hex\">FF10</z></R>";
+    const QByteArray third = badByte ? QByteArray("<R n=\"3\"><x>b\xFF"
+                                                  "d</x><y>ok</y></R>")
+                                     : QByteArray("<R n=\"3\"><x>\xC3\xA9</x><y>ok</y></R>");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<D>\n<!--";
+    const qsizetype cut = second.indexOf(upTo) + upTo.size();
+    QVERIFY(cut >= upTo.size());
+    const qsizetype pad =
+        TXMLDataPacketReader::PieceBytes - cut - (head.size() + 4 + first.size() + 1);
+    const QByteArray data =
+        head + QByteArray(pad, 'p') + "-->\n" + first + "\n" + second + "\n" + third + "\n</D>\n";
+    QCOMPARE(data.indexOf(second) + cut, TXMLDataPacketReader::PieceBytes);
+    TestSupport::TempFolder folder;
+    const QString path = folder.write(QStringLiteral("pieces.xml"), data);
+    auto reader = TXMLDataPacketReader::CreateFromFile(path);
+    QCOMPARE(reader->GetRowCandidates(), (QList<TXMLRowCandidate>{{QStringLiteral("R"), 0}}));
+    reader->SetRowNode(reader->GetRowCandidates().value(0));
+    QCOMPARE(reader->RowCount(), 3);
+    const QString third0 = badByte ? u'!' + UIStrings::ImportInvalidUtf8(QStringLiteral("x"))
+                                   : QStringLiteral("\u00E9");
+    QCOMPARE(Outline(*reader),
+             QStringLiteral("<R: x,y,z = one|first|00;h\u00E9llo & w|c<d|FF10;%1|ok|<null>\n"
+                            "@z: dt:dt = <null>\n@z: dt:dt = <null>\n@R: n = 1;a\u00E9b;3")
+                 .arg(third0));
+    reader->SetFieldAsAttributes(false);
+    reader->First();
+    reader->Next();
+    QByteArray blob;
+    QVERIFY(reader->GetAsBlob(2, &blob));
+    QCOMPARE(blob, QByteArray("\xFF\x10", 2));
+}
+
+void TestImportReaders::xmlHostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("outline");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nested candidates")
+        << QByteArray("<db><t><rows><row><f>1</f></row><row><f>2</f><g>x</g></row></rows></"
+                      "t><u><row a=\"1\"><f>3</f></row></u></db>")
+        << QStringLiteral("<row: f,g = 1|<null>;2|x\n<t: rows = <null>\n@row: a = 1") << QString();
+    QTest::newRow("attributes against elements")
+        << QByteArray("<?xml version=\"1.0\"?>\n<D>\n<R a=\"1\" b=\"x\"><a>2</a><c>y</c></R>\n<R "
+                      "b=\"z\" A=\"3\"/>\n<S><a>9</a></S>\n</D>\n")
+        << QStringLiteral("<R: a,c = 2|y;<null>|<null>\n@R: a,b = 1|x;3|z") << QString();
+    QTest::newRow("CDATA")
+        << QByteArray("<D><R><a><![CDATA[<b>&amp;</b>]]></a><b>x<![CDATA[y]]></b><c><![CDATA[ "
+                      "]]></c><d> <![CDATA[q]]></d><e><![CDATA[]]>z</e></R></D>")
+        << QStringLiteral("<R: a,b,c,d,e = <b>&amp;</b>|x| |q|<null>") << QString();
+    QTest::newRow("spaces")
+        << QByteArray("<D><R><a>&#32;</a><b>\xC2\xA0</b><c>\t\n</c><d>&#32;<i>1</i></d></R></D>")
+        << QStringLiteral("<d: i = 1\n<D: R = <null>") << QString();
+    QTest::newRow("entities and character references")
+        << QByteArray(
+               "<D><R "
+               "v=\"&lt;&#x41;&quot;\"><a>&amp;&#65;&gt;</a><b>&apos;</b><c>&#x1F600;</c></R></D>")
+        << QStringLiteral("<R: a,b,c = &A>|'|\U0001F600\n@R: v = <A\"") << QString();
+    QTest::newRow("comments and instructions first")
+        << QByteArray("<D><R><a><!--note-->x</a><b><?pi "
+                      "data?></b><c><i>1</i></c><d/></R><R><a>y</a></R></D>")
+        << QStringLiteral("<c: i = 1\n<R: a,b,c,d = note|data|<null>|<null>;y|<null>|<null>|<null>")
+        << QString();
+    QTest::newRow("bad UTF-8")
+        << QByteArray("<?xml "
+                      "version=\"1.0\"?>\n<D>\n<R><a>\xC3\xA9</a><b>1</b></R>\n<R><a>x\xE9</"
+                      "a><b>2</b></R>\n<R><a>\xC3\xA9</a><b>3</b></R>\n</D>\n")
+        << QStringLiteral("<R: a,b = \u00E9|1;!The value of a holds bytes that are no valid UTF-8 "
+                          "(the rest of the file is UTF-8)|2;\u00E9|3")
+        << QString();
+    // A bad byte on a line of several records was taken as U+FFFD before; a value that holds
+    // U+FFFD itself stays.
+    QTest::newRow("bad UTF-8 on one line")
+        << QByteArray("<D><R><a>\xEF\xBF\xBD</a><b>1</b></R><R "
+                      "a=\"x\xE9\"><a>\xC3\xA9</a><b>\xEF\xBF\xBD</b></R><R><a>\xC3\xA9\xC3\xA9</"
+                      "a></R></D>")
+        << QStringLiteral(
+               "<R: a,b = \uFFFD|1;\u00E9|\uFFFD;\u00E9\u00E9|<null>\n@R: a = <null>;!The value of "
+               "a holds bytes that are no valid UTF-8 (the rest of the file is UTF-8);<null>")
+        << QString();
+    QTest::newRow("unclosed element")
+        << QByteArray("<D><R><a>1</a></R>") << QString()
+        << QStringLiteral(
+               "The file is no well-formed XML: Premature end of document. (line 1, column 18)");
+    QTest::newRow("mismatched end tag")
+        << QByteArray("<D><R><a>1</b></R></D>") << QString()
+        << QStringLiteral("The file is no well-formed XML: Opening and ending tag mismatch. (line "
+                          "1, column 14)");
+    QTest::newRow("undeclared entity")
+        << QByteArray("<D><R><a>&nope;</a></R></D>") << QString()
+        << QStringLiteral(
+               "The file is no well-formed XML: Entity 'nope' not declared. (line 1, column 15)");
+    QTest::newRow("text after the root")
+        << QByteArray("<D><R><a>1</a></R></D>junk") << QString()
+        << QStringLiteral("The file is no well-formed XML: Extra content at end of document. (line "
+                          "1, column 23)");
+    QTest::newRow("second root") << QByteArray("<D><R><a>1</a></R></D><E/>") << QString()
+                                 << QStringLiteral("The file is no well-formed XML: Extra content "
+                                                   "at end of document. (line 1, column 26)");
+    QTest::newRow("empty file")
+        << QByteArray("") << QString()
+        << QStringLiteral(
+               "The file is no well-formed XML: Premature end of document. (line 1, column 0)");
+    QTest::newRow("no UTF-8 but declared so")
+        << QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<D><R><a>caf\xE9 cr\xE8me br\xFBl\xE9"
+               "e</a></R></D>")
+        << QString()
+        << QStringLiteral("The file is no well-formed XML: Encountered incorrectly encoded "
+                          "content. (line 1, column 38)");
+    // The attribute names after the first undeclared prefix were lost before.
+    QTest::newRow("prefixes without declarations")
+        << QByteArray("<x:D><x:R y:a=\"1\"><x:f dt:dt=\"bin.base64\">AAE=</x:f></x:R></x:D>")
+        << QStringLiteral("<x:R: x:f = <null>\n@x:f: dt:dt = <null>") << QString();
+}
+
+void TestImportReaders::xmlHostileFiles()
+{
+    // Small files that try the reader's corners; read from a file, as the import reads them.
+    QFETCH(QByteArray, xml);
+    TestSupport::TempFolder folder;
+    const QString path = folder.write(QStringLiteral("hostile.xml"), xml);
+    QString outline;
+    const QString error = ErrorOf([&] {
+        auto reader = TXMLDataPacketReader::CreateFromFile(path);
+        outline = Outline(*reader);
+    });
+    QTEST(error, "error");
+    QTEST(outline, "outline");
+}
+
+void TestImportReaders::xmlCandidatesAreBounded()
+{
+    // In attribute mode the typed element of every record looks like a row: the list stops at
+    // its bound, and the records of the element mode's row are all read.
+    const int rows = TXMLDataPacketReader::MaxCandidates + 500;
+    QByteArray xml = "<?xml version=\"1.0\"?><ROWDATA>";
+    for (int i = 0; i < rows; ++i)
+        xml += "<ROW><id>" + QByteArray::number(i) + "</id><pic dt:dt=\"bin.hex\">0A</pic></ROW>";
+    xml += "</ROWDATA>";
+    TXMLDataPacketReader reader(xml);
+    QCOMPARE(reader.GetRowCandidates(), (QList<TXMLRowCandidate>{{QStringLiteral("ROW"), 0}}));
+    reader.SetRowNode(reader.GetRowCandidates().value(0));
+    QCOMPARE(reader.RowCount(), rows);
+    QCOMPARE(Records(reader).size(), rows);
+    reader.SetFieldAsAttributes(true);
+    const QList<TXMLRowCandidate> typed = reader.GetRowCandidates();
+    QCOMPARE(typed.size(), TXMLDataPacketReader::MaxCandidates);
+    QCOMPARE(typed.last(), (TXMLRowCandidate{QStringLiteral("pic"),
+                                             3 * (TXMLDataPacketReader::MaxCandidates - 1) + 1}));
+    reader.SetRowNode(typed.last());
+    QCOMPARE(reader.FieldNames(), QStringList{QStringLiteral("dt:dt")});
+    QCOMPARE(Records(reader).size(), 1);
 }
 
 // ---- COPY data from the file's bytes ---------------------------------------------------------

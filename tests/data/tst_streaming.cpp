@@ -12,6 +12,7 @@
 #include "data/export/mcsvexporter.h"
 #include "data/import/csvdatapacketreader.h"
 #include "data/import/importthread.h"
+#include "data/import/xmldatapacketreader.h"
 #include "importfixture.h"
 #include "platform/dataset/datasetmodel.h"
 #include "platform/sanitizers.h"
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void exportKeepsMemoryFlat();
     void stopEndsTableExport();
+    void importKeepsMemoryFlat_data();
     void importKeepsMemoryFlat();
     void queryReadsWhatIsAskedFor_data();
     void queryReadsWhatIsAskedFor();
@@ -217,32 +219,53 @@ void TestExportStreaming::stopEndsTableExport()
     QVERIFY(!m_conn->InTransaction());
 }
 
+void TestExportStreaming::importKeepsMemoryFlat_data()
+{
+    QTest::addColumn<bool>("xml");
+    QTest::newRow("delimited text") << false;
+    QTest::newRow("XML") << true;
+}
+
 void TestExportStreaming::importKeepsMemoryFlat()
 {
-    // About 90 MB of delimited text: reading it whole, with an index of its cells, took more
-    // than its own size.
-    const QString path = m_folder.file(QStringLiteral("big.csv"));
+    // About 90 MB of delimited text, or 120 MB of XML: reading it whole, with an index of its
+    // cells or as a document, took more than its own size.
+    QFETCH(bool, xml);
+    const QString path = m_folder.file(xml ? QStringLiteral("big.xml") : QStringLiteral("big.csv"));
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QByteArray chunk = "id,name,note\r\n";
+        QByteArray chunk =
+            xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROWDATA>\n" : "id,name,note\r\n";
         const QByteArray filler(60, 'n');
         for (int i = 1; i <= BigRows; ++i) {
-            chunk += QByteArray::number(i) + ",\"name " + QByteArray::number(i) + "\"," + filler +
-                     "\r\n";
+            const QByteArray id = QByteArray::number(i);
+            // A typed element in every record, as the export writes binary columns: in attribute
+            // mode each of them looks like a row.
+            chunk += xml ? "<ROW><id>" + id + "</id><name>name " + id +
+                               "</name><note dt:dt=\"string\">" + filler + "</note></ROW>\n"
+                         : id + ",\"name " + id + "\"," + filler + "\r\n";
             if (chunk.size() > (1 << 20)) {
                 file.write(chunk);
                 chunk.clear();
             }
         }
-        file.write(chunk);
+        file.write(chunk + (xml ? "</ROWDATA>\n" : ""));
     }
-    m_conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1.loaded (id integer, name text, note text)").arg(m_schema));
+    const QString table = xml ? QStringLiteral("loaded_xml") : QStringLiteral("loaded");
+    m_conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1.%2 (id integer, name text, note text)")
+                           .arg(m_schema, table));
 
     const qint64 before = ResidentBytes();
     qint64 peak = before;
-    auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
+    std::unique_ptr<TMDataPacketReader> reader;
+    if (xml) {
+        auto x = TXMLDataPacketReader::CreateFromFile(path);
+        x->SetRowNode(x->GetRowCandidates().value(0));
+        reader = std::move(x);
+    } else {
+        reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
+    }
     peak = std::max(peak, ResidentBytes());
     std::vector<std::unique_ptr<TImportFieldDef>> defs;
     ImportFixture::Map(*reader, defs, {QStringLiteral("id"), QStringLiteral("name"),
@@ -253,7 +276,7 @@ void TestExportStreaming::importKeepsMemoryFlat()
     QPointer<TImportThread> thread = new TImportThread;
     thread->Connection = m_conn.get();
     thread->Schema = m_schema;
-    thread->TableName = QStringLiteral("loaded");
+    thread->TableName = table;
     thread->Reader = reader.get();
     thread->OnFinish = [&](const TImportResult &Result) {
         result = Result;
@@ -270,9 +293,10 @@ void TestExportStreaming::importKeepsMemoryFlat()
     const QString grown = GrowthFault(peak - before);
     QVERIFY2(grown.isEmpty(), qPrintable(grown));
     const QStringList last = TestSupport::queryRows(
-        *m_conn, QStringLiteral("SELECT count(*), max(name) FILTER (WHERE id = %2) FROM %1.loaded")
+        *m_conn, QStringLiteral("SELECT count(*), max(name) FILTER (WHERE id = %2) FROM %1.%3")
                      .arg(m_schema)
-                     .arg(BigRows));
+                     .arg(BigRows)
+                     .arg(table));
     QCOMPARE(last, QStringList{QStringLiteral("%1|name %1").arg(BigRows)});
 }
 

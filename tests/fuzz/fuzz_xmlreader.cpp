@@ -44,9 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     reader->SetFieldAsAttributes(attributes);
     // The rows are the ROW elements (an all-NULL first row may not look like one).
-    const QDomElement first =
-        reader->Document().documentElement().firstChildElement(QStringLiteral("ROW"));
-    reader->SetRowNode(first);
+    reader->SetRowNode(TXMLRowCandidate{QStringLiteral("ROW"), 0});
     int r = 0;
     for (reader->First(); !reader->Eof(); reader->Next(), ++r) {
         FUZZ_CHECK(r < t.Rows.size(), Fuzz::show(written));

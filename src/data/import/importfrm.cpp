@@ -246,12 +246,13 @@ QString TImportFrame::GetTargetTableName() const
     return TargetTableComboBox->currentText().trimmed();
 }
 
-QDomElement TImportFrame::GetSelectedRowNode() const
+TXMLRowCandidate TImportFrame::GetSelectedRowNode() const
 {
     const int index = RowIdentifiersComboBox->currentData().isValid()
                           ? RowIdentifiersComboBox->currentData().toInt()
                           : -1;
-    return index >= 0 && index < m_rowCandidates.size() ? m_rowCandidates[index] : QDomElement();
+    return index >= 0 && index < m_rowCandidates.size() ? m_rowCandidates[index]
+                                                        : TXMLRowCandidate();
 }
 
 void TImportFrame::SelectTargetTable(const QString &Name)
@@ -406,8 +407,9 @@ bool TImportFrame::OpenReader()
         };
         CSVReloadNeeded = false;
     } else {
-        make = [file](const auto &) {
-            return std::unique_ptr<TMDataPacketReader>(TXMLDataPacketReader::CreateFromFile(file));
+        make = [file](const auto &Progress) {
+            return std::unique_ptr<TMDataPacketReader>(
+                TXMLDataPacketReader::CreateFromFile(file, Progress));
         };
     }
     if (LargeInputFile()) {
@@ -444,9 +446,8 @@ void TImportFrame::OpenInBackground(TReaderFactory Make, int Format)
     auto job = std::make_shared<TOpenJob>();
     m_opening = job;
     m_openJobs.push_back(job);
-    auto *progress =
-        new QProgressDialog(UIStrings::ReadingImportFile(GetInputFileName()), UIStrings::Cancel(),
-                            0, Format == FormatCSV ? 100 : 0, this);
+    auto *progress = new QProgressDialog(UIStrings::ReadingImportFile(GetInputFileName()),
+                                         UIStrings::Cancel(), 0, 100, this);
     progress->setObjectName(QStringLiteral("OpenProgress"));
     progress->setWindowModality(Qt::NonModal);
     progress->setAutoClose(false);
@@ -595,7 +596,7 @@ bool TImportFrame::FillRowIdentifiers()
             const QSignalBlocker block(RowIdentifiersComboBox);
             RowIdentifiersComboBox->clear();
             for (int i = 0; i < m_rowCandidates.size(); ++i)
-                RowIdentifiersComboBox->addItem(m_rowCandidates[i].tagName(), i);
+                RowIdentifiersComboBox->addItem(m_rowCandidates[i].Name, i);
             RowIdentifiersComboBox->setCurrentIndex(m_rowCandidates.isEmpty() ? -1 : 0);
         }
         RowIdentifiersComboBoxChange();
@@ -703,7 +704,7 @@ bool TImportFrame::ValidateSettings()
         Warn(UIStrings::SelectImportFile(), OptionsTab, InputFileEdit);
         return false;
     }
-    if (GetImportFormat() == FormatXML && GetSelectedRowNode().isNull()) {
+    if (GetImportFormat() == FormatXML && GetSelectedRowNode().IsNull()) {
         Warn(UIStrings::SelectRowIdentifier(), DataSetTab, RowIdentifiersComboBox);
         return false;
     }

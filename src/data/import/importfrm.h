@@ -8,9 +8,9 @@
 #include "data/import/datapacketreader.h"
 #include "data/import/importtargets.h"
 #include "data/import/importthread.h"
+#include "data/import/xmldatapacketreader.h"
 #include "shell/connectionfrm.h"
 
-#include <QDomElement>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -93,7 +93,7 @@ public:
     QString GetInputFileName() const;
     void SetInputFileName(const QString &Name);
     QString GetTargetTableName() const;
-    QDomElement GetSelectedRowNode() const;
+    TXMLRowCandidate GetSelectedRowNode() const;
     void SelectTargetTable(const QString &Name);
     QStringList &GetSourcePickList();
 
@@ -178,7 +178,7 @@ private:
     std::vector<std::shared_ptr<TOpenJob>> m_openJobs;
     QPointer<QProgressDialog> m_openProgress;
     bool m_startAfterOpen = false;
-    QList<QDomElement> m_rowCandidates;
+    QList<TXMLRowCandidate> m_rowCandidates;
     QPointer<TImportThread> m_thread;
     TImportResult m_lastResult;
     QString m_objectName;

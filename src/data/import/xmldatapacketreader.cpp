@@ -4,12 +4,14 @@
 #include "data/import/importcodec.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
+#include "platform/exception.h"
 #include "platform/textreader.h"
 #include "resources/uistrings.h"
 
-#include <QDomNamedNodeMap>
-#include <QXmlStreamReader>
+#include <QFile>
+#include <QSet>
 #include <algorithm>
+#include <unordered_map>
 
 namespace
 {
@@ -22,140 +24,534 @@ bool HasEncodingDeclaration(const QByteArray &Data)
     return end > 0 && Data.left(end).contains("encoding");
 }
 
-// Refuses what the DOM must never see: a document type declaration (external entities, entity
-// expansion) and nesting deep enough to exhaust the stack of the tree walks.
-// Notes the order in which each element name's attributes first appear: the DOM keeps
-// attributes in no order.
-void CheckDocument(QXmlStreamReader &Reader, QHash<QString, QStringList> &AttributeOrder)
+// The UTF-16 units of well-formed UTF-8: every byte that starts a character, and one more for
+// each character beyond the first plane.
+qint64 Utf16Units(const char *Data, qsizetype Size)
 {
-    int depth = 0;
-    while (!Reader.atEnd()) {
-        switch (Reader.readNext()) {
-        case QXmlStreamReader::DTD:
-            throw EConvertError(UIStrings::ImportXMLDoctype());
-        case QXmlStreamReader::StartElement:
-            if (++depth > TXMLDataPacketReader::MaxDepth)
-                throw EConvertError(UIStrings::ImportXMLTooDeep(int(Reader.lineNumber())));
-            if (!Reader.attributes().isEmpty()) {
-                QStringList &order = AttributeOrder[Reader.qualifiedName().toString()];
-                for (const QXmlStreamAttribute &a : Reader.attributes()) {
-                    const QString name = a.qualifiedName().toString();
-                    if (!order.contains(name))
-                        order << name;
-                }
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::EntityReference:
-            throw EConvertError(UIStrings::ImportXMLParseError(
-                UIStrings::ImportXMLUndeclaredEntity(Reader.name().toString()),
-                int(Reader.lineNumber()), int(Reader.columnNumber())));
-        default:
-            break;
-        }
+    qint64 units = 0;
+    for (qsizetype i = 0; i < Size; ++i) {
+        const auto c = static_cast<unsigned char>(Data[i]);
+        units += (c & 0xC0) != 0x80;
+        units += c >= 0xF0;
     }
-    // Well-formedness errors are the DOM parser's to report.
+    return units;
+}
+
+// What the parser says of bytes that are no text in the declared encoding.
+QString IncorrectlyEncodedMessage()
+{
+    QXmlStreamReader reader(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xFF</a>"));
+    while (!reader.atEnd())
+        reader.readNext();
+    return reader.errorString();
+}
+
+// The text nodes the document's tree had: text of spaces only was left out, CDATA sections
+// were kept whatever they held.
+bool IsTextNode(const QXmlStreamReader &Reader)
+{
+    return !Reader.isWhitespace() && (Reader.isCDATA() || !Reader.text().trimmed().isEmpty());
 }
 } // namespace
 
-TXMLDataPacketReader::TXMLDataPacketReader(QByteArray Stream)
-    : TMDataPacketReader(std::move(Stream))
+// ---- the source -------------------------------------------------------------------------------
+
+// The file's bytes for the parser, a piece at a time. The parser reads byte-order marks, UTF-16
+// and declared encodings itself; a file in the locale's encoding without a declaration is
+// decoded here first. In a UTF-8 file but for a few bad sequences, those become U+FFFD and the
+// rows that hold them are refused when read, instead of the whole file.
+class TXMLDataPacketReader::Source
 {
-    if (!this->Stream().isEmpty()) {
-        Parse(this->Stream(), QString(), false);
-        LoadFieldNames();
+public:
+    explicit Source(QByteArray Data) : m_memory(std::move(Data)) {}
+
+    explicit Source(const QString &FileName) : m_isFile(true), m_file(FileName)
+    {
+        // NULs never make an import file UTF-16 without a mark.
+        auto text = std::make_unique<TextReader::TTextFileReader>(FileName, false);
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw Exception(
+                QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, m_file.errorString()));
+        const TextReader::Encoding encoding = text->FileEncoding();
+        const bool declared = HasEncodingDeclaration(m_file.peek(4096));
+        if (encoding == TextReader::Encoding::Locale && !declared)
+            m_decoded = std::move(text);
+        else
+            m_fixUtf8 = text->HasBadUtf8();
+        NotUtf8 = encoding == TextReader::Encoding::Locale;
+    }
+
+    void Rewind()
+    {
+        m_memoryPos = 0;
+        m_carry.clear();
+        m_units = 0;
+        BadOffsets.clear();
+        if (m_decoded)
+            m_decoded->Rewind();
+        else if (m_isFile && !m_file.seek(0))
+            throw Exception(QStringLiteral("Cannot read file \"%1\": %2")
+                                .arg(m_file.fileName(), m_file.errorString()));
+    }
+
+    // Adds the next piece to the parser; false when the source has no more.
+    bool Feed(QXmlStreamReader &Reader)
+    {
+        while (true) {
+            QByteArray piece;
+            if (!m_isFile) {
+                if (m_memoryPos >= m_memory.size())
+                    return false;
+                piece = m_memory.mid(m_memoryPos, PieceBytes);
+                m_memoryPos += piece.size();
+            } else if (m_decoded) {
+                if (m_decoded->AtEnd())
+                    return false;
+                piece = m_decoded->ReadUtf8();
+            } else {
+                if (m_file.atEnd() && m_carry.isEmpty())
+                    return false;
+                piece = m_carry + m_file.read(PieceBytes);
+                m_carry.clear();
+                if (m_file.error() != QFileDevice::NoError)
+                    throw Exception(QStringLiteral("Cannot read file \"%1\": %2")
+                                        .arg(m_file.fileName(), m_file.errorString()));
+                if (m_fixUtf8)
+                    piece = FixUtf8(piece);
+            }
+            if (piece.isEmpty())
+                continue;
+            Reader.addData(piece);
+            return true;
+        }
+    }
+
+    qint64 Done() const
+    {
+        return !m_isFile ? m_memoryPos : m_decoded ? m_decoded->Position() : m_file.pos();
+    }
+    qint64 Total() const { return !m_isFile ? m_memory.size() : m_file.size(); }
+
+    // A file of bytes that are no UTF-8, whatever its declaration says.
+    bool NotUtf8 = false;
+    // Where the bad bytes fed so far stand in the parser's text, as its character offsets; the
+    // reader drops those it has passed.
+    std::deque<qint64> BadOffsets;
+
+private:
+    QByteArray FixUtf8(QByteArray Piece)
+    {
+        // A sequence cut by the piece's end goes with the next piece.
+        const qsizetype cut = m_file.atEnd() ? Piece.size() : TextReader::CutSequenceStart(Piece);
+        m_carry = Piece.mid(cut);
+        Piece.truncate(cut);
+        const TextReader::Utf8Scan scan = TextReader::ScanUtf8(Piece, 0, true);
+        if (scan.BadOffsets.empty()) {
+            m_units += Utf16Units(Piece.constData(), Piece.size());
+            return Piece;
+        }
+        QByteArray fixed;
+        fixed.reserve(Piece.size() + qsizetype(scan.BadOffsets.size()) * 2);
+        qsizetype from = 0;
+        for (const qsizetype at : scan.BadOffsets) {
+            m_units += Utf16Units(Piece.constData() + from, at - from);
+            BadOffsets.push_back(m_units++);
+            fixed.append(Piece.constData() + from, at - from);
+            fixed.append("\xEF\xBF\xBD");
+            from = at + 1;
+        }
+        m_units += Utf16Units(Piece.constData() + from, Piece.size() - from);
+        fixed.append(Piece.constData() + from, Piece.size() - from);
+        return fixed;
+    }
+
+    QByteArray m_memory;
+    qsizetype m_memoryPos = 0;
+    bool m_isFile = false;
+    QFile m_file;
+    std::unique_ptr<TextReader::TTextFileReader> m_decoded;
+    bool m_fixUtf8 = false;
+    QByteArray m_carry;
+    qint64 m_units = 0; // UTF-16 units of the text fed so far
+};
+
+// ---- opening ----------------------------------------------------------------------------------
+
+TXMLDataPacketReader::TXMLDataPacketReader(QByteArray Stream)
+{
+    if (!Stream.isEmpty()) {
+        m_source = std::make_unique<Source>(std::move(Stream));
+        Scan({}, nullptr);
     }
 }
 
-std::unique_ptr<TXMLDataPacketReader> TXMLDataPacketReader::CreateFromFile(const QString &FileName)
+TXMLDataPacketReader::~TXMLDataPacketReader() = default;
+
+std::unique_ptr<TXMLDataPacketReader>
+TXMLDataPacketReader::CreateFromFile(const QString &FileName,
+                                     const std::function<bool(qint64, qint64)> &Progress)
 {
     auto reader = std::make_unique<TXMLDataPacketReader>();
-    reader->LoadFromFile(FileName);
+    reader->LoadFromFile(FileName, Progress);
     return reader;
 }
 
-void TXMLDataPacketReader::LoadFromFile(const QString &FileName)
+void TXMLDataPacketReader::LoadFromFile(const QString &FileName,
+                                        const std::function<bool(qint64, qint64)> &Progress)
 {
-    m_document.clear();
-    m_rowNode = m_firstRow = m_currentRow = QDomElement();
-    QByteArray data = TextReader::ReadFile(FileName);
-    m_badLines.clear();
-    // The parser reads byte-order marks, UTF-16 and declared encodings itself; a file in the
-    // locale's encoding without a declaration is decoded here first.
-    const TextReader::Encoding encoding = TextReader::DetectEncoding(data, nullptr, false);
-    const bool decode = encoding == TextReader::Encoding::Locale && !HasEncodingDeclaration(data);
-    if (!decode &&
-        (encoding == TextReader::Encoding::UTF8 || encoding == TextReader::Encoding::UTF8BOM)) {
-        // A UTF-8 file but for a few bad sequences: those become U+FFFD and the rows that hold
-        // them are refused when read, instead of the whole file.
-        const TextReader::Utf8Scan scan = TextReader::ScanUtf8(data, 0, true);
-        if (!scan.BadOffsets.empty()) {
-            QByteArray fixed;
-            fixed.reserve(data.size() + qsizetype(scan.BadOffsets.size()) * 2);
-            qsizetype from = 0;
-            int line = 1;
-            for (const qsizetype at : scan.BadOffsets) {
-                line += int(std::count(data.constBegin() + from, data.constBegin() + at, '\n'));
-                fixed.append(data.constData() + from, at - from);
-                fixed.append("\xEF\xBF\xBD");
-                from = at + 1;
-                if (m_badLines.empty() || m_badLines.back() != line)
-                    m_badLines.push_back(line);
-            }
-            fixed.append(data.constData() + from, data.size() - from);
-            data = std::move(fixed);
-        }
-    }
-    if (decode) {
-        const QString text = TextReader::Decode(data, false);
-        SetStream(text.toUtf8());
-        Parse(QByteArray(), text, true);
-    } else {
-        SetStream(data);
-        Parse(data, QString(), false);
-    }
+    m_source.reset();
+    m_groups.clear();
+    m_candidates[0].clear();
+    m_candidates[1].clear();
+    m_rowNode = TXMLRowCandidate();
+    m_eof = true;
     LoadFieldNames();
-}
-
-void TXMLDataPacketReader::Parse(const QByteArray &Bytes, const QString &Text, bool UseText)
-{
-    m_document.clear();
-    m_attributeOrder.clear();
-    {
-        QXmlStreamReader check;
-        if (UseText)
-            check.addData(Text);
-        else
-            check.addData(Bytes);
-        CheckDocument(check, m_attributeOrder);
+    m_source = std::make_unique<Source>(FileName);
+    try {
+        Scan(Progress, nullptr);
+    } catch (...) {
+        m_source.reset();
+        m_groups.clear();
+        m_candidates[0].clear();
+        m_candidates[1].clear();
+        throw;
     }
-    QString message;
-    int line = 0, column = 0;
-    const bool ok = UseText ? m_document.setContent(Text, false, &message, &line, &column)
-                            : m_document.setContent(Bytes, false, &message, &line, &column);
-    if (!ok) {
-        m_document.clear();
-        throw EConvertError(UIStrings::ImportXMLParseError(message, line, column));
-    }
-}
-
-QStringList TXMLDataPacketReader::AttributeNames(const QDomElement &Row) const
-{
-    // In the order the file writes them.
-    QStringList names;
-    const QDomNamedNodeMap attributes = Row.attributes();
-    for (const QString &name : m_attributeOrder.value(Row.tagName())) {
-        if (attributes.contains(name))
-            names << name;
-    }
-    return names;
 }
 
 bool TXMLDataPacketReader::RecognizeStream(const QByteArray &Stream) const
 {
     return Stream.left(5).toLower() == "<?xml";
+}
+
+// ---- the parser -------------------------------------------------------------------------------
+
+void TXMLDataPacketReader::Restart()
+{
+    m_xml.clear();
+    // Names are taken as the file writes them, prefixes and all.
+    m_xml.setNamespaceProcessing(false);
+    m_tokenStart = 0;
+    m_openElements = 0;
+    m_afterRoot = false;
+    if (m_source)
+        m_source->Rewind();
+}
+
+void TXMLDataPacketReader::ThrowParseError() const
+{
+    throw EConvertError(UIStrings::ImportXMLParseError(m_xml.errorString(), int(m_xml.lineNumber()),
+                                                       int(m_xml.columnNumber())));
+}
+
+QXmlStreamReader::TokenType TXMLDataPacketReader::ReadToken()
+{
+    m_tokenStart = m_xml.characterOffset();
+    while (true) {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        switch (token) {
+        case QXmlStreamReader::Invalid:
+            if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && m_source &&
+                m_source->Feed(m_xml))
+                continue;
+            ThrowParseError();
+        case QXmlStreamReader::DTD:
+            // Nothing outside the file is fetched and no declared entity expanded.
+            throw EConvertError(UIStrings::ImportXMLDoctype());
+        case QXmlStreamReader::EntityReference:
+            throw EConvertError(UIStrings::ImportXMLParseError(
+                UIStrings::ImportXMLUndeclaredEntity(m_xml.name().toString()),
+                int(m_xml.lineNumber()), int(m_xml.columnNumber())));
+        case QXmlStreamReader::StartDocument:
+            // Bytes that are no UTF-8 in a file that says it is: a parser given the whole file
+            // refuses it as soon as it reads the declaration, one given pieces only where it
+            // meets them.
+            if (m_source && m_source->NotUtf8 &&
+                m_xml.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+                throw EConvertError(UIStrings::ImportXMLParseError(IncorrectlyEncodedMessage(),
+                                                                   int(m_xml.lineNumber()),
+                                                                   int(m_xml.columnNumber())));
+            return token;
+        case QXmlStreamReader::StartElement:
+            ++m_openElements;
+            return token;
+        case QXmlStreamReader::EndElement:
+            m_afterRoot = --m_openElements == 0;
+            [[fallthrough]];
+        default:
+            // Data that runs out right after the root element ends the document: what follows
+            // it is handed over before the parser looks for it.
+            if (m_afterRoot && token != QXmlStreamReader::EndDocument && m_source)
+                m_source->Feed(m_xml);
+            return token;
+        }
+    }
+}
+
+// ---- the scan ---------------------------------------------------------------------------------
+
+namespace
+{
+// Names in the order they came, with a quick test for one: searched in turn while few, hashed
+// once many. Cleared, it keeps its memory for the next element.
+class NameList
+{
+public:
+    bool Contains(const QString &Name) const
+    {
+        return m_names.size() <= Few ? m_names.contains(Name) : m_index.contains(Name);
+    }
+    void Add(const QString &Name)
+    {
+        m_names << Name;
+        if (m_names.size() == Few + 1)
+            m_index = QSet<QString>(m_names.cbegin(), m_names.cend());
+        else if (m_names.size() > Few)
+            m_index.insert(Name);
+    }
+    void Clear()
+    {
+        m_names.clear();
+        if (!m_index.isEmpty())
+            m_index.clear();
+    }
+    const QStringList &Names() const { return m_names; }
+    int Size() const { return int(m_names.size()); }
+
+private:
+    static constexpr qsizetype Few = 16;
+    QStringList m_names;
+    QSet<QString> m_index;
+};
+
+// The elements of one name under one element, as far as the scan has read: their child element
+// names and the attribute names taken as fields, as the file writes them.
+struct ScanGroup {
+    QString Name;
+    qint64 Rows = 0;
+    NameList Elements;
+    NameList Attributes;
+    NameList AttributesLower;
+};
+
+// An open element. The candidates are found as a walk of the document's tree found them: an
+// element is one when it looks like a row, no child of it was taken and it is not the document;
+// once a child is taken, the walk leaves that element's later children alone. Looking like a
+// row is, for elements, a first child node that is an element with child nodes of its own, and
+// for attributes, having attributes.
+struct ScanFrame {
+    QString Name;
+    qint64 Number = -1;
+    // The child elements by name; the first GroupCount are this element's, the rest are kept
+    // for the next element at this depth.
+    std::vector<ScanGroup> Groups;
+    int GroupCount = 0;
+    QHash<QString, int> GroupIndex; // once there are many
+    int Own = -1;                   // this element's group in its parent
+    QStringList TakenNames;
+    bool Visit[2] = {true, true}; // per mode: the walk reaches this element
+    bool Taken[2] = {false, false};
+    bool HasAttributes = false;
+    bool IsFirstChild = false;
+    bool FirstIsElement = false;
+    bool FirstHasChildren = false;
+    int ChildNodes = 0;
+
+    int FindGroup(const QString &Child) const
+    {
+        if (GroupCount > 16)
+            return GroupIndex.value(Child, -1);
+        for (int i = 0; i < GroupCount; ++i)
+            if (Groups[size_t(i)].Name == Child)
+                return i;
+        return -1;
+    }
+    int AddGroup(const QString &Child)
+    {
+        if (size_t(GroupCount) == Groups.size())
+            Groups.emplace_back();
+        ScanGroup &g = Groups[size_t(GroupCount)];
+        g.Name = Child;
+        g.Rows = 0;
+        g.Elements.Clear();
+        g.Attributes.Clear();
+        g.AttributesLower.Clear();
+        if (++GroupCount == 17)
+            for (int i = 0; i < GroupCount; ++i)
+                GroupIndex.insert(Groups[size_t(i)].Name, i);
+        else if (GroupCount > 17)
+            GroupIndex.insert(Child, GroupCount - 1);
+        return GroupCount - 1;
+    }
+    void ClearGroups()
+    {
+        GroupCount = 0;
+        if (!GroupIndex.isEmpty())
+            GroupIndex.clear();
+    }
+};
+} // namespace
+
+void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progress,
+                                const GroupKey *Keep)
+{
+    m_candidates[0].clear();
+    m_candidates[1].clear();
+    if (!Keep)
+        m_groups.clear();
+    m_eof = true;
+    // The order in which each element name's attributes first appear: a row's fields come in
+    // that order, whatever order the row writes them in.
+    QHash<QString, QStringList> attributeOrder;
+    QStringList rowNames;
+    std::vector<ScanFrame> frames(1);
+    int depth = 0;
+    qint64 elements = 0, tokens = 0;
+    const auto childNode = [&](bool IsElement) {
+        ScanFrame &f = frames[size_t(depth)];
+        if (f.ChildNodes++ == 0) {
+            f.FirstIsElement = IsElement;
+            if (f.IsFirstChild && depth > 0)
+                frames[size_t(depth) - 1].FirstHasChildren = true;
+        }
+    };
+    const auto saveGroups = [&](ScanFrame &f) {
+        const auto save = [&](const QString &Name) {
+            const int index = f.FindGroup(Name);
+            if (index < 0)
+                return;
+            const ScanGroup &from = f.Groups[size_t(index)];
+            Group &g = m_groups[GroupKey(f.Number, Name)];
+            g.Rows = from.Rows;
+            g.Elements.clear();
+            for (const QString &n : from.Elements.Names())
+                g.Elements << DecodeXMLName(n);
+            g.Attributes.clear();
+            for (const QString &n : from.Attributes.Names())
+                g.Attributes << DecodeXMLName(n);
+        };
+        for (const QString &name : f.TakenNames)
+            save(name);
+        if (Keep && Keep->first == f.Number)
+            save(Keep->second);
+        f.ClearGroups();
+        f.TakenNames.clear();
+    };
+
+    Restart();
+    bool done = false;
+    while (!done) {
+        if (Progress && (++tokens & 0x3FFF) == 0 && !Progress(m_source->Done(), m_source->Total()))
+            throw EScanCancelled();
+        switch (ReadToken()) {
+        case QXmlStreamReader::StartElement: {
+            if (depth + 1 > MaxDepth)
+                throw EConvertError(UIStrings::ImportXMLTooDeep(int(m_xml.lineNumber())));
+            childNode(true);
+            ++depth;
+            if (frames.size() <= size_t(depth))
+                frames.emplace_back();
+            ScanFrame &parent = frames[size_t(depth) - 1];
+            ScanFrame &f = frames[size_t(depth)];
+            const QStringView name = m_xml.qualifiedName();
+            if (f.Name != name)
+                f.Name = name.toString();
+            f.Number = elements++;
+            for (int m = 0; m < 2; ++m) {
+                f.Visit[m] = parent.Visit[m] && !parent.Taken[m];
+                f.Taken[m] = false;
+            }
+            f.IsFirstChild = parent.ChildNodes == 1;
+            f.FirstIsElement = f.FirstHasChildren = false;
+            f.ChildNodes = 0;
+            f.Own = parent.FindGroup(f.Name);
+            if (f.Own < 0)
+                f.Own = parent.AddGroup(f.Name);
+            ScanGroup &group = parent.Groups[size_t(f.Own)];
+            ++group.Rows;
+            // The parent's record gains a field.
+            if (parent.Own >= 0) {
+                NameList &fields = frames[size_t(depth) - 2].Groups[size_t(parent.Own)].Elements;
+                if (!fields.Contains(f.Name))
+                    fields.Add(f.Name);
+            }
+            const QXmlStreamAttributes attributes = m_xml.attributes();
+            f.HasAttributes = !attributes.isEmpty();
+            if (f.HasAttributes) {
+                QStringList &order = attributeOrder[f.Name];
+                for (const QXmlStreamAttribute &a : attributes) {
+                    const QStringView n = a.qualifiedName();
+                    if (!order.contains(n))
+                        order << n.toString();
+                }
+                rowNames.clear();
+                for (const QString &n : order)
+                    if (attributes.hasAttribute(n))
+                        rowNames << n;
+                // One field written in another case by another row is the same field; names
+                // of one row that differ only in case are different fields.
+                for (const QString &n : rowNames) {
+                    if (group.Attributes.Contains(n))
+                        continue;
+                    const bool twinInRow =
+                        std::count_if(rowNames.begin(), rowNames.end(), [&](const QString &o) {
+                            return o.compare(n, Qt::CaseInsensitive) == 0;
+                        }) > 1;
+                    const QString lower = n.toLower();
+                    if (!twinInRow && group.AttributesLower.Contains(lower))
+                        continue;
+                    group.Attributes.Add(n);
+                    group.AttributesLower.Add(lower);
+                }
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            ScanFrame &f = frames[size_t(depth)];
+            ScanFrame &parent = frames[size_t(depth) - 1];
+            for (int m = 0; m < 2; ++m) {
+                const bool looksLikeRow =
+                    m == 0 ? f.FirstIsElement && f.FirstHasChildren : f.HasAttributes;
+                if (!f.Visit[m] || f.Taken[m] || !looksLikeRow)
+                    continue;
+                parent.Taken[m] = true;
+                if (m_candidates[m].size() >= MaxCandidates)
+                    continue;
+                m_candidates[m] << TXMLRowCandidate{f.Name, parent.Number};
+                if (!parent.TakenNames.contains(f.Name))
+                    parent.TakenNames << f.Name;
+            }
+            saveGroups(f);
+            --depth;
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (IsTextNode(m_xml))
+                childNode(false);
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            childNode(false);
+            break;
+        case QXmlStreamReader::EndDocument:
+            done = true;
+            break;
+        default:
+            break;
+        }
+    }
+    saveGroups(frames[0]);
+    Restart();
+}
+
+QList<TXMLRowCandidate> TXMLDataPacketReader::GetRowCandidates() const
+{
+    return m_candidates[m_fieldAsAttributes ? 1 : 0];
+}
+
+qint64 TXMLDataPacketReader::RowCount() const
+{
+    const auto it = m_groups.find(GroupKey(m_rowNode.Parent, m_rowNode.Name));
+    return it == m_groups.end() ? 0 : it->second.Rows;
 }
 
 void TXMLDataPacketReader::SetFieldAsAttributes(bool Flag)
@@ -166,23 +562,18 @@ void TXMLDataPacketReader::SetFieldAsAttributes(bool Flag)
     LoadFieldNames();
 }
 
-void TXMLDataPacketReader::SetRowNode(const QDomElement &Node)
+void TXMLDataPacketReader::SetRowNode(const TXMLRowCandidate &Node)
 {
     if (Node == m_rowNode)
         return;
     m_rowNode = Node;
-    // Records start at the first element of the row's name, also when that one did not look
-    // like a row (its first field empty).
-    m_firstRow = Node;
-    if (!Node.isNull() && !Node.parentNode().isNull())
-        m_firstRow = Node.parentNode().firstChildElement(Node.tagName());
-    m_currentRow = m_firstRow;
     LoadFieldNames();
-}
-
-QDomElement TXMLDataPacketReader::NextRow(const QDomElement &Row) const
-{
-    return Row.isNull() ? QDomElement() : Row.nextSiblingElement(m_rowNode.tagName());
+    try {
+        First();
+    } catch (const Exception &) {
+        // A file changed since it was opened: the import reports it when it reads the rows.
+        m_eof = true;
+    }
 }
 
 void TXMLDataPacketReader::LoadFieldNames()
@@ -190,182 +581,222 @@ void TXMLDataPacketReader::LoadFieldNames()
     // The names of every record, not of the first only: a field missing from the first record
     // is still offered.
     QStringList names;
-    QSet<QString> seen, seenLower;
-    for (QDomElement row = m_firstRow; !row.isNull(); row = NextRow(row)) {
-        if (m_fieldAsAttributes) {
-            // One field written in another case by another row is the same field; names of
-            // one row that differ only in case are different fields.
-            const QStringList rowNames = AttributeNames(row);
-            for (const QString &name : rowNames) {
-                if (seen.contains(name))
-                    continue;
-                const bool twinInRow =
-                    std::count_if(rowNames.begin(), rowNames.end(), [&](const QString &n) {
-                        return n.compare(name, Qt::CaseInsensitive) == 0;
-                    }) > 1;
-                if (!twinInRow && seenLower.contains(name.toLower()))
-                    continue;
-                seen.insert(name);
-                seenLower.insert(name.toLower());
-                names << DecodeXMLName(name);
-            }
-        } else {
-            for (QDomElement child = row.firstChildElement(); !child.isNull();
-                 child = child.nextSiblingElement()) {
-                if (!seen.contains(child.tagName())) {
-                    seen.insert(child.tagName());
-                    names << DecodeXMLName(child.tagName());
-                }
-            }
-        }
+    if (!m_rowNode.IsNull() && m_source) {
+        const GroupKey key(m_rowNode.Parent, m_rowNode.Name);
+        // Elements that were no candidate are counted by a scan of their own.
+        if (m_groups.find(key) == m_groups.end())
+            Scan({}, &key);
+        const auto it = m_groups.find(key);
+        if (it != m_groups.end())
+            names = m_fieldAsAttributes ? it->second.Attributes : it->second.Elements;
     }
+    m_encodedNames.clear();
+    for (const QString &name : names)
+        m_encodedNames << EncodeXMLName(name);
     SetFieldNames(names);
 }
 
-QList<QDomElement> TXMLDataPacketReader::GetRowCandidates() const
-{
-    QList<QDomElement> list;
-    if (!m_document.isNull())
-        CollectRowCandidates(m_document, true, list);
-    return list;
-}
-
-bool TXMLDataPacketReader::CollectRowCandidates(const QDomNode &Node, bool IsTop,
-                                                QList<QDomElement> &List) const
-{
-    if (Node.isNull())
-        return false;
-    const bool qualifies = m_fieldAsAttributes
-                               ? Node.isElement() && Node.attributes().count() > 0
-                               : Node.hasChildNodes() && Node.firstChild().hasChildNodes();
-    bool childTaken = false;
-    for (QDomNode child = Node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (CollectRowCandidates(child, false, List)) {
-            childTaken = true;
-            break;
-        }
-    }
-    if (!qualifies || childTaken || IsTop || !Node.isElement())
-        return false;
-    for (const QDomElement &taken : List) {
-        if (taken.nodeName() == Node.nodeName() && taken.parentNode() == Node.parentNode())
-            return false;
-    }
-    List.append(Node.toElement());
-    return true;
-}
-
-QList<QDomNode> TXMLDataPacketReader::GetRowNodes(const QDomNode &Row) const
-{
-    QList<QDomNode> nodes;
-    if (Row.isNull())
-        return nodes;
-    if (m_fieldAsAttributes) {
-        QDomElement row = Row.toElement();
-        for (const QString &name : AttributeNames(row))
-            nodes << row.attributeNode(name);
-    } else {
-        for (QDomNode child = Row.firstChild(); !child.isNull(); child = child.nextSibling())
-            nodes << child;
-    }
-    return nodes;
-}
-
-QDomNode TXMLDataPacketReader::FindNodeByName(const QDomNode &Row, const QString &Name) const
-{
-    if (Row.isNull())
-        return QDomNode();
-    const QDomNamedNodeMap attributes = Row.attributes();
-    const QString encoded = EncodeXMLName(Name);
-    // Names that differ only in case are different fields: the exact one first.
-    const QDomNode exact = attributes.namedItem(encoded);
-    if (!exact.isNull())
-        return exact;
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomNode attribute = attributes.item(i);
-        if (attribute.nodeName().compare(encoded, Qt::CaseInsensitive) == 0)
-            return attribute;
-    }
-    return QDomNode();
-}
-
-QDomNode TXMLDataPacketReader::NamedChild(const QDomNode &Row, const QString &Name) const
-{
-    // Names are kept as the columns are called; the file holds them as XML names.
-    return Row.isNull() ? QDomNode() : Row.firstChildElement(EncodeXMLName(Name));
-}
-
-QString TXMLDataPacketReader::NodeText(const QDomNode &Node)
-{
-    if (Node.isNull())
-        return QString();
-    if (Node.isAttr())
-        return Node.nodeValue();
-    const QDomNode first = Node.firstChild();
-    return first.isNull() ? QString() : first.nodeValue();
-}
-
-QDomNode TXMLDataPacketReader::FieldNode(int Index) const
-{
-    if (Index < 0 || Index >= FieldNames().size() || m_currentRow.isNull())
-        return QDomNode();
-    const QString &name = FieldNames()[Index];
-    return m_fieldAsAttributes ? FindNodeByName(m_currentRow, name)
-                               : NamedChild(m_currentRow, name);
-}
+// ---- the records ------------------------------------------------------------------------------
 
 void TXMLDataPacketReader::First()
 {
-    m_currentRow = m_firstRow;
+    m_eof = true;
+    if (m_rowNode.IsNull() || !m_source)
+        return;
+    Restart();
+    m_depth = 0;
+    m_element = -1;
+    m_inParent = m_rowNode.Parent < 0;
+    m_parentDepth = 0;
+    m_eof = false;
+    NextRow();
 }
 
 void TXMLDataPacketReader::Next()
 {
-    m_currentRow = NextRow(m_currentRow);
+    if (!m_eof)
+        NextRow();
 }
 
 bool TXMLDataPacketReader::Eof() const
 {
-    return m_currentRow.isNull();
+    return m_eof;
+}
+
+bool TXMLDataPacketReader::NextRow()
+{
+    while (true) {
+        switch (ReadToken()) {
+        case QXmlStreamReader::StartElement:
+            ++m_depth;
+            ++m_element;
+            if (m_inParent) {
+                if (m_depth == m_parentDepth + 1 && m_xml.qualifiedName() == m_rowNode.Name) {
+                    ReadRow();
+                    --m_depth;
+                    return true;
+                }
+            } else if (m_element == m_rowNode.Parent) {
+                m_inParent = true;
+                m_parentDepth = m_depth;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (m_inParent && m_depth == m_parentDepth) {
+                m_eof = true;
+                return false;
+            }
+            --m_depth;
+            break;
+        case QXmlStreamReader::EndDocument:
+            m_eof = true;
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+void TXMLDataPacketReader::ReadRow()
+{
+    const qint64 rowStart = m_tokenStart;
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    m_attributes.resize(attributes.size());
+    for (qsizetype i = 0; i < attributes.size(); ++i) {
+        m_attributes[i].first = attributes[i].qualifiedName().toString();
+        m_attributes[i].second = attributes[i].value().toString();
+    }
+    const qint64 startTagEnd = m_xml.characterOffset();
+    m_childCount = 0;
+    // A child's value is its first child node's: a text, a comment, nothing for an element.
+    const auto first = [this](const QString &Text) {
+        Child &c = m_children[size_t(m_childCount) - 1];
+        if (!c.HasFirst) {
+            c.HasFirst = true;
+            c.Text = Text;
+        }
+    };
+    int level = 1;
+    while (level > 0) {
+        switch (ReadToken()) {
+        case QXmlStreamReader::StartElement:
+            ++m_element;
+            if (level == 1) {
+                if (size_t(m_childCount) == m_children.size())
+                    m_children.emplace_back();
+                Child &c = m_children[size_t(m_childCount++)];
+                const QStringView name = m_xml.qualifiedName();
+                if (c.Name != name)
+                    c.Name = name.toString();
+                c.Type = m_xml.attributes().value(QLatin1String("dt:dt")).toString();
+                c.Text = QString();
+                c.HasFirst = false;
+                c.Start = m_tokenStart;
+            } else if (level == 2) {
+                first(QString());
+            }
+            ++level;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--level == 1)
+                m_children[size_t(m_childCount) - 1].End = m_xml.characterOffset();
+            break;
+        case QXmlStreamReader::Characters:
+            if (level == 2 && IsTextNode(m_xml))
+                first(m_xml.text().toString());
+            break;
+        case QXmlStreamReader::Comment:
+            if (level == 2)
+                first(m_xml.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (level == 2)
+                first(m_xml.processingInstructionData().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    // Which values hold bad bytes: those of the attributes, or of each child element.
+    m_attributesBadUtf8 = false;
+    for (int i = 0; i < m_childCount; ++i)
+        m_children[size_t(i)].BadUtf8 = false;
+    std::deque<qint64> &bad = m_source->BadOffsets;
+    while (!bad.empty() && bad.front() < rowStart)
+        bad.pop_front();
+    const qint64 rowEnd = m_xml.characterOffset();
+    for (auto it = bad.begin(); it != bad.end() && *it < rowEnd; ++it) {
+        if (*it < startTagEnd)
+            m_attributesBadUtf8 = true;
+        for (int i = 0; i < m_childCount; ++i) {
+            Child &c = m_children[size_t(i)];
+            if (*it >= c.Start && *it < c.End)
+                c.BadUtf8 = true;
+        }
+    }
+}
+
+TXMLDataPacketReader::Found TXMLDataPacketReader::FindField(const QString &EncodedName) const
+{
+    Found found;
+    if (m_eof)
+        return found;
+    if (m_fieldAsAttributes) {
+        // Names that differ only in case are different fields: the exact one first.
+        for (qsizetype i = 0; i < m_attributes.size(); ++i)
+            if (m_attributes[i].first == EncodedName) {
+                found.Attribute = int(i);
+                return found;
+            }
+        for (qsizetype i = 0; i < m_attributes.size(); ++i)
+            if (m_attributes[i].first.compare(EncodedName, Qt::CaseInsensitive) == 0) {
+                found.Attribute = int(i);
+                return found;
+            }
+    } else {
+        for (int i = 0; i < m_childCount; ++i)
+            if (m_children[size_t(i)].Name == EncodedName) {
+                found.Child = i;
+                return found;
+            }
+    }
+    return found;
+}
+
+TXMLDataPacketReader::Found TXMLDataPacketReader::FieldAt(int Index) const
+{
+    if (Index < 0 || Index >= m_encodedNames.size())
+        return Found();
+    return FindField(m_encodedNames[Index]);
 }
 
 QString TXMLDataPacketReader::GetFieldTypeText(int Index) const
 {
-    const QDomNode node = FieldNode(Index);
-    if (node.isNull() || !node.isElement())
-        return QString();
-    return node.toElement().attribute(QStringLiteral("dt:dt"));
-}
-
-bool TXMLDataPacketReader::RowHasBadUtf8(const QDomElement &Row) const
-{
-    if (m_badLines.empty() || Row.isNull())
-        return false;
-    const int first = Row.lineNumber();
-    const QDomElement next = NextRow(Row);
-    const auto it = std::lower_bound(m_badLines.begin(), m_badLines.end(), first);
-    return it != m_badLines.end() && (next.isNull() || *it < next.lineNumber());
+    const Found f = FieldAt(Index);
+    return f.Child >= 0 ? m_children[size_t(f.Child)].Type : QString();
 }
 
 bool TXMLDataPacketReader::FieldText(int Index, QString &Text) const
 {
-    const QDomNode node = FieldNode(Index);
-    Text = NodeText(node);
-    if (node.isNull())
+    const Found f = FieldAt(Index);
+    Text = QString();
+    if (f.IsNull())
         return false;
     bool marked = false;
     QString payload;
-    if (node.isAttr()) {
+    if (f.Attribute >= 0) {
+        Text = m_attributes[f.Attribute].second;
         if (Text.startsWith(QLatin1String(XMLTextBase64Prefix))) {
             marked = true;
             payload = Text.mid(int(qstrlen(XMLTextBase64Prefix)));
         }
     } else {
-        const QString type = node.toElement().attribute(QStringLiteral("dt:dt"));
-        if (type == QLatin1String(XMLTextBase64Type)) {
+        const Child &c = m_children[size_t(f.Child)];
+        Text = c.Text;
+        if (c.Type == QLatin1String(XMLTextBase64Type)) {
             marked = true;
             payload = Text;
-        } else if (IsHexType(type)) {
+        } else if (IsHexType(c.Type)) {
             // An empty bin.hex element is an empty binary value; an empty bin.base64 one
             // stays NULL, as files written before hold NULL so.
             return true;
@@ -375,8 +806,8 @@ bool TXMLDataPacketReader::FieldText(int Index, QString &Text) const
         QByteArray bytes;
         ImportCodec::Base64TextToStream(payload, bytes);
         Text = TextReader::Utf8Text(bytes);
-    } else if (!m_badLines.empty() && Text.contains(QChar::ReplacementCharacter) &&
-               RowHasBadUtf8(m_currentRow)) {
+    } else if ((f.Attribute >= 0 ? m_attributesBadUtf8 : m_children[size_t(f.Child)].BadUtf8) &&
+               Text.contains(QChar::ReplacementCharacter)) {
         throw EConvertError(UIStrings::ImportInvalidUtf8(FieldNames().value(Index)));
     }
     return marked;
@@ -418,8 +849,12 @@ void TXMLDataPacketReader::RestoreCurrentRecord(TDataSet &DataSet)
 {
     for (int i = 0; i < DataSet.FieldCount(); ++i) {
         TField *field = DataSet.Fields()[i];
-        const QDomNode node = m_fieldAsAttributes ? FindNodeByName(m_currentRow, field->FieldName())
-                                                  : NamedChild(m_currentRow, field->FieldName());
-        field->SetAsString(NodeText(node));
+        const Found f = FindField(EncodeXMLName(field->FieldName()));
+        QString text;
+        if (f.Attribute >= 0)
+            text = m_attributes[f.Attribute].second;
+        else if (f.Child >= 0)
+            text = m_children[size_t(f.Child)].Text;
+        field->SetAsString(text);
     }
 }
