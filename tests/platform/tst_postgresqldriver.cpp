@@ -602,11 +602,15 @@ void TestPostgreSQLDriver::cursorBatches()
 void TestPostgreSQLDriver::wholeReadPlansForAllRows()
 {
     // A read of every row is planned to finish first (a catalogue listing otherwise walks an
-    // index row by row); a cursor read in batches keeps the server's setting, and neither
-    // leaves the setting changed.
+    // index row by row): outside a transaction it comes through COPY, planned as a plain
+    // query, else through a cursor told so. A cursor read in batches keeps the server's
+    // setting, and none leaves the setting changed.
     auto c = connect();
     const QString setting = QStringLiteral("SELECT current_setting('cursor_tuple_fraction')");
-    QCOMPARE(scalar(*c, setting), QByteArray("1"));
+    QCOMPARE(scalar(*c, setting), QByteArray("0.1"));
+    ConnectionParams latin = params();
+    latin.clientCodepage = QStringLiteral("LATIN1"); // COPY does not apply
+    QCOMPARE(scalar(*connect(latin), setting), QByteArray("1"));
     std::unique_ptr<DriverCursor> cursor = c->openCursor(setting, false);
     QCOMPARE(cursor->fetch(10)->value(0, 0), QByteArray("0.1"));
     cursor.reset();
@@ -764,6 +768,26 @@ void TestPostgreSQLDriver::bulkReaderGivesCursorCells()
     QCOMPARE(cursorRows.size(), 3000);
     for (int row = 0; row < bulkRows.size(); ++row)
         QCOMPARE(bulkRows[row], cursorRows[row]);
+    // A query read whole comes through COPY outside a transaction and through a cursor inside
+    // one: the same cells either way.
+    auto readWhole = [&] {
+        const ExecResult whole = c->execute(query);
+        QList<QList<QByteArray>> rows;
+        for (qint64 row = 0; whole.rows && row < whole.rows->rowCount(); ++row) {
+            QList<QByteArray> cells;
+            for (int i = 0; i < whole.rows->columnCount(); ++i) {
+                const QByteArray v = whole.rows->value(row, i); // lives with the result
+                cells << (whole.rows->isNull(row, i) ? QByteArray("<null>")
+                                                     : QByteArray(v.constData(), v.size()));
+            }
+            rows << cells;
+        }
+        return rows;
+    };
+    QCOMPARE(readWhole(), cursorRows);
+    c->startTransaction();
+    QCOMPARE(readWhole(), cursorRows);
+    c->rollback();
     QCOMPARE(bulkColumns.size(), cursorColumns.size());
     for (int i = 0; i < bulkColumns.size(); ++i) {
         QCOMPARE(bulkColumns[i].name, cursorColumns[i].name);

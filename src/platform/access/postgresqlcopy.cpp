@@ -214,6 +214,17 @@ bool CopyOutCursor::splitRow(char *text, int length)
 std::unique_ptr<DriverResult> CopyOutCursor::fetch(int count)
 {
     std::lock_guard guard(m_session->lock);
+    return fetchLocked(count > 0 ? count : 0, count > 0 ? std::numeric_limits<size_t>::max()
+                                                        : CursorBatchBytes);
+}
+
+std::unique_ptr<Result> CopyOutCursor::readAllLocked()
+{
+    return fetchLocked(0, std::numeric_limits<size_t>::max());
+}
+
+std::unique_ptr<Result> CopyOutCursor::fetchLocked(qint64 count, size_t bytes)
+{
     Session &s = *m_session;
     const Api &api = s.api;
     std::unique_ptr<Result> rows = std::move(m_first);
@@ -223,7 +234,6 @@ std::unique_ptr<DriverResult> CopyOutCursor::fetch(int count)
     if (!rows)
         rows = std::make_unique<Result>(m_session, m_description.get());
     const qint64 limit = count > 0 ? count : std::numeric_limits<qint64>::max();
-    const size_t bytes = count > 0 ? std::numeric_limits<size_t>::max() : CursorBatchBytes;
     struct Buffer {
         const Api &api;
         char *data = nullptr;

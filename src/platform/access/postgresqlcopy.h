@@ -35,8 +35,12 @@ public:
 
     std::unique_ptr<DriverResult> fetch(int count) override;
     bool isOpen() const override { return m_open; }
+    // Every row left, in one result. Hold the session's lock.
+    std::unique_ptr<Result> readAllLocked();
 
 private:
+    // At most `count` rows (0: no limit) and about `bytes` of them.
+    std::unique_ptr<Result> fetchLocked(qint64 count, size_t bytes);
     void finish();
     // Ends a COPY given up part way: asks the server to stop and reads what it still sends.
     void abandon();
