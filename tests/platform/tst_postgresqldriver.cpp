@@ -41,6 +41,7 @@ private Q_SLOTS:
     void bulkReaderGivesCursorCells();
     void bulkReaderApplies_data();
     void bulkReaderApplies();
+    void bulkReaderStopsAndFails_data();
     void bulkReaderStopsAndFails();
     void wholeReadPlansForAllRows();
     void lostConnection();
@@ -846,8 +847,18 @@ void TestPostgreSQLDriver::bulkReaderApplies()
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 5")), QByteArray("5"));
 }
 
+void TestPostgreSQLDriver::bulkReaderStopsAndFails_data()
+{
+    // Batches of a count are read on the caller's thread; "as many as fit" reads ahead on a
+    // thread of the reader's.
+    QTest::addColumn<int>("count");
+    QTest::newRow("batches of a count") << 1000;
+    QTest::newRow("reading ahead") << 0;
+}
+
 void TestPostgreSQLDriver::bulkReaderStopsAndFails()
 {
+    QFETCH(int, count);
     // Given up part way through ten million rows: the server stops sending at once and the
     // session is usable.
     auto c = connect();
@@ -855,6 +866,9 @@ void TestPostgreSQLDriver::bulkReaderStopsAndFails()
         QStringLiteral("SELECT g, md5(g::text) FROM generate_series(1, 10000000) g"));
     QVERIFY(reader);
     QCOMPARE(reader->fetch(1000)->rowCount(), 1000);
+    const std::unique_ptr<DriverResult> second = reader->fetch(count);
+    QVERIFY(second->rowCount() > 0);
+    QCOMPARE(second->value(0, 0), QByteArray("1001"));
     QElapsedTimer timer;
     timer.start();
     reader.reset();
@@ -862,15 +876,36 @@ void TestPostgreSQLDriver::bulkReaderStopsAndFails()
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!c->transactionActive());
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 3")), QByteArray("3"));
-    // An error after some rows comes through, and the session is usable.
-    reader =
-        c->openBulkReader(QStringLiteral("SELECT 1 / (3000 - g) FROM generate_series(1, 5000) g"));
+    // An error after some rows comes through after the rows before it, and the session is
+    // usable.
+    reader = c->openBulkReader(
+        QStringLiteral("SELECT 1 / (300000 - g) FROM generate_series(1, 500000) g"));
     QVERIFY(reader);
-    QCOMPARE(reader->fetch(1000)->rowCount(), 1000);
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, reader->fetch(5000));
+    qint64 rows = reader->fetch(1000)->rowCount();
+    try {
+        for (;;) {
+            std::unique_ptr<DriverResult> batch = reader->fetch(count);
+            QVERIFY(batch);
+            rows += batch->rowCount();
+        }
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("division by zero")), qPrintable(e.message()));
+    }
+    QVERIFY(rows >= 1000 && rows < 300000);
     QVERIFY(!reader->isOpen());
-    QVERIFY(!reader->fetch(5000));
+    QVERIFY(!reader->fetch(count));
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 4")), QByteArray("4"));
+    // Read to the end ahead: every row once, in order.
+    reader = c->openBulkReader(QStringLiteral("SELECT g FROM generate_series(1, 200000) g"));
+    qint64 next = 1;
+    while (reader->isOpen()) {
+        const std::unique_ptr<DriverResult> batch = reader->fetch(count);
+        for (qint64 row = 0; batch && row < batch->rowCount(); ++row, ++next)
+            QCOMPARE(batch->value(row, 0), QByteArray::number(next));
+    }
+    QCOMPARE(next, 200001);
+    QVERIFY(!reader->fetch(count));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 5")), QByteArray("5"));
 }
 
 void TestPostgreSQLDriver::lostConnection()
