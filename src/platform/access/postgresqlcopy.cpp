@@ -64,6 +64,15 @@ qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data)
 namespace
 {
 
+// Asks the server to end the statement running on the session; without the session's lock.
+void AskToStop(Session &s)
+{
+    std::lock_guard guard(s.cancelLock);
+    char error[256] = {};
+    if (s.cancelHandle)
+        s.api.cancel(s.cancelHandle, error, int(sizeof error));
+}
+
 int OctalValue(char c)
 {
     return c >= '0' && c <= '7' ? c - '0' : -1;
@@ -350,12 +359,8 @@ void CopyOutCursor::stopReading()
     }
     // A thread waiting on the server for its batch is ended by the server stopping the COPY;
     // one waiting for room stops at once, and the COPY is ended afterwards.
-    if (reading && m_copying) {
-        std::lock_guard guard(m_session->cancelLock);
-        char error[256] = {};
-        if (m_session->cancelHandle)
-            m_session->api.cancel(m_session->cancelHandle, error, int(sizeof error));
-    }
+    if (reading && m_copying)
+        AskToStop(*m_session);
     m_reader.join();
     m_open = false;
 }
@@ -389,12 +394,7 @@ void CopyOutCursor::abandon()
     m_copying = false;
     if (!s.conn || s.lost())
         return;
-    {
-        std::lock_guard guard(s.cancelLock);
-        char error[256] = {};
-        if (s.cancelHandle)
-            api.cancel(s.cancelHandle, error, int(sizeof error));
-    }
+    AskToStop(s);
     // What the server sent before it saw the request is read and dropped.
     char *buffer = nullptr;
     while (api.getCopyData(s.conn, &buffer, 0) > 0) {
