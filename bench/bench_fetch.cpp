@@ -26,8 +26,18 @@ double PeakRssMb()
     return usage.ru_maxrss / 1024.0;
 }
 
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Ours {
     double seconds = 0;
+    double cpu = 0;    // this process's processor time, all threads
+    double opened = 0; // seconds until the open returned
     qint64 textBytes = 0;
     qint64 rows = 0;
 };
@@ -36,10 +46,12 @@ Ours ReadAll(TDBConnection &connection, const QString &sql)
 {
     QElapsedTimer timer;
     timer.start();
+    const double cpu = CpuSeconds();
     Ours result;
     TDBReadOnlyQuery query(&connection);
     query.SetSQL(sql);
     query.Open();
+    result.opened = timer.nsecsElapsed() / 1e9;
     const int count = query.FieldCount();
     for (query.First(); !query.Eof(); query.Next()) {
         for (int i = 0; i < count; ++i)
@@ -48,6 +60,7 @@ Ours ReadAll(TDBConnection &connection, const QString &sql)
     }
     query.Close();
     result.seconds = timer.nsecsElapsed() / 1e9;
+    result.cpu = CpuSeconds() - cpu;
     return result;
 }
 
@@ -98,7 +111,8 @@ void RunCase(const Case &c, int rows)
         if (p >= 0 && (peer < 0 || p < peer))
             peer = p;
     }
-    printf("# %s text_mb=%.1f\n", qPrintable(c.kind), best.textBytes / 1048576.0);
+    printf("# %s text_mb=%.1f open=%.3f cpu=%.3f\n", qPrintable(c.kind), best.textBytes / 1048576.0,
+           best.opened, best.cpu);
     printf("fetch %s rows=%lld ours=%.3f peer=%.3f ratio=%.2f rss_mb=%.0f\n", qPrintable(c.kind),
            best.rows, best.seconds, peer, peer > 0 ? best.seconds / peer : 0.0, PeakRssMb());
     fflush(stdout);

@@ -1,6 +1,7 @@
 #include "platform/access/driver.h"
 #include "platform/access/rowstore.h"
 #include "platform/dataset/datalink.h"
+#include "platform/dataset/fieldvalue.h"
 #include "platform/dataset/memdataset.h"
 #include "support/testsupport.h"
 
@@ -190,6 +191,9 @@ private Q_SLOTS:
     void batchesBeyondTheWindowAreReadBack_data();
     void batchesBeyondTheWindowAreReadBack();
     void failedSpillKeepsTheRows();
+    void textMatchesQtDecoding_data();
+    void textMatchesQtDecoding();
+    void textMatchesQtDecodingEverywhere();
 };
 
 void TestDataSet::navigation()
@@ -819,6 +823,72 @@ void TestDataSet::floatDisplayFormat()
     ds.Fields()[0]->SetDisplayFormat(format);
     QCOMPARE(ds.Fields()[0]->DisplayText(), text);
     QCOMPARE(ds.Fields()[0]->AsFloat(), value);
+}
+
+void TestDataSet::textMatchesQtDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("ascii") << QByteArray("plain text, longer than eight bytes");
+    QTest::newRow("two to four bytes") << QByteArray("\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 z");
+    QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBF" "abc");
+    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("byte-order mark inside kept") << QByteArray("a\xEF\xBB\xBF" "b");
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF");
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80\xED\xBF\xBF");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80\xF5\x80");
+    QTest::newRow("cut short at the end") << QByteArray("ab\xE2\x82");
+    QTest::newRow("lead byte last") << QByteArray("ab\xC3");
+    QTest::newRow("lone continuation bytes") << QByteArray("\x80\xBF\x80x");
+    QTest::newRow("NUL kept") << QByteArray("a\0b", 3);
+    QByteArray binary;
+    for (int i = 0; i < 256; ++i)
+        binary += char((i * 167 + 13) & 0xFF);
+    QTest::newRow("binary") << binary;
+}
+
+void TestDataSet::textMatchesQtDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    // A cell that shares the driver's buffer has no NUL after it.
+    const QByteArray exact = bytes.left(bytes.size());
+    QCOMPARE(FieldValue::TextFromUtf8(QByteArray::fromRawData(exact.constData(), exact.size())),
+             QString::fromUtf8(bytes));
+    TMemDataset ds;
+    ds.FieldDefs().Add(QStringLiteral("T"), ftMemo);
+    ds.CreateTable();
+    ds.Open();
+    ds.Append();
+    ds.Fields()[0]->SetAsBytes(bytes);
+    ds.Post();
+    QCOMPARE(ds.Fields()[0]->AsString(), QString::fromUtf8(bytes));
+    QCOMPARE(ds.Fields()[0]->AsVariant().toString(), QString::fromUtf8(bytes));
+}
+
+void TestDataSet::textMatchesQtDecodingEverywhere()
+{
+    // Every string of up to four bytes drawn from the bytes where decoding changes course,
+    // alone, after ASCII and after a byte-order mark.
+    const uchar edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBB, 0xBF, 0xC0,
+                           0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    const int n = int(sizeof edges);
+    const QByteArray prefixes[] = {QByteArray(), QByteArray("abcdefghij"),
+                                   QByteArray("\xEF\xBB\xBF")};
+    int mismatches = 0;
+    for (int length = 1, total = n; length <= 4; ++length, total *= n) {
+        for (int k = 0; k < total; ++k) {
+            QByteArray s;
+            for (int i = 0, x = k; i < length; ++i, x /= n)
+                s += char(edges[x % n]);
+            for (const QByteArray &prefix : prefixes) {
+                const QByteArray bytes = prefix + s;
+                if (FieldValue::TextFromUtf8(bytes) != QString::fromUtf8(bytes) &&
+                    ++mismatches <= 5)
+                    qWarning("differs for %s", bytes.toHex(' ').constData());
+            }
+        }
+    }
+    QCOMPARE(mismatches, 0);
 }
 
 QTEST_APPLESS_MAIN(TestDataSet)

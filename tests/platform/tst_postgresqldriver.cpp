@@ -41,6 +41,7 @@ private Q_SLOTS:
     void bulkReaderGivesCursorCells();
     void bulkReaderApplies_data();
     void bulkReaderApplies();
+    void bulkReaderStopsAndFails_data();
     void bulkReaderStopsAndFails();
     void wholeReadPlansForAllRows();
     void lostConnection();
@@ -602,11 +603,15 @@ void TestPostgreSQLDriver::cursorBatches()
 void TestPostgreSQLDriver::wholeReadPlansForAllRows()
 {
     // A read of every row is planned to finish first (a catalogue listing otherwise walks an
-    // index row by row); a cursor read in batches keeps the server's setting, and neither
-    // leaves the setting changed.
+    // index row by row): outside a transaction it comes through COPY, planned as a plain
+    // query, else through a cursor told so. A cursor read in batches keeps the server's
+    // setting, and none leaves the setting changed.
     auto c = connect();
     const QString setting = QStringLiteral("SELECT current_setting('cursor_tuple_fraction')");
-    QCOMPARE(scalar(*c, setting), QByteArray("1"));
+    QCOMPARE(scalar(*c, setting), QByteArray("0.1"));
+    ConnectionParams latin = params();
+    latin.clientCodepage = QStringLiteral("LATIN1"); // COPY does not apply
+    QCOMPARE(scalar(*connect(latin), setting), QByteArray("1"));
     std::unique_ptr<DriverCursor> cursor = c->openCursor(setting, false);
     QCOMPARE(cursor->fetch(10)->value(0, 0), QByteArray("0.1"));
     cursor.reset();
@@ -764,6 +769,26 @@ void TestPostgreSQLDriver::bulkReaderGivesCursorCells()
     QCOMPARE(cursorRows.size(), 3000);
     for (int row = 0; row < bulkRows.size(); ++row)
         QCOMPARE(bulkRows[row], cursorRows[row]);
+    // A query read whole comes through COPY outside a transaction and through a cursor inside
+    // one: the same cells either way.
+    auto readWhole = [&] {
+        const ExecResult whole = c->execute(query);
+        QList<QList<QByteArray>> rows;
+        for (qint64 row = 0; whole.rows && row < whole.rows->rowCount(); ++row) {
+            QList<QByteArray> cells;
+            for (int i = 0; i < whole.rows->columnCount(); ++i) {
+                const QByteArray v = whole.rows->value(row, i); // lives with the result
+                cells << (whole.rows->isNull(row, i) ? QByteArray("<null>")
+                                                     : QByteArray(v.constData(), v.size()));
+            }
+            rows << cells;
+        }
+        return rows;
+    };
+    QCOMPARE(readWhole(), cursorRows);
+    c->startTransaction();
+    QCOMPARE(readWhole(), cursorRows);
+    c->rollback();
     QCOMPARE(bulkColumns.size(), cursorColumns.size());
     for (int i = 0; i < bulkColumns.size(); ++i) {
         QCOMPARE(bulkColumns[i].name, cursorColumns[i].name);
@@ -822,8 +847,18 @@ void TestPostgreSQLDriver::bulkReaderApplies()
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 5")), QByteArray("5"));
 }
 
+void TestPostgreSQLDriver::bulkReaderStopsAndFails_data()
+{
+    // Batches of a count are read on the caller's thread; "as many as fit" reads ahead on a
+    // thread of the reader's.
+    QTest::addColumn<int>("count");
+    QTest::newRow("batches of a count") << 1000;
+    QTest::newRow("reading ahead") << 0;
+}
+
 void TestPostgreSQLDriver::bulkReaderStopsAndFails()
 {
+    QFETCH(int, count);
     // Given up part way through ten million rows: the server stops sending at once and the
     // session is usable.
     auto c = connect();
@@ -831,6 +866,9 @@ void TestPostgreSQLDriver::bulkReaderStopsAndFails()
         QStringLiteral("SELECT g, md5(g::text) FROM generate_series(1, 10000000) g"));
     QVERIFY(reader);
     QCOMPARE(reader->fetch(1000)->rowCount(), 1000);
+    const std::unique_ptr<DriverResult> second = reader->fetch(count);
+    QVERIFY(second->rowCount() > 0);
+    QCOMPARE(second->value(0, 0), QByteArray("1001"));
     QElapsedTimer timer;
     timer.start();
     reader.reset();
@@ -838,15 +876,36 @@ void TestPostgreSQLDriver::bulkReaderStopsAndFails()
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!c->transactionActive());
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 3")), QByteArray("3"));
-    // An error after some rows comes through, and the session is usable.
-    reader =
-        c->openBulkReader(QStringLiteral("SELECT 1 / (3000 - g) FROM generate_series(1, 5000) g"));
+    // An error after some rows comes through after the rows before it, and the session is
+    // usable.
+    reader = c->openBulkReader(
+        QStringLiteral("SELECT 1 / (300000 - g) FROM generate_series(1, 500000) g"));
     QVERIFY(reader);
-    QCOMPARE(reader->fetch(1000)->rowCount(), 1000);
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, reader->fetch(5000));
+    qint64 rows = reader->fetch(1000)->rowCount();
+    try {
+        for (;;) {
+            std::unique_ptr<DriverResult> batch = reader->fetch(count);
+            QVERIFY(batch);
+            rows += batch->rowCount();
+        }
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("division by zero")), qPrintable(e.message()));
+    }
+    QVERIFY(rows >= 1000 && rows < 300000);
     QVERIFY(!reader->isOpen());
-    QVERIFY(!reader->fetch(5000));
+    QVERIFY(!reader->fetch(count));
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 4")), QByteArray("4"));
+    // Read to the end ahead: every row once, in order.
+    reader = c->openBulkReader(QStringLiteral("SELECT g FROM generate_series(1, 200000) g"));
+    qint64 next = 1;
+    while (reader->isOpen()) {
+        const std::unique_ptr<DriverResult> batch = reader->fetch(count);
+        for (qint64 row = 0; batch && row < batch->rowCount(); ++row, ++next)
+            QCOMPARE(batch->value(row, 0), QByteArray::number(next));
+    }
+    QCOMPARE(next, 200001);
+    QVERIFY(!reader->fetch(count));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 5")), QByteArray("5"));
 }
 
 void TestPostgreSQLDriver::lostConnection()

@@ -64,6 +64,15 @@ qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data)
 namespace
 {
 
+// Asks the server to end the statement running on the session; without the session's lock.
+void AskToStop(Session &s)
+{
+    std::lock_guard guard(s.cancelLock);
+    char error[256] = {};
+    if (s.cancelHandle)
+        s.api.cancel(s.cancelHandle, error, int(sizeof error));
+}
+
 int OctalValue(char c)
 {
     return c >= '0' && c <= '7' ? c - '0' : -1;
@@ -149,7 +158,8 @@ CopyOutCursor::CopyOutCursor(std::shared_ptr<Session> session, const QByteArray 
 
 CopyOutCursor::~CopyOutCursor()
 {
-    if (!m_open)
+    stopReading();
+    if (!m_copying)
         return;
     std::lock_guard guard(m_session->lock);
     abandon();
@@ -181,6 +191,7 @@ bool CopyOutCursor::start()
     if (api.status(s.conn) == CONNECTION_BAD)
         s.raise(nullptr);
     m_open = copying;
+    m_copying = copying;
     return copying;
 }
 
@@ -213,17 +224,38 @@ bool CopyOutCursor::splitRow(char *text, int length)
 
 std::unique_ptr<DriverResult> CopyOutCursor::fetch(int count)
 {
+    if (m_ahead)
+        return takeAhead();
+    if (count <= 0 && m_copying) {
+        // The thread starts with the columns' result, which the first batch is.
+        m_ahead = true;
+        m_reader = std::thread(&CopyOutCursor::readAhead, this, std::move(m_first));
+        return takeAhead();
+    }
     std::lock_guard guard(m_session->lock);
+    const OpenWhileCopying settle{*this};
+    return readLocked(count > 0 ? count : 0,
+                      count > 0 ? std::numeric_limits<size_t>::max() : CursorBatchBytes,
+                      std::move(m_first));
+}
+
+std::unique_ptr<Result> CopyOutCursor::readAllLocked()
+{
+    const OpenWhileCopying settle{*this};
+    return readLocked(0, std::numeric_limits<size_t>::max(), std::move(m_first));
+}
+
+std::unique_ptr<Result> CopyOutCursor::readLocked(qint64 count, size_t bytes,
+                                                  std::unique_ptr<Result> rows)
+{
     Session &s = *m_session;
     const Api &api = s.api;
-    std::unique_ptr<Result> rows = std::move(m_first);
-    if (!m_open)
+    if (!m_copying)
         return rows;
     s.ensureUsable();
     if (!rows)
         rows = std::make_unique<Result>(m_session, m_description.get());
     const qint64 limit = count > 0 ? count : std::numeric_limits<qint64>::max();
-    const size_t bytes = count > 0 ? std::numeric_limits<size_t>::max() : CursorBatchBytes;
     struct Buffer {
         const Api &api;
         char *data = nullptr;
@@ -256,11 +288,88 @@ std::unique_ptr<DriverResult> CopyOutCursor::fetch(int count)
     return rows;
 }
 
+void CopyOutCursor::readAhead(std::unique_ptr<Result> first)
+{
+    // Two batches ahead at most: memory stays a few batches whatever the result's size.
+    constexpr size_t Ahead = 2;
+    try {
+        for (bool more = true; more;) {
+            {
+                std::unique_lock guard(m_queueLock);
+                m_queueChanged.wait(guard,
+                                    [this] { return m_queue.size() < Ahead || m_stopReader; });
+                if (m_stopReader)
+                    break;
+                m_reading = true;
+            }
+            std::unique_ptr<Result> batch;
+            {
+                std::lock_guard session(m_session->lock);
+                batch = readLocked(0, CursorBatchBytes, std::move(first));
+                more = m_copying;
+            }
+            std::lock_guard guard(m_queueLock);
+            m_reading = false;
+            m_queue.push_back(std::move(batch));
+            m_queueChanged.notify_all();
+        }
+    } catch (...) {
+        std::lock_guard guard(m_queueLock);
+        m_failure = std::current_exception();
+    }
+    std::lock_guard guard(m_queueLock);
+    m_reading = false;
+    m_readerDone = true;
+    m_queueChanged.notify_all();
+}
+
+std::unique_ptr<Result> CopyOutCursor::takeAhead()
+{
+    std::unique_lock guard(m_queueLock);
+    m_queueChanged.wait(guard, [this] { return !m_queue.empty() || m_readerDone; });
+    std::unique_ptr<Result> batch;
+    if (!m_queue.empty()) {
+        batch = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_queueChanged.notify_all();
+        // A batch read before a failure goes out first; the error comes with the next fetch.
+        if (!m_queue.empty() || !m_readerDone || m_failure)
+            return batch;
+    }
+    const std::exception_ptr failure = std::exchange(m_failure, nullptr);
+    guard.unlock();
+    if (m_reader.joinable())
+        m_reader.join();
+    m_open = false;
+    if (failure)
+        std::rethrow_exception(failure);
+    return batch;
+}
+
+void CopyOutCursor::stopReading()
+{
+    if (!m_reader.joinable())
+        return;
+    bool reading;
+    {
+        std::lock_guard guard(m_queueLock);
+        m_stopReader = true;
+        reading = m_reading;
+        m_queueChanged.notify_all();
+    }
+    // A thread waiting on the server for its batch is ended by the server stopping the COPY;
+    // one waiting for room stops at once, and the COPY is ended afterwards.
+    if (reading && m_copying)
+        AskToStop(*m_session);
+    m_reader.join();
+    m_open = false;
+}
+
 void CopyOutCursor::finish()
 {
     Session &s = *m_session;
     const Api &api = s.api;
-    m_open = false;
+    m_copying = false;
     ResultHolder failure(api, nullptr);
     while (PGresult *raw = api.getResult(s.conn)) {
         ResultHolder res(api, raw);
@@ -280,17 +389,12 @@ void CopyOutCursor::abandon()
 {
     Session &s = *m_session;
     const Api &api = s.api;
-    if (!m_open)
+    if (!m_copying)
         return;
-    m_open = false;
+    m_copying = false;
     if (!s.conn || s.lost())
         return;
-    {
-        std::lock_guard guard(s.cancelLock);
-        char error[256] = {};
-        if (s.cancelHandle)
-            api.cancel(s.cancelHandle, error, int(sizeof error));
-    }
+    AskToStop(s);
     // What the server sent before it saw the request is read and dropped.
     char *buffer = nullptr;
     while (api.getCopyData(s.conn, &buffer, 0) > 0) {

@@ -6,7 +6,12 @@
 #include "platform/access/postgresqlresult.h"
 #include "platform/access/postgresqlsession.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Access::PostgreSQL
@@ -19,7 +24,10 @@ qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data);
 
 // Every row of one query in one pass through COPY (query) TO STDOUT, without the result
 // objects a FETCH makes. The cells are the ones a cursor gives: the same output functions'
-// text, unescaped, goes through the same conversion.
+// text, unescaped, goes through the same conversion. A fetch of as many rows as fit starts
+// reading ahead on a thread of its own, which reads the next batches while the caller uses
+// this one (the server does not wait on a full socket); from then on each fetch hands out
+// the next batch whatever its count.
 class CopyOutCursor final : public DriverCursor
 {
 public:
@@ -35,13 +43,32 @@ public:
 
     std::unique_ptr<DriverResult> fetch(int count) override;
     bool isOpen() const override { return m_open; }
+    // Every row left, in one result. Hold the session's lock.
+    std::unique_ptr<Result> readAllLocked();
 
 private:
+    // At most `count` rows (0: no limit) and about `bytes` of them, after the rows of `rows`
+    // when given. Hold the session's lock.
+    std::unique_ptr<Result> readLocked(qint64 count, size_t bytes,
+                                       std::unique_ptr<Result> rows = nullptr);
     void finish();
     // Ends a COPY given up part way: asks the server to stop and reads what it still sends.
+    // Hold the session's lock.
     void abandon();
     // Splits one row of COPY's text form into m_cells, unescaping in place.
     bool splitRow(char *text, int length);
+    // Read on the caller's thread, also when the read fails: rows are left while the COPY runs.
+    struct OpenWhileCopying {
+        CopyOutCursor &cursor;
+        ~OpenWhileCopying() { cursor.m_open = cursor.m_copying; }
+    };
+    // The reading thread's loop.
+    void readAhead(std::unique_ptr<Result> first);
+    // The next batch the thread read; waits for it.
+    std::unique_ptr<Result> takeAhead();
+    // Ends the reading thread (the server is asked to stop a COPY still running); without the
+    // session's lock.
+    void stopReading();
 
     std::shared_ptr<Session> m_session;
     QByteArray m_sql;
@@ -50,7 +77,18 @@ private:
     std::vector<CellText> m_cells;
     int m_columnCount = 0;
     int m_moneyDigits = -1;
-    bool m_open = false;
+    bool m_open = false;        // rows are left to hand out
+    std::atomic<bool> m_copying{false}; // the COPY still sends rows
+
+    std::thread m_reader;
+    std::mutex m_queueLock; // guards the members below
+    std::condition_variable m_queueChanged;
+    std::deque<std::unique_ptr<Result>> m_queue;
+    std::exception_ptr m_failure;
+    bool m_readerDone = false;
+    bool m_stopReader = false;
+    bool m_reading = false; // the thread is reading a batch from the session
+    bool m_ahead = false;   // batches come from the thread (this thread only)
 };
 
 } // namespace Access::PostgreSQL

@@ -50,6 +50,9 @@ public:
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     std::unique_ptr<DriverCursor> openBulkReader(const QString &sql) override;
+    // The rows of a query read whole through COPY; no rows when COPY does not apply or the
+    // server refused it before the first row. Hold the session's lock.
+    ExecResult readByCopy(const std::shared_ptr<Session> &s, const QByteArray &sql);
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
     void startTransaction() override;
@@ -218,7 +221,25 @@ ExecResult Connection::execute(const QString &sql)
     s->ensureUsable();
     const QByteArray text = s->codec.encode(sql);
     beginIfNeeded(*s);
+    if (ExecResult whole = readByCopy(s, text); whole.rows)
+        return whole;
     return Fetch(s, text);
+}
+
+ExecResult Connection::readByCopy(const std::shared_ptr<Session> &s, const QByteArray &sql)
+{
+    // A query read whole outside a transaction comes through COPY: the server sends it faster
+    // than through a cursor, and the cells are the same. The conditions are the bulk reader's.
+    if (!m_autoCommit || !s->codec.isUtf8() || !CursorQuery(sql) ||
+        s->api.transactionStatus(s->conn) != PQTRANS_IDLE)
+        return {};
+    CopyOutCursor reader(s, WithoutTerminator(sql));
+    if (!reader.start())
+        return {};
+    ExecResult out;
+    out.rows = reader.readAllLocked();
+    out.rowsAffected = out.rows->rowCount();
+    return out;
 }
 
 std::unique_ptr<DriverCursor> Connection::openCursor(const QString &sql, bool hold)

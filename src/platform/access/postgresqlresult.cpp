@@ -181,8 +181,11 @@ size_t DecodeBytea(const Api &api, const char *text, int length, char *out)
         }
         return size_t(dst - out);
     }
-    size_t size = 0; // libpq's values end with a NUL
-    unsigned char *raw = api.unescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+    // libpq reads up to a NUL, which a value cut from COPY's row does not have.
+    const QByteArray terminated(text, length);
+    size_t size = 0;
+    unsigned char *raw =
+        api.unescapeBytea(reinterpret_cast<const unsigned char *>(terminated.constData()), &size);
     if (!raw)
         throw EDatabaseError(QStringLiteral("Out of memory while reading a bytea value"));
     std::memcpy(out, raw, qMin(size, size_t(length)));

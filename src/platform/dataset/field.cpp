@@ -190,7 +190,7 @@ QString TField::TextOf(const TCell &c) const
         if (ok)
             return b ? QStringLiteral("True") : QStringLiteral("False");
     }
-    return QString::fromUtf8(c.value);
+    return TextFromUtf8(c.value);
 }
 
 QString TField::DisplayTextOf(const TCell &c) const
@@ -253,9 +253,9 @@ QVariant TField::VariantOf(const TCell &c) const
     case ftBlob:
         return c.value;
     default: // text kinds and exact numerics keep every character
-        return QString::fromUtf8(c.value);
+        return TextFromUtf8(c.value);
     }
-    return ok ? v : QVariant(QString::fromUtf8(c.value));
+    return ok ? v : QVariant(TextFromUtf8(c.value));
 }
 
 qint64 TField::largeIntOf(const TCell &c) const

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <cmath>
+#include <cstring>
 
 namespace FieldValue
 {
@@ -361,6 +362,95 @@ QString FormatFloat(const QString &format, double value)
     if (negative && !allZero)
         result.prepend(u'-');
     return result;
+}
+
+namespace
+{
+
+// Per byte: its own character when ASCII, else U+FFFD; whether it may lead a longer sequence.
+struct Utf8Tables {
+    char16_t single[256];
+    quint8 lead[256];
+    constexpr Utf8Tables() : single(), lead()
+    {
+        for (int i = 0; i < 256; ++i) {
+            single[i] = i < 0x80 ? char16_t(i) : char16_t(0xFFFD);
+            lead[i] = i >= 0xC2 && i <= 0xF4;
+        }
+    }
+};
+constexpr Utf8Tables Utf8Table;
+
+// Decodes the character whose lead byte is at src; false, consuming nothing, when the
+// sequence is bad (overlong, a surrogate, beyond U+10FFFF, cut short).
+bool DecodeSequence(const uchar *&src, const uchar *end, char16_t *&dst)
+{
+    const uchar b = *src;
+    int need = 3;
+    char32_t uc = b & 0x07, min = 0x10000;
+    if (b < 0xE0)
+        need = 1, uc = b & 0x1F, min = 0x80;
+    else if (b < 0xF0)
+        need = 2, uc = b & 0x0F, min = 0x800;
+    if (end - src - 1 < need)
+        return false;
+    for (int i = 1; i <= need; ++i) {
+        if ((src[i] & 0xC0) != 0x80)
+            return false;
+        uc = (uc << 6) | (src[i] & 0x3F);
+    }
+    if (uc < min || (uc >= 0xD800 && uc <= 0xDFFF) || uc > 0x10FFFF)
+        return false;
+    src += need + 1;
+    if (uc < 0x10000) {
+        *dst++ = char16_t(uc);
+    } else {
+        *dst++ = QChar::highSurrogate(uc);
+        *dst++ = QChar::lowSurrogate(uc);
+    }
+    return true;
+}
+
+} // namespace
+
+QString TextFromUtf8(const QByteArray &bytes)
+{
+    const auto *src = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar *const end = src + bytes.size();
+    if (end - src >= 3 && src[0] == 0xEF && src[1] == 0xBB && src[2] == 0xBF)
+        src += 3;
+    const uchar *ascii = src;
+    while (end - ascii >= 8) {
+        quint64 word;
+        std::memcpy(&word, ascii, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+        ascii += 8;
+    }
+    while (ascii < end && *ascii < 0x80)
+        ++ascii;
+    if (ascii == end)
+        return QString::fromLatin1(reinterpret_cast<const char *>(src), end - src);
+    QString out(end - src, Qt::Uninitialized);
+    auto *dst = reinterpret_cast<char16_t *>(out.data());
+    char16_t *const start = dst;
+    while (src < ascii)
+        *dst++ = *src++;
+    // Only a lead byte before a continuation byte can start a character: anything else is
+    // ASCII or one bad byte, told apart by table, not by a branch that random bytes mispredict.
+    // The last byte is done alone, as a cell's bytes need not end with a NUL.
+    while (src + 1 < end) {
+        const uchar b = src[0];
+        const unsigned lead = Utf8Table.lead[b] & (src[1] >> 7) & ~(src[1] >> 6);
+        if (Q_UNLIKELY(lead) && DecodeSequence(src, end, dst))
+            continue;
+        *dst++ = Utf8Table.single[b];
+        ++src;
+    }
+    if (src < end)
+        *dst++ = Utf8Table.single[*src];
+    out.truncate(dst - start);
+    return out;
 }
 
 } // namespace FieldValue
