@@ -601,13 +601,16 @@ void TestPostgreSQLDriver::cursorBatches()
 
 void TestPostgreSQLDriver::wholeReadPlansForAllRows()
 {
-    // A read of every row is planned to finish first (a catalogue listing otherwise walks an
-    // index row by row); a cursor read in batches keeps the server's setting, and neither
-    // leaves the setting changed.
+    // A read of every row, whole or in batches that keep the session, is planned to finish
+    // first (a catalogue listing otherwise walks an index row by row); a cursor that frees the
+    // session between batches keeps the server's setting, and none leaves it changed.
     auto c = connect();
     const QString setting = QStringLiteral("SELECT current_setting('cursor_tuple_fraction')");
     QCOMPARE(scalar(*c, setting), QByteArray("1"));
     std::unique_ptr<DriverCursor> cursor = c->openCursor(setting, false);
+    QCOMPARE(cursor->fetch(10)->value(0, 0), QByteArray("1"));
+    cursor.reset();
+    cursor = c->openCursor(setting, true);
     QCOMPARE(cursor->fetch(10)->value(0, 0), QByteArray("0.1"));
     cursor.reset();
     QCOMPARE(c->execute(QStringLiteral("SHOW cursor_tuple_fraction")).rows->value(0, 0),
