@@ -65,6 +65,7 @@ bool TFolderFill::Begin(const TFieldDefs &Fields, const TMColumnDefs &Layout)
     auto dataset = std::make_unique<TNodeDataset>();
     if (!dataset->SetColumnsFromFields(Fields, Layout))
         return false;
+    m_listColumns = TObjectsListFrame::ListColumns(dataset.get(), Layout);
     m_dataset = std::move(dataset);
     return true;
 }
@@ -88,8 +89,14 @@ void TFolderFill::AddRow(const TVariantArray &Values)
         return;
     }
     const bool owns = bool(copy);
-    m_form.PlaceNode(m_node, name, m_childKind, copy.release(), owns, owns, rowNo,
-                     &m_freshIndex, &m_fresh);
+    QTreeWidgetItem *node = m_form.PlaceNode(m_node, name, m_childKind, copy.release(), owns,
+                                             owns, rowNo, &m_freshIndex, &m_fresh);
+    // Made from the row just added, as the list would make it from the node's row.
+    if (m_dataset->RecordCount() == rowNo) {
+        QTreeWidgetItem *item =
+            m_form.RightPanelFrame->MakeListItem(node, m_dataset.get(), m_listColumns);
+        delete std::exchange(m_listItems[node], item);
+    }
 }
 
 void TFolderFill::Finish(bool Expand)
@@ -131,4 +138,5 @@ void TFolderFill::Finish(bool Expand)
         if (!names.contains(previous[i]->text(0)))
             m_form.DeleteNode(previous[i]);
     m_node->setExpanded(Expand);
+    m_form.RightPanelFrame->OfferListItems(m_node, std::exchange(m_listItems, {}));
 }

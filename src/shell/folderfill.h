@@ -2,13 +2,15 @@
 
 // Filling a listed folder while its listing still runs: the worker hands the rows over in
 // batches (TListedRows), and the main thread makes the children from them outside the view
-// (TFolderFill). At the end the new children go into the tree at once. Children the folder
+// (TFolderFill), with their objects list items. At the end the new children go into the tree
+// at once. Children the folder
 // already has are changed only then, so until the end the tree and the objects list show the
 // folder as it was.
 
 #include "core/columndefs.h"
 #include "shell/mainfrm.h"
 #include "shell/nodedataset.h"
+#include "shell/objectslistfrm.h"
 
 #include <QHash>
 #include <QSet>
@@ -78,5 +80,8 @@ private:
     // The children made here, not in the tree yet, and by text.
     TNodeArray m_fresh;
     TMainForm::TNodeIndex m_freshIndex;
+    // Their objects list items, made with them and offered to the list at the end.
+    TObjectsListFrame::TListColumns m_listColumns;
+    QHash<QTreeWidgetItem *, QTreeWidgetItem *> m_listItems;
     std::vector<TLater> m_later;
 };

@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -342,6 +343,7 @@ bool TMainForm::DeleteNode(QTreeWidgetItem *Node)
         }
     };
     forgetListItems(Node);
+    RightPanelFrame->DropOfferedItems();
     if (m_nodeClipboard)
         m_nodeClipboard->RemoveNodes({Node});
     bool closed = true;
@@ -359,6 +361,7 @@ void TMainForm::SetNodeImages(QTreeWidgetItem *Node, int Image, int, int)
 
 void TMainForm::NodeRenamed(QTreeWidgetItem *Node, const QString &NewText)
 {
+    RightPanelFrame->DropOfferedItems();
     NavigationBox->RenameNode(Node, NewText);
     bool closed = false;
     RightPanelFrame->NotifyNodeChanged(this, Node, NewText, NodeChangeFlags::Renamed, closed);
@@ -745,11 +748,13 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
                 }
             }
         };
-        auto context = std::make_unique<QObject>();
-        QObject *target = context.get();
+        // Each step waits for a timer, not a posted event: a run of steps posting one another
+        // would keep the window's timers and painting waiting.
+        QTimer stepTimer;
+        stepTimer.setSingleShot(true);
         std::exception_ptr buildError;
         bool building = false;
-        std::function<void()> step = [&] {
+        QObject::connect(&stepTimer, &QTimer::timeout, &stepTimer, [&] {
             // A box the building shows runs the event loop: the outer step goes on.
             if (building || buildError)
                 return;
@@ -759,11 +764,13 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
                 QElapsedTimer slice;
                 slice.start();
                 if (!build(&slice))
-                    QMetaObject::invokeMethod(target, step, Qt::QueuedConnection);
+                    stepTimer.start(0);
             } catch (...) {
                 buildError = std::current_exception();
             }
-        };
+        });
+        auto context = std::make_unique<QObject>();
+        QObject *target = context.get();
         const TItemType kind = GetNodeItemType(Node);
         bool listed = false;
         RunOffMainThread(
@@ -776,7 +783,8 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
                     listed = ListFolder(*query, kind, container);
                     if (listed && query->Active())
                         HandOverRows(*query, rows, [&] {
-                            QMetaObject::invokeMethod(target, step, Qt::QueuedConnection);
+                            QMetaObject::invokeMethod(
+                                target, [&] { stepTimer.start(0); }, Qt::QueuedConnection);
                         });
                 } catch (...) {
                     try {
@@ -789,6 +797,8 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
             },
             this, connection, UIStrings::FolderListing(Node->text(0)));
         context.reset();
+        stepTimer.stop();
+        stepTimer.disconnect();
         if (buildError)
             std::rethrow_exception(buildError);
         if (!listed)

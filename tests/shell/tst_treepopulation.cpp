@@ -112,7 +112,7 @@ QStringList folderPicture(TMainForm &Form, QTreeWidgetItem *Folder)
         QStringList line{QString::number(TMListView::ItemImageIndex(item)),
                          item->icon(0).isNull() ? QStringLiteral("no icon") : QString()};
         for (int c = 0; c < list->columnCount(); ++c)
-            line << item->text(c);
+            line << item->text(c) << QString::number(item->textAlignment(c));
         lines << line.join(u'|');
     }
     return lines;
@@ -632,9 +632,10 @@ void TestTreePopulation::batchedListingMatchesWholeFill_data()
     QTest::newRow("several batches") << 2500;
 }
 
-// A folder listed in batches, its nodes made while the rows come, shows the same nodes in the
-// same order, with the same images and rows, as one filled from the whole listing at once; a
-// refresh, which changes the nodes it has only at the end, shows them again unchanged.
+// A folder listed in batches, its nodes and list items made while the rows come, shows the
+// same nodes in the same order, with the same images and rows, and the same list, as one
+// filled from the whole listing and listed afterwards; a refresh, which changes the nodes it
+// has only at the end, shows them again unchanged.
 void TestTreePopulation::batchedListingMatchesWholeFill()
 {
     QFETCH(int, count);
@@ -666,6 +667,8 @@ void TestTreePopulation::batchedListingMatchesWholeFill()
     query->Close();
     SetNodeLoaded(whole, true);
     other.ObjectsTree->SortChildren(whole);
+    // The list items the filling made ahead are gone by now: the list makes its own.
+    QCoreApplication::processEvents();
     QCOMPARE(folderPicture(other, whole), batched);
 
     QTreeWidgetItem *first = count ? tables->child(0) : nullptr;
