@@ -89,8 +89,8 @@ void TFolderFill::AddRow(const TVariantArray &Values)
         return;
     }
     const bool owns = bool(copy);
-    QTreeWidgetItem *node = m_form.PlaceNode(m_node, name, m_childKind, copy.release(), owns,
-                                             owns, rowNo, &m_freshIndex, &m_fresh);
+    QTreeWidgetItem *node = m_form.PlaceNode(m_node, name, m_childKind, copy.release(), owns, owns,
+                                             rowNo, &m_freshIndex, &m_fresh);
     // Made from the row just added, as the list would make it from the node's row.
     if (m_dataset->RecordCount() == rowNo) {
         QTreeWidgetItem *item =

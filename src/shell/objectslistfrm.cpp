@@ -554,8 +554,9 @@ QTreeWidgetItem *TObjectsListFrame::MakeListItem(QTreeWidgetItem *Node, const TD
         if (kind == ColumnSortKind::Size && !field->IsNull())
             text = SizeText(field->AsVariant().toDouble());
         item->setText(column, text);
-        item->setTextAlignment(
-            column, column < Columns.Alignments.size() ? Columns.Alignments[column] : 0);
+        item->setTextAlignment(column, Qt::Alignment(column < Columns.Alignments.size()
+                                                         ? Columns.Alignments[column]
+                                                         : 0));
     }
     return item;
 }
@@ -570,8 +571,8 @@ TObjectsListFrame::TListColumns TObjectsListFrame::CurrentColumns() const
     return columns;
 }
 
-TObjectsListFrame::TListColumns TObjectsListFrame::ListColumns(
-    const TDataSet *Dataset, const QVector<TMColumnDef> &ColumnDefs)
+TObjectsListFrame::TListColumns
+TObjectsListFrame::ListColumns(const TDataSet *Dataset, const QVector<TMColumnDef> &ColumnDefs)
 {
     TListColumns columns;
     if (!Dataset)
@@ -624,7 +625,8 @@ bool TObjectsListFrame::SetupColumns(const TDataSet *Dataset,
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
         }
         ObjectsList->SetColumnSortKind(column, columns.Kinds[column]);
-        ObjectsList->headerItem()->setTextAlignment(column, columns.Alignments[column]);
+        ObjectsList->headerItem()->setTextAlignment(column,
+                                                    Qt::Alignment(columns.Alignments[column]));
         ObjectsList->setColumnHidden(column, !def.Visible);
     }
     return true;

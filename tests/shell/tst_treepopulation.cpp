@@ -12,9 +12,9 @@
 #include "../support/testsupport.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
-#include "core/basequery.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
+#include "core/basequery.h"
 #include "core/connectionconfig.h"
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
@@ -644,10 +644,9 @@ void TestTreePopulation::batchedListingMatchesWholeFill()
     execOn(w.connection, QStringLiteral("BEGIN"));
     // Made out of name order, some with a second column.
     for (int i = 0; i < count; ++i)
-        execOn(w.connection,
-               QStringLiteral("CREATE TABLE t%1 (id INTEGER%2)")
-                   .arg((i * 7919) % count)
-                   .arg(i % 3 ? QString() : QStringLiteral(", v TEXT")));
+        execOn(w.connection, QStringLiteral("CREATE TABLE t%1 (id INTEGER%2)")
+                                 .arg((i * 7919) % count)
+                                 .arg(i % 3 ? QString() : QStringLiteral(", v TEXT")));
     execOn(w.connection, QStringLiteral("COMMIT"));
     QTreeWidgetItem *tables = w.OpenPath({QStringLiteral("main"), QStringLiteral("Tables")});
     QVERIFY(tables);
