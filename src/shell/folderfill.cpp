@@ -2,9 +2,11 @@
 
 #include "controls/MTreeView.h"
 #include "core/mconnection.h"
+#include "shell/backgroundwork.h"
 #include "shell/connectionfrm.h"
 #include "shell/itemdata.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <algorithm>
 
@@ -116,7 +118,11 @@ void TFolderFill::Finish(bool Expand)
     // are two objects, and the one that vanished goes.
     QSet<QString> names;
     names.reserve(qsizetype(m_later.size()));
+    // A large folder takes a while to change: the window goes on meanwhile.
+    QElapsedTimer slice;
+    slice.start();
     for (TLater &later : m_later) {
+        YieldToEvents(slice);
         const bool owns = bool(later.Connection);
         QTreeWidgetItem *child =
             m_form.PlaceNode(m_node, later.Name, m_childKind, later.Connection.release(), owns,

@@ -772,13 +772,18 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
         auto context = std::make_unique<QObject>();
         QObject *target = context.get();
         const TItemType kind = GetNodeItemType(Node);
+        // A folder that has many children already is read whole: its rows change them only at
+        // the end, so nothing is gained meanwhile.
+        const bool batched = Node->childCount() < FolderBatchRows;
         bool listed = false;
         RunOffMainThread(
             [&] {
                 // Read once, in batches: this thread holds the session until it closes the
                 // query.
-                query->BatchRows = FolderBatchRows;
-                query->Unidirectional = true;
+                if (batched) {
+                    query->BatchRows = FolderBatchRows;
+                    query->Unidirectional = true;
+                }
                 try {
                     listed = ListFolder(*query, kind, container);
                     if (listed && query->Active())
