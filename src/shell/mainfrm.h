@@ -328,6 +328,12 @@ private:
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
                              TItemType ItemType, TMConnection *Connection, bool Owns,
                              bool SavePassword, TNodeIndex *Index, TNodeArray *Batch = nullptr);
+    // AddNode's part after the row: finds or makes the child named Name and gives it the item
+    // type, connection and row number RowNo of its parent's rows.
+    QTreeWidgetItem *PlaceNode(QTreeWidgetItem *Parent, const QString &Name, TItemType ItemType,
+                               TMConnection *Connection, bool Owns, bool SavePassword, int RowNo,
+                               TNodeIndex *Index, TNodeArray *Batch);
+    friend class TFolderFill;
     void CreateImages();
     void CreateToolBars();
     void CreateMenus();

@@ -16,6 +16,7 @@
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
 #include "shell/entertextdlg.h"
+#include "shell/folderfill.h"
 #include "shell/folderlisting.h"
 #include "shell/folderset.h"
 #include "shell/itemdata.h"
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -139,7 +141,16 @@ QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray
     const int rowNo = dataset ? int(dataset->RecordCount()) + 1 : 0;
     if (dataset)
         dataset->AppendRow(ItemType, Values);
-    const QString name = Values.isEmpty() ? QString() : Values.first().toString();
+    return PlaceNode(Parent, Values.isEmpty() ? QString() : Values.first().toString(), ItemType,
+                     Connection, Owns, SavePassword, rowNo, Index, Batch);
+}
+
+QTreeWidgetItem *TMainForm::PlaceNode(QTreeWidgetItem *Parent, const QString &Name,
+                                      TItemType ItemType, TMConnection *Connection, bool Owns,
+                                      bool SavePassword, int RowNo, TNodeIndex *Index,
+                                      TNodeArray *Batch)
+{
+    const QString &name = Name;
     QTreeWidgetItem *node = nullptr;
     if (Index) {
         node = Index->value(name);
@@ -179,7 +190,7 @@ QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray
     } else
         data->ListItem = nullptr;
     data->SavePassword = SavePassword;
-    data->RowNo = rowNo;
+    data->RowNo = RowNo;
     const int image = ItemType == ItemType::Connection && Connection
                           ? DatabaseKindImageIndex(Connection->DatabaseKind())
                           : ItemTypeImageIndex(ItemType);
@@ -332,6 +343,7 @@ bool TMainForm::DeleteNode(QTreeWidgetItem *Node)
         }
     };
     forgetListItems(Node);
+    RightPanelFrame->DropOfferedItems();
     if (m_nodeClipboard)
         m_nodeClipboard->RemoveNodes({Node});
     bool closed = true;
@@ -349,6 +361,7 @@ void TMainForm::SetNodeImages(QTreeWidgetItem *Node, int Image, int, int)
 
 void TMainForm::NodeRenamed(QTreeWidgetItem *Node, const QString &NewText)
 {
+    RightPanelFrame->DropOfferedItems();
     NavigationBox->RenameNode(Node, NewText);
     bool closed = false;
     RightPanelFrame->NotifyNodeChanged(this, Node, NewText, NodeChangeFlags::Renamed, closed);
@@ -627,6 +640,61 @@ bool TMainForm::ExpandVariablesNode(QTreeWidgetItem *Node, bool Expand)
     return true;
 }
 
+namespace
+{
+// Rows a listing hands to the main thread at a time: the main thread makes the nodes of one
+// batch while the server reads the next.
+constexpr int FolderBatchRows = 1000;
+// The longest the main thread makes nodes at a stretch while the listing runs.
+constexpr int FillSliceMs = 20;
+
+// The item type of a listed folder's children; false for a node that is not one.
+bool ListedChildKind(QTreeWidgetItem *Node, const TMConnection *Connection, TItemType &ChildKind)
+{
+    const TItemType kind = GetNodeItemType(Node);
+    if (kind == ItemType::Connection) {
+        if (Connection->DatabaseKind() != DatabaseKind::SQLite)
+            return false;
+        ChildKind = ItemType::Database;
+    } else if (kind == ItemType::Databases) {
+        ChildKind = ItemType::Database;
+    } else if (kind == ItemType::Database || kind == ItemType::Schemas) {
+        ChildKind = ItemType::Schema;
+    } else if (IsListedFolderKind(kind)) {
+        ChildKind = kind + 1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// On the worker: the open listing's rows go to Rows batch by batch, each batch read while the
+// main thread makes the nodes of the one before. Tell tells the main thread.
+void HandOverRows(TBaseQuery &Query, TListedRows &Rows, const std::function<void()> &Tell)
+{
+    Rows.Start(Query.FieldDefs(), Query.ColumnDefs);
+    QList<TField *> fields;
+    for (const QString &name : GetColumnDefFieldNames(Query.ColumnDefs))
+        fields.append(Query.FieldByName(name));
+    for (;;) {
+        std::vector<TVariantArray> batch;
+        while (!Query.Eof()) {
+            TVariantArray values;
+            values.reserve(fields.size());
+            for (const TField *field : std::as_const(fields))
+                values.append(field->AsVariant());
+            batch.push_back(std::move(values));
+            Query.Next();
+        }
+        if (!batch.empty() && Rows.Put(std::move(batch)))
+            Tell();
+        if (!Query.MoreRows() || Query.FetchMoreRows(FolderBatchRows) <= 0)
+            return;
+        Query.Next();
+    }
+}
+} // namespace
+
 bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
 {
     TMConnection *connection = GetNodeConnection(Node);
@@ -638,18 +706,119 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
             return false;
         std::unique_ptr<TBaseQuery> query = CreateQuery(connection);
         QString container;
-        if (!GetNodeContainer(Node, query->DatabaseKind, container))
+        TItemType childKind;
+        if (!GetNodeContainer(Node, query->DatabaseKind, container) ||
+            !ListedChildKind(Node, connection, childKind))
             return false;
-        // The listing waits on the server, which may take long for a large folder.
+        // The listing waits on the server, which may take long for a large folder; its rows
+        // come over in batches and the nodes are made meanwhile.
+        TFolderFill fill(*this, Node, childKind);
+        TListedRows rows;
+        std::vector<TVariantArray> pending;
+        size_t next = 0;
+        bool refused = false;
+        // Makes the nodes of the rows handed over so far, until Slice (if any) has run out;
+        // false when rows remain.
+        const auto build = [&](QElapsedTimer *Slice) {
+            if (!fill.Begun() && !refused) {
+                TFieldDefs fields;
+                TMColumnDefs layout;
+                if (!rows.Started(fields, layout))
+                    return true;
+                refused = !fill.Begin(fields, layout);
+            }
+            for (;;) {
+                if (next >= pending.size()) {
+                    pending = rows.Take();
+                    next = 0;
+                    if (pending.empty())
+                        return true;
+                }
+                if (Slice && Slice->elapsed() >= FillSliceMs)
+                    return false;
+                if (!Slice) {
+                    QElapsedTimer yield;
+                    yield.start();
+                    while (next < pending.size()) {
+                        YieldToEvents(yield);
+                        fill.AddRow(pending[next++]);
+                    }
+                } else {
+                    fill.AddRow(pending[next++]);
+                }
+            }
+        };
+        // Each step waits for a timer, not a posted event: a run of steps posting one another
+        // would keep the window's timers and painting waiting.
+        QTimer stepTimer;
+        stepTimer.setSingleShot(true);
+        std::exception_ptr buildError;
+        bool building = false;
+        QObject::connect(&stepTimer, &QTimer::timeout, &stepTimer, [&] {
+            // A box the building shows runs the event loop: the outer step goes on.
+            if (building || buildError)
+                return;
+            building = true;
+            const auto done = qScopeGuard([&] { building = false; });
+            try {
+                QElapsedTimer slice;
+                slice.start();
+                if (!build(&slice))
+                    stepTimer.start(0);
+            } catch (...) {
+                buildError = std::current_exception();
+            }
+        });
+        auto context = std::make_unique<QObject>();
+        QObject *target = context.get();
         const TItemType kind = GetNodeItemType(Node);
+        // A folder that has many children already is read whole: its rows change them only at
+        // the end, so nothing is gained meanwhile.
+        const bool batched = Node->childCount() < FolderBatchRows;
         bool listed = false;
-        RunOffMainThread([&] { listed = ListFolder(*query, kind, container); }, this, connection,
-                         UIStrings::FolderListing(Node->text(0)));
+        RunOffMainThread(
+            [&] {
+                // Read once, in batches: this thread holds the session until it closes the
+                // query.
+                if (batched) {
+                    query->BatchRows = FolderBatchRows;
+                    query->Unidirectional = true;
+                }
+                try {
+                    listed = ListFolder(*query, kind, container);
+                    if (listed && query->Active())
+                        HandOverRows(*query, rows, [&] {
+                            QMetaObject::invokeMethod(
+                                target, [&] { stepTimer.start(0); }, Qt::QueuedConnection);
+                        });
+                } catch (...) {
+                    try {
+                        query->Close();
+                    } catch (...) {
+                    }
+                    throw;
+                }
+                query->Close();
+            },
+            this, connection, UIStrings::FolderListing(Node->text(0)));
+        context.reset();
+        stepTimer.stop();
+        stepTimer.disconnect();
+        if (buildError)
+            std::rethrow_exception(buildError);
         if (!listed)
             return false;
-        const bool result = FillFolder(Node, query.get(), Expand, query->ColumnDefs);
-        query->Close();
-        return result;
+        // A listing that opened nothing: filled from the query as it is.
+        TFieldDefs fields;
+        TMColumnDefs layout;
+        if (!rows.Started(fields, layout))
+            return FillFolder(Node, query.get(), Expand, query->ColumnDefs);
+        build(nullptr);
+        if (refused)
+            return false;
+        TTreeUpdate update(ObjectsTree);
+        fill.Finish(Expand);
+        return true;
     } catch (const std::exception &E) {
         ShowError(E);
         return false;
@@ -661,83 +830,28 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
 {
     TMConnection *connection = GetNodeConnection(Node);
     TItemData *data = GetNodeData(Node);
-    if (!connection || !data || !Query)
+    TItemType childKind;
+    if (!connection || !data || !Query || !ListedChildKind(Node, connection, childKind))
         return false;
     TWaitCursor wait;
-    const TItemType kind = data->ItemType;
-    TItemType childKind;
-    if (kind == ItemType::Connection) {
-        if (connection->DatabaseKind() != DatabaseKind::SQLite)
-            return false;
-        childKind = ItemType::Database;
-    } else if (kind == ItemType::Databases) {
-        childKind = ItemType::Database;
-    } else if (kind == ItemType::Database || kind == ItemType::Schemas) {
-        childKind = ItemType::Schema;
-    } else if (IsListedFolderKind(kind)) {
-        childKind = kind + 1;
-    } else {
-        return false;
-    }
     try {
         if (!ConnectInBackground(connection, GetNodeConnectionName(Node), this))
             return false;
-        TTreeUpdate update(ObjectsTree);
-        auto *dataset = new TNodeDataset;
-        data->SetNodeDataset(dataset);
-        if (!dataset->SetColumnsFromQuery(Query, Layout))
+        TFolderFill fill(*this, Node, childKind);
+        if (!fill.Begin(Query->FieldDefs(), Layout))
             return false;
-        // Children by text, the first of equal texts, so a large folder is filled in linear
-        // time.
-        TNodeArray previous;
-        TNodeIndex index;
-        for (int i = 0; i < Node->childCount(); ++i)
-            previous.append(Node->child(i));
-        for (int i = previous.size() - 1; i >= 0; --i)
-            index.insert(previous[i]->text(0), previous[i]);
-        QSet<QString> names;
         const TStrArray fieldNames = GetColumnDefFieldNames(Layout);
-        const bool ownConnections =
-            childKind == ItemType::Database && HasDatabaseConnections(connection->DatabaseKind());
-        // New nodes go in at once: one by one, each insertion costs the view a layout.
-        TNodeArray fresh;
-        const auto insertFresh = qScopeGuard([&] { Node->addChildren(fresh); });
         // A large folder takes a while to build: the window goes on meanwhile.
         QElapsedTimer slice;
         slice.start();
         Query->First();
         while (!Query->Eof()) {
             YieldToEvents(slice);
-            const QString name = Query->Fields().Fields(0)->AsString();
-            std::unique_ptr<TMConnection> copy;
-            if (ownConnections) {
-                copy = CloneConnection(connection);
-                copy->OnConfirmClose = nullptr;
-                copy->SetDatabase(name);
-                copy->SetCatalog(name);
-            }
-            const bool owns = bool(copy);
-            QTreeWidgetItem *child = AddNode(Node, GetRowValues(Query, fieldNames), childKind,
-                                             copy.release(), owns, owns, &index, &fresh);
-            if (!previous.isEmpty())
-                names.insert(child->text(0));
+            fill.AddRow(GetRowValues(Query, fieldNames));
             Query->Next();
         }
-        // In the tree's order already, so that sorting the folder afterwards moves nothing.
-        const auto before = [this](const QTreeWidgetItem *A, const QTreeWidgetItem *B) {
-            return ObjectsTree->CompareNodes(A, B) < 0;
-        };
-        if (previous.isEmpty() && IsFolderNode(Node) &&
-            !std::is_sorted(fresh.cbegin(), fresh.cend(), before))
-            std::stable_sort(fresh.begin(), fresh.end(), before);
-        Node->addChildren(fresh);
-        fresh.clear();
-        // Whole names, as the nodes were matched: two names that share their first 255
-        // characters are two objects, and the one that vanished goes.
-        for (int i = previous.size() - 1; i >= 0; --i)
-            if (!names.contains(previous[i]->text(0)))
-                DeleteNode(previous[i]);
-        Node->setExpanded(Expand);
+        TTreeUpdate update(ObjectsTree);
+        fill.Finish(Expand);
         return true;
     } catch (const std::exception &E) {
         ShowError(E);

@@ -68,15 +68,27 @@ TFieldDef TNodeDataset::NodeFieldDef(const QString &Name, const TFieldDef &Query
 
 bool TNodeDataset::SetColumnsFromQuery(const TDataSet *Query, const TMColumnDefs &Layout)
 {
+    if (!Query) {
+        try {
+            Close();
+            FieldDefs().Clear();
+        } catch (const std::exception &E) {
+            ShowError(E);
+        }
+        return false;
+    }
+    return SetColumnsFromFields(Query->FieldDefs(), Layout);
+}
+
+bool TNodeDataset::SetColumnsFromFields(const TFieldDefs &Fields, const TMColumnDefs &Layout)
+{
     try {
         Close();
         FieldDefs().Clear();
-        if (!Query)
-            return false;
         ColumnDefs = Layout;
         AddItemTypeField();
         for (const TMColumnDef &def : Layout) {
-            const TFieldDef &queryField = Query->FieldDefs().Find(def.FieldName);
+            const TFieldDef &queryField = Fields.Find(def.FieldName);
             const QString name = def.Caption.isEmpty() ? def.FieldName : def.Caption;
             FieldDefs().Add(NodeFieldDef(name, queryField));
         }

@@ -29,6 +29,8 @@ public:
     // Columns after a listing's result: each layout column takes the type and size of the
     // listing field it names, and is named after its caption. Errors are shown, not raised.
     bool SetColumnsFromQuery(const TDataSet *Query, const TMColumnDefs &Layout);
+    // The same from the listing's field definitions (taken from a query read elsewhere).
+    bool SetColumnsFromFields(const TFieldDefs &Fields, const TMColumnDefs &Layout);
     // Appends a row, left unposted until the next append or browse. Errors are shown.
     void AppendRow(TItemType ItemType, const TVariantArray &Values);
 

@@ -169,6 +169,25 @@ TObjectsListFrame::~TObjectsListFrame()
     // The list reports its clearing below; this frame is half gone by then.
     ObjectsList->disconnect(this);
     SaveFilterHistory();
+    DropOfferedItems();
+}
+
+void TObjectsListFrame::OfferListItems(QTreeWidgetItem *Node,
+                                       QHash<QTreeWidgetItem *, QTreeWidgetItem *> Items)
+{
+    DropOfferedItems();
+    if (!Node || Items.isEmpty())
+        return;
+    m_offeredFor = Node;
+    m_offered = std::move(Items);
+    // Only for the showing that follows at once: later the nodes may have changed.
+    QTimer::singleShot(0, this, [this] { DropOfferedItems(); });
+}
+
+void TObjectsListFrame::DropOfferedItems()
+{
+    m_offeredFor = nullptr;
+    qDeleteAll(std::exchange(m_offered, {}));
 }
 
 void TObjectsListFrame::SaveFilterHistory()
@@ -463,12 +482,26 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
                     QList<QTreeWidgetItem *> items;
                     items.reserve(count);
                     const auto insert = qScopeGuard([&] { ObjectsList->addTopLevelItems(items); });
+                    // Items the folder's filling made ahead are taken as they are.
+                    QHash<QTreeWidgetItem *, QTreeWidgetItem *> offered;
+                    if (Node && Node == m_offeredFor && pattern.isEmpty())
+                        offered = std::exchange(m_offered, {});
+                    DropOfferedItems();
+                    const auto dropRest = qScopeGuard([&] { qDeleteAll(offered); });
+                    const TListColumns columns = CurrentColumns();
                     QElapsedTimer slice;
                     slice.start();
                     for (int i = 0; i < count; ++i) {
+                        QTreeWidgetItem *child = Node ? Node->child(i) : TreeView->topLevelItem(i);
+                        if (QTreeWidgetItem *item = offered.take(child)) {
+                            SetListItemNode(item, child);
+                            GetNodeData(child)->ListItem = item;
+                            items.append(item);
+                            continue;
+                        }
                         YieldToEvents(slice);
-                        AddListItem(Node ? Node->child(i) : TreeView->topLevelItem(i), dataset,
-                                    pattern.isEmpty() ? nullptr : &filter, &items);
+                        AddListItem(child, dataset, pattern.isEmpty() ? nullptr : &filter, &items,
+                                    &columns);
                     }
                     ObjectsList->addTopLevelItems(items);
                     items.clear();
@@ -488,7 +521,7 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
 
 void TObjectsListFrame::AddListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
                                     const QRegularExpression *Filter,
-                                    QList<QTreeWidgetItem *> *Batch)
+                                    QList<QTreeWidgetItem *> *Batch, const TListColumns *Columns)
 {
     TItemData *data = GetNodeData(Node);
     if (!data)
@@ -496,26 +529,72 @@ void TObjectsListFrame::AddListItem(QTreeWidgetItem *Node, const TDataSet *Datas
     data->ListItem = nullptr;
     auto *ds = const_cast<TDataSet *>(Dataset);
     ds->SetRecNo(data->RowNo);
-    const QString name = Dataset->Fields()[1]->AsString();
-    if (Filter && !Filter->match(name).hasMatch())
+    if (Filter && !Filter->match(Dataset->Fields()[1]->AsString()).hasMatch())
         return;
-    auto *item = Batch ? new QTreeWidgetItem : new QTreeWidgetItem(ObjectsList);
+    QTreeWidgetItem *item = MakeListItem(Node, Dataset, Columns ? *Columns : CurrentColumns());
     if (Batch)
         Batch->append(item);
-    item->setText(0, name);
-    ObjectsList->SetItemImageIndex(item, TCTreeView::NodeImageIndex(Node));
+    else
+        ObjectsList->addTopLevelItem(item);
     SetListItemNode(item, Node);
     data->ListItem = item;
+}
+
+QTreeWidgetItem *TObjectsListFrame::MakeListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
+                                                 const TListColumns &Columns) const
+{
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, Dataset->Fields()[1]->AsString());
+    ObjectsList->SetItemImageIndex(item, TCTreeView::NodeImageIndex(Node));
     for (int i = 2; i < Dataset->FieldCount(); ++i) {
         const TField *field = Dataset->Fields()[i];
-        const int kind = ObjectsList->GetColumnSortKind(i - 1);
+        const int column = i - 1;
+        const int kind = column < Columns.Kinds.size() ? Columns.Kinds[column] : 0;
         QString text = field->AsString();
         if (kind == ColumnSortKind::Size && !field->IsNull())
             text = SizeText(field->AsVariant().toDouble());
-        item->setText(i - 1, text);
-        item->setTextAlignment(i - 1,
-                               Qt::Alignment(ObjectsList->headerItem()->textAlignment(i - 1)));
+        item->setText(column, text);
+        item->setTextAlignment(column, Qt::Alignment(column < Columns.Alignments.size()
+                                                         ? Columns.Alignments[column]
+                                                         : 0));
     }
+    return item;
+}
+
+TObjectsListFrame::TListColumns TObjectsListFrame::CurrentColumns() const
+{
+    TListColumns columns;
+    for (int column = 0; column < ObjectsList->columnCount(); ++column) {
+        columns.Kinds.append(ObjectsList->GetColumnSortKind(column));
+        columns.Alignments.append(ObjectsList->headerItem()->textAlignment(column));
+    }
+    return columns;
+}
+
+TObjectsListFrame::TListColumns
+TObjectsListFrame::ListColumns(const TDataSet *Dataset, const QVector<TMColumnDef> &ColumnDefs)
+{
+    TListColumns columns;
+    if (!Dataset)
+        return columns;
+    const int count = std::max(Dataset->FieldCount() - 1, 0);
+    for (int i = 1; i < Dataset->FieldCount(); ++i) {
+        const TField *field = Dataset->Fields()[i];
+        const int column = i - 1;
+        const TMColumnDef def = column < ColumnDefs.size() ? ColumnDefs[column] : TMColumnDef();
+        const int kind = def.Kind != 0 ? def.Kind : SortKindOf(field->DataType());
+        Qt::Alignment alignment;
+        if (column == count - 1)
+            alignment = Qt::AlignLeft;
+        else if (kind == ColumnSortKind::Integer || kind == ColumnSortKind::Size ||
+                 kind == ColumnSortKind::Percent)
+            alignment = Qt::AlignRight;
+        else
+            alignment = field->Alignment();
+        columns.Kinds.append(kind);
+        columns.Alignments.append(int(alignment | Qt::AlignVCenter));
+    }
+    return columns;
 }
 
 bool TObjectsListFrame::SetupColumns(const TDataSet *Dataset,
@@ -533,6 +612,7 @@ bool TObjectsListFrame::SetupColumns(const TDataSet *Dataset,
     ObjectsList->setHeaderLabels(captions);
     QHeaderView *header = ObjectsList->header();
     header->setMaximumSectionSize(255);
+    const TListColumns columns = ListColumns(Dataset, ColumnDefs);
     for (int i = 1; i < Dataset->FieldCount(); ++i) {
         const TField *field = Dataset->Fields()[i];
         const int column = i - 1;
@@ -544,17 +624,9 @@ bool TObjectsListFrame::SetupColumns(const TDataSet *Dataset,
             ObjectsList->setColumnWidth(column, StartWidthOf(field->DataType()));
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
         }
-        const int kind = def.Kind != 0 ? def.Kind : SortKindOf(field->DataType());
-        ObjectsList->SetColumnSortKind(column, kind);
-        Qt::Alignment alignment;
-        if (column == count - 1)
-            alignment = Qt::AlignLeft;
-        else if (kind == ColumnSortKind::Integer || kind == ColumnSortKind::Size ||
-                 kind == ColumnSortKind::Percent)
-            alignment = Qt::AlignRight;
-        else
-            alignment = field->Alignment();
-        ObjectsList->headerItem()->setTextAlignment(column, alignment | Qt::AlignVCenter);
+        ObjectsList->SetColumnSortKind(column, columns.Kinds[column]);
+        ObjectsList->headerItem()->setTextAlignment(column,
+                                                    Qt::Alignment(columns.Alignments[column]));
         ObjectsList->setColumnHidden(column, !def.Visible);
     }
     return true;

@@ -7,6 +7,8 @@
 
 #include "shell/connectionfrm.h"
 
+#include <QHash>
+#include <QVector>
 #include <QWidget>
 #include <typeinfo>
 
@@ -70,6 +72,23 @@ public:
     // The children of Node (none: the connection list), filtered; false without a listing.
     bool ShowNode(QTreeWidgetItem *Node);
     bool SetupColumns(const TDataSet *Dataset, const QVector<TMColumnDef> &ColumnDefs);
+    // How the list shows a listing's columns (SetupColumns): the sort kind and the alignment
+    // of each column.
+    struct TListColumns {
+        QVector<int> Kinds;
+        QVector<int> Alignments;
+    };
+    static TListColumns ListColumns(const TDataSet *Dataset,
+                                    const QVector<TMColumnDef> &ColumnDefs);
+    // The list's item for Node from Dataset's current row, in the list nowhere yet.
+    QTreeWidgetItem *MakeListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
+                                  const TListColumns &Columns) const;
+    // Items made ahead for children of Node (by child), taken by the next ShowNode of Node
+    // while no filter is set instead of being made again. Dropped, with any older offer, once
+    // the window's events run. Owned.
+    void OfferListItems(QTreeWidgetItem *Node, QHash<QTreeWidgetItem *, QTreeWidgetItem *> Items);
+    // Drops them at once: a node changed or went.
+    void DropOfferedItems();
     void AddListItems(const TNodeArray &Nodes, bool Resort);
     void SelectItems(const QStringList &Names);
     void ClearList();
@@ -101,8 +120,14 @@ protected:
 
 private:
     void AddListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
-                     const QRegularExpression *Filter, QList<QTreeWidgetItem *> *Batch = nullptr);
+                     const QRegularExpression *Filter, QList<QTreeWidgetItem *> *Batch = nullptr,
+                     const TListColumns *Columns = nullptr);
+    // The columns as the list is set up now.
+    TListColumns CurrentColumns() const;
     void PushFilterHistory(const QString &Filter);
     void CommitOrRollback(bool IsCommit);
     void CloseTabFromUser(int Index);
+
+    QTreeWidgetItem *m_offeredFor = nullptr;
+    QHash<QTreeWidgetItem *, QTreeWidgetItem *> m_offered;
 };

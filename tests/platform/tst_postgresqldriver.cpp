@@ -602,10 +602,11 @@ void TestPostgreSQLDriver::cursorBatches()
 
 void TestPostgreSQLDriver::wholeReadPlansForAllRows()
 {
-    // A read of every row is planned to finish first (a catalogue listing otherwise walks an
-    // index row by row): outside a transaction it comes through COPY, planned as a plain
-    // query, else through a cursor told so. A cursor read in batches keeps the server's
-    // setting, and none leaves the setting changed.
+    // A read of every row, whole or in batches that keep the session, is planned to finish
+    // first (a catalogue listing otherwise walks an index row by row): outside a transaction
+    // a whole read comes through COPY, planned as a plain query, else through a cursor told
+    // so. A cursor that frees the session between batches keeps the server's setting, and
+    // none leaves it changed.
     auto c = connect();
     const QString setting = QStringLiteral("SELECT current_setting('cursor_tuple_fraction')");
     QCOMPARE(scalar(*c, setting), QByteArray("0.1"));
@@ -613,6 +614,9 @@ void TestPostgreSQLDriver::wholeReadPlansForAllRows()
     latin.clientCodepage = QStringLiteral("LATIN1"); // COPY does not apply
     QCOMPARE(scalar(*connect(latin), setting), QByteArray("1"));
     std::unique_ptr<DriverCursor> cursor = c->openCursor(setting, false);
+    QCOMPARE(cursor->fetch(10)->value(0, 0), QByteArray("1"));
+    cursor.reset();
+    cursor = c->openCursor(setting, true);
     QCOMPARE(cursor->fetch(10)->value(0, 0), QByteArray("0.1"));
     cursor.reset();
     QCOMPARE(c->execute(QStringLiteral("SHOW cursor_tuple_fraction")).rows->value(0, 0),

@@ -14,6 +14,7 @@
 #include "controls/MListView.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
+#include "core/basequery.h"
 #include "core/connectionconfig.h"
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
@@ -21,6 +22,8 @@
 #include "shell/commands/listcommands.h"
 #include "shell/commands/maintenancecommands.h"
 #include "shell/entertextdlg.h"
+#include "shell/folderfill.h"
+#include "shell/folderlisting.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/nodedataset.h"
@@ -80,6 +83,39 @@ private:
 void execOn(TMConnection *connection, const QString &sql)
 {
     connection->ExecuteSQL(sql);
+}
+
+// What a loaded folder shows: per child in order its text, image, item type and row, then
+// the objects list's items with their images and texts.
+QStringList folderPicture(TMainForm &Form, QTreeWidgetItem *Folder)
+{
+    QStringList lines;
+    TNodeDataset *rows = GetNodeData(Folder)->NodeDataset();
+    if (!rows)
+        return {QStringLiteral("no rows")};
+    for (int i = 0; i < Folder->childCount(); ++i) {
+        QTreeWidgetItem *node = Folder->child(i);
+        QStringList line{node->text(0), QString::number(TCTreeView::NodeImageIndex(node)),
+                         QString::number(GetNodeItemType(node)),
+                         node->icon(0).isNull() ? QStringLiteral("no icon") : QString()};
+        rows->SetRecNo(GetNodeData(node)->RowNo);
+        for (int f = 0; f < rows->FieldCount(); ++f)
+            line << rows->Fields()[f]->AsString();
+        lines << line.join(u'|');
+    }
+    lines << QStringLiteral("rows %1").arg(rows->RecordCount());
+    if (!Form.ShowFolder(Folder, true))
+        return lines << QStringLiteral("not shown");
+    const TMListView *list = Form.RightPanelFrame->ObjectsList;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        QStringList line{QString::number(TMListView::ItemImageIndex(item)),
+                         item->icon(0).isNull() ? QStringLiteral("no icon") : QString()};
+        for (int c = 0; c < list->columnCount(); ++c)
+            line << item->text(c) << QString::number(item->textAlignment(c));
+        lines << line.join(u'|');
+    }
+    return lines;
 }
 
 // A window whose only profile, "lite", is a new SQLite file; Open connects it.
@@ -144,6 +180,9 @@ private slots:
     void silentServerConnectCancels_data();
     void silentServerConnectCancels();
     void folderInsertsItsNodesAtOnce();
+    void batchedListingMatchesWholeFill_data();
+    void batchedListingMatchesWholeFill();
+    void unfinishedFillLeavesFolderAsItWas();
     void windowUsableWhileFolderListed();
     void everyFolderOpens_data();
     void everyFolderOpens();
@@ -583,6 +622,111 @@ void TestTreePopulation::everyFolderOpens()
 }
 
 QTEST_MAIN(TestTreePopulation)
+void TestTreePopulation::batchedListingMatchesWholeFill_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("one batch") << 1000;
+    QTest::newRow("one batch and a row") << 1001;
+    QTest::newRow("several batches") << 2500;
+}
+
+// A folder listed in batches, its nodes and list items made while the rows come, shows the
+// same nodes in the same order, with the same images and rows, and the same list, as one
+// filled from the whole listing and listed afterwards; a refresh, which changes the nodes it
+// has only at the end, shows them again unchanged.
+void TestTreePopulation::batchedListingMatchesWholeFill()
+{
+    QFETCH(int, count);
+    SQLiteWindow w;
+    QVERIFY(w.Open());
+    execOn(w.connection, QStringLiteral("BEGIN"));
+    // Made out of name order, some with a second column.
+    for (int i = 0; i < count; ++i)
+        execOn(w.connection, QStringLiteral("CREATE TABLE t%1 (id INTEGER%2)")
+                                 .arg((i * 7919) % count)
+                                 .arg(i % 3 ? QString() : QStringLiteral(", v TEXT")));
+    execOn(w.connection, QStringLiteral("COMMIT"));
+    QTreeWidgetItem *tables = w.OpenPath({QStringLiteral("main"), QStringLiteral("Tables")});
+    QVERIFY(tables);
+    QCOMPARE(tables->childCount(), count);
+    const QStringList batched = folderPicture(*w.form, tables);
+
+    TMainForm other;
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), other.ObjectsTree);
+    QVERIFY(other.ExpandNode(node, true));
+    QTreeWidgetItem *mainDb = child(node, QStringLiteral("main"));
+    QVERIFY(mainDb && other.ExpandNode(mainDb, false));
+    QTreeWidgetItem *whole = child(mainDb, QStringLiteral("Tables"));
+    QVERIFY(whole);
+    std::unique_ptr<TBaseQuery> query = CreateQuery(GetNodeConnection(whole));
+    QVERIFY(ListFolder(*query, whole));
+    QVERIFY(other.FillFolder(whole, query.get(), true, query->ColumnDefs));
+    query->Close();
+    SetNodeLoaded(whole, true);
+    other.ObjectsTree->SortChildren(whole);
+    // The list items the filling made ahead are gone by now: the list makes its own.
+    QCoreApplication::processEvents();
+    QCOMPARE(folderPicture(other, whole), batched);
+
+    QTreeWidgetItem *first = count ? tables->child(0) : nullptr;
+    w.form->RefreshNode(tables, QString());
+    QCOMPARE(folderPicture(*w.form, tables), batched);
+    if (first)
+        QCOMPARE(tables->child(0), first);
+}
+
+// A fill given up before its end (the listing failed) leaves the folder as it was: its
+// nodes, rows and list. A child deleted while the fill runs is made anew by its end.
+void TestTreePopulation::unfinishedFillLeavesFolderAsItWas()
+{
+    SQLiteWindow w;
+    QVERIFY(w.Open());
+    TMainForm &form = *w.form;
+    execOn(w.connection, QStringLiteral("CREATE TABLE a (id INTEGER)"));
+    execOn(w.connection, QStringLiteral("CREATE TABLE b (id INTEGER)"));
+    QTreeWidgetItem *tables = w.OpenPath({QStringLiteral("main"), QStringLiteral("Tables")});
+    QVERIFY(tables);
+    QTreeWidgetItem *a = child(tables, QStringLiteral("a"));
+    TNodeDataset *rowsBefore = GetNodeData(tables)->NodeDataset();
+    const QStringList before = folderPicture(form, tables);
+
+    std::unique_ptr<TBaseQuery> query = CreateQuery(w.connection);
+    QVERIFY(ListFolder(*query, tables));
+    const TStrArray names = GetColumnDefFieldNames(query->ColumnDefs);
+    QList<TVariantArray> listed;
+    for (query->First(); !query->Eof(); query->Next())
+        listed << GetRowValues(query.get(), names);
+    QCOMPARE(listed.size(), 2);
+    {
+        TFolderFill fill(form, tables, ItemType::Table);
+        QVERIFY(fill.Begin(query->FieldDefs(), query->ColumnDefs));
+        for (const TVariantArray &row : std::as_const(listed))
+            fill.AddRow(row);
+        TVariantArray extra = listed.first();
+        extra[0] = QStringLiteral("zz");
+        fill.AddRow(extra);
+    }
+    QCOMPARE(childTexts(tables), QStringList({"a", "b"}));
+    QCOMPARE(child(tables, QStringLiteral("a")), a);
+    QCOMPARE(GetNodeData(tables)->NodeDataset(), rowsBefore);
+    QCOMPARE(folderPicture(form, tables), before);
+
+    {
+        TFolderFill fill(form, tables, ItemType::Table);
+        QVERIFY(fill.Begin(query->FieldDefs(), query->ColumnDefs));
+        for (const TVariantArray &row : std::as_const(listed))
+            fill.AddRow(row);
+        QVERIFY(form.DeleteNode(child(tables, QStringLiteral("b"))));
+        QCOMPARE(childTexts(tables), QStringList{"a"});
+        fill.Finish(true);
+    }
+    QCOMPARE(childTexts(tables), QStringList({"a", "b"}));
+    QCOMPARE(child(tables, QStringLiteral("a")), a);
+    QCOMPARE(folderPicture(form, tables), before);
+}
+
 #include "tst_treepopulation.moc"
 
 void TestTreePopulation::silentServerConnectCancels_data()

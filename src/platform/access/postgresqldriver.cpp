@@ -251,7 +251,8 @@ std::unique_ptr<DriverCursor> Connection::openCursor(const QString &sql, bool ho
     std::lock_guard guard(s->lock);
     s->ensureUsable();
     beginIfNeeded(*s);
-    return std::make_unique<Cursor>(s, text, hold);
+    // A cursor that does not hold the session between batches is read to its end at once.
+    return std::make_unique<Cursor>(s, text, hold, !hold);
 }
 
 std::unique_ptr<DriverCursor> Connection::openBulkReader(const QString &sql)
