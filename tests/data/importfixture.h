@@ -8,6 +8,7 @@
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "data/import/csvdatapacketreader.h"
+#include "data/import/xmldatapacketreader.h"
 #include "platform/dataset/field.h"
 #include "support/liveconnection.h"
 #include "support/testsupport.h"
@@ -286,6 +287,17 @@ inline std::unique_ptr<TImportFormatSettings> Formats()
     s->ThousandSeparator = QChar();
     s->CurrencySymbol.clear();
     return s;
+}
+
+// A reader of the file with a header line (delimited text) or the first row element it finds
+// (XML).
+inline std::unique_ptr<TMDataPacketReader> OpenReader(const QString &Path, bool Xml)
+{
+    if (!Xml)
+        return TCSVDataPacketReader::CreateFromFile(Path, true, QString(), QString(), QString());
+    auto x = TXMLDataPacketReader::CreateFromFile(Path);
+    x->SetRowNode(x->GetRowCandidates().value(0));
+    return x;
 }
 
 // The mapping of every column to the source field of the same name; the defs stay owned by

@@ -5,6 +5,7 @@
 #include "data/import/importcodec.h"
 #include "data/import/importvalues.h"
 #include "data/import/xmldatapacketreader.h"
+#include "importfixture.h"
 #include "platform/dataset/field.h"
 #include "platform/dataset/memdataset.h"
 #include "resources/uistrings.h"
@@ -796,14 +797,7 @@ void TestImportReaders::mostlyUtf8FilesKeepTheirText()
             : QByteArray("id,n\n1,Zo\xC3\xAB\n2,") + bad + "\n3,\xC3\x86r\xC3\xB8\n";
     const QString path =
         folder.write(xml ? QStringLiteral("m.xml") : QStringLiteral("m.csv"), data);
-    std::unique_ptr<TMDataPacketReader> reader;
-    if (xml) {
-        auto x = TXMLDataPacketReader::CreateFromFile(path);
-        x->SetRowNode(x->GetRowCandidates().value(0));
-        reader = std::move(x);
-    } else {
-        reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
-    }
+    std::unique_ptr<TMDataPacketReader> reader = ImportFixture::OpenReader(path, xml);
     reader->First();
     QCOMPARE(reader->GetAsString(1), QStringLiteral("Zo\u00EB"));
     reader->Next();

@@ -258,14 +258,7 @@ void TestExportStreaming::importKeepsMemoryFlat()
 
     const qint64 before = ResidentBytes();
     qint64 peak = before;
-    std::unique_ptr<TMDataPacketReader> reader;
-    if (xml) {
-        auto x = TXMLDataPacketReader::CreateFromFile(path);
-        x->SetRowNode(x->GetRowCandidates().value(0));
-        reader = std::move(x);
-    } else {
-        reader = TCSVDataPacketReader::CreateFromFile(path, true, QString(), QString(), QString());
-    }
+    std::unique_ptr<TMDataPacketReader> reader = ImportFixture::OpenReader(path, xml);
     peak = std::max(peak, ResidentBytes());
     std::vector<std::unique_ptr<TImportFieldDef>> defs;
     ImportFixture::Map(*reader, defs, {QStringLiteral("id"), QStringLiteral("name"),

@@ -3,6 +3,7 @@
 #include "platform/access/dblibconnection.h"
 #include "platform/access/dblibtypes.h"
 #include "platform/access/driver.h"
+#include "support/cursorchecks.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace Access;
+using namespace CursorChecks;
 
 // No Sybase or SQL Server runs here: these tests cover loading, the failure paths and the
 // value decoding, which need no server, and read results through a stand-in for the
@@ -386,8 +388,6 @@ const DBLibApi &fakeDBLib()
     return api;
 }
 
-const QString Numbers = QStringLiteral("SELECT n, name FROM numbers");
-
 std::unique_ptr<DBLibConnection> openFake(qint64 rows, bool autoCommit = true)
 {
     Tds.reset(rows);
@@ -398,16 +398,6 @@ std::unique_ptr<DBLibConnection> openFake(qint64 rows, bool autoCommit = true)
     c->open(p);
     Tds.takeLog();
     return c;
-}
-
-void takeRows(DriverResult *batch, qint64 &seen)
-{
-    QVERIFY(batch);
-    QCOMPARE(batch->columnCount(), 2);
-    for (qint64 r = 0; r < batch->rowCount(); ++r, ++seen) {
-        QCOMPARE(batch->value(r, 0), QByteArray::number(seen));
-        QCOMPARE(batch->value(r, 1), "row " + QByteArray::number(seen));
-    }
 }
 } // namespace
 
@@ -853,15 +843,7 @@ void TestDBLibDriver::literals()
 
 void TestDBLibDriver::cursorBatches_data()
 {
-    QTest::addColumn<qint64>("rows");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("batches"); // fetches that gave rows
-    QTest::newRow("uneven") << qint64(1000) << 300 << 4;
-    QTest::newRow("exact") << qint64(900) << 300 << 3;
-    QTest::newRow("one row at a time") << qint64(5) << 1 << 5;
-    QTest::newRow("empty") << qint64(0) << 100 << 0;
-    // Batches of about 4 MB when the reader asks for "as many as fit".
-    QTest::newRow("by size") << qint64(400000) << 0 << 3;
+    addBatchRows();
 }
 
 // The first result set's rows come in order, each once, a batch at a time from the wire; the
@@ -874,26 +856,10 @@ void TestDBLibDriver::cursorBatches()
     QFETCH(int, batches);
     auto c = openFake(rows);
     auto cursor = c->openCursor(Numbers, true);
-    qint64 seen = 0;
-    int given = 0;
-    while (cursor->isOpen()) {
-        const qint64 before = seen;
-        takeRows(cursor->fetch(count).get(), seen);
-        if (seen > before)
-            ++given;
-        if (count > 0)
-            QVERIFY(seen - before <= count);
-    }
-    QCOMPARE(seen, rows);
-    QCOMPARE(given, batches);
-    QVERIFY(!cursor->fetch(count));
+    checkBatches(*cursor, rows, count, batches);
     QCOMPARE(Tds.takeLog(), (QStringList{Numbers, "end " + Numbers}));
 
-    const ExecResult whole = c->execute(Numbers + QStringLiteral("; UPDATE t SET x = 1"));
-    seen = 0;
-    takeRows(whole.rows.get(), seen);
-    QCOMPARE(seen, rows);
-    QCOMPARE(whole.rowsAffected, rows);
+    checkWhole(c->execute(Numbers + QStringLiteral("; UPDATE t SET x = 1")), rows);
 
     if (rows > count && count > 0) {
         Tds.takeLog();
@@ -936,37 +902,14 @@ void TestDBLibDriver::cursorSettles()
     QCOMPARE(Tds.takeLog(), QStringList{Numbers});
 
     std::unique_ptr<DriverCursor> second;
-    if (call == QLatin1String("statement"))
-        QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
-    else if (call == QLatin1String("commit"))
-        c->commit();
-    else if (call == QLatin1String("rollback"))
-        c->rollback();
-    else if (call == QLatin1String("start"))
-        c->startTransaction();
-    else if (call == QLatin1String("autocommit"))
-        c->setAutoCommit(false);
-    else if (call == QLatin1String("cursor"))
-        second = c->openCursor(Numbers, true);
-    else
-        c->close();
+    useSession(*c, call, false, second);
 
     QStringList expected = logged;
-    if (call != QLatin1String("close")) {
-        expected.prepend("end " + Numbers);
-        while (cursor->isOpen())
-            takeRows(cursor->fetch(100).get(), seen);
-        QCOMPARE(seen, qint64(1000));
-    } else {
-        QVERIFY(cursor->isOpen());
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, cursor->fetch(100));
-        QVERIFY(!cursor->isOpen());
-    }
+    takeSettledRest(*cursor, call, seen, expected);
     QCOMPARE(Tds.takeLog(), expected);
     if (second) {
         seen = 0;
-        while (second->isOpen())
-            takeRows(second->fetch(0).get(), seen);
+        takeAll(*second, 0, seen);
         QCOMPARE(seen, qint64(1000));
     }
     QCOMPARE(Tds.outOfStep, 0);
@@ -981,15 +924,7 @@ void TestDBLibDriver::cursorFailures()
         auto c = openFake(1000);
         Tds.failAt = 250;
         auto cursor = c->openCursor(Numbers, true);
-        qint64 seen = 0;
-        takeRows(cursor->fetch(100).get(), seen);
-        if (settled)
-            c->execute(QStringLiteral("UPDATE t SET x = 1"));
-        takeRows(cursor->fetch(100).get(), seen);
-        if (!settled)
-            takeRows(cursor->fetch(100).get(), seen);
-        QCOMPARE(seen, qint64(250));
-        QVERIFY(cursor->isOpen());
+        takeRowsBeforeFailure(*c, *cursor, settled);
         try {
             cursor->fetch(100);
             QFAIL("the failure was not reported");
@@ -1023,20 +958,10 @@ void TestDBLibDriver::stopEndsBlockedFetch()
     QVERIFY(c->cancel());
     QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
 
-    Tds.blockAt = 150;
-    auto cursor = c->openCursor(Numbers, true);
-    qint64 seen = 0;
-    takeRows(cursor->fetch(100).get(), seen);
-    std::unique_ptr<DriverResult> batch;
-    std::thread reader([&] { batch = cursor->fetch(100); });
-    {
-        std::unique_lock guard(Tds.lock);
-        QVERIFY(Tds.changed.wait_for(guard, std::chrono::seconds(30), [] { return Tds.waiting; }));
-    }
-    QVERIFY(c->cancel());
-    reader.join();
-    takeRows(batch.get(), seen);
-    QCOMPARE(seen, qint64(150));
+    std::unique_ptr<DriverCursor> cursor;
+    stopBlockedFetch(Tds, *c, cursor);
+    if (QTest::currentTestFailed())
+        return;
     try {
         cursor->fetch(100);
         QFAIL("the stop was not reported");

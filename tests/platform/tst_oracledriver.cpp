@@ -6,6 +6,7 @@
 #include "platform/access/oracleconnection.h"
 #include "platform/access/oracletypes.h"
 #include "platform/access/scripteddriver.h"
+#include "support/cursorchecks.h"
 
 #include <QtTest>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <thread>
 
 using namespace Access;
+using namespace CursorChecks;
 
 namespace
 {
@@ -296,8 +298,6 @@ const Api &fakeApi()
     return api;
 }
 
-const QString Numbers = QStringLiteral("SELECT n, name FROM numbers");
-
 std::unique_ptr<OracleConnection> openFake(qint64 rows, bool autoCommit = true)
 {
     Fake.reset(rows);
@@ -308,17 +308,6 @@ std::unique_ptr<OracleConnection> openFake(qint64 rows, bool autoCommit = true)
     c->open(p);
     Fake.takeLog();
     return c;
-}
-
-// Appends the batch's rows to `seen`, checking each is the next number.
-void takeRows(DriverResult *batch, qint64 &seen)
-{
-    QVERIFY(batch);
-    QCOMPARE(batch->columnCount(), 2);
-    for (qint64 r = 0; r < batch->rowCount(); ++r, ++seen) {
-        QCOMPARE(batch->value(r, 0), QByteArray::number(seen));
-        QCOMPARE(batch->value(r, 1), "row " + QByteArray::number(seen));
-    }
 }
 } // namespace
 
@@ -565,15 +554,7 @@ void TestOracleDriver::boundBlobs()
 
 void TestOracleDriver::cursorBatches_data()
 {
-    QTest::addColumn<qint64>("rows");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("batches"); // fetches that gave rows
-    QTest::newRow("uneven") << qint64(1000) << 300 << 4;
-    QTest::newRow("exact") << qint64(900) << 300 << 3;
-    QTest::newRow("one row at a time") << qint64(5) << 1 << 5;
-    QTest::newRow("empty") << qint64(0) << 100 << 0;
-    // Batches of about 4 MB when the reader asks for "as many as fit".
-    QTest::newRow("by size") << qint64(400000) << 0 << 3;
+    addBatchRows();
 }
 
 // A query's rows come in order, each once, a batch at a time from the server; the whole read
@@ -585,28 +566,11 @@ void TestOracleDriver::cursorBatches()
     QFETCH(int, batches);
     auto c = openFake(rows);
     auto cursor = c->openCursor(Numbers, true);
-    qint64 seen = 0;
-    int given = 0;
-    while (cursor->isOpen()) {
-        const qint64 before = seen;
-        std::unique_ptr<DriverResult> batch = cursor->fetch(count);
-        takeRows(batch.get(), seen);
-        if (seen > before)
-            ++given;
-        if (count > 0)
-            QVERIFY(seen - before <= count);
-    }
-    QCOMPARE(seen, rows);
-    QCOMPARE(given, batches);
-    QVERIFY(!cursor->fetch(count));
+    checkBatches(*cursor, rows, count, batches);
     QCOMPARE(Fake.takeLog(), (QStringList{Numbers, "end " + Numbers, "commit"}));
     QCOMPARE(Fake.liveStatements, 0);
 
-    const ExecResult whole = c->execute(Numbers);
-    seen = 0;
-    takeRows(whole.rows.get(), seen);
-    QCOMPARE(seen, rows);
-    QCOMPARE(whole.rowsAffected, rows);
+    checkWhole(c->execute(Numbers), rows);
 
     // A cursor given up part way frees its query and still ends its transaction.
     if (rows > count && count > 0) {
@@ -650,38 +614,15 @@ void TestOracleDriver::cursorSettles()
     QCOMPARE(Fake.takeLog(), QStringList{Numbers});
 
     std::unique_ptr<DriverCursor> second;
-    if (call == QLatin1String("statement"))
-        QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
-    else if (call == QLatin1String("commit"))
-        c->commit();
-    else if (call == QLatin1String("rollback"))
-        c->rollback();
-    else if (call == QLatin1String("start"))
-        c->startTransaction();
-    else if (call == QLatin1String("autocommit"))
-        c->setAutoCommit(true);
-    else if (call == QLatin1String("cursor"))
-        second = c->openCursor(Numbers, true);
-    else
-        c->close();
+    useSession(*c, call, true, second);
     QCOMPARE(Fake.liveStatements, second ? 1 : 0);
 
     QStringList expected = logged;
-    if (call != QLatin1String("close")) {
-        expected.prepend("end " + Numbers);
-        while (cursor->isOpen())
-            takeRows(cursor->fetch(100).get(), seen);
-        QCOMPARE(seen, qint64(1000));
-    } else {
-        QVERIFY(cursor->isOpen());
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, cursor->fetch(100));
-        QVERIFY(!cursor->isOpen());
-    }
+    takeSettledRest(*cursor, call, seen, expected);
     QCOMPARE(Fake.takeLog(), expected);
     if (second) {
         seen = 0;
-        while (second->isOpen())
-            takeRows(second->fetch(0).get(), seen);
+        takeAll(*second, 0, seen);
         QCOMPARE(seen, qint64(1000));
     }
 }
@@ -694,15 +635,7 @@ void TestOracleDriver::cursorFailures()
         auto c = openFake(1000);
         Fake.failAt = 250;
         auto cursor = c->openCursor(Numbers, true);
-        qint64 seen = 0;
-        takeRows(cursor->fetch(100).get(), seen);
-        if (settled)
-            c->execute(QStringLiteral("UPDATE t SET x = 1"));
-        takeRows(cursor->fetch(100).get(), seen);
-        if (!settled)
-            takeRows(cursor->fetch(100).get(), seen);
-        QCOMPARE(seen, qint64(250));
-        QVERIFY(cursor->isOpen());
+        takeRowsBeforeFailure(*c, *cursor, settled);
         try {
             cursor->fetch(100);
             QFAIL("the failure was not reported");
@@ -727,21 +660,10 @@ void TestOracleDriver::stopEndsBlockedFetch()
     QVERIFY(c->cancel());
     QVERIFY(!Fake.takeLog().contains(QStringLiteral("break")));
 
-    Fake.blockAt = 150;
-    auto cursor = c->openCursor(Numbers, true);
-    qint64 seen = 0;
-    takeRows(cursor->fetch(100).get(), seen);
-    std::unique_ptr<DriverResult> batch;
-    std::thread reader([&] { batch = cursor->fetch(100); });
-    {
-        std::unique_lock guard(Fake.lock);
-        QVERIFY(
-            Fake.changed.wait_for(guard, std::chrono::seconds(30), [] { return Fake.waiting; }));
-    }
-    QVERIFY(c->cancel());
-    reader.join();
-    takeRows(batch.get(), seen);
-    QCOMPARE(seen, qint64(150));
+    std::unique_ptr<DriverCursor> cursor;
+    stopBlockedFetch(Fake, *c, cursor);
+    if (QTest::currentTestFailed())
+        return;
     try {
         cursor->fetch(100);
         QFAIL("the stop was not reported");

@@ -327,17 +327,8 @@ std::unique_ptr<DriverCursor> DBLibConnection::openCursor(const QString &sql, bo
     start(sql, reading);
     // A batch that already reported an error is read to its end and fails, as a whole read
     // would.
-    if (!reading.hasRows || reading.failed || m_diagnostics.hasErrors()) {
-        ExecResult result;
-        if (reading.hasRows) {
-            RowStore rows(int(reading.columns.size()));
-            readRows(reading, rows, 0, 0);
-            result.rows = std::make_unique<StoredResult>(reading.columns, std::move(rows));
-        }
-        finish(reading);
-        result.rowsAffected = result.rows ? result.rows->rowCount() : reading.counted;
-        return WholeResultCursor(std::move(result));
-    }
+    if (!reading.hasRows || reading.failed || m_diagnostics.hasErrors())
+        return WholeResultCursor(readWhole(reading));
     return std::make_unique<Cursor>(*this, std::move(reading));
 }
 
@@ -348,6 +339,12 @@ ExecResult DBLibConnection::run(const QString &sql)
     DBLibCollector collect(m_diagnostics);
     Reading reading;
     start(sql, reading);
+    return readWhole(reading);
+}
+
+// The started batch read to its end: the first result's rows and the count of rows.
+ExecResult DBLibConnection::readWhole(Reading &reading)
+{
     ExecResult result;
     if (reading.hasRows) {
         RowStore rows(int(reading.columns.size()));

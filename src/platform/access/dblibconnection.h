@@ -74,6 +74,7 @@ private:
     // Reads past the remaining results, so the session is ready for the next batch, and
     // raises what went wrong in the batch.
     void finish(Reading &reading);
+    ExecResult readWhole(Reading &reading);
     void settleReading();
     [[noreturn]] void fail(const QString &fallback);
     void applyAutoCommit();
