@@ -843,6 +843,12 @@ void TestPostgreSQLDriver::bulkReaderApplies()
         std::unique_ptr<DriverResult> rows = reader->fetch(0);
         QCOMPARE(rows->rowCount(), 3);
         QCOMPARE(rows->value(2, 0), QByteArray("3"));
+        // Reading ahead may meet the end only after handing the rows out: then one more
+        // fetch gives nothing and closes.
+        if (reader->isOpen()) {
+            std::unique_ptr<DriverResult> rest = reader->fetch(0);
+            QVERIFY(!rest || rest->rowCount() == 0);
+        }
         QVERIFY(!reader->isOpen());
     }
     // Whatever it decided, the session goes on.
