@@ -59,7 +59,9 @@ TFolderFill::TFolderFill(TMainForm &Form, QTreeWidgetItem *Node, TItemType Child
 
 TFolderFill::~TFolderFill()
 {
+    // A fill given up keeps what it made: nodes not inserted and list items not offered.
     qDeleteAll(m_fresh);
+    qDeleteAll(m_listItems);
 }
 
 bool TFolderFill::Begin(const TFieldDefs &Fields, const TMColumnDefs &Layout)
