@@ -76,10 +76,15 @@ int TMListView::ItemImageIndex(const QTreeWidgetItem *Item)
 
 void TMListView::SetItemImageIndex(QTreeWidgetItem *Item, int Index)
 {
+    SetItemImageIndex(Item, Index, FSmallImages ? FSmallImages->Icon(Index) : QIcon());
+}
+
+void TMListView::SetItemImageIndex(QTreeWidgetItem *Item, int Index, const QIcon &Icon)
+{
     if (!Item)
         return;
     Item->setData(0, ItemImageIndexRole, Index);
-    Item->setIcon(0, FSmallImages ? FSmallImages->Icon(Index) : QIcon());
+    Item->setIcon(0, Icon);
 }
 
 void TMListView::SortByColumn(int Column, TListViewSortMethod Direction)

@@ -79,6 +79,8 @@ public:
     // An item's image index (also sets its icon from the small images), -1 for none.
     static int ItemImageIndex(const QTreeWidgetItem *Item);
     void SetItemImageIndex(QTreeWidgetItem *Item, int Index);
+    // The same with the icon given: an item not in a list may be made on any thread.
+    static void SetItemImageIndex(QTreeWidgetItem *Item, int Index, const QIcon &Icon);
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;

@@ -83,6 +83,14 @@ void TCTreeView::SetNodeImageIndex(QTreeWidgetItem *Node, int Index, const TImag
         Node->setIcon(0, Images->Icon(Index));
 }
 
+void TCTreeView::SetNodeImageIndex(QTreeWidgetItem *Node, int Index, const QIcon &Icon)
+{
+    if (!Node)
+        return;
+    Node->setData(0, NodeImageIndexRole, Index);
+    Node->setIcon(0, Icon);
+}
+
 void TCTreeView::mousePressEvent(QMouseEvent *Event)
 {
     // Without RightClickSelect a right press opens the context menu on the node under the
@@ -96,9 +104,14 @@ TMTreeView::TMTreeView(QWidget *AParent) : TCTreeView(AParent) {}
 
 int TMTreeView::CompareNodes(const QTreeWidgetItem *A, const QTreeWidgetItem *B) const
 {
+    return CompareNodes(A, B, SortType());
+}
+
+int TMTreeView::CompareNodes(const QTreeWidgetItem *A, const QTreeWidgetItem *B, TSortType Type)
+{
     if (!A || !B)
         return 0;
-    switch (SortType()) {
+    switch (Type) {
     case stData:
         return CompareValues(NodeData(A), NodeData(B));
     case stText:

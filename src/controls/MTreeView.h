@@ -37,6 +37,8 @@ public:
     static void SetNodeImageIndex(QTreeWidgetItem *Node, int Index);
     // The same with the images of Images, also for a node not yet in a tree.
     static void SetNodeImageIndex(QTreeWidgetItem *Node, int Index, const TImageList *Images);
+    // The same with the icon given: a node not in a tree may be made on any thread.
+    static void SetNodeImageIndex(QTreeWidgetItem *Node, int Index, const QIcon &Icon);
 
 protected:
     void mousePressEvent(QMouseEvent *Event) override;
@@ -62,6 +64,8 @@ public:
     void SelectChildByText(QTreeWidgetItem *Node, const QString &Text);
     // The order SortChildren uses; negative puts A before B.
     int CompareNodes(const QTreeWidgetItem *A, const QTreeWidgetItem *B) const;
+    // The same for a sort type given: nodes not in a tree may be ordered on any thread.
+    static int CompareNodes(const QTreeWidgetItem *A, const QTreeWidgetItem *B, TSortType Type);
 
     // The data of the root level, which has no node; kept for the owner, never used or freed.
     TItemData *RootData = nullptr;

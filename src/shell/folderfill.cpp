@@ -1,6 +1,9 @@
 #include "shell/folderfill.h"
 
-#include "controls/MTreeView.h"
+#include "controls/MListView.h"
+#include "controls/imagelist.h"
+#include "core/commonfuncs.h"
+#include "core/helpers.h"
 #include "core/mconnection.h"
 #include "shell/backgroundwork.h"
 #include "shell/connectionfrm.h"
@@ -12,20 +15,38 @@
 
 void TListedRows::Start(const TFieldDefs &Fields, const TMColumnDefs &Layout)
 {
-    std::lock_guard lock(m_lock);
-    m_fields = Fields;
-    m_layout = Layout;
-    m_started = true;
+    {
+        std::lock_guard lock(m_lock);
+        m_fields = Fields;
+        m_layout = Layout;
+        m_started = true;
+    }
+    m_changed.notify_all();
 }
 
-bool TListedRows::Put(std::vector<TVariantArray> &&Rows)
+void TListedRows::Put(std::vector<TVariantArray> &&Rows)
 {
-    std::lock_guard lock(m_lock);
-    if (m_rows.empty())
-        m_rows = std::move(Rows);
-    else
-        std::move(Rows.begin(), Rows.end(), std::back_inserter(m_rows));
-    return !std::exchange(m_told, true);
+    {
+        std::lock_guard lock(m_lock);
+        if (m_rows.empty())
+            m_rows = std::move(Rows);
+        else
+            std::move(Rows.begin(), Rows.end(), std::back_inserter(m_rows));
+    }
+    m_changed.notify_all();
+}
+
+void TListedRows::End(bool GivenUp)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_ended = true;
+        if (GivenUp) {
+            m_givenUp = true;
+            m_rows.clear();
+        }
+    }
+    m_changed.notify_all();
 }
 
 bool TListedRows::Started(TFieldDefs &Fields, TMColumnDefs &Layout) const
@@ -38,11 +59,23 @@ bool TListedRows::Started(TFieldDefs &Fields, TMColumnDefs &Layout) const
     return m_started;
 }
 
-std::vector<TVariantArray> TListedRows::Take()
+bool TListedRows::WaitStarted(TFieldDefs &Fields, TMColumnDefs &Layout)
 {
-    std::lock_guard lock(m_lock);
-    m_told = false;
-    return std::exchange(m_rows, {});
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return m_started || m_ended; });
+    if (!m_started || m_givenUp)
+        return false;
+    Fields = m_fields;
+    Layout = m_layout;
+    return true;
+}
+
+bool TListedRows::Wait(std::vector<TVariantArray> &Rows)
+{
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return !m_rows.empty() || m_ended; });
+    Rows = std::exchange(m_rows, {});
+    return !Rows.empty() && !m_givenUp;
 }
 
 TFolderFill::TFolderFill(TMainForm &Form, QTreeWidgetItem *Node, TItemType ChildKind)
@@ -51,6 +84,13 @@ TFolderFill::TFolderFill(TMainForm &Form, QTreeWidgetItem *Node, TItemType Child
     const TMConnection *connection = GetNodeConnection(Node);
     m_ownConnections = connection && ChildKind == ItemType::Database &&
                        HasDatabaseConnections(connection->DatabaseKind());
+    m_image = ItemTypeImageIndex(ChildKind);
+    if (const TImageList *images = Form.ObjectsTree->Images())
+        m_nodeIcon = images->Icon(m_image);
+    if (const TImageList *images = Form.RightPanelFrame->ObjectsList->SmallImages())
+        m_listIcon = images->Icon(m_image);
+    m_sortType = Form.ObjectsTree->SortType();
+    m_sorted = IsFolderNode(Node);
     // Only names: the children themselves are looked at again by Finish.
     m_previousNames.reserve(Node->childCount());
     for (int i = 0; i < Node->childCount(); ++i)
@@ -60,18 +100,85 @@ TFolderFill::TFolderFill(TMainForm &Form, QTreeWidgetItem *Node, TItemType Child
 TFolderFill::~TFolderFill()
 {
     // A fill given up keeps what it made: nodes not inserted and list items not offered.
-    qDeleteAll(m_fresh);
-    qDeleteAll(m_listItems);
+    for (const TMade &made : m_made) {
+        delete made.Node;
+        delete made.Item;
+    }
+}
+
+bool TFolderFill::TryBegin(const TFieldDefs &Fields, const TMColumnDefs &Layout)
+{
+    try {
+        auto dataset = std::make_unique<TNodeDataset>();
+        dataset->MakeColumnsFromFields(Fields, Layout);
+        m_listColumns = TObjectsListFrame::ListColumns(dataset.get(), Layout);
+        m_dataset = std::move(dataset);
+        return true;
+    } catch (...) {
+        m_failure = std::current_exception();
+        return false;
+    }
 }
 
 bool TFolderFill::Begin(const TFieldDefs &Fields, const TMColumnDefs &Layout)
 {
-    auto dataset = std::make_unique<TNodeDataset>();
-    if (!dataset->SetColumnsFromFields(Fields, Layout))
-        return false;
-    m_listColumns = TObjectsListFrame::ListColumns(dataset.get(), Layout);
-    m_dataset = std::move(dataset);
-    return true;
+    if (TryBegin(Fields, Layout))
+        return true;
+    ShowFailure();
+    return false;
+}
+
+void TFolderFill::ShowFailure() const
+{
+    if (!m_failure)
+        return;
+    try {
+        std::rethrow_exception(m_failure);
+    } catch (const std::exception &E) {
+        ShowError(E);
+    } catch (...) {
+    }
+}
+
+void TFolderFill::Build(TListedRows &Rows)
+{
+    TFieldDefs fields;
+    TMColumnDefs layout;
+    if (!Rows.WaitStarted(fields, layout) || !TryBegin(fields, layout))
+        return;
+    std::vector<TVariantArray> rows;
+    while (Rows.Wait(rows)) {
+        for (const TVariantArray &row : rows)
+            AddRow(row);
+    }
+    if (m_sorted && !m_freshInOrder) {
+        std::stable_sort(m_made.begin(), m_made.end(), [this](const TMade &A, const TMade &B) {
+            return Before(A.Node, B.Node);
+        });
+        m_freshInOrder = true;
+    }
+}
+
+TFolderFill::TMade TFolderFill::MakeNode(const QString &Name) const
+{
+    auto *node = new QTreeWidgetItem;
+    node->setText(0, Name);
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    auto *data = new TItemData(m_childKind);
+    SetNodeData(node, data);
+    TCTreeView::SetNodeImageIndex(node, m_image, m_nodeIcon);
+    return {node, data, nullptr};
+}
+
+std::unique_ptr<TMConnection> TFolderFill::OwnConnection(const QString &Name) const
+{
+    if (!m_ownConnections)
+        return nullptr;
+    std::unique_ptr<TMConnection> copy = CloneConnection(GetNodeConnection(m_node));
+    copy->OnConfirmClose = nullptr;
+    copy->SetDatabase(Name);
+    copy->SetCatalog(Name);
+    return copy;
 }
 
 void TFolderFill::AddRow(const TVariantArray &Values)
@@ -79,27 +186,38 @@ void TFolderFill::AddRow(const TVariantArray &Values)
     if (!m_dataset)
         return;
     const QString name = Values.isEmpty() ? QString() : Values.first().toString();
-    std::unique_ptr<TMConnection> copy;
-    if (m_ownConnections) {
-        copy = CloneConnection(GetNodeConnection(m_node));
-        copy->OnConfirmClose = nullptr;
-        copy->SetDatabase(name);
-        copy->SetCatalog(name);
-    }
     const int rowNo = int(m_dataset->RecordCount()) + 1;
-    m_dataset->AppendRow(m_childKind, Values);
+    try {
+        m_dataset->AppendValues(m_childKind, Values);
+    } catch (...) {
+        if (!m_rowError)
+            m_rowError = std::current_exception();
+    }
     if (m_previousNames.contains(name)) {
-        m_later.push_back({rowNo, name, std::move(copy)});
+        m_later.push_back({rowNo, name});
         return;
     }
-    const bool owns = bool(copy);
-    QTreeWidgetItem *node = m_form.PlaceNode(m_node, name, m_childKind, copy.release(), owns, owns,
-                                             rowNo, &m_freshIndex, &m_fresh);
+    // A name listed twice names one node, which shows the later row.
+    const auto found = m_freshIndex.constFind(name);
+    size_t at = 0;
+    if (found != m_freshIndex.cend()) {
+        at = found.value();
+    } else {
+        at = m_made.size();
+        m_made.push_back(MakeNode(name));
+        m_freshIndex.insert(name, at);
+        // Whether they came in the tree's order, kept as they come.
+        if (m_freshInOrder && at > 0 && Before(m_made[at].Node, m_made[at - 1].Node))
+            m_freshInOrder = false;
+    }
+    TMade &made = m_made[at];
+    made.Data->RowNo = rowNo;
     // Made from the row just added, as the list would make it from the node's row.
     if (m_dataset->RecordCount() == rowNo) {
         QTreeWidgetItem *item =
-            m_form.RightPanelFrame->MakeListItem(node, m_dataset.get(), m_listColumns);
-        delete std::exchange(m_listItems[node], item);
+            TObjectsListFrame::MakeListItem(m_dataset.get(), m_listColumns, m_image, m_listIcon);
+        SetListItemNode(item, made.Node);
+        delete std::exchange(made.Item, item);
     }
 }
 
@@ -107,6 +225,14 @@ void TFolderFill::Finish(bool Expand)
 {
     if (!m_dataset)
         return;
+    if (m_rowError) {
+        try {
+            std::rethrow_exception(std::exchange(m_rowError, nullptr));
+        } catch (const std::exception &E) {
+            ShowError(E);
+        } catch (...) {
+        }
+    }
     GetNodeData(m_node)->SetNodeDataset(m_dataset.release());
     // Children by text, the first of equal texts, so a large folder is filled in linear time.
     TNodeArray previous;
@@ -116,6 +242,16 @@ void TFolderFill::Finish(bool Expand)
     index.reserve(previous.size());
     for (int i = int(previous.size()) - 1; i >= 0; --i)
         index.insert(previous[i]->text(0), previous[i]);
+    const auto before = [this](auto *A, auto *B) { return Before(A, B); };
+    if (m_sorted && !m_freshInOrder) {
+        std::stable_sort(m_made.begin(), m_made.end(),
+                         [&](const TMade &A, const TMade &B) { return before(A.Node, B.Node); });
+        m_freshInOrder = true;
+    }
+    TNodeArray fresh;
+    fresh.reserve(qsizetype(m_made.size()));
+    for (const TMade &made : m_made)
+        fresh.append(made.Node);
     // Whole names, as the nodes were matched: two names that share their first 255 characters
     // are two objects, and the one that vanished goes.
     QSet<QString> names;
@@ -125,26 +261,40 @@ void TFolderFill::Finish(bool Expand)
     slice.start();
     for (TLater &later : m_later) {
         YieldToEvents(slice);
-        const bool owns = bool(later.Connection);
-        QTreeWidgetItem *child =
-            m_form.PlaceNode(m_node, later.Name, m_childKind, later.Connection.release(), owns,
-                             owns, later.RowNo, &index, &m_fresh);
+        std::unique_ptr<TMConnection> copy = OwnConnection(later.Name);
+        const bool owns = bool(copy);
+        QTreeWidgetItem *child = m_form.PlaceNode(m_node, later.Name, m_childKind,
+                                                  copy.release(), owns, owns, later.RowNo,
+                                                  &index, &fresh);
         names.insert(child->text(0));
     }
     m_later.clear();
-    // In the tree's order already, so that sorting the folder afterwards moves nothing.
-    const TMTreeView *tree = m_form.ObjectsTree;
-    const auto before = [tree](const QTreeWidgetItem *A, const QTreeWidgetItem *B) {
-        return tree->CompareNodes(A, B) < 0;
-    };
-    if (previous.isEmpty() && IsFolderNode(m_node) &&
-        !std::is_sorted(m_fresh.cbegin(), m_fresh.cend(), before))
-        std::stable_sort(m_fresh.begin(), m_fresh.end(), before);
+    // A child deleted while the folder was listed was made again just now.
+    if (m_sorted && fresh.size() != qsizetype(m_made.size()) &&
+        !std::is_sorted(fresh.cbegin(), fresh.cend(), before))
+        std::stable_sort(fresh.begin(), fresh.end(), before);
+    if (m_ownConnections) {
+        for (const TMade &made : m_made) {
+            made.Data->SetConnection(OwnConnection(made.Node->text(0)).release());
+            made.Data->SavePassword = true;
+        }
+    }
+    std::vector<TObjectsListFrame::TOfferedItem> items;
+    items.reserve(m_made.size());
+    for (const TMade &made : std::exchange(m_made, {}))
+        if (made.Item)
+            items.push_back({made.Node, made.Data, made.Item});
+    QTreeWidgetItem *firstFresh = fresh.isEmpty() ? nullptr : fresh.first();
     // New nodes go in at once: one by one, each insertion costs the view a layout.
-    m_node->addChildren(std::exchange(m_fresh, {}));
+    m_node->addChildren(fresh);
+    TNodeArray kept;
     for (int i = int(previous.size()) - 1; i >= 0; --i)
-        if (!names.contains(previous[i]->text(0)))
-            m_form.DeleteNode(previous[i]);
+        if (names.contains(previous[i]->text(0)) || !m_form.DeleteNode(previous[i]))
+            kept.append(previous[i]);
+    std::reverse(kept.begin(), kept.end());
+    // The kept children come first, then the new ones.
+    m_inOrder = m_sorted && std::is_sorted(kept.cbegin(), kept.cend(), before) &&
+                (kept.isEmpty() || !firstFresh || !before(firstFresh, kept.last()));
     m_node->setExpanded(Expand);
-    m_form.RightPanelFrame->OfferListItems(m_node, std::exchange(m_listItems, {}));
+    m_form.RightPanelFrame->OfferListItems(m_node, std::move(items));
 }

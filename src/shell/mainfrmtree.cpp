@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -469,7 +470,8 @@ bool TMainForm::ExpandNode(QTreeWidgetItem *Node, bool Expand)
         if (!handled && !LoadFolder(Node, Expand))
             return false;
         data->Loaded = true;
-        if (IsFolderNode(Node))
+        // A listed folder is put in order by its filling.
+        if (handled && IsFolderNode(Node))
             ObjectsTree->SortChildren(Node);
         return true;
     } catch (const std::exception &E) {
@@ -642,11 +644,8 @@ bool TMainForm::ExpandVariablesNode(QTreeWidgetItem *Node, bool Expand)
 
 namespace
 {
-// Rows a listing hands to the main thread at a time: the main thread makes the nodes of one
-// batch while the server reads the next.
+// Rows a listing hands over at a time: their nodes are made while the server reads the next.
 constexpr int FolderBatchRows = 1000;
-// The longest the main thread makes nodes at a stretch while the listing runs.
-constexpr int FillSliceMs = 20;
 
 // The item type of a listed folder's children; false for a node that is not one.
 bool ListedChildKind(QTreeWidgetItem *Node, const TMConnection *Connection, TItemType &ChildKind)
@@ -669,8 +668,8 @@ bool ListedChildKind(QTreeWidgetItem *Node, const TMConnection *Connection, TIte
 }
 
 // On the worker: the open listing's rows go to Rows batch by batch, each batch read while the
-// main thread makes the nodes of the one before. Tell tells the main thread.
-void HandOverRows(TBaseQuery &Query, TListedRows &Rows, const std::function<void()> &Tell)
+// nodes of the one before are made.
+void HandOverRows(TBaseQuery &Query, TListedRows &Rows)
 {
     Rows.Start(Query.FieldDefs(), Query.ColumnDefs);
     QList<TField *> fields;
@@ -686,8 +685,8 @@ void HandOverRows(TBaseQuery &Query, TListedRows &Rows, const std::function<void
             batch.push_back(std::move(values));
             Query.Next();
         }
-        if (!batch.empty() && Rows.Put(std::move(batch)))
-            Tell();
+        if (!batch.empty())
+            Rows.Put(std::move(batch));
         if (!Query.MoreRows() || Query.FetchMoreRows(FolderBatchRows) <= 0)
             return;
         Query.Next();
@@ -711,66 +710,10 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
             !ListedChildKind(Node, connection, childKind))
             return false;
         // The listing waits on the server, which may take long for a large folder; its rows
-        // come over in batches and the nodes are made meanwhile.
+        // come over in batches and a thread of their own makes the nodes meanwhile, so the
+        // main thread only puts them into the tree at the end.
         TFolderFill fill(*this, Node, childKind);
         TListedRows rows;
-        std::vector<TVariantArray> pending;
-        size_t next = 0;
-        bool refused = false;
-        // Makes the nodes of the rows handed over so far, until Slice (if any) has run out;
-        // false when rows remain.
-        const auto build = [&](QElapsedTimer *Slice) {
-            if (!fill.Begun() && !refused) {
-                TFieldDefs fields;
-                TMColumnDefs layout;
-                if (!rows.Started(fields, layout))
-                    return true;
-                refused = !fill.Begin(fields, layout);
-            }
-            for (;;) {
-                if (next >= pending.size()) {
-                    pending = rows.Take();
-                    next = 0;
-                    if (pending.empty())
-                        return true;
-                }
-                if (Slice && Slice->elapsed() >= FillSliceMs)
-                    return false;
-                if (!Slice) {
-                    QElapsedTimer yield;
-                    yield.start();
-                    while (next < pending.size()) {
-                        YieldToEvents(yield);
-                        fill.AddRow(pending[next++]);
-                    }
-                } else {
-                    fill.AddRow(pending[next++]);
-                }
-            }
-        };
-        // Each step waits for a timer, not a posted event: a run of steps posting one another
-        // would keep the window's timers and painting waiting.
-        QTimer stepTimer;
-        stepTimer.setSingleShot(true);
-        std::exception_ptr buildError;
-        bool building = false;
-        QObject::connect(&stepTimer, &QTimer::timeout, &stepTimer, [&] {
-            // A box the building shows runs the event loop: the outer step goes on.
-            if (building || buildError)
-                return;
-            building = true;
-            const auto done = qScopeGuard([&] { building = false; });
-            try {
-                QElapsedTimer slice;
-                slice.start();
-                if (!build(&slice))
-                    stepTimer.start(0);
-            } catch (...) {
-                buildError = std::current_exception();
-            }
-        });
-        auto context = std::make_unique<QObject>();
-        QObject *target = context.get();
         const TItemType kind = GetNodeItemType(Node);
         // A folder that has many children already is read whole: its rows change them only at
         // the end, so nothing is gained meanwhile.
@@ -778,6 +721,14 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
         bool listed = false;
         RunOffMainThread(
             [&] {
+                std::exception_ptr buildError;
+                std::thread maker([&] {
+                    try {
+                        fill.Build(rows);
+                    } catch (...) {
+                        buildError = std::current_exception();
+                    }
+                });
                 // Read once, in batches: this thread holds the session until it closes the
                 // query.
                 if (batched) {
@@ -787,25 +738,23 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
                 try {
                     listed = ListFolder(*query, kind, container);
                     if (listed && query->Active())
-                        HandOverRows(*query, rows, [&] {
-                            QMetaObject::invokeMethod(
-                                target, [&] { stepTimer.start(0); }, Qt::QueuedConnection);
-                        });
+                        HandOverRows(*query, rows);
+                    query->Close();
                 } catch (...) {
+                    rows.End(true);
+                    maker.join();
                     try {
                         query->Close();
                     } catch (...) {
                     }
                     throw;
                 }
-                query->Close();
+                rows.End();
+                maker.join();
+                if (buildError)
+                    std::rethrow_exception(buildError);
             },
             this, connection, UIStrings::FolderListing(Node->text(0)));
-        context.reset();
-        stepTimer.stop();
-        stepTimer.disconnect();
-        if (buildError)
-            std::rethrow_exception(buildError);
         if (!listed)
             return false;
         // A listing that opened nothing: filled from the query as it is.
@@ -813,11 +762,16 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
         TMColumnDefs layout;
         if (!rows.Started(fields, layout))
             return FillFolder(Node, query.get(), Expand, query->ColumnDefs);
-        build(nullptr);
-        if (refused)
+        if (fill.Failed()) {
+            fill.ShowFailure();
             return false;
-        TTreeUpdate update(ObjectsTree);
-        fill.Finish(Expand);
+        }
+        {
+            TTreeUpdate update(ObjectsTree);
+            fill.Finish(Expand);
+        }
+        if (IsFolderNode(Node) && !fill.InOrder())
+            ObjectsTree->SortChildren(Node);
         return true;
     } catch (const std::exception &E) {
         ShowError(E);
@@ -850,8 +804,12 @@ bool TMainForm::FillFolder(QTreeWidgetItem *Node, TDataSet *Query, bool Expand,
             fill.AddRow(GetRowValues(Query, fieldNames));
             Query->Next();
         }
-        TTreeUpdate update(ObjectsTree);
-        fill.Finish(Expand);
+        {
+            TTreeUpdate update(ObjectsTree);
+            fill.Finish(Expand);
+        }
+        if (IsFolderNode(Node) && !fill.InOrder())
+            ObjectsTree->SortChildren(Node);
         return true;
     } catch (const std::exception &E) {
         ShowError(E);

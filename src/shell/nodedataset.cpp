@@ -83,17 +83,7 @@ bool TNodeDataset::SetColumnsFromQuery(const TDataSet *Query, const TMColumnDefs
 bool TNodeDataset::SetColumnsFromFields(const TFieldDefs &Fields, const TMColumnDefs &Layout)
 {
     try {
-        Close();
-        FieldDefs().Clear();
-        ColumnDefs = Layout;
-        AddItemTypeField();
-        for (const TMColumnDef &def : Layout) {
-            const TFieldDef &queryField = Fields.Find(def.FieldName);
-            const QString name = def.Caption.isEmpty() ? def.FieldName : def.Caption;
-            FieldDefs().Add(NodeFieldDef(name, queryField));
-        }
-        CreateTable();
-        Open();
+        MakeColumnsFromFields(Fields, Layout);
         return true;
     } catch (const std::exception &E) {
         ShowError(E);
@@ -101,27 +91,47 @@ bool TNodeDataset::SetColumnsFromFields(const TFieldDefs &Fields, const TMColumn
     return false;
 }
 
+void TNodeDataset::MakeColumnsFromFields(const TFieldDefs &Fields, const TMColumnDefs &Layout)
+{
+    Close();
+    FieldDefs().Clear();
+    ColumnDefs = Layout;
+    AddItemTypeField();
+    for (const TMColumnDef &def : Layout) {
+        const TFieldDef &queryField = Fields.Find(def.FieldName);
+        const QString name = def.Caption.isEmpty() ? def.FieldName : def.Caption;
+        FieldDefs().Add(NodeFieldDef(name, queryField));
+    }
+    CreateTable();
+    Open();
+}
+
 void TNodeDataset::AppendRow(TItemType ItemType, const TVariantArray &Values)
+{
+    try {
+        AppendValues(ItemType, Values);
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
+}
+
+void TNodeDataset::AppendValues(TItemType ItemType, const TVariantArray &Values)
 {
     if (Values.isEmpty())
         return;
+    Append();
     try {
-        Append();
-        try {
-            if (Values.size() + 1 > FieldCount())
-                throw EDatabaseError(QStringLiteral("The row has %1 values for %2 columns")
-                                         .arg(Values.size())
-                                         .arg(FieldCount() - 1));
-            Fields()[0]->SetAsInteger(ItemType);
-            for (qsizetype i = 0; i < Values.size(); ++i)
-                Fields()[int(i) + 1]->SetAsVariant(Values[i]);
-        } catch (...) {
-            // A half-filled row would be posted by the next browse.
-            Cancel();
-            throw;
-        }
-    } catch (const std::exception &E) {
-        ShowError(E);
+        if (Values.size() + 1 > FieldCount())
+            throw EDatabaseError(QStringLiteral("The row has %1 values for %2 columns")
+                                     .arg(Values.size())
+                                     .arg(FieldCount() - 1));
+        Fields()[0]->SetAsInteger(ItemType);
+        for (qsizetype i = 0; i < Values.size(); ++i)
+            Fields()[int(i) + 1]->SetAsVariant(Values[i]);
+    } catch (...) {
+        // A half-filled row would be posted by the next browse.
+        Cancel();
+        throw;
     }
 }
 

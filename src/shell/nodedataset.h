@@ -31,8 +31,12 @@ public:
     bool SetColumnsFromQuery(const TDataSet *Query, const TMColumnDefs &Layout);
     // The same from the listing's field definitions (taken from a query read elsewhere).
     bool SetColumnsFromFields(const TFieldDefs &Fields, const TMColumnDefs &Layout);
+    // The same, errors raised: shows nothing, so it may run off the main thread.
+    void MakeColumnsFromFields(const TFieldDefs &Fields, const TMColumnDefs &Layout);
     // Appends a row, left unposted until the next append or browse. Errors are shown.
     void AppendRow(TItemType ItemType, const TVariantArray &Values);
+    // The same, errors raised (the row not appended).
+    void AppendValues(TItemType ItemType, const TVariantArray &Values);
 
     // The node field's type and size for a listing field: simple types are kept, anything
     // else becomes text (of 256 characters when the listing gives no size).

@@ -172,11 +172,10 @@ TObjectsListFrame::~TObjectsListFrame()
     DropOfferedItems();
 }
 
-void TObjectsListFrame::OfferListItems(QTreeWidgetItem *Node,
-                                       QHash<QTreeWidgetItem *, QTreeWidgetItem *> Items)
+void TObjectsListFrame::OfferListItems(QTreeWidgetItem *Node, std::vector<TOfferedItem> Items)
 {
     DropOfferedItems();
-    if (!Node || Items.isEmpty())
+    if (!Node || Items.empty())
         return;
     m_offeredFor = Node;
     m_offered = std::move(Items);
@@ -187,7 +186,8 @@ void TObjectsListFrame::OfferListItems(QTreeWidgetItem *Node,
 void TObjectsListFrame::DropOfferedItems()
 {
     m_offeredFor = nullptr;
-    qDeleteAll(std::exchange(m_offered, {}));
+    for (const TOfferedItem &offered : std::exchange(m_offered, {}))
+        delete offered.Item;
 }
 
 void TObjectsListFrame::SaveFilterHistory()
@@ -482,21 +482,36 @@ bool TObjectsListFrame::ShowNode(QTreeWidgetItem *Node)
                     QList<QTreeWidgetItem *> items;
                     items.reserve(count);
                     const auto insert = qScopeGuard([&] { ObjectsList->addTopLevelItems(items); });
-                    // Items the folder's filling made ahead are taken as they are.
-                    QHash<QTreeWidgetItem *, QTreeWidgetItem *> offered;
+                    // Items the folder's filling made ahead are taken as they are: in the
+                    // children's order one after the other, else looked up.
+                    std::vector<TOfferedItem> offered;
                     if (Node && Node == m_offeredFor && pattern.isEmpty())
                         offered = std::exchange(m_offered, {});
                     DropOfferedItems();
-                    const auto dropRest = qScopeGuard([&] { qDeleteAll(offered); });
+                    const auto dropRest = qScopeGuard([&] {
+                        for (const TOfferedItem &rest : offered)
+                            delete rest.Item;
+                    });
+                    size_t next = 0;
+                    QHash<QTreeWidgetItem *, size_t> offeredAt;
+                    const auto take = [&](QTreeWidgetItem *Child) -> TOfferedItem * {
+                        if (next < offered.size() && offered[next].Node == Child)
+                            return &offered[next++];
+                        if (offeredAt.isEmpty())
+                            for (size_t at = next; at < offered.size(); ++at)
+                                offeredAt.insert(offered[at].Node, at);
+                        const auto found = offeredAt.constFind(Child);
+                        return found == offeredAt.cend() ? nullptr : &offered[found.value()];
+                    };
                     const TListColumns columns = CurrentColumns();
                     QElapsedTimer slice;
                     slice.start();
                     for (int i = 0; i < count; ++i) {
                         QTreeWidgetItem *child = Node ? Node->child(i) : TreeView->topLevelItem(i);
-                        if (QTreeWidgetItem *item = offered.take(child)) {
-                            SetListItemNode(item, child);
-                            GetNodeData(child)->ListItem = item;
-                            items.append(item);
+                        if (TOfferedItem *ahead = offered.empty() ? nullptr : take(child);
+                            ahead && ahead->Item) {
+                            ahead->Data->ListItem = ahead->Item;
+                            items.append(std::exchange(ahead->Item, nullptr));
                             continue;
                         }
                         YieldToEvents(slice);
@@ -543,9 +558,18 @@ void TObjectsListFrame::AddListItem(QTreeWidgetItem *Node, const TDataSet *Datas
 QTreeWidgetItem *TObjectsListFrame::MakeListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
                                                  const TListColumns &Columns) const
 {
+    const int image = TCTreeView::NodeImageIndex(Node);
+    const TImageList *images = ObjectsList->SmallImages();
+    return MakeListItem(Dataset, Columns, image, images ? images->Icon(image) : QIcon());
+}
+
+QTreeWidgetItem *TObjectsListFrame::MakeListItem(const TDataSet *Dataset,
+                                                 const TListColumns &Columns, int Image,
+                                                 const QIcon &Icon)
+{
     auto *item = new QTreeWidgetItem;
     item->setText(0, Dataset->Fields()[1]->AsString());
-    ObjectsList->SetItemImageIndex(item, TCTreeView::NodeImageIndex(Node));
+    TMListView::SetItemImageIndex(item, Image, Icon);
     for (int i = 2; i < Dataset->FieldCount(); ++i) {
         const TField *field = Dataset->Fields()[i];
         const int column = i - 1;

@@ -11,10 +11,12 @@
 #include <QVector>
 #include <QWidget>
 #include <typeinfo>
+#include <vector>
 
 class QMenu;
 class QRegularExpression;
 class TDataSet;
+class TItemData;
 class TMComboBox;
 class TMExtendedNotebook;
 class TMListView;
@@ -83,10 +85,20 @@ public:
     // The list's item for Node from Dataset's current row, in the list nowhere yet.
     QTreeWidgetItem *MakeListItem(QTreeWidgetItem *Node, const TDataSet *Dataset,
                                   const TListColumns &Columns) const;
-    // Items made ahead for children of Node (by child), taken by the next ShowNode of Node
-    // while no filter is set instead of being made again. Dropped, with any older offer, once
-    // the window's events run. Owned.
-    void OfferListItems(QTreeWidgetItem *Node, QHash<QTreeWidgetItem *, QTreeWidgetItem *> Items);
+    // The same with the node's image and the list's icon for it given: touches no widget, so
+    // it may run on any thread.
+    static QTreeWidgetItem *MakeListItem(const TDataSet *Dataset, const TListColumns &Columns,
+                                         int Image, const QIcon &Icon);
+    // An item made ahead for a child (Node, with its data), naming its node already.
+    struct TOfferedItem {
+        QTreeWidgetItem *Node;
+        TItemData *Data;
+        QTreeWidgetItem *Item;
+    };
+    // Items made ahead for children of Node, best in the children's order, taken by the next
+    // ShowNode of Node while no filter is set instead of being made again. Dropped, with any
+    // older offer, once the window's events run. Owned.
+    void OfferListItems(QTreeWidgetItem *Node, std::vector<TOfferedItem> Items);
     // Drops them at once: a node changed or went.
     void DropOfferedItems();
     void AddListItems(const TNodeArray &Nodes, bool Resort);
@@ -129,5 +141,5 @@ private:
     void CloseTabFromUser(int Index);
 
     QTreeWidgetItem *m_offeredFor = nullptr;
-    QHash<QTreeWidgetItem *, QTreeWidgetItem *> m_offered;
+    std::vector<TOfferedItem> m_offered;
 };
