@@ -10,8 +10,10 @@
 #include "shell/itemdata.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <thread>
 
 void TListedRows::Start(const TFieldDefs &Fields, const TMColumnDefs &Layout)
 {
@@ -26,12 +28,10 @@ void TListedRows::Start(const TFieldDefs &Fields, const TMColumnDefs &Layout)
 
 void TListedRows::Put(std::vector<TVariantArray> &&Rows)
 {
+    auto batch = std::make_shared<const std::vector<TVariantArray>>(std::move(Rows));
     {
         std::lock_guard lock(m_lock);
-        if (m_rows.empty())
-            m_rows = std::move(Rows);
-        else
-            std::move(Rows.begin(), Rows.end(), std::back_inserter(m_rows));
+        m_batches.push_back(std::move(batch));
     }
     m_changed.notify_all();
 }
@@ -43,7 +43,7 @@ void TListedRows::End(bool GivenUp)
         m_ended = true;
         if (GivenUp) {
             m_givenUp = true;
-            m_rows.clear();
+            m_batches.clear();
         }
     }
     m_changed.notify_all();
@@ -70,12 +70,27 @@ bool TListedRows::WaitStarted(TFieldDefs &Fields, TMColumnDefs &Layout)
     return true;
 }
 
-bool TListedRows::Wait(std::vector<TVariantArray> &Rows)
+void TListedRows::SetReaders(int Count)
 {
+    std::lock_guard lock(m_lock);
+    m_readers = Count;
+}
+
+bool TListedRows::Wait(size_t &Next, TBatch &Batch)
+{
+    Batch.reset();
     std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [this] { return !m_rows.empty() || m_ended; });
-    Rows = std::exchange(m_rows, {});
-    return !Rows.empty() && !m_givenUp;
+    m_changed.wait(lock, [&] { return Next < m_batches.size() || m_ended; });
+    if (m_givenUp || Next >= m_batches.size())
+        return false;
+    Batch = m_batches[Next];
+    // Freed by the last reader, off the main thread, as the listing goes on.
+    if (m_taken.size() <= Next)
+        m_taken.resize(Next + 1);
+    if (++m_taken[Next] >= m_readers)
+        m_batches[Next].reset();
+    ++Next;
+    return true;
 }
 
 TFolderFill::TFolderFill(TMainForm &Form, QTreeWidgetItem *Node, TItemType ChildKind)
@@ -140,17 +155,118 @@ void TFolderFill::ShowFailure() const
     }
 }
 
+namespace
+{
+// List items made on the rows' side, batch by batch, on their way to the nodes' side.
+class TMadeItems
+{
+public:
+    void Put(std::vector<QTreeWidgetItem *> &&Items)
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_batches.push_back(std::move(Items));
+        }
+        m_changed.notify_all();
+    }
+    void End()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_ended = true;
+        }
+        m_changed.notify_all();
+    }
+    // The batches put since the last take; Wait: until there is one or the items ended.
+    // False once nothing is left and the items ended.
+    bool Take(std::vector<std::vector<QTreeWidgetItem *>> &Batches, bool Wait)
+    {
+        std::unique_lock lock(m_lock);
+        if (Wait)
+            m_changed.wait(lock, [this] { return !m_batches.empty() || m_ended; });
+        Batches = std::exchange(m_batches, {});
+        return !Batches.empty() || !m_ended;
+    }
+    ~TMadeItems()
+    {
+        for (const auto &batch : m_batches)
+            qDeleteAll(batch);
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    std::vector<std::vector<QTreeWidgetItem *>> m_batches;
+};
+} // namespace
+
 void TFolderFill::Build(TListedRows &Rows)
 {
     TFieldDefs fields;
     TMColumnDefs layout;
-    if (!Rows.WaitStarted(fields, layout) || !TryBegin(fields, layout))
+    if (!Rows.WaitStarted(fields, layout))
         return;
-    std::vector<TVariantArray> rows;
-    while (Rows.Wait(rows)) {
-        for (const TVariantArray &row : rows)
-            AddRow(row);
+    Rows.SetReaders(2);
+    TMadeItems items;
+    std::exception_ptr nodesError;
+    // The nodes, and the list items linked to them as the rows' side hands them over.
+    std::thread nodes([&] {
+        try {
+            std::vector<std::vector<QTreeWidgetItem *>> made;
+            // Items of rows whose nodes are not made yet wait.
+            std::vector<QTreeWidgetItem *> waiting;
+            size_t first = 0;
+            const auto dropWaiting = qScopeGuard([&] {
+                for (size_t at = first; at < waiting.size(); ++at)
+                    delete waiting[at];
+            });
+            const auto link = [&] {
+                for (const auto &batch : made)
+                    waiting.insert(waiting.end(), batch.cbegin(), batch.cend());
+                made.clear();
+                while (first < waiting.size() && m_linked < m_rowMade.size())
+                    Link(waiting[first++]);
+                if (first == waiting.size()) {
+                    waiting.clear();
+                    first = 0;
+                }
+            };
+            size_t next = 0;
+            TListedRows::TBatch batch;
+            while (Rows.Wait(next, batch)) {
+                for (const TVariantArray &row : *batch)
+                    AddNode(row);
+                items.Take(made, false);
+                link();
+            }
+            while (items.Take(made, true))
+                link();
+        } catch (...) {
+            nodesError = std::current_exception();
+        }
+    });
+    auto joined = qScopeGuard([&] {
+        items.End();
+        nodes.join();
+    });
+    if (!TryBegin(fields, layout))
+        return;
+    size_t next = 0;
+    TListedRows::TBatch batch;
+    while (Rows.Wait(next, batch)) {
+        std::vector<QTreeWidgetItem *> made;
+        made.reserve(batch->size());
+        for (const TVariantArray &row : *batch)
+            made.push_back(AddValues(row));
+        items.Put(std::move(made));
     }
+    items.End();
+    nodes.join();
+    joined.dismiss();
+    if (nodesError)
+        std::rethrow_exception(nodesError);
+    Renumber();
     if (m_sorted && !m_freshInOrder) {
         std::stable_sort(m_made.begin(), m_made.end(), [this](const TMade &A, const TMade &B) {
             return Before(A.Node, B.Node);
@@ -167,7 +283,7 @@ TFolderFill::TMade TFolderFill::MakeNode(const QString &Name) const
     auto *data = new TItemData(m_childKind);
     SetNodeData(node, data);
     TCTreeView::SetNodeImageIndex(node, m_image, m_nodeIcon);
-    return {node, data, nullptr};
+    return {node, data, 0, nullptr};
 }
 
 std::unique_ptr<TMConnection> TFolderFill::OwnConnection(const QString &Name) const
@@ -185,7 +301,42 @@ void TFolderFill::AddRow(const TVariantArray &Values)
 {
     if (!m_dataset)
         return;
+    AddNode(Values);
+    Link(AddValues(Values));
+}
+
+void TFolderFill::AddNode(const TVariantArray &Values)
+{
+    const size_t at = m_rowMade.size();
     const QString name = Values.isEmpty() ? QString() : Values.first().toString();
+    if (m_previousNames.contains(name)) {
+        m_rowMade.push_back(-1);
+        m_later.push_back({at, name, int(at) + 1});
+        return;
+    }
+    // A name listed twice names one node, which shows the later row.
+    const auto found = m_freshIndex.constFind(name);
+    if (found != m_freshIndex.cend()) {
+        m_rowMade.push_back(qsizetype(found.value()));
+        TMade &made = m_made[found.value()];
+        made.At = at;
+        made.Data->RowNo = int(at) + 1;
+        return;
+    }
+    const size_t index = m_made.size();
+    m_rowMade.push_back(qsizetype(index));
+    m_made.push_back(MakeNode(name));
+    m_made.back().At = at;
+    m_made.back().Data->RowNo = int(at) + 1;
+    m_freshIndex.insert(name, index);
+    // Whether they came in the tree's order, kept as they come.
+    if (m_freshInOrder && index > 0 && Before(m_made[index].Node, m_made[index - 1].Node))
+        m_freshInOrder = false;
+}
+
+QTreeWidgetItem *TFolderFill::AddValues(const TVariantArray &Values)
+{
+    const size_t at = m_valueRows++;
     const int rowNo = int(m_dataset->RecordCount()) + 1;
     try {
         m_dataset->AppendValues(m_childKind, Values);
@@ -193,38 +344,52 @@ void TFolderFill::AddRow(const TVariantArray &Values)
         if (!m_rowError)
             m_rowError = std::current_exception();
     }
-    if (m_previousNames.contains(name)) {
-        m_later.push_back({rowNo, name});
+    if (m_dataset->RecordCount() != rowNo) {
+        m_lostRows.push_back(at);
+        return nullptr;
+    }
+    // Made from the row just added, as the list would make it from the node's row.
+    const QString name = Values.isEmpty() ? QString() : Values.first().toString();
+    if (m_previousNames.contains(name))
+        return nullptr;
+    return TObjectsListFrame::MakeListItem(m_dataset.get(), m_listColumns, m_image, m_listIcon);
+}
+
+void TFolderFill::Link(QTreeWidgetItem *Item)
+{
+    const size_t at = m_linked++;
+    const qsizetype index = at < m_rowMade.size() ? m_rowMade[at] : -1;
+    if (index < 0) {
+        delete Item;
         return;
     }
-    // A name listed twice names one node, which shows the later row.
-    const auto found = m_freshIndex.constFind(name);
-    size_t at = 0;
-    if (found != m_freshIndex.cend()) {
-        at = found.value();
-    } else {
-        at = m_made.size();
-        m_made.push_back(MakeNode(name));
-        m_freshIndex.insert(name, at);
-        // Whether they came in the tree's order, kept as they come.
-        if (m_freshInOrder && at > 0 && Before(m_made[at].Node, m_made[at - 1].Node))
-            m_freshInOrder = false;
-    }
-    TMade &made = m_made[at];
-    made.Data->RowNo = rowNo;
-    // Made from the row just added, as the list would make it from the node's row.
-    if (m_dataset->RecordCount() == rowNo) {
-        QTreeWidgetItem *item =
-            TObjectsListFrame::MakeListItem(m_dataset.get(), m_listColumns, m_image, m_listIcon);
-        SetListItemNode(item, made.Node);
-        delete std::exchange(made.Item, item);
-    }
+    // In the rows' order: a child named again takes the later row's item.
+    TMade &made = m_made[size_t(index)];
+    if (Item)
+        SetListItemNode(Item, made.Node);
+    delete std::exchange(made.Item, Item);
+}
+
+void TFolderFill::Renumber()
+{
+    if (m_lostRows.empty())
+        return;
+    // Rows not kept take no number; the child of one takes the number the next kept row has.
+    const auto rowNo = [this](size_t At) {
+        const auto lost = std::lower_bound(m_lostRows.cbegin(), m_lostRows.cend(), At);
+        return int(At - size_t(lost - m_lostRows.cbegin())) + 1;
+    };
+    for (TMade &made : m_made)
+        made.Data->RowNo = rowNo(made.At);
+    for (TLater &later : m_later)
+        later.RowNo = rowNo(later.At);
 }
 
 void TFolderFill::Finish(bool Expand)
 {
     if (!m_dataset)
         return;
+    Renumber();
     if (m_rowError) {
         try {
             std::rethrow_exception(std::exchange(m_rowError, nullptr));

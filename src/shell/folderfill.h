@@ -23,11 +23,13 @@
 
 class TMConnection;
 
-// Rows of a listing on their way from the worker that reads them to the thread that makes
-// the nodes.
+// Rows of a listing on their way from the worker that reads them to the threads that make
+// the nodes: each of them reads every batch.
 class TListedRows
 {
 public:
+    using TBatch = std::shared_ptr<const std::vector<TVariantArray>>;
+
     // The reader, once the listing is open, before any row.
     void Start(const TFieldDefs &Fields, const TMColumnDefs &Layout);
     // The reader: the next rows, in order.
@@ -38,9 +40,11 @@ public:
     bool Started(TFieldDefs &Fields, TMColumnDefs &Layout) const;
     // The maker: waits for Start; false when the rows ended first.
     bool WaitStarted(TFieldDefs &Fields, TMColumnDefs &Layout);
-    // The maker: waits for the rows put since the last take, in order; false when none
-    // are left and the rows ended.
-    bool Wait(std::vector<TVariantArray> &Rows);
+    // How many makers read each batch: a batch all of them had is let go.
+    void SetReaders(int Count);
+    // A maker: waits for the batch after the one it had last (Next counts them); false when
+    // none is left and the rows ended.
+    bool Wait(size_t &Next, TBatch &Batch);
 
 private:
     mutable std::mutex m_lock;
@@ -50,7 +54,9 @@ private:
     bool m_givenUp = false;
     TFieldDefs m_fields;
     TMColumnDefs m_layout;
-    std::vector<TVariantArray> m_rows;
+    std::vector<TBatch> m_batches;
+    std::vector<int> m_taken;
+    int m_readers = 1;
 };
 
 class TFolderFill
@@ -71,7 +77,8 @@ public:
     // and Finish the fill may be used from any one thread at a time.
     void AddRow(const TVariantArray &Values);
     // Off the main thread: begins with the rows' fields and makes the nodes of every row,
-    // in the tree's order, until the rows end. Shows nothing: a failure is kept for Refused.
+    // in the tree's order, until the rows end. The nodes are made on a thread of their own,
+    // the rows and the list items on this one. Shows nothing: a failure is kept for Failed.
     void Build(TListedRows &Rows);
     // True when Build could not begin; ShowFailure shows why (main thread).
     bool Failed() const { return bool(m_failure); }
@@ -83,20 +90,32 @@ public:
     bool InOrder() const { return m_inOrder; }
 
 private:
-    // A row naming a child the folder already has: applied by Finish.
+    // A row naming a child the folder already has: applied by Finish. At: the row's place
+    // in the listing, from 0.
     struct TLater {
-        int RowNo;
+        size_t At;
         QString Name;
+        int RowNo = -1;
     };
 
-    // A child made here, with its data and its objects list item.
+    // A child made here, with its data, the place of the last row naming it and its objects
+    // list item.
     struct TMade {
         QTreeWidgetItem *Node;
         TItemData *Data;
+        size_t At;
         QTreeWidgetItem *Item;
     };
 
     bool TryBegin(const TFieldDefs &Fields, const TMColumnDefs &Layout);
+    // The two halves of a row, which may be made on two threads at once: its node, and its
+    // row with its list item (none for a child the folder has or a row not kept).
+    void AddNode(const TVariantArray &Values);
+    QTreeWidgetItem *AddValues(const TVariantArray &Values);
+    // Joins them, on the nodes' side: the list item of the next row goes to its node.
+    void Link(QTreeWidgetItem *Item);
+    // Once all rows are in: rows not kept take no row number.
+    void Renumber();
     TMade MakeNode(const QString &Name) const;
     // The database's own connection for a child named Name, on kinds that have them.
     std::unique_ptr<TMConnection> OwnConnection(const QString &Name) const;
@@ -122,6 +141,12 @@ private:
     std::vector<TMade> m_made;
     bool m_freshInOrder = true;
     QHash<QString, size_t> m_freshIndex;
+    // Per row of the listing: the child made for it (its place in m_made), -1 for a child
+    // the folder has; how many rows have their list item linked; and the rows not kept.
+    std::vector<qsizetype> m_rowMade;
+    size_t m_linked = 0;
+    size_t m_valueRows = 0;
+    std::vector<size_t> m_lostRows;
     TObjectsListFrame::TListColumns m_listColumns;
     std::vector<TLater> m_later;
     std::exception_ptr m_failure;

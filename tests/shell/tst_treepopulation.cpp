@@ -13,6 +13,8 @@
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
 #include "controls/MTreeView.h"
+#include "core/commonfuncs.h"
+#include "controls/imagelist.h"
 #include "core/appconfig.h"
 #include "core/basequery.h"
 #include "core/connectionconfig.h"
@@ -41,6 +43,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 using namespace TestSupport;
 
@@ -183,6 +186,8 @@ private slots:
     void batchedListingMatchesWholeFill_data();
     void batchedListingMatchesWholeFill();
     void unfinishedFillLeavesFolderAsItWas();
+    void fillMadeOffMainThread_data();
+    void fillMadeOffMainThread();
     void windowUsableWhileFolderListed();
     void everyFolderOpens_data();
     void everyFolderOpens();
@@ -725,6 +730,151 @@ void TestTreePopulation::unfinishedFillLeavesFolderAsItWas()
     QCOMPARE(childTexts(tables), QStringList({"a", "b"}));
     QCOMPARE(child(tables, QStringLiteral("a")), a);
     QCOMPARE(folderPicture(form, tables), before);
+}
+
+void TestTreePopulation::fillMadeOffMainThread_data()
+{
+    QTest::addColumn<QStringList>("previous");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("batch");
+    QTest::addColumn<bool>("givenUp");
+    QTest::addColumn<QStringList>("children");
+    QTest::addColumn<QList<int>>("rowNos");
+    QTest::addColumn<bool>("inOrder");
+    QTest::newRow("in order") << QStringList() << QStringList{"a", "b", "c"} << 2 << false
+                              << QStringList{"a", "b", "c"} << QList<int>{1, 2, 3} << true;
+    QTest::newRow("out of order, a batch per row")
+        << QStringList() << QStringList{"c", "a", "B", "b"} << 1 << false
+        << QStringList{"B", "a", "b", "c"} << QList<int>{3, 2, 4, 1} << true;
+    QTest::newRow("named twice: the later row")
+        << QStringList() << QStringList{"b", "a", "b"} << 2 << false << QStringList{"a", "b"}
+        << QList<int>{2, 3} << true;
+    QTest::newRow("kept child first, new ones after")
+        << QStringList{"a"} << QStringList{"c", "a", "b"} << 2 << false
+        << QStringList{"a", "b", "c"} << QList<int>{2, 3, 1} << true;
+    QTest::newRow("kept child after a new one")
+        << QStringList{"b"} << QStringList{"c", "b", "a"} << 5 << false
+        << QStringList{"b", "a", "c"} << QList<int>{2, 3, 1} << false;
+    QTest::newRow("one vanished") << QStringList{"a", "x"} << QStringList{"b", "a"} << 1 << false
+                                  << QStringList{"a", "b"} << QList<int>{2, 1} << true;
+    QTest::newRow("given up after a batch")
+        << QStringList{"a", "x"} << QStringList{"b", "a", "c"} << 1 << true
+        << QStringList{"a", "x"} << QList<int>{1, 2} << true;
+}
+
+// Nodes and list items made on threads of their own while the rows come equal those made row
+// by row on the main thread and listed by the list itself: the same children in the same
+// order, rows, images and list. A fill given up part way leaves the folder as it was.
+void TestTreePopulation::fillMadeOffMainThread()
+{
+    QFETCH(QStringList, previous);
+    QFETCH(QStringList, listed);
+    QFETCH(int, batch);
+    QFETCH(bool, givenUp);
+    QFETCH(QStringList, children);
+    QFETCH(QList<int>, rowNos);
+    QFETCH(bool, inOrder);
+    // The listing's fields and a row of it, each listed name put into a copy.
+    TFieldDefs fields;
+    TMColumnDefs layout;
+    TVariantArray sample;
+    {
+        SQLiteWindow w;
+        QVERIFY(w.Open());
+        execOn(w.connection, QStringLiteral("CREATE TABLE sample (id INTEGER)"));
+        QTreeWidgetItem *tables = w.OpenPath({QStringLiteral("main"), QStringLiteral("Tables")});
+        QVERIFY(tables);
+        std::unique_ptr<TBaseQuery> query = CreateQuery(w.connection);
+        QVERIFY(ListFolder(*query, tables));
+        fields = query->FieldDefs();
+        layout = query->ColumnDefs;
+        sample = GetRowValues(query.get(), GetColumnDefFieldNames(layout));
+    }
+    QList<TVariantArray> rows;
+    // Each row told apart by its root page: 100 for the first.
+    QCOMPARE(sample.size(), 2);
+    for (const QString &name : std::as_const(listed)) {
+        rows << sample;
+        rows.last()[0] = name;
+        rows.last()[1] = 100 + rows.size() - 1;
+    }
+    // Each way in a window of its own, whose folder has the previous children.
+    const auto open = [&](SQLiteWindow &W) -> QTreeWidgetItem * {
+        if (!W.Open())
+            return nullptr;
+        for (const QString &name : std::as_const(previous))
+            execOn(W.connection, QStringLiteral("CREATE TABLE \"%1\" (id INTEGER)").arg(name));
+        return W.OpenPath({QStringLiteral("main"), QStringLiteral("Tables")});
+    };
+    SQLiteWindow made;
+    QTreeWidgetItem *folder = open(made);
+    QVERIFY(folder);
+    QCOMPARE(childTexts(folder), previous);
+    const QStringList before = folderPicture(*made.form, folder);
+    TNodeDataset *rowsBefore = GetNodeData(folder)->NodeDataset();
+    bool fillInOrder = false;
+    {
+        TFolderFill fill(*made.form, folder, ItemType::Table);
+        TListedRows handed;
+        std::thread maker([&] { fill.Build(handed); });
+        handed.Start(fields, layout);
+        for (qsizetype first = 0; first < rows.size(); first += batch) {
+            handed.Put(std::vector<TVariantArray>(rows.cbegin() + first,
+                                                  rows.cbegin() + qMin(first + batch, rows.size())));
+            if (givenUp)
+                break;
+        }
+        handed.End(givenUp);
+        maker.join();
+        QVERIFY(!fill.Failed());
+        if (!givenUp) {
+            fill.Finish(true);
+            fillInOrder = fill.InOrder();
+        }
+    }
+    if (givenUp) {
+        QCOMPARE(GetNodeData(folder)->NodeDataset(), rowsBefore);
+        QCOMPARE(folderPicture(*made.form, folder), before);
+        return;
+    }
+    QCOMPARE(childTexts(folder), children);
+    QCOMPARE(fillInOrder, inOrder);
+    QList<int> numbers;
+    for (int i = 0; i < folder->childCount(); ++i)
+        numbers << GetNodeData(folder->child(i))->RowNo;
+    QCOMPARE(numbers, rowNos);
+    for (int i = 0; i < folder->childCount(); ++i) {
+        QTreeWidgetItem *node = folder->child(i);
+        QCOMPARE(TCTreeView::NodeImageIndex(node), ItemTypeImageIndex(ItemType::Table));
+        QCOMPARE(node->icon(0).cacheKey(),
+                 made.form->ObjectsTree->Images()->Icon(ItemTypeImageIndex(ItemType::Table))
+                     .cacheKey());
+    }
+    // The list takes the items made ahead.
+    const QStringList picture = folderPicture(*made.form, folder);
+    const TMListView *list = made.form->RightPanelFrame->ObjectsList;
+    QCOMPARE(list->topLevelItemCount(), children.size());
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = GetListItemNode(list->topLevelItem(i));
+        QVERIFY(node);
+        QCOMPARE(GetNodeData(node)->ListItem, list->topLevelItem(i));
+        QCOMPARE(list->topLevelItem(i)->text(0), node->text(0));
+        QCOMPARE(list->topLevelItem(i)->text(1), QString::number(99 + GetNodeData(node)->RowNo));
+    }
+
+    SQLiteWindow byRow;
+    QTreeWidgetItem *other = open(byRow);
+    QVERIFY(other);
+    {
+        TFolderFill fill(*byRow.form, other, ItemType::Table);
+        QVERIFY(fill.Begin(fields, layout));
+        for (const TVariantArray &row : std::as_const(rows))
+            fill.AddRow(row);
+        fill.Finish(true);
+    }
+    // The list makes its own items.
+    QCoreApplication::processEvents();
+    QCOMPARE(folderPicture(*byRow.form, other), picture);
 }
 
 #include "tst_treepopulation.moc"
