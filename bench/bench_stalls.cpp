@@ -25,8 +25,10 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -299,24 +301,36 @@ int main(int argc, char *argv[])
             }
 
             // A folder of many tables.
+            QSet<QString> keptNames;
+            for (int i = 0; i < tablesFolder->childCount(); ++i)
+                keptNames.insert(tablesFolder->child(i)->text(0));
             forEachTable(QStringLiteral("CREATE TABLE %1.t%s (id integer)"));
-            SetNodeLoaded(tablesFolder, false);
-            f.ObjectsTree->collapseItem(tablesFolder);
             auto query = CreateQuery(session);
             query->ListTables(schema);
             const QString sql = query->SQLText();
             query->Close();
             // The server's caches warmed once for both sides: the tables were just made.
             RunPsql(s, sql);
-            double seconds = 0;
-            const double block = LongestBlock(
-                [&] {
-                    f.ExpandNode(tablesFolder, true);
-                    f.ShowFolder(tablesFolder, true);
-                },
-                &seconds);
-            double peer = -1;
-            for (int run = 0; run < 2; ++run) {
+            // Both sides get the best of three runs, taken in turn, since the server's own time
+            // varies from run to run; the block is the longest of all three.
+            double block = 0, seconds = -1, peer = -1;
+            for (int run = 0; run < 3; ++run) {
+                // Back to the folder as it was before its tables were made: a first fill.
+                for (int i = tablesFolder->childCount() - 1; i >= 0; --i)
+                    if (!keptNames.contains(tablesFolder->child(i)->text(0)))
+                        f.DeleteNode(tablesFolder->child(i));
+                SetNodeLoaded(tablesFolder, false);
+                f.ObjectsTree->collapseItem(tablesFolder);
+                QCoreApplication::processEvents();
+                double ours = 0;
+                block = std::max(block, LongestBlock(
+                                            [&] {
+                                                f.ExpandNode(tablesFolder, true);
+                                                f.ShowFolder(tablesFolder, true);
+                                            },
+                                            &ours));
+                if (seconds < 0 || ours < seconds)
+                    seconds = ours;
                 const double p = RunPsql(s, sql);
                 if (p >= 0 && (peer < 0 || p < peer))
                     peer = p;
