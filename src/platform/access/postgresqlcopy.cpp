@@ -403,12 +403,16 @@ CopyOutCursor::CopyOutCursor(std::shared_ptr<Session> session, const QByteArray 
     if (!m_description.get() || api.resultStatus(m_description.get()) != PGRES_COMMAND_OK)
         s.raise(m_description.get());
     m_columnCount = api.nfields(m_description.get());
-    // Older servers lack the option syntax; the text form serves them.
+    // Older servers lack the option syntax; the text form serves them, and times on a
+    // server built with floating-point date-times.
     m_binary = m_columnCount > 0 && s.serverVersion >= 9000000;
+    const char *integerTimes = api.parameterStatus(s.conn, "integer_datetimes");
+    const bool exactTimes = integerTimes && std::strcmp(integerTimes, "on") == 0;
     for (int i = 0; i < m_columnCount; ++i) {
         const BinaryKind kind = BinaryKindOf(api.ftype(m_description.get(), i));
         m_binaryKinds.push_back(quint8(kind));
-        m_binary = m_binary && kind != BinaryKind::None;
+        m_binary = m_binary && kind != BinaryKind::None &&
+                   (exactTimes || (kind != BinaryKind::Time && kind != BinaryKind::Timestamp));
     }
     m_first = newResult();
     if (m_first->hasMoney())
