@@ -818,8 +818,10 @@ void TestPostgreSQLDriver::bulkReaderRendersValues_data()
     // Types whose values COPY may send in binary and the reader turns into the server's text.
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("literals");
-    auto row = [](const char *name, const char *type, const QStringList &literals) {
-        QTest::newRow(name) << QString::fromLatin1(type) << literals;
+    QTest::addColumn<QString>("setup"); // a session setting the row needs
+    auto row = [](const char *name, const char *type, const QStringList &literals,
+                  const QString &setup = QString()) {
+        QTest::newRow(name) << QString::fromLatin1(type) << literals << setup;
     };
     row("boolean", "boolean", {"true", "false"});
     row("smallint", "smallint", {"-32768", "32767", "0", "-1"});
@@ -850,12 +852,18 @@ void TestPostgreSQLDriver::bulkReaderRendersValues_data()
     row("varchar", "varchar(10)", {"'x'", "''", "' lead'"});
     row("name", "name", {"'pg_name'"});
     row("bytea", "bytea", {"'\\x00ff0041'", "''", "'\\x5c4e0a09'"});
+    // The server's text follows a DateStyle the user set; so must the cells.
+    row("date, German DateStyle", "date", {"'2024-02-29'", "'0044-03-15 BC'"},
+        "SET DateStyle = 'German'");
+    row("timestamp, SQL DateStyle", "timestamp", {"'2024-02-29 13:14:15.5'"},
+        "SET DateStyle = 'SQL, DMY'");
 }
 
 void TestPostgreSQLDriver::bulkReaderRendersValues()
 {
     QFETCH(QString, type);
     QFETCH(QStringList, literals);
+    QFETCH(QString, setup);
     const QString name = table(TestSupport::uniqueName(QStringLiteral("render")));
     m_conn->execute(QStringLiteral("CREATE TABLE %1 (i integer, v %2)").arg(name, type));
     QStringList rows{QStringLiteral("(0, NULL)")};
@@ -872,6 +880,8 @@ void TestPostgreSQLDriver::bulkReaderRendersValues()
             }
     };
     auto c = connect();
+    if (!setup.isEmpty())
+        c->execute(setup);
     // Read whole outside a transaction through COPY, inside one through a cursor.
     QList<QByteArray> copied, fetched, bulk;
     const ExecResult whole = c->execute(query);

@@ -403,16 +403,20 @@ CopyOutCursor::CopyOutCursor(std::shared_ptr<Session> session, const QByteArray 
     if (!m_description.get() || api.resultStatus(m_description.get()) != PGRES_COMMAND_OK)
         s.raise(m_description.get());
     m_columnCount = api.nfields(m_description.get());
-    // Older servers lack the option syntax; the text form serves them, and times on a
-    // server built with floating-point date-times.
+    // Older servers lack the option syntax; the text form serves them, and dates and times
+    // on a server built with floating-point date-times or when the session's DateStyle was
+    // changed from ISO, which the server's text follows.
     m_binary = m_columnCount > 0 && s.serverVersion >= 9000000;
     const char *integerTimes = api.parameterStatus(s.conn, "integer_datetimes");
-    const bool exactTimes = integerTimes && std::strcmp(integerTimes, "on") == 0;
+    const char *dateStyle = api.parameterStatus(s.conn, "DateStyle");
+    const bool isoTimes = integerTimes && std::strcmp(integerTimes, "on") == 0 && dateStyle &&
+                          std::strncmp(dateStyle, "ISO", 3) == 0;
     for (int i = 0; i < m_columnCount; ++i) {
         const BinaryKind kind = BinaryKindOf(api.ftype(m_description.get(), i));
         m_binaryKinds.push_back(quint8(kind));
-        m_binary = m_binary && kind != BinaryKind::None &&
-                   (exactTimes || (kind != BinaryKind::Time && kind != BinaryKind::Timestamp));
+        const bool time =
+            kind == BinaryKind::Date || kind == BinaryKind::Time || kind == BinaryKind::Timestamp;
+        m_binary = m_binary && kind != BinaryKind::None && (isoTimes || !time);
     }
     m_first = newResult();
     if (m_first->hasMoney())
