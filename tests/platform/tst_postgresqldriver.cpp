@@ -739,6 +739,11 @@ void TestPostgreSQLDriver::bulkReaderGivesCursorCells()
     m_conn->execute(QStringLiteral("INSERT INTO %1 (i, t) SELECT g, repeat(E'x\\ty', g % 7) "
                                    "FROM generate_series(6, 3000) g")
                         .arg(name));
+    // One backslash after other bytes, at the end, alone; escapes after an escaped backslash.
+    m_conn->execute(QStringLiteral("INSERT INTO %1 (i, t, b) VALUES (3001, E'ab\\\\cd', '\\x41'), "
+                                   "(3002, E'ab\\\\', '\\x5c'), (3003, E'\\\\', NULL), "
+                                   "(3004, E'\\\\\\t\\\\n', '\\x5c5c')")
+                        .arg(name));
     const QString query = QStringLiteral("SELECT * FROM %1 ORDER BY i").arg(name);
     auto c = connect();
     c->execute(QStringLiteral("SET TIME ZONE 'Asia/Kolkata'"));
@@ -771,8 +776,8 @@ void TestPostgreSQLDriver::bulkReaderGivesCursorCells()
     QVERIFY(!c->transactionActive());
     std::unique_ptr<DriverCursor> cursor = c->openCursor(query, false);
     const QList<QList<QByteArray>> cursorRows = read(*cursor, cursorColumns);
-    QCOMPARE(bulkRows.size(), 3000);
-    QCOMPARE(cursorRows.size(), 3000);
+    QCOMPARE(bulkRows.size(), 3004);
+    QCOMPARE(cursorRows.size(), 3004);
     for (int row = 0; row < bulkRows.size(); ++row)
         QCOMPARE(bulkRows[row], cursorRows[row]);
     // A query read whole comes through COPY outside a transaction and through a cursor inside
@@ -811,6 +816,11 @@ void TestPostgreSQLDriver::bulkReaderGivesCursorCells()
     QCOMPARE(bulkRows[3][1], QByteArray("\\N"));
     QCOMPARE(bulkRows[0][7], QByteArray("1"));
     QCOMPARE(bulkRows[0][8], QByteArray("-1234.56"));
+    QCOMPARE(bulkRows[3000][1], QByteArray("ab\\cd"));
+    QCOMPARE(bulkRows[3001][1], QByteArray("ab\\"));
+    QCOMPARE(bulkRows[3002][1], QByteArray("\\"));
+    QCOMPARE(bulkRows[3003][1], QByteArray("\\\t\\n"));
+    QCOMPARE(bulkRows[3003][2], QByteArray("\\\\"));
 }
 
 void TestPostgreSQLDriver::bulkReaderRendersValues_data()

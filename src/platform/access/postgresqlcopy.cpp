@@ -485,9 +485,17 @@ bool CopyOutCursor::splitRow(char *text, int length)
         char *fieldEnd = tab ? tab : end;
         if (fieldEnd - p == 2 && p[0] == '\\' && p[1] == 'N') {
             m_cells.push_back(CellText{});
-        } else if (std::memchr(p, '\\', size_t(fieldEnd - p))) {
-            char *decodedEnd = Unescape(p, fieldEnd, p);
-            m_cells.push_back(CellText{p, int(decodedEnd - p)});
+        } else if (auto *slash = static_cast<char *>(std::memchr(p, '\\', size_t(fieldEnd - p)))) {
+            if (slash + 1 < fieldEnd && slash[1] == '\\' &&
+                !std::memchr(slash + 2, '\\', size_t(fieldEnd - slash - 2))) {
+                // One escaped backslash, as in every bytea's hex text: the bytes before it
+                // move up one place instead of the rest down.
+                std::memmove(p + 1, p, size_t(slash - p));
+                m_cells.push_back(CellText{p + 1, int(fieldEnd - p - 1)});
+            } else {
+                char *decodedEnd = Unescape(slash, fieldEnd, slash);
+                m_cells.push_back(CellText{p, int(decodedEnd - p)});
+            }
         } else {
             m_cells.push_back(CellText{p, int(fieldEnd - p)});
         }
