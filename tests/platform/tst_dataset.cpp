@@ -845,6 +845,12 @@ void TestDataSet::textMatchesQtDecoding_data()
     for (int i = 0; i < 256; ++i)
         binary += char((i * 167 + 13) & 0xFF);
     QTest::newRow("binary") << binary;
+    QByteArray mixed;
+    for (int i = 0; i < 4096; ++i) // pseudo-random bytes: runs of ASCII, bad bytes, characters
+        mixed += char((i * 2654435761u >> 13) & 0xFF);
+    QTest::newRow("long binary") << mixed;
+    QTest::newRow("long text")
+        << QStringLiteral("Zoë ✓ 日本語 𝄞 abcdefghijklmnop äöü").repeated(40).toUtf8();
 }
 
 void TestDataSet::textMatchesQtDecoding()
@@ -868,20 +874,28 @@ void TestDataSet::textMatchesQtDecoding()
 void TestDataSet::textMatchesQtDecodingEverywhere()
 {
     // Every string of up to four bytes drawn from the bytes where decoding changes course,
-    // alone, after ASCII and after a byte-order mark.
+    // alone, after ASCII and after a byte-order mark; and inside longer values, decoded
+    // sixteen bytes at a time, where it straddles the end of such a piece.
     const uchar edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBB, 0xBF, 0xC0,
                            0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
     const int n = int(sizeof edges);
-    const QByteArray prefixes[] = {QByteArray(), QByteArray("abcdefghij"),
-                                   QByteArray("\xEF\xBB\xBF")};
+    QList<QByteArray> prefixes{QByteArray(), QByteArray("abcdefghij"), QByteArray("\xEF\xBB\xBF")};
+    QList<QByteArray> suffixes{QByteArray(), QByteArray(), QByteArray()};
+    for (int ascii : {0, 12, 13, 14, 15}) {
+        for (const QByteArray &suffix : {QByteArray("0123456789abcdefghij"),
+                                         QByteArray("\x80\xBF\x80\xC3\xA9xyz0123456789ab")}) {
+            prefixes << QByteArray("\xFF") + QByteArray(ascii, 'a');
+            suffixes << suffix;
+        }
+    }
     int mismatches = 0;
     for (int length = 1, total = n; length <= 4; ++length, total *= n) {
         for (int k = 0; k < total; ++k) {
             QByteArray s;
             for (int i = 0, x = k; i < length; ++i, x /= n)
                 s += char(edges[x % n]);
-            for (const QByteArray &prefix : prefixes) {
-                const QByteArray bytes = prefix + s;
+            for (qsizetype p = 0; p < prefixes.size(); ++p) {
+                const QByteArray bytes = prefixes[p] + s + suffixes[p];
                 if (FieldValue::TextFromUtf8(bytes) != QString::fromUtf8(bytes) &&
                     ++mismatches <= 5)
                     qWarning("differs for %s", bytes.toHex(' ').constData());

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void cursorFailures();
     void holdCursorReadsAhead();
     void bulkReaderGivesCursorCells();
+    void bulkReaderRendersValues_data();
+    void bulkReaderRendersValues();
     void bulkReaderApplies_data();
     void bulkReaderApplies();
     void bulkReaderStopsAndFails_data();
@@ -737,6 +739,11 @@ void TestPostgreSQLDriver::bulkReaderGivesCursorCells()
     m_conn->execute(QStringLiteral("INSERT INTO %1 (i, t) SELECT g, repeat(E'x\\ty', g % 7) "
                                    "FROM generate_series(6, 3000) g")
                         .arg(name));
+    // One backslash after other bytes, at the end, alone; escapes after an escaped backslash.
+    m_conn->execute(QStringLiteral("INSERT INTO %1 (i, t, b) VALUES (3001, E'ab\\\\cd', '\\x41'), "
+                                   "(3002, E'ab\\\\', '\\x5c'), (3003, E'\\\\', NULL), "
+                                   "(3004, E'\\\\\\t\\\\n', '\\x5c5c')")
+                        .arg(name));
     const QString query = QStringLiteral("SELECT * FROM %1 ORDER BY i").arg(name);
     auto c = connect();
     c->execute(QStringLiteral("SET TIME ZONE 'Asia/Kolkata'"));
@@ -769,8 +776,8 @@ void TestPostgreSQLDriver::bulkReaderGivesCursorCells()
     QVERIFY(!c->transactionActive());
     std::unique_ptr<DriverCursor> cursor = c->openCursor(query, false);
     const QList<QList<QByteArray>> cursorRows = read(*cursor, cursorColumns);
-    QCOMPARE(bulkRows.size(), 3000);
-    QCOMPARE(cursorRows.size(), 3000);
+    QCOMPARE(bulkRows.size(), 3004);
+    QCOMPARE(cursorRows.size(), 3004);
     for (int row = 0; row < bulkRows.size(); ++row)
         QCOMPARE(bulkRows[row], cursorRows[row]);
     // A query read whole comes through COPY outside a transaction and through a cursor inside
@@ -809,6 +816,101 @@ void TestPostgreSQLDriver::bulkReaderGivesCursorCells()
     QCOMPARE(bulkRows[3][1], QByteArray("\\N"));
     QCOMPARE(bulkRows[0][7], QByteArray("1"));
     QCOMPARE(bulkRows[0][8], QByteArray("-1234.56"));
+    QCOMPARE(bulkRows[3000][1], QByteArray("ab\\cd"));
+    QCOMPARE(bulkRows[3001][1], QByteArray("ab\\"));
+    QCOMPARE(bulkRows[3002][1], QByteArray("\\"));
+    QCOMPARE(bulkRows[3003][1], QByteArray("\\\t\\n"));
+    QCOMPARE(bulkRows[3003][2], QByteArray("\\\\"));
+}
+
+void TestPostgreSQLDriver::bulkReaderRendersValues_data()
+{
+    // Types whose values COPY may send in binary and the reader turns into the server's text.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("literals");
+    QTest::addColumn<QString>("setup"); // a session setting the row needs
+    auto row = [](const char *name, const char *type, const QStringList &literals,
+                  const QString &setup = QString()) {
+        QTest::newRow(name) << QString::fromLatin1(type) << literals << setup;
+    };
+    row("boolean", "boolean", {"true", "false"});
+    row("smallint", "smallint", {"-32768", "32767", "0", "-1"});
+    row("integer", "integer", {"-2147483648", "2147483647", "0", "10"});
+    row("bigint", "bigint", {"-9223372036854775808", "9223372036854775807", "0", "-10"});
+    row("numeric", "numeric",
+        {"0", "-0", "0.000", "1e-20", "-0.0001", "0.1", "1", "9999.9999", "10000", "100000000",
+         "-12345678901234567890.0123456789", "1.5e30", "1e1000", "123.4500", "'NaN'", "'Infinity'",
+         "'-Infinity'"});
+    row("numeric(12,2)", "numeric(12,2)", {"0", "-12.5", "1234567890.12", "0.01", "-0.10"});
+    row("numeric(30,10)", "numeric(30,10)", {"0", "12345678901234567890.0123456789", "-1e-10"});
+    row("date", "date",
+        {"'2024-02-29'", "'2000-01-01'", "'1999-12-31'", "'1970-01-01'", "'1900-03-01'",
+         "'2100-02-28'", "'0001-01-01'", "'0001-12-31 BC'", "'0044-03-15 BC'", "'0401-02-29 BC'",
+         "'4713-01-01 BC'", "'10000-01-01'", "'5874897-12-31'", "'infinity'", "'-infinity'"});
+    row("time", "time",
+        {"'00:00:00'", "'23:59:59.999999'", "'24:00:00'", "'13:14:15.25'", "'12:00:00.000001'",
+         "'01:02:03.1'"});
+    row("timestamp", "timestamp",
+        {"'2024-02-29 13:14:15.123456'", "'2000-01-01 00:00:00'", "'1999-12-31 23:59:59.999999'",
+         "'1969-12-31 23:59:59.5'", "'0001-01-01 00:00:00'", "'0001-12-31 23:59:59.9 BC'",
+         "'0044-03-15 12:00:00 BC'", "'4713-01-01 00:00:00 BC'", "'10000-01-01 00:00:00.01'",
+         "'294276-12-31 23:59:59.999999'", "'infinity'", "'-infinity'"});
+    row("text", "text",
+        {"'plain'", "''", "E'tab\\there\\nline\\rcr'", "E'back\\\\slash \\\\N'",
+         QStringLiteral("'äöü € 𝄞'")});
+    row("char", "char(5)", {"'ab'", "'abcde'", "''"});
+    row("varchar", "varchar(10)", {"'x'", "''", "' lead'"});
+    row("name", "name", {"'pg_name'"});
+    row("bytea", "bytea", {"'\\x00ff0041'", "''", "'\\x5c4e0a09'"});
+    // The server's text follows a DateStyle the user set; so must the cells.
+    row("date, German DateStyle", "date", {"'2024-02-29'", "'0044-03-15 BC'"},
+        "SET DateStyle = 'German'");
+    row("timestamp, SQL DateStyle", "timestamp", {"'2024-02-29 13:14:15.5'"},
+        "SET DateStyle = 'SQL, DMY'");
+}
+
+void TestPostgreSQLDriver::bulkReaderRendersValues()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, literals);
+    QFETCH(QString, setup);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("render")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (i integer, v %2)").arg(name, type));
+    QStringList rows{QStringLiteral("(0, NULL)")};
+    for (int i = 0; i < literals.size(); ++i)
+        rows << QStringLiteral("(%1, %2)").arg(i + 1).arg(literals[i]);
+    m_conn->execute(QStringLiteral("INSERT INTO %1 VALUES %2").arg(name, rows.join(u',')));
+    const QString query = QStringLiteral("SELECT v, i FROM %1 ORDER BY i").arg(name);
+    auto cells = [](const DriverResult &r, QList<QByteArray> &out) {
+        for (qint64 row = 0; row < r.rowCount(); ++row)
+            for (int i = 0; i < r.columnCount(); ++i) {
+                const QByteArray v = r.value(row, i); // lives with the result
+                out << (r.isNull(row, i) ? QByteArray("<null>")
+                                         : QByteArray(v.constData(), v.size()));
+            }
+    };
+    auto c = connect();
+    if (!setup.isEmpty())
+        c->execute(setup);
+    // Read whole outside a transaction through COPY, inside one through a cursor.
+    QList<QByteArray> copied, fetched, bulk;
+    const ExecResult whole = c->execute(query);
+    QVERIFY(whole.rows);
+    cells(*whole.rows, copied);
+    c->startTransaction();
+    const ExecResult cursor = c->execute(query);
+    c->rollback();
+    cells(*cursor.rows, fetched);
+    QCOMPARE(copied.size(), 2 * (literals.size() + 1));
+    QCOMPARE(copied, fetched);
+    // In batches of two, so that the end of the rows falls after a full batch.
+    std::unique_ptr<DriverCursor> reader = c->openBulkReader(query);
+    QVERIFY(reader);
+    while (reader->isOpen())
+        if (std::unique_ptr<DriverResult> batch = reader->fetch(2))
+            cells(*batch, bulk);
+    QCOMPARE(bulk, fetched);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 9")), QByteArray("9"));
 }
 
 void TestPostgreSQLDriver::bulkReaderApplies_data()

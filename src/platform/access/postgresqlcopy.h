@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,11 @@ private:
     void abandon();
     // Splits one row of COPY's text form into m_cells, unescaping in place.
     bool splitRow(char *text, int length);
+    // Reads one message of COPY's binary form into m_cells, rendering each value as the
+    // server's text would show it. False when it holds no row: the end mark, or a malformed
+    // message (`failed`).
+    bool splitBinaryRow(const char *data, int length, bool &failed);
+    std::unique_ptr<Result> newResult() const;
     // Read on the caller's thread, also when the read fails: rows are left while the COPY runs.
     struct OpenWhileCopying {
         CopyOutCursor &cursor;
@@ -77,6 +83,13 @@ private:
     std::vector<CellText> m_cells;
     int m_columnCount = 0;
     int m_moneyDigits = -1;
+    // Binary form: every column is of a type whose binary value is rendered here exactly as
+    // the server writes its text. It saves the server the text of bytea and numbers.
+    bool m_binary = false;
+    bool m_binaryHeaderRead = false;
+    std::vector<quint8> m_binaryKinds;
+    std::string m_rendered;           // rendered values of the current row
+    std::vector<size_t> m_renderedAt; // each rendered cell's start in m_rendered
     bool m_open = false;        // rows are left to hand out
     std::atomic<bool> m_copying{false}; // the COPY still sends rows
 

@@ -247,6 +247,13 @@ bool Result::hasMoney() const
     return std::find(m_kinds.begin(), m_kinds.end(), CellKind::Money) != m_kinds.end();
 }
 
+void Result::setRawBytea()
+{
+    for (CellKind &kind : m_kinds)
+        if (kind == CellKind::Bytea)
+            kind = CellKind::Text;
+}
+
 char *Result::allocate(size_t size)
 {
     size = (size + 3) & ~size_t(3); // rows start on a 4-byte boundary for their offsets

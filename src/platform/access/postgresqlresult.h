@@ -82,6 +82,9 @@ public:
     }
     bool hasMoney() const;
     void setMoneyDigits(int digits) { m_moneyDigits = digits; }
+    // Cells come from COPY's binary form, rendered as text except bytea, which is its raw
+    // bytes. Before the first row.
+    void setRawBytea();
 
     int columnCount() const override { return m_columnCount; }
     const ColumnInfo &column(int index) const override;

@@ -2,8 +2,12 @@
 
 #include <QLocale>
 #include <QTimeZone>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace FieldValue
 {
@@ -411,6 +415,62 @@ bool DecodeSequence(const uchar *&src, const uchar *end, char16_t *&dst)
     return true;
 }
 
+// One character or one bad byte; src + 1 < end.
+inline void DecodeStep(const uchar *&src, const uchar *end, char16_t *&dst)
+{
+    // Only a lead byte before a continuation byte can start a character: anything else is
+    // ASCII or one bad byte, told apart by table, not by a branch that random bytes mispredict.
+    const uchar b = src[0];
+    const unsigned lead = Utf8Table.lead[b] & (src[1] >> 7) & ~(src[1] >> 6);
+    if (Q_UNLIKELY(lead) && DecodeSequence(src, end, dst))
+        return;
+    *dst++ = Utf8Table.single[b];
+    ++src;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time; a block in which some byte may start a character is decoded byte
+// by byte from the first such byte to the last. 17 bytes are read, so more must be left.
+void DecodeBlocks(const uchar *&src, const uchar *end, char16_t *&dst)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i aboveC1 = _mm_set1_epi8(char(0xC1)); // signed: lead bytes C2..F4 lie
+    const __m128i belowF5 = _mm_set1_epi8(char(0xF5)); // between these two
+    const __m128i belowC0 = _mm_set1_epi8(char(0xC0)); // continuation bytes 80..BF below it
+    const __m128i replacement = _mm_set1_epi16(short(0xFFFD));
+    while (end - src > 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 1));
+        const __m128i lead =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, aboveC1), _mm_cmplt_epi8(bytes, belowF5));
+        const unsigned starts =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(lead, _mm_cmplt_epi8(next, belowC0))));
+        // ASCII widened, every other byte U+FFFD; bytes from the first start are redone.
+        const __m128i high = _mm_cmplt_epi8(bytes, zero);
+        const __m128i highLow = _mm_unpacklo_epi8(high, high);
+        const __m128i highHigh = _mm_unpackhi_epi8(high, high);
+        const __m128i low = _mm_or_si128(_mm_andnot_si128(highLow, _mm_unpacklo_epi8(bytes, zero)),
+                                         _mm_and_si128(highLow, replacement));
+        const __m128i upper =
+            _mm_or_si128(_mm_andnot_si128(highHigh, _mm_unpackhi_epi8(bytes, zero)),
+                         _mm_and_si128(highHigh, replacement));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 8), upper);
+        if (!starts) {
+            src += 16;
+            dst += 16;
+            continue;
+        }
+        const uchar *const last = src + (31 - std::countl_zero(starts));
+        const int first = std::countr_zero(starts);
+        src += first;
+        dst += first;
+        while (src <= last)
+            DecodeStep(src, end, dst);
+    }
+}
+#endif
+
 } // namespace
 
 QString TextFromUtf8(const QByteArray &bytes)
@@ -436,17 +496,12 @@ QString TextFromUtf8(const QByteArray &bytes)
     char16_t *const start = dst;
     while (src < ascii)
         *dst++ = *src++;
-    // Only a lead byte before a continuation byte can start a character: anything else is
-    // ASCII or one bad byte, told apart by table, not by a branch that random bytes mispredict.
+#if defined(__SSE2__)
+    DecodeBlocks(src, end, dst);
+#endif
     // The last byte is done alone, as a cell's bytes need not end with a NUL.
-    while (src + 1 < end) {
-        const uchar b = src[0];
-        const unsigned lead = Utf8Table.lead[b] & (src[1] >> 7) & ~(src[1] >> 6);
-        if (Q_UNLIKELY(lead) && DecodeSequence(src, end, dst))
-            continue;
-        *dst++ = Utf8Table.single[b];
-        ++src;
-    }
+    while (src + 1 < end)
+        DecodeStep(src, end, dst);
     if (src < end)
         *dst++ = Utf8Table.single[*src];
     out.truncate(dst - start);
