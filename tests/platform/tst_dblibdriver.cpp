@@ -1135,6 +1135,14 @@ void TestDBLibDriver::resultSets()
     if (failure.isEmpty()) {
         QCOMPARE(Tds.takeLog(), (QStringList{batch, "end " + batch}));
         QCOMPARE(wholeSets(c->execute(batch)), sets);
+        // A cursor given up after its set, with nobody asking for the next, cancels the rest.
+        Tds.takeLog();
+        auto cursor = c->openCursor(batch, true);
+        qint64 seen = 0;
+        takeAll(*cursor, count, seen);
+        QCOMPARE(seen, sets.first());
+        cursor.reset();
+        QCOMPARE(Tds.takeLog(), (QStringList{batch, "cancel"}));
     } else {
         try {
             c->execute(batch);

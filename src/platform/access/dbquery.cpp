@@ -107,9 +107,12 @@ void TDBReadOnlyQuery::retireCursor()
 {
     std::unique_ptr<Access::DriverCursor> next;
     std::exception_ptr failure;
+    // A single pass (an export) takes only the first set; the rest is dropped with the cursor.
     try {
-        Lock lock(connection().SessionLock());
-        next = m_cursor->nextResult();
+        if (!Unidirectional) {
+            Lock lock(connection().SessionLock());
+            next = m_cursor->nextResult();
+        }
     } catch (...) {
         failure = std::current_exception();
     }
