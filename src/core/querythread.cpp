@@ -388,6 +388,16 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
         if (Fetch && query->Active() && query->FieldCount() > 0) {
             fetched = std::max<qint64>(fetched, 0) + query->RecordCount();
             auto more = query->TakeMoreResults();
+            // A batch's later sets are read in batches too; reaching the next one reads the
+            // rest of the one before into memory. What went wrong on the way is raised once
+            // the sets before it are shown.
+            std::exception_ptr failure;
+            std::unique_ptr<Access::DriverCursor> next;
+            try {
+                next = query->TakeNextResult();
+            } catch (...) {
+                failure = std::current_exception();
+            }
             ReportResult(std::move(query));
             // A statement with several result sets (a CALL) gives a result tab for each.
             for (auto &rows : more) {
@@ -399,6 +409,21 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
                 fetched += extra->RecordCount();
                 ReportResult(std::move(extra));
             }
+            while (next) {
+                auto extra = std::make_unique<TMReadOnlyQuery>(m_connection);
+                extra->BatchRows = BatchRows;
+                extra->SetSQL(sql);
+                extra->OpenCursor(std::exchange(next, nullptr));
+                fetched += extra->RecordCount();
+                try {
+                    next = extra->TakeNextResult();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                ReportResult(std::move(extra));
+            }
+            if (failure)
+                std::rethrow_exception(failure);
         } else {
             // DDL reports -1 (unknown): it affected no rows.
             rows += std::max<qint64>(0, query->RowsAffected());

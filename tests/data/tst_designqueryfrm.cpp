@@ -123,6 +123,8 @@ private slots:
     void resultReadAsShown();
     void scriptedKindsReadAsShown_data();
     void scriptedKindsReadAsShown();
+    void batchSetsReadAsShown_data();
+    void batchSetsReadAsShown();
     void stopCancelsRunningStatement_data();
     void stopCancelsRunningStatement();
     void busyConnectionIsRefusedNotAwaited();
@@ -353,6 +355,62 @@ void TestDesignQueryFrame::scriptedKindsReadAsShown()
     QVERIFY(!result->MoreRows());
     QCOMPARE(grid->DataGrid->currentIndex().row(), Rows - 1);
     QCOMPARE(result->DisplayCell(Rows - 1, 0).value, QByteArray::number(Rows));
+    QCOMPARE(Access::ScriptedDriver::statements(), QStringList{sql});
+    conn.Disconnect();
+    Access::ScriptedDriver::reset();
+}
+
+void TestDesignQueryFrame::batchSetsReadAsShown_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("sybase") << "scripted-sybase";
+    QTest::newRow("sql server") << "scripted-mssql";
+}
+
+// A Sybase or SQL Server batch with several result sets gives a tab for each, in order; the
+// last one reads as it is shown and Ctrl+End reads the rest, the earlier ones keep every row.
+// An error after the sets is reported with the tabs before it shown.
+void TestDesignQueryFrame::batchSetsReadAsShown()
+{
+    QFETCH(QString, protocol);
+    constexpr int Rows = 20000;
+    const QString sql = QStringLiteral("EXEC report");
+    const auto number = [](qint64 row, int) { return QByteArray::number(row + 1); };
+    Access::ScriptedDriver::reset();
+    Access::ScriptedDriver::on(
+        sql, Access::ScriptedReply::rows({QStringLiteral("N")})
+                 .generate(Rows, number)
+                 .then(Access::ScriptedReply::rows({QStringLiteral("A"), QStringLiteral("B")})
+                           .row({"x", "y"}))
+                 .then(Access::ScriptedReply::rows({QStringLiteral("N")}).generate(Rows, number))
+                 .then(Access::ScriptedReply::error(QStringLiteral("Invalid object name 'missing'"),
+                                                    208)));
+    TMConnection conn;
+    ScriptedDialect::connect(conn, protocol);
+    QueryPage page(&conn);
+    page.Page.show();
+    page.Run(sql);
+    QVERIFY2(page.Log().contains(QStringLiteral("Invalid object name 'missing'")),
+             qPrintable(page.Log()));
+    const auto &sets = page.Frame->ResultPane->ResultDataSets;
+    QCOMPARE(sets.size(), size_t(3));
+    QCOMPARE(sets[1]->Fields()[0]->FieldName(), QStringLiteral("A"));
+    QCOMPARE(sets[1]->RecordCount(), 1);
+    TMReadOnlyQuery *last = sets[2].get();
+    QVERIFY2(last->RecordCount() < Rows, qPrintable(QString::number(last->RecordCount())));
+    QVERIFY(last->MoreRows());
+    for (const int tab : {1, 3}) {
+        auto *grid = page.Frame->ResultPageControl->widget(tab)->findChild<TDataSetFrame *>();
+        QVERIFY(grid);
+        grid->DataGrid->setFocus();
+        QTest::keyClick(grid->DataGrid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->ReadingAllRows(), 60000);
+    }
+    for (const int set : {0, 2}) {
+        QCOMPARE(sets[set]->RecordCount(), Rows);
+        QVERIFY(!sets[set]->MoreRows());
+        QCOMPARE(sets[set]->DisplayCell(Rows - 1, 0).value, QByteArray::number(Rows));
+    }
     QCOMPARE(Access::ScriptedDriver::statements(), QStringList{sql});
     conn.Disconnect();
     Access::ScriptedDriver::reset();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <netinet/in.h>
@@ -47,7 +48,13 @@ private Q_SLOTS:
     void cursorSettles();
     void cursorFailures();
     void stopEndsBlockedFetch();
+    void resultSets_data();
+    void resultSets();
+    void resultSetsSettle_data();
+    void resultSetsSettle();
+    void stopInLaterResultSet();
     void wireBatchesAndStop();
+    void wireResultSets();
 };
 
 namespace
@@ -92,16 +99,20 @@ ConnectionParams closedPortParams(const QString &protocol)
 namespace
 {
 // A stand-in for DB-Library over one session. A batch is split at ';': "... numbers" gives
-// `rows` rows of an int and a varchar ("row <n>"), "... @@version" the version row, "RAISE"
-// a severity 16 message, anything else one row affected. Like the library it refuses a batch
-// while results of the last one are pending (counted in outOfStep). A row can fail, or wait
-// until the interrupt check asks to cancel (as the library polls it while it waits).
+// `rows` rows of an int and a varchar ("row <n>"), or "TOP <k>" rows, "... @@version" the
+// version row, "RAISE" a severity 16 message, anything else one row affected. Like the
+// library it refuses a batch while results of the last one are pending (counted in
+// outOfStep). A row can fail (failAt, or "FAIL <k>" in the statement), or wait until the
+// interrupt check asks to cancel (blockAt, or "WAIT <k>"), as the library polls it while it
+// waits.
 struct FakeTds {
     struct Result {
         int columns = 0;
         qint64 rows = 0;
         bool raise = false;
         bool numbers = false;
+        qint64 failAt = -1;
+        qint64 blockAt = -1;
     };
     std::mutex lock;
     std::condition_variable changed;
@@ -201,7 +212,14 @@ RETCODE tdsExec(DBPROCESS *)
     for (const QByteArray &statement : Tds.running.split(';')) {
         FakeTds::Result r;
         if (statement.contains("numbers")) {
-            r = {2, Tds.rows, false, true};
+            const auto given = [&](const char *word, qint64 otherwise) {
+                const QRegularExpressionMatch m =
+                    QRegularExpression(QLatin1String(word) + QStringLiteral(" (\\d+)"))
+                        .match(QString::fromUtf8(statement));
+                return m.hasMatch() ? m.captured(1).toLongLong() : otherwise;
+            };
+            r = {2,    given("TOP", Tds.rows),    false,
+                 true, given("FAIL", Tds.failAt), given("WAIT", Tds.blockAt)};
         } else if (statement.contains("@@version")) {
             r = {2, 1};
         } else {
@@ -238,14 +256,15 @@ STATUS tdsNextRow(DBPROCESS *proc)
     const FakeTds::Result *r = Tds.result();
     if (!r || Tds.row >= r->rows || !r->columns)
         return NO_MORE_ROWS;
-    if (r->numbers && Tds.row == Tds.failAt) {
+    if (r->numbers && Tds.row == r->failAt) {
         char text[] = "Arithmetic overflow error converting expression";
         Tds.messageHandler(proc, 8115, 1, 16, text, nullptr, nullptr, 1);
         Tds.row = r->rows;
         return FAIL;
     }
-    if (r->numbers && Tds.row == Tds.blockAt) {
+    if (r->numbers && Tds.row == r->blockAt) {
         Tds.blockAt = -1;
+        Tds.results[Tds.current].blockAt = -1;
         Tds.waiting = true;
         Tds.changed.notify_all();
         for (int waited = 0; waited < 3000; ++waited) {
@@ -388,6 +407,69 @@ const DBLibApi &fakeDBLib()
     return api;
 }
 
+// The result sets of a batch as read: the rows of each (-1 for the version row, whose
+// columns differ), and the message of the failure that ended them.
+struct SetsRead {
+    QList<qint64> sets;
+    QString failure;
+};
+
+// Reads every set of a batch through its cursors, `count` rows a fetch, checking that each
+// row comes once and in order. `use` runs once, before the fetch that would read row `atRow`
+// of set `atSet`, or (atRow -1) between that set's end and the move to the next.
+SetsRead readSets(std::unique_ptr<DriverCursor> cursor, int count, int atSet = -1, qint64 atRow = 0,
+                  const std::function<void()> &use = {})
+{
+    SetsRead read;
+    for (int set = 0; cursor && !QTest::currentTestFailed(); ++set) {
+        qint64 seen = 0;
+        bool version = false;
+        try {
+            while (cursor->isOpen()) {
+                if (set == atSet && seen == atRow && use)
+                    use();
+                std::unique_ptr<DriverResult> batch = cursor->fetch(count);
+                if (!batch)
+                    break;
+                if (batch->columnCount() == 2 && batch->column(0).nativeTypeId == SYBINT4) {
+                    takeRows(batch.get(), seen);
+                } else {
+                    version = true;
+                    for (qint64 r = 0; r < batch->rowCount(); ++r)
+                        if (!batch->value(r, 0).startsWith("16.0.1000"))
+                            QTest::qFail("a row of another set", __FILE__, __LINE__);
+                }
+            }
+        } catch (const EDatabaseError &e) {
+            read.failure = e.message();
+        }
+        read.sets << (version ? -1 : seen);
+        if (set == atSet && atRow < 0 && use)
+            use();
+        try {
+            cursor = cursor->nextResult();
+        } catch (const EDatabaseError &e) {
+            read.failure = e.message();
+            cursor.reset();
+        }
+    }
+    return read;
+}
+
+// The sets of a whole read, as readSets counts them.
+QList<qint64> wholeSets(const ExecResult &whole)
+{
+    QList<qint64> sets;
+    const auto count = [&](const DriverResult &rows) {
+        sets << (rows.column(0).nativeTypeId == SYBINT4 ? rows.rowCount() : -1);
+    };
+    if (whole.rows)
+        count(*whole.rows);
+    for (const auto &rows : whole.moreRows)
+        count(*rows);
+    return sets;
+}
+
 std::unique_ptr<DBLibConnection> openFake(qint64 rows, bool autoCommit = true)
 {
     Tds.reset(rows);
@@ -407,7 +489,9 @@ namespace
 // anyone, answers "... numbers" with `Rows` rows of an int and an nvarchar, "... @@VERSION"
 // with the version row and anything else with DONE. "... numbers_wait" sends `Rows` rows and
 // then waits, the result unfinished, until the client sends an attention; "... numbers_fail"
-// sends 250 rows and then an error.
+// sends 250 rows and then an error. "... sets" answers several result sets: 300 rows, none,
+// a count, the version row and `Rows` rows; "... sets_fail" 300 rows, then an error and 5
+// rows; "... sets_wait" 300 rows, then `Rows` rows left unfinished until an attention.
 class TdsServer
 {
 public:
@@ -503,6 +587,24 @@ private:
         nvarchar(QStringLiteral("NAME"));
         return out;
     }
+    // A set of rows 0 to `rows` - 1; DONE tells whether more results follow.
+    static QByteArray numbers(int rows, bool more)
+    {
+        QByteArray out = columns(true);
+        for (int n = 0; n < rows; ++n)
+            out += row(n);
+        return out + done(more ? 0x11 : 0x10, quint64(rows));
+    }
+    static QByteArray version(bool more)
+    {
+        QByteArray out = columns(false);
+        out += char(0xd1);
+        for (const QString &v : {QStringLiteral("16.0.1000.6"), QStringLiteral("Fake")}) {
+            u16(out, quint16(v.size() * 2));
+            ucs2(out, v);
+        }
+        return out + done(more ? 0x11 : 0x10, 1);
+    }
     static QByteArray row(int n)
     {
         QByteArray out(1, char(0xd1));
@@ -591,7 +693,23 @@ private:
                     std::lock_guard guard(m_lock);
                     m_batches << sql;
                 }
-                if (sql.startsWith(QLatin1String("WAITFOR"))) {
+                if (sql.contains(QLatin1String("sets_fail"))) {
+                    answer(numbers(300, true) +
+                           error(208, QStringLiteral("Invalid object name 'missing'")) +
+                           done(0x03, 0) + numbers(5, false));
+                } else if (sql.contains(QLatin1String("sets_wait"))) {
+                    QByteArray out = numbers(300, true) + columns(true);
+                    for (int n = 0; n < Rows; ++n)
+                        out += row(n);
+                    answer(out, false);
+                    if (!receive(type, data) || type != 6)
+                        return;
+                    m_attention = true;
+                    answer(done(0x20, 0));
+                } else if (sql.contains(QLatin1String("sets"))) {
+                    answer(numbers(300, true) + numbers(0, true) + done(0x11, 1) + version(true) +
+                           numbers(Rows, false));
+                } else if (sql.startsWith(QLatin1String("WAITFOR"))) {
                     // Nothing comes until the client's attention.
                     if (!receive(type, data) || type != 6)
                         return;
@@ -619,14 +737,7 @@ private:
                         answer(out + done(0x10, Rows));
                     }
                 } else if (sql.contains(QLatin1String("@@VERSION"))) {
-                    QByteArray out = columns(false);
-                    out += char(0xd1);
-                    for (const QString &v :
-                         {QStringLiteral("16.0.1000.6"), QStringLiteral("Fake")}) {
-                        u16(out, quint16(v.size() * 2));
-                        ucs2(out, v);
-                    }
-                    answer(out + done(0x10, 1));
+                    answer(version(false));
                 } else {
                     answer(done(0, 0));
                 }
@@ -975,6 +1086,173 @@ void TestDBLibDriver::stopEndsBlockedFetch()
     QCOMPARE(Tds.outOfStep, 0);
 }
 
+void TestDBLibDriver::resultSets_data()
+{
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<qint64>>("sets");
+    QTest::addColumn<QString>("failure");
+    const QString sets = QStringLiteral(
+        "SELECT TOP 1000 n, name FROM numbers; SELECT TOP 0 n, name FROM numbers; UPDATE t SET "
+        "x = 1; SELECT @@version, @@version; SELECT TOP 250 n, name FROM numbers");
+    const QList<qint64> counts{1000, 0, -1, 250};
+    QTest::newRow("sets of every kind") << sets << 300 << counts << QString();
+    QTest::newRow("a row at a time")
+        << QStringLiteral("SELECT TOP 2 n, name FROM numbers; SELECT TOP 0 n, name FROM "
+                          "numbers; SELECT TOP 3 n, name FROM numbers")
+        << 1 << QList<qint64>{2, 0, 3} << QString();
+    QTest::newRow("as many as fit")
+        << QStringLiteral("SELECT TOP 300000 n, name FROM numbers; SELECT TOP 200000 n, name "
+                          "FROM numbers")
+        << 0 << QList<qint64>{300000, 200000} << QString();
+    QTest::newRow("error before the second set")
+        << QStringLiteral("SELECT TOP 500 n, name FROM numbers; RAISE; SELECT TOP 100 n, name "
+                          "FROM numbers")
+        << 300 << QList<qint64>{500} << QStringLiteral("Raised by the batch");
+    QTest::newRow("error part way through the second set")
+        << QStringLiteral("SELECT TOP 300 n, name FROM numbers; SELECT TOP 1000 n, name FROM "
+                          "numbers FAIL 250; SELECT TOP 5 n, name FROM numbers")
+        << 100 << QList<qint64>{300, 250}
+        << QStringLiteral("Arithmetic overflow error converting expression");
+    QTest::newRow("error at the end of the batch")
+        << QStringLiteral("SELECT TOP 300 n, name FROM numbers; RAISE") << 1000
+        << QList<qint64>{300} << QStringLiteral("Raised by the batch");
+}
+
+// Every result set of a batch comes in order, each read from the wire in batches, every row
+// once; a failure comes after the rows before it and ends the batch. A whole read gives the
+// same sets. The session stays in step.
+void TestDBLibDriver::resultSets()
+{
+    QFETCH(QString, batch);
+    QFETCH(int, count);
+    QFETCH(QList<qint64>, sets);
+    QFETCH(QString, failure);
+    auto c = openFake(0);
+    const SetsRead read = readSets(c->openCursor(batch, true), count);
+    QCOMPARE(read.sets, sets);
+    QCOMPARE(read.failure, failure);
+    if (failure.isEmpty()) {
+        QCOMPARE(Tds.takeLog(), (QStringList{batch, "end " + batch}));
+        QCOMPARE(wholeSets(c->execute(batch)), sets);
+        // A cursor given up after its set, with nobody asking for the next, cancels the rest.
+        Tds.takeLog();
+        auto cursor = c->openCursor(batch, true);
+        qint64 seen = 0;
+        takeAll(*cursor, count, seen);
+        QCOMPARE(seen, sets.first());
+        cursor.reset();
+        QCOMPARE(Tds.takeLog(), (QStringList{batch, "cancel"}));
+    } else {
+        try {
+            c->execute(batch);
+            QFAIL("the whole read did not fail");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.message(), failure);
+        }
+    }
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
+    QCOMPARE(Tds.outOfStep, 0);
+}
+
+void TestDBLibDriver::resultSetsSettle_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("atSet");
+    QTest::addColumn<qint64>("atRow");
+    QTest::addColumn<QList<qint64>>("sets");
+    const QList<qint64> all{1000, 0, -1, 300};
+    QTest::newRow("statement part way through the first set")
+        << "statement" << 0 << qint64(100) << all;
+    QTest::newRow("commit between sets") << "commit" << 0 << qint64(-1) << all;
+    QTest::newRow("another cursor after the empty set") << "cursor" << 1 << qint64(-1) << all;
+    QTest::newRow("rollback part way through the last set")
+        << "rollback" << 3 << qint64(100) << all;
+    QTest::newRow("close part way through the first set")
+        << "close" << 0 << qint64(100) << QList<qint64>{100};
+    QTest::newRow("close between sets") << "close" << 0 << qint64(-1) << QList<qint64>{1000};
+}
+
+// Before anything else uses the session, the rest of the batch (the set being read and the
+// sets after it) is read into memory, so every set still comes, each row once; closing the
+// session instead says that the rest was dropped.
+void TestDBLibDriver::resultSetsSettle()
+{
+    QFETCH(QString, call);
+    QFETCH(int, atSet);
+    QFETCH(qint64, atRow);
+    QFETCH(QList<qint64>, sets);
+    const QString batch = QStringLiteral(
+        "SELECT TOP 1000 n, name FROM numbers; SELECT TOP 0 n, name FROM numbers; SELECT "
+        "@@version, @@version; SELECT TOP 300 n, name FROM numbers");
+    auto c = openFake(1000);
+    std::unique_ptr<DriverCursor> second;
+    QStringList logged;
+    const SetsRead read = readSets(c->openCursor(batch, true), 100, atSet, atRow, [&] {
+        logged = Tds.takeLog();
+        useSession(*c, call, false, second);
+    });
+    QCOMPARE(read.sets, sets);
+    if (call == QLatin1String("close")) {
+        QCOMPARE(read.failure,
+                 QStringLiteral("The connection was closed before the whole result was read"));
+        QCOMPARE(Tds.takeLog().first(), QStringLiteral("cancel"));
+        return;
+    }
+    QCOMPARE(read.failure, QString());
+    // The batch was read to its end before the call ran.
+    const QStringList after = Tds.takeLog();
+    QCOMPARE(logged, QStringList{batch});
+    QVERIFY2(after.size() == 2 && after.first() == "end " + batch, qPrintable(after.join('|')));
+    if (second) {
+        qint64 seen = 0;
+        takeAll(*second, 0, seen);
+        QCOMPARE(seen, qint64(1000));
+    }
+    QCOMPARE(Tds.outOfStep, 0);
+}
+
+// Stop during a later set's fetch waiting on the server: its rows before the wait come, then
+// "stopped"; no set follows and the session takes the next batch.
+void TestDBLibDriver::stopInLaterResultSet()
+{
+    auto c = openFake(0);
+    auto cursor = c->openCursor(QStringLiteral("SELECT TOP 100 n, name FROM numbers; SELECT TOP "
+                                               "1000 n, name FROM numbers WAIT 150; SELECT TOP "
+                                               "10 n, name FROM numbers"),
+                                true);
+    qint64 seen = 0;
+    takeAll(*cursor, 0, seen);
+    QCOMPARE(seen, qint64(100));
+    cursor = cursor->nextResult();
+    QVERIFY(cursor);
+    seen = 0;
+    takeRows(cursor->fetch(100).get(), seen);
+    std::unique_ptr<DriverResult> batch;
+    std::thread reader([&] { batch = cursor->fetch(100); });
+    bool waited = false;
+    {
+        std::unique_lock guard(Tds.lock);
+        waited = Tds.changed.wait_for(guard, std::chrono::seconds(30), [] { return Tds.waiting; });
+    }
+    const bool stopped = c->cancel();
+    reader.join();
+    QVERIFY(waited);
+    QVERIFY(stopped);
+    takeRows(batch.get(), seen);
+    QCOMPARE(seen, qint64(150));
+    try {
+        cursor->fetch(100);
+        QFAIL("the stop was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
+    }
+    QVERIFY(!cursor->nextResult());
+    QVERIFY(Tds.takeLog().contains(QStringLiteral("attention")));
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
+    QCOMPARE(Tds.outOfStep, 0);
+}
+
 // The real client library against a stand-in TDS server: a result is read in batches over the
 // wire, another statement first reads the rest, and Stop reaches a fetch that waits on the
 // server (the library asks about once a second), which sends the server an attention.
@@ -1080,6 +1358,81 @@ void TestDBLibDriver::wireBatchesAndStop()
                           "SELECT n, name FROM numbers_wait", "UPDATE t SET x = 2",
                           "WAITFOR DELAY '01:00:00'", "SELECT n, name FROM numbers_fail",
                           "SELECT n, name FROM numbers", "UPDATE t SET x = 3"}));
+    c->close();
+}
+
+// The real client library against the stand-in server: every set of a batch comes in
+// batches and in order, also when another statement reads the rest ahead between sets or part
+// way; an error in a later set comes after the rows before it; Stop reaches a later set's
+// fetch waiting on the server.
+void TestDBLibDriver::wireResultSets()
+{
+    TdsServer server;
+    ConnectionParams p = closedPortParams(QStringLiteral("mssql"));
+    p.port = server.port();
+    p.database.clear();
+    auto c = CreateDriverConnection(p.protocol);
+    c->open(p);
+    const QString sets = QStringLiteral("SELECT sets");
+    const QList<qint64> all{300, 0, -1, TdsServer::Rows};
+    QCOMPARE(readSets(c->openCursor(sets, true), 100).sets, all);
+    QCOMPARE(wholeSets(c->execute(sets)), all);
+    const auto statement = [&] {
+        QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rows, nullptr);
+    };
+    for (const qint64 atRow : {qint64(-1), qint64(100)}) {
+        const SetsRead read = readSets(c->openCursor(sets, true), 100, 0, atRow, statement);
+        QCOMPARE(read.sets, all);
+        QCOMPARE(read.failure, QString());
+    }
+
+    SetsRead read = readSets(c->openCursor(QStringLiteral("SELECT sets_fail"), true), 100);
+    QCOMPARE(read.sets, QList<qint64>{300});
+    QCOMPARE(read.failure, QStringLiteral("Invalid object name 'missing'"));
+    statement();
+
+    auto cursor = c->openCursor(QStringLiteral("SELECT sets_wait"), true);
+    qint64 seen = 0;
+    takeAll(*cursor, 100, seen);
+    QCOMPARE(seen, qint64(300));
+    cursor = cursor->nextResult();
+    QVERIFY(cursor);
+    seen = 0;
+    takeRows(cursor->fetch(100).get(), seen);
+    std::unique_ptr<DriverResult> batch;
+    std::exception_ptr failure;
+    std::thread reader([&] {
+        try {
+            batch = cursor->fetch(TdsServer::Rows);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QTest::qWait(300);
+    QElapsedTimer stopped;
+    stopped.start();
+    QVERIFY(c->cancel());
+    reader.join();
+    QVERIFY2(stopped.elapsed() < 10000, qPrintable(QString::number(stopped.elapsed())));
+    QVERIFY(server.attention());
+    if (batch)
+        takeRows(batch.get(), seen);
+    QCOMPARE(seen, qint64(TdsServer::Rows));
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+        cursor->fetch(100);
+        QFAIL("the stop was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
+    }
+    QVERIFY(!cursor->nextResult());
+    statement();
+    const QStringList batches = server.batches();
+    QCOMPARE(batches.mid(batches.size() - 10),
+             (QStringList{sets, sets, sets, "UPDATE t SET x = 1", sets, "UPDATE t SET x = 1",
+                          "SELECT sets_fail", "UPDATE t SET x = 1", "SELECT sets_wait",
+                          "UPDATE t SET x = 1"}));
     c->close();
 }
 

@@ -119,6 +119,8 @@ private Q_SLOTS:
     void readOnlyQuery();
     void scriptedKindsReadInBatches_data();
     void scriptedKindsReadInBatches();
+    void batchResultSets_data();
+    void batchResultSets();
     void statementWithoutRows();
     void refresh();
     void openReadsNoCell();
@@ -336,6 +338,68 @@ void TestDBQuery::scriptedKindsReadInBatches()
     q.Close();
     q.BatchRows = 0;
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Open());
+}
+
+void TestDBQuery::batchResultSets_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("sybase") << "scripted-sybase";
+    QTest::newRow("sql server") << "scripted-mssql";
+}
+
+// Each result set of a batch opens a query of its own and reads in batches; taking the next
+// set leaves the query before it still reading its rest. A set read whole at open still leads
+// on to the next one, and a failure on the way to a set is raised there, after the sets
+// before it. The batch runs once.
+void TestDBQuery::batchResultSets()
+{
+    QFETCH(QString, protocol);
+    const QString sql = QStringLiteral("EXEC report");
+    const auto number = [](qint64 row, int) { return std::optional(QByteArray::number(row)); };
+    const QString missing = QStringLiteral("Invalid object name 'missing'");
+    ScriptedDriver::on(
+        sql,
+        ScriptedReply::rows({QStringLiteral("N")})
+            .generate(2500, number)
+            .then(ScriptedReply::affected(3))
+            .then(
+                ScriptedReply::rows({QStringLiteral("A"), QStringLiteral("B")}).row({"x", nullptr}))
+            .then(ScriptedReply::rows({QStringLiteral("N")}).generate(1500, number))
+            .then(ScriptedReply::error(missing, 208)));
+    TDBConnection conn;
+    openConnection(conn, protocol);
+    TDBReadOnlyQuery first(&conn), second(&conn), third(&conn);
+    for (TDBReadOnlyQuery *q : {&first, &second, &third})
+        q->BatchRows = 1000;
+    first.SetSQL(sql);
+    first.Open();
+    QCOMPARE(first.RecordCount(), 1000);
+    second.OpenCursor(first.TakeNextResult());
+    QVERIFY(first.MoreRows());
+    QCOMPARE(second.FieldCount(), 2);
+    QCOMPARE(second.Fields()[0]->FieldName(), QStringLiteral("A"));
+    QCOMPARE(second.RecordCount(), 1);
+    QVERIFY(second.DisplayCell(0, 1).null);
+    QVERIFY(!second.MoreRows());
+    third.OpenCursor(second.TakeNextResult());
+    QCOMPARE(third.RecordCount(), 1000);
+    try {
+        third.TakeNextResult();
+        QFAIL("the failure was not raised");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), missing);
+        QCOMPARE(e.ErrorCode, 208);
+    }
+    for (TDBReadOnlyQuery *q : {&first, &third}) {
+        q->FetchAllRows();
+        QVERIFY(!q->MoreRows());
+        QCOMPARE(q->DisplayCell(q->RecordCount() - 1, 0).value,
+                 QByteArray::number(q->RecordCount() - 1));
+    }
+    QCOMPARE(first.RecordCount(), 2500);
+    QCOMPARE(third.RecordCount(), 1500);
+    QVERIFY(!first.TakeNextResult());
+    QCOMPARE(ScriptedDriver::statements(), QStringList{sql});
 }
 
 void TestDBQuery::readOnlyQuery()

@@ -4,6 +4,9 @@
 #include "platform/access/dblibtypes.h"
 #include "platform/access/rowstore.h"
 
+#include <deque>
+#include <optional>
+
 namespace Access
 {
 
@@ -24,14 +27,25 @@ QByteArray utf8(const QString &text)
 }
 } // namespace
 
-// The batch whose results are being read, with the first result set's columns.
+// The result set of a batch being read from the wire: its columns, once reached, and the state
+// of its rows.
 struct DBLibConnection::Reading {
     QList<ColumnInfo> columns;
     QList<int> types;
-    bool hasRows = false;     // the batch gave a result set
-    bool rowsPending = false; // its rows are not all read
+    bool rowsPending = false; // the rows of the set reached are not all read
     qint64 counted = -1;
     bool failed = false;
+};
+
+// A batch whose results the session holds, shared by the connection and the cursor of its
+// last set given out (the only one that can ask for the next).
+struct DBLibConnection::Batch {
+    Reading reading;
+    DBLibConnection *connection = nullptr; // while the results are pending on the session
+    Cursor *reader = nullptr;              // the cursor whose rows are on the wire
+    // Later sets read into memory because the session was wanted for something else; an entry
+    // without rows is the failure that ended the batch.
+    std::deque<SettledRows> later;
 };
 
 // Marks a call on the session for cancel(), which stops only a running call; a stop is
@@ -52,27 +66,32 @@ private:
     DBLibConnection &m_c;
 };
 
-// The rows of a batch's first result set read from the wire as they are fetched.
+// The rows of one result set of a batch: read from the wire as they are fetched, or (a set
+// read into memory while the session was wanted) handed out from memory.
 class DBLibConnection::Cursor final : public DriverCursor
 {
 public:
-    Cursor(DBLibConnection &connection, Reading reading)
-        : m_connection(&connection), m_reading(std::move(reading))
+    // The set whose columns the batch reached last, read from the wire.
+    Cursor(DBLibConnection &connection, std::shared_ptr<Batch> batch)
+        : m_connection(&connection), m_batch(std::move(batch)), m_columns(m_batch->reading.columns)
     {
-        connection.m_reading = this;
+        m_batch->reader = this;
+    }
+    // A set already read.
+    Cursor(std::shared_ptr<Batch> batch, SettledRows settled)
+        : m_batch(std::move(batch)), m_settled(std::move(settled))
+    {
     }
     ~Cursor() override
     {
-        if (!m_connection)
+        // Nobody can ask for the rest any more: the server is told to stop sending it.
+        if (!m_batch || !m_batch->connection)
             return;
-        DBLibConnection &c = *m_connection;
+        DBLibConnection &c = *m_batch->connection;
         QMutexLocker lock(&c.m_lock);
-        end();
-        // Nobody asks for the rest: the server is told to stop sending it.
-        if (c.m_proc && !c.m_api->dead(c.m_proc)) {
-            DBLibCollector collect(c.m_diagnostics, true);
-            c.m_api->cancel(c.m_proc);
-        }
+        leaveWire();
+        DBLibCollector collect(c.m_diagnostics, true);
+        c.endBatch(*m_batch, true);
     }
 
     std::unique_ptr<DriverResult> fetch(int count) override
@@ -83,69 +102,98 @@ public:
         QMutexLocker lock(&c.m_lock);
         Busy busy(c);
         DBLibCollector collect(c.m_diagnostics, true);
-        RowStore rows(int(m_reading.columns.size()));
+        RowStore rows(int(m_columns.size()));
         try {
             c.requireOpen();
-            if (c.readRows(m_reading, rows, count, count > 0 ? 0 : CursorBatchBytes)) {
-                end();
-                c.finish(m_reading);
+            if (c.readRows(m_batch->reading, rows, count, count > 0 ? 0 : CursorBatchBytes)) {
+                leaveWire();
                 m_open = false;
+                c.nextSet(*m_batch);
             }
         } catch (...) {
             if (m_connection) {
-                end();
+                leaveWire();
                 // Results still pending would put the session out of step.
-                if (m_reading.rowsPending && c.m_proc && !c.m_api->dead(c.m_proc))
-                    c.m_api->cancel(c.m_proc);
+                c.endBatch(*m_batch, true);
             }
             if (rows.rowCount() == 0) {
                 m_open = false;
                 throw;
             }
             // The rows before the failure are handed out; the next fetch tells the failure.
+            m_open = true;
             m_settled.failure = std::current_exception();
         }
-        return std::make_unique<StoredResult>(m_reading.columns, std::move(rows));
+        return std::make_unique<StoredResult>(m_columns, std::move(rows));
     }
     bool isOpen() const override { return m_open; }
 
+    std::unique_ptr<DriverCursor> nextResult() override
+    {
+        std::shared_ptr<Batch> batch = std::move(m_batch);
+        if (!batch)
+            return nullptr;
+        DBLibConnection *c = batch->connection;
+        std::optional<QMutexLocker<QRecursiveMutex>> lock;
+        std::optional<Busy> busy;
+        if (c) {
+            lock.emplace(&c->m_lock);
+            busy.emplace(*c);
+        }
+        if (m_connection) {
+            // The rest of this set goes to memory; what went wrong in it is told after it.
+            m_batch = batch;
+            DBLibCollector collect(m_connection->m_diagnostics, true);
+            settle(true);
+            m_batch.reset();
+        }
+        if (!batch->later.empty()) {
+            SettledRows set = std::move(batch->later.front());
+            batch->later.pop_front();
+            if (!set.rows)
+                std::rethrow_exception(set.failure);
+            return std::make_unique<Cursor>(std::move(batch), std::move(set));
+        }
+        if (batch->connection && batch->reading.rowsPending)
+            return std::make_unique<Cursor>(*batch->connection, std::move(batch));
+        return nullptr;
+    }
+
     // The session is wanted for something else: the rest of the rows is read into memory, or
-    // (the session closes) cancelled, which the next fetch reports.
+    // (the session closes) cancelled, which the next fetch reports. The batch then moves on.
     void settle(bool keep) noexcept
     {
         DBLibConnection &c = *m_connection;
-        // What the rest reports belongs to this cursor, not to the call that wants the session.
-        const qsizetype reported = c.m_diagnostics.entries.size();
-        DBLibCollector collect(c.m_diagnostics, true);
-        RowStore rest(int(m_reading.columns.size()));
-        end();
+        RowStore rest(int(m_columns.size()));
+        leaveWire();
         try {
             if (!keep) {
-                if (c.m_proc && !c.m_api->dead(c.m_proc))
-                    c.m_api->cancel(c.m_proc);
+                c.endBatch(*m_batch, true);
                 throw EDatabaseError(QStringLiteral("The connection was closed before the whole "
                                                     "result was read"));
             }
-            c.readRows(m_reading, rest, 0, 0);
-            c.finish(m_reading);
+            c.readRows(m_batch->reading, rest, 0, 0);
+            c.nextSet(*m_batch);
         } catch (...) {
+            c.endBatch(*m_batch, true);
             m_settled.failure = std::current_exception();
         }
         if (rest.rowCount() > 0 || !m_settled.failure)
-            m_settled.rows = std::make_unique<StoredResult>(m_reading.columns, std::move(rest));
-        c.m_diagnostics.entries.resize(reported);
-        c.m_diagnostics.connectionLost = false;
+            m_settled.rows = std::make_unique<StoredResult>(m_columns, std::move(rest));
     }
 
 private:
-    void end()
+    void leaveWire()
     {
-        m_connection->m_reading = nullptr;
+        if (!m_connection)
+            return;
+        m_batch->reader = nullptr;
         m_connection = nullptr;
     }
 
-    DBLibConnection *m_connection; // while its results are pending on the session
-    Reading m_reading;
+    DBLibConnection *m_connection = nullptr; // while its rows are on the wire
+    std::shared_ptr<Batch> m_batch;          // until the next set is taken
+    QList<ColumnInfo> m_columns;
     SettledRows m_settled;
     bool m_open = true;
 };
@@ -261,8 +309,7 @@ void DBLibConnection::readServerVersion()
 void DBLibConnection::close()
 {
     QMutexLocker lock(&m_lock);
-    if (m_reading)
-        m_reading->settle(false);
+    settleBatch(false);
     if (!m_proc)
         return;
     m_connected = false;
@@ -296,8 +343,56 @@ void DBLibConnection::fail(const QString &fallback)
 
 void DBLibConnection::settleReading()
 {
-    if (m_reading)
-        m_reading->settle(true);
+    settleBatch(true);
+}
+
+void DBLibConnection::settleBatch(bool keep) noexcept
+{
+    const std::shared_ptr<Batch> batch = m_batch;
+    if (!batch)
+        return;
+    // What the rest reports belongs to the batch, not to the call that wants the session.
+    const qsizetype reported = m_diagnostics.entries.size();
+    DBLibCollector collect(m_diagnostics, true);
+    if (batch->reader)
+        batch->reader->settle(keep);
+    // The sets nobody has asked for yet are kept for the cursor that can ask.
+    while (batch->connection) {
+        SettledRows set;
+        Reading &r = batch->reading;
+        RowStore rows(int(r.columns.size()));
+        const QList<ColumnInfo> columns = r.columns;
+        try {
+            if (!keep) {
+                endBatch(*batch, true);
+                throw EDatabaseError(QStringLiteral("The connection was closed before the whole "
+                                                    "result was read"));
+            }
+            readRows(r, rows, 0, 0);
+            set.rows = std::make_unique<StoredResult>(columns, std::move(rows));
+            nextSet(*batch);
+        } catch (...) {
+            endBatch(*batch, true);
+            set.failure = std::current_exception();
+        }
+        batch->later.push_back(std::move(set));
+    }
+    m_diagnostics.entries.resize(reported);
+    m_diagnostics.connectionLost = false;
+}
+
+void DBLibConnection::endBatch(Batch &batch, bool cancel)
+{
+    if (!batch.connection)
+        return;
+    batch.connection = nullptr;
+    if (cancel) {
+        if (m_proc && !m_api->dead(m_proc))
+            m_api->cancel(m_proc);
+        batch.reading.rowsPending = false;
+    }
+    if (m_batch.get() == &batch)
+        m_batch.reset();
 }
 
 bool DBLibConnection::cancel()
@@ -323,40 +418,45 @@ std::unique_ptr<DriverCursor> DBLibConnection::openCursor(const QString &sql, bo
     Busy busy(*this);
     requireOpen();
     DBLibCollector collect(m_diagnostics);
-    Reading reading;
-    start(sql, reading);
+    auto batch = std::make_shared<Batch>();
+    start(sql, *batch);
     // A batch that already reported an error is read to its end and fails, as a whole read
     // would.
-    if (!reading.hasRows || reading.failed || m_diagnostics.hasErrors())
-        return WholeResultCursor(readWhole(reading));
-    return std::make_unique<Cursor>(*this, std::move(reading));
+    if (!batch->connection || failing(batch->reading))
+        return WholeResultCursor(readWhole(*batch));
+    m_batch = batch;
+    return std::make_unique<Cursor>(*this, std::move(batch));
 }
 
-// Every result of the batch is read, so the session is ready for the next one; the first
-// result with columns is kept.
+// Every result of the batch is read, so the session is ready for the next one.
 ExecResult DBLibConnection::run(const QString &sql)
 {
     DBLibCollector collect(m_diagnostics);
-    Reading reading;
-    start(sql, reading);
-    return readWhole(reading);
+    Batch batch;
+    start(sql, batch);
+    return readWhole(batch);
 }
 
-// The started batch read to its end: the first result's rows and the count of rows.
-ExecResult DBLibConnection::readWhole(Reading &reading)
+// The started batch read to its end: its result sets in order and the count of rows.
+ExecResult DBLibConnection::readWhole(Batch &batch)
 {
     ExecResult result;
-    if (reading.hasRows) {
-        RowStore rows(int(reading.columns.size()));
-        readRows(reading, rows, 0, 0);
-        result.rows = std::make_unique<StoredResult>(reading.columns, std::move(rows));
+    Reading &r = batch.reading;
+    while (batch.connection) {
+        RowStore rows(int(r.columns.size()));
+        readRows(r, rows, 0, 0);
+        auto set = std::make_unique<StoredResult>(r.columns, std::move(rows));
+        if (result.rows)
+            result.moreRows.push_back(std::move(set));
+        else
+            result.rows = std::move(set);
+        nextSet(batch);
     }
-    finish(reading);
-    result.rowsAffected = result.rows ? result.rows->rowCount() : reading.counted;
+    result.rowsAffected = result.rows ? result.rows->rowCount() : r.counted;
     return result;
 }
 
-void DBLibConnection::start(const QString &sql, Reading &reading)
+void DBLibConnection::start(const QString &sql, Batch &batch)
 {
     settleReading();
     requireOpen(); // the session may have been lost reading the rest
@@ -366,8 +466,20 @@ void DBLibConnection::start(const QString &sql, Reading &reading)
             m_api->cancel(m_proc);
         fail(QStringLiteral("The statement failed"));
     }
+    batch.connection = this;
+    if (!startSet(batch.reading)) {
+        endBatch(batch, false);
+        finish(batch.reading);
+    }
+}
+
+bool DBLibConnection::startSet(Reading &reading)
+{
+    reading.columns.clear();
+    reading.types.clear();
+    reading.rowsPending = false;
     if (!nextResult(reading))
-        return;
+        return false;
     const int n = m_api->numcols(m_proc);
     for (int i = 1; i <= n; ++i) {
         ColumnInfo c;
@@ -387,8 +499,13 @@ void DBLibConnection::start(const QString &sql, Reading &reading)
         reading.columns << c;
         reading.types << type;
     }
-    reading.hasRows = true;
     reading.rowsPending = true;
+    return true;
+}
+
+bool DBLibConnection::failing(const Reading &reading) const
+{
+    return m_stop || reading.failed || m_diagnostics.hasErrors() || !m_proc || m_api->dead(m_proc);
 }
 
 // Moves to the next result with columns; false at the end of the batch.
@@ -467,15 +584,24 @@ bool DBLibConnection::readRows(Reading &reading, RowStore &rows, qint64 maxRows,
     }
 }
 
+// A failure ends the batch here: the results after it are read past (or, when a set's rows
+// were left unread, cancelled), and it is raised after the rows before it.
+void DBLibConnection::nextSet(Batch &batch)
+{
+    Reading &r = batch.reading;
+    if (!failing(r) && startSet(r) && !failing(r))
+        return;
+    endBatch(batch, false);
+    finish(r);
+}
+
 void DBLibConnection::finish(Reading &reading)
 {
-    if (!m_api->dead(m_proc)) {
-        if (reading.rowsPending) {
-            m_api->cancel(m_proc);
-            reading.rowsPending = false;
-        }
-        // Result sets after the first are read past.
-        while (!m_stop && nextResult(reading)) {
+    if (m_proc && !m_api->dead(m_proc)) {
+        // Results after a failure are read past, so the rest of the batch still runs (a set
+        // already reached first); a stop leaves them to the cancel.
+        bool atSet = std::exchange(reading.rowsPending, false);
+        while (!m_stop && (std::exchange(atSet, false) || nextResult(reading))) {
             STATUS s;
             do
                 s = m_api->nextrow(m_proc);
@@ -487,7 +613,7 @@ void DBLibConnection::finish(Reading &reading)
                 reading.counted = (reading.counted < 0 ? 0 : reading.counted) + n;
         }
     }
-    if (m_stop || reading.failed || m_diagnostics.hasErrors() || m_api->dead(m_proc))
+    if (failing(reading))
         fail(QStringLiteral("The statement failed"));
 }
 

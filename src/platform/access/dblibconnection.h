@@ -5,6 +5,7 @@
 
 #include <QRecursiveMutex>
 #include <atomic>
+#include <memory>
 
 namespace Access
 {
@@ -32,9 +33,10 @@ public:
     void close() override;
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
-    // The first result set of the batch is read as the cursor is fetched. The session takes
-    // nothing else while results are pending: anything else first reads the rest into the
-    // cursor (settleReading); a cursor given up part way cancels the rest.
+    // Each result set of the batch is read as its cursor is fetched (nextResult gives the next
+    // one). The session takes nothing else while results are pending: anything else first
+    // reads the rest of the batch into memory (settleReading); a cursor given up part way
+    // cancels the rest.
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     // Asks the running call to stop: the library sends the server a cancel while it waits
     // (it asks about once a second), and a fetch checks between rows.
@@ -61,20 +63,32 @@ public:
 
 private:
     struct Reading;
+    struct Batch;
     class Cursor;
     class Busy;
     void requireOpen() const;
     ExecResult run(const QString &sql);
-    // Sends the batch and moves to its first result set, if it has one.
-    void start(const QString &sql, Reading &reading);
+    // Sends the batch and moves to its first result set; a batch without one is finished.
+    void start(const QString &sql, Batch &batch);
     bool nextResult(Reading &reading);
-    // Reads rows of the first result set until `maxRows` or `maxBytes` (0: no limit); true
+    // Moves to the next result with columns and takes its columns; false at the end.
+    bool startSet(Reading &reading);
+    // Something went wrong in the batch so far (or it was stopped).
+    bool failing(const Reading &reading) const;
+    // Reads rows of the set on the wire until `maxRows` or `maxBytes` (0: no limit); true
     // once its rows ended.
     bool readRows(Reading &reading, RowStore &rows, qint64 maxRows, size_t maxBytes);
+    // The rows of the set on the wire were all read: moves to the next set. At the end of the
+    // batch, or once something went wrong, the batch is finished.
+    void nextSet(Batch &batch);
     // Reads past the remaining results, so the session is ready for the next batch, and
     // raises what went wrong in the batch.
     void finish(Reading &reading);
-    ExecResult readWhole(Reading &reading);
+    // The batch no longer holds the session; `cancel` tells the server to stop sending it.
+    void endBatch(Batch &batch, bool cancel);
+    ExecResult readWhole(Batch &batch);
+    // The pending batch is read into memory (`keep`), or cancelled (the session closes).
+    void settleBatch(bool keep) noexcept;
     void settleReading();
     [[noreturn]] void fail(const QString &fallback);
     void applyAutoCommit();
@@ -90,7 +104,7 @@ private:
     int m_version = 0;
     QString m_versionText;
     mutable QRecursiveMutex m_lock;
-    Cursor *m_reading = nullptr; // the cursor whose results are pending on the session
+    std::shared_ptr<Batch> m_batch; // the batch whose results are pending on the session
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_busy{0};
     std::atomic<bool> m_connected{false};

@@ -58,6 +58,25 @@ void TDBReadOnlyQuery::OpenResult(std::unique_ptr<Access::DriverResult> Result)
     Open();
 }
 
+std::unique_ptr<Access::DriverCursor> TDBReadOnlyQuery::TakeNextResult()
+{
+    if (m_background)
+        joinBackground(true);
+    if (m_cursor) {
+        Lock lock(connection().SessionLock());
+        return m_cursor->nextResult();
+    }
+    if (m_nextFailure)
+        std::rethrow_exception(std::exchange(m_nextFailure, nullptr));
+    return std::move(m_nextCursor);
+}
+
+void TDBReadOnlyQuery::OpenCursor(std::unique_ptr<Access::DriverCursor> Cursor)
+{
+    m_givenCursor = std::move(Cursor);
+    Open();
+}
+
 struct TDBReadOnlyQuery::TBackgroundFetch {
     std::mutex lock;
     std::condition_variable finished;
@@ -74,12 +93,32 @@ void TDBReadOnlyQuery::closeCursor()
         m_background->notify = nullptr;
         joinBackground(false);
     }
-    if (m_cursor) {
+    if (m_cursor || m_nextCursor) {
         Lock lock(connection().SessionLock());
         m_cursor.reset();
+        m_nextCursor.reset();
     }
+    m_nextFailure = nullptr;
     if (m_cursorLock.owns_lock())
         m_cursorLock.unlock();
+}
+
+void TDBReadOnlyQuery::retireCursor()
+{
+    std::unique_ptr<Access::DriverCursor> next;
+    std::exception_ptr failure;
+    // A single pass (an export) takes only the first set; the rest is dropped with the cursor.
+    try {
+        if (!Unidirectional) {
+            Lock lock(connection().SessionLock());
+            next = m_cursor->nextResult();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    closeCursor();
+    m_nextCursor = std::move(next);
+    m_nextFailure = failure;
 }
 
 void TDBReadOnlyQuery::openCursor()
@@ -90,7 +129,9 @@ void TDBReadOnlyQuery::openCursor()
     std::unique_ptr<Access::DriverResult> first;
     try {
         Lock lock(connection().SessionLock());
-        if (Unidirectional && BulkRead)
+        if (m_givenCursor)
+            m_cursor = std::move(m_givenCursor);
+        else if (Unidirectional && BulkRead)
             m_cursor = connection().OpenBulkReader(SQLText());
         if (!m_cursor)
             m_cursor = connection().OpenCursor(SQLText(), !Unidirectional);
@@ -102,7 +143,7 @@ void TDBReadOnlyQuery::openCursor()
     }
     const qint64 affected = m_cursor->rowsAffected();
     if (!m_cursor->isOpen())
-        closeCursor();
+        retireCursor();
     m_columns.clear();
     if (first) {
         m_rowsAffected = affected >= 0 ? affected : first->rowCount();
@@ -146,7 +187,7 @@ qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
 qint64 TDBReadOnlyQuery::takeBatch(std::unique_ptr<Access::DriverResult> batch)
 {
     if (!m_cursor->isOpen())
-        closeCursor();
+        retireCursor();
     const qint64 rows = batch ? batch->rowCount() : 0;
     if (rows > 0) {
         m_rowsAffected += rows;
@@ -230,7 +271,7 @@ void TDBReadOnlyQuery::joinBackground(bool notify)
 
 void TDBReadOnlyQuery::runOpen()
 {
-    if (BatchRows > 0 && !m_givenResult) {
+    if ((BatchRows > 0 || m_givenCursor) && !m_givenResult) {
         openCursor();
         return;
     }

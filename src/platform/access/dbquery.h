@@ -65,6 +65,12 @@ public:
     std::vector<std::unique_ptr<Access::DriverResult>> TakeMoreResults();
     // Opens on a result set already read (one taken from another query), running nothing.
     void OpenResult(std::unique_ptr<Access::DriverResult> Result);
+    // The next result set of the last open's statement (a Sybase or SQL Server batch gives
+    // several), still to be read in batches; null when none is left. Rows of this query not yet
+    // read are read into memory first, and it still fetches them.
+    std::unique_ptr<Access::DriverCursor> TakeNextResult();
+    // Opens on a result set taken from another query, reading it as BatchRows says.
+    void OpenCursor(std::unique_ptr<Access::DriverCursor> Cursor);
 
 protected:
     void InternalOpen() override;
@@ -77,6 +83,8 @@ private:
     void runOpen();
     void openCursor();
     void closeCursor();
+    // The cursor's rows ended: only the statement's next result set is kept from it.
+    void retireCursor();
     // Waits for the batch being read in the background and adds its rows.
     void joinBackground(bool notify);
     qint64 takeBatch(std::unique_ptr<Access::DriverResult> batch);
@@ -89,6 +97,9 @@ private:
     QList<Access::ColumnInfo> m_columns;
     std::vector<std::unique_ptr<Access::DriverResult>> m_moreResults;
     std::unique_ptr<Access::DriverResult> m_givenResult;
+    std::unique_ptr<Access::DriverCursor> m_givenCursor;
+    std::unique_ptr<Access::DriverCursor> m_nextCursor;
+    std::exception_ptr m_nextFailure;
     std::shared_ptr<TBackgroundFetch> m_background;
     // Receives the background reader's notice on the thread that started it.
     std::unique_ptr<QObject> m_fetchContext;

@@ -76,6 +76,11 @@ public:
     virtual qint64 rowsAffected() const { return -1; }
     // The result sets after the first (a MySQL CALL), taken once.
     virtual std::vector<std::unique_ptr<DriverResult>> takeMoreResults() { return {}; }
+    // The statement's next result set (a Sybase or SQL Server batch gives several), read in
+    // batches as this one; null when none is left. Taken once. Rows of this cursor not yet
+    // fetched are read into memory first, and it still hands them out. Raises what went wrong
+    // on the way to the next set.
+    virtual std::unique_ptr<DriverCursor> nextResult() { return nullptr; }
 };
 
 struct ExecResult;

@@ -161,6 +161,16 @@ ScriptedReply &ScriptedReply::failAfter(qint64 rows, const QString &message, int
     return *this;
 }
 
+ScriptedReply &ScriptedReply::then(const ScriptedReply &next)
+{
+    auto later = std::make_shared<std::vector<ScriptedReply>>();
+    if (m_later)
+        *later = *m_later;
+    later->push_back(next);
+    m_later = std::move(later);
+    return *this;
+}
+
 // ---- process-wide script ----------------------------------------------------------------------
 
 namespace
@@ -422,8 +432,8 @@ class ScriptedCursor final : public DriverCursor
 {
 public:
     ScriptedCursor(std::shared_ptr<const ScriptedReply::Rows> rows, qint64 failAfter,
-                   EDatabaseError failure)
-        : m_data(std::move(rows)), m_failure(std::move(failure))
+                   EDatabaseError failure, std::vector<ScriptedReply> later = {})
+        : m_data(std::move(rows)), m_failure(std::move(failure)), m_later(std::move(later))
     {
         const qint64 total = ScriptedResult::TotalRows(*m_data);
         m_failing = failAfter >= 0 && failAfter < total;
@@ -444,11 +454,13 @@ public:
         return batch;
     }
     bool isOpen() const override { return m_open; }
+    std::unique_ptr<DriverCursor> nextResult() override;
 
 private:
     static constexpr qint64 BatchRows = 1000;
     std::shared_ptr<const ScriptedReply::Rows> m_data;
     EDatabaseError m_failure;
+    std::vector<ScriptedReply> m_later;
     bool m_failing = false;
     qint64 m_end = 0;
     qint64 m_next = 0;
@@ -512,8 +524,25 @@ public:
         if (reply.m_kind != ScriptedReply::Kind::Rows)
             return WholeResultCursor(deliver(reply));
         announce(reply);
-        return std::make_unique<ScriptedCursor>(reply.m_rows, reply.m_failAfter,
-                                                EDatabaseError(reply.m_message, reply.m_code));
+        return std::make_unique<ScriptedCursor>(
+            reply.m_rows, reply.m_failAfter, EDatabaseError(reply.m_message, reply.m_code),
+            reply.m_later ? *reply.m_later : std::vector<ScriptedReply>());
+    }
+
+    // The first reply with rows among `later`, as a cursor; an error reply raises.
+    static std::unique_ptr<DriverCursor> laterCursor(std::vector<ScriptedReply> later)
+    {
+        while (!later.empty()) {
+            const ScriptedReply next = later.front();
+            later.erase(later.begin());
+            if (next.m_kind == ScriptedReply::Kind::Error)
+                throw EDatabaseError(next.m_message, next.m_code, next.m_sqlState);
+            if (next.m_kind == ScriptedReply::Kind::Rows)
+                return std::make_unique<ScriptedCursor>(next.m_rows, next.m_failAfter,
+                                                        EDatabaseError(next.m_message, next.m_code),
+                                                        std::move(later));
+        }
+        return nullptr;
     }
 
     ExecResult executeBound(const QString &sql, const QList<BoundBlob> &params) override
@@ -649,6 +678,15 @@ private:
                 throw EDatabaseError(reply.m_message, reply.m_code);
             result.rows = std::make_unique<ScriptedResult>(reply.m_rows);
             result.rowsAffected = reply.m_affected;
+            for (const ScriptedReply &next :
+                 reply.m_later ? *reply.m_later : std::vector<ScriptedReply>()) {
+                if (next.m_kind == ScriptedReply::Kind::Error ||
+                    (next.m_kind == ScriptedReply::Kind::Rows && next.m_failAfter >= 0 &&
+                     next.m_failAfter < ScriptedResult::TotalRows(*next.m_rows)))
+                    throw EDatabaseError(next.m_message, next.m_code, next.m_sqlState);
+                if (next.m_kind == ScriptedReply::Kind::Rows)
+                    result.moreRows.push_back(std::make_unique<ScriptedResult>(next.m_rows));
+            }
             break;
         case ScriptedReply::Kind::Error:
             throw EDatabaseError(reply.m_message, reply.m_code, reply.m_sqlState);
@@ -669,6 +707,14 @@ private:
     mutable std::mutex m_messagesMutex;
     QString m_lastMessages;
 };
+
+namespace
+{
+std::unique_ptr<DriverCursor> ScriptedCursor::nextResult()
+{
+    return ScriptedConnection::laterCursor(std::exchange(m_later, {}));
+}
+} // namespace
 
 std::unique_ptr<DriverConnection> CreateScriptedDriver(const QString &protocol)
 {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Access
 {
@@ -87,6 +88,10 @@ public:
     // fetch failing part way does (a whole read fails at once). The Oracle, Sybase and SQL
     // Server kinds hand a result to a cursor in batches, as their drivers do.
     ScriptedReply &failAfter(qint64 rows, const QString &message, int code = 0);
+    // Of a rows reply: a later result set of the same statement (a Sybase or SQL Server batch
+    // gives several). A cursor reaches it through nextResult, a whole read gives it among the
+    // later rows; an error reply fails the move to it, a reply without rows is passed over.
+    ScriptedReply &then(const ScriptedReply &next);
 
     Kind kind() const { return m_kind; }
 
@@ -111,6 +116,7 @@ private:
     int m_delay = 0;
     QString m_messages;
     qint64 m_failAfter = -1;
+    std::shared_ptr<std::vector<ScriptedReply>> m_later;
     Rows &rowsData();
 };
 
