@@ -522,16 +522,20 @@ void TestImportLive::roundTrip()
 void TestImportLive::stopKeepsWhatWasWritten_data()
 {
     QTest::addColumn<bool>("xml");
-    QTest::newRow("delimited text") << false;
-    QTest::newRow("XML") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("delimited text") << false << "postgresql";
+    QTest::newRow("XML") << true << "postgresql";
+    // Through MariaDB's bulk execute.
+    QTest::newRow("delimited text, mysql") << false << "mysql";
 }
 
 void TestImportLive::stopKeepsWhatWasWritten()
 {
     QFETCH(bool, xml);
+    QFETCH(QString, kind);
     TestSupport::TempFolder folder;
-    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), folder);
-    const ScratchTable target(*conn, QStringLiteral("postgresql"));
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const ScratchTable target(*conn, kind);
     const QString &table = target.Name;
     const QString path = folder.file(QStringLiteral("many"));
     std::unique_ptr<TMDataPacketReader> source;

@@ -200,25 +200,9 @@ public:
         Lock lock(m_conn.SessionLock());
         const QString batch = QStringLiteral("quornell_batch");
         BeginScope(batch);
-        if (m_multiRow && count > 1) {
-            bool whole = false;
-            try {
-                whole = m_conn.ExecuteDirect(statement) == qint64(count);
-            } catch (const EDatabaseError &E) {
-                if (E.ConnectionLost)
-                    throw;
-            }
-            if (whole) {
-                CommitScope(batch, m_level - 1);
-                --m_level;
-                m_thread.Imported(qint64(count));
-                return true;
-            }
-            // One of the rows was refused: undo the batch and find it.
-            RollbackScope(batch, m_level - 1);
-            --m_level;
-            BeginScope(batch);
-        }
+        if (m_multiRow && count > 1 &&
+            TakeWhole(batch, count, [&] { return m_conn.ExecuteDirect(statement); }))
+            return true;
         qint64 written = 0;
         const bool ok = tuples ? WriteTuples(B, StopAtError, written)
                                : WriteRows(rows, 0, rows.size(), StopAtError, written);
@@ -226,6 +210,30 @@ public:
     }
 
 private:
+    // Runs the whole batch in its open scope. True when the server took all Count rows: the
+    // scope is kept. Otherwise one of the rows was refused: the scope is undone (the rows
+    // before the refused one with it) and opened again, to find that row.
+    template <typename F> bool TakeWhole(const QString &Batch, size_t Count, F &&Run)
+    {
+        bool whole = false;
+        try {
+            whole = Run() == qint64(Count);
+        } catch (const EDatabaseError &E) {
+            if (E.ConnectionLost)
+                throw;
+        }
+        if (whole) {
+            CommitScope(Batch, m_level - 1);
+            --m_level;
+            m_thread.Imported(qint64(Count));
+            return true;
+        }
+        RollbackScope(Batch, m_level - 1);
+        --m_level;
+        BeginScope(Batch);
+        return false;
+    }
+
     // Rows [From, To) one at a time; refused rows are reported to the thread. False when a row
     // was refused and the run stops at errors.
     bool WriteRows(const std::vector<TImportRow> &Rows, size_t From, size_t To, bool StopAtError,
@@ -274,23 +282,9 @@ private:
         Lock lock(m_conn.SessionLock());
         const QString batch = QStringLiteral("quornell_batch");
         BeginScope(batch);
-        bool whole = false;
-        try {
-            whole = m_conn.InsertBulk(m_statements.BulkStatement(), B.Bulk) == qint64(rows);
-        } catch (const EDatabaseError &E) {
-            if (E.ConnectionLost)
-                throw;
-        }
-        if (whole) {
-            CommitScope(batch, m_level - 1);
-            --m_level;
-            m_thread.Imported(qint64(rows));
+        if (TakeWhole(batch, rows,
+                      [&] { return m_conn.InsertBulk(m_statements.BulkStatement(), B.Bulk); }))
             return true;
-        }
-        // The rows before the refused one may be in: undo them with the batch.
-        RollbackScope(batch, m_level - 1);
-        --m_level;
-        BeginScope(batch);
         qint64 written = 0;
         bool ok = true;
         QByteArray tuple;
