@@ -729,8 +729,8 @@ void TestImportLive::bulkRowsAreInsertRows_data()
     QTest::newRow("strict") << "STRICT_TRANS_TABLES" << false;
     QTest::newRow("strict, stop at errors") << "STRICT_TRANS_TABLES" << true;
     QTest::newRow("not strict") << "" << false;
-    QTest::newRow("strict, no backslash escapes") << "STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES"
-                                                  << false;
+    QTest::newRow("strict, no backslash escapes")
+        << "STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES" << false;
     QTest::newRow("not strict, no backslash escapes") << "NO_BACKSLASH_ESCAPES" << false;
 }
 
@@ -748,8 +748,8 @@ void TestImportLive::bulkRowsAreInsertRows()
     conn->ExecuteSQL(QStringLiteral("SET SESSION sql_mode = '%1'").arg(sqlMode));
     if (!conn->CanInsertBulk())
         QSKIP("this server has no bulk execute");
-    const QStringList names{"id",    "short", "body", "amount", "ratio", "small",
-                            "big",   "born",  "stamp", "pick",  "data"};
+    const QStringList names{"id",  "short", "body",  "amount", "ratio", "small",
+                            "big", "born",  "stamp", "pick",   "data"};
     const QString columns = QStringLiteral(
         "(id int NOT NULL PRIMARY KEY, short varchar(5), body mediumtext, amount decimal(6,2), "
         "ratio double, small tinyint, big bigint unsigned, born date, stamp datetime(3), "
@@ -764,35 +764,40 @@ void TestImportLive::bulkRowsAreInsertRows()
     const QString longText = QString(100000, u'x') + QStringLiteral("\\' end");
     // One cell changed from a plain row: {column, cell as the file writes it}.
     const QList<QPair<int, QString>> changes{
-        {1, QStringLiteral("\"a'b\\\"")},          // quote and backslashes
+        {1, QStringLiteral("\"a'b\\\"")}, // quote and backslashes
         {2, Quoted(QStringLiteral("it's \\' \\\\ \\n 日本 😀\r\nZoë"))},
         {2, Quoted(longText)},
-        {1, QStringLiteral("\"\"")},                // an empty text, not NULL
-        {1, QString()},                           // NULL
-        {1, QStringLiteral("abcdefg")},           // too long: refused, or cut with a warning
-        {3, QStringLiteral("12345.678")},         // out of range
-        {3, QStringLiteral("1.005")},             // rounded
-        {3, QStringLiteral("+5")},                // a literal only
-        {4, QStringLiteral("1e300")},             // a literal only
+        {1, QStringLiteral("\"\"")},      // an empty text, not NULL
+        {1, QString()},                   // NULL
+        {1, QStringLiteral("abcdefg")},   // too long: refused, or cut with a warning
+        {3, QStringLiteral("12345.678")}, // out of range
+        {3, QStringLiteral("1.005")},     // rounded
+        {3, QStringLiteral("+5")},        // a literal only
+        {4, QStringLiteral("1e300")},     // a literal only
         {4, QStringLiteral("0.1")},
-        {4, QStringLiteral("-0")},                // a literal only
-        {5, QStringLiteral("300")},               // out of range
-        {6, QStringLiteral("-1")},                // out of range
+        {4, QStringLiteral("-0")},  // a literal only
+        {5, QStringLiteral("300")}, // out of range
+        {6, QStringLiteral("-1")},  // out of range
         {6, QStringLiteral("18446744073709551615")},
-        {7, QStringLiteral("2021-02-29")},        // no such day
-        {8, QStringLiteral("2000-01-02")},        // midnight
-        {9, QStringLiteral("c")},                 // not a member
-        {10, QStringLiteral("0x")},               // empty bytes
+        {7, QStringLiteral("2021-02-29")},            // no such day
+        {8, QStringLiteral("2000-01-02")},            // midnight
+        {9, QStringLiteral("c")},                     // not a member
+        {10, QStringLiteral("0x")},                   // empty bytes
         {10, QStringLiteral("0x000102030405060708")}, // too long
-        {0, QStringLiteral("3")},                 // a key already there
+        {0, QStringLiteral("3")},                     // a key already there
     };
     // Every row's texts hold a quote and a backslash, so the rows written again one at a
     // time need their escaping.
-    const QStringList plain{QString(), QStringLiteral("\"a'\\\""),
+    const QStringList plain{QString(),
+                            QStringLiteral("\"a'\\\""),
                             QStringLiteral("\"x\ny \\' 日本\""),
-                            QStringLiteral("12.50"), QStringLiteral("-19.75"), QStringLiteral("7"),
-                            QStringLiteral("42"), QStringLiteral("2000-01-02"),
-                            QStringLiteral("2000-01-02 03:04:05.678"), QStringLiteral("b"),
+                            QStringLiteral("12.50"),
+                            QStringLiteral("-19.75"),
+                            QStringLiteral("7"),
+                            QStringLiteral("42"),
+                            QStringLiteral("2000-01-02"),
+                            QStringLiteral("2000-01-02 03:04:05.678"),
+                            QStringLiteral("b"),
                             QStringLiteral("0x00FF")};
     QByteArray csv = names.join(u',').toUtf8() + "\r\n";
     for (int i = 0; i < 2 * int(changes.size()); ++i) {

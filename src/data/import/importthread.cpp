@@ -715,8 +715,7 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
                 if (AppendBulkRow(batch.Bulk, *Statements, plain, scratch)) {
                     batch.Numbers.push_back(number);
                     chars = batch.Bulk.data.size() + qsizetype(batch.Bulk.ends.size()) * 8;
-                    if ((int(batch.Numbers.size()) >= BatchRows || chars >= BatchChars) &&
-                        !hand())
+                    if ((int(batch.Numbers.size()) >= BatchRows || chars >= BatchChars) && !hand())
                         break;
                     continue;
                 }
@@ -817,8 +816,7 @@ void TImportThread::Execute()
         const bool local = multiRow && !statements->NeedsConnection();
         const bool tuples = !copy && local && !statements->Arrays() &&
                             Connection->DatabaseKind() == DatabaseKind::MySQL;
-        const bool bulk =
-            tuples && BulkInsert && statements->Bulk() && Connection->CanInsertBulk();
+        const bool bulk = tuples && BulkInsert && statements->Bulk() && Connection->CanInsertBulk();
         BatchQueue queue;
         std::exception_ptr readError;
         std::thread reading([&] {

@@ -622,7 +622,8 @@ qint64 MySQLConnection::insertBulk(const QString &sql, const BulkRows &rows)
     qint64 inserted = 0;
     MySQLBulkInsert::Failure failure;
     if (!m_bulk->Run(m_charset.encode(sql), rows, inserted, failure))
-        raiseError(failure.Code, m_charset.decode(failure.Message.constData(), failure.Message.size()),
+        raiseError(failure.Code,
+                   m_charset.decode(failure.Message.constData(), failure.Message.size()),
                    QString::fromLatin1(failure.State));
     return inserted;
 }
