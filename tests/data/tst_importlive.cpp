@@ -27,10 +27,12 @@ struct Run {
 
 // Runs the import on a thread of its own, or on this thread when Threaded is false.
 void RunImport(TMConnection &Conn, TMDataPacketReader &Reader, const QString &Table,
-               bool StopOnError, Run &Out, bool Threaded = true, int BatchRows = 0)
+               bool StopOnError, Run &Out, bool Threaded = true, int BatchRows = 0,
+               bool BulkInsert = true)
 {
     ErrorBoxes boxes;
     auto *thread = new TImportThread;
+    thread->BulkInsert = BulkInsert;
     thread->Connection = &Conn;
     thread->TableName = Table;
     thread->Reader = &Reader;
@@ -106,6 +108,8 @@ private Q_SLOTS:
     void tableWithoutTransactions();
     void plainLiteralsAreValueLiterals_data();
     void plainLiteralsAreValueLiterals();
+    void bulkRowsAreInsertRows_data();
+    void bulkRowsAreInsertRows();
 };
 
 void TestImportLive::fileForms_data()
@@ -518,16 +522,20 @@ void TestImportLive::roundTrip()
 void TestImportLive::stopKeepsWhatWasWritten_data()
 {
     QTest::addColumn<bool>("xml");
-    QTest::newRow("delimited text") << false;
-    QTest::newRow("XML") << true;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("delimited text") << false << "postgresql";
+    QTest::newRow("XML") << true << "postgresql";
+    // Through MariaDB's bulk execute.
+    QTest::newRow("delimited text, mysql") << false << "mysql";
 }
 
 void TestImportLive::stopKeepsWhatWasWritten()
 {
     QFETCH(bool, xml);
+    QFETCH(QString, kind);
     TestSupport::TempFolder folder;
-    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), folder);
-    const ScratchTable target(*conn, QStringLiteral("postgresql"));
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const ScratchTable target(*conn, kind);
     const QString &table = target.Name;
     const QString path = folder.file(QStringLiteral("many"));
     std::unique_ptr<TMDataPacketReader> source;
@@ -690,6 +698,18 @@ void TestImportLive::plainLiteralsAreValueLiterals()
         TImportPlainValue plain;
         QVERIFY(reader.GetAsUtf8(0, scratch, text));
         QVERIFY(ImportValues::TPlainValues(reader).Read(cells[i].type, text, plain));
+        // MariaDB's bulk cells, of the value and of the file's bytes, give back the literal
+        // a refused row is written again with.
+        if (statements.Bulk()) {
+            Access::BulkRows fromValue, fromBytes;
+            fromValue.columns = fromBytes.columns = 1;
+            QVERIFY(statements.AppendBulk(fromValue, int(i), value));
+            QVERIFY(statements.AppendBulk(fromBytes, int(i), plain));
+            QCOMPARE(fromBytes.data, fromValue.data);
+            QByteArray tuple;
+            statements.AppendBulkTuple(tuple, fromBytes, 0);
+            QCOMPARE(tuple, '(' + expected + ')');
+        }
         QByteArray written;
         if (!statements.AppendLiteral(written, plain)) {
             QVERIFY(written.isEmpty());
@@ -700,6 +720,137 @@ void TestImportLive::plainLiteralsAreValueLiterals()
     }
     // SQLite writes a text holding NUL through its value; every other cell goes plain.
     QCOMPARE(plainCount, int(std::size(cells)) - (kind == u"sqlite" ? 1 : 0));
+}
+
+void TestImportLive::bulkRowsAreInsertRows_data()
+{
+    QTest::addColumn<QString>("sqlMode");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("strict") << "STRICT_TRANS_TABLES" << false;
+    QTest::newRow("strict, stop at errors") << "STRICT_TRANS_TABLES" << true;
+    QTest::newRow("not strict") << "" << false;
+    QTest::newRow("strict, no backslash escapes")
+        << "STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES" << false;
+    QTest::newRow("not strict, no backslash escapes") << "NO_BACKSLASH_ESCAPES" << false;
+}
+
+// MariaDB takes an InnoDB table's rows through the bulk execute of a prepared INSERT. Hostile
+// values, and values the server truncates, warns about or refuses, must end as the multi-row
+// INSERT statements leave them, with the same refused rows and messages. Batches of four rows
+// hold the refused ones, and rows whose values go only as literals.
+void TestImportLive::bulkRowsAreInsertRows()
+{
+    QFETCH(QString, sqlMode);
+    QFETCH(bool, stop);
+    const QString kind = QStringLiteral("mysql");
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    conn->ExecuteSQL(QStringLiteral("SET SESSION sql_mode = '%1'").arg(sqlMode));
+    if (!conn->CanInsertBulk())
+        QSKIP("this server has no bulk execute");
+    const QStringList names{"id",  "short", "body",  "amount", "ratio", "small",
+                            "big", "born",  "stamp", "pick",   "data"};
+    const QString columns = QStringLiteral(
+        "(id int NOT NULL PRIMARY KEY, short varchar(5), body mediumtext, amount decimal(6,2), "
+        "ratio double, small tinyint, big bigint unsigned, born date, stamp datetime(3), "
+        "pick enum('a','b'), data varbinary(8)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+    const QString bulkTable = TestSupport::uniqueName(QStringLiteral("bulk"));
+    const QString insertTable = TestSupport::uniqueName(QStringLiteral("ins"));
+    const TableGuard bulkGuard{*conn, bulkTable};
+    const TableGuard insertGuard{*conn, insertTable};
+    for (const QString &table : {bulkTable, insertTable})
+        conn->ExecuteSQL(QStringLiteral("CREATE TABLE ") + table + u' ' + columns);
+
+    const QString longText = QString(100000, u'x') + QStringLiteral("\\' end");
+    // One cell changed from a plain row: {column, cell as the file writes it}.
+    const QList<QPair<int, QString>> changes{
+        {1, QStringLiteral("\"a'b\\\"")}, // quote and backslashes
+        {2, Quoted(QStringLiteral("it's \\' \\\\ \\n 日本 😀\r\nZoë"))},
+        {2, Quoted(longText)},
+        {1, QStringLiteral("\"\"")},      // an empty text, not NULL
+        {1, QString()},                   // NULL
+        {1, QStringLiteral("abcdefg")},   // too long: refused, or cut with a warning
+        {3, QStringLiteral("12345.678")}, // out of range
+        {3, QStringLiteral("1.005")},     // rounded
+        {3, QStringLiteral("+5")},        // a literal only
+        {4, QStringLiteral("1e300")},     // a literal only
+        {4, QStringLiteral("0.1")},
+        {4, QStringLiteral("-0")},  // a literal only
+        {5, QStringLiteral("300")}, // out of range
+        {6, QStringLiteral("-1")},  // out of range
+        {6, QStringLiteral("18446744073709551615")},
+        {7, QStringLiteral("2021-02-29")},            // no such day
+        {8, QStringLiteral("2000-01-02")},            // midnight
+        {9, QStringLiteral("c")},                     // not a member
+        {10, QStringLiteral("0x")},                   // empty bytes
+        {10, QStringLiteral("0x000102030405060708")}, // too long
+        {0, QStringLiteral("3")},                     // a key already there
+    };
+    // Every row's texts hold a quote and a backslash, so the rows written again one at a
+    // time need their escaping.
+    const QStringList plain{QString(),
+                            QStringLiteral("\"a'\\\""),
+                            QStringLiteral("\"x\ny \\' 日本\""),
+                            QStringLiteral("12.50"),
+                            QStringLiteral("-19.75"),
+                            QStringLiteral("7"),
+                            QStringLiteral("42"),
+                            QStringLiteral("2000-01-02"),
+                            QStringLiteral("2000-01-02 03:04:05.678"),
+                            QStringLiteral("b"),
+                            QStringLiteral("0x00FF")};
+    QByteArray csv = names.join(u',').toUtf8() + "\r\n";
+    for (int i = 0; i < 2 * int(changes.size()); ++i) {
+        QStringList cells = plain;
+        cells[0] = QString::number(i + 1);
+        if (i % 2 == 1)
+            cells[changes[i / 2].first] = changes[i / 2].second;
+        csv += cells.join(u',').toUtf8() + "\r\n";
+    }
+    csv.append("99,\"nul").append('\0').append("\",,,,,,,,,\r\n");
+    const QString path = folder.file(QStringLiteral("hostile.csv"));
+    TestSupport::writeFile(path, csv);
+
+    const auto prepared = [&] {
+        return TestSupport::queryRows(*conn, QStringLiteral("SHOW SESSION STATUS LIKE "
+                                                            "'Com_stmt_prepare'"))
+            .value(0)
+            .section(u'|', 1)
+            .toInt();
+    };
+    Run bulk, insert;
+    {
+        MappedCsv source(path, names);
+        const int before = prepared();
+        RunImport(*conn, *source.Reader, bulkTable, stop, bulk, true, 4, true);
+        QVERIFY(prepared() > before);
+    }
+    {
+        MappedCsv source(path, names);
+        const int before = prepared();
+        RunImport(*conn, *source.Reader, insertTable, stop, insert, true, 4, false);
+        QCOMPARE(prepared(), before);
+    }
+    QVERIFY(!insert.Result.FailedRows.isEmpty());
+    QCOMPARE(bulk.Result.FailedRows, insert.Result.FailedRows);
+    QCOMPARE(bulk.Result.Failed, insert.Result.Failed);
+    QCOMPARE(bulk.Result.Imported, insert.Result.Imported);
+    QCOMPARE(bulk.Result.RolledBack, insert.Result.RolledBack);
+    const auto named = [](QStringList Texts, const QString &Table) {
+        return Texts.replaceInStrings(Table, QStringLiteral("<table>"));
+    };
+    QCOMPARE(named(bulk.Result.Errors, bulkTable), named(insert.Result.Errors, insertTable));
+    QCOMPARE(named(bulk.Errors, bulkTable), named(insert.Errors, insertTable));
+    QCOMPARE(bulk.Messages, insert.Messages);
+    // Every value as its bytes, NULL apart from an empty text.
+    QStringList shown;
+    for (const QString &name : names)
+        shown << QStringLiteral("IFNULL(HEX(CAST(%1 AS BINARY)), 'NULL')").arg(name);
+    const QString select = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM %1 ORDER BY id");
+    const QStringList bulkRows = TestSupport::queryRows(*conn, select.arg(bulkTable));
+    QCOMPARE(bulkRows, TestSupport::queryRows(*conn, select.arg(insertTable)));
+    QCOMPARE(bulkRows.size(), stop ? 0 : int(insert.Result.Imported));
 }
 
 QTEST_MAIN(TestImportLive)

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void driverOptions();
     void twoThreadsShareConnection();
     void cursorBatches();
+    void insertBulk();
     void cursorFailures();
 
 private:
@@ -587,6 +588,82 @@ void TestMySQLDriver::lostConnection()
     killer.join();
     QVERIFY(during);
     QVERIFY2(during->ConnectionLost, qPrintable(during->message()));
+}
+
+namespace
+{
+
+BulkRows bulkRows(const QList<QList<std::pair<BulkRows::Kind, QByteArray>>> &Rows)
+{
+    BulkRows rows;
+    rows.columns = int(Rows.value(0).size());
+    for (const auto &row : Rows)
+        for (const auto &[kind, bytes] : row)
+            rows.append(kind, bytes);
+    return rows;
+}
+
+} // namespace
+
+// One prepared INSERT for many rows: values arrive as bound, a refused row raises (and the
+// statement works again afterwards), and columns of mixed kinds are refused before sending.
+void TestMySQLDriver::insertBulk()
+{
+    const QString table = newTable(QStringLiteral("id INT PRIMARY KEY, t VARCHAR(10), "
+                                                  "b VARBINARY(10), d DECIMAL(10,2), n BIGINT"));
+    const QString sql = QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?)").arg(table);
+    auto c = connect();
+    if (!c->canInsertBulk())
+        QSKIP("this server has no bulk execute");
+    constexpr auto I = BulkRows::Integer, T = BulkRows::Text, B = BulkRows::Binary,
+                   D = BulkRows::Decimal, N = BulkRows::Null;
+    const BulkRows rows = bulkRows({
+        {{I, "1"}, {T, ""}, {B, QByteArray("\0\xff", 2)}, {D, "1.50"}, {I, "-123456789012345678"}},
+        {{I, "2"}, {N, {}}, {N, {}}, {N, {}}, {N, {}}},
+        {{I, "3"}, {T, "Zo\xc3\xab \xe6\x97\xa5"}, {B, ""}, {D, "-0.05"}, {I, "0"}},
+    });
+    QCOMPARE(c->insertBulk(sql, rows), qint64(3));
+    const QString read = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(',', id, IFNULL(HEX(t), "
+                                        "'null'), IFNULL(HEX(b), 'null'), IFNULL(d, 'null'), "
+                                        "IFNULL(n, 'null')) ORDER BY id SEPARATOR ';') FROM %1")
+                             .arg(table);
+    const QByteArray stored = "1,,00FF,1.50,-123456789012345678;2,null,null,null,null;"
+                              "3,5A6FC3AB20E697A5,,-0.05,0";
+    QCOMPARE(scalar(*c, read), stored);
+
+    // A key already there: the server's error, then the statement runs again.
+    const auto refused = errorOf([&] {
+        c->insertBulk(sql, bulkRows({{{I, "4"}, {N, {}}, {N, {}}, {N, {}}, {N, {}}},
+                                     {{I, "1"}, {N, {}}, {N, {}}, {N, {}}, {N, {}}}}));
+    });
+    QVERIFY(refused);
+    QCOMPARE(refused->ErrorCode, 1062);
+    QVERIFY(!refused->ConnectionLost);
+    c->execute(QStringLiteral("DELETE FROM %1 WHERE id = 4").arg(table));
+    QCOMPARE(c->insertBulk(sql, bulkRows({{{I, "5"}, {T, "x"}, {N, {}}, {N, {}}, {N, {}}}})),
+             qint64(1));
+
+    // Text in one row and bytes in another of one column: nothing is sent.
+    QVERIFY(errorOf([&] {
+        c->insertBulk(sql, bulkRows({{{I, "6"}, {T, "a"}, {N, {}}, {N, {}}, {N, {}}},
+                                     {{I, "7"}, {B, "a"}, {N, {}}, {N, {}}, {N, {}}}}));
+    }));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QByteArray("4"));
+
+    // A session whose text is converted keeps to statements.
+    auto latin = CreateDriverConnection(QStringLiteral("mysql"));
+    ConnectionParams p = params();
+    p.clientCodepage = QStringLiteral("latin1");
+    latin->open(p);
+    QVERIFY(!latin->canInsertBulk());
+
+    // A lost session says so.
+    const QByteArray id = scalar(*c, QStringLiteral("SELECT CONNECTION_ID()"));
+    m_admin->execute(QStringLiteral("KILL CONNECTION %1").arg(QString::fromLatin1(id)));
+    const auto lost = errorOf([&] { c->insertBulk(sql, rows); });
+    QVERIFY(lost);
+    QVERIFY2(lost->ConnectionLost, qPrintable(lost->message()));
+    QVERIFY(!c->canInsertBulk());
 }
 
 void TestMySQLDriver::transactions()

@@ -48,6 +48,70 @@ void AppendArrayElement(QString &Out, const TImportValue &V, bool DoubleQuotes)
     Out += u'"';
 }
 
+// The bulk cell kind a column takes its values as; Null where its values go only as literals.
+Access::BulkRows::Kind BulkKind(TFieldType Type)
+{
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        return Access::BulkRows::Integer;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        return Access::BulkRows::Decimal;
+    case ftBoolean:
+        return Access::BulkRows::Null;
+    default:
+        return IsBinaryFieldType(Type) ? Access::BulkRows::Binary : Access::BulkRows::Text;
+    }
+}
+
+bool IsDigitChar(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "-" and 1 to 18 digits: a 64-bit integer, which the server stores as it stores the integer
+// literal.
+bool IsBulkInteger(QByteArrayView Text)
+{
+    const qsizetype from = !Text.isEmpty() && Text[0] == '-' ? 1 : 0;
+    if (Text.size() - from < 1 || Text.size() - from > 18)
+        return false;
+    for (qsizetype i = from; i < Text.size(); ++i)
+        if (!IsDigitChar(Text[i]))
+            return false;
+    return true;
+}
+
+// "-", digits and at most one "." between digits, at most 38 digits: the decimal literal's
+// own form, which the server reads as the same decimal.
+bool IsBulkDecimal(QByteArrayView Text)
+{
+    qsizetype i = !Text.isEmpty() && Text[0] == '-' ? 1 : 0;
+    int digits = 0;
+    bool point = false;
+    for (; i < Text.size(); ++i) {
+        if (IsDigitChar(Text[i])) {
+            ++digits;
+        } else if (Text[i] == '.' && !point && digits > 0 && i + 1 < Text.size()) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0 && digits <= 38;
+}
+
+int HexDigit(char c)
+{
+    return IsDigitChar(c) ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c - 'A' + 10;
+}
+
 qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
 {
     qsizetype size = 64;
@@ -98,6 +162,130 @@ TImportStatements::TImportStatements(TMConnection &Connection, const QString &Ta
     // Oracle writes typed date literals only its driver knows.
     m_needsConnection =
         m_textForm == TextForm::Driver || !m_localBinary || m_kind == DatabaseKind::Oracle;
+    // A refused bulk row is written again as its literals: both forms must be known here.
+    m_bulk = m_kind == DatabaseKind::MySQL && !m_needsConnection && !Types.empty();
+    for (const TFieldType type : Types) {
+        m_bulkKinds.push_back(BulkKind(type));
+        if (m_bulkKinds.back() == Access::BulkRows::Null)
+            m_bulk = false;
+    }
+    QStringList markers;
+    for (qsizetype i = 0; i < Columns.size(); ++i)
+        markers << QStringLiteral("?");
+    m_bulkStatement = m_valuesHead + u'(' + markers.join(QStringLiteral(", ")) + u')';
+}
+
+bool TImportStatements::AppendBulk(Access::BulkRows &Rows, int Column,
+                                   const TImportPlainValue &V) const
+{
+    const Access::BulkRows::Kind kind = m_bulkKinds[size_t(Column)];
+    switch (V.Type) {
+    case TImportValue::NullValue:
+        Rows.append(Access::BulkRows::Null, {});
+        return true;
+    case TImportValue::NumberValue:
+        if ((kind == Access::BulkRows::Integer && IsBulkInteger(V.Text)) ||
+            (kind == Access::BulkRows::Decimal && IsBulkDecimal(V.Text))) {
+            Rows.append(kind, V.Text);
+            return true;
+        }
+        return false;
+    case TImportValue::TemporalValue:
+        // The literal is the text between quotes, unescaped.
+        if (kind != Access::BulkRows::Text || V.Text.contains('\'') || V.Text.contains('\\'))
+            return false;
+        Rows.data.append(V.Text);
+        if (V.Midnight)
+            Rows.data.append(" 00:00:00");
+        Rows.ends.push_back(Rows.data.size());
+        Rows.kinds += char(Access::BulkRows::Text);
+        return true;
+    case TImportValue::TextValue:
+        if (kind != Access::BulkRows::Text)
+            return false;
+        Rows.append(kind, V.Text);
+        return true;
+    case TImportValue::BinaryValue: {
+        // Hexadecimal digits, an even number of them (TPlainValues checked).
+        if (kind != Access::BulkRows::Binary || V.Text.size() % 2 != 0)
+            return false;
+        const qsizetype at = Rows.data.size();
+        Rows.data.resize(at + V.Text.size() / 2);
+        char *out = Rows.data.data() + at;
+        for (qsizetype i = 0; i < V.Text.size(); i += 2)
+            *out++ = char(HexDigit(V.Text[i]) << 4 | HexDigit(V.Text[i + 1]));
+        Rows.ends.push_back(Rows.data.size());
+        Rows.kinds += char(kind);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TImportStatements::AppendBulk(Access::BulkRows &Rows, int Column, const TImportValue &V) const
+{
+    const Access::BulkRows::Kind kind = m_bulkKinds[size_t(Column)];
+    switch (V.Type) {
+    case TImportValue::NullValue:
+        Rows.append(Access::BulkRows::Null, {});
+        return true;
+    case TImportValue::BinaryValue:
+        if (kind != Access::BulkRows::Binary)
+            return false;
+        Rows.append(kind, V.Bytes);
+        return true;
+    case TImportValue::NumberValue:
+    case TImportValue::TemporalValue:
+    case TImportValue::TextValue: {
+        const QByteArray text = V.Text.toUtf8();
+        TImportPlainValue plain;
+        plain.Type = V.Type;
+        plain.Text = text;
+        return AppendBulk(Rows, Column, plain);
+    }
+    default:
+        return false;
+    }
+}
+
+void TImportStatements::AppendBulkTuple(QByteArray &Out, const Access::BulkRows &Rows,
+                                        size_t Row) const
+{
+    static const char digits[] = "0123456789abcdef0123456789ABCDEF";
+    const char *hex = m_upperHex ? digits + 16 : digits;
+    Out += '(';
+    for (int c = 0; c < Rows.columns; ++c) {
+        if (c > 0)
+            Out += ", ";
+        const size_t cell = Row * size_t(Rows.columns) + size_t(c);
+        const QByteArrayView bytes = Rows.cell(cell);
+        switch (Access::BulkRows::Kind(Rows.kinds[qsizetype(cell)])) {
+        case Access::BulkRows::Null:
+            Out += "NULL";
+            break;
+        case Access::BulkRows::Integer:
+        case Access::BulkRows::Decimal:
+            Out.append(bytes);
+            break;
+        case Access::BulkRows::Text: {
+            TImportPlainValue text;
+            text.Type = TImportValue::TextValue;
+            text.Text = bytes;
+            AppendLiteral(Out, text);
+            break;
+        }
+        case Access::BulkRows::Binary:
+            Out.append(m_binaryPrefixBytes);
+            for (const char b : bytes) {
+                Out += hex[(uchar(b) >> 4) & 0xF];
+                Out += hex[uchar(b) & 0xF];
+            }
+            Out.append(m_binarySuffixBytes);
+            break;
+        }
+    }
+    Out += ')';
 }
 
 QString TImportStatements::RowStatement(const TImportRow &Row) const

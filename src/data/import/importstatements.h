@@ -6,6 +6,7 @@
 // so a second thread can build the next batch while the server takes the last one.
 
 #include "core/sharedtypes.h"
+#include "platform/access/driver.h"
 #include "platform/access/fieldtype.h"
 
 #include <QByteArray>
@@ -66,6 +67,16 @@ public:
     const QString &ValuesHead() const { return m_valuesHead; }
     bool AppendLiteral(QByteArray &Out, const TImportPlainValue &V) const;
     void AppendLiteral(QByteArray &Out, const TImportValue &V, int Column) const;
+    // MariaDB's bulk path: BulkStatement() with a "?" per column, run once per row, each value
+    // a cell of its column's kind. AppendBulk is false for a value the binding could take
+    // otherwise than its literal (a Boolean, a number in another form, a date-time text with
+    // a quote); that row goes as a tuple. BulkTuple is the tuple the literals give for a row
+    // of bulk cells, byte for byte.
+    bool Bulk() const { return m_bulk; }
+    const QString &BulkStatement() const { return m_bulkStatement; }
+    bool AppendBulk(Access::BulkRows &Rows, int Column, const TImportPlainValue &V) const;
+    bool AppendBulk(Access::BulkRows &Rows, int Column, const TImportValue &V) const;
+    void AppendBulkTuple(QByteArray &Out, const Access::BulkRows &Rows, size_t Row) const;
     // Whether the statements need the connection (a literal only its driver can write); such
     // statements are built on the thread that runs them.
     bool NeedsConnection() const { return m_needsConnection; }
@@ -94,4 +105,7 @@ private:
     QString m_true;
     QString m_false;
     bool m_needsConnection = false;
+    bool m_bulk = false;
+    QString m_bulkStatement;
+    std::vector<Access::BulkRows::Kind> m_bulkKinds;
 };

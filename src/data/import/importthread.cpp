@@ -37,6 +37,8 @@ struct TImportThread::Batch {
     std::vector<qsizetype> Ends;
     std::vector<qint64> Numbers;
     QByteArray Kinds;
+    // Or rows as cells for the bulk execute, their numbers in Numbers.
+    Access::BulkRows Bulk;
     qint64 RowsRead = 0;
 
     size_t DataRows() const { return Ends.size(); }
@@ -185,6 +187,8 @@ public:
     {
         if (m_copy)
             return B.DataRows() == 0 || WriteCopy(B, StopAtError);
+        if (B.Bulk.rowCount() > 0)
+            return WriteBulk(B, StopAtError);
         const std::vector<TImportRow> &rows = B.Rows;
         const bool tuples = B.DataRows() > 0;
         const size_t count = tuples ? B.DataRows() : rows.size();
@@ -196,25 +200,9 @@ public:
         Lock lock(m_conn.SessionLock());
         const QString batch = QStringLiteral("quornell_batch");
         BeginScope(batch);
-        if (m_multiRow && count > 1) {
-            bool whole = false;
-            try {
-                whole = m_conn.ExecuteDirect(statement) == qint64(count);
-            } catch (const EDatabaseError &E) {
-                if (E.ConnectionLost)
-                    throw;
-            }
-            if (whole) {
-                CommitScope(batch, m_level - 1);
-                --m_level;
-                m_thread.Imported(qint64(count));
-                return true;
-            }
-            // One of the rows was refused: undo the batch and find it.
-            RollbackScope(batch, m_level - 1);
-            --m_level;
-            BeginScope(batch);
-        }
+        if (m_multiRow && count > 1 &&
+            TakeWhole(batch, count, [&] { return m_conn.ExecuteDirect(statement); }))
+            return true;
         qint64 written = 0;
         const bool ok = tuples ? WriteTuples(B, StopAtError, written)
                                : WriteRows(rows, 0, rows.size(), StopAtError, written);
@@ -222,6 +210,30 @@ public:
     }
 
 private:
+    // Runs the whole batch in its open scope. True when the server took all Count rows: the
+    // scope is kept. Otherwise one of the rows was refused: the scope is undone (the rows
+    // before the refused one with it) and opened again, to find that row.
+    template <typename F> bool TakeWhole(const QString &Batch, size_t Count, F &&Run)
+    {
+        bool whole = false;
+        try {
+            whole = Run() == qint64(Count);
+        } catch (const EDatabaseError &E) {
+            if (E.ConnectionLost)
+                throw;
+        }
+        if (whole) {
+            CommitScope(Batch, m_level - 1);
+            --m_level;
+            m_thread.Imported(qint64(Count));
+            return true;
+        }
+        RollbackScope(Batch, m_level - 1);
+        --m_level;
+        BeginScope(Batch);
+        return false;
+    }
+
     // Rows [From, To) one at a time; refused rows are reported to the thread. False when a row
     // was refused and the run stops at errors.
     bool WriteRows(const std::vector<TImportRow> &Rows, size_t From, size_t To, bool StopAtError,
@@ -243,17 +255,45 @@ private:
     // The batch's tuples one at a time, as WriteRows.
     bool WriteTuples(const Batch &B, bool StopAtError, qint64 &Written)
     {
-        for (size_t r = 0; r < B.DataRows(); ++r) {
-            QString error;
-            if (WriteOne(m_statements.ValuesHead() + QString::fromUtf8(B.Tuple(r)), error)) {
-                ++Written;
-                continue;
-            }
-            m_thread.Fail(B.Numbers[r], error);
-            if (StopAtError)
+        for (size_t r = 0; r < B.DataRows(); ++r)
+            if (!WriteTuple(B.Tuple(r), B.Numbers[r], StopAtError, Written))
                 return false;
-        }
         return true;
+    }
+
+    // False when the row was refused and the run stops at errors.
+    bool WriteTuple(QByteArrayView Tuple, qint64 Number, bool StopAtError, qint64 &Written)
+    {
+        QString error;
+        if (WriteOne(m_statements.ValuesHead() + QString::fromUtf8(Tuple), error)) {
+            ++Written;
+            return true;
+        }
+        m_thread.Fail(Number, error);
+        return !StopAtError;
+    }
+
+    // The batch through the bulk execute. A refused batch is undone and its rows go again one
+    // at a time as the statements their literals give, so each refused row is reported as
+    // the INSERT reports it.
+    bool WriteBulk(const Batch &B, bool StopAtError)
+    {
+        const size_t rows = B.Bulk.rowCount();
+        Lock lock(m_conn.SessionLock());
+        const QString batch = QStringLiteral("quornell_batch");
+        BeginScope(batch);
+        if (TakeWhole(batch, rows,
+                      [&] { return m_conn.InsertBulk(m_statements.BulkStatement(), B.Bulk); }))
+            return true;
+        qint64 written = 0;
+        bool ok = true;
+        QByteArray tuple;
+        for (size_t r = 0; r < rows && ok; ++r) {
+            tuple.clear();
+            m_statements.AppendBulkTuple(tuple, B.Bulk, r);
+            ok = WriteTuple(tuple, B.Numbers[r], StopAtError, written);
+        }
+        return EndBatch(batch, ok, written);
     }
 
     // Keeps the batch's rows when Ok, else undoes it.
@@ -584,6 +624,30 @@ void TImportThread::AppendTuple(QByteArray &Data, const TImportStatements &State
     Data += ')';
 }
 
+bool TImportThread::AppendBulkRow(Access::BulkRows &Rows, const TImportStatements &Statements,
+                                  const ImportValues::TPlainValues &Plain,
+                                  QByteArray &Scratch) const
+{
+    const size_t cells = Rows.ends.size();
+    try {
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const Column &c = m_columns[i];
+            TImportPlainValue plain;
+            const bool taken = PlainValue(c, Plain, Scratch, plain)
+                                   ? Statements.AppendBulk(Rows, int(i), plain)
+                                   : Statements.AppendBulk(Rows, int(i), ColumnValue(c));
+            if (!taken) {
+                Rows.truncate(cells);
+                return false;
+            }
+        }
+    } catch (...) {
+        Rows.truncate(cells);
+        throw;
+    }
+    return true;
+}
+
 void TImportThread::Fail(qint64 Row, const QString &Message)
 {
     // Rows are refused by the reading side and by the writing side at once: the list keeps
@@ -606,26 +670,31 @@ void TImportThread::Imported(qint64 Rows)
 }
 
 void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy,
-                            bool Tuples)
+                            bool Tuples, bool Bulk)
 {
     Batch batch;
     qsizetype chars = 0;
     qint64 read = 0;
     const auto hand = [&] {
         batch.RowsRead = read;
-        const qsizetype size = batch.Data.size();
-        if (Tuples)
+        const qsizetype size = std::max(batch.Data.size(), batch.Bulk.data.size());
+        const bool bulk = batch.Bulk.rowCount() > 0;
+        if (Tuples && !bulk)
             batch.Statement = Statements->ValuesHead() + QString::fromUtf8(batch.Data);
         else if (Statements && !Copy && batch.Rows.size() > 1)
             batch.Statement = Statements->BatchStatement(batch.Rows);
         const bool taken = Queue.Push(std::move(batch));
         Queue.TakeWritten();
         batch = Batch();
-        if (Copy || Tuples)
+        batch.Bulk.columns = int(m_columns.size());
+        if (Bulk)
+            batch.Bulk.data.reserve(size + size / 8 + 1024);
+        else if (Copy || Tuples)
             batch.Data.reserve(size + size / 8 + 1024);
         chars = 0;
         return taken;
     };
+    batch.Bulk.columns = int(m_columns.size());
     // COPY data and tuples are written from the file's bytes where the values are plain,
     // without a string or value for each.
     const ImportValues::TPlainValues plain(*Reader);
@@ -639,6 +708,28 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
         if (m_halt)
             break;
         const qint64 number = ++read;
+        try {
+            // A batch of bulk cells takes the rows whose values all go as cells; the first
+            // that does not ends it and starts a batch of tuples.
+            if (Bulk && batch.DataRows() == 0) {
+                if (AppendBulkRow(batch.Bulk, *Statements, plain, scratch)) {
+                    batch.Numbers.push_back(number);
+                    chars = batch.Bulk.data.size() + qsizetype(batch.Bulk.ends.size()) * 8;
+                    if ((int(batch.Numbers.size()) >= BatchRows || chars >= BatchChars) && !hand())
+                        break;
+                    continue;
+                }
+                if (batch.Bulk.rowCount() > 0 && !hand())
+                    break;
+            }
+        } catch (const EConvertError &E) {
+            Fail(number, E.message());
+            if (StopOnError) {
+                m_halt = true;
+                break;
+            }
+            continue;
+        }
         const qsizetype lineStart = batch.Data.size();
         const qsizetype kindsStart = batch.Kinds.size();
         try {
@@ -674,7 +765,7 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
         if ((int(rows) >= BatchRows || chars >= BatchChars) && !hand())
             break;
     }
-    if (!m_halt && (!batch.Rows.empty() || batch.DataRows() > 0))
+    if (!m_halt && (!batch.Rows.empty() || batch.DataRows() > 0 || batch.Bulk.rowCount() > 0))
         hand();
     std::lock_guard<std::mutex> lock(m_resultMutex);
     m_result.Rows = read;
@@ -725,11 +816,12 @@ void TImportThread::Execute()
         const bool local = multiRow && !statements->NeedsConnection();
         const bool tuples = !copy && local && !statements->Arrays() &&
                             Connection->DatabaseKind() == DatabaseKind::MySQL;
+        const bool bulk = tuples && BulkInsert && statements->Bulk() && Connection->CanInsertBulk();
         BatchQueue queue;
         std::exception_ptr readError;
         std::thread reading([&] {
             try {
-                Produce(queue, copy || local ? statements.get() : nullptr, copy, tuples);
+                Produce(queue, copy || local ? statements.get() : nullptr, copy, tuples, bulk);
             } catch (...) {
                 readError = std::current_exception();
                 m_halt = true;

@@ -72,6 +72,9 @@ public:
     // Rows per batch and the statement size after which a batch is written early.
     int BatchRows = 5000;
     qsizetype BatchChars = 2 * 1024 * 1024;
+    // MariaDB: rows go through the bulk execute of a prepared INSERT where the server has it;
+    // off, as multi-row INSERT statements.
+    bool BulkInsert = true;
     // Refused rows listed in the result by number and by message.
     static constexpr int MaxListedRows = 100;
     static constexpr int MaxListedErrors = 5;
@@ -129,10 +132,15 @@ private:
     // The current record as a tuple of literals; raises EConvertError.
     void AppendTuple(QByteArray &Data, const TImportStatements &Statements,
                      const ImportValues::TPlainValues &Plain, QByteArray &Scratch) const;
+    // The current record as bulk cells; false (nothing added) when a value goes only as a
+    // literal. Raises EConvertError.
+    bool AppendBulkRow(Access::BulkRows &Rows, const TImportStatements &Statements,
+                       const ImportValues::TPlainValues &Plain, QByteArray &Scratch) const;
     // Reads the file into batches (on a thread of its own while the run writes them), with
     // their statements when Statements is given; with Tuples, multi-row statements built as
-    // UTF-8 tuples from the file's bytes.
-    void Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy, bool Tuples);
+    // UTF-8 tuples from the file's bytes; with Bulk, bulk cells where a row's values allow.
+    void Produce(BatchQueue &Queue, const TImportStatements *Statements, bool Copy, bool Tuples,
+                 bool Bulk);
     // Thread-safe: keeps the lowest-numbered refused rows and their first messages.
     void Fail(qint64 Row, const QString &Message);
     void Imported(qint64 Rows);

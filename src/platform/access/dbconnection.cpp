@@ -233,6 +233,18 @@ qint64 TDBConnection::CopyIn(const QString &sql, const QByteArray &data)
     return Session().copyIn(sql, data);
 }
 
+bool TDBConnection::CanInsertBulk() const
+{
+    Lock lock(m_lock);
+    return m_driver && m_driver->isOpen() && m_driver->canInsertBulk();
+}
+
+qint64 TDBConnection::InsertBulk(const QString &sql, const Access::BulkRows &rows)
+{
+    Lock lock(m_lock);
+    return Session().insertBulk(sql, rows);
+}
+
 int TDBConnection::ServerVersion() const
 {
     Lock lock(m_lock);

@@ -93,6 +93,10 @@ public:
     // connected or the driver has none.
     bool CanCopyIn() const;
     qint64 CopyIn(const QString &sql, const QByteArray &data);
+    // The prepared INSERT run once per row in one round trip (Access::DriverConnection::
+    // insertBulk); CanInsertBulk is false when not connected or the driver has none.
+    bool CanInsertBulk() const;
+    qint64 InsertBulk(const QString &sql, const Access::BulkRows &rows);
     // major * 1000000 + minor * 1000 + release; raises when not connected.
     int ServerVersion() const;
     QString ServerVersionText() const;

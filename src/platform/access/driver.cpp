@@ -165,6 +165,11 @@ qint64 DriverConnection::copyIn(const QString &, const QByteArray &)
     throw EDatabaseError(QStringLiteral("This connection cannot load rows in bulk"));
 }
 
+qint64 DriverConnection::insertBulk(const QString &, const BulkRows &)
+{
+    throw EDatabaseError(QStringLiteral("This connection cannot insert rows in bulk"));
+}
+
 std::unique_ptr<DriverConnection> CreateDriverConnection(const QString &protocol)
 {
     const QString p = protocol.trimmed().toLower();

@@ -20,6 +20,7 @@
 #include "platform/exception.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -129,6 +130,43 @@ struct BoundBlob {
     bool operator==(const BoundBlob &) const = default;
 };
 
+// The rows of one prepared statement with a marker per column, cell after cell and row after
+// row: each cell NULL or bytes, taken as the cell's kind says. Every cell of a column that is
+// not NULL has the same kind.
+struct BulkRows {
+    enum Kind : char {
+        Null,
+        Text,    // text in the session's character set
+        Binary,  // bytes as they are
+        Integer, // "-" and at most 18 digits
+        Decimal  // "-", digits and at most one "." between digits
+    };
+    int columns = 0;
+    QByteArray data;             // the cells' bytes one after another
+    std::vector<qsizetype> ends; // where each cell ends in data
+    QByteArray kinds;            // each cell's Kind
+
+    size_t rowCount() const { return columns > 0 ? ends.size() / size_t(columns) : 0; }
+    QByteArrayView cell(size_t index) const
+    {
+        const qsizetype start = index == 0 ? 0 : ends[index - 1];
+        return QByteArrayView(data).sliced(start, ends[index] - start);
+    }
+    void append(Kind kind, QByteArrayView bytes)
+    {
+        data.append(bytes);
+        ends.push_back(data.size());
+        kinds += char(kind);
+    }
+    // Drops the cells after the first `cells`.
+    void truncate(size_t cells)
+    {
+        ends.resize(cells);
+        data.truncate(cells == 0 ? 0 : ends.back());
+        kinds.truncate(qsizetype(cells));
+    }
+};
+
 // Outcome of one statement: a result set, or just the rows it affected (-1 when unknown).
 struct ExecResult {
     std::unique_ptr<DriverResult> rows;
@@ -195,6 +233,13 @@ public:
     // nothing. Drivers without such a path answer false to canCopyIn and raise.
     virtual bool canCopyIn() const { return false; }
     virtual qint64 copyIn(const QString &sql, const QByteArray &data);
+
+    // Runs `sql`, an INSERT with one "?" per column, once for every row, in one round trip
+    // (MariaDB's bulk execute of a prepared statement). Returns the rows inserted; raises
+    // EDatabaseError when a row was refused, after which the rows before it may stay in the
+    // open transaction. Drivers without such a path answer false to canInsertBulk and raise.
+    virtual bool canInsertBulk() const { return false; }
+    virtual qint64 insertBulk(const QString &sql, const BulkRows &rows);
 
     // The server's informational messages (not errors) of the last statement, one per line;
     // Sybase sends its query plans this way. Empty where the driver keeps none.

@@ -50,7 +50,19 @@ MySQLApi *bindApi(const ClientLibrary &lib)
     lib.bind(api->set_character_set, "mysql_set_character_set");
     lib.bind(api->get_character_set_info, "mysql_get_character_set_info");
     lib.bind(api->real_escape_string, "mysql_real_escape_string");
-    api->mariadb = lib.tryResolve("mariadb_get_infov") != nullptr;
+    lib.bind(api->stmt_init, "mysql_stmt_init");
+    lib.bind(api->stmt_prepare, "mysql_stmt_prepare");
+    lib.bind(api->stmt_attr_set, "mysql_stmt_attr_set");
+    lib.bind(api->stmt_bind_param, "mysql_stmt_bind_param");
+    lib.bind(api->stmt_execute, "mysql_stmt_execute");
+    lib.bind(api->stmt_affected_rows, "mysql_stmt_affected_rows");
+    lib.bind(api->stmt_errno, "mysql_stmt_errno");
+    lib.bind(api->stmt_error, "mysql_stmt_error");
+    lib.bind(api->stmt_sqlstate, "mysql_stmt_sqlstate");
+    lib.bind(api->stmt_close, "mysql_stmt_close");
+    api->get_infov =
+        reinterpret_cast<decltype(api->get_infov)>(lib.tryResolve("mariadb_get_infov"));
+    api->mariadb = api->get_infov != nullptr;
     api->fileName = lib.fileName();
     // Must run once before any thread calls mysql_init: it is not thread-safe itself.
     if (api->server_init(0, nullptr, nullptr) != 0)

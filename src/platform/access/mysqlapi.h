@@ -42,6 +42,18 @@ struct MySQLApi {
     decltype(&::mysql_set_character_set) set_character_set = nullptr;
     decltype(&::mysql_get_character_set_info) get_character_set_info = nullptr;
     decltype(&::mysql_real_escape_string) real_escape_string = nullptr;
+    decltype(&::mysql_stmt_init) stmt_init = nullptr;
+    decltype(&::mysql_stmt_prepare) stmt_prepare = nullptr;
+    decltype(&::mysql_stmt_attr_set) stmt_attr_set = nullptr;
+    decltype(&::mysql_stmt_bind_param) stmt_bind_param = nullptr;
+    decltype(&::mysql_stmt_execute) stmt_execute = nullptr;
+    decltype(&::mysql_stmt_affected_rows) stmt_affected_rows = nullptr;
+    decltype(&::mysql_stmt_errno) stmt_errno = nullptr;
+    decltype(&::mysql_stmt_error) stmt_error = nullptr;
+    decltype(&::mysql_stmt_sqlstate) stmt_sqlstate = nullptr;
+    decltype(&::mysql_stmt_close) stmt_close = nullptr;
+    // MariaDB Connector/C only (null elsewhere): what the server can do, for its bulk execute.
+    decltype(&::mariadb_get_infov) get_infov = nullptr;
 
     // MariaDB Connector/C numbers the options after MYSQL_OPT_USE_RESULT differently from
     // libmysqlclient; those options are only set on it.

@@ -2,6 +2,7 @@
 
 #include "platform/access/driver.h"
 #include "platform/access/mysqlapi.h"
+#include "platform/access/mysqlbulk.h"
 #include "platform/access/mysqlcharset.h"
 #include "platform/access/mysqlresult.h"
 #include "platform/access/quoting.h"
@@ -144,6 +145,8 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+    bool canInsertBulk() const override;
+    qint64 insertBulk(const QString &sql, const BulkRows &rows) override;
     bool cancel() override;
 
 private:
@@ -160,6 +163,7 @@ private:
     void closeSession();
     void checkUsable() const;
     [[noreturn]] void raiseError();
+    [[noreturn]] void raiseError(unsigned code, QString message, const QString &state);
     ExecResult run(const QString &sql);
     void drainResults();
     void applyIsolationLevel();
@@ -189,6 +193,9 @@ private:
     ConnectionParams m_cancelParams;
     // The cursor whose result is arriving on the session (mysql_use_result), if any.
     Cursor *m_streaming = nullptr;
+    // The session has MariaDB's bulk execute; its prepared INSERT once used.
+    std::atomic<bool> m_bulkCapable{false};
+    std::unique_ptr<MySQLBulkInsert> m_bulk;
 };
 
 // A query's rows read from the wire as they are fetched. While it streams, the session holds
@@ -434,6 +441,7 @@ void MySQLConnection::connectSession(const ConnectionParams &params)
         raiseError();
     applyIsolationLevel();
     noteEscapingMode();
+    m_bulkCapable = MySQLBulkInsert::Supported(api, m_mysql);
     m_usable = true;
 }
 
@@ -450,6 +458,8 @@ void MySQLConnection::closeSession()
 {
     if (m_streaming)
         m_streaming->settle(false);
+    m_bulk.reset();
+    m_bulkCapable = false;
     {
         std::lock_guard cancelGuard(m_cancelLock);
         m_threadId = 0;
@@ -492,9 +502,12 @@ void MySQLConnection::checkUsable() const
 
 void MySQLConnection::raiseError()
 {
-    const unsigned code = m_api->errno_(m_mysql);
-    QString message = m_charset.decode(m_api->error(m_mysql), -1);
-    const QString state = QString::fromLatin1(m_api->sqlstate(m_mysql));
+    raiseError(m_api->errno_(m_mysql), m_charset.decode(m_api->error(m_mysql), -1),
+               QString::fromLatin1(m_api->sqlstate(m_mysql)));
+}
+
+void MySQLConnection::raiseError(unsigned code, QString message, const QString &state)
+{
     if (message.isEmpty())
         message = QStringLiteral("Unknown MySQL error %1").arg(code);
     const bool lost = IsConnectionLost(code) && m_connected;
@@ -589,6 +602,30 @@ std::unique_ptr<DriverCursor> MySQLConnection::openCursor(const QString &sql, bo
     ExecResult out;
     collectResults(out);
     return WholeResultCursor(std::move(out));
+}
+
+// Text must reach the server as the statements' text does: as UTF-8, unconverted.
+bool MySQLConnection::canInsertBulk() const
+{
+    return m_usable && m_bulkCapable && m_charset.isUtf8();
+}
+
+qint64 MySQLConnection::insertBulk(const QString &sql, const BulkRows &rows)
+{
+    QMutexLocker lock(&m_lock);
+    settleStreaming();
+    checkUsable();
+    if (!m_bulkCapable || !m_charset.isUtf8())
+        return DriverConnection::insertBulk(sql, rows);
+    if (!m_bulk)
+        m_bulk = std::make_unique<MySQLBulkInsert>(*m_api, m_mysql);
+    qint64 inserted = 0;
+    MySQLBulkInsert::Failure failure;
+    if (!m_bulk->Run(m_charset.encode(sql), rows, inserted, failure))
+        raiseError(failure.Code,
+                   m_charset.decode(failure.Message.constData(), failure.Message.size()),
+                   QString::fromLatin1(failure.State));
+    return inserted;
 }
 
 // After a failure part way: skips whatever results are still pending.
