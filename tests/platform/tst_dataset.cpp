@@ -5,6 +5,7 @@
 #include "platform/dataset/memdataset.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QtTest>
 #include <csignal>
 #include <optional>
@@ -140,6 +141,7 @@ class BatchedRows : public TDataSet
 public:
     std::unique_ptr<Access::DriverResult> First;
     void Add(std::unique_ptr<Access::DriverResult> batch) { AppendBaseRows(std::move(batch), false); }
+    void End() { EndBaseRows(); }
 
 protected:
     void InternalOpen() override
@@ -190,6 +192,7 @@ private Q_SLOTS:
     void floatDisplayFormat();
     void batchesBeyondTheWindowAreReadBack_data();
     void batchesBeyondTheWindowAreReadBack();
+    void failedSpillKeepsTheRows_data();
     void failedSpillKeepsTheRows();
     void textMatchesQtDecoding_data();
     void textMatchesQtDecoding();
@@ -945,12 +948,29 @@ void TestDataSet::batchesBeyondTheWindowAreReadBack()
     QCOMPARE(TestSupport::openRowSpillFiles(), spillFilesBefore);
 }
 
-// A file that cannot take the rows (a full disk) is reported, and no row is lost: those taken
-// but not written and those that come later stay in memory.
+void TestDataSet::failedSpillKeepsTheRows_data()
+{
+    QTest::addColumn<int>("batches");       // added after the first
+    QTest::addColumn<qint64>("window");     // bytes kept in memory
+    QTest::addColumn<int>("toldWhileAdding"); // batches whose adding raised
+    QTest::addColumn<bool>("toldAtEnd");
+    // The file is written on a thread of its own: its failure is told at a later batch, and
+    // only there.
+    QTest::newRow("failure met by later batches") << 100 << qint64(64 * 1024) << 3 << false;
+    // Only the last batch moves one out, and nothing comes after it: told when the rows end.
+    QTest::newRow("failure after the last batch") << 2 << qint64(1) << 0 << true;
+}
+
+// A file that cannot take the rows (a full disk) is reported once, naming the folder, and no
+// row is lost: those taken but not written and those that come later stay in memory.
 void TestDataSet::failedSpillKeepsTheRows()
 {
+    QFETCH(int, batches);
+    QFETCH(qint64, window);
+    QFETCH(int, toldWhileAdding);
+    QFETCH(bool, toldAtEnd);
     BatchedRows ds;
-    ds.RowWindowBytes = 64 * 1024;
+    ds.RowWindowBytes = window;
     ds.First = batchOf(0, 100, true);
     ds.Open();
     rlimit before{};
@@ -961,21 +981,32 @@ void TestDataSet::failedSpillKeepsTheRows()
     QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
     qint64 rows = 100;
     int failures = 0;
-    QString message;
-    // The file is written on a thread of its own: its failure is told at a later batch.
-    for (int i = 0; i < 100 && failures < 3; ++i, rows += 300) {
+    QStringList messages;
+    for (int i = 0; i < batches && (toldWhileAdding == 0 || failures < toldWhileAdding);
+         ++i, rows += 300) {
         try {
             ds.Add(batchOf(rows, 300, true));
         } catch (const EDatabaseError &e) {
             ++failures;
-            message = e.message();
+            messages.append(e.message());
         }
         QTest::qWait(5);
     }
+    bool endRaised = false;
+    try {
+        ds.End();
+    } catch (const EDatabaseError &e) {
+        endRaised = true;
+        messages.append(e.message());
+    }
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
-    QCOMPARE(failures, 3);
-    QVERIFY2(message.contains(QLatin1String("temporary folder")), qPrintable(message));
+    QCOMPARE(failures, toldWhileAdding);
+    QCOMPARE(endRaised, toldAtEnd);
+    QVERIFY(!messages.isEmpty());
+    for (const QString &message : messages)
+        QVERIFY2(message.contains(QStringLiteral("temporary folder ") + QDir::tempPath()),
+                 qPrintable(message));
     QVERIFY(ds.SpilledRows() > 0);
     QCOMPARE(ds.RecordCount(), rows);
     QCOMPARE(batchMismatch(ds, 0, rows), QString());

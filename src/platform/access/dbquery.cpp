@@ -62,9 +62,11 @@ struct TDBReadOnlyQuery::TBackgroundFetch {
     std::mutex lock;
     std::condition_variable finished;
     bool done = false;
+    bool ended = false; // the cursor had no more rows
     std::unique_ptr<Access::DriverResult> rows;
     std::exception_ptr error;
     TFetchDoneEvent notify;
+    int count = 0;
 };
 
 void TDBReadOnlyQuery::closeCursor()
@@ -120,9 +122,10 @@ void TDBReadOnlyQuery::openCursor()
 qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
 {
     if (m_background) {
+        // The batch being read is the next one.
         if (!wait && !m_background->done)
             return 0;
-        joinBackground(true);
+        return joinBackground(true);
     }
     if (!m_cursor || !Active())
         return 0;
@@ -140,48 +143,71 @@ qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
         throw;
     }
     lock = {};
-    return takeBatch(std::move(batch));
+    return takeBatch(std::move(batch), !m_cursor->isOpen());
 }
 
-qint64 TDBReadOnlyQuery::takeBatch(std::unique_ptr<Access::DriverResult> batch)
+qint64 TDBReadOnlyQuery::takeBatch(std::unique_ptr<Access::DriverResult> batch, bool ended)
 {
-    if (!m_cursor->isOpen())
+    if (ended)
         closeCursor();
     const qint64 rows = batch ? batch->rowCount() : 0;
-    if (rows > 0) {
-        m_rowsAffected += rows;
-        std::exception_ptr error;
-        try {
+    std::exception_ptr error;
+    try {
+        if (rows > 0) {
+            m_rowsAffected += rows;
             AppendBaseRows(std::move(batch), Unidirectional);
-        } catch (...) {
-            error = std::current_exception();
         }
-        DataEvent(TDataEvent::DataSetChange);
-        if (error)
-            std::rethrow_exception(error);
+    } catch (...) {
+        error = std::current_exception();
     }
+    if (ended && !Unidirectional) {
+        // Moving the last rows out of memory may still fail; it is told now or never.
+        try {
+            EndBaseRows();
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (rows > 0)
+        DataEvent(TDataEvent::DataSetChange);
+    if (error)
+        std::rethrow_exception(error);
     return rows;
 }
 
 bool TDBReadOnlyQuery::FetchMoreRowsInBackground(qint64 count, TFetchDoneEvent Done)
 {
+    if (m_background && !m_background->notify && Done && count <= 0) {
+        // The batch read ahead for a read of every row: told to this caller when it joins.
+        m_background->notify = std::move(Done);
+        return true;
+    }
     if (!m_cursor || !Active() || m_background || Unidirectional)
         return false;
+    startBackground(int(qBound(qint64(0), count, qint64(1) << 24)), std::move(Done));
+    return true;
+}
+
+void TDBReadOnlyQuery::startBackground(int rows, TFetchDoneEvent Done)
+{
     if (!m_fetchContext || m_fetchContext->thread() != QThread::currentThread())
         m_fetchContext = std::make_unique<QObject>();
     auto state = std::make_shared<TBackgroundFetch>();
     state->notify = std::move(Done);
+    state->count = rows;
     m_background = state;
     TDBConnection *connection = m_connection;
     Access::DriverCursor *cursor = m_cursor.get();
     QObject *context = m_fetchContext.get();
-    const int rows = int(qBound(qint64(0), count, qint64(1) << 24));
     std::thread([this, state, connection, cursor, context, rows] {
         std::unique_ptr<Access::DriverResult> batch;
         std::exception_ptr error;
+        bool ended = false;
         try {
             std::lock_guard lock(connection->SessionLock());
             batch = cursor->fetch(rows);
+            ended = !cursor->isOpen();
         } catch (...) {
             error = std::current_exception();
         }
@@ -190,23 +216,23 @@ bool TDBReadOnlyQuery::FetchMoreRowsInBackground(qint64 count, TFetchDoneEvent D
             context,
             [this, state] {
                 if (m_background == state)
-                    joinBackground(true);
+                    joinBackground(true, true);
             },
             Qt::QueuedConnection);
         std::lock_guard guard(state->lock);
         state->rows = std::move(batch);
         state->error = error;
+        state->ended = ended;
         state->done = true;
         state->finished.notify_all();
     }).detach();
-    return true;
 }
 
-void TDBReadOnlyQuery::joinBackground(bool notify)
+qint64 TDBReadOnlyQuery::joinBackground(bool notify, bool readAhead)
 {
     const std::shared_ptr<TBackgroundFetch> state = std::exchange(m_background, nullptr);
     if (!state)
-        return;
+        return 0;
     {
         std::unique_lock guard(state->lock);
         state->finished.wait(guard, [&] { return state->done; });
@@ -217,8 +243,12 @@ void TDBReadOnlyQuery::joinBackground(bool notify)
         if (error) {
             closeCursor();
         } else {
+            // Reading every row: the next batch is read while this one joins.
+            if (readAhead && state->notify && state->count == 0 && !state->ended && m_cursor &&
+                Active())
+                startBackground(0, nullptr);
             try {
-                rows = takeBatch(std::move(state->rows));
+                rows = takeBatch(std::move(state->rows), state->ended);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -226,6 +256,7 @@ void TDBReadOnlyQuery::joinBackground(bool notify)
     }
     if (notify && state->notify)
         state->notify(rows, error);
+    return rows;
 }
 
 void TDBReadOnlyQuery::runOpen()

@@ -54,7 +54,8 @@ public:
     bool MoreRows() const override { return m_cursor != nullptr; }
     qint64 FetchMoreRows(qint64 count = 0, bool wait = true) override;
     // The worker holds the session while it reads; a query read once (Unidirectional) keeps
-    // it on this thread and reads here instead.
+    // it on this thread and reads here instead. A read of every row (a count of 0) has the
+    // worker read the next batch while this one joins the rows; the next call waits for it.
     bool FetchMoreRowsInBackground(qint64 count, TFetchDoneEvent Done) override;
     bool FetchingRows() const override { return m_background != nullptr; }
 
@@ -77,9 +78,13 @@ private:
     void runOpen();
     void openCursor();
     void closeCursor();
-    // Waits for the batch being read in the background and adds its rows.
-    void joinBackground(bool notify);
-    qint64 takeBatch(std::unique_ptr<Access::DriverResult> batch);
+    // Waits for the batch being read in the background and adds its rows (how many). With
+    // `readAhead`, a read of every row has the next batch read meanwhile.
+    qint64 joinBackground(bool notify, bool readAhead = false);
+    // Starts reading a batch of about `rows` on a worker; the rows join on this thread.
+    void startBackground(int rows, TFetchDoneEvent Done);
+    // Adds a batch read; `ended` when the cursor had no more rows after it.
+    qint64 takeBatch(std::unique_ptr<Access::DriverResult> batch, bool ended);
 
     TDBConnection *m_connection = nullptr;
     std::unique_ptr<Access::DriverCursor> m_cursor;

@@ -106,10 +106,20 @@ void RowSpillFile::writeLoop()
     }
 }
 
-void RowSpillFile::throwIfFailed() const
+void RowSpillFile::throwIfFailed()
 {
-    if (!m_error.isEmpty())
-        throw EDatabaseError(m_error);
+    if (m_error.isEmpty())
+        return;
+    m_errorTold = true;
+    throw EDatabaseError(m_error);
+}
+
+void RowSpillFile::settle()
+{
+    std::unique_lock guard(m_lock);
+    m_written.wait(guard, [&] { return m_pending.empty() || !m_error.isEmpty(); });
+    if (!m_errorTold)
+        throwIfFailed();
 }
 
 void RowSpillFile::writeBytes(const QByteArray &bytes, qint64 offset)
