@@ -67,12 +67,21 @@ struct TDBReadOnlyQuery::TBackgroundFetch {
     std::exception_ptr error;
     TFetchDoneEvent notify;
     int count = 0;
+    // Reading every row, under `lock`: the reader asked for this batch before it came, so the
+    // worker goes on to the next ones (`next`) at once; `stop` once nobody will.
+    bool wanted = false;
+    bool stop = false;
+    std::shared_ptr<TBackgroundFetch> next;
 };
 
 void TDBReadOnlyQuery::closeCursor()
 {
-    if (m_background) {
+    while (m_background) {
         // The reader uses the cursor: it ends first; nobody waits for its rows any more.
+        {
+            std::lock_guard guard(m_background->lock);
+            m_background->stop = true;
+        }
         m_background->notify = nullptr;
         joinBackground(false);
     }
@@ -181,6 +190,8 @@ bool TDBReadOnlyQuery::FetchMoreRowsInBackground(qint64 count, TFetchDoneEvent D
     if (m_background && !m_background->notify && Done && count <= 0) {
         // The batch read ahead for a read of every row: told to this caller when it joins.
         m_background->notify = std::move(Done);
+        std::lock_guard guard(m_background->lock);
+        m_background->wanted = true;
         return true;
     }
     if (!m_cursor || !Active() || m_background || Unidirectional)
@@ -194,6 +205,7 @@ void TDBReadOnlyQuery::startBackground(int rows, TFetchDoneEvent Done)
     if (!m_fetchContext || m_fetchContext->thread() != QThread::currentThread())
         m_fetchContext = std::make_unique<QObject>();
     auto state = std::make_shared<TBackgroundFetch>();
+    state->wanted = bool(Done);
     state->notify = std::move(Done);
     state->count = rows;
     m_background = state;
@@ -201,30 +213,43 @@ void TDBReadOnlyQuery::startBackground(int rows, TFetchDoneEvent Done)
     Access::DriverCursor *cursor = m_cursor.get();
     QObject *context = m_fetchContext.get();
     std::thread([this, state, connection, cursor, context, rows] {
-        std::unique_ptr<Access::DriverResult> batch;
-        std::exception_ptr error;
-        bool ended = false;
-        try {
-            std::lock_guard lock(connection->SessionLock());
-            batch = cursor->fetch(rows);
-            ended = !cursor->isOpen();
-        } catch (...) {
-            error = std::current_exception();
+        int unasked = 0; // batches read since the last one asked for before it came
+        for (std::shared_ptr<TBackgroundFetch> current = state; current;) {
+            std::unique_ptr<Access::DriverResult> batch;
+            std::exception_ptr error;
+            bool ended = false;
+            try {
+                std::lock_guard lock(connection->SessionLock());
+                batch = cursor->fetch(rows);
+                ended = !cursor->isOpen();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            // Told before it is marked done: until then the query (and the receiver) stay.
+            QMetaObject::invokeMethod(
+                context,
+                [this, current] {
+                    if (m_background == current)
+                        joinBackground(true, true);
+                },
+                Qt::QueuedConnection);
+            std::lock_guard guard(current->lock);
+            std::shared_ptr<TBackgroundFetch> next;
+            // Reading every row with the reader waiting: the next batch is read at once,
+            // while this one joins, and one more, so that a busy window does not hold the
+            // reading up; no further unless they are asked for.
+            unasked = current->wanted ? 0 : unasked + 1;
+            if (current->count == 0 && unasked < 2 && !current->stop && !error && !ended) {
+                next = std::make_shared<TBackgroundFetch>();
+                current->next = next;
+            }
+            current->rows = std::move(batch);
+            current->error = error;
+            current->ended = ended;
+            current->done = true;
+            current->finished.notify_all();
+            current = std::move(next);
         }
-        // Told before it is marked done: until then the query (and the receiver) stay.
-        QMetaObject::invokeMethod(
-            context,
-            [this, state] {
-                if (m_background == state)
-                    joinBackground(true, true);
-            },
-            Qt::QueuedConnection);
-        std::lock_guard guard(state->lock);
-        state->rows = std::move(batch);
-        state->error = error;
-        state->ended = ended;
-        state->done = true;
-        state->finished.notify_all();
     }).detach();
 }
 
@@ -236,6 +261,8 @@ qint64 TDBReadOnlyQuery::joinBackground(bool notify, bool readAhead)
     {
         std::unique_lock guard(state->lock);
         state->finished.wait(guard, [&] { return state->done; });
+        // The worker reads on: its batch is the next one.
+        m_background = state->next;
     }
     qint64 rows = 0;
     std::exception_ptr error = state->error;
@@ -244,8 +271,8 @@ qint64 TDBReadOnlyQuery::joinBackground(bool notify, bool readAhead)
             closeCursor();
         } else {
             // Reading every row: the next batch is read while this one joins.
-            if (readAhead && state->notify && state->count == 0 && !state->ended && m_cursor &&
-                Active())
+            if (readAhead && !m_background && state->notify && state->count == 0 &&
+                !state->ended && m_cursor && Active())
                 startBackground(0, nullptr);
             try {
                 rows = takeBatch(std::move(state->rows), state->ended);

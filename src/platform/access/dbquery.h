@@ -55,7 +55,8 @@ public:
     qint64 FetchMoreRows(qint64 count = 0, bool wait = true) override;
     // The worker holds the session while it reads; a query read once (Unidirectional) keeps
     // it on this thread and reads here instead. A read of every row (a count of 0) has the
-    // worker read the next batch while this one joins the rows; the next call waits for it.
+    // worker read on while the batches join, at most two batches past the last one asked
+    // for; the next such call is told of the next of them.
     bool FetchMoreRowsInBackground(qint64 count, TFetchDoneEvent Done) override;
     bool FetchingRows() const override { return m_background != nullptr; }
 
