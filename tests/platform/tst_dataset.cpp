@@ -898,8 +898,12 @@ QTEST_APPLESS_MAIN(TestDataSet)
 void TestDataSet::batchesBeyondTheWindowAreReadBack_data()
 {
     QTest::addColumn<bool>("stored");
-    QTest::newRow("stored rows") << true;
-    QTest::newRow("driver rows") << false;
+    QTest::addColumn<int>("batchRows");
+    QTest::addColumn<int>("batches"); // before the edits
+    QTest::newRow("stored rows") << true << 300 << 30;
+    QTest::newRow("driver rows") << false << 300 << 30;
+    // Each batch is written in several pieces.
+    QTest::newRow("driver rows, batches of megabytes") << false << 2500 << 4;
 }
 
 // Rows beyond the window go to the temporary file and come back exactly as read (NULL apart
@@ -907,14 +911,16 @@ void TestDataSet::batchesBeyondTheWindowAreReadBack_data()
 void TestDataSet::batchesBeyondTheWindowAreReadBack()
 {
     QFETCH(bool, stored);
+    QFETCH(int, batchRows);
+    QFETCH(int, batches);
     const int spillFilesBefore = TestSupport::openRowSpillFiles();
     BatchedRows ds;
     ds.RowWindowBytes = 256 * 1024;
     ds.First = batchOf(0, 100, stored);
     ds.Open();
     qint64 rows = 100;
-    for (int i = 0; i < 30; ++i, rows += 300)
-        ds.Add(batchOf(rows, 300, stored));
+    for (int i = 0; i < batches; ++i, rows += batchRows)
+        ds.Add(batchOf(rows, batchRows, stored));
     QCOMPARE(ds.RecordCount(), rows);
     QVERIFY(ds.SpilledRows() > rows / 2);
     QCOMPARE(TestSupport::openRowSpillFiles(), spillFilesBefore + 1);
@@ -934,8 +940,8 @@ void TestDataSet::batchesBeyondTheWindowAreReadBack()
     ds.Post();
     ds.SetRecNo(11);
     ds.Delete();
-    for (int i = 0; i < 10; ++i, rows += 300)
-        ds.Add(batchOf(rows, 300, stored));
+    for (int i = 0; i < 10; ++i, rows += batchRows)
+        ds.Add(batchOf(rows, batchRows, stored));
     QCOMPARE(ds.RecordCount(), rows - 1);
     QCOMPARE(ds.DisplayCell(3, 1).value, QByteArray("edited"));
     QCOMPARE(ds.DisplayCell(3, 0).value, QByteArray("4"));

@@ -57,6 +57,7 @@ private:
     };
     void writeLoop();
     void writeBytes(const QByteArray &bytes, qint64 offset);
+    qint64 writeRows(const DriverResult &rows, qint64 offset);
     void throwIfFailed(); // under m_lock
 
     int m_fd = -1;
