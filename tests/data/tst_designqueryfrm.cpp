@@ -370,8 +370,11 @@ void TestDesignQueryFrame::lastRowsNotKeptAreTold()
     const QString sql = QStringLiteral("SELECT n FROM numbers");
     Access::ScriptedDriver::reset();
     const auto cell = [](qint64 row) { return QByteArray(200, 'x') + QByteArray::number(row + 1); };
-    Access::ScriptedDriver::on(sql, Access::ScriptedReply::rows({QStringLiteral("N")})
-                                        .generate(Rows, [cell](qint64 row, int) { return cell(row); }));
+    Access::ScriptedDriver::on(
+        sql,
+        Access::ScriptedReply::rows({QStringLiteral("N")}).generate(Rows, [cell](qint64 row, int) {
+            return cell(row);
+        }));
     TMConnection conn;
     ScriptedDialect::connect(conn, QStringLiteral("scripted-oracle"));
     QueryPage page(&conn);

@@ -956,8 +956,8 @@ void TestDataSet::batchesBeyondTheWindowAreReadBack()
 
 void TestDataSet::failedSpillKeepsTheRows_data()
 {
-    QTest::addColumn<int>("batches");       // added after the first
-    QTest::addColumn<qint64>("window");     // bytes kept in memory
+    QTest::addColumn<int>("batches");         // added after the first
+    QTest::addColumn<qint64>("window");       // bytes kept in memory
     QTest::addColumn<int>("toldWhileAdding"); // batches whose adding raised
     QTest::addColumn<bool>("toldAtEnd");
     // The file is written on a thread of its own: its failure is told at a later batch, and

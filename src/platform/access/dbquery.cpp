@@ -271,8 +271,8 @@ qint64 TDBReadOnlyQuery::joinBackground(bool notify, bool readAhead)
             closeCursor();
         } else {
             // Reading every row: the next batch is read while this one joins.
-            if (readAhead && !m_background && state->notify && state->count == 0 &&
-                !state->ended && m_cursor && Active())
+            if (readAhead && !m_background && state->notify && state->count == 0 && !state->ended &&
+                m_cursor && Active())
                 startBackground(0, nullptr);
             try {
                 rows = takeBatch(std::move(state->rows), state->ended);
