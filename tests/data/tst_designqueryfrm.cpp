@@ -25,9 +25,12 @@
 #include "support/settingsfiles.h"
 #include "support/timing.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSplitter>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using TestSupport::queryRows;
 using TestSupport::SleepStatement;
@@ -125,6 +128,7 @@ private slots:
     void scriptedKindsReadAsShown();
     void batchSetsReadAsShown_data();
     void batchSetsReadAsShown();
+    void lastRowsNotKeptAreTold();
     void stopCancelsRunningStatement_data();
     void stopCancelsRunningStatement();
     void busyConnectionIsRefusedNotAwaited();
@@ -412,6 +416,53 @@ void TestDesignQueryFrame::batchSetsReadAsShown()
         QCOMPARE(sets[set]->DisplayCell(Rows - 1, 0).value, QByteArray::number(Rows));
     }
     QCOMPARE(Access::ScriptedDriver::statements(), QStringList{sql});
+// Ctrl+End whose last batch moves older rows to a temporary file that cannot take them (a full
+// disk): the page tells the user once, naming the folder, and keeps every row.
+void TestDesignQueryFrame::lastRowsNotKeptAreTold()
+{
+    constexpr int Rows = 3000; // the batch shown at Run, then two more
+    const QString sql = QStringLiteral("SELECT n FROM numbers");
+    Access::ScriptedDriver::reset();
+    const auto cell = [](qint64 row) { return QByteArray(200, 'x') + QByteArray::number(row + 1); };
+    Access::ScriptedDriver::on(
+        sql,
+        Access::ScriptedReply::rows({QStringLiteral("N")}).generate(Rows, [cell](qint64 row, int) {
+            return cell(row);
+        }));
+    TMConnection conn;
+    ScriptedDialect::connect(conn, QStringLiteral("scripted-oracle"));
+    QueryPage page(&conn);
+    page.Page.show();
+    QVERIFY(page.Run(sql));
+    TMReadOnlyQuery *result = page.Frame->ResultPane->ResultDataSets[0].get();
+    QCOMPARE(result->RecordCount(), 1000);
+    // Only the newest batch stays in memory, so the last one moves the one before it out.
+    result->RowWindowBytes = 1;
+    auto *grid = page.Frame->ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+    QVERIFY(grid);
+
+    rlimit before{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = before;
+    tiny.rlim_cur = 4096;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
+    MessageBoxes boxes;
+    grid->DataGrid->setFocus();
+    QTest::keyClick(grid->DataGrid, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!grid->ReadingAllRows() && !result->FetchingRows(), 60000);
+    QTest::qWait(50);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts[0].contains(QStringLiteral("temporary folder ") + QDir::tempPath()),
+             qPrintable(boxes.Texts[0]));
+    QVERIFY(!result->MoreRows());
+    QCOMPARE(result->RecordCount(), Rows);
+    QVERIFY(result->SpilledRows() > 0);
+    for (int row = 0; row < Rows; ++row)
+        QCOMPARE(result->DisplayCell(row, 0).value, cell(row));
     conn.Disconnect();
     Access::ScriptedDriver::reset();
 }

@@ -5,6 +5,7 @@
 #include "platform/dataset/memdataset.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QtTest>
 #include <csignal>
 #include <optional>
@@ -140,6 +141,7 @@ class BatchedRows : public TDataSet
 public:
     std::unique_ptr<Access::DriverResult> First;
     void Add(std::unique_ptr<Access::DriverResult> batch) { AppendBaseRows(std::move(batch), false); }
+    void End() { EndBaseRows(); }
 
 protected:
     void InternalOpen() override
@@ -190,6 +192,7 @@ private Q_SLOTS:
     void floatDisplayFormat();
     void batchesBeyondTheWindowAreReadBack_data();
     void batchesBeyondTheWindowAreReadBack();
+    void failedSpillKeepsTheRows_data();
     void failedSpillKeepsTheRows();
     void textMatchesQtDecoding_data();
     void textMatchesQtDecoding();
@@ -909,8 +912,12 @@ QTEST_APPLESS_MAIN(TestDataSet)
 void TestDataSet::batchesBeyondTheWindowAreReadBack_data()
 {
     QTest::addColumn<bool>("stored");
-    QTest::newRow("stored rows") << true;
-    QTest::newRow("driver rows") << false;
+    QTest::addColumn<int>("batchRows");
+    QTest::addColumn<int>("batches"); // before the edits
+    QTest::newRow("stored rows") << true << 300 << 30;
+    QTest::newRow("driver rows") << false << 300 << 30;
+    // Each batch is written in several pieces.
+    QTest::newRow("driver rows, batches of megabytes") << false << 2500 << 4;
 }
 
 // Rows beyond the window go to the temporary file and come back exactly as read (NULL apart
@@ -918,14 +925,16 @@ void TestDataSet::batchesBeyondTheWindowAreReadBack_data()
 void TestDataSet::batchesBeyondTheWindowAreReadBack()
 {
     QFETCH(bool, stored);
+    QFETCH(int, batchRows);
+    QFETCH(int, batches);
     const int spillFilesBefore = TestSupport::openRowSpillFiles();
     BatchedRows ds;
     ds.RowWindowBytes = 256 * 1024;
     ds.First = batchOf(0, 100, stored);
     ds.Open();
     qint64 rows = 100;
-    for (int i = 0; i < 30; ++i, rows += 300)
-        ds.Add(batchOf(rows, 300, stored));
+    for (int i = 0; i < batches; ++i, rows += batchRows)
+        ds.Add(batchOf(rows, batchRows, stored));
     QCOMPARE(ds.RecordCount(), rows);
     QVERIFY(ds.SpilledRows() > rows / 2);
     QCOMPARE(TestSupport::openRowSpillFiles(), spillFilesBefore + 1);
@@ -945,8 +954,8 @@ void TestDataSet::batchesBeyondTheWindowAreReadBack()
     ds.Post();
     ds.SetRecNo(11);
     ds.Delete();
-    for (int i = 0; i < 10; ++i, rows += 300)
-        ds.Add(batchOf(rows, 300, stored));
+    for (int i = 0; i < 10; ++i, rows += batchRows)
+        ds.Add(batchOf(rows, batchRows, stored));
     QCOMPARE(ds.RecordCount(), rows - 1);
     QCOMPARE(ds.DisplayCell(3, 1).value, QByteArray("edited"));
     QCOMPARE(ds.DisplayCell(3, 0).value, QByteArray("4"));
@@ -959,12 +968,29 @@ void TestDataSet::batchesBeyondTheWindowAreReadBack()
     QCOMPARE(TestSupport::openRowSpillFiles(), spillFilesBefore);
 }
 
-// A file that cannot take the rows (a full disk) is reported, and no row is lost: those taken
-// but not written and those that come later stay in memory.
+void TestDataSet::failedSpillKeepsTheRows_data()
+{
+    QTest::addColumn<int>("batches");         // added after the first
+    QTest::addColumn<qint64>("window");       // bytes kept in memory
+    QTest::addColumn<int>("toldWhileAdding"); // batches whose adding raised
+    QTest::addColumn<bool>("toldAtEnd");
+    // The file is written on a thread of its own: its failure is told at a later batch, and
+    // only there.
+    QTest::newRow("failure met by later batches") << 100 << qint64(64 * 1024) << 3 << false;
+    // Only the last batch moves one out, and nothing comes after it: told when the rows end.
+    QTest::newRow("failure after the last batch") << 2 << qint64(1) << 0 << true;
+}
+
+// A file that cannot take the rows (a full disk) is reported once, naming the folder, and no
+// row is lost: those taken but not written and those that come later stay in memory.
 void TestDataSet::failedSpillKeepsTheRows()
 {
+    QFETCH(int, batches);
+    QFETCH(qint64, window);
+    QFETCH(int, toldWhileAdding);
+    QFETCH(bool, toldAtEnd);
     BatchedRows ds;
-    ds.RowWindowBytes = 64 * 1024;
+    ds.RowWindowBytes = window;
     ds.First = batchOf(0, 100, true);
     ds.Open();
     rlimit before{};
@@ -975,21 +1001,32 @@ void TestDataSet::failedSpillKeepsTheRows()
     QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
     qint64 rows = 100;
     int failures = 0;
-    QString message;
-    // The file is written on a thread of its own: its failure is told at a later batch.
-    for (int i = 0; i < 100 && failures < 3; ++i, rows += 300) {
+    QStringList messages;
+    for (int i = 0; i < batches && (toldWhileAdding == 0 || failures < toldWhileAdding);
+         ++i, rows += 300) {
         try {
             ds.Add(batchOf(rows, 300, true));
         } catch (const EDatabaseError &e) {
             ++failures;
-            message = e.message();
+            messages.append(e.message());
         }
         QTest::qWait(5);
     }
+    bool endRaised = false;
+    try {
+        ds.End();
+    } catch (const EDatabaseError &e) {
+        endRaised = true;
+        messages.append(e.message());
+    }
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
-    QCOMPARE(failures, 3);
-    QVERIFY2(message.contains(QLatin1String("temporary folder")), qPrintable(message));
+    QCOMPARE(failures, toldWhileAdding);
+    QCOMPARE(endRaised, toldAtEnd);
+    QVERIFY(!messages.isEmpty());
+    for (const QString &message : messages)
+        QVERIFY2(message.contains(QStringLiteral("temporary folder ") + QDir::tempPath()),
+                 qPrintable(message));
     QVERIFY(ds.SpilledRows() > 0);
     QCOMPARE(ds.RecordCount(), rows);
     QCOMPARE(batchMismatch(ds, 0, rows), QString());

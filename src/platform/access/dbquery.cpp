@@ -81,15 +81,26 @@ struct TDBReadOnlyQuery::TBackgroundFetch {
     std::mutex lock;
     std::condition_variable finished;
     bool done = false;
+    bool ended = false; // the cursor had no more rows
     std::unique_ptr<Access::DriverResult> rows;
     std::exception_ptr error;
     TFetchDoneEvent notify;
+    int count = 0;
+    // Reading every row, under `lock`: the reader asked for this batch before it came, so the
+    // worker goes on to the next ones (`next`) at once; `stop` once nobody will.
+    bool wanted = false;
+    bool stop = false;
+    std::shared_ptr<TBackgroundFetch> next;
 };
 
 void TDBReadOnlyQuery::closeCursor()
 {
-    if (m_background) {
+    while (m_background) {
         // The reader uses the cursor: it ends first; nobody waits for its rows any more.
+        {
+            std::lock_guard guard(m_background->lock);
+            m_background->stop = true;
+        }
         m_background->notify = nullptr;
         joinBackground(false);
     }
@@ -161,9 +172,10 @@ void TDBReadOnlyQuery::openCursor()
 qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
 {
     if (m_background) {
+        // The batch being read is the next one.
         if (!wait && !m_background->done)
             return 0;
-        joinBackground(true);
+        return joinBackground(true);
     }
     if (!m_cursor || !Active())
         return 0;
@@ -181,76 +193,117 @@ qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
         throw;
     }
     lock = {};
-    return takeBatch(std::move(batch));
+    return takeBatch(std::move(batch), !m_cursor->isOpen());
 }
 
-qint64 TDBReadOnlyQuery::takeBatch(std::unique_ptr<Access::DriverResult> batch)
+qint64 TDBReadOnlyQuery::takeBatch(std::unique_ptr<Access::DriverResult> batch, bool ended)
 {
-    if (!m_cursor->isOpen())
+    if (ended)
         retireCursor();
     const qint64 rows = batch ? batch->rowCount() : 0;
-    if (rows > 0) {
-        m_rowsAffected += rows;
-        std::exception_ptr error;
-        try {
+    std::exception_ptr error;
+    try {
+        if (rows > 0) {
+            m_rowsAffected += rows;
             AppendBaseRows(std::move(batch), Unidirectional);
-        } catch (...) {
-            error = std::current_exception();
         }
-        DataEvent(TDataEvent::DataSetChange);
-        if (error)
-            std::rethrow_exception(error);
+    } catch (...) {
+        error = std::current_exception();
     }
+    if (ended && !Unidirectional) {
+        // Moving the last rows out of memory may still fail; it is told now or never.
+        try {
+            EndBaseRows();
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (rows > 0)
+        DataEvent(TDataEvent::DataSetChange);
+    if (error)
+        std::rethrow_exception(error);
     return rows;
 }
 
 bool TDBReadOnlyQuery::FetchMoreRowsInBackground(qint64 count, TFetchDoneEvent Done)
 {
+    if (m_background && !m_background->notify && Done && count <= 0) {
+        // The batch read ahead for a read of every row: told to this caller when it joins.
+        m_background->notify = std::move(Done);
+        std::lock_guard guard(m_background->lock);
+        m_background->wanted = true;
+        return true;
+    }
     if (!m_cursor || !Active() || m_background || Unidirectional)
         return false;
+    startBackground(int(qBound(qint64(0), count, qint64(1) << 24)), std::move(Done));
+    return true;
+}
+
+void TDBReadOnlyQuery::startBackground(int rows, TFetchDoneEvent Done)
+{
     if (!m_fetchContext || m_fetchContext->thread() != QThread::currentThread())
         m_fetchContext = std::make_unique<QObject>();
     auto state = std::make_shared<TBackgroundFetch>();
+    state->wanted = bool(Done);
     state->notify = std::move(Done);
+    state->count = rows;
     m_background = state;
     TDBConnection *connection = m_connection;
     Access::DriverCursor *cursor = m_cursor.get();
     QObject *context = m_fetchContext.get();
-    const int rows = int(qBound(qint64(0), count, qint64(1) << 24));
     std::thread([this, state, connection, cursor, context, rows] {
-        std::unique_ptr<Access::DriverResult> batch;
-        std::exception_ptr error;
-        try {
-            std::lock_guard lock(connection->SessionLock());
-            batch = cursor->fetch(rows);
-        } catch (...) {
-            error = std::current_exception();
+        int unasked = 0; // batches read since the last one asked for before it came
+        for (std::shared_ptr<TBackgroundFetch> current = state; current;) {
+            std::unique_ptr<Access::DriverResult> batch;
+            std::exception_ptr error;
+            bool ended = false;
+            try {
+                std::lock_guard lock(connection->SessionLock());
+                batch = cursor->fetch(rows);
+                ended = !cursor->isOpen();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            // Told before it is marked done: until then the query (and the receiver) stay.
+            QMetaObject::invokeMethod(
+                context,
+                [this, current] {
+                    if (m_background == current)
+                        joinBackground(true, true);
+                },
+                Qt::QueuedConnection);
+            std::lock_guard guard(current->lock);
+            std::shared_ptr<TBackgroundFetch> next;
+            // Reading every row with the reader waiting: the next batch is read at once,
+            // while this one joins, and one more, so that a busy window does not hold the
+            // reading up; no further unless they are asked for.
+            unasked = current->wanted ? 0 : unasked + 1;
+            if (current->count == 0 && unasked < 2 && !current->stop && !error && !ended) {
+                next = std::make_shared<TBackgroundFetch>();
+                current->next = next;
+            }
+            current->rows = std::move(batch);
+            current->error = error;
+            current->ended = ended;
+            current->done = true;
+            current->finished.notify_all();
+            current = std::move(next);
         }
-        // Told before it is marked done: until then the query (and the receiver) stay.
-        QMetaObject::invokeMethod(
-            context,
-            [this, state] {
-                if (m_background == state)
-                    joinBackground(true);
-            },
-            Qt::QueuedConnection);
-        std::lock_guard guard(state->lock);
-        state->rows = std::move(batch);
-        state->error = error;
-        state->done = true;
-        state->finished.notify_all();
     }).detach();
-    return true;
 }
 
-void TDBReadOnlyQuery::joinBackground(bool notify)
+qint64 TDBReadOnlyQuery::joinBackground(bool notify, bool readAhead)
 {
     const std::shared_ptr<TBackgroundFetch> state = std::exchange(m_background, nullptr);
     if (!state)
-        return;
+        return 0;
     {
         std::unique_lock guard(state->lock);
         state->finished.wait(guard, [&] { return state->done; });
+        // The worker reads on: its batch is the next one.
+        m_background = state->next;
     }
     qint64 rows = 0;
     std::exception_ptr error = state->error;
@@ -258,8 +311,12 @@ void TDBReadOnlyQuery::joinBackground(bool notify)
         if (error) {
             closeCursor();
         } else {
+            // Reading every row: the next batch is read while this one joins.
+            if (readAhead && !m_background && state->notify && state->count == 0 && !state->ended &&
+                m_cursor && Active())
+                startBackground(0, nullptr);
             try {
-                rows = takeBatch(std::move(state->rows));
+                rows = takeBatch(std::move(state->rows), state->ended);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -267,6 +324,7 @@ void TDBReadOnlyQuery::joinBackground(bool notify)
     }
     if (notify && state->notify)
         state->notify(rows, error);
+    return rows;
 }
 
 void TDBReadOnlyQuery::runOpen()

@@ -54,7 +54,9 @@ public:
     bool MoreRows() const override { return m_cursor != nullptr; }
     qint64 FetchMoreRows(qint64 count = 0, bool wait = true) override;
     // The worker holds the session while it reads; a query read once (Unidirectional) keeps
-    // it on this thread and reads here instead.
+    // it on this thread and reads here instead. A read of every row (a count of 0) has the
+    // worker read on while the batches join, at most two batches past the last one asked
+    // for; the next such call is told of the next of them.
     bool FetchMoreRowsInBackground(qint64 count, TFetchDoneEvent Done) override;
     bool FetchingRows() const override { return m_background != nullptr; }
 
@@ -85,9 +87,13 @@ private:
     void closeCursor();
     // The cursor's rows ended: only the statement's next result set is kept from it.
     void retireCursor();
-    // Waits for the batch being read in the background and adds its rows.
-    void joinBackground(bool notify);
-    qint64 takeBatch(std::unique_ptr<Access::DriverResult> batch);
+    // Waits for the batch being read in the background and adds its rows (how many). With
+    // `readAhead`, a read of every row has the next batch read meanwhile.
+    qint64 joinBackground(bool notify, bool readAhead = false);
+    // Starts reading a batch of about `rows` on a worker; the rows join on this thread.
+    void startBackground(int rows, TFetchDoneEvent Done);
+    // Adds a batch read; `ended` when the cursor had no more rows after it.
+    qint64 takeBatch(std::unique_ptr<Access::DriverResult> batch, bool ended);
 
     TDBConnection *m_connection = nullptr;
     std::unique_ptr<Access::DriverCursor> m_cursor;

@@ -20,6 +20,9 @@ QString SystemError(int error)
 }
 // Bytes taken but not written yet before the caller waits for the disk.
 constexpr qint64 MaxPendingBytes = qint64(8) << 20;
+// Rows are turned into bytes and written this much at a time: a piece stays in the processor's
+// cache until the system copies it, and a block is never held twice.
+constexpr qsizetype PieceBytes = qsizetype(1) << 20;
 } // namespace
 
 RowSpillFile::RowSpillFile()
@@ -51,23 +54,26 @@ RowSpillFile::~RowSpillFile()
 
 namespace
 {
+void AddRow(const DriverResult &rows, qint64 row, RowStore &store)
+{
+    store.beginRow();
+    for (int column = 0; column < rows.columnCount(); ++column) {
+        if (rows.isNull(row, column))
+            store.addNull();
+        else
+            store.addCell(rows.value(row, column));
+    }
+    store.endRow();
+}
+
 // The rows in the RowStore layout.
 QByteArray BytesOf(const DriverResult &rows)
 {
     if (const auto *stored = dynamic_cast<const StoredResult *>(&rows))
         return stored->rows().bytes();
-    const int columns = rows.columnCount();
-    RowStore store(columns);
-    for (qint64 row = 0; row < rows.rowCount(); ++row) {
-        store.beginRow();
-        for (int column = 0; column < columns; ++column) {
-            if (rows.isNull(row, column))
-                store.addNull();
-            else
-                store.addCell(rows.value(row, column));
-        }
-        store.endRow();
-    }
+    RowStore store(rows.columnCount());
+    for (qint64 row = 0; row < rows.rowCount(); ++row)
+        AddRow(rows, row, store);
     return store.bytes();
 }
 } // namespace
@@ -84,9 +90,7 @@ void RowSpillFile::writeLoop()
         QString error;
         qint64 size = 0;
         try {
-            const QByteArray bytes = BytesOf(*next.rows);
-            size = bytes.size();
-            writeBytes(bytes, m_end);
+            size = writeRows(*next.rows, m_end);
         } catch (const Exception &e) {
             error = e.message();
         } catch (const std::exception &e) {
@@ -106,10 +110,20 @@ void RowSpillFile::writeLoop()
     }
 }
 
-void RowSpillFile::throwIfFailed() const
+void RowSpillFile::throwIfFailed()
 {
-    if (!m_error.isEmpty())
-        throw EDatabaseError(m_error);
+    if (m_error.isEmpty())
+        return;
+    m_errorTold = true;
+    throw EDatabaseError(m_error);
+}
+
+void RowSpillFile::settle()
+{
+    std::unique_lock guard(m_lock);
+    m_written.wait(guard, [&] { return m_pending.empty() || !m_error.isEmpty(); });
+    if (!m_errorTold)
+        throwIfFailed();
 }
 
 void RowSpillFile::writeBytes(const QByteArray &bytes, qint64 offset)
@@ -128,6 +142,29 @@ void RowSpillFile::writeBytes(const QByteArray &bytes, qint64 offset)
         offset += written;
         left -= written;
     }
+}
+
+// Writes the rows in the RowStore layout at `offset`; the bytes written.
+qint64 RowSpillFile::writeRows(const DriverResult &rows, qint64 offset)
+{
+    if (const auto *stored = dynamic_cast<const StoredResult *>(&rows)) {
+        writeBytes(stored->rows().bytes(), offset);
+        return stored->rows().bytes().size();
+    }
+    RowStore piece(rows.columnCount());
+    qint64 written = 0;
+    const auto flush = [&] {
+        writeBytes(piece.bytes(), offset + written);
+        written += piece.byteSize();
+        piece.clear();
+    };
+    for (qint64 row = 0; row < rows.rowCount(); ++row) {
+        AddRow(rows, row, piece);
+        if (piece.byteSize() >= PieceBytes)
+            flush();
+    }
+    flush();
+    return written;
 }
 
 RowSpillFile::Block RowSpillFile::write(std::unique_ptr<DriverResult> &rows, qint64 bytes)

@@ -40,6 +40,10 @@ public:
     Block write(std::unique_ptr<DriverResult> &rows, qint64 bytes);
     // The rows of a block taken before, with the columns they were written with.
     RowStore read(const Block &block, int columnCount) const;
+    // Waits until every block taken is written (the rows will come no more). Raises when a
+    // write failed and neither write nor settle raised it yet, so a failure writing the last
+    // blocks is not lost; their rows stay readable from memory.
+    void settle();
 
 private:
     struct Pending {
@@ -53,7 +57,8 @@ private:
     };
     void writeLoop();
     void writeBytes(const QByteArray &bytes, qint64 offset);
-    void throwIfFailed() const;
+    qint64 writeRows(const DriverResult &rows, qint64 offset);
+    void throwIfFailed(); // under m_lock
 
     int m_fd = -1;
     qint64 m_end = 0; // the writer's
@@ -64,6 +69,7 @@ private:
     std::deque<Pending> m_pending;     // taken, not written yet (all of them after a failure)
     qint64 m_pendingBytes = 0;
     QString m_error;
+    bool m_errorTold = false;
     bool m_stop = false;
     std::thread m_writer;
 };

@@ -77,6 +77,13 @@ void RowStore::abandonRow()
     m_rowStart = -1;
 }
 
+void RowStore::clear()
+{
+    m_data.resize(0);
+    m_rows.clear();
+    m_rowStart = -1;
+}
+
 quint32 RowStore::endOffset(const char *rowStart, int column) const
 {
     quint32 end;

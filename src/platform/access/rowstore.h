@@ -36,6 +36,8 @@ public:
     void endRow();
     // Drops a row that was begun but not ended (a failed fetch).
     void abandonRow();
+    // Drops every row, keeping the memory for the next ones.
+    void clear();
 
     bool isNull(qint64 row, int column) const;
     QByteArray value(qint64 row, int column) const;

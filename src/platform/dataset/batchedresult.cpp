@@ -63,6 +63,12 @@ void TBatchedResult::append(std::unique_ptr<Access::DriverResult> batch, bool dr
         spill(windowBytes);
 }
 
+void TBatchedResult::settle()
+{
+    if (m_file)
+        m_file->settle();
+}
+
 void TBatchedResult::spill(qint64 windowBytes)
 {
     // The newest batch stays: it holds the rows just shown.

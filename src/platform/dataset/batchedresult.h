@@ -23,6 +23,9 @@ public:
     // (<= 0: none) move to the file, oldest first. Raises when that fails (a full disk): the
     // batch has joined and no row was lost, they stay in memory.
     void append(std::unique_ptr<Access::DriverResult> batch, bool dropEarlier, qint64 windowBytes);
+    // No batch comes after the last: waits for the rows still being moved to the file and
+    // raises when that failed and no append raised it yet (no row was lost either way).
+    void settle();
 
     int columnCount() const override { return m_columnCount; }
     const Access::ColumnInfo &column(int index) const override

@@ -58,6 +58,12 @@ void TDataSet::AppendBaseRows(std::unique_ptr<Access::DriverResult> batch, bool 
         std::rethrow_exception(spillError);
 }
 
+void TDataSet::EndBaseRows()
+{
+    if (auto *batched = dynamic_cast<TBatchedResult *>(m_base.get()))
+        batched->settle();
+}
+
 qint64 TDataSet::SpilledRows() const
 {
     const auto *batched = dynamic_cast<const TBatchedResult *>(m_base.get());

@@ -187,6 +187,9 @@ protected:
     // (the batch has joined, no row is lost). A cell read before may point into a batch that
     // moved out: read cells again after a batch joins.
     void AppendBaseRows(std::unique_ptr<Access::DriverResult> batch, bool dropEarlier);
+    // The base result has all its rows: waits until the rows moving to the temporary file are
+    // written, and raises when that failed and AppendBaseRows did not raise it (no row is lost).
+    void EndBaseRows();
     const Access::DriverResult *BaseResult() const { return m_base.get(); }
     // Field definitions from a result's columns; repeated names get "_1", "_2" ...
     void FieldDefsFromResult(const Access::DriverResult &result);
