@@ -416,6 +416,10 @@ void TestDesignQueryFrame::batchSetsReadAsShown()
         QCOMPARE(sets[set]->DisplayCell(Rows - 1, 0).value, QByteArray::number(Rows));
     }
     QCOMPARE(Access::ScriptedDriver::statements(), QStringList{sql});
+    conn.Disconnect();
+    Access::ScriptedDriver::reset();
+}
+
 // Ctrl+End whose last batch moves older rows to a temporary file that cannot take them (a full
 // disk): the page tells the user once, naming the folder, and keeps every row.
 void TestDesignQueryFrame::lastRowsNotKeptAreTold()
