@@ -387,15 +387,20 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
             query->ExecSQL();
         if (Fetch && query->Active() && query->FieldCount() > 0) {
             fetched = std::max<qint64>(fetched, 0) + query->RecordCount();
-            auto more = query->TakeMoreResults();
+            auto next = query->TakeNextResult();
             ReportResult(std::move(query));
-            // A statement with several result sets (a CALL) gives a result tab for each.
-            for (auto &rows : more) {
-                if (!rows || rows->columnCount() == 0)
-                    continue;
+            // A statement with several result sets (a CALL) gives a result tab for each. Opening
+            // the next reads what the one before still holds on the session into memory.
+            while (next) {
                 auto extra = std::make_unique<TMReadOnlyQuery>(m_connection);
+                extra->BatchRows = BatchRows;
                 extra->SetSQL(sql);
-                extra->OpenResult(std::move(rows));
+                extra->OpenCursor(std::move(next));
+                next = extra->TakeNextResult();
+                if (extra->FieldCount() == 0) {
+                    rows += std::max<qint64>(0, extra->RowsAffected());
+                    continue;
+                }
                 fetched += extra->RecordCount();
                 ReportResult(std::move(extra));
             }

@@ -47,15 +47,20 @@ const Access::ColumnInfo *TDBReadOnlyQuery::ColumnInfo(int fieldIndex) const
     return fieldIndex >= 0 && fieldIndex < m_columns.size() ? &m_columns[fieldIndex] : nullptr;
 }
 
-std::vector<std::unique_ptr<Access::DriverResult>> TDBReadOnlyQuery::TakeMoreResults()
+std::unique_ptr<Access::DriverCursor> TDBReadOnlyQuery::TakeNextResult()
 {
-    return std::exchange(m_moreResults, {});
+    return std::move(m_nextResult);
 }
 
-void TDBReadOnlyQuery::OpenResult(std::unique_ptr<Access::DriverResult> Result)
+void TDBReadOnlyQuery::OpenCursor(std::unique_ptr<Access::DriverCursor> Cursor)
 {
-    m_givenResult = std::move(Result);
-    Open();
+    m_givenCursor = std::move(Cursor);
+    try {
+        Open();
+    } catch (...) {
+        m_givenCursor.reset();
+        throw;
+    }
 }
 
 struct TDBReadOnlyQuery::TBackgroundFetch {
@@ -82,20 +87,31 @@ void TDBReadOnlyQuery::closeCursor()
         m_cursorLock.unlock();
 }
 
+void TDBReadOnlyQuery::dropNextResult()
+{
+    if (m_nextResult) {
+        // Before the cursor it follows, so that one knows nobody reads on.
+        Lock lock(connection().SessionLock());
+        m_nextResult.reset();
+    }
+}
+
 void TDBReadOnlyQuery::openCursor()
 {
+    dropNextResult();
     closeCursor();
     if (Unidirectional)
         m_cursorLock = std::unique_lock(connection().SessionLock());
     std::unique_ptr<Access::DriverResult> first;
     try {
         Lock lock(connection().SessionLock());
-        if (Unidirectional && BulkRead)
+        m_cursor = std::move(m_givenCursor);
+        if (!m_cursor && Unidirectional && BulkRead)
             m_cursor = connection().OpenBulkReader(SQLText());
         if (!m_cursor)
             m_cursor = connection().OpenCursor(SQLText(), !Unidirectional);
         first = m_cursor->fetch(BatchRows);
-        m_moreResults = m_cursor->takeMoreResults();
+        m_nextResult = m_cursor->takeNextResult();
     } catch (...) {
         closeCursor();
         throw;
@@ -230,20 +246,23 @@ void TDBReadOnlyQuery::joinBackground(bool notify)
 
 void TDBReadOnlyQuery::runOpen()
 {
-    if (BatchRows > 0 && !m_givenResult) {
+    if (BatchRows > 0 || m_givenCursor) {
         openCursor();
         return;
     }
+    dropNextResult();
     closeCursor();
     Access::ExecResult result;
     const auto execute = [&] { result = connection().Execute(SQLText()); };
-    if (m_givenResult)
-        result.rows = std::move(m_givenResult);
-    else if (StatementRunner)
+    if (StatementRunner)
         StatementRunner(execute);
     else
         execute();
-    m_moreResults = std::move(result.moreRows);
+    if (!result.moreRows.empty()) {
+        Access::ExecResult later;
+        later.moreRows = std::move(result.moreRows);
+        m_nextResult = Access::WholeResultCursor(std::move(later))->takeNextResult();
+    }
     m_rowsAffected = result.rowsAffected;
     m_columns.clear();
     if (result.rows) {
@@ -266,6 +285,7 @@ void TDBReadOnlyQuery::InternalOpen()
 
 void TDBReadOnlyQuery::InternalClose()
 {
+    dropNextResult();
     closeCursor();
     m_columns.clear();
 }

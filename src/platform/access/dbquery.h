@@ -61,10 +61,11 @@ public:
     bool CanModify() const override { return false; }
     // The server's description of a field's column (null when not open).
     const Access::ColumnInfo *ColumnInfo(int fieldIndex) const;
-    // The result sets the last open got after its first one; the caller takes them.
-    std::vector<std::unique_ptr<Access::DriverResult>> TakeMoreResults();
-    // Opens on a result set already read (one taken from another query), running nothing.
-    void OpenResult(std::unique_ptr<Access::DriverResult> Result);
+    // The statement's next result set after the one the last open got (a CALL, several
+    // statements in one text), for OpenCursor; null when none can follow. Taken once.
+    std::unique_ptr<Access::DriverCursor> TakeNextResult();
+    // Opens on a cursor taken from another query (TakeNextResult), running nothing.
+    void OpenCursor(std::unique_ptr<Access::DriverCursor> Cursor);
 
 protected:
     void InternalOpen() override;
@@ -77,6 +78,7 @@ private:
     void runOpen();
     void openCursor();
     void closeCursor();
+    void dropNextResult();
     // Waits for the batch being read in the background and adds its rows.
     void joinBackground(bool notify);
     qint64 takeBatch(std::unique_ptr<Access::DriverResult> batch);
@@ -87,8 +89,8 @@ private:
     QStringList m_sql;
     qint64 m_rowsAffected = -1;
     QList<Access::ColumnInfo> m_columns;
-    std::vector<std::unique_ptr<Access::DriverResult>> m_moreResults;
-    std::unique_ptr<Access::DriverResult> m_givenResult;
+    std::unique_ptr<Access::DriverCursor> m_nextResult;
+    std::unique_ptr<Access::DriverCursor> m_givenCursor;
     std::shared_ptr<TBackgroundFetch> m_background;
     // Receives the background reader's notice on the thread that started it.
     std::unique_ptr<QObject> m_fetchContext;

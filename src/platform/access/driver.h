@@ -74,8 +74,11 @@ public:
     virtual bool isOpen() const = 0;
     // Of a statement without a result set: the rows it affected, -1 when unknown.
     virtual qint64 rowsAffected() const { return -1; }
-    // The result sets after the first (a MySQL CALL), taken once.
-    virtual std::vector<std::unique_ptr<DriverResult>> takeMoreResults() { return {}; }
+    // The statement's next result set (several statements in one text, a MySQL CALL), as a
+    // cursor of its own; taken once, after the first fetch. Null when none can follow; a
+    // cursor that finds no set gives no rows. Where the session holds the results in turn,
+    // its first fetch reads the rows this cursor has not handed out into memory first.
+    virtual std::unique_ptr<DriverCursor> takeNextResult() { return nullptr; }
 };
 
 struct ExecResult;
