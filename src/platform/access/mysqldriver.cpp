@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <optional>
 #include <exception>
+#include <optional>
 
 namespace Access
 {
@@ -205,7 +205,8 @@ public:
             MySQLConnection &c = *connection;
             QMutexLocker lock(&c.m_lock);
             if (m_results->connection) {
-                c.checkUsable();
+                if (!m_started || m_res)
+                    c.checkUsable();
                 if (!m_started)
                     start(false);
                 if (m_res)
