@@ -120,6 +120,7 @@ private slots:
     void errorPlacesCaret();
     void callGivesEveryResultSet();
     void callSetsReadAsShown();
+    void loneQueryStaysOnTheServer();
     void resultReadAsShown_data() { resultTabs_data(); }
     void resultReadAsShown();
     void scriptedKindsReadAsShown_data();
@@ -308,6 +309,24 @@ void TestDesignQueryFrame::callSetsReadAsShown()
         for (qint64 row = 0; row < Rows; ++row)
             QCOMPARE(result->DisplayCell(row, 0).value, QByteArray::number(offset + row + 1));
     }
+}
+
+// A lone query has no set after it, so nothing reads past its rows to look for one: the server
+// still sends them while the page shows the first.
+void TestDesignQueryFrame::loneQueryStaysOnTheServer()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
+    QUORNELL_REQUIRE_CONNECTION(other, QStringLiteral("mysql"), folder);
+    const QString id = queryRows(*conn, QStringLiteral("SELECT CONNECTION_ID()")).value(0);
+    QueryPage page(conn.get());
+    QVERIFY(page.Run(QStringLiteral("SELECT seq, REPEAT('x', 1000) FROM seq_1_to_50000")));
+    QVERIFY(page.Frame->ResultPane->ResultDataSets.at(0)->MoreRows());
+    QCOMPARE(queryRows(*other,
+                       QStringLiteral("SELECT COMMAND FROM information_schema.PROCESSLIST WHERE "
+                                      "ID = %1")
+                           .arg(id)),
+             QStringList{QStringLiteral("Query")});
 }
 
 void TestDesignQueryFrame::resultReadAsShown()

@@ -813,11 +813,14 @@ void TestMySQLDriver::cursorBatches()
     }
     QCOMPARE(sizes, (QList<qint64>{1000, 1000, 500}));
     QVERIFY(!cursor->fetch(1000));
+    QVERIFY(!cursor->takeNextResult());
 
     // Another statement while rows are still arriving: the cursor keeps the rest, the session
     // answers, and no row is lost.
     cursor = c->openCursor(query, true);
     QCOMPARE(cursor->fetch(1000)->rowCount(), 1000);
+    // A lone query has nothing after it: nobody needs to read past its rows to know.
+    QVERIFY(!cursor->takeNextResult());
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 7")), QByteArray("7"));
     std::unique_ptr<DriverResult> rest = cursor->fetch(1000);
     QCOMPARE(rest->rowCount(), 1500);

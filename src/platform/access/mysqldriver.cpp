@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -64,6 +65,63 @@ QString BackslashEscaped(const QString &text, bool backslashes)
     }
     out += u'\'';
     return out;
+}
+
+// One query alone in the text (SELECT, WITH, VALUES, TABLE or a parenthesised query): it gives
+// one result set and nothing after it. Others (a CALL, several statements) may give more.
+bool SingleResult(const QByteArray &sql)
+{
+    QByteArray first;
+    bool ended = false;
+    const char *p = sql.constData(), *end = p + sql.size();
+    while (p < end) {
+        const char c = *p;
+        if ((c == '-' && p + 2 < end && p[1] == '-' && std::isspace(uchar(p[2]))) || c == '#') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (c == '/' && p + 1 < end && p[1] == '*') {
+            // "/*!" comments are run by the server: their text counts.
+            if (p + 2 < end && p[2] == '!')
+                return false;
+            const qsizetype close = sql.indexOf("*/", (p + 2) - sql.constData());
+            p = close < 0 ? end : sql.constData() + close + 2;
+        } else if (c == '\'' || c == '"' || c == '`') {
+            if (ended || first.isEmpty())
+                return false;
+            ++p;
+            while (p < end && *p != c) {
+                if (*p == '\\' && c != '`' && p + 1 < end)
+                    ++p;
+                ++p;
+            }
+            ++p;
+        } else if (c == ';') {
+            ended = true;
+            ++p;
+        } else if (std::isspace(uchar(c))) {
+            ++p;
+        } else {
+            if (ended)
+                return false;
+            if (first.isEmpty()) {
+                if (c == '(')
+                    first = "(";
+                const char *start = p;
+                while (p < end && (std::isalnum(uchar(*p)) || *p == '_'))
+                    ++p;
+                if (p == start && first.isEmpty())
+                    return false;
+                if (p > start)
+                    first = QByteArray(start, p - start).toUpper();
+                if (c == '(')
+                    ++p;
+            } else {
+                ++p;
+            }
+        }
+    }
+    return first == "SELECT" || first == "WITH" || first == "VALUES" || first == "TABLE" ||
+           first == "(";
 }
 
 class MySQLConnection final : public DriverConnection
@@ -154,6 +212,8 @@ struct MySQLConnection::Results {
     };
     // While results may still wait on the session.
     MySQLConnection *connection = nullptr;
+    // Nothing can follow the first result: no cursor waits for what comes after it.
+    bool single = false;
     std::deque<Settled> settled;
 };
 
@@ -222,7 +282,7 @@ public:
     qint64 rowsAffected() const override { return m_hasSet ? -1 : m_affected; }
     std::unique_ptr<DriverCursor> takeNextResult() override
     {
-        if (!m_started || m_nextTaken)
+        if (!m_started || m_nextTaken || m_results->single)
             return nullptr;
         std::optional<QMutexLocker<QMutex>> lock;
         if (MySQLConnection *c = m_results->connection)
@@ -725,6 +785,7 @@ std::unique_ptr<DriverCursor> MySQLConnection::openCursor(const QString &sql, bo
     sendQuery(sql);
     auto results = std::make_shared<Results>();
     results->connection = this;
+    results->single = SingleResult(m_charset.encode(sql));
     m_pending = results.get();
     auto cursor = std::make_unique<Cursor>(std::move(results));
     cursor->start(true);
