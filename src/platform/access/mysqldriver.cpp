@@ -210,8 +210,8 @@ struct MySQLConnection::Results {
         SettledRows rows;
         qint64 affected = -1;
     };
-    // While results may still wait on the session.
-    MySQLConnection *connection = nullptr;
+    // While results may still wait on the session; read without the lock to find it.
+    std::atomic<MySQLConnection *> connection{nullptr};
     // Nothing can follow the first result: no cursor waits for what comes after it.
     bool single = false;
     std::deque<Settled> settled;
@@ -298,10 +298,15 @@ public:
     // past affected.
     void start(bool first)
     {
-        MySQLConnection &c = *m_results->connection;
+        MySQLConnection &c = *m_results->connection.load();
         m_started = true;
         if (c.m_streaming && c.m_streaming != this)
             c.m_streaming->settle(true);
+        if (!m_results->connection) {
+            // A failure ended the set before: nothing follows it.
+            m_open = false;
+            return;
+        }
         MYSQL_RES *res = nullptr;
         try {
             res = c.nextSet(first, m_affected);
@@ -326,7 +331,7 @@ public:
     // (the session closes) dropped, which the next fetch reports.
     void settle(bool keep) noexcept
     {
-        MySQLConnection &c = *m_results->connection;
+        MySQLConnection &c = *m_results->connection.load();
         bool failed = false;
         try {
             if (!keep)
@@ -364,7 +369,7 @@ private:
     }
     std::unique_ptr<DriverResult> readBatch(int count)
     {
-        MySQLConnection &c = *m_results->connection;
+        MySQLConnection &c = *m_results->connection.load();
         auto rows = emptyBatch();
         bool ended = false;
         try {
@@ -399,7 +404,7 @@ private:
     // held. A failure ended the statement: whatever it left on the session is skipped.
     void endSet(bool failed)
     {
-        MySQLConnection &c = *m_results->connection;
+        MySQLConnection &c = *m_results->connection.load();
         c.m_streaming = nullptr;
         if (c.m_mysql)
             c.m_api->free_result(m_res);
