@@ -395,7 +395,7 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
                 auto extra = std::make_unique<TMReadOnlyQuery>(m_connection);
                 extra->BatchRows = BatchRows;
                 extra->SetSQL(sql);
-                extra->OpenCursor(std::move(next));
+                extra->OpenResultCursor(std::move(next));
                 next = extra->TakeNextResult();
                 if (extra->FieldCount() == 0) {
                     rows += std::max<qint64>(0, extra->RowsAffected());

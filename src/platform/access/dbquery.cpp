@@ -52,7 +52,7 @@ std::unique_ptr<Access::DriverCursor> TDBReadOnlyQuery::TakeNextResult()
     return std::move(m_nextResult);
 }
 
-void TDBReadOnlyQuery::OpenCursor(std::unique_ptr<Access::DriverCursor> Cursor)
+void TDBReadOnlyQuery::OpenResultCursor(std::unique_ptr<Access::DriverCursor> Cursor)
 {
     m_givenCursor = std::move(Cursor);
     try {

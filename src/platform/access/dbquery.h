@@ -62,10 +62,10 @@ public:
     // The server's description of a field's column (null when not open).
     const Access::ColumnInfo *ColumnInfo(int fieldIndex) const;
     // The statement's next result set after the one the last open got (a CALL, several
-    // statements in one text), for OpenCursor; null when none can follow. Taken once.
+    // statements in one text), for OpenResultCursor; null when none can follow. Taken once.
     std::unique_ptr<Access::DriverCursor> TakeNextResult();
     // Opens on a cursor taken from another query (TakeNextResult), running nothing.
-    void OpenCursor(std::unique_ptr<Access::DriverCursor> Cursor);
+    void OpenResultCursor(std::unique_ptr<Access::DriverCursor> Cursor);
 
 protected:
     void InternalOpen() override;
