@@ -120,6 +120,8 @@ private slots:
     void errorPlacesCaret();
     void callGivesEveryResultSet();
     void callSetsReadAsShown();
+    void callEndsAfterItsSets_data();
+    void callEndsAfterItsSets();
     void loneQueryStaysOnTheServer();
     void resultReadAsShown_data() { resultTabs_data(); }
     void resultReadAsShown();
@@ -311,6 +313,48 @@ void TestDesignQueryFrame::callSetsReadAsShown()
         for (qint64 row = 0; row < Rows; ++row)
             QCOMPARE(result->DisplayCell(row, 0).value, QByteArray::number(offset + row + 1));
     }
+}
+
+void TestDesignQueryFrame::callEndsAfterItsSets_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("rows changed") << "UPDATE %1 SET v = v + 1"
+                                  << "1 row fetched, 2 rows affected" << false;
+    QTest::newRow("an error") << "SELECT * FROM %1_missing"
+                              << "Error 1146:" << true;
+}
+
+// What a CALL does after its last set reaches the page: the rows it changed join the summary,
+// an error is shown with the tabs of the sets before it. The session is in step afterwards.
+void TestDesignQueryFrame::callEndsAfterItsSets()
+{
+    QFETCH(QString, after);
+    QFETCH(QString, told);
+    QFETCH(bool, fails);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
+    const QString table = uniqueName(QStringLiteral("callend"));
+    const QString proc = uniqueName(QStringLiteral("callend"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (v INT)").arg(table));
+    const auto drop = qScopeGuard([&] {
+        conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc));
+        conn->ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    });
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 VALUES (1), (2)").arg(table));
+    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT 7 AS a; %2; END")
+                         .arg(proc, after.arg(table)));
+    QueryPage page(conn.get());
+    QVERIFY(page.Run(QStringLiteral("CALL %1()").arg(proc)));
+    QCOMPARE(page.TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1")}));
+    QCOMPARE(page.FirstValue(0), QStringLiteral("7"));
+    QVERIFY2(page.Log().contains(told), qPrintable(page.Log()));
+    if (fails)
+        QCOMPARE(page.Frame->ResultPageControl->currentWidget(), page.Frame->MessagesTab);
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT SUM(v) FROM %1").arg(table)),
+             QStringList{fails ? "3" : "5"});
 }
 
 // A lone query has no set after it, so nothing reads past its rows to look for one: the server
