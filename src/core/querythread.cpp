@@ -387,39 +387,34 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
             query->ExecSQL();
         if (Fetch && query->Active() && query->FieldCount() > 0) {
             fetched = std::max<qint64>(fetched, 0) + query->RecordCount();
-            auto more = query->TakeMoreResults();
-            // A batch's later sets are read in batches too; reaching the next one reads the
-            // rest of the one before into memory. What went wrong on the way is raised once
-            // the sets before it are shown.
+            // Every result set of the statement (a CALL, a Sybase or SQL Server batch) gives a
+            // tab of its own, read in batches; opening the next reads what the one before still
+            // holds on the session into memory. What went wrong on the way is raised once the
+            // sets before it are shown.
             std::exception_ptr failure;
-            std::unique_ptr<Access::DriverCursor> next;
-            try {
-                next = query->TakeNextResult();
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            const auto takeNext = [&failure](TMReadOnlyQuery &from) {
+                std::unique_ptr<Access::DriverCursor> next;
+                try {
+                    next = from.TakeNextResult();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                return next;
+            };
+            auto next = takeNext(*query);
             ReportResult(std::move(query));
-            // A statement with several result sets (a CALL) gives a result tab for each.
-            for (auto &rows : more) {
-                if (!rows || rows->columnCount() == 0)
-                    continue;
-                auto extra = std::make_unique<TMReadOnlyQuery>(m_connection);
-                extra->SetSQL(sql);
-                extra->OpenResult(std::move(rows));
-                fetched += extra->RecordCount();
-                ReportResult(std::move(extra));
-            }
             while (next) {
                 auto extra = std::make_unique<TMReadOnlyQuery>(m_connection);
                 extra->BatchRows = BatchRows;
                 extra->SetSQL(sql);
-                extra->OpenCursor(std::exchange(next, nullptr));
-                fetched += extra->RecordCount();
-                try {
-                    next = extra->TakeNextResult();
-                } catch (...) {
-                    failure = std::current_exception();
+                extra->OpenResultCursor(std::exchange(next, nullptr));
+                next = takeNext(*extra);
+                // Statements after the last set: only the rows they affected.
+                if (extra->FieldCount() == 0) {
+                    rows += std::max<qint64>(0, extra->RowsAffected());
+                    continue;
                 }
+                fetched += extra->RecordCount();
                 ReportResult(std::move(extra));
             }
             if (failure)

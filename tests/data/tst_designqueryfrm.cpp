@@ -122,6 +122,10 @@ private slots:
     void errorPlacesCaret_data() { resultTabs_data(); }
     void errorPlacesCaret();
     void callGivesEveryResultSet();
+    void callSetsReadAsShown();
+    void callEndsAfterItsSets_data();
+    void callEndsAfterItsSets();
+    void loneQueryStaysOnTheServer();
     void resultReadAsShown_data() { resultTabs_data(); }
     void resultReadAsShown();
     void scriptedKindsReadAsShown_data();
@@ -267,6 +271,112 @@ void TestDesignQueryFrame::callGivesEveryResultSet()
     QVERIFY2(page.Log().contains(QStringLiteral("3 rows fetched")), qPrintable(page.Log()));
     // The session is in step afterwards.
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5")), QStringList{"5"});
+}
+
+// A CALL whose sets are larger than a batch: each tab gets the first rows at once and the rest
+// as it is read; no row is lost or repeated, and the session answers meanwhile.
+void TestDesignQueryFrame::callSetsReadAsShown()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
+    constexpr int Rows = 20000;
+    const QString proc = uniqueName(QStringLiteral("bigsets"));
+    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1(OUT total INT) BEGIN "
+                                    "SELECT seq FROM seq_1_to_%2; SELECT seq FROM seq_1_to_5 WHERE "
+                                    "seq > 5; SELECT seq + %2, 'b' FROM seq_1_to_%2; "
+                                    "SET total = 42; END")
+                         .arg(proc)
+                         .arg(Rows));
+    const auto drop = qScopeGuard(
+        [&] { conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc)); });
+    QueryPage page(conn.get());
+    page.Page.show();
+    QVERIFY(page.Run(QStringLiteral("CALL %1(@total);\nSELECT @total AS t").arg(proc)));
+    QCOMPARE(page.TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1"),
+                          QStringLiteral("Result 2"), QStringLiteral("Result 3"),
+                          QStringLiteral("Result 4")}));
+    const auto &results = page.Frame->ResultPane->ResultDataSets;
+    // The OUT value arrives after the sets.
+    QCOMPARE(page.FirstValue(3), QStringLiteral("42"));
+    QCOMPARE(results[1]->RecordCount(), 0);
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5")), QStringList{"5"});
+    for (int tab : {1, 3}) {
+        TMReadOnlyQuery *result = results[size_t(tab - 1)].get();
+        QVERIFY2(result->RecordCount() < Rows, qPrintable(QString::number(result->RecordCount())));
+        QVERIFY(result->MoreRows());
+        auto *grid = page.Frame->ResultPageControl->widget(tab)->findChild<TDataSetFrame *>();
+        QVERIFY(grid);
+        page.Frame->ResultPageControl->setCurrentIndex(tab);
+        grid->DataGrid->setFocus();
+        QTest::keyClick(grid->DataGrid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->ReadingAllRows(), 60000);
+        QCOMPARE(result->RecordCount(), Rows);
+        QVERIFY(!result->MoreRows());
+        const qint64 offset = tab == 1 ? 0 : Rows;
+        for (qint64 row = 0; row < Rows; ++row)
+            QCOMPARE(result->DisplayCell(row, 0).value, QByteArray::number(offset + row + 1));
+    }
+}
+
+void TestDesignQueryFrame::callEndsAfterItsSets_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("rows changed") << "UPDATE %1 SET v = v + 1"
+                                  << "1 row fetched, 2 rows affected" << false;
+    QTest::newRow("an error") << "SELECT * FROM %1_missing"
+                              << "Error 1146:" << true;
+}
+
+// What a CALL does after its last set reaches the page: the rows it changed join the summary,
+// an error is shown with the tabs of the sets before it. The session is in step afterwards.
+void TestDesignQueryFrame::callEndsAfterItsSets()
+{
+    QFETCH(QString, after);
+    QFETCH(QString, told);
+    QFETCH(bool, fails);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
+    const QString table = uniqueName(QStringLiteral("callend"));
+    const QString proc = uniqueName(QStringLiteral("callend"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (v INT)").arg(table));
+    const auto drop = qScopeGuard([&] {
+        conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc));
+        conn->ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    });
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 VALUES (1), (2)").arg(table));
+    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT 7 AS a; %2; END")
+                         .arg(proc, after.arg(table)));
+    QueryPage page(conn.get());
+    QVERIFY(page.Run(QStringLiteral("CALL %1()").arg(proc)));
+    QCOMPARE(page.TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1")}));
+    QCOMPARE(page.FirstValue(0), QStringLiteral("7"));
+    QVERIFY2(page.Log().contains(told), qPrintable(page.Log()));
+    if (fails)
+        QCOMPARE(page.Frame->ResultPageControl->currentWidget(), page.Frame->MessagesTab);
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT SUM(v) FROM %1").arg(table)),
+             QStringList{fails ? "3" : "5"});
+}
+
+// A lone query has no set after it, so nothing reads past its rows to look for one: the server
+// still sends them while the page shows the first.
+void TestDesignQueryFrame::loneQueryStaysOnTheServer()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
+    QUORNELL_REQUIRE_CONNECTION(other, QStringLiteral("mysql"), folder);
+    const QString id = queryRows(*conn, QStringLiteral("SELECT CONNECTION_ID()")).value(0);
+    QueryPage page(conn.get());
+    QVERIFY(page.Run(QStringLiteral("SELECT seq, REPEAT('x', 1000) FROM seq_1_to_50000")));
+    QVERIFY(page.Frame->ResultPane->ResultDataSets.at(0)->MoreRows());
+    QCOMPARE(queryRows(*other,
+                       QStringLiteral("SELECT COMMAND FROM information_schema.PROCESSLIST WHERE "
+                                      "ID = %1")
+                           .arg(id)),
+             QStringList{QStringLiteral("Query")});
 }
 
 void TestDesignQueryFrame::resultReadAsShown()

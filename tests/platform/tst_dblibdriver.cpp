@@ -447,7 +447,7 @@ SetsRead readSets(std::unique_ptr<DriverCursor> cursor, int count, int atSet = -
         if (set == atSet && atRow < 0 && use)
             use();
         try {
-            cursor = cursor->nextResult();
+            cursor = cursor->takeNextResult();
         } catch (const EDatabaseError &e) {
             read.failure = e.message();
             cursor.reset();
@@ -1224,7 +1224,7 @@ void TestDBLibDriver::stopInLaterResultSet()
     qint64 seen = 0;
     takeAll(*cursor, 0, seen);
     QCOMPARE(seen, qint64(100));
-    cursor = cursor->nextResult();
+    cursor = cursor->takeNextResult();
     QVERIFY(cursor);
     seen = 0;
     takeRows(cursor->fetch(100).get(), seen);
@@ -1247,7 +1247,7 @@ void TestDBLibDriver::stopInLaterResultSet()
     } catch (const EDatabaseError &e) {
         QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
     }
-    QVERIFY(!cursor->nextResult());
+    QVERIFY(!cursor->takeNextResult());
     QVERIFY(Tds.takeLog().contains(QStringLiteral("attention")));
     QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
     QCOMPARE(Tds.outOfStep, 0);
@@ -1395,7 +1395,7 @@ void TestDBLibDriver::wireResultSets()
     qint64 seen = 0;
     takeAll(*cursor, 100, seen);
     QCOMPARE(seen, qint64(300));
-    cursor = cursor->nextResult();
+    cursor = cursor->takeNextResult();
     QVERIFY(cursor);
     seen = 0;
     takeRows(cursor->fetch(100).get(), seen);
@@ -1426,7 +1426,7 @@ void TestDBLibDriver::wireResultSets()
     } catch (const EDatabaseError &e) {
         QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
     }
-    QVERIFY(!cursor->nextResult());
+    QVERIFY(!cursor->takeNextResult());
     statement();
     const QStringList batches = server.batches();
     QCOMPARE(batches.mid(batches.size() - 10),

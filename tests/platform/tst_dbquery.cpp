@@ -374,14 +374,14 @@ void TestDBQuery::batchResultSets()
     first.SetSQL(sql);
     first.Open();
     QCOMPARE(first.RecordCount(), 1000);
-    second.OpenCursor(first.TakeNextResult());
+    second.OpenResultCursor(first.TakeNextResult());
     QVERIFY(first.MoreRows());
     QCOMPARE(second.FieldCount(), 2);
     QCOMPARE(second.Fields()[0]->FieldName(), QStringLiteral("A"));
     QCOMPARE(second.RecordCount(), 1);
     QVERIFY(second.DisplayCell(0, 1).null);
     QVERIFY(!second.MoreRows());
-    third.OpenCursor(second.TakeNextResult());
+    third.OpenResultCursor(second.TakeNextResult());
     QCOMPARE(third.RecordCount(), 1000);
     try {
         third.TakeNextResult();

@@ -70,6 +70,11 @@ private Q_SLOTS:
     void cursorBatches();
     void insertBulk();
     void cursorFailures();
+    void resultSetsInTurn_data();
+    void resultSetsInTurn();
+    void laterStatementFails_data();
+    void laterStatementFails();
+    void laterSetsStopAndGiveUp();
 
 private:
     ConnectionParams params(std::optional<QString> database = std::nullopt) const;
@@ -885,11 +890,14 @@ void TestMySQLDriver::cursorBatches()
     }
     QCOMPARE(sizes, (QList<qint64>{1000, 1000, 500}));
     QVERIFY(!cursor->fetch(1000));
+    QVERIFY(!cursor->takeNextResult());
 
     // Another statement while rows are still arriving: the cursor keeps the rest, the session
     // answers, and no row is lost.
     cursor = c->openCursor(query, true);
     QCOMPARE(cursor->fetch(1000)->rowCount(), 1000);
+    // A lone query has nothing after it: nobody needs to read past its rows to know.
+    QVERIFY(!cursor->takeNextResult());
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 7")), QByteArray("7"));
     std::unique_ptr<DriverResult> rest = cursor->fetch(1000);
     QCOMPARE(rest->rowCount(), 1500);
@@ -907,7 +915,7 @@ void TestMySQLDriver::cursorBatches()
     c->commit();
     QCOMPARE(cursor->fetch(0)->rowCount(), 2490);
 
-    // Other statements, and a CALL with its several results, come whole.
+    // Other statements come the same way.
     cursor = c->openCursor(QStringLiteral("SHOW VARIABLES LIKE 'version'"), true);
     QCOMPARE(cursor->fetch(0)->rowCount(), 1);
     QVERIFY(!cursor->isOpen());
@@ -938,8 +946,10 @@ void TestMySQLDriver::cursorFailures()
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 3")), QByteArray("3"));
 
     // Stop: a fetch waiting on a slow query ends when cancelled, long before the query would.
-    cursor = c->openCursor(
-        QStringLiteral("SELECT seq, SLEEP(IF(seq = 50, 30, 0)) FROM seq_1_to_100"), true);
+    // Rows wide enough that the server sends those before the slow one without waiting for it.
+    cursor = c->openCursor(QStringLiteral("SELECT seq, REPEAT('x', 2000), SLEEP(IF(seq = 50, 30, "
+                                          "0)) FROM seq_1_to_100"),
+                           true);
     std::thread stopper([&] {
         QThread::msleep(300);
         c->cancel();
@@ -955,6 +965,272 @@ void TestMySQLDriver::cursorFailures()
     QVERIFY(!cursor->isOpen());
     QVERIFY(timer.elapsed() < 20000);
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 4")), QByteArray("4"));
+}
+
+namespace
+{
+
+// How a reader moves from one result set to the next.
+enum class Turn {
+    // Each set to its end, then the next.
+    InOrder,
+    // The next set is opened after the first batch of the one before.
+    NextEarly,
+    // Another statement runs after the first batch of every set.
+    OtherStatement,
+};
+
+// Reads every set of a statement in batches of at most 1,000 rows into `sets`, each as
+// "columns:first-last" of its first column ("columns:" when empty, a "!" after a set that a
+// failure ended), checking that the values run on by one. A statement's results without a
+// set add "affected N". Failures are raised after the rows before them were read.
+void readSets(DriverConnection &c, const QString &sql, Turn turn, QStringList &sets)
+{
+    constexpr int Batch = 1000;
+    std::unique_ptr<DriverCursor> cursor = c.openCursor(sql, true);
+    std::unique_ptr<DriverResult> first = cursor->fetch(Batch);
+    while (cursor) {
+        std::unique_ptr<DriverCursor> next;
+        std::unique_ptr<DriverResult> nextFirst;
+        std::exception_ptr early;
+        auto openNext = [&] {
+            next = cursor->takeNextResult();
+            try {
+                if (next)
+                    nextFirst = next->fetch(Batch);
+            } catch (...) {
+                early = std::current_exception();
+            }
+        };
+        if (!first) {
+            if (cursor->rowsAffected() >= 0)
+                sets << QStringLiteral("affected %1").arg(cursor->rowsAffected());
+        } else {
+            const int columns = first->columnCount();
+            qint64 low = 0, high = 0;
+            auto take = [&](const DriverResult &rows) {
+                // Rows read into memory for another statement come in one piece.
+                if (turn == Turn::InOrder)
+                    QVERIFY(rows.rowCount() <= Batch);
+                QCOMPARE(rows.columnCount(), columns);
+                for (qint64 r = 0; r < rows.rowCount(); ++r) {
+                    const qint64 v = rows.value(r, 0).toLongLong();
+                    if (high)
+                        QCOMPARE(v, high + 1);
+                    else
+                        low = v;
+                    high = v;
+                }
+            };
+            auto text = [&] {
+                return high ? QStringLiteral("%1:%2-%3").arg(columns).arg(low).arg(high)
+                            : QStringLiteral("%1:").arg(columns);
+            };
+            take(*first);
+            if (turn == Turn::NextEarly)
+                openNext();
+            else if (turn == Turn::OtherStatement)
+                QCOMPARE(scalar(c, QStringLiteral("SELECT 7")), QByteArray("7"));
+            try {
+                while (cursor->isOpen())
+                    if (std::unique_ptr<DriverResult> rows = cursor->fetch(Batch))
+                        take(*rows);
+            } catch (...) {
+                sets << text() + u'!';
+                throw;
+            }
+            sets << text();
+        }
+        if (turn != Turn::NextEarly || !first)
+            openNext();
+        if (early)
+            std::rethrow_exception(early);
+        cursor = std::move(next);
+        first = std::move(nextFirst);
+    }
+}
+
+const std::pair<const char *, Turn> Turns[] = {{"in order", Turn::InOrder},
+                                               {"next early", Turn::NextEarly},
+                                               {"other statement", Turn::OtherStatement}};
+
+} // namespace
+
+void TestMySQLDriver::resultSetsInTurn_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<QStringList>("sets");
+    const struct {
+        const char *name;
+        QString sql;
+        QStringList sets;
+    } cases[] = {
+        {"CALL with two large sets and an OUT parameter",
+         QStringLiteral("CALL %1(@out)"),
+         {QStringLiteral("2:1-3000"), QStringLiteral("1:10001-12500"),
+          QStringLiteral("affected 0")}},
+        {"several SELECTs, an empty set between",
+         QStringLiteral("SELECT seq FROM seq_1_to_2500; SELECT seq FROM seq_1_to_5 WHERE seq > 5; "
+                        "DO 1; SELECT seq + 10000, 'x' FROM seq_1_to_2100"),
+         {QStringLiteral("1:1-2500"), QStringLiteral("1:"), QStringLiteral("2:10001-12100")}},
+        {"a set after statements without one",
+         QStringLiteral("INSERT INTO %2 VALUES (1), (2); UPDATE %2 SET id = id; "
+                        "SELECT seq FROM seq_1_to_1500; DELETE FROM %2"),
+         {QStringLiteral("1:1-1500"), QStringLiteral("affected 2")}},
+        {"no set at all",
+         QStringLiteral("INSERT INTO %2 VALUES (1), (2), (3); DELETE FROM %2"),
+         {QStringLiteral("affected 6")}},
+    };
+    for (const auto &c : cases)
+        for (const auto &[turnName, turn] : Turns)
+            QTest::addRow("%s, %s", c.name, turnName) << c.sql << int(turn) << c.sets;
+}
+
+void TestMySQLDriver::resultSetsInTurn()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, turn);
+    QFETCH(QStringList, sets);
+    auto c = connect({{QStringLiteral("CLIENT_MULTI_STATEMENTS"), QStringLiteral("-1")}});
+    const QString table = newTable(QStringLiteral("id INT"));
+    const QString procedure = TestSupport::uniqueName(QStringLiteral("p"));
+    c->execute(QStringLiteral("CREATE PROCEDURE %1(OUT total INT) BEGIN "
+                              "SELECT seq, REPEAT('a', seq % 50) FROM seq_1_to_3000; "
+                              "SELECT seq + 10000 FROM seq_1_to_2500; SET total = 42; END")
+                   .arg(procedure));
+    const QString text =
+        QString(sql).replace(QLatin1String("%1"), procedure).replace(QLatin1String("%2"), table);
+    QStringList got;
+    const auto failure = errorOf([&] { readSets(*c, text, Turn(turn), got); });
+    QVERIFY2(!failure, failure ? qPrintable(failure->message()) : "");
+    QCOMPARE(got, sets);
+    // The session is in step, and a CALL's OUT value arrived.
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QByteArray("0"));
+    if (sql.startsWith(QLatin1String("CALL")))
+        QCOMPARE(scalar(*c, QStringLiteral("SELECT @out")), QByteArray("42"));
+    c->execute(QStringLiteral("DROP PROCEDURE %1").arg(procedure));
+}
+
+void TestMySQLDriver::laterStatementFails_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<QStringList>("sets");
+    const struct {
+        const char *name;
+        QString sql;
+        QStringList sets;
+    } cases[] = {
+        {"second statement",
+         QStringLiteral("SELECT seq FROM seq_1_to_2500; SELECT * FROM %1_none; SELECT 1"),
+         {QStringLiteral("1:1-2500")}},
+        {"inside a CALL after a set", QStringLiteral("CALL %1()"), {QStringLiteral("1:1-2200")}},
+        {"within the second set",
+         QStringLiteral("SELECT seq FROM seq_1_to_1200; SELECT t.seq, IF(t.seq = 1500, (SELECT "
+                        "s.seq FROM seq_1_to_2 s WHERE s.seq <= t.seq), t.seq) FROM "
+                        "seq_1_to_3000 t; SELECT 1"),
+         {QStringLiteral("1:1-1200"), QStringLiteral("2:1-1499!")}},
+    };
+    for (const auto &c : cases)
+        for (const auto &[turnName, turn] : Turns)
+            QTest::addRow("%s, %s", c.name, turnName) << c.sql << int(turn) << c.sets;
+}
+
+// The rows before a failing statement all arrive first; then its error, as a whole read tells
+// it; the session stays usable.
+void TestMySQLDriver::laterStatementFails()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, turn);
+    QFETCH(QStringList, sets);
+    auto c = connect({{QStringLiteral("CLIENT_MULTI_STATEMENTS"), QStringLiteral("-1")}});
+    const QString procedure = TestSupport::uniqueName(QStringLiteral("p"));
+    c->execute(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT seq FROM seq_1_to_2200; "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'second fails'; END")
+                   .arg(procedure));
+    const QString text = QString(sql).replace(QLatin1String("%1"), procedure);
+    const auto whole = errorOf([&] { c->execute(text); });
+    QVERIFY(whole);
+
+    QStringList got;
+    const auto failure = errorOf([&] { readSets(*c, text, Turn(turn), got); });
+    QVERIFY2(failure, qPrintable(got.join(u' ')));
+    QCOMPARE(failure->ErrorCode, whole->ErrorCode);
+    QCOMPARE(failure->message(), whole->message());
+    QCOMPARE(got, sets);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 3")), QByteArray("3"));
+    c->execute(QStringLiteral("DROP PROCEDURE %1").arg(procedure));
+}
+
+// Stop ends a fetch waiting in a later set; a cursor given up between sets, or with the next
+// set still wanted, leaves the session in step; closing the session ends a set not yet read.
+void TestMySQLDriver::laterSetsStopAndGiveUp()
+{
+    auto c = connect({{QStringLiteral("CLIENT_MULTI_STATEMENTS"), QStringLiteral("-1")}});
+    // Rows wide enough that the server sends those before the slow one without waiting for it.
+    const QString slow =
+        QStringLiteral("SELECT seq FROM seq_1_to_2000; SELECT seq, REPEAT('x', 2000), "
+                       "SLEEP(IF(seq = 50, 30, 0)) FROM seq_1_to_100");
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(slow, true);
+    while (cursor->isOpen())
+        cursor->fetch(1000);
+    cursor = cursor->takeNextResult();
+    QVERIFY(cursor);
+    QCOMPARE(cursor->fetch(10)->rowCount(), 10);
+    std::thread stopper([&] {
+        QThread::msleep(300);
+        c->cancel();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    // The server ends an interrupted SLEEP early, with or without an error.
+    errorOf([&] {
+        while (cursor->isOpen())
+            cursor->fetch(10);
+    });
+    stopper.join();
+    QVERIFY(!cursor->isOpen());
+    QVERIFY(timer.elapsed() < 20000);
+    cursor.reset();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 4")), QByteArray("4"));
+
+    const QString twoSets =
+        QStringLiteral("SELECT seq FROM seq_1_to_3000; SELECT seq + 10000 FROM seq_1_to_1500");
+    // Given up part way, nobody wanting the next set.
+    cursor = c->openCursor(twoSets, true);
+    QCOMPARE(cursor->fetch(10)->rowCount(), 10);
+    cursor.reset();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 5")), QByteArray("5"));
+    // Given up part way while the next set is wanted: that set still arrives whole.
+    cursor = c->openCursor(twoSets, true);
+    QCOMPARE(cursor->fetch(10)->rowCount(), 10);
+    std::unique_ptr<DriverCursor> next = cursor->takeNextResult();
+    QVERIFY(next);
+    QVERIFY(!cursor->takeNextResult());
+    cursor.reset();
+    std::unique_ptr<DriverResult> rows = next->fetch(0);
+    QCOMPARE(rows->rowCount(), 1500);
+    QCOMPARE(rows->value(0, 0), QByteArray("10001"));
+    QCOMPARE(rows->value(1499, 0), QByteArray("11500"));
+    next.reset();
+    // Between sets, the next one not yet taken.
+    cursor = c->openCursor(twoSets, true);
+    while (cursor->isOpen())
+        cursor->fetch(0);
+    cursor.reset();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 6")), QByteArray("6"));
+    // The session closes before the next set is read: its fetch says so.
+    cursor = c->openCursor(twoSets, true);
+    QCOMPARE(cursor->fetch(10)->rowCount(), 10);
+    next = cursor->takeNextResult();
+    c->close();
+    QVERIFY(errorOf([&] {
+        while (cursor->isOpen())
+            cursor->fetch(1000);
+    }));
+    QVERIFY(errorOf([&] { next->fetch(1000); }));
+    QVERIFY(!next->isOpen());
 }
 
 QTEST_APPLESS_MAIN(TestMySQLDriver)

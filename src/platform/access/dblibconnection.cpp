@@ -128,7 +128,7 @@ public:
     }
     bool isOpen() const override { return m_open; }
 
-    std::unique_ptr<DriverCursor> nextResult() override
+    std::unique_ptr<DriverCursor> takeNextResult() override
     {
         std::shared_ptr<Batch> batch = std::move(m_batch);
         if (!batch)
@@ -478,7 +478,7 @@ bool DBLibConnection::startSet(Reading &reading)
     reading.columns.clear();
     reading.types.clear();
     reading.rowsPending = false;
-    if (!nextResult(reading))
+    if (!nextResultOf(reading))
         return false;
     const int n = m_api->numcols(m_proc);
     for (int i = 1; i <= n; ++i) {
@@ -509,7 +509,7 @@ bool DBLibConnection::failing(const Reading &reading) const
 }
 
 // Moves to the next result with columns; false at the end of the batch.
-bool DBLibConnection::nextResult(Reading &reading)
+bool DBLibConnection::nextResultOf(Reading &reading)
 {
     for (;;) {
         const RETCODE rc = m_api->results(m_proc);
@@ -601,7 +601,7 @@ void DBLibConnection::finish(Reading &reading)
         // Results after a failure are read past, so the rest of the batch still runs (a set
         // already reached first); a stop leaves them to the cancel.
         bool atSet = std::exchange(reading.rowsPending, false);
-        while (!m_stop && (std::exchange(atSet, false) || nextResult(reading))) {
+        while (!m_stop && (std::exchange(atSet, false) || nextResultOf(reading))) {
             STATUS s;
             do
                 s = m_api->nextrow(m_proc);

@@ -33,7 +33,7 @@ public:
     void close() override;
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
-    // Each result set of the batch is read as its cursor is fetched (nextResult gives the next
+    // Each result set of the batch is read as its cursor is fetched (takeNextResult gives the next
     // one). The session takes nothing else while results are pending: anything else first
     // reads the rest of the batch into memory (settleReading); a cursor given up part way
     // cancels the rest.
@@ -70,7 +70,7 @@ private:
     ExecResult run(const QString &sql);
     // Sends the batch and moves to its first result set; a batch without one is finished.
     void start(const QString &sql, Batch &batch);
-    bool nextResult(Reading &reading);
+    bool nextResultOf(Reading &reading);
     // Moves to the next result with columns and takes its columns; false at the end.
     bool startSet(Reading &reading);
     // Something went wrong in the batch so far (or it was stopped).

@@ -47,34 +47,28 @@ const Access::ColumnInfo *TDBReadOnlyQuery::ColumnInfo(int fieldIndex) const
     return fieldIndex >= 0 && fieldIndex < m_columns.size() ? &m_columns[fieldIndex] : nullptr;
 }
 
-std::vector<std::unique_ptr<Access::DriverResult>> TDBReadOnlyQuery::TakeMoreResults()
-{
-    return std::exchange(m_moreResults, {});
-}
-
-void TDBReadOnlyQuery::OpenResult(std::unique_ptr<Access::DriverResult> Result)
-{
-    m_givenResult = std::move(Result);
-    Open();
-}
-
 std::unique_ptr<Access::DriverCursor> TDBReadOnlyQuery::TakeNextResult()
 {
     if (m_background)
         joinBackground(true);
     if (m_cursor) {
         Lock lock(connection().SessionLock());
-        return m_cursor->nextResult();
+        return m_cursor->takeNextResult();
     }
     if (m_nextFailure)
         std::rethrow_exception(std::exchange(m_nextFailure, nullptr));
-    return std::move(m_nextCursor);
+    return std::move(m_nextResult);
 }
 
-void TDBReadOnlyQuery::OpenCursor(std::unique_ptr<Access::DriverCursor> Cursor)
+void TDBReadOnlyQuery::OpenResultCursor(std::unique_ptr<Access::DriverCursor> Cursor)
 {
     m_givenCursor = std::move(Cursor);
-    Open();
+    try {
+        Open();
+    } catch (...) {
+        m_givenCursor.reset();
+        throw;
+    }
 }
 
 struct TDBReadOnlyQuery::TBackgroundFetch {
@@ -104,10 +98,11 @@ void TDBReadOnlyQuery::closeCursor()
         m_background->notify = nullptr;
         joinBackground(false);
     }
-    if (m_cursor || m_nextCursor) {
+    if (m_cursor || m_nextResult) {
         Lock lock(connection().SessionLock());
+        // The next set first, so that the cursor it follows knows nobody reads on.
+        m_nextResult.reset();
         m_cursor.reset();
-        m_nextCursor.reset();
     }
     m_nextFailure = nullptr;
     if (m_cursorLock.owns_lock())
@@ -122,13 +117,13 @@ void TDBReadOnlyQuery::retireCursor()
     try {
         if (!Unidirectional) {
             Lock lock(connection().SessionLock());
-            next = m_cursor->nextResult();
+            next = m_cursor->takeNextResult();
         }
     } catch (...) {
         failure = std::current_exception();
     }
     closeCursor();
-    m_nextCursor = std::move(next);
+    m_nextResult = std::move(next);
     m_nextFailure = failure;
 }
 
@@ -140,14 +135,12 @@ void TDBReadOnlyQuery::openCursor()
     std::unique_ptr<Access::DriverResult> first;
     try {
         Lock lock(connection().SessionLock());
-        if (m_givenCursor)
-            m_cursor = std::move(m_givenCursor);
-        else if (Unidirectional && BulkRead)
+        m_cursor = std::move(m_givenCursor);
+        if (!m_cursor && Unidirectional && BulkRead)
             m_cursor = connection().OpenBulkReader(SQLText());
         if (!m_cursor)
             m_cursor = connection().OpenCursor(SQLText(), !Unidirectional);
         first = m_cursor->fetch(BatchRows);
-        m_moreResults = m_cursor->takeMoreResults();
     } catch (...) {
         closeCursor();
         throw;
@@ -329,20 +322,22 @@ qint64 TDBReadOnlyQuery::joinBackground(bool notify, bool readAhead)
 
 void TDBReadOnlyQuery::runOpen()
 {
-    if ((BatchRows > 0 || m_givenCursor) && !m_givenResult) {
+    if (BatchRows > 0 || m_givenCursor) {
         openCursor();
         return;
     }
     closeCursor();
     Access::ExecResult result;
     const auto execute = [&] { result = connection().Execute(SQLText()); };
-    if (m_givenResult)
-        result.rows = std::move(m_givenResult);
-    else if (StatementRunner)
+    if (StatementRunner)
         StatementRunner(execute);
     else
         execute();
-    m_moreResults = std::move(result.moreRows);
+    if (!result.moreRows.empty()) {
+        Access::ExecResult later;
+        later.moreRows = std::move(result.moreRows);
+        m_nextResult = Access::WholeResultCursor(std::move(later))->takeNextResult();
+    }
     m_rowsAffected = result.rowsAffected;
     m_columns.clear();
     if (result.rows) {

@@ -63,16 +63,14 @@ public:
     bool CanModify() const override { return false; }
     // The server's description of a field's column (null when not open).
     const Access::ColumnInfo *ColumnInfo(int fieldIndex) const;
-    // The result sets the last open got after its first one; the caller takes them.
-    std::vector<std::unique_ptr<Access::DriverResult>> TakeMoreResults();
-    // Opens on a result set already read (one taken from another query), running nothing.
-    void OpenResult(std::unique_ptr<Access::DriverResult> Result);
-    // The next result set of the last open's statement (a Sybase or SQL Server batch gives
-    // several), still to be read in batches; null when none is left. Rows of this query not yet
-    // read are read into memory first, and it still fetches them.
+    // The statement's next result set after the one the last open got (a CALL, several
+    // statements in one text, a Sybase or SQL Server batch), for OpenResultCursor; null when
+    // none can follow. Taken once. Rows of this query not yet read stay its own: they are read
+    // into memory when the next set needs the session. Raises what went wrong on the way.
     std::unique_ptr<Access::DriverCursor> TakeNextResult();
-    // Opens on a result set taken from another query, reading it as BatchRows says.
-    void OpenCursor(std::unique_ptr<Access::DriverCursor> Cursor);
+    // Opens on a cursor taken from another query (TakeNextResult), running nothing, and reads
+    // it as BatchRows says.
+    void OpenResultCursor(std::unique_ptr<Access::DriverCursor> Cursor);
 
 protected:
     void InternalOpen() override;
@@ -101,10 +99,9 @@ private:
     QStringList m_sql;
     qint64 m_rowsAffected = -1;
     QList<Access::ColumnInfo> m_columns;
-    std::vector<std::unique_ptr<Access::DriverResult>> m_moreResults;
-    std::unique_ptr<Access::DriverResult> m_givenResult;
     std::unique_ptr<Access::DriverCursor> m_givenCursor;
-    std::unique_ptr<Access::DriverCursor> m_nextCursor;
+    // The next set, taken when this query's rows ran out, or what went wrong taking it.
+    std::unique_ptr<Access::DriverCursor> m_nextResult;
     std::exception_ptr m_nextFailure;
     std::shared_ptr<TBackgroundFetch> m_background;
     // Receives the background reader's notice on the thread that started it.

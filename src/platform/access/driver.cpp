@@ -82,9 +82,15 @@ public:
     std::unique_ptr<DriverResult> fetch(int) override { return std::move(m_rows); }
     bool isOpen() const override { return m_rows != nullptr; }
     qint64 rowsAffected() const override { return m_rowsAffected; }
-    std::vector<std::unique_ptr<DriverResult>> takeMoreResults() override
+    std::unique_ptr<DriverCursor> takeNextResult() override
     {
-        return std::exchange(m_moreRows, {});
+        if (m_moreRows.empty())
+            return nullptr;
+        ExecResult next;
+        next.rows = std::move(m_moreRows.front());
+        m_moreRows.erase(m_moreRows.begin());
+        next.moreRows = std::exchange(m_moreRows, {});
+        return WholeResultCursor(std::move(next));
     }
 
 private:

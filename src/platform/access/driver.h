@@ -75,13 +75,14 @@ public:
     virtual bool isOpen() const = 0;
     // Of a statement without a result set: the rows it affected, -1 when unknown.
     virtual qint64 rowsAffected() const { return -1; }
-    // The result sets after the first (a MySQL CALL), taken once.
-    virtual std::vector<std::unique_ptr<DriverResult>> takeMoreResults() { return {}; }
-    // The statement's next result set (a Sybase or SQL Server batch gives several), read in
-    // batches as this one; null when none is left. Taken once. Rows of this cursor not yet
-    // fetched are read into memory first, and it still hands them out. Raises what went wrong
-    // on the way to the next set.
-    virtual std::unique_ptr<DriverCursor> nextResult() { return nullptr; }
+    // The statement's next result set (several statements in one text, a CALL, a Sybase or SQL
+    // Server batch), as a cursor of its own, read in batches as this one; taken once, after
+    // the first fetch. Null when none can follow; a cursor that finds no set gives no rows
+    // (its rowsAffected counts what the statements after the last set changed). Where the
+    // session holds the results in turn, the rows this cursor has not handed out are read into
+    // memory first (here, or at the next cursor's first fetch), and it still hands them out.
+    // What went wrong on the way to the next set is raised here or by that first fetch.
+    virtual std::unique_ptr<DriverCursor> takeNextResult() { return nullptr; }
 };
 
 struct ExecResult;

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <deque>
 #include <exception>
+#include <optional>
 
 namespace Access
 {
@@ -66,10 +68,9 @@ QString BackslashEscaped(const QString &text, bool backslashes)
     return out;
 }
 
-// One query read row by row as it arrives: SELECT, WITH, VALUES, TABLE or a parenthesised
-// query, alone in the text. Others (a CALL's several result sets, several statements) are read
-// whole.
-bool StreamedQuery(const QByteArray &sql)
+// One query alone in the text (SELECT, WITH, VALUES, TABLE or a parenthesised query): it gives
+// one result set and nothing after it. Others (a CALL, several statements) may give more.
+bool SingleResult(const QByteArray &sql)
 {
     QByteArray first;
     bool ended = false;
@@ -151,11 +152,19 @@ public:
 
 private:
     class Cursor;
+    struct Results;
 
     // Everything below runs with m_lock held.
-    // A result still arriving row by row is read to its end (kept by its cursor) before
-    // anything else is sent: the session takes nothing else while it streams.
+    // The session takes nothing else while a statement's results arrive: the rest of a result
+    // set being read, and the results after it, are read into memory (kept by their cursors)
+    // before anything else is sent.
     void settleStreaming();
+    void settlePending(Results &results);
+    // Moves to the statement's next result set (from the current result when `first`), adding
+    // up the rows the results without a set affected. Null when the statement has no more.
+    MYSQL_RES *nextSet(bool first, qint64 &affected);
+    // The statement's results are all read: the session is free.
+    void finishStatement();
     void sendQuery(const QString &sql);
     // Reads the results of the statement sent into `out`, from the current one on.
     void collectResults(ExecResult &out);
@@ -191,78 +200,146 @@ private:
     std::mutex m_cancelLock;
     unsigned long m_threadId = 0;
     ConnectionParams m_cancelParams;
-    // The cursor whose result is arriving on the session (mysql_use_result), if any.
+    // The cursor whose result set is arriving on the session (mysql_use_result), if any.
     Cursor *m_streaming = nullptr;
     // The session has MariaDB's bulk execute; its prepared INSERT once used.
     std::atomic<bool> m_bulkCapable{false};
     std::unique_ptr<MySQLBulkInsert> m_bulk;
+    // The statement whose results are still on the session, between or within result sets.
+    Results *m_pending = nullptr;
 };
 
-// A query's rows read from the wire as they are fetched. While it streams, the session holds
-// its result; another statement first reads the rest into the cursor (settleStreaming), so
-// the cursor hands those out from memory afterwards.
+// The results of one statement (several statements in one text, a CALL), shared by the cursors
+// of its result sets. What the session held when it was wanted for something else is kept
+// here in order, each set with the rows the results before it affected.
+struct MySQLConnection::Results {
+    struct Settled {
+        SettledRows rows;
+        qint64 affected = -1;
+    };
+    // While results may still wait on the session; read without the lock to find it.
+    std::atomic<MySQLConnection *> connection{nullptr};
+    // Nothing can follow the first result: no cursor waits for what comes after it.
+    bool single = false;
+    std::deque<Settled> settled;
+};
+
+// One result set's rows read from the wire as they are fetched. While it streams, the session
+// holds its result; another statement first reads the rest into the cursor (settleStreaming),
+// so the cursor hands those out from memory afterwards. The cursor of the statement's next
+// result set reaches the session at its first fetch, after this one's rows.
 class MySQLConnection::Cursor final : public DriverCursor
 {
 public:
-    Cursor(MySQLConnection &connection, MYSQL_RES *res)
-        : m_connection(&connection), m_res(res),
-          m_columns(
-              NewMySQLResult(*connection.m_api, res, connection.m_mbMaxLen, connection.m_charset)),
-          m_convert(!connection.m_charset.isUtf8())
-    {
-        connection.m_streaming = this;
-    }
+    explicit Cursor(std::shared_ptr<Results> results) : m_results(std::move(results)) {}
     ~Cursor() override
     {
-        if (!m_connection)
+        MySQLConnection *connection = m_results->connection;
+        if (!connection)
             return;
-        QMutexLocker lock(&m_connection->m_lock);
+        MySQLConnection &c = *connection;
+        QMutexLocker lock(&c.m_lock);
+        if (!m_results->connection)
+            return;
+        // Nobody can ask for the results after this one.
+        const bool last = m_results.use_count() == 1;
         try {
-            // The rest of the rows is read past (the client library has no other way); the
-            // server is asked to stop sending first, so a long result is not read to its end.
-            try {
-                m_connection->cancel();
-            } catch (...) {
+            if (m_res) {
+                // The rest of the rows is read past (the client library has no other way);
+                // the server is asked to stop sending first, so a long result is not read to
+                // its end.
+                if (last) {
+                    try {
+                        c.cancel();
+                    } catch (...) {
+                    }
+                }
+                endSet(false);
             }
-            end();
+            if (last) {
+                c.drainResults();
+                c.finishStatement();
+            }
         } catch (...) {
             // Nobody asks for these rows any more.
         }
+        m_results.reset();
     }
 
     std::unique_ptr<DriverResult> fetch(int count) override
     {
-        if (m_connection) {
-            MySQLConnection &c = *m_connection;
+        if (MySQLConnection *connection = m_results->connection) {
+            MySQLConnection &c = *connection;
             QMutexLocker lock(&c.m_lock);
-            c.checkUsable();
-            auto rows = emptyBatch();
-            bool ended = false;
-            try {
-                ended = ReadMySQLRows(*c.m_api, m_res, *rows, c.m_charset, count,
-                                      count > 0 ? 0 : CursorBatchBytes);
-                if (ended && c.m_api->errno_(c.m_mysql))
-                    c.raiseError();
-            } catch (...) {
-                m_open = false;
-                end();
-                throw;
+            if (m_results->connection) {
+                if (!m_started || m_res)
+                    c.checkUsable();
+                if (!m_started)
+                    start(false);
+                if (m_res)
+                    return readBatch(count);
             }
-            if (ended) {
-                m_open = false;
-                end();
-            }
-            return rows;
         }
+        if (!m_started)
+            startFromMemory();
         return m_settled.take(m_open);
     }
     bool isOpen() const override { return m_open; }
+    // Counted only by a cursor that found no set: the page tells the rows of a set instead.
+    qint64 rowsAffected() const override { return m_hasSet ? -1 : m_affected; }
+    std::unique_ptr<DriverCursor> takeNextResult() override
+    {
+        if (!m_started || m_nextTaken || m_results->single)
+            return nullptr;
+        std::optional<QMutexLocker<QMutex>> lock;
+        if (MySQLConnection *c = m_results->connection)
+            lock.emplace(&c->m_lock);
+        if (!m_results->connection && m_results->settled.empty())
+            return nullptr;
+        m_nextTaken = true;
+        return std::make_unique<Cursor>(m_results);
+    }
+
+    // Moves the session to this cursor's result set, after the one before it; with the lock
+    // held. Without a further set the cursor ends at once, with the rows the results it read
+    // past affected.
+    void start(bool first)
+    {
+        MySQLConnection &c = *m_results->connection.load();
+        m_started = true;
+        if (c.m_streaming && c.m_streaming != this)
+            c.m_streaming->settle(true);
+        if (!m_results->connection) {
+            // A failure ended the set before: nothing follows it.
+            m_open = false;
+            return;
+        }
+        MYSQL_RES *res = nullptr;
+        try {
+            res = c.nextSet(first, m_affected);
+        } catch (...) {
+            m_open = false;
+            c.finishStatement();
+            throw;
+        }
+        if (!res) {
+            m_open = false;
+            c.finishStatement();
+            return;
+        }
+        m_res = res;
+        m_hasSet = true;
+        m_columns = NewMySQLResult(*c.m_api, res, c.m_mbMaxLen, c.m_charset);
+        m_convert = !c.m_charset.isUtf8();
+        c.m_streaming = this;
+    }
 
     // The session is wanted for something else: the remaining rows are read into memory, or
     // (the session closes) dropped, which the next fetch reports.
     void settle(bool keep) noexcept
     {
-        MySQLConnection &c = *m_connection;
+        MySQLConnection &c = *m_results->connection.load();
+        bool failed = false;
         try {
             if (!keep)
                 throw EDatabaseError(QStringLiteral("The connection was closed before the whole "
@@ -275,14 +352,54 @@ public:
         } catch (...) {
             // Told when the rows before the failure have been handed out.
             m_settled.failure = std::current_exception();
+            failed = true;
         }
         try {
-            end();
+            endSet(failed && keep);
         } catch (...) {
         }
     }
 
 private:
+    void startFromMemory()
+    {
+        m_started = true;
+        if (m_results->settled.empty()) {
+            m_open = false;
+            return;
+        }
+        Results::Settled next = std::move(m_results->settled.front());
+        m_results->settled.pop_front();
+        m_affected = next.affected;
+        m_hasSet = next.rows.rows != nullptr;
+        m_settled = std::move(next.rows);
+    }
+    std::unique_ptr<DriverResult> readBatch(int count)
+    {
+        MySQLConnection &c = *m_results->connection.load();
+        auto rows = emptyBatch();
+        bool ended = false;
+        try {
+            ended = ReadMySQLRows(*c.m_api, m_res, *rows, c.m_charset, count,
+                                  count > 0 ? 0 : CursorBatchBytes);
+            if (ended && c.m_api->errno_(c.m_mysql))
+                c.raiseError();
+        } catch (...) {
+            endSet(true);
+            // The rows before the failure are handed out first.
+            if (rows->rowCount() > 0) {
+                m_settled.failure = std::current_exception();
+                return rows;
+            }
+            m_open = false;
+            throw;
+        }
+        if (ended) {
+            m_open = false;
+            endSet(false);
+        }
+        return rows;
+    }
     std::unique_ptr<MySQLResult> emptyBatch() const
     {
         QList<ColumnInfo> columns;
@@ -290,31 +407,122 @@ private:
             columns.append(m_columns->column(i));
         return std::make_unique<MySQLResult>(std::move(columns), m_convert);
     }
-    // Frees the result and lets the session go; with the lock held.
-    void end()
+    // Frees the result set and lets the session go on to the next result; with the lock
+    // held. A failure ended the statement: whatever it left on the session is skipped.
+    void endSet(bool failed)
     {
-        MySQLConnection &c = *m_connection;
-        m_connection = nullptr;
+        MySQLConnection &c = *m_results->connection.load();
         c.m_streaming = nullptr;
         if (c.m_mysql)
             c.m_api->free_result(m_res);
         m_res = nullptr;
-        c.drainResults();
+        if (failed) {
+            c.drainResults();
+            c.finishStatement();
+        }
         c.noteEscapingMode();
     }
 
-    MySQLConnection *m_connection; // while the result streams
-    MYSQL_RES *m_res;
+    std::shared_ptr<Results> m_results;
+    MYSQL_RES *m_res = nullptr; // while this set's rows arrive on the session
     std::unique_ptr<MySQLResult> m_columns;
-    bool m_convert;
+    bool m_convert = false;
     SettledRows m_settled;
+    bool m_started = false;
     bool m_open = true;
+    bool m_nextTaken = false;
+    bool m_hasSet = false;
+    qint64 m_affected = -1;
 };
 
 void MySQLConnection::settleStreaming()
 {
     if (m_streaming)
         m_streaming->settle(true);
+    if (m_pending)
+        settlePending(*m_pending);
+}
+
+void MySQLConnection::settlePending(Results &results)
+{
+    const MySQLApi &api = *m_api;
+    for (;;) {
+        Results::Settled next;
+        MYSQL_RES *res = nullptr;
+        try {
+            res = nextSet(false, next.affected);
+        } catch (...) {
+            next.rows.failure = std::current_exception();
+            results.settled.push_back(std::move(next));
+            break;
+        }
+        if (!res) {
+            if (next.affected >= 0)
+                results.settled.push_back(std::move(next));
+            break;
+        }
+        bool failed = false;
+        try {
+            struct Free {
+                const MySQLApi &api;
+                MYSQL_RES *res;
+                ~Free() { api.free_result(res); }
+            } guard{api, res};
+            next.rows.rows = ReadMySQLResult(api, res, m_mbMaxLen, m_charset);
+            if (api.errno_(m_mysql))
+                raiseError();
+        } catch (...) {
+            next.rows.failure = std::current_exception();
+            failed = true;
+        }
+        results.settled.push_back(std::move(next));
+        if (failed) {
+            drainResults();
+            break;
+        }
+    }
+    finishStatement();
+}
+
+MYSQL_RES *MySQLConnection::nextSet(bool first, qint64 &affected)
+{
+    const MySQLApi &api = *m_api;
+    try {
+        if (!first) {
+            const int next = api.next_result(m_mysql);
+            if (next < 0)
+                return nullptr;
+            if (next > 0)
+                raiseError();
+        }
+        for (;;) {
+            if (api.field_count(m_mysql) > 0) {
+                MYSQL_RES *res = api.use_result(m_mysql);
+                if (!res)
+                    raiseError();
+                return res;
+            }
+            const my_ulonglong n = api.affected_rows(m_mysql);
+            if (n != my_ulonglong(-1))
+                affected = std::max<qint64>(affected, 0) + qint64(n);
+            const int next = api.next_result(m_mysql);
+            if (next < 0)
+                return nullptr;
+            if (next > 0)
+                raiseError();
+        }
+    } catch (...) {
+        drainResults();
+        throw;
+    }
+}
+
+void MySQLConnection::finishStatement()
+{
+    if (m_pending)
+        m_pending->connection = nullptr;
+    m_pending = nullptr;
+    noteEscapingMode();
 }
 
 bool MySQLConnection::cancel()
@@ -460,6 +668,14 @@ void MySQLConnection::closeSession()
         m_streaming->settle(false);
     m_bulk.reset();
     m_bulkCapable = false;
+    if (m_pending) {
+        Results::Settled closed;
+        closed.rows.failure = std::make_exception_ptr(EDatabaseError(
+            QStringLiteral("The connection was closed before the whole result was read")));
+        m_pending->settled.push_back(std::move(closed));
+        m_pending->connection = nullptr;
+        m_pending = nullptr;
+    }
     {
         std::lock_guard cancelGuard(m_cancelLock);
         m_threadId = 0;
@@ -581,27 +797,17 @@ void MySQLConnection::collectResults(ExecResult &out)
     noteEscapingMode();
 }
 
-std::unique_ptr<DriverCursor> MySQLConnection::openCursor(const QString &sql, bool hold)
+std::unique_ptr<DriverCursor> MySQLConnection::openCursor(const QString &sql, bool)
 {
-    if (!StreamedQuery(m_charset.encode(sql)))
-        return DriverConnection::openCursor(sql, hold);
     QMutexLocker lock(&m_lock);
     sendQuery(sql);
-    if (m_api->field_count(m_mysql) > 0) {
-        MYSQL_RES *res = m_api->use_result(m_mysql);
-        if (!res) {
-            try {
-                raiseError();
-            } catch (...) {
-                drainResults();
-                throw;
-            }
-        }
-        return std::make_unique<Cursor>(*this, res);
-    }
-    ExecResult out;
-    collectResults(out);
-    return WholeResultCursor(std::move(out));
+    auto results = std::make_shared<Results>();
+    results->connection = this;
+    results->single = SingleResult(m_charset.encode(sql));
+    m_pending = results.get();
+    auto cursor = std::make_unique<Cursor>(std::move(results));
+    cursor->start(true);
+    return cursor;
 }
 
 // Text must reach the server as the statements' text does: as UTF-8, unconverted.

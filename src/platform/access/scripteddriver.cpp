@@ -454,7 +454,7 @@ public:
         return batch;
     }
     bool isOpen() const override { return m_open; }
-    std::unique_ptr<DriverCursor> nextResult() override;
+    std::unique_ptr<DriverCursor> takeNextResult() override;
 
 private:
     static constexpr qint64 BatchRows = 1000;
@@ -710,7 +710,7 @@ private:
 
 namespace
 {
-std::unique_ptr<DriverCursor> ScriptedCursor::nextResult()
+std::unique_ptr<DriverCursor> ScriptedCursor::takeNextResult()
 {
     return ScriptedConnection::laterCursor(std::exchange(m_later, {}));
 }

@@ -89,7 +89,7 @@ public:
     // Server kinds hand a result to a cursor in batches, as their drivers do.
     ScriptedReply &failAfter(qint64 rows, const QString &message, int code = 0);
     // Of a rows reply: a later result set of the same statement (a Sybase or SQL Server batch
-    // gives several). A cursor reaches it through nextResult, a whole read gives it among the
+    // gives several). A cursor reaches it through takeNextResult, a whole read gives it among the
     // later rows; an error reply fails the move to it, a reply without rows is passed over.
     ScriptedReply &then(const ScriptedReply &next);
 
