@@ -50,6 +50,9 @@ private Q_SLOTS:
     void stopEndsBlockedFetch();
     void resultSets_data();
     void resultSets();
+    void loneQuery_data();
+    void loneQuery();
+    void loneQueryStaysOnTheWire();
     void resultSetsSettle_data();
     void resultSetsSettle();
     void stopInLaterResultSet();
@@ -1155,6 +1158,62 @@ void TestDBLibDriver::resultSets()
     QCOMPARE(Tds.outOfStep, 0);
 }
 
+void TestDBLibDriver::loneQuery_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("lone");
+    auto row = [](const char *sql, bool lone) { QTest::newRow(sql) << QString::fromUtf8(sql) << lone; };
+    row("SELECT 1", true);
+    row("  select * from t;  ", true);
+    row("SELECT a FROM t UNION ALL SELECT b FROM u EXCEPT SELECT c FROM v", true);
+    row("WITH c AS (SELECT 1 AS x) SELECT x FROM c", true);
+    row("SELECT (SELECT max(n) FROM t) AS m, [select], \"update\" FROM t", true);
+    row("SELECT 'a; select 2' AS s, N'it''s' FROM t", true);
+    row("/* select 2 /* nested */ select 3 */ SELECT 1 -- select 2\n", true);
+    row("SELECT n INTO #copy FROM t", true);
+    row("SELECT 1 SELECT 2", false);
+    row("SELECT 1; SELECT 2", false);
+    row("SELECT 1 UNION SELECT 2 SELECT 3", false);
+    row("SELECT 1 UPDATE t SET x = 1", false);
+    row("SELECT n FROM t COMPUTE sum(n)", false);
+    row("SELECT 'unclosed", true);
+    row("EXEC p", false);
+    row("INSERT INTO t SELECT 1", false);
+    row("DECLARE @x int SELECT @x", false);
+    row("", false);
+    row("-- only a comment", false);
+}
+
+// What a batch of one query is told apart from a batch of several; in doubt it is not lone.
+void TestDBLibDriver::loneQuery()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, lone);
+    QCOMPARE(DBLibConnection::loneQuery(sql), lone);
+}
+
+// A lone query gives one set: asking for the next reads none of its rows into memory, and
+// they still come from the wire, every one once.
+void TestDBLibDriver::loneQueryStaysOnTheWire()
+{
+    auto c = openFake(0);
+    const QString sql = QStringLiteral("SELECT TOP 1000 n, name FROM numbers");
+    Tds.takeLog();
+    auto cursor = c->openCursor(sql, true);
+    std::unique_ptr<DriverResult> first = cursor->fetch(300);
+    QVERIFY(first);
+    QCOMPARE(first->rowCount(), 300);
+    QVERIFY(!cursor->takeNextResult());
+    QCOMPARE(Tds.takeLog(), QStringList{sql});
+    qint64 seen = 300;
+    takeAll(*cursor, 300, seen);
+    QCOMPARE(seen, 1000);
+    cursor.reset();
+    QCOMPARE(Tds.takeLog(), (QStringList{"end " + sql}));
+    QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
+    QCOMPARE(Tds.outOfStep, 0);
+}
+
 void TestDBLibDriver::resultSetsSettle_data()
 {
     QTest::addColumn<QString>("call");
@@ -1373,7 +1432,7 @@ void TestDBLibDriver::wireResultSets()
     p.database.clear();
     auto c = CreateDriverConnection(p.protocol);
     c->open(p);
-    const QString sets = QStringLiteral("SELECT sets");
+    const QString sets = QStringLiteral("EXEC sets");
     const QList<qint64> all{300, 0, -1, TdsServer::Rows};
     QCOMPARE(readSets(c->openCursor(sets, true), 100).sets, all);
     QCOMPARE(wholeSets(c->execute(sets)), all);
@@ -1386,12 +1445,12 @@ void TestDBLibDriver::wireResultSets()
         QCOMPARE(read.failure, QString());
     }
 
-    SetsRead read = readSets(c->openCursor(QStringLiteral("SELECT sets_fail"), true), 100);
+    SetsRead read = readSets(c->openCursor(QStringLiteral("EXEC sets_fail"), true), 100);
     QCOMPARE(read.sets, QList<qint64>{300});
     QCOMPARE(read.failure, QStringLiteral("Invalid object name 'missing'"));
     statement();
 
-    auto cursor = c->openCursor(QStringLiteral("SELECT sets_wait"), true);
+    auto cursor = c->openCursor(QStringLiteral("EXEC sets_wait"), true);
     qint64 seen = 0;
     takeAll(*cursor, 100, seen);
     QCOMPARE(seen, qint64(300));
@@ -1431,7 +1490,7 @@ void TestDBLibDriver::wireResultSets()
     const QStringList batches = server.batches();
     QCOMPARE(batches.mid(batches.size() - 10),
              (QStringList{sets, sets, sets, "UPDATE t SET x = 1", sets, "UPDATE t SET x = 1",
-                          "SELECT sets_fail", "UPDATE t SET x = 1", "SELECT sets_wait",
+                          "EXEC sets_fail", "UPDATE t SET x = 1", "EXEC sets_wait",
                           "UPDATE t SET x = 1"}));
     c->close();
 }

@@ -4,6 +4,8 @@
 #include "platform/access/dblibtypes.h"
 #include "platform/access/rowstore.h"
 
+#include <QSet>
+
 #include <deque>
 #include <optional>
 
@@ -46,6 +48,8 @@ struct DBLibConnection::Batch {
     // Later sets read into memory because the session was wanted for something else; an entry
     // without rows is the failure that ended the batch.
     std::deque<SettledRows> later;
+    // One query alone: no set follows, so asking for the next leaves its rows on the wire.
+    bool lone = false;
 };
 
 // Marks a call on the session for cancel(), which stops only a running call; a stop is
@@ -130,6 +134,8 @@ public:
 
     std::unique_ptr<DriverCursor> takeNextResult() override
     {
+        if (m_batch && m_batch->lone)
+            return nullptr;
         std::shared_ptr<Batch> batch = std::move(m_batch);
         if (!batch)
             return nullptr;
@@ -412,6 +418,105 @@ ExecResult DBLibConnection::execute(const QString &sql)
     return run(sql);
 }
 
+bool DBLibConnection::loneQuery(const QString &sql)
+{
+    // Statements need no separator in a batch ("SELECT 1 SELECT 2"), so a second query is
+    // told by a SELECT that no set operator joins, or by a word that starts another statement.
+    static const QSet<QString> others{
+        QStringLiteral("alter"),    QStringLiteral("backup"),     QStringLiteral("begin"),
+        QStringLiteral("bulk"),     QStringLiteral("checkpoint"), QStringLiteral("close"),
+        QStringLiteral("commit"),   QStringLiteral("compute"),    QStringLiteral("create"),
+        QStringLiteral("dbcc"),     QStringLiteral("deallocate"), QStringLiteral("declare"),
+        QStringLiteral("delete"),   QStringLiteral("deny"),       QStringLiteral("drop"),
+        QStringLiteral("exec"),     QStringLiteral("execute"),    QStringLiteral("fetch"),
+        QStringLiteral("go"),       QStringLiteral("goto"),       QStringLiteral("grant"),
+        QStringLiteral("if"),       QStringLiteral("insert"),     QStringLiteral("kill"),
+        QStringLiteral("merge"),    QStringLiteral("open"),       QStringLiteral("print"),
+        QStringLiteral("raiserror"), QStringLiteral("readtext"),  QStringLiteral("reconfigure"),
+        QStringLiteral("restore"),  QStringLiteral("return"),     QStringLiteral("revoke"),
+        QStringLiteral("rollback"), QStringLiteral("save"),       QStringLiteral("set"),
+        QStringLiteral("shutdown"), QStringLiteral("throw"),      QStringLiteral("truncate"),
+        QStringLiteral("update"),   QStringLiteral("updatetext"), QStringLiteral("use"),
+        QStringLiteral("waitfor"),  QStringLiteral("while"),      QStringLiteral("writetext")};
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    int depth = 0, selects = 0, joins = 0;
+    bool first = true, ended = false;
+    const auto skipTo = [&](QChar close) {
+        // Past a quoted text or name; a doubled closing character stands for itself.
+        for (++i; i < n; ++i) {
+            if (sql[i] != close)
+                continue;
+            if (i + 1 < n && sql[i + 1] == close)
+                ++i;
+            else
+                break;
+        }
+        ++i;
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            // Comments nest.
+            int level = 0;
+            do {
+                if (sql[i] == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+                    ++level;
+                    i += 2;
+                } else if (sql[i] == u'*' && i + 1 < n && sql[i + 1] == u'/') {
+                    --level;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            } while (i < n && level > 0);
+        } else if (ended) {
+            if (c != u';')
+                return false;
+            ++i;
+        } else if (c == u'\'' || c == u'"') {
+            skipTo(c);
+        } else if (c == u'[') {
+            skipTo(u']');
+        } else if (c == u'(') {
+            ++depth;
+            ++i;
+        } else if (c == u')') {
+            --depth;
+            ++i;
+        } else if (c == u';' && depth == 0) {
+            ended = true;
+            ++i;
+        } else if (c.isLetter() || c == u'_' || c == u'@' || c == u'#') {
+            const qsizetype start = i;
+            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'@' ||
+                             sql[i] == u'#' || sql[i] == u'$'))
+                ++i;
+            const QString word = sql.mid(start, i - start).toLower();
+            if (first && word != QLatin1String("select") && word != QLatin1String("with"))
+                return false;
+            first = false;
+            if (depth != 0)
+                continue;
+            if (word == QLatin1String("select"))
+                ++selects;
+            else if (word == QLatin1String("union") || word == QLatin1String("except") ||
+                     word == QLatin1String("intersect"))
+                ++joins;
+            else if (others.contains(word))
+                return false;
+        } else {
+            ++i;
+        }
+    }
+    return !first && depth == 0 && selects == joins + 1;
+}
+
 std::unique_ptr<DriverCursor> DBLibConnection::openCursor(const QString &sql, bool)
 {
     QMutexLocker lock(&m_lock);
@@ -419,6 +524,7 @@ std::unique_ptr<DriverCursor> DBLibConnection::openCursor(const QString &sql, bo
     requireOpen();
     DBLibCollector collect(m_diagnostics);
     auto batch = std::make_shared<Batch>();
+    batch->lone = loneQuery(sql);
     start(sql, *batch);
     // A batch that already reported an error is read to its end and fails, as a whole read
     // would.

@@ -60,6 +60,9 @@ public:
 
     // TDS protocol version asked for: 5.0 for Sybase, 7.4 for SQL Server.
     static int tdsVersion(bool sqlServer);
+    // The batch is one query alone (a SELECT or WITH, sets joined by UNION, EXCEPT or
+    // INTERSECT): it gives one result set and nothing after it. False when unsure.
+    static bool loneQuery(const QString &sql);
 
 private:
     struct Reading;
