@@ -758,6 +758,48 @@ private:
     QStringList m_batches;
     std::atomic<bool> m_attention{false};
 };
+
+// Stop while the cursor's fetch of the rest waits on the server (which sent `Rows` rows and
+// holds the end of the set back): the wait ends promptly, the server got an attention, the rows
+// sent before are handed out, then the stop is told and the cursor is closed.
+void StopWireFetch(DriverConnection &c, TdsServer &server, DriverCursor &cursor, qint64 &seen)
+{
+    std::unique_ptr<DriverResult> batch;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        try {
+            batch = cursor.fetch(TdsServer::Rows);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    // The reader has the rows sent so far and waits for the rest.
+    QTest::qWait(300);
+    const bool waited = !done;
+    QElapsedTimer stopped;
+    stopped.start();
+    const bool cancelled = c.cancel();
+    reader.join();
+    QVERIFY(waited);
+    QVERIFY(cancelled);
+    // What the user feels: Stop ends the wait within a few seconds.
+    QVERIFY2(stopped.elapsed() < 10000, qPrintable(QString::number(stopped.elapsed())));
+    QVERIFY(server.attention());
+    if (batch)
+        takeRows(batch.get(), seen);
+    QCOMPARE(seen, qint64(TdsServer::Rows));
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+        cursor.fetch(100);
+        QFAIL("the stop was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
+    }
+    QVERIFY(!cursor.isOpen());
+}
 } // namespace
 
 void TestDBLibDriver::loadsFromSoname()
@@ -1335,43 +1377,13 @@ void TestDBLibDriver::wireBatchesAndStop()
     cursor = c->openCursor(QStringLiteral("SELECT n, name FROM numbers_wait"), true);
     seen = 0;
     takeRows(cursor->fetch(100).get(), seen);
-    std::unique_ptr<DriverResult> batch;
-    std::exception_ptr failure;
-    std::atomic<bool> done{false};
-    std::thread reader([&] {
-        try {
-            batch = cursor->fetch(TdsServer::Rows);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-    });
-    // The reader has the rows sent so far and waits for the rest.
-    QTest::qWait(300);
-    QVERIFY(!done);
-    QElapsedTimer stopped;
-    stopped.start();
-    QVERIFY(c->cancel());
-    reader.join();
-    // What the user feels: Stop ends the wait within a few seconds.
-    QVERIFY2(stopped.elapsed() < 10000, qPrintable(QString::number(stopped.elapsed())));
-    QVERIFY(server.attention());
-    // The rows that came before the stop are handed out, then the stop is told.
-    if (batch)
-        takeRows(batch.get(), seen);
-    QCOMPARE(seen, qint64(TdsServer::Rows));
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-        cursor->fetch(100);
-        QFAIL("the stop was not reported");
-    } catch (const EDatabaseError &e) {
-        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
-    }
-    QVERIFY(!cursor->isOpen());
+    StopWireFetch(*c, server, *cursor, seen);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 2")).rows, nullptr);
 
     // Stop also ends a statement still waiting for its first answer.
+    std::exception_ptr failure;
     std::thread runner([&] {
         try {
             c->execute(QStringLiteral("WAITFOR DELAY '01:00:00'"));
@@ -1381,7 +1393,8 @@ void TestDBLibDriver::wireBatchesAndStop()
         }
     });
     QTest::qWait(300);
-    stopped.restart();
+    QElapsedTimer stopped;
+    stopped.start();
     QVERIFY(c->cancel());
     runner.join();
     QVERIFY2(stopped.elapsed() < 10000, qPrintable(QString::number(stopped.elapsed())));
@@ -1458,33 +1471,9 @@ void TestDBLibDriver::wireResultSets()
     QVERIFY(cursor);
     seen = 0;
     takeRows(cursor->fetch(100).get(), seen);
-    std::unique_ptr<DriverResult> batch;
-    std::exception_ptr failure;
-    std::thread reader([&] {
-        try {
-            batch = cursor->fetch(TdsServer::Rows);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    QTest::qWait(300);
-    QElapsedTimer stopped;
-    stopped.start();
-    QVERIFY(c->cancel());
-    reader.join();
-    QVERIFY2(stopped.elapsed() < 10000, qPrintable(QString::number(stopped.elapsed())));
-    QVERIFY(server.attention());
-    if (batch)
-        takeRows(batch.get(), seen);
-    QCOMPARE(seen, qint64(TdsServer::Rows));
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-        cursor->fetch(100);
-        QFAIL("the stop was not reported");
-    } catch (const EDatabaseError &e) {
-        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
-    }
+    StopWireFetch(*c, server, *cursor, seen);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!cursor->takeNextResult());
     statement();
     const QStringList batches = server.batches();

@@ -22,6 +22,26 @@ template <typename F> std::optional<EDatabaseError> errorOf(F &&f)
     return std::nullopt;
 }
 
+// Stop from another thread while the cursor's fetch waits on the server: the fetch ends long
+// before the slow statement would.
+void StopWhileFetching(DriverConnection &c, DriverCursor &cursor)
+{
+    std::thread stopper([&] {
+        QThread::msleep(300);
+        c.cancel();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    // The server ends an interrupted SLEEP early, with or without an error.
+    errorOf([&] {
+        while (cursor.isOpen())
+            cursor.fetch(10);
+    });
+    stopper.join();
+    QVERIFY(!cursor.isOpen());
+    QVERIFY(timer.elapsed() < 20000);
+}
+
 QByteArray scalar(DriverConnection &c, const QString &sql)
 {
     const ExecResult r = c.execute(sql);
@@ -950,20 +970,9 @@ void TestMySQLDriver::cursorFailures()
     cursor = c->openCursor(QStringLiteral("SELECT seq, REPEAT('x', 2000), SLEEP(IF(seq = 50, 30, "
                                           "0)) FROM seq_1_to_100"),
                            true);
-    std::thread stopper([&] {
-        QThread::msleep(300);
-        c->cancel();
-    });
-    QElapsedTimer timer;
-    timer.start();
-    // The server ends an interrupted SLEEP early, with or without an error.
-    errorOf([&] {
-        while (cursor->isOpen())
-            cursor->fetch(10);
-    });
-    stopper.join();
-    QVERIFY(!cursor->isOpen());
-    QVERIFY(timer.elapsed() < 20000);
+    StopWhileFetching(*c, *cursor);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 4")), QByteArray("4"));
 }
 
@@ -1178,20 +1187,9 @@ void TestMySQLDriver::laterSetsStopAndGiveUp()
     cursor = cursor->takeNextResult();
     QVERIFY(cursor);
     QCOMPARE(cursor->fetch(10)->rowCount(), 10);
-    std::thread stopper([&] {
-        QThread::msleep(300);
-        c->cancel();
-    });
-    QElapsedTimer timer;
-    timer.start();
-    // The server ends an interrupted SLEEP early, with or without an error.
-    errorOf([&] {
-        while (cursor->isOpen())
-            cursor->fetch(10);
-    });
-    stopper.join();
-    QVERIFY(!cursor->isOpen());
-    QVERIFY(timer.elapsed() < 20000);
+    StopWhileFetching(*c, *cursor);
+    if (QTest::currentTestFailed())
+        return;
     cursor.reset();
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 4")), QByteArray("4"));
 
