@@ -734,6 +734,9 @@ bool TMainForm::LoadFolder(QTreeWidgetItem *Node, bool Expand)
                 if (batched) {
                     query->BatchRows = FolderBatchRows;
                     query->Unidirectional = true;
+                    // Where the session allows it (PostgreSQL, no transaction open), the
+                    // rows stream as a plain query's would, without a cursor's round trips.
+                    query->BulkRead = true;
                 }
                 try {
                     listed = ListFolder(*query, kind, container);
