@@ -759,6 +759,19 @@ private:
     std::atomic<bool> m_attention{false};
 };
 
+// The fetch after a stop, or the failure the stopped fetch raised, tells the stop.
+void ExpectStopTold(DriverCursor &cursor, std::exception_ptr failure = nullptr)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+        cursor.fetch(100);
+        QFAIL("the stop was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
+    }
+}
+
 // Stop while the cursor's fetch of the rest waits on the server (which sent `Rows` rows and
 // holds the end of the set back): the wait ends promptly, the server got an attention, the rows
 // sent before are handed out, then the stop is told and the cursor is closed.
@@ -790,14 +803,7 @@ void StopWireFetch(DriverConnection &c, TdsServer &server, DriverCursor &cursor,
     if (batch)
         takeRows(batch.get(), seen);
     QCOMPARE(seen, qint64(TdsServer::Rows));
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-        cursor.fetch(100);
-        QFAIL("the stop was not reported");
-    } catch (const EDatabaseError &e) {
-        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
-    }
+    ExpectStopTold(cursor, failure);
     QVERIFY(!cursor.isOpen());
 }
 } // namespace
@@ -1118,12 +1124,7 @@ void TestDBLibDriver::stopEndsBlockedFetch()
     stopBlockedFetch(Tds, *c, cursor);
     if (QTest::currentTestFailed())
         return;
-    try {
-        cursor->fetch(100);
-        QFAIL("the stop was not reported");
-    } catch (const EDatabaseError &e) {
-        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
-    }
+    ExpectStopTold(*cursor);
     QVERIFY(!cursor->isOpen());
     QVERIFY(Tds.takeLog().contains(QStringLiteral("attention")));
     c->commit(); // the stop is not told again
@@ -1342,12 +1343,7 @@ void TestDBLibDriver::stopInLaterResultSet()
     QVERIFY(stopped);
     takeRows(batch.get(), seen);
     QCOMPARE(seen, qint64(150));
-    try {
-        cursor->fetch(100);
-        QFAIL("the stop was not reported");
-    } catch (const EDatabaseError &e) {
-        QCOMPARE(e.message(), QStringLiteral("The statement was stopped"));
-    }
+    ExpectStopTold(*cursor);
     QVERIFY(!cursor->takeNextResult());
     QVERIFY(Tds.takeLog().contains(QStringLiteral("attention")));
     QCOMPARE(c->execute(QStringLiteral("UPDATE t SET x = 1")).rowsAffected, 1);
