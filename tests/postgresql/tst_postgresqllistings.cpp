@@ -58,7 +58,7 @@ const QStringList DatabasesText = {"select d.datname, pg_encoding_to_char(d.enco
                                    "where d.datistemplate=false ORDER BY d.datname"};
 
 const QStringList TablesText = {
-    "select t.relname, CASE WHEN t.reltuples>=0 THEN t.reltuples END AS "
+    "select t.relname, CASE WHEN t.reltuples>=0 THEN t.reltuples::bigint END AS "
     "reltuples, u.rolname,",
     "@",
     "d.description",

@@ -405,6 +405,13 @@ void TestPostgreSQLListingsLive::rowsUnknownUntilAnalysed()
     QVERIFY(seek(query, "counted"));
     QCOMPARE(query.FieldByName("reltuples")->AsString(), QStringLiteral("3"));
     query.Close();
+    // A million rows: the count stays a whole number, not "1e+06". VACUUM counts every row.
+    m_conn->ExecuteSQL("INSERT INTO " + s("counted") + " SELECT generate_series(4, 1000000)");
+    m_conn->ExecuteSQL("VACUUM " + s("counted"));
+    query.ListTables(m_schema);
+    QVERIFY(seek(query, "counted"));
+    QCOMPARE(query.FieldByName("reltuples")->AsString(), QStringLiteral("1000000"));
+    query.Close();
     m_conn->ExecuteSQL("DROP TABLE " + s("counted"));
 }
 

@@ -94,8 +94,9 @@ QString SchemasSQL(bool IncludeSystem, const QString &Condition)
 QString TablesSQL(int Version, const QString &Schema)
 {
     QStringList S;
-    // Servers from 14 store -1 for a table never analysed: an unknown count is no count.
-    S << "select t.relname, CASE WHEN t.reltuples>=0 THEN t.reltuples END AS reltuples, "
+    // Servers from 14 store -1 for a table never analysed: an unknown count is no count. The
+    // estimate is a float4, whose text turns exponential from a million rows ("1e+06").
+    S << "select t.relname, CASE WHEN t.reltuples>=0 THEN t.reltuples::bigint END AS reltuples, "
          "u.rolname,";
     if (Version >= SizeFunctionsVersion)
         S << "pg_total_relation_size(t.oid) as tabsize,";
