@@ -95,6 +95,51 @@ private:
 
 TQueryThread::TQueryThread(QObject *parent) : TWorkerThread(parent) {}
 
+void TQueryThread::Terminate()
+{
+    TWorkerThread::Terminate();
+    // A run waiting for the rest of a statement gives it up.
+    {
+        // Taken so the waiter cannot miss the notice between its check and its wait.
+        const std::lock_guard lock(m_laterMutex);
+    }
+    m_laterGiven.notify_all();
+}
+
+void TQueryThread::ResumeLaterSets(std::unique_ptr<Access::DriverCursor> Next,
+                                   std::exception_ptr Failure)
+{
+    {
+        const std::lock_guard lock(m_laterMutex);
+        m_laterSet = std::move(Next);
+        m_laterFailure = Failure;
+        m_laterReady = true;
+    }
+    m_laterGiven.notify_all();
+}
+
+bool TQueryThread::AwaitLaterSets(std::unique_ptr<Access::DriverCursor> &Next,
+                                  std::exception_ptr &Failure)
+{
+    if (Terminated())
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    Synchronize([this] {
+        if (OnDefer)
+            OnDefer();
+    });
+    std::unique_lock lock(m_laterMutex);
+    m_laterGiven.wait(lock, [this] { return m_laterReady || Terminated(); });
+    m_waitedMs += waited.elapsed();
+    if (!m_laterReady || Terminated())
+        return false;
+    m_laterReady = false;
+    Next = std::move(m_laterSet);
+    Failure = std::exchange(m_laterFailure, nullptr);
+    return true;
+}
+
 void TQueryThread::SetSQL(const QString &Text)
 {
     if (Text == m_sql)
@@ -187,6 +232,7 @@ void TQueryThread::Execute()
     ReportProgress(0, 0);
     if (!m_connection)
         return;
+    m_waitedMs = 0;
     QElapsedTimer timer;
     timer.start();
     // No exception leaves the thread.
@@ -212,7 +258,7 @@ void TQueryThread::Execute()
         ReportMessage(QString::fromLatin1(resunknownerror), true);
     }
     ReportProgress(1, 1);
-    ReportFinish(timer.elapsed());
+    ReportFinish(timer.elapsed() - m_waitedMs);
 }
 
 void TQueryThread::RunFile()
@@ -386,11 +432,11 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
         else
             query->ExecSQL();
         if (Fetch && query->Active() && query->FieldCount() > 0) {
-            fetched = std::max<qint64>(fetched, 0) + query->RecordCount();
             // Every result set of the statement (a CALL, a Sybase or SQL Server batch) gives a
             // tab of its own, read in batches; opening the next reads what the one before still
-            // holds on the session into memory. What went wrong on the way is raised once the
-            // sets before it are shown.
+            // holds on the session into memory, unless the run defers it until the page has
+            // read that one. What went wrong on the way is raised once the sets before it are
+            // shown.
             std::exception_ptr failure;
             const auto takeNext = [&failure](TMReadOnlyQuery &from) {
                 std::unique_ptr<Access::DriverCursor> next;
@@ -401,21 +447,37 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
                 }
                 return next;
             };
-            auto next = takeNext(*query);
-            ReportResult(std::move(query));
-            while (next) {
-                auto extra = std::make_unique<TMReadOnlyQuery>(m_connection);
-                extra->BatchRows = BatchRows;
-                extra->SetSQL(sql);
-                extra->OpenResultCursor(std::exchange(next, nullptr));
-                next = takeNext(*extra);
-                // Statements after the last set: only the rows they affected.
-                if (extra->FieldCount() == 0) {
-                    rows += std::max<qint64>(0, extra->RowsAffected());
-                    continue;
+            std::unique_ptr<TMReadOnlyQuery> set = std::move(query);
+            while (set) {
+                std::unique_ptr<Access::DriverCursor> next;
+                if (set->FieldCount() == 0) {
+                    // Statements after the last set: only the rows they affected.
+                    rows += std::max<qint64>(0, set->RowsAffected());
+                    next = takeNext(*set);
+                } else {
+                    fetched = std::max<qint64>(fetched, 0) + set->RecordCount();
+                    const bool defer =
+                        DeferLaterSets && !Explain && set->MoreRows() && set->NextResultMayFollow();
+                    if (!defer)
+                        next = takeNext(*set);
+                    ReportResult(std::move(set));
+                    {
+                        // The page has the first rows; what the session still does for them
+                        // ends here.
+                        std::lock_guard<std::recursive_mutex> lock(m_connection->SessionLock());
+                        if (Access::DriverConnection *driver = m_connection->Driver())
+                            driver->settleDeferred();
+                    }
+                    if (defer && !AwaitLaterSets(next, failure))
+                        return;
                 }
-                fetched += extra->RecordCount();
-                ReportResult(std::move(extra));
+                set.reset();
+                if (!next)
+                    break;
+                set = std::make_unique<TMReadOnlyQuery>(m_connection);
+                set->BatchRows = BatchRows;
+                set->SetSQL(sql);
+                set->OpenResultCursor(std::move(next));
             }
             if (failure)
                 std::rethrow_exception(failure);
@@ -427,7 +489,7 @@ void TQueryThread::RunStatements(const TStatementSource &NextStatement)
     }
 
     m_statementIndex = -1;
-    ReportMessage(AffectedSummary(rows, timer.elapsed(), fetched), false);
+    ReportMessage(AffectedSummary(rows, timer.elapsed() - m_waitedMs, fetched), false);
     if (Fetch && Explain && !stopped && kind == DatabaseKind::Oracle) {
         if (!query)
             query = std::make_unique<TMReadOnlyQuery>(m_connection);

@@ -7,10 +7,14 @@
 
 #include "core/sharedtypes.h"
 #include "core/workerthread.h"
+#include "platform/access/driver.h"
 
 #include <QString>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class EDatabaseError;
 class TMConnection;
@@ -29,6 +33,9 @@ public:
     // Where a failed statement failed: its index among the run's statements and the character
     // offset inside it; told before the error message, only when the server names a place.
     using TErrorPlaceEvent = std::function<void(int StatementIndex, int Offset)>;
+    // The result just delivered still has rows on the session and the statement may give
+    // further sets: the run waits, holding nothing on the session, until ResumeLaterSets.
+    using TDeferEvent = std::function<void()>;
 
     explicit TQueryThread(QObject *parent = nullptr);
 
@@ -38,6 +45,7 @@ public:
     TProgressEvent OnProgress;
     TFinishEvent OnFinish;
     TErrorPlaceEvent OnErrorPlace;
+    TDeferEvent OnDefer;
 
     TMConnection *Connection() const { return m_connection; }
     void SetConnection(TMConnection *Connection) { m_connection = Connection; }
@@ -61,6 +69,15 @@ public:
     // Rows of a result read before it is handed over; 0 reads it whole. The rest is read as
     // the result's grid shows it (TDBReadOnlyQuery::BatchRows).
     int BatchRows = 0;
+    // With BatchRows: a result set that still has rows on the session is handed over without
+    // looking for the statement's next set (which would read its rows into memory); the run
+    // waits (OnDefer) until the receiver has read it to its end and passes on what its
+    // TakeNextResult gave (ResumeLaterSets). Terminate gives the rest of the run up.
+    bool DeferLaterSets = false;
+    // On the main thread, after OnDefer: the run goes on with Next (null: no further set) or
+    // raises Failure.
+    void ResumeLaterSets(std::unique_ptr<Access::DriverCursor> Next, std::exception_ptr Failure);
+    void Terminate() override;
 
     // Terminate asks the body to stop before its next statement; the running one is not
     // interrupted. TerminateAndWait frees a dataset not yet delivered.
@@ -100,6 +117,8 @@ protected:
 private:
     // Explain set-up of SQL Server and Sybase, switched off again whatever happened.
     void SwitchShowPlan(bool On);
+    // Waits for ResumeLaterSets; false when the run was given up.
+    bool AwaitLaterSets(std::unique_ptr<Access::DriverCursor> &Next, std::exception_ptr &Failure);
 
     TMConnection *m_connection = nullptr;
     QString m_sql;
@@ -108,4 +127,11 @@ private:
     QString m_statement;
     int m_statementIndex = -1;
     int m_statementPrefix = 0;
+    // Handed over by ResumeLaterSets; time spent waiting for it is no time of the run.
+    std::mutex m_laterMutex;
+    std::condition_variable m_laterGiven;
+    bool m_laterReady = false;
+    std::unique_ptr<Access::DriverCursor> m_laterSet;
+    std::exception_ptr m_laterFailure;
+    qint64 m_waitedMs = 0;
 };

@@ -123,6 +123,8 @@ TDesignQueryFrame::TDesignQueryFrame(QWidget *AOwner) : TDesignObjectFrame(AOwne
 
     ResultPane = new TRoutineResultPane(QueryFrameSplitter);
     ResultPane->OnGetOwnerCaption = [this] { return OwnerCaption(); };
+    // A large first set of a CALL or a batch stays on the server while it is being read.
+    ResultPane->DeferLaterSets = true;
     ResultPageControl = ResultPane->ResultPageControl;
     MessagesTab = ResultPane->MessagesTab;
     MsgFrame = ResultPane->MsgFrame;

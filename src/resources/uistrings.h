@@ -744,6 +744,7 @@ inline QString QueryNameExists(const QString &Name) { return QStringLiteral("Que
 inline QString ReadingImportFile(const QString &Name) { return QStringLiteral("Reading \"%1\"...").arg(Name); }
 inline QString ReadingRows(qint64 Rows) { return QStringLiteral("Reading rows: %1 read so far").arg(Rows); }
 inline QString QueryCancelRequested() { return QStringLiteral("Stop requested: the running statement is being cancelled."); }
+inline QString LaterResultSetsDeferred() { return QStringLiteral("Further result sets of the statement open when this one has been read to its end."); }
 inline QString QueryCancelFailed(const QString &Message) { return QStringLiteral("The running statement could not be cancelled: %1").arg(Message); }
 inline QString ConnectingTo(const QString &Name) { return QStringLiteral("Connecting to \"%1\"...").arg(Name); }
 inline QString ConnectionBusyElsewhere() { return QStringLiteral("The connection is in use by a running task. Wait until it ends."); }

@@ -54,6 +54,7 @@ struct Recorder {
     bool workerOnOwnThread = false;
     bool finished = false;
     std::function<void(int Count, int Index)> progressHook;
+    std::function<void()> deferHook;
 
     void check()
     {
@@ -87,6 +88,12 @@ struct Recorder {
             events << QStringLiteral("progress:%1,%2").arg(count).arg(index);
             if (progressHook)
                 progressHook(count, index);
+        };
+        thread->OnDefer = [this] {
+            check();
+            events << QStringLiteral("defer");
+            if (deferHook)
+                deferHook();
         };
         thread->OnFinish = [this](qint64 ms) {
             check();
@@ -232,6 +239,9 @@ private Q_SLOTS:
     void failingStatementEndsRun();
     void selectsGiveOneResultEach_data();
     void selectsGiveOneResultEach();
+    void firstRowsBeforeTheRest();
+    void laterRowsFailAfterTheFirst();
+    void stopWhileTheRestIsComputed();
     void stopBetweenStatements_data();
     void stopBetweenStatements();
     void fetchOffExecutesSelect_data();
@@ -249,6 +259,8 @@ private Q_SLOTS:
     void oracleExplain_data();
     void oracleExplain();
     void oracleErrorIsRaw();
+    void laterSetsWaitWhenAsked_data();
+    void laterSetsWaitWhenAsked();
 
     void terminateAndWaitWhileWorkerWaits();
     void terminateAndWaitFromHandler();
@@ -370,6 +382,114 @@ void TestQueryThread::selectsGiveOneResultEach()
                                 "result", "message:3 rows fetched (T sec)."}));
     // The datasets stay readable after the worker has gone.
     QCOMPARE(rec.resultTexts(), (QStringList{"a=1", "b,c=x,2", "a=7"}));
+}
+
+void TestQueryThread::firstRowsBeforeTheRest()
+{
+    // PostgreSQL: the page has the first rows before the server computes the rest (each row
+    // draws from a sequence another session watches); the run ends with the rest kept and the
+    // session outside any transaction.
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    std::unique_ptr<LiveDb> db = LiveDb::server(QStringLiteral("postgresql"), live);
+    const QString sequence = db->schema + QStringLiteral(".drawn");
+    db->conn.ExecuteSQL(QStringLiteral("CREATE SEQUENCE ") + sequence);
+    TMConnection watch;
+    TestSupport::configureLive(watch, QStringLiteral("postgresql"), live);
+    watch.Connect();
+    const auto drawn = [&] {
+        TMReadOnlyQuery q(&watch);
+        q.SetSQL(QStringLiteral("SELECT last_value FROM ") + sequence);
+        q.Open();
+        return q.Fields()[0]->AsString().toLongLong();
+    };
+    const qint64 total = 20000;
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->BatchRows = 1000; // read in batches, as the page does
+    thread->SetSQL(QStringLiteral("SELECT g, nextval('%1') FROM generate_series(1, %2) g")
+                       .arg(sequence)
+                       .arg(total));
+    qint64 drawnAtResult = -1;
+    const auto record = thread->OnResult;
+    thread->OnResult = [&](std::unique_ptr<TMReadOnlyQuery> data) {
+        if (data)
+            drawnAtResult = drawn();
+        record(std::move(data));
+    };
+    runToEnd(thread);
+    QCOMPARE(rec.events.count(QStringLiteral("result")), 1);
+    QVERIFY2(drawnAtResult > 0 && drawnAtResult < total / 2,
+             qPrintable(QString::number(drawnAtResult)));
+    QCOMPARE(drawn(), total);
+    QVERIFY(!db->conn.InTransaction());
+    TMReadOnlyQuery &data = *rec.results.front();
+    data.Last();
+    QCOMPARE(data.RecordCount(), total);
+    QCOMPARE(data.Fields()[1]->AsString(), QString::number(total));
+    QCOMPARE(drawn(), total); // computed once
+}
+
+void TestQueryThread::laterRowsFailAfterTheFirst()
+{
+    // PostgreSQL: a query failing after the rows the page has shows them, then its error ends
+    // the run; the session is free and outside any transaction.
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    std::unique_ptr<LiveDb> db = LiveDb::server(QStringLiteral("postgresql"), live);
+    Recorder rec;
+    TQueryThread *thread = db->newThread(rec);
+    thread->BatchRows = 1000;
+    thread->SetSQL(QStringLiteral(
+        "SELECT 1 / (3000 - g) AS v FROM generate_series(1, 5000) g;\nINSERT INTO t VALUES (1)"));
+    runToEnd(thread);
+    QCOMPARE(rec.events, frame({"progress:2,0", "result", "error:Error 22012: division by zero"}));
+    QCOMPARE(db->count(), 0);
+    QVERIFY(!db->conn.InTransaction());
+    QCOMPARE(rec.results.front()->RecordCount(), 1000);
+}
+
+void TestQueryThread::stopWhileTheRestIsComputed()
+{
+    // PostgreSQL: Stop while the server computes the rows after those the page has ends the
+    // run with the cancel; the session is free and outside any transaction.
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    std::unique_ptr<LiveDb> db = LiveDb::server(QStringLiteral("postgresql"), live);
+    TMConnection watch;
+    TestSupport::configureLive(watch, QStringLiteral("postgresql"), live);
+    watch.Connect();
+    const auto value = [](TMConnection &c, const QString &sql) {
+        TMReadOnlyQuery q(&c);
+        q.SetSQL(sql);
+        q.Open();
+        return q.Fields()[0]->AsString();
+    };
+    const QString pid = value(db->conn, QStringLiteral("SELECT pg_backend_pid()"));
+    Recorder rec;
+    QPointer<TQueryThread> thread = db->newThread(rec);
+    thread->BatchRows = 1000;
+    thread->SetSQL(QStringLiteral("SELECT g, CASE WHEN g = 2000 THEN pg_sleep(600)::text END "
+                                  "FROM generate_series(1, 3000) g"));
+    bool stopped = false;
+    QTimer stopper;
+    stopper.setInterval(10);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        const QString committing =
+            QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE pid = %1 "
+                           "AND state = 'active' AND query = 'COMMIT'")
+                .arg(pid);
+        if (stopped || !thread || value(watch, committing) != QLatin1String("1"))
+            return;
+        stopped = true;
+        thread->Terminate();
+        db->conn.CancelRunning();
+    });
+    stopper.start();
+    runToEnd(thread);
+    stopper.stop();
+    QVERIFY(stopped);
+    QCOMPARE(rec.events, frame({"progress:1,0", "result",
+                                "error:Error 57014: canceling statement due to user request"}));
+    QVERIFY(!db->conn.InTransaction());
+    QCOMPARE(db->count(), 0);
 }
 
 void TestQueryThread::stopBetweenStatements_data()
@@ -707,6 +827,83 @@ void TestQueryThread::oracleErrorIsRaw()
     QCOMPARE(ScriptedDriver::statements(),
              (QStringList{"ALTER SESSION SET CURRENT_SCHEMA=\"HR\"", "DROP TABLE x"}));
     QCOMPARE(rec.events, frame({"progress:2,0", "error:ORA-00942: table or view does not exist"}));
+}
+
+void TestQueryThread::laterSetsWaitWhenAsked_data()
+{
+    QTest::addColumn<bool>("defer");
+    QTest::addColumn<int>("firstRows");
+    QTest::addColumn<QString>("then"); // after the wait: "resume", "stop" or "fail"
+    QTest::addColumn<QStringList>("events");
+    const QStringList all{"progress:2,0", "result", "result", "progress:2,1", "result"};
+    QTest::newRow("not asked") << false << 5000 << QString()
+                               << frame(all + QStringList{"message:1002 rows fetched (T sec)."});
+    QTest::newRow("first set read at once")
+        << true << 5 << QString() << frame(all + QStringList{"message:7 rows fetched (T sec)."});
+    QTest::newRow("read to its end")
+        << true << 5000 << "resume"
+        << frame({"progress:2,0", "result", "defer", "result", "progress:2,1", "result",
+                  "message:1002 rows fetched (T sec)."});
+    QTest::newRow("given up") << true << 5000 << "stop"
+                              << frame({"progress:2,0", "result", "defer"});
+    QTest::newRow("stopped before the wait")
+        << true << 5000 << "stopped" << frame({"progress:2,0", "result"});
+    QTest::newRow("reading failed")
+        << true << 5000 << "fail"
+        << frame({"progress:2,0", "result", "defer", "error:Error 7: gone"});
+}
+
+// Asked to, a run hands over a set that still has rows on the session and waits, before its
+// later sets and statements, until told what the set's reader found after its last row. Not
+// asked, or with the whole set read at once, it goes straight on.
+void TestQueryThread::laterSetsWaitWhenAsked()
+{
+    QFETCH(bool, defer);
+    QFETCH(int, firstRows);
+    QFETCH(QString, then);
+    QFETCH(QStringList, events);
+    auto conn = scriptedConnection(QStringLiteral("scripted-sybase"));
+    ScriptedDriver::on(
+        QStringLiteral("EXEC report"),
+        ScriptedReply::rows({QStringLiteral("N")})
+            .generate(firstRows, [](qint64 row, int) { return QByteArray::number(row); })
+            .then(ScriptedReply::rows({QStringLiteral("B")}).row({"b"})));
+    ScriptedDriver::on(QStringLiteral("SELECT 2"),
+                       ScriptedReply::rows({QStringLiteral("C")}).row({2}));
+    Recorder rec;
+    TQueryThread *thread = newThread(rec, conn.get());
+    thread->BatchRows = 1000;
+    thread->DeferLaterSets = defer;
+    thread->SetSQL(QStringLiteral("EXEC report;\nSELECT 2"));
+    if (then == QLatin1String("stopped")) {
+        // Stop reaches the run as it hands the first set over.
+        const TQueryThread::TResultEvent deliver = thread->OnResult;
+        thread->OnResult = [thread, deliver](std::unique_ptr<TMReadOnlyQuery> data) {
+            if (data)
+                thread->Terminate();
+            deliver(std::move(data));
+        };
+    }
+    rec.deferHook = [&] {
+        // The statement after waits too.
+        QCOMPARE(ScriptedDriver::statements().size(), 1);
+        TMReadOnlyQuery &first = *rec.results.back();
+        if (then == QLatin1String("stop")) {
+            thread->Terminate();
+        } else if (then == QLatin1String("fail")) {
+            thread->ResumeLaterSets(
+                nullptr, std::make_exception_ptr(EDatabaseError(QStringLiteral("gone"), 7)));
+        } else {
+            first.FetchAllRows();
+            thread->ResumeLaterSets(first.TakeNextResult(), nullptr);
+        }
+    };
+    runToEnd(thread);
+    QCOMPARE(rec.events, events);
+    if (then == QLatin1String("resume") || then.isEmpty()) {
+        QCOMPARE(rec.resultTexts().mid(1), (QStringList{"B=b", "C=2"}));
+        QCOMPARE(rec.results.front()->RecordCount(), then.isEmpty() ? qMin(firstRows, 1000) : 5000);
+    }
 }
 
 // ---- threads ----------------------------------------------------------------------------------

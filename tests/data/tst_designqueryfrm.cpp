@@ -14,6 +14,7 @@
 #include "data/datasetfrm.h"
 #include "data/designqueryfrm.h"
 #include "platform/dataset/field.h"
+#include "resources/uistrings.h"
 #include "shell/connectionbusy.h"
 #include "shell/designer/routineresultpane.h"
 #include "shell/designer/syneditfrm.h"
@@ -126,6 +127,11 @@ private slots:
     void callEndsAfterItsSets_data();
     void callEndsAfterItsSets();
     void loneQueryStaysOnTheServer();
+    void largeFirstSetStaysOnTheServer_data();
+    void largeFirstSetStaysOnTheServer();
+    void deferredSetsGivenUp_data();
+    void deferredSetsGivenUp();
+    void stopReachesDeferredSets();
     void resultReadAsShown_data() { resultTabs_data(); }
     void resultReadAsShown();
     void scriptedKindsReadAsShown_data();
@@ -274,7 +280,8 @@ void TestDesignQueryFrame::callGivesEveryResultSet()
 }
 
 // A CALL whose sets are larger than a batch: each tab gets the first rows at once and the rest
-// as it is read; no row is lost or repeated, and the session answers meanwhile.
+// as it is read; the sets after a large one open once it has been read to its end, in order.
+// No row is lost or repeated, and the session is in step afterwards.
 void TestDesignQueryFrame::callSetsReadAsShown()
 {
     TestSupport::TempFolder folder;
@@ -292,16 +299,13 @@ void TestDesignQueryFrame::callSetsReadAsShown()
     QueryPage page(conn.get());
     page.Page.show();
     QVERIFY(page.Run(QStringLiteral("CALL %1(@total);\nSELECT @total AS t").arg(proc)));
-    QCOMPARE(page.TabCaptions(),
-             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1"),
-                          QStringLiteral("Result 2"), QStringLiteral("Result 3"),
-                          QStringLiteral("Result 4")}));
     const auto &results = page.Frame->ResultPane->ResultDataSets;
-    // The OUT value arrives after the sets.
-    QCOMPARE(page.FirstValue(3), QStringLiteral("42"));
-    QCOMPARE(results[1]->RecordCount(), 0);
-    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5")), QStringList{"5"});
-    for (int tab : {1, 3}) {
+    // Read to its end, each large set brings the tabs up to the next large one (the empty set
+    // opens at once); the OUT value arrives after the sets.
+    const QList<QPair<int, QStringList>> steps = {{1, {"Result 2", "Result 3"}}, {3, {"Result 4"}}};
+    QStringList captions{QStringLiteral("Messages"), QStringLiteral("Result 1")};
+    for (const auto &[tab, opened] : steps) {
+        QCOMPARE(page.TabCaptions(), captions);
         TMReadOnlyQuery *result = results[size_t(tab - 1)].get();
         QVERIFY2(result->RecordCount() < Rows, qPrintable(QString::number(result->RecordCount())));
         QVERIFY(result->MoreRows());
@@ -316,7 +320,17 @@ void TestDesignQueryFrame::callSetsReadAsShown()
         const qint64 offset = tab == 1 ? 0 : Rows;
         for (qint64 row = 0; row < Rows; ++row)
             QCOMPARE(result->DisplayCell(row, 0).value, QByteArray::number(offset + row + 1));
+        captions += opened;
+        QTRY_COMPARE_WITH_TIMEOUT(page.TabCaptions(), captions, 30000);
+        QVERIFY(page.WaitIdle());
+        // The set just read stays in view.
+        QCOMPARE(page.Frame->ResultPageControl->currentIndex(), tab);
     }
+    QCOMPARE(results[1]->RecordCount(), 0);
+    QCOMPARE(page.FirstValue(3), QStringLiteral("42"));
+    QVERIFY2(page.Log().contains(QStringLiteral("rows fetched")), qPrintable(page.Log()));
+    QVERIFY(conn->BusyOwner().isEmpty());
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5")), QStringList{"5"});
 }
 
 void TestDesignQueryFrame::callEndsAfterItsSets_data()
@@ -377,6 +391,192 @@ void TestDesignQueryFrame::loneQueryStaysOnTheServer()
                                       "ID = %1")
                            .arg(id)),
              QStringList{QStringLiteral("Query")});
+}
+
+void TestDesignQueryFrame::largeFirstSetStaysOnTheServer_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("read to its end") << "read";
+    QTest::newRow("another statement first") << "other";
+    QTest::newRow("new run") << "run";
+    QTest::newRow("page closed") << "close";
+}
+
+// A CALL whose first set is larger than a batch: nothing reads past its rows to reach the next
+// set, so the server still sends them while the page shows the first and is idle. Read to its
+// end, the next set gets its tab; another statement on the session first keeps every row; a new
+// run or closing the page gives the rest up. The session is in step afterwards.
+void TestDesignQueryFrame::largeFirstSetStaysOnTheServer()
+{
+    QFETCH(QString, then);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
+    QUORNELL_REQUIRE_CONNECTION(other, QStringLiteral("mysql"), folder);
+    constexpr int Rows = 50000;
+    const QString id = queryRows(*conn, QStringLiteral("SELECT CONNECTION_ID()")).value(0);
+    const QString proc = uniqueName(QStringLiteral("bigfirst"));
+    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT seq, REPEAT('x', 1000) "
+                                    "FROM seq_1_to_%2; SELECT 'second' AS b; END")
+                         .arg(proc)
+                         .arg(Rows));
+    const auto drop = qScopeGuard(
+        [&] { conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc)); });
+    auto page = std::make_unique<QueryPage>(conn.get());
+    page->Page.show();
+    QVERIFY(page->Run(QStringLiteral("CALL %1()").arg(proc)));
+    QCOMPARE(
+        queryRows(*other, QStringLiteral("SELECT COMMAND FROM information_schema.PROCESSLIST WHERE "
+                                         "ID = %1")
+                              .arg(id)),
+        QStringList{QStringLiteral("Query")});
+    QVERIFY(conn->BusyOwner().isEmpty());
+    QCOMPARE(page->TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1")}));
+    QVERIFY2(page->Log().contains(UIStrings::LaterResultSetsDeferred()), qPrintable(page->Log()));
+
+    if (then == QLatin1String("run")) {
+        QVERIFY(page->Run(QStringLiteral("SELECT 9 AS n")));
+        QCOMPARE(page->TabCaptions(),
+                 QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1")}));
+        QCOMPARE(page->FirstValue(0), QStringLiteral("9"));
+    } else if (then == QLatin1String("close")) {
+        page.reset();
+    } else {
+        if (then == QLatin1String("other"))
+            QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5")), QStringList{"5"});
+        TMReadOnlyQuery *first = page->Frame->ResultPane->ResultDataSets[0].get();
+        auto *grid = page->Frame->ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+        QVERIFY(grid);
+        grid->DataGrid->setFocus();
+        QTest::keyClick(grid->DataGrid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->ReadingAllRows(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->TabCaptions().size(), 3, 30000);
+        QVERIFY(page->WaitIdle());
+        QCOMPARE(first->RecordCount(), Rows);
+        QCOMPARE(first->DisplayCell(Rows - 1, 0).value, QByteArray::number(Rows));
+        QCOMPARE(page->FirstValue(1), QStringLiteral("second"));
+        QVERIFY2(page->Log().contains(QStringLiteral("rows fetched")), qPrintable(page->Log()));
+    }
+    QVERIFY(conn->BusyOwner().isEmpty());
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 5")), QStringList{"5"});
+}
+
+void TestDesignQueryFrame::deferredSetsGivenUp_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("then");
+    const QString sybase = QStringLiteral("scripted-sybase");
+    QTest::newRow("sybase, new run") << sybase << QStringLiteral("run");
+    QTest::newRow("sybase, page closed") << sybase << QStringLiteral("close");
+    QTest::newRow("sybase, reading fails") << sybase << QStringLiteral("fail");
+    QTest::newRow("sybase, set refreshed") << sybase << QStringLiteral("refresh");
+    QTest::newRow("sql server, new run")
+        << QStringLiteral("scripted-mssql") << QStringLiteral("run");
+}
+
+// A batch whose first set waits to be read: a new run shows only its own results and never a
+// set of the batch given up; closing the page ends the waiting run; a failure reading the set
+// ends the run with the error, and the sets after it never show; a refresh runs the batch again
+// for that tab alone, so reading it to its end opens no set of that second run.
+void TestDesignQueryFrame::deferredSetsGivenUp()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, then);
+    const QString sql = QStringLiteral("EXEC report");
+    const QString next = QStringLiteral("SELECT 9");
+    Access::ScriptedReply first =
+        Access::ScriptedReply::rows({QStringLiteral("N")}).generate(5000, [](qint64 row, int) {
+            return QByteArray::number(row + 1);
+        });
+    if (then == QLatin1String("fail"))
+        first.failAfter(3000, QStringLiteral("Arithmetic overflow"), 8115);
+    Access::ScriptedDriver::reset();
+    Access::ScriptedDriver::on(
+        sql, first.then(Access::ScriptedReply::rows({QStringLiteral("LATER")}).row({"later"})));
+    Access::ScriptedDriver::on(next, Access::ScriptedReply::rows({QStringLiteral("N")}).row({"9"}));
+    TMConnection conn;
+    ScriptedDialect::connect(conn, protocol);
+    auto page = std::make_unique<QueryPage>(&conn);
+    page->Page.show();
+    QVERIFY(page->Run(sql));
+    QCOMPARE(page->Frame->ResultPane->ResultDataSets.size(), size_t(1));
+    QVERIFY(!page->Frame->IsRunning());
+    QStringList statements{sql};
+    if (then == QLatin1String("close")) {
+        page.reset();
+    } else if (then == QLatin1String("fail") || then == QLatin1String("refresh")) {
+        MessageBoxes boxes(QMessageBox::Ok);
+        TMReadOnlyQuery *set = page->Frame->ResultPane->ResultDataSets[0].get();
+        if (then == QLatin1String("refresh")) {
+            set->Refresh();
+            statements << sql;
+        }
+        auto *grid = page->Frame->ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+        QVERIFY(grid);
+        grid->DataGrid->setFocus();
+        QTest::keyClick(grid->DataGrid, Qt::Key_End, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!grid->ReadingAllRows(), 30000);
+        if (then == QLatin1String("fail")) {
+            QTRY_VERIFY_WITH_TIMEOUT(page->Log().contains(QStringLiteral("Arithmetic overflow")),
+                                     30000);
+            QCOMPARE(page->Frame->ResultPageControl->currentWidget(), page->Frame->MessagesTab);
+        }
+        QVERIFY(page->WaitIdle());
+        QCOMPARE(set->RecordCount(), then == QLatin1String("fail") ? 3000 : 5000);
+    } else {
+        QVERIFY(page->Run(next));
+        statements << next;
+        QCOMPARE(page->FirstValue(0), QStringLiteral("9"));
+        QVERIFY2(page->Log().contains(QStringLiteral("1 row fetched")), qPrintable(page->Log()));
+    }
+    if (page) {
+        QTest::qWait(50);
+        QCOMPARE(page->TabCaptions(),
+                 QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1")}));
+    }
+    QCOMPARE(Access::ScriptedDriver::statements(), statements);
+    QVERIFY(conn.BusyOwner().isEmpty());
+    page.reset();
+    conn.Disconnect();
+    Access::ScriptedDriver::reset();
+}
+
+// The sets after a large one open as a run does: the connection is marked busy meanwhile, and
+// Stop ends a later set that waits on the server promptly.
+void TestDesignQueryFrame::stopReachesDeferredSets()
+{
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
+    const QString proc = uniqueName(QStringLiteral("slowlater"));
+    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT seq FROM seq_1_to_20000; "
+                                    "SELECT SLEEP(30) AS s; END")
+                         .arg(proc));
+    const auto drop = qScopeGuard(
+        [&] { conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc)); });
+    QueryPage page(conn.get());
+    page.Page.setWindowTitle(QStringLiteral("slowlater (conn)"));
+    page.Page.show();
+    QVERIFY(page.Run(QStringLiteral("CALL %1()").arg(proc)));
+    // Waiting for the first set to be read, the page is idle.
+    QVERIFY(!page.Frame->StopBtn->defaultAction()->isEnabled());
+    auto *grid = page.Frame->ResultPageControl->widget(1)->findChild<TDataSetFrame *>();
+    QVERIFY(grid);
+    grid->DataGrid->setFocus();
+    QTest::keyClick(grid->DataGrid, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(page.Frame->IsRunning(), 30000);
+    QCOMPARE(conn->BusyOwner(), QStringLiteral("slowlater (conn)"));
+    QTRY_VERIFY(page.Frame->StopBtn->defaultAction()->isEnabled());
+    QTest::qWait(500); // the later set is on its way
+    QElapsedTimer timer;
+    timer.start();
+    page.Frame->StopBtnClick();
+    QVERIFY(page.WaitIdle(30000));
+    QVERIFY2(TestSupport::prompt(timer.elapsed()), qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(page.Log().contains(QStringLiteral("Stop requested")), qPrintable(page.Log()));
+    QCOMPARE(page.TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1")}));
+    QVERIFY(conn->BusyOwner().isEmpty());
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT 6")), QStringList{"6"});
 }
 
 void TestDesignQueryFrame::resultReadAsShown()
@@ -481,15 +681,17 @@ void TestDesignQueryFrame::batchSetsReadAsShown_data()
     QTest::newRow("sql server") << "scripted-mssql";
 }
 
-// A Sybase or SQL Server batch with several result sets gives a tab for each, in order; the
-// last one reads as it is shown and Ctrl+End reads the rest, the earlier ones keep every row.
-// An error after the sets is reported with the tabs before it shown.
+// A Sybase or SQL Server batch with several result sets gives a tab for each, in order. A set
+// larger than a batch reads as it is shown, and the sets after it open once it has been read to
+// its end (Ctrl+End); the earlier ones keep every row. An error after the sets is reported with
+// the tabs before it shown.
 void TestDesignQueryFrame::batchSetsReadAsShown()
 {
     QFETCH(QString, protocol);
     constexpr int Rows = 20000;
     const QString sql = QStringLiteral("EXEC report");
     const auto number = [](qint64 row, int) { return QByteArray::number(row + 1); };
+    const QString failure = QStringLiteral("Invalid object name 'missing'");
     Access::ScriptedDriver::reset();
     Access::ScriptedDriver::on(
         sql, Access::ScriptedReply::rows({QStringLiteral("N")})
@@ -497,34 +699,48 @@ void TestDesignQueryFrame::batchSetsReadAsShown()
                  .then(Access::ScriptedReply::rows({QStringLiteral("A"), QStringLiteral("B")})
                            .row({"x", "y"}))
                  .then(Access::ScriptedReply::rows({QStringLiteral("N")}).generate(Rows, number))
-                 .then(Access::ScriptedReply::error(QStringLiteral("Invalid object name 'missing'"),
-                                                    208)));
+                 .then(Access::ScriptedReply::error(failure, 208)));
     TMConnection conn;
     ScriptedDialect::connect(conn, protocol);
     QueryPage page(&conn);
     page.Page.show();
-    page.Run(sql);
-    QVERIFY2(page.Log().contains(QStringLiteral("Invalid object name 'missing'")),
-             qPrintable(page.Log()));
+    QVERIFY(page.Run(sql));
     const auto &sets = page.Frame->ResultPane->ResultDataSets;
-    QCOMPARE(sets.size(), size_t(3));
-    QCOMPARE(sets[1]->Fields()[0]->FieldName(), QStringLiteral("A"));
-    QCOMPARE(sets[1]->RecordCount(), 1);
-    TMReadOnlyQuery *last = sets[2].get();
-    QVERIFY2(last->RecordCount() < Rows, qPrintable(QString::number(last->RecordCount())));
-    QVERIFY(last->MoreRows());
+    // The first set waits to be read: it is all the run shows yet, and the page is idle.
+    QCOMPARE(sets.size(), size_t(1));
+    QVERIFY2(page.Log().contains(UIStrings::LaterResultSetsDeferred()), qPrintable(page.Log()));
+    QVERIFY2(!page.Log().contains(failure), qPrintable(page.Log()));
+    QVERIFY(conn.BusyOwner().isEmpty());
+    QVERIFY(!page.Frame->EditorFrame->SynEdit->isReadOnly());
     for (const int tab : {1, 3}) {
+        TMReadOnlyQuery *set = sets[size_t(tab - 1)].get();
+        QVERIFY2(set->RecordCount() < Rows, qPrintable(QString::number(set->RecordCount())));
+        QVERIFY(set->MoreRows());
         auto *grid = page.Frame->ResultPageControl->widget(tab)->findChild<TDataSetFrame *>();
         QVERIFY(grid);
         grid->DataGrid->setFocus();
         QTest::keyClick(grid->DataGrid, Qt::Key_End, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(!grid->ReadingAllRows(), 60000);
+        // The first brings the small set and the next large one; the last, the error.
+        if (tab == 1)
+            QTRY_COMPARE_WITH_TIMEOUT(sets.size(), size_t(3), 30000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(page.Log().contains(failure), 30000);
+        QVERIFY(page.WaitIdle());
     }
+    QCOMPARE(sets[1]->Fields()[0]->FieldName(), QStringLiteral("A"));
+    QCOMPARE(sets[1]->RecordCount(), 1);
     for (const int set : {0, 2}) {
         QCOMPARE(sets[set]->RecordCount(), Rows);
         QVERIFY(!sets[set]->MoreRows());
         QCOMPARE(sets[set]->DisplayCell(Rows - 1, 0).value, QByteArray::number(Rows));
     }
+    QVERIFY2(page.Log().contains(failure), qPrintable(page.Log()));
+    QCOMPARE(page.Frame->ResultPageControl->currentWidget(), page.Frame->MessagesTab);
+    QCOMPARE(page.TabCaptions(),
+             QStringList({QStringLiteral("Messages"), QStringLiteral("Result 1"),
+                          QStringLiteral("Result 2"), QStringLiteral("Result 3")}));
+    QVERIFY(conn.BusyOwner().isEmpty());
     QCOMPARE(Access::ScriptedDriver::statements(), QStringList{sql});
     conn.Disconnect();
     Access::ScriptedDriver::reset();

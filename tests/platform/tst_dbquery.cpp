@@ -121,6 +121,8 @@ private Q_SLOTS:
     void scriptedKindsReadInBatches();
     void batchResultSets_data();
     void batchResultSets();
+    void rowsEndedTellsNextSet_data();
+    void rowsEndedTellsNextSet();
     void statementWithoutRows();
     void refresh();
     void openReadsNoCell();
@@ -400,6 +402,61 @@ void TestDBQuery::batchResultSets()
     QCOMPARE(third.RecordCount(), 1500);
     QVERIFY(!first.TakeNextResult());
     QCOMPARE(ScriptedDriver::statements(), QStringList{sql});
+}
+
+void TestDBQuery::rowsEndedTellsNextSet_data()
+{
+    QTest::addColumn<bool>("later");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("lone set") << false << false;
+    QTest::newRow("set before another") << true << false;
+    QTest::newRow("reading fails") << true << true;
+}
+
+// Whether a set may follow is known before a round trip; the end of the rows read in batches is
+// told once, with the failure that ended them, and then the next set is at hand.
+void TestDBQuery::rowsEndedTellsNextSet()
+{
+    QFETCH(bool, later);
+    QFETCH(bool, fails);
+    const QString sql = QStringLiteral("EXEC report");
+    const auto number = [](qint64 row, int) { return std::optional(QByteArray::number(row)); };
+    ScriptedReply reply = ScriptedReply::rows({QStringLiteral("N")}).generate(2500, number);
+    if (fails)
+        reply.failAfter(1500, QStringLiteral("Arithmetic overflow"), 8115);
+    if (later)
+        reply.then(ScriptedReply::rows({QStringLiteral("B")}).row({"b"}));
+    ScriptedDriver::on(sql, reply);
+    TDBConnection conn;
+    openConnection(conn, QStringLiteral("scripted-sybase"));
+    TDBReadOnlyQuery q(&conn);
+    q.BatchRows = 1000;
+    q.SetSQL(sql);
+    q.Open();
+    QCOMPARE(q.NextResultMayFollow(), later);
+    int told = 0;
+    std::exception_ptr error;
+    q.OnRowsEnded = [&](std::exception_ptr e) {
+        ++told;
+        error = e;
+    };
+    try {
+        q.FetchAllRows();
+        QVERIFY(!fails);
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.ErrorCode, 8115);
+    }
+    QCOMPARE(told, 1);
+    QCOMPARE(bool(error), fails);
+    QCOMPARE(q.RecordCount(), fails ? 1500 : 2500);
+    QCOMPARE(q.NextResultMayFollow(), later && !fails);
+    std::unique_ptr<DriverCursor> next = q.TakeNextResult();
+    QCOMPARE(bool(next), later && !fails);
+    if (next) {
+        TDBReadOnlyQuery second(&conn);
+        second.OpenResultCursor(std::move(next));
+        QCOMPARE(second.DisplayCell(0, 0).value, QByteArray("b"));
+    }
 }
 
 void TestDBQuery::readOnlyQuery()

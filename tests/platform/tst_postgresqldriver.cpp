@@ -38,6 +38,13 @@ private Q_SLOTS:
     void cursorBatches();
     void cursorFailures();
     void holdCursorReadsAhead();
+    void heldCursorFirstRows_data();
+    void heldCursorFirstRows();
+    void heldCursorEnds_data();
+    void heldCursorEnds();
+    void heldCursorLaterFailure_data();
+    void heldCursorLaterFailure();
+    void heldCursorStopDuringCommit();
     void bulkReaderGivesCursorCells();
     void bulkReaderRendersValues_data();
     void bulkReaderRendersValues();
@@ -710,6 +717,228 @@ void TestPostgreSQLDriver::holdCursorReadsAhead()
     cursor.reset();
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 9")), QByteArray("9"));
     QVERIFY(!c->transactionActive());
+}
+
+void TestPostgreSQLDriver::heldCursorFirstRows_data()
+{
+    QTest::addColumn<QString>("next");
+    for (const char *next : {"next fetch", "settle", "statement", "insert", "user transaction",
+                             "transaction state", "another cursor"})
+        QTest::newRow(next) << QString::fromLatin1(next);
+}
+
+void TestPostgreSQLDriver::heldCursorFirstRows()
+{
+    // The first batch of a cursor that keeps its rows comes before the server computes the
+    // rest: every row draws from a sequence that another session watches. Whatever uses the
+    // session next runs outside the cursor's transaction, and every row still comes once, in
+    // order, from what the server kept. The base table of a column is looked up meanwhile.
+    QFETCH(QString, next);
+    const int total = 20000;
+    const QString sequence = table(TestSupport::uniqueName(QStringLiteral("drawn")));
+    const QString marksName = TestSupport::uniqueName(QStringLiteral("marks"));
+    const QString marks = table(marksName);
+    m_conn->execute(QStringLiteral("CREATE SEQUENCE %1").arg(sequence));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (v int)").arg(marks));
+    const QString drawn = QStringLiteral("SELECT last_value FROM %1").arg(sequence);
+    const QString marked = QStringLiteral("SELECT count(*) FROM %1").arg(marks);
+    auto c = connect();
+    std::unique_ptr<DriverCursor> cursor =
+        c->openCursor(QStringLiteral("SELECT g, nextval('%1'), m.v FROM generate_series(1, %2) g "
+                                     "LEFT JOIN %3 m ON m.v = g")
+                          .arg(sequence)
+                          .arg(total)
+                          .arg(marks),
+                      true);
+    std::unique_ptr<DriverResult> first = cursor->fetch(1000);
+    QCOMPARE(first->rowCount(), 1000);
+    QCOMPARE(first->value(999, 0), QByteArray("1000"));
+    QCOMPARE(first->value(999, 1), QByteArray("1000"));
+    QCOMPARE(first->column(2).tableName, marksName);
+    QVERIFY2(scalar(*m_conn, drawn).toInt() < total / 2, scalar(*m_conn, drawn).constData());
+
+    std::unique_ptr<DriverCursor> other;
+    if (next == QLatin1String("settle")) {
+        c->settleDeferred();
+        c->settleDeferred(); // nothing left to do
+    } else if (next == QLatin1String("statement")) {
+        QCOMPARE(scalar(*c, QStringLiteral("SELECT 7")), QByteArray("7"));
+    } else if (next == QLatin1String("insert")) {
+        c->execute(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(marks));
+        QCOMPARE(scalar(*m_conn, marked), QByteArray("1"));
+    } else if (next == QLatin1String("user transaction")) {
+        c->startTransaction();
+        c->execute(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(marks));
+        QVERIFY(c->transactionActive());
+        QCOMPARE(scalar(*m_conn, marked), QByteArray("0"));
+        c->rollback();
+        QCOMPARE(scalar(*c, marked), QByteArray("0"));
+    } else if (next == QLatin1String("transaction state")) {
+        QVERIFY(!c->transactionActive());
+    } else if (next == QLatin1String("another cursor")) {
+        other = c->openCursor(QStringLiteral("SELECT g FROM generate_series(1, 3000) g"), true);
+        QCOMPARE(other->fetch(1000)->value(0, 0), QByteArray("1"));
+    }
+    if (next != QLatin1String("next fetch"))
+        QCOMPARE(scalar(*m_conn, drawn), QByteArray::number(total));
+
+    qint64 expected = 1001;
+    while (cursor->isOpen()) {
+        std::unique_ptr<DriverResult> batch = cursor->fetch(1000);
+        QVERIFY(batch);
+        for (qint64 row = 0; row < batch->rowCount(); ++row, ++expected) {
+            QCOMPARE(batch->value(row, 0), QByteArray::number(expected));
+            QCOMPARE(batch->value(row, 1), QByteArray::number(expected));
+        }
+    }
+    QCOMPARE(expected, total + 1);
+    QCOMPARE(scalar(*m_conn, drawn), QByteArray::number(total)); // computed once
+    if (other) {
+        qint64 rows = 1000;
+        while (other->isOpen())
+            if (std::unique_ptr<DriverResult> batch = other->fetch(0))
+                rows += batch->rowCount();
+        QCOMPARE(rows, 3000);
+    }
+    QVERIFY(!c->transactionActive());
+}
+
+void TestPostgreSQLDriver::heldCursorEnds_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("userTransaction");
+    QTest::addColumn<bool>("settle");
+    QTest::addColumn<QByteArray>("mark");
+    // The query sets a session setting per row: what it holds afterwards tells which rows the
+    // server computed and whether their transaction was kept.
+    QTest::newRow("last row in the first batch") << 10 << false << false << QByteArray("10");
+    QTest::newRow("closed after the first batch") << 3000 << false << false << QByteArray("1000");
+    QTest::newRow("closed after settling") << 3000 << false << true << QByteArray("3000");
+    QTest::newRow("user's transaction") << 3000 << true << true << QByteArray("1000");
+}
+
+void TestPostgreSQLDriver::heldCursorEnds()
+{
+    // A cursor ending in its own transaction closes there and commits, never rolls back: in
+    // auto-commit what its query did stays done. The user's transaction is left open.
+    QFETCH(int, rows);
+    QFETCH(bool, userTransaction);
+    QFETCH(bool, settle);
+    QFETCH(QByteArray, mark);
+    auto c = connect();
+    const QString setting = QStringLiteral("SELECT current_setting('quornell.mark')");
+    c->execute(QStringLiteral("SET quornell.mark = 'none'"));
+    if (userTransaction)
+        c->startTransaction();
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(
+        QStringLiteral(
+            "SELECT g, set_config('quornell.mark', g::text, false) FROM generate_series(1, %1) g")
+            .arg(rows),
+        true);
+    QCOMPARE(cursor->fetch(1000)->rowCount(), qMin(rows, 1000));
+    QCOMPARE(cursor->isOpen(), rows > 1000);
+    if (settle)
+        c->settleDeferred();
+    cursor.reset();
+    QCOMPARE(c->transactionActive(), userTransaction);
+    QCOMPARE(scalar(*c, setting), mark);
+    if (userTransaction) {
+        c->rollback();
+        QCOMPARE(scalar(*c, setting), QByteArray("none"));
+    }
+}
+
+void TestPostgreSQLDriver::heldCursorLaterFailure_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("in the first batch") << 500 << QString();
+    for (const char *next : {"settle", "statement", "next fetch"})
+        QTest::newRow(next) << 3000 << QString::fromLatin1(next);
+}
+
+void TestPostgreSQLDriver::heldCursorLaterFailure()
+{
+    // The query fails after the rows handed out first: the error comes from the explicit
+    // settle and from the cursor's next fetch, never from another statement, and the session
+    // goes on outside any transaction.
+    QFETCH(int, failAt);
+    QFETCH(QString, next);
+    auto c = connect();
+    std::unique_ptr<DriverCursor> cursor = c->openCursor(
+        QStringLiteral("SELECT 1 / (%1 - g) FROM generate_series(1, 5000) g").arg(failAt), true);
+    auto failsWithDivision = [](const auto &call) {
+        try {
+            call();
+        } catch (const EDatabaseError &E) {
+            return E.StatusCode == QLatin1String("22012");
+        }
+        return false;
+    };
+    if (failAt < 1000) {
+        QVERIFY(failsWithDivision([&] { cursor->fetch(1000); }));
+    } else {
+        QCOMPARE(cursor->fetch(1000)->rowCount(), 1000);
+        if (next == QLatin1String("settle")) {
+            QVERIFY(failsWithDivision([&] { c->settleDeferred(); }));
+            c->settleDeferred(); // told once
+        } else if (next == QLatin1String("statement")) {
+            QCOMPARE(scalar(*c, QStringLiteral("SELECT 3")), QByteArray("3"));
+        }
+        QVERIFY(cursor->isOpen()); // the error is still to come
+        QVERIFY(failsWithDivision([&] { cursor->fetch(1000); }));
+    }
+    QVERIFY(!cursor->isOpen());
+    QVERIFY(!cursor->fetch(1000));
+    QVERIFY(!c->transactionActive());
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 4")), QByteArray("4"));
+}
+
+void TestPostgreSQLDriver::heldCursorStopDuringCommit()
+{
+    // Stop while the server computes the rows after the first batch: the settle raises the
+    // cancel, the cursor tells it too, and the session is free and usable.
+    auto c = connect();
+    const QByteArray pid = scalar(*c, QStringLiteral("SELECT pg_backend_pid()"));
+    std::unique_ptr<DriverCursor> cursor =
+        c->openCursor(QStringLiteral("SELECT g, CASE WHEN g = 2000 THEN pg_sleep(60)::text END "
+                                     "FROM generate_series(1, 3000) g"),
+                      true);
+    QCOMPARE(cursor->fetch(1000)->rowCount(), 1000);
+    std::atomic<bool> asked{false};
+    const QString committing =
+        QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE pid = %1 "
+                       "AND state = 'active' AND query = 'COMMIT'")
+            .arg(QString::fromLatin1(pid));
+    std::unique_ptr<QThread> stopper(QThread::create([&] {
+        try {
+            auto watch = connect();
+            for (int i = 0; i < 3000 && !asked; ++i) {
+                if (scalar(*watch, committing) == "1")
+                    asked = c->cancel();
+                else
+                    QThread::msleep(10);
+            }
+        } catch (const EDatabaseError &) {
+        }
+    }));
+    stopper->start();
+    QString status;
+    try {
+        c->settleDeferred();
+    } catch (const EDatabaseError &E) {
+        status = E.StatusCode;
+    }
+    stopper->wait();
+    QVERIFY(asked);
+    QCOMPARE(status, QStringLiteral("57014"));
+    QVERIFY(!c->transactionActive());
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 5")), QByteArray("5"));
+    QVERIFY(cursor->isOpen());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, cursor->fetch(1000));
+    QVERIFY(!cursor->isOpen());
+    cursor.reset();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 6")), QByteArray("6"));
 }
 
 void TestPostgreSQLDriver::bulkReaderGivesCursorCells()

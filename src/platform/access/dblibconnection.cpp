@@ -132,6 +132,7 @@ public:
     }
     bool isOpen() const override { return m_open; }
 
+    bool nextResultMayFollow() const override { return m_batch && !m_batch->lone; }
     std::unique_ptr<DriverCursor> takeNextResult() override
     {
         if (m_batch && m_batch->lone)

@@ -71,6 +71,21 @@ void TDBReadOnlyQuery::OpenResultCursor(std::unique_ptr<Access::DriverCursor> Cu
     }
 }
 
+bool TDBReadOnlyQuery::NextResultMayFollow() const
+{
+    if (m_cursor) {
+        Lock lock(connection().SessionLock());
+        return m_cursor->nextResultMayFollow();
+    }
+    return m_nextResult || m_nextFailure;
+}
+
+void TDBReadOnlyQuery::rowsEnded(std::exception_ptr error)
+{
+    if (OnRowsEnded)
+        OnRowsEnded(error);
+}
+
 struct TDBReadOnlyQuery::TBackgroundFetch {
     std::mutex lock;
     std::condition_variable finished;
@@ -183,6 +198,7 @@ qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
     } catch (...) {
         lock = {};
         closeCursor();
+        rowsEnded(std::current_exception());
         throw;
     }
     lock = {};
@@ -214,6 +230,8 @@ qint64 TDBReadOnlyQuery::takeBatch(std::unique_ptr<Access::DriverResult> batch, 
     }
     if (rows > 0)
         DataEvent(TDataEvent::DataSetChange);
+    if (ended)
+        rowsEnded(nullptr);
     if (error)
         std::rethrow_exception(error);
     return rows;
@@ -303,6 +321,7 @@ qint64 TDBReadOnlyQuery::joinBackground(bool notify, bool readAhead)
     if (notify) {
         if (error) {
             closeCursor();
+            rowsEnded(error);
         } else {
             // Reading every row: the next batch is read while this one joins.
             if (readAhead && !m_background && state->notify && state->count == 0 && !state->ended &&
@@ -322,6 +341,9 @@ qint64 TDBReadOnlyQuery::joinBackground(bool notify, bool readAhead)
 
 void TDBReadOnlyQuery::runOpen()
 {
+    // A new result: whoever waited for the end of the old one (and the sets after it) is not
+    // told of this one's.
+    OnRowsEnded = nullptr;
     if (BatchRows > 0 || m_givenCursor) {
         openCursor();
         return;

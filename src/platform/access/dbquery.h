@@ -71,6 +71,13 @@ public:
     // Opens on a cursor taken from another query (TakeNextResult), running nothing, and reads
     // it as BatchRows says.
     void OpenResultCursor(std::unique_ptr<Access::DriverCursor> Cursor);
+    // Whether TakeNextResult may give a set, told without a round trip: false for a statement
+    // known to give one set only.
+    bool NextResultMayFollow() const;
+    // Told on this query's thread when rows read in batches have run out: the last batch
+    // joined (the next set, if any, is then taken at no cost), or reading them failed (Error).
+    // Set after the open; opening again (a refresh) clears it.
+    std::function<void(std::exception_ptr Error)> OnRowsEnded;
 
 protected:
     void InternalOpen() override;
@@ -92,6 +99,7 @@ private:
     void startBackground(int rows, TFetchDoneEvent Done);
     // Adds a batch read; `ended` when the cursor had no more rows after it.
     qint64 takeBatch(std::unique_ptr<Access::DriverResult> batch, bool ended);
+    void rowsEnded(std::exception_ptr error);
 
     TDBConnection *m_connection = nullptr;
     std::unique_ptr<Access::DriverCursor> m_cursor;

@@ -82,6 +82,7 @@ public:
     std::unique_ptr<DriverResult> fetch(int) override { return std::move(m_rows); }
     bool isOpen() const override { return m_rows != nullptr; }
     qint64 rowsAffected() const override { return m_rowsAffected; }
+    bool nextResultMayFollow() const override { return !m_moreRows.empty(); }
     std::unique_ptr<DriverCursor> takeNextResult() override
     {
         if (m_moreRows.empty())

@@ -83,6 +83,9 @@ public:
     // memory first (here, or at the next cursor's first fetch), and it still hands them out.
     // What went wrong on the way to the next set is raised here or by that first fetch.
     virtual std::unique_ptr<DriverCursor> takeNextResult() { return nullptr; }
+    // Whether takeNextResult may still give a set, told without a round trip: false for a
+    // statement known to give one set only.
+    virtual bool nextResultMayFollow() const { return false; }
 };
 
 struct ExecResult;
@@ -198,6 +201,11 @@ public:
     // COPY ... TO STDOUT), handing out the cells a cursor would. Null where the driver has
     // none or it does not apply; the caller then opens a cursor.
     virtual std::unique_ptr<DriverCursor> openBulkReader(const QString &) { return nullptr; }
+    // Ends what the session still does for a cursor whose first rows were handed out early
+    // (PostgreSQL: the COMMIT that keeps a held cursor's remaining rows), so that the session is
+    // free. Raises what went wrong there; the cursor's next fetch raises it too. Any other use
+    // of the session does the same first, without raising.
+    virtual void settleDeferred() {}
 
     virtual void setAutoCommit(bool on) = 0;
     virtual void setIsolationLevel(TransactIsolationLevel level) = 0;

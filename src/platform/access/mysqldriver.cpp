@@ -287,6 +287,7 @@ public:
     bool isOpen() const override { return m_open; }
     // Counted only by a cursor that found no set: the page tells the rows of a set instead.
     qint64 rowsAffected() const override { return m_hasSet ? -1 : m_affected; }
+    bool nextResultMayFollow() const override { return !m_nextTaken && !m_results->single; }
     std::unique_ptr<DriverCursor> takeNextResult() override
     {
         if (!m_started || m_nextTaken || m_results->single)

@@ -50,6 +50,7 @@ public:
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     std::unique_ptr<DriverCursor> openBulkReader(const QString &sql) override;
+    void settleDeferred() override;
     // The rows of a query read whole through COPY; no rows when COPY does not apply or the
     // server refused it before the first row. Hold the session's lock.
     ExecResult readByCopy(const std::shared_ptr<Session> &s, const QByteArray &sql);
@@ -253,6 +254,20 @@ std::unique_ptr<DriverCursor> Connection::openCursor(const QString &sql, bool ho
     beginIfNeeded(*s);
     // A cursor that does not hold the session between batches is read to its end at once.
     return std::make_unique<Cursor>(s, text, hold, !hold);
+}
+
+void Connection::settleDeferred()
+{
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard guard(m_stateLock);
+        s = m_session;
+    }
+    if (!s)
+        return;
+    std::lock_guard guard(s->lock);
+    if (s->conn && !s->lost())
+        s->settleDeferred();
 }
 
 std::unique_ptr<DriverCursor> Connection::openBulkReader(const QString &sql)

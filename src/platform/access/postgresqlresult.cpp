@@ -548,13 +548,20 @@ Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hol
     Session &s = *m_session;
     const Api &api = s.api;
     // Without a transaction of the user's the cursor gets its own, or holds its rows past it.
-    m_ownTransaction = !hold && api.transactionStatus(s.conn) == PQTRANS_IDLE;
+    const bool idle = api.transactionStatus(s.conn) == PQTRANS_IDLE;
+    m_ownTransaction = !hold && idle;
     // The planner favours the first tenth of a cursor's rows (index scans, nested loops); a
     // read of every row wants the plan that finishes first, as a plain query gets. Local to
     // the cursor's own transaction, so nothing of the user's changes.
     if (m_ownTransaction)
         ResultHolder(api, s.run(allRows ? QByteArray("BEGIN; SET LOCAL cursor_tuple_fraction = 1")
                                         : QByteArray("BEGIN")));
+    // A held cursor declared in auto-commit would have the server compute every row before
+    // the first one comes: its transaction stays open for the first batch.
+    if (hold && idle) {
+        ResultHolder(api, s.run("BEGIN"));
+        m_commitDue = true;
+    }
     const QByteArray declare = "DECLARE " + m_name + " NO SCROLL CURSOR " +
                                (hold ? QByteArray("WITH HOLD ") : QByteArray()) + "FOR ";
     try {
@@ -571,6 +578,9 @@ Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hol
         throw;
     }
     m_open = true;
+    m_declared = true;
+    if (m_commitDue)
+        s.deferred = this;
 }
 
 Cursor::~Cursor()
@@ -592,6 +602,9 @@ void Cursor::endQuietly(bool close)
     Session &s = *m_session;
     m_open = false;
     dropReady();
+    const bool commitDue = std::exchange(m_commitDue, false);
+    if (s.deferred == this)
+        s.deferred = nullptr;
     if (!s.conn || s.lost())
         return;
     try {
@@ -600,13 +613,62 @@ void Cursor::endQuietly(bool close)
     } catch (...) {
         // Its error, if any, belongs to rows nobody asked for.
     }
+    // Closed inside its own transaction, the cursor leaves the COMMIT nothing to keep.
     try {
-        if (close && s.api.transactionStatus(s.conn) != PQTRANS_INERROR)
+        if (close && m_declared && s.api.transactionStatus(s.conn) != PQTRANS_INERROR)
             ResultHolder(s.api, s.run("CLOSE " + m_name));
-        if (m_ownTransaction && s.api.transactionStatus(s.conn) != PQTRANS_IDLE)
-            ResultHolder(s.api, s.run("ROLLBACK"));
     } catch (...) {
         // The session reports its own state; the cursor only tidies up.
+    }
+    m_declared = false;
+    try {
+        if (m_ownTransaction && s.api.transactionStatus(s.conn) != PQTRANS_IDLE)
+            ResultHolder(s.api, s.run("ROLLBACK"));
+        if (commitDue)
+            endHeldTransaction();
+    } catch (...) {
+    }
+}
+
+void Cursor::endHeldTransaction()
+{
+    // In auto-commit whatever ran in the transaction keeps its effect: COMMIT unless it failed.
+    Session &s = *m_session;
+    switch (s.api.transactionStatus(s.conn)) {
+    case PQTRANS_INTRANS:
+        ResultHolder(s.api, s.run("COMMIT"));
+        break;
+    case PQTRANS_INERROR:
+        ResultHolder(s.api, s.run("ROLLBACK"));
+        throw EDatabaseError(QStringLiteral(
+            "The rows after the first batch are lost: the query's transaction failed"));
+    default:
+        break;
+    }
+}
+
+std::exception_ptr Cursor::commitDeferred()
+{
+    Session &s = *m_session;
+    if (s.deferred == this)
+        s.deferred = nullptr;
+    if (!std::exchange(m_commitDue, false))
+        return nullptr;
+    try {
+        endHeldTransaction();
+        return nullptr;
+    } catch (...) {
+        // The server dropped the cursor with its transaction; its next fetch tells why.
+        std::exception_ptr failure = std::current_exception();
+        m_declared = false;
+        if (m_open && !m_readyError && !m_ready)
+            m_readyError = failure;
+        try {
+            if (s.conn && !s.lost() && s.api.transactionStatus(s.conn) == PQTRANS_INERROR)
+                ResultHolder(s.api, s.run("ROLLBACK"));
+        } catch (...) {
+        }
+        return failure;
     }
 }
 
@@ -639,6 +701,10 @@ std::unique_ptr<Result> Cursor::fetchLocked(int count)
     const int requested = count;
     if (count <= 0)
         count = NextBatchRows(m_lastBytes, m_lastRows);
+    // Past the first batch the rest comes from what the COMMIT kept; a failed COMMIT is
+    // raised below.
+    if (m_started && m_commitDue)
+        commitDeferred();
     ResultHolder res(api, nullptr);
     try {
         if (m_ready || m_readyError) {
@@ -657,7 +723,7 @@ std::unique_ptr<Result> Cursor::fetchLocked(int count)
         throw;
     }
     const int n = api.ntuples(res.get());
-    const bool first = m_fetched == 0;
+    const bool first = !std::exchange(m_started, true);
     m_fetched += n;
     // The server reads the next batch while this one is converted and used. Where the
     // session is free between batches only for a read of everything (a count of 0): a FETCH
@@ -686,7 +752,7 @@ std::unique_ptr<Result> Cursor::fetchLocked(int count)
 void Cursor::sendFetch(int count)
 {
     Session &s = *m_session;
-    s.settle();
+    s.settle(this);
     const QByteArray sql = "FETCH FORWARD " + QByteArray::number(count) + " FROM " + m_name;
     if (!s.api.sendQuery(s.conn, sql.constData()))
         s.raise(nullptr);
@@ -720,15 +786,33 @@ void Cursor::finish()
 {
     Session &s = *m_session;
     m_open = false;
-    ResultHolder(s.api, s.run("CLOSE " + m_name));
+    const bool commitDue = std::exchange(m_commitDue, false);
+    if (s.deferred == this)
+        s.deferred = nullptr;
+    try {
+        ResultHolder(s.api, s.run("CLOSE " + m_name));
+    } catch (...) {
+        m_declared = false;
+        if (commitDue) {
+            try {
+                endHeldTransaction();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    m_declared = false;
     if (m_ownTransaction)
         ResultHolder(s.api, s.run("COMMIT"));
+    if (commitDue)
+        endHeldTransaction();
 }
 
 std::unique_ptr<DriverResult> Cursor::fetch(int count)
 {
     std::lock_guard guard(m_session->lock);
-    m_session->ensureUsable();
+    // The first batch is read inside the cursor's own transaction.
+    m_session->ensureUsable(m_started ? nullptr : this);
     return fetchLocked(count);
 }
 

@@ -132,8 +132,10 @@ QByteArray WithoutTerminator(QByteArray sql);
 
 // A server cursor over one query, read forward in batches. Outside a transaction it opens its
 // own, which ends when the last row is read; with `hold` it keeps its rows past the
-// transaction instead, so other statements may run on the session between batches.
-class Cursor final : public DriverCursor, public PendingFetch
+// transaction instead, so other statements may run on the session between batches. Such a
+// cursor reads its first batch before that transaction's COMMIT, which makes the server
+// compute and keep the rest; the COMMIT waits until the session is wanted (Session::settle).
+class Cursor final : public DriverCursor, public PendingFetch, public DeferredCommit
 {
 public:
     // Hold the session's lock. AllRows: every row will be read.
@@ -149,9 +151,12 @@ public:
     // Closes the cursor and ends its own transaction after a failure.
     void abandon();
     void takePending() override;
+    std::exception_ptr commitDeferred() override;
 
 private:
     void finish();
+    // Ends the transaction whose COMMIT was put off: COMMIT, or ROLLBACK when it failed.
+    void endHeldTransaction();
     void endQuietly(bool close);
     // Frees a FETCH result read ahead and forgets the session's note of it.
     void dropReady();
@@ -162,6 +167,10 @@ private:
     QByteArray m_name;
     bool m_hold;
     bool m_ownTransaction = false;
+    // The transaction begun for a held cursor is open until its COMMIT (after the first batch).
+    bool m_commitDue = false;
+    bool m_started = false;  // the first batch was read
+    bool m_declared = false; // the server still has the cursor
     bool m_open = false;
     bool m_pending = false; // a FETCH sent and not read yet
     // A FETCH sent ahead, read before something else used the session.

@@ -100,25 +100,35 @@ void Session::finish()
         api.finish(conn);
     conn = nullptr;
     pending = nullptr;
+    deferred = nullptr;
     m_lost.reset();
     lostFlag = false;
     m_tables.clear();
     m_typeNames.clear();
 }
 
-void Session::ensureUsable()
+void Session::ensureUsable(const DeferredCommit *keep)
 {
     if (!conn)
         throw EDatabaseError(QStringLiteral("The connection is not open"));
     if (m_lost)
         throw *m_lost;
-    settle();
+    settle(keep);
 }
 
-void Session::settle()
+void Session::settle(const DeferredCommit *keep)
 {
     if (PendingFetch *cursor = std::exchange(pending, nullptr))
         cursor->takePending();
+    if (deferred && deferred != keep)
+        std::exchange(deferred, nullptr)->commitDeferred();
+}
+
+void Session::settleDeferred()
+{
+    if (DeferredCommit *cursor = std::exchange(deferred, nullptr))
+        if (const std::exception_ptr failure = cursor->commitDeferred())
+            std::rethrow_exception(failure);
 }
 
 void Session::raise(PGresult *res)
@@ -172,6 +182,13 @@ PGresult *Session::run(const QByteArray &sql)
 PGresult *Session::runParams(const char *sql, const QList<QByteArray> &params)
 {
     settle();
+    return runLookup(sql, params);
+}
+
+PGresult *Session::runLookup(const char *sql, const QList<QByteArray> &params)
+{
+    if (PendingFetch *cursor = std::exchange(pending, nullptr))
+        cursor->takePending();
     std::vector<const char *> values;
     for (const QByteArray &p : params)
         values.push_back(p.constData());
@@ -212,7 +229,7 @@ void Session::noteParameters()
 int Session::moneyFractionDigits()
 {
     // One unit printed under the session's locale: "$1.00", "1,00 €", "￥1", "1.000 BD".
-    ResultHolder res(api, run("SELECT '1'::pg_catalog.money"));
+    ResultHolder res(api, runLookup("SELECT '1'::pg_catalog.money"));
     if (api.ntuples(res.get()) != 1 || api.getisnull(res.get(), 0, 0))
         return 2;
     const char *text = api.getvalue(res.get(), 0, 0);
@@ -253,7 +270,7 @@ void Session::loadTables(const QList<Oid> &oids)
         " AND NOT a.attisdropped"
         " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
         " WHERE c.oid = ANY ($1::pg_catalog.oid[])";
-    ResultHolder res(api, runParams(sql.constData(), {OidArray(oids)}));
+    ResultHolder res(api, runLookup(sql.constData(), {OidArray(oids)}));
     for (Oid oid : oids)
         m_tables.insert(oid, {});
     const int rows = api.ntuples(res.get());
@@ -275,7 +292,7 @@ void Session::loadTables(const QList<Oid> &oids)
 
 void Session::loadTypes(const QList<Oid> &oids)
 {
-    ResultHolder res(api, runParams("SELECT oid, typname FROM pg_catalog.pg_type"
+    ResultHolder res(api, runLookup("SELECT oid, typname FROM pg_catalog.pg_type"
                                     " WHERE oid = ANY ($1::pg_catalog.oid[])",
                                     {OidArray(oids)}));
     for (Oid oid : oids)
@@ -290,8 +307,10 @@ void Session::loadTypes(const QList<Oid> &oids)
 void Session::describe(const QList<ColumnSource> &sources, QList<ColumnInfo> &columns)
 {
     std::lock_guard guard(lock);
-    if (conn && !m_lost)
-        settle();
+    // A held cursor's transaction stays open: these reads change nothing, and its COMMIT
+    // would have the server compute every row before the first ones are shown.
+    if (conn && !m_lost && pending)
+        std::exchange(pending, nullptr)->takePending();
     const bool usable = conn && !m_lost &&
                         (api.transactionStatus(conn) == PQTRANS_IDLE ||
                          api.transactionStatus(conn) == PQTRANS_INTRANS);

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <optional>
 
@@ -88,6 +89,19 @@ protected:
     ~PendingFetch() = default;
 };
 
+// A held cursor's own transaction, left open after its first batch: its COMMIT makes the
+// server compute and keep every row left, so it waits until the session is wanted.
+class DeferredCommit
+{
+public:
+    // Ends the transaction (ROLLBACK only when it failed); never raises. The error, if any,
+    // is returned and kept for the cursor's next fetch.
+    virtual std::exception_ptr commitDeferred() = 0;
+
+protected:
+    ~DeferredCommit() = default;
+};
+
 class Session
 {
 public:
@@ -112,16 +126,24 @@ public:
     // All below: hold `lock`.
     void finish();
     // Raises the error that stops use: not open, or the connection already lost. Settles a
-    // FETCH sent ahead, so the session is idle for what comes next.
-    void ensureUsable();
-    // Reads a FETCH sent ahead into its cursor; run() and runParams() do it too.
-    void settle();
+    // FETCH sent ahead and a cursor's transaction (but `keep`'s), so the session is idle for
+    // what comes next.
+    void ensureUsable(const DeferredCommit *keep = nullptr);
+    // Reads a FETCH sent ahead into its cursor and ends a cursor's transaction left open (but
+    // `keep`'s); never raises. run() and runParams() do it too.
+    void settle(const DeferredCommit *keep = nullptr);
+    // Ends a cursor's transaction left open; raises what went wrong there.
+    void settleDeferred();
     PendingFetch *pending = nullptr;
+    DeferredCommit *deferred = nullptr;
     // Raises the error `res` (may be null) reports; marks the session lost when libpq says so.
     [[noreturn]] void raise(PGresult *res);
     // Runs one of the driver's own statements and raises its error; returns the result.
     PGresult *run(const QByteArray &sql);
     PGresult *runParams(const char *sql, const QList<QByteArray> &params);
+    // A read of the catalogue or settings, which changes nothing: it may run inside a
+    // cursor's transaction left open, so that the cursor's first rows come at once.
+    PGresult *runLookup(const char *sql, const QList<QByteArray> &params = {});
     // Called with each statement's command status.
     void noteStatus(const char *commandStatus);
     // Takes settings the server reports after a statement (standard_conforming_strings).

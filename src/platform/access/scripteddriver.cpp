@@ -455,6 +455,7 @@ public:
     }
     bool isOpen() const override { return m_open; }
     std::unique_ptr<DriverCursor> takeNextResult() override;
+    bool nextResultMayFollow() const override { return !m_later.empty(); }
 
 private:
     static constexpr qint64 BatchRows = 1000;

@@ -80,6 +80,7 @@ bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const
     if (!CheckConnectionFree(Connection))
         return false;
     ClearResults();
+    m_resumed = false;
     SetConnection(Connection);
 
     auto *thread = new TQueryThread;
@@ -87,6 +88,8 @@ bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const
         QueryResult(std::move(DataSet));
     };
     thread->OnMessage = [this](const QString &Text, bool IsError) { QueryMessage(Text, IsError); };
+    thread->DeferLaterSets = DeferLaterSets;
+    thread->OnDefer = [this] { LaterSetsDeferred(); };
     thread->OnErrorPlace = [this, SQL, thread](int Statement, int Offset) {
         const int at = TQueryThread::ScriptOffset(
             SQL, thread->Delimiter, thread->Connection()->Protocol(), Statement, Offset);
@@ -138,6 +141,7 @@ void TRoutineResultPane::Stop()
 
 void TRoutineResultPane::StopAndWait()
 {
+    AbandonLaterSets();
     if (!m_thread)
         return;
     TQueryThread *thread = m_thread;
@@ -166,8 +170,12 @@ void TRoutineResultPane::QueryResult(std::unique_ptr<TMReadOnlyQuery> DataSet)
         return;
     TMReadOnlyQuery *dataSet = DataSet.get();
     ResultDataSets.push_back(std::move(DataSet));
+    QWidget *shown = ResultPageControl->currentWidget();
     AddResultTab(ResultPageControl, dataSet, UIStrings::ResultTab(int(ResultDataSets.size())),
                  ItemType::Query);
+    // Sets that open once the user read the one before to its end leave that one in view.
+    if (m_resumed && shown)
+        ResultPageControl->setCurrentWidget(shown);
 }
 
 void TRoutineResultPane::QueryMessage(const QString &Text, bool IsError)
@@ -191,8 +199,91 @@ void TRoutineResultPane::QueryFinished()
     emit RunFinished();
 }
 
+void TRoutineResultPane::LaterSetsDeferred()
+{
+    TQueryThread *thread = m_thread;
+    // A stopped run ends instead of waiting.
+    if (!thread || thread->Terminated())
+        return;
+    TMReadOnlyQuery *dataSet = ResultDataSets.empty() ? nullptr : ResultDataSets.back().get();
+    if (!dataSet || !dataSet->MoreRows()) {
+        // Read to its end already (or not delivered): nothing to wait for.
+        ResumeLaterSets(thread, dataSet, nullptr);
+        return;
+    }
+    const quint64 deferral = ++m_deferral;
+    dataSet->OnRowsEnded = [this, dataSet, deferral](std::exception_ptr Error) {
+        // Told from inside the dataset's reading: the run goes on once that is done.
+        QMetaObject::invokeMethod(
+            this,
+            [this, dataSet, deferral, Error] {
+                if (deferral == m_deferral)
+                    LaterSetsDue(dataSet, Error);
+            },
+            Qt::QueuedConnection);
+    };
+    m_waiting = thread;
+    m_deferredSet = dataSet;
+    GetMsgTree()->AddMessage(UIStrings::LaterResultSetsDeferred(), MainImages::Information);
+    // The session is free while the user reads: the page is idle until then.
+    m_thread = nullptr;
+    m_running = false;
+    ReleaseConnection();
+    emit RunFinished();
+}
+
+void TRoutineResultPane::LaterSetsDue(TMReadOnlyQuery *DataSet, std::exception_ptr Error)
+{
+    TQueryThread *thread = m_waiting;
+    // Opened again meanwhile (a refresh): its rows are another run's.
+    if (!thread || DataSet != m_deferredSet || DataSet->MoreRows())
+        return;
+    m_waiting = nullptr;
+    m_deferredSet = nullptr;
+    ++m_deferral;
+    m_resumed = true;
+    m_thread = thread;
+    m_running = true;
+    // Marked as at the start of a run, unless another page's worker holds the session now
+    // (this run then waits for it on its worker).
+    if (m_connection && m_connection->BusyOwner().isEmpty()) {
+        m_busyOwner = OwnerCaption();
+        m_connection->SetBusyOwner(m_busyOwner);
+    }
+    emit RunStarted();
+    ResumeLaterSets(thread, DataSet, Error);
+}
+
+void TRoutineResultPane::ResumeLaterSets(TQueryThread *Thread, TMReadOnlyQuery *DataSet,
+                                         std::exception_ptr Error)
+{
+    // Its rows ran out, so the next set was taken with them and is handed on at no cost.
+    std::unique_ptr<Access::DriverCursor> next;
+    if (!Error && DataSet) {
+        try {
+            next = DataSet->TakeNextResult();
+        } catch (...) {
+            Error = std::current_exception();
+        }
+    }
+    Thread->ResumeLaterSets(std::move(next), Error);
+}
+
+void TRoutineResultPane::AbandonLaterSets()
+{
+    ++m_deferral;
+    m_deferredSet = nullptr;
+    if (TQueryThread *thread = m_waiting) {
+        m_waiting = nullptr;
+        // It holds nothing on the session; its late end is not this pane's business.
+        ++m_runNumber;
+        thread->TerminateAndWait();
+    }
+}
+
 void TRoutineResultPane::ClearResults()
 {
+    AbandonLaterSets();
     // The grids go before their datasets.
     for (int i = ResultPageControl->count() - 1; i >= 1; --i) {
         QWidget *tab = ResultPageControl->widget(i);

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +41,11 @@ public:
 
     // Rows of each result read at first; the grid reads the rest as it shows them.
     static constexpr int ResultBatchRows = 1000;
+    // Set, a result set that has more rows than the first batch keeps them on the server: the
+    // statement's further sets open (on a worker, the connection marked busy again) once its
+    // grid has read it to its end. Meanwhile the pane is idle; a new run, ClearResults or
+    // StopAndWait gives those sets up.
+    bool DeferLaterSets = false;
 
     // Tells the message log the connection and its server kind.
     void SetConnection(TMConnection *Connection);
@@ -85,6 +91,12 @@ private:
     void QueryResult(std::unique_ptr<TMReadOnlyQuery> DataSet);
     void QueryMessage(const QString &Text, bool IsError);
     void QueryFinished();
+    // The run waits for the last result delivered to be read to its end.
+    void LaterSetsDeferred();
+    // That result's rows ran out: the run goes on.
+    void LaterSetsDue(TMReadOnlyQuery *DataSet, std::exception_ptr Error);
+    void ResumeLaterSets(TQueryThread *Thread, TMReadOnlyQuery *DataSet, std::exception_ptr Error);
+    void AbandonLaterSets();
     void ReleaseConnection();
     QString OwnerCaption() const;
 
@@ -94,4 +106,11 @@ private:
     quint64 m_runNumber = 0;
     // The caption the connection was marked busy with at the start of the run.
     QString m_busyOwner;
+    // A run waiting for m_deferredSet to be read to its end; counted, so a late notice of a
+    // result given up is not taken for a newer one's.
+    QPointer<TQueryThread> m_waiting;
+    TMReadOnlyQuery *m_deferredSet = nullptr;
+    quint64 m_deferral = 0;
+    // This run went on after waiting for a set to be read to its end.
+    bool m_resumed = false;
 };
