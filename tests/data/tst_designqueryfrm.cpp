@@ -40,6 +40,17 @@ using TestSupport::uniqueName;
 namespace
 {
 
+// A MariaDB procedure for one test, `Definition` following its name; dropped when the
+// returned guard goes.
+[[nodiscard]] auto tempProcedure(TMConnection &Conn, const QString &Proc,
+                                 const QString &Definition)
+{
+    Conn.ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1%2").arg(Proc, Definition));
+    return qScopeGuard([&Conn, Proc] {
+        Conn.ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(Proc));
+    });
+}
+
 // A query page on a connection, as the shell opens one.
 struct QueryPage {
     explicit QueryPage(TMConnection *Conn, bool IsNew = true, const QString &Name = QString())
@@ -261,11 +272,9 @@ void TestDesignQueryFrame::callGivesEveryResultSet()
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
     const QString proc = uniqueName(QStringLiteral("twosets"));
-    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT 1 AS a; SELECT 'x' AS b, "
-                                    "2 AS c UNION ALL SELECT 'y', 3; END")
-                         .arg(proc));
-    const auto drop = qScopeGuard(
-        [&] { conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc)); });
+    const auto drop = tempProcedure(*conn, proc,
+                                    QStringLiteral("() BEGIN SELECT 1 AS a; SELECT 'x' AS b, "
+                                                   "2 AS c UNION ALL SELECT 'y', 3; END"));
     QueryPage page(conn.get());
     QVERIFY(page.Run(QStringLiteral("CALL %1()").arg(proc)));
     QCOMPARE(page.TabCaptions(),
@@ -288,14 +297,12 @@ void TestDesignQueryFrame::callSetsReadAsShown()
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
     constexpr int Rows = 20000;
     const QString proc = uniqueName(QStringLiteral("bigsets"));
-    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1(OUT total INT) BEGIN "
-                                    "SELECT seq FROM seq_1_to_%2; SELECT seq FROM seq_1_to_5 WHERE "
-                                    "seq > 5; SELECT seq + %2, 'b' FROM seq_1_to_%2; "
-                                    "SET total = 42; END")
-                         .arg(proc)
-                         .arg(Rows));
-    const auto drop = qScopeGuard(
-        [&] { conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc)); });
+    const auto drop = tempProcedure(
+        *conn, proc,
+        QStringLiteral("(OUT total INT) BEGIN SELECT seq FROM seq_1_to_%1; SELECT seq FROM "
+                       "seq_1_to_5 WHERE seq > 5; SELECT seq + %1, 'b' FROM seq_1_to_%1; "
+                       "SET total = 42; END")
+            .arg(Rows));
     QueryPage page(conn.get());
     page.Page.show();
     QVERIFY(page.Run(QStringLiteral("CALL %1(@total);\nSELECT @total AS t").arg(proc)));
@@ -415,12 +422,10 @@ void TestDesignQueryFrame::largeFirstSetStaysOnTheServer()
     constexpr int Rows = 50000;
     const QString id = queryRows(*conn, QStringLiteral("SELECT CONNECTION_ID()")).value(0);
     const QString proc = uniqueName(QStringLiteral("bigfirst"));
-    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT seq, REPEAT('x', 1000) "
-                                    "FROM seq_1_to_%2; SELECT 'second' AS b; END")
-                         .arg(proc)
-                         .arg(Rows));
-    const auto drop = qScopeGuard(
-        [&] { conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc)); });
+    const auto drop = tempProcedure(*conn, proc,
+                                    QStringLiteral("() BEGIN SELECT seq, REPEAT('x', 1000) FROM "
+                                                   "seq_1_to_%1; SELECT 'second' AS b; END")
+                                        .arg(Rows));
     auto page = std::make_unique<QueryPage>(conn.get());
     page->Page.show();
     QVERIFY(page->Run(QStringLiteral("CALL %1()").arg(proc)));
@@ -548,11 +553,9 @@ void TestDesignQueryFrame::stopReachesDeferredSets()
     TestSupport::TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("mysql"), folder);
     const QString proc = uniqueName(QStringLiteral("slowlater"));
-    conn->ExecuteSQL(QStringLiteral("CREATE PROCEDURE %1() BEGIN SELECT seq FROM seq_1_to_20000; "
-                                    "SELECT SLEEP(30) AS s; END")
-                         .arg(proc));
-    const auto drop = qScopeGuard(
-        [&] { conn->ExecuteSQL(QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc)); });
+    const auto drop = tempProcedure(*conn, proc,
+                                    QStringLiteral("() BEGIN SELECT seq FROM seq_1_to_20000; "
+                                                   "SELECT SLEEP(30) AS s; END"));
     QueryPage page(conn.get());
     page.Page.setWindowTitle(QStringLiteral("slowlater (conn)"));
     page.Page.show();
