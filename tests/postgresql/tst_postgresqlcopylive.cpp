@@ -47,6 +47,7 @@ private Q_SLOTS:
     void copiesEqualTheirSources_data();
     void copiesEqualTheirSources();
     void copyInOwnSchemaLeavesOutNamedParts();
+    void keylessTableArrivesWhole();
     void unreadableObjectIsFailedCopy();
     void roleCopiesUnderNewName();
     void renames_data();
@@ -274,6 +275,47 @@ void TestPostgreSQLCopyLive::copyInOwnSchemaLeavesOutNamedParts()
              QStringLiteral("it's the table"));
     QCOMPARE(Scalar(*m_conn, "SELECT count(*) FROM " + Q(m_src) + ".\"t'1_copy1\""),
              QStringLiteral("10000"));
+}
+
+// A table without a key, larger than a quarter of the shared buffers so that the server's
+// synchronized scans start a scan where the last one stopped, arrives row for row: no row
+// twice, none missing (rows that are equal in the source stay as many).
+void TestPostgreSQLCopyLive::keylessTableArrivesWhole()
+{
+    const qint64 buffers =
+        Scalar(*m_conn, "SELECT setting::bigint FROM pg_settings WHERE name = 'shared_buffers'")
+            .toLongLong();
+    QCOMPARE(Scalar(*m_conn, "SHOW synchronize_seqscans"), QStringLiteral("on"));
+    // About 60 rows fill a page; a third more pages than the threshold.
+    const qint64 rows = std::max<qint64>(100000, buffers / 4 * 60 * 4 / 3);
+    const QString source = Q(m_src) + ".keyless";
+    m_conn->ExecuteSQL("CREATE TABLE " + source + " (id integer, pad text)");
+    m_conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 SELECT g, repeat(md5(g::text), 3) FROM "
+                                      "generate_series(1, %2) g UNION ALL SELECT g, 'twin' FROM "
+                                      "generate_series(1, 3) g, generate_series(1, 2)")
+                           .arg(source)
+                           .arg(rows));
+    QVERIFY(Scalar(*m_conn, "SELECT pg_relation_size('" + source + "') / 8192").toLongLong() >
+            buffers / 4);
+
+    TCopyObjectsThread thread;
+    thread.Sources.push_back({m_conn.get(), ItemType::Table, m_src, QStringLiteral("keyless")});
+    thread.Target = {m_conn.get(), m_dst, {}, true};
+    QStringList errors, status;
+    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
+        if (IsError)
+            errors << Text;
+    };
+    thread.OnStatus = [&status](const QString &Text) { status << Text; };
+    thread.Execute();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    QCOMPARE(status, QStringList{QStringLiteral("keyless")});
+    const QString sum = QStringLiteral("SELECT count(*), count(DISTINCT (id, pad)), "
+                                       "md5(string_agg(id || pad, ',' ORDER BY id, pad)) FROM ");
+    const QString copied = Scalar(*m_conn, sum + Q(m_dst) + ".keyless");
+    QCOMPARE(copied, Scalar(*m_conn, sum + source));
+    QCOMPARE(Scalar(*m_conn, "SELECT count(*) FROM " + Q(m_dst) + ".keyless"),
+             QString::number(rows + 6));
 }
 
 void TestPostgreSQLCopyLive::unreadableObjectIsFailedCopy()
