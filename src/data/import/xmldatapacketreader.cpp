@@ -337,8 +337,8 @@ struct ScanGroup {
 // element is one when it looks like a row, no child of it was taken and it is not the document;
 // once a child is taken, the walk leaves that element's later children alone. Looking like a
 // row is, for elements, a first child node that is an element holding a value: child nodes or
-// attributes of its own (an empty text is written typed), or, when that first field is empty
-// (NULL), a later child element whose first node is text; for attributes, having attributes.
+// a data type (an empty text is written typed), or, when that first field is empty (NULL), a
+// later child element whose first node is text; for attributes, having attributes.
 struct ScanFrame {
     QString Name;
     qint64 Number = -1;
@@ -355,7 +355,7 @@ struct ScanFrame {
     bool IsFirstChild = false;
     bool FirstIsElement = false;
     bool FirstHasChildren = false;
-    bool FirstHasAttributes = false;
+    bool FirstIsTyped = false; // the first child is a typed field
     bool ChildHoldsText = false; // a child element's first node is text
     int ChildNodes = 0;
 
@@ -466,7 +466,7 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
                 f.Taken[m] = false;
             }
             f.IsFirstChild = parent.ChildNodes == 1;
-            f.FirstIsElement = f.FirstHasChildren = f.FirstHasAttributes = false;
+            f.FirstIsElement = f.FirstHasChildren = f.FirstIsTyped = false;
             f.ChildHoldsText = false;
             f.ChildNodes = 0;
             f.Own = parent.FindGroup(f.Name);
@@ -482,8 +482,8 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
             }
             const QXmlStreamAttributes attributes = m_xml.attributes();
             f.HasAttributes = !attributes.isEmpty();
-            if (f.HasAttributes && f.IsFirstChild)
-                parent.FirstHasAttributes = true;
+            if (f.IsFirstChild && attributes.hasAttribute(QLatin1String("dt:dt")))
+                parent.FirstIsTyped = true;
             if (f.HasAttributes) {
                 QStringList &order = attributeOrder[f.Name];
                 for (const QXmlStreamAttribute &a : attributes) {
@@ -519,7 +519,7 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
             for (int m = 0; m < 2; ++m) {
                 const bool looksLikeRow =
                     m == 0 ? f.FirstIsElement &&
-                                 (f.FirstHasChildren || f.FirstHasAttributes || f.ChildHoldsText)
+                                 (f.FirstHasChildren || f.FirstIsTyped || f.ChildHoldsText)
                            : f.HasAttributes;
                 if (!f.Visit[m] || f.Taken[m] || !looksLikeRow)
                     continue;
