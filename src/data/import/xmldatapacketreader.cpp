@@ -355,7 +355,7 @@ struct ScanFrame {
     bool IsFirstChild = false;
     bool FirstIsElement = false;
     bool FirstHasChildren = false;
-    bool FirstIsTyped = false; // the first child is a typed field
+    bool FirstIsTyped = false;   // the first child is a typed field
     bool ChildHoldsText = false; // a child element's first node is text
     int ChildNodes = 0;
 
