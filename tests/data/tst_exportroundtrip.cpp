@@ -417,8 +417,9 @@ void TestExportRoundTrip::invalidUtf8IsSaid()
     conn.Connect();
     conn.ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT)"));
     conn.ExecuteSQL(QStringLiteral("CREATE TABLE u (id INTEGER PRIMARY KEY, s TEXT)"));
-    conn.ExecuteSQL(
-        QStringLiteral("INSERT INTO t VALUES (1, 'ok'), (2, 'a' || CAST(X'FF' AS TEXT) || 'b')"));
+    // The rest of the file is UTF-8 beyond doubt.
+    conn.ExecuteSQL(QStringLiteral("INSERT INTO t VALUES (1, 'Gr\u00fc\u00dfe'), "
+                                   "(2, 'a' || CAST(X'FF' AS TEXT) || 'b')"));
     TMReadOnlyQuery query(&conn);
     query.OpenSQL(QStringLiteral("SELECT * FROM t ORDER BY 1"));
     const QString file = m_folder.file(TestSupport::uniqueName(QStringLiteral("bad")));
@@ -435,7 +436,7 @@ void TestExportRoundTrip::invalidUtf8IsSaid()
     QVERIFY2(said.contains(QLatin1String("no valid UTF-8")), qPrintable(said));
     const QList<TRecordValues> imported = ReadRows(conn, QStringLiteral("u"), nullptr, nullptr);
     QCOMPARE(imported.size(), 1);
-    QCOMPARE(imported[0][1].value, QByteArray("ok"));
+    QCOMPARE(imported[0][1].value, QStringLiteral("Gr\u00fc\u00dfe").toUtf8());
 }
 
 using TMakeExporter = std::function<std::unique_ptr<TCustomFileExporter>()>;
