@@ -19,7 +19,8 @@ namespace
 // byte-order mark and which a value keeps as its own character.
 QString Utf8Value(const QByteArray &Bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
     return decoder.decode(Bytes);
 }
 
