@@ -36,6 +36,18 @@ struct Run {
 
 const QString PgDump = QStringLiteral("/usr/lib/postgresql/15/bin/pg_dump");
 
+// Runs the copy on this thread and gives what it reported.
+Run RunCopy(TCopyObjectsThread &Thread)
+{
+    Run run;
+    Thread.OnMessage = [&run](const QString &Text, bool IsError) {
+        (IsError ? run.errors : run.messages) << Text;
+    };
+    Thread.OnStatus = [&run](const QString &Text) { run.status << Text; };
+    Thread.Execute();
+    return run;
+}
+
 } // namespace
 
 class TestPostgreSQLCopyLive : public QObject
@@ -177,13 +189,7 @@ Run TestPostgreSQLCopyLive::CopyAll(TMConnection *Target, const QString &Schema)
     thread.Target.Connection = Target;
     thread.Target.Container = Schema;
     thread.Target.Valid = true;
-    Run run;
-    thread.OnMessage = [&run](const QString &Text, bool IsError) {
-        (IsError ? run.errors : run.messages) << Text;
-    };
-    thread.OnStatus = [&run](const QString &Text) { run.status << Text; };
-    thread.Execute();
-    return run;
+    return RunCopy(thread);
 }
 
 QString TestPostgreSQLCopyLive::Dump(const QString &Database, const QString &Schema)
@@ -301,15 +307,9 @@ void TestPostgreSQLCopyLive::keylessTableArrivesWhole()
     TCopyObjectsThread thread;
     thread.Sources.push_back({m_conn.get(), ItemType::Table, m_src, QStringLiteral("keyless")});
     thread.Target = {m_conn.get(), m_dst, {}, true};
-    QStringList errors, status;
-    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
-        if (IsError)
-            errors << Text;
-    };
-    thread.OnStatus = [&status](const QString &Text) { status << Text; };
-    thread.Execute();
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
-    QCOMPARE(status, QStringList{QStringLiteral("keyless")});
+    const Run run = RunCopy(thread);
+    QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(u'\n')));
+    QCOMPARE(run.status, QStringList{QStringLiteral("keyless")});
     const QString sum = QStringLiteral("SELECT count(*), count(DISTINCT (id, pad)), "
                                        "md5(string_agg(id || pad, ',' ORDER BY id, pad)) FROM ");
     const QString copied = Scalar(*m_conn, sum + Q(m_dst) + ".keyless");
