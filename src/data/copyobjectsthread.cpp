@@ -141,21 +141,19 @@ bool MultiRowValues(TDatabaseKind Kind)
     return Kind != DatabaseKind::Oracle;
 }
 
-// The clause that limits a page to Count rows after Offset.
-QString LimitClause(TDatabaseKind Kind, qint64 Count, qint64 Offset, bool Ordered)
+// The clause that limits a page to its first Count rows.
+QString LimitClause(TDatabaseKind Kind, qint64 Count)
 {
     switch (Kind) {
     case DatabaseKind::MySQL:
     case DatabaseKind::PostgreSQL:
     case DatabaseKind::SQLite:
-        return QStringLiteral(" LIMIT %1 OFFSET %2").arg(Count).arg(Offset);
+        return QStringLiteral(" LIMIT %1").arg(Count);
     case DatabaseKind::Firebird:
-        return QStringLiteral(" ROWS %1 TO %2").arg(Offset + 1).arg(Offset + Count);
+        return QStringLiteral(" ROWS %1").arg(Count);
     case DatabaseKind::Oracle:
-        return QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(Offset).arg(Count);
     case DatabaseKind::SQLServer:
-        return (Ordered ? QString() : QStringLiteral(" ORDER BY (SELECT NULL)")) +
-               QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(Offset).arg(Count);
+        return QStringLiteral(" OFFSET 0 ROWS FETCH NEXT %1 ROWS ONLY").arg(Count);
     default:
         return QString();
     }
@@ -245,6 +243,140 @@ int ColumnIndex(const Access::DriverResult &Rows, const QString &Name)
     return -1;
 }
 
+// The source's rows a page at a time, all of them once. A table with a key is read in key
+// order, each page after the last key read, so the session is free between pages. Any other
+// table is read through one cursor: pages of an unordered scan cut with LIMIT and OFFSET need
+// not follow each other (PostgreSQL's synchronized scans start each one where another scan is).
+class TSourcePages
+{
+public:
+    TSourcePages(TMConnection &Reader, TDatabaseKind Kind, const QString &Table,
+                 const QStringList &Keys, int Rows)
+        : m_reader(Reader), m_kind(Kind), m_table(Table), m_keys(Keys), m_rows(Rows),
+          m_byKey(!Keys.isEmpty() && PagesSupported(Kind))
+    {
+    }
+
+    // The next page; null or empty after the last.
+    std::unique_ptr<Access::DriverResult> Next()
+    {
+        if (m_end)
+            return nullptr;
+        m_sql = QStringLiteral("SELECT * FROM ") + m_table;
+        if (!m_byKey) {
+            if (!m_cursor)
+                m_cursor = m_reader.OpenCursor(m_sql, false);
+            std::lock_guard<std::recursive_mutex> lock(m_reader.SessionLock());
+            std::unique_ptr<Access::DriverResult> rows =
+                m_cursor->isOpen() ? m_cursor->fetch(m_rows) : nullptr;
+            m_end = !m_cursor->isOpen();
+            return rows;
+        }
+        if (!m_condition.isEmpty())
+            m_sql += QStringLiteral(" WHERE ") + m_condition;
+        QStringList order;
+        for (const QString &key : m_keys)
+            order << QuoteName(key, m_kind);
+        m_sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+                 LimitClause(m_kind, m_rows);
+        return std::move(m_reader.Execute(m_sql).rows);
+    }
+
+    // Notes the page just read: the next one starts after its last key.
+    void Read(const Access::DriverResult &Rows, const QList<int> &KeyColumns)
+    {
+        if (!m_byKey)
+            return;
+        const qint64 count = Rows.rowCount();
+        m_end = count < m_rows;
+        if (!m_end)
+            m_condition = KeyCondition(m_reader, m_kind, m_keys, Rows, count - 1, KeyColumns);
+    }
+
+    bool AtEnd() const { return m_end; }
+    void Close() { m_cursor.reset(); }
+    // The statement of the last page.
+    const QString &Statement() const { return m_sql; }
+
+private:
+    TMConnection &m_reader;
+    TDatabaseKind m_kind;
+    QString m_table;
+    QStringList m_keys;
+    int m_rows;
+    bool m_byKey;
+    bool m_end = false;
+    QString m_condition;
+    QString m_sql;
+    std::unique_ptr<Access::DriverCursor> m_cursor;
+};
+
+// The rows a table holds, -1 when they cannot be counted.
+qint64 TableRows(TMConnection &Session, const QString &Table)
+{
+    try {
+        const Access::ExecResult count =
+            Session.Execute(QStringLiteral("SELECT COUNT(*) FROM ") + Table);
+        if (count.rows && count.rows->rowCount() > 0)
+            return count.rows->value(0, 0).toLongLong();
+    } catch (const std::exception &) {
+        // Said as such by the caller.
+    }
+    return -1;
+}
+
+// What a table holds after a copy into it failed and was rolled back.
+QString HeldAfterFailure(TMConnection &Writer, const QString &Table)
+{
+    const qint64 held = TableRows(Writer, Table);
+    if (held == 0)
+        return UIStrings::CopyRowsNoneKept();
+    return held > 0 ? UIStrings::CopyRowsKept(held) : UIStrings::CopyRowsHeldUnknown();
+}
+
+// False for a MySQL table whose engine cannot roll back (MyISAM, Aria, MEMORY): a statement it
+// refuses part way keeps the rows before the refused one, and a rollback keeps them all.
+bool UndoesRefusedRows(TMConnection &Writer, TDatabaseKind Kind, const QString &Container,
+                       const QString &Table)
+{
+    if (Kind != DatabaseKind::MySQL)
+        return true;
+    const auto literal = [Kind](const QString &Text) {
+        return u'\'' + EscapeSQLString(Text, Kind, u'\'') + u'\'';
+    };
+    const Access::ExecResult engine =
+        Writer.Execute(QStringLiteral("SELECT e.TRANSACTIONS FROM information_schema.TABLES t JOIN "
+                                      "information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE "
+                                      "t.TABLE_SCHEMA = %1 AND t.TABLE_NAME = %2")
+                           .arg(literal(Container), literal(Table)));
+    return !engine.rows || engine.rows->rowCount() == 0 ||
+           engine.rows->value(0, 0).toUpper() != "NO";
+}
+
+// Why a statement of rows [First, Last] that a table without rollback refused part way failed:
+// the rows before the refused one stay, so the count of the table names it.
+QString PartlyWrittenFailure(TMConnection &Writer, const QString &Table, const QString &NewName,
+                             qint64 First, qint64 Last, const QString &Error)
+{
+    const qint64 refused = TableRows(Writer, Table) + 1;
+    if (refused >= First && refused <= Last)
+        return UIStrings::CopyRowsFailed(NewName, refused, Error);
+    return UIStrings::CopyRowsFailedInRows(NewName, First, Last, Error);
+}
+
+// Empty when the target holds every row read and, where the source was counted in the snapshot
+// it was read in, every row the source holds.
+QString UncheckedRows(TMConnection &Writer, const QString &Table, const QString &NewName,
+                      qint64 Read, qint64 Total, bool CountedInSnapshot)
+{
+    if (CountedInSnapshot && Read != Total)
+        return UIStrings::CopyRowsReadShort(NewName, Read, Total);
+    const qint64 held = TableRows(Writer, Table);
+    if (held < 0)
+        return UIStrings::CopyRowsHeldUnknown();
+    return held == Read ? QString() : UIStrings::CopyRowsMissing(NewName, Read, held);
+}
+
 // The statements a batch is written with stay well below a server's packet limit.
 constexpr qsizetype StatementChars = 1 << 20;
 
@@ -324,13 +456,13 @@ void TCopyObjectsThread::ReportStatus(const QString &Text)
 
 void TCopyObjectsThread::Execute()
 {
-    if (Target.Connection) {
-        Synchronize([this] {
-            if (OnStart)
-                OnStart();
-        });
-        CopyObjects();
-    }
+    Synchronize([this] {
+        if (OnStart)
+            OnStart();
+    });
+    if (!Target.Connection)
+        Target.Valid = false;
+    CopyObjects();
     Synchronize([this] {
         if (OnEnd)
             OnEnd();
@@ -355,8 +487,11 @@ QString TCopyObjectsThread::UniqueName(const QStringList &Taken, TItemType ItemT
 
 void TCopyObjectsThread::CopyObjects()
 {
-    if (!Target.Valid)
+    if (!Target.Valid) {
+        m_failed = true;
+        ReportMessage(UIStrings::CopyTargetInvalid(), true);
         return;
+    }
     const TDatabaseKind targetKind = Target.Connection->DatabaseKind();
     const QString suffix = NameSuffix(Sources.empty() || !Sources.front().Connection
                                           ? 0
@@ -386,8 +521,9 @@ void TCopyObjectsThread::CopyObjects()
             ReportMessage(UIStrings::CopyNotAvailable(source.Name), true);
             continue;
         }
+        bool whole = false;
         try {
-            CopyObject(*dialect, source, newName);
+            whole = CopyObject(*dialect, source, newName);
         } catch (const std::exception &E) {
             if (!Terminated()) {
                 m_failed = true;
@@ -398,11 +534,12 @@ void TCopyObjectsThread::CopyObjects()
             }
             break;
         }
-        if (Terminated())
-            break;
+        // Made, also when a stop came meanwhile: the caller shows and selects it.
         taken << newName;
-        ++m_copied;
         ReportStatus(newName);
+        if (!whole)
+            break;
+        ++m_copied;
         ReportProgress(total, n);
     }
     dialect.reset();
@@ -412,7 +549,7 @@ void TCopyObjectsThread::CopyObjects()
         ReportMessage(UIStrings::CopyStopped(m_copied, total), false);
 }
 
-void TCopyObjectsThread::CopyObject(TBaseQuery &Dialect, const TCopySource &Source,
+bool TCopyObjectsThread::CopyObject(TBaseQuery &Dialect, const TCopySource &Source,
                                     const QString &NewName)
 {
     TMConnection *target = Target.Connection;
@@ -427,7 +564,8 @@ void TCopyObjectsThread::CopyObject(TBaseQuery &Dialect, const TCopySource &Sour
     case ItemType::Table:
         Dialect.CopyTable(Source.Container, Source.Name, target, container, NewName, 0);
         CopyTableData(Source.Connection, Source.Container, Source.Name, target, container, NewName);
-        break;
+        // A stop during the rows leaves the table with part of them.
+        return !m_rowsStopped;
     case ItemType::View:
         Dialect.CopyView(Source.Container, Source.Name, target, container, NewName, 0);
         break;
@@ -508,6 +646,7 @@ void TCopyObjectsThread::CopyObject(TBaseQuery &Dialect, const TCopySource &Sour
     default:
         break;
     }
+    return true;
 }
 
 namespace
@@ -584,6 +723,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                                          const QString &Name, TMConnection *TargetConnection,
                                          const QString &TargetContainer, const QString &NewName)
 {
+    m_rowsStopped = false;
     if (!Source || !TargetConnection)
         return 0;
     const TDatabaseKind sourceKind = Source->DatabaseKind();
@@ -627,6 +767,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     } release{this};
 
     const bool savepoints = NeedsSavepoints(targetKind);
+    const bool undoesRefused = UndoesRefusedRows(*writer, targetKind, TargetContainer, NewName);
     const bool multiRow = MultiRowValues(targetKind);
     const QString savepoint = QStringLiteral("quornell_copy");
     writer->StartTransaction();
@@ -637,6 +778,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const int batchRows = BatchRows;
 
     TPageQueue queue;
+    std::atomic<qint64> rowsRead{0};
     std::thread reading([&] {
         qint64 position = 0;
         try {
@@ -644,26 +786,14 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             // The result's columns that are copied, in order.
             std::vector<int> copied;
             QList<int> keyColumns;
-            QString condition;
+            TSourcePages pages(*reader, sourceKind, sourceTable, keys, batchRows);
             for (;;) {
                 if (Terminated())
                     break;
-                QString sql = QStringLiteral("SELECT * FROM ") + sourceTable;
-                const bool byKey = !keys.isEmpty();
-                if (byKey && !condition.isEmpty())
-                    sql += QStringLiteral(" WHERE ") + condition;
-                if (byKey) {
-                    QStringList order;
-                    for (const QString &key : keys)
-                        order << QuoteName(key, sourceKind);
-                    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-                }
-                if (PagesSupported(sourceKind))
-                    sql += LimitClause(sourceKind, batchRows, byKey ? 0 : position, byKey);
-                const Access::ExecResult result = reader->Execute(sql);
-                if (!result.rows || result.rows->rowCount() == 0)
+                const std::unique_ptr<Access::DriverResult> result = pages.Next();
+                if (!result || result->rowCount() == 0)
                     break;
-                const Access::DriverResult &rows = *result.rows;
+                const Access::DriverResult &rows = *result;
                 if (types.empty()) {
                     QStringList columns;
                     for (int c = 0; c < rows.columnCount(); ++c) {
@@ -676,7 +806,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                     for (const QString &key : keys)
                         keyColumns << ColumnIndex(rows, key);
                     if (keyColumns.contains(-1))
-                        throw Exception(UIStrings::CopyLoadFailed(Name, sql));
+                        throw Exception(UIStrings::CopyLoadFailed(Name, pages.Statement()));
                     statements = std::make_unique<TImportStatements>(*writer, targetTable, columns,
                                                                      types, QStringList());
                 }
@@ -712,16 +842,17 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                         page.Statements << statements->BatchStatement(part);
                     }
                 }
-                if (byKey)
-                    condition =
-                        KeyCondition(*reader, sourceKind, keys, rows, count - 1, keyColumns);
+                pages.Read(rows, keyColumns);
                 position += count;
                 page.Position = position;
                 if (!queue.Push(std::move(page)))
                     return;
-                if (!PagesSupported(sourceKind) || count < batchRows)
+                if (pages.AtEnd())
                     break;
             }
+            // Its cursor ends before the target commits (SQLite: the same file may be both).
+            pages.Close();
+            rowsRead = position;
             queue.Finish();
         } catch (const std::exception &E) {
             queue.Finish(UIStrings::CopyRowsFailed(NewName, position + 1, ErrorText(E)));
@@ -786,6 +917,12 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             }
             if (Terminated())
                 break;
+            // A statement refused part way is not written again: its first rows stay.
+            if (!undoesRefused) {
+                failure = PartlyWrittenFailure(*writer, targetTable, NewName, rows().front().Number,
+                                               rows().back().Number, error);
+                break;
+            }
             // The refused row is found by writing the rows one by one.
             for (const TImportRow &row : rows()) {
                 QString rowError;
@@ -802,16 +939,22 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     }
     if (failure.isEmpty() && !Terminated())
         failure = queue.Error();
+    // A copy is checked before it is called done.
+    if (failure.isEmpty() && !Terminated())
+        failure = UncheckedRows(*writer, targetTable, NewName, rowsRead, total,
+                                sourceKind == DatabaseKind::PostgreSQL ||
+                                    sourceKind == DatabaseKind::MySQL);
     if (!failure.isEmpty() && !Terminated()) {
         try {
             writer->Rollback();
         } catch (const std::exception &) {
         }
-        throw ECopyRowsError(failure);
+        throw ECopyRowsError(failure + u'\n' + HeldAfterFailure(*writer, targetTable));
     }
     // Finished, or stopped: what was written stays.
     writer->Commit();
-    if (Terminated())
+    m_rowsStopped = Terminated();
+    if (m_rowsStopped)
         ReportMessage(UIStrings::CopyRowsStopped(NewName, written, total), true);
     return written;
 }

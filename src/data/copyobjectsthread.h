@@ -78,7 +78,7 @@ public:
     TNotifyEvent OnStart;
     TMessageEvent OnMessage;
     TProgressEvent OnProgress;
-    // The name of every object copied in full.
+    // The name of every object made in the target, also one a stop left without all its rows.
     TStatusEvent OnStatus;
     // Last of all.
     TNotifyEvent OnEnd;
@@ -99,13 +99,15 @@ public:
                               const QString &Name);
 
     // Copies every row of the source table into the target table, which has the source's
-    // columns. Raises ECopyRowsError naming the row a failure stopped at; then no row is kept.
-    // A stop keeps the rows copied so far. Answers the rows copied.
+    // columns. Raises ECopyRowsError naming the row a failure stopped at and saying what the
+    // table holds then (nothing, unless its engine cannot roll back); the rows written are
+    // counted against the rows read before the copy is done. A stop keeps the rows copied so
+    // far. Answers the rows copied.
     qint64 CopyTableData(TMConnection *Source, const QString &SourceContainer, const QString &Name,
                          TMConnection *TargetConnection, const QString &TargetContainer,
                          const QString &NewName);
 
-    // Objects copied in full, objects the run got to, and whether it ended early.
+    // Objects copied in full, and whether the run ended at an error (an invalid target too).
     int Copied() const { return m_copied; }
     bool Failed() const { return m_failed; }
 
@@ -117,13 +119,15 @@ protected:
 
 private:
     void CopyObjects();
-    void CopyObject(class TBaseQuery &Dialect, const TCopySource &Source, const QString &NewName);
+    // False when a stop left the object made but not whole (a table with part of its rows).
+    bool CopyObject(class TBaseQuery &Dialect, const TCopySource &Source, const QString &NewName);
     // The sessions the row copy runs on, cancelled by Terminate.
     void SetRowSessions(TMConnection *Reader, TMConnection *Writer);
     void WaitWhilePaused();
 
     int m_copied = 0;
     bool m_failed = false;
+    bool m_rowsStopped = false;
     std::mutex m_sessionsLock;
     TMConnection *m_reader = nullptr;
     TMConnection *m_writer = nullptr;

@@ -1378,7 +1378,14 @@ inline QString CopyDefinitionUnread(const QString &Name, const QString &Reason) 
 inline QString CopyUserNeedsLock(const QString &Name) { return QStringLiteral("\"%1\" is not copied: a copied account gets no password, and this server cannot create an account locked.").arg(Name); }
 inline QString CopyNotAvailable(const QString &Name) { return QStringLiteral("Copying \"%1\" is not available yet.").arg(Name); }
 inline QString CopyFailed(const QString &Name, const QString &Message) { return QStringLiteral("Copying \"%1\" failed: %2").arg(Name, Message); }
-inline QString CopyRowsFailed(const QString &NewName, qint64 Row, const QString &Message) { return QStringLiteral("Copying the rows into \"%1\" stopped at row %2: %3\nNo row was kept: the table is empty.").arg(NewName).arg(Row).arg(Message); }
+inline QString CopyRowsFailed(const QString &NewName, qint64 Row, const QString &Message) { return QStringLiteral("Copying the rows into \"%1\" stopped at row %2: %3").arg(NewName).arg(Row).arg(Message); }
+inline QString CopyRowsFailedInRows(const QString &NewName, qint64 First, qint64 Last, const QString &Message) { return QStringLiteral("Copying the rows into \"%1\" stopped at one of the rows %2 to %3: %4").arg(NewName).arg(First).arg(Last).arg(Message); }
+inline QString CopyRowsMissing(const QString &NewName, qint64 Read, qint64 Held) { return QStringLiteral("The copy of the rows into \"%1\" does not add up: %2 rows were read and the table holds %3.").arg(NewName).arg(Read).arg(Held); }
+inline QString CopyRowsReadShort(const QString &NewName, qint64 Read, qint64 Total) { return QStringLiteral("The copy of the rows into \"%1\" does not add up: the source holds %3 rows and %2 were read.").arg(NewName).arg(Read).arg(Total); }
+inline QString CopyRowsNoneKept() { return QStringLiteral("No row was kept: the table is empty."); }
+inline QString CopyRowsKept(qint64 Held) { return QStringLiteral("The table keeps the first %1 rows: its storage engine cannot take back rows once written.").arg(Held); }
+inline QString CopyRowsHeldUnknown() { return QStringLiteral("What the table holds now could not be read."); }
+inline QString CopyTargetInvalid() { return QStringLiteral("Nothing was copied: objects cannot be copied into this folder."); }
 inline QString CopyRowsStopped(const QString &NewName, qint64 Rows, qint64 Total) { return QStringLiteral("Stopped while copying the rows into \"%1\": the table keeps the first %2 of %3 rows.").arg(NewName).arg(Rows).arg(Total); }
 inline QString CopyStopped(int Done, int Total) { return QStringLiteral("Stopped: %1 of %2 objects copied.").arg(Done).arg(Total); }
 inline QString CopyEndedByError(int Done, int Total) { return QStringLiteral("The copy ended at an error: %1 of %2 objects copied.").arg(Done).arg(Total); }

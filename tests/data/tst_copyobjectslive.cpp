@@ -64,8 +64,12 @@ private Q_SLOTS:
     void secondCopyTakesCopy1();
     void duplicateInOwnDatabase();
     void programObjectsCopyAndRun();
-    void refusedRowEmptiesTable();
+    void refusedRowIsNamed_data();
+    void refusedRowIsNamed();
     void stopKeepsCopiedRows();
+    void stopDuringCreateReportsWhatWasMade();
+    void invalidTargetIsSaid_data();
+    void invalidTargetIsSaid();
     void missingObjectIsFailedCopy();
     void generatedColumnsComputedAgain();
     void userCopyHasNoPassword();
@@ -153,6 +157,7 @@ void TestCopyObjectsLive::cleanupTestCase()
     for (const QString &sql :
          {QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_src),
           QStringLiteral("DROP DATABASE IF EXISTS `%1_stop`").arg(m_src),
+          QStringLiteral("DROP DATABASE IF EXISTS `%1_stopview`").arg(m_src),
           QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_dst),
           QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(m_user),
           QStringLiteral("DROP USER IF EXISTS '%1_copy1'@'localhost'").arg(m_user)}) {
@@ -325,36 +330,61 @@ void TestCopyObjectsLive::programObjectsCopyAndRun()
              QStringLiteral("1"));
 }
 
-void TestCopyObjectsLive::refusedRowEmptiesTable()
+void TestCopyObjectsLive::refusedRowIsNamed_data()
 {
-    // The target refuses row 50,000: no row is kept, and the error names the row.
-    const QString target = q(m_dst, "refusing");
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("InnoDB") << "InnoDB"
+                            << "0"
+                            << "No row was kept: the table is empty.";
+    // An engine without rollback keeps the rows before the refused one, each once.
+    QTest::newRow("MyISAM") << "MyISAM"
+                            << "49999"
+                            << "The table keeps the first 49999 rows";
+    QTest::newRow("Aria") << "Aria"
+                          << "49999"
+                          << "The table keeps the first 49999 rows";
+}
+
+void TestCopyObjectsLive::refusedRowIsNamed()
+{
+    // The target refuses row 50,000: the error names the row and says what the table holds.
+    QFETCH(QString, engine);
+    QFETCH(QString, held);
+    QFETCH(QString, says);
+    const QString name = QStringLiteral("refusing_") + engine;
+    const QString target = q(m_dst, name);
     m_conn->ExecuteSQL(
         QStringLiteral("CREATE TABLE %1 (`i``d` INT NOT NULL, `k 2` VARCHAR(10) NOT NULL, "
                        "`na\"me` VARCHAR(200), amount DECIMAL(12,3), f DOUBLE, d DATE, "
                        "ts DATETIME(6), b BLOB, p INT, flag TINYINT(1), "
-                       "PRIMARY KEY (`i``d`, `k 2`), CHECK (`i``d` <> 50000))")
-            .arg(target));
+                       "PRIMARY KEY (`i``d`, `k 2`), CHECK (`i``d` <> 50000)) ENGINE=%2")
+            .arg(target, engine));
     TCopyObjectsThread *thread = NewThread(m_src, ItemType::Table, {}, m_dst);
     Run run;
     Wire(*thread, run);
     QString error;
     try {
-        thread->CopyTableData(m_conn.get(), m_src, Hostile, m_conn.get(), m_dst,
-                              QStringLiteral("refusing"));
+        thread->CopyTableData(m_conn.get(), m_src, Hostile, m_conn.get(), m_dst, name);
     } catch (const ECopyRowsError &E) {
         error = E.Message();
     }
     QVERIFY2(error.contains(QLatin1String("stopped at row 50000")), qPrintable(error));
     QVERIFY2(error.contains(QLatin1String("CONSTRAINT")), qPrintable(error));
-    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(target)),
-             QStringLiteral("0"));
+    QVERIFY2(error.contains(says), qPrintable(error));
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT COUNT(*) FROM %1").arg(target)), held);
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT COUNT(DISTINCT `i``d`) FROM %1 WHERE `i``d` "
+                                            "< 50000")
+                                 .arg(target)),
+             held);
 }
 
 void TestCopyObjectsLive::stopKeepsCopiedRows()
 {
     // A stop asked while rows are written ends the copy within the time the user waits; the
-    // message tells how many rows the table keeps, and they are there. No status: not done.
+    // message tells how many rows the table keeps, and they are there. The table is reported
+    // made, so the folder selects it, but not counted as copied.
     auto *thread = new TCopyObjectsThread();
     thread->Sources.push_back({m_conn.get(), ItemType::Table, m_src, Hostile});
     // A database of its own: a second copy beside the first would repeat the name of the
@@ -386,7 +416,7 @@ void TestCopyObjectsLive::stopKeepsCopiedRows()
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000);
     qInfo("stop took %lld ms", stopTook);
     QVERIFY2(stopTook >= 0 && stopTook < 8000, qPrintable(run.errors.join(u'\n')));
-    QVERIFY(run.status.isEmpty());
+    QCOMPARE(run.status, QStringList{Hostile + QStringLiteral("_copy1")});
     QCOMPARE(run.errors.size(), 1);
     const QRegularExpression kept(QStringLiteral("keeps the first (\\d+) of 100000 rows"));
     const QRegularExpressionMatch match = kept.match(run.errors.first());
@@ -398,6 +428,62 @@ void TestCopyObjectsLive::stopKeepsCopiedRows()
         rows);
     QVERIFY(run.messages.last().startsWith(QLatin1String("Stopped: 0 of 1")));
     QVERIFY(lastPosition >= 20000);
+}
+
+// A stop asked while a view is created: the view is made whole, so it is reported (and
+// selected by the caller) and counted; the next object is not copied.
+void TestCopyObjectsLive::stopDuringCreateReportsWhatWasMade()
+{
+    const QString into = m_src + QStringLiteral("_stopview");
+    m_conn->ExecuteSQL(QStringLiteral("CREATE DATABASE `%1`").arg(into));
+    TCopyObjectsThread *thread =
+        NewThread(m_src, ItemType::View, {QStringLiteral("v1"), QStringLiteral("v1")}, into);
+    Run run;
+    Wire(*thread, run);
+    // Delivered on this thread just before the view's create runs.
+    thread->OnMessage = [&](const QString &Text, bool IsError) {
+        (IsError ? run.errors : run.messages) << Text;
+        if (Text.startsWith(QLatin1String("Copying \"v1\"")))
+            thread->Terminate();
+    };
+    thread->Execute();
+    QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(u'\n')));
+    QCOMPARE(run.status, QStringList{QStringLiteral("v1")});
+    QCOMPARE(thread->Copied(), 1);
+    QVERIFY2(run.messages.last().startsWith(QLatin1String("Stopped: 1 of 2")),
+             qPrintable(run.messages.last()));
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT COUNT(*) FROM information_schema.VIEWS "
+                                            "WHERE TABLE_SCHEMA = '%1'")
+                                 .arg(into)),
+             QStringLiteral("1"));
+}
+
+void TestCopyObjectsLive::invalidTargetIsSaid_data()
+{
+    QTest::addColumn<bool>("connection");
+    QTest::newRow("a folder of a kind that takes no copies") << true;
+    QTest::newRow("no connection") << false;
+}
+
+// A target the copy cannot use is said, and the run counts as failed: the dialog stays open.
+void TestCopyObjectsLive::invalidTargetIsSaid()
+{
+    QFETCH(bool, connection);
+    TCopyObjectsThread *thread = NewThread(m_src, ItemType::View, {QStringLiteral("v1")}, m_dst);
+    thread->Target.Valid = false;
+    if (!connection)
+        thread->Target = {};
+    Run run;
+    Wire(*thread, run);
+    bool started = false, ended = false;
+    thread->OnStart = [&] { started = true; };
+    thread->OnEnd = [&] { ended = true; };
+    thread->Execute();
+    QVERIFY(started && ended);
+    QCOMPARE(run.errors, QStringList{QStringLiteral(
+                             "Nothing was copied: objects cannot be copied into this folder.")});
+    QVERIFY(run.status.isEmpty());
+    QVERIFY(thread->Failed());
 }
 
 void TestCopyObjectsLive::missingObjectIsFailedCopy()

@@ -183,6 +183,69 @@ QString Show(const TCell &Cell)
     return Cell.null ? QStringLiteral("NULL") : QString::fromLatin1(Cell.value.toHex());
 }
 
+// The rows of Query written to File in the format with the export's settings, and a reader
+// of the file with the import's defaults and the Boolean texts the export wrote.
+std::unique_ptr<TMDataPacketReader> ExportAndOpen(Format F, TDataSet &Query, const QString &File,
+                                                  TImportFormatSettings &Formats)
+{
+    const auto booleans = [&](const TFormatSettingFrame &Settings) {
+        Formats.BooleanTrue = Settings.GetBooleanTrue();
+        Formats.BooleanFalse = Settings.GetBooleanFalse();
+    };
+    if (F == Format::Csv) {
+        TCSVSettingFrame settings;
+        booleans(settings);
+        TMCSVExporter exporter;
+        settings.ApplyTo(exporter);
+        exporter.Dataset = &Query;
+        exporter.FileName = File;
+        exporter.Execute();
+        return TCSVDataPacketReader::CreateFromFile(File, true, settings.GetFieldDelimiter(),
+                                                    settings.GetTextQualifier(),
+                                                    settings.GetRowDelimiter());
+    }
+    const bool attributes = F == Format::XmlAttributes;
+    TXMLSettingFrame settings;
+    booleans(settings);
+    settings.SetFieldAsAttributes(attributes);
+    TMSimpleXMLExporter exporter;
+    settings.ApplyTo(exporter);
+    exporter.Dataset = &Query;
+    exporter.FileName = File;
+    exporter.Execute();
+    auto xml = TXMLDataPacketReader::CreateFromFile(File);
+    xml->SetFieldAsAttributes(attributes);
+    xml->SetRowNode(xml->GetRowCandidates().value(0));
+    return xml;
+}
+
+// Imports what Reader reads into Table, each field into the column of its name.
+TImportResult Import(TMConnection &Connection, const QString &Table, TMDataPacketReader &Reader,
+                     const QStringList &Names, std::unique_ptr<TImportFormatSettings> Formats,
+                     QStringList &Boxes)
+{
+    auto mapping = std::make_unique<TImportFieldDefs>();
+    std::vector<std::unique_ptr<TImportFieldDef>> defs;
+    for (const QString &n : Names) {
+        auto def = std::make_unique<TImportFieldDef>();
+        def->SourceName = def->TargetName = n;
+        mapping->append(def.get());
+        defs.push_back(std::move(def));
+    }
+    Reader.SetFieldDefs(std::move(mapping));
+    Reader.SetFormatSettings(std::move(Formats));
+    auto *thread = new TImportThread;
+    thread->Connection = &Connection;
+    thread->TableName = Table;
+    thread->Reader = &Reader;
+    ErrorBoxes boxes;
+    thread->Execute();
+    const TImportResult result = thread->Result();
+    delete thread;
+    Boxes = boxes.Texts;
+    return result;
+}
+
 } // namespace
 
 class TestExportRoundTrip : public QObject
@@ -193,6 +256,8 @@ private Q_SLOTS:
     void roundTrip();
     void bulkReadWritesTheSameFile_data();
     void bulkReadWritesTheSameFile();
+    void invalidUtf8IsSaid_data();
+    void invalidUtf8IsSaid();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -313,61 +378,15 @@ void TestExportRoundTrip::roundTrip()
         if (!conn.AutoCommit())
             conn.Commit();
         const QString file = m_folder.file(into + QStringLiteral(".txt"));
-        std::unique_ptr<TMDataPacketReader> reader;
         auto formats = std::make_unique<TImportFormatSettings>();
-        // The Boolean texts the export wrote.
-        const auto booleans = [&](const TFormatSettingFrame &Settings) {
-            formats->BooleanTrue = Settings.GetBooleanTrue();
-            formats->BooleanFalse = Settings.GetBooleanFalse();
-        };
-        if (format == Format::Csv) {
-            TCSVSettingFrame settings;
-            booleans(settings);
-            TMCSVExporter exporter;
-            settings.ApplyTo(exporter);
-            exporter.Dataset = &query;
-            exporter.FileName = file;
-            exporter.Execute();
-            reader = TCSVDataPacketReader::CreateFromFile(file, true, settings.GetFieldDelimiter(),
-                                                          settings.GetTextQualifier(),
-                                                          settings.GetRowDelimiter());
-        } else {
-            const bool attributes = format == Format::XmlAttributes;
-            TXMLSettingFrame settings;
-            booleans(settings);
-            settings.SetFieldAsAttributes(attributes);
-            TMSimpleXMLExporter exporter;
-            settings.ApplyTo(exporter);
-            exporter.Dataset = &query;
-            exporter.FileName = file;
-            exporter.Execute();
-            auto xml = TXMLDataPacketReader::CreateFromFile(file);
-            xml->SetFieldAsAttributes(attributes);
-            xml->SetRowNode(xml->GetRowCandidates().value(0));
-            reader = std::move(xml);
-        }
+        const std::unique_ptr<TMDataPacketReader> reader =
+            ExportAndOpen(format, query, file, *formats);
         const QString what = FormatName(format) + QStringLiteral("\n") +
                              QString::fromUtf8(TestSupport::readFile(file));
-        auto mapping = std::make_unique<TImportFieldDefs>();
-        std::vector<std::unique_ptr<TImportFieldDef>> defs;
-        for (const QString &n : names) {
-            auto def = std::make_unique<TImportFieldDef>();
-            def->SourceName = def->TargetName = n;
-            mapping->append(def.get());
-            defs.push_back(std::move(def));
-        }
-        reader->SetFieldDefs(std::move(mapping));
-        reader->SetFormatSettings(std::move(formats));
-        auto *thread = new TImportThread;
-        thread->Connection = &conn;
-        thread->TableName = into;
-        thread->Reader = reader.get();
-        ErrorBoxes boxes;
-        thread->Execute();
-        const TImportResult result = thread->Result();
-        delete thread;
-        QVERIFY2(result.Failed == 0 && boxes.Texts.isEmpty(),
-                 qPrintable(result.Errors.join(u'\n') + boxes.Texts.join(u'\n') + what));
+        QStringList boxes;
+        const TImportResult result = Import(conn, into, *reader, names, std::move(formats), boxes);
+        QVERIFY2(result.Failed == 0 && boxes.isEmpty(),
+                 qPrintable(result.Errors.join(u'\n') + boxes.join(u'\n') + what));
         const QList<TRecordValues> imported = ReadRows(conn, into, nullptr, nullptr);
         QCOMPARE(imported.size(), expected.size());
         for (int r = 0; r < expected.size(); ++r)
@@ -378,6 +397,46 @@ void TestExportRoundTrip::roundTrip()
                                  .arg(r + 1)
                                  .arg(names[f], Show(imported[r][f]), Show(expected[r][f]), what)));
     }
+}
+
+void TestExportRoundTrip::invalidUtf8IsSaid_data()
+{
+    QTest::addColumn<int>("format");
+    for (const Format f : {Format::Csv, Format::XmlElements, Format::XmlAttributes})
+        QTest::newRow(qPrintable(FormatName(f))) << int(f);
+}
+
+// SQLite text may hold bytes that are no UTF-8. The file keeps them as they are, and the import
+// refuses that value saying why, in every format, instead of writing U+FFFD.
+void TestExportRoundTrip::invalidUtf8IsSaid()
+{
+    QFETCH(int, format);
+    TMConnection conn;
+    conn.SetProtocol(QStringLiteral("sqlite"));
+    conn.SetDatabase(m_folder.newSQLiteFile());
+    conn.Connect();
+    conn.ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT)"));
+    conn.ExecuteSQL(QStringLiteral("CREATE TABLE u (id INTEGER PRIMARY KEY, s TEXT)"));
+    // The rest of the file is UTF-8 beyond doubt.
+    conn.ExecuteSQL(QStringLiteral("INSERT INTO t VALUES (1, 'Gr\u00fc\u00dfe'), "
+                                   "(2, 'a' || CAST(X'FF' AS TEXT) || 'b')"));
+    TMReadOnlyQuery query(&conn);
+    query.OpenSQL(QStringLiteral("SELECT * FROM t ORDER BY 1"));
+    const QString file = m_folder.file(TestSupport::uniqueName(QStringLiteral("bad")));
+    auto formats = std::make_unique<TImportFormatSettings>();
+    const std::unique_ptr<TMDataPacketReader> reader =
+        ExportAndOpen(Format(format), query, file, *formats);
+    const QByteArray written = TestSupport::readFile(file);
+    QVERIFY2(!written.contains("\xEF\xBF\xBD"), written.constData());
+    QStringList boxes;
+    const TImportResult result =
+        Import(conn, QStringLiteral("u"), *reader, {"id", "s"}, std::move(formats), boxes);
+    QCOMPARE(result.Failed, 1);
+    const QString said = result.Errors.join(u'\n') + boxes.join(u'\n');
+    QVERIFY2(said.contains(QLatin1String("no valid UTF-8")), qPrintable(said));
+    const QList<TRecordValues> imported = ReadRows(conn, QStringLiteral("u"), nullptr, nullptr);
+    QCOMPARE(imported.size(), 1);
+    QCOMPARE(imported[0][1].value, QStringLiteral("Gr\u00fc\u00dfe").toUtf8());
 }
 
 using TMakeExporter = std::function<std::unique_ptr<TCustomFileExporter>()>;

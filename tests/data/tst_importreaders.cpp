@@ -496,6 +496,10 @@ void TestImportReaders::blobTexts_data()
     QTest::newRow("odd hex") << "0xFFF" << QByteArray() << true;
     QTest::newRow("bad base64") << "bin.base64:AA*E=" << QByteArray() << true;
     QTest::newRow("base64 after padding") << "bin.base64:AA==AA" << QByteArray() << true;
+    // The export's codec reads these as it writes them: one rule for both.
+    QTest::newRow("base64 with vertical tab and form feed")
+        << "bin.base64:YW\vJj\f" << QByteArray("abc") << false;
+    QTest::newRow("hex with a vertical tab") << "0xFF\v00" << QByteArray() << true;
 }
 
 void TestImportReaders::blobTexts()
@@ -863,6 +867,13 @@ void TestImportReaders::xmlCandidates_data()
         << QByteArray("<db><table><rows><row><f>1</f></row><row><f>2</f></row></rows></table></db>")
         << false << QStringList{"row", "table"};
     QTest::newRow("no candidate") << QByteArray("<a>text</a>") << false << QStringList{};
+    QTest::newRow("only row, first field an empty text")
+        << QByteArray("<ROWDATA><ROW><a xmlns:dt=\"urn:schemas-microsoft-com:datatypes\" "
+                      "dt:dt=\"text.base64\"></a><b>x</b></ROW></ROWDATA>")
+        << false << QStringList{"ROW"};
+    QTest::newRow("only row, first field NULL")
+        << QByteArray("<ROWDATA>\n  <ROW>\n    <a></a>\n    <b>x</b>\n  </ROW>\n</ROWDATA>")
+        << false << QStringList{"ROW"};
     QTest::newRow("same name, other parents")
         << QByteArray("<r><g><i><v>1</v></i></g><h><i><v>2</v></i></h></r>") << false
         << QStringList{"i", "i", "r"};

@@ -258,6 +258,13 @@ void TestValueCodec::xmlNames_data()
                                            << "_x005F_x0041_";
     QTest::newRow("almost an escape") << "_x 123_"
                                       << "_x_x0020_123_";
+    // The escape of the character after the digits would close one.
+    QTest::newRow("an escape closed by the next escape") << "_x0101,"
+                                                         << "_x005F_x0101_x002C_";
+    QTest::newRow("hex digits and a letter") << "_x0101a"
+                                             << "_x0101a";
+    QTest::newRow("hex digits at the end") << "a_x0101"
+                                           << "a_x0101";
     QTest::newRow("letters") << QStringLiteral("Gr\u00F6\u00DFe")
                              << QStringLiteral("Gr\u00F6\u00DFe");
     QTest::newRow("sign and symbol") << QStringLiteral("\u00D7\u20AC") << "_x00D7__x20AC_";

@@ -1,6 +1,6 @@
 // The XML import reader on any bytes (no crash, only parse and conversion errors), and the
-// round trip: a table of texts exported as XML, with elements or attributes, reads back equal,
-// NULL apart from "", whatever the texts and the column names hold.
+// round trip: a table of texts exported as XML, with elements or attributes, is offered as rows
+// and reads back equal, NULL apart from "", whatever the texts and the column names hold.
 
 #include "data/export/msimplexmlexporter.h"
 #include "data/import/xmldatapacketreader.h"
@@ -43,7 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     reader->SetFieldAsAttributes(attributes);
-    // The rows are the ROW elements (an all-NULL first row may not look like one).
+    // A file with a value in any row offers its ROW elements first; rows of NULL alone may
+    // not look like rows.
+    bool anyValue = false;
+    for (const auto &row : t.Rows)
+        for (const auto &cell : row)
+            anyValue = anyValue || cell.has_value();
+    if (anyValue)
+        FUZZ_CHECK(reader->GetRowCandidates().value(0).Name == u"ROW", Fuzz::show(written));
     reader->SetRowNode(TXMLRowCandidate{QStringLiteral("ROW"), 0});
     int r = 0;
     for (reader->First(); !reader->Eof(); reader->Next(), ++r) {

@@ -6,6 +6,7 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QtTest>
 #include <csignal>
 #include <optional>
@@ -13,6 +14,15 @@
 
 namespace
 {
+
+// Qt's decoding of a cell, but for a leading U+FEFF, which QString::fromUtf8 drops as a
+// byte-order mark and which a value keeps as its own character.
+QString Utf8Value(const QByteArray &Bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    return decoder.decode(Bytes);
+}
 
 // Records what a link hears, one word per notification.
 class RecordingLink : public TDataLink
@@ -834,8 +844,9 @@ void TestDataSet::textMatchesQtDecoding_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("ascii") << QByteArray("plain text, longer than eight bytes");
     QTest::newRow("two to four bytes") << QByteArray("\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 z");
-    QTest::newRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBF" "abc");
-    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("leading U+FEFF kept") << QByteArray("\xEF\xBB\xBF" "abc");
+    QTest::newRow("only U+FEFF") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("U+FEFF before non-ASCII") << QByteArray("\xEF\xBB\xBF\xC3\xA9");
     QTest::newRow("byte-order mark inside kept") << QByteArray("a\xEF\xBB\xBF" "b");
     QTest::newRow("overlong") << QByteArray("\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF");
     QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80\xED\xBF\xBF");
@@ -862,7 +873,7 @@ void TestDataSet::textMatchesQtDecoding()
     // A cell that shares the driver's buffer has no NUL after it.
     const QByteArray exact = bytes.left(bytes.size());
     QCOMPARE(FieldValue::TextFromUtf8(QByteArray::fromRawData(exact.constData(), exact.size())),
-             QString::fromUtf8(bytes));
+             Utf8Value(bytes));
     TMemDataset ds;
     ds.FieldDefs().Add(QStringLiteral("T"), ftMemo);
     ds.CreateTable();
@@ -870,8 +881,8 @@ void TestDataSet::textMatchesQtDecoding()
     ds.Append();
     ds.Fields()[0]->SetAsBytes(bytes);
     ds.Post();
-    QCOMPARE(ds.Fields()[0]->AsString(), QString::fromUtf8(bytes));
-    QCOMPARE(ds.Fields()[0]->AsVariant().toString(), QString::fromUtf8(bytes));
+    QCOMPARE(ds.Fields()[0]->AsString(), Utf8Value(bytes));
+    QCOMPARE(ds.Fields()[0]->AsVariant().toString(), Utf8Value(bytes));
 }
 
 void TestDataSet::textMatchesQtDecodingEverywhere()
@@ -899,8 +910,7 @@ void TestDataSet::textMatchesQtDecodingEverywhere()
                 s += char(edges[x % n]);
             for (qsizetype p = 0; p < prefixes.size(); ++p) {
                 const QByteArray bytes = prefixes[p] + s + suffixes[p];
-                if (FieldValue::TextFromUtf8(bytes) != QString::fromUtf8(bytes) &&
-                    ++mismatches <= 5)
+                if (FieldValue::TextFromUtf8(bytes) != Utf8Value(bytes) && ++mismatches <= 5)
                     qWarning("differs for %s", bytes.toHex(' ').constData());
             }
         }

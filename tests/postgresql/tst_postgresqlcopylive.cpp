@@ -36,6 +36,18 @@ struct Run {
 
 const QString PgDump = QStringLiteral("/usr/lib/postgresql/15/bin/pg_dump");
 
+// Runs the copy on this thread and gives what it reported.
+Run RunCopy(TCopyObjectsThread &Thread)
+{
+    Run run;
+    Thread.OnMessage = [&run](const QString &Text, bool IsError) {
+        (IsError ? run.errors : run.messages) << Text;
+    };
+    Thread.OnStatus = [&run](const QString &Text) { run.status << Text; };
+    Thread.Execute();
+    return run;
+}
+
 } // namespace
 
 class TestPostgreSQLCopyLive : public QObject
@@ -47,6 +59,7 @@ private Q_SLOTS:
     void copiesEqualTheirSources_data();
     void copiesEqualTheirSources();
     void copyInOwnSchemaLeavesOutNamedParts();
+    void keylessTableArrivesWhole();
     void unreadableObjectIsFailedCopy();
     void roleCopiesUnderNewName();
     void renames_data();
@@ -176,13 +189,7 @@ Run TestPostgreSQLCopyLive::CopyAll(TMConnection *Target, const QString &Schema)
     thread.Target.Connection = Target;
     thread.Target.Container = Schema;
     thread.Target.Valid = true;
-    Run run;
-    thread.OnMessage = [&run](const QString &Text, bool IsError) {
-        (IsError ? run.errors : run.messages) << Text;
-    };
-    thread.OnStatus = [&run](const QString &Text) { run.status << Text; };
-    thread.Execute();
-    return run;
+    return RunCopy(thread);
 }
 
 QString TestPostgreSQLCopyLive::Dump(const QString &Database, const QString &Schema)
@@ -274,6 +281,41 @@ void TestPostgreSQLCopyLive::copyInOwnSchemaLeavesOutNamedParts()
              QStringLiteral("it's the table"));
     QCOMPARE(Scalar(*m_conn, "SELECT count(*) FROM " + Q(m_src) + ".\"t'1_copy1\""),
              QStringLiteral("10000"));
+}
+
+// A table without a key, larger than a quarter of the shared buffers so that the server's
+// synchronized scans start a scan where the last one stopped, arrives row for row: no row
+// twice, none missing (rows that are equal in the source stay as many).
+void TestPostgreSQLCopyLive::keylessTableArrivesWhole()
+{
+    const qint64 buffers =
+        Scalar(*m_conn, "SELECT setting::bigint FROM pg_settings WHERE name = 'shared_buffers'")
+            .toLongLong();
+    QCOMPARE(Scalar(*m_conn, "SHOW synchronize_seqscans"), QStringLiteral("on"));
+    // About 60 rows fill a page; a third more pages than the threshold.
+    const qint64 rows = std::max<qint64>(100000, buffers / 4 * 60 * 4 / 3);
+    const QString source = Q(m_src) + ".keyless";
+    m_conn->ExecuteSQL("CREATE TABLE " + source + " (id integer, pad text)");
+    m_conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 SELECT g, repeat(md5(g::text), 3) FROM "
+                                      "generate_series(1, %2) g UNION ALL SELECT g, 'twin' FROM "
+                                      "generate_series(1, 3) g, generate_series(1, 2)")
+                           .arg(source)
+                           .arg(rows));
+    QVERIFY(Scalar(*m_conn, "SELECT pg_relation_size('" + source + "') / 8192").toLongLong() >
+            buffers / 4);
+
+    TCopyObjectsThread thread;
+    thread.Sources.push_back({m_conn.get(), ItemType::Table, m_src, QStringLiteral("keyless")});
+    thread.Target = {m_conn.get(), m_dst, {}, true};
+    const Run run = RunCopy(thread);
+    QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors.join(u'\n')));
+    QCOMPARE(run.status, QStringList{QStringLiteral("keyless")});
+    const QString sum = QStringLiteral("SELECT count(*), count(DISTINCT (id, pad)), "
+                                       "md5(string_agg(id || pad, ',' ORDER BY id, pad)) FROM ");
+    const QString copied = Scalar(*m_conn, sum + Q(m_dst) + ".keyless");
+    QCOMPARE(copied, Scalar(*m_conn, sum + source));
+    QCOMPARE(Scalar(*m_conn, "SELECT count(*) FROM " + Q(m_dst) + ".keyless"),
+             QString::number(rows + 6));
 }
 
 void TestPostgreSQLCopyLive::unreadableObjectIsFailedCopy()

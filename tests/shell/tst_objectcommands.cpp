@@ -785,23 +785,30 @@ void TestObjectCommands::pasteRules_data()
     QTest::addColumn<bool>("copyDialog");
     QTest::addColumn<QStringList>("copies");
     QTest::addColumn<int>("leftInClipboard");
+    // The names the copy dialog reports made.
+    QTest::addColumn<QStringList>("made");
     const QString t1 = QStringLiteral("my/Databases/shop/Tables/t1");
     const QString stockTables = QStringLiteral("my/Databases/stock/Tables");
     const QStringList once{QStringLiteral("copy t1 -> Tables")};
+    const QStringList made{QStringLiteral("t1")};
     QTest::newRow("copy pastes every time")
-        << false << t1 << stockTables << true << once + once << 1;
-    QTest::newRow("cut pastes once") << true << t1 << stockTables << true << once << 0;
+        << false << t1 << stockTables << true << once + once << 1 << made;
+    QTest::newRow("cut pastes once") << true << t1 << stockTables << true << once << 0 << made;
+    QTest::newRow("a cut whose copy failed stays")
+        << true << t1 << stockTables << true << once + once << 1 << QStringList();
     QTest::newRow("tables onto a views folder")
-        << false << t1 << "my/Databases/stock/Views" << true << QStringList() << 1;
+        << false << t1 << "my/Databases/stock/Views" << true << QStringList() << 1 << made;
     QTest::newRow("onto a table: its folder")
-        << true << t1 << "my/Databases/stock/Tables/s1" << true << once << 0;
-    QTest::newRow("empty clipboard") << false << "" << stockTables << true << QStringList() << 0;
+        << true << t1 << "my/Databases/stock/Tables/s1" << true << once << 0 << made;
+    QTest::newRow("empty clipboard")
+        << false << "" << stockTables << true << QStringList() << 0 << made;
     QTest::newRow("no copy dialog keeps the cut")
-        << true << t1 << stockTables << false << QStringList() << 1;
+        << true << t1 << stockTables << false << QStringList() << 1 << QStringList();
 }
 
 // Pasting copies through the copy dialog into the folder of the stored kind (the nearest
-// container of the tree's selection); a cut is pasted once and its source is never dropped.
+// container of the tree's selection); a cut is pasted once and its source is never dropped. A
+// cut of which nothing was copied stays to be pasted again.
 void TestObjectCommands::pasteRules()
 {
     QFETCH(bool, cut);
@@ -810,14 +817,17 @@ void TestObjectCommands::pasteRules()
     QFETCH(bool, copyDialog);
     QFETCH(QStringList, copies);
     QFETCH(int, leftInClipboard);
+    QFETCH(QStringList, made);
     RecordingDialects dialects;
     DialogAnswers answers;
     std::unique_ptr<Openers> openers;
     std::unique_ptr<NoOpeners> none;
-    if (copyDialog)
+    if (copyDialog) {
         openers = std::make_unique<Openers>();
-    else
+        openers->CopiedNames = made;
+    } else {
         none = std::make_unique<NoOpeners>();
+    }
     if (!source.isEmpty()) {
         m_tree->SelectInTree(N(source));
         (cut ? CutCommand : CopyCommand)(&Form(), QString());

@@ -358,6 +358,18 @@ bool EscapeAt(const QString &Text, qsizetype Pos, char16_t *Code = nullptr)
         *Code = char16_t(Text.mid(Pos + 2, 4).toUInt(nullptr, 16));
     return true;
 }
+
+// A "_" kept at Pos would read as the start of an escape: "_x" and four hex digits are followed
+// by a "_" of the name, or by a character that is written as an escape, which starts with one.
+bool UnderscoreReadsAsEscape(const QString &Name, qsizetype Pos)
+{
+    if (Pos + 6 >= Name.size() || Name[Pos] != u'_' || Name[Pos + 1] != u'x')
+        return false;
+    for (qsizetype i = Pos + 2; i < Pos + 6; ++i)
+        if (!IsHexDigit(Name[i]))
+            return false;
+    return Name[Pos + 6] == u'_' || !IsXMLNameChar(Name[Pos + 6], false);
+}
 } // namespace
 
 QString EncodeXMLName(const QString &Name)
@@ -366,7 +378,7 @@ QString EncodeXMLName(const QString &Name)
     out.reserve(Name.size());
     for (qsizetype i = 0; i < Name.size(); ++i) {
         const QChar c = Name[i];
-        if (IsXMLNameChar(c, i == 0) && !EscapeAt(Name, i))
+        if (IsXMLNameChar(c, i == 0) && !UnderscoreReadsAsEscape(Name, i))
             out += c;
         else
             out += QStringLiteral("_x") +

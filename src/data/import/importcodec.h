@@ -16,13 +16,14 @@ namespace ImportCodec
 // otherwise every ThousandSeparator is dropped. A NUL separator means none.
 QString UnformatNumberText(const QString &Text, QChar DecimalSeparator, QChar ThousandSeparator);
 
-// The bytes of hexadecimal digit pairs (either case). Raises EConvertError naming the position
-// of a character that is no hexadecimal digit, and for an odd number of digits: a damaged value
-// never arrives with the wrong size.
+// The bytes of hexadecimal digit pairs (either case), read by the rule of the export's codec
+// (HexTextToBytes). Raises EConvertError naming the position of a character that is no
+// hexadecimal digit, and for an odd number of digits: a damaged value never arrives with the
+// wrong size.
 void HexTextToStream(QStringView Text, QByteArray &Stream);
-// The bytes of a base64 text (standard alphabet, "=" padding). Blanks and line breaks are
-// skipped; any other character outside the alphabet, or data after the padding, raises
-// EConvertError naming its position.
+// The bytes of a base64 text (standard alphabet, "=" padding), read by the rule of the export's
+// codec (Base64TextToBytes): white space is skipped; any other character outside the alphabet,
+// or data after the padding, raises EConvertError naming its position.
 void Base64TextToStream(QStringView Text, QByteArray &Stream);
 
 } // namespace ImportCodec

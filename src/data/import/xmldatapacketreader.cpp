@@ -336,8 +336,9 @@ struct ScanGroup {
 // An open element. The candidates are found as a walk of the document's tree found them: an
 // element is one when it looks like a row, no child of it was taken and it is not the document;
 // once a child is taken, the walk leaves that element's later children alone. Looking like a
-// row is, for elements, a first child node that is an element with child nodes of its own, and
-// for attributes, having attributes.
+// row is, for elements, a first child node that is an element holding a value: child nodes or
+// a data type (an empty text is written typed), or, when that first field is empty (NULL), a
+// later child element whose first node is text; for attributes, having attributes.
 struct ScanFrame {
     QString Name;
     qint64 Number = -1;
@@ -354,6 +355,8 @@ struct ScanFrame {
     bool IsFirstChild = false;
     bool FirstIsElement = false;
     bool FirstHasChildren = false;
+    bool FirstIsTyped = false;   // the first child is a typed field
+    bool ChildHoldsText = false; // a child element's first node is text
     int ChildNodes = 0;
 
     int FindGroup(const QString &Child) const
@@ -412,6 +415,8 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
             f.FirstIsElement = IsElement;
             if (f.IsFirstChild && depth > 0)
                 frames[size_t(depth) - 1].FirstHasChildren = true;
+            if (!IsElement && depth > 0)
+                frames[size_t(depth) - 1].ChildHoldsText = true;
         }
     };
     const auto saveGroups = [&](ScanFrame &f) {
@@ -461,7 +466,8 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
                 f.Taken[m] = false;
             }
             f.IsFirstChild = parent.ChildNodes == 1;
-            f.FirstIsElement = f.FirstHasChildren = false;
+            f.FirstIsElement = f.FirstHasChildren = f.FirstIsTyped = false;
+            f.ChildHoldsText = false;
             f.ChildNodes = 0;
             f.Own = parent.FindGroup(f.Name);
             if (f.Own < 0)
@@ -476,6 +482,8 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
             }
             const QXmlStreamAttributes attributes = m_xml.attributes();
             f.HasAttributes = !attributes.isEmpty();
+            if (f.IsFirstChild && attributes.hasAttribute(QLatin1String("dt:dt")))
+                parent.FirstIsTyped = true;
             if (f.HasAttributes) {
                 QStringList &order = attributeOrder[f.Name];
                 for (const QXmlStreamAttribute &a : attributes) {
@@ -510,7 +518,9 @@ void TXMLDataPacketReader::Scan(const std::function<bool(qint64, qint64)> &Progr
             ScanFrame &parent = frames[size_t(depth) - 1];
             for (int m = 0; m < 2; ++m) {
                 const bool looksLikeRow =
-                    m == 0 ? f.FirstIsElement && f.FirstHasChildren : f.HasAttributes;
+                    m == 0 ? f.FirstIsElement &&
+                                 (f.FirstHasChildren || f.FirstIsTyped || f.ChildHoldsText)
+                           : f.HasAttributes;
                 if (!f.Visit[m] || f.Taken[m] || !looksLikeRow)
                     continue;
                 parent.Taken[m] = true;
@@ -805,6 +815,10 @@ bool TXMLDataPacketReader::FieldText(int Index, QString &Text) const
     if (marked) {
         QByteArray bytes;
         ImportCodec::Base64TextToStream(payload, bytes);
+        // The file keeps a text's bytes as they were; bytes that are no UTF-8 are refused, as
+        // in any other file, instead of arriving as U+FFFD.
+        if (TextReader::ScanUtf8(bytes).BadSequences > 0)
+            throw EConvertError(UIStrings::ImportInvalidUtf8(FieldNames().value(Index)));
         Text = TextReader::Utf8Text(bytes);
     } else if ((f.Attribute >= 0 ? m_attributesBadUtf8 : m_children[size_t(f.Child)].BadUtf8) &&
                Text.contains(QChar::ReplacementCharacter)) {

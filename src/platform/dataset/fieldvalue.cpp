@@ -477,8 +477,6 @@ QString TextFromUtf8(const QByteArray &bytes)
 {
     const auto *src = reinterpret_cast<const uchar *>(bytes.constData());
     const uchar *const end = src + bytes.size();
-    if (end - src >= 3 && src[0] == 0xEF && src[1] == 0xBB && src[2] == 0xBF)
-        src += 3;
     const uchar *ascii = src;
     while (end - ascii >= 8) {
         quint64 word;

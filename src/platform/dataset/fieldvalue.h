@@ -53,8 +53,10 @@ bool IsDecimalText(const QByteArray &text);
 // digit written when not zero, ',' before the decimal point asks for grouping.
 QString FormatFloat(const QString &format, double value);
 
-// QString::fromUtf8 of a cell: a bad byte becomes one U+FFFD and a leading byte-order mark is
-// dropped. Binary values, mostly bad bytes, go through without Qt's per-byte slow path.
+// The text of a cell's UTF-8 bytes, as QString::fromUtf8 decodes them (a bad byte becomes one
+// U+FFFD) but for a leading U+FEFF, which is the value's own character: a byte-order mark is
+// dropped only at the start of a file. Binary values, mostly bad bytes, go through without Qt's
+// per-byte slow path.
 QString TextFromUtf8(const QByteArray &bytes);
 
 // The zero date-time of the program (1899-12-30 00:00), also the date of time-only values.

@@ -44,10 +44,10 @@ bool CopyObjects(TMainForm *Form, const TNodeArray &Nodes, QTreeWidgetItem *Targ
         return false;
     }
     const TStrArray names = open(Nodes, Form->ObjectsTree, TargetNode);
-    if (!names.isEmpty()) {
-        Form->RefreshNode(TargetNode, QString());
-        Form->RightPanelFrame->SelectItems(names);
-    }
+    if (names.isEmpty())
+        return false;
+    Form->RefreshNode(TargetNode, QString());
+    Form->RightPanelFrame->SelectItems(names);
     return true;
 }
 
@@ -116,7 +116,7 @@ void PasteNodes(TMainForm *Form, QTreeWidgetItem *Target)
         DuplicateObjects(Form, nodes, Target);
     else
         pasted = CopyObjects(Form, nodes, Target);
-    // A cut is pasted once; the clipboard stays when nothing could be pasted.
+    // A cut is pasted once; the clipboard stays when nothing was pasted (every copy failed).
     if (pasted && clipboard->Operation == TNodeClipboard::OperationCut)
         clipboard->Clear();
     Form->RightPanelFrame->PageChanged();

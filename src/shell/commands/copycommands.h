@@ -10,7 +10,8 @@ class QTreeWidgetItem;
 class TMainForm;
 
 // The copy dialog for the nodes and the target node; afterwards the target is reloaded with
-// the copied objects selected. False when the dialog is not available (the user is told).
+// the copied objects selected. False when nothing was copied: the dialog is not available (the
+// user is told) or every copy failed (the dialog said why).
 bool CopyObjects(TMainForm *Form, const TNodeArray &Nodes, QTreeWidgetItem *TargetNode);
 // Copies saved queries (kind 74) into the queries folder TargetNode under names free there
 // ("_copy" and a number; "_COPY" for Oracle); the folder is reloaded with them selected.
