@@ -3,6 +3,7 @@
 #include "core/appconfig.h"
 #include "core/configfolder.h"
 #include "platform/passwordprotection.h"
+#include "platform/secretservice.h"
 #include "platform/xmlconfig.h"
 
 namespace
@@ -34,7 +35,10 @@ TConnectionConfig::TConnectionConfig(const QString &FileName)
 
 TConnectionConfig::~TConnectionConfig()
 {
-    FlushShowingError(*m_store);
+    // A password that could not be sealed leaves the whole change unwritten, rather than a
+    // profile with its other settings changed and the old password.
+    if (!m_sealFailed)
+        FlushShowingError(*m_store);
 }
 
 QString TConnectionConfig::Key(int Index, const QString &SectionKey) const
@@ -51,7 +55,10 @@ QString TConnectionConfig::AttachedKey(int Index, const QString &Format, int N) 
 // sealed text.
 QString TConnectionConfig::ReadPassword(const QString &Key) const
 {
-    return PasswordProtection::Unprotect(m_store->GetText(Key, QString()), m_keyFile);
+    const QString value = m_store->GetText(Key, QString());
+    if (m_keyFile.isEmpty())
+        return PasswordProtection::Unprotect(value, m_keyFile);
+    return TPasswordKeyStore::Shared(m_keyFile).Unprotect(value);
 }
 
 void TConnectionConfig::WritePassword(const QString &Key, const QString &Value)
@@ -60,17 +67,26 @@ void TConnectionConfig::WritePassword(const QString &Key, const QString &Value)
         m_store->SetText(Key, Value);
         return;
     }
+    TPasswordKeyStore &keys = TPasswordKeyStore::Shared(m_keyFile);
     // Sealing uses a fresh nonce, so an unchanged password would always look changed.
     const QString current = m_store->GetText(Key, QString());
     if (PasswordProtection::IsProtected(current)) {
         try {
-            if (PasswordProtection::Unprotect(current, m_keyFile) == Value)
+            if (keys.Unprotect(current) == Value)
                 return;
+        } catch (const ESecretServiceError &) {
+            m_sealFailed = true; // locked or refused: nothing is rewritten
+            throw;
         } catch (const EPasswordProtectionError &) {
             // Unreadable: replace it.
         }
     }
-    m_store->SetText(Key, PasswordProtection::Protect(Value, m_keyFile));
+    try {
+        m_store->SetText(Key, keys.Protect(Value));
+    } catch (const EPasswordProtectionError &) {
+        m_sealFailed = true;
+        throw;
+    }
 }
 
 int TConnectionConfig::GetCount() const
@@ -539,6 +555,10 @@ void TConnectionConfig::Clear()
 
 void TConnectionConfig::Flush()
 {
+    if (m_sealFailed)
+        throw EPasswordProtectionError(
+            QStringLiteral("The connection profiles were not saved: a password could not be "
+                           "sealed."));
     m_store->Flush();
 }
 

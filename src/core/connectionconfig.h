@@ -44,7 +44,8 @@ class TConnectionConfig
 public:
     // Raises EXMLConfigError when the file cannot be parsed.
     explicit TConnectionConfig(const QString &FileName = QString());
-    // Writes the file when anything changed since the last flush; a failure is shown.
+    // Writes the file when anything changed since the last flush; a failure is shown. After
+    // a password that could not be sealed nothing is written.
     virtual ~TConnectionConfig();
     TConnectionConfig(const TConnectionConfig &) = delete;
     TConnectionConfig &operator=(const TConnectionConfig &) = delete;
@@ -70,6 +71,7 @@ public:
     void SetUser(int Index, const QString &Value);
     // Raises EPasswordProtectionError when a sealed password cannot be opened.
     QString GetPassword(int Index) const;
+    // Raises EPasswordProtectionError when the key store refuses (a locked keyring).
     void SetPassword(int Index, const QString &Value);
     bool GetSavePassword(int Index) const;
     void SetSavePassword(int Index, bool Value);
@@ -155,7 +157,8 @@ public:
     void DeleteConnection(int Index);
     // Empties the whole document (before a connection export writes its file).
     void Clear();
-    // Writes the file when anything changed; raises when the write fails.
+    // Writes the file when anything changed; raises when the write fails or a password could
+    // not be sealed.
     void Flush();
 
     // Everything profile Index sets on a connection of server kind Kind (the kind follows
@@ -172,6 +175,7 @@ private:
     std::unique_ptr<TMXMLConfig> m_store;
     bool m_protect = false;
     QString m_keyFile;
+    bool m_sealFailed = false;
 };
 
 // Applies profile Index of Config to Connection: sets the protocol, then everything of
