@@ -6,6 +6,8 @@
 #include "platform/secretservice.h"
 #include "platform/xmlconfig.h"
 
+#include <functional>
+
 namespace
 {
 
@@ -37,8 +39,15 @@ TConnectionConfig::~TConnectionConfig()
 {
     // A password that could not be sealed leaves the whole change unwritten, rather than a
     // profile with its other settings changed and the old password.
-    if (!m_sealFailed)
+    if (m_sealFailed || m_discarded)
+        m_store->SetFileName(QString()); // drops the changes: the store writes nothing
+    else
         FlushShowingError(*m_store);
+}
+
+void TConnectionConfig::Discard()
+{
+    m_discarded = true;
 }
 
 QString TConnectionConfig::Key(int Index, const QString &SectionKey) const
@@ -562,11 +571,22 @@ void TConnectionConfig::Flush()
     m_store->Flush();
 }
 
-std::optional<TConnectionProfile> TConnectionConfig::GetConnectionProfile(int Index,
-                                                                          TDatabaseKind Kind) const
+std::optional<TConnectionProfile>
+TConnectionConfig::GetConnectionProfile(int Index, TDatabaseKind Kind, QString *PasswordError) const
 {
     if (Index < 0)
         return std::nullopt;
+    const auto password = [PasswordError](const std::function<QString()> &read) {
+        if (!PasswordError)
+            return read();
+        try {
+            return read();
+        } catch (const EPasswordProtectionError &e) {
+            if (PasswordError->isEmpty())
+                *PasswordError = e.message();
+            return QString();
+        }
+    };
     TConnectionProfile p;
     p.Protocol = GetProtocol(Index);
     p.HostName = GetHostName(Index);
@@ -608,7 +628,7 @@ std::optional<TConnectionProfile> TConnectionConfig::GetConnectionProfile(int In
         break;
     }
     if (GetSavePassword(Index))
-        p.Password = GetPassword(Index);
+        p.Password = password([&] { return GetPassword(Index); });
     p.Database = GetDatabase(Index);
     p.AutoCommit = GetAutoCommit(Index);
     if (Kind == DatabaseKind::SQLite) {
@@ -619,7 +639,7 @@ std::optional<TConnectionProfile> TConnectionConfig::GetConnectionProfile(int In
             a.Alias = GetAttachedAlias(Index, n);
             a.Encrypted = GetAttachedEncrypted(Index, n);
             if (a.Encrypted)
-                a.Password = GetAttachedPassword(Index, n);
+                a.Password = password([&] { return GetAttachedPassword(Index, n); });
             p.AttachedDatabases.append(a);
         }
     }

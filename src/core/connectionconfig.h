@@ -160,11 +160,15 @@ public:
     // Writes the file when anything changed; raises when the write fails or a password could
     // not be sealed.
     void Flush();
+    // Leaves the file as it is: the changes since the last flush are never written.
+    void Discard();
 
     // Everything profile Index sets on a connection of server kind Kind (the kind follows
     // from the protocol, which the caller sets on the connection first); nothing for a
-    // negative index. Raises EPasswordProtectionError when a saved password cannot be opened.
-    std::optional<TConnectionProfile> GetConnectionProfile(int Index, TDatabaseKind Kind) const;
+    // negative index. Raises EPasswordProtectionError when a saved password cannot be opened,
+    // or, given PasswordError, leaves that password empty and puts the first error there.
+    std::optional<TConnectionProfile> GetConnectionProfile(int Index, TDatabaseKind Kind,
+                                                           QString *PasswordError = nullptr) const;
 
 private:
     QString Key(int Index, const QString &SectionKey) const;
@@ -176,6 +180,7 @@ private:
     bool m_protect = false;
     QString m_keyFile;
     bool m_sealFailed = false;
+    bool m_discarded = false;
 };
 
 // Applies profile Index of Config to Connection: sets the protocol, then everything of

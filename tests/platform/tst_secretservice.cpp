@@ -239,12 +239,12 @@ void TestSecretService::copiedSettingsOpenNoPassword()
     QTemporaryDir other;
     const QString copy = other.path() + "/quornell/settings/";
     QVERIFY(QDir().mkpath(copy));
-    for (const QString &name : {"connections.xml", "secret.id"})
+    for (const char *name : {"connections.xml", "secret.id"})
         QVERIFY(QFile::copy(settings.file(name), copy + name));
     const QByteArray before = TestSettingsFolder::read(copy + "connections.xml");
 
     QProcessEnvironment env;
-    env.insert("XDG_DATA_HOME", other.path());
+    env.insert("QUORNELL_SECRET_DIR", other.path());
     env.insert("QUORNELL_SECRET_WHY", why);
     int exitCode = 0;
     const QString output = runChild("copiedSettings", env, otherKeyring, exitCode);
@@ -259,7 +259,7 @@ void TestSecretService::noServiceKeepsKeyFile()
 {
     QTemporaryDir data;
     QProcessEnvironment env;
-    env.insert("XDG_DATA_HOME", data.path());
+    env.insert("QUORNELL_SECRET_DIR", data.path());
     int exitCode = 0;
     const QString output = runChild("noService", env, false, exitCode);
     QVERIFY2(exitCode == 0, qPrintable(output));
@@ -291,8 +291,15 @@ private Q_SLOTS:
     void lockedKeyring();
 };
 
+// The wrapper script gives the keyring's home as XDG_DATA_HOME: a child sets the test's.
+static void useSettingsOf(const QString &dataHome)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+}
+
 void TestSecretServiceChild::copiedSettings()
 {
+    useSettingsOf(qEnvironmentVariable("QUORNELL_SECRET_DIR"));
     TConnectionConfig config;
     QCOMPARE(config.GetName(0), QStringLiteral("local"));
     try {
@@ -306,6 +313,7 @@ void TestSecretServiceChild::copiedSettings()
 
 void TestSecretServiceChild::noService()
 {
+    useSettingsOf(qEnvironmentVariable("QUORNELL_SECRET_DIR"));
     TLogCapture log;
     saveProfile("headless");
     TConnectionConfig config;
@@ -318,13 +326,13 @@ void TestSecretServiceChild::lockedKeyring()
 {
     const QString data = qEnvironmentVariable("QUORNELL_SECRET_DIR");
     const QString settings = data + "/a/quornell/settings/";
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data + "/a"));
+    useSettingsOf(data + "/a");
     saveProfile("before the lock");
     // A second settings folder of the same user (the same item) that this run has not read,
     // an old key file not moved yet, and a folder with no key at all.
     const QString copy = data + "/b/quornell/settings/";
     QVERIFY(QDir().mkpath(copy));
-    for (const QString &name : {"connections.xml", "secret.id"})
+    for (const char *name : {"connections.xml", "secret.id"})
         QVERIFY(QFile::copy(settings + name, copy + name));
     const QString oldKeyFile = data + "/old.key";
     const QString oldSealed = PasswordProtection::Protect("old", oldKeyFile);
@@ -338,7 +346,7 @@ void TestSecretServiceChild::lockedKeyring()
     QCOMPARE(lock.exitCode(), 0);
 
     // Reading and saving are refused with the reason; the profile change is not written.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data + "/b"));
+    useSettingsOf(data + "/b");
     const QByteArray before = TestSettingsFolder::read(copy + "connections.xml");
     {
         TConnectionConfig config;
