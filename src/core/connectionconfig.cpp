@@ -3,7 +3,10 @@
 #include "core/appconfig.h"
 #include "core/configfolder.h"
 #include "platform/passwordprotection.h"
+#include "platform/secretservice.h"
 #include "platform/xmlconfig.h"
+
+#include <functional>
 
 namespace
 {
@@ -34,7 +37,17 @@ TConnectionConfig::TConnectionConfig(const QString &FileName)
 
 TConnectionConfig::~TConnectionConfig()
 {
-    FlushShowingError(*m_store);
+    // A password that could not be sealed leaves the whole change unwritten, rather than a
+    // profile with its other settings changed and the old password.
+    if (m_sealFailed || m_discarded)
+        m_store->SetFileName(QString()); // drops the changes: the store writes nothing
+    else
+        FlushShowingError(*m_store);
+}
+
+void TConnectionConfig::Discard()
+{
+    m_discarded = true;
 }
 
 QString TConnectionConfig::Key(int Index, const QString &SectionKey) const
@@ -51,7 +64,10 @@ QString TConnectionConfig::AttachedKey(int Index, const QString &Format, int N) 
 // sealed text.
 QString TConnectionConfig::ReadPassword(const QString &Key) const
 {
-    return PasswordProtection::Unprotect(m_store->GetText(Key, QString()), m_keyFile);
+    const QString value = m_store->GetText(Key, QString());
+    if (m_keyFile.isEmpty())
+        return PasswordProtection::Unprotect(value, m_keyFile);
+    return TPasswordKeyStore::Shared(m_keyFile).Unprotect(value);
 }
 
 void TConnectionConfig::WritePassword(const QString &Key, const QString &Value)
@@ -60,17 +76,26 @@ void TConnectionConfig::WritePassword(const QString &Key, const QString &Value)
         m_store->SetText(Key, Value);
         return;
     }
+    TPasswordKeyStore &keys = TPasswordKeyStore::Shared(m_keyFile);
     // Sealing uses a fresh nonce, so an unchanged password would always look changed.
     const QString current = m_store->GetText(Key, QString());
     if (PasswordProtection::IsProtected(current)) {
         try {
-            if (PasswordProtection::Unprotect(current, m_keyFile) == Value)
+            if (keys.Unprotect(current) == Value)
                 return;
+        } catch (const ESecretServiceError &) {
+            m_sealFailed = true; // locked or refused: nothing is rewritten
+            throw;
         } catch (const EPasswordProtectionError &) {
             // Unreadable: replace it.
         }
     }
-    m_store->SetText(Key, PasswordProtection::Protect(Value, m_keyFile));
+    try {
+        m_store->SetText(Key, keys.Protect(Value));
+    } catch (const EPasswordProtectionError &) {
+        m_sealFailed = true;
+        throw;
+    }
 }
 
 int TConnectionConfig::GetCount() const
@@ -539,14 +564,29 @@ void TConnectionConfig::Clear()
 
 void TConnectionConfig::Flush()
 {
+    if (m_sealFailed)
+        throw EPasswordProtectionError(
+            QStringLiteral("The connection profiles were not saved: a password could not be "
+                           "sealed."));
     m_store->Flush();
 }
 
-std::optional<TConnectionProfile> TConnectionConfig::GetConnectionProfile(int Index,
-                                                                          TDatabaseKind Kind) const
+std::optional<TConnectionProfile>
+TConnectionConfig::GetConnectionProfile(int Index, TDatabaseKind Kind, QString *PasswordError) const
 {
     if (Index < 0)
         return std::nullopt;
+    const auto password = [PasswordError](const std::function<QString()> &read) {
+        if (!PasswordError)
+            return read();
+        try {
+            return read();
+        } catch (const EPasswordProtectionError &e) {
+            if (PasswordError->isEmpty())
+                *PasswordError = e.message();
+            return QString();
+        }
+    };
     TConnectionProfile p;
     p.Protocol = GetProtocol(Index);
     p.HostName = GetHostName(Index);
@@ -588,7 +628,7 @@ std::optional<TConnectionProfile> TConnectionConfig::GetConnectionProfile(int In
         break;
     }
     if (GetSavePassword(Index))
-        p.Password = GetPassword(Index);
+        p.Password = password([&] { return GetPassword(Index); });
     p.Database = GetDatabase(Index);
     p.AutoCommit = GetAutoCommit(Index);
     if (Kind == DatabaseKind::SQLite) {
@@ -599,7 +639,7 @@ std::optional<TConnectionProfile> TConnectionConfig::GetConnectionProfile(int In
             a.Alias = GetAttachedAlias(Index, n);
             a.Encrypted = GetAttachedEncrypted(Index, n);
             if (a.Encrypted)
-                a.Password = GetAttachedPassword(Index, n);
+                a.Password = password([&] { return GetAttachedPassword(Index, n); });
             p.AttachedDatabases.append(a);
         }
     }

@@ -44,7 +44,8 @@ class TConnectionConfig
 public:
     // Raises EXMLConfigError when the file cannot be parsed.
     explicit TConnectionConfig(const QString &FileName = QString());
-    // Writes the file when anything changed since the last flush; a failure is shown.
+    // Writes the file when anything changed since the last flush; a failure is shown. After
+    // a password that could not be sealed nothing is written.
     virtual ~TConnectionConfig();
     TConnectionConfig(const TConnectionConfig &) = delete;
     TConnectionConfig &operator=(const TConnectionConfig &) = delete;
@@ -70,6 +71,7 @@ public:
     void SetUser(int Index, const QString &Value);
     // Raises EPasswordProtectionError when a sealed password cannot be opened.
     QString GetPassword(int Index) const;
+    // Raises EPasswordProtectionError when the key store refuses (a locked keyring).
     void SetPassword(int Index, const QString &Value);
     bool GetSavePassword(int Index) const;
     void SetSavePassword(int Index, bool Value);
@@ -155,13 +157,18 @@ public:
     void DeleteConnection(int Index);
     // Empties the whole document (before a connection export writes its file).
     void Clear();
-    // Writes the file when anything changed; raises when the write fails.
+    // Writes the file when anything changed; raises when the write fails or a password could
+    // not be sealed.
     void Flush();
+    // Leaves the file as it is: the changes since the last flush are never written.
+    void Discard();
 
     // Everything profile Index sets on a connection of server kind Kind (the kind follows
     // from the protocol, which the caller sets on the connection first); nothing for a
-    // negative index. Raises EPasswordProtectionError when a saved password cannot be opened.
-    std::optional<TConnectionProfile> GetConnectionProfile(int Index, TDatabaseKind Kind) const;
+    // negative index. Raises EPasswordProtectionError when a saved password cannot be opened,
+    // or, given PasswordError, leaves that password empty and puts the first error there.
+    std::optional<TConnectionProfile> GetConnectionProfile(int Index, TDatabaseKind Kind,
+                                                           QString *PasswordError = nullptr) const;
 
 private:
     QString Key(int Index, const QString &SectionKey) const;
@@ -172,6 +179,8 @@ private:
     std::unique_ptr<TMXMLConfig> m_store;
     bool m_protect = false;
     QString m_keyFile;
+    bool m_sealFailed = false;
+    bool m_discarded = false;
 };
 
 // Applies profile Index of Config to Connection: sets the protocol, then everything of

@@ -5,6 +5,7 @@
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "platform/dataset/field.h"
+#include "platform/passwordprotection.h"
 
 #include <mutex>
 
@@ -693,8 +694,10 @@ void ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig *C
         return;
     // The protocol first: it decides the kind, which decides what the profile sets.
     Connection->SetProtocol(Config->GetProtocol(Index));
+    // A saved password that cannot be opened leaves the rest of the profile applied.
+    QString passwordError;
     const std::optional<TConnectionProfile> profile =
-        Config->GetConnectionProfile(Index, Connection->DatabaseKind());
+        Config->GetConnectionProfile(Index, Connection->DatabaseKind(), &passwordError);
     if (!profile)
         return;
     Connection->SetHostName(profile->HostName);
@@ -732,4 +735,6 @@ void ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig *C
         }
     }
     Connection->SetLibraryLocation(profile->LibraryLocation);
+    if (!passwordError.isEmpty())
+        throw EPasswordProtectionError(passwordError);
 }

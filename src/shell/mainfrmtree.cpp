@@ -13,6 +13,7 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
+#include "platform/passwordprotection.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
 #include "shell/entertextdlg.h"
@@ -70,6 +71,18 @@ void TMainForm::LoadConnections(bool Clear)
         m_rootData->SetNodeDataset(NewNameCommentDataset());
         ObjectsTree->RootData = m_rootData.get();
     }
+    // Profiles whose saved password cannot be opened (a locked keyring) are listed without
+    // it; the reason is shown once.
+    QString passwordError;
+    const auto apply = [this, &passwordError](TMConnection *Connection,
+                                              const TConnectionConfig &Config, int Index) {
+        try {
+            ApplyConnectionConfig(Connection, &Config, Index);
+        } catch (const EPasswordProtectionError &E) {
+            if (passwordError.isEmpty())
+                passwordError = E.message();
+        }
+    };
     try {
         TConnectionConfig config;
         for (int i = 0; i < config.GetCount(); ++i) {
@@ -83,7 +96,7 @@ void TMainForm::LoadConnections(bool Clear)
             const bool owns = !connection;
             if (owns)
                 connection = new TMConnection;
-            ApplyConnectionConfig(connection, &config, i);
+            apply(connection, config, i);
             if (node) {
                 if (HasDatabaseConnections(kind)) {
                     for (int c = 0; c < node->childCount(); ++c) {
@@ -93,7 +106,7 @@ void TMainForm::LoadConnections(bool Clear)
                         for (int d = 0; d < folder->childCount(); ++d)
                             if (TItemData *db = GetNodeData(folder->child(d));
                                 db && db->Connection())
-                                ApplyConnectionConfig(db->Connection(), &config, i);
+                                apply(db->Connection(), config, i);
                         break;
                     }
                 }
@@ -109,6 +122,8 @@ void TMainForm::LoadConnections(bool Clear)
     } catch (const std::exception &E) {
         ShowError(E);
     }
+    if (!passwordError.isEmpty())
+        ShowError(passwordError);
     // Also after a connections file that cannot be read: the (empty) connection list as on a
     // first start.
     SetConnectionPanel(SelectedNode(ObjectsTree));
@@ -120,10 +135,10 @@ void TMainForm::ApplyConnectionConfig(TMConnection *Connection, const TConnectio
 {
     if (!Connection || !Config || Index < 0)
         return;
-    ApplyConnectionProfile(Connection, Config, Index);
     Connection->OnConfirmClose = [this](TMConnection *Sender, QTreeWidgetItem *Node, bool &Allow) {
         ConfirmConnectionClose(Sender, Node, Allow);
     };
+    ApplyConnectionProfile(Connection, Config, Index);
 }
 
 QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,

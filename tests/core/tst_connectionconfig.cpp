@@ -82,6 +82,8 @@ private:
 
 void TestConnectionConfig::initTestCase()
 {
+    // No Secret Service: these tests keep the key in the key file (the service has its own).
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     m_settings = std::make_unique<TestSettingsFolder>();
 }
 

@@ -11,6 +11,7 @@
 #include "core/appconfig.h"
 #include "core/connectionconfig.h"
 #include "core/helpers.h"
+#include "core/mconnection.h"
 #include "shell/dialogs/exportconnectionsdlg.h"
 #include "shell/dialogs/importconnectionsdlg.h"
 #include "shell/itemdata.h"
@@ -295,6 +296,53 @@ private slots:
         const QByteArray xml = TestSettingsFolder::read(file);
         QCOMPARE(TestSettingsFolder::rawAttributes(xml, {"Connection1"}), QStringList{"<missing>"});
         QVERIFY(!xml.contains("old1"));
+    }
+
+    // Saved passwords that cannot be opened (here their key is gone; a locked keyring is the
+    // same): the main window still lists every profile, with its settings, and says why
+    // once; an export stops with the reason and leaves the existing file as it was.
+    void unreadablePasswords()
+    {
+        TempFolder temp;
+        const QString file = temp.file(QStringLiteral("export.xml"));
+        {
+            TConnectionConfig old(file);
+            writeFullProfile(old, 0, QStringLiteral("old1"), QStringLiteral("mysql"), true, true,
+                             true);
+        }
+        const QByteArray before = TestSettingsFolder::read(file);
+        {
+            TConnectionConfig config;
+            writeFullProfile(config, 0, QStringLiteral("a"), QStringLiteral("postgresql"), false,
+                             false, false);
+            writeFullProfile(config, 1, QStringLiteral("b"), QStringLiteral("mysql"), true, true,
+                             true);
+        }
+        QVERIFY(QFile::remove(m_settings->file(QStringLiteral("secret.key"))));
+        MessageAnswers boxes({QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
+        TMainForm form;
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY2(boxes.Texts.at(0).contains(QStringLiteral("cannot be read")),
+                 qPrintable(boxes.Texts.at(0)));
+        for (const QString name : {"a", "b"}) {
+            QTreeWidgetItem *node = FindConnectionNode(name, form.ObjectsTree);
+            QVERIFY2(node, qPrintable(name));
+            const TMConnection *connection = GetNodeData(node)->Connection();
+            QCOMPARE(connection->HostName(), name + QStringLiteral(".example"));
+            QCOMPARE(connection->Password(), QString());
+        }
+
+        TExportConnectionsDialog dialog;
+        dialog.show();
+        dialog.FillConnections(form.ObjectsTree);
+        dialog.ExportToFileEdit->SetText(file);
+        dialog.IdleTimerTimer();
+        dialog.OKBtn->click();
+        QCOMPARE(boxes.Texts.size(), 3);
+        QVERIFY2(boxes.Texts.at(2).contains(QStringLiteral("cannot be read")),
+                 qPrintable(boxes.Texts.at(2)));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(TestSettingsFolder::read(file), before);
     }
 
     void exportDialogParts()

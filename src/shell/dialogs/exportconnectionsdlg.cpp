@@ -77,11 +77,17 @@ void TExportConnectionsDialog::ExportConnections()
     TConnectionConfig target(file);
     target.Clear();
     int count = 0;
-    for (const QString &name : CheckedNames()) {
-        const int index = source.IndexOfName(name);
-        if (index < 0)
-            continue;
-        CopyConnectionProfile(source, index, target, count++);
+    try {
+        for (const QString &name : CheckedNames()) {
+            const int index = source.IndexOfName(name);
+            if (index < 0)
+                continue;
+            CopyConnectionProfile(source, index, target, count++);
+        }
+    } catch (...) {
+        // A saved password that cannot be opened (a locked keyring): the file stays as it was.
+        target.Discard();
+        throw;
     }
     target.SetCount(count);
     target.Flush();
