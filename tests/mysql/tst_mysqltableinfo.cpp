@@ -238,9 +238,9 @@ void TestMySQLTableInfo::mysql8()
     // MySQL gives a check's table and enforcement in TABLE_CONSTRAINTS.
     const QString checks = MySQLTableChecksSQL("d", "t_1", false, 8000020, "8.0.20");
     QVERIFY2(checks.contains("TABLE_CONSTRAINTS"), qPrintable(checks));
-    ScriptedDriver::on(checks, ScriptedReply::rows({"CONSTRAINT_NAME", "CHECK_CLAUSE", "Table",
-                                                    "ENFORCED"})
-                                   .row({"t_1_chk_1", "(`a` > 0)", "Table", "NO"}));
+    ScriptedDriver::on(checks,
+                       ScriptedReply::rows({"CONSTRAINT_NAME", "CHECK_CLAUSE", "Table", "ENFORCED"})
+                           .row({"t_1_chk_1", "(`a` > 0)", "Table", "NO"}));
     TMySQLTableInfo info;
     QVERIFY(LoadMySQLTableInfo(m_conn.get(), "d", "t_1", info));
     QVERIFY(ScriptedDriver::statements().contains(keys));
@@ -281,11 +281,10 @@ void TestMySQLTableInfo::mariaDBQuotedDefaults()
                            .row({"k", "''"}));
     ScriptedDriver::on(MySQLTableForeignKeysSQL("d", "t_1", true),
                        ScriptedReply::rows({"constraint_name"}));
-    ScriptedDriver::on(
-        MySQLTableChecksSQL("d", "t_1", true, 10011006, "10.11.6-MariaDB"),
-        ScriptedReply::rows({"CONSTRAINT_NAME", "CHECK_CLAUSE", "LEVEL", "YES"})
-            .row({"a", "`a` > 0", "Column", "YES"})
-            .row({"ab", "`b` > `a`", "Table", "YES"}));
+    ScriptedDriver::on(MySQLTableChecksSQL("d", "t_1", true, 10011006, "10.11.6-MariaDB"),
+                       ScriptedReply::rows({"CONSTRAINT_NAME", "CHECK_CLAUSE", "LEVEL", "YES"})
+                           .row({"a", "`a` > 0", "Column", "YES"})
+                           .row({"ab", "`b` > `a`", "Table", "YES"}));
     TMySQLTableInfo info;
     QVERIFY(LoadMySQLTableInfo(m_conn.get(), "d", "t_1", info));
     QCOMPARE(info.Checks.size(), 2);
