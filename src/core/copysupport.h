@@ -5,10 +5,14 @@
 // the target.
 
 #include "core/helpers.h"
+#include "core/sharedtypes.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 
 #include <QStringList>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 class TMConnection;
 
@@ -31,3 +35,62 @@ template <typename Load> void LoadForCopy(const QString &Name, Load &&Run)
 // as PostgreSQL's CREATE TABLESPACE).
 void RunCopyScript(TMConnection *Target, const QStringList &Script, const QString &Delimiter,
                    const QString &Name, bool AsUnit = false);
+
+// ---- a copy run: many objects copied together -------------------------------------------------
+
+// One object of the run and where it goes.
+struct TCopyRunObject {
+    TItemType Kind = 0;
+    QString Container;
+    QString Name;
+    QString TargetContainer;
+    QString NewName;
+};
+
+// Statements of one object that wait until every table of the run exists and holds its rows
+// (foreign keys), as a dump adds them last.
+struct TCopyRunDeferred {
+    // The copy the statements belong to, named in messages.
+    QString Name;
+    QStringList Script;
+    QString Delimiter;
+};
+
+// What the copies of one run share: every object it copies, so that a reference to one of
+// them names the copy, and the statements left for the end of the run.
+struct TCopyRun {
+    std::vector<TCopyRunObject> Objects;
+    std::vector<TCopyRunDeferred> Deferred;
+    // The copy of Container.Name (a routine matched without its argument list) among Kinds
+    // (any kind when empty); null when the run does not copy it.
+    const TCopyRunObject *CopyOf(const QString &Container, const QString &Name,
+                                 std::initializer_list<TItemType> Kinds = {}) const;
+};
+
+// The run the calling thread copies in; null for a copy made alone.
+TCopyRun *CurrentCopyRun();
+
+// Makes Run the calling thread's run for its lifetime.
+class TCopyRunScope
+{
+public:
+    explicit TCopyRunScope(TCopyRun *Run);
+    ~TCopyRunScope();
+    TCopyRunScope(const TCopyRunScope &) = delete;
+    TCopyRunScope &operator=(const TCopyRunScope &) = delete;
+
+private:
+    TCopyRun *m_previous;
+};
+
+// The name of a table's constraint or index for a copy of the table named NewTable: a name that
+// starts with the table's name ("big_pkey", "big_name_idx") takes the new name in its place, as
+// such names are unique per schema or database and would collide with the original's.
+QString RenamedWithTable(const QString &PartName, const QString &OldTable, const QString &NewTable);
+
+// Sql with every name qualified by Container ("app.orders", `app`.`orders`) passed to Retarget,
+// which answers the qualified name to write instead, or an empty text to leave it. Quoted text,
+// comments and the names of other containers are left alone. Kind picks the quoting rules
+// (PostgreSQL or MySQL).
+QString RetargetQualifiedNames(const QString &Sql, TDatabaseKind Kind, const QString &Container,
+                               const std::function<QString(const QString &Name)> &Retarget);

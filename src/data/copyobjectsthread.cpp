@@ -1,16 +1,19 @@
 #include "data/copyobjectsthread.h"
 
 #include "core/basequery.h"
+#include "core/copysupport.h"
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "data/import/importstatements.h"
 #include "platform/exception.h"
+#include "resources/copyrunstrings.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
 #include "shell/folderlisting.h"
 #include "shell/itemdata.h"
 
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <thread>
@@ -380,6 +383,124 @@ QString UncheckedRows(TMConnection &Writer, const QString &Table, const QString 
 // The statements a batch is written with stay well below a server's packet limit.
 constexpr qsizetype StatementChars = 1 << 20;
 
+// The order of a run, as a dump makes objects: types, domains, sequences and the like first,
+// then tables with their rows, routines (which may return a table's rows), views (which may
+// call routines), and after the foreign keys the triggers, which must not fire on copied rows.
+constexpr int TriggerRank = 4;
+
+int CopyRank(TItemType Kind)
+{
+    switch (Kind) {
+    case ItemType::Table:
+        return 1;
+    case ItemType::Function:
+    case ItemType::Procedure:
+    case ItemType::Package:
+    case ItemType::Aggregate:
+    case ItemType::Operator:
+    case ItemType::OperatorClass:
+    case ItemType::Cast:
+        return 2;
+    case ItemType::View:
+    case ItemType::MaterializedView:
+    case ItemType::MaterializedViewLog:
+    case ItemType::Synonym:
+        return 3;
+    case ItemType::Trigger:
+        return TriggerRank;
+    default:
+        return 0;
+    }
+}
+
+// Whether the target holds table Name in Container; true where it cannot tell, so that nothing
+// is ever dropped that the run may not have made.
+bool TargetTableExists(TMConnection &Target, const QString &Container, const QString &Name)
+{
+    const TDatabaseKind kind = Target.DatabaseKind();
+    const auto literal = [kind](const QString &Text) {
+        return u'\'' + EscapeSQLString(Text, kind, u'\'') + u'\'';
+    };
+    QString sql;
+    switch (kind) {
+    case DatabaseKind::PostgreSQL:
+        sql = QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN "
+                             "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE "
+                             "n.nspname = %1 AND c.relname = %2")
+                  .arg(literal(Container), literal(Name));
+        break;
+    case DatabaseKind::MySQL:
+        sql = QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                             "TABLE_SCHEMA = %1 AND TABLE_NAME = %2")
+                  .arg(literal(Container), literal(Name));
+        break;
+    case DatabaseKind::SQLite:
+        sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE type = 'table' AND name = %2")
+                  .arg(QuoteQualifiedName({Container, QStringLiteral("sqlite_master")}, kind),
+                       literal(Name));
+        break;
+    case DatabaseKind::Firebird:
+        sql = QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = %1")
+                  .arg(literal(Name));
+        break;
+    case DatabaseKind::Oracle:
+        sql = QStringLiteral("SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = %1 AND "
+                             "TABLE_NAME = %2")
+                  .arg(literal(Container), literal(Name));
+        break;
+    default:
+        return true;
+    }
+    try {
+        const Access::ExecResult result = Target.Execute(sql);
+        return !result.rows || result.rows->rowCount() == 0 ||
+               result.rows->value(0, 0).toLongLong() > 0;
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+
+// Session settings of the target for the length of a run. PostgreSQL checks a SQL function's
+// body when the function is made, so one that calls a function copied after it would be
+// refused: the run makes functions unchecked, as the server's own dump does.
+class TRunSessionSettings
+{
+public:
+    explicit TRunSessionSettings(TMConnection *Target)
+    {
+        if (!Target || Target->DatabaseKind() != DatabaseKind::PostgreSQL)
+            return;
+        try {
+            const Access::ExecResult result =
+                Target->Execute(QStringLiteral("SHOW check_function_bodies"));
+            if (!result.rows || result.rows->rowCount() == 0)
+                return;
+            const bool on = result.rows->value(0, 0) != "off";
+            Target->ExecuteSQL(QStringLiteral("SET check_function_bodies = off"));
+            m_target = Target;
+            m_restore = on ? QStringLiteral("on") : QStringLiteral("off");
+        } catch (const std::exception &) {
+            // The copies run with the checks then.
+        }
+    }
+    ~TRunSessionSettings()
+    {
+        if (!m_target)
+            return;
+        try {
+            m_target->ExecuteSQL(QStringLiteral("SET check_function_bodies = ") + m_restore);
+        } catch (const std::exception &) {
+            // A session that is gone keeps nothing.
+        }
+    }
+    TRunSessionSettings(const TRunSessionSettings &) = delete;
+    TRunSessionSettings &operator=(const TRunSessionSettings &) = delete;
+
+private:
+    TMConnection *m_target = nullptr;
+    QString m_restore;
+};
+
 } // namespace
 
 TCopyObjectsThread::TCopyObjectsThread(QObject *parent) : TWorkerThread(parent) {}
@@ -497,7 +618,10 @@ void TCopyObjectsThread::CopyObjects()
                                           ? 0
                                           : Sources.front().Connection->DatabaseKind(),
                                       targetKind);
-    QStringList taken = Target.Names;
+    TCopyRun run = PlanRun(suffix);
+    const TCopyRunScope runScope(&run);
+    const TRunSessionSettings settings(Target.Connection);
+    bool deferredRan = false;
     const int total = int(Sources.size());
     std::unique_ptr<TBaseQuery> dialect;
     TMConnection *dialectConnection = nullptr;
@@ -506,6 +630,11 @@ void TCopyObjectsThread::CopyObjects()
         if (Terminated())
             break;
         const TCopySource &source = Sources[size_t(n - 1)];
+        if (!deferredRan && CopyRank(source.ItemType) >= TriggerRank) {
+            deferredRan = true;
+            if (!RunDeferred(run))
+                break;
+        }
         if (!source.Connection)
             continue;
         if (source.Connection != dialectConnection) {
@@ -515,7 +644,7 @@ void TCopyObjectsThread::CopyObjects()
         }
         if (!dialect)
             continue;
-        const QString newName = UniqueName(taken, source.ItemType, suffix, source.Name);
+        const QString newName = run.Objects[size_t(n - 1)].NewName;
         ReportMessage(UIStrings::CopyingObject(source.Name, newName, n, total), false);
         if (!dialect->CanCopy(source.ItemType)) {
             ReportMessage(UIStrings::CopyNotAvailable(source.Name), true);
@@ -535,13 +664,15 @@ void TCopyObjectsThread::CopyObjects()
             break;
         }
         // Made, also when a stop came meanwhile: the caller shows and selects it.
-        taken << newName;
         ReportStatus(newName);
         if (!whole)
             break;
         ++m_copied;
         ReportProgress(total, n);
     }
+    // The tables copied before an error get their foreign keys too.
+    if (!deferredRan && !Terminated())
+        RunDeferred(run);
     dialect.reset();
     if (m_failed)
         ReportMessage(UIStrings::CopyEndedByError(m_copied, total), false);
@@ -562,8 +693,7 @@ bool TCopyObjectsThread::CopyObject(TBaseQuery &Dialect, const TCopySource &Sour
         Dialect.CopySchema(Source.Name, target, NewName, 0);
         break;
     case ItemType::Table:
-        Dialect.CopyTable(Source.Container, Source.Name, target, container, NewName, 0);
-        CopyTableData(Source.Connection, Source.Container, Source.Name, target, container, NewName);
+        CopyTableWithRows(Dialect, Source, NewName);
         // A stop during the rows leaves the table with part of them.
         return !m_rowsStopped;
     case ItemType::View:
@@ -647,6 +777,74 @@ bool TCopyObjectsThread::CopyObject(TBaseQuery &Dialect, const TCopySource &Sour
         break;
     }
     return true;
+}
+
+TCopyRun TCopyObjectsThread::PlanRun(const QString &Suffix)
+{
+    std::stable_sort(Sources.begin(), Sources.end(),
+                     [](const TCopySource &A, const TCopySource &B) {
+                         return CopyRank(A.ItemType) < CopyRank(B.ItemType);
+                     });
+    TCopyRun run;
+    QStringList taken = Target.Names;
+    for (const TCopySource &source : Sources) {
+        const QString newName = UniqueName(taken, source.ItemType, Suffix, source.Name);
+        taken << newName;
+        run.Objects.push_back(
+            {source.ItemType, source.Container, source.Name, Target.Container, newName});
+    }
+    return run;
+}
+
+bool TCopyObjectsThread::RunDeferred(TCopyRun &Run)
+{
+    const std::vector<TCopyRunDeferred> deferred = std::move(Run.Deferred);
+    Run.Deferred.clear();
+    bool done = true;
+    for (const TCopyRunDeferred &part : deferred) {
+        if (Terminated())
+            return false;
+        try {
+            RunCopyScript(Target.Connection, part.Script, part.Delimiter, part.Name, true);
+        } catch (const std::exception &E) {
+            if (Terminated())
+                return false;
+            m_failed = true;
+            done = false;
+            ReportMessage(UIStrings::CopyForeignKeysFailed(part.Name, ErrorText(E)), true);
+        }
+    }
+    return done;
+}
+
+void TCopyObjectsThread::CopyTableWithRows(TBaseQuery &Dialect, const TCopySource &Source,
+                                           const QString &NewName)
+{
+    TMConnection *target = Target.Connection;
+    const QString &container = Target.Container;
+    const bool existed = TargetTableExists(*target, container, NewName);
+    try {
+        Dialect.CopyTable(Source.Container, Source.Name, target, container, NewName, 0);
+        CopyTableData(Source.Connection, Source.Container, Source.Name, target, container, NewName);
+    } catch (const std::exception &E) {
+        // Its foreign keys have no table to go to.
+        if (TCopyRun *run = CurrentCopyRun())
+            std::erase_if(run->Deferred,
+                          [&](const TCopyRunDeferred &Part) { return Part.Name == NewName; });
+        if (existed || Terminated() || !TargetTableExists(*target, container, NewName))
+            throw;
+        QString failure = dynamic_cast<const ECopyRowsError *>(&E)
+                              ? ErrorText(E)
+                              : UIStrings::CopyFailed(Source.Name, ErrorText(E));
+        try {
+            target->ExecuteSQL(QStringLiteral("DROP TABLE ") +
+                               QuoteQualifiedName({container, NewName}, target->DatabaseKind()));
+            failure += u'\n' + UIStrings::CopyTableDropped(NewName);
+        } catch (const std::exception &D) {
+            failure += u'\n' + UIStrings::CopyTableLeft(NewName, ErrorText(D));
+        }
+        throw ECopyRowsError(failure);
+    }
 }
 
 namespace

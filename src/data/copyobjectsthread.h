@@ -19,7 +19,9 @@
 #include <vector>
 
 class QTreeWidgetItem;
+class TBaseQuery;
 class TMConnection;
+struct TCopyRun;
 
 // One object to copy, as the tree showed it.
 struct TCopySource {
@@ -121,6 +123,13 @@ private:
     void CopyObjects();
     // False when a stop left the object made but not whole (a table with part of its rows).
     bool CopyObject(class TBaseQuery &Dialect, const TCopySource &Source, const QString &NewName);
+    // Puts the sources in the order a dump makes objects and gives each its new name.
+    TCopyRun PlanRun(const QString &Suffix);
+    // Runs the statements the copies left for the end of the run (foreign keys); false when
+    // one was refused, which has been reported.
+    bool RunDeferred(TCopyRun &Run);
+    // A table and its rows; a copy that fails drops the table it made, or says it is left.
+    void CopyTableWithRows(TBaseQuery &Dialect, const TCopySource &Source, const QString &NewName);
     // The sessions the row copy runs on, cancelled by Terminate.
     void SetRowSessions(TMConnection *Reader, TMConnection *Writer);
     void WaitWhilePaused();

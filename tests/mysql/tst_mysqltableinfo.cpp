@@ -235,9 +235,23 @@ void TestMySQLTableInfo::mysql8()
             .row({"k1", "1", "t_1", "a", "d", "p", "x", "CASCADE", "RESTRICT"})
             .row({"k1", "2", "t_1", "b", "d", "p", "y", "CASCADE", "RESTRICT"})
             .row({"k2", "1", "t_1", "k", "other", "q", "z", "NO ACTION", "SET NULL"}));
+    // MySQL gives a check's table and enforcement in TABLE_CONSTRAINTS.
+    const QString checks = MySQLTableChecksSQL("d", "t_1", false, 8000020, "8.0.20");
+    QVERIFY2(checks.contains("TABLE_CONSTRAINTS"), qPrintable(checks));
+    ScriptedDriver::on(checks,
+                       ScriptedReply::rows({"CONSTRAINT_NAME", "CHECK_CLAUSE", "Table", "ENFORCED"})
+                           .row({"t_1_chk_1", "(`a` > 0)", "Table", "NO"}));
     TMySQLTableInfo info;
     QVERIFY(LoadMySQLTableInfo(m_conn.get(), "d", "t_1", info));
     QVERIFY(ScriptedDriver::statements().contains(keys));
+    QCOMPARE(info.Checks.size(), 1);
+    QCOMPARE(info.Checks[0].Name, "t_1_chk_1");
+    QCOMPARE(info.Checks[0].Clause, "(`a` > 0)");
+    QVERIFY(info.Checks[0].NotEnforced);
+    QVERIFY(!info.Checks[0].ColumnLevel);
+    // Servers before checks were kept have no statement for them.
+    QVERIFY(MySQLTableChecksSQL("d", "t_1", true, 8000015, "8.0.15").isEmpty());
+    QVERIFY(MySQLTableChecksSQL("d", "t_1", true, 10002021, "10.2.21-MariaDB").isEmpty());
     // The create text is read once, for the index methods only.
     QCOMPARE(ScriptedDriver::statements().count("SHOW CREATE TABLE " + Table()), 1);
     QCOMPARE(info.Indexes[0].Method, "");
@@ -267,8 +281,17 @@ void TestMySQLTableInfo::mariaDBQuotedDefaults()
                            .row({"k", "''"}));
     ScriptedDriver::on(MySQLTableForeignKeysSQL("d", "t_1", true),
                        ScriptedReply::rows({"constraint_name"}));
+    ScriptedDriver::on(MySQLTableChecksSQL("d", "t_1", true, 10011006, "10.11.6-MariaDB"),
+                       ScriptedReply::rows({"CONSTRAINT_NAME", "CHECK_CLAUSE", "LEVEL", "YES"})
+                           .row({"a", "`a` > 0", "Column", "YES"})
+                           .row({"ab", "`b` > `a`", "Table", "YES"}));
     TMySQLTableInfo info;
     QVERIFY(LoadMySQLTableInfo(m_conn.get(), "d", "t_1", info));
+    QCOMPARE(info.Checks.size(), 2);
+    QVERIFY(info.Checks[0].ColumnLevel);
+    QCOMPARE(info.Checks[1].Name, "ab");
+    QVERIFY(!info.Checks[1].ColumnLevel);
+    QVERIFY(!info.Checks[1].NotEnforced);
     QCOMPARE(info.Fields[2].Default, (TDefaultValue{true, "f(x)"}));
     QVERIFY(!info.Fields[2].DefaultIsExpression);
     QCOMPARE(info.Fields[3].Default, (TDefaultValue{true, ""}));

@@ -167,6 +167,7 @@ private Q_SLOTS:
     void script_data();
     void script();
     void createFlags();
+    void checksKept();
     void movesReachTheNewOrder();
     void oneMoveOneClause();
     void loadStatements_data();
@@ -729,6 +730,28 @@ void TestMySQLTableSQL::createFlags()
     QVERIFY(withoutGrants.contains("GRANT UPDATE(`id`) ON `db`.`t` TO 'bob'@'%';"));
     // The record given is not changed.
     QCOMPARE(t.Indexes.size(), 1);
+}
+
+// CHECK constraints go into a CREATE as the server stores them, a column's with the column; a
+// change of that column repeats its check, which the server would drop otherwise.
+void TestMySQLTableSQL::checksKept()
+{
+    TMySQLTableInfo t = Table({Loaded("a", 0), Loaded("b", 1)});
+    t.Checks = {{"a", "`a` > 0", true, false},
+                {"ab", "`b` > `a`", false, false},
+                {"t_chk_1", "(`b` < 9)", false, true}};
+    QCOMPARE(GenerateMySQLTableCreateSQL(t, MySQLCopyFlags::SameDatabase),
+             (QStringList{"CREATE TABLE `db`.`t` (", "`a` int NULL CHECK (`a` > 0),",
+                          "`b` int NULL,", "CONSTRAINT `ab` CHECK (`b` > `a`),",
+                          "CONSTRAINT `t_chk_1` CHECK ((`b` < 9)) NOT ENFORCED", ");"}));
+    TMySQLTableInfo edited = t;
+    edited.Fields[0].DataType = "bigint";
+    edited.Fields[1].DataType = "bigint";
+    const QStringList alter = GenerateMySQLTableSQL(edited, t);
+    QVERIFY2(alter.contains("MODIFY COLUMN `a` bigint NULL CHECK (`a` > 0) FIRST,"),
+             qPrintable(alter.join(u'\n')));
+    QVERIFY2(alter.contains("MODIFY COLUMN `b` bigint NULL AFTER `a`;"),
+             qPrintable(alter.join(u'\n')));
 }
 
 // Every reordering of up to five loaded columns, with columns dropped and new ones added,

@@ -9,6 +9,7 @@
 #include "dbms/mysql/mysql.h"
 #include "dbms/mysql/mysqleventinfo.h"
 #include "dbms/mysql/mysqlprocedure.h"
+#include "dbms/mysql/mysqlstatements.h"
 #include "dbms/mysql/mysqltableinfo.h"
 #include "dbms/mysql/mysqltablesql.h"
 #include "dbms/mysql/mysqltriggerinfo.h"
@@ -16,6 +17,10 @@
 #include "dbms/mysql/mysqlviewinfo.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+
+#include <QSet>
+#include <functional>
+#include <optional>
 
 bool TMySQL::CanCopy(TItemType ObjectKind) const
 {
@@ -34,6 +39,128 @@ bool TMySQL::CanCopy(TItemType ObjectKind) const
     }
 }
 
+namespace
+{
+
+QString Literal(const QString &Text)
+{
+    return u'\'' + EscapeSQLString(Text, DatabaseKind::MySQL, u'\'') + u'\'';
+}
+
+// The tables, views and routines of Database on Target: a reference to one of them in a copy
+// names the target's object.
+QSet<QString> TargetDatabaseNames(TMConnection *Target, const QString &Database)
+{
+    const Access::ExecResult result = Target->Execute(
+        QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 "
+                       "UNION SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE "
+                       "ROUTINE_SCHEMA = %1")
+            .arg(Literal(Database)));
+    QSet<QString> names;
+    if (result.rows)
+        for (qint64 r = 0; r < result.rows->rowCount(); ++r)
+            names.insert(QString::fromUtf8(result.rows->value(r, 0)));
+    return names;
+}
+
+// Where a reference of a copy to Name of the source database goes: the run's copy of it, else
+// the object of that name in the target database; an empty name leaves it as it is.
+std::pair<QString, QString> RetargetedReference(const QString &Container, const QString &Name,
+                                                const QString &TargetContainer,
+                                                const QSet<QString> &TargetNames,
+                                                std::initializer_list<TItemType> Kinds = {})
+{
+    if (const TCopyRun *run = CurrentCopyRun())
+        if (const TCopyRunObject *copy = run->CopyOf(Container, Name, Kinds))
+            return {copy->TargetContainer, copy->NewName};
+    if (TargetNames.contains(Name))
+        return {TargetContainer, Name};
+    return {};
+}
+
+// Foreign keys into the source database point at the copies of their tables.
+void RetargetForeignKeys(TMySQLTableInfo &Info, const QString &Container, TMConnection *Target,
+                         const QString &TargetContainer)
+{
+    std::optional<QSet<QString>> targetNames;
+    for (TMySQLForeignKeyInfo &key : Info.ForeignKeys) {
+        if (!key.ReferencedDatabase.isEmpty() && key.ReferencedDatabase != Container)
+            continue;
+        if (!targetNames)
+            targetNames = TargetDatabaseNames(Target, TargetContainer);
+        const auto [database, table] = RetargetedReference(
+            Container, key.ReferencedTable, TargetContainer, *targetNames, {ItemType::Table});
+        if (!table.isEmpty()) {
+            key.ReferencedDatabase = database;
+            key.ReferencedTable = table;
+        }
+    }
+}
+
+// Names that carry the table's name take the copy's: foreign key names (and MySQL's check
+// names) are unique per database.
+void RenameTableParts(TMySQLTableInfo &Info, const QString &OldName, const QString &NewName)
+{
+    for (TMySQLIndexInfo &index : Info.Indexes)
+        index.Name = RenamedWithTable(index.Name, OldName, NewName);
+    for (TMySQLForeignKeyInfo &key : Info.ForeignKeys)
+        key.Name = RenamedWithTable(key.Name, OldName, NewName);
+    for (TMySQLCheckInfo &check : Info.Checks)
+        if (!check.ColumnLevel)
+            check.Name = RenamedWithTable(check.Name, OldName, NewName);
+}
+
+// The copy's foreign keys in one statement, added once every table of the run is there.
+QStringList ForeignKeysScript(const TMySQLTableInfo &Info)
+{
+    QStringList adds;
+    for (const TMySQLForeignKeyInfo &key : Info.ForeignKeys) {
+        const QString definition = MySQLForeignKeyDefinition(key);
+        if (!definition.isEmpty())
+            adds << QStringLiteral("ADD ") + definition;
+    }
+    if (adds.isEmpty())
+        return {};
+    return {QStringLiteral("ALTER TABLE ") +
+                QuoteQualifiedName({Info.Database, Info.Name}, DatabaseKind::MySQL),
+            adds.join(QStringLiteral(",\n")) + u';'};
+}
+
+// The sql_mode a routine, trigger or event was stored with (Catalogue is its
+// information_schema table, Where picks it); none when it cannot be read.
+std::optional<QString> StoredSQLMode(TMConnection *Source, const QString &Catalogue,
+                                     const QString &Where)
+{
+    const Access::ExecResult result =
+        Source->Execute(QStringLiteral("SELECT SQL_MODE FROM information_schema.%1 WHERE %2")
+                            .arg(Catalogue, Where));
+    if (!result.rows || result.rows->rowCount() == 0)
+        return std::nullopt;
+    return QString::fromUtf8(result.rows->value(0, 0));
+}
+
+// Runs the create under the object's own sql_mode, which decides how its body is read and
+// runs; the session's mode is restored after.
+void RunUnderSQLMode(TMConnection *Target, const std::optional<QString> &Mode,
+                     const std::function<void()> &Create)
+{
+    if (!Mode) {
+        Create();
+        return;
+    }
+    Target->ExecuteSQL(MySQLSaveSQLModeSQL());
+    Target->ExecuteSQL(MySQLSetSQLModeSQL(*Mode));
+    try {
+        Create();
+    } catch (...) {
+        Target->ExecuteSQL(MySQLRestoreSQLModeSQL());
+        throw;
+    }
+    Target->ExecuteSQL(MySQLRestoreSQLModeSQL());
+}
+
+} // namespace
+
 void TMySQL::CopyTable(const QString &Container, const QString &Name, TMConnection *Target,
                        const QString &TargetContainer, const QString &NewName, int Options)
 {
@@ -48,9 +175,20 @@ void TMySQL::CopyTable(const QString &Container, const QString &Name, TMConnecti
     });
     info.Database = TargetContainer;
     info.Name = NewName;
-    const int flags = Connection()->IsSameDatabase(Target) && TargetContainer == Container
-                          ? MySQLCopyFlags::SameDatabase
-                          : 0;
+    int flags = Connection()->IsSameDatabase(Target) && TargetContainer == Container
+                    ? MySQLCopyFlags::SameDatabase
+                    : 0;
+    RenameTableParts(info, Name, NewName);
+    if (!(flags & MySQLCopyFlags::NoForeignKeys)) {
+        RetargetForeignKeys(info, Container, Target, TargetContainer);
+        // In a run the foreign keys wait until every table is there.
+        if (TCopyRun *run = CurrentCopyRun()) {
+            const QStringList keys = ForeignKeysScript(info);
+            if (!keys.isEmpty())
+                run->Deferred.push_back({NewName, keys, QStringLiteral(";")});
+            flags |= MySQLCopyFlags::NoForeignKeys;
+        }
+    }
     RunCopyScript(Target, GenerateMySQLTableCreateSQL(info, flags), QStringLiteral(";"), Name);
 }
 
@@ -68,6 +206,15 @@ void TMySQL::CopyView(const QString &Container, const QString &Name, TMConnectio
     });
     info.Database = TargetContainer;
     info.Name = NewName;
+    // The stored text names every table with its database: the copy reads the target's.
+    const QSet<QString> targetNames = TargetDatabaseNames(Target, TargetContainer);
+    info.Definition = RetargetQualifiedNames(
+        info.Definition, DatabaseKind::MySQL, Container, [&](const QString &Referenced) {
+            const auto [database, name] =
+                RetargetedReference(Container, Referenced, TargetContainer, targetNames);
+            return name.isEmpty() ? QString()
+                                  : QuoteQualifiedName({database, name}, DatabaseKind::MySQL);
+        });
     RunCopyScript(Target, GenerateMySQLViewCreateSQL(info), QStringLiteral(";"), Name);
 }
 
@@ -84,8 +231,15 @@ void TMySQL::CopyRoutine(const QString &Container, const QString &Name, TMConnec
     });
     info.Database = TargetContainer;
     info.Name = NewName;
-    RunCopyScript(Target, GenerateMySQLProcedureCreateSQL(info, IsFunction), QStringLiteral("!!"),
-                  Name);
+    const std::optional<QString> mode = StoredSQLMode(
+        Connection(), QStringLiteral("ROUTINES"),
+        QStringLiteral("ROUTINE_SCHEMA = %1 AND ROUTINE_NAME = %2 AND ROUTINE_TYPE = %3")
+            .arg(Literal(Container), Literal(Name),
+                 IsFunction ? QStringLiteral("'FUNCTION'") : QStringLiteral("'PROCEDURE'")));
+    RunUnderSQLMode(Target, mode, [&] {
+        RunCopyScript(Target, GenerateMySQLProcedureCreateSQL(info, IsFunction),
+                      QStringLiteral("!!"), Name);
+    });
 }
 
 void TMySQL::CopyProcedure(const QString &Container, const QString &Name, TMConnection *Target,
@@ -116,7 +270,17 @@ void TMySQL::CopyTrigger(const QString &Container, const QString &Name, TMConnec
     });
     info.Database = TargetContainer;
     info.Name = NewName;
-    RunCopyScript(Target, GenerateMySQLTriggerCreateSQL(info), QStringLiteral("!!"), Name);
+    // A trigger goes onto the run's copy of its table.
+    if (const TCopyRun *run = CurrentCopyRun())
+        if (const TCopyRunObject *table = run->CopyOf(Container, info.Table, {ItemType::Table}))
+            info.Table = table->NewName;
+    const std::optional<QString> mode =
+        StoredSQLMode(Connection(), QStringLiteral("TRIGGERS"),
+                      QStringLiteral("TRIGGER_SCHEMA = %1 AND TRIGGER_NAME = %2")
+                          .arg(Literal(Container), Literal(Name)));
+    RunUnderSQLMode(Target, mode, [&] {
+        RunCopyScript(Target, GenerateMySQLTriggerCreateSQL(info), QStringLiteral("!!"), Name);
+    });
 }
 
 void TMySQL::CopyEvent(const QString &Container, const QString &Name, TMConnection *Target,
@@ -133,7 +297,13 @@ void TMySQL::CopyEvent(const QString &Container, const QString &Name, TMConnecti
     });
     info.Database = TargetContainer;
     info.Name = NewName;
-    RunCopyScript(Target, GenerateMySQLEventCreateSQL(info), QStringLiteral("!!"), Name);
+    const std::optional<QString> mode =
+        StoredSQLMode(Connection(), QStringLiteral("EVENTS"),
+                      QStringLiteral("EVENT_SCHEMA = %1 AND EVENT_NAME = %2")
+                          .arg(Literal(Container), Literal(Name)));
+    RunUnderSQLMode(Target, mode, [&] {
+        RunCopyScript(Target, GenerateMySQLEventCreateSQL(info), QStringLiteral("!!"), Name);
+    });
 }
 
 void TMySQL::CopyUser(const QString &Name, TMConnection *Target, const QString &NewName,

@@ -712,6 +712,8 @@ TMySQLTableInfo TMySQLDesignTableFrame::BuildTableInfo(const QString &Name)
 
     // The grid has no place for the key's method: kept as loaded.
     info.PrimaryKeyMethod = LoadedTable.PrimaryKeyMethod;
+    // Nor for CHECK constraints, which a Save As carries as the server stores them.
+    info.Checks = LoadedTable.Checks;
     TMySQLOptionsInfo &options = info.Options;
     options.Engine = EngineComboBox->currentText();
     options.CharacterSet =

@@ -309,6 +309,28 @@ void LoadForeignKeys(TMReadOnlyQuery &Query, const QString &Database, const QStr
     Query.Close();
 }
 
+void LoadChecks(TMReadOnlyQuery &Query, const QString &Database, const QString &Name,
+                bool CaseSensitive, TMConnection &Connection, TMySQLTableInfo &Info)
+{
+    Info.Checks.clear();
+    const QString sql =
+        MySQLTableChecksSQL(Database, Name, CaseSensitive, Connection.ServerVersionNumber(),
+                            Connection.ServerVersionText());
+    if (sql.isEmpty())
+        return;
+    Open(Query, sql);
+    for (; !Query.Eof(); Query.Next()) {
+        const auto at = [&Query](int Index) { return Query.Fields()[Index]->AsString(); };
+        TMySQLCheckInfo check;
+        check.Name = at(0);
+        check.Clause = at(1);
+        check.ColumnLevel = at(2).compare(QLatin1String("Column"), Qt::CaseInsensitive) == 0;
+        check.NotEnforced = at(3).compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0;
+        Info.Checks.append(check);
+    }
+    Query.Close();
+}
+
 void LoadPrivileges(TMReadOnlyQuery &Query, const QString &Database, const QString &Name,
                     bool CaseSensitive, TMySQLTableInfo &Info)
 {
@@ -409,6 +431,7 @@ bool LoadMySQLTableInfo(TMConnection *Connection, const QString &Database, const
         const QString create = LoadCreateTableText(query, Database, Name);
         LoadIndexes(query, Database, Name, create, Info);
         LoadForeignKeys(query, Database, Name, caseSensitive, version, create, Info);
+        LoadChecks(query, Database, Name, caseSensitive, *Connection, Info);
         LoadPrivileges(query, Database, Name, caseSensitive, Info);
         return true;
     } catch (const std::exception &E) {
@@ -669,6 +692,38 @@ QString MySQLTableIndexesSQL(const QString &Database, const QString &Name)
 QString MySQLShowCreateTableSQL(const QString &Database, const QString &Name)
 {
     return QStringLiteral("SHOW CREATE TABLE ") + MySQLQuote(Database, Name);
+}
+
+QString MySQLTableChecksSQL(const QString &Database, const QString &Name, bool CaseSensitive,
+                            int ServerVersion, const QString &ServerVersionText)
+{
+    if (MySQLIsMariaDB(ServerVersionText)) {
+        // The catalogue names each check's table from 10.2.22, its level from 10.5.10.
+        if (ServerVersion < 10002022)
+            return {};
+        const QString level =
+            ServerVersion >= 10005010 ? QStringLiteral("LEVEL") : QStringLiteral("'Table'");
+        return QStringList{QStringLiteral("SELECT CONSTRAINT_NAME, CHECK_CLAUSE, %1, 'YES' FROM "
+                                          "INFORMATION_SCHEMA.CHECK_CONSTRAINTS")
+                               .arg(level),
+                           MySQLNameCondition(QStringLiteral("CONSTRAINT_SCHEMA"),
+                                              QStringLiteral("TABLE_NAME"), Database, Name,
+                                              CaseSensitive)}
+            .join(u'\n');
+    }
+    if (ServerVersion < 8000016)
+        return {};
+    // MySQL names a check per database and gives its table in TABLE_CONSTRAINTS.
+    return QStringList{QStringLiteral("SELECT c.CONSTRAINT_NAME, c.CHECK_CLAUSE, 'Table', "
+                                      "t.ENFORCED FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS t"),
+                       QStringLiteral("JOIN INFORMATION_SCHEMA.CHECK_CONSTRAINTS c ON "
+                                      "c.CONSTRAINT_SCHEMA=t.CONSTRAINT_SCHEMA AND "
+                                      "c.CONSTRAINT_NAME=t.CONSTRAINT_NAME"),
+                       MySQLNameCondition(QStringLiteral("t.TABLE_SCHEMA"),
+                                          QStringLiteral("t.TABLE_NAME"), Database, Name,
+                                          CaseSensitive) +
+                           QStringLiteral(" AND t.CONSTRAINT_TYPE='CHECK'")}
+        .join(u'\n');
 }
 
 QString MySQLTableForeignKeysSQL(const QString &Database, const QString &Name, bool CaseSensitive)

@@ -104,6 +104,20 @@ struct TMySQLForeignKeyInfo {
 };
 using TMySQLForeignKeysInfo = QVector<TMySQLForeignKeyInfo>;
 
+// A CHECK constraint as the server stores it. The designer does not edit them; it keeps them.
+struct TMySQLCheckInfo {
+    QString Name;
+    // The condition as the server shows it.
+    QString Clause;
+    // MariaDB's check written with a column (named after it): it stays in the column's
+    // definition, where the server shows it.
+    bool ColumnLevel = false;
+    // MySQL's NOT ENFORCED.
+    bool NotEnforced = false;
+    bool operator==(const TMySQLCheckInfo &) const = default;
+};
+using TMySQLChecksInfo = QVector<TMySQLCheckInfo>;
+
 struct TMySQLTableInfo {
     QString Database;
     // As the server writes it after a load; empty: the table does not exist yet.
@@ -114,6 +128,8 @@ struct TMySQLTableInfo {
     // The primary key's "BTREE" or "HASH" where the table's definition names it.
     QString PrimaryKeyMethod;
     TMySQLForeignKeysInfo ForeignKeys;
+    // In the server's order; servers before MariaDB 10.2.22 and MySQL 8.0.16 keep none.
+    TMySQLChecksInfo Checks;
     // Neither loaded nor written.
     QString Spare;
     TMySQLOptionsInfo Options;
@@ -179,5 +195,9 @@ QString MySQLGenerationExpressionsSQL(const QString &Database, const QString &Na
 QString MySQLTableIndexesSQL(const QString &Database, const QString &Name);
 QString MySQLShowCreateTableSQL(const QString &Database, const QString &Name);
 QString MySQLTableForeignKeysSQL(const QString &Database, const QString &Name, bool CaseSensitive);
+// Name, clause, level ("Column" or "Table") and enforced ("YES" or "NO") of the table's CHECK
+// constraints; empty for a server that keeps none.
+QString MySQLTableChecksSQL(const QString &Database, const QString &Name, bool CaseSensitive,
+                            int ServerVersion, const QString &ServerVersionText);
 QString MySQLTablePrivilegesSQL(const QString &Database, const QString &Name, bool CaseSensitive);
 QString MySQLColumnPrivilegesSQL(const QString &Database, const QString &Name, bool CaseSensitive);

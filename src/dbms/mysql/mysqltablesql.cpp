@@ -356,6 +356,29 @@ void AddPrivilegeStatements(QStringList &lines, const TMySQLTableInfo &New,
     }
 }
 
+// A column's definition with the check the server keeps in it (MariaDB drops a column's check
+// on a MODIFY that does not repeat it).
+QString ColumnWithCheck(const TMySQLFieldInfo &Field, const TMySQLChecksInfo &Checks)
+{
+    QString definition = MySQLColumnDefinition(Field);
+    const QString column = Field.LoadedName.isEmpty() ? Field.Name : Field.LoadedName;
+    for (const TMySQLCheckInfo &check : Checks)
+        if (check.ColumnLevel && !definition.isEmpty() && !MySQLFieldRenamed(Field) &&
+            check.Name.compare(column, Qt::CaseInsensitive) == 0)
+            definition += QStringLiteral(" CHECK (") + check.Clause + u')';
+    return definition;
+}
+
+QString CheckDefinition(const TMySQLCheckInfo &Check)
+{
+    QString s = QStringLiteral("CHECK (") + Check.Clause + u')';
+    if (!Check.Name.isEmpty())
+        s = QStringLiteral("CONSTRAINT ") + MySQLQuote(Check.Name) + u' ' + s;
+    if (Check.NotEnforced)
+        s += QStringLiteral(" NOT ENFORCED");
+    return s;
+}
+
 QStringList CreateTableLines(const TMySQLTableInfo &New, const TMySQLFieldsInfo &Fields)
 {
     QStringList lines;
@@ -364,7 +387,7 @@ QStringList CreateTableLines(const TMySQLTableInfo &New, const TMySQLFieldsInfo 
     lines << QStringLiteral("CREATE TABLE ") + MySQLQuote(New.Database, New.Name) +
                  QStringLiteral(" (");
     for (const TMySQLFieldInfo &field : Fields)
-        lines << MySQLColumnDefinition(field) + u',';
+        lines << ColumnWithCheck(field, New.Checks) + u',';
     if (PrimaryKeyFieldCount(Fields) > 0)
         lines << QStringLiteral("PRIMARY KEY(") + PrimaryKeyColumnList(Fields) + u')' +
                      KeyMethod(New.PrimaryKeyMethod) + u',';
@@ -378,6 +401,9 @@ QStringList CreateTableLines(const TMySQLTableInfo &New, const TMySQLFieldsInfo 
         if (!definition.isEmpty())
             lines << definition + u',';
     }
+    for (const TMySQLCheckInfo &check : New.Checks)
+        if (!check.ColumnLevel && !check.Clause.isEmpty())
+            lines << CheckDefinition(check) + u',';
     lines.last().chop(1);
     lines << QStringLiteral(")");
     lines << TableOptions(New.Options, New.Comment);
@@ -445,7 +471,8 @@ TAlterSteps AlterSteps(const TMySQLTableInfo &New, const TMySQLTableInfo &Old,
                 changes << QStringLiteral("CHANGE COLUMN ") + MySQLQuote(field.LoadedName) + u' ' +
                                MySQLColumnDefinition(field) + place;
             else
-                changes << QStringLiteral("MODIFY COLUMN ") + MySQLColumnDefinition(field) + place;
+                changes << QStringLiteral("MODIFY COLUMN ") + ColumnWithCheck(field, Old.Checks) +
+                               place;
         }
     }
 

@@ -1,6 +1,7 @@
 #include "dbms/postgresql/postgresqlcopy.h"
 
 #include "core/mconnection.h"
+#include "core/sqltext.h"
 #include "dbms/postgresql/postgresql.h"
 #include "dbms/postgresql/postgresqlaggregateinfo.h"
 #include "dbms/postgresql/postgresqlcastinfo.h"
@@ -20,6 +21,8 @@
 #include "dbms/postgresql/postgresqltypeinfo.h"
 #include "dbms/postgresql/postgresqlviewinfo.h"
 
+#include <QSet>
+
 namespace
 {
 
@@ -27,7 +30,102 @@ const QString Semicolon = QStringLiteral(";");
 // Function and trigger bodies hold ";".
 const QString Bangs = QStringLiteral("!!");
 
-// A copy into the table's own schema leaves out what would take a name already used there.
+// The names of the target schema's relations, routines and types: a reference to one of them
+// in a copy names the target's object.
+QSet<QString> TargetSchemaNames(TMConnection *Target, const QString &Schema)
+{
+    const QString schema = u'\'' + EscapeSQLString(Schema, DatabaseKind::PostgreSQL, u'\'') + u'\'';
+    const Access::ExecResult result = Target->Execute(
+        QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace "
+                       "n ON n.oid = c.relnamespace WHERE n.nspname = %1 UNION SELECT p.proname "
+                       "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = "
+                       "p.pronamespace WHERE n.nspname = %1 UNION SELECT t.typname FROM "
+                       "pg_catalog.pg_type t JOIN pg_catalog.pg_namespace n ON n.oid = "
+                       "t.typnamespace WHERE n.nspname = %1")
+            .arg(schema));
+    QSet<QString> names;
+    if (result.rows)
+        for (qint64 r = 0; r < result.rows->rowCount(); ++r)
+            names.insert(QString::fromUtf8(result.rows->value(r, 0)));
+    return names;
+}
+
+// Where a reference of the copied object to Name in its own schema goes: the run's copy of it,
+// else the object of that name in the target schema; empty to leave it as it is.
+struct TReferenceTarget {
+    QString Schema;
+    QString Name;
+};
+
+TReferenceTarget RetargetedReference(const TPostgreSQLCopyRequest &R, const QString &Name,
+                                     const QSet<QString> &TargetNames,
+                                     std::initializer_list<TItemType> Kinds = {})
+{
+    if (const TCopyRun *run = CurrentCopyRun())
+        if (const TCopyRunObject *copy = run->CopyOf(R.Container, Name, Kinds))
+            return {copy->TargetContainer,
+                    PostgreSQLDialectSQL::NameBeforeLastParenthesis(copy->NewName)};
+    if (TargetNames.contains(Name))
+        return {R.TargetContainer, Name};
+    return {};
+}
+
+// Constraint and index names that carry the table's name take the copy's, on every target:
+// index, primary and unique key names are unique per schema.
+void RenameTableParts(TPostgreSQLTableInfo &Info, const QString &OldName, const QString &NewName)
+{
+    Info.PrimaryKeyName = RenamedWithTable(Info.PrimaryKeyName, OldName, NewName);
+    for (TPostgreSQLIndexInfo &index : Info.Indexes)
+        index.Name = RenamedWithTable(index.Name, OldName, NewName);
+    for (TPostgreSQLUniqueInfo &unique : Info.Uniques)
+        unique.Name = RenamedWithTable(unique.Name, OldName, NewName);
+    for (TPostgreSQLCheckInfo &check : Info.Checks)
+        check.Name = RenamedWithTable(check.Name, OldName, NewName);
+    for (TPostgreSQLForeignKeyInfo &key : Info.ForeignKeys)
+        key.Name = RenamedWithTable(key.Name, OldName, NewName);
+}
+
+// Foreign keys to tables of the source schema point at the copies of those tables.
+void RetargetForeignKeys(TPostgreSQLTableInfo &Info, const TPostgreSQLCopyRequest &R)
+{
+    QSet<QString> targetNames;
+    bool read = false;
+    for (TPostgreSQLForeignKeyInfo &key : Info.ForeignKeys) {
+        if (key.RefSchema != R.Container)
+            continue;
+        if (!read) {
+            targetNames = TargetSchemaNames(R.Target, R.TargetContainer);
+            read = true;
+        }
+        const TReferenceTarget target =
+            RetargetedReference(R, key.RefTable, targetNames, {ItemType::Table});
+        if (!target.Name.isEmpty()) {
+            key.RefSchema = target.Schema;
+            key.RefTable = target.Name;
+        }
+    }
+}
+
+// The foreign keys of the copy, added once every table of the run is there.
+QStringList ForeignKeysScript(const TPostgreSQLTableInfo &Info)
+{
+    const QString table = QuoteQualifiedName({Info.Schema, Info.Name}, DatabaseKind::PostgreSQL);
+    QStringList script;
+    for (const TPostgreSQLForeignKeyInfo &key : Info.ForeignKeys) {
+        const QString definition = PostgreSQLForeignKeySQL(key);
+        if (definition.isEmpty())
+            continue;
+        script << QStringLiteral("ALTER TABLE %1 ADD %2;").arg(table, definition);
+        if (!key.Comment.isEmpty() && !key.Name.isEmpty())
+            script << QStringLiteral("COMMENT ON CONSTRAINT %1 ON %2 IS '%3';")
+                          .arg(QuoteName(key.Name, DatabaseKind::PostgreSQL), table,
+                               EscapeSQLString(key.Comment, DatabaseKind::PostgreSQL, u'\''));
+    }
+    return script;
+}
+
+// A copy into the table's own schema leaves out what would take a name already used there. In a
+// run the foreign keys wait until every table exists.
 QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
 {
     TPostgreSQLTableInfo info;
@@ -39,17 +137,43 @@ QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
     info.Schema = R.TargetContainer;
     info.Name = R.NewName;
     int flags = 0;
-    const bool sameDatabase = R.Source->IsSameDatabase(R.Target);
-    if (sameDatabase && R.TargetContainer == R.Container) {
+    if (R.Source->IsSameDatabase(R.Target) && R.TargetContainer == R.Container) {
         info.PrimaryKeyName.clear();
         flags = PostgreSQLCreateFlags::SameSchemaCopy;
-    } else if (sameDatabase && R.NewName != R.Name &&
-               info.PrimaryKeyName == R.Name + QStringLiteral("_pkey")) {
-        // A copy under a new name (a second copy into a schema) gets the key name the server
-        // gives the new table, not the one a table of that schema may already hold.
-        info.PrimaryKeyName.clear();
+    } else {
+        RenameTableParts(info, R.Name, R.NewName);
+        RetargetForeignKeys(info, R);
+    }
+    if (TCopyRun *run = CurrentCopyRun(); run && !(flags & PostgreSQLCreateFlags::NoForeignKeys)) {
+        const QStringList keys = ForeignKeysScript(info);
+        if (!keys.isEmpty())
+            run->Deferred.push_back({R.NewName, keys, Semicolon});
+        flags |= PostgreSQLCreateFlags::NoForeignKeys;
     }
     return GeneratePostgreSQLTableCreateSQL(info, flags, R.Target->ServerVersionNumber());
+}
+
+// A view's text names every object with its schema: those of the source schema become the
+// copies, or the target schema's objects of the same name.
+QStringList ViewCopyScript(const TPostgreSQLCopyRequest &R)
+{
+    TPostgreSQLViewInfo info;
+    LoadForCopy(R.Name, [&](bool &Found) {
+        const bool loaded = LoadPostgreSQLViewInfo(R.Source, R.Container, R.Name, info);
+        Found = !info.Name.isEmpty();
+        return loaded;
+    });
+    info.Schema = R.TargetContainer;
+    info.Name = R.NewName;
+    const QSet<QString> targetNames = TargetSchemaNames(R.Target, R.TargetContainer);
+    info.Definition = RetargetQualifiedNames(
+        info.Definition, DatabaseKind::PostgreSQL, R.Container, [&](const QString &Name) {
+            const TReferenceTarget target = RetargetedReference(R, Name, targetNames);
+            return target.Name.isEmpty()
+                       ? QString()
+                       : QuoteQualifiedName({target.Schema, target.Name}, DatabaseKind::PostgreSQL);
+        });
+    return GeneratePostgreSQLViewCreateSQL(info);
 }
 
 // A cast is named by its types and goes over unchanged.
@@ -68,11 +192,9 @@ QHash<TItemType, TPostgreSQLCopyKind> MakeCopyKinds()
 {
     using namespace ItemType;
     QHash<TItemType, TPostgreSQLCopyKind> kinds;
-    kinds.insert(Table, {TableCopyScript, Semicolon});
+    kinds.insert(Table, {TableCopyScript, Semicolon, true});
     kinds.insert(Cast, {CastCopyScript, Semicolon});
-    kinds.insert(View, SchemaObjectCopy<TPostgreSQLViewInfo>(
-                           LoadPostgreSQLViewInfo, GeneratePostgreSQLViewCreateSQL,
-                           &TPostgreSQLViewInfo::Schema, &TPostgreSQLViewInfo::Name, Semicolon));
+    kinds.insert(View, {ViewCopyScript, Semicolon});
     kinds.insert(Function,
                  SchemaObjectCopy<TPostgreSQLFunctionInfo>(
                      LoadPostgreSQLFunctionInfo, GeneratePostgreSQLFunctionCreateSQL,
@@ -118,11 +240,11 @@ QHash<TItemType, TPostgreSQLCopyKind> MakeCopyKinds()
                                 &TPostgreSQLAggregateInfo::SchemaName,
                                 &TPostgreSQLAggregateInfo::AggregateName, Semicolon,
                                 PostgreSQLDialectSQL::NameBeforeLastParenthesis));
-    kinds.insert(Operator, SchemaObjectCopy<TPostgreSQLOperatorInfo>(
-                               LoadPostgreSQLOperatorInfo, GeneratePostgreSQLOperatorCreateSQL,
-                               &TPostgreSQLOperatorInfo::SchemaName,
-                               &TPostgreSQLOperatorInfo::OperatorName, Semicolon,
-                               PostgreSQLDialectSQL::NameBeforeClosedPart));
+    kinds.insert(Operator,
+                 SchemaObjectCopy<TPostgreSQLOperatorInfo>(
+                     LoadPostgreSQLOperatorInfo, GeneratePostgreSQLOperatorCreateSQL,
+                     &TPostgreSQLOperatorInfo::SchemaName, &TPostgreSQLOperatorInfo::OperatorName,
+                     Semicolon, PostgreSQLDialectSQL::NameBeforeClosedPart));
     kinds.insert(OperatorClass,
                  SchemaObjectCopy<TPostgreSQLOperatorClassInfo>(
                      LoadPostgreSQLOperatorClassInfo, GeneratePostgreSQLOperatorClassCreateSQL,
@@ -158,7 +280,7 @@ void TPostgreSQL::CopyObject(TItemType Kind, const QString &Container, const QSt
         return;
     const TPostgreSQLCopyRequest request{Connection(), Target,          Container,
                                          Name,         TargetContainer, NewName};
-    RunCopyScript(Target, kind->Script(request), kind->Delimiter, Name);
+    RunCopyScript(Target, kind->Script(request), kind->Delimiter, Name, kind->AsUnit);
 }
 
 void TPostgreSQL::CopyTable(const QString &Container, const QString &Name, TMConnection *Target,

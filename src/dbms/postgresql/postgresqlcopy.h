@@ -32,6 +32,8 @@ struct TPostgreSQLCopyKind {
     std::function<QStringList(const TPostgreSQLCopyRequest &)> Script;
     // The script's statement delimiter.
     QString Delimiter;
+    // The script runs in one transaction: a refused statement leaves nothing of the object.
+    bool AsUnit = false;
 };
 
 // A name rule applied to the new name before it goes into the record.
