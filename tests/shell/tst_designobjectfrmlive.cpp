@@ -6,6 +6,8 @@
 #include "support/modalanswers.h"
 #include "testviewdesigner.h"
 
+#include "platform/access/sessioncheck.h"
+
 #include <QtTest>
 
 using TestSupport::queryRows;
@@ -402,7 +404,7 @@ void TestDesignObjectFrameLive::savesAfterTheServerEndedTheSession()
         admin->ExecuteSQL(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
     }
     // The server's end reaches the client once it closed the socket.
-    QTRY_VERIFY(live.Conn->SessionLost());
+    QTRY_VERIFY(Access::CheckSession(*live.Conn->Driver()) == Access::SessionState::Lost);
 
     DialogAnswers answers;
     QVERIFY(d.SaveBtnClick());

@@ -31,11 +31,13 @@
 #include "shell/pages/designtablepage.h"
 #include "support/timing.h"
 
+#include "platform/access/sessioncheck.h"
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
 #include <QToolButton>
+
 #include <QtTest>
 #include <memory>
 
@@ -796,7 +798,7 @@ void TestMainFormPages::closingALostSessionAsksItsPages()
     const QString pid =
         queryRows(*w.connection, QStringLiteral("SELECT pg_backend_pid()")).value(0);
     w.main->ExecuteSQL(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
-    QTRY_VERIFY(w.connection->SessionLost());
+    QTRY_VERIFY(Access::CheckSession(*w.connection->Driver()) == Access::SessionState::Lost);
 
     QVERIFY(!CloseConnection(&form, database));
     QCOMPARE(w.Pages()->count(), 2);

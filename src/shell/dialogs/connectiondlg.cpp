@@ -514,7 +514,7 @@ void TConnectionDialog::CancelTest()
 {
     for (QProgressDialog *progress :
          findChildren<QProgressDialog *>(QStringLiteral("ConnectProgress")))
-        progress->cancel();
+        emit progress->canceled(); // what its Cancel button says; cancel() tells nobody
 }
 
 void TConnectionDialog::TestConnectionBtnClick()
