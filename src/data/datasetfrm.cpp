@@ -20,6 +20,7 @@
 #include "shell/connectionbusy.h"
 #include "shell/mainfrm.h"
 #include "shell/mainimages.h"
+#include "shell/sessionrestore.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -621,7 +622,8 @@ void TDataSetFrame::OpenPage(int)
 
 bool TDataSetFrame::OpenData(int Page)
 {
-    if (!CheckConnectionFree(Connection))
+    // A session the server ended is opened again first.
+    if (!CheckConnectionFree(Connection) || !RestoreFrameSession(this))
         return false;
     TWaitGuard wait;
     bool result = true;
@@ -1064,7 +1066,7 @@ void TDataSetFrame::PlainSelectList(QString &List) const
 
 void TDataSetFrame::GoToPage(int Page)
 {
-    if (!DataSet || !CheckConnectionFree(Connection))
+    if (!DataSet || !CheckConnectionFree(Connection) || !RestoreFrameSession(this))
         return;
     if (!PostPendingRecord()) {
         PageEdit->setText(QString::number(ShownPage));

@@ -18,6 +18,7 @@
 #include "shell/logfrm.h"
 #include "shell/mainimages.h"
 #include "shell/pages/designquerypage.h"
+#include "shell/sessionrestore.h"
 
 #include <QFileDialog>
 #include <QMenu>
@@ -263,10 +264,16 @@ void TDesignQueryFrame::RunQuery(bool Selection, bool Explain)
 {
     if (IsRunning() || !Connection)
         return;
+    // A session the server ended is opened again before the run; its log says so.
+    QStringList notes;
+    if (!RestoreFrameSession(this, [&notes](const QString &Text) { notes << Text; }))
+        return;
     RunTextStart = Selection ? SelectionStart() : LeadingBlanks(EditorFrame->SynEdit->text());
     if (ResultPane->Run(Connection, Selection ? GetSelectedSQLText() : GetSQLText(), Database,
                         Schema, Explain))
         SetResultsVisible(true);
+    for (const QString &note : notes)
+        GetMsgTree()->AddMessage(note, MainImages::Information);
 }
 
 void TDesignQueryFrame::StopBtnClick()

@@ -2,6 +2,7 @@
 
 #include "shell/backgroundwork.h"
 #include "shell/connectionbusy.h"
+#include "shell/sessionrestore.h"
 
 #include "controls/MTreeView.h"
 #include "core/basequery.h"
@@ -240,7 +241,8 @@ void TConnectionFrame::LocateInTree()
 
 bool TConnectionFrame::EnsureConnected()
 {
-    if (!Connection)
+    // A session the server ended is opened again first.
+    if (!Connection || !RestoreFrameSession(this))
         return false;
     if (Connection->Connected())
         return true;

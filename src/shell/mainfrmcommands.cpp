@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QUrl>
@@ -53,17 +54,28 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
+        // A new key press starts with these; until then the same press is being passed on
+        // to the parents of the widget that did not take it.
+        if (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyRelease)
+            m_handled = nullptr;
         if (Event->type() != QEvent::KeyPress)
             return false;
         auto *widget = qobject_cast<QWidget *>(Watched);
         // Dialogs above the window keep their keys.
         if (!widget || widget->window() != m_form)
             return false;
+        // One key press, one command: its way up through the parents runs it no more.
+        if (Event == m_handled && m_receiver && widget->isAncestorOf(m_receiver))
+            return false;
+        m_handled = Event;
+        m_receiver = widget;
         return m_form->FormKeyDown(static_cast<QKeyEvent *>(Event));
     }
 
 private:
     TMainForm *m_form;
+    const QEvent *m_handled = nullptr;
+    QPointer<QWidget> m_receiver;
 };
 
 // Enter in the search box searches and goes no further.

@@ -24,6 +24,9 @@ namespace
 namespace DK = DatabaseKind;
 namespace IT = ItemType;
 
+// The server kind and session the list tool bar's buttons were made for.
+constexpr char ListToolBarStateProperty[] = "ListToolBarState";
+
 using TNodeCommand = void (*)(TMainForm *, QTreeWidgetItem *);
 
 // The node a tree command acts on, and the node of the list's selected item (the listed node
@@ -828,23 +831,25 @@ void TMainForm::UpdateListToolBar()
     if (selected) {
         k = GetListItemItemType(item);
         c = GetListItemConnection(item);
-        const bool sqliteDatabase =
-            c && c->DatabaseKind() == DK::SQLite && ListToolBarKind == IT::Database;
-        if (k == ListToolBarKind && ListToolBarHasSelection && !sqliteDatabase)
-            return;
     } else {
         k = ListedItemKind;
-        if (k == ListToolBarKind && !ListToolBarHasSelection)
-            return;
         c = GetNodeConnection(GetListNode());
     }
     const TDatabaseKind s = c ? c->DatabaseKind() : 0;
     const bool connected = c && c->Connected();
+    // The buttons follow the server kind and the session too: a SQLite connection's Attach is
+    // no PostgreSQL connection's.
+    const bool sqliteDatabase = selected && s == DK::SQLite && ListToolBarKind == IT::Database;
     TMToolBar *bar = GetObjectsListToolBar();
+    const int state = int(s) * 2 + int(connected);
+    if (k == ListToolBarKind && selected == ListToolBarHasSelection &&
+        bar->property(ListToolBarStateProperty).toInt() == state && !sqliteDatabase)
+        return;
     bar->setUpdatesEnabled(false);
     bar->hide();
     ListToolBarKind = k;
     ListToolBarHasSelection = selected;
+    bar->setProperty(ListToolBarStateProperty, state);
     const QList<QAction *> old = bar->actions();
     for (auto it = old.rbegin(); it != old.rend(); ++it) {
         bar->removeAction(*it);

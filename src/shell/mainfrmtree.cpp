@@ -1,5 +1,6 @@
 #include "shell/mainfrm.h"
 
+#include "controls/MStatusBar.h"
 #include "shell/backgroundwork.h"
 #include "shell/connectionbusy.h"
 
@@ -58,6 +59,16 @@ QTreeWidgetItem *SelectedNode(const QTreeWidget *Tree)
 {
     QTreeWidgetItem *node = Tree->currentItem();
     return node && node->isSelected() ? node : nullptr;
+}
+
+// What the connection-in-use warning would say; empty while Connection is free.
+QString BusyText(const TMConnection *Connection)
+{
+    if (!Connection || !Connection->SessionInUse())
+        return QString();
+    const QString owner = Connection->BusyOwner();
+    return owner.isEmpty() ? UIStrings::ConnectionBusyElsewhere()
+                           : UIStrings::ConnectionBusy(owner);
 }
 } // namespace
 
@@ -384,6 +395,9 @@ void TMainForm::NodeRenamed(QTreeWidgetItem *Node, const QString &NewText)
     Node->setText(0, NewText);
     if (QTreeWidgetItem *item = GetNodeListItem(Node))
         item->setText(0, NewText);
+    // The new name has its own place among its neighbours.
+    if (Node->parent() && IsFolderNode(Node->parent()))
+        ObjectsTree->SortChildren(Node->parent());
 }
 
 void TMainForm::RefreshNode(QTreeWidgetItem *Node, const QString &Name)
@@ -862,11 +876,18 @@ void TMainForm::ObjectsTreeSelectionChanged()
     QTreeWidgetItem *node = SelectedNode(ObjectsTree);
     SetConnectionPanel(node);
     SetAutoCommitPanel(node);
+    QString busy;
     if (MainWindowSelectionHandling && node) {
         QTreeWidgetItem *folder = IsContainerNode(node) ? node : node->parent();
         if (folder != GetListNode()) {
+            // A selection is no command: a folder that would wait for a busy connection is
+            // not listed (that would ask), and the status bar says why.
+            if (!IsNodeLoaded(folder) && GetNodeItemType(folder) != ItemType::Queries)
+                busy = BusyText(GetNodeConnection(folder));
             if (IsNodeLoaded(folder)) {
                 ShowFolder(node, false);
+            } else if (!busy.isEmpty()) {
+                // Listed once the user asks again.
             } else if (GetNodeItemType(folder) != ItemType::Connection) {
                 if (ExpandNode(folder, false))
                     ShowFolder(node, false);
@@ -882,4 +903,6 @@ void TMainForm::ObjectsTreeSelectionChanged()
         RightPanelFrame->ShowListTab();
     }
     RightPanelFrame->PageChanged();
+    if (!busy.isEmpty())
+        MainStatusBar->SetPanel(2, busy, -1, false);
 }

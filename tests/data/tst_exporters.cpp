@@ -359,7 +359,9 @@ void TestExporters::sqlCommitLines_data()
     QTest::newRow("every two, odd count") << 3 << 2 << ""
                                           << "1,2,C,3,C";
     QTest::newRow("every two, even count") << 4 << 2 << ""
-                                           << "1,2,C,3,4,C,C";
+                                           << "1,2,C,3,4,C";
+    QTest::newRow("every row") << 2 << 1 << ""
+                               << "1,C,2,C";
     QTest::newRow("empty dataset") << 0 << 2 << ""
                                    << "";
     QTest::newRow("own statement") << 1 << 5 << "COMMIT WORK"

@@ -15,6 +15,7 @@
 #include "shell/designer/privilegesfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void foreignKeyReferences();
     void copyPasteResetDelete();
     void expressionKeyComesBack();
+    void addFieldTakesTheFirstKey();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -733,6 +735,26 @@ void TestPostgreSQLDesignTableFrame::expressionKeyComesBack()
                                    .arg(EscapeSQLString(fx.Schema, DatabaseKind::PostgreSQL)))
             .value(0);
     QVERIFY2(saved.endsWith(" USING btree (lower(b) DESC)"), qPrintable(saved));
+}
+
+// Add Field, then typing: the new row's name cell takes the keys at once.
+void TestPostgreSQLDesignTableFrame::addFieldTakesTheFirstKey()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    PgTableFixture fx(*conn);
+    auto f = OpenDesigner(*conn, fx.Schema, QString());
+    QVERIFY(f);
+    QApplication::setActiveWindow(f.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    for (const char *name : {"q", "r"}) {
+        QTest::mouseClick(f->AddFieldBtn, Qt::LeftButton);
+        const int row = f->FieldsGrid->Row();
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClicks(focus, QString::fromLatin1(name));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(f->FieldsGrid->Cells(Frame::fcName, row), QString::fromLatin1(name));
+    }
 }
 
 QTEST_MAIN(TestPostgreSQLDesignTableFrame)

@@ -11,6 +11,7 @@
 #include "core/appconfig.h"
 #include "core/mconnection.h"
 #include "platform/dataset/field.h"
+#include "resources/resstrings.h"
 #include "resources/uistrings.h"
 #include "shell/dialogs/enterpassworddlg.h"
 #include "shell/dialogs/firebirdconnectiondlg.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,7 +37,11 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -757,6 +763,53 @@ private slots:
         QCOMPARE(dialog.HostName(), QStringLiteral("127.0.0.1"));
     }
 
+    // While a test waits for the server, Test cannot start a second one, and OK stops the test
+    // and closes the dialog once it has returned: no box comes after the dialog is gone.
+    void testRunsOnce()
+    {
+        // A server that takes connections into its backlog and never answers.
+        const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(silent >= 0);
+        auto closed = qScopeGuard([&] { ::close(silent); });
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(silent, reinterpret_cast<sockaddr *>(&address), length) == 0);
+        QVERIFY(::listen(silent, 8) == 0);
+        QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+
+        TPostgreSQLConnectionDialog dialog;
+        dialog.SetHostName(QStringLiteral("127.0.0.1"));
+        dialog.SetPort(ntohs(address.sin_port));
+        dialog.SetUserName(QStringLiteral("u"));
+        dialog.IdleTimerTimer();
+        QVERIFY(dialog.TestConnectionBtn->isEnabled());
+        bool running = false, disabled = false;
+        QTimer::singleShot(300, &dialog, [&] {
+            running = dialog.TestRunning();
+            dialog.IdleTimerTimer();
+            disabled = !dialog.TestConnectionBtn->isEnabled();
+        });
+        // Also called past the disabled button (Alt+T, a queued click): still one test.
+        QTimer::singleShot(400, &dialog, [&] { dialog.TestConnectionBtnClick(); });
+        QTimer::singleShot(600, &dialog, [&] { dialog.OKBtn->click(); });
+        // Before the mend a second test waited here: the server's end lets it fail.
+        QTimer::singleShot(3000, &dialog, [&] {
+            closed.dismiss();
+            ::close(silent);
+        });
+        ErrorBoxes errors;
+        MessageBoxes boxes(QMessageBox::Ok);
+        dialog.TestConnectionBtn->click();
+        QVERIFY(running);
+        QVERIFY(disabled);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.TestRunning());
+        QCOMPARE(errors.Texts, QStringList());
+        QCOMPARE(boxes.Texts, QStringList());
+    }
+
     // Testing a profile whose file is not there yet makes no file: it says that connecting will.
     void sqliteTestMakesNoFile()
     {
@@ -771,6 +824,17 @@ private slots:
             QCOMPARE(boxes.Texts, QStringList{UIStrings::SQLiteFileNotYet(missing)});
         }
         QVERIFY(!QFileInfo::exists(missing));
+        // Connecting would fail there: the missing folder is named, not a file promised.
+        const QString noFolder = folder.file(QStringLiteral("gone/new.db"));
+        dialog.SetDatabase(noFolder);
+        {
+            MessageBoxes boxes(QMessageBox::Ok);
+            dialog.TestConnectionBtn->click();
+            const QString gone = QDir::toNativeSeparators(folder.file(QStringLiteral("gone")));
+            QCOMPARE(boxes.Texts, QStringList{QString::asprintf(ressqlitefoldermissing,
+                                                                gone.toUtf8().constData())});
+        }
+        QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("gone"))));
 
         const QString existing = folder.write(QStringLiteral("old.db"), QByteArray());
         dialog.SetDatabase(existing);

@@ -185,7 +185,7 @@ void TestDesignObjectFrame::keys_data()
     const int none = Qt::NoModifier, ctrl = Qt::ControlModifier,
               ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     QTest::newRow("F1") << int(Qt::Key_F1) << none << ""
-                        << "help" << false;
+                        << "help" << true;
     QTest::newRow("Ctrl+F1") << int(Qt::Key_F1) << ctrl << ""
                              << "" << false;
     QTest::newRow("Ctrl+N") << int(Qt::Key_N) << ctrl << ""

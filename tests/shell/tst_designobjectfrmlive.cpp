@@ -6,6 +6,8 @@
 #include "support/modalanswers.h"
 #include "testviewdesigner.h"
 
+#include "platform/access/sessioncheck.h"
+
 #include <QtTest>
 
 using TestSupport::queryRows;
@@ -146,6 +148,7 @@ private Q_SLOTS:
     void halfRunCreate();
     void closeQuestion_data();
     void closeQuestion();
+    void savesAfterTheServerEndedTheSession();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -377,6 +380,40 @@ void TestDesignObjectFrameLive::closeQuestion()
     QCOMPARE(d.GetModified(), !saved);
     if (!saved)
         QVERIFY(d.TextEdit->toPlainText() != before);
+}
+
+// The server ends the designer's session (an administrator, a restart, an idle timeout): the
+// next Save opens the session again, once, says so, and saves what the page holds.
+void TestDesignObjectFrameLive::savesAfterTheServerEndedTheSession()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    LiveDesigner live(std::move(conn));
+    TTestViewDesigner &d = live.OpenOwnView();
+    QStringList notes;
+    d.OnStatusChange = [&notes](QObject *, QTreeWidgetItem *, const TStatusBarMessage &Message) {
+        if (!Message.Text.isEmpty())
+            notes << Message.Text;
+    };
+    d.SetConnectionName(QStringLiteral("local"));
+    d.TextEdit->setPlainText(QStringLiteral("SELECT 7 AS a"));
+    const QString pid = queryRows(*live.Conn, QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    QVERIFY(!pid.isEmpty());
+    {
+        // Only this test's own session goes.
+        QUORNELL_REQUIRE_CONNECTION(admin, QStringLiteral("postgresql"), m_folder);
+        admin->ExecuteSQL(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    }
+    // The server's end reaches the client once it closed the socket.
+    QTRY_VERIFY(Access::CheckSession(*live.Conn->Driver()) == Access::SessionState::Lost);
+
+    DialogAnswers answers;
+    QVERIFY(d.SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(!d.GetModified());
+    QVERIFY2(live.ServerText(live.ViewName).contains(u'7'),
+             qPrintable(live.ServerText(live.ViewName)));
+    QVERIFY(queryRows(*live.Conn, QStringLiteral("SELECT pg_backend_pid()")).value(0) != pid);
+    QCOMPARE(notes.filter(QStringLiteral("\"local\"")).size(), 2);
 }
 
 QTEST_MAIN(TestDesignObjectFrameLive)

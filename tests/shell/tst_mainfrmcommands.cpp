@@ -365,12 +365,36 @@ private slots:
         QTest::keyClick(edit, Qt::Key_F9);
         QCOMPARE(page->Keys()->Keys, (QList<int>{Qt::Key_X, Qt::Key_F9}));
         QCOMPARE(edit->text(), QString("x"));
+        // A key that no widget takes goes up through the parents of the focused one: the page
+        // still hears it once (F1 once opened the web help for every parent).
+        auto *inner = new QWidget(new QWidget(page));
+        inner->setFocusPolicy(Qt::StrongFocus);
+        inner->setFocus();
+        QTest::keyClick(inner, Qt::Key_F1);
+        QCOMPARE(page->Keys()->Keys, (QList<int>{Qt::Key_X, Qt::Key_F9, Qt::Key_F1}));
         // The list tab has its own: Ctrl+A selects every connection.
         pages->setCurrentIndex(0);
         form.SetListedItemKind(ItemType::Root);
         QTest::keyClick(form.GetObjectsList(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(form.GetObjectsList()->selectedItems().size(), 2);
-        QCOMPARE(page->Keys()->Keys.size(), 2);
+        QCOMPARE(page->Keys()->Keys.size(), 3);
+    }
+
+    // A renamed node takes its place among its neighbours by the new name.
+    void renameSortsTheFolder()
+    {
+        TMainForm &form = *m_window->form;
+        QTreeWidgetItem *tables = m_window->OpenTables();
+        QVERIFY(tables);
+        QTreeWidgetItem *a = Child(tables, "a");
+        QVERIFY(a);
+        form.SelectTreeNode(a, false);
+        form.NodeRenamed(a, QStringLiteral("d"));
+        QStringList names;
+        for (int i = 0; i < tables->childCount(); ++i)
+            names << tables->child(i)->text(0);
+        QCOMPARE(names, (QStringList{"b", "c", "d"}));
+        QCOMPARE(form.ObjectsTree->currentItem(), a);
     }
 
     // The navigation box: its buttons, the drop-down of a part and of the root, and the

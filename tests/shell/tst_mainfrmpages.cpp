@@ -20,6 +20,7 @@
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
 #include "shell/bookmarksconfig.h"
+#include "shell/commands/connectioncommands.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/objectslistfrm.h"
@@ -30,11 +31,13 @@
 #include "shell/pages/designtablepage.h"
 #include "support/timing.h"
 
+#include "platform/access/sessioncheck.h"
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
 #include <QTabBar>
 #include <QToolButton>
+
 #include <QtTest>
 #include <memory>
 
@@ -235,6 +238,8 @@ private Q_SLOTS:
     void pagesByPathAndKind();
     void busyConnectionOpensNoPage_data();
     void busyConnectionOpensNoPage();
+    void closingALostSessionAsksItsPages();
+    void busyConnectionSelectionOpensNothing();
     void windowUsableWhilePageLoads();
 
 private:
@@ -767,4 +772,65 @@ void TestMainFormPages::busyConnectionOpensNoPage()
     }
     QVERIFY(open());
     QCOMPARE(w.Pages()->count(), 2);
+}
+
+// The server ended the database's session: closing it still asks its pages first, and a page
+// that refuses (a modified designer whose user cancels) keeps it all.
+void TestMainFormPages::closingALostSessionAsksItsPages()
+{
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    LiveWindow w;
+    QVERIFY(w.OpenPostgreSQL(live));
+    ScopedPageFrames frames;
+    AddTableFrames(frames, w.kind);
+    QTreeWidgetItem *t = w.CreateTable(QStringLiteral("t"));
+    QVERIFY(t);
+    TMainForm &form = *w.form;
+    TNodeTabSheet *page = form.OpenObjectPage(t->parent(), t, QString(), 0);
+    QVERIFY(page);
+    auto *frame = static_cast<StandInFrame *>(page->Frame());
+    frame->AllowClose = false;
+    QTreeWidgetItem *database = t;
+    while (database && GetNodeItemType(database) != ItemType::Database)
+        database = database->parent();
+    QVERIFY(database);
+    QVERIFY(w.connection != w.main);
+    const QString pid =
+        queryRows(*w.connection, QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    w.main->ExecuteSQL(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    QTRY_VERIFY(Access::CheckSession(*w.connection->Driver()) == Access::SessionState::Lost);
+
+    QVERIFY(!CloseConnection(&form, database));
+    QCOMPARE(w.Pages()->count(), 2);
+    QCOMPARE(w.Pages()->widget(1), page);
+    frame->AllowClose = true;
+    QVERIFY(CloseConnection(&form, database));
+    QCOMPARE(w.Pages()->count(), 1);
+}
+
+// A click on a folder of a connection that a worker holds is a selection, not a command: the
+// status bar says the connection is in use, no box comes and nothing is listed until asked.
+void TestMainFormPages::busyConnectionSelectionOpensNothing()
+{
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    LiveWindow w;
+    QVERIFY(w.OpenPostgreSQL(live));
+    TMainForm &form = *w.form;
+    QTreeWidgetItem *tables = child(w.container, QStringLiteral("Tables"));
+    QVERIFY(tables);
+    QVERIFY(!IsNodeLoaded(tables));
+    {
+        BusyConnection busy(w.connection, QStringLiteral("longquery (pg)"));
+        DialogAnswers answers;
+        form.SelectTreeNode(tables, true);
+        QCOMPARE(answers.Boxes.size(), 0);
+        QVERIFY(!IsNodeLoaded(tables));
+        QVERIFY2(
+            form.MainStatusBar->PanelText(TextPanel).contains(QStringLiteral("\"longquery (pg)\"")),
+            qPrintable(form.MainStatusBar->PanelText(TextPanel)));
+    }
+    // Asked again once the worker is done, the folder lists.
+    form.SelectTreeNode(w.container, true);
+    form.SelectTreeNode(tables, true);
+    QVERIFY(IsNodeLoaded(tables));
 }

@@ -265,6 +265,13 @@ private Q_SLOTS:
                         {QStringLiteral("main")});
         form.UpdateListToolBar();
         QCOMPARE(DescribeBar(bar), QStringLiteral("Attach|Open"));
+        // The same kind of folder of another server kind has that kind's buttons.
+        SelectListItems(form, m_tree->Node(QStringLiteral("lite/Databases")), {});
+        form.UpdateListToolBar();
+        QCOMPARE(DescribeBar(bar), QStringLiteral("Attach"));
+        SelectListItems(form, m_tree->Node(QStringLiteral("pg/Databases")), {});
+        form.UpdateListToolBar();
+        QCOMPARE(DescribeBar(bar), QStringLiteral("New"));
         // An Oracle schema item: "Open" alone; the connection list: "New".
         SelectListItems(form, m_tree->Node(QStringLiteral("ora")), {QStringLiteral("SCOTT")});
         form.UpdateListToolBar();

@@ -376,6 +376,7 @@ void TMSQLExporter::BeforeExecute()
     m_oracle = s.Dialect == 2;
     m_targetKind = s.TargetKind;
     m_commitInterval = s.CommitInterval;
+    m_commitPending = false;
     m_table = QuotedName(s.TableName);
     m_columns.clear();
     for (const TExportFieldItem &item : ExportFields) {
@@ -458,15 +459,17 @@ void TMSQLExporter::EndRow()
         }
         out.append(");\r\n");
     }
+    m_commitPending = true;
     WriteCommit(false);
 }
 
 void TMSQLExporter::WriteCommit(bool Final)
 {
-    if (m_commitInterval <= 0 || DatasetIsEmpty())
+    if (m_commitInterval <= 0 || DatasetIsEmpty() || !m_commitPending)
         return;
     if (!Final && RecordNumber() % m_commitInterval != 0)
         return;
+    m_commitPending = false;
     const QString &statement = FormatSettings().CommitStatement;
     WriteLine((statement.isEmpty() ? QStringLiteral("COMMIT") : statement).toUtf8() + ';');
 }

@@ -100,4 +100,6 @@ private:
     bool m_oracle = false;
     TDatabaseKind m_targetKind = DatabaseKind::None;
     int m_commitInterval = 0;
+    // Rows written since the last COMMIT: the closing one is written only for them.
+    bool m_commitPending = false;
 };

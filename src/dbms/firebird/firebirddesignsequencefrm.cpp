@@ -1,6 +1,7 @@
 #include "dbms/firebird/firebirddesignsequencefrm.h"
 
 #include "core/helpers.h"
+#include "resources/resstrings.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/pages/designsequencepage.h"
@@ -29,6 +30,11 @@ TFirebirdDesignSequenceFrame::TFirebirdDesignSequenceFrame(QWidget *AOwner)
     connect(ValueEdit, &QLineEdit::textChanged, this, [this] { ValueEditChange(); });
     CreateTrailingTabs();
     SetIsNew(GetIsNew());
+}
+
+QString TFirebirdDesignSequenceFrame::GetNameCaption() const
+{
+    return UIStrings::EnterObjectNameCaption(QString::fromLatin1(resgeneratorword));
 }
 
 void TFirebirdDesignSequenceFrame::SetIsNew(bool Value)

@@ -23,6 +23,8 @@ public:
     // The value edit says what an empty value does: a new generator starts at 0, an existing
     // one keeps its value.
     void SetIsNew(bool Value) override;
+    // Firebird's word: "Enter Generator Name".
+    QString GetNameCaption() const override;
 
     void ValueEditChange();
     // Lets only digits, "-", "." and the editing keys through; true when the key is dropped.

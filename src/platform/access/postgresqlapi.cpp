@@ -61,6 +61,7 @@ const Api &Api::load(const QString &location)
     lib->bind(api->getCancel, "PQgetCancel");
     lib->bind(api->freeCancel, "PQfreeCancel");
     lib->bind(api->cancel, "PQcancel");
+    lib->bind(api->consumeInput, "PQconsumeInput");
     Apis->insert(lib, api.get());
     return *api.release();
 }

@@ -48,6 +48,7 @@ struct Api {
     decltype(&PQgetCancel) getCancel;
     decltype(&PQfreeCancel) freeCancel;
     decltype(&PQcancel) cancel;
+    decltype(&PQconsumeInput) consumeInput;
 
     // Loads the library (`location`, else "libpq.so.5") once per file; raises EDatabaseError
     // naming the files tried or the missing function.

@@ -2,6 +2,7 @@
 #include "platform/access/postgresqlcopy.h"
 #include "platform/access/postgresqlresult.h"
 #include "platform/access/quoting.h"
+#include "platform/access/sessioncheck.h"
 
 #include <QFile>
 #include <cstring>
@@ -14,7 +15,6 @@ namespace PostgreSQL
 
 namespace
 {
-
 
 QByteArray BeginStatement(TransactIsolationLevel level)
 {
@@ -47,6 +47,8 @@ public:
     void open(const ConnectionParams &params) override;
     void close() override;
     bool isOpen() const override;
+    // Reads what the server sent while idle: a session it ended is marked lost.
+    SessionState checkAlive();
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     std::unique_ptr<DriverCursor> openBulkReader(const QString &sql) override;
@@ -201,6 +203,22 @@ bool Connection::isOpen() const
 {
     std::lock_guard guard(m_stateLock);
     return m_session && !m_session->lostFlag;
+}
+
+SessionState Connection::checkAlive()
+{
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard guard(m_stateLock);
+        s = m_session;
+    }
+    if (!s || !s->conn)
+        return SessionState::Closed;
+    if (s->lostFlag)
+        return SessionState::Lost;
+    // In use by another thread: that use will tell.
+    std::unique_lock guard(s->lock, std::try_to_lock);
+    return !guard.owns_lock() || s->probe() ? SessionState::Open : SessionState::Lost;
 }
 
 bool Connection::standardStrings() const
@@ -450,6 +468,18 @@ QStringList Connection::primaryKeyColumns(const QString &schema, const QString &
 std::unique_ptr<DriverConnection> CreatePostgreSQLDriver()
 {
     return std::make_unique<PostgreSQL::Connection>();
+}
+
+} // namespace Access
+
+namespace Access
+{
+
+SessionState CheckSession(DriverConnection &Driver)
+{
+    if (auto *postgres = dynamic_cast<PostgreSQL::Connection *>(&Driver))
+        return postgres->checkAlive();
+    return Driver.isOpen() ? SessionState::Open : SessionState::Closed;
 }
 
 } // namespace Access

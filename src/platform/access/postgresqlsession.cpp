@@ -131,6 +131,23 @@ void Session::settleDeferred()
             std::rethrow_exception(failure);
 }
 
+bool Session::probe()
+{
+    if (!conn || m_lost)
+        return false;
+    if (pending)
+        return true;
+    // The server's farewell (FATAL, then the socket closed) sits unread until now.
+    if (api.consumeInput(conn) && api.status(conn) != CONNECTION_BAD)
+        return true;
+    EDatabaseError error(QString::fromLatin1(ConnectionLostText)
+                             .arg(TrimmedMessage(api.errorMessage(conn), codec).simplified()));
+    error.ConnectionLost = true;
+    m_lost = error;
+    lostFlag = true;
+    return false;
+}
+
 void Session::raise(PGresult *res)
 {
     QString message, state;
@@ -155,7 +172,9 @@ void Session::raise(PGresult *res)
     if (message.isEmpty())
         message = QStringLiteral("The statement failed without a message from the server");
     if (conn && api.status(conn) == CONNECTION_BAD) {
-        EDatabaseError error(QString::fromLatin1(ConnectionLostText).arg(message), 0, state);
+        // libpq breaks and indents its text for a terminal.
+        EDatabaseError error(QString::fromLatin1(ConnectionLostText).arg(message.simplified()), 0,
+                             state);
         error.ConnectionLost = true;
         m_lost = error;
         lostFlag = true;

@@ -151,6 +151,9 @@ public:
     // Decimals of the money type under the session's lc_monetary.
     int moneyFractionDigits();
     bool lost() const { return m_lost.has_value(); }
+    // Reads what the server sent while the session was idle: a session it ended is marked
+    // lost. False when lost; true while a FETCH sent ahead is pending.
+    bool probe();
 
     // Fills base-table names, nullability and type names of unknown types when the session is
     // idle and open; otherwise leaves them empty. Takes `lock` itself.

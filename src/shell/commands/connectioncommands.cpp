@@ -569,9 +569,9 @@ bool CloseConnection(TMainForm *Form, QTreeWidgetItem *Node)
     if (!Form->CheckNodeCanGo(Node))
         return false;
     // Every page of the connection, the databases' pages included, agrees first: a refusal
-    // then leaves each session open and the tree as it was.
-    if (GetNodeItemType(Node) == ItemType::Connection &&
-        !Form->RightPanelFrame->CloseNodePages(Node, false))
+    // then leaves each session open and the tree as it was. Also when the server has ended
+    // the session, which asks nothing on disconnecting.
+    if (!Form->RightPanelFrame->CloseNodePages(Node, false))
         return false;
     if (GetNodeItemType(Node) == ItemType::Connection &&
         HasDatabaseConnections(connection->DatabaseKind())) {

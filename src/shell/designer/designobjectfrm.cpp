@@ -1,6 +1,7 @@
 #include "shell/designer/designobjectfrm.h"
 
 #include "shell/designer/sqlpreviewfrm.h"
+#include "shell/sessionrestore.h"
 
 #include "controls/MEdit.h"
 #include "controls/MToolBar.h"
@@ -188,8 +189,10 @@ void TDesignObjectFrame::HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     // A key of the number pad is no modifier the user holds.
     const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
     if (held == Qt::NoModifier) {
-        if (Key == Qt::Key_F1)
+        if (Key == Qt::Key_F1) {
             ShowContextHelp();
+            Key = 0;
+        }
     } else if (held == Qt::ControlModifier) {
         if (Key == Qt::Key_N && ButtonActive(NewBtn)) {
             NewBtnClick();
@@ -246,6 +249,9 @@ bool TDesignObjectFrame::SaveAsBtnClick()
 
 bool TDesignObjectFrame::SaveUnderWait(bool SaveAs)
 {
+    // A session the server ended is opened again first; the page's edits stay as they are.
+    if (!RestoreFrameSession(this))
+        return false;
     BeginWait();
     const bool saved = SaveObject(GetIsNew(), SaveAs);
     EndWait();

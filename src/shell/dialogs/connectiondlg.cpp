@@ -17,11 +17,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 void TDropDownComboBox::showPopup()
 {
@@ -226,7 +229,9 @@ void TConnectionDialog::EnableSSLFields(const QList<QWidget *> &SSLFields)
 
 void TConnectionDialog::EnableButtons(bool Enabled)
 {
-    TestConnectionBtn->setEnabled(Enabled);
+    m_enabled = Enabled;
+    // One test at a time: its second run would save nothing but report twice.
+    TestConnectionBtn->setEnabled(Enabled && !m_testing);
     OKBtn->setEnabled(Enabled);
 }
 
@@ -477,6 +482,13 @@ int TConnectionDialog::ShowModal()
 
 void TConnectionDialog::OKBtnClick()
 {
+    // The dialog would go while the test still waits for the server; the test is stopped and
+    // OK is carried out once it has returned.
+    if (m_testing) {
+        m_acceptAfterTest = true;
+        CancelTest();
+        return;
+    }
     const QString name = ConnectionName();
     const bool renamed = !OriginalName.isEmpty() && name != OriginalName;
     if ((IsNew || renamed) && OnConnectionNameExists && OnConnectionNameExists(name)) {
@@ -488,8 +500,39 @@ void TConnectionDialog::OKBtnClick()
     accept();
 }
 
+void TConnectionDialog::reject()
+{
+    if (m_testing) {
+        m_rejectAfterTest = true;
+        CancelTest();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TConnectionDialog::CancelTest()
+{
+    for (QProgressDialog *progress :
+         findChildren<QProgressDialog *>(QStringLiteral("ConnectProgress")))
+        emit progress->canceled(); // what its Cancel button says; cancel() tells nobody
+}
+
 void TConnectionDialog::TestConnectionBtnClick()
 {
+    if (m_testing)
+        return;
+    m_testing = true;
+    TestConnectionBtn->setEnabled(false);
+    const auto done = qScopeGuard([this] {
+        m_testing = false;
+        TestConnectionBtn->setEnabled(m_enabled);
+        const bool accepting = std::exchange(m_acceptAfterTest, false);
+        const bool rejecting = std::exchange(m_rejectAfterTest, false);
+        if (rejecting)
+            QDialog::reject();
+        else if (accepting)
+            OKBtnClick();
+    });
     try {
         const QString notYet = TestWouldCreate();
         if (!notYet.isEmpty()) {
@@ -500,6 +543,9 @@ void TConnectionDialog::TestConnectionBtnClick()
         if (!ConnectInBackground(connection.get(), connection->HostName(), this))
             return;
         connection.reset();
+        // The user already chose to leave.
+        if (m_acceptAfterTest || m_rejectAfterTest)
+            return;
         ShowInformationBox(this, UIStrings::ConnectionSucceeded());
     } catch (const std::exception &E) {
         ShowError(E);

@@ -205,9 +205,23 @@ protected:
     void DatabaseComboBoxDropDown(QComboBox *Combo);
 
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // Cancel while a test runs stops the test first; the dialog closes once it has returned.
+    void reject() override;
+
+public:
+    // A Test Connection runs (it waits on the server while the dialog takes input).
+    bool TestRunning() const { return m_testing; }
 
 private:
+    // Stops the running test's connect; the test then returns without a box.
+    void CancelTest();
+
     bool m_keyPreview = false;
+    bool m_testing = false;
+    // What the user pressed while the test ran: done once it has returned.
+    bool m_acceptAfterTest = false;
+    bool m_rejectAfterTest = false;
+    bool m_enabled = true;
 };
 
 // The host + "_" + port default name of the server kinds.

@@ -1,10 +1,12 @@
 #include "shell/dialogs/sqliteconnectiondlg.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "controls/FileNameEdit.h"
 #include "controls/MListView.h"
 #include "core/mconnection.h"
+#include "resources/resstrings.h"
 #include "resources/uistrings.h"
 #include "shell/dialogs/sqliteattachdatabasedlg.h"
 
@@ -272,6 +274,11 @@ QString TSQLiteConnectionDialog::TestWouldCreate() const
     const QString file = Database();
     if (file.isEmpty() || file == QLatin1String(":memory:") || QFileInfo::exists(file))
         return QString();
+    // Connecting makes the file, never the folders above it.
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return QString::asprintf(ressqlitefoldermissing,
+                                 QDir::toNativeSeparators(folder).toUtf8().constData());
     return UIStrings::SQLiteFileNotYet(file);
 }
 

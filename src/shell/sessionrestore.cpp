@@ -1,0 +1,74 @@
+#include "shell/sessionrestore.h"
+
+#include "core/helpers.h"
+#include "core/mconnection.h"
+#include "platform/access/sessioncheck.h"
+#include "resources/resstrings.h"
+#include "resources/uistrings.h"
+#include "shell/backgroundwork.h"
+#include "shell/connectionfrm.h"
+#include "shell/entertextdlg.h"
+
+#include <mutex>
+
+namespace
+{
+
+// Ended by the server, not closed here; false while another thread holds the session.
+bool SessionEnded(TMConnection *Connection)
+{
+    std::unique_lock<std::recursive_mutex> lock(Connection->SessionLock(), std::try_to_lock);
+    Access::DriverConnection *driver = lock.owns_lock() ? Connection->Driver() : nullptr;
+    return driver && Access::CheckSession(*driver) == Access::SessionState::Lost;
+}
+
+} // namespace
+
+bool RestoreLostSession(TMConnection *Connection, const QString &Name, QWidget *Parent,
+                        const std::function<void(const QString &)> &Note)
+{
+    if (!Connection || !SessionEnded(Connection))
+        return true;
+    const QByteArray name = Name.toUtf8();
+    const auto note = [&Note](const QString &Text) {
+        if (Note)
+            Note(Text);
+    };
+    note(QString::asprintf(ressessionlost, name.constData()));
+    // A password typed at connect time is kept; a file database asks for none.
+    if (Connection->Password().isEmpty() && Connection->DatabaseKind() != DatabaseKind::SQLite) {
+        TEnterTextDlg dialog(Parent);
+        dialog.setWindowTitle(UIStrings::EnterPasswordCaption());
+        dialog.SetPrompt(UIStrings::EnterPasswordPrompt());
+        dialog.SetPasswordMode();
+        if (dialog.ShowModal() != QDialog::Accepted)
+            return false;
+        Connection->SetPassword(dialog.GetText());
+    }
+    try {
+        // The dead session goes; the settings stay for the new one.
+        try {
+            Connection->Disconnect();
+        } catch (const std::exception &) {
+        }
+        if (!ConnectInBackground(Connection, Name, Parent))
+            return false;
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return false;
+    }
+    note(QString::asprintf(ressessionreconnected, name.constData()));
+    return true;
+}
+
+bool RestoreFrameSession(TConnectionFrame *Frame, const std::function<void(const QString &)> &Note)
+{
+    if (!Frame)
+        return true;
+    return RestoreLostSession(Frame->GetConnection(), Frame->ConnectionName, Frame,
+                              [Frame, &Note](const QString &Text) {
+                                  Frame->DoStatusChange(2, Text, 0, -1, false);
+                                  if (Note)
+                                      Note(Text);
+                              });
+}
