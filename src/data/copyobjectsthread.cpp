@@ -6,7 +6,6 @@
 #include "core/sqltext.h"
 #include "data/import/importstatements.h"
 #include "platform/exception.h"
-#include "resources/copyrunstrings.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
 #include "shell/folderlisting.h"

@@ -1389,6 +1389,9 @@ inline QString CopyTargetInvalid() { return QStringLiteral("Nothing was copied: 
 inline QString CopyRowsStopped(const QString &NewName, qint64 Rows, qint64 Total) { return QStringLiteral("Stopped while copying the rows into \"%1\": the table keeps the first %2 of %3 rows.").arg(NewName).arg(Rows).arg(Total); }
 inline QString CopyStopped(int Done, int Total) { return QStringLiteral("Stopped: %1 of %2 objects copied.").arg(Done).arg(Total); }
 inline QString CopyEndedByError(int Done, int Total) { return QStringLiteral("The copy ended at an error: %1 of %2 objects copied.").arg(Done).arg(Total); }
+inline QString CopyTableDropped(const QString &NewName) { return QStringLiteral("The table \"%1\" made by the failed copy was dropped: nothing of it is left in the target.").arg(NewName); }
+inline QString CopyTableLeft(const QString &NewName, const QString &Message) { return QStringLiteral("The table \"%1\" made by the failed copy is left in the target without all its rows, keys and triggers: dropping it failed: %2").arg(NewName, Message); }
+inline QString CopyForeignKeysFailed(const QString &NewName, const QString &Message) { return QStringLiteral("Adding the foreign keys of \"%1\" failed: %2\nThe table is in the target with its rows but without its foreign keys.").arg(NewName, Message); }
 // Sybase and SQL Server designers, which build no statements.
 inline QString DefinitionOnlyNotice() { return QStringLiteral("This designer shows definitions only: it builds no statements for this server kind, so nothing is saved."); }
 inline QString DefinitionOnlySave() { return QStringLiteral("Nothing was saved: this designer shows definitions only and builds no statements for this server kind. Your edits are still on the page."); }
