@@ -48,6 +48,8 @@ struct TPostgreSQLRoleInfo {
 inline const QString PostgreSQLPasswordPlaceholder = QStringLiteral("********");
 // Servers from 9.5 on have no catalogue-update right.
 constexpr int PgCatUpdateRemovedVersion = 9005000;
+// Servers from 8.1 on have roles (pg_roles); before, users and groups apart.
+constexpr int PgRolesVersion = 8001000;
 
 void ClearPostgreSQLRoleInfo(TPostgreSQLRoleInfo &Info);
 bool PostgreSQLMemberExists(const QString &GroupName, const TPostgreSQLmembersInfo &MemberOf);
@@ -56,6 +58,8 @@ int FindPostgreSQLMember(const QString &GroupName, const TPostgreSQLmembersInfo 
 // The catalogue queries of one role (its attributes, then its memberships).
 QString PostgreSQLRoleSQL(int Version, bool CaseSensitive, const QString &Name);
 QString PostgreSQLRoleMembersSQL(int Version, const QString &Name);
+// The roles the Member Of list offers: every other role (only groups before roles came in 8.1).
+QString PostgreSQLMemberOfChoicesSQL(int Version, const QString &Name);
 
 // True when the queries ran; false without a connection or when they failed (shown). A name
 // that matches no role leaves Info empty.
