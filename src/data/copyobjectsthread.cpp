@@ -4,6 +4,7 @@
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "data/import/importstatements.h"
+#include "dbms/oracle/oraclecopysupport.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
@@ -164,6 +165,15 @@ QString LimitClause(TDatabaseKind Kind, qint64 Count, qint64 Offset, bool Ordere
 bool PagesSupported(TDatabaseKind Kind)
 {
     return Kind != DatabaseKind::Sybase;
+}
+
+// Select limited to a page of Count rows after Offset, for a server of Version.
+QString PageSelect(TDatabaseKind Kind, int Version, const QString &Select, qint64 Count,
+                   qint64 Offset, bool Ordered)
+{
+    if (Kind == DatabaseKind::Oracle)
+        return OracleRowPageSQL(Version, Select, Count, Offset);
+    return Select + LimitClause(Kind, Count, Offset, Ordered);
 }
 
 TImportValue CellValue(const Access::DriverResult &Rows, qint64 Row, int Column, TFieldType Type)
@@ -592,6 +602,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const QString targetTable = QuoteQualifiedName({TargetContainer, NewName}, targetKind);
 
     std::unique_ptr<TMConnection> reader = OpenRowSession(Source);
+    const int sourceVersion = reader->ServerVersionNumber();
     // Both sides read and write date-times in one zone, and the source in one snapshot.
     if (sourceKind == DatabaseKind::MySQL) {
         reader->ExecuteSQL(QStringLiteral("SET time_zone = '+00:00'"));
@@ -659,7 +670,8 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
                 }
                 if (PagesSupported(sourceKind))
-                    sql += LimitClause(sourceKind, batchRows, byKey ? 0 : position, byKey);
+                    sql = PageSelect(sourceKind, sourceVersion, sql, batchRows,
+                                     byKey ? 0 : position, byKey);
                 const Access::ExecResult result = reader->Execute(sql);
                 if (!result.rows || result.rows->rowCount() == 0)
                     break;
@@ -667,7 +679,10 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                 if (types.empty()) {
                     QStringList columns;
                     for (int c = 0; c < rows.columnCount(); ++c) {
-                        if (generated.contains(rows.column(c).name))
+                        // An older Oracle's page carries its row numbers.
+                        if (generated.contains(rows.column(c).name) ||
+                            (sourceKind == DatabaseKind::Oracle &&
+                             rows.column(c).name == OracleRowPageNumberColumn))
                             continue;
                         columns << QuoteName(rows.column(c).name, targetKind);
                         types.push_back(rows.column(c).type);
