@@ -1101,12 +1101,6 @@ inline QString PgConvFunctionSchemaLabel() { return QStringLiteral("Schema Of Fu
 inline QString PgConvFunctionLabel() { return QStringLiteral("Function:"); }
 inline QString PgTablespaceLocationLabel() { return QStringLiteral("Location:"); }
 inline QString PgTablespaceNeedsLocation() { return QStringLiteral("A tablespace needs a location: enter the folder on the server that holds it."); }
-inline QString PgTablespaceLocationNotAbsolute(const QString &Location) { return QStringLiteral("The location \"%1\" is not an absolute path on the server. Nothing was changed.").arg(Location); }
-inline QString PgTablespaceLocationInUse(const QString &Location, const QString &Other) { return QStringLiteral("The folder \"%1\" already holds the tablespace \"%2\". Nothing was changed.").arg(Location, Other); }
-inline QString PgTablespaceFolderMissing(const QString &Location) { return QStringLiteral("The folder \"%1\" does not exist on the server. Nothing was changed.").arg(Location); }
-inline QString PgTablespaceNotAFolder(const QString &Location) { return QStringLiteral("\"%1\" on the server is not a folder. Nothing was changed.").arg(Location); }
-inline QString PgTablespaceRestored() { return QStringLiteral("The tablespace was created again at its old location, with its owner, comment and grants."); }
-inline QString PgTablespaceGone(const QString &Name, const QString &Error) { return QStringLiteral("The tablespace \"%1\" was dropped and could not be created again at its old location: %2").arg(Name, Error); }
 inline QString PgLangTrusted() { return QStringLiteral("Trusted"); }
 inline QString PgLangHandlerSchemaLabel() { return QStringLiteral("Schema Of Handler:"); }
 inline QString PgLangHandlerLabel() { return QStringLiteral("Handler:"); }
@@ -1593,8 +1587,6 @@ inline QString OraTsConfirmDeleteFile(const QString &Name) { return QStringLiter
 inline QString OraTsInvalidSize(const QString &Label, const QString &Text) { return QStringLiteral("%1 \"%2\" is not a size: enter digits with an optional K, M, G, T, P or E.").arg(QString(Label).remove(u':'), Text); }
 inline QString OraTsCannotChange(const QString &Label) { return QStringLiteral("%1 of an existing tablespace cannot be changed: the server has no statement for it.").arg(QString(Label).remove(u':')); }
 inline QString OraRenameNotSupported(const QString &Kind, const QString &Name) { return QStringLiteral("Oracle cannot rename the %1 \"%2\": it keeps its name.").arg(Kind, Name); }
-inline QString OraRenameOtherSchema(const QString &Kind, const QString &Name, const QString &Owner) { return QStringLiteral("Oracle renames a %1 only in your own schema: \"%2\" of %3 keeps its name. Connect as %3 to rename it.").arg(Kind, Name, Owner); }
-inline QString OraRenamePublicSynonym(const QString &Name) { return QStringLiteral("Oracle cannot rename the public synonym \"%1\": it keeps its name. Create one under the new name and drop this one instead.").arg(Name); }
 inline QString OraCopyRolePassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the role is identified by a password, which cannot be read back; create the copy in the role designer.").arg(Name); }
 inline QString OraCopyUserPassword(const QString &Name) { return QStringLiteral("\"%1\" is not copied: the user is identified by a password, which is never copied, and this server cannot create a user without authentication; create the copy in the user designer.").arg(Name); }
 inline QString OraCopyWrapped(const QString &Name) { return QStringLiteral("\"%1\" is not copied: its source is wrapped, and a wrapped unit cannot be created under another name.").arg(Name); }

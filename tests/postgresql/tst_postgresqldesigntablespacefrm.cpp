@@ -9,6 +9,7 @@
 #include "dbms/postgresql/postgresqldesigntablespacefrm.h"
 #include "pgdesignerfixture.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsdesigners.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -134,6 +135,7 @@ void TestPostgreSQLDesignTablespaceFrame::newLocationNeverLeavesItDropped()
                             ScriptedReply::rows({"usename", "usesuper", "description"})
                                 .row({"o", "f", ""})
                                 .row({"g", "f", ""}));
+    ScriptedDriver::onMatch("FROM pg_group g", ScriptedReply::rows({"groname", "description"}));
     ScriptedReply holders = ScriptedReply::rows({"spcname"});
     if (!holder.isEmpty())
         holders.row({holder});

@@ -30,6 +30,7 @@
 #include "dbms/oracle/oraclexmlschemainfo.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsdesigners.h"
 
 #include <QRegularExpression>
 

@@ -5,6 +5,7 @@
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqlsettings.h"
+#include "dbms/postgresql/postgresqltypeinfo.h"
 #include "platform/dataset/field.h"
 
 namespace

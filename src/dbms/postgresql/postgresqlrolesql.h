@@ -48,8 +48,6 @@ struct TPostgreSQLRoleInfo {
 inline const QString PostgreSQLPasswordPlaceholder = QStringLiteral("********");
 // Servers from 9.5 on have no catalogue-update right.
 constexpr int PgCatUpdateRemovedVersion = 9005000;
-// Servers from 8.1 on have roles (pg_roles); before, users and groups apart.
-constexpr int PgRolesVersion = 8001000;
 
 void ClearPostgreSQLRoleInfo(TPostgreSQLRoleInfo &Info);
 bool PostgreSQLMemberExists(const QString &GroupName, const TPostgreSQLmembersInfo &MemberOf);

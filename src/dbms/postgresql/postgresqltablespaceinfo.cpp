@@ -8,6 +8,7 @@
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsdesigners.h"
 #include "shell/designer/privilegessql.h"
 
 #include <QRegularExpression>
