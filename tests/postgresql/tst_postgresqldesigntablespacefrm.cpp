@@ -25,9 +25,11 @@ const QString ServerError = QStringLiteral("could not set permissions on directo
 
 const QStringList MovedScript = {
     R"(DROP TABLESPACE "t""s")", R"(CREATE TABLESPACE "t""s" OWNER "o" LOCATION '/srv/n''ew')",
-    R"(COMMENT ON TABLESPACE "t""s" IS 'fast')", R"(GRANT CREATE ON TABLESPACE "t""s" TO "g")"};
+    R"(COMMENT ON TABLESPACE "t""s" IS 'fast')", R"(GRANT CREATE ON TABLESPACE "t""s" TO "o")",
+    R"(GRANT CREATE ON TABLESPACE "t""s" TO "g")"};
 const QStringList RestoreScript = {R"(CREATE TABLESPACE "t""s" OWNER "o" LOCATION '/srv/old')",
                                    R"(COMMENT ON TABLESPACE "t""s" IS 'fast')",
+                                   R"(GRANT CREATE ON TABLESPACE "t""s" TO "o")",
                                    R"(GRANT CREATE ON TABLESPACE "t""s" TO "g")"};
 
 // The statements that change the server, without their ";".
@@ -156,10 +158,11 @@ void TestPostgreSQLDesignTablespaceFrame::newLocationNeverLeavesItDropped()
     DialogAnswers answers;
     f->LocationEdit->setText(location);
     QCOMPARE(f->SaveBtnClick(), errors.isEmpty());
-    QCOMPARE(DDL(), ddl);
+    QCOMPARE(DDL().join(u'\n'), ddl.join(u'\n'));
     QCOMPARE(answers.Errors(), errors);
     QCOMPARE(f->GetModified(), !errors.isEmpty());
-    if (!errors.isEmpty())
+    // The edits stay, unless the tablespace is gone: the page then shows what the server holds.
+    if (!errors.isEmpty() && !restoreRefused)
         QCOMPARE(f->LocationEdit->text(), location);
     // Checked before anything ran: the folder is looked at only by a superuser.
     QCOMPARE(ScriptedDriver::statements().join('\n').contains("pg_stat_file"),
