@@ -318,7 +318,8 @@ void TestPostgreSQLDomainLive::recreationKeepsEveryCheckAndTheBaseType_data()
     QTest::newRow("array of a type named with a dot, save as") << "@.\"e.t\"[]"
                                                                << "save as";
     QTest::newRow("type off the search path with a check, comment re-made")
-        << "@.plain" + checks << "comment";
+        << "@.plain CONSTRAINT c_1 CHECK (VALUE <> 'x') CONSTRAINT c_2 CHECK (VALUE IS NOT NULL)"
+        << "comment";
 }
 
 void TestPostgreSQLDomainLive::recreationKeepsEveryCheckAndTheBaseType()

@@ -311,6 +311,9 @@ TPostgreSQLDomainInfo TPostgreSQLDesignDomainFrame::EditedInfo(const QString &Na
     info.Scale = SizeText(ScaleEdit, UIStrings::PgDomScaleLabel());
     info.DefaultValue = DefaultEdit->text().trimmed();
     info.CheckExpression = CheckEdit->text().trimmed();
+    // The loaded check keeps its name while its expression stays.
+    if (info.CheckExpression == LoadedInfo.CheckExpression)
+        info.CheckName = LoadedInfo.CheckName;
     info.OtherChecks = LoadedInfo.OtherChecks;
     info.NotNull = NotNullCheckBox->isChecked();
     info.Owner = OwnerComboBox->currentText().trimmed();
