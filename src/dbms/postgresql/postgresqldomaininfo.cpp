@@ -70,7 +70,7 @@ QString PostgreSQLDomainSQL(int Version, bool CaseSensitive, const QString &Sche
       << "utn.nspname AS underlying_type_schema,"
       // The type's own name beside its schema: regtypeout would qualify and quote a type off
       // the search path, and the schema is written apart.
-      << "CASE WHEN utn.nspname='pg_catalog' THEN textin(regtypeout(t.typbasetype))"
+      << "CASE WHEN utn.nspname = 'pg_catalog' THEN textin(regtypeout(t.typbasetype))"
       << "  WHEN ut.typelem<>0 AND ut.typlen=-1 THEN et.typname || '[]'"
       << "  ELSE ut.typname END AS underlying_type,"
       << "CASE"
