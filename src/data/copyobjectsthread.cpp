@@ -5,6 +5,7 @@
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "data/import/importstatements.h"
+#include "dbms/oracle/oraclecopysupport.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
@@ -166,6 +167,14 @@ bool PagesSupported(TDatabaseKind Kind)
     return Kind != DatabaseKind::Sybase;
 }
 
+// Select limited to its first Count rows, for a server of Version.
+QString PageSelect(TDatabaseKind Kind, int Version, const QString &Select, qint64 Count)
+{
+    if (Kind == DatabaseKind::Oracle)
+        return OracleRowPageSQL(Version, Select, Count, 0);
+    return Select + LimitClause(Kind, Count);
+}
+
 TImportValue CellValue(const Access::DriverResult &Rows, qint64 Row, int Column, TFieldType Type)
 {
     TImportValue value;
@@ -279,8 +288,9 @@ public:
         QStringList order;
         for (const QString &key : m_keys)
             order << QuoteName(key, m_kind);
-        m_sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
-                 LimitClause(m_kind, m_rows);
+        m_sql = PageSelect(m_kind, m_reader.ServerVersionNumber(),
+                           m_sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")),
+                           m_rows);
         return std::move(m_reader.Execute(m_sql).rows);
     }
 
@@ -929,6 +939,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const QString targetTable = QuoteQualifiedName({TargetContainer, NewName}, targetKind);
 
     std::unique_ptr<TMConnection> reader = OpenRowSession(Source);
+    const int sourceVersion = reader->ServerVersionNumber();
     // Both sides read and write date-times in one zone, and the source in one snapshot.
     if (sourceKind == DatabaseKind::MySQL) {
         reader->ExecuteSQL(QStringLiteral("SET time_zone = '+00:00'"));
@@ -994,7 +1005,10 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                 if (types.empty()) {
                     QStringList columns;
                     for (int c = 0; c < rows.columnCount(); ++c) {
-                        if (generated.contains(rows.column(c).name))
+                        // An older Oracle's page carries its row numbers.
+                        if (generated.contains(rows.column(c).name) ||
+                            (sourceKind == DatabaseKind::Oracle &&
+                             rows.column(c).name == OracleRowPageNumberColumn))
                             continue;
                         columns << QuoteName(rows.column(c).name, targetKind);
                         types.push_back(rows.column(c).type);

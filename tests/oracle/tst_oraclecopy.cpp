@@ -11,6 +11,7 @@
 #include "core/mconnection.h"
 #include "data/copyobjectsdlg.h"
 #include "dbms/oracle/oracle.h"
+#include "dbms/oracle/oraclecopysupport.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/mainfrm.h"
@@ -150,9 +151,9 @@ void answerType()
         ScriptedReply::rows({"OWNER", "TYPE_NAME", "SUPERTYPE_OWNER", "SUPERTYPE_NAME", "COLL_TYPE",
                              "UPPER_BOUND", "ELEM_TYPE_OWNER", "ELEM_TYPE_NAME", "LENGTH",
                              "PRECISION", "SCALE", "CHARACTER_SET_NAME", "EXTERNAL_NAME", "USING",
-                             "FINAL", "INSTANTIABLE"})
+                             "FINAL", "INSTANTIABLE", "ELEM_TYPE_MOD"})
             .row({"SCOTT", Hostile, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                  nullptr, nullptr, nullptr, nullptr, nullptr, "YES", "YES"}));
+                  nullptr, nullptr, nullptr, nullptr, nullptr, "YES", "YES", nullptr}));
     ScriptedDriver::onMatch(QStringLiteral("AND TYPE='TYPE'\\n"),
                             ScriptedReply::rows({"TEXT"})
                                 .row({"TYPE \"O'K$1\" AS OBJECT\n"})
@@ -263,7 +264,10 @@ private Q_SLOTS:
     void loadFailures();
     void wrappedRefused_data();
     void wrappedRefused();
+    void tableRowsThroughDialog_data();
     void tableRowsThroughDialog();
+    void rowPagesByVersion_data();
+    void rowPagesByVersion();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -472,8 +476,20 @@ void TestOracleCopy::wrappedRefused()
 
 // From the tree through the copy dialog, a table beside its source: created without its
 // constraints and with its rows.
+void TestOracleCopy::tableRowsThroughDialog_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("page");
+    const QString select = "SELECT * FROM \"SCOTT\".\"O'K$1\" ORDER BY \"ID$\"";
+    QTest::newRow("19c") << 19000000 << select + " OFFSET 0 ROWS FETCH NEXT 5000 ROWS ONLY";
+    QTest::newRow("11g") << 11002000 << "SELECT * FROM (" + select + ") WHERE ROWNUM <= 5000";
+}
+
 void TestOracleCopy::tableRowsThroughDialog()
 {
+    QFETCH(int, version);
+    QFETCH(QString, page);
+    ScriptedDriver::setServerVersion(version, QString(), Protocol);
     OraclePages::answerSchemas();
     ScriptedDriver::onMatch(
         QStringLiteral("FROM SYS\\.ALL_TABLES T"),
@@ -483,7 +499,7 @@ void TestOracleCopy::tableRowsThroughDialog()
     answerTable();
     ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT\\(\\*\\) FROM"),
                             ScriptedReply::rows({QStringLiteral("COUNT")}).row({"2"}));
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT \\* FROM \"SCOTT\"\\.\"O'K\\$1\""),
+    ScriptedDriver::onMatch(QStringLiteral("FROM \"SCOTT\"\\.\"O'K\\$1\" ORDER BY"),
                             ScriptedReply::rows({QStringLiteral("ID$"), QStringLiteral("NAME")})
                                 .row({"1", "it's"})
                                 .row({"2", nullptr}));
@@ -520,11 +536,42 @@ void TestOracleCopy::tableRowsThroughDialog()
     QCOMPARE(ran.mid(3),
              (QStringList{"INSERT INTO " + copyName + " (\"ID$\", \"NAME\") VALUES ('1', 'it''s')",
                           "INSERT INTO " + copyName + " (\"ID$\", \"NAME\") VALUES ('2', NULL)"}));
-    QVERIFY(ScriptedDriver::statements().contains(
-        "SELECT * FROM \"SCOTT\".\"O'K$1\" ORDER BY \"ID$\" OFFSET 0 ROWS FETCH NEXT 5000 ROWS "
-        "ONLY"));
+    QVERIFY(ScriptedDriver::statements().contains(page));
     QVERIFY(ScriptedDialect::sessionLog().contains("<commit>"));
     QCOMPARE(answers.Errors(), QStringList());
+}
+
+// A page of rows by server version: servers before 12c have no OFFSET ... FETCH NEXT and are
+// paged with ROWNUM around the ordered select.
+void TestOracleCopy::rowPagesByVersion_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<QString>("expected");
+    const QString s = "SELECT * FROM \"S\".\"T\" ORDER BY \"ID\"";
+    QTest::newRow("12c, first page")
+        << 12001000 << qint64(0) << s + " OFFSET 0 ROWS FETCH NEXT 100 ROWS ONLY";
+    QTest::newRow("19c, later page")
+        << 19000000 << qint64(300) << s + " OFFSET 300 ROWS FETCH NEXT 100 ROWS ONLY";
+    QTest::newRow("11g, first page")
+        << 11002000 << qint64(0) << "SELECT * FROM (" + s + ") WHERE ROWNUM <= 100";
+    QTest::newRow("11g, later page")
+        << 11002000 << qint64(300)
+        << "SELECT * FROM (SELECT Q_.*, ROWNUM AS \"QUORNELL_RN$\" FROM (" + s +
+               ") Q_ WHERE ROWNUM <= 400) WHERE \"QUORNELL_RN$\" > 300";
+    QTest::newRow("10g, later page")
+        << 10002000 << qint64(100)
+        << "SELECT * FROM (SELECT Q_.*, ROWNUM AS \"QUORNELL_RN$\" FROM (" + s +
+               ") Q_ WHERE ROWNUM <= 200) WHERE \"QUORNELL_RN$\" > 100";
+}
+
+void TestOracleCopy::rowPagesByVersion()
+{
+    QFETCH(int, version);
+    QFETCH(qint64, offset);
+    QFETCH(QString, expected);
+    QCOMPARE(OracleRowPageSQL(version, "SELECT * FROM \"S\".\"T\" ORDER BY \"ID\"", 100, offset),
+             expected);
 }
 
 QTEST_MAIN(TestOracleCopy)

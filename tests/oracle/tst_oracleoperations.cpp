@@ -449,12 +449,11 @@ void TestOracleOperations::copies()
     TMConnection source;
     ScriptedDialect::connect(source, Protocol);
     TOracle q(&source);
-    for (TItemType k :
-         {ItemType::Table, ItemType::View, ItemType::Procedure, ItemType::Function,
-          ItemType::Package, ItemType::Trigger, ItemType::Sequence, ItemType::Type,
-          ItemType::Operator, ItemType::Tablespace, ItemType::User, ItemType::Role,
-          ItemType::DatabaseLink, ItemType::Synonym, ItemType::MaterializedView,
-          ItemType::MaterializedViewLog, ItemType::XMLSchema, ItemType::Directory})
+    for (TItemType k : {ItemType::Table, ItemType::View, ItemType::Procedure, ItemType::Function,
+                        ItemType::Package, ItemType::Trigger, ItemType::Sequence, ItemType::Type,
+                        ItemType::Operator, ItemType::Tablespace, ItemType::User, ItemType::Role,
+                        ItemType::DatabaseLink, ItemType::Synonym, ItemType::MaterializedView,
+                        ItemType::MaterializedViewLog, ItemType::XMLSchema, ItemType::Directory})
         QVERIFY(q.CanCopy(k));
     for (TItemType k : {ItemType::JavaSource})
         QVERIFY2(!q.CanCopy(k), qPrintable(QString::number(k)));
@@ -656,14 +655,33 @@ void TestOracleOperations::renames_data()
                            << "ALTER TABLE \"S\".\"T\"\"1\" RENAME TO \"T2\"";
     QTest::newRow("trigger") << TCall([](TOracle &Q) { Q.RenameTrigger("S", "TR", "TR2"); })
                              << "ALTER TRIGGER \"S\".\"TR\" RENAME TO \"TR2\"";
-    QTest::newRow("view") << TCall([](TOracle &Q) { Q.RenameView("S", "V", "V2"); })
-                          << "RENAME \"S\".\"V\" TO \"V2\"";
-    QTest::newRow("sequence") << TCall([](TOracle &Q) { Q.RenameSequence("S", "Q", "Q2"); })
-                              << "RENAME \"S\".\"Q\" TO \"Q2\"";
-    QTest::newRow("synonym") << TCall([](TOracle &Q) { Q.RenameSynonym("S", "SY", "SY2"); })
-                             << "RENAME \"S\".\"SY\" TO \"SY2\"";
-    QTest::newRow("public synonym") << TCall([](TOracle &Q) { Q.RenameSynonym("", "SY", "SY2"); })
-                                    << "RENAME \"PUBLIC\".\"SY\" TO \"SY2\"";
+    // RENAME takes no owner: the session's own schema (SCOTT) only.
+    QTest::newRow("own view") << TCall([](TOracle &Q) { Q.RenameView("SCOTT", "V\"1", "V2"); })
+                              << "RENAME \"V\"\"1\" TO \"V2\"";
+    QTest::newRow("own sequence") << TCall([](TOracle &Q) { Q.RenameSequence("SCOTT", "Q", "Q2"); })
+                                  << "RENAME \"Q\" TO \"Q2\"";
+    QTest::newRow("own synonym") << TCall([](TOracle &Q) { Q.RenameSynonym("SCOTT", "SY", "SY2"); })
+                                 << "RENAME \"SY\" TO \"SY2\"";
+    QTest::newRow("view of another schema")
+        << TCall([](TOracle &Q) { Q.RenameView("S", "V", "V2"); })
+        << "Oracle renames a view only in your own schema: \"V\" of S keeps its name. Connect "
+           "as S to rename it.";
+    QTest::newRow("sequence of another schema")
+        << TCall([](TOracle &Q) { Q.RenameSequence("S", "Q", "Q2"); })
+        << "Oracle renames a sequence only in your own schema: \"Q\" of S keeps its name. "
+           "Connect as S to rename it.";
+    QTest::newRow("synonym of another schema")
+        << TCall([](TOracle &Q) { Q.RenameSynonym("S", "SY", "SY2"); })
+        << "Oracle renames a synonym only in your own schema: \"SY\" of S keeps its name. "
+           "Connect as S to rename it.";
+    QTest::newRow("public synonym")
+        << TCall([](TOracle &Q) { Q.RenameSynonym("", "SY", "SY2"); })
+        << "Oracle cannot rename the public synonym \"SY\": it keeps its name. Create one under "
+           "the new name and drop this one instead.";
+    QTest::newRow("public synonym by owner")
+        << TCall([](TOracle &Q) { Q.RenameSynonym("PUBLIC", "SY", "SY2"); })
+        << "Oracle cannot rename the public synonym \"SY\": it keeps its name. Create one under "
+           "the new name and drop this one instead.";
     QTest::newRow("tablespace") << TCall([](TOracle &Q) { Q.RenameTablespace("TS", "TS2"); })
                                 << "ALTER TABLESPACE \"TS\" RENAME TO \"TS2\"";
     QTest::newRow("procedure: not supported")

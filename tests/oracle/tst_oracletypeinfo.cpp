@@ -77,7 +77,7 @@ QStringList typeLoad(const QString &Name)
             "DECODE(ct.COLL_TYPE, 'VARYING ARRAY', 'VARRAY', 'TABLE', 'NESTED TABLE', "
             "ct.COLL_TYPE) AS COLL_TYPE,\n"
             "CAST(ct.UPPER_BOUND AS VARCHAR2(32)) AS UPPER_BOUND,\n"
-            "ct.ELEM_TYPE_OWNER, ct.ELEM_TYPE_NAME,\n"
+            "ct.ELEM_TYPE_MOD, ct.ELEM_TYPE_OWNER, ct.ELEM_TYPE_NAME,\n"
             "CAST(ct.LENGTH AS VARCHAR2(32)) AS LENGTH,\n"
             "ct.PRECISION, ct.SCALE, ct.CHARACTER_SET_NAME,\n"
             "st.EXTERNAL_NAME, st.USING, t.FINAL, t.INSTANTIABLE\n"
@@ -96,10 +96,10 @@ QStringList typeLoad(const QString &Name)
 }
 
 const QStringList TypeColumns{
-    "OWNER",         "TYPE_NAME",   "SUPERTYPE_OWNER", "SUPERTYPE_NAME",
-    "COLL_TYPE",     "UPPER_BOUND", "ELEM_TYPE_OWNER", "ELEM_TYPE_NAME",
-    "LENGTH",        "PRECISION",   "SCALE",           "CHARACTER_SET_NAME",
-    "EXTERNAL_NAME", "USING",       "FINAL",           "INSTANTIABLE"};
+    "OWNER",        "TYPE_NAME",          "SUPERTYPE_OWNER", "SUPERTYPE_NAME", "COLL_TYPE",
+    "UPPER_BOUND",  "ELEM_TYPE_OWNER",    "ELEM_TYPE_NAME",  "LENGTH",         "PRECISION",
+    "SCALE",        "CHARACTER_SET_NAME", "EXTERNAL_NAME",   "USING",          "FINAL",
+    "INSTANTIABLE", "ELEM_TYPE_MOD"};
 
 // SCOTT.ADDR_T, an invoker-rights subtype of HR.BASE_T with a body, granted to HR; its
 // specification and body come in several source lines.
@@ -109,7 +109,7 @@ void answerObjectType()
         QStringLiteral("t\\.SUPERTYPE_OWNER, "),
         ScriptedReply::rows(TypeColumns)
             .row({"SCOTT", "ADDR_T", "HR", "BASE_T", nullptr, nullptr, nullptr, nullptr, nullptr,
-                  nullptr, nullptr, nullptr, nullptr, nullptr, "NO", "YES"}));
+                  nullptr, nullptr, nullptr, nullptr, nullptr, "NO", "YES", nullptr}));
     ScriptedDriver::onMatch(QStringLiteral("AND TYPE='TYPE'\\n"),
                             ScriptedReply::rows({"TEXT"})
                                 .row({"TYPE addr_t AUTHID current_user UNDER hr.base_t\n"})
@@ -133,7 +133,7 @@ void answerVarray()
         QStringLiteral("t\\.SUPERTYPE_OWNER, "),
         ScriptedReply::rows(TypeColumns)
             .row({"SCOTT", "NAMES_T", nullptr, nullptr, "VARRAY", "10", nullptr, "VARCHAR2", "30",
-                  nullptr, nullptr, "NCHAR_CS", nullptr, nullptr, "YES", "YES"}));
+                  nullptr, nullptr, "NCHAR_CS", nullptr, nullptr, "YES", "YES", nullptr}));
     ScriptedDriver::onMatch(
         QStringLiteral("FROM SYS\\.USER_TAB_PRIVS p"),
         ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"}));
@@ -182,6 +182,8 @@ private Q_SLOTS:
     void varrayPageAsksBeforeRecreate();
     void newTypeWithTemplatesIsIncomplete();
     void newVarrayFollowsItsKind();
+    void refElementKept_data();
+    void refElementKept();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -504,7 +506,7 @@ void TestOracleTypeInfo::collectionLoads()
                             ScriptedReply::rows(TypeColumns)
                                 .row({"SCOTT", "TS_T", nullptr, nullptr, "NESTED TABLE", nullptr,
                                       nullptr, "TIMESTAMP(3) WITH TIME ZONE", nullptr, nullptr, "3",
-                                      nullptr, nullptr, nullptr, "YES", "YES"}));
+                                      nullptr, nullptr, nullptr, "YES", "YES", nullptr}));
     QVERIFY(LoadOracleTypeInfo(&conn, "SCOTT", "TS_T", info));
     QCOMPARE(info.DataType, "TIMESTAMP WITH TIME ZONE");
     QCOMPARE(info.DataPrecision, "3");
@@ -589,7 +591,8 @@ void TestOracleTypeInfo::varrayPageAsksBeforeRecreate()
     auto *frame = qobject_cast<TOracleDesignTypeFrame *>(page.Frame);
     QVERIFY(frame);
     QCOMPARE(frame->PageControl->currentWidget(), frame->AdvanceTab);
-    QCOMPARE(visibleTabCaptions(frame->PageControl), (QStringList{"Advance", "Security", "SQL Preview"}));
+    QCOMPARE(visibleTabCaptions(frame->PageControl),
+             (QStringList{"Advance", "Security", "SQL Preview"}));
     QVERIFY(!frame->TypeComboBox->isEnabled());
     QVERIFY(!frame->AuthIDComboBox->isEnabled());
     QVERIFY(frame->AdvanceLayout->isRowVisible(frame->ArraySizeEdit));
@@ -666,7 +669,8 @@ void TestOracleTypeInfo::newVarrayFollowsItsKind()
     auto *frame = qobject_cast<TOracleDesignTypeFrame *>(page.Frame);
     QVERIFY(frame);
     frame->TypeComboBox->setCurrentText(QStringLiteral("VARRAY"));
-    QCOMPARE(visibleTabCaptions(frame->PageControl), (QStringList{"Advance", "Security", "SQL Preview"}));
+    QCOMPARE(visibleTabCaptions(frame->PageControl),
+             (QStringList{"Advance", "Security", "SQL Preview"}));
     QVERIFY(frame->DefinitionFrame->SynEdit->isReadOnly());
     QVERIFY(!frame->AuthIDComboBox->isEnabled());
     QVERIFY(frame->AdvanceLayout->isRowVisible(frame->ArraySizeEdit));
@@ -687,6 +691,67 @@ void TestOracleTypeInfo::newVarrayFollowsItsKind()
         frame->GenerateSQL(QStringLiteral("V"), true, false),
         (QStringList{"CREATE OR REPLACE TYPE \"SCOTT\".\"V\"", "AS VARRAY (5) OF NUMBER(8, 2);"}));
     QCOMPARE(answers.Errors(), QStringList());
+}
+
+// A collection of references to an object type is loaded, shown and written as one: a
+// re-create or a copy keeps the REF.
+void TestOracleTypeInfo::refElementKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<QString>("modifier");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("recreated");
+    QTest::newRow("varray of references") << "VARRAY"
+                                          << "10"
+                                          << "REF"
+                                          << "AS VARRAY (10) OF REF \"HR\".\"ADDR_T\";"
+                                          << "AS VARRAY (20) OF REF \"HR\".\"ADDR_T\";";
+    QTest::newRow("nested table of references") << "NESTED TABLE"
+                                                << ""
+                                                << "REF"
+                                                << "AS TABLE OF REF \"HR\".\"ADDR_T\";"
+                                                << "";
+    QTest::newRow("varray of objects") << "VARRAY"
+                                       << "10"
+                                       << ""
+                                       << "AS VARRAY (10) OF \"HR\".\"ADDR_T\";"
+                                       << "AS VARRAY (20) OF \"HR\".\"ADDR_T\";";
+}
+
+void TestOracleTypeInfo::refElementKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, bound);
+    QFETCH(QString, modifier);
+    QFETCH(QString, copy);
+    QFETCH(QString, recreated);
+    answerTypeTree(QStringLiteral("REFS_T"));
+    ScriptedDriver::onMatch(
+        QStringLiteral("t\\.SUPERTYPE_OWNER, "),
+        ScriptedReply::rows(TypeColumns)
+            .row({"SCOTT", "REFS_T", nullptr, nullptr, kind,
+                  bound.isEmpty() ? ScriptedValue(nullptr) : ScriptedValue(bound), "HR", "ADDR_T",
+                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "YES", "YES",
+                  modifier.isEmpty() ? ScriptedValue(nullptr) : ScriptedValue(modifier)}));
+    ScriptedDriver::onMatch(
+        QStringLiteral("FROM SYS\\.USER_TAB_PRIVS p"),
+        ScriptedReply::rows({"PUSER", "PRIVILEGE", "GRANTOPTION", "HIERARCHY"}));
+    DialogAnswers answers;
+    OpenedPage page = openFromNode({"SCOTT", "Types"}, "REFS_T");
+    auto *frame = qobject_cast<TOracleDesignTypeFrame *>(page.Frame);
+    QVERIFY(frame);
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(frame->LoadedInfo.DataObjectModifier, modifier);
+    QCOMPARE(frame->GenerateSQL("REFS_T", false, false), QStringList());
+    const QString copyName = "\"SCOTT\".\"REFS_T_COPY\"";
+    QCOMPARE(frame->GenerateSQL("REFS_T_COPY", false, true).mid(0, 2),
+             (QStringList{"CREATE OR REPLACE TYPE " + copyName, copy}));
+    if (!recreated.isEmpty()) {
+        frame->ArraySizeEdit->setText(QStringLiteral("20"));
+        QCOMPARE(frame->GenerateSQL("REFS_T", false, false).mid(0, 2),
+                 (QStringList{"CREATE OR REPLACE TYPE \"SCOTT\".\"REFS_T\"", recreated}));
+    }
 }
 
 QTEST_MAIN(TestOracleTypeInfo)

@@ -71,6 +71,19 @@ struct DomainObjects {
                       L(Schema) + " AND t.typname=" + L(Name));
     }
 
+    // A domain's definition as the server holds it: base type, NOT NULL, default and every
+    // check by name.
+    QStringList Definition(const QString &Name) const
+    {
+        return queryRows(
+            Conn, "SELECT format_type(t.typbasetype, t.typtypmod), t.typnotnull, t.typdefault, "
+                  "(SELECT string_agg(c.conname || ':' || pg_get_constraintdef(c.oid), ',' "
+                  "ORDER BY c.conname) FROM pg_constraint c WHERE c.contypid=t.oid AND "
+                  "c.contype='c') FROM pg_type t JOIN pg_namespace n ON n.oid=t.typnamespace "
+                  "WHERE n.nspname=" +
+                      L(Schema) + " AND t.typname=" + L(Name));
+    }
+
     TMConnection &Conn;
     const QString Schema;
     const QString Domain = QStringLiteral("d\"o'm");
@@ -96,6 +109,9 @@ private Q_SLOTS:
     void usedDomainIsNotDroppedSilently();
     void defaultWithInnerCastSurvives();
     void newDomainAndCopy();
+    void recreationKeepsEveryCheckAndTheBaseType_data();
+    void recreationKeepsEveryCheckAndTheBaseType();
+    void typedSystemBaseTypeIsChecked();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -284,6 +300,82 @@ void TestPostgreSQLDomainLive::newDomainAndCopy()
     QVERIFY(!f->SaveBtnClick());
     QCOMPARE(answers.Errors().size(), 1);
     QCOMPARE(fx.Catalogue("copy"), made);
+}
+
+void TestPostgreSQLDomainLive::recreationKeepsEveryCheckAndTheBaseType_data()
+{
+    // The domain's type clause ("@" stands for the quoted test schema), and how it is re-made.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("route");
+    const QString checks = " CONSTRAINT \"a c\" CHECK (VALUE <> '') CONSTRAINT b_c CHECK "
+                           "(length(VALUE) < 9) CONSTRAINT c_c CHECK (VALUE <> 'x')";
+    QTest::newRow("three checks, save as") << "varchar(20)" + checks << "save as";
+    QTest::newRow("three checks, length changed") << "varchar(20)" + checks << "length";
+    QTest::newRow("type named with a dot, save as") << "@.\"e.t\""
+                                                    << "save as";
+    QTest::newRow("type off the search path, save as") << "@.plain"
+                                                       << "save as";
+    QTest::newRow("array of a type named with a dot, save as") << "@.\"e.t\"[]"
+                                                               << "save as";
+    QTest::newRow("type off the search path with a check, comment re-made")
+        << "@.plain CONSTRAINT c_1 CHECK (VALUE <> 'x') CONSTRAINT c_2 CHECK (VALUE IS NOT NULL)"
+        << "comment";
+}
+
+void TestPostgreSQLDomainLive::recreationKeepsEveryCheckAndTheBaseType()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, route);
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    DomainObjects fx(*conn);
+    conn->ExecuteSQL("CREATE TYPE " + Q(fx.Schema) + ".\"e.t\" AS ENUM ('a', 'b')");
+    conn->ExecuteSQL("CREATE TYPE " + Q(fx.Schema) + ".plain AS ENUM ('x', 'y')");
+    const QString domain = QStringLiteral("r\"ich");
+    conn->ExecuteSQL("CREATE DOMAIN " + Q(fx.Schema) + "." + Q(domain) + " AS " +
+                     QString(type).replace("@", Q(fx.Schema)));
+    const QStringList before = fx.Definition(domain);
+    QCOMPARE(before.size(), 1);
+
+    DialogAnswers answers;
+    auto f = OpenDesigner(*conn, fx.Schema, domain);
+    QVERIFY(f);
+    QCOMPARE(f->GenerateSQL(domain, false, false), QStringList());
+    QString made = domain;
+    QStringList expected = before;
+    if (route == "save as") {
+        made = "co\"py";
+        answers.Names << made;
+        QVERIFY(f->SaveAsBtnClick());
+    } else if (route == "length") {
+        f->LengthEdit->setText("30");
+        expected[0].replace("(20)", "(30)");
+        QVERIFY(f->SaveBtnClick());
+    } else {
+        f->ComFrm->CommentEdit->setPlainText("re-made");
+        QVERIFY(f->SaveBtnClick());
+    }
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(fx.Definition(made), expected);
+    QCOMPARE(f->GenerateSQL(made, false, false), QStringList());
+}
+
+void TestPostgreSQLDomainLive::typedSystemBaseTypeIsChecked()
+{
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    DomainObjects fx(*conn);
+    const QString table = Q(fx.Schema) + ".kept";
+    conn->ExecuteSQL("CREATE TABLE " + table + " (i int)");
+    DialogAnswers answers;
+    auto f = OpenDesigner(*conn, fx.Schema, QString());
+    QVERIFY(f);
+    f->UnderlyingTypeSchemaComboBox->setCurrentText("pg_catalog");
+    f->UnderlyingTypeComboBox->setEditText("integer; DROP TABLE " + table);
+    answers.Names << "refused";
+    QVERIFY(!f->SaveBtnClick());
+    QCOMPARE(answers.Errors(),
+             QStringList{"\"integer; DROP TABLE " + table + "\" is not a type name."});
+    QCOMPARE(queryRows(*conn, "SELECT count(*) FROM " + table), QStringList{"0"});
+    QVERIFY(f->GetIsNew());
 }
 
 QTEST_MAIN(TestPostgreSQLDomainLive)

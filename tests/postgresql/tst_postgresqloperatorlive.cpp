@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -129,8 +130,12 @@ private Q_SLOTS:
     void createScriptsRunUnderAnotherSchema();
     void classKeepsFamilyItemsOutAndGridEditsSave();
     void classCopyAndNewClassScripts();
+    void newRowSchemaCellEditable_data();
+    void newRowSchemaCellEditable();
     void aggregateEditReloadsEqual();
     void aggregateOverStarKeepsOwnerAndComment();
+    void recreatedAggregateKeepsItsGrants_data();
+    void recreatedAggregateKeepsItsGrants();
     void newAggregateWithHostileName();
     void loadErrorsReachTheLoadErrorPath();
 
@@ -439,6 +444,49 @@ void TestPostgreSQLOperatorLive::classCopyAndNewClassScripts()
                           "USING btree AS", "OPERATOR 1 \"pg_catalog\".<(integer,integer);"}));
 }
 
+void TestPostgreSQLOperatorLive::newRowSchemaCellEditable_data()
+{
+    QTest::addColumn<bool>("operators");
+    QTest::newRow("operators") << true;
+    QTest::newRow("functions") << false;
+}
+
+// The Schema cell of an added row opens a list of the schemas; the one picked is the row's
+// schema and its items are listed.
+void TestPostgreSQLOperatorLive::newRowSchemaCellEditable()
+{
+    QFETCH(bool, operators);
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    PgScratchSchema scratch(*conn, QStringLiteral("pg'opcs\""));
+    DialogAnswers answers;
+    auto n = OpenDesigner<TPostgreSQLDesignOperatorClassFrame>(*conn, scratch.Name, QString(),
+                                                               "newoperatorclass");
+    QVERIFY(n);
+    TMStringGrid *grid = operators ? n->OperatorsGrid : n->FunctionsGrid;
+    n->PageControl->setCurrentWidget(operators ? n->OperatorsTab : n->FunctionsTab);
+    if (operators)
+        n->AddRow(grid, new TPostgreSQLOperatorClassOperatorData());
+    else
+        n->AddRow(grid, new TPostgreSQLOperatorClassFunctionData());
+    grid->MoveTo(TPostgreSQLDesignOperatorClassFrame::gcSchema, 1);
+    grid->SetEditorMode(true);
+    auto *schemas = qobject_cast<QComboBox *>(grid->Editor());
+    QVERIFY(schemas);
+    QVERIFY(schemas->isEnabled());
+    const int catalog = schemas->findText("pg_catalog");
+    QVERIFY2(catalog >= 0, qPrintable(QString::number(schemas->count())));
+    schemas->setCurrentIndex(catalog);
+    emit schemas->textActivated(schemas->currentText());
+    QCOMPARE(grid->Cells(TPostgreSQLDesignOperatorClassFrame::gcSchema, 1), "pg_catalog");
+    grid->MoveTo(TPostgreSQLDesignOperatorClassFrame::gcItem, 1);
+    grid->SetEditorMode(true);
+    auto *items = qobject_cast<QComboBox *>(grid->Editor());
+    QVERIFY(items);
+    QVERIFY(items->findText(operators ? "<(integer,integer)" : "btint4cmp(integer,integer)") >= 0);
+    QCOMPARE(grid->Cells(TPostgreSQLDesignOperatorClassFrame::gcSchema, 1), "pg_catalog");
+    QCOMPARE(answers.Errors(), QStringList());
+}
+
 void TestPostgreSQLOperatorLive::aggregateEditReloadsEqual()
 {
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
@@ -495,6 +543,57 @@ void TestPostgreSQLOperatorLive::aggregateOverStarKeepsOwnerAndComment()
     QCOMPARE(fx.Aggregates().value(1).section(u'|', 0, 0), oid);
     QCOMPARE(fx.Aggregates().value(1).section(u'|', 7, 7), "all 'rows'");
     QCOMPARE(f->GetObjectName(), fx.Counter + "()");
+}
+
+void TestPostgreSQLOperatorLive::recreatedAggregateKeepsItsGrants_data()
+{
+    // The aggregate ("max" over integer or "count" over *) and the grants given before ("@" is
+    // the grantee role).
+    QTest::addColumn<bool>("overStar");
+    QTest::addColumn<QStringList>("grants");
+    QTest::newRow("default access") << false << QStringList();
+    QTest::newRow("public taken away, a role granted")
+        << false
+        << QStringList{"REVOKE ALL ON FUNCTION %1 FROM PUBLIC",
+                       "GRANT EXECUTE ON FUNCTION %1 TO @"};
+    QTest::newRow("granted with grant option")
+        << false << QStringList{"GRANT EXECUTE ON FUNCTION %1 TO @ WITH GRANT OPTION"};
+    QTest::newRow("over *: public taken away")
+        << true
+        << QStringList{"REVOKE ALL ON FUNCTION %1 FROM PUBLIC", "GRANT ALL ON FUNCTION %1 TO @"};
+}
+
+void TestPostgreSQLOperatorLive::recreatedAggregateKeepsItsGrants()
+{
+    QFETCH(bool, overStar);
+    QFETCH(QStringList, grants);
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    const QString role = uniqueName(QStringLiteral("pgagg\"r"));
+    conn->ExecuteSQL("CREATE ROLE " + Q(role) + " NOLOGIN");
+    auto dropRole = qScopeGuard([&] { execQuietly(*conn, "DROP ROLE IF EXISTS " + Q(role)); });
+    OperatorObjects fx(*conn);
+    const QString name = overStar ? fx.Counter : fx.Aggregate;
+    const QString signature =
+        Q(fx.Schema) + "." + Q(name) + (overStar ? QString("()") : QString("(integer)"));
+    for (const QString &grant : grants)
+        conn->ExecuteSQL(QString(grant).arg(signature).replace("@", Q(role)));
+    const auto acl = [&] {
+        return queryRows(*conn, "SELECT coalesce(p.proacl::text, 'default') FROM pg_proc p WHERE "
+                                "p.oid=" +
+                                    L(signature) + "::regprocedure");
+    };
+    const QStringList before = acl();
+    QCOMPARE(before.size(), 1);
+
+    DialogAnswers answers;
+    auto f = OpenDesigner<TPostgreSQLDesignAggregateFrame>(*conn, fx.Schema,
+                                                           name + (overStar ? "()" : "(integer)"));
+    QVERIFY(f);
+    f->InitialConditionEdit->setText(overStar ? "5" : "7");
+    QVERIFY(f->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(acl(), before);
+    QCOMPARE(f->GenerateSQL(f->GetObjectName(), false, false), QStringList());
 }
 
 void TestPostgreSQLOperatorLive::newAggregateWithHostileName()

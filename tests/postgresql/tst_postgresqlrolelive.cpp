@@ -100,6 +100,15 @@ struct RoleObjects {
         }
     }
 
+    // The roles Name belongs to, "role:admin option", sorted.
+    QStringList Memberships(const QString &Name) const
+    {
+        return queryRows(Conn, "SELECT g.rolname || ':' || m.admin_option::text FROM "
+                               "pg_auth_members m JOIN pg_roles g ON g.oid=m.roleid JOIN "
+                               "pg_roles r ON r.oid=m.member WHERE r.rolname=" +
+                                   L(Name) + " ORDER BY g.rolname");
+    }
+
     TMConnection &Conn;
     const QString User;
     const QString Group;
@@ -133,6 +142,8 @@ private Q_SLOTS:
     void editSavedAndLoadedBack();
     void refusedSaveKeepsEditsAndMasksPassword();
     void copiesNeverTakeTheStoredPassword();
+    void saveChangesOnlyTheMembershipsTheUserChanged_data();
+    void saveChangesOnlyTheMembershipsTheUserChanged();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -355,6 +366,79 @@ void TestPostgreSQLRoleLive::copiesNeverTakeTheStoredPassword()
     QCOMPARE(answers.Errors(), QStringList());
     QCOMPARE(fx.Catalogue(group).value(0).section('|', 0, 0), "false");
     QVERIFY(!g->GetIsNew());
+}
+
+void TestPostgreSQLRoleLive::saveChangesOnlyTheMembershipsTheUserChanged_data()
+{
+    // The role belongs to a login role and to a group (with the admin option).
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("removed");
+    QTest::newRow("comment") << "comment" << QStringList();
+    QTest::newRow("limit") << "limit" << QStringList();
+    QTest::newRow("login role unticked") << "untick login" << QStringList{"login"};
+    QTest::newRow("group unticked") << "untick group" << QStringList{"group"};
+    QTest::newRow("edit changed back") << "none" << QStringList();
+}
+
+void TestPostgreSQLRoleLive::saveChangesOnlyTheMembershipsTheUserChanged()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, removed);
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    RoleObjects fx(*conn);
+    const QString boss = fx.User + "_boss";
+    fx.Created << boss;
+    conn->ExecuteSQL("CREATE ROLE " + Q(boss) + " LOGIN");
+    conn->ExecuteSQL("GRANT " + Q(boss) + " TO " + Q(fx.User));
+    const QStringList before = fx.Memberships(fx.User);
+    QCOMPARE(before.size(), 2);
+    const QStringList attributes = fx.Catalogue(fx.User).value(0).split('|').mid(0, 8);
+
+    DialogAnswers answers;
+    auto f = OpenDesigner(*conn, fx.User);
+    QVERIFY(f);
+    // Every role it belongs to is shown, ticked.
+    const int bossRow = GridRow(f->MemberOfGrid, Frame::mcName, boss);
+    const int groupRow = GridRow(f->MemberOfGrid, Frame::mcName, fx.Group);
+    QVERIFY(bossRow > 0 && groupRow > 0);
+    QCOMPARE(f->MemberOfGrid->Cells(Frame::mcGrant, bossRow), "1");
+    QCOMPARE(f->MemberOfGrid->Cells(Frame::mcGrant, groupRow), "1");
+    QCOMPARE(f->GenerateSQL(fx.User, false, false), QStringList());
+
+    QStringList expected = before;
+    if (edit == "comment") {
+        f->ComFrm->CommentEdit->setPlainText("changed");
+    } else if (edit == "limit") {
+        f->ConnectionLimitEdit->setValue(7);
+    } else if (edit == "untick login") {
+        f->MemberOfGridSetCheckboxState(Frame::mcGrant, bossRow, false);
+        expected.removeAll(boss + ":false");
+    } else if (edit == "untick group") {
+        f->MemberOfGridSetCheckboxState(Frame::mcGrant, groupRow, false);
+        expected.removeAll(fx.Group + ":true");
+    } else {
+        f->ConnectionLimitEdit->setValue(7);
+        f->ConnectionLimitEdit->setValue(4);
+    }
+    QCOMPARE(before.size() - expected.size(), removed.size());
+    QVERIFY(f->GetModified());
+    QVERIFY(f->SaveBtnClick());
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(!f->GetModified());
+    QCOMPARE(fx.Memberships(fx.User), expected);
+    QStringList wantAttributes = attributes;
+    if (edit == "limit")
+        wantAttributes[1] = "7";
+    QCOMPARE(fx.Catalogue(fx.User).value(0).split('|').mid(0, 8), wantAttributes);
+    // A save that had nothing to run says so.
+    QStringList told;
+    for (const DialogAnswers::Box &box : answers.Boxes)
+        if (box.Icon == QMessageBox::Information)
+            told << box.Text;
+    QCOMPARE(told, edit == "none"
+                       ? QStringList{"Nothing needed saving: the server already holds this "
+                                     "definition."}
+                       : QStringList());
 }
 
 QTEST_MAIN(TestPostgreSQLRoleLive)

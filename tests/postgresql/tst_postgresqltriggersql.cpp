@@ -47,6 +47,8 @@ private Q_SLOTS:
     void whenCondition();
     void typedLists_data();
     void typedLists();
+    void typedFunctionText_data();
+    void typedFunctionText();
 };
 
 void TestPostgreSQLTriggerSQL::statements_data()
@@ -289,6 +291,47 @@ void TestPostgreSQLTriggerSQL::typedLists()
                  values);
     } catch (const Exception &) {
         QVERIFY(!valid);
+    }
+}
+
+// The function box's text after the name reaches the script unquoted: only an argument type
+// list passes.
+void TestPostgreSQLTriggerSQL::typedFunctionText_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("listed function") << "fn()" << QStringList() << "\"f\".\"fn\"()";
+    QTest::newRow("listed function with arguments")
+        << "fn()" << QStringList{"a'b"} << "\"f\".\"fn\"('a''b')";
+    QTest::newRow("argument types")
+        << "fn(integer, \"s\".t)" << QStringList() << "\"f\".\"fn\"(integer, \"s\".t)";
+    QTest::newRow("second statement") << "fn(); DROP TABLE t" << QStringList() << QString();
+    QTest::newRow("second statement, arguments given")
+        << "fn(); DROP TABLE t" << QStringList{"a"} << QString();
+    QTest::newRow("statement in the name, quoted")
+        << "fn(integer); DROP TABLE t; --()" << QStringList()
+        << "\"f\".\"fn(integer); DROP TABLE t; --\"()";
+    QTest::newRow("text after the list") << "fn() x" << QStringList() << QString();
+}
+
+void TestPostgreSQLTriggerSQL::typedFunctionText()
+{
+    QFETCH(QString, function);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, call);
+    TPostgreSQLTriggerInfo t = LoadedTrigger();
+    t.FunctionName = function;
+    t.Arguments = arguments;
+    try {
+        const QStringList sql = GeneratePostgreSQLTriggerCreateSQL(t);
+        QVERIFY2(!call.isEmpty(), qPrintable(sql.join('\n')));
+        QVERIFY(sql.contains("EXECUTE PROCEDURE " + call + ";"));
+    } catch (const Exception &E) {
+        QVERIFY2(call.isEmpty(), qPrintable(E.message()));
+        QCOMPARE(E.message(), "\"" + function +
+                                  "\" is not a function with its argument types, such as "
+                                  "btint4cmp(integer,integer).");
     }
 }
 

@@ -2,10 +2,12 @@
 // definition, and the catalogue queries by server version.
 
 #include "dbms/postgresql/postgresqltypeinfo.h"
+#include "platform/exception.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TPostgreSQLTypeInfo)
+Q_DECLARE_METATYPE(TPostgreSQLCompositeTypeInfo)
 
 namespace
 {
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void statements();
     void refusedValues_data();
     void refusedValues();
+    void typedAttributeParts_data();
+    void typedAttributeParts();
     void catalogueQueryByVersion_data();
     void catalogueQueryByVersion();
 };
@@ -240,6 +244,39 @@ void TestPostgreSQLTypeSQL::refusedValues()
     t.BaseType.Alignment = alignment;
     t.BaseType.Storage = storage;
     QVERIFY_THROWS_EXCEPTION(std::exception, GeneratePostgreSQLTypeCreateSQL(t));
+}
+
+// The attribute's type, length and decimals reach the script unquoted.
+void TestPostgreSQLTypeSQL::typedAttributeParts_data()
+{
+    QTest::addColumn<TPostgreSQLCompositeTypeInfo>("attribute");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("system type") << Attribute("a", "character varying", "20") << QString();
+    QTest::newRow("type of another schema, quoted")
+        << Attribute("a", "t; DROP TABLE x", {}, {}, "o'k") << QString();
+    QTest::newRow("statement in the type") << Attribute("a", "integer); DROP TABLE x; --")
+                                           << "\"integer); DROP TABLE x; --\" is not a type name.";
+    QTest::newRow("statement in the length")
+        << Attribute("a", "character varying", "20); DROP TABLE x; --")
+        << "The length \"20); DROP TABLE x; --\" of field \"a\" is not a whole number.";
+    QTest::newRow("statement in the decimals")
+        << Attribute("a", "numeric", "10", "2) x")
+        << "The decimals \"2) x\" of field \"a\" are not a whole number.";
+}
+
+void TestPostgreSQLTypeSQL::typedAttributeParts()
+{
+    QFETCH(TPostgreSQLCompositeTypeInfo, attribute);
+    QFETCH(QString, error);
+    TPostgreSQLTypeInfo t = Composite();
+    t.Attributes.append(attribute);
+    try {
+        const QStringList sql = GeneratePostgreSQLTypeCreateSQL(t);
+        QVERIFY2(error.isEmpty(), qPrintable(sql.join('\n')));
+        QVERIFY(!sql.join('\n').contains("DROP TABLE x;"));
+    } catch (const Exception &E) {
+        QCOMPARE(E.message(), error);
+    }
 }
 
 void TestPostgreSQLTypeSQL::catalogueQueryByVersion_data()

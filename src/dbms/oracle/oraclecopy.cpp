@@ -419,6 +419,33 @@ void TOracle::RunCopy(TItemType Kind, const QString &Container, const QString &N
     RunCopyScript(Target, kind->Script(args), QString::fromLatin1(kind->Delimiter), Name);
 }
 
+// RENAME takes no owner and renames only objects of the session's own schema; views, sequences
+// and synonyms have no ALTER ... RENAME TO, so one of another schema keeps its name.
+QString OracleOwnSchemaRenameSQL(TMConnection *Connection, TItemType Kind, const QString &Owner,
+                                 const QString &OldName, const QString &NewName)
+{
+    const QString own = Connection ? Connection->CurrentSchema() : QString();
+    if (own.isEmpty() || Owner != own)
+        throw Exception(UIStrings::OraRenameOtherSchema(
+            UIStrings::ConfirmKindCaption(Kind).toLower(), OldName, Owner));
+    return "RENAME " + QuoteName(OldName, Ora) + " TO " + QuoteName(NewName, Ora);
+}
+
+QString OracleRowPageSQL(int Version, const QString &Select, qint64 Count, qint64 Offset)
+{
+    if (Version <= 0 || Version >= OracleFetchNextVersion)
+        return Select +
+               QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(Offset).arg(Count);
+    // ROWNUM numbers the rows as they leave the select around the ordered one.
+    if (Offset <= 0)
+        return QStringLiteral("SELECT * FROM (%1) WHERE ROWNUM <= %2").arg(Select).arg(Count);
+    return QStringLiteral("SELECT * FROM (SELECT Q_.*, ROWNUM AS %1 FROM (%2) Q_ WHERE ROWNUM <= "
+                          "%3) WHERE %1 > %4")
+        .arg(QuoteName(OracleRowPageNumberColumn, Ora), Select)
+        .arg(Offset + Count)
+        .arg(Offset);
+}
+
 #define ORACLE_COPY(Op, Kind)                                                                      \
     void TOracle::Op(const QString &Container, const QString &Name, TMConnection *Target,          \
                      const QString &TargetContainer, const QString &NewName, int Options)          \
@@ -476,25 +503,26 @@ void TOracle::RenameTrigger(const QString &Container, const QString &OldName,
 void TOracle::RenameView(const QString &Container, const QString &OldName, const QString &NewName)
 {
     TBaseQuery::RenameView(Container, OldName, NewName);
-    ExecuteStatement("RENAME " + QuoteQualifiedName({Container, OldName}, Ora) + " TO " +
-                     QuoteName(NewName, Ora));
+    ExecuteStatement(
+        OracleOwnSchemaRenameSQL(Connection(), ItemType::View, Container, OldName, NewName));
 }
 
 void TOracle::RenameSequence(const QString &Container, const QString &OldName,
                              const QString &NewName)
 {
     TBaseQuery::RenameSequence(Container, OldName, NewName);
-    ExecuteStatement("RENAME " + QuoteQualifiedName({Container, OldName}, Ora) + " TO " +
-                     QuoteName(NewName, Ora));
+    ExecuteStatement(
+        OracleOwnSchemaRenameSQL(Connection(), ItemType::Sequence, Container, OldName, NewName));
 }
 
 void TOracle::RenameSynonym(const QString &Container, const QString &OldName,
                             const QString &NewName)
 {
     TBaseQuery::RenameSynonym(Container, OldName, NewName);
-    const QString owner = Container.isEmpty() ? QStringLiteral("PUBLIC") : Container;
-    ExecuteStatement("RENAME " + QuoteQualifiedName({owner, OldName}, Ora) + " TO " +
-                     QuoteName(NewName, Ora));
+    if (IsPublicOwner(Container))
+        throw Exception(UIStrings::OraRenamePublicSynonym(OldName));
+    ExecuteStatement(
+        OracleOwnSchemaRenameSQL(Connection(), ItemType::Synonym, Container, OldName, NewName));
 }
 
 void TOracle::RenameTablespace(const QString &OldName, const QString &NewName)

@@ -3,7 +3,11 @@
 // What the Oracle copies share with the designers they call: the closing END of a copied
 // routine's source renamed, and the parts a table copy leaves out beside its source.
 
+#include "core/sharedtypes.h"
+
 #include <QString>
+
+class TMConnection;
 
 // Source with a closing "END old-name;" (bare or quoted, any letter case, blanks and several
 // semicolons) replaced by a new line with "END " and the quoted new name. The old name is
@@ -21,3 +25,17 @@ int OracleCopyTableFlags(bool SameDatabase, const QString &Container,
 // The name a table restored from the recycle bin gets: its original name, "$BIN" and the tick,
 // cut to 30 characters.
 QString OracleFlashbackName(const QString &TableName, qint64 Tick);
+
+// The RENAME of a view, sequence or private synonym of Owner: only the session's own schema
+// has one (written without the owner); any other owner raises with a message.
+QString OracleOwnSchemaRenameSQL(TMConnection *Connection, TItemType Kind, const QString &Owner,
+                                 const QString &OldName, const QString &NewName);
+
+// Servers from 12c on page with OFFSET ... FETCH NEXT.
+constexpr int OracleFetchNextVersion = 12000000;
+// The column a page after the first carries on older servers: its rows' numbers.
+inline const QString OracleRowPageNumberColumn = QStringLiteral("QUORNELL_RN$");
+// Count rows of Select after Offset for a server of Version (0: not known, the current form).
+// Older servers number the rows with ROWNUM around Select; a page after the first then also
+// carries OracleRowPageNumberColumn, which the reader leaves out.
+QString OracleRowPageSQL(int Version, const QString &Select, qint64 Count, qint64 Offset);

@@ -602,6 +602,8 @@ TOracleTypeInfo TOracleDesignTypeFrame::EditedInfo(const QString &Name) const
     info.DataScale = DataTypeScaleEdit->text().trimmed();
     info.DataObjectOwner = DataTypeObjectSchemaComboBox->currentText().trimmed();
     info.DataObjectName = DataTypeObjectNameComboBox->currentText().trimmed();
+    // The page does not show it: an element of references stays one.
+    info.DataObjectModifier = LoadedInfo.DataObjectModifier;
     info.IsFinal = FinalCheckBox->isChecked();
     info.IsInstantiable = InstantiableCheckBox->isChecked();
     return info;

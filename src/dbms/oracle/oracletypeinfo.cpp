@@ -95,7 +95,8 @@ bool CollectionChanged(const TOracleTypeInfo &New, const TOracleTypeInfo &Old)
     const QString &type = New.DataType;
     if (type == OracleObjectElementType)
         return New.DataObjectOwner != Old.DataObjectOwner ||
-               New.DataObjectName != Old.DataObjectName;
+               New.DataObjectName != Old.DataObjectName ||
+               New.DataObjectModifier != Old.DataObjectModifier;
     if (type == QLatin1String("CHAR") || type == QLatin1String("VARCHAR2"))
         return New.DataSize != Old.DataSize || New.DataUnit != Old.DataUnit;
     if (type == QLatin1String("NCHAR") || type == QLatin1String("NVARCHAR2") ||
@@ -196,7 +197,7 @@ bool LoadOracleTypeInfo(TMConnection *Connection, const QString &Schema, const Q
                         QStringLiteral("DECODE(ct.COLL_TYPE, 'VARYING ARRAY', 'VARRAY', 'TABLE', "
                                        "'NESTED TABLE', ct.COLL_TYPE) AS COLL_TYPE,"),
                         QStringLiteral("CAST(ct.UPPER_BOUND AS VARCHAR2(32)) AS UPPER_BOUND,"),
-                        QStringLiteral("ct.ELEM_TYPE_OWNER, ct.ELEM_TYPE_NAME,"),
+                        QStringLiteral("ct.ELEM_TYPE_MOD, ct.ELEM_TYPE_OWNER, ct.ELEM_TYPE_NAME,"),
                         QStringLiteral("CAST(ct.LENGTH AS VARCHAR2(32)) AS LENGTH,"),
                         QStringLiteral("ct.PRECISION, ct.SCALE, ct.CHARACTER_SET_NAME,"),
                         QStringLiteral("st.EXTERNAL_NAME, st.USING, t.FINAL, t.INSTANTIABLE"),
@@ -248,6 +249,7 @@ bool LoadOracleTypeInfo(TMConnection *Connection, const QString &Schema, const Q
                 }
             } else {
                 Info.DataType = OracleObjectElementType;
+                Info.DataObjectModifier = text("ELEM_TYPE_MOD");
             }
             Info.IsFinal = text("FINAL") == QLatin1String("YES");
             Info.IsInstantiable = text("INSTANTIABLE") == QLatin1String("YES");
@@ -303,7 +305,8 @@ QString OracleTypeElementText(const TOracleTypeInfo &Info)
     const QString scale = Number(Info.DataScale, UIStrings::OraTypeScaleLabel(), false);
     if (type == OracleObjectElementType) {
         Require(!Info.DataObjectName.trimmed().isEmpty(), UIStrings::OraTypeObjectRequired());
-        return QualifiedName(Info.DataObjectOwner, Info.DataObjectName);
+        const QString object = QualifiedName(Info.DataObjectOwner, Info.DataObjectName);
+        return Info.DataObjectModifier == QLatin1String("REF") ? "REF " + object : object;
     }
     if (type == QLatin1String("CHAR") || type == QLatin1String("VARCHAR2")) {
         RequireChoice(Info.DataUnit, {QString(), QStringLiteral("BYTE"), QStringLiteral("CHAR")},

@@ -40,6 +40,8 @@ struct TOracleTypeInfo {
     QString DataScale;
     QString DataObjectOwner;
     QString DataObjectName;
+    // "REF" for an element that is a reference to the object type; empty otherwise.
+    QString DataObjectModifier;
     bool IsFinal = false;
     bool IsInstantiable = false;
     // From the first "(" to the last ")" of the specification.

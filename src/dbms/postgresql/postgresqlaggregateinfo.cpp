@@ -8,6 +8,7 @@
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "shell/designer/privilegessql.h"
 
 namespace
 {
@@ -50,6 +51,24 @@ QString ArgumentList(const TPostgreSQLInputTypesInfo &Types)
     return Types.isEmpty() ? QStringLiteral("*") : FormatPostgreSQLInputTypes(Types);
 }
 
+// A created aggregate grants EXECUTE to PUBLIC; a loaded access list is the whole truth, so
+// PUBLIC keeps it only when listed. No list: the default, nothing to do.
+QStringList GrantsAgain(const TPostgreSQLAggregateInfo &New, const QString &Bare)
+{
+    if (New.Privileges.isEmpty())
+        return {};
+    TUserPrivilegesInfo pub;
+    pub.Name = QStringLiteral("public");
+    pub.Privileges.append({QStringLiteral("EXECUTE"), true, false, false});
+    // GRANT names an aggregate over "*" by its empty argument list.
+    const QString name = Bare + u'(' + FormatPostgreSQLInputTypes(New.InputTypes) + u')';
+    const QString grant = QStringLiteral("GRANT %privs ON FUNCTION %objname TO %user");
+    return GeneratePrivilegesSQL(New.SchemaName, name, QString(), New.Privileges, {pub}, grant,
+                                 grant + QStringLiteral(" WITH GRANT OPTION"),
+                                 QStringLiteral("REVOKE %privs ON FUNCTION %objname FROM %user"),
+                                 Pg, QStringLiteral(";"));
+}
+
 } // namespace
 
 void ClearPostgreSQLAggregateInfo(TPostgreSQLAggregateInfo &Info)
@@ -85,7 +104,7 @@ QString PostgreSQLAggregateSQL(int Version, bool CaseSensitive, const QString &S
       << "r.statetypeschema, r.statetype,"
       << "r.statefuncschema, r.statefunc,"
       << "r.finalfuncschema, r.finalfunc,"
-      << "r.sortoperschema, r.sortoper, r.initcond, r.comment"
+      << "r.sortoperschema, r.sortoper, r.initcond, r.comment, r.acls"
       << "FROM"
       << "("
       << (roles ? "SELECT n.nspname, u.rolname AS usename, p.proname,"
@@ -112,7 +131,8 @@ QString PostgreSQLAggregateSQL(int Version, bool CaseSensitive, const QString &S
       << "fpn.nspname AS finalfuncschema, fp.proname AS finalfunc,"
       << "son.nspname AS sortoperschema, so.oprname AS sortoper,"
       << "a.agginitval AS initcond,"
-      << "d.description AS comment"
+      << "d.description AS comment,"
+      << "p.proacl AS acls"
       << "FROM pg_aggregate a"
       << "LEFT JOIN pg_proc p ON p.oid=a.aggfnoid"
       << "LEFT JOIN pg_namespace n ON n.oid=p.pronamespace"
@@ -167,6 +187,7 @@ bool LoadPostgreSQLAggregateInfo(TMConnection *Connection, const QString &Schema
             Info.SortOperator = Text(query, "sortoper");
             Info.InitialCondition = Text(query, "initcond");
             Info.Comment = TrimLeadingBlankLines(Text(query, "comment"));
+            ParsePostgreSQLACL(Text(query, "acls"), Info.Privileges);
         }
         query.Close();
         return true;
@@ -233,6 +254,7 @@ QStringList GeneratePostgreSQLAggregateSQL(const TPostgreSQLAggregateInfo &New,
             result << owner;
         if (!New.Comment.isEmpty())
             result << comment;
+        result << GrantsAgain(New, bare);
         return result;
     }
     if (New.Owner != Old.Owner && !New.Owner.isEmpty())

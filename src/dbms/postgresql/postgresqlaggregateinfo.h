@@ -1,11 +1,13 @@
 #pragma once
 
 // One PostgreSQL aggregate as its designer edits it (input types, state type and function,
-// final function, sort operator, initial condition, owner, comment): loading it from the
+// final function, sort operator, initial condition, owner, comment, grants): loading it from the
 // catalogue and the statements that create it or turn one definition into another. The copy of
 // aggregates uses the load and the create script as they are.
 //
 // An aggregate is named by its name and argument types, as the tree shows it: 'mysum(integer)'.
+
+#include "core/privilegeinfo.h"
 
 #include <QList>
 #include <QString>
@@ -38,6 +40,9 @@ struct TPostgreSQLAggregateInfo {
     QString SortOperator;
     QString InitialCondition;
     QString Comment;
+    // The access list as loaded (none: the server's default); the page does not edit it, a
+    // re-created aggregate gets it back.
+    TUsersPrivilegesInfo Privileges;
 };
 
 void ClearPostgreSQLAggregateInfo(TPostgreSQLAggregateInfo &Info);
@@ -57,7 +62,8 @@ bool LoadPostgreSQLAggregateInfo(TMConnection *Connection, const QString &Schema
 
 // Empty without state function or state type, or while every input type is still empty; an
 // aggregate without input types is one over "*". A change of the definition drops and creates
-// the aggregate; the owner and the comment are changed in place. Raises when an input type is
+// the aggregate and grants its loaded access list again; the owner and the comment are
+// changed in place. Raises when an input type is
 // empty beside others, or a type or the sort operator is not text the server reads as such.
 QStringList GeneratePostgreSQLAggregateSQL(const TPostgreSQLAggregateInfo &New,
                                            const TPostgreSQLAggregateInfo &Old);

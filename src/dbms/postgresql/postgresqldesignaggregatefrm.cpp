@@ -622,6 +622,7 @@ TPostgreSQLAggregateInfo TPostgreSQLDesignAggregateFrame::EditedInfo(const QStri
     info.InitialCondition = InitialConditionEdit->text().trimmed();
     info.Owner = OwnerComboBox->currentText().trimmed();
     info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Privileges = LoadedInfo.Privileges;
     return info;
 }
 

@@ -1,5 +1,6 @@
 #include "dbms/postgresql/postgresqldesigndomainfrm.h"
 #include "dbms/postgresql/postgresqldesignerparts.h"
+#include "dbms/postgresql/postgresqltypes.h"
 
 #include "controls/MSynEdit.h"
 #include "core/basequery.h"
@@ -303,10 +304,17 @@ TPostgreSQLDomainInfo TPostgreSQLDesignDomainFrame::EditedInfo(const QString &Na
     if (info.UnderlyingTypeSchema.isEmpty())
         info.UnderlyingTypeSchema = Schema;
     info.UnderlyingType = UnderlyingTypeComboBox->currentText().trimmed();
+    // A type of pg_catalog reaches the script unquoted: it must read as one type name.
+    if (!info.UnderlyingType.isEmpty())
+        PostgreSQLCheckedTypeName(info.UnderlyingTypeSchema, info.UnderlyingType);
     info.Length = SizeText(LengthEdit, UIStrings::PgDomLengthLabel());
     info.Scale = SizeText(ScaleEdit, UIStrings::PgDomScaleLabel());
     info.DefaultValue = DefaultEdit->text().trimmed();
     info.CheckExpression = CheckEdit->text().trimmed();
+    // The loaded check keeps its name while its expression stays.
+    if (info.CheckExpression == LoadedInfo.CheckExpression)
+        info.CheckName = LoadedInfo.CheckName;
+    info.OtherChecks = LoadedInfo.OtherChecks;
     info.NotNull = NotNullCheckBox->isChecked();
     info.Owner = OwnerComboBox->currentText().trimmed();
     info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());

@@ -12,6 +12,7 @@
 #include "shell/connectionbusy.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/sqlpreviewfrm.h"
+#include "shell/dialogs/dialoghelpers.h"
 #include "shell/entertextdlg.h"
 #include "shell/mainimages.h"
 #include "shell/pages/designgrouprolepage.h"
@@ -415,11 +416,9 @@ bool TPostgreSQLDesignRoleFrame::Open()
                 throw Exception(UIStrings::NoConnectionToSave());
             FHasCatalogUpdate = Connection->ServerVersionNumber() < PgCatUpdateRemovedVersion;
             UpdateSystemCatalogCheckBox->setVisible(FHasCatalogUpdate);
-            // The role's own group is not offered.
-            query->ListGroups(
-                "groname!='" +
-                EscapeSQLString(TDesignObjectFrame::GetObjectName(), DatabaseKind::PostgreSQL) +
-                u'\'');
+            // Every role it may belong to, login roles too; not the role itself.
+            query->OpenSQL(PostgreSQLMemberOfChoicesSQL(Connection->ServerVersionNumber(),
+                                                        TDesignObjectFrame::GetObjectName()));
             const QStringList groups = ListedNames(query);
             MemberOfGrid->SetRowCount(1 + int(groups.size()));
             for (int i = 0; i < groups.size(); ++i) {
@@ -465,6 +464,17 @@ bool TPostgreSQLDesignRoleFrame::LoadDefinition()
     CreateRoleCheckBox->setChecked(info.CreateRole);
     UpdateSystemCatalogCheckBox->setChecked(info.CatalogUpdate);
     UpdateSystemCatalogCheckBox->setEnabled(info.SuperUser);
+    // A membership the choices missed still gets its row: a save revokes only what was unticked.
+    for (const TPostgreSQLMemberInfo &member : info.MemberOf) {
+        bool listed = false;
+        for (int r = 1; r < MemberOfGrid->RowCount() && !listed; ++r)
+            listed = MemberOfGrid->Cells(mcName, r).trimmed() == member.GroupName;
+        if (!listed) {
+            const int row = MemberOfGrid->RowCount();
+            MemberOfGrid->SetRowCount(row + 1);
+            MemberOfGrid->SetCells(mcName, row, member.GroupName);
+        }
+    }
     for (int r = 1; r < MemberOfGrid->RowCount(); ++r) {
         const int member =
             FindPostgreSQLMember(MemberOfGrid->Cells(mcName, r).trimmed(), info.MemberOf);
@@ -587,9 +597,15 @@ bool TPostgreSQLDesignRoleFrame::SaveObject(bool IsNew, bool SaveAs)
         ShowMaskedError(E, password);
         return false;
     }
-    // Nothing to run saves nothing: the page stays modified.
-    if (script.join(u'\n').trimmed().isEmpty())
-        return false;
+    if (script.join(u'\n').trimmed().isEmpty()) {
+        // A new role or a copy with nothing to run is not saved; an existing one already holds
+        // what the page shows.
+        if (IsNew || SaveAs)
+            return false;
+        SetModified(false);
+        ShowInformationBox(this, UIStrings::NothingNeededSaving());
+        return true;
+    }
 
     int kept = 0;
     try {

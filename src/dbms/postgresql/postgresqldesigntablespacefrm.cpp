@@ -215,6 +215,10 @@ QStringList TPostgreSQLDesignTablespaceFrame::GenerateSQL(const QString &Name, b
     if (info.Location.isEmpty() && (created || !LoadedInfo.Location.isEmpty()))
         throw Exception(UIStrings::PgTablespaceNeedsLocation());
     FScriptRunsAsUnit = !created && info.Location == LoadedInfo.Location;
+    FRecreates =
+        !created && !LoadedInfo.TablespaceName.isEmpty() &&
+        (info.Location != LoadedInfo.Location || info.TablespaceName != LoadedInfo.TablespaceName);
+    FNewLocation = info.Location;
     if (created)
         return GeneratePostgreSQLTablespaceCreateSQL(info);
     return GeneratePostgreSQLTablespaceSQL(info, LoadedInfo);
@@ -228,4 +232,40 @@ bool TPostgreSQLDesignTablespaceFrame::SaveObject(bool IsNew, bool SaveAs)
 bool TPostgreSQLDesignTablespaceFrame::ScriptRunsAsUnit() const
 {
     return FScriptRunsAsUnit;
+}
+
+void TPostgreSQLDesignTablespaceFrame::ExecuteSaveScript(const QStringList &Script, int *Kept)
+{
+    if (FRecreates)
+        CheckPostgreSQLTablespaceLocation(Connection, LoadedInfo.TablespaceName, FNewLocation);
+    TDesignObjectFrame::ExecuteSaveScript(Script, Kept);
+}
+
+bool TPostgreSQLDesignTablespaceFrame::RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed)
+{
+    // The script's first statement is the drop; the create after it was refused.
+    if (IsNew || SaveAs || !FRecreates || Executed != 1 || !Connection)
+        return false;
+    try {
+        Connection->ExecuteScript(GeneratePostgreSQLTablespaceCreateSQL(LoadedInfo).join(u'\n'),
+                                  QStringLiteral(";"));
+    } catch (const std::exception &E) {
+        const auto *own = dynamic_cast<const Exception *>(&E);
+        throw Exception(UIStrings::PgTablespaceGone(
+            LoadedInfo.TablespaceName, own ? own->message() : QString::fromUtf8(E.what())));
+    }
+    FRestoredNote = UIStrings::PgTablespaceRestored();
+    return true;
+}
+
+void TPostgreSQLDesignTablespaceFrame::ShowSaveError(const std::exception &E)
+{
+    if (dynamic_cast<const EAbort *>(&E))
+        return;
+    const auto *own = dynamic_cast<const Exception *>(&E);
+    QString message = own ? own->message() : QString::fromUtf8(E.what());
+    if (!FRestoredNote.isEmpty())
+        message += QStringLiteral("\n\n") + FRestoredNote;
+    FRestoredNote.clear();
+    ShowError(message);
 }

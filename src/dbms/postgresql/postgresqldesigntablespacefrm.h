@@ -58,7 +58,18 @@ protected:
     void ReloadObject() override;
     // CREATE and DROP TABLESPACE cannot run inside a transaction.
     bool ScriptRunsAsUnit() const override;
+    // A new location drops the tablespace and creates it again, statement by statement: what
+    // can be checked is checked before the drop.
+    void ExecuteSaveScript(const QStringList &Script, int *Kept) override;
+    // Only the drop ran: the old tablespace is created again, with its owner, comment and
+    // grants, and the error says so.
+    bool RestoreAfterFailedSave(bool IsNew, bool SaveAs, int Executed) override;
+    void ShowSaveError(const std::exception &E) override;
 
 private:
     bool FScriptRunsAsUnit = true;
+    // The save script drops the loaded tablespace and creates it at FNewLocation.
+    bool FRecreates = false;
+    QString FNewLocation;
+    QString FRestoredNote;
 };

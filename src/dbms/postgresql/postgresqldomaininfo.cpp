@@ -68,7 +68,11 @@ QString PostgreSQLDomainSQL(int Version, bool CaseSensitive, const QString &Sche
     S << (current ? "SELECT n.nspname, t.typname, u.rolname AS usename,"
                   : "SELECT n.nspname, t.typname, u.usename,")
       << "utn.nspname AS underlying_type_schema,"
-      << "textin(regtypeout(t.typbasetype)) AS underlying_type,"
+      // The type's own name beside its schema: regtypeout would qualify and quote a type off
+      // the search path, and the schema is written apart.
+      << "CASE WHEN utn.nspname = 'pg_catalog' THEN textin(regtypeout(t.typbasetype))"
+      << "  WHEN ut.typelem<>0 AND ut.typlen=-1 THEN et.typname || '[]'"
+      << "  ELSE ut.typname END AS underlying_type,"
       << "CASE"
       << "  WHEN t.typtypmod = -1 THEN null"
       << "  WHEN ut.typname IN " + PlainModifierTypes + " THEN t.typtypmod"
@@ -89,6 +93,7 @@ QString PostgreSQLDomainSQL(int Version, bool CaseSensitive, const QString &Sche
       << "FROM pg_type t"
       << "LEFT JOIN pg_namespace n ON n.oid=t.typnamespace"
       << "LEFT JOIN pg_type ut ON ut.oid=t.typbasetype"
+      << "LEFT JOIN pg_type et ON et.oid=ut.typelem"
       << "LEFT JOIN pg_namespace utn ON utn.oid=ut.typnamespace";
     if (current)
         // Newer servers keep a domain's NOT NULL as a constraint too; only checks are read.
@@ -104,8 +109,7 @@ QString PostgreSQLDomainSQL(int Version, bool CaseSensitive, const QString &Sche
     S << (CaseSensitive ? "AND n.nspname=" + Literal(Schema) + " AND t.typname=" + Literal(Name)
                         : "AND lower(n.nspname)=lower(" + Literal(Schema) +
                               ") AND lower(t.typname)=lower(" + Literal(Name) + u')');
-    if (current)
-        S << "ORDER BY c.conname";
+    S << "ORDER BY c.conname";
     return S.join(u'\n');
 }
 
@@ -142,6 +146,11 @@ bool LoadPostgreSQLDomainInfo(TMConnection *Connection, const QString &Schema, c
             Info.CheckExpression = PostgreSQLDomainCheckText(Text(query, "consrc"));
             Info.NotNull = query.FieldByName(QStringLiteral("notnull"))->AsBoolean();
             Info.Comment = TrimLeadingBlankLines(Text(query, "comment"));
+            // One row per check.
+            for (query.Next(); !query.Eof(); query.Next())
+                if (!Text(query, "conname").isEmpty())
+                    Info.OtherChecks.append(
+                        {Text(query, "conname"), PostgreSQLDomainCheckText(Text(query, "consrc"))});
         }
         query.Close();
         return true;
@@ -176,6 +185,9 @@ QStringList GeneratePostgreSQLDomainSQL(const TPostgreSQLDomainInfo &New,
                            ? QString()
                            : "CONSTRAINT " + QuoteName(New.CheckName, Pg) + u' ') +
                           "CHECK (" + New.CheckExpression + u')';
+        for (const TPostgreSQLDomainCheck &check : New.OtherChecks)
+            result << "CONSTRAINT " + QuoteName(check.Name, Pg) + " CHECK (" + check.Expression +
+                          u')';
         if (New.NotNull)
             result << QStringLiteral("NOT NULL");
         QString &last = result.last();

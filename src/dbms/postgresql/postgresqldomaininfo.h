@@ -1,13 +1,20 @@
 #pragma once
 
 // One PostgreSQL domain as its designer edits it (underlying type with length and scale,
-// default, one check, NOT NULL, owner, comment): loading it from the catalogue and the
+// default, its checks, NOT NULL, owner, comment): loading it from the catalogue and the
 // statements that create it or turn one definition into another.
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class TMConnection;
+
+struct TPostgreSQLDomainCheck {
+    QString Name;
+    // Without its outer parentheses.
+    QString Expression;
+};
 
 struct TPostgreSQLDomainInfo {
     QString SchemaName;
@@ -26,6 +33,8 @@ struct TPostgreSQLDomainInfo {
     QString CheckName;
     // Without its outer parentheses.
     QString CheckExpression;
+    // The checks after the first (by name), which the page does not show: kept as they are.
+    QVector<TPostgreSQLDomainCheck> OtherChecks;
     bool NotNull = false;
     QString Comment;
 };

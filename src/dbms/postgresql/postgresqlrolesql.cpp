@@ -5,6 +5,7 @@
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqlsettings.h"
+#include "dbms/postgresql/postgresqltypeinfo.h"
 #include "platform/dataset/field.h"
 
 namespace
@@ -126,6 +127,14 @@ QString PostgreSQLRoleMembersSQL(int Version, const QString &Name)
           << "AND a.rolname=" + Literal(Name);
     }
     return S.join(u'\n');
+}
+
+QString PostgreSQLMemberOfChoicesSQL(int Version, const QString &Name)
+{
+    // Roles that can log in are roles a role can belong to too; pg_group lists only the others.
+    if (Version >= PgRolesVersion)
+        return "SELECT rolname FROM pg_roles WHERE rolname<>" + Literal(Name) + " ORDER BY rolname";
+    return "SELECT groname FROM pg_group WHERE groname<>" + Literal(Name) + " ORDER BY groname";
 }
 
 bool LoadPostgreSQLRoleInfo(TMConnection *Connection, const QString &Name,

@@ -56,6 +56,8 @@ int FindPostgreSQLMember(const QString &GroupName, const TPostgreSQLmembersInfo 
 // The catalogue queries of one role (its attributes, then its memberships).
 QString PostgreSQLRoleSQL(int Version, bool CaseSensitive, const QString &Name);
 QString PostgreSQLRoleMembersSQL(int Version, const QString &Name);
+// The roles the Member Of list offers: every other role (only groups before roles came in 8.1).
+QString PostgreSQLMemberOfChoicesSQL(int Version, const QString &Name);
 
 // True when the queries ran; false without a connection or when they failed (shown). A name
 // that matches no role leaves Info empty.

@@ -6,7 +6,11 @@
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqltypes.h"
 #include "platform/dataset/field.h"
+#include "platform/exception.h"
+#include "resources/uistrings.h"
 #include "shell/designer/privilegessql.h"
+
+#include <QRegularExpression>
 
 namespace
 {
@@ -33,13 +37,16 @@ void ClearPostgreSQLTablespaceInfo(TPostgreSQLTablespaceInfo &Info)
 QString PostgreSQLTablespaceSQL(int Version, bool CaseSensitive, const QString &Name)
 {
     QStringList S;
-    S << "SELECT t.spcname, u.usename,"
+    // pg_user lists only roles that can log in: a group's tablespace would lose its owner.
+    const bool roles = Version >= 8001000;
+    S << (roles ? "SELECT t.spcname, u.rolname AS usename," : "SELECT t.spcname, u.usename,")
       << (Version < PgTablespaceLocationVersion ? "t.spclocation,"
                                                 : "pg_tablespace_location(t.oid) as spclocation,")
       << "d.description AS comment,"
       << "t.spcacl"
       << "FROM pg_tablespace t"
-      << "LEFT JOIN pg_user u ON u.usesysid=t.spcowner"
+      << (roles ? "LEFT JOIN pg_roles u ON u.oid=t.spcowner"
+                : "LEFT JOIN pg_user u ON u.usesysid=t.spcowner")
       << "LEFT JOIN pg_shdescription d ON d.objoid=t.oid";
     S << (CaseSensitive ? "WHERE t.spcname=" + Literal(Name)
                         : "WHERE lower(t.spcname)=lower(" + Literal(Name) + ")");
@@ -115,4 +122,39 @@ QStringList GeneratePostgreSQLTablespaceSQL(const TPostgreSQLTablespaceInfo &New
 QStringList GeneratePostgreSQLTablespaceCreateSQL(const TPostgreSQLTablespaceInfo &Info)
 {
     return GeneratePostgreSQLTablespaceSQL(Info, TPostgreSQLTablespaceInfo());
+}
+
+void CheckPostgreSQLTablespaceLocation(TMConnection *Connection, const QString &Name,
+                                       const QString &Location)
+{
+    static const QRegularExpression absolute(QStringLiteral(R"(^(/|[A-Za-z]:[\\/]|\\\\))"));
+    if (!absolute.match(Location).hasMatch())
+        throw Exception(UIStrings::PgTablespaceLocationNotAbsolute(Location));
+    if (!Connection)
+        return;
+    const bool current = Connection->ServerVersionNumber() >= PgTablespaceLocationVersion;
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL("SELECT t.spcname FROM pg_tablespace t WHERE " +
+                  QString(current ? "pg_tablespace_location(t.oid)" : "t.spclocation") + u'=' +
+                  Literal(Location) + " AND t.spcname<>" + Literal(Name));
+    if (!query.Eof())
+        throw Exception(UIStrings::PgTablespaceLocationInUse(Location, Text(query, "spcname")));
+    query.Close();
+    // Only a superuser may look at the server's files (and create tablespaces at all).
+    if (Connection->ServerVersionNumber() < PgStatFileMissingOkVersion)
+        return;
+    query.OpenSQL(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname=current_user"));
+    const bool super = !query.Eof() && query.FieldByName(QStringLiteral("rolsuper"))->AsBoolean();
+    query.Close();
+    if (!super)
+        return;
+    query.OpenSQL("SELECT CASE WHEN s.isdir IS NULL THEN 'missing' WHEN s.isdir THEN 'folder' "
+                  "ELSE 'file' END AS kind FROM pg_stat_file(" +
+                  Literal(Location) + ", true) s");
+    const QString kind = query.Eof() ? QString() : Text(query, "kind");
+    query.Close();
+    if (kind == u"missing")
+        throw Exception(UIStrings::PgTablespaceFolderMissing(Location));
+    if (kind == u"file")
+        throw Exception(UIStrings::PgTablespaceNotAFolder(Location));
 }

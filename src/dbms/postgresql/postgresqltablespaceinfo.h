@@ -25,6 +25,8 @@ void ClearPostgreSQLTablespaceInfo(TPostgreSQLTablespaceInfo &Info);
 
 // From 9.2 the location is read through pg_tablespace_location.
 constexpr int PgTablespaceLocationVersion = 9002000;
+// Servers from 9.5 on let pg_stat_file answer for a missing file.
+constexpr int PgStatFileMissingOkVersion = 9005000;
 
 QString PostgreSQLTablespaceSQL(int Version, bool CaseSensitive, const QString &Name);
 
@@ -39,3 +41,9 @@ bool LoadPostgreSQLTablespaceInfo(TMConnection *Connection, const QString &Name,
 QStringList GeneratePostgreSQLTablespaceSQL(const TPostgreSQLTablespaceInfo &New,
                                             const TPostgreSQLTablespaceInfo &Old);
 QStringList GeneratePostgreSQLTablespaceCreateSQL(const TPostgreSQLTablespaceInfo &Info);
+
+// Before a tablespace Name is dropped to be created again at Location: raises when what can be
+// checked from here shows the create would be refused (a relative path, the folder of another
+// tablespace, and for a superuser a folder that is missing or no folder).
+void CheckPostgreSQLTablespaceLocation(TMConnection *Connection, const QString &Name,
+                                       const QString &Location);

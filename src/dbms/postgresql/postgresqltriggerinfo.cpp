@@ -4,7 +4,10 @@
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
+#include "dbms/postgresql/postgresqltypes.h"
 #include "platform/dataset/field.h"
+#include "platform/exception.h"
+#include "resources/uistrings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,6 +60,9 @@ QString FunctionCall(const TPostgreSQLTriggerInfo &Info)
 {
     const qsizetype open = Info.FunctionName.lastIndexOf(u'(');
     const QString name = open >= 0 ? Info.FunctionName.left(open).trimmed() : Info.FunctionName;
+    // What follows the name reaches the script unquoted: only a list of argument types.
+    if (open >= 0 && !PostgreSQLTypeListValid(Info.FunctionName.mid(open)))
+        throw Exception(UIStrings::PgInvalidFunctionText(Info.FunctionName));
     QString call = QuoteQualifiedName({Info.FunctionSchema, name}, Pg);
     if (!Info.Arguments.isEmpty()) {
         // A trigger function declares no arguments: the list holds what the trigger passes.

@@ -49,6 +49,19 @@ QString AttributeType(const TPostgreSQLCompositeTypeInfo &A)
     return FormatPostgreSQLTypeName(A.DataTypeSchema, A.DataType, A.Length, A.Decimals, 0);
 }
 
+// The attribute's type as DDL writes it, raising when a typed part would reach the script as
+// more than a type: a size that is no whole number, or a system type text that is no type name.
+QString CheckedAttributeType(const TPostgreSQLCompositeTypeInfo &A)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    if (!A.Length.isEmpty() && !number.match(A.Length).hasMatch())
+        throw Exception(UIStrings::PgInvalidFieldLength(A.AttributeName, A.Length));
+    if (!A.Decimals.isEmpty() && !number.match(A.Decimals).hasMatch())
+        throw Exception(UIStrings::PgInvalidFieldDecimals(A.AttributeName, A.Decimals));
+    PostgreSQLCheckedTypeName(A.DataTypeSchema, A.DataType);
+    return AttributeType(A);
+}
+
 // A value of a fixed choice, or the error that names it.
 QString Choice(const QString &Value, const QStringList &Choices, const QString &Caption)
 {
@@ -399,7 +412,7 @@ QStringList GeneratePostgreSQLTypeSQL(const TPostgreSQLTypeInfo &New,
         if (IsPostgreSQLCompositeTypesChanged(New.Attributes, Old.Attributes)) {
             for (qsizetype i = 0; i < New.Attributes.size(); ++i) {
                 const TPostgreSQLCompositeTypeInfo &a = New.Attributes[i];
-                definition << QuoteName(a.AttributeName, Pg) + u' ' + AttributeType(a) +
+                definition << QuoteName(a.AttributeName, Pg) + u' ' + CheckedAttributeType(a) +
                                   (i + 1 < New.Attributes.size() ? QStringLiteral(",") : QString());
             }
             opening = "CREATE TYPE " + name + " AS (";
