@@ -287,8 +287,8 @@ QStringList RenameColumnsInPlace(TSQLiteTableInfo &New, TSQLiteTableInfo &Old,
     return sql;
 }
 
-// The stored triggers that name one of the old names (a word, in any quotes): created again as
-// stored, they would name a column that is gone.
+// The stored statements (triggers, indexes) that name one of the old names (a word, in any
+// quotes): created again as stored, they would name a column that is gone.
 QStringList TriggersNaming(const QStringList &Triggers, const QHash<QString, QString> &Renames)
 {
     QStringList names;
@@ -550,7 +550,14 @@ QStringList GenerateSQLiteTableSQL(const TSQLiteTableInfo &NewInfo, const TSQLit
                                        "The table is not rebuilt, so that nothing of it is lost.")
                             .arg(Old.Name, Old.ParseError));
     if (rebuild && !renames.isEmpty()) {
-        const QStringList naming = TriggersNaming(Old.Triggers, renames);
+        QStringList naming = TriggersNaming(Old.Triggers, renames);
+        // An index kept as stored (with its expressions and WHERE clause) names the old column
+        // too.
+        for (const TSQLiteIndexInfo &index : OldInfo.Indexes)
+            if (!index.LoadedSQL.isEmpty() &&
+                !TriggersNaming({index.LoadedSQL}, renames).isEmpty() &&
+                !IndexTail(index.LoadedSQL).isEmpty())
+                naming << index.LoadedName;
         if (!naming.isEmpty())
             throw Exception(UIStrings::SQLiteRenameWithRebuild(Old.Name, naming));
     }
