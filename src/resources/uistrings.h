@@ -1288,6 +1288,8 @@ inline QString MenuKindNoun(int ItemType)
 
 // The view and trigger designers.
 inline QString DefinitionTab() { return QStringLiteral("Definition"); }
+inline QString ViewColumnsLabel() { return QStringLiteral("&Columns:"); }
+inline QString ViewColumnsHint() { return QStringLiteral("The names of the view's columns, separated by commas; empty: the query's names"); }
 inline QString ViewDataTab() { return QStringLiteral("Data"); }
 inline QString PreviewView() { return QStringLiteral("Preview"); }
 inline QString ExplainView() { return QStringLiteral("Explain"); }
@@ -1307,6 +1309,10 @@ inline QString SQLiteWhenLabel() { return QStringLiteral("When:"); }
 inline QString SQLiteEventLabel() { return QStringLiteral("Event:"); }
 inline QString SQLiteUpdateOfFieldsLabel() { return QStringLiteral("Update Of Fields:"); }
 inline QStringList SQLiteTriggerBodyTemplate() { return {QStringLiteral("BEGIN"), QStringLiteral("  -- Routine body goes here...  "), QString(), QStringLiteral("END;")}; }
+// SQLite table and view saves that would break what names the object.
+inline QString SQLiteRenameWithRebuild(const QString &Table, const QStringList &Triggers) { return QStringLiteral("The column renames of table \"%1\" cannot be saved together with changes that rebuild it: the rebuild creates %2 again as they are stored, naming the old column names. Save the renames first, then the other changes.").arg(Table, u'"' + Triggers.join(QStringLiteral("\", \"")) + u'"'); }
+inline QString SQLiteDependentsBroken(const QString &Table, const QStringList &Dependents) { return QStringLiteral("The change to \"%1\" was undone: it would leave these naming a column or table that no longer exists:\n%2").arg(Table, Dependents.join(u'\n')); }
+inline QString SQLiteViewTriggersUnread(const QString &View, const QStringList &Triggers) { return QStringLiteral("View \"%1\" is not renamed: the stored text of its triggers %2 could not be read, and dropping the view would drop them.").arg(View, u'"' + Triggers.join(QStringLiteral("\", \"")) + u'"'); }
 
 // The Firebird view, trigger, procedure and external function designers.
 inline QString FbTriggerTypeHint() { return QStringLiteral("Trigger type"); }
@@ -1450,6 +1456,7 @@ inline QString FbDomainDefaultInvalid(const QString &Value, const QString &Type)
 inline QString FbColumnDefaultInvalid(const QString &Value, const QString &Column, const QString &Type) { return QStringLiteral("\"%1\" is not a valid default for the %3 column \"%2\": enter a number, NULL or a context variable.").arg(Value, Column, Type); }
 inline QString FbColumnTypeInvalid(const QString &Value, const QString &Column) { return QStringLiteral("\"%1\" is not a valid type, size or array bound for the column \"%2\".").arg(Value, Column); }
 inline QString FbColumnCharsetChange(const QString &Column) { return QStringLiteral("Firebird cannot change the character set or collation of the existing column \"%1\": add a new column and copy the data into it.").arg(Column); }
+inline QString FbExternalFileChange(const QString &Table) { return QStringLiteral("Firebird cannot change the external file of the existing table \"%1\": create a new table on the other file (Save As) and copy the rows into it.").arg(Table); }
 // The Firebird table designer.
 inline QString FbComputedByLabel() { return QStringLiteral("Computed By:"); }
 inline QString FbExternalFileLabel() { return QStringLiteral("External File:"); }

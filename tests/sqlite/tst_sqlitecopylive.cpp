@@ -297,11 +297,11 @@ void TestSQLiteCopyLive::viewAndTriggerCopies()
     QCOMPARE(queryRows(*m_other, "SELECT msg FROM log"), QStringList{"in; 3"});
 }
 
-// A view with a column list and a trigger of a form the loaders do not take apart: a copy
-// says so and creates nothing; a rename keeps the old object.
+// A view and a trigger of a form the loaders do not take apart: a copy says so and creates
+// nothing; a rename keeps the old object.
 void TestSQLiteCopyLive::unreadableDefinitionsStay()
 {
-    Exec("CREATE VIEW w(a, b) AS SELECT id, name FROM parent");
+    Exec("CREATE VIEW w /* kept? */ AS SELECT id, name FROM parent");
     const QStringList before = Catalog(*m_conn, "aux");
     const Run run = Copy(ItemType::View, "w", m_conn.get(), "aux", "w");
     QCOMPARE(run.errors.size(), 1);

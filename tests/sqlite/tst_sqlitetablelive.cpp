@@ -31,6 +31,8 @@ private Q_SLOTS:
     void appendedColumnIsAdded();
     void rebuildInAttachedDatabase_data() { init_data(); }
     void rebuildInAttachedDatabase();
+    void columnChangesKeepTriggersAndViews_data();
+    void columnChangesKeepTriggersAndViews();
 
 private:
     void Exec(const QString &SQL) { m_conn->ExecuteSQL(SQL); }
@@ -176,8 +178,15 @@ void TestSQLiteTableLive::failedRebuildChangesNothing()
     must.Name = "must";
     must.DataType = "TEXT";
     edited.Fields.insert(1, must);
-    QVERIFY_THROWS_EXCEPTION(std::exception,
-                             RunScript(GenerateSQLiteTableSQL(edited, loaded, "leftover")));
+    // The message names the user's table, not the rebuild's.
+    QString error;
+    try {
+        ExecuteSQLiteTableScript(m_conn.get(), GenerateSQLiteTableSQL(edited, loaded, "leftover"),
+                                 nullptr, "main", "it's", "leftover");
+    } catch (const std::exception &E) {
+        error = QString::fromUtf8(E.what());
+    }
+    QVERIFY2(error.contains("it's.must") && !error.contains("leftover"), qPrintable(error));
     QCOMPARE(queryRows(*m_conn, "SELECT type, name, sql FROM sqlite_master"), before);
     QCOMPARE(queryRows(*m_conn, "SELECT count(*) FROM \"it's\""), QStringList{"9990"});
     QCOMPARE(queryRows(*m_conn, "PRAGMA foreign_keys"), QStringList{"1"});
@@ -274,6 +283,87 @@ void TestSQLiteTableLive::rebuildInAttachedDatabase()
     QCOMPARE(queryRows(*m_conn, "SELECT * FROM \"o'ther\".t"), QStringList{"1|x"});
     Exec("INSERT INTO \"o'ther\".t (a) VALUES ('z')");
     QCOMPARE(queryRows(*m_conn, "SELECT id FROM \"o'ther\".log"), (QStringList{"1", "2"}));
+}
+
+// A column renamed, dropped or both, on a table whose trigger and view name it: SQLite 3.25 and
+// later rename it in place, also in the trigger and the view; what would leave either naming a
+// column that is gone (every rename on SQLCipher's 3.15, a drop) is refused, naming them, and
+// changes nothing. Afterwards a row goes in through the trigger and the view shows it.
+void TestSQLiteTableLive::columnChangesKeepTriggersAndViews_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QString>("rename");
+    QTest::addColumn<QString>("drop");
+    // What the refusal names on each library; empty: the change is saved.
+    QTest::addColumn<QStringList>("refusedModern");
+    QTest::addColumn<QStringList>("refusedOld");
+    const QStringList both{"trigger \"trg\"", "view \"v\""};
+    for (const bool encrypted : {false, true}) {
+        const char *library = encrypted ? "SQLCipher: " : "SQLite 3.40: ";
+        QTest::addRow("%srename a used column", library)
+            << encrypted << "c" << QString() << QStringList() << both;
+        QTest::addRow("%sdrop an unused column", library)
+            << encrypted << QString() << "note" << QStringList() << QStringList();
+        QTest::addRow("%sdrop a used column", library)
+            << encrypted << QString() << "a" << both << both;
+        QTest::addRow("%srename and rebuild", library) << encrypted << "c"
+                                                       << "note" << QStringList{"\"trg\""} << both;
+    }
+}
+
+void TestSQLiteTableLive::columnChangesKeepTriggersAndViews()
+{
+    QFETCH(QString, rename);
+    QFETCH(QString, drop);
+    QFETCH(QStringList, refusedModern);
+    QFETCH(QStringList, refusedOld);
+    const bool renames = m_conn->ServerVersionNumber() >= SQLiteRenameColumnVersion;
+    const QStringList refused = renames ? refusedModern : refusedOld;
+    Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT, note TEXT)");
+    Exec("CREATE TABLE log (what TEXT)");
+    Exec("CREATE TRIGGER trg AFTER INSERT ON t BEGIN INSERT INTO log VALUES (new.a); END");
+    Exec("CREATE VIEW v AS SELECT id, a FROM t");
+    Exec("INSERT INTO t (a, note) VALUES ('one', 'n')");
+    const QStringList before = queryRows(*m_conn, "SELECT * FROM sqlite_master ORDER BY name");
+
+    const TSQLiteTableInfo loaded = Load("t");
+    TSQLiteTableInfo edited = loaded;
+    if (!rename.isEmpty())
+        edited.Fields[1].Name = rename;
+    if (!drop.isEmpty())
+        edited.Fields.removeAt(drop == "a" ? 1 : 2);
+    const QString suffix = NewSQLiteTemporarySuffix();
+    QString error;
+    try {
+        ExecuteSQLiteTableScript(
+            m_conn.get(),
+            GenerateSQLiteTableSQL(edited, loaded, suffix, m_conn->ServerVersionNumber()), nullptr,
+            "main", "t", suffix);
+    } catch (const std::exception &E) {
+        error = QString::fromUtf8(E.what());
+    }
+    QVERIFY(!m_conn->InTransaction());
+    if (!refused.isEmpty()) {
+        for (const QString &name : refused)
+            QVERIFY2(error.contains(name), qPrintable(error));
+        QCOMPARE(queryRows(*m_conn, "SELECT * FROM sqlite_master ORDER BY name"), before);
+        Exec("INSERT INTO t (a) VALUES ('two')");
+        QCOMPARE(queryRows(*m_conn, "SELECT a FROM v ORDER BY id"), (QStringList{"one", "two"}));
+        QCOMPARE(queryRows(*m_conn, "SELECT what FROM log"), (QStringList{"one", "two"}));
+        return;
+    }
+    QCOMPARE(error, QString());
+    const QString column = rename.isEmpty() ? "a" : rename;
+    Exec("INSERT INTO t (" + column + ") VALUES ('two')");
+    QCOMPARE(queryRows(*m_conn, "SELECT " + column + " FROM v ORDER BY id"),
+             (QStringList{"one", "two"}));
+    QCOMPARE(queryRows(*m_conn, "SELECT what FROM log"), (QStringList{"one", "two"}));
+    // Read back, the table is the edited one.
+    TSQLiteTableInfo saved = edited;
+    for (TSQLiteFieldInfo &field : saved.Fields)
+        field.LoadedName = field.Name;
+    QCOMPARE(GenerateSQLiteTableSQL(saved, Load("t"), "X", m_conn->ServerVersionNumber()),
+             QStringList());
 }
 
 QTEST_MAIN(TestSQLiteTableLive)

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void defaultsAndSizes_data();
     void defaultsAndSizes();
     void unreadTableIsNotRebuilt();
+    void renameWithRebuild();
     void createFlags();
 };
 
@@ -224,12 +225,13 @@ void TestSQLiteTableSQL::changes_data()
 {
     QTest::addColumn<TableChange>("change");
     QTest::addColumn<QStringList>("expected");
-    const QStringList rebuildTail{"DROP TABLE \"main\".\"t\";",
-                                  "PRAGMA legacy_alter_table=ON;",
-                                  "ALTER TABLE \"main\".\"t_S\" RENAME TO \"t\";",
-                                  "PRAGMA legacy_alter_table=OFF;",
-                                  "CREATE INDEX \"main\".ix ON t (name) WHERE name <> '';",
-                                  "CREATE TRIGGER \"main\".trg AFTER INSERT ON t BEGIN SELECT 1; END;"};
+    const QStringList rebuildTail{
+        "DROP TABLE \"main\".\"t\";",
+        "PRAGMA legacy_alter_table=ON;",
+        "ALTER TABLE \"main\".\"t_S\" RENAME TO \"t\";",
+        "PRAGMA legacy_alter_table=OFF;",
+        "CREATE INDEX \"main\".ix ON t (name) WHERE name <> '';",
+        "CREATE TRIGGER \"main\".trg AFTER INSERT ON t BEGIN SELECT 1; END;"};
     QTest::newRow("unchanged") << TableChange([](TSQLiteTableInfo &) {}) << QStringList();
     QTest::newRow("nullable column appended") << TableChange([](TSQLiteTableInfo &t) {
         TSQLiteFieldInfo f = Field("note");
@@ -238,19 +240,21 @@ void TestSQLiteTableSQL::changes_data()
     }) << QStringList{"ALTER TABLE \"main\".\"t\" ADD COLUMN \"note\" TEXT;"};
     QTest::newRow("column renamed, one added, one moved")
         << TableChange([](TSQLiteTableInfo &t) {
-               t.Fields[1].Name = "title";
+               t.Fields[0].Name = "ident";
                TSQLiteFieldInfo f = Field("added", "INT", false);
                f.LoadedName.clear();
                f.DefaultValue = {true, "1"};
                t.Fields.prepend(f);
            })
-        << QStringList{"CREATE TABLE \"main\".\"t_S\" (",
+        // The rename goes first, in place; the rebuild copies the renamed column.
+        << QStringList{"ALTER TABLE \"main\".\"t\" RENAME COLUMN \"id\" TO \"ident\";",
+                       "CREATE TABLE \"main\".\"t_S\" (",
                        "\"added\" INT NOT NULL DEFAULT 1,",
-                       "\"id\" INTEGER PRIMARY KEY,",
-                       "\"title\" TEXT NOT NULL);",
+                       "\"ident\" INTEGER PRIMARY KEY,",
+                       "\"name\" TEXT NOT NULL);",
                        "",
-                       "INSERT INTO \"main\".\"t_S\"(\"id\",\"title\") SELECT \"id\",\"name\" FROM "
-                       "\"main\".\"t\";"} +
+                       "INSERT INTO \"main\".\"t_S\"(\"ident\",\"name\") SELECT "
+                       "\"ident\",\"name\" FROM \"main\".\"t\";"} +
                rebuildTail;
     QTest::newRow("column deleted, every column new") << TableChange([](TSQLiteTableInfo &t) {
         t.Fields = {Field("z")};
@@ -379,6 +383,28 @@ void TestSQLiteTableSQL::defaultsAndSizes()
     f.Decimals = decimals;
     f.DefaultValue = {hasDefault, value};
     QCOMPARE(GenerateSQLiteColumnSQL(f), column);
+}
+
+// A rename that needs a rebuild as well: from 3.25 on refused while a stored index or trigger
+// the rebuild creates again names the old column (it would name a column that is gone); before
+// 3.25 the rebuild copies the column into its new name.
+void TestSQLiteTableSQL::renameWithRebuild()
+{
+    const TSQLiteTableInfo old = Loaded();
+    TSQLiteTableInfo edited = old;
+    edited.Fields[1].Name = "title";
+    edited.Fields[1].AllowNull = true;
+    try {
+        GenerateSQLiteTableSQL(edited, old, "S", SQLiteRenameColumnVersion);
+        QFAIL("the rename and the rebuild were taken together");
+    } catch (const Exception &E) {
+        const QString message = QString::fromUtf8(E.what());
+        QVERIFY2(message.contains("\"ix\"") && !message.contains("trg"), qPrintable(message));
+    }
+    const QStringList script = GenerateSQLiteTableSQL(edited, old, "S", 3015002);
+    QCOMPARE(script.value(0), "CREATE TABLE \"main\".\"t_S\" (");
+    QVERIFY(script.contains("INSERT INTO \"main\".\"t_S\"(\"id\",\"title\") SELECT "
+                            "\"id\",\"name\" FROM \"main\".\"t\";"));
 }
 
 // A table the reader did not understand is not rebuilt (which would lose what it did not

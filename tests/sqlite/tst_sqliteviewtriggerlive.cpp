@@ -5,6 +5,7 @@
 #include "controls/MSynEdit.h"
 #include "core/mconnection.h"
 #include "core/sqltext.h"
+#include "dbms/sqlite/sqlite.h"
 #include "dbms/sqlite/sqlitedesigntriggerfrm.h"
 #include "dbms/sqlite/sqlitedesignviewfrm.h"
 #include "shell/designer/syneditfrm.h"
@@ -61,6 +62,10 @@ private Q_SLOTS:
     void refusedTriggerKeepsTheOldOneFiring();
     void newTriggerOnAView_data() { init_data(); }
     void newTriggerOnAView();
+    void insteadOfTriggersStay_data();
+    void insteadOfTriggersStay();
+    void storedFormsAreKept_data();
+    void storedFormsAreKept();
 
 private:
     void Exec(const QString &SQL) { m_conn->ExecuteSQL(SQL); }
@@ -258,6 +263,140 @@ void TestSQLiteViewTriggerLive::newTriggerOnAView()
     QCOMPARE(d->LoadedInfo.TriggerType, "VIEW");
     QCOMPARE(d->LoadedInfo.Target, "my view");
     QVERIFY(!d->GetModified());
+}
+
+// Dropping a view takes its INSTEAD OF triggers: a save of the view and a rename give them
+// back in the same transaction, and rows still go in and out through the view. An edit that
+// takes away a column a trigger uses is refused, naming the trigger, and keeps everything.
+void TestSQLiteViewTriggerLive::insteadOfTriggersStay_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("definition");
+    for (const bool encrypted : {false, true}) {
+        const char *library = encrypted ? "SQLCipher: " : "SQLite 3.40: ";
+        QTest::addRow("%ssave", library) << encrypted << "save"
+                                         << "SELECT id, name FROM t "
+                                            "WHERE id > 0";
+        QTest::addRow("%srename", library) << encrypted << "rename" << QString();
+        QTest::addRow("%ssave without a column a trigger uses", library) << encrypted << "save"
+                                                                         << "SELECT id FROM t";
+    }
+}
+
+void TestSQLiteViewTriggerLive::insteadOfTriggersStay()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, definition);
+    Exec("CREATE VIEW \"v;w\" AS SELECT id, name FROM t");
+    Exec("CREATE TRIGGER \"ins;x\" INSTEAD OF INSERT ON \"v;w\" BEGIN INSERT INTO t VALUES "
+         "(new.id, new.name || ';'); END");
+    Exec("CREATE TRIGGER del INSTEAD OF DELETE ON \"v;w\" FOR EACH ROW WHEN old.id > 1 BEGIN "
+         "DELETE FROM t WHERE id = old.id; END");
+    const QStringList before = Catalog();
+    QString view = "v;w";
+    bool saved = true;
+    if (action == "rename") {
+        TSQLite dialect(m_conn.get());
+        dialect.RenameView("main", view, "v 2");
+        view = "v 2";
+        QCOMPARE(queryRows(*m_conn, "SELECT name, tbl_name FROM sqlite_master WHERE type = "
+                                    "'trigger' ORDER BY name"),
+                 (QStringList{"del|v 2", "ins;x|v 2"}));
+    } else {
+        auto d = OpenDesigner<TSQLiteDesignViewFrame>(m_conn.get(), view);
+        QVERIFY(d);
+        QCOMPARE(d->LoadedInfo.Triggers.size(), 2);
+        d->DefinitionFrame->SynEdit->setText(definition);
+        DialogAnswers answers;
+        saved = d->SaveBtnClick();
+        if (!saved) {
+            QCOMPARE(answers.Errors().size(), 1);
+            QVERIFY2(answers.Errors().first().contains("\"ins;x\""),
+                     qPrintable(answers.Errors().first()));
+            QCOMPARE(Catalog(), before);
+        } else {
+            QCOMPARE(answers.Errors(), QStringList());
+        }
+    }
+    QCOMPARE(saved, definition != "SELECT id FROM t");
+    QVERIFY(!m_conn->InTransaction());
+    const QString q = QuoteName(view, DatabaseKind::SQLite);
+    Exec("INSERT INTO " + q + " VALUES (3, 'three')");
+    Exec("DELETE FROM " + q + " WHERE id IN (1, 2)");
+    QCOMPARE(queryRows(*m_conn, "SELECT * FROM t ORDER BY id"), (QStringList{"1|one", "3|three;"}));
+}
+
+// Stored forms the designer must keep: a column list (shown, kept by a save with nothing
+// changed, by an edit and by Save As) and blanks after the query (a save with nothing changed
+// runs nothing).
+void TestSQLiteViewTriggerLive::storedFormsAreKept_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("shown");
+    for (const bool encrypted : {false, true}) {
+        const char *library = encrypted ? "SQLCipher: " : "SQLite 3.40: ";
+        QTest::addRow("%scolumn list", library)
+            << encrypted << "CREATE VIEW v (a, \"b;B\") AS SELECT id, name FROM t"
+            << "a, \"b;B\"";
+        QTest::addRow("%sblanks after the query", library)
+            << encrypted << "CREATE VIEW v AS SELECT id, name FROM t" << QString();
+    }
+}
+
+void TestSQLiteViewTriggerLive::storedFormsAreKept()
+{
+    QFETCH(QString, create);
+    QFETCH(QString, shown);
+    Exec(create);
+    if (shown.isEmpty()) {
+        // SQLite itself stores no blanks after the query; other writers do.
+        Exec("PRAGMA writable_schema=ON");
+        Exec("UPDATE sqlite_master SET sql = sql || '  \n\t ' WHERE name = 'v'");
+        Exec("PRAGMA writable_schema=OFF");
+    }
+    auto names = [this](const QString &View) {
+        QStringList rows;
+        for (const QString &row :
+             queryRows(*m_conn, "PRAGMA table_info(" + QuoteName(View, DatabaseKind::SQLite) + ")"))
+            rows << row.section(u'|', 1, 1);
+        return rows;
+    };
+    const QStringList declared = names("v");
+    const QStringList before = Catalog();
+    auto d = OpenDesigner<TSQLiteDesignViewFrame>(m_conn.get(), "v");
+    QVERIFY(d);
+    QCOMPARE(d->DefinitionText(), "SELECT id, name FROM t");
+    QCOMPARE(d->ColumnsEdit->text(), shown);
+    QCOMPARE(d->GenerateSQL("v", false, false), QStringList());
+    {
+        DialogAnswers answers;
+        d->SynEditChange();
+        QVERIFY(d->SaveBtnClick());
+        QCOMPARE(answers.Errors(), QStringList());
+    }
+    QCOMPARE(Catalog(), before);
+
+    {
+        DialogAnswers answers;
+        answers.Names << "v copy";
+        QVERIFY(d->SaveAsBtnClick());
+        QCOMPARE(answers.Errors(), QStringList());
+    }
+    QCOMPARE(names("v copy"), declared);
+
+    auto edited = OpenDesigner<TSQLiteDesignViewFrame>(m_conn.get(), "v");
+    QVERIFY(edited);
+    edited->DefinitionFrame->SynEdit->setText("SELECT id, name FROM t WHERE id > 1");
+    {
+        DialogAnswers answers;
+        QVERIFY(edited->SaveBtnClick());
+        QCOMPARE(answers.Errors(), QStringList());
+    }
+    QCOMPARE(names("v"), declared);
+    QCOMPARE(queryRows(*m_conn, "SELECT * FROM v"), QStringList{"2|two"});
+    QCOMPARE(edited->GenerateSQL("v", false, false), QStringList());
 }
 
 QTEST_MAIN(TestSQLiteViewTriggerLive)

@@ -28,39 +28,50 @@ void TestSQLiteViewTriggerSQL::viewDefinition_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("definition");
+    QTest::addColumn<QStringList>("columns");
     QTest::newRow("bare") << "v"
                           << "CREATE VIEW v AS SELECT 1"
-                          << "SELECT 1";
+                          << "SELECT 1" << QStringList();
     QTest::newRow("double quotes, lines") << "v"
                                           << "CREATE VIEW \"v\"\nAS\n  SELECT a\n  FROM t\n"
-                                          << "SELECT a\n  FROM t";
+                                          << "SELECT a\n  FROM t" << QStringList();
     QTest::newRow("brackets, temp") << "v"
                                     << "create temp view [v] as select 2"
-                                    << "select 2";
+                                    << "select 2" << QStringList();
     QTest::newRow("backquotes, if not exists") << "v"
                                                << "CREATE VIEW IF NOT EXISTS `v` AS SELECT 3"
-                                               << "SELECT 3";
+                                               << "SELECT 3" << QStringList();
     QTest::newRow("qualified") << "v"
                                << "CREATE VIEW main.\"v\" AS SELECT 4"
-                               << "SELECT 4";
+                               << "SELECT 4" << QStringList();
     QTest::newRow("regex characters") << "a$(b"
                                       << "CREATE VIEW \"a$(b\" AS SELECT 5"
-                                      << "SELECT 5";
+                                      << "SELECT 5" << QStringList();
     QTest::newRow("inner double quote") << "a\"b"
                                         << "CREATE VIEW \"a\"\"b\" AS SELECT 6"
-                                        << "SELECT 6";
+                                        << "SELECT 6" << QStringList();
     QTest::newRow("single quote in name") << "it's"
                                           << "CREATE VIEW \"it's\" AS SELECT 7"
-                                          << "SELECT 7";
+                                          << "SELECT 7" << QStringList();
+    QTest::newRow("trailing blanks") << "v"
+                                     << "CREATE VIEW v AS SELECT 8  \n\t "
+                                     << "SELECT 8" << QStringList();
     QTest::newRow("another view's name") << "v"
                                          << "CREATE VIEW vv AS SELECT 1"
-                                         << "";
+                                         << "" << QStringList();
     QTest::newRow("column list") << "v"
                                  << "CREATE VIEW v(a) AS SELECT 1"
-                                 << "";
+                                 << "SELECT 1" << QStringList{"a"};
+    QTest::newRow("column list, quoted names, no blanks")
+        << "v"
+        << "CREATE VIEW \"v\"(\"a, b\",[c],`d``e`, f)AS SELECT 1, 2, 3, 4"
+        << "SELECT 1, 2, 3, 4" << QStringList{"a, b", "c", "d`e", "f"};
+    QTest::newRow("comment before AS") << "v"
+                                       << "CREATE VIEW v /* c */ AS SELECT 1"
+                                       << "" << QStringList();
     QTest::newRow("not a view") << "v"
                                 << "CREATE TABLE v (a)"
-                                << "";
+                                << "" << QStringList();
 }
 
 void TestSQLiteViewTriggerSQL::viewDefinition()
@@ -68,7 +79,12 @@ void TestSQLiteViewTriggerSQL::viewDefinition()
     QFETCH(QString, name);
     QFETCH(QString, stored);
     QFETCH(QString, definition);
-    QCOMPARE(SQLiteViewDefinition(stored, name), definition);
+    QFETCH(QStringList, columns);
+    QStringList read{"left over"};
+    QCOMPARE(SQLiteViewDefinition(stored, name, &read), definition);
+    QCOMPARE(read, columns);
+    // What the designer shows reads back as the same names.
+    QCOMPARE(SQLiteViewColumnsFromText(SQLiteViewColumnsText(columns)), columns);
 }
 
 void TestSQLiteViewTriggerSQL::viewStatements_data()

@@ -669,6 +669,8 @@ bool TFirebirdDesignTableFrame::LoadTable()
         data->ComputedBy = f.ComputedBy;
         data->Comment = f.Comment;
         data->Privileges = f.Privileges;
+        if (IsFirebirdUserDomain(f.FieldSource))
+            data->FieldSource = f.FieldSource;
         FieldsGrid->SetCellData(fcName, r, data);
     }
 
@@ -786,6 +788,15 @@ TFirebirdTableInfo TFirebirdDesignTableFrame::EditedInfo(const QString &Name) co
         f.ComputedBy = data->ComputedBy;
         f.Comment = data->Comment;
         f.Privileges = data->Privileges;
+        // The column stays on its domain while its type is the domain's.
+        if (!data->FieldSource.isEmpty() && data->OriginalIndex >= 0 &&
+            data->OriginalIndex < LoadedInfo.Fields.size()) {
+            TFirebirdFieldInfo typed = f;
+            typed.FieldSource = data->FieldSource;
+            if (GenerateFirebirdFieldTypeSQL(typed, true) ==
+                GenerateFirebirdFieldTypeSQL(LoadedInfo.Fields.at(data->OriginalIndex), true))
+                f.FieldSource = data->FieldSource;
+        }
         // "NULL" is the default NULL, which the column keeps as a default of its own;
         // "EMPTY STRING" the empty text.
         const QString text = data->Default;

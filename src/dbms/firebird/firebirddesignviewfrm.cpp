@@ -15,6 +15,7 @@
 #include "shell/pages/designviewpage.h"
 #include "shell/pages/pageframes.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -70,6 +71,7 @@ TFirebirdDesignViewFrame::TFirebirdDesignViewFrame(QWidget *AOwner)
     PageControl->addTab(CommentTab, UIStrings::CommentTab());
     connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { SynEditChange(); });
 
+    CreateColumnsEdit();
     CreateSecurityAndPreviewTabs(FirebirdRelationPrivilegeItems(), true);
 }
 
@@ -94,6 +96,7 @@ bool TFirebirdDesignViewFrame::LoadView()
         return false;
     }
     LoadedInfo = info;
+    ColumnsEdit->setText(FirebirdViewColumnsText(info.Columns));
     DefinitionFrame->SynEdit->setText(info.Definition);
     ComFrm->CommentEdit->setPlainText(info.Comment);
     ViewPrivilegesFrame->SetUsersPrivileges(info.Privileges);
@@ -108,6 +111,7 @@ TFirebirdViewInfo TFirebirdDesignViewFrame::EditedInfo(const QString &Name) cons
     info.Name = Name;
     // The editor ends its lines with CR LF; the catalogue keeps what was sent.
     info.Definition = ToLFLineBreaks(DefinitionText());
+    info.Columns = FirebirdViewColumnsFromText(ColumnsEdit->text());
     info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
     info.Owner = LoadedInfo.Owner;
     info.Privileges = ViewPrivilegesFrame->GetUsersPrivileges();

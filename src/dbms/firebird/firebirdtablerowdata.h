@@ -27,6 +27,8 @@ public:
     QString Collation;
     QString Dimensions;
     QString ComputedBy;
+    // The user domain the loaded column is based on; empty for none.
+    QString FieldSource;
 };
 
 class TFirebirdIndexData : public TGridCellData

@@ -223,8 +223,13 @@ QString GenerateFirebirdFieldTypeSQL(const TFirebirdFieldInfo &Field, bool TypeO
     }
     if (TypeOnly)
         return text;
+    // A column on a domain of the user's is written on the domain, which brings its default,
+    // checks, NOT NULL and character set; what the column adds follows.
+    const bool domain = IsFirebirdUserDomain(Field.FieldSource);
+    if (domain)
+        text = Quoted(Field.FieldSource);
     const bool textColumn = IsTextColumn(T, Field.SubType);
-    if (textColumn && !Field.CharacterSet.isEmpty())
+    if (textColumn && !domain && !Field.CharacterSet.isEmpty())
         text += QStringLiteral(" CHARACTER SET ") + FirebirdSymbol(Field.CharacterSet);
     const QString defaultClause = GenerateFirebirdDefaultClause(Field);
     if (!defaultClause.isEmpty())
@@ -234,6 +239,12 @@ QString GenerateFirebirdFieldTypeSQL(const TFirebirdFieldInfo &Field, bool TypeO
     if (textColumn && !Field.Collation.isEmpty())
         text += QStringLiteral(" COLLATE ") + FirebirdSymbol(Field.Collation);
     return text;
+}
+
+bool IsFirebirdUserDomain(const QString &FieldSource)
+{
+    // The server names the domain of a column declared with a type itself RDB$<number>.
+    return !FieldSource.isEmpty() && !FieldSource.startsWith(QLatin1String("RDB$"));
 }
 
 QString GenerateFirebirdDefaultClause(const TFirebirdFieldInfo &Field)
@@ -702,6 +713,30 @@ QString CheckClause(const TFirebirdCheckInfo &Check)
            QStringLiteral("CHECK(") + Check.Expression + u')';
 }
 
+// The server keeps a column's grants under the name it had and refuses to revoke them once the
+// column is renamed: they go before the rename, and the grants below give them again under
+// the new name.
+void RevokeFromRenamedColumns(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old,
+                              QStringList &Result)
+{
+    for (const TFirebirdFieldInfo &field : New.Fields) {
+        if (!FirebirdFieldRenamed(field))
+            continue;
+        const TFirebirdFieldInfo *old = LoadedField(field, Old.Fields);
+        if (!old || old->Privileges.isEmpty())
+            continue;
+        TUsersPrivilegesInfo none = old->Privileges;
+        for (TUserPrivilegesInfo &user : none)
+            for (TPrivilegeInfo &privilege : user.Privileges) {
+                privilege.Granted = false;
+                privilege.WithGrantOption = false;
+            }
+        Result << GeneratePrivilegesSQL(QString(), New.Name, old->Name, none, old->Privileges,
+                                        QString(), QString(), QString(), DatabaseKind::Firebird,
+                                        QStringLiteral(";"));
+    }
+}
+
 QString UniqueClause(const TFirebirdUniqueInfo &Unique)
 {
     return Unique.Fields.isEmpty() ? QString() : GenerateFirebirdUniqueClause(Unique);
@@ -714,6 +749,9 @@ QStringList GenerateFirebirdTableSQL(const TFirebirdTableInfo &New, const TFireb
     const QString Q = Quoted(New.Name);
     const QString P = QStringLiteral("ALTER TABLE ") + Q + u' ';
     const bool isNew = Old.Name.isEmpty();
+    // The external file is part of CREATE TABLE only.
+    if (!isNew && New.ExternalFile != Old.ExternalFile)
+        throw Exception(UIStrings::FbExternalFileChange(Old.Name));
     QStringList result;
     bool emitted = false;
     if (isNew) {
@@ -727,6 +765,7 @@ QStringList GenerateFirebirdTableSQL(const TFirebirdTableInfo &New, const TFireb
         DropConstraints(New.Uniques, Old.Uniques, isNew, P, FirebirdUniqueChanged, result, emitted);
         DropIndexes(New, Old, isNew, result, emitted);
         DropPrimaryKey(New, Old, P, result, emitted);
+        RevokeFromRenamedColumns(New, Old, result);
         AlterColumns(New, Old, P, result, emitted);
     }
     Comments(New, Old, Q, result, emitted);

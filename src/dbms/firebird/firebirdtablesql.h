@@ -29,9 +29,12 @@ constexpr int NoTablePrivileges = 0x20;
 constexpr int SameDatabase = 0x1F;
 } // namespace FirebirdCopyFlags
 
-// "VARCHAR(40) CHARACTER SET UTF8 DEFAULT 'x' NOT NULL COLLATE UNICODE_CI"; with TypeOnly the
+// "VARCHAR(40) CHARACTER SET UTF8 DEFAULT 'x' NOT NULL COLLATE UNICODE_CI", or on a user
+// domain its quoted name with what the column adds ("\"d money\" DEFAULT 1"); with TypeOnly the
 // type, its size and array bounds alone. "COMPUTED BY (expr)" for a computed column.
 QString GenerateFirebirdFieldTypeSQL(const TFirebirdFieldInfo &Field, bool TypeOnly);
+// A domain of the user's: not one the server made for a column declared with a type.
+bool IsFirebirdUserDomain(const QString &FieldSource);
 // "DEFAULT x"; empty for no default. NULL and context variables stay bare; numbers are bare on
 // numeric columns (anything else there raises); other values are string literals.
 QString GenerateFirebirdDefaultClause(const TFirebirdFieldInfo &Field);
@@ -72,8 +75,9 @@ bool FirebirdCheckChanged(const TFirebirdCheckInfo &Check, const TFirebirdChecks
 bool FirebirdUniqueChanged(const TFirebirdUniqueInfo &Unique, const TFirebirdUniquesInfo &Old);
 
 // CREATE TABLE when Old has no name, else the changes; empty when nothing differs. A change
-// Firebird cannot make in place (character set or collation of a column, stored to computed)
-// raises with a message.
+// Firebird cannot make in place (character set or collation of a column, stored to computed,
+// the external file) raises with a message. A renamed column's grants are revoked under its
+// old name before the rename.
 QStringList GenerateFirebirdTableSQL(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old);
 // The statements that create Info, leaving out what the FirebirdCopyFlags bits say.
 QStringList GenerateFirebirdTableCreateSQL(const TFirebirdTableInfo &Info, int Flags);

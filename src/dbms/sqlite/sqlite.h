@@ -8,6 +8,11 @@
 // ALTER TABLE of the qualified old name RENAME TO the new name alone.
 QString SQLiteRenameTableSQL(const QString &Container, const QString &OldName,
                              const QString &NewName);
+// A view renamed with its triggers: CREATE VIEW under NewName, DROP VIEW of the old one (which
+// takes the triggers), then each trigger again on the new name, one entry each; raises when a
+// trigger's stored text cannot be read. Run it with ExecuteSQLiteTableScript.
+struct TSQLiteViewInfo;
+QStringList SQLiteRenameViewSQL(const TSQLiteViewInfo &View, const QString &NewName);
 QString SQLiteObjectExistsSQL(const QString &Container, const QString &Type, const QString &Name,
                               int Version);
 
@@ -46,8 +51,7 @@ public:
                   const QString &TargetContainer, const QString &NewName, int Options) override;
     // The copy names the same table as the source trigger.
     void CopyTrigger(const QString &Container, const QString &Name, TMConnection *Target,
-                     const QString &TargetContainer, const QString &NewName,
-                     int Options) override;
+                     const QString &TargetContainer, const QString &NewName, int Options) override;
     void RenameTable(const QString &Container, const QString &OldName,
                      const QString &NewName) override;
     // Copy under the new name, then drop the old one; the old one stays unless the copy made

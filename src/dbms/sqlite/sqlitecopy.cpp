@@ -3,8 +3,8 @@
 // the record and runs the designer's create script on the target connection; views and
 // triggers are renamed by such a copy followed by a drop of the old one.
 
-#include "core/mconnection.h"
 #include "core/copysupport.h"
+#include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "dbms/sqlite/sqlite.h"
 #include "dbms/sqlite/sqliteparse.h"
@@ -18,7 +18,7 @@
 namespace
 {
 
-const QString ViewReason = QStringLiteral("a view with a column list or of another form");
+const QString ViewReason = QStringLiteral("a view statement of another form");
 const QString TriggerReason = QStringLiteral("a trigger statement of another form");
 
 } // namespace
@@ -35,9 +35,9 @@ QString SQLiteObjectExistsSQL(const QString &Container, const QString &Type, con
                               int Version)
 {
     return QStringLiteral("SELECT 1 FROM ") + SQLiteQualifiedCatalog(Container, Version) +
-           QStringLiteral(" WHERE type='") +
-           EscapeSQLString(Type, DatabaseKind::SQLite, u'\'') + QStringLiteral("' AND name='") +
-           EscapeSQLString(Name, DatabaseKind::SQLite, u'\'') + u'\'';
+           QStringLiteral(" WHERE type='") + EscapeSQLString(Type, DatabaseKind::SQLite, u'\'') +
+           QStringLiteral("' AND name='") + EscapeSQLString(Name, DatabaseKind::SQLite, u'\'') +
+           u'\'';
 }
 
 bool TSQLite::CanCopy(TItemType ObjectKind) const
@@ -123,21 +123,63 @@ void TSQLite::CopyTrigger(const QString &Container, const QString &Name, TMConne
     RunCopyScript(Target, GenerateSQLiteTriggerCreateSQL(info), QStringLiteral("!!"), Name, true);
 }
 
-void TSQLite::RenameTable(const QString &Container, const QString &OldName,
-                          const QString &NewName)
+void TSQLite::RenameTable(const QString &Container, const QString &OldName, const QString &NewName)
 {
     TBaseQuery::RenameTable(Container, OldName, NewName);
     ExecuteStatement(SQLiteRenameTableSQL(Container, OldName, NewName));
 }
 
+QStringList SQLiteRenameViewSQL(const TSQLiteViewInfo &View, const QString &NewName)
+{
+    TSQLiteViewInfo renamed = View;
+    renamed.Name = NewName;
+    renamed.Triggers.clear();
+    QStringList sql = GenerateSQLiteViewCreateSQL(renamed);
+    sql << QStringLiteral("DROP VIEW ") +
+               QuoteQualifiedName({View.Database, View.Name}, DatabaseKind::SQLite) + u';';
+    QStringList unread;
+    for (const QString &text : View.Triggers) {
+        TSQLiteTriggerInfo trigger;
+        const QString name = SQLiteTriggerNameOf(text);
+        if (name.isEmpty() || !ParseSQLiteTrigger(text, name, trigger)) {
+            unread << (name.isEmpty() ? text.left(40) : name);
+            continue;
+        }
+        trigger.Database = View.Database;
+        trigger.Name = name;
+        trigger.Target = NewName;
+        // One entry: the body's ";" stays inside its statement.
+        sql << GenerateSQLiteTriggerCreateSQL(trigger).join(u'\n');
+    }
+    if (!unread.isEmpty())
+        throw Exception(UIStrings::SQLiteViewTriggersUnread(View.Name, unread));
+    return sql;
+}
+
 void TSQLite::RenameView(const QString &Container, const QString &OldName, const QString &NewName)
 {
     TBaseQuery::RenameView(Container, OldName, NewName);
+    TSQLiteViewInfo view;
+    LoadForCopy(OldName, [&](bool &Found) {
+        const bool loaded = LoadSQLiteViewInfo(Connection(), Container, OldName, view);
+        Found = !view.Name.isEmpty();
+        return loaded;
+    });
+    if (!view.Triggers.isEmpty()) {
+        // Dropping the old view takes its triggers: they move to the new one in the same
+        // transaction.
+        if (view.Definition.isEmpty())
+            throw Exception(UIStrings::CopyDefinitionUnread(OldName, ViewReason));
+        ExecuteSQLiteTableScript(Connection(), SQLiteRenameViewSQL(view, NewName));
+        return;
+    }
     RenameByCopy(
         OldName, NewName,
         [&] { CopyView(Container, OldName, Connection(), Container, NewName, 0); },
         [&] { return ObjectExists(Container, QStringLiteral("view"), NewName); },
-        [&] { DropView({Container, OldName}); });
+        [&] {
+            DropView({Container, OldName});
+        });
 }
 
 void TSQLite::RenameTrigger(const QString &Container, const QString &OldName,
@@ -148,5 +190,7 @@ void TSQLite::RenameTrigger(const QString &Container, const QString &OldName,
         OldName, NewName,
         [&] { CopyTrigger(Container, OldName, Connection(), Container, NewName, 0); },
         [&] { return ObjectExists(Container, QStringLiteral("trigger"), NewName); },
-        [&] { DropTrigger({Container, OldName}); });
+        [&] {
+            DropTrigger({Container, OldName});
+        });
 }

@@ -971,7 +971,9 @@ QStringList TSQLiteDesignTableFrame::GenerateSQL(const QString &Name, bool IsNew
     if (SaveAs)
         return GenerateSQLiteTableCreateSQL(edited, SQLiteNoIndexes | SQLiteNoForeignKeys |
                                                         SQLiteNoChecks | SQLiteNoUniques);
-    return GenerateSQLiteTableSQL(edited, LoadedInfo, TemporaryTableSuffix);
+    return GenerateSQLiteTableSQL(edited, LoadedInfo, TemporaryTableSuffix,
+                                  Connection ? Connection->ServerVersionNumber()
+                                             : SQLiteRenameColumnVersion);
 }
 
 bool TSQLiteDesignTableFrame::SaveObject(bool IsNew, bool SaveAs)
@@ -981,7 +983,10 @@ bool TSQLiteDesignTableFrame::SaveObject(bool IsNew, bool SaveAs)
 
 void TSQLiteDesignTableFrame::ExecuteSaveScript(const QStringList &Script, int *Kept)
 {
-    ExecuteSQLiteTableScript(Connection, Script, Kept);
+    // A new table or a copy has nothing that names it yet.
+    const bool existing = !GetIsNew() && !LoadedInfo.Name.isEmpty();
+    ExecuteSQLiteTableScript(Connection, Script, Kept, Database,
+                             existing ? LoadedInfo.Name : QString(), TemporaryTableSuffix);
 }
 
 // ---- field properties and primary key ----------------------------------------------------------

@@ -3,9 +3,12 @@
 #include "controls/MSynEdit.h"
 #include "core/helpers.h"
 #include "core/sqltext.h"
+#include "dbms/sqlite/sqlitetablesql.h"
 #include "shell/designer/syneditfrm.h"
 #include "shell/pages/designviewpage.h"
 #include "shell/pages/pageframes.h"
+
+#include <QLineEdit>
 
 static const TPageFrameRegistration<TDesignViewPage, TSQLiteDesignViewFrame>
     Registration(DatabaseKind::SQLite);
@@ -21,6 +24,7 @@ TSQLiteDesignViewFrame::TSQLiteDesignViewFrame(QWidget *AOwner)
     : TDesignViewFrame(StandardDialect, AOwner)
 {
     setObjectName(QStringLiteral("TSQLiteDesignViewFrame"));
+    CreateColumnsEdit();
     CreatePreviewTab();
 }
 
@@ -40,6 +44,7 @@ bool TSQLiteDesignViewFrame::LoadView()
         return false;
     }
     LoadedInfo = info;
+    ColumnsEdit->setText(SQLiteViewColumnsText(info.Columns));
     DefinitionFrame->SynEdit->setText(info.Definition);
     Ready = true;
     EndWait();
@@ -62,7 +67,15 @@ QStringList TSQLiteDesignViewFrame::GenerateSQL(const QString &Name, bool IsNew,
     info.Name = Name;
     // The editor ends its lines with CR LF; the catalogue keeps what was sent.
     info.Definition = ToLFLineBreaks(DefinitionText()).trimmed();
+    info.Columns = SQLiteViewColumnsFromText(ColumnsEdit->text());
     if (IsNew || SaveAs)
         return GenerateSQLiteViewCreateSQL(info);
     return GenerateSQLiteViewSQL(info, LoadedInfo);
+}
+
+void TSQLiteDesignViewFrame::ExecuteSaveScript(const QStringList &Script, int *Kept)
+{
+    // Checked as a table's change is: the view and its triggers must still compile.
+    ExecuteSQLiteTableScript(Connection, Script, Kept, Database,
+                             GetIsNew() ? QString() : LoadedInfo.Name);
 }

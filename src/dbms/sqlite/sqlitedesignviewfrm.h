@@ -22,4 +22,6 @@ protected:
     void FillLists() override {}
     void ClearLoadedView() override;
     void ReloadAfterFailedSave() override;
+    // The script holds the view's triggers, whose bodies hold ";": run as a table script is.
+    void ExecuteSaveScript(const QStringList &Script, int *Kept) override;
 };

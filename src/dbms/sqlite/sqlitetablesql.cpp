@@ -4,11 +4,15 @@
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "dbms/sqlite/sqliteparse.h"
+#include "dbms/sqlite/sqlitetriggerinfo.h"
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
+#include "resources/uistrings.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <mutex>
 
@@ -191,7 +195,9 @@ QString StoredIndexSQL(const TSQLiteIndexInfo &Index, const QString &Database)
     return QualifiedStoredSQL(Index.LoadedSQL, head, Database);
 }
 
-QString StoredTriggerSQL(const QString &Text, const QString &Database)
+} // namespace
+
+QString SQLiteStoredTriggerSQL(const QString &Text, const QString &Database)
 {
     static const QRegularExpression head(
         QStringLiteral(
@@ -199,6 +205,9 @@ QString StoredTriggerSQL(const QString &Text, const QString &Database)
         QRegularExpression::CaseInsensitiveOption);
     return QualifiedStoredSQL(Text, head, Database);
 }
+
+namespace
+{
 
 QString CreateIndexSQL(const TSQLiteIndexInfo &Index, const TSQLiteTableInfo &New,
                        const TSQLiteTableInfo &Old)
@@ -227,6 +236,75 @@ const TSQLiteFieldInfo *FieldByLoadedName(const TSQLiteFieldsInfo &Fields, const
         if (field.LoadedName == Name)
             return &field;
     return nullptr;
+}
+
+// Column names are case-insensitive in SQLite.
+QString RenamedName(const QString &Name, const QHash<QString, QString> &Renames)
+{
+    const auto it = Renames.constFind(Name.toLower());
+    return it == Renames.constEnd() ? Name : it.value();
+}
+
+// What RENAME COLUMN does to the keys and indexes that name a renamed column.
+void RenameKeyColumns(TSQLiteTableInfo &Info, const QHash<QString, QString> &Renames)
+{
+    for (TSQLiteIndexInfo &index : Info.Indexes)
+        for (TSQLiteIndexFieldInfo &field : index.Fields)
+            field.Name = RenamedName(field.Name, Renames);
+    for (TSQLiteUniqueInfo &unique : Info.Uniques)
+        for (TSQLiteIndexFieldInfo &field : unique.Fields)
+            field.Name = RenamedName(field.Name, Renames);
+    for (TSQLiteForeignKeyInfo &key : Info.ForeignKeys)
+        for (QString &field : key.Fields)
+            field = RenamedName(field, Renames);
+}
+
+// The columns New gives a new name, renamed in place: New and Old then both describe the table
+// as it stands after the renames. Keys: the old names in lower case.
+QStringList RenameColumnsInPlace(TSQLiteTableInfo &New, TSQLiteTableInfo &Old,
+                                 QHash<QString, QString> &Renames)
+{
+    QStringList sql;
+    for (TSQLiteFieldInfo &field : New.Fields) {
+        if (field.LoadedName.isEmpty() || field.Name.isEmpty() || field.Name == field.LoadedName)
+            continue;
+        TSQLiteFieldInfo *old = nullptr;
+        for (TSQLiteFieldInfo &candidate : Old.Fields)
+            if (candidate.Name == field.LoadedName)
+                old = &candidate;
+        if (!old)
+            continue;
+        sql << QStringLiteral("ALTER TABLE ") + QQ(New.Database, Old.Name) +
+                   QStringLiteral(" RENAME COLUMN ") + Q(field.LoadedName) +
+                   QStringLiteral(" TO ") + Q(field.Name) + u';';
+        Renames.insert(field.LoadedName.toLower(), field.Name);
+        old->Name = field.Name;
+        old->LoadedName = field.Name;
+        field.LoadedName = field.Name;
+    }
+    RenameKeyColumns(New, Renames);
+    RenameKeyColumns(Old, Renames);
+    return sql;
+}
+
+// The stored statements (triggers, indexes) that name one of the old names (a word, in any
+// quotes): created again as stored, they would name a column that is gone.
+QStringList TriggersNaming(const QStringList &Triggers, const QHash<QString, QString> &Renames)
+{
+    QStringList names;
+    for (const QString &trigger : Triggers)
+        for (auto it = Renames.constBegin(); it != Renames.constEnd(); ++it) {
+            const QRegularExpression word(QStringLiteral("(?<![\\w$])") +
+                                              QRegularExpression::escape(it.key()) +
+                                              QStringLiteral("(?![\\w$])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+            if (word.match(trigger).hasMatch()) {
+                const QString name = SQLiteTriggerNameOf(trigger);
+                names << (name.isEmpty() ? trigger.left(40) : name);
+                break;
+            }
+        }
+    return names;
 }
 
 } // namespace
@@ -455,16 +533,34 @@ bool SQLiteTableNeedsRebuild(const TSQLiteTableInfo &New, const TSQLiteTableInfo
 
 // ---- statements --------------------------------------------------------------------------------
 
-QStringList GenerateSQLiteTableSQL(const TSQLiteTableInfo &New, const TSQLiteTableInfo &Old,
-                                   const QString &TemporarySuffix)
+QStringList GenerateSQLiteTableSQL(const TSQLiteTableInfo &NewInfo, const TSQLiteTableInfo &OldInfo,
+                                   const QString &TemporarySuffix, int Version)
 {
-    QStringList sql;
+    TSQLiteTableInfo New = NewInfo;
+    TSQLiteTableInfo Old = OldInfo;
     const bool creating = Old.Name.isEmpty();
+    // Renamed in place, the column is renamed in the triggers and views too.
+    QHash<QString, QString> renames;
+    QStringList sql;
+    if (!creating && Version >= SQLiteRenameColumnVersion && Old.ParseError.isEmpty())
+        sql = RenameColumnsInPlace(New, Old, renames);
     const bool rebuild = !creating && SQLiteTableNeedsRebuild(New, Old);
     if (rebuild && !Old.ParseError.isEmpty())
         throw Exception(QStringLiteral("The definition of table \"%1\" could not be read (%2). "
                                        "The table is not rebuilt, so that nothing of it is lost.")
                             .arg(Old.Name, Old.ParseError));
+    if (rebuild && !renames.isEmpty()) {
+        QStringList naming = TriggersNaming(Old.Triggers, renames);
+        // An index kept as stored (with its expressions and WHERE clause) names the old column
+        // too.
+        for (const TSQLiteIndexInfo &index : OldInfo.Indexes)
+            if (!index.LoadedSQL.isEmpty() &&
+                !TriggersNaming({index.LoadedSQL}, renames).isEmpty() &&
+                !IndexTail(index.LoadedSQL).isEmpty())
+                naming << index.LoadedName;
+        if (!naming.isEmpty())
+            throw Exception(UIStrings::SQLiteRenameWithRebuild(Old.Name, naming));
+    }
     const QString target = QQ(New.Database, New.Name);
     const QString temporaryName = New.Name + u'_' + TemporarySuffix;
     const QString temporary = QQ(New.Database, temporaryName);
@@ -554,7 +650,7 @@ QStringList GenerateSQLiteTableSQL(const TSQLiteTableInfo &New, const TSQLiteTab
 
     if (rebuild)
         for (const QString &trigger : Old.Triggers)
-            sql << StoredTriggerSQL(trigger, New.Database);
+            sql << SQLiteStoredTriggerSQL(trigger, New.Database);
     return sql;
 }
 
@@ -591,6 +687,110 @@ QString FirstValue(TMConnection *Connection, const QString &SQL)
     return query.Eof() ? QString() : query.Fields()[0]->AsString();
 }
 
+// A statement that compiles what may name a column of a table: a view is read, the triggers of
+// one event on one table or view are coded by a statement of that event that touches no row.
+struct TDependentProbe {
+    QString What;
+    QString Statement;
+};
+
+QStringList ColumnsOf(TMConnection *Connection, const QString &Database, const QString &Table)
+{
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(QStringLiteral("PRAGMA ") +
+                  Q(Database.isEmpty() ? QStringLiteral("main") : Database) +
+                  QStringLiteral(".table_info(") + Q(Table) + u')');
+    QStringList columns;
+    for (; !query.Eof(); query.Next())
+        columns << query.FieldByName(QStringLiteral("name"))->AsString();
+    return columns;
+}
+
+QString EventProbe(TMConnection *Connection, const QString &Database, const QString &Table,
+                   const QString &Event)
+{
+    const QString target = QQ(Database, Table);
+    if (Event == QLatin1String("DELETE"))
+        return QStringLiteral("DELETE FROM ") + target + QStringLiteral(" WHERE 0");
+    const QStringList columns = ColumnsOf(Connection, Database, Table);
+    if (columns.isEmpty())
+        return QStringLiteral("SELECT * FROM ") + target + QStringLiteral(" LIMIT 0");
+    if (Event == QLatin1String("INSERT"))
+        return QStringLiteral("INSERT INTO ") + target + u'(' + Q(columns.first()) +
+               QStringLiteral(") SELECT NULL WHERE 0");
+    QStringList sets;
+    for (const QString &column : columns)
+        sets << Q(column) + u'=' + Q(column);
+    return QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ") + sets.join(u',') +
+           QStringLiteral(" WHERE 0");
+}
+
+// The views and triggers of Database whose text names Table or that belong to it.
+QList<TDependentProbe> DependentProbes(TMConnection *Connection, const QString &Database,
+                                       const QString &Table)
+{
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(QStringLiteral("SELECT type,name,tbl_name,sql FROM ") +
+                  SQLiteQualifiedCatalog(Database, Connection->ServerVersionNumber()) +
+                  QStringLiteral(" WHERE type IN ('view','trigger') AND sql IS NOT NULL "
+                                 "ORDER BY type DESC,name"));
+    QList<TDependentProbe> probes;
+    // Triggers by table and event: one statement codes all of them.
+    QMap<QPair<QString, QString>, QStringList> triggers;
+    for (; !query.Eof(); query.Next()) {
+        const QString type = query.FieldByName(QStringLiteral("type"))->AsString();
+        const QString name = query.FieldByName(QStringLiteral("name"))->AsString();
+        const QString owner = query.FieldByName(QStringLiteral("tbl_name"))->AsString();
+        const QString text = query.FieldByName(QStringLiteral("sql"))->AsString();
+        const bool names = text.contains(Table, Qt::CaseInsensitive);
+        if (type == QLatin1String("view")) {
+            if (names)
+                probes << TDependentProbe{QStringLiteral("view \"%1\"").arg(name),
+                                          QStringLiteral("SELECT * FROM ") + QQ(Database, name) +
+                                              QStringLiteral(" LIMIT 0")};
+            continue;
+        }
+        if (!names && owner.compare(Table, Qt::CaseInsensitive) != 0)
+            continue;
+        TSQLiteTriggerInfo trigger;
+        const QStringList events = ParseSQLiteTrigger(text, name, trigger)
+                                       ? QStringList{trigger.Event}
+                                       : QStringList{"INSERT", "UPDATE", "DELETE"};
+        for (const QString &event : events)
+            triggers[{owner, event}] << QStringLiteral("\"%1\"").arg(name);
+    }
+    query.Close();
+    for (auto it = triggers.constBegin(); it != triggers.constEnd(); ++it) {
+        QString statement;
+        try {
+            statement = EventProbe(Connection, Database, it.key().first, it.key().second);
+        } catch (const std::exception &) {
+            // A table or view that cannot be described fails its probe as well.
+            statement = QStringLiteral("SELECT * FROM ") + QQ(Database, it.key().first) +
+                        QStringLiteral(" LIMIT 0");
+        }
+        probes << TDependentProbe{
+            (it.value().size() == 1 ? QStringLiteral("trigger ") : QStringLiteral("triggers ")) +
+                it.value().join(QStringLiteral(", ")),
+            statement};
+    }
+    return probes;
+}
+
+// The probes that fail, by what they check, with the server's message.
+QMap<QString, QString> FailingProbes(TMConnection *Connection, const QList<TDependentProbe> &Probes)
+{
+    QMap<QString, QString> failing;
+    for (const TDependentProbe &probe : Probes) {
+        try {
+            Connection->ExecuteSQL(probe.Statement);
+        } catch (const std::exception &E) {
+            failing.insert(probe.What, QString::fromUtf8(E.what()));
+        }
+    }
+    return failing;
+}
+
 } // namespace
 
 QStringList SQLiteTableStatements(const QStringList &Script)
@@ -611,7 +811,9 @@ QStringList SQLiteTableStatements(const QStringList &Script)
     return statements;
 }
 
-void ExecuteSQLiteTableScript(TMConnection *Connection, const QStringList &Script, int *Kept)
+void ExecuteSQLiteTableScript(TMConnection *Connection, const QStringList &Script, int *Kept,
+                              const QString &Database, const QString &Table,
+                              const QString &TemporarySuffix)
 {
     if (Kept)
         *Kept = 0;
@@ -641,9 +843,32 @@ void ExecuteSQLiteTableScript(TMConnection *Connection, const QStringList &Scrip
             Connection->StartTransaction();
         else
             Connection->ExecuteSQL(QStringLiteral("SAVEPOINT ") + Savepoint);
+        // Only what worked before counts: a view broken already does not stop the change.
+        const QMap<QString, QString> broken =
+            Table.isEmpty()
+                ? QMap<QString, QString>()
+                : FailingProbes(Connection, DependentProbes(Connection, Database, Table));
         for (const QString &statement : statements) {
-            Connection->ExecuteSQL(statement);
+            try {
+                Connection->ExecuteSQL(statement);
+            } catch (const std::exception &E) {
+                const QString rebuilt = Table + u'_' + TemporarySuffix;
+                const QString message = QString::fromUtf8(E.what());
+                if (Table.isEmpty() || TemporarySuffix.isEmpty() || !message.contains(rebuilt))
+                    throw;
+                throw Exception(QString(message).replace(rebuilt, Table));
+            }
             ++executed;
+        }
+        if (!Table.isEmpty()) {
+            QStringList lost;
+            const QMap<QString, QString> failing =
+                FailingProbes(Connection, DependentProbes(Connection, Database, Table));
+            for (auto it = failing.constBegin(); it != failing.constEnd(); ++it)
+                if (!broken.contains(it.key()))
+                    lost << it.key() + QStringLiteral(" (") + it.value() + u')';
+            if (!lost.isEmpty())
+                throw Exception(UIStrings::SQLiteDependentsBroken(Table, lost));
         }
         if (switchKeys) {
             TMReadOnlyQuery check(Connection);

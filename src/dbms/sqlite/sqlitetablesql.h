@@ -32,11 +32,21 @@ int FindSQLiteIndex(const TSQLiteIndexInfo &Index, const TSQLiteIndexesInfo &Ind
 bool SQLiteIndexChanged(const TSQLiteIndexInfo &Index, const TSQLiteIndexesInfo &OldIndexes);
 bool SQLiteTableNeedsRebuild(const TSQLiteTableInfo &New, const TSQLiteTableInfo &Old);
 
-// The statements that turn Old into New (an unnamed Old: New is created); the rebuild's new
-// table is named New's name + "_" + TemporarySuffix. A rebuild of a table whose stored
-// statement could not be read raises instead of losing what it did not read.
+// The first library version with ALTER TABLE ... RENAME COLUMN, which also renames the column
+// in the triggers, views and indexes that name it.
+constexpr int SQLiteRenameColumnVersion = 3025000;
+
+// The statements that turn Old into New (an unnamed Old: New is created) on a library of
+// Version; the rebuild's new table is named New's name + "_" + TemporarySuffix. From
+// SQLiteRenameColumnVersion on, renamed columns are renamed in place first; before it, the
+// rebuild copies them into their new names. A rebuild of a table whose stored statement could
+// not be read raises instead of losing what it did not read, and so does a rebuild after a
+// rename when a trigger (created again as it was stored) names a renamed column.
 QStringList GenerateSQLiteTableSQL(const TSQLiteTableInfo &New, const TSQLiteTableInfo &Old,
-                                   const QString &TemporarySuffix);
+                                   const QString &TemporarySuffix,
+                                   int Version = SQLiteRenameColumnVersion);
+// A stored CREATE TRIGGER statement with its name put in Database, ending in ";".
+QString SQLiteStoredTriggerSQL(const QString &Text, const QString &Database);
 // CREATE TABLE of Info (less what Flags leaves out) and its CREATE INDEX statements.
 QStringList GenerateSQLiteTableCreateSQL(const TSQLiteTableInfo &Info, int Flags);
 // A suffix no earlier rebuild of this process used: the milliseconds since the epoch and a
@@ -51,5 +61,11 @@ QStringList SQLiteTableStatements(const QStringList &Script);
 // everything. The foreign keys setting is restored in every case. Inside a transaction of the
 // user's the foreign keys cannot be switched: the script then runs behind a savepoint, and one
 // that drops a table is refused while they are on. Kept: the statements that stayed run.
+// With Table (the table the script changes, in Database): the views and triggers that name the
+// table and worked before must still work afterwards, or everything is undone with a message
+// naming them; an error that names the rebuild's table (Table + "_" + TemporarySuffix) names
+// Table instead.
 void ExecuteSQLiteTableScript(TMConnection *Connection, const QStringList &Script,
-                              int *Kept = nullptr);
+                              int *Kept = nullptr, const QString &Database = QString(),
+                              const QString &Table = QString(),
+                              const QString &TemporarySuffix = QString());

@@ -77,6 +77,35 @@ bool LoadSQLiteTriggerInfo(TMConnection *Connection, const QString &Database, co
     }
 }
 
+QString SQLiteTriggerNameOf(const QString &CreateText)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\s+"
+                       "(IF\\s+NOT\\s+EXISTS\\s+)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(CreateText);
+    if (!match.hasMatch())
+        return QString();
+    // Past the database's name, if there is one.
+    const QString rest = CreateText.mid(match.capturedEnd());
+    const int end = SkipSQLiteQualifiedName(rest, 0);
+    int start = 0;
+    for (int pos = 0; pos < end;) {
+        int next = 0;
+        SQLiteLeadingName(rest.mid(pos), &next);
+        start = pos;
+        pos += next;
+        while (pos < end && (rest[pos].isSpace() || rest[pos] == u'.'))
+            ++pos;
+        if (next == 0)
+            break;
+    }
+    const QString name = SQLiteLeadingName(rest.mid(start));
+    // A bare "database.name" reads as one word.
+    const bool quoted = start < rest.size() && QStringLiteral("\"'`[").contains(rest[start]);
+    return quoted ? name : name.section(u'.', -1);
+}
+
 bool IsSQLiteTriggerChanged(const TSQLiteTriggerInfo &New, const TSQLiteTriggerInfo &Old)
 {
     return New.TriggerType != Old.TriggerType || New.Target != Old.Target || New.Fire != Old.Fire ||

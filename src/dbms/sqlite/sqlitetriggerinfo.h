@@ -42,6 +42,8 @@ bool LoadSQLiteTriggerInfo(TMConnection *Connection, const QString &Database, co
 // The parts of a stored CREATE TRIGGER statement of the trigger Name into Info (which keeps its
 // Database and Name); false when the text has another form.
 bool ParseSQLiteTrigger(const QString &CreateText, const QString &Name, TSQLiteTriggerInfo &Info);
+// The trigger's name in a stored CREATE TRIGGER statement, unquoted; empty for another form.
+QString SQLiteTriggerNameOf(const QString &CreateText);
 bool IsSQLiteTriggerChanged(const TSQLiteTriggerInfo &New, const TSQLiteTriggerInfo &Old);
 // DROP TRIGGER of a changed existing trigger, "!!", then CREATE TRIGGER with its fire and event
 // line, the WHEN line and the body with one ";". Empty without a body or without a change.

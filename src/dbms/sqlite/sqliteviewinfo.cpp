@@ -5,6 +5,7 @@
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "dbms/sqlite/sqliteparse.h"
+#include "dbms/sqlite/sqlitetablesql.h"
 #include "platform/dataset/field.h"
 
 #include <QRegularExpression>
@@ -36,15 +37,56 @@ bool ReadSQLiteObject(TMConnection *Connection, const QString &Database, const Q
     return found;
 }
 
-QString SQLiteViewDefinition(const QString &CreateText, const QString &Name)
+QString SQLiteViewDefinition(const QString &CreateText, const QString &Name, QStringList *Columns)
 {
-    const QRegularExpression expression(
+    if (Columns)
+        Columns->clear();
+    const QRegularExpression head(
         QStringLiteral(
             "^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?VIEW\\s+(IF\\s+NOT\\s+EXISTS\\s+)?") +
-            SQLiteNamePattern(Name) + QStringLiteral("\\s*AS\\s(.+)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = expression.match(CreateText);
-    return match.hasMatch() ? match.captured(match.lastCapturedIndex()).trimmed() : QString();
+            SQLiteNamePattern(Name) + QStringLiteral("\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(CreateText);
+    if (!match.hasMatch())
+        return QString();
+    int pos = int(match.capturedEnd());
+    QStringList columns;
+    if (pos < CreateText.size() && CreateText[pos] == u'(') {
+        const int close = MatchingSQLiteParenthesis(CreateText, pos);
+        if (close < 0)
+            return QString();
+        for (const QString &column : SplitSQLiteList(CreateText.mid(pos + 1, close - pos - 1)))
+            columns << SQLiteUnquoteName(column);
+        pos = close + 1;
+    }
+    static const QRegularExpression as(QStringLiteral("^\\s*AS\\s(.+)$"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch query = as.match(CreateText.mid(pos));
+    if (!query.hasMatch())
+        return QString();
+    if (Columns)
+        *Columns = columns;
+    return query.captured(1).trimmed();
+}
+
+QString SQLiteViewColumnsText(const QStringList &Columns)
+{
+    static const QRegularExpression bare(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList names;
+    for (const QString &column : Columns)
+        names << (bare.match(column).hasMatch() ? column : QuoteName(column, DatabaseKind::SQLite));
+    return names.join(QStringLiteral(", "));
+}
+
+QStringList SQLiteViewColumnsFromText(const QString &Text)
+{
+    QStringList columns;
+    if (Text.trimmed().isEmpty())
+        return columns;
+    for (const QString &column : SplitSQLiteList(Text.trimmed()))
+        columns << SQLiteUnquoteName(column);
+    return columns;
 }
 
 bool LoadSQLiteViewInfo(TMConnection *Connection, const QString &Database, const QString &Name,
@@ -56,8 +98,18 @@ bool LoadSQLiteViewInfo(TMConnection *Connection, const QString &Database, const
     try {
         Info.Database = Database;
         QString sql;
-        if (ReadSQLiteObject(Connection, Database, Name, Info.Name, sql))
-            Info.Definition = SQLiteViewDefinition(sql, Name);
+        if (ReadSQLiteObject(Connection, Database, Name, Info.Name, sql)) {
+            Info.Definition = SQLiteViewDefinition(sql, Name, &Info.Columns);
+            TMReadOnlyQuery query(Connection);
+            query.OpenSQL(QStringLiteral("SELECT sql FROM ") +
+                          SQLiteQualifiedCatalog(Database, Connection->ServerVersionNumber()) +
+                          QStringLiteral(" WHERE type='trigger' AND sql IS NOT NULL AND "
+                                         "tbl_name='") +
+                          EscapeSQLString(Info.Name, DatabaseKind::SQLite, u'\'') +
+                          QStringLiteral("' ORDER BY name"));
+            for (; !query.Eof(); query.Next())
+                Info.Triggers << query.Fields()[0]->AsString();
+        }
         return true;
     } catch (const std::exception &E) {
         ShowLoadError(E);
@@ -71,16 +123,22 @@ QStringList GenerateSQLiteViewSQL(const TSQLiteViewInfo &New, const TSQLiteViewI
     if (New.Definition.isEmpty())
         return sql;
     // An unchanged definition writes nothing, not even the drop.
-    if (New.Definition == Old.Definition)
+    if (New.Definition == Old.Definition && New.Columns == Old.Columns)
         return sql;
     if (!Old.Name.isEmpty())
         sql << QStringLiteral("DROP VIEW ") +
                    QuoteQualifiedName({Old.Database, Old.Name}, DatabaseKind::SQLite) + u';';
     if (!sql.isEmpty())
         sql << QString();
-    sql << QStringLiteral("CREATE VIEW ") +
-               QuoteQualifiedName({New.Database, New.Name}, DatabaseKind::SQLite) +
-               QStringLiteral(" AS");
+    QString head = QStringLiteral("CREATE VIEW ") +
+                   QuoteQualifiedName({New.Database, New.Name}, DatabaseKind::SQLite);
+    if (!New.Columns.isEmpty()) {
+        QStringList columns;
+        for (const QString &column : New.Columns)
+            columns << QuoteName(column, DatabaseKind::SQLite);
+        head += QStringLiteral(" (") + columns.join(u',') + u')';
+    }
+    sql << head + QStringLiteral(" AS");
     QString query = New.Definition.trimmed();
     while (query.endsWith(u';'))
         query = query.chopped(1).trimmed();
@@ -90,6 +148,10 @@ QStringList GenerateSQLiteViewSQL(const TSQLiteViewInfo &New, const TSQLiteViewI
         sql << query << QStringLiteral(";");
     else
         sql << query + u';';
+    // Dropping the view took its triggers: the same view name gets them back as stored.
+    if (!Old.Name.isEmpty() && New.Name == Old.Name && New.Database == Old.Database)
+        for (const QString &trigger : Old.Triggers)
+            sql << SQLiteStoredTriggerSQL(trigger, New.Database);
     return sql;
 }
 

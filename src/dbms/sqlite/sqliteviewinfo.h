@@ -16,6 +16,11 @@ struct TSQLiteViewInfo {
     QString Name;
     // The query after AS, trimmed.
     QString Definition;
+    // The names of the column list between the name and AS, unquoted; empty for none.
+    QStringList Columns;
+    // The stored CREATE TRIGGER statements of the view's INSTEAD OF triggers, which dropping the
+    // view takes with it.
+    QStringList Triggers;
     bool operator==(const TSQLiteViewInfo &) const = default;
 };
 
@@ -25,11 +30,18 @@ void ClearSQLiteViewInfo(TSQLiteViewInfo &Info);
 // error, which has then been shown.
 bool LoadSQLiteViewInfo(TMConnection *Connection, const QString &Database, const QString &Name,
                         TSQLiteViewInfo &Info);
-// The query of a stored CREATE VIEW statement of the view Name; empty when the text has
-// another form (a column list, another name).
-QString SQLiteViewDefinition(const QString &CreateText, const QString &Name);
-// DROP VIEW of the old view (when it exists), an empty line, then CREATE VIEW ... AS and the
-// query with one ";". Empty without a definition or when the definition did not change.
+// The query of a stored CREATE VIEW statement of the view Name, and into Columns the names of
+// its column list; empty when the text has another form (another name).
+QString SQLiteViewDefinition(const QString &CreateText, const QString &Name,
+                             QStringList *Columns = nullptr);
+// The column list as the designer shows it: each name quoted where it needs it, joined by ", ".
+QString SQLiteViewColumnsText(const QStringList &Columns);
+// The names of a column list typed in the designer, unquoted.
+QStringList SQLiteViewColumnsFromText(const QString &Text);
+// DROP VIEW of the old view (when it exists), an empty line, then CREATE VIEW ... AS with its
+// column list and the query with one ";", then the old view's triggers again, each one entry.
+// Empty without a definition or when neither the definition nor the column list changed. Run
+// it with ExecuteSQLiteTableScript.
 QStringList GenerateSQLiteViewSQL(const TSQLiteViewInfo &New, const TSQLiteViewInfo &Old);
 QStringList GenerateSQLiteViewCreateSQL(const TSQLiteViewInfo &Info);
 // The load's statement; names quoted and the name escaped here.

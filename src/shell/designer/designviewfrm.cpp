@@ -11,6 +11,9 @@
 #include "shell/designer/syneditfrm.h"
 #include "shell/designer/viewdatapane.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -102,6 +105,22 @@ void TDesignViewFrame::CreatePreviewTab()
 
     IdleTimer->start();
     UpdateCommandStates();
+}
+
+void TDesignViewFrame::CreateColumnsEdit()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(4, 4, 4, 0);
+    auto *label = new QLabel(UIStrings::ViewColumnsLabel(), DefinitionTab);
+    label->setObjectName(QStringLiteral("ColumnsLabel"));
+    ColumnsEdit = new QLineEdit(DefinitionTab);
+    ColumnsEdit->setObjectName(QStringLiteral("ColumnsEdit"));
+    ColumnsEdit->setPlaceholderText(UIStrings::ViewColumnsHint());
+    label->setBuddy(ColumnsEdit);
+    row->addWidget(label);
+    row->addWidget(ColumnsEdit, 1);
+    static_cast<QVBoxLayout *>(DefinitionTab->layout())->insertLayout(0, row);
+    connect(ColumnsEdit, &QLineEdit::textChanged, this, [this] { SynEditChange(); });
 }
 
 void TDesignViewFrame::FillGrantees(const QStringList &Users, int UserImage,

@@ -9,6 +9,7 @@
 #include "core/privilegeinfo.h"
 #include "shell/designer/designobjectfrm.h"
 
+class QLineEdit;
 class QTimer;
 class TPrivilegesFrame;
 class TSQLPreviewFrame;
@@ -28,6 +29,8 @@ public:
     QToolButton *PreviewBtn = nullptr;
     QToolButton *StopBtn = nullptr;
     QWidget *DefinitionTab = nullptr;
+    // The view's column list, above the query; only where CreateColumnsEdit made it.
+    QLineEdit *ColumnsEdit = nullptr;
     TSynEditFrame *DefinitionFrame = nullptr;
     TViewDataPane *DataPane = nullptr;
     QWidget *SecurityTab = nullptr;
@@ -71,6 +74,8 @@ protected:
     void CreateSecurityAndPreviewTabs(const TPrivilegeItems &Privileges, bool ShowGrantOption);
     // The "SQL Preview" tab alone, for a server kind without grants on views.
     void CreatePreviewTab();
+    // The "Columns:" line above the query, for a server kind whose views keep a column list.
+    void CreateColumnsEdit();
     // The grantees of the Security tab (images by kind), the first one selected.
     void FillGrantees(const QStringList &Users, int UserImage, const QStringList &Groups);
     void ReloadObject() override;

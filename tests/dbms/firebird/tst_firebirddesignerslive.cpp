@@ -129,6 +129,8 @@ private Q_SLOTS:
     void cleanup();
     void viewDesigner();
     void viewRecreateGivesGrantsBack();
+    void viewColumnListIsKept_data();
+    void viewColumnListIsKept();
     void triggerDesigner();
     void procedureDesigner();
     void procedureRun();
@@ -327,6 +329,64 @@ void TestFirebirdDesignersLive::viewRecreateGivesGrantsBack()
     QVERIFY(LoadFirebirdViewInfo(&m_conn, name, kept));
     QVERIFY(kept == reloaded);
     QCOMPARE(Grantees(m_conn, name), grants);
+    m_conn.ExecuteSQL(QStringLiteral("DROP VIEW ") + Q(name));
+}
+
+// A view's column list names its columns: an alter, a re-create and a create under another
+// name keep it; the designer shows it, and a save with nothing changed runs nothing.
+void TestFirebirdDesignersLive::viewColumnListIsKept_data()
+{
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<int>("version");
+    QTest::newRow("alter") << QString() << FirebirdAlterViewVersion;
+    QTest::newRow("recreate before ODS 11.2") << QString() << 11001000;
+    QTest::newRow("save as") << QStringLiteral("V_COLS copy") << FirebirdAlterViewVersion;
+}
+
+void TestFirebirdDesignersLive::viewColumnListIsKept()
+{
+    QFETCH(QString, newName);
+    QFETCH(int, version);
+    const QString name = QStringLiteral("V_COLS");
+    m_conn.ExecuteSQL(QStringLiteral("CREATE VIEW V_COLS (A, \"b;B\") AS SELECT ID, AMOUNT "
+                                     "FROM %1")
+                          .arg(Q(TableName)));
+    auto columns = [this](const QString &View) {
+        return queryRows(m_conn, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM "
+                                                "RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=%1 "
+                                                "ORDER BY RDB$FIELD_POSITION")
+                                     .arg(Lit(View)));
+    };
+    const QStringList declared{"A", "b;B"};
+    QCOMPARE(columns(name), declared);
+
+    auto *designer = OpenFromTree<TFirebirdDesignViewFrame>(QStringLiteral("Views"), name);
+    QVERIFY(designer);
+    QCOMPARE(designer->ColumnsEdit->text(), QStringLiteral("A, \"b;B\""));
+    QCOMPARE(designer->GenerateSQL(name, false, false), QStringList());
+
+    TFirebirdViewInfo loaded = designer->LoadedInfo;
+    QCOMPARE(loaded.Columns, declared);
+    TFirebirdViewInfo edited = loaded;
+    edited.Definition = QStringLiteral("SELECT ID, AMOUNT * 2 FROM %1").arg(Q(TableName));
+    QStringList script;
+    if (newName.isEmpty()) {
+        script = GenerateFirebirdViewSQL(edited, loaded, version);
+    } else {
+        edited.Name = newName;
+        script = GenerateFirebirdViewCreateSQL(edited);
+    }
+    m_conn.ExecuteScriptAsUnit(script.join(u'\n'), QStringLiteral(";"));
+    const QString saved = newName.isEmpty() ? name : newName;
+    QCOMPARE(columns(saved), declared);
+    TFirebirdViewInfo reloaded;
+    QVERIFY(LoadFirebirdViewInfo(&m_conn, saved, reloaded));
+    QCOMPARE(reloaded.Columns, declared);
+    QCOMPARE(reloaded.Definition, edited.Definition);
+
+    m_form.reset();
+    if (!newName.isEmpty())
+        m_conn.ExecuteSQL(QStringLiteral("DROP VIEW ") + Q(newName));
     m_conn.ExecuteSQL(QStringLiteral("DROP VIEW ") + Q(name));
 }
 

@@ -72,6 +72,10 @@ private Q_SLOTS:
     void failingThirdStatementLeavesTheTable();
     void notNullOverStoredNullsIsRefused();
     void dropColumnsWithTheirIndexAndConstraints();
+    void domainColumnsKeepTheirDomain_data();
+    void domainColumnsKeepTheirDomain();
+    void renamedColumnKeepsOnlyItsNewGrants();
+    void externalFileChangeIsRefused();
 
 private:
     TFirebirdTableInfo load(TMConnection &Conn, const QString &Name)
@@ -312,6 +316,121 @@ void TestFirebirdTableLive::dropColumnsWithTheirIndexAndConstraints()
     QVERIFY2(run(m_conn, GenerateFirebirdTableSQL(edited, old)), qPrintable(m_error));
     QCOMPARE(describe(load(m_conn, QStringLiteral("DROPS"))), describe(edited));
     m_conn.ExecuteSQL(QStringLiteral("DROP TABLE DROPS"));
+}
+
+// A column on a user domain is created on the domain (its default, NOT NULL and CHECK with
+// it), by the full create script in another database and by Save As beside the source; a
+// column declared with a type stays on a type.
+void TestFirebirdTableLive::domainColumnsKeepTheirDomain_data()
+{
+    QTest::addColumn<bool>("second");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("full create in another database") << true << 0;
+    QTest::newRow("save as beside the source") << false << FirebirdCopyFlags::SameDatabase;
+}
+
+void TestFirebirdTableLive::domainColumnsKeepTheirDomain()
+{
+    QFETCH(bool, second);
+    QFETCH(int, flags);
+    const QString domain = QStringLiteral("d money");
+    const QString source = QStringLiteral("ON DOMAIN");
+    const QString copyName = QStringLiteral("ON DOMAIN COPY");
+    TMConnection &target = second ? m_second : m_conn;
+    const QString create =
+        "CREATE DOMAIN " + Q(domain) + " AS NUMERIC(12, 2) DEFAULT 5 NOT NULL CHECK (VALUE >= 0)";
+    m_conn.ExecuteSQL(create);
+    if (second)
+        m_second.ExecuteSQL(create);
+    m_conn.ExecuteSQL("CREATE TABLE " + Q(source) + " (ID INTEGER, TOTAL " + Q(domain) +
+                      ", PLAIN NUMERIC(12, 2))");
+    TFirebirdTableInfo info = load(m_conn, source);
+    QCOMPARE(info.Fields.size(), 3);
+    QCOMPARE(info.Fields.at(1).FieldSource, domain);
+    info.Name = copyName;
+    const QStringList script = GenerateFirebirdTableCreateSQL(info, flags);
+    QVERIFY2(run(target, script), qPrintable(m_error));
+
+    auto sources = [](TMConnection &Conn, const QString &Table) {
+        QStringList rows;
+        for (const QString &row :
+             queryRows(Conn, "SELECT TRIM(RDB$FIELD_NAME) || '|' || TRIM(RDB$FIELD_SOURCE) FROM "
+                             "RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '" +
+                                 EscapeSQLString(Table, DatabaseKind::Firebird) +
+                                 "' ORDER BY RDB$FIELD_POSITION")) {
+            // The names the server gives type-declared columns differ from table to table.
+            const QStringList parts = row.split(u'|');
+            rows << parts.at(0) + u'|' +
+                        (parts.at(1).startsWith(QLatin1String("RDB$")) ? "type" : parts.at(1));
+        }
+        return rows;
+    };
+    QCOMPARE(sources(target, copyName), (QStringList{"ID|type", "TOTAL|d money", "PLAIN|type"}));
+    // The domain's default, NOT NULL and CHECK act on the copy.
+    target.ExecuteSQL("INSERT INTO " + Q(copyName) + " (ID) VALUES (1)");
+    QCOMPARE(queryRows(target, "SELECT TOTAL FROM " + Q(copyName)), QStringList{"5.00"});
+    QVERIFY_THROWS_EXCEPTION(std::exception, target.ExecuteSQL("INSERT INTO " + Q(copyName) +
+                                                               " (ID, TOTAL) VALUES (2, -1)"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, target.ExecuteSQL("INSERT INTO " + Q(copyName) +
+                                                               " (ID, TOTAL) VALUES (3, NULL)"));
+    // Read back, the copy is the source under another name.
+    QCOMPARE(GenerateFirebirdTableSQL(info, load(target, copyName)), QStringList());
+
+    target.ExecuteSQL("DROP TABLE " + Q(copyName));
+    m_conn.ExecuteSQL("DROP TABLE " + Q(source));
+    m_conn.ExecuteSQL("DROP DOMAIN " + Q(domain));
+    if (second)
+        m_second.ExecuteSQL("DROP DOMAIN " + Q(domain));
+}
+
+// The server keeps a column's grants under its old name after a rename and refuses to revoke
+// them afterwards: they are revoked before it and given again under the new name.
+void TestFirebirdTableLive::renamedColumnKeepsOnlyItsNewGrants()
+{
+    const QString table = QStringLiteral("RENAMED GRANTS");
+    m_conn.ExecuteSQL("CREATE TABLE " + Q(table) +
+                      " (ID INTEGER, \"old c\" INTEGER, KEPT INTEGER)");
+    m_conn.ExecuteSQL("GRANT UPDATE (\"old c\", KEPT) ON " + Q(table) + " TO R_READER");
+    m_conn.ExecuteSQL("GRANT REFERENCES (\"old c\") ON " + Q(table) +
+                      " TO USER1 WITH GRANT OPTION");
+    const TFirebirdTableInfo old = load(m_conn, table);
+    TFirebirdTableInfo edited = old;
+    edited.Fields[1].Name = QStringLiteral("new c");
+    QVERIFY2(run(m_conn, GenerateFirebirdTableSQL(edited, old)), qPrintable(m_error));
+    const QString grants =
+        "SELECT TRIM(RDB$USER) || '|' || TRIM(RDB$PRIVILEGE) || '|' || TRIM(RDB$FIELD_NAME) || "
+        "'|' || COALESCE(RDB$GRANT_OPTION, 0) FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME = "
+        "'" +
+        table + "' AND RDB$FIELD_NAME IS NOT NULL ORDER BY 1";
+    QCOMPARE(queryRows(m_conn, grants),
+             (QStringList{"R_READER|U|KEPT|0", "R_READER|U|new c|0", "USER1|R|new c|1"}));
+    // Read back, nothing is left to change.
+    const TFirebirdTableInfo reread = load(m_conn, table);
+    edited.Fields[1].LoadedName = edited.Fields[1].Name;
+    QCOMPARE(GenerateFirebirdTableSQL(edited, reread), QStringList());
+    m_conn.ExecuteSQL("DROP TABLE " + Q(table));
+}
+
+// Firebird takes the external file only in CREATE TABLE: an edit of it is refused with a
+// message instead of being dropped as nothing to save.
+void TestFirebirdTableLive::externalFileChangeIsRefused()
+{
+    const TFirebirdTableInfo old = load(m_conn, Table);
+    TFirebirdTableInfo edited = old;
+    edited.ExternalFile = QStringLiteral("/tmp/elsewhere.dat");
+    try {
+        GenerateFirebirdTableSQL(edited, old);
+        QFAIL("the edit was taken");
+    } catch (const std::exception &E) {
+        const QString message = QString::fromUtf8(E.what());
+        QVERIFY2(message.contains(Table) && message.contains("external file"), qPrintable(message));
+    }
+    // A new table still takes one.
+    TFirebirdTableInfo created = edited;
+    created.Name = QStringLiteral("EXT");
+    QVERIFY(GenerateFirebirdTableCreateSQL(created, 0)
+                .join(u'\n')
+                .contains("EXTERNAL FILE '/tmp/elsewhere.dat'"));
 }
 
 QTEST_MAIN(TestFirebirdTableLive)
