@@ -23,6 +23,8 @@ public:
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
+    bool canInsertBulk() const override { return isOpen(); }
+    qint64 insertBulk(const QString &sql, const BulkRows &rows) override;
 
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
