@@ -1,9 +1,18 @@
 #include "data/copyvalues.h"
 
+#include "platform/access/sqliteresult.h"
+
 #include <sqlite3.h>
 
 namespace
 {
+
+// The value's own storage class where the source keeps one per value (SQLite), else 0.
+int StorageClass(const Access::DriverResult &Rows, qint64 Row, int Column)
+{
+    const auto *sqlite = dynamic_cast<const Access::SQLiteResult *>(&Rows);
+    return sqlite ? sqlite->storageClass(Row, Column) : 0;
+}
 
 bool IsIntegerType(TFieldType Type)
 {
@@ -38,7 +47,7 @@ QByteArrayView IntegerPart(QByteArrayView Text)
 bool IsInt64(QByteArrayView Text)
 {
     bool ok = false;
-    Text.toLongLong(&ok);
+    [[maybe_unused]] const qlonglong value = Text.toLongLong(&ok);
     return ok;
 }
 
@@ -71,7 +80,7 @@ TImportValue CopyCellValue(const Access::DriverResult &Rows, qint64 Row, int Col
     if (Rows.isNull(Row, Column))
         return value;
     const QByteArray bytes = Rows.value(Row, Column);
-    switch (Rows.storageClass(Row, Column)) {
+    switch (StorageClass(Rows, Row, Column)) {
     case SQLITE_INTEGER:
         value.Type = TImportValue::NumberValue;
         value.Text = QString::fromLatin1(IntegerPart(bytes));
@@ -119,12 +128,12 @@ void AppendCopyCell(Access::BulkRows &Out, const Access::DriverResult &Rows, qin
         return;
     }
     const QByteArray bytes = Rows.value(Row, Column);
-    switch (Rows.storageClass(Row, Column)) {
+    switch (StorageClass(Rows, Row, Column)) {
     case SQLITE_INTEGER:
         Out.append(Kind::Integer, IntegerPart(bytes));
         return;
     case SQLITE_FLOAT:
-        Out.append(Kind::Float, bytes);
+        Out.append(Kind::Decimal, bytes);
         return;
     case SQLITE_TEXT:
         Out.append(Kind::Text, bytes);
@@ -139,7 +148,8 @@ void AppendCopyCell(Access::BulkRows &Out, const Access::DriverResult &Rows, qin
         // An unsigned 64-bit value beyond the signed range goes as the decimal it is.
         Out.append(IsInt64(bytes) ? Kind::Integer : Kind::Decimal, bytes);
     } else if (Type == ftFloat) {
-        Out.append(Kind::Float, bytes);
+        // A double's text, bound as the double it reads as.
+        Out.append(Kind::Decimal, bytes);
     } else if (IsExactType(Type)) {
         Out.append(IsSpecialFloat(bytes) ? Kind::Text : Kind::Decimal, bytes);
     } else if (Type == ftBoolean) {

@@ -69,8 +69,8 @@ bool TestCopyValuesLive::Open(const QString &Kind, Fixture &F)
                 .arg(C);
         };
         QStringList values;
-        for (const QString &c : {"i", "r", "n", "d", "b", "t", "u", "bl"})
-            values << dump(c);
+        for (const char *c : {"i", "r", "n", "d", "b", "t", "u", "bl"})
+            values << dump(QLatin1String(c));
         F.Dump = QStringLiteral("SELECT id, %1 FROM %2 ORDER BY id")
                      .arg(values.join(QStringLiteral(", ")), QStringLiteral("%1"));
         const QString bad = QStringLiteral("CAST(X'41C328FF42' AS TEXT)");
@@ -139,7 +139,7 @@ bool TestCopyValuesLive::Open(const QString &Kind, Fixture &F)
                                      "b, HEX(t), HEX(v), HEX(bl)) FROM %1 ORDER BY id");
         return true;
     }
-    QUORNELL_REQUIRE_LIVE(live, Server::Firebird);
+    const LiveSetting live = liveSetting(Server::Firebird);
     if (!live.valid())
         return false;
     F.Source = std::make_unique<TMConnection>();
@@ -244,7 +244,7 @@ void TestCopyValuesLive::literalsAreValuesOnly_data()
     rows(QStringLiteral("1+1"), QStringLiteral("text:1+1"));
     rows(QStringLiteral("abc"), QStringLiteral("text:abc"));
     QTest::newRow("number -12.5e3") << int(TImportValue::NumberValue) << "-12.5e3"
-                                    << "real:-12500.0";
+                                    << "integer:-12500"; // NUMERIC keeps a whole real as an integer
     QTest::newRow("number 42") << int(TImportValue::NumberValue) << "42"
                                << "integer:42";
 }
@@ -267,7 +267,7 @@ void TestCopyValuesLive::literalsAreValuesOnly()
     value.Text = text;
     TImportRow row;
     row.Values = {value, value};
-    conn->ExecuteSQL(statements.RowStatement(row));
+    QVERIFY_THROWS_NO_EXCEPTION(conn->ExecuteSQL(statements.RowStatement(row)));
     // The plain form the import builds from a file's bytes.
     const QByteArray utf8 = text.toUtf8();
     QByteArray tuple = "(";
@@ -278,7 +278,8 @@ void TestCopyValuesLive::literalsAreValuesOnly()
         QVERIFY(statements.AppendLiteral(tuple, plain));
         tuple += c == 0 ? ", " : ")";
     }
-    conn->ExecuteSQL(statements.ValuesHead() + QString::fromUtf8(tuple));
+    QVERIFY_THROWS_NO_EXCEPTION(
+        conn->ExecuteSQL(statements.ValuesHead() + QString::fromUtf8(tuple)));
     const QString expected = stored + u'|' + stored;
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT typeof(n) || ':' || n, typeof(d) || ':' || d "
                                              "FROM t")),

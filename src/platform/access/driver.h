@@ -60,10 +60,6 @@ public:
     virtual QByteArray value(qint64 row, int column) const = 0;
     // The memory the rows take, about; -1 when the result cannot tell.
     virtual qint64 memoryBytes() const { return -1; }
-    // The value's own kind where the server keeps one per value rather than per column
-    // (SQLite's storage class: SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB);
-    // 0 where the column's type tells it.
-    virtual int storageClass(qint64, int) const { return 0; }
 };
 
 // A query's result read forward in batches, so that work over every row keeps only a batch.
@@ -139,16 +135,15 @@ struct BoundBlob {
 };
 
 // The rows of one prepared statement with a marker per column, cell after cell and row after
-// row: each cell NULL or bytes, taken as the cell's kind says. For MariaDB every cell of a
-// column that is not NULL has the same kind; SQLite and Firebird bind each cell by its own.
+// row: each cell NULL or bytes, taken as the cell's kind says. Every cell of a column that is
+// not NULL has the same kind.
 struct BulkRows {
     enum Kind : char {
         Null,
-        Text,    // text in the session's character set (SQLite: UTF-8, bytes as they are)
+        Text,    // text in the session's character set
         Binary,  // bytes as they are
-        Integer, // "-" and digits of a 64-bit integer (MariaDB: at most 18)
-        Decimal, // "-", digits and at most one "." between digits
-        Float    // a double's shortest round-trip text, "inf", "-inf" or "nan"
+        Integer, // "-" and at most 18 digits
+        Decimal  // "-", digits and at most one "." between digits
     };
     int columns = 0;
     QByteArray data;             // the cells' bytes one after another
@@ -248,9 +243,8 @@ public:
     virtual bool canCopyIn() const { return false; }
     virtual qint64 copyIn(const QString &sql, const QByteArray &data);
 
-    // Runs `sql`, an INSERT with one "?" per column, once for every row: in one round trip
-    // (MariaDB's bulk execute of a prepared statement), or prepared once and executed per row
-    // with its values bound (SQLite, Firebird). Returns the rows inserted; raises
+    // Runs `sql`, an INSERT with one "?" per column, once for every row, in one round trip
+    // (MariaDB's bulk execute of a prepared statement). Returns the rows inserted; raises
     // EDatabaseError when a row was refused, after which the rows before it may stay in the
     // open transaction. Drivers without such a path answer false to canInsertBulk and raise.
     virtual bool canInsertBulk() const { return false; }

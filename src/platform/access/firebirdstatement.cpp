@@ -219,13 +219,21 @@ void FirebirdStatement::bindCell(int index, BulkRows::Kind kind, QByteArrayView 
         param.integer = bytes.toLongLong(&ok);
         if (!ok)
             throw EDatabaseError(
-                QStringLiteral("Not an integer: %1").arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
+                QStringLiteral("Not an integer: %1")
+                    .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
         v.sqltype = SQL_INT64 | 1;
         v.sqllen = sizeof param.integer;
         v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.integer);
         return;
     }
-    case BulkRows::Float: {
+    case BulkRows::Decimal: {
+        if (describedType != SQL_DOUBLE && describedType != SQL_FLOAT &&
+            describedType != SQL_D_FLOAT) {
+            // An exact number: the server reads its text exactly.
+            param.bytes = bytes.toByteArray();
+            v.sqlsubtype = short(m_conn.connectionCharsetId());
+            break;
+        }
         // The double's own bits: a literal -0 would lose its sign.
         bool ok = false;
         param.real = bytes == "inf"    ? std::numeric_limits<double>::infinity()
@@ -235,8 +243,9 @@ void FirebirdStatement::bindCell(int index, BulkRows::Kind kind, QByteArrayView 
         if (ok) {
             param.real = bytes.toDouble(&ok);
             if (!ok)
-                throw EDatabaseError(QStringLiteral("Not a floating-point number: %1")
-                                         .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
+                throw EDatabaseError(
+                    QStringLiteral("Not a floating-point number: %1")
+                        .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
         }
         v.sqltype = SQL_DOUBLE | 1;
         v.sqllen = sizeof param.real;
@@ -401,8 +410,8 @@ void FirebirdStatement::allocateOutput()
         c.chars = v.sqllen / FirebirdBytesPerChar(c.charset);
         c.textBlob = type == SQL_BLOB && v.sqlsubtype == 1;
         const QByteArray relation(v.relname, v.relname_length);
-        c.catalogName = type == SQL_TEXT &&
-                        (relation.startsWith("RDB$") || relation.startsWith("MON$"));
+        c.catalogName =
+            type == SQL_TEXT && (relation.startsWith("RDB$") || relation.startsWith("MON$"));
     }
     m_buffer = QByteArray(size + 8, '\0');
     // Eight-byte aligned start inside the buffer.

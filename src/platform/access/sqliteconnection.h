@@ -26,6 +26,9 @@ public:
 
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
+    // Each cell is bound by its own kind, text and blobs byte for byte; SQLite keeps no exact
+    // decimals, so a Decimal cell is bound as the double it reads as, and may also be a
+    // double's text ("1e+300", "inf", "-inf", "nan").
     bool canInsertBulk() const override { return isOpen(); }
     qint64 insertBulk(const QString &sql, const BulkRows &rows) override;
 

@@ -332,7 +332,7 @@ void SQLiteConnection::bindCell(sqlite3_stmt *stmt, int index, BulkRows::Kind ki
         rc = m_api->bind_int64(stmt, index, value);
         break;
     }
-    case BulkRows::Float: {
+    case BulkRows::Decimal: {
         double value = 0;
         if (bytes == "inf" || bytes == "-inf") {
             value = bytes[0] == '-' ? -std::numeric_limits<double>::infinity()
