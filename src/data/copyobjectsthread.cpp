@@ -4,6 +4,7 @@
 #include "core/copysupport.h"
 #include "core/mconnection.h"
 #include "core/sqltext.h"
+#include "data/copyvalues.h"
 #include "data/import/importstatements.h"
 #include "dbms/oracle/oraclecopysupport.h"
 #include "platform/exception.h"
@@ -138,10 +139,19 @@ bool NeedsSavepoints(TDatabaseKind Kind)
            Kind != DatabaseKind::SQLServer && Kind != DatabaseKind::Oracle;
 }
 
-// Oracle takes one row per INSERT ... VALUES.
+// Oracle and Firebird take one row per INSERT ... VALUES.
 bool MultiRowValues(TDatabaseKind Kind)
 {
-    return Kind != DatabaseKind::Oracle;
+    return Kind != DatabaseKind::Oracle && Kind != DatabaseKind::Firebird;
+}
+
+// Where the target binds each value of one prepared INSERT by the value's own kind: SQLite
+// keeps it per value, and Firebird runs the INSERT per row without preparing it again.
+bool BindsValues(const TMConnection &Writer)
+{
+    const TDatabaseKind kind = Writer.DatabaseKind();
+    return (kind == DatabaseKind::SQLite || kind == DatabaseKind::Firebird) &&
+           Writer.CanInsertBulk();
 }
 
 // The clause that limits a page to its first Count rows.
@@ -173,55 +183,6 @@ QString PageSelect(TDatabaseKind Kind, int Version, const QString &Select, qint6
     if (Kind == DatabaseKind::Oracle)
         return OracleRowPageSQL(Version, Select, Count, 0);
     return Select + LimitClause(Kind, Count);
-}
-
-TImportValue CellValue(const Access::DriverResult &Rows, qint64 Row, int Column, TFieldType Type)
-{
-    TImportValue value;
-    if (Rows.isNull(Row, Column))
-        return value;
-    const QByteArray bytes = Rows.value(Row, Column);
-    switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-    case ftAutoInc:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd: {
-        value.Text = QString::fromLatin1(bytes);
-        // Not-a-number and infinities have no numeric literal.
-        const bool plain = !value.Text.isEmpty() &&
-                           !value.Text.contains(QLatin1String("nan"), Qt::CaseInsensitive) &&
-                           !value.Text.contains(QLatin1String("inf"), Qt::CaseInsensitive);
-        value.Type = plain ? TImportValue::NumberValue : TImportValue::TextValue;
-        break;
-    }
-    case ftBoolean:
-        value.Type = TImportValue::BooleanValue;
-        value.Text = bytes == "1" ? QStringLiteral("1") : QStringLiteral("0");
-        break;
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftTimeStamp:
-        value.Type = TImportValue::TemporalValue;
-        value.Text = QString::fromLatin1(bytes);
-        break;
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-        value.Type = TImportValue::BinaryValue;
-        value.Bytes = QByteArray(bytes.constData(), bytes.size());
-        break;
-    default:
-        value.Type = TImportValue::TextValue;
-        value.Text = QString::fromUtf8(bytes);
-        break;
-    }
-    return value;
 }
 
 // "k1 > v1 OR (k1 = v1 AND k2 > v2) OR ..." after the last row read: the next page by key.
@@ -864,9 +825,63 @@ namespace
 struct TCopyPage {
     std::vector<TImportRow> Rows;
     QStringList Statements;
+    std::vector<Access::BulkRows> Bulk; // the bound values of each part, where bound
     std::vector<std::pair<size_t, size_t>> Parts;
+    qint64 Start = 0;    // rows read before this page
     qint64 Position = 0; // rows read up to the end of this page
 };
+
+// The page's rows as literals of statements, several rows to a statement where the target
+// takes them.
+void FillLiteralPage(TCopyPage &Page, const Access::DriverResult &Rows,
+                     const std::vector<int> &Copied, const std::vector<TFieldType> &Types,
+                     qint64 Position, bool MultiRow, const TImportStatements &Statements)
+{
+    const qint64 count = Rows.rowCount();
+    Page.Rows.reserve(size_t(count));
+    qsizetype chars = 0;
+    size_t from = 0;
+    const auto cut = [&](size_t To) {
+        Page.Parts.emplace_back(from, To);
+        from = To;
+        chars = 0;
+    };
+    for (qint64 r = 0; r < count; ++r) {
+        TImportRow row;
+        row.Number = Position + r + 1;
+        row.Values.reserve(Types.size());
+        for (size_t c = 0; c < Types.size(); ++c) {
+            row.Values.push_back(CopyCellValue(Rows, r, Copied[c], Types[c]));
+            chars += row.Values.back().Text.size() + row.Values.back().Bytes.size() * 2 + 4;
+        }
+        Page.Rows.push_back(std::move(row));
+        if (chars >= StatementChars || !MultiRow)
+            cut(Page.Rows.size());
+    }
+    if (from < Page.Rows.size())
+        cut(Page.Rows.size());
+    if (!Statements.NeedsConnection()) {
+        for (const auto &[first, last] : Page.Parts) {
+            std::vector<TImportRow> part(Page.Rows.begin() + qsizetype(first),
+                                         Page.Rows.begin() + qsizetype(last));
+            Page.Statements << Statements.BatchStatement(part);
+        }
+    }
+}
+
+// The page's rows as values bound to the prepared INSERT, each of its own kind.
+void FillBoundPage(TCopyPage &Page, const Access::DriverResult &Rows,
+                   const std::vector<int> &Copied, const std::vector<TFieldType> &Types,
+                   TDatabaseKind TargetKind)
+{
+    Access::BulkRows bulk;
+    bulk.columns = int(Types.size());
+    for (qint64 r = 0; r < Rows.rowCount(); ++r)
+        for (size_t c = 0; c < Types.size(); ++c)
+            AppendCopyCell(bulk, Rows, r, Copied[c], Types[c], TargetKind);
+    Page.Parts.emplace_back(0, bulk.rowCount());
+    Page.Bulk.push_back(std::move(bulk));
+}
 
 // Hands pages from the reading thread to the writing one; at most two wait, so the source is
 // never read far ahead of what the target has taken.
@@ -977,6 +992,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const bool savepoints = NeedsSavepoints(targetKind);
     const bool undoesRefused = UndoesRefusedRows(*writer, targetKind, TargetContainer, NewName);
     const bool multiRow = MultiRowValues(targetKind);
+    const bool bound = BindsValues(*writer);
     const QString savepoint = QStringLiteral("quornell_copy");
     writer->StartTransaction();
     ReportMessage(UIStrings::CopyingData(NewName), false);
@@ -1023,36 +1039,11 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                 }
                 TCopyPage page;
                 const qint64 count = rows.rowCount();
-                page.Rows.reserve(size_t(count));
-                qsizetype chars = 0;
-                size_t from = 0;
-                const auto cut = [&](size_t To) {
-                    page.Parts.emplace_back(from, To);
-                    from = To;
-                    chars = 0;
-                };
-                for (qint64 r = 0; r < count; ++r) {
-                    TImportRow row;
-                    row.Number = position + r + 1;
-                    row.Values.reserve(types.size());
-                    for (size_t c = 0; c < types.size(); ++c) {
-                        row.Values.push_back(CellValue(rows, r, copied[c], types[c]));
-                        chars +=
-                            row.Values.back().Text.size() + row.Values.back().Bytes.size() * 2 + 4;
-                    }
-                    page.Rows.push_back(std::move(row));
-                    if (chars >= StatementChars || !multiRow)
-                        cut(page.Rows.size());
-                }
-                if (from < page.Rows.size())
-                    cut(page.Rows.size());
-                if (!statements->NeedsConnection()) {
-                    for (const auto &[first, last] : page.Parts) {
-                        std::vector<TImportRow> part(page.Rows.begin() + qsizetype(first),
-                                                     page.Rows.begin() + qsizetype(last));
-                        page.Statements << statements->BatchStatement(part);
-                    }
-                }
+                page.Start = position;
+                if (bound)
+                    FillBoundPage(page, rows, copied, types, targetKind);
+                else
+                    FillLiteralPage(page, rows, copied, types, position, multiRow, *statements);
                 pages.Read(rows, keyColumns);
                 position += count;
                 page.Position = position;
@@ -1080,12 +1071,12 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
         }
     } join{reading, queue};
 
-    // Runs one statement; on a refusal the transaction keeps what it held before.
-    const auto attempt = [&](const QString &Sql, QString &Error) {
+    // Runs one write; on a refusal the transaction keeps what it held before.
+    const auto attempt = [&](const auto &Write, QString &Error) {
         try {
             if (savepoints)
                 writer->ExecuteDirect(QStringLiteral("SAVEPOINT ") + savepoint);
-            writer->ExecuteDirect(Sql);
+            Write();
             if (savepoints)
                 writer->ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
             return true;
@@ -1111,6 +1102,29 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             break;
         for (size_t n = 0; n < page.Parts.size() && failure.isEmpty() && !Terminated(); ++n) {
             const size_t first = page.Parts[n].first, last = page.Parts[n].second;
+            QString error;
+            if (bound) {
+                const Access::BulkRows &bulk = page.Bulk[n];
+                if (attempt([&] { writer->InsertBulk(statements->BulkStatement(), bulk); },
+                            error)) {
+                    written += qint64(last - first);
+                    continue;
+                }
+                if (Terminated())
+                    break;
+                // The refused row is found by writing the rows one by one.
+                for (size_t r = 0; r < bulk.rowCount() && failure.isEmpty(); ++r) {
+                    const Access::BulkRows one = CopyBulkRow(bulk, r);
+                    QString rowError;
+                    if (!attempt([&] { writer->InsertBulk(statements->BulkStatement(), one); },
+                                 rowError))
+                        failure = UIStrings::CopyRowsFailed(
+                            NewName, page.Start + qint64(first + r) + 1, rowError);
+                }
+                if (failure.isEmpty())
+                    written += qint64(last - first);
+                continue;
+            }
             std::vector<TImportRow> part;
             const auto rows = [&]() -> const std::vector<TImportRow> & {
                 if (part.empty())
@@ -1121,8 +1135,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             const QString sql = n < size_t(page.Statements.size())
                                     ? page.Statements[qsizetype(n)]
                                     : statements->BatchStatement(rows());
-            QString error;
-            if (attempt(sql, error)) {
+            if (attempt([&] { writer->ExecuteDirect(sql); }, error)) {
                 written += qint64(last - first);
                 continue;
             }
@@ -1137,7 +1150,8 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             // The refused row is found by writing the rows one by one.
             for (const TImportRow &row : rows()) {
                 QString rowError;
-                if (!attempt(statements->RowStatement(row), rowError)) {
+                const QString one = statements->RowStatement(row);
+                if (!attempt([&] { writer->ExecuteDirect(one); }, rowError)) {
                     failure = UIStrings::CopyRowsFailed(NewName, row.Number, rowError);
                     break;
                 }

@@ -112,6 +112,49 @@ int HexDigit(char c)
     return IsDigitChar(c) ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c - 'A' + 10;
 }
 
+// A number the server reads back as the same value from its literal: "-", digits with at most
+// one ".", an exponent. Anything else (SQL, "1+1", a negative zero, which a literal loses) is
+// written as quoted text for the server to convert.
+template <typename Text> bool IsNumberLiteral(const Text &Value)
+{
+    const auto T = [&Value](qsizetype i) -> int {
+        if constexpr (std::is_same_v<Text, QString>)
+            return Value[i].unicode();
+        else
+            return uchar(Value[i]);
+    };
+    const qsizetype n = Value.size();
+    qsizetype i = n > 0 && T(0) == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    int digits = 0;
+    bool nonZero = false;
+    bool point = false;
+    for (; i < n; ++i) {
+        const auto c = T(i);
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            nonZero = nonZero || c != '0';
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (T(i) == 'e' || T(i) == 'E')) {
+        ++i;
+        if (i < n && (T(i) == '-' || T(i) == '+'))
+            ++i;
+        const qsizetype from = i;
+        while (i < n && T(i) >= '0' && T(i) <= '9')
+            ++i;
+        if (i == from)
+            return false;
+    }
+    return i == n && (nonZero || !negative);
+}
+
 qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
 {
     qsizetype size = 64;
@@ -481,17 +524,19 @@ bool TImportStatements::AppendLiteral(QByteArray &Out, const TImportPlainValue &
 {
     switch (V.Type) {
     case TImportValue::NumberValue:
-        Out.append(V.Text);
-        return true;
-    case TImportValue::TemporalValue:
+        if (IsNumberLiteral(V.Text)) {
+            Out.append(V.Text);
+            return true;
+        }
+        return AppendLiteral(Out, TImportPlainValue{TImportValue::TextValue, V.Text, false});
+    case TImportValue::TemporalValue: {
         if (m_kind == DatabaseKind::Oracle)
             return false;
-        Out += '\'';
-        Out.append(V.Text);
-        if (V.Midnight)
-            Out.append(" 00:00:00");
-        Out += '\'';
-        return true;
+        if (!V.Midnight)
+            return AppendLiteral(Out, TImportPlainValue{TImportValue::TextValue, V.Text, false});
+        const QByteArray text = V.Text.toByteArray() + " 00:00:00";
+        return AppendLiteral(Out, TImportPlainValue{TImportValue::TextValue, text, false});
+    }
     case TImportValue::TextValue: {
         if (m_textForm == TextForm::Driver ||
             (m_kind == DatabaseKind::SQLite && V.Text.contains('\0')))
@@ -580,7 +625,10 @@ void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int C
         Sql += QStringLiteral("NULL");
         break;
     case TImportValue::NumberValue:
-        Sql += V.Text;
+        if (IsNumberLiteral(V.Text))
+            Sql += V.Text;
+        else
+            AppendText(Sql, V.Text);
         break;
     case TImportValue::BooleanValue:
         Sql += V.Text == u"1" ? m_true : m_false;
@@ -596,14 +644,11 @@ void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int C
         }
         break;
     case TImportValue::TemporalValue:
-        // Digits and separators only; Oracle writes its typed literals.
-        if (m_kind == DatabaseKind::Oracle) {
+        // Oracle writes its typed literals.
+        if (m_kind == DatabaseKind::Oracle)
             Sql += m_conn.ValueLiteral(m_types[size_t(Column)], V.Text.toLatin1());
-        } else {
-            Sql += u'\'';
-            Sql += V.Text;
-            Sql += u'\'';
-        }
+        else
+            AppendText(Sql, V.Text);
         break;
     case TImportValue::BinaryValue:
         if (m_localBinary) {

@@ -375,6 +375,23 @@ ExecResult FirebirdConnection::execute(const QString &sql)
     return result;
 }
 
+qint64 FirebirdConnection::insertBulk(const QString &sql, const BulkRows &rows)
+{
+    QMutexLocker lock(&m_lock);
+    requireOpen();
+    ensureTransaction();
+    qint64 inserted = 0;
+    try {
+        FirebirdStatement statement(*this);
+        inserted = statement.insertRows(sql, rows);
+    } catch (...) {
+        endStatementTransaction(false);
+        throw;
+    }
+    endStatementTransaction(true);
+    return inserted;
+}
+
 // A query's rows fetched as they are asked for. In auto-commit the cursor runs in a
 // transaction of its own, committed after its last row, so statements between batches run
 // and commit as usual; otherwise it reads in the open transaction.

@@ -23,6 +23,11 @@ public:
     bool isOpen() const override;
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
+    // The INSERT is prepared once and executed per row. A Decimal cell for a floating-point
+    // column is bound as the double it reads as (its text may be "1e+300" or "-0"); any other
+    // goes as text for the server to convert to the column's type.
+    bool canInsertBulk() const override { return isOpen(); }
+    qint64 insertBulk(const QString &sql, const BulkRows &rows) override;
 
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;

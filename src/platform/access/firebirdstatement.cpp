@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 namespace Access
 {
@@ -157,6 +158,120 @@ ExecResult FirebirdStatement::run(const QString &sql)
     return result;
 }
 
+qint64 FirebirdStatement::insertRows(const QString &sql, const BulkRows &rows)
+{
+    prepare(m_conn.codec().encode(sql));
+    if (statementType() != isc_info_sql_stmt_insert || m_out->sqld > 0)
+        throw EDatabaseError(QStringLiteral("A bulk insert takes one INSERT"));
+    const FirebirdApi &api = m_conn.api();
+    ISC_STATUS_ARRAY status;
+    m_in = newSqlda(rows.columns);
+    if (api.dsql_describe_bind(status, &m_stmt, SQLDA_VERSION1, m_in.get()))
+        m_conn.fail(status);
+    if (m_in->sqld != rows.columns)
+        throw EDatabaseError(QStringLiteral("A bulk insert takes a marker per column"));
+    std::vector<int> described(size_t(rows.columns));
+    for (int c = 0; c < rows.columns; ++c)
+        described[size_t(c)] = m_in->sqlvar[c].sqltype & ~1;
+    std::vector<Param> params(size_t(rows.columns));
+    qint64 inserted = 0;
+    for (size_t r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < rows.columns; ++c) {
+            const size_t cell = r * size_t(rows.columns) + size_t(c);
+            bindCell(c, BulkRows::Kind(rows.kinds[qsizetype(cell)]), rows.cell(cell),
+                     described[size_t(c)], params[size_t(c)]);
+        }
+        if (api.dsql_execute(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get()))
+            m_conn.fail(status);
+        ++inserted;
+    }
+    return inserted;
+}
+
+void FirebirdStatement::bindCell(int index, BulkRows::Kind kind, QByteArrayView bytes,
+                                 int describedType, Param &param)
+{
+    XSQLVAR &v = m_in->sqlvar[index];
+    v.sqlind = &param.indicator;
+    v.sqlscale = 0;
+    param.indicator = 0;
+    if (kind == BulkRows::Null) {
+        param.indicator = -1;
+        v.sqltype = SQL_TEXT | 1;
+        v.sqllen = 0;
+        v.sqldata = nullptr;
+        return;
+    }
+    if (describedType == SQL_BLOB) {
+        param.text = kind != BulkRows::Binary;
+        param.bytes = param.text && !m_conn.codec().passThrough()
+                          ? m_conn.codec().encode(QString::fromUtf8(bytes))
+                          : bytes.toByteArray();
+        writeBlob(param);
+        v.sqltype = SQL_BLOB | 1;
+        v.sqllen = sizeof(ISC_QUAD);
+        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.id);
+        return;
+    }
+    switch (kind) {
+    case BulkRows::Integer: {
+        bool ok = false;
+        param.integer = bytes.toLongLong(&ok);
+        if (!ok)
+            throw EDatabaseError(
+                QStringLiteral("Not an integer: %1")
+                    .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
+        v.sqltype = SQL_INT64 | 1;
+        v.sqllen = sizeof param.integer;
+        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.integer);
+        return;
+    }
+    case BulkRows::Decimal: {
+        if (describedType != SQL_DOUBLE && describedType != SQL_FLOAT &&
+            describedType != SQL_D_FLOAT) {
+            // An exact number: the server reads its text exactly.
+            param.bytes = bytes.toByteArray();
+            v.sqlsubtype = short(m_conn.connectionCharsetId());
+            break;
+        }
+        // The double's own bits: a literal -0 would lose its sign.
+        bool ok = false;
+        param.real = bytes == "inf"    ? std::numeric_limits<double>::infinity()
+                     : bytes == "-inf" ? -std::numeric_limits<double>::infinity()
+                     : bytes == "nan"  ? std::numeric_limits<double>::quiet_NaN()
+                                       : (ok = true, 0.0);
+        if (ok) {
+            param.real = bytes.toDouble(&ok);
+            if (!ok)
+                throw EDatabaseError(
+                    QStringLiteral("Not a floating-point number: %1")
+                        .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
+        }
+        v.sqltype = SQL_DOUBLE | 1;
+        v.sqllen = sizeof param.real;
+        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.real);
+        return;
+    }
+    case BulkRows::Binary:
+        param.bytes = bytes.toByteArray();
+        v.sqlsubtype = FirebirdCharsetOctets;
+        break;
+    default:
+        // Text, and numbers and date-times as text: the server reads them as its literals.
+        param.bytes = m_conn.codec().passThrough()
+                          ? bytes.toByteArray()
+                          : m_conn.codec().encode(QString::fromUtf8(bytes));
+        v.sqlsubtype = short(m_conn.connectionCharsetId());
+        break;
+    }
+    if (param.bytes.size() > std::numeric_limits<ISC_SHORT>::max())
+        throw EDatabaseError(QStringLiteral("A value of %1 bytes is too long for its column")
+                                 .arg(param.bytes.size()));
+    v.sqltype = SQL_TEXT | 1;
+    v.sqllen = ISC_SHORT(param.bytes.size());
+    v.sqldata = param.bytes.data();
+}
+
 QByteArray FirebirdStatement::extractLongLiterals(const QString &sql)
 {
     QByteArray encoded = m_conn.codec().encode(sql);
@@ -295,8 +410,8 @@ void FirebirdStatement::allocateOutput()
         c.chars = v.sqllen / FirebirdBytesPerChar(c.charset);
         c.textBlob = type == SQL_BLOB && v.sqlsubtype == 1;
         const QByteArray relation(v.relname, v.relname_length);
-        c.catalogName = type == SQL_TEXT &&
-                        (relation.startsWith("RDB$") || relation.startsWith("MON$"));
+        c.catalogName =
+            type == SQL_TEXT && (relation.startsWith("RDB$") || relation.startsWith("MON$"));
     }
     m_buffer = QByteArray(size + 8, '\0');
     // Eight-byte aligned start inside the buffer.

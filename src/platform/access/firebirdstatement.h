@@ -34,6 +34,9 @@ public:
     // `maxBytes` (0: no limit); `ended` tells that the last row was read.
     std::unique_ptr<StoredResult> fetchRows(qint64 maxRows, size_t maxBytes, bool &ended);
     Control control() const { return m_control; }
+    // Prepares `sql`, an INSERT with a "?" per column, and executes it once per row, each cell
+    // bound by its kind. Raises at the first refused row; the rows before it stay.
+    qint64 insertRows(const QString &sql, const BulkRows &rows);
 
     // Texts longer than this many bytes are over the server's limit for a literal; they are
     // sent as blob parameters instead.
@@ -45,6 +48,8 @@ private:
         bool text = true;
         ISC_QUAD id{};
         short indicator = 0;
+        qint64 integer = 0;
+        double real = 0;
     };
     struct OutColumn {
         int type = 0;
@@ -66,6 +71,9 @@ private:
     int statementType();
     void bindParams();
     void writeBlob(Param &param);
+    // Points input marker `index` at the cell's value, kept in `param`.
+    void bindCell(int index, BulkRows::Kind kind, QByteArrayView bytes, int describedType,
+                  Param &param);
     void allocateOutput();
     std::unique_ptr<StoredResult> fetchAll(bool singleton);
     void storeRow(RowStore &store);

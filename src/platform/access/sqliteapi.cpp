@@ -55,6 +55,13 @@ const SQLiteApi *apiFor(const ClientLibrary *lib)
     lib->bind(api->column_blob, "sqlite3_column_blob");
     lib->bind(api->column_bytes, "sqlite3_column_bytes");
     lib->bind(api->changes, "sqlite3_changes");
+    lib->bind(api->reset, "sqlite3_reset");
+    lib->bind(api->bind_parameter_count, "sqlite3_bind_parameter_count");
+    lib->bind(api->bind_null, "sqlite3_bind_null");
+    lib->bind(api->bind_int64, "sqlite3_bind_int64");
+    lib->bind(api->bind_double, "sqlite3_bind_double");
+    lib->bind(api->bind_text, "sqlite3_bind_text");
+    lib->bind(api->bind_blob, "sqlite3_bind_blob");
     lib->bind(api->get_autocommit, "sqlite3_get_autocommit");
     lib->bind(api->stmt_readonly, "sqlite3_stmt_readonly");
     lib->bind(api->libversion_number, "sqlite3_libversion_number");

@@ -35,6 +35,13 @@ struct SQLiteApi {
     decltype(&::sqlite3_column_blob) column_blob = nullptr;
     decltype(&::sqlite3_column_bytes) column_bytes = nullptr;
     decltype(&::sqlite3_changes) changes = nullptr;
+    decltype(&::sqlite3_reset) reset = nullptr;
+    decltype(&::sqlite3_bind_parameter_count) bind_parameter_count = nullptr;
+    decltype(&::sqlite3_bind_null) bind_null = nullptr;
+    decltype(&::sqlite3_bind_int64) bind_int64 = nullptr;
+    decltype(&::sqlite3_bind_double) bind_double = nullptr;
+    decltype(&::sqlite3_bind_text) bind_text = nullptr;
+    decltype(&::sqlite3_bind_blob) bind_blob = nullptr;
     decltype(&::sqlite3_get_autocommit) get_autocommit = nullptr;
     decltype(&::sqlite3_stmt_readonly) stmt_readonly = nullptr;
     decltype(&::sqlite3_libversion_number) libversion_number = nullptr;

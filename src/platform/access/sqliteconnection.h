@@ -26,6 +26,11 @@ public:
 
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
+    // Each cell is bound by its own kind, text and blobs byte for byte; SQLite keeps no exact
+    // decimals, so a Decimal cell is bound as the double it reads as, and may also be a
+    // double's text ("1e+300", "inf", "-inf", "nan").
+    bool canInsertBulk() const override { return isOpen(); }
+    qint64 insertBulk(const QString &sql, const BulkRows &rows) override;
 
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<SQLiteResult> query(const QByteArray &sql);
     QByteArray queryValue(const QByteArray &sql);
     ExecResult runStatement(Statement &statement, QByteArrayView text);
+    void bindCell(sqlite3_stmt *stmt, int index, BulkRows::Kind kind, QByteArrayView bytes);
     std::unique_ptr<SQLiteResult> fetchRows(Statement &statement, int rc);
     // Reads rows from the step result `rc` on into `result`: at most `maxRows` (0: all) and no
     // more once it holds `maxBytes` (0: no limit). Notes each column's first storage class in

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -263,6 +264,103 @@ ExecResult SQLiteConnection::execute(const QString &sql)
     return result;
 }
 
+qint64 SQLiteConnection::insertBulk(const QString &sql, const BulkRows &rows)
+{
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    const QByteArray text = sql.toUtf8();
+    const char *const end = text.constData() + text.size();
+    Statement statement(m_api);
+    const char *tail = nullptr;
+    if (m_api->prepare_v2(m_db, text.constData(), int(text.size()), &statement.handle, &tail) !=
+        SQLITE_OK)
+        raise();
+    // One statement with a marker per column and nothing after it.
+    bool alone = statement.handle && !m_api->stmt_readonly(statement.handle) &&
+                 m_api->bind_parameter_count(statement.handle) == rows.columns;
+    if (alone && tail && tail < end) {
+        Statement rest(m_api);
+        alone =
+            m_api->prepare_v2(m_db, tail, int(end - tail), &rest.handle, nullptr) == SQLITE_OK &&
+            !rest.handle;
+    }
+    if (!alone)
+        throw EDatabaseError(
+            QStringLiteral("A bulk insert takes one INSERT with a marker per column"));
+    settleCursors(true);
+    if (!inTransaction()) {
+        m_wroteInTransaction = false;
+        if (!m_autoCommit)
+            run("BEGIN");
+    }
+    m_wroteInTransaction = true;
+    sqlite3_stmt *const stmt = statement.handle;
+    qint64 inserted = 0;
+    for (size_t r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < rows.columns; ++c) {
+            const size_t cell = r * size_t(rows.columns) + size_t(c);
+            bindCell(stmt, c + 1, BulkRows::Kind(rows.kinds[qsizetype(cell)]), rows.cell(cell));
+        }
+        const int rc = m_api->step(stmt);
+        if (rc != SQLITE_DONE)
+            raise();
+        m_api->reset(stmt);
+        ++inserted;
+    }
+    return inserted;
+}
+
+// Each value keeps its own storage class; text and blobs go byte for byte.
+void SQLiteConnection::bindCell(sqlite3_stmt *stmt, int index, BulkRows::Kind kind,
+                                QByteArrayView bytes)
+{
+    // The cell's bytes stay put until the statement is reset.
+    const char *data = bytes.isEmpty() ? "" : bytes.data();
+    const int size = int(bytes.size());
+    int rc = SQLITE_OK;
+    switch (kind) {
+    case BulkRows::Null:
+        rc = m_api->bind_null(stmt, index);
+        break;
+    case BulkRows::Integer: {
+        bool ok = false;
+        const qint64 value = bytes.toLongLong(&ok);
+        if (!ok)
+            throw EDatabaseError(
+                QStringLiteral("Not an integer: %1")
+                    .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
+        rc = m_api->bind_int64(stmt, index, value);
+        break;
+    }
+    case BulkRows::Decimal: {
+        double value = 0;
+        if (bytes == "inf" || bytes == "-inf") {
+            value = bytes[0] == '-' ? -std::numeric_limits<double>::infinity()
+                                    : std::numeric_limits<double>::infinity();
+        } else if (bytes == "nan") {
+            rc = m_api->bind_null(stmt, index); // SQLite keeps no NaN
+            break;
+        } else {
+            const auto r = std::from_chars(data, data + size, value);
+            if (r.ec != std::errc() || r.ptr != data + size)
+                throw EDatabaseError(
+                    QStringLiteral("Not a floating-point number: %1")
+                        .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
+        }
+        rc = m_api->bind_double(stmt, index, value);
+        break;
+    }
+    case BulkRows::Binary:
+        rc = m_api->bind_blob(stmt, index, data, size, SQLITE_STATIC);
+        break;
+    default:
+        rc = m_api->bind_text(stmt, index, data, size, SQLITE_STATIC);
+        break;
+    }
+    if (rc != SQLITE_OK)
+        raise();
+}
+
 ExecResult SQLiteConnection::runStatement(Statement &statement, QByteArrayView text)
 {
     const QByteArray keyword = leadingKeyword(text);
@@ -324,21 +422,21 @@ int SQLiteConnection::readRows(sqlite3_stmt *stmt, int rc, SQLiteResult &result,
                 break;
             case SQLITE_INTEGER:
                 FormatSQLiteInteger(m_api->column_int64(stmt, c), scale[size_t(c)], number);
-                result.addCell(number);
+                result.addCell(number, type);
                 break;
             case SQLITE_FLOAT:
                 FormatSQLiteDouble(m_api->column_double(stmt, c), scale[size_t(c)], number);
-                result.addCell(number);
+                result.addCell(number, type);
                 break;
             case SQLITE_TEXT: {
                 const auto *t = reinterpret_cast<const char *>(m_api->column_text(stmt, c));
-                result.addCell(QByteArrayView(t, m_api->column_bytes(stmt, c)));
+                result.addCell(QByteArrayView(t, m_api->column_bytes(stmt, c)), type);
                 break;
             }
             default: {
                 const auto *b = static_cast<const char *>(m_api->column_blob(stmt, c));
                 const int size = m_api->column_bytes(stmt, c);
-                result.addCell(size > 0 ? QByteArrayView(b, size) : QByteArrayView());
+                result.addCell(size > 0 ? QByteArrayView(b, size) : QByteArrayView(), type);
                 break;
             }
             }

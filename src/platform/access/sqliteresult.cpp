@@ -153,6 +153,11 @@ QByteArray SQLiteResult::value(qint64 row, int column) const
                                    qsizetype(end - begin));
 }
 
+int SQLiteResult::storageClass(qint64 row, int column) const
+{
+    return m_class[size_t(row) * m_columns.size() + size_t(column)];
+}
+
 void SQLiteResult::beginRow()
 {
     m_rowStart.push_back(m_data.size());
@@ -160,22 +165,23 @@ void SQLiteResult::beginRow()
 
 void SQLiteResult::addNull()
 {
-    endCell(true);
+    endCell(true, SQLITE_NULL);
 }
 
-void SQLiteResult::addCell(QByteArrayView bytes)
+void SQLiteResult::addCell(QByteArrayView bytes, int StorageClass)
 {
     m_data.append(bytes.data(), size_t(bytes.size()));
-    endCell(false);
+    endCell(false, StorageClass);
 }
 
-void SQLiteResult::endCell(bool null)
+void SQLiteResult::endCell(bool null, int storageClass)
 {
     const quint64 length = m_data.size() - m_rowStart[m_rowStart.size() - 1];
     if (length > std::numeric_limits<quint32>::max())
         throw EDatabaseError(QStringLiteral("A row of the result is larger than 4 GB"));
     m_cellEnd.push_back(quint32(length));
     m_null.push_back(null);
+    m_class.push_back(char(storageClass));
 }
 
 } // namespace Access

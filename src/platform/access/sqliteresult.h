@@ -86,6 +86,8 @@ public:
     qint64 rowCount() const override { return qint64(m_rowStart.size()); }
     bool isNull(qint64 row, int column) const override;
     QByteArray value(qint64 row, int column) const override;
+    // The value's own storage class (SQLITE_INTEGER ...); 0 where it was not noted.
+    int storageClass(qint64 row, int column) const;
     size_t storedBytes() const { return m_data.size() + m_cellEnd.size() * sizeof(quint32); }
     qint64 memoryBytes() const override
     {
@@ -95,16 +97,18 @@ public:
     // Rows are built cell by cell, left to right: beginRow, then one add per column.
     void beginRow();
     void addNull();
-    void addCell(QByteArrayView bytes);
+    // StorageClass: the value's own (SQLITE_INTEGER ...), 0 when not known.
+    void addCell(QByteArrayView bytes, int StorageClass = 0);
 
 private:
-    void endCell(bool null);
+    void endCell(bool null, int storageClass);
 
     std::vector<ColumnInfo> m_columns;
     PodBuffer<char> m_data;
     PodBuffer<quint64> m_rowStart;
     PodBuffer<quint32> m_cellEnd;
     std::vector<bool> m_null;
+    PodBuffer<char> m_class;
 };
 
 } // namespace Access

@@ -1,0 +1,291 @@
+// Copying a table of hostile values through the copy thread into another database of the same
+// kind, on SQLite files and the live PostgreSQL, MariaDB and Firebird servers: text holding SQL
+// in columns of every type (and, on SQLite, in columns of numeric and date affinity), a Boolean
+// 5 and 'yes', untyped columns holding text, numbers and blobs, infinities, a negative zero,
+// fractional times and invalid UTF-8 arrive equal by value and by kind, no statement held in
+// the data runs, and a table beside the copy is untouched.
+
+#include "core/mconnection.h"
+#include "core/sqltext.h"
+#include "data/copyobjectsthread.h"
+#include "data/import/importstatements.h"
+#include "shell/itemdata.h"
+#include "support/liveconnection.h"
+#include "support/testsupport.h"
+
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace
+{
+
+// Statements held in the data: run, they would empty the victim table or add to it.
+const QString Drop = QStringLiteral("0); DELETE FROM victim; --");
+const QString Plant = QStringLiteral("x'); INSERT INTO victim VALUES ('planted'); --");
+
+QString Text(const QString &Value, TDatabaseKind Kind)
+{
+    return u'\'' + EscapeSQLString(Value, Kind) + u'\'';
+}
+
+// One kind's databases and tables. The row dump names %1 (the qualified table) and gives each
+// value with its kind.
+struct Fixture {
+    std::unique_ptr<TMConnection> Source;
+    std::unique_ptr<TMConnection> Target;
+    QString SourceContainer;
+    QString TargetContainer;
+    QString Dump;
+    QStringList Cleanup; // run on Source
+    QString FirebirdSource, FirebirdTarget;
+};
+
+} // namespace
+
+class TestCopyValuesLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void hostileRowsArriveEqual_data();
+    void hostileRowsArriveEqual();
+    void literalsAreValuesOnly_data();
+    void literalsAreValuesOnly();
+
+private:
+    bool Open(const QString &Kind, Fixture &F);
+    TempFolder m_folder;
+};
+
+bool TestCopyValuesLive::Open(const QString &Kind, Fixture &F)
+{
+    if (Kind == u"sqlite") {
+        F.Source = openLiveConnection(Kind, m_folder);
+        F.Target = openLiveConnection(Kind, m_folder);
+        F.SourceContainer = F.TargetContainer = QStringLiteral("main");
+        const auto dump = [](const QString &C) {
+            return QStringLiteral("typeof(%1) || ':' || CASE typeof(%1) WHEN 'real' THEN "
+                                  "printf('%!.17g', %1) ELSE hex(%1) END")
+                .arg(C);
+        };
+        QStringList values;
+        for (const char *c : {"i", "r", "n", "d", "b", "t", "u", "bl"})
+            values << dump(QLatin1String(c));
+        F.Dump = QStringLiteral("SELECT id, %1 FROM %2 ORDER BY id")
+                     .arg(values.join(QStringLiteral(", ")), QStringLiteral("%1"));
+        const QString bad = QStringLiteral("CAST(X'41C328FF42' AS TEXT)");
+        const QString s = QStringLiteral("INSERT INTO hostile VALUES ");
+        for (const QString &sql :
+             {QStringLiteral("CREATE TABLE hostile (id INTEGER PRIMARY KEY, i INTEGER, r REAL, "
+                             "n NUMERIC, d DATE, b BOOLEAN, t TEXT, u, bl BLOB)"),
+              s + QStringLiteral("(1, %1, %2, '1+1', %1, 5, %2, 'abc', X'00FF27')")
+                      .arg(Text(Drop, DatabaseKind::SQLite), Text(Plant, DatabaseKind::SQLite)),
+              s + QStringLiteral("(2, %1, %1, %2, %2, 'yes', %1, 7, 'text in a blob column')")
+                      .arg(Text(Plant, DatabaseKind::SQLite), Text(Drop, DatabaseKind::SQLite)),
+              s + QStringLiteral("(3, 'abc', 9e999, -9e999, '2021-06-30 23:59:59.123456', 0, "
+                                 "%1, %1, 1.5)")
+                      .arg(bad),
+              s + QStringLiteral("(4, 9223372036854775807, 0.1, 12.5, 'x'')--', 1, '', "
+                                 "X'00', 'abc''def')"),
+              s + QStringLiteral("(5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)")})
+            F.Source->ExecuteSQL(sql);
+        return true;
+    }
+    if (Kind == u"postgresql" || Kind == u"mysql") {
+        F.Source = openLiveConnection(Kind, m_folder);
+        if (!F.Source)
+            return false;
+        F.Target = openLiveConnection(Kind, m_folder);
+        const bool pg = Kind == u"postgresql";
+        const TDatabaseKind kind = pg ? DatabaseKind::PostgreSQL : DatabaseKind::MySQL;
+        F.SourceContainer = uniqueName(QStringLiteral("qcvsrc"));
+        F.TargetContainer = uniqueName(QStringLiteral("qcvdst"));
+        const QString create =
+            pg ? QStringLiteral("CREATE SCHEMA %1") : QStringLiteral("CREATE DATABASE %1");
+        const QString drop = pg ? QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE")
+                                : QStringLiteral("DROP DATABASE IF EXISTS %1");
+        for (const QString &c : {F.SourceContainer, F.TargetContainer}) {
+            F.Source->ExecuteSQL(create.arg(QuoteName(c, kind)));
+            F.Cleanup << drop.arg(QuoteName(c, kind));
+        }
+        const QString t = QuoteQualifiedName({F.SourceContainer, QStringLiteral("hostile")}, kind);
+        const QString columns =
+            pg ? QStringLiteral("id int PRIMARY KEY, i int, bi bigint, f float8, n numeric(20,6), "
+                                "d date, ts timestamp(6), tm time(6), b boolean, t text, "
+                                "v varchar(200), bl bytea")
+               : QStringLiteral("id INT PRIMARY KEY, i INT, bi BIGINT, f DOUBLE, n DECIMAL(20,6), "
+                                "d DATE, ts DATETIME(6), tm TIME(6), b BOOLEAN, t TEXT, "
+                                "v VARCHAR(200), bl BLOB");
+        const QString bytes =
+            pg ? QStringLiteral("'\\x00ff27'::bytea") : QStringLiteral("X'00FF27'");
+        const QString minusZero = pg ? QStringLiteral("'-0'") : QStringLiteral("-0e0");
+        const QString inf = pg ? QStringLiteral("'Infinity'") : QStringLiteral("1e308");
+        const QString b5 = pg ? QStringLiteral("true") : QStringLiteral("5");
+        for (const QString &sql :
+             {QStringLiteral("CREATE TABLE %1 (%2)").arg(t, columns),
+              QStringLiteral("INSERT INTO %1 VALUES (1, -2147483648, 9223372036854775807, %2, "
+                             "-12.5, '2021-06-30', '2021-06-30 23:59:59.123456', "
+                             "'23:59:59.123456', %3, %4, %5, %6)")
+                  .arg(t, minusZero, b5, Text(Drop, kind), Text(Plant, kind), bytes),
+              QStringLiteral("INSERT INTO %1 VALUES (2, 0, -1, %2, 0.000001, '1999-12-31', "
+                             "'2000-01-01 00:00:00.5', '00:00:00.000001', false, %3, %4, %5)")
+                  .arg(t, inf, Text(Plant, kind), Text(QStringLiteral("1+1"), kind), bytes),
+              QStringLiteral("INSERT INTO %1 (id) VALUES (3)").arg(t)})
+            F.Source->ExecuteSQL(sql);
+        F.Dump = pg ? QStringLiteral("SELECT id::text, concat_ws('|', pg_typeof(i), i, "
+                                     "pg_typeof(bi), bi, pg_typeof(f), f, pg_typeof(n), n, d, ts, "
+                                     "tm, b, t, v, encode(bl, 'hex')) FROM %1 ORDER BY id")
+                    : QStringLiteral("SELECT id, CONCAT_WS('|', i, bi, f, n, d, ts, tm, "
+                                     "b, HEX(t), HEX(v), HEX(bl)) FROM %1 ORDER BY id");
+        return true;
+    }
+    const LiveSetting live = liveSetting(Server::Firebird);
+    if (!live.valid())
+        return false;
+    F.Source = std::make_unique<TMConnection>();
+    F.Target = std::make_unique<TMConnection>();
+    F.FirebirdSource = connectNewFirebirdDatabase(*F.Source, live, uniqueName("qcvsrc"));
+    F.FirebirdTarget = connectNewFirebirdDatabase(*F.Target, live, uniqueName("qcvdst"));
+    const auto fb = [](const QString &V) { return Text(V, DatabaseKind::Firebird); };
+    for (const QString &sql :
+         {QStringLiteral("CREATE TABLE HOSTILE (ID INTEGER NOT NULL PRIMARY KEY, I INTEGER, "
+                         "BI BIGINT, F DOUBLE PRECISION, N NUMERIC(18,4), D DATE, TS TIMESTAMP, "
+                         "TM TIME, B BOOLEAN, T VARCHAR(200), BL BLOB SUB_TYPE 0, "
+                         "TX BLOB SUB_TYPE 1, O CHAR(3) CHARACTER SET OCTETS)"),
+          QStringLiteral("INSERT INTO HOSTILE VALUES (1, -2147483648, 9223372036854775807, "
+                         "-CAST(0 AS DOUBLE PRECISION), -12.5, '2021-06-30', "
+                         "'2021-06-30 23:59:59.1234', '23:59:59.1234', TRUE, %1, x'00FF27', %2, "
+                         "x'00FF27')")
+              .arg(fb(Drop), fb(Plant)),
+          QStringLiteral("INSERT INTO HOSTILE VALUES (2, 0, -1, 1.5e300, 0.0001, '1999-12-31', "
+                         "'2000-01-01 00:00:00.0001', '00:00:00.5', FALSE, %1, NULL, %2, NULL)")
+              .arg(fb(Plant), fb(QStringLiteral("1+1"))),
+          QStringLiteral("INSERT INTO HOSTILE (ID) VALUES (3)")})
+        F.Source->ExecuteSQL(sql);
+    F.Dump =
+        QStringLiteral("SELECT ID, I, BI, F, N, D, TS, TM, B, T, BL, TX, O FROM %1 ORDER BY ID");
+    return true;
+}
+
+void TestCopyValuesLive::hostileRowsArriveEqual_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("SQLite") << "sqlite";
+    QTest::newRow("PostgreSQL") << "postgresql";
+    QTest::newRow("MariaDB") << "mysql";
+    QTest::newRow("Firebird") << "firebird";
+}
+
+void TestCopyValuesLive::hostileRowsArriveEqual()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    if (!Open(kind, f)) {
+        if (underCI())
+            QFAIL("no live setting under CI");
+        QSKIP("no live setting");
+    }
+    const TDatabaseKind dbKind = f.Source->DatabaseKind();
+    const auto cleanup = qScopeGuard([&] {
+        for (const QString &sql : f.Cleanup)
+            execQuietly(*f.Source, sql);
+        if (!f.FirebirdSource.isEmpty())
+            execQuietly(*f.Source, QStringLiteral("DROP DATABASE"));
+        if (!f.FirebirdTarget.isEmpty())
+            execQuietly(*f.Target, QStringLiteral("DROP DATABASE"));
+    });
+    const QString table =
+        dbKind == DatabaseKind::Firebird ? QStringLiteral("HOSTILE") : QStringLiteral("hostile");
+    // Firebird resolves the unquoted name in the data to this table.
+    const QString victim =
+        dbKind == DatabaseKind::Firebird
+            ? QStringLiteral("victim")
+            : QuoteQualifiedName({f.TargetContainer, QStringLiteral("victim")}, dbKind);
+    f.Target->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (v VARCHAR(20))").arg(victim));
+    f.Target->ExecuteSQL(QStringLiteral("INSERT INTO %1 VALUES ('keep')").arg(victim));
+
+    QStringList errors;
+    TCopyObjectsThread thread;
+    thread.Sources.push_back({f.Source.get(), ItemType::Table, f.SourceContainer, table});
+    thread.Target.Connection = f.Target.get();
+    thread.Target.Container = f.TargetContainer;
+    thread.Target.Valid = true;
+    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
+        if (IsError)
+            errors << Text;
+    };
+    thread.Execute();
+    QCOMPARE(errors, QStringList());
+
+    const QString source = QuoteQualifiedName({f.SourceContainer, table}, dbKind);
+    const QString target = QuoteQualifiedName({f.TargetContainer, table}, dbKind);
+    const QStringList expected = queryRows(*f.Source, f.Dump.arg(source));
+    QCOMPARE(expected.size(), dbKind == DatabaseKind::SQLite ? 5 : 3);
+    QCOMPARE(queryRows(*f.Target, f.Dump.arg(target)), expected);
+    QCOMPARE(queryRows(*f.Target, QStringLiteral("SELECT v FROM %1").arg(victim)),
+             QStringList{"keep"});
+}
+
+// The literals an import or copy writes for a value given as a number or date-time: anything
+// but a plain number is quoted, so the statement adds one row holding the text.
+void TestCopyValuesLive::literalsAreValuesOnly_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const auto rows = [](const QString &Text, const QString &Stored) {
+        for (const int kind : {int(TImportValue::NumberValue), int(TImportValue::TemporalValue)})
+            QTest::addRow("%s %s", kind == TImportValue::NumberValue ? "number" : "date-time",
+                          qPrintable(Text))
+                << kind << Text << Stored;
+    };
+    rows(Drop, QStringLiteral("text:") + Drop);
+    rows(Plant, QStringLiteral("text:") + Plant);
+    rows(QStringLiteral("1+1"), QStringLiteral("text:1+1"));
+    rows(QStringLiteral("abc"), QStringLiteral("text:abc"));
+    QTest::newRow("number -12.5e3") << int(TImportValue::NumberValue) << "-12.5e3"
+                                    << "integer:-12500"; // NUMERIC keeps a whole real as an integer
+    QTest::newRow("number 42") << int(TImportValue::NumberValue) << "42"
+                               << "integer:42";
+}
+
+void TestCopyValuesLive::literalsAreValuesOnly()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    const std::unique_ptr<TMConnection> conn =
+        openLiveConnection(QStringLiteral("sqlite"), m_folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (n NUMERIC, d DATE)"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE victim (v TEXT)"));
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO victim VALUES ('keep')"));
+    TImportStatements statements(*conn, QStringLiteral("t"),
+                                 {QStringLiteral("n"), QStringLiteral("d")}, {ftFloat, ftDateTime},
+                                 {});
+    TImportValue value;
+    value.Type = TImportValue::Kind(kind);
+    value.Text = text;
+    TImportRow row;
+    row.Values = {value, value};
+    QVERIFY_THROWS_NO_EXCEPTION(conn->ExecuteSQL(statements.RowStatement(row)));
+    // The plain form the import builds from a file's bytes.
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray tuple = "(";
+    for (int c = 0; c < 2; ++c) {
+        TImportPlainValue plain;
+        plain.Type = TImportValue::Kind(kind);
+        plain.Text = utf8;
+        QVERIFY(statements.AppendLiteral(tuple, plain));
+        tuple += c == 0 ? ", " : ")";
+    }
+    QVERIFY_THROWS_NO_EXCEPTION(
+        conn->ExecuteSQL(statements.ValuesHead() + QString::fromUtf8(tuple)));
+    const QString expected = stored + u'|' + stored;
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT typeof(n) || ':' || n, typeof(d) || ':' || d "
+                                             "FROM t")),
+             (QStringList{expected, expected}));
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT v FROM victim")), QStringList{"keep"});
+}
+
+QTEST_MAIN(TestCopyValuesLive)
+#include "tst_copyvalueslive.moc"
