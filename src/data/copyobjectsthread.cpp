@@ -9,6 +9,7 @@
 #include "dbms/oracle/oraclecopysupport.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 #include "shell/connectionfrm.h"
 #include "shell/folderlisting.h"
 #include "shell/itemdata.h"
@@ -333,7 +334,7 @@ QString PartlyWrittenFailure(TMConnection &Writer, const QString &Table, const Q
 {
     const qint64 refused = TableRows(Writer, Table) + 1;
     if (refused >= First && refused <= Last)
-        return UIStrings::CopyRowsFailed(NewName, refused, Error);
+        return UIStrings::CopyRowsFailedAt(NewName, refused, Error);
     return UIStrings::CopyRowsFailedInRows(NewName, First, Last, Error);
 }
 
@@ -1057,7 +1058,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             rowsRead = position;
             queue.Finish();
         } catch (const std::exception &E) {
-            queue.Finish(UIStrings::CopyRowsFailed(NewName, position + 1, ErrorText(E)));
+            queue.Finish(UIStrings::CopyRowsFailedAt(NewName, position + 1, ErrorText(E)));
         }
     });
     struct Join {
@@ -1118,7 +1119,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                     QString rowError;
                     if (!attempt([&] { writer->InsertBulk(statements->BulkStatement(), one); },
                                  rowError))
-                        failure = UIStrings::CopyRowsFailed(
+                        failure = UIStrings::CopyRowsFailedAt(
                             NewName, page.Start + qint64(first + r) + 1, rowError);
                 }
                 if (failure.isEmpty())
@@ -1152,7 +1153,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                 QString rowError;
                 const QString one = statements->RowStatement(row);
                 if (!attempt([&] { writer->ExecuteDirect(one); }, rowError)) {
-                    failure = UIStrings::CopyRowsFailed(NewName, row.Number, rowError);
+                    failure = UIStrings::CopyRowsFailedAt(NewName, row.Number, rowError);
                     break;
                 }
             }

@@ -1,6 +1,7 @@
 #include "data/copyvalues.h"
 
 #include "platform/access/sqliteresult.h"
+#include "platform/dataset/fieldvalue.h"
 
 #include <sqlite3.h>
 
@@ -91,7 +92,7 @@ TImportValue CopyCellValue(const Access::DriverResult &Rows, qint64 Row, int Col
         return value;
     case SQLITE_TEXT:
         value.Type = TImportValue::TextValue;
-        value.Text = QString::fromUtf8(bytes);
+        value.Text = FieldValue::TextFromUtf8(bytes);
         return value;
     case SQLITE_BLOB:
         value.Type = TImportValue::BinaryValue;
@@ -114,7 +115,7 @@ TImportValue CopyCellValue(const Access::DriverResult &Rows, qint64 Row, int Col
         value.Bytes = QByteArray(bytes.constData(), bytes.size());
     } else {
         value.Type = TImportValue::TextValue;
-        value.Text = QString::fromUtf8(bytes);
+        value.Text = FieldValue::TextFromUtf8(bytes);
     }
     return value;
 }

@@ -130,7 +130,10 @@ bool TestCopyValuesLive::Open(const QString &Kind, Fixture &F)
               QStringLiteral("INSERT INTO %1 VALUES (2, 0, -1, %2, 0.000001, '1999-12-31', "
                              "'2000-01-01 00:00:00.5', '00:00:00.000001', false, %3, %4, %5)")
                   .arg(t, inf, Text(Plant, kind), Text(QStringLiteral("1+1"), kind), bytes),
-              QStringLiteral("INSERT INTO %1 (id) VALUES (3)").arg(t)})
+              QStringLiteral("INSERT INTO %1 (id) VALUES (3)").arg(t),
+              // A text's own leading U+FEFF is no byte-order mark.
+              QStringLiteral("INSERT INTO %1 (id, v) VALUES (4, %2)")
+                  .arg(t, Text(QChar(0xFEFF) + QStringLiteral("bom"), kind))})
             F.Source->ExecuteSQL(sql);
         F.Dump = pg ? QStringLiteral("SELECT id::text, concat_ws('|', pg_typeof(i), i, "
                                      "pg_typeof(bi), bi, pg_typeof(f), f, pg_typeof(n), n, d, ts, "

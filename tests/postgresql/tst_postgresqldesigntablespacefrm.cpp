@@ -9,6 +9,7 @@
 #include "dbms/postgresql/postgresqldesigntablespacefrm.h"
 #include "pgdesignerfixture.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 #include <QLineEdit>
 #include <QtTest>

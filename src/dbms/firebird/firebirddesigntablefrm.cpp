@@ -13,6 +13,7 @@
 #include "dbms/firebird/firebirdtablesql.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 #include "shell/designer/combotext.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/designgridparts.h"

@@ -4,6 +4,7 @@
 #include "dbms/firebird/firebirdddltext.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 #include "shell/designer/privilegessql.h"
 
 #include <QRegularExpression>

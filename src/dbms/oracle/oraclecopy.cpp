@@ -30,6 +30,7 @@
 #include "dbms/oracle/oraclexmlschemainfo.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 #include <QRegularExpression>
 

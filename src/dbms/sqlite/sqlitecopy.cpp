@@ -14,6 +14,7 @@
 #include "dbms/sqlite/sqliteviewinfo.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 #include <QAtomicInt>
 #include <QDateTime>

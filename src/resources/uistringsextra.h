@@ -1,0 +1,38 @@
+#pragma once
+
+// More entries of the UIStrings table, apart from uistrings.h so that a new text does not
+// rebuild every file that shows one.
+
+#include <QString>
+#include <QStringList>
+
+// clang-format off
+namespace UIStrings
+{
+inline QString ViewColumnsLabel() { return QStringLiteral("&Columns:"); }
+inline QString ViewColumnsHint() { return QStringLiteral("The names of the view's columns, separated by commas; empty: the query's names"); }
+inline QString SQLiteRenameWithRebuild(const QString &Table, const QStringList &Triggers) { return QStringLiteral("The column renames of table \"%1\" cannot be saved together with changes that rebuild it: the rebuild creates %2 again as they are stored, naming the old column names. Save the renames first, then the other changes.").arg(Table, u'"' + Triggers.join(QStringLiteral("\", \"")) + u'"'); }
+inline QString SQLiteDependentsBroken(const QString &Table, const QStringList &Dependents) { return QStringLiteral("The change to \"%1\" was undone: it would leave these naming a column or table that no longer exists:\n%2").arg(Table, Dependents.join(u'\n')); }
+inline QString SQLiteViewTriggersUnread(const QString &View, const QStringList &Triggers) { return QStringLiteral("View \"%1\" is not renamed: the stored text of its triggers %2 could not be read, and dropping the view would drop them.").arg(View, u'"' + Triggers.join(QStringLiteral("\", \"")) + u'"'); }
+inline QString CopyRowsFailedAt(const QString &NewName, qint64 Row, const QString &Message) { return QStringLiteral("Copying the rows into \"%1\" stopped at row %2: %3").arg(NewName).arg(Row).arg(Message); }
+inline QString CopyRowsFailedInRows(const QString &NewName, qint64 First, qint64 Last, const QString &Message) { return QStringLiteral("Copying the rows into \"%1\" stopped at one of the rows %2 to %3: %4").arg(NewName).arg(First).arg(Last).arg(Message); }
+inline QString CopyRowsMissing(const QString &NewName, qint64 Read, qint64 Held) { return QStringLiteral("The copy of the rows into \"%1\" does not add up: %2 rows were read and the table holds %3.").arg(NewName).arg(Read).arg(Held); }
+inline QString CopyRowsReadShort(const QString &NewName, qint64 Read, qint64 Total) { return QStringLiteral("The copy of the rows into \"%1\" does not add up: the source holds %3 rows and %2 were read.").arg(NewName).arg(Read).arg(Total); }
+inline QString CopyRowsNoneKept() { return QStringLiteral("No row was kept: the table is empty."); }
+inline QString CopyRowsKept(qint64 Held) { return QStringLiteral("The table keeps the first %1 rows: its storage engine cannot take back rows once written.").arg(Held); }
+inline QString CopyRowsHeldUnknown() { return QStringLiteral("What the table holds now could not be read."); }
+inline QString CopyTargetInvalid() { return QStringLiteral("Nothing was copied: objects cannot be copied into this folder."); }
+inline QString CopyTableDropped(const QString &NewName) { return QStringLiteral("The table \"%1\" made by the failed copy was dropped: nothing of it is left in the target.").arg(NewName); }
+inline QString CopyTableLeft(const QString &NewName, const QString &Message) { return QStringLiteral("The table \"%1\" made by the failed copy is left in the target without all its rows, keys and triggers: dropping it failed: %2").arg(NewName, Message); }
+inline QString CopyForeignKeysFailed(const QString &NewName, const QString &Message) { return QStringLiteral("Adding the foreign keys of \"%1\" failed: %2\nThe table is in the target with its rows but without its foreign keys.").arg(NewName, Message); }
+inline QString FbExternalFileChange(const QString &Table) { return QStringLiteral("Firebird cannot change the external file of the existing table \"%1\": create a new table on the other file (Save As) and copy the rows into it.").arg(Table); }
+inline QString PgTablespaceLocationNotAbsolute(const QString &Location) { return QStringLiteral("The location \"%1\" is not an absolute path on the server. Nothing was changed.").arg(Location); }
+inline QString PgTablespaceLocationInUse(const QString &Location, const QString &Other) { return QStringLiteral("The folder \"%1\" already holds the tablespace \"%2\". Nothing was changed.").arg(Location, Other); }
+inline QString PgTablespaceFolderMissing(const QString &Location) { return QStringLiteral("The folder \"%1\" does not exist on the server. Nothing was changed.").arg(Location); }
+inline QString PgTablespaceNotAFolder(const QString &Location) { return QStringLiteral("\"%1\" on the server is not a folder. Nothing was changed.").arg(Location); }
+inline QString PgTablespaceRestored() { return QStringLiteral("The tablespace was created again at its old location, with its owner, comment and grants."); }
+inline QString PgTablespaceGone(const QString &Name, const QString &Error) { return QStringLiteral("The tablespace \"%1\" was dropped and could not be created again at its old location: %2").arg(Name, Error); }
+inline QString OraRenameOtherSchema(const QString &Kind, const QString &Name, const QString &Owner) { return QStringLiteral("Oracle renames a %1 only in your own schema: \"%2\" of %3 keeps its name. Connect as %3 to rename it.").arg(Kind, Name, Owner); }
+inline QString OraRenamePublicSynonym(const QString &Name) { return QStringLiteral("Oracle cannot rename the public synonym \"%1\": it keeps its name. Create one under the new name and drop this one instead.").arg(Name); }
+} // namespace UIStrings
+// clang-format on
