@@ -223,7 +223,9 @@ void TestCopyValuesLive::hostileRowsArriveEqual()
     const QString source = QuoteQualifiedName({f.SourceContainer, table}, dbKind);
     const QString target = QuoteQualifiedName({f.TargetContainer, table}, dbKind);
     const QStringList expected = queryRows(*f.Source, f.Dump.arg(source));
-    QCOMPARE(expected.size(), dbKind == DatabaseKind::SQLite ? 5 : 3);
+    QCOMPARE(expected.size(), dbKind == DatabaseKind::SQLite     ? 5
+                              : dbKind == DatabaseKind::Firebird ? 3
+                                                                 : 4);
     QCOMPARE(queryRows(*f.Target, f.Dump.arg(target)), expected);
     QCOMPARE(queryRows(*f.Target, QStringLiteral("SELECT v FROM %1").arg(victim)),
              QStringList{"keep"});
