@@ -11,6 +11,7 @@
 #include "data/copyobjectsthread.h"
 #include "dbms/postgresql/postgresql.h"
 #include "platform/exception.h"
+#include "postgresql/pgschemadump.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 
@@ -34,7 +35,6 @@ struct Run {
     QStringList status;
 };
 
-const QString PgDump = QStringLiteral("/usr/lib/postgresql/15/bin/pg_dump");
 
 // Runs the copy on this thread and gives what it reported.
 Run RunCopy(TCopyObjectsThread &Thread)
@@ -194,26 +194,7 @@ Run TestPostgreSQLCopyLive::CopyAll(TMConnection *Target, const QString &Schema)
 
 QString TestPostgreSQLCopyLive::Dump(const QString &Database, const QString &Schema)
 {
-    QProcess dump;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), m_live.password);
-    dump.setProcessEnvironment(env);
-    dump.start(PgDump, {"-s", "--no-owner", "-h", m_live.host, "-p", QString::number(m_live.port),
-                        "-U", m_live.user, "-n", Q(Schema), Database});
-    if (!dump.waitForFinished(120000) || dump.exitCode() != 0)
-        return QStringLiteral("pg_dump failed: ") + QString::fromUtf8(dump.readAllStandardError());
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(dump.readAllStandardOutput()).split(u'\n')) {
-        // The restrict lines carry a key of their own in every dump.
-        if (line.isEmpty() || line.startsWith(QLatin1String("--")) ||
-            line.startsWith(QLatin1String("\\restrict")) ||
-            line.startsWith(QLatin1String("\\unrestrict")) ||
-            line.startsWith(QLatin1String("SET ")) ||
-            line.startsWith(QLatin1String("SELECT pg_catalog.set_config")))
-            continue;
-        lines << line;
-    }
-    return lines.join(u'\n').replace(Q(Schema), QStringLiteral("S")).replace(Schema, "S");
+    return pgSchemaDump(m_live, Database, Schema);
 }
 
 void TestPostgreSQLCopyLive::copiesEqualTheirSources_data()

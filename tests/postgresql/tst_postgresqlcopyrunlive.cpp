@@ -8,6 +8,7 @@
 #include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "data/copyobjectsthread.h"
+#include "postgresql/pgschemadump.h"
 #include "support/liveconnection.h"
 
 #include <QProcess>
@@ -29,7 +30,6 @@ struct Run {
     QStringList status;
 };
 
-const QString PgDump = QStringLiteral("/usr/lib/postgresql/15/bin/pg_dump");
 
 // In the order the tree shows them: the function that calls the other comes first.
 const std::pair<TItemType, const char *> Objects[] = {
@@ -173,25 +173,7 @@ Run TestPostgreSQLCopyRunLive::Copy(TMConnection *Target, const QString &Schema,
 
 QString TestPostgreSQLCopyRunLive::Dump(const QString &Database, const QString &Schema)
 {
-    QProcess dump;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), m_live.password);
-    dump.setProcessEnvironment(env);
-    dump.start(PgDump, {"-s", "--no-owner", "-h", m_live.host, "-p", QString::number(m_live.port),
-                        "-U", m_live.user, "-n", Q(Schema), Database});
-    if (!dump.waitForFinished(120000) || dump.exitCode() != 0)
-        return QStringLiteral("pg_dump failed: ") + QString::fromUtf8(dump.readAllStandardError());
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(dump.readAllStandardOutput()).split(u'\n')) {
-        if (line.isEmpty() || line.startsWith(QLatin1String("--")) ||
-            line.startsWith(QLatin1String("\\restrict")) ||
-            line.startsWith(QLatin1String("\\unrestrict")) ||
-            line.startsWith(QLatin1String("SET ")) ||
-            line.startsWith(QLatin1String("SELECT pg_catalog.set_config")))
-            continue;
-        lines << line;
-    }
-    return lines.join(u'\n').replace(Schema, QStringLiteral("S"));
+    return pgSchemaDump(m_live, Database, Schema);
 }
 
 void TestPostgreSQLCopyRunLive::wholeSchemaCopiesEqual()
