@@ -516,13 +516,13 @@ void TestOracleOperations::copyFailures()
 }
 
 // From the tree through the copy dialog: a view is copied, and a view that cannot be read ends
-// the run as a failed copy; the table after it is not read.
+// the run as a failed copy. (A run copies tables before views, so the views go alone.)
 void TestOracleOperations::copyDialogReportsEachObject()
 {
     answerTree();
     answerEmptyLists();
     TMainForm form;
-    const QList<QTreeWidgetItem *> tables = folderItems(form, {"SCOTT", "Tables"});
+    QVERIFY(!folderItems(form, {"SCOTT", "Tables"}).isEmpty());
     QTreeWidgetItem *views = child(child(form.ObjectsTree->topLevelItem(0), "SCOTT"), "Views");
     QVERIFY(views && form.ExpandNode(views, false));
     QCOMPARE(childTexts(views), (QStringList{"V", "W"}));
@@ -545,13 +545,12 @@ void TestOracleOperations::copyDialogReportsEachObject()
             dialog.StopBtnClick();
     });
     closer.start(20);
-    dialog.Execute({views->child(0), views->child(1), tables[0]}, nullptr, views);
+    dialog.Execute({views->child(0), views->child(1)}, nullptr, views);
     QStringList listed;
     for (int i = 0; i < dialog.ErrorsList->count(); ++i)
         listed << dialog.ErrorsList->item(i)->text();
     QCOMPARE(listed.size(), 1);
     QVERIFY2(listed[0].contains("ORA-01031"), qPrintable(listed[0]));
-    QCOMPARE(ScriptedDriver::statements().filter("t.TABLE_NAME"), QStringList());
     QCOMPARE(dialog.Messages, TStrArray{QStringLiteral("V_COPY1")});
     QCOMPARE(ScriptedDriver::statements().filter("CREATE"),
              QStringList{"CREATE OR REPLACE VIEW \"SCOTT\".\"V_COPY1\" AS\nselect 1 a from dual"});
