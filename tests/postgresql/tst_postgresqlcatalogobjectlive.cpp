@@ -321,7 +321,8 @@ void TestPostgreSQLCatalogObjectLive::copyDialogFromTree()
         QCOMPARE(answers.Errors(), QStringList());
         QVERIFY(!dialog.Busy);
         const QString suffix = run == 0 ? QString() : QStringLiteral("_copy1");
-        QCOMPARE(dialog.Messages, (run == 0 ? TStrArray{"t", "v", "cv"} : TStrArray{"t_copy1"}));
+        // In the order a dump makes them: the conversion before the table, the view after it.
+        QCOMPARE(dialog.Messages, (run == 0 ? TStrArray{"cv", "t", "v"} : TStrArray{"t_copy1"}));
         QCOMPARE(
             queryRows(*main, "SELECT count(*), sum(id) FROM " + Q(to.Name) + "." + Q("t" + suffix)),
             QStringList{"2500|3126250"});
