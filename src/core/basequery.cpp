@@ -131,7 +131,15 @@ void TBaseQuery::EnableAllTriggers(const QString &Container, const TStrArray &Ta
 void TBaseQuery::DisableAllConstraints(const QString &Container, const TStrArray &Tables) {}
 void TBaseQuery::EnableAllConstraints(const QString &Container, const TStrArray &Tables) {}
 
-bool TBaseQuery::CanCopy(TItemType ObjectKind) const { return false; }
+bool TBaseQuery::CanCopy(TItemType ObjectKind) const
+{
+    return false;
+}
+
+bool TBaseQuery::CopiedWithRun(TItemType, const QString &, const QString &)
+{
+    return false;
+}
 
 void TBaseQuery::CopyTable(const QString &Container, const QString &Name, TMConnection *Target,
                            const QString &TargetContainer, const QString &NewName, int Options)

@@ -26,6 +26,7 @@
 #include "core/sharedtypes.h"
 
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -165,6 +166,20 @@ public:
     // Callers tell the user that copying such objects is not available instead of calling a
     // copy that does nothing.
     virtual bool CanCopy(TItemType ObjectKind) const;
+
+    // One object of a copy run.
+    struct TCopyRunObject {
+        TItemType ItemType = 0;
+        QString Container;
+        QString Name;
+    };
+    // The objects the copy run takes from this connection, so that a copy knows what is
+    // copied with it; empty outside a run.
+    QVector<TCopyRunObject> CopyRun;
+    // The object is made by the copy of another object of CopyRun (a partition with its
+    // partitioned table, the sequence of a serial column with its table): the run leaves it
+    // out. False in the base.
+    virtual bool CopiedWithRun(TItemType ObjectKind, const QString &Container, const QString &Name);
 
     // Copies (30 slots); nothing in the base. A copy re-creates the object of this connection
     // on Target (null: nothing) in TargetContainer under NewName, as one script; an object
@@ -320,9 +335,10 @@ protected:
                       const std::function<void()> &Copy, const std::function<bool()> &NewExists,
                       const std::function<void()> &DropOld);
 
-    // The table of the PostgreSQL trigger Names (schema, trigger); raises when no table or
-    // several tables of the schema have such a trigger.
-    QString TriggerTable(const TStrArray &Names);
+    // The table of the PostgreSQL trigger Names (schema, trigger as the tree names it, see
+    // PostgreSQLListings::TriggersSQL); raises when no table or several tables of the schema
+    // have such a trigger. Trigger, when given, takes the trigger's own name.
+    QString TriggerTable(const TStrArray &Names, QString *Trigger = nullptr);
 
 private:
     QString MaterializedViewLogMaster(const TStrArray &Names);

@@ -108,34 +108,49 @@ void TBaseQuery::DropTrigger(const TStrArray &Names)
     // PostgreSQL triggers belong to a table and are dropped with it named.
     if (DatabaseKind == DatabaseKind::PostgreSQL && !Names.isEmpty()) {
         TStrArray table = AllButLast(Names);
-        table.append(TriggerTable(Names));
-        ExecuteStatement(QStringLiteral("DROP TRIGGER ") + QuotedName(Names.last()) +
+        QString trigger;
+        table.append(TriggerTable(Names, &trigger));
+        ExecuteStatement(QStringLiteral("DROP TRIGGER ") + QuotedName(trigger) +
                          QStringLiteral(" ON ") + QuotedName(table));
         return;
     }
     ExecuteStatement(QStringLiteral("DROP TRIGGER ") + QuotedName(Names));
 }
 
-QString TBaseQuery::TriggerTable(const TStrArray &Names)
+QString TBaseQuery::TriggerTable(const TStrArray &Names, QString *Trigger)
 {
     const QString trigger = Names.last();
     const QString schema = SecondToLast(Names);
-    QString sql = QStringLiteral("SELECT c.relname FROM pg_catalog.pg_trigger t JOIN "
+    const QString literal = u'\'' + EscapeSQLString(trigger, DatabaseKind) + u'\'';
+    // The tree names a trigger that shares its name with another "name (table)".
+    QString sql = QStringLiteral("SELECT c.relname, t.tgname FROM pg_catalog.pg_trigger t JOIN "
                                  "pg_catalog.pg_class c ON c.oid = t.tgrelid JOIN "
                                  "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE "
-                                 "t.tgname = '") +
-                  EscapeSQLString(trigger, DatabaseKind) + u'\'';
+                                 "(t.tgname = %1 OR t.tgname || ' (' || c.relname || ')' = %1)")
+                      .arg(literal);
     if (schema.isEmpty())
         sql += QStringLiteral(" AND pg_catalog.pg_table_is_visible(c.oid)");
     else
         sql += QStringLiteral(" AND n.nspname = '") + EscapeSQLString(schema, DatabaseKind) + u'\'';
-    const QStringList tables = FirstColumn(Connection(), sql);
+    QStringList tables, names;
+    {
+        TMReadOnlyQuery query(Connection());
+        query.SetSQL(sql);
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next()) {
+            tables << query.Fields()[0]->AsString();
+            names << query.Fields()[1]->AsString();
+        }
+        query.Close();
+    }
     if (tables.isEmpty())
         throw Exception(QStringLiteral("Trigger \"%1\" was not found.").arg(trigger));
     if (tables.size() > 1)
         throw Exception(QStringLiteral("Several tables (%1) have a trigger named \"%2\"; drop it "
                                        "from its table.")
                             .arg(tables.join(QStringLiteral(", ")), trigger));
+    if (Trigger)
+        *Trigger = names.first();
     return tables.first();
 }
 

@@ -1376,6 +1376,7 @@ inline QString CopyLoadFailed(const QString &Name, const QString &Message) { ret
 inline QString CopyObjectNotFound(const QString &Name) { return QStringLiteral("\"%1\" could not be read: the object was not found.").arg(Name); }
 inline QString CopyDefinitionUnread(const QString &Name, const QString &Reason) { return QStringLiteral("\"%1\" is not copied: its stored definition could not be read (%2), and a copy would lose part of it.").arg(Name, Reason); }
 inline QString CopyUserNeedsLock(const QString &Name) { return QStringLiteral("\"%1\" is not copied: a copied account gets no password, and this server cannot create an account locked.").arg(Name); }
+inline QString CopiedWithOther(const QString &Name) { return QStringLiteral("\"%1\" is copied with the object it belongs to.").arg(Name); }
 inline QString CopyNotAvailable(const QString &Name) { return QStringLiteral("Copying \"%1\" is not available yet.").arg(Name); }
 inline QString CopyFailed(const QString &Name, const QString &Message) { return QStringLiteral("Copying \"%1\" failed: %2").arg(Name, Message); }
 inline QString CopyRowsFailed(const QString &NewName, qint64 Row, const QString &Message) { return QStringLiteral("Copying the rows into \"%1\" stopped at row %2: %3\nNo row was kept: the table is empty.").arg(NewName).arg(Row).arg(Message); }

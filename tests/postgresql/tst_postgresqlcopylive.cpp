@@ -10,11 +10,11 @@
 #include "core/sqltext.h"
 #include "data/copyobjectsthread.h"
 #include "dbms/postgresql/postgresql.h"
+#include "pgschemadump.h"
 #include "platform/exception.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -33,8 +33,6 @@ struct Run {
     QStringList errors;
     QStringList status;
 };
-
-const QString PgDump = QStringLiteral("/usr/lib/postgresql/15/bin/pg_dump");
 
 } // namespace
 
@@ -123,8 +121,7 @@ void TestPostgreSQLCopyLive::initTestCase()
         "COMMENT ON DOMAIN " + s + ".d1 IS 'amounts'",
         "CREATE TYPE " + s + ".ty1 AS (a integer, b text, c numeric(8,2))",
         "CREATE TYPE " + s + ".ty2 AS ENUM ('x', 'y''s', 'z')",
-        "CREATE AGGREGATE " + s +
-            ".ag1(integer) (SFUNC = int4pl, STYPE = integer, INITCOND = '0')",
+        "CREATE AGGREGATE " + s + ".ag1(integer) (SFUNC = int4pl, STYPE = integer, INITCOND = '0')",
         "COMMENT ON AGGREGATE " + s + ".ag1(integer) IS 'sums'",
         "CREATE OPERATOR " + s +
             ".=== (LEFTARG = integer, RIGHTARG = integer, FUNCTION = int4eq, COMMUTATOR = ===)",
@@ -160,17 +157,17 @@ void TestPostgreSQLCopyLive::cleanupTestCase()
 Run TestPostgreSQLCopyLive::CopyAll(TMConnection *Target, const QString &Schema)
 {
     TCopyObjectsThread thread;
-    const std::pair<TItemType, const char *> objects[] = {{ItemType::Table, "t'1"},
-                                                          {ItemType::View, "v1"},
-                                                          {ItemType::Function, "f1(integer,text)"},
-                                                          {ItemType::Trigger, "tr1"},
-                                                          {ItemType::Sequence, "sq1"},
-                                                          {ItemType::Domain, "d1"},
-                                                          {ItemType::Type, "ty1"},
-                                                          {ItemType::Type, "ty2"},
-                                                          {ItemType::Aggregate, "ag1(integer)"},
-                                                          {ItemType::Operator,
-                                                           "===(integer,integer)"}};
+    const std::pair<TItemType, const char *> objects[] = {
+        {ItemType::Table, "t'1"},
+        {ItemType::View, "v1"},
+        {ItemType::Function, "f1(integer,text)"},
+        {ItemType::Trigger, "tr1"},
+        {ItemType::Sequence, "sq1"},
+        {ItemType::Domain, "d1"},
+        {ItemType::Type, "ty1"},
+        {ItemType::Type, "ty2"},
+        {ItemType::Aggregate, "ag1(integer)"},
+        {ItemType::Operator, "===(integer,integer)"}};
     for (const auto &[kind, name] : objects)
         thread.Sources.push_back({m_conn.get(), kind, m_src, QString::fromUtf8(name)});
     thread.Target.Connection = Target;
@@ -187,26 +184,7 @@ Run TestPostgreSQLCopyLive::CopyAll(TMConnection *Target, const QString &Schema)
 
 QString TestPostgreSQLCopyLive::Dump(const QString &Database, const QString &Schema)
 {
-    QProcess dump;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), m_live.password);
-    dump.setProcessEnvironment(env);
-    dump.start(PgDump, {"-s", "--no-owner", "-h", m_live.host, "-p", QString::number(m_live.port),
-                        "-U", m_live.user, "-n", Q(Schema), Database});
-    if (!dump.waitForFinished(120000) || dump.exitCode() != 0)
-        return QStringLiteral("pg_dump failed: ") + QString::fromUtf8(dump.readAllStandardError());
-    QStringList lines;
-    for (const QString &line : QString::fromUtf8(dump.readAllStandardOutput()).split(u'\n')) {
-        // The restrict lines carry a key of their own in every dump.
-        if (line.isEmpty() || line.startsWith(QLatin1String("--")) ||
-            line.startsWith(QLatin1String("\\restrict")) ||
-            line.startsWith(QLatin1String("\\unrestrict")) ||
-            line.startsWith(QLatin1String("SET ")) ||
-            line.startsWith(QLatin1String("SELECT pg_catalog.set_config")))
-            continue;
-        lines << line;
-    }
-    return lines.join(u'\n').replace(Q(Schema), QStringLiteral("S")).replace(Schema, "S");
+    return PgSchemaDump(m_live, Database, Schema);
 }
 
 void TestPostgreSQLCopyLive::copiesEqualTheirSources_data()
@@ -219,7 +197,7 @@ void TestPostgreSQLCopyLive::copiesEqualTheirSources_data()
 void TestPostgreSQLCopyLive::copiesEqualTheirSources()
 {
     QFETCH(bool, otherDatabase);
-    if (!QFileInfo(PgDump).isExecutable())
+    if (!PgDumpInstalled())
         QSKIP("pg_dump 15 is not installed");
     TMConnection *target = otherDatabase ? m_other.get() : m_conn.get();
     const QString schema = otherDatabase ? m_src : m_dst;

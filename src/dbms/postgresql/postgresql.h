@@ -42,6 +42,10 @@ public:
 
     // Copies (postgresqlcopy.cpp): the kinds registered in PostgreSQLCopyKinds().
     bool CanCopy(TItemType ObjectKind) const override;
+    // A partition whose partitioned table, and a serial's or identity's sequence whose table,
+    // the run copies.
+    bool CopiedWithRun(TItemType ObjectKind, const QString &Container,
+                       const QString &Name) override;
     void CopyTable(const QString &Container, const QString &Name, TMConnection *Target,
                    const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyView(const QString &Container, const QString &Name, TMConnection *Target,

@@ -1,6 +1,8 @@
 #include "dbms/postgresql/postgresqlcopy.h"
 
 #include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/sqltext.h"
 #include "dbms/postgresql/postgresql.h"
 #include "dbms/postgresql/postgresqlaggregateinfo.h"
 #include "dbms/postgresql/postgresqlcastinfo.h"
@@ -20,6 +22,9 @@
 #include "dbms/postgresql/postgresqltypeinfo.h"
 #include "dbms/postgresql/postgresqlviewinfo.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace
 {
 
@@ -27,8 +32,105 @@ const QString Semicolon = QStringLiteral(";");
 // Function and trigger bodies hold ";".
 const QString Bangs = QStringLiteral("!!");
 
-// A copy into the table's own schema leaves out what would take a name already used there.
-QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
+constexpr TDatabaseKind Pg = DatabaseKind::PostgreSQL;
+
+QString Literal(const QString &Text)
+{
+    return u'\'' + EscapeSQLString(Text, Pg) + u'\'';
+}
+
+// The rows of a catalogue query on the source.
+QVector<QStringList> CatalogueRows(TMConnection *Connection, const QString &SQL)
+{
+    TMReadOnlyQuery query(Connection);
+    query.SetSQL(SQL);
+    query.Open();
+    QVector<QStringList> rows;
+    for (query.First(); !query.Eof(); query.Next()) {
+        QStringList row;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            row << query.Fields()[i]->AsString();
+        rows << row;
+    }
+    query.Close();
+    return rows;
+}
+
+bool InRun(const TPostgreSQLCopyRequest &R, TItemType Kind, const QString &Schema,
+           const QString &Name)
+{
+    if (!R.Run)
+        return false;
+    return std::any_of(R.Run->begin(), R.Run->end(), [&](const TBaseQuery::TCopyRunObject &O) {
+        return O.ItemType == Kind && O.Container == Schema && O.Name == Name;
+    });
+}
+
+// The copy lands somewhere else than the source's schema.
+bool Elsewhere(const TPostgreSQLCopyRequest &R)
+{
+    return !R.Source->IsSameDatabase(R.Target) || R.TargetContainer != R.Container;
+}
+
+// Parents in the source's schema and a sequence of a default copied in the same run are
+// named in the target's schema; what lies elsewhere stays as it is.
+void FollowCopy(const TPostgreSQLCopyRequest &R, TPostgreSQLTableInfo &Info)
+{
+    if (!Elsewhere(R))
+        return;
+    for (QString &schema : Info.ParentSchemas)
+        if (schema == R.Container)
+            schema = R.TargetContainer;
+    for (TPostgreSQLFieldInfo &field : Info.Fields) {
+        if (!field.DefaultValue.HasDefault || field.DefaultSequenceSchema != R.Container ||
+            field.DefaultSequenceText.isEmpty() ||
+            !InRun(R, ItemType::Sequence, R.Container, field.DefaultSequence))
+            continue;
+        const QString target = QuoteQualifiedName({R.TargetContainer, field.DefaultSequence}, Pg);
+        field.DefaultValue.Value.replace(Literal(field.DefaultSequenceText) +
+                                             QStringLiteral("::regclass"),
+                                         Literal(target) + QStringLiteral("::regclass"));
+    }
+}
+
+// A new serial or identity sequence starts at its start: it goes on from where the source's
+// sequence is, so the next row does not take a copied row's value.
+QStringList SequenceValues(const TPostgreSQLCopyRequest &R, const TPostgreSQLTableInfo &Info,
+                           const QString &Table)
+{
+    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+    QStringList statements;
+    for (const TPostgreSQLFieldInfo &field : Info.Fields) {
+        if (field.Inherited || field.OwnedSequence.isEmpty())
+            continue;
+        const QVector<QStringList> rows = CatalogueRows(
+            R.Source, QStringLiteral("SELECT last_value, is_called FROM ") +
+                          QuoteQualifiedName({field.OwnedSequenceSchema, field.OwnedSequence}, Pg));
+        if (rows.isEmpty() || rows.first().size() < 2 || !whole.match(rows.first()[0]).hasMatch())
+            continue;
+        const bool called =
+            rows.first()[1] == QLatin1String("t") ||
+            rows.first()[1].compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        statements << QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), %3, %4);")
+                          .arg(Literal(Table), Literal(field.Name), rows.first()[0],
+                               called ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    return statements;
+}
+
+// The name of a partition copied with its table: kept where the copy goes elsewhere, else
+// given the suffix the table got.
+QString PartitionName(const TPostgreSQLCopyRequest &R, const QString &Partition)
+{
+    if (Elsewhere(R) || R.NewName == R.Name)
+        return Partition;
+    if (R.NewName.startsWith(R.Name))
+        return Partition + R.NewName.mid(R.Name.size());
+    return R.NewName + u'_' + Partition;
+}
+
+QStringList TableScript(const TPostgreSQLCopyRequest &R, const QString &ParentSchema,
+                        const QString &Parent)
 {
     TPostgreSQLTableInfo info;
     LoadForCopy(R.Name, [&](bool &Found) {
@@ -36,6 +138,11 @@ QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
         Found = !info.Name.isEmpty();
         return loaded;
     });
+    FollowCopy(R, info);
+    if (!Parent.isEmpty()) {
+        info.ParentSchemas = QStringList{ParentSchema};
+        info.Parents = QStringList{Parent};
+    }
     info.Schema = R.TargetContainer;
     info.Name = R.NewName;
     int flags = 0;
@@ -49,7 +156,54 @@ QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
         // gives the new table, not the one a table of that schema may already hold.
         info.PrimaryKeyName.clear();
     }
-    return GeneratePostgreSQLTableCreateSQL(info, flags, R.Target->ServerVersionNumber());
+    const QString table = QuoteQualifiedName({R.TargetContainer, R.NewName}, Pg);
+    QStringList script =
+        GeneratePostgreSQLTableCreateSQL(info, flags, R.Target->ServerVersionNumber());
+    script << SequenceValues(R, info, table);
+    // The partitions come with their table; the rows read through the table go to them.
+    if (!info.PartitionBy.isEmpty()) {
+        for (const QStringList &row :
+             CatalogueRows(R.Source, PostgreSQLTableInfoSQL::PartitionsSQL(R.Container, R.Name))) {
+            TPostgreSQLCopyRequest partition = R;
+            partition.Container = row.value(0);
+            partition.Name = row.value(1);
+            partition.NewName = PartitionName(R, partition.Name);
+            if (partition.Container == R.Container)
+                partition.TargetContainer = R.TargetContainer;
+            else
+                partition.TargetContainer = partition.Container;
+            script << QString() << TableScript(partition, R.TargetContainer, R.NewName);
+        }
+    }
+    return script;
+}
+
+// A copy into the table's own schema leaves out what would take a name already used there.
+QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
+{
+    return TableScript(R, QString(), QString());
+}
+
+// The tree names a trigger that shares its name with other tables' triggers "name (table)":
+// the copy keeps the trigger's own name, with the suffix the run gave the copy.
+QStringList TriggerCopyScript(const TPostgreSQLCopyRequest &R)
+{
+    TPostgreSQLTriggerInfo info;
+    LoadForCopy(R.Name, [&](bool &Found) {
+        const bool loaded = LoadPostgreSQLTriggerInfo(R.Source, R.Container, R.Name, info);
+        Found = !info.TriggerName.isEmpty();
+        return loaded;
+    });
+    if (R.NewName.startsWith(R.Name))
+        info.TriggerName += R.NewName.mid(R.Name.size());
+    else
+        info.TriggerName = R.NewName;
+    // The function copied in the same run is the target's.
+    if (Elsewhere(R) && info.FunctionSchema == R.Container &&
+        InRun(R, ItemType::Function, R.Container, info.FunctionName))
+        info.FunctionSchema = R.TargetContainer;
+    info.SchemaName = R.TargetContainer;
+    return GeneratePostgreSQLTriggerCreateSQL(info);
 }
 
 // A cast is named by its types and goes over unchanged.
@@ -77,10 +231,7 @@ QHash<TItemType, TPostgreSQLCopyKind> MakeCopyKinds()
                  SchemaObjectCopy<TPostgreSQLFunctionInfo>(
                      LoadPostgreSQLFunctionInfo, GeneratePostgreSQLFunctionCreateSQL,
                      &TPostgreSQLFunctionInfo::Schema, &TPostgreSQLFunctionInfo::Name, Bangs));
-    kinds.insert(Trigger, SchemaObjectCopy<TPostgreSQLTriggerInfo>(
-                              LoadPostgreSQLTriggerInfo, GeneratePostgreSQLTriggerCreateSQL,
-                              &TPostgreSQLTriggerInfo::SchemaName,
-                              &TPostgreSQLTriggerInfo::TriggerName, Bangs));
+    kinds.insert(Trigger, {TriggerCopyScript, Bangs});
     kinds.insert(Sequence, SchemaObjectCopy<TPostgreSQLSequenceInfo>(
                                LoadPostgreSQLSequenceInfo, GeneratePostgreSQLSequenceCreateSQL,
                                &TPostgreSQLSequenceInfo::SchemaName,
@@ -118,11 +269,11 @@ QHash<TItemType, TPostgreSQLCopyKind> MakeCopyKinds()
                                 &TPostgreSQLAggregateInfo::SchemaName,
                                 &TPostgreSQLAggregateInfo::AggregateName, Semicolon,
                                 PostgreSQLDialectSQL::NameBeforeLastParenthesis));
-    kinds.insert(Operator, SchemaObjectCopy<TPostgreSQLOperatorInfo>(
-                               LoadPostgreSQLOperatorInfo, GeneratePostgreSQLOperatorCreateSQL,
-                               &TPostgreSQLOperatorInfo::SchemaName,
-                               &TPostgreSQLOperatorInfo::OperatorName, Semicolon,
-                               PostgreSQLDialectSQL::NameBeforeClosedPart));
+    kinds.insert(Operator,
+                 SchemaObjectCopy<TPostgreSQLOperatorInfo>(
+                     LoadPostgreSQLOperatorInfo, GeneratePostgreSQLOperatorCreateSQL,
+                     &TPostgreSQLOperatorInfo::SchemaName, &TPostgreSQLOperatorInfo::OperatorName,
+                     Semicolon, PostgreSQLDialectSQL::NameBeforeClosedPart));
     kinds.insert(OperatorClass,
                  SchemaObjectCopy<TPostgreSQLOperatorClassInfo>(
                      LoadPostgreSQLOperatorClassInfo, GeneratePostgreSQLOperatorClassCreateSQL,
@@ -138,6 +289,43 @@ const QHash<TItemType, TPostgreSQLCopyKind> &PostgreSQLCopyKinds()
 {
     static const QHash<TItemType, TPostgreSQLCopyKind> kinds = MakeCopyKinds();
     return kinds;
+}
+
+bool TPostgreSQL::CopiedWithRun(TItemType ObjectKind, const QString &Container, const QString &Name)
+{
+    const TPostgreSQLCopyRequest request{Connection(), nullptr,   Container, Name,
+                                         QString(),    QString(), &CopyRun};
+    const QString object =
+        QStringLiteral("n.nspname=%1 AND c.relname=%2").arg(Literal(Container), Literal(Name));
+    QString sql;
+    if (ObjectKind == ItemType::Table &&
+        VersionNumber() >= PostgreSQLTableInfoSQL::PartitionVersion)
+        // The partitioned tables above a partition, nearest first.
+        sql = QStringLiteral("WITH RECURSIVE up(oid, nspname, relname) AS (SELECT p.oid, "
+                             "pn.nspname, p.relname FROM pg_class c JOIN pg_namespace n ON "
+                             "n.oid=c.relnamespace JOIN pg_inherits ih ON ih.inhrelid=c.oid JOIN "
+                             "pg_class p ON p.oid=ih.inhparent JOIN pg_namespace pn ON "
+                             "pn.oid=p.relnamespace WHERE c.relispartition AND %1 UNION SELECT "
+                             "p.oid, pn.nspname, p.relname FROM up JOIN pg_class c ON c.oid=up.oid "
+                             "JOIN pg_inherits ih ON ih.inhrelid=c.oid JOIN pg_class p ON "
+                             "p.oid=ih.inhparent JOIN pg_namespace pn ON pn.oid=p.relnamespace "
+                             "WHERE c.relispartition) SELECT nspname, relname FROM up")
+                  .arg(object);
+    else if (ObjectKind == ItemType::Sequence)
+        // The table whose serial or identity column owns the sequence.
+        sql = QStringLiteral("SELECT tn.nspname, t.relname FROM pg_class c JOIN pg_namespace n "
+                             "ON n.oid=c.relnamespace JOIN pg_depend d ON d.classid="
+                             "'pg_class'::regclass AND d.objid=c.oid AND d.refclassid="
+                             "'pg_class'::regclass AND d.deptype IN ('a', 'i') JOIN pg_class t ON "
+                             "t.oid=d.refobjid JOIN pg_namespace tn ON tn.oid=t.relnamespace WHERE "
+                             "c.relkind='S' AND %1")
+                  .arg(object);
+    if (sql.isEmpty() || !CopyRun.size())
+        return false;
+    for (const QStringList &row : CatalogueRows(Connection(), sql))
+        if (InRun(request, ItemType::Table, row.value(0), row.value(1)))
+            return true;
+    return false;
 }
 
 bool TPostgreSQL::CanCopy(TItemType ObjectKind) const
@@ -156,8 +344,8 @@ void TPostgreSQL::CopyObject(TItemType Kind, const QString &Container, const QSt
     const auto kind = PostgreSQLCopyKinds().constFind(Kind);
     if (kind == PostgreSQLCopyKinds().cend())
         return;
-    const TPostgreSQLCopyRequest request{Connection(), Target,          Container,
-                                         Name,         TargetContainer, NewName};
+    const TPostgreSQLCopyRequest request{Connection(),    Target,  Container, Name,
+                                         TargetContainer, NewName, &CopyRun};
     RunCopyScript(Target, kind->Script(request), kind->Delimiter, Name);
 }
 

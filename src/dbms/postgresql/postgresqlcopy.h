@@ -7,6 +7,7 @@
 // PostgreSQLCopyKinds() (postgresqlcopy.cpp), usually one call of SchemaObjectCopy or
 // GlobalObjectCopy.
 
+#include "core/basequery.h"
 #include "core/copysupport.h"
 #include "core/sharedtypes.h"
 
@@ -25,6 +26,8 @@ struct TPostgreSQLCopyRequest {
     QString Name;
     QString TargetContainer;
     QString NewName;
+    // The objects of the copy run (none outside a run).
+    const QVector<TBaseQuery::TCopyRunObject> *Run = nullptr;
 };
 
 struct TPostgreSQLCopyKind {

@@ -122,8 +122,9 @@ void TPostgreSQL::RenameTrigger(const QString &Container, const QString &OldName
                                 const QString &NewName)
 {
     TBaseQuery::RenameTrigger(Container, OldName, NewName);
-    const QString table = TriggerTable({Container, OldName});
-    ExecuteStatement(RenameTriggerSQL(Container, table, OldName, NewName));
+    QString trigger;
+    const QString table = TriggerTable({Container, OldName}, &trigger);
+    ExecuteStatement(RenameTriggerSQL(Container, table, trigger, NewName));
 }
 
 QString TPostgreSQL::RoutineIdentityArguments(const QString &Container, const QString &Name,
