@@ -251,7 +251,9 @@ void TestPostgreSQLTableKindsLive::designerCreateEqualsOriginal()
     // Both name their own schema "S" (a shared sequence stays the source's); the copy's name
     // reads as the original's.
     for (QString &line : again)
-        line.replace(QStringLiteral("T_again"), QStringLiteral("T")).replace(m_src, "S");
+        line.replace(QStringLiteral("T_again"), QStringLiteral("T"))
+            .replace(m_src, "S")
+            .replace(table, "T");
     QCOMPARE(again, Describe(m_src, table));
     // The page shows the generated column as such.
     if (table == QLatin1String("items")) {
