@@ -2,6 +2,7 @@
 // saved-query rename and the copy-then-drop rename the dialects use.
 
 #include "core/basequery.h"
+#include "core/pgtriggertable.h"
 
 #include "core/helpers.h"
 #include "core/mconnection.h"
@@ -108,8 +109,9 @@ void TBaseQuery::DropTrigger(const TStrArray &Names)
     // PostgreSQL triggers belong to a table and are dropped with it named.
     if (DatabaseKind == DatabaseKind::PostgreSQL && !Names.isEmpty()) {
         TStrArray table = AllButLast(Names);
-        table.append(TriggerTable(Names));
-        ExecuteStatement(QStringLiteral("DROP TRIGGER ") + QuotedName(Names.last()) +
+        QString trigger;
+        table.append(PostgreSQLTriggerTable(Connection(), Names, &trigger));
+        ExecuteStatement(QStringLiteral("DROP TRIGGER ") + QuotedName(trigger) +
                          QStringLiteral(" ON ") + QuotedName(table));
         return;
     }
@@ -118,24 +120,44 @@ void TBaseQuery::DropTrigger(const TStrArray &Names)
 
 QString TBaseQuery::TriggerTable(const TStrArray &Names)
 {
+    return PostgreSQLTriggerTable(Connection(), Names, nullptr);
+}
+
+QString PostgreSQLTriggerTable(TMConnection *Connection, const TStrArray &Names, QString *Trigger)
+{
+    constexpr TDatabaseKind pg = DatabaseKind::PostgreSQL;
     const QString trigger = Names.last();
     const QString schema = SecondToLast(Names);
-    QString sql = QStringLiteral("SELECT c.relname FROM pg_catalog.pg_trigger t JOIN "
+    const QString literal = u'\'' + EscapeSQLString(trigger, pg) + u'\'';
+    // The tree names a trigger that shares its name with another "name (table)".
+    QString sql = QStringLiteral("SELECT c.relname, t.tgname FROM pg_catalog.pg_trigger t JOIN "
                                  "pg_catalog.pg_class c ON c.oid = t.tgrelid JOIN "
                                  "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE "
-                                 "t.tgname = '") +
-                  EscapeSQLString(trigger, DatabaseKind) + u'\'';
+                                 "(t.tgname = %1 OR t.tgname || ' (' || c.relname || ')' = %1)")
+                      .arg(literal);
     if (schema.isEmpty())
         sql += QStringLiteral(" AND pg_catalog.pg_table_is_visible(c.oid)");
     else
-        sql += QStringLiteral(" AND n.nspname = '") + EscapeSQLString(schema, DatabaseKind) + u'\'';
-    const QStringList tables = FirstColumn(Connection(), sql);
+        sql += QStringLiteral(" AND n.nspname = '") + EscapeSQLString(schema, pg) + u'\'';
+    QStringList tables, names;
+    {
+        TMReadOnlyQuery query(Connection);
+        query.SetSQL(sql);
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next()) {
+            tables << query.Fields()[0]->AsString();
+            names << query.Fields()[1]->AsString();
+        }
+        query.Close();
+    }
     if (tables.isEmpty())
         throw Exception(QStringLiteral("Trigger \"%1\" was not found.").arg(trigger));
     if (tables.size() > 1)
         throw Exception(QStringLiteral("Several tables (%1) have a trigger named \"%2\"; drop it "
                                        "from its table.")
                             .arg(tables.join(QStringLiteral(", ")), trigger));
+    if (Trigger)
+        *Trigger = names.first();
     return tables.first();
 }
 

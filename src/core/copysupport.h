@@ -67,6 +67,16 @@ struct TCopyRun {
                                  std::initializer_list<TItemType> Kinds = {}) const;
 };
 
+// A dialect whose copy of one object makes others of the run with it (a partition with its
+// partitioned table, the sequence of a serial column with its table): the run leaves those out.
+class TCopyRunCompanions
+{
+public:
+    virtual ~TCopyRunCompanions() = default;
+    virtual bool CopiedWithRun(const TCopyRun &Run, TItemType ObjectKind, const QString &Container,
+                               const QString &Name) = 0;
+};
+
 // The run the calling thread copies in; null for a copy made alone.
 TCopyRun *CurrentCopyRun();
 

@@ -99,7 +99,7 @@ QStringList GeneratedColumns(TMConnection &Reader, TDatabaseKind Kind, const QSt
                              "n.nspname = %1 AND c.relname = %2 AND a.attnum > 0 AND "
                              "NOT a.attisdropped AND a.attgenerated <> ''")
                   .arg(literal(Container), literal(Table));
-        if (Reader.ServerVersionNumber() < 120000)
+        if (Reader.ServerVersionNumber() < 12000000)
             return {};
         break;
     case DatabaseKind::Firebird:
@@ -130,6 +130,27 @@ QStringList GeneratedColumns(TMConnection &Reader, TDatabaseKind Kind, const QSt
         }
     }
     return names;
+}
+
+// What a table's rows are read from. On PostgreSQL a parent's rows would include its
+// children's: a table's own rows are read with ONLY, but a partitioned table holds none of its
+// own and its partitions' rows are read through it.
+QString RowSource(TMConnection &Reader, TDatabaseKind Kind, const QString &Container,
+                  const QString &Table)
+{
+    const QString name = QuoteQualifiedName({Container, Table}, Kind);
+    if (Kind != DatabaseKind::PostgreSQL)
+        return name;
+    const auto literal = [Kind](const QString &Text) {
+        return u'\'' + EscapeSQLString(Text, Kind, u'\'') + u'\'';
+    };
+    const Access::ExecResult result = Reader.Execute(
+        QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace "
+                       "n ON n.oid = c.relnamespace WHERE n.nspname = %1 AND c.relname = %2")
+            .arg(literal(Container), literal(Table)));
+    const bool partitioned = result.rows && result.rows->rowCount() > 0 &&
+                             result.rows->value(0, 0) == QByteArrayLiteral("p");
+    return partitioned ? name : QStringLiteral("ONLY ") + name;
 }
 
 // MySQL and Oracle undo a failed statement by themselves and keep the transaction (Oracle has
@@ -615,6 +636,15 @@ void TCopyObjectsThread::CopyObjects()
         }
         if (!dialect)
             continue;
+        // Made with another object of the run (a partition with its partitioned table).
+        if (auto *companions = dynamic_cast<TCopyRunCompanions *>(dialect.get());
+            companions &&
+            companions->CopiedWithRun(run, source.ItemType, source.Container, source.Name)) {
+            ReportMessage(UIStrings::CopiedWithOther(source.Name), false);
+            ++m_copied;
+            ReportProgress(total, n);
+            continue;
+        }
         const QString newName = run.Objects[size_t(n - 1)].NewName;
         ReportMessage(UIStrings::CopyingObject(source.Name, newName, n, total), false);
         if (!dialect->CanCopy(source.ItemType)) {
@@ -951,7 +981,6 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
         return 0;
     const TDatabaseKind sourceKind = Source->DatabaseKind();
     const TDatabaseKind targetKind = TargetConnection->DatabaseKind();
-    const QString sourceTable = QuoteQualifiedName({SourceContainer, Name}, sourceKind);
     const QString targetTable = QuoteQualifiedName({TargetContainer, NewName}, targetKind);
 
     std::unique_ptr<TMConnection> reader = OpenRowSession(Source);
@@ -963,6 +992,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     } else if (sourceKind == DatabaseKind::PostgreSQL) {
         reader->ExecuteSQL(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     }
+    const QString sourceTable = RowSource(*reader, sourceKind, SourceContainer, Name);
     qint64 total = 0;
     {
         const Access::ExecResult count =
@@ -1035,8 +1065,12 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                         keyColumns << ColumnIndex(rows, key);
                     if (keyColumns.contains(-1))
                         throw Exception(UIStrings::CopyLoadFailed(Name, pages.Statement()));
-                    statements = std::make_unique<TImportStatements>(*writer, targetTable, columns,
-                                                                     types, QStringList());
+                    // An identity column that is GENERATED ALWAYS takes the source's values
+                    // only when the INSERT says so (from 10 on).
+                    const bool overriding = targetKind == DatabaseKind::PostgreSQL &&
+                                            writer->ServerVersionNumber() >= 10000000;
+                    statements = std::make_unique<TImportStatements>(
+                        *writer, targetTable, columns, types, QStringList(), overriding);
                 }
                 TCopyPage page;
                 const qint64 count = rows.rowCount();

@@ -34,5 +34,6 @@ inline QString PgTablespaceRestored() { return QStringLiteral("The tablespace wa
 inline QString PgTablespaceGone(const QString &Name, const QString &Error) { return QStringLiteral("The tablespace \"%1\" was dropped and could not be created again at its old location: %2").arg(Name, Error); }
 inline QString OraRenameOtherSchema(const QString &Kind, const QString &Name, const QString &Owner) { return QStringLiteral("Oracle renames a %1 only in your own schema: \"%2\" of %3 keeps its name. Connect as %3 to rename it.").arg(Kind, Name, Owner); }
 inline QString OraRenamePublicSynonym(const QString &Name) { return QStringLiteral("Oracle cannot rename the public synonym \"%1\": it keeps its name. Create one under the new name and drop this one instead.").arg(Name); }
+inline QString CopiedWithOther(const QString &Name) { return QStringLiteral("\"%1\" is copied with the object it belongs to.").arg(Name); }
 } // namespace UIStrings
 // clang-format on

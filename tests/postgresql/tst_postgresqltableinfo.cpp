@@ -30,7 +30,7 @@ void ConnectAs(TMConnection &Conn, int Version)
 const QStringList ColumnNames = {
     "ordpos",  "fieldname",  "objecttype", "datatypeschema", "datatype", "attndims",
     "typname", "length",     "decimals",   "allownull",      "pri",      "indkey",
-    "priname", "hasdefault", "defvalue",   "comment",        "acl"};
+    "priname", "hasdefault", "defvalue",   "comment",        "acl",      "isserial"};
 
 struct Column {
     int Attnum;
@@ -42,6 +42,8 @@ struct Column {
     bool Key = false;
     QString UserSchema = {};
     QString UserName = {};
+    // The default is nextval of the sequence the column owns.
+    bool Serial = true;
 };
 
 ScriptedReply ColumnRows(const QList<Column> &Columns, const QString &KeyList = QString())
@@ -55,7 +57,8 @@ ScriptedReply ColumnRows(const QList<Column> &Columns, const QString &KeyList = 
                    c.Decimals.isEmpty() ? ScriptedValue(nullptr) : c.Decimals, "t",
                    c.Key ? "t" : "f", c.Key ? ScriptedValue(KeyList) : nullptr,
                    c.Key ? ScriptedValue("t_pkey") : nullptr, c.Default.isEmpty() ? "f" : "t",
-                   c.Default.isEmpty() ? ScriptedValue(nullptr) : c.Default, nullptr, "alice=r/o"});
+                   c.Default.isEmpty() ? ScriptedValue(nullptr) : c.Default, nullptr, "alice=r/o",
+                   c.Serial && c.Default.startsWith(QLatin1String("nextval(")) ? "t" : "f"});
     }
     return reply;
 }
@@ -111,6 +114,42 @@ void TestPostgreSQLTableInfo::queryForms_data()
         << ColumnsSQL(12000000, true, s, t)
         << QStringList{"pg_get_expr(def.adbin, def.adrelid) AS defvalue,", "attacl"}
         << QStringList{"adsrc"};
+    QTest::newRow("table, 9.6: no partitions")
+        << TableSQL(9006000, true, s, t)
+        << QStringList{"null AS partbound, null AS partkey,", "false AS pkinherited",
+                       "FROM pg_inherits ih"}
+        << QStringList{"relispartition", "pg_get_partkeydef", "conparentid"};
+    QTest::newRow("table, 11: partition bound and key, inherited key")
+        << TableSQL(11000000, true, s, t)
+        << QStringList{"pg_get_expr(t.relpartbound, t.oid) END AS partbound",
+                       "pg_get_partkeydef(t.oid) END AS partkey", "pk.conparentid<>0"}
+        << QStringList{};
+    QTest::newRow("columns, 9.6: no identity or generated columns")
+        << ColumnsSQL(9006000, true, s, t)
+        << QStringList{"'' AS attidentity,", "'' AS attgenerated,", "NOT a.attislocal",
+                       "AS isserial"}
+        << QStringList{"a.attidentity", "a.attgenerated"};
+    QTest::newRow("columns, 11: identity")
+        << ColumnsSQL(11000000, true, s, t) << QStringList{"a.attidentity,", "'' AS attgenerated,"}
+        << QStringList{"a.attgenerated"};
+    QTest::newRow("columns, 12: generated")
+        << ColumnsSQL(12000000, true, s, t) << QStringList{"a.attidentity,", "a.attgenerated,"}
+        << QStringList{"'' AS att"};
+    QTest::newRow("indexes, 10: every index")
+        << IndexesSQL(10000000, true, s, t) << QStringList{} << QStringList{"pg_inherits"};
+    QTest::newRow("indexes, 11: no index taken from the partitioned table")
+        << IndexesSQL(11000000, true, s, t) << QStringList{"ih.inhrelid=i.indexrelid"}
+        << QStringList{};
+    QTest::newRow("checks, 8.3: every check")
+        << ChecksSQL(8003000, true, s, t) << QStringList{} << QStringList{"conislocal"};
+    QTest::newRow("checks, 8.4: own checks")
+        << ChecksSQL(8004000, true, s, t) << QStringList{"f.conislocal"} << QStringList{};
+    QTest::newRow("foreign keys, 10: every key")
+        << ForeignKeysSQL(10000000, true, s, t) << QStringList{} << QStringList{"conparentid"};
+    QTest::newRow("foreign keys, 11: own keys")
+        << ForeignKeysSQL(11000000, true, s, t) << QStringList{"f.conparentid=0"} << QStringList{};
+    QTest::newRow("uniques, 10: every unique")
+        << UniquesSQL(10000000, true, s, t) << QStringList{} << QStringList{"conparentid"};
     QTest::newRow("indexes, 8.2: opcamid")
         << IndexesSQL(8002000, true, s, t) << QStringList{"LEFT JOIN pg_am im ON im.oid=io.opcamid"}
         << QStringList{"opcmethod"};
@@ -118,7 +157,7 @@ void TestPostgreSQLTableInfo::queryForms_data()
         << IndexesSQL(8003000, true, s, t)
         << QStringList{"LEFT JOIN pg_am im ON im.oid=io.opcmethod"} << QStringList{"opcamid"};
     QTest::newRow("uniques in key order")
-        << UniquesSQL(true, s, t)
+        << UniquesSQL(15000000, true, s, t)
         << QStringList{"AND n.nspname='it''s' AND t.relname='t\"x'",
                        "ORDER BY c.conname, (SELECT k"}
         << QStringList{};
@@ -145,7 +184,7 @@ void TestPostgreSQLTableInfo::caseInsensitiveNames()
     const QString lowered = ColumnsSQL(12000000, false, QStringLiteral("S"), QStringLiteral("T"));
     QVERIFY(lowered.contains(
         QLatin1String("AND lower(c.relname)=lower('T') AND lower(n.nspname)=lower('S')")));
-    QVERIFY(UniquesSQL(false, QStringLiteral("S"), QStringLiteral("T"))
+    QVERIFY(UniquesSQL(15000000, false, QStringLiteral("S"), QStringLiteral("T"))
                 .contains(QLatin1String(
                     "AND lower(n.nspname)=lower('S') AND lower(t.relname)=lower('T')")));
     QCOMPARE(TableColumnsSQL(QStringLiteral("a'b"), QStringLiteral("c")).split(u'\n').value(5),
@@ -156,32 +195,33 @@ void TestPostgreSQLTableInfo::serialKinds_data()
 {
     QTest::addColumn<int>("version");
     QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("owned");
     QTest::addColumn<QString>("loaded");
     QTest::addColumn<bool>("keepsDefault");
-    QTest::newRow("integer") << 15000000 << "integer"
-                             << "serial" << false;
-    QTest::newRow("bigint") << 15000000 << "bigint"
-                            << "bigserial" << false;
-    QTest::newRow("smallint") << 15000000 << "smallint"
-                              << "smallserial" << false;
-    QTest::newRow("smallint before 9.2") << 9001000 << "smallint"
-                                         << "smallint" << true;
-    QTest::newRow("numeric is no serial") << 15000000 << "numeric"
-                                          << "numeric" << true;
+    QTest::newRow("integer") << 15000000 << "integer" << true << "serial" << false;
+    QTest::newRow("bigint") << 15000000 << "bigint" << true << "bigserial" << false;
+    QTest::newRow("smallint") << 15000000 << "smallint" << true << "smallserial" << false;
+    QTest::newRow("smallint before 9.2") << 9001000 << "smallint" << true << "smallint" << true;
+    QTest::newRow("numeric is no serial") << 15000000 << "numeric" << true << "numeric" << true;
+    // A sequence shared by several tables, or owned elsewhere, stays the column's default.
+    QTest::newRow("a sequence the column does not own")
+        << 15000000 << "integer" << false << "integer" << true;
 }
 
 void TestPostgreSQLTableInfo::serialKinds()
 {
     QFETCH(int, version);
     QFETCH(QString, type);
+    QFETCH(bool, owned);
     QFETCH(QString, loaded);
     QFETCH(bool, keepsDefault);
     TMConnection conn;
     ConnectAs(conn, version);
     ReplyTable();
     const QString next = QStringLiteral("nextval('\"s\".t_id_seq'::regclass)");
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT a.attnum"),
-                            ColumnRows({{1, "id", type, {}, {}, next}}));
+    Column column{1, "id", type, {}, {}, next};
+    column.Serial = owned;
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT a.attnum"), ColumnRows({column}));
     TPostgreSQLTableInfo info;
     QVERIFY(LoadPostgreSQLTableInfo(&conn, "s", "t", info));
     QCOMPARE(info.Fields.size(), 1);

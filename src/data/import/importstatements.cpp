@@ -169,12 +169,14 @@ qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
 TImportStatements::TImportStatements(TMConnection &Connection, const QString &Table,
                                      const QStringList &Columns,
                                      const std::vector<TFieldType> &Types,
-                                     const QStringList &ArrayTypes)
+                                     const QStringList &ArrayTypes, bool OverridingSystemValue)
     : m_conn(Connection), m_kind(Connection.DatabaseKind()), m_types(Types),
       m_arrayTypes(ArrayTypes)
 {
-    const QString head = QStringLiteral("INSERT INTO ") + Table + QStringLiteral(" (") +
-                         Columns.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    const QString head =
+        QStringLiteral("INSERT INTO ") + Table + QStringLiteral(" (") +
+        Columns.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+        (OverridingSystemValue ? QStringLiteral("OVERRIDING SYSTEM VALUE ") : QString());
     m_valuesHead = head + QStringLiteral("VALUES ");
     m_arraysHead = head + QStringLiteral("SELECT * FROM unnest(");
     m_copyHead = QStringLiteral("COPY ") + Table + QStringLiteral(" (") +

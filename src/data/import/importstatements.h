@@ -42,9 +42,12 @@ class TImportStatements
 {
 public:
     // Table: quoted and qualified. Types: each column's field type; ArrayTypes: PostgreSQL
-    // type names when the batches go as arrays, else empty.
+    // type names when the batches go as arrays, else empty. OverridingSystemValue: the
+    // INSERTs write PostgreSQL's GENERATED ALWAYS identity columns too (a copy keeps the
+    // source's values).
     TImportStatements(TMConnection &Connection, const QString &Table, const QStringList &Columns,
-                      const std::vector<TFieldType> &Types, const QStringList &ArrayTypes);
+                      const std::vector<TFieldType> &Types, const QStringList &ArrayTypes,
+                      bool OverridingSystemValue = false);
 
     bool Arrays() const { return !m_arrayTypes.isEmpty(); }
     // The statement of one row.

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/basequery.h"
+#include "core/copysupport.h"
 
 // The dialect of PostgreSQL connections (server kind 2); the operations its server supports
 // override those of TBaseQuery. The listings' catalogue queries are in postgresqllistings.h.
-class TPostgreSQL : public TBaseQuery
+class TPostgreSQL : public TBaseQuery, public TCopyRunCompanions
 {
 public:
     explicit TPostgreSQL(TMConnection *Connection);
@@ -42,6 +43,10 @@ public:
 
     // Copies (postgresqlcopy.cpp): the kinds registered in PostgreSQLCopyKinds().
     bool CanCopy(TItemType ObjectKind) const override;
+    // A partition whose partitioned table, and a serial's or identity's sequence whose table,
+    // the run copies.
+    bool CopiedWithRun(const TCopyRun &Run, TItemType ObjectKind, const QString &Container,
+                       const QString &Name) override;
     void CopyTable(const QString &Container, const QString &Name, TMConnection *Target,
                    const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyView(const QString &Container, const QString &Name, TMConnection *Target,

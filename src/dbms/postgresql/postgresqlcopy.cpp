@@ -1,6 +1,7 @@
 #include "dbms/postgresql/postgresqlcopy.h"
 
 #include "core/mconnection.h"
+#include "core/mquery.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresql.h"
 #include "dbms/postgresql/postgresqlaggregateinfo.h"
@@ -21,6 +22,7 @@
 #include "dbms/postgresql/postgresqltypeinfo.h"
 #include "dbms/postgresql/postgresqlviewinfo.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace
@@ -68,6 +70,119 @@ TReferenceTarget RetargetedReference(const TPostgreSQLCopyRequest &R, const QStr
     if (TargetNames.contains(Name))
         return {R.TargetContainer, Name};
     return {};
+}
+
+constexpr TDatabaseKind Pg = DatabaseKind::PostgreSQL;
+
+QString Literal(const QString &Text)
+{
+    return u'\'' + EscapeSQLString(Text, Pg, u'\'') + u'\'';
+}
+
+// The rows of a catalogue query on the source.
+QVector<QStringList> CatalogueRows(TMConnection *Connection, const QString &SQL)
+{
+    TMReadOnlyQuery query(Connection);
+    query.SetSQL(SQL);
+    query.Open();
+    QVector<QStringList> rows;
+    for (query.First(); !query.Eof(); query.Next()) {
+        QStringList row;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            row << query.Fields()[i]->AsString();
+        rows << row;
+    }
+    query.Close();
+    return rows;
+}
+
+// The copy of Schema.Name of Kind in the running copy; null outside a run or when the run does
+// not copy it.
+const TCopyRunObject *RunCopy(TItemType Kind, const QString &Schema, const QString &Name)
+{
+    const TCopyRun *run = CurrentCopyRun();
+    return run ? run->CopyOf(Schema, Name, {Kind}) : nullptr;
+}
+
+// The copy lands somewhere else than the source's schema.
+bool Elsewhere(const TPostgreSQLCopyRequest &R)
+{
+    return !R.Source->IsSameDatabase(R.Target) || R.TargetContainer != R.Container;
+}
+
+// Parents and the sequence of a default in the source's schema name their copies, or the target
+// schema's objects of the same name; what lies elsewhere stays as it is.
+void FollowCopy(const TPostgreSQLCopyRequest &R, TPostgreSQLTableInfo &Info)
+{
+    QSet<QString> targetNames;
+    bool read = false;
+    const auto retarget = [&](const QString &Name, TItemType Kind) {
+        if (!read && Elsewhere(R)) {
+            targetNames = TargetSchemaNames(R.Target, R.TargetContainer);
+            read = true;
+        }
+        return RetargetedReference(R, Name, targetNames, {Kind});
+    };
+    for (qsizetype i = 0; i < Info.Parents.size() && i < Info.ParentSchemas.size(); ++i) {
+        if (Info.ParentSchemas[i] != R.Container)
+            continue;
+        const TReferenceTarget target = retarget(Info.Parents[i], ItemType::Table);
+        if (!target.Name.isEmpty()) {
+            Info.ParentSchemas[i] = target.Schema;
+            Info.Parents[i] = target.Name;
+        }
+    }
+    for (TPostgreSQLFieldInfo &field : Info.Fields) {
+        if (!field.DefaultValue.HasDefault || field.DefaultSequenceSchema != R.Container ||
+            field.DefaultSequenceText.isEmpty() || field.DataType.endsWith(QLatin1String("serial")))
+            continue;
+        const TReferenceTarget target = retarget(field.DefaultSequence, ItemType::Sequence);
+        if (target.Name.isEmpty())
+            continue;
+        const QString name = QuoteQualifiedName({target.Schema, target.Name}, Pg);
+        field.DefaultValue.Value.replace(Literal(field.DefaultSequenceText) +
+                                             QStringLiteral("::regclass"),
+                                         Literal(name) + QStringLiteral("::regclass"));
+    }
+}
+
+// A new serial or identity sequence starts at its start: it goes on from where the source's
+// sequence is, so the next row does not take a copied row's value.
+QStringList SequenceValues(const TPostgreSQLCopyRequest &R, const TPostgreSQLTableInfo &Info,
+                           const QString &Table)
+{
+    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+    QStringList statements;
+    for (const TPostgreSQLFieldInfo &field : Info.Fields) {
+        if (field.Inherited || field.OwnedSequence.isEmpty())
+            continue;
+        const QVector<QStringList> rows = CatalogueRows(
+            R.Source, QStringLiteral("SELECT last_value, is_called FROM ") +
+                          QuoteQualifiedName({field.OwnedSequenceSchema, field.OwnedSequence}, Pg));
+        if (rows.isEmpty() || rows.first().size() < 2 || !whole.match(rows.first()[0]).hasMatch())
+            continue;
+        const bool called =
+            rows.first()[1] == QLatin1String("t") ||
+            rows.first()[1].compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        statements << QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), %3, %4);")
+                          .arg(Literal(Table), Literal(field.Name), rows.first()[0],
+                               called ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    return statements;
+}
+
+// The name of a partition copied with its table: the run's name for it where the run copies it
+// too, kept where the copy goes elsewhere, else given the suffix the table got.
+QString PartitionName(const TPostgreSQLCopyRequest &R, const QString &Schema,
+                      const QString &Partition)
+{
+    if (const TCopyRunObject *copy = RunCopy(ItemType::Table, Schema, Partition))
+        return copy->NewName;
+    if (Elsewhere(R) || R.NewName == R.Name)
+        return Partition;
+    if (R.NewName.startsWith(R.Name))
+        return Partition + R.NewName.mid(R.Name.size());
+    return R.NewName + u'_' + Partition;
 }
 
 // Constraint and index names that carry the table's name take the copy's, on every target:
@@ -125,8 +240,10 @@ QStringList ForeignKeysScript(const TPostgreSQLTableInfo &Info)
 }
 
 // A copy into the table's own schema leaves out what would take a name already used there. In a
-// run the foreign keys wait until every table exists.
-QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
+// run the foreign keys wait until every table exists. Parent names the partitioned table a
+// partition is made under (the copy of its own).
+QStringList TableScript(const TPostgreSQLCopyRequest &R, const QString &ParentSchema,
+                        const QString &Parent)
 {
     TPostgreSQLTableInfo info;
     LoadForCopy(R.Name, [&](bool &Found) {
@@ -134,6 +251,11 @@ QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
         Found = !info.Name.isEmpty();
         return loaded;
     });
+    FollowCopy(R, info);
+    if (!Parent.isEmpty()) {
+        info.ParentSchemas = QStringList{ParentSchema};
+        info.Parents = QStringList{Parent};
+    }
     info.Schema = R.TargetContainer;
     info.Name = R.NewName;
     int flags = 0;
@@ -150,7 +272,56 @@ QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
             run->Deferred.push_back({R.NewName, keys, Semicolon});
         flags |= PostgreSQLCreateFlags::NoForeignKeys;
     }
-    return GeneratePostgreSQLTableCreateSQL(info, flags, R.Target->ServerVersionNumber());
+    const QString table = QuoteQualifiedName({R.TargetContainer, R.NewName}, Pg);
+    QStringList script =
+        GeneratePostgreSQLTableCreateSQL(info, flags, R.Target->ServerVersionNumber());
+    script << SequenceValues(R, info, table);
+    // The partitions come with their table; the rows read through the table go to them.
+    if (!info.PartitionBy.isEmpty()) {
+        for (const QStringList &row :
+             CatalogueRows(R.Source, PostgreSQLTableInfoSQL::PartitionsSQL(R.Container, R.Name))) {
+            TPostgreSQLCopyRequest partition = R;
+            partition.Container = row.value(0);
+            partition.Name = row.value(1);
+            partition.NewName = PartitionName(R, partition.Container, partition.Name);
+            partition.TargetContainer =
+                partition.Container == R.Container ? R.TargetContainer : partition.Container;
+            script << TableScript(partition, R.TargetContainer, R.NewName);
+        }
+    }
+    return script;
+}
+
+QStringList TableCopyScript(const TPostgreSQLCopyRequest &R)
+{
+    return TableScript(R, QString(), QString());
+}
+
+// The tree names a trigger that shares its name with other tables' triggers "name (table)":
+// the copy keeps the trigger's own name, with the suffix the run gave the copy. Its table and
+// function are the run's copies where the run makes them.
+QStringList TriggerCopyScript(const TPostgreSQLCopyRequest &R)
+{
+    TPostgreSQLTriggerInfo info;
+    LoadForCopy(R.Name, [&](bool &Found) {
+        const bool loaded = LoadPostgreSQLTriggerInfo(R.Source, R.Container, R.Name, info);
+        Found = !info.TriggerName.isEmpty();
+        return loaded;
+    });
+    if (R.NewName.startsWith(R.Name))
+        info.TriggerName += R.NewName.mid(R.Name.size());
+    else
+        info.TriggerName = R.NewName;
+    if (const TCopyRunObject *table = RunCopy(ItemType::Table, R.Container, info.TableName))
+        info.TableName = table->NewName;
+    if (info.FunctionSchema == R.Container)
+        if (const TCopyRunObject *function =
+                RunCopy(ItemType::Function, R.Container, info.FunctionName)) {
+            info.FunctionSchema = function->TargetContainer;
+            info.FunctionName = PostgreSQLDialectSQL::NameBeforeLastParenthesis(function->NewName);
+        }
+    info.SchemaName = R.TargetContainer;
+    return GeneratePostgreSQLTriggerCreateSQL(info);
 }
 
 // A view's text names every object with its schema: those of the source schema become the
@@ -199,10 +370,7 @@ QHash<TItemType, TPostgreSQLCopyKind> MakeCopyKinds()
                  SchemaObjectCopy<TPostgreSQLFunctionInfo>(
                      LoadPostgreSQLFunctionInfo, GeneratePostgreSQLFunctionCreateSQL,
                      &TPostgreSQLFunctionInfo::Schema, &TPostgreSQLFunctionInfo::Name, Bangs));
-    kinds.insert(Trigger, SchemaObjectCopy<TPostgreSQLTriggerInfo>(
-                              LoadPostgreSQLTriggerInfo, GeneratePostgreSQLTriggerCreateSQL,
-                              &TPostgreSQLTriggerInfo::SchemaName,
-                              &TPostgreSQLTriggerInfo::TriggerName, Bangs));
+    kinds.insert(Trigger, {TriggerCopyScript, Bangs});
     kinds.insert(Sequence, SchemaObjectCopy<TPostgreSQLSequenceInfo>(
                                LoadPostgreSQLSequenceInfo, GeneratePostgreSQLSequenceCreateSQL,
                                &TPostgreSQLSequenceInfo::SchemaName,
@@ -260,6 +428,48 @@ const QHash<TItemType, TPostgreSQLCopyKind> &PostgreSQLCopyKinds()
 {
     static const QHash<TItemType, TPostgreSQLCopyKind> kinds = MakeCopyKinds();
     return kinds;
+}
+
+bool TPostgreSQL::CopiedWithRun(const TCopyRun &Run, TItemType ObjectKind, const QString &Container,
+                                const QString &Name)
+{
+    const QString object =
+        QStringLiteral("n.nspname=%1 AND c.relname=%2").arg(Literal(Container), Literal(Name));
+    QString sql;
+    if (ObjectKind == ItemType::Table &&
+        VersionNumber() >= PostgreSQLTableInfoSQL::PartitionVersion)
+        // The partitioned tables above a partition, nearest first.
+        sql = QStringLiteral("WITH RECURSIVE up(oid, nspname, relname) AS (SELECT p.oid, "
+                             "pn.nspname, p.relname FROM pg_class c JOIN pg_namespace n ON "
+                             "n.oid=c.relnamespace JOIN pg_inherits ih ON ih.inhrelid=c.oid JOIN "
+                             "pg_class p ON p.oid=ih.inhparent JOIN pg_namespace pn ON "
+                             "pn.oid=p.relnamespace WHERE c.relispartition AND %1 UNION SELECT "
+                             "p.oid, pn.nspname, p.relname FROM up JOIN pg_class c ON c.oid=up.oid "
+                             "JOIN pg_inherits ih ON ih.inhrelid=c.oid JOIN pg_class p ON "
+                             "p.oid=ih.inhparent JOIN pg_namespace pn ON pn.oid=p.relnamespace "
+                             "WHERE c.relispartition) SELECT nspname, relname FROM up")
+                  .arg(object);
+    else if (ObjectKind == ItemType::Sequence)
+        // The table whose identity or serial column owns the sequence and makes it: a serial
+        // is an integer column whose default is nextval of the sequence it owns.
+        sql = QStringLiteral(
+                  "SELECT tn.nspname, t.relname FROM pg_class c JOIN pg_namespace n ON "
+                  "n.oid=c.relnamespace JOIN pg_depend d ON d.classid='pg_class'::regclass AND "
+                  "d.objid=c.oid AND d.refclassid='pg_class'::regclass AND d.deptype IN ('a', "
+                  "'i') JOIN pg_class t ON t.oid=d.refobjid JOIN pg_namespace tn ON "
+                  "tn.oid=t.relnamespace JOIN pg_attribute a ON a.attrelid=t.oid AND "
+                  "a.attnum=d.refobjsubid WHERE c.relkind='S' AND %1 AND (d.deptype='i' OR "
+                  "(a.atttypid IN ('int2'::regtype, 'int4'::regtype, 'int8'::regtype) AND "
+                  "EXISTS (SELECT 1 FROM pg_attrdef ad WHERE ad.adrelid=t.oid AND "
+                  "ad.adnum=a.attnum AND pg_get_expr(ad.adbin, ad.adrelid)='nextval(' || "
+                  "quote_literal(c.oid::regclass::text) || '::regclass)')))")
+                  .arg(object);
+    if (sql.isEmpty())
+        return false;
+    for (const QStringList &row : CatalogueRows(Connection(), sql))
+        if (Run.CopyOf(row.value(0), row.value(1), {ItemType::Table}))
+            return true;
+    return false;
 }
 
 bool TPostgreSQL::CanCopy(TItemType ObjectKind) const

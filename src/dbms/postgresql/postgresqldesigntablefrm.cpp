@@ -752,6 +752,9 @@ bool TPostgreSQLDesignTableFrame::LoadTable()
         if (f.DefaultValue.HasDefault)
             data->DefaultText = f.DefaultValue.Value.isEmpty() ? UIStrings::PgDefaultEmptyString()
                                                                : f.DefaultValue.Value;
+        if (const QString clause = PostgreSQLGeneratedClause(f); !clause.isEmpty())
+            data->DefaultText = clause;
+        data->Inherited = f.Inherited;
         data->Comment = f.Comment;
         data->Dimensions = f.Dimensions;
         data->PrimaryKey = f.PrimaryKey;
@@ -900,6 +903,8 @@ TPostgreSQLTableInfo TPostgreSQLDesignTableFrame::EditedInfo(const QString &Name
             !data->DefaultText.isEmpty() && data->DefaultText.toLower() != QLatin1String("null");
         if (f.DefaultValue.HasDefault && data->DefaultText != UIStrings::PgDefaultEmptyString())
             f.DefaultValue.Value = data->DefaultText;
+        ParsePostgreSQLGeneratedClause(data->DefaultText, f);
+        f.Inherited = data->Inherited;
         f.PrimaryKey = data->PrimaryKey;
         f.PrimaryKeyPosition = data->PrimaryKeyPosition;
         f.Comment = data->Comment;
@@ -1002,6 +1007,12 @@ TPostgreSQLTableInfo TPostgreSQLDesignTableFrame::EditedInfo(const QString &Name
     info.HasOids = HasOidsCheckBox->isChecked();
     info.Comment = TrimLeadingBlankLines(CommentFrame->CommentEdit->toPlainText());
     info.Privileges = TablePrivilegesFrame->GetUsersPrivileges(LoadedInfo.Privileges);
+    // The page does not edit where the table stands among others: kept as loaded.
+    info.ParentSchemas = LoadedInfo.ParentSchemas;
+    info.Parents = LoadedInfo.Parents;
+    info.PartitionBound = LoadedInfo.PartitionBound;
+    info.PartitionBy = LoadedInfo.PartitionBy;
+    info.PrimaryKeyInherited = LoadedInfo.PrimaryKeyInherited;
     return info;
 }
 

@@ -383,7 +383,10 @@ TPostgreSQLTriggerInfo TPostgreSQLDesignTriggerFrame::EditedInfo(const QString &
     // table, transition tables, the replica or always state.
     TPostgreSQLTriggerInfo info = LoadedInfo;
     info.SchemaName = Schema;
-    info.TriggerName = Name;
+    // The page of a trigger the tree names "name (table)" keeps the trigger's own name.
+    info.TriggerName = !LoadedInfo.TriggerName.isEmpty() && Name == GetObjectName()
+                           ? LoadedInfo.TriggerName
+                           : Name;
     info.Fire = FireComboBox->currentText().trimmed();
     info.OnInsert = InsertCheckBox->isChecked();
     info.OnUpdate = UpdateCheckBox->isChecked();

@@ -105,7 +105,11 @@ QString TablesSQL(int Version, const QString &Schema)
       << "left join pg_namespace n on n.oid=t.relnamespace"
       << "left join pg_roles u on u.oid=t.relowner"
       << "left join pg_description d on d.objoid=t.oid and d.objsubid=0"
-      << "where t.relkind='r' and n.nspname=" + Literal(Schema) << "order by t.relname";
+      // A partitioned table is a table.
+      << (Version >= PartitionedTableVersion ? "where t.relkind IN ('r', 'p') and n.nspname="
+                                             : "where t.relkind='r' and n.nspname=") +
+             Literal(Schema)
+      << "order by t.relname";
     return Lines(S);
 }
 
@@ -154,14 +158,21 @@ QString FunctionsSQL(int Version, const QString &Schema, const QString &Conditio
 QString TriggersSQL(int Version, const QString &Schema)
 {
     QStringList S;
-    S << "SELECT t.tgname, tab.relname, t.tgenabled, d.description"
-      << "FROM pg_trigger t"
+    // Trigger names are unique per table only: a name that several tables' triggers share
+    // names each of them with its table, "name (table)", so that every trigger is a node.
+    if (Version >= WindowFunctionsVersion)
+        S << "SELECT CASE WHEN count(*) OVER (PARTITION BY t.tgname) > 1 THEN t.tgname || ' (' || "
+             "tab.relname || ')' ELSE t.tgname END AS tgname, tab.relname, t.tgenabled, "
+             "d.description";
+    else
+        S << "SELECT t.tgname, tab.relname, t.tgenabled, d.description";
+    S << "FROM pg_trigger t"
       << "LEFT JOIN pg_class tab ON tab.oid=t.tgrelid"
       << "LEFT JOIN pg_namespace n ON n.oid=tab.relnamespace"
       << "LEFT JOIN pg_description d ON d.objoid=t.oid";
     S << (Version >= TgIsInternalVersion ? "WHERE NOT t.tgisinternal"
                                          : "WHERE NOT t.tgisconstraint");
-    S << "AND n.nspname=" + Literal(Schema) << "ORDER BY t.tgname";
+    S << "AND n.nspname=" + Literal(Schema) << "ORDER BY t.tgname, tab.relname";
     return Lines(S);
 }
 

@@ -16,9 +16,11 @@ namespace PostgreSQLListings
 // Where the catalogue changed.
 constexpr int SizeFunctionsVersion = 8001000;      // pg_database_size and friends
 constexpr int OpcMethodVersion = 8003000;          // pg_opclass.opcmethod (was opcamid)
+constexpr int WindowFunctionsVersion = 8004000;    // count(*) OVER (...)
 constexpr int TgIsInternalVersion = 9000000;       // pg_trigger.tgisinternal
 constexpr int TablespaceLocationVersion = 9002000; // pg_tablespace.spclocation dropped
 constexpr int ReadAllStatsVersion = 10000000;      // role pg_read_all_stats
+constexpr int PartitionedTableVersion = 10000000;  // relkind 'p'
 constexpr int ProKindVersion = 11000000;           // pg_proc.proisagg dropped for prokind
 constexpr int JitVersion = 11000000;               // queries above jit_above_cost are compiled
 constexpr int NoLastSystemOidVersion = 15000000;   // pg_database.datlastsysoid dropped

@@ -3,6 +3,7 @@
 // access method) is read from the catalogue.
 
 #include "core/mconnection.h"
+#include "core/pgtriggertable.h"
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresql.h"
 #include "dbms/postgresql/postgresqldialectsql.h"
@@ -122,8 +123,9 @@ void TPostgreSQL::RenameTrigger(const QString &Container, const QString &OldName
                                 const QString &NewName)
 {
     TBaseQuery::RenameTrigger(Container, OldName, NewName);
-    const QString table = TriggerTable({Container, OldName});
-    ExecuteStatement(RenameTriggerSQL(Container, table, OldName, NewName));
+    QString trigger;
+    const QString table = PostgreSQLTriggerTable(Connection(), {Container, OldName}, &trigger);
+    ExecuteStatement(RenameTriggerSQL(Container, table, trigger, NewName));
 }
 
 QString TPostgreSQL::RoutineIdentityArguments(const QString &Container, const QString &Name,

@@ -67,8 +67,25 @@ QString TableSQL(int Version, bool CaseSensitive, const QString &Schema, const Q
               ? "SELECT n.nspname, t.relname, u.rolname, ts.spcname, false AS relhasoids,"
               : "SELECT n.nspname, t.relname, u.rolname, ts.spcname, t.relhasoids,")
       << "d.description AS comment,"
-      << "array_to_string(t.relacl, ',') AS relacl"
-      << "FROM pg_class t"
+      << "array_to_string(t.relacl, ',') AS relacl,";
+    // The parents in their order; a partition has its partitioned table as its one parent.
+    for (const char *part : {"nspname", "relname"})
+        S << QStringLiteral("array_to_string(ARRAY(SELECT p.%1 FROM pg_inherits ih JOIN "
+                            "(pg_class pc JOIN pg_namespace pn ON pn.oid=pc.relnamespace) p "
+                            "ON p.oid=ih.inhparent WHERE ih.inhrelid=t.oid ORDER BY ih.inhseqno), "
+                            "',~,') AS parent%1,")
+                 .arg(QLatin1String(part));
+    if (Version >= PartitionVersion)
+        S << "CASE WHEN t.relispartition THEN pg_get_expr(t.relpartbound, t.oid) END AS partbound,"
+          << "CASE WHEN t.relkind='p' THEN pg_get_partkeydef(t.oid) END AS partkey,";
+    else
+        S << "null AS partbound, null AS partkey,";
+    if (Version >= PartitionIndexVersion)
+        S << "EXISTS (SELECT 1 FROM pg_constraint pk WHERE pk.conrelid=t.oid AND pk.contype='p' "
+             "AND pk.conparentid<>0) AS pkinherited";
+    else
+        S << "false AS pkinherited";
+    S << "FROM pg_class t"
       << "LEFT JOIN pg_namespace n ON n.oid=t.relnamespace"
       << "LEFT JOIN pg_roles u ON u.oid=t.relowner"
       << "LEFT JOIN pg_tablespace ts ON ts.oid=t.reltablespace"
@@ -80,6 +97,9 @@ QString TableSQL(int Version, bool CaseSensitive, const QString &Schema, const Q
 
 QString ColumnsSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name)
 {
+    const QString defaultText = Version >= NoOidsVersion
+                                    ? QStringLiteral("pg_get_expr(def.adbin, def.adrelid)")
+                                    : QStringLiteral("def.adsrc");
     QStringList S;
     S << "SELECT a.attnum AS ordpos, a.attname AS fieldname,"
       << "(tn.nspname <> 'pg_catalog') AS objecttype,"
@@ -110,10 +130,18 @@ QString ColumnsSQL(int Version, bool CaseSensitive, const QString &Schema, const
       << "CASE WHEN i.indkey IS null THEN False ELSE True END AS pri,"
       << "array_to_string(i.indkey, ',') as indkey,"
       << "ic.relname AS priname,"
-      << "a.atthasdef AS hasdefault,"
-      << (Version >= NoOidsVersion ? "pg_get_expr(def.adbin, def.adrelid) AS defvalue,"
-                                   : "def.adsrc AS defvalue,")
-      << "d.description AS comment";
+      << "a.atthasdef AS hasdefault," << defaultText + " AS defvalue,"
+      << "d.description AS comment,"
+      << (Version >= PartitionVersion ? "a.attidentity," : "'' AS attidentity,")
+      << (Version >= GeneratedVersion ? "a.attgenerated," : "'' AS attgenerated,")
+      << "NOT a.attislocal AS inherited,"
+      << "os.nspname AS ownseqschema, os.relname AS ownseq,"
+      << "ds.nspname AS defseqschema, ds.relname AS defseq, ds.seqtext AS defseqtext,"
+      // A serial: the default is nextval of the sequence the column owns, written as the
+      // server writes it for a serial column; any other nextval default stays a default.
+      << "COALESCE(os.oid=ds.oid AND " + defaultText +
+             "='nextval(' || quote_literal(ds.seqtext) "
+             "|| '::regclass)', false) AS isserial";
     if (Version >= ColumnACLVersion)
         S << ", array_to_string(a.attacl, ',') AS acl";
     S << "FROM pg_class c"
@@ -126,6 +154,20 @@ QString ColumnsSQL(int Version, bool CaseSensitive, const QString &Schema, const
       << "LEFT JOIN pg_description d ON d.objoid=a.attrelid AND d.objsubid=a.attnum"
       << "LEFT JOIN pg_index i ON i.indrelid=c.oid AND i.indisprimary AND a.attnum=ANY(i.indkey)"
       << "LEFT JOIN pg_class ic ON ic.oid=i.indexrelid"
+      // The sequence the column owns (serial 'a', identity 'i').
+      << "LEFT JOIN (SELECT DISTINCT ON (od.refobjid, od.refobjsubid) od.refobjid, "
+         "od.refobjsubid, s.oid, sn.nspname, s.relname FROM pg_depend od"
+      << "  JOIN pg_class s ON s.oid=od.objid JOIN pg_namespace sn ON sn.oid=s.relnamespace"
+      << "  WHERE od.classid='pg_class'::regclass AND od.refclassid='pg_class'::regclass"
+      << "  AND od.deptype IN ('a', 'i') AND s.relkind='S'"
+      << ") os ON os.refobjid=c.oid AND os.refobjsubid=a.attnum"
+      // The sequence the default depends on, and its name as the default prints it.
+      << "LEFT JOIN (SELECT DISTINCT ON (dd.objid) dd.objid, s.oid, sn.nspname, s.relname, "
+         "s.oid::regclass::text AS seqtext FROM pg_depend dd"
+      << "  JOIN pg_class s ON s.oid=dd.refobjid JOIN pg_namespace sn ON sn.oid=s.relnamespace"
+      << "  WHERE dd.classid='pg_attrdef'::regclass AND dd.refclassid='pg_class'::regclass"
+      << "  AND s.relkind='S'"
+      << ") ds ON ds.objid=def.oid"
       << "WHERE a.attnum > 0 AND NOT a.attisdropped"
       << "AND " + NameCondition(CaseSensitive, QStringLiteral("c"), Schema, Name)
       << "ORDER BY a.attnum";
@@ -155,13 +197,16 @@ QString IndexesSQL(int Version, bool CaseSensitive, const QString &Schema, const
                                      : "LEFT JOIN pg_am im ON im.oid=io.opcmethod")
       << "LEFT JOIN pg_constraint c ON c.connamespace=n.oid AND c.conrelid=t.oid AND "
          "c.conname=ic.relname"
-      << "WHERE (not i.indisprimary) AND (c.contype is null)"
-      << "AND " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name)
+      << "WHERE (not i.indisprimary) AND (c.contype is null)";
+    // An index a partition takes from its partitioned table comes with the partition.
+    if (Version >= PartitionIndexVersion)
+        S << "AND NOT EXISTS (SELECT 1 FROM pg_inherits ih WHERE ih.inhrelid=i.indexrelid)";
+    S << "AND " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name)
       << "ORDER BY ic.relname";
     return Lines(S);
 }
 
-QString ForeignKeysSQL(bool CaseSensitive, const QString &Schema, const QString &Name)
+QString ForeignKeysSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name)
 {
     QStringList S;
     S << "SELECT n.nspname AS nspname, f.conname,"
@@ -188,30 +233,36 @@ QString ForeignKeysSQL(bool CaseSensitive, const QString &Schema, const QString 
       << "LEFT JOIN pg_namespace fn ON fn.oid=ft.relnamespace"
       << "LEFT JOIN pg_description d ON d.objoid=f.oid"
       << "WHERE f.contype='f' AND f.conrelid<> 0 AND f.confrelid<>0"
-      << "AND " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name)
-      << "ORDER BY f.conname";
+      << "AND " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name);
+    if (Version >= PartitionIndexVersion)
+        S << "AND f.conparentid=0";
+    S << "ORDER BY f.conname";
     return Lines(S);
 }
 
-QString ChecksSQL(bool CaseSensitive, const QString &Schema, const QString &Name)
+QString ChecksSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name)
 {
     return Lines({"SELECT n.nspname AS nspname, f.conname,", "t.relname AS tabname,",
                   "pg_get_expr(f.conbin, f.conrelid, true) as chksrc,", "d.description AS comment",
                   "FROM pg_constraint f", "LEFT JOIN pg_namespace n ON n.oid=f.connamespace",
                   "LEFT JOIN pg_class t ON t.oid=f.conrelid",
-                  "LEFT JOIN pg_description d ON d.objoid=f.oid", "WHERE f.contype='c'",
+                  "LEFT JOIN pg_description d ON d.objoid=f.oid",
+                  Version >= ColumnACLVersion ? "WHERE f.contype='c' AND f.conislocal"
+                                              : "WHERE f.contype='c'",
                   "AND " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name),
                   "ORDER BY f.conname"});
 }
 
-QString UniquesSQL(bool CaseSensitive, const QString &Schema, const QString &Name)
+QString UniquesSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name)
 {
     return Lines({"SELECT n.nspname, t.relname, c.conname, cc.attname,",
                   "c.condeferrable, c.condeferred,", "d.description AS comment",
                   "FROM pg_constraint c", "LEFT JOIN pg_namespace n ON n.oid=c.connamespace",
                   "LEFT JOIN pg_class t ON t.oid=c.conrelid",
                   "LEFT JOIN pg_attribute cc ON cc.attrelid=t.oid AND cc.attnum=ANY(c.conkey)",
-                  "LEFT JOIN pg_description d ON d.objoid=c.oid", "WHERE c.contype='u'",
+                  "LEFT JOIN pg_description d ON d.objoid=c.oid",
+                  Version >= PartitionIndexVersion ? "WHERE c.contype='u' AND c.conparentid=0"
+                                                   : "WHERE c.contype='u'",
                   "AND " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name, true),
                   // One constraint's rows together, its columns in key order.
                   "ORDER BY c.conname, (SELECT k FROM generate_series(array_lower(c.conkey, 1), "
@@ -229,6 +280,16 @@ QString RulesSQL(bool CaseSensitive, const QString &Schema, const QString &Name)
                   "LEFT JOIN pg_description d ON d.objoid=r.oid",
                   "WHERE " + NameCondition(CaseSensitive, QStringLiteral("t"), Schema, Name),
                   "ORDER BY r.rulename"});
+}
+
+QString PartitionsSQL(const QString &Schema, const QString &Name)
+{
+    return Lines(
+        {"SELECT pn.nspname, pc.relname FROM pg_inherits ih",
+         "JOIN pg_class pc ON pc.oid=ih.inhrelid", "JOIN pg_namespace pn ON pn.oid=pc.relnamespace",
+         "JOIN pg_class t ON t.oid=ih.inhparent", "JOIN pg_namespace n ON n.oid=t.relnamespace",
+         "WHERE t.relkind='p' AND " + NameCondition(true, QStringLiteral("t"), Schema, Name),
+         "ORDER BY pc.relname"});
 }
 
 QString TableColumnsSQL(const QString &Schema, const QString &Name)
@@ -348,6 +409,12 @@ QString OptionalText(const TMReadOnlyQuery &Query, const QString &Field)
     return field ? field->AsString() : QString();
 }
 
+bool OptionalFlag(const TMReadOnlyQuery &Query, const QString &Field)
+{
+    const TField *field = Query.FindField(Field);
+    return field && field->AsBoolean();
+}
+
 // The field range of an interval type as format_type prints it ("day to second"), or empty.
 QString IntervalFields(const QString &FullType)
 {
@@ -435,6 +502,11 @@ void ReadTable(TMReadOnlyQuery &Q, TPostgreSQLTableInfo &Info)
     Info.HasOids = Flag(Q, QStringLiteral("relhasoids"));
     Info.Comment = TrimLeadingBlankLines(Text(Q, QStringLiteral("comment")));
     ParsePostgreSQLACL(Text(Q, QStringLiteral("relacl")), Info.Privileges);
+    Info.ParentSchemas = SplitColumns(OptionalText(Q, QStringLiteral("parentnspname")));
+    Info.Parents = SplitColumns(OptionalText(Q, QStringLiteral("parentrelname")));
+    Info.PartitionBound = OptionalText(Q, QStringLiteral("partbound"));
+    Info.PartitionBy = OptionalText(Q, QStringLiteral("partkey"));
+    Info.PrimaryKeyInherited = OptionalFlag(Q, QStringLiteral("pkinherited"));
 }
 
 void ReadColumns(TMReadOnlyQuery &Q, int Version, TPostgreSQLTableInfo &Info)
@@ -480,7 +552,21 @@ void ReadColumns(TMReadOnlyQuery &Q, int Version, TPostgreSQLTableInfo &Info)
         if (field.DefaultValue.HasDefault)
             field.DefaultValue.Value = Text(Q, QStringLiteral("defvalue"));
         field.Comment = Text(Q, QStringLiteral("comment"));
-        if (field.DefaultValue.Value.startsWith(QLatin1String("nextval("))) {
+        field.Generated = !OptionalText(Q, QStringLiteral("attgenerated")).isEmpty();
+        const QString identity = OptionalText(Q, QStringLiteral("attidentity"));
+        if (identity == QLatin1String("a"))
+            field.Identity = QStringLiteral("ALWAYS");
+        else if (identity == QLatin1String("d"))
+            field.Identity = QStringLiteral("BY DEFAULT");
+        field.Inherited = OptionalFlag(Q, QStringLiteral("inherited"));
+        field.OwnedSequenceSchema = OptionalText(Q, QStringLiteral("ownseqschema"));
+        field.OwnedSequence = OptionalText(Q, QStringLiteral("ownseq"));
+        field.DefaultSequenceSchema = OptionalText(Q, QStringLiteral("defseqschema"));
+        field.DefaultSequence = OptionalText(Q, QStringLiteral("defseq"));
+        field.DefaultSequenceText = OptionalText(Q, QStringLiteral("defseqtext"));
+        // Only the default of the sequence the column owns is a serial; a shared sequence's
+        // default stays as the server keeps it.
+        if (OptionalFlag(Q, QStringLiteral("isserial"))) {
             const QString serial = PostgreSQLSerialType(field.DataType, Version);
             if (!serial.isEmpty()) {
                 field.DataType = serial;
@@ -636,11 +722,11 @@ bool LoadPostgreSQLTableInfo(TMConnection *Connection, const QString &Schema, co
         ReadColumns(query, version, Info);
         Open(query, IndexesSQL(version, exact, Schema, Name));
         ReadIndexes(query, Info);
-        Open(query, ForeignKeysSQL(exact, Schema, Name));
+        Open(query, ForeignKeysSQL(version, exact, Schema, Name));
         ReadForeignKeys(query, Info);
-        Open(query, ChecksSQL(exact, Schema, Name));
+        Open(query, ChecksSQL(version, exact, Schema, Name));
         ReadChecks(query, Info);
-        Open(query, UniquesSQL(exact, Schema, Name));
+        Open(query, UniquesSQL(version, exact, Schema, Name));
         ReadUniques(query, Info);
         Open(query, RulesSQL(exact, Schema, Name));
         ReadRules(query, Info);

@@ -25,8 +25,22 @@ struct TPostgreSQLFieldInfo {
     QString Length;
     QString Decimals;
     int Dimensions = 0;
-    // The text is the default expression as the server prints it ('it''s'::text, now()).
+    // The text is the default expression as the server prints it ('it''s'::text, now()); of a
+    // generated column, its expression.
     TDefaultValue DefaultValue;
+    // GENERATED ALWAYS AS (DefaultValue) STORED.
+    bool Generated = false;
+    // "ALWAYS" or "BY DEFAULT" for an identity column; empty otherwise.
+    QString Identity;
+    // The column comes from a parent (INHERITS, PARTITION OF) and is not declared by the table.
+    bool Inherited = false;
+    // The sequence owned by the column (serial or identity); empty without one.
+    QString OwnedSequenceSchema;
+    QString OwnedSequence;
+    // The sequence the default's nextval names, and its name as the default text writes it.
+    QString DefaultSequenceSchema;
+    QString DefaultSequence;
+    QString DefaultSequenceText;
     bool AllowNull = true;
     QString Comment;
     bool PrimaryKey = false;
@@ -135,6 +149,16 @@ struct TPostgreSQLTableInfo {
     TPostgreSQLUniquesInfo Uniques;
     TPostgreSQLRulesInfo Rules;
     TUsersPrivilegesInfo Privileges;
+    // The parents of INHERITS, in their order; for a partition, its partitioned table.
+    QStringList ParentSchemas;
+    QStringList Parents;
+    // A partition: "FOR VALUES ..." or "DEFAULT" as the server prints it; the parent is the
+    // partitioned table. Empty for another table.
+    QString PartitionBound;
+    // A partitioned table: its key as the server prints it ("RANGE (d)").
+    QString PartitionBy;
+    // The primary key is the partitioned table's, made with the partition.
+    bool PrimaryKeyInherited = false;
     bool operator==(const TPostgreSQLTableInfo &) const = default;
 };
 
@@ -167,17 +191,24 @@ QString PostgreSQLSerialType(const QString &DataType, int ServerVersion);
 // CaseSensitive compares the names exactly, otherwise both sides through lower().
 namespace PostgreSQLTableInfoSQL
 {
-constexpr int ColumnACLVersion = 8004000;   // pg_attribute.attacl
-constexpr int OpcMethodVersion = 8003000;   // pg_opclass.opcmethod (was opcamid)
-constexpr int SmallSerialVersion = 9002000; // smallserial
-constexpr int NoOidsVersion = 12000000;     // relhasoids and pg_attrdef.adsrc dropped
+constexpr int ColumnACLVersion = 8004000;       // pg_attribute.attacl, pg_constraint.conislocal
+constexpr int OpcMethodVersion = 8003000;       // pg_opclass.opcmethod (was opcamid)
+constexpr int SmallSerialVersion = 9002000;     // smallserial
+constexpr int PartitionVersion = 10000000;      // partitioned tables, identity columns
+constexpr int PartitionIndexVersion = 11000000; // partitioned indexes, conparentid
+constexpr int NoOidsVersion = 12000000;         // relhasoids and pg_attrdef.adsrc dropped
+constexpr int GeneratedVersion = 12000000;      // pg_attribute.attgenerated
 
 QString TableSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name);
 QString ColumnsSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name);
 QString IndexesSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name);
-QString ForeignKeysSQL(bool CaseSensitive, const QString &Schema, const QString &Name);
-QString ChecksSQL(bool CaseSensitive, const QString &Schema, const QString &Name);
-QString UniquesSQL(bool CaseSensitive, const QString &Schema, const QString &Name);
+// Constraints a partition takes from its partitioned table, and checks inherited from a
+// parent, are left out: they come with PARTITION OF and INHERITS.
+QString ForeignKeysSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name);
+QString ChecksSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name);
+QString UniquesSQL(int Version, bool CaseSensitive, const QString &Schema, const QString &Name);
+// The partitions of a partitioned table: nspname, relname.
+QString PartitionsSQL(const QString &Schema, const QString &Name);
 QString RulesSQL(bool CaseSensitive, const QString &Schema, const QString &Name);
 // The columns of a table, for the reference pick lists of foreign keys.
 QString TableColumnsSQL(const QString &Schema, const QString &Name);

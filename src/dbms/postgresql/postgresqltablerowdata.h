@@ -19,8 +19,11 @@ public:
     }
     TPostgreSQLFieldData *Clone() const override;
 
-    // As the "Default:" box shows it: an expression, "NULL" or "EMPTY STRING".
+    // As the "Default:" box shows it: an expression, "NULL" or "EMPTY STRING"; the clause of
+    // an identity or generated column.
     QString DefaultText;
+    // Taken from a parent, as loaded.
+    bool Inherited = false;
     QString Comment;
     int Dimensions = 0;
     // For a type outside pg_catalog ("<Object Types>" in the Type cell).

@@ -250,31 +250,57 @@ private:
 
     bool HasOids(const TPostgreSQLTableInfo &Info) const { return Info.HasOids && !NoOids; }
 
+    QString ParentsSQL() const
+    {
+        QStringList parents;
+        for (int i = 0; i < N.Parents.size(); ++i)
+            parents << Qualified(N.ParentSchemas.value(i), N.Parents.at(i));
+        return parents.join(QStringLiteral(", "));
+    }
+
     bool CreateTable()
     {
-        L << QStringLiteral("CREATE TABLE ") + QName + QStringLiteral(" (");
-        bool any = false;
+        const bool partition = !N.PartitionBound.isEmpty() && !N.Parents.isEmpty();
+        // A partition takes its columns from its partitioned table, a child the inherited ones
+        // from its parents.
+        QStringList lines;
         for (const TPostgreSQLFieldInfo &field : N.Fields) {
+            if (partition || field.Inherited)
+                continue;
             const QString line = PostgreSQLFieldSQL(field);
-            if (!line.isEmpty()) {
-                L << line + u',';
-                any = true;
-            }
+            if (!line.isEmpty())
+                lines << line + u',';
         }
-        if (!any) {
-            L.clear();
-            return false;
-        }
-        const QString key = PostgreSQLPrimaryKeyFieldsSQL(N.Fields);
+        const QString key =
+            N.PrimaryKeyInherited ? QString() : PostgreSQLPrimaryKeyFieldsSQL(N.Fields);
         if (!key.isEmpty()) {
             if (N.PrimaryKeyName.isEmpty())
-                L << QStringLiteral("PRIMARY KEY(") + key + QStringLiteral("),");
+                lines << QStringLiteral("PRIMARY KEY(") + key + QStringLiteral("),");
             else
-                L << QStringLiteral("CONSTRAINT ") + Quote(N.PrimaryKeyName) +
-                         QStringLiteral(" PRIMARY KEY(") + key + QStringLiteral("),");
+                lines << QStringLiteral("CONSTRAINT ") + Quote(N.PrimaryKeyName) +
+                             QStringLiteral(" PRIMARY KEY(") + key + QStringLiteral("),");
         }
-        L.last().chop(1);
-        L << QStringLiteral(")");
+        if (partition) {
+            L << QStringLiteral("CREATE TABLE ") + QName + QStringLiteral(" PARTITION OF ") +
+                     ParentsSQL();
+            if (!lines.isEmpty()) {
+                L << QStringLiteral("(") << lines;
+                L.last().chop(1);
+                L << QStringLiteral(")");
+            }
+            L << N.PartitionBound;
+        } else {
+            if (lines.isEmpty() && N.Parents.isEmpty())
+                return false;
+            L << QStringLiteral("CREATE TABLE ") + QName + QStringLiteral(" (") << lines;
+            if (!lines.isEmpty())
+                L.last().chop(1);
+            L << QStringLiteral(")");
+            if (!N.Parents.isEmpty())
+                L << QStringLiteral("INHERITS (") + ParentsSQL() + u')';
+        }
+        if (!N.PartitionBy.isEmpty())
+            L << QStringLiteral("PARTITION BY ") + N.PartitionBy;
         L << (HasOids(N) ? QStringLiteral("WITH OIDS") : QStringLiteral("WITHOUT OIDS"));
         if (!N.Tablespace.isEmpty())
             L << QStringLiteral("TABLESPACE ") + Quote(N.Tablespace);
@@ -351,7 +377,23 @@ private:
                 L << Alter + column +
                          (field.AllowNull ? QStringLiteral(" DROP NOT NULL;")
                                           : QStringLiteral(" SET NOT NULL;"));
-            if (DefaultDiffers(field.DefaultValue, old->DefaultValue)) {
+            if (field.Identity != old->Identity) {
+                if (field.Identity.isEmpty())
+                    L << Alter + column + QStringLiteral(" DROP IDENTITY;");
+                else if (old->Identity.isEmpty())
+                    L << Alter + column + QStringLiteral(" ADD ") +
+                             PostgreSQLGeneratedClause(field) + u';';
+                else
+                    L << Alter + column + QStringLiteral(" SET GENERATED ") + field.Identity + u';';
+            }
+            if (old->Generated && (!field.Generated || !field.DefaultValue.HasDefault)) {
+                // The column keeps its values and becomes a plain one.
+                L << Alter + column + QStringLiteral(" DROP EXPRESSION;");
+                if (field.DefaultValue.HasDefault && !field.DefaultValue.Value.isEmpty())
+                    L << Alter + column + QStringLiteral(" SET ") +
+                             PostgreSQLFieldDefaultSQL(field) + u';';
+            } else if (DefaultDiffers(field.DefaultValue, old->DefaultValue) ||
+                       field.Generated != old->Generated) {
                 const QString clause = PostgreSQLFieldDefaultSQL(field);
                 // A default without text leaves nothing to set.
                 L << Alter + column +
@@ -568,9 +610,52 @@ QString PostgreSQLFieldDefaultSQL(const TPostgreSQLFieldInfo &Field)
     if (!Field.DefaultValue.HasDefault)
         return QString();
     const QString &text = Field.DefaultValue.Value;
+    // The server refuses a column reference in a default: a generated column is its own clause.
+    if (Field.Generated)
+        return PostgreSQLGeneratedClause(Field);
     if (IsExpression(text, Field.DataType.toLower()))
         return text.isEmpty() ? QString() : QStringLiteral("DEFAULT ") + text;
     return QStringLiteral("DEFAULT ") + Literal(text);
+}
+
+QString PostgreSQLGeneratedClause(const TPostgreSQLFieldInfo &Field)
+{
+    if (!Field.Identity.isEmpty())
+        return QStringLiteral("GENERATED ") +
+               (Field.Identity == QLatin1String("ALWAYS") ? QStringLiteral("ALWAYS")
+                                                          : QStringLiteral("BY DEFAULT")) +
+               QStringLiteral(" AS IDENTITY");
+    if (Field.Generated && Field.DefaultValue.HasDefault &&
+        !Field.DefaultValue.Value.trimmed().isEmpty())
+        return QStringLiteral("GENERATED ALWAYS AS (") + Field.DefaultValue.Value +
+               QStringLiteral(") STORED");
+    return QString();
+}
+
+bool ParsePostgreSQLGeneratedClause(const QString &Text, TPostgreSQLFieldInfo &Field)
+{
+    static const QRegularExpression identity(
+        QStringLiteral("^\\s*GENERATED\\s+(ALWAYS|BY\\s+DEFAULT)\\s+AS\\s+IDENTITY\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression generated(
+        QStringLiteral("^\\s*GENERATED\\s+ALWAYS\\s+AS\\s*\\((.*)\\)\\s*STORED\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = identity.match(Text); m.hasMatch()) {
+        Field.Identity = m.captured(1).toUpper().startsWith(QLatin1String("BY"))
+                             ? QStringLiteral("BY DEFAULT")
+                             : QStringLiteral("ALWAYS");
+        Field.Generated = false;
+        Field.DefaultValue = TDefaultValue();
+        return true;
+    }
+    if (const QRegularExpressionMatch m = generated.match(Text); m.hasMatch()) {
+        Field.Identity.clear();
+        Field.Generated = true;
+        Field.DefaultValue.HasDefault = true;
+        Field.DefaultValue.Value = m.captured(1).trimmed();
+        return true;
+    }
+    return false;
 }
 
 QString PostgreSQLFieldSQL(const TPostgreSQLFieldInfo &Field)
@@ -583,6 +668,8 @@ QString PostgreSQLFieldSQL(const TPostgreSQLFieldInfo &Field)
         result += QStringLiteral(" NOT NULL");
     else if (!Field.PrimaryKey)
         result += QStringLiteral(" NULL");
+    if (!Field.Identity.isEmpty())
+        result += u' ' + PostgreSQLGeneratedClause(Field);
     const QString defaultClause = PostgreSQLFieldDefaultSQL(Field);
     if (!defaultClause.isEmpty())
         result += u' ' + defaultClause;

@@ -169,10 +169,14 @@ QString PostgreSQLTriggerSQL(int Version, bool CaseSensitive, const QString &Sch
                                            : "WHERE NOT t.tgisconstraint");
     const QString schema = Literal(Schema);
     const QString name = Literal(Name);
+    // The tree names a trigger whose name other tables' triggers share "name (table)".
+    const QString named = "t.tgname || ' (' || tab.relname || ')'";
     if (CaseSensitive)
-        S << "AND n.nspname=" + schema + " AND t.tgname=" + name;
+        S << "AND n.nspname=" + schema + " AND (t.tgname=" + name + " OR " + named + "=" + name +
+                 ")";
     else
-        S << "AND lower(n.nspname)=lower(" + schema + ") AND lower(t.tgname)=lower(" + name + ")";
+        S << "AND lower(n.nspname)=lower(" + schema + ") AND (lower(t.tgname)=lower(" + name +
+                 ") OR lower(" + named + ")=lower(" + name + "))";
     return S.join(u'\n');
 }
 
