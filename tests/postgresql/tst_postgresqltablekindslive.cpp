@@ -159,18 +159,20 @@ QStringList TestPostgreSQLTableKindsLive::Describe(const QString &Schema, const 
         u'\'';
     const QString sql =
         QStringLiteral(
-            "SELECT 'kind ' || c.relkind || ' ' || COALESCE(pg_get_partkeydef(c.oid), '') || ' ' "
+            "SELECT 'kind ' || c.relkind::text || ' ' || COALESCE(pg_get_partkeydef(c.oid), '') || "
+            "' ' "
             "|| COALESCE(pg_get_expr(c.relpartbound, c.oid), '') FROM pg_class c WHERE c.oid = "
             "%1::regclass "
             "UNION ALL (SELECT 'parent ' || i.inhparent::regclass::text FROM pg_inherits i WHERE "
             "i.inhrelid = %1::regclass ORDER BY i.inhseqno) "
             "UNION ALL (SELECT 'column ' || a.attname || ' ' || format_type(a.atttypid, "
-            "a.atttypmod) || ' notnull=' || a.attnotnull || ' identity=' || a.attidentity || ' "
-            "generated=' || a.attgenerated || ' local=' || a.attislocal || ' default=' || "
+            "a.atttypmod) || ' notnull=' || a.attnotnull || ' identity=' || a.attidentity::text || "
+            "' "
+            "generated=' || a.attgenerated::text || ' local=' || a.attislocal || ' default=' || "
             "COALESCE(pg_get_expr(d.adbin, d.adrelid), '') FROM pg_attribute a LEFT JOIN "
             "pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE a.attrelid = "
             "%1::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum) "
-            "UNION ALL (SELECT 'constraint ' || c.contype || ' ' || c.conislocal || ' ' || "
+            "UNION ALL (SELECT 'constraint ' || c.contype::text || ' ' || c.conislocal || ' ' || "
             "pg_get_constraintdef(c.oid) FROM pg_constraint c WHERE c.conrelid = %1::regclass "
             "ORDER BY 1) "
             "UNION ALL (SELECT 'index ' || pg_get_indexdef(i.indexrelid) FROM pg_index i WHERE "
@@ -195,11 +197,14 @@ QString TestPostgreSQLTableKindsLive::Dump(const QString &Schema)
 void TestPostgreSQLTableKindsLive::listings()
 {
     const int version = m_conn->ServerVersionNumber();
-    const QStringList tables = queryRows(*m_conn, PostgreSQLListings::TablesSQL(version, m_src));
+    QStringList tables = queryRows(*m_conn, PostgreSQLListings::TablesSQL(version, m_src));
+    for (QString &row : tables)
+        row = row.section(u'|', 0, 0);
     QCOMPARE(tables, (QStringList{"animals", "dogs", "items", "payments", "payments_2020",
                                   "payments_2021", "tickets"}));
-    const QStringList triggers =
-        queryRows(*m_conn, PostgreSQLListings::TriggersSQL(version, m_src));
+    QStringList triggers = queryRows(*m_conn, PostgreSQLListings::TriggersSQL(version, m_src));
+    for (QString &row : triggers)
+        row = row.section(u'|', 0, 0);
     QCOMPARE(triggers, (QStringList{"last_updated (items)", "last_updated (tickets)"}));
     // An older server keeps the plain names.
     QVERIFY(!PostgreSQLListings::TriggersSQL(8003000, m_src).contains(QLatin1String("OVER")));

@@ -317,8 +317,11 @@ QStringList TriggerCopyScript(const TPostgreSQLCopyRequest &R)
     if (info.FunctionSchema == R.Container)
         if (const TCopyRunObject *function =
                 RunCopy(ItemType::Function, R.Container, info.FunctionName)) {
+            // The call keeps its argument list: "touch()".
+            const qsizetype open = info.FunctionName.lastIndexOf(u'(');
             info.FunctionSchema = function->TargetContainer;
-            info.FunctionName = PostgreSQLDialectSQL::NameBeforeLastParenthesis(function->NewName);
+            info.FunctionName = PostgreSQLDialectSQL::NameBeforeLastParenthesis(function->NewName) +
+                                (open >= 0 ? info.FunctionName.mid(open) : QString());
         }
     info.SchemaName = R.TargetContainer;
     return GeneratePostgreSQLTriggerCreateSQL(info);

@@ -71,7 +71,8 @@ QString TableSQL(int Version, bool CaseSensitive, const QString &Schema, const Q
     // The parents in their order; a partition has its partitioned table as its one parent.
     for (const char *part : {"nspname", "relname"})
         S << QStringLiteral("array_to_string(ARRAY(SELECT p.%1 FROM pg_inherits ih JOIN "
-                            "(pg_class pc JOIN pg_namespace pn ON pn.oid=pc.relnamespace) p "
+                            "(SELECT pc.oid, pn.nspname, pc.relname FROM pg_class pc JOIN "
+                            "pg_namespace pn ON pn.oid=pc.relnamespace) p "
                             "ON p.oid=ih.inhparent WHERE ih.inhrelid=t.oid ORDER BY ih.inhseqno), "
                             "',~,') AS parent%1,")
                  .arg(QLatin1String(part));

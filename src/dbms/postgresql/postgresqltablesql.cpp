@@ -271,6 +271,9 @@ private:
             if (!line.isEmpty())
                 lines << line + u',';
         }
+        // Columns without names make no table at all.
+        if (lines.isEmpty() && N.Parents.isEmpty())
+            return false;
         const QString key =
             N.PrimaryKeyInherited ? QString() : PostgreSQLPrimaryKeyFieldsSQL(N.Fields);
         if (!key.isEmpty()) {
@@ -290,8 +293,6 @@ private:
             }
             L << N.PartitionBound;
         } else {
-            if (lines.isEmpty() && N.Parents.isEmpty())
-                return false;
             L << QStringLiteral("CREATE TABLE ") + QName + QStringLiteral(" (") << lines;
             if (!lines.isEmpty())
                 L.last().chop(1);
