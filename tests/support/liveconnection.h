@@ -86,6 +86,31 @@ inline void execQuietly(TMConnection &Conn, const QString &SQL)
     }
 }
 
+// The server's id of Conn's session (PostgreSQL, MariaDB or Firebird).
+inline QString sessionId(TMConnection &Conn)
+{
+    const TDatabaseKind kind = Conn.DatabaseKind();
+    return queryRows(Conn, kind == DatabaseKind::PostgreSQL
+                               ? QStringLiteral("SELECT pg_backend_pid()")
+                           : kind == DatabaseKind::MySQL
+                               ? QStringLiteral("SELECT CONNECTION_ID()")
+                               : QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"))
+        .value(0);
+}
+
+// The server ends the session Id, as an administrator or a restart would; Admin is another
+// session on the same database, so only the test's own session goes.
+inline void endSessionFromServer(TMConnection &Admin, const QString &Id)
+{
+    const TDatabaseKind kind = Admin.DatabaseKind();
+    Admin.ExecuteSQL(
+        (kind == DatabaseKind::PostgreSQL ? QStringLiteral("SELECT pg_terminate_backend(%1)")
+         : kind == DatabaseKind::MySQL
+             ? QStringLiteral("KILL CONNECTION %1")
+             : QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1"))
+            .arg(Id.toLongLong()));
+}
+
 } // namespace TestSupport
 
 // Gives `var` a live connection of the kind, or skips the test (fails under CI=true).
