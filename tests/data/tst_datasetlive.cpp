@@ -6,7 +6,6 @@
 #include "core/sqltext.h"
 #include "data/dataformfrm.h"
 #include "data/datasetfrm.h"
-#include "platform/access/sessioncheck.h"
 #include "platform/dataset/datalink.h"
 #include "platform/dataset/datasetmodel.h"
 #include "shell/pages/datasetpage.h"
@@ -972,9 +971,8 @@ void TestDataSetLive::rowEditAfterTheServerEndedTheSession()
     const QString id = sessionId(*conn);
     {
         QUORNELL_REQUIRE_CONNECTION(admin, kind, folder);
-        endSessionFromServer(*admin, id);
+        QVERIFY(endSessionFromServer(*admin, id));
     }
-    QTRY_VERIFY(Access::CheckSession(*conn->Driver()) == Access::SessionState::Lost);
     const QString kept = conn->Password();
     DialogAnswers answers;
     if (password != u"kept")

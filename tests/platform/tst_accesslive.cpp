@@ -4,6 +4,7 @@
 #include "platform/access/dbquery.h"
 #include "platform/access/scriptprocessor.h"
 #include "platform/access/sessioncheck.h"
+#include "support/liveconnection.h"
 #include "support/testsupport.h"
 
 #include <QtTest>
@@ -507,31 +508,39 @@ void TestAccessLive::lostConnection_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("sessionId");
     QTest::addColumn<QString>("endSession");
+    // The session's port on the client, where the server tells it.
+    QTest::addColumn<QString>("clientPort");
     // Looked at before any statement runs, or after one found the session gone.
     QTest::addColumn<bool>("statementFirst");
     const struct {
-        const char *server, *id, *end;
+        const char *server, *id, *end, *port;
     } kinds[] = {
-        {"postgresql", "SELECT pg_backend_pid()", "SELECT pg_terminate_backend(%1)"},
-        {"mysql", "SELECT CONNECTION_ID()", "KILL CONNECTION %1"},
+        {"postgresql", "SELECT pg_backend_pid()", "SELECT pg_terminate_backend(%1)",
+         "SELECT client_port FROM pg_stat_activity WHERE pid = %1"},
+        {"mysql", "SELECT CONNECTION_ID()", "KILL CONNECTION %1",
+         "SELECT SUBSTRING_INDEX(HOST, ':', -1) FROM information_schema.PROCESSLIST "
+         "WHERE ID = %1"},
+        // A look asks the server: nothing to wait for.
         {"firebird", "SELECT CURRENT_CONNECTION FROM RDB$DATABASE",
-         "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1"},
+         "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1", ""},
     };
     for (const auto &k : kinds) {
         for (const bool statementFirst : {false, true})
             QTest::addRow("%s %s", k.server, statementFirst ? "statement" : "look")
                 << QString::fromLatin1(k.server) << QString::fromLatin1(k.id)
-                << QString::fromLatin1(k.end) << statementFirst;
+                << QString::fromLatin1(k.end) << QString::fromLatin1(k.port) << statementFirst;
     }
 }
 
-// The server ends a session (an administrator, a restart): statements say it was lost, and a
-// look tells it from a session closed here, so that the next action can open it again.
+// The server ends a session (an administrator, a restart): statements say it was lost, and one
+// look, once the server's close has arrived, tells it from a session closed here, so that the
+// next action can open it again.
 void TestAccessLive::lostConnection()
 {
     QFETCH(QString, server);
     QFETCH(QString, sessionId);
     QFETCH(QString, endSession);
+    QFETCH(QString, clientPort);
     QFETCH(bool, statementFirst);
     LIVE_CONNECTION(victim, server);
     LIVE_CONNECTION(killer, server);
@@ -541,9 +550,12 @@ void TestAccessLive::lostConnection()
     };
     QCOMPARE(state(), Access::SessionState::Open);
     const QString id = scalar(victim, sessionId);
+    const int port = clientPort.isEmpty() ? 0 : scalar(killer, clientPort.arg(id)).toInt();
     killer.ExecuteDirect(endSession.arg(id));
+    if (port > 0)
+        QTRY_VERIFY(TestSupport::peerClosedSocket(port));
     if (!statementFirst)
-        QTRY_COMPARE(state(), Access::SessionState::Lost);
+        QCOMPARE(state(), Access::SessionState::Lost);
     for (int i = 0; i < 2; ++i) {
         try {
             scalar(victim, sessionId);
