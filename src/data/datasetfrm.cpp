@@ -682,8 +682,18 @@ bool TDataSetFrame::OpenData(int Page)
 
 void TDataSetFrame::CountPostedRows(TDataSet *Value)
 {
+    // A session the server ended is opened again before a row goes to it; the row keeps the
+    // user's values when that fails.
+    const auto restore = [this] {
+        if (!RestoreFrameSession(this))
+            throw EAbort();
+    };
     // The total was counted when the page opened: rows added or deleted here since count too.
-    Value->BeforePost = [this](TDataSet *D) { PostingInsert = D->State() == dsInsert; };
+    Value->BeforePost = [this, restore](TDataSet *D) {
+        restore();
+        PostingInsert = D->State() == dsInsert;
+    };
+    Value->BeforeDelete = [restore](TDataSet *) { restore(); };
     // A row posted or deleted here may have moved the page's first or last key.
     Value->AfterPost = [this](TDataSet *) {
         PageKeys.Page = 0;

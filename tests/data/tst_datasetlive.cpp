@@ -56,6 +56,8 @@ private Q_SLOTS:
     void slowCountAndPageLeaveWindowRunning();
     void keyboardEntryCountsRow_data();
     void keyboardEntryCountsRow();
+    void rowEditAfterTheServerEndedTheSession_data();
+    void rowEditAfterTheServerEndedTheSession();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -921,6 +923,87 @@ void TestDataSetLive::keyboardEntryCountsRow()
 // A count and a page that keep the server busy (a filter that sleeps on each of two rows) run
 // while the window goes on: a 10 ms timer keeps ticking and the grid paints the page it shows
 // empty meanwhile; the page then holds the rows as before.
+void TestDataSetLive::rowEditAfterTheServerEndedTheSession_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("action");
+    // "kept" by the connection, "typed" at the prompt, or the prompt "cancelled".
+    QTest::addColumn<QString>("password");
+    for (const char *kind : {"postgresql", "mysql", "firebird"}) {
+        for (const char *action : {"edit", "insert", "delete"})
+            QTest::addRow("%s %s", kind, action) << kind << action << "kept";
+        QTest::addRow("%s typed", kind) << kind << "edit"
+                                        << "typed";
+        QTest::addRow("%s cancelled", kind) << kind << "edit"
+                                            << "cancelled";
+    }
+}
+
+// The server ends the data page's session while a row is being edited: posting (or deleting)
+// opens the session again, once, and the row reaches the server as the user wrote it. When
+// the user cancels the password, the row stays in edit with their values.
+void TestDataSetLive::rowEditAfterTheServerEndedTheSession()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, action);
+    QFETCH(QString, password);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dplost"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, txt %2)")
+                         .arg(table, TextType(kind)));
+    const TDropTable drop{*conn, table};
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, txt) VALUES (1, 'old')").arg(table));
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, txt) VALUES (2, 'two')").arg(table));
+
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    QVERIFY(LocateId(*frame, 1));
+    if (action == u"edit") {
+        frame->EditRecordBtnClick();
+        Field(*frame, "txt")->SetAsString(QStringLiteral("new"));
+    } else if (action == u"insert") {
+        frame->AddRecordBtnClick();
+        Field(*frame, "id")->SetAsInteger(3);
+        Field(*frame, "txt")->SetAsString(QStringLiteral("three"));
+    }
+    const QString id = sessionId(*conn);
+    {
+        QUORNELL_REQUIRE_CONNECTION(admin, kind, folder);
+        QVERIFY(endSessionFromServer(*admin, id));
+    }
+    const QString kept = conn->Password();
+    DialogAnswers answers;
+    if (password != u"kept")
+        conn->SetPassword(QString());
+    if (password == u"typed")
+        answers.Names << kept;
+    if (action == u"delete") {
+        answers.Buttons << QMessageBox::Ok;
+        frame->DeleteRecordBtnClick();
+    } else {
+        frame->PostRecordBtnClick();
+    }
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(answers.Prompts.size(), password == u"kept" ? 0 : 1);
+    const QString rows = QStringLiteral("SELECT id, txt FROM %1 ORDER BY id").arg(table);
+    if (password == u"cancelled") {
+        QCOMPARE(frame->GetDataSet()->State(), dsEdit);
+        QCOMPARE(Field(*frame, "txt")->AsString(), QStringLiteral("new"));
+        // Nothing was written; the password typed now opens the session and posts the row.
+        answers.Names << kept;
+        frame->PostRecordBtnClick();
+        QCOMPARE(answers.Errors(), QStringList());
+    }
+    QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
+    QVERIFY(sessionId(*conn) != id);
+    const QStringList expected = action == u"edit"     ? QStringList{"1|new", "2|two"}
+                                 : action == u"insert" ? QStringList{"1|old", "2|two", "3|three"}
+                                                       : QStringList{"2|two"};
+    QCOMPARE(queryRows(*conn, rows), expected);
+}
+
 void TestDataSetLive::slowCountAndPageLeaveWindowRunning()
 {
     TempFolder folder;

@@ -3,6 +3,8 @@
 
 #include "platform/access/dbquery.h"
 #include "platform/access/scriptprocessor.h"
+#include "platform/access/sessioncheck.h"
+#include "support/liveconnection.h"
 #include "support/testsupport.h"
 
 #include <QtTest>
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void parameterMarkersUntouched();
     void twoThreadsOneConnection_data() { servers(); }
     void twoThreadsOneConnection();
+    void lostConnection_data();
     void lostConnection();
 
 private:
@@ -107,8 +110,9 @@ void TestAccessLive::editableQuery()
     const QString table = TestSupport::uniqueName(QStringLiteral("dsq"));
     const QString blob = server == QLatin1String("postgresql") ? QStringLiteral("BYTEA")
                          : server == QLatin1String("mysql")    ? QStringLiteral("LONGBLOB")
-                         : server == QLatin1String("firebird") ? QStringLiteral("BLOB SUB_TYPE BINARY")
-                                                               : QStringLiteral("BLOB");
+                         : server == QLatin1String("firebird")
+                             ? QStringLiteral("BLOB SUB_TYPE BINARY")
+                             : QStringLiteral("BLOB");
     const QString stamp =
         server == QLatin1String("mysql") ? QStringLiteral("DATETIME") : QStringLiteral("TIMESTAMP");
     conn.ExecuteDirect(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, name VARCHAR(40), "
@@ -318,10 +322,9 @@ void TestAccessLive::tableWithoutKey()
     // Single-precision floats hold more digits than their text shows: the row the page shows
     // is still found, and a delete that finds nothing is never reported as done.
     const QString floats = TestSupport::uniqueName(QStringLiteral("dsf"));
-    conn.ExecuteDirect(
-        QStringLiteral("CREATE TABLE %1 (a INTEGER, f %2, d DOUBLE PRECISION)")
-            .arg(floats, server == QLatin1String("mysql") ? QStringLiteral("FLOAT")
-                                                          : QStringLiteral("REAL")));
+    conn.ExecuteDirect(QStringLiteral("CREATE TABLE %1 (a INTEGER, f %2, d DOUBLE PRECISION)")
+                           .arg(floats, server == QLatin1String("mysql") ? QStringLiteral("FLOAT")
+                                                                         : QStringLiteral("REAL")));
     Dropper dropFloats{conn, {QStringLiteral("DROP TABLE ") + floats}};
     conn.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 1.1, 0.1), (2, 2.2, 1e-300), "
                                       "(3, 3.3, 3)")
@@ -500,28 +503,77 @@ void TestAccessLive::twoThreadsOneConnection()
     QVERIFY(conn.Connected());
 }
 
+void TestAccessLive::lostConnection_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("sessionId");
+    QTest::addColumn<QString>("endSession");
+    // The session's port on the client, where the server tells it.
+    QTest::addColumn<QString>("clientPort");
+    // Looked at before any statement runs, or after one found the session gone.
+    QTest::addColumn<bool>("statementFirst");
+    const struct {
+        const char *server, *id, *end, *port;
+    } kinds[] = {
+        {"postgresql", "SELECT pg_backend_pid()", "SELECT pg_terminate_backend(%1)",
+         "SELECT client_port FROM pg_stat_activity WHERE pid = %1"},
+        {"mysql", "SELECT CONNECTION_ID()", "KILL CONNECTION %1",
+         "SELECT SUBSTRING_INDEX(HOST, ':', -1) FROM information_schema.PROCESSLIST "
+         "WHERE ID = %1"},
+        // A look asks the server: nothing to wait for.
+        {"firebird", "SELECT CURRENT_CONNECTION FROM RDB$DATABASE",
+         "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1", ""},
+    };
+    for (const auto &k : kinds) {
+        for (const bool statementFirst : {false, true})
+            QTest::addRow("%s %s", k.server, statementFirst ? "statement" : "look")
+                << QString::fromLatin1(k.server) << QString::fromLatin1(k.id)
+                << QString::fromLatin1(k.end) << QString::fromLatin1(k.port) << statementFirst;
+    }
+}
+
+// The server ends a session (an administrator, a restart): statements say it was lost, and one
+// look, once the server's close has arrived, tells it from a session closed here, so that the
+// next action can open it again.
 void TestAccessLive::lostConnection()
 {
-    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::PostgreSQL);
-    TDBConnection victim, killer;
-    useLive(victim, QStringLiteral("postgresql"), live);
-    useLive(killer, QStringLiteral("postgresql"), live);
-    const QString pid = scalar(victim, QStringLiteral("SELECT pg_backend_pid()"));
-    killer.ExecuteDirect(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    QFETCH(QString, server);
+    QFETCH(QString, sessionId);
+    QFETCH(QString, endSession);
+    QFETCH(QString, clientPort);
+    QFETCH(bool, statementFirst);
+    LIVE_CONNECTION(victim, server);
+    LIVE_CONNECTION(killer, server);
+    const auto state = [&victim] {
+        std::lock_guard lock(victim.SessionLock());
+        return Access::CheckSession(*victim.Driver());
+    };
+    QCOMPARE(state(), Access::SessionState::Open);
+    const QString id = scalar(victim, sessionId);
+    const int port = clientPort.isEmpty() ? 0 : scalar(killer, clientPort.arg(id)).toInt();
+    killer.ExecuteDirect(endSession.arg(id));
+    if (port > 0)
+        QTRY_VERIFY(TestSupport::peerClosedSocket(port));
+    if (!statementFirst)
+        QCOMPARE(state(), Access::SessionState::Lost);
     for (int i = 0; i < 2; ++i) {
         try {
-            TDBReadOnlyQuery q(&victim);
-            q.SetSQL(QStringLiteral("SELECT 1"));
-            q.Open();
-            QFAIL("a terminated session answered");
+            scalar(victim, sessionId);
+            QFAIL("an ended session answered");
         } catch (const EDatabaseError &e) {
             QVERIFY2(e.ConnectionLost, qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QLatin1String("lost")), qPrintable(e.message()));
+            // Firebird says it in its own words ("connection shutdown").
+            if (server != u"firebird")
+                QVERIFY2(e.message().contains(QLatin1String("lost")), qPrintable(e.message()));
         }
+        QCOMPARE(state(), Access::SessionState::Lost);
     }
     QVERIFY(!victim.Connected());
+    victim.Disconnect();
+    QCOMPARE(state(), Access::SessionState::Closed);
     victim.Connect();
-    QCOMPARE(scalar(victim, QStringLiteral("SELECT 1")), QStringLiteral("1"));
+    QCOMPARE(state(), Access::SessionState::Open);
+    QVERIFY(scalar(victim, sessionId) != id);
 }
 
 QTEST_GUILESS_MAIN(TestAccessLive)

@@ -80,6 +80,10 @@ public:
                                  "'pg_class') FROM pg_class c JOIN pg_namespace n ON n.oid = "
                                  "c.relnamespace WHERE n.nspname = '%1' AND c.relname = '%2'")
                       .arg(schema, name);
+        else if (kind == DatabaseKind::Firebird)
+            sql = QStringLiteral("SELECT RDB$VIEW_SOURCE, '' FROM RDB$RELATIONS WHERE "
+                                 "RDB$RELATION_NAME = '%1'")
+                      .arg(name);
         else
             sql = QStringLiteral("SELECT VIEW_DEFINITION, '' FROM information_schema.VIEWS "
                                  "WHERE TABLE_SCHEMA = '%1' AND TABLE_NAME = '%2'")
@@ -89,6 +93,8 @@ public:
         if (query.IsEmpty())
             throw Exception(QStringLiteral("View %1 not found").arg(GetObjectName()));
         QString text = query.Fields()[0]->AsString();
+        if (kind == DatabaseKind::Firebird)
+            text = text.trimmed();
         if (kind == DatabaseKind::SQLite)
             text = text.mid(text.indexOf(QLatin1String(" AS ")) + 4);
         Ready = false;

@@ -64,6 +64,20 @@ public:
             throw EDatabaseError(QStringLiteral("reload failed"));
     }
     QString GetScriptDelimiter() const override { return Delimiter; }
+
+    // A part with a modified state of its own (a privileges tab), set after the page's own as
+    // the designers with one do.
+    bool HasPart = false;
+    bool PartModified = false;
+    bool GetModified() const override
+    {
+        return TDesignObjectFrame::GetModified() || (HasPart && PartModified);
+    }
+    void SetModified(bool Value) override
+    {
+        TDesignObjectFrame::SetModified(Value);
+        PartModified = Value;
+    }
 };
 
 QStringList ActionNames(QWidget *Bar)
@@ -581,8 +595,10 @@ void TestDesignObjectFrame::previewAsksForTheLoadedName()
 void TestDesignObjectFrame::savedPageShowsNoChanges_data()
 {
     QTest::addColumn<bool>("showFull");
-    QTest::newRow("modified: the statements ran") << false;
-    QTest::newRow("create new: still the object") << true;
+    QTest::addColumn<bool>("part");
+    QTest::newRow("modified: the statements ran") << false << false;
+    QTest::newRow("create new: still the object") << true << false;
+    QTest::newRow("modified, with a part of its own") << false << true;
 }
 
 // After a save the page matches the server: the "Modified" preview must not go on showing the
@@ -590,9 +606,11 @@ void TestDesignObjectFrame::savedPageShowsNoChanges_data()
 void TestDesignObjectFrame::savedPageShowsNoChanges()
 {
     QFETCH(bool, showFull);
+    QFETCH(bool, part);
     TMConnection conn;
     ScriptedDialect::connect(conn, QStringLiteral("scripted-postgresql"));
     TProbeDesigner frame;
+    frame.HasPart = part;
     auto *preview = new TSQLPreviewFrame;
     frame.PageControl->addTab(preview, QStringLiteral("SQL Preview"));
     preview->ShowFull = showFull;

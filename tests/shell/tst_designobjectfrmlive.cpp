@@ -6,8 +6,6 @@
 #include "support/modalanswers.h"
 #include "testviewdesigner.h"
 
-#include "platform/access/sessioncheck.h"
-
 #include <QtTest>
 
 using TestSupport::queryRows;
@@ -37,9 +35,12 @@ struct LiveDesigner {
         if (Kind == DatabaseKind::PostgreSQL)
             TestSupport::execQuietly(
                 *Conn, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(QuoteName(Schema, Kind)));
+        // Firebird has no IF EXISTS here.
         for (const QString &view : Views)
-            TestSupport::execQuietly(*Conn,
-                                     QStringLiteral("DROP VIEW IF EXISTS ") + Qualified(view));
+            TestSupport::execQuietly(*Conn, (Kind == DatabaseKind::Firebird
+                                                 ? QStringLiteral("DROP VIEW ")
+                                                 : QStringLiteral("DROP VIEW IF EXISTS ")) +
+                                                Qualified(view));
     }
 
     QString Qualified(const QString &Name) const
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void halfRunCreate();
     void closeQuestion_data();
     void closeQuestion();
+    void savesAfterTheServerEndedTheSession_data();
     void savesAfterTheServerEndedTheSession();
 
 private:
@@ -382,29 +384,38 @@ void TestDesignObjectFrameLive::closeQuestion()
         QVERIFY(d.TextEdit->toPlainText() != before);
 }
 
+void TestDesignObjectFrameLive::savesAfterTheServerEndedTheSession_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"postgresql", "mysql", "firebird"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
 // The server ends the designer's session (an administrator, a restart, an idle timeout): the
 // next Save opens the session again, once, says so, and saves what the page holds.
 void TestDesignObjectFrameLive::savesAfterTheServerEndedTheSession()
 {
-    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    QFETCH(QString, kind);
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, m_folder);
     LiveDesigner live(std::move(conn));
-    TTestViewDesigner &d = live.OpenOwnView();
+    // Firebird selects from a table always.
+    const QString from = kind == u"firebird" ? QStringLiteral(" FROM RDB$DATABASE") : QString();
+    live.ViewName = uniqueName(QStringLiteral("qv"));
+    live.CreateView(live.ViewName, QStringLiteral("SELECT 1 AS a") + from);
+    TTestViewDesigner &d = live.Open(live.ViewName);
     QStringList notes;
     d.OnStatusChange = [&notes](QObject *, QTreeWidgetItem *, const TStatusBarMessage &Message) {
         if (!Message.Text.isEmpty())
             notes << Message.Text;
     };
     d.SetConnectionName(QStringLiteral("local"));
-    d.TextEdit->setPlainText(QStringLiteral("SELECT 7 AS a"));
-    const QString pid = queryRows(*live.Conn, QStringLiteral("SELECT pg_backend_pid()")).value(0);
-    QVERIFY(!pid.isEmpty());
+    d.TextEdit->setPlainText(QStringLiteral("SELECT 7 AS a") + from);
+    const QString id = TestSupport::sessionId(*live.Conn);
+    QVERIFY(!id.isEmpty());
     {
-        // Only this test's own session goes.
-        QUORNELL_REQUIRE_CONNECTION(admin, QStringLiteral("postgresql"), m_folder);
-        admin->ExecuteSQL(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+        QUORNELL_REQUIRE_CONNECTION(admin, kind, m_folder);
+        QVERIFY(TestSupport::endSessionFromServer(*admin, id));
     }
-    // The server's end reaches the client once it closed the socket.
-    QTRY_VERIFY(Access::CheckSession(*live.Conn->Driver()) == Access::SessionState::Lost);
 
     DialogAnswers answers;
     QVERIFY(d.SaveBtnClick());
@@ -412,7 +423,7 @@ void TestDesignObjectFrameLive::savesAfterTheServerEndedTheSession()
     QVERIFY(!d.GetModified());
     QVERIFY2(live.ServerText(live.ViewName).contains(u'7'),
              qPrintable(live.ServerText(live.ViewName)));
-    QVERIFY(queryRows(*live.Conn, QStringLiteral("SELECT pg_backend_pid()")).value(0) != pid);
+    QVERIFY(TestSupport::sessionId(*live.Conn) != id);
     QCOMPARE(notes.filter(QStringLiteral("\"local\"")).size(), 2);
 }
 

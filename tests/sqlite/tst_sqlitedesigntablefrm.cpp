@@ -118,10 +118,11 @@ void TestSQLiteDesignTableFrame::editsSaved_data()
                                    << "CREATE TABLE \"main\".\"t_"
                                    << ""
                                    << "CHECK";
+    // Renamed in place: a rebuild is not needed for it.
     QTest::newRow("column renamed") << plain << "rename"
-                                    << "CREATE TABLE \"main\".\"t_"
+                                    << "ALTER TABLE \"main\".\"t\" RENAME COLUMN \"b\" TO \"bb\";"
                                     << "\"bb\" INT DEFAULT 5"
-                                    << "\"b\"";
+                                    << " b INT";
     QTest::newRow("WITHOUT ROWID kept by a rebuild") << plain + " WITHOUT ROWID"
                                                      << "type"
                                                      << "CREATE TABLE \"main\".\"t_"

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QTest>
 #include <memory>
 
 namespace TestSupport
@@ -84,6 +85,57 @@ inline void execQuietly(TMConnection &Conn, const QString &SQL)
         Conn.ExecuteSQL(SQL);
     } catch (...) {
     }
+}
+
+// The server's id of Conn's session (PostgreSQL, MariaDB or Firebird).
+inline QString sessionId(TMConnection &Conn)
+{
+    const TDatabaseKind kind = Conn.DatabaseKind();
+    return queryRows(Conn, kind == DatabaseKind::PostgreSQL
+                               ? QStringLiteral("SELECT pg_backend_pid()")
+                           : kind == DatabaseKind::MySQL
+                               ? QStringLiteral("SELECT CONNECTION_ID()")
+                               : QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"))
+        .value(0);
+}
+
+// This machine's TCP socket on local Port has the peer's close waiting to be read (Linux): the
+// server ended a session, and the client has yet to notice.
+bool peerClosedSocket(int Port);
+
+// The server ends the session Id, as an administrator or a restart would; Admin is another
+// session on the same database, so only the test's own session goes. True once the server's
+// close has reached the client, which has yet to notice it.
+inline bool endSessionFromServer(TMConnection &Admin, const QString &Id)
+{
+    const TDatabaseKind kind = Admin.DatabaseKind();
+    const qlonglong id = Id.toLongLong();
+    // The session's port on the client; Firebird does not tell it.
+    int port = 0;
+    if (kind == DatabaseKind::PostgreSQL)
+        port = queryRows(Admin, QStringLiteral("SELECT client_port FROM pg_stat_activity "
+                                               "WHERE pid = %1")
+                                    .arg(id))
+                   .value(0)
+                   .toInt();
+    else if (kind == DatabaseKind::MySQL)
+        port = queryRows(Admin, QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST "
+                                               "WHERE ID = %1")
+                                    .arg(id))
+                   .value(0)
+                   .section(u':', -1)
+                   .toInt();
+    Admin.ExecuteSQL(
+        (kind == DatabaseKind::PostgreSQL ? QStringLiteral("SELECT pg_terminate_backend(%1)")
+         : kind == DatabaseKind::MySQL
+             ? QStringLiteral("KILL CONNECTION %1")
+             : QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1"))
+            .arg(id));
+    if (port > 0)
+        return QTest::qWaitFor([port] { return peerClosedSocket(port); });
+    const QString listed =
+        QStringLiteral("SELECT count(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id);
+    return QTest::qWaitFor([&] { return queryRows(Admin, listed).value(0) == u"0"; });
 }
 
 } // namespace TestSupport

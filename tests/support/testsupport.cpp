@@ -81,4 +81,22 @@ int openRowSpillFiles()
     return count;
 }
 
+bool peerClosedSocket(int Port)
+{
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the heading
+        while (!file.atEnd()) {
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            // sl, local address:port, remote address:port, state (08: close wait)
+            if (fields.size() > 3 && fields[1].split(':').value(1).toInt(nullptr, 16) == Port &&
+                fields[3] == "08")
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace TestSupport

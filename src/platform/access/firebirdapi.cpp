@@ -57,6 +57,7 @@ const FirebirdApi &FirebirdApi::load(const QString &location)
     lib->bind(api->array_get_slice, "isc_array_get_slice");
     lib->bind(api->sqlcode, "isc_sqlcode");
     lib->tryBind(api->interpret, "fb_interpret");
+    lib->tryBind(api->ping, "fb_ping");
     lib->tryBind(api->sqlstate, "fb_sqlstate");
     if (!api->interpret)
         lib->bind(api->interprete, "isc_interprete");

@@ -44,6 +44,8 @@ struct FirebirdApi {
     decltype(&::isc_array_get_slice) array_get_slice;
     decltype(&::isc_sqlcode) sqlcode;
     // fb_interpret and fb_sqlstate are missing from very old client libraries.
+    // fb_ping came with 2.5.
+    decltype(&::fb_ping) ping = nullptr;
     decltype(&::fb_interpret) interpret = nullptr;
     ISC_LONG (*interprete)(ISC_SCHAR *, ISC_STATUS **) = nullptr; // older isc_interprete
     decltype(&::fb_sqlstate) sqlstate = nullptr;

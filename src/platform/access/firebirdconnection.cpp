@@ -5,6 +5,7 @@
 #include "platform/access/firebirdstatement.h"
 
 #include <exception>
+#include <mutex>
 
 namespace Access
 {
@@ -77,6 +78,26 @@ bool FirebirdConnection::isOpen() const
 {
     QMutexLocker lock(&m_lock);
     return m_db != 0;
+}
+
+SessionState FirebirdConnection::checkSession()
+{
+    const std::unique_lock<QRecursiveMutex> lock(m_lock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return SessionState::Open;
+    if (m_lost)
+        return SessionState::Lost;
+    if (!m_db)
+        return SessionState::Closed;
+    if (!m_api->ping)
+        return SessionState::Open;
+    ISC_STATUS_ARRAY status;
+    if (!m_api->ping(status, &m_db))
+        return SessionState::Open;
+    if (!m_api->error(status).ConnectionLost)
+        return SessionState::Open;
+    releaseAfterLoss();
+    return SessionState::Lost;
 }
 
 void FirebirdConnection::open(const ConnectionParams &params)
@@ -189,6 +210,7 @@ void FirebirdConnection::readDatabaseInfo()
 void FirebirdConnection::close()
 {
     QMutexLocker lock(&m_lock);
+    m_lost = false;
     if (!m_db)
         return;
     settleCursors(false, false);
@@ -221,6 +243,7 @@ bool FirebirdConnection::cancel()
 
 void FirebirdConnection::releaseAfterLoss()
 {
+    m_lost = true;
     settleCursors(false, false);
     ISC_STATUS_ARRAY status;
     if (m_tr)

@@ -5,6 +5,7 @@
 #include "platform/access/driver.h"
 #include "platform/access/firebirdapi.h"
 #include "platform/access/firebirdtypes.h"
+#include "platform/access/sessioncheck.h"
 
 #include <QRecursiveMutex>
 #include <vector>
@@ -13,7 +14,7 @@ namespace Access
 {
 
 // One attachment to a Firebird database through libfbclient.
-class FirebirdConnection : public DriverConnection
+class FirebirdConnection : public DriverConnection, public SessionWatch
 {
 public:
     ~FirebirdConnection() override;
@@ -21,6 +22,8 @@ public:
     void open(const ConnectionParams &params) override;
     void close() override;
     bool isOpen() const override;
+    // The client library keeps the socket to itself: a ping asks the server.
+    SessionState checkSession() override;
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     // The INSERT is prepared once and executed per row. A Decimal cell for a floating-point
@@ -79,6 +82,7 @@ private:
     isc_db_handle m_db = 0;
     isc_tr_handle m_tr = 0;
     bool m_explicit = false; // a transaction the user started, ended only by commit/rollback
+    bool m_lost = false;     // released after the server ended the attachment
     bool m_autoCommit = true;
     TransactIsolationLevel m_isolation = TransactIsolationLevel::None;
     int m_dialect = 3;

@@ -60,6 +60,8 @@ MySQLApi *bindApi(const ClientLibrary &lib)
     lib.bind(api->stmt_error, "mysql_stmt_error");
     lib.bind(api->stmt_sqlstate, "mysql_stmt_sqlstate");
     lib.bind(api->stmt_close, "mysql_stmt_close");
+    lib.bind(api->ping, "mysql_ping");
+    lib.tryBind(api->get_socket, "mysql_get_socket");
     api->get_infov =
         reinterpret_cast<decltype(api->get_infov)>(lib.tryResolve("mariadb_get_infov"));
     api->mariadb = api->get_infov != nullptr;

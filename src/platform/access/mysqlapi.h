@@ -52,6 +52,9 @@ struct MySQLApi {
     decltype(&::mysql_stmt_error) stmt_error = nullptr;
     decltype(&::mysql_stmt_sqlstate) stmt_sqlstate = nullptr;
     decltype(&::mysql_stmt_close) stmt_close = nullptr;
+    decltype(&::mysql_ping) ping = nullptr;
+    // Null where the library has none: the session's socket, to see the server end it.
+    decltype(&::mysql_get_socket) get_socket = nullptr;
     // MariaDB Connector/C only (null elsewhere): what the server can do, for its bulk execute.
     decltype(&::mariadb_get_infov) get_infov = nullptr;
 

@@ -6,6 +6,7 @@
 #include "platform/access/mysqlcharset.h"
 #include "platform/access/mysqlresult.h"
 #include "platform/access/quoting.h"
+#include "platform/access/sessioncheck.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -14,7 +15,9 @@
 #include <cctype>
 #include <deque>
 #include <exception>
+#include <mutex>
 #include <optional>
+#include <poll.h>
 
 namespace Access
 {
@@ -30,7 +33,6 @@ bool IsConnectionLost(unsigned code)
 {
     return code == 2006 || code == 2013 || code == 2055 || code == 1927 || code == 4031;
 }
-
 
 // MariaDB servers before 11 put "5.5.5-" before their version for old replication clients;
 // libmysqlclient reports that prefix as the version.
@@ -125,7 +127,7 @@ bool SingleResult(const QByteArray &sql)
            first == "(";
 }
 
-class MySQLConnection final : public DriverConnection
+class MySQLConnection final : public DriverConnection, public SessionWatch
 {
 public:
     ~MySQLConnection() override { closeSession(); }
@@ -133,6 +135,7 @@ public:
     void open(const ConnectionParams &params) override;
     void close() override;
     bool isOpen() const override;
+    SessionState checkSession() override;
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     void setAutoCommit(bool on) override;
@@ -171,6 +174,8 @@ private:
     void connectSession(const ConnectionParams &params);
     void closeSession();
     void checkUsable() const;
+    // The server sent something while nothing was asked: its farewell, or the socket closed.
+    bool serverSpokeUnasked() const;
     [[noreturn]] void raiseError();
     [[noreturn]] void raiseError(unsigned code, QString message, const QString &state);
     ExecResult run(const QString &sql);
@@ -701,6 +706,44 @@ void MySQLConnection::close()
 bool MySQLConnection::isOpen() const
 {
     return m_usable;
+}
+
+SessionState MySQLConnection::checkSession()
+{
+    const std::unique_lock<QMutex> lock(m_lock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return SessionState::Open;
+    if (!m_mysql)
+        return SessionState::Closed;
+    if (m_lost)
+        return SessionState::Lost;
+    // Results still arriving make the socket readable.
+    if (m_streaming || m_pending || !serverSpokeUnasked())
+        return SessionState::Open;
+    // A round trip tells for sure (a TLS record may arrive unasked too).
+    m_api->attachThread();
+    if (m_api->ping(m_mysql) == 0)
+        return SessionState::Open;
+    const unsigned code = m_api->errno_(m_mysql);
+    if (!IsConnectionLost(code))
+        return SessionState::Open;
+    m_lost = true;
+    m_usable = false;
+    m_lostCode = code;
+    return SessionState::Lost;
+}
+
+bool MySQLConnection::serverSpokeUnasked() const
+{
+    // Without the socket only a round trip can tell.
+    if (!m_api->get_socket)
+        return true;
+    pollfd socket{};
+    socket.fd = int(m_api->get_socket(m_mysql));
+    if (socket.fd < 0)
+        return true;
+    socket.events = POLLIN;
+    return ::poll(&socket, 1, 0) != 0;
 }
 
 void MySQLConnection::checkUsable() const

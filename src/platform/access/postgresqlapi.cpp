@@ -62,6 +62,7 @@ const Api &Api::load(const QString &location)
     lib->bind(api->freeCancel, "PQfreeCancel");
     lib->bind(api->cancel, "PQcancel");
     lib->bind(api->consumeInput, "PQconsumeInput");
+    lib->bind(api->socket, "PQsocket");
     Apis->insert(lib, api.get());
     return *api.release();
 }

@@ -49,6 +49,7 @@ struct Api {
     decltype(&PQfreeCancel) freeCancel;
     decltype(&PQcancel) cancel;
     decltype(&PQconsumeInput) consumeInput;
+    decltype(&PQsocket) socket;
 
     // Loads the library (`location`, else "libpq.so.5") once per file; raises EDatabaseError
     // naming the files tried or the missing function.

@@ -39,7 +39,7 @@ int VersionNumber(int libpqNumber)
 
 void IgnoreNotice(void *, const char *) {}
 
-class Connection final : public DriverConnection
+class Connection final : public DriverConnection, public SessionWatch
 {
 public:
     ~Connection() override { close(); }
@@ -48,7 +48,7 @@ public:
     void close() override;
     bool isOpen() const override;
     // Reads what the server sent while idle: a session it ended is marked lost.
-    SessionState checkAlive();
+    SessionState checkSession() override;
     ExecResult execute(const QString &sql) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     std::unique_ptr<DriverCursor> openBulkReader(const QString &sql) override;
@@ -205,7 +205,7 @@ bool Connection::isOpen() const
     return m_session && !m_session->lostFlag;
 }
 
-SessionState Connection::checkAlive()
+SessionState Connection::checkSession()
 {
     std::shared_ptr<Session> s;
     {
@@ -468,18 +468,6 @@ QStringList Connection::primaryKeyColumns(const QString &schema, const QString &
 std::unique_ptr<DriverConnection> CreatePostgreSQLDriver()
 {
     return std::make_unique<PostgreSQL::Connection>();
-}
-
-} // namespace Access
-
-namespace Access
-{
-
-SessionState CheckSession(DriverConnection &Driver)
-{
-    if (auto *postgres = dynamic_cast<PostgreSQL::Connection *>(&Driver))
-        return postgres->checkAlive();
-    return Driver.isOpen() ? SessionState::Open : SessionState::Closed;
 }
 
 } // namespace Access

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 
 namespace Access::PostgreSQL
 {
@@ -137,8 +138,18 @@ bool Session::probe()
         return false;
     if (pending)
         return true;
-    // The server's farewell (FATAL, then the socket closed) sits unread until now.
-    if (api.consumeInput(conn) && api.status(conn) != CONNECTION_BAD)
+    // The server's farewell (FATAL, then the socket closed) sits unread until now. One read
+    // takes what has arrived, the message without the close: read while there is more.
+    bool open = true;
+    for (int reads = 0; open && reads < 16; ++reads) {
+        open = api.consumeInput(conn) && api.status(conn) != CONNECTION_BAD;
+        pollfd socket{};
+        socket.fd = api.socket(conn);
+        socket.events = POLLIN;
+        if (open && (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0))
+            return true;
+    }
+    if (open)
         return true;
     EDatabaseError error(QString::fromLatin1(ConnectionLostText)
                              .arg(TrimmedMessage(api.errorMessage(conn), codec).simplified()));

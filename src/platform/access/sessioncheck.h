@@ -13,8 +13,19 @@ enum class SessionState {
     Closed, // never opened, or closed here
 };
 
-// Only libpq lets a look read the server's farewell while the session is idle; other
-// sessions count as open until a statement finds them gone. Hold the connection's lock.
+// A driver that can tell a session the server ended from one closed here. A driver without it
+// counts as open until a statement finds it gone.
+class SessionWatch
+{
+public:
+    // Looks without waiting for another thread that uses the session: that use will tell.
+    virtual SessionState checkSession() = 0;
+
+protected:
+    ~SessionWatch() = default;
+};
+
+// Hold the connection's lock.
 SessionState CheckSession(DriverConnection &Driver);
 
 } // namespace Access

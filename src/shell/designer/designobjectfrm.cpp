@@ -219,8 +219,9 @@ void TDesignObjectFrame::SetModified(bool Value)
 {
     TConnectionFrame::SetModified(Value);
     // A page that matches the server has no changes to preview: statements still shown from
-    // before a save would have been run already.
-    if (!GetModified())
+    // before a save would have been run already. Parts with a state of their own (privileges)
+    // are cleared after this, so the page's word counts, not GetModified().
+    if (!Value)
         for (TSQLPreviewFrame *preview : findChildren<TSQLPreviewFrame *>())
             if (!preview->ShowFull)
                 preview->ClearPreview();
