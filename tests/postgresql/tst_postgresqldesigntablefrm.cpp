@@ -348,6 +348,12 @@ void TestPostgreSQLDesignTableFrame::saveAsCopiesWithoutConstraints()
         TPostgreSQLFieldInfo a = copy.Fields[i], b = original.Fields[i];
         QCOMPARE(a.Privileges.size(), b.Privileges.size());
         a.Privileges = b.Privileges;
+        // A serial of the copy owns a sequence of its own.
+        QCOMPARE(a.OwnedSequence.isEmpty(), b.OwnedSequence.isEmpty());
+        QCOMPARE(a.DefaultSequence.isEmpty(), b.DefaultSequence.isEmpty());
+        a.OwnedSequence = b.OwnedSequence;
+        a.DefaultSequence = b.DefaultSequence;
+        a.DefaultSequenceText = b.DefaultSequenceText;
         QCOMPARE(a, b);
     }
     auto sorted = [](TUsersPrivilegesInfo Users) {

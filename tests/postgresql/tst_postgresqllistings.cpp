@@ -100,7 +100,26 @@ const QStringList TriggersText = {"SELECT t.tgname, tab.relname, t.tgenabled, d.
                                   "LEFT JOIN pg_description d ON d.objoid=t.oid",
                                   "@",
                                   "AND n.nspname='it''s'",
-                                  "ORDER BY t.tgname"};
+                                  "ORDER BY t.tgname, tab.relname"};
+
+// Text with the line From replaced by To.
+QStringList replaced(QStringList Text, const QString &From, const QString &To)
+{
+    Text[Text.indexOf(From)] = To;
+    return Text;
+}
+
+// From 8.4 a trigger whose name other tables' triggers share is named with its table.
+const QStringList WindowTriggersText =
+    replaced(TriggersText, "SELECT t.tgname, tab.relname, t.tgenabled, d.description",
+             "SELECT CASE WHEN count(*) OVER (PARTITION BY t.tgname) > 1 THEN t.tgname || ' (' || "
+             "tab.relname || ')' ELSE t.tgname END AS tgname, tab.relname, t.tgenabled, "
+             "d.description");
+
+// From 10 a partitioned table is a table.
+const QStringList PartitionTablesText =
+    replaced(TablesText, "where t.relkind='r' and n.nspname='it''s'",
+             "where t.relkind IN ('r', 'p') and n.nspname='it''s'");
 
 const QStringList CastsText = {
     "SELECT textin(regtypeout(c.castsource)) || '->' || textin(regtypeout(c.casttarget)) AS "
@@ -228,7 +247,7 @@ void TestPostgreSQLListings::versionForms_data()
                                 << PostgreSQLTableColumnDefsLegacy();
     QTest::newRow("tables 8.1") << tables << 8001000 << withLines(TablesText, {tabSize})
                                 << PostgreSQLTableColumnDefs();
-    QTest::newRow("tables 15") << tables << 15000000 << withLines(TablesText, {tabSize})
+    QTest::newRow("tables 15") << tables << 15000000 << withLines(PartitionTablesText, {tabSize})
                                << PostgreSQLTableColumnDefs();
 
     const QString tsSize = QStringLiteral("pg_tablespace_size(t.oid) as tssize,");
@@ -282,10 +301,10 @@ void TestPostgreSQLListings::versionForms_data()
         << PostgreSQLAggregateColumnDefs();
 
     QTest::newRow("triggers 8.4") << triggers << 8004000
-                                  << withLines(TriggersText, {"WHERE NOT t.tgisconstraint"})
+                                  << withLines(WindowTriggersText, {"WHERE NOT t.tgisconstraint"})
                                   << PostgreSQLTriggerColumnDefs();
     QTest::newRow("triggers 9.0") << triggers << 9000000
-                                  << withLines(TriggersText, {"WHERE NOT t.tgisinternal"})
+                                  << withLines(WindowTriggersText, {"WHERE NOT t.tgisinternal"})
                                   << PostgreSQLTriggerColumnDefs();
 
     QTest::newRow("casts 8.1") << casts << 8001000

@@ -125,6 +125,19 @@ void TestPostgreSQLTableInfoLive::createAgain()
     TPostgreSQLTableInfo again = fx.Load(QStringLiteral("t"), fx.OtherSchema);
     ComparePrivileges(again, copy);
     QCOMPARE(TableText(again), TableText(copy));
+    // A serial's sequence is the new table's own, in its own schema.
+    QCOMPARE(again.Fields.size(), copy.Fields.size());
+    for (int i = 0; i < again.Fields.size(); ++i) {
+        TPostgreSQLFieldInfo &a = again.Fields[i];
+        const TPostgreSQLFieldInfo &b = copy.Fields[i];
+        QCOMPARE(a.OwnedSequence, b.OwnedSequence);
+        QCOMPARE(a.DefaultSequence, b.DefaultSequence);
+        if (!b.OwnedSequence.isEmpty())
+            QCOMPARE(a.OwnedSequenceSchema, fx.OtherSchema);
+        a.OwnedSequenceSchema = b.OwnedSequenceSchema;
+        a.DefaultSequenceSchema = b.DefaultSequenceSchema;
+        a.DefaultSequenceText = b.DefaultSequenceText;
+    }
     QCOMPARE(again, copy);
 }
 

@@ -200,12 +200,15 @@ void TestPostgreSQLTriggerSQL::catalogueQueryByVersion_data()
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("8.4 filters constraint triggers")
         << 8004000 << true
-        << QStringList{"WHERE NOT t.tgisconstraint", "AND n.nspname='o''k' AND t.tgname='t\"r'"}
+        << QStringList{"WHERE NOT t.tgisconstraint",
+                       "AND n.nspname='o''k' AND (t.tgname='t\"r' OR t.tgname || ' (' || "
+                       "tab.relname || ')'='t\"r')"}
         << QStringList{"tgisinternal", "tgargs", "tgoldtable", "INSTEAD OF"};
     QTest::newRow("9.6 filters internal triggers")
         << 9006000 << false
         << QStringList{"WHERE NOT t.tgisinternal",
-                       "AND lower(n.nspname)=lower('o''k') AND lower(t.tgname)=lower('t\"r')"}
+                       "AND lower(n.nspname)=lower('o''k') AND (lower(t.tgname)=lower('t\"r') OR "
+                       "lower(t.tgname || ' (' || tab.relname || ')')=lower('t\"r'))"}
         << QStringList{"tgargs", "tgoldtable"};
     QTest::newRow("15 reads every part") << 15000000 << true
                                          << QStringList{"WHERE NOT t.tgisinternal",
