@@ -65,14 +65,6 @@ const TPrivilegeItems &ColumnPrivilegeItems()
     return items;
 }
 
-QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
-{
-    auto *page = new QWidget;
-    page->setObjectName(Name);
-    Tabs->addTab(page, Caption);
-    return page;
-}
-
 QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable, const QStringList &Items)
 {
     auto *box = new QComboBox(Parent);
@@ -82,20 +74,6 @@ QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable, const QStr
         box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(Items);
     return box;
-}
-
-QLineEdit *Edit(QWidget *Parent, const QString &Name)
-{
-    auto *edit = new QLineEdit(Parent);
-    edit->setObjectName(Name);
-    return edit;
-}
-
-QLabel *Caption(QWidget *Parent, const QString &Name, const QString &Text)
-{
-    auto *label = new QLabel(Text, Parent);
-    label->setObjectName(Name);
-    return label;
 }
 
 // A size typed or pasted into the grid reaches DDL only as a whole number.
@@ -110,25 +88,23 @@ QString CheckedSize(const QString &Text, const QString &Field, bool Decimals)
 
 } // namespace
 
-TFirebirdDesignTableFrame::TFirebirdDesignTableFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner), FFixedImages(std::make_unique<TImageList>())
+TFirebirdDesignTableFrame::TFirebirdDesignTableFrame(QWidget *AOwner) : TDesignTableFrame(AOwner)
 {
     setObjectName(QStringLiteral("TFirebirdDesignTableFrame"));
     SetObjectType(ItemType::Table);
-    for (int i = 0; i <= KeyImage; ++i)
-        FFixedImages->Add(QIcon());
     EnsureIconTheme();
-    FFixedImages->Replace(KeyImage, QIcon::fromTheme(QStringLiteral("dialog-password")));
+    SetGridHooks(TableGridHooks(this));
+    TImageList *keyImages =
+        CreateKeyImages(KeyImage, QIcon::fromTheme(QStringLiteral("dialog-password")));
 
-    CreateFieldsTab();
+    CreateFieldsTab(keyImages);
     CreateIndexesTab();
     CreateForeignKeysTab();
     CreateUniquesTab();
     CreateChecksTab();
     CreateOptionsTabs();
 
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
+    StartIdle();
     UpdateFieldProperties(QString(), -1, false);
     SetIndexPropertiesEnabled(false);
     UpdateCommandStates();
@@ -136,67 +112,34 @@ TFirebirdDesignTableFrame::TFirebirdDesignTableFrame(QWidget *AOwner)
 
 TFirebirdDesignTableFrame::~TFirebirdDesignTableFrame() = default;
 
-TMStringGrid *TFirebirdDesignTableFrame::CreateGrid(QWidget *Parent, const QString &Name,
-                                                    const QStringList &Titles)
+void TFirebirdDesignTableFrame::CreateFieldsTab(TImageList *KeyImages)
 {
-    TMStringGrid *grid = CreateDesignGrid(Parent, Name, Titles);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint &Pos) { GridContextPopup(grid, Pos); });
-    grid->installEventFilter(this);
-    // Every cell the user changes marks the frame; loading runs while it is not ready.
-    connect(grid, &QTableWidget::itemChanged, this, [this] { Changed(); });
-    grid->OnGridBeforePaste = [this, grid](QObject *, QString &, TMStringCellData *Data) {
-        GridGridBeforePaste(grid, Data);
-    };
-    return grid;
-}
-
-QMenu *TFirebirdDesignTableFrame::CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar,
-                                                 const QString &Part)
-{
-    return CreateGridRowMenu(
-               this, Grid, ToolBar, Part, [this, Grid] { GridCopyMenuClick(Grid); },
-               [this, Grid] { GridPasteMenuClick(Grid); },
-               [this, Grid] { GridResetMenuClick(Grid); })
-        .Menu;
-}
-
-void TFirebirdDesignTableFrame::CreateFieldsTab()
-{
-    FieldsTab = Page(PageControl, QStringLiteral("FieldsTab"), UIStrings::PgFieldsTab());
+    FieldsTab = AddTab(QStringLiteral("FieldsTab"), UIStrings::PgFieldsTab());
     FieldsToolBar = CreateDesignToolBar(FieldsTab, QStringLiteral("FieldsToolBar"));
-    AddFieldBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("AddFieldBtn"),
-                                      UIStrings::AddField(), MainImages::NewObject);
-    InsertFieldBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("InsertFieldBtn"),
-                                         UIStrings::InsertField(), MainImages::NewObject);
-    DeleteFieldBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("DeleteFieldBtn"),
-                                         UIStrings::DeleteField(), MainImages::Delete);
+    AddFieldBtn = AddGridButton(FieldsToolBar, QStringLiteral("AddFieldBtn"), UIStrings::AddField(),
+                                MainImages::NewObject, [this] { AddFieldBtnClick(); });
+    InsertFieldBtn =
+        AddGridButton(FieldsToolBar, QStringLiteral("InsertFieldBtn"), UIStrings::InsertField(),
+                      MainImages::NewObject, [this] { InsertFieldBtnClick(); });
+    DeleteFieldBtn =
+        AddGridButton(FieldsToolBar, QStringLiteral("DeleteFieldBtn"), UIStrings::DeleteField(),
+                      MainImages::Delete, [this] { DeleteFieldBtnClick(); });
     FieldsToolBar->addSeparator();
-    MoveUpBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("MoveUpBtn"),
-                                    UIStrings::MoveUpButton(), MainImages::ExportData);
-    MoveDownBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("MoveDownBtn"),
-                                      UIStrings::MoveDownButton(), MainImages::ImportData);
+    MoveUpBtn = AddGridButton(FieldsToolBar, QStringLiteral("MoveUpBtn"), UIStrings::MoveUpButton(),
+                              MainImages::ExportData, [this] { MoveUpBtnClick(); });
+    MoveDownBtn =
+        AddGridButton(FieldsToolBar, QStringLiteral("MoveDownBtn"), UIStrings::MoveDownButton(),
+                      MainImages::ImportData, [this] { MoveDownBtnClick(); });
     FieldsToolBar->addSeparator();
-    PrimaryKeyBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("PrimaryKeyBtn"),
-                                        UIStrings::PrimaryKey(), PrimaryKeyImage);
+    PrimaryKeyBtn =
+        AddGridButton(FieldsToolBar, QStringLiteral("PrimaryKeyBtn"), UIStrings::PrimaryKey(),
+                      PrimaryKeyImage, [this] { PrimaryKeyBtnClick(); });
     PrimaryKeyBtn->defaultAction()->setCheckable(true);
-    connect(AddFieldBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddFieldBtnClick(); });
-    connect(InsertFieldBtn->defaultAction(), &QAction::triggered, this,
-            [this] { InsertFieldBtnClick(); });
-    connect(DeleteFieldBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteFieldBtnClick(); });
-    connect(MoveUpBtn->defaultAction(), &QAction::triggered, this, [this] { MoveUpBtnClick(); });
-    connect(MoveDownBtn->defaultAction(), &QAction::triggered, this,
-            [this] { MoveDownBtnClick(); });
-    connect(PrimaryKeyBtn->defaultAction(), &QAction::triggered, this,
-            [this] { PrimaryKeyBtnClick(); });
 
-    FieldsGrid =
-        CreateGrid(FieldsTab, QStringLiteral("FieldsGrid"),
-                   {UIStrings::NameColumn(), UIStrings::TypeColumn(), UIStrings::LengthColumn(),
-                    UIStrings::DecimalsColumn(), UIStrings::AllowNullColumn()});
+    FieldsGrid = CreateTableGrid(FieldsTab, QStringLiteral("FieldsGrid"),
+                                 {UIStrings::NameColumn(), UIStrings::TypeColumn(),
+                                  UIStrings::LengthColumn(), UIStrings::DecimalsColumn(),
+                                  UIStrings::AllowNullColumn()});
     FieldsGrid->SetOptions(FieldsGrid->Options() | goRowMoving);
     FieldsGrid->ColumnFromGridColumn(fcType)->ButtonStyle = cbsPickList;
     FieldsGrid->ColumnFromGridColumn(fcType)->DropDownRows = 16;
@@ -217,57 +160,47 @@ void TFirebirdDesignTableFrame::CreateFieldsTab()
     FieldsGrid->ColumnFromGridColumn(fcAllowNull)->ButtonStyle = cbsCheckboxColumn;
     FieldsGrid->SetColWidths(fcName, 160);
     FieldsGrid->SetColWidths(fcType, 160);
-    FieldsGrid->SetFixedColsImageList(FFixedImages.get());
-    FieldsGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
-        FieldsGridRowSelectChanged(Old, New);
-    };
-    FieldsGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
-        FieldsGridSelectEditor(C, R, E);
-    };
-    FieldsGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        FieldsGridEditorTextChanged(C, R, V);
-    };
-    FieldsGrid->OnFixedCellClick = [this](QObject *, int C, int R) {
-        FieldsGridFixedCellClick(C, R);
-    };
-    FieldsGrid->OnGetFixedColImage = [this](QObject *, int C, int R, int &I, int &N) {
-        FieldsGridGetFixedColImage(C, R, I, N);
-    };
-    FieldsGrid->OnColRowExchanged = [this](QObject *, bool, int, int) {
-        FieldsGridColRowExchanged();
-    };
-    FieldsGrid->OnColRowMoved = [this](QObject *, bool, int, int) { FieldsGridColRowMoved(); };
+    FieldsGrid->SetFixedColsImageList(KeyImages);
+    using T = TFirebirdDesignTableFrame;
+    WireTableGrid<T>(this, FieldsGrid,
+                     {.RowSelectChanged = &T::FieldsGridRowSelectChanged,
+                      .SelectEditor = &T::FieldsGridSelectEditor,
+                      .EditorTextChanged = &T::FieldsGridEditorTextChanged,
+                      .FixedCellClick = &T::FieldsGridFixedCellClick,
+                      .GetFixedColImage = &T::FieldsGridGetFixedColImage,
+                      .ColRowExchanged = &T::FieldsGridColRowExchanged,
+                      .ColRowMoved = &T::FieldsGridColRowMoved});
 
     FieldPropertiesPageControl = new QTabWidget(FieldsTab);
     FieldPropertiesPageControl->setObjectName(QStringLiteral("FieldPropertiesPageControl"));
-    FieldPropertiesTab = Page(FieldPropertiesPageControl, QStringLiteral("FieldPropertiesTab"),
-                              UIStrings::PgFieldProperties());
+    FieldPropertiesTab = AddPage(FieldPropertiesPageControl, QStringLiteral("FieldPropertiesTab"),
+                                 UIStrings::PgFieldProperties());
     auto *form = new QFormLayout(FieldPropertiesTab);
     form->setObjectName(QStringLiteral("FieldPropertiesLayout"));
-    FieldSubTypeLabel = Caption(FieldPropertiesTab, QStringLiteral("FieldSubTypeLabel"),
-                                UIStrings::FbSubtypeLabel());
+    FieldSubTypeLabel = NamedLabel(FieldPropertiesTab, QStringLiteral("FieldSubTypeLabel"),
+                                   UIStrings::FbSubtypeLabel());
     FieldSubTypeComboBox = Combo(FieldPropertiesTab, QStringLiteral("FieldSubTypeComboBox"), false,
                                  {QString(), QStringLiteral("BINARY"), QStringLiteral("TEXT")});
-    FieldComputedByLabel = Caption(FieldPropertiesTab, QStringLiteral("FieldComputedByLabel"),
-                                   UIStrings::FbComputedByLabel());
-    FieldComputedByEdit = Edit(FieldPropertiesTab, QStringLiteral("FieldComputedByEdit"));
-    FieldDefaultLabel =
-        Caption(FieldPropertiesTab, QStringLiteral("FieldDefaultLabel"), UIStrings::DefaultLabel());
+    FieldComputedByLabel = NamedLabel(FieldPropertiesTab, QStringLiteral("FieldComputedByLabel"),
+                                      UIStrings::FbComputedByLabel());
+    FieldComputedByEdit = NamedEdit(FieldPropertiesTab, QStringLiteral("FieldComputedByEdit"));
+    FieldDefaultLabel = NamedLabel(FieldPropertiesTab, QStringLiteral("FieldDefaultLabel"),
+                                   UIStrings::DefaultLabel());
     FieldDefaultComboBox =
         Combo(FieldPropertiesTab, QStringLiteral("FieldDefaultComboBox"), true,
               {QString(), UIStrings::NullDefault(), UIStrings::EmptyStringDefault()});
-    FieldCommentLabel =
-        Caption(FieldPropertiesTab, QStringLiteral("FieldCommentLabel"), UIStrings::CommentLabel());
-    FieldCommentEdit = Edit(FieldPropertiesTab, QStringLiteral("FieldCommentEdit"));
-    FieldArrayLabel =
-        Caption(FieldPropertiesTab, QStringLiteral("FieldArrayLabel"), UIStrings::FbArrayLabel());
-    FieldArrayEdit = Edit(FieldPropertiesTab, QStringLiteral("FieldArrayEdit"));
-    FieldCharacterSetLabel = Caption(FieldPropertiesTab, QStringLiteral("FieldCharacterSetLabel"),
-                                     UIStrings::FbCharsetLabel());
+    FieldCommentLabel = NamedLabel(FieldPropertiesTab, QStringLiteral("FieldCommentLabel"),
+                                   UIStrings::CommentLabel());
+    FieldCommentEdit = NamedEdit(FieldPropertiesTab, QStringLiteral("FieldCommentEdit"));
+    FieldArrayLabel = NamedLabel(FieldPropertiesTab, QStringLiteral("FieldArrayLabel"),
+                                 UIStrings::FbArrayLabel());
+    FieldArrayEdit = NamedEdit(FieldPropertiesTab, QStringLiteral("FieldArrayEdit"));
+    FieldCharacterSetLabel = NamedLabel(
+        FieldPropertiesTab, QStringLiteral("FieldCharacterSetLabel"), UIStrings::FbCharsetLabel());
     FieldCharacterSetComboBox =
         Combo(FieldPropertiesTab, QStringLiteral("FieldCharacterSetComboBox"), false, {});
-    FieldCollationLabel = Caption(FieldPropertiesTab, QStringLiteral("FieldCollationLabel"),
-                                  UIStrings::FbCollationLabel());
+    FieldCollationLabel = NamedLabel(FieldPropertiesTab, QStringLiteral("FieldCollationLabel"),
+                                     UIStrings::FbCollationLabel());
     FieldCollationComboBox =
         Combo(FieldPropertiesTab, QStringLiteral("FieldCollationComboBox"), false, {});
     form->addRow(FieldSubTypeLabel, FieldSubTypeComboBox);
@@ -278,18 +211,9 @@ void TFirebirdDesignTableFrame::CreateFieldsTab()
     form->addRow(FieldCharacterSetLabel, FieldCharacterSetComboBox);
     form->addRow(FieldCollationLabel, FieldCollationComboBox);
 
-    FieldPrivilegesTab = Page(FieldPropertiesPageControl, QStringLiteral("FieldPrivilegesTab"),
-                              UIStrings::PgFieldSecurity());
-    auto *securityLayout = new QVBoxLayout(FieldPrivilegesTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    FieldPrivilegesFrame = new TPrivilegesFrame(FieldPrivilegesTab);
-    FieldPrivilegesFrame->setObjectName(QStringLiteral("FieldPrivilegesFrame"));
-    FieldPrivilegesFrame->SetToolBarVisible(false);
-    FieldPrivilegesFrame->SetPrivilegeItems(ColumnPrivilegeItems());
-    FieldPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) {
-        FieldPrivilegesChange();
-    };
-    securityLayout->addWidget(FieldPrivilegesFrame);
+    FieldPrivilegesTab =
+        AddFieldPrivilegesTab(FieldPropertiesPageControl, QStringLiteral("FieldPrivilegesTab"),
+                              ColumnPrivilegeItems(), [this] { FieldPrivilegesChange(); });
 
     connect(FieldSubTypeComboBox, &QComboBox::currentIndexChanged, this,
             [this] { FieldSubTypeComboBoxChange(); });
@@ -305,25 +229,23 @@ void TFirebirdDesignTableFrame::CreateFieldsTab()
             [this] { FieldCollationComboBoxChange(); });
 
     LayoutGridTab(FieldsTab, FieldsToolBar, FieldsGrid, FieldPropertiesPageControl);
-    FieldsPopupMenu = CreateGridMenu(FieldsGrid, FieldsToolBar, UIStrings::FieldPart());
+    FieldsPopupMenu = CreateTableGridMenu(FieldsGrid, FieldsToolBar, UIStrings::FieldPart());
 }
 
 void TFirebirdDesignTableFrame::CreateIndexesTab()
 {
-    IndexesTab = Page(PageControl, QStringLiteral("IndexesTab"), UIStrings::PgIndexesTab());
+    IndexesTab = AddTab(QStringLiteral("IndexesTab"), UIStrings::PgIndexesTab());
     IndexesToolBar = CreateDesignToolBar(IndexesTab, QStringLiteral("IndexesToolBar"));
-    AddIndexBtn = AddDesignToolButton(IndexesToolBar, QStringLiteral("AddIndexBtn"),
-                                      UIStrings::AddIndex(), MainImages::NewObject);
-    DeleteIndexBtn = AddDesignToolButton(IndexesToolBar, QStringLiteral("DeleteIndexBtn"),
-                                         UIStrings::DeleteIndex(), MainImages::Delete);
-    connect(AddIndexBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddIndexBtnClick(); });
-    connect(DeleteIndexBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteIndexBtnClick(); });
-    IndexesGrid = CreateGrid(IndexesTab, QStringLiteral("IndexesGrid"),
-                             {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
-                              UIStrings::FbExpressionColumn(), UIStrings::PgUniqueColumn(),
-                              UIStrings::FbSortingColumn(), UIStrings::FbActiveColumn()});
+    AddIndexBtn =
+        AddGridButton(IndexesToolBar, QStringLiteral("AddIndexBtn"), UIStrings::AddIndex(),
+                      MainImages::NewObject, [this] { AddIndexBtnClick(); });
+    DeleteIndexBtn =
+        AddGridButton(IndexesToolBar, QStringLiteral("DeleteIndexBtn"), UIStrings::DeleteIndex(),
+                      MainImages::Delete, [this] { DeleteIndexBtnClick(); });
+    IndexesGrid = CreateTableGrid(IndexesTab, QStringLiteral("IndexesGrid"),
+                                  {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
+                                   UIStrings::FbExpressionColumn(), UIStrings::PgUniqueColumn(),
+                                   UIStrings::FbSortingColumn(), UIStrings::FbActiveColumn()});
     IndexesGrid->SetChecksListColumn(icFields, true);
     IndexesGrid->ColumnFromGridColumn(icUnique)->ButtonStyle = cbsCheckboxColumn;
     IndexesGrid->ColumnFromGridColumn(icActive)->ButtonStyle = cbsCheckboxColumn;
@@ -333,52 +255,40 @@ void TFirebirdDesignTableFrame::CreateIndexesTab()
     IndexesGrid->SetColWidths(icName, 160);
     IndexesGrid->SetColWidths(icFields, 200);
     IndexesGrid->SetColWidths(icExpression, 200);
-    IndexesGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
-        IndexesGridRowSelectChanged(Old, New);
-    };
-    IndexesGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
-        IndexesGridSelectEditor(C, R, E);
-    };
-    IndexesGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        IndexesGridEditorTextChanged(C, R, V);
-    };
-    IndexesGrid->OnSetEditText = [this](QObject *, int C, int R, const QString &V) {
-        IndexesGridSetEditText(C, R, V);
-    };
-    IndexesGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
-        IndexesGridSelectCell(C, R);
-    };
+    using T = TFirebirdDesignTableFrame;
+    WireTableGrid<T>(this, IndexesGrid,
+                     {.RowSelectChanged = &T::IndexesGridRowSelectChanged,
+                      .SelectEditor = &T::IndexesGridSelectEditor,
+                      .EditorTextChanged = &T::IndexesGridEditorTextChanged,
+                      .SetEditText = &T::IndexesGridSetEditText,
+                      .SelectCell = &T::IndexesGridSelectCell});
 
     IndexPropertiesPageControl = new QTabWidget(IndexesTab);
     IndexPropertiesPageControl->setObjectName(QStringLiteral("IndexPropertiesPageControl"));
-    IndexPropertiesTab = Page(IndexPropertiesPageControl, QStringLiteral("IndexPropertiesTab"),
-                              UIStrings::PgIndexProperties());
+    IndexPropertiesTab = AddPage(IndexPropertiesPageControl, QStringLiteral("IndexPropertiesTab"),
+                                 UIStrings::PgIndexProperties());
     auto *form = new QFormLayout(IndexPropertiesTab);
-    IndexCommentEdit = Edit(IndexPropertiesTab, QStringLiteral("IndexCommentEdit"));
+    IndexCommentEdit = NamedEdit(IndexPropertiesTab, QStringLiteral("IndexCommentEdit"));
     form->addRow(UIStrings::CommentLabel(), IndexCommentEdit);
     connect(IndexCommentEdit, &QLineEdit::textChanged, this, [this] { IndexCommentEditChange(); });
     LayoutGridTab(IndexesTab, IndexesToolBar, IndexesGrid, IndexPropertiesPageControl);
-    IndexesPopupMenu = CreateGridMenu(IndexesGrid, IndexesToolBar, UIStrings::IndexPart());
+    IndexesPopupMenu = CreateTableGridMenu(IndexesGrid, IndexesToolBar, UIStrings::IndexPart());
 }
 
 void TFirebirdDesignTableFrame::CreateForeignKeysTab()
 {
-    ForeignKeysTab =
-        Page(PageControl, QStringLiteral("ForeignKeysTab"), UIStrings::PgForeignKeysTab());
+    ForeignKeysTab = AddTab(QStringLiteral("ForeignKeysTab"), UIStrings::PgForeignKeysTab());
     ForeignKeysToolBar = CreateDesignToolBar(ForeignKeysTab, QStringLiteral("ForeignKeysToolBar"));
-    AddForeignKeyBtn = AddDesignToolButton(ForeignKeysToolBar, QStringLiteral("AddForeignKeyBtn"),
-                                           UIStrings::AddForeignKey(), MainImages::NewObject);
-    DeleteForeignKeyBtn =
-        AddDesignToolButton(ForeignKeysToolBar, QStringLiteral("DeleteForeignKeyBtn"),
-                            UIStrings::DeleteForeignKey(), MainImages::Delete);
-    connect(AddForeignKeyBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddForeignKeyBtnClick(); });
-    connect(DeleteForeignKeyBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteForeignKeyBtnClick(); });
-    ForeignKeysGrid = CreateGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
-                                 {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
-                                  UIStrings::RefTableColumn(), UIStrings::RefFieldsColumn(),
-                                  UIStrings::OnDeleteColumn(), UIStrings::OnUpdateColumn()});
+    AddForeignKeyBtn = AddGridButton(ForeignKeysToolBar, QStringLiteral("AddForeignKeyBtn"),
+                                     UIStrings::AddForeignKey(), MainImages::NewObject,
+                                     [this] { AddForeignKeyBtnClick(); });
+    DeleteForeignKeyBtn = AddGridButton(ForeignKeysToolBar, QStringLiteral("DeleteForeignKeyBtn"),
+                                        UIStrings::DeleteForeignKey(), MainImages::Delete,
+                                        [this] { DeleteForeignKeyBtnClick(); });
+    ForeignKeysGrid = CreateTableGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
+                                      {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
+                                       UIStrings::RefTableColumn(), UIStrings::RefFieldsColumn(),
+                                       UIStrings::OnDeleteColumn(), UIStrings::OnUpdateColumn()});
     ForeignKeysGrid->SetChecksListColumn(kcFields, true);
     ForeignKeysGrid->SetChecksListColumn(kcRefFields, true);
     const QStringList actions = {QString(), QStringLiteral("CASCADE"), QStringLiteral("SET NULL"),
@@ -389,77 +299,65 @@ void TFirebirdDesignTableFrame::CreateForeignKeysTab()
     ForeignKeysGrid->ColumnFromGridColumn(kcOnUpdate)->PickList = actions;
     ForeignKeysGrid->SetColWidths(kcName, 140);
     ForeignKeysGrid->SetColWidths(kcRefTable, 140);
-    ForeignKeysGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
-        ForeignKeysGridSelectEditor(C, R, E);
-    };
-    ForeignKeysGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        ForeignKeysGridEditorTextChanged(C, R, V);
-    };
-    ForeignKeysGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
-        ForeignKeysGridSelectCell(C, R);
-    };
+    using T = TFirebirdDesignTableFrame;
+    WireTableGrid<T>(this, ForeignKeysGrid,
+                     {.SelectEditor = &T::ForeignKeysGridSelectEditor,
+                      .EditorTextChanged = &T::ForeignKeysGridEditorTextChanged,
+                      .SelectCell = &T::ForeignKeysGridSelectCell});
     LayoutGridTab(ForeignKeysTab, ForeignKeysToolBar, ForeignKeysGrid, nullptr);
     ForeignKeysPopupMenu =
-        CreateGridMenu(ForeignKeysGrid, ForeignKeysToolBar, UIStrings::ForeignKeyPart());
+        CreateTableGridMenu(ForeignKeysGrid, ForeignKeysToolBar, UIStrings::ForeignKeyPart());
 }
 
 void TFirebirdDesignTableFrame::CreateUniquesTab()
 {
-    UniquesTab = Page(PageControl, QStringLiteral("UniquesTab"), UIStrings::PgUniquesTab());
+    UniquesTab = AddTab(QStringLiteral("UniquesTab"), UIStrings::PgUniquesTab());
     UniquesToolBar = CreateDesignToolBar(UniquesTab, QStringLiteral("UniquesToolBar"));
-    AddUniqueBtn =
-        AddDesignToolButton(UniquesToolBar, QStringLiteral("AddUniqueBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgUniqueWord()), MainImages::NewObject);
-    DeleteUniqueBtn =
-        AddDesignToolButton(UniquesToolBar, QStringLiteral("DeleteUniqueBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgUniqueWord()), MainImages::Delete);
-    connect(AddUniqueBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddUniqueBtnClick(); });
-    connect(DeleteUniqueBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteUniqueBtnClick(); });
-    UniquesGrid = CreateGrid(UniquesTab, QStringLiteral("UniquesGrid"),
-                             {UIStrings::NameColumn(), UIStrings::FieldsColumn()});
+    AddUniqueBtn = AddGridButton(UniquesToolBar, QStringLiteral("AddUniqueBtn"),
+                                 UIStrings::PgAddPart(UIStrings::PgUniqueWord()),
+                                 MainImages::NewObject, [this] { AddUniqueBtnClick(); });
+    DeleteUniqueBtn = AddGridButton(UniquesToolBar, QStringLiteral("DeleteUniqueBtn"),
+                                    UIStrings::PgDeletePart(UIStrings::PgUniqueWord()),
+                                    MainImages::Delete, [this] { DeleteUniqueBtnClick(); });
+    UniquesGrid = CreateTableGrid(UniquesTab, QStringLiteral("UniquesGrid"),
+                                  {UIStrings::NameColumn(), UIStrings::FieldsColumn()});
     UniquesGrid->SetChecksListColumn(ucFields, true);
     UniquesGrid->SetColWidths(ucName, 160);
     UniquesGrid->SetColWidths(ucFields, 240);
-    UniquesGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        UniquesGridEditorTextChanged(C, R, V);
-    };
-    UniquesGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
-        UniquesGridSelectCell(C, R);
-    };
+    using T = TFirebirdDesignTableFrame;
+    WireTableGrid<T>(this, UniquesGrid,
+                     {.EditorTextChanged = &T::UniquesGridEditorTextChanged,
+                      .SelectCell = &T::UniquesGridSelectCell});
     LayoutGridTab(UniquesTab, UniquesToolBar, UniquesGrid, nullptr);
-    UniquesPopupMenu = CreateGridMenu(UniquesGrid, UniquesToolBar, UIStrings::PgUniqueWord());
+    UniquesPopupMenu = CreateTableGridMenu(UniquesGrid, UniquesToolBar, UIStrings::PgUniqueWord());
+    AddGridPart(UniquesGrid, DeleteUniqueBtn);
 }
 
 void TFirebirdDesignTableFrame::CreateChecksTab()
 {
-    CheckTab = Page(PageControl, QStringLiteral("CheckTab"), UIStrings::PgCheckWord());
+    CheckTab = AddTab(QStringLiteral("CheckTab"), UIStrings::PgCheckWord());
     ChecksToolBar = CreateDesignToolBar(CheckTab, QStringLiteral("ChecksToolBar"));
-    AddCheckBtn =
-        AddDesignToolButton(ChecksToolBar, QStringLiteral("AddCheckBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgCheckWord()), MainImages::NewObject);
-    DeleteCheckBtn =
-        AddDesignToolButton(ChecksToolBar, QStringLiteral("DeleteCheckBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgCheckWord()), MainImages::Delete);
-    connect(AddCheckBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddCheckBtnClick(); });
-    connect(DeleteCheckBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteCheckBtnClick(); });
-    ChecksGrid = CreateGrid(CheckTab, QStringLiteral("ChecksGrid"),
-                            {UIStrings::NameColumn(), UIStrings::PgCheckColumn()});
+    AddCheckBtn = AddGridButton(ChecksToolBar, QStringLiteral("AddCheckBtn"),
+                                UIStrings::PgAddPart(UIStrings::PgCheckWord()),
+                                MainImages::NewObject, [this] { AddCheckBtnClick(); });
+    DeleteCheckBtn = AddGridButton(ChecksToolBar, QStringLiteral("DeleteCheckBtn"),
+                                   UIStrings::PgDeletePart(UIStrings::PgCheckWord()),
+                                   MainImages::Delete, [this] { DeleteCheckBtnClick(); });
+    ChecksGrid = CreateTableGrid(CheckTab, QStringLiteral("ChecksGrid"),
+                                 {UIStrings::NameColumn(), UIStrings::PgCheckColumn()});
     ChecksGrid->SetColWidths(ccName, 160);
     ChecksGrid->SetColWidths(ccCheck, 360);
     LayoutGridTab(CheckTab, ChecksToolBar, ChecksGrid, nullptr);
-    ChecksPopupMenu = CreateGridMenu(ChecksGrid, ChecksToolBar, UIStrings::PgCheckWord());
+    ChecksPopupMenu = CreateTableGridMenu(ChecksGrid, ChecksToolBar, UIStrings::PgCheckWord());
+    AddGridPart(ChecksGrid, DeleteCheckBtn);
 }
 
 void TFirebirdDesignTableFrame::CreateOptionsTabs()
 {
-    OptionsTab = Page(PageControl, QStringLiteral("OptionsTab"), UIStrings::PgOptionsTab());
+    OptionsTab = AddTab(QStringLiteral("OptionsTab"), UIStrings::PgOptionsTab());
     auto *form = new QFormLayout(OptionsTab);
-    ExternalFileNameEdit = Edit(OptionsTab, QStringLiteral("ExternalFileNameEdit"));
-    PrimaryKeyNameEdit = Edit(OptionsTab, QStringLiteral("PrimaryKeyNameEdit"));
+    ExternalFileNameEdit = NamedEdit(OptionsTab, QStringLiteral("ExternalFileNameEdit"));
+    PrimaryKeyNameEdit = NamedEdit(OptionsTab, QStringLiteral("PrimaryKeyNameEdit"));
     form->addRow(UIStrings::FbExternalFileLabel(), ExternalFileNameEdit);
     form->addRow(UIStrings::PgPrimaryKeyNameLabel(), PrimaryKeyNameEdit);
     connect(ExternalFileNameEdit, &QLineEdit::textChanged, this,
@@ -467,97 +365,16 @@ void TFirebirdDesignTableFrame::CreateOptionsTabs()
     connect(PrimaryKeyNameEdit, &QLineEdit::textChanged, this,
             [this] { ExternalFileNameEditChange(); });
 
-    CommentTab = Page(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    commentLayout->addWidget(ComFrm);
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { CommentEditChange(); });
-
-    SecurityTab = Page(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
-    auto *securityLayout = new QVBoxLayout(SecurityTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    TablePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    TablePrivilegesFrame->setObjectName(QStringLiteral("TablePrivilegesFrame"));
-    TablePrivilegesFrame->SetPrivilegeItems(TablePrivilegeItems());
-    TablePrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { Changed(); };
-    securityLayout->addWidget(TablePrivilegesFrame);
-
-    SQLPreviewTab =
-        Page(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), FirebirdDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    previewLayout->addWidget(PreviewFrame);
-}
-
-QList<TMStringGrid *> TFirebirdDesignTableFrame::Grids() const
-{
-    return {FieldsGrid, IndexesGrid, ForeignKeysGrid, UniquesGrid, ChecksGrid};
-}
-
-void TFirebirdDesignTableFrame::Changed()
-{
-    if (Ready)
-        SetModified(true);
+    ComFrm = AddCommentTab(UIStrings::PgCommentTab(), QStringLiteral("ComFrm"));
+    AddSecurityTab(UIStrings::PgSecurityTab(), TablePrivilegeItems());
+    PreviewFrame = AddPreviewTab(QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab(),
+                                 QStringLiteral("PreviewFrame"), FirebirdDialect);
+    SQLPreviewTab = PreviewPage();
 }
 
 void TFirebirdDesignTableFrame::ExternalFileNameEditChange()
 {
     Changed();
-}
-
-void TFirebirdDesignTableFrame::CommentEditChange()
-{
-    Changed();
-}
-
-void TFirebirdDesignTableFrame::SetCellModifiedTracking(bool Value)
-{
-    for (TMStringGrid *grid : Grids()) {
-        grid->UseCellModified = Value;
-        grid->viewport()->update();
-    }
-    TablePrivilegesFrame->SetUseCellModified(Value);
-}
-
-void TFirebirdDesignTableFrame::SetIsNew(bool Value)
-{
-    TDesignObjectFrame::SetIsNew(Value);
-    // A new table has nothing to compare with: no cell is painted as changed.
-    SetCellModifiedTracking(!Value);
-}
-
-void TFirebirdDesignTableFrame::SetModified(bool Value)
-{
-    TDesignObjectFrame::SetModified(Value);
-    if (!Ready)
-        return;
-    SetDesignPartsModified(Grids(), {TablePrivilegesFrame, FieldPrivilegesFrame}, Value);
-    UpdateCommandStates();
-}
-
-bool TFirebirdDesignTableFrame::GetModified() const
-{
-    return TDesignObjectFrame::GetModified() ||
-           DesignPartsModified(Grids(), {TablePrivilegesFrame, FieldPrivilegesFrame});
-}
-
-void TFirebirdDesignTableFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TFirebirdDesignTableFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
 }
 
 void TFirebirdDesignTableFrame::FillPickLists()
@@ -597,10 +414,7 @@ void TFirebirdDesignTableFrame::FillPickLists()
         for (TPrivilegesFrame *frame : {TablePrivilegesFrame, FieldPrivilegesFrame}) {
             frame->AddGrantees(names, true, GranteeImage);
             frame->AddRoles(roles, false);
-            if (QTreeWidgetItem *first = frame->UsersListView->topLevelItem(0)) {
-                frame->UsersListView->setCurrentItem(first);
-                frame->UsersListViewSelectItem();
-            }
+            SelectFirstGrantee(frame);
         }
         query->Close();
     } catch (...) {
@@ -611,7 +425,7 @@ void TFirebirdDesignTableFrame::FillPickLists()
 
 bool TFirebirdDesignTableFrame::Open()
 {
-    if (!TDesignObjectFrame::Open())
+    if (!TDesignTableFrame::Open())
         return false;
     return OpenObject([this] { FillPickLists(); },
                       [this] {
@@ -884,37 +698,14 @@ QStringList TFirebirdDesignTableFrame::GenerateSQL(const QString &Name, bool IsN
     return GenerateFirebirdTableSQL(info, LoadedInfo);
 }
 
-bool TFirebirdDesignTableFrame::SaveObject(bool IsNew, bool SaveAs)
+bool TFirebirdDesignTableFrame::PreviewNeedsRefresh() const
 {
-    return RunSaveFlow(IsNew, SaveAs);
-}
-
-void TFirebirdDesignTableFrame::PageControlPageChanged()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab &&
-        (PreviewFrame->ShowFull || GetModified() || GetIsNew()))
-        PreviewFrame->RefreshPreview();
-    UpdateStatus();
+    return PreviewFrame->ShowFull || GetModified() || GetIsNew();
 }
 
 void TFirebirdDesignTableFrame::UpdateCommandStates()
 {
-    TDesignObjectFrame::UpdateCommandStates();
+    TDesignTableFrame::UpdateCommandStates();
     SaveBtn->defaultAction()->setEnabled(GetModified());
     SaveAsBtn->defaultAction()->setEnabled(!GetIsNew());
-}
-
-void TFirebirdDesignTableFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-    const bool fieldRow = FieldsGrid->IsDataRowSelected();
-    MoveUpBtn->defaultAction()->setEnabled(fieldRow && FieldsGrid->Row() > FieldsGrid->FixedRows());
-    MoveDownBtn->defaultAction()->setEnabled(fieldRow &&
-                                             FieldsGrid->Row() < FieldsGrid->RowCount() - 1);
-    DeleteFieldBtn->defaultAction()->setEnabled(fieldRow);
-    PrimaryKeyBtn->defaultAction()->setEnabled(fieldRow);
-    DeleteIndexBtn->defaultAction()->setEnabled(IndexesGrid->IsDataRowSelected());
-    DeleteForeignKeyBtn->defaultAction()->setEnabled(ForeignKeysGrid->IsDataRowSelected());
-    DeleteUniqueBtn->defaultAction()->setEnabled(UniquesGrid->IsDataRowSelected());
-    DeleteCheckBtn->defaultAction()->setEnabled(ChecksGrid->IsDataRowSelected());
 }

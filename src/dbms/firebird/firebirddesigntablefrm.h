@@ -11,7 +11,7 @@
 
 #include "controls/MStringGrid.h"
 #include "dbms/firebird/firebirdtableinfo.h"
-#include "shell/designer/designobjectfrm.h"
+#include "shell/designer/designtablefrm.h"
 
 #include <QStringList>
 #include <memory>
@@ -28,7 +28,7 @@ class TImageList;
 class TPrivilegesFrame;
 class TSQLPreviewFrame;
 
-class TFirebirdDesignTableFrame : public TDesignObjectFrame
+class TFirebirdDesignTableFrame : public TDesignTableFrame
 {
     Q_OBJECT
 public:
@@ -43,15 +43,6 @@ public:
     enum TChecksCol { ccName = 1, ccCheck };
 
     // Fields tab.
-    QWidget *FieldsTab = nullptr;
-    TMToolBar *FieldsToolBar = nullptr;
-    QToolButton *AddFieldBtn = nullptr;
-    QToolButton *InsertFieldBtn = nullptr;
-    QToolButton *DeleteFieldBtn = nullptr;
-    QToolButton *MoveUpBtn = nullptr;
-    QToolButton *MoveDownBtn = nullptr;
-    QToolButton *PrimaryKeyBtn = nullptr;
-    TMStringGrid *FieldsGrid = nullptr;
     QTabWidget *FieldPropertiesPageControl = nullptr;
     QWidget *FieldPropertiesTab = nullptr;
     QWidget *FieldPrivilegesTab = nullptr;
@@ -69,26 +60,15 @@ public:
     QComboBox *FieldCharacterSetComboBox = nullptr;
     QLabel *FieldCollationLabel = nullptr;
     QComboBox *FieldCollationComboBox = nullptr;
-    TPrivilegesFrame *FieldPrivilegesFrame = nullptr;
     QMenu *FieldsPopupMenu = nullptr;
 
     // Indexes tab.
-    QWidget *IndexesTab = nullptr;
-    TMToolBar *IndexesToolBar = nullptr;
-    QToolButton *AddIndexBtn = nullptr;
-    QToolButton *DeleteIndexBtn = nullptr;
-    TMStringGrid *IndexesGrid = nullptr;
     QTabWidget *IndexPropertiesPageControl = nullptr;
     QWidget *IndexPropertiesTab = nullptr;
     QLineEdit *IndexCommentEdit = nullptr;
     QMenu *IndexesPopupMenu = nullptr;
 
     // Foreign keys, uniques and checks tabs.
-    QWidget *ForeignKeysTab = nullptr;
-    TMToolBar *ForeignKeysToolBar = nullptr;
-    QToolButton *AddForeignKeyBtn = nullptr;
-    QToolButton *DeleteForeignKeyBtn = nullptr;
-    TMStringGrid *ForeignKeysGrid = nullptr;
     QMenu *ForeignKeysPopupMenu = nullptr;
     QWidget *UniquesTab = nullptr;
     TMToolBar *UniquesToolBar = nullptr;
@@ -104,16 +84,11 @@ public:
     QMenu *ChecksPopupMenu = nullptr;
 
     // Options, comment, security, preview.
-    QWidget *OptionsTab = nullptr;
     QLineEdit *ExternalFileNameEdit = nullptr;
     QLineEdit *PrimaryKeyNameEdit = nullptr;
-    QWidget *CommentTab = nullptr;
     TCommentFrame *ComFrm = nullptr;
-    QWidget *SecurityTab = nullptr;
-    TPrivilegesFrame *TablePrivilegesFrame = nullptr;
     QWidget *SQLPreviewTab = nullptr;
     TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The table as last loaded (cleared for a new table): saves compare with it.
     TFirebirdTableInfo LoadedInfo;
@@ -124,13 +99,7 @@ public:
     QStringList CollationList;
 
     // --- The frame (firebirddesigntablefrm.cpp) ---------------------------------------------
-    void SetIsNew(bool Value) override;
-    void SetModified(bool Value) override;
-    bool GetModified() const override;
-    void UpdateStatus() override;
     bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
     void UpdateCommandStates() override;
 
@@ -139,9 +108,6 @@ public:
     // The edited definition as the controls hold it; a size that is no whole number raises.
     TFirebirdTableInfo EditedInfo(const QString &Name) const;
     void ExternalFileNameEditChange();
-    void CommentEditChange();
-    void PageControlPageChanged();
-    void IdleTimerTimer();
 
     // --- Grid editing (firebirddesigntablegrid.cpp) -----------------------------------------
     void AddFieldBtnClick();
@@ -202,31 +168,27 @@ public:
     // BLOB, Array for the others, Character Set and Collation for CHAR, VARCHAR and text BLOB.
     void UpdateFieldProperties(const QString &TypeText, int SubType, bool Enabled);
     void SetIndexPropertiesEnabled(bool Value);
-    void SetCellModifiedTracking(bool Value);
     // 1 for "TEXT", else 0.
     int GetFieldSubType() const;
     void SetFieldSubType(int SubType);
 
 protected:
+    // The preview runs again for the full script or a new or modified table.
+    bool PreviewNeedsRefresh() const override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void ReloadObject() override;
 
 private:
-    void CreateFieldsTab();
+    void CreateFieldsTab(TImageList *KeyImages);
     void CreateIndexesTab();
     void CreateForeignKeysTab();
     void CreateUniquesTab();
     void CreateChecksTab();
     void CreateOptionsTabs();
-    TMStringGrid *CreateGrid(QWidget *Parent, const QString &Name, const QStringList &Titles);
-    QMenu *CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar, const QString &Part);
     void FillPickLists();
-    QList<TMStringGrid *> Grids() const;
     TMToolBar *ToolBarOf(TMStringGrid *Grid) const;
     QMenu *MenuOf(TMStringGrid *Grid) const;
     void RunRowSelectChanged(TMStringGrid *Grid);
-    // Marks the frame modified while it is ready.
-    void Changed();
     void AddRow(TMStringGrid *Grid, TGridCellData *Data, int At);
     void DeleteRow(TMStringGrid *Grid, const QString &Question);
     QString RowName(TMStringGrid *Grid, int Row) const;
@@ -240,7 +202,6 @@ private:
     // The collation list for the character set in the box.
     void FillCollations();
 
-    std::unique_ptr<TImageList> FFixedImages;
     // The foreign key row being edited and its referenced table before the edit.
     int FRefEditRow = -1;
     QString FRefEditTable;

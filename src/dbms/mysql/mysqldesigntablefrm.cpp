@@ -175,14 +175,11 @@ QComboBox *ListCombo(QWidget *Parent, const QString &Name)
 
 } // namespace
 
-TMySQLDesignTableFrame::TMySQLDesignTableFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
+TMySQLDesignTableFrame::TMySQLDesignTableFrame(QWidget *AOwner) : TDesignTableFrame(AOwner)
 {
     setObjectName(QStringLiteral("TMySQLDesignTableFrame"));
     // The key keeps the index the designers' image list gives it.
-    FixedColsImages = new TImageList(16, 16, this);
-    for (int i = 0; i < PrimaryKeyImage; ++i)
-        FixedColsImages->Add(QIcon());
-    FixedColsImages->Add(KeyIcon());
+    FixedColsImages = CreateKeyImages(PrimaryKeyImage, KeyIcon());
 
     CreateFieldsTab();
     CreateIndexesTab();
@@ -190,16 +187,12 @@ TMySQLDesignTableFrame::TMySQLDesignTableFrame(QWidget *AOwner) : TDesignObjectF
     CreateOptionsTab();
     CreateOtherTabs();
 
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
+    StartIdle();
     UpdateFieldPropertyControls(QString(), false);
     UpdateCommandStates();
 }
 
-TMySQLDesignTableFrame::~TMySQLDesignTableFrame()
-{
-    IdleTimer->stop();
-}
+TMySQLDesignTableFrame::~TMySQLDesignTableFrame() = default;
 
 void TMySQLDesignTableFrame::CreateOptionsTab()
 {
@@ -252,95 +245,30 @@ void TMySQLDesignTableFrame::CreateOptionsTab()
 
 void TMySQLDesignTableFrame::CreateOtherTabs()
 {
-    CommentTab = new QWidget;
-    CommentTab->setObjectName(QStringLiteral("CommentTab"));
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    CommentFrame = new TCommentFrame(CommentTab);
-    CommentFrame->setObjectName(QStringLiteral("CommentFrame"));
-    commentLayout->addWidget(CommentFrame);
-    PageControl->addTab(CommentTab, UIStrings::CommentTab());
-    connect(CommentFrame->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { EngineComboBoxChange(); });
-
-    TablePrivilegesFrame = AddMySQLSecurityTab(
-        this, SecurityTab, QStringLiteral("TablePrivilegesFrame"), TablePrivilegeItems());
+    CommentFrame = AddCommentTab(UIStrings::CommentTab(), QStringLiteral("CommentFrame"));
+    // Grants are read from the frame when the page asks whether it is modified.
+    AddSecurityTab(UIStrings::SecurityTab(), TablePrivilegeItems(), false);
+    TablePrivilegesFrame->SetShowGrantOption(false);
     PreviewFrame = AddMySQLPreviewTab(this, PreviewTab);
+    SetPreviewPart(PreviewTab, PreviewFrame);
 }
 
 // ---- state -------------------------------------------------------------------------------------
 
-void TMySQLDesignTableFrame::SetIsNew(bool Value)
-{
-    TDesignObjectFrame::SetIsNew(Value);
-    for (TMStringGrid *grid : {FieldsGrid, IndexesGrid, ForeignKeysGrid}) {
-        grid->UseCellModified = !Value;
-        grid->viewport()->update();
-    }
-    TablePrivilegesFrame->SetUseCellModified(!Value);
-}
-
-void TMySQLDesignTableFrame::SetModified(bool Value)
-{
-    TDesignObjectFrame::SetModified(Value);
-    if (!Ready)
-        return;
-    for (TMStringGrid *grid : {FieldsGrid, IndexesGrid, ForeignKeysGrid})
-        grid->SetModified(Value);
-    TablePrivilegesFrame->SetModified(Value);
-    FieldPrivilegesFrame->SetModified(Value);
-    UpdateCommandStates();
-}
-
-bool TMySQLDesignTableFrame::GetModified() const
-{
-    return TDesignObjectFrame::GetModified() || FieldsGrid->GetModified() ||
-           IndexesGrid->GetModified() || ForeignKeysGrid->GetModified() ||
-           TablePrivilegesFrame->GetModified() || FieldPrivilegesFrame->GetModified();
-}
-
-void TMySQLDesignTableFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == PreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
 void TMySQLDesignTableFrame::UpdateCommandStates()
 {
-    TDesignObjectFrame::UpdateCommandStates();
-    const int row = FieldsGrid->Row();
-    const bool fieldRow = FieldsGrid->IsDataRowSelected();
-    MoveUpBtn->defaultAction()->setEnabled(fieldRow && row > FieldsGrid->FixedRows());
-    MoveDownBtn->defaultAction()->setEnabled(fieldRow && row < FieldsGrid->RowCount() - 1);
-    DeleteFieldBtn->defaultAction()->setEnabled(fieldRow);
-    PrimaryKeyBtn->defaultAction()->setEnabled(fieldRow);
-    DeleteIndexBtn->defaultAction()->setEnabled(IndexesGrid->IsDataRowSelected());
-    DeleteForeignKeyBtn->defaultAction()->setEnabled(ForeignKeysGrid->IsDataRowSelected());
+    TDesignTableFrame::UpdateCommandStates();
+    UpdateGridButtons();
 }
 
-void TMySQLDesignTableFrame::IdleTimerTimer()
+bool TMySQLDesignTableFrame::PreviewNeedsRefresh() const
 {
-    UpdateCommandStates();
-}
-
-void TMySQLDesignTableFrame::PageControlPageChanged()
-{
-    if (PageControl->currentWidget() == PreviewTab && (PreviewFrame->ShowFull || GetModified()))
-        PreviewFrame->RefreshPreview();
-    UpdateStatus();
-}
-
-void TMySQLDesignTableFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == PreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+    return PreviewFrame->ShowFull || GetModified();
 }
 
 void TMySQLDesignTableFrame::EngineComboBoxChange()
 {
-    if (Ready)
-        SetModified(true);
+    Changed();
 }
 
 void TMySQLDesignTableFrame::CharacterSetComboBoxChange()
@@ -383,7 +311,7 @@ void TMySQLDesignTableFrame::FillCollations(QComboBox *Combo, const QString &Cha
 
 bool TMySQLDesignTableFrame::Open()
 {
-    if (!TDesignObjectFrame::Open())
+    if (!TDesignTableFrame::Open())
         return false;
     BeginWait();
     try {
@@ -469,10 +397,7 @@ void TMySQLDesignTableFrame::FillLists()
     dialect->Close();
     for (TPrivilegesFrame *frame : {TablePrivilegesFrame, FieldPrivilegesFrame}) {
         frame->AddGrantees(grantees, true, GranteeImage);
-        if (frame->UsersListView->topLevelItemCount() > 0) {
-            frame->UsersListView->setCurrentItem(frame->UsersListView->topLevelItem(0));
-            frame->UsersListViewSelectItem();
-        }
+        SelectFirstGrantee(frame);
     }
 }
 
@@ -756,7 +681,7 @@ void TMySQLDesignTableFrame::ExecuteSaveScript(const QStringList &Script, int *K
 {
     if (!FSavingChanges) {
         // A create that ran stays: the page follows the new table.
-        TDesignObjectFrame::ExecuteSaveScript(Script, Kept);
+        TDesignTableFrame::ExecuteSaveScript(Script, Kept);
         return;
     }
     // What an undo puts back: the table as the server holds it now, which may hold more than

@@ -8,7 +8,7 @@
 // mysqldesigntablegrids.cpp.
 
 #include "dbms/mysql/mysqltableinfo.h"
-#include "shell/designer/designobjectfrm.h"
+#include "shell/designer/designtablefrm.h"
 
 #include <QStringList>
 
@@ -28,7 +28,7 @@ class TMySQLFieldData;
 class TPrivilegesFrame;
 class TSQLPreviewFrame;
 
-class TMySQLDesignTableFrame : public TDesignObjectFrame
+class TMySQLDesignTableFrame : public TDesignTableFrame
 {
     Q_OBJECT
 public:
@@ -51,16 +51,7 @@ public:
     static constexpr int PrimaryKeyImage = 21;
 
     // "Fields"
-    QWidget *FieldsTab = nullptr;
-    TMToolBar *FieldsToolBar = nullptr;
-    QToolButton *AddFieldBtn = nullptr;
-    QToolButton *InsertFieldBtn = nullptr;
-    QToolButton *DeleteFieldBtn = nullptr;
-    QToolButton *MoveUpBtn = nullptr;
-    QToolButton *MoveDownBtn = nullptr;
-    QToolButton *PrimaryKeyBtn = nullptr;
     QSplitter *FieldsSplitter = nullptr;
-    TMStringGrid *FieldsGrid = nullptr;
     QTabWidget *FieldPageControl = nullptr;
     QWidget *FieldPropertiesTab = nullptr;
     QWidget *FieldSecurityTab = nullptr;
@@ -75,33 +66,21 @@ public:
     QComboBox *FieldCharacterSetComboBox = nullptr;
     QLabel *FieldCollationLabel = nullptr;
     QComboBox *FieldCollationComboBox = nullptr;
-    TPrivilegesFrame *FieldPrivilegesFrame = nullptr;
     QMenu *FieldsPopupMenu = nullptr;
     QAction *FieldsGridCopyMenu = nullptr;
     QAction *FieldsGridPasteMenu = nullptr;
     QAction *FieldsGridResetMenu = nullptr;
     // "Indexes"
-    QWidget *IndexesTab = nullptr;
-    TMToolBar *IndexesToolBar = nullptr;
-    QToolButton *AddIndexBtn = nullptr;
-    QToolButton *DeleteIndexBtn = nullptr;
-    TMStringGrid *IndexesGrid = nullptr;
     QMenu *IndexesPopupMenu = nullptr;
     QAction *IndexesGridCopyMenu = nullptr;
     QAction *IndexesGridPasteMenu = nullptr;
     QAction *IndexesGridResetMenu = nullptr;
     // "Foreign Keys"
-    QWidget *ForeignKeysTab = nullptr;
-    TMToolBar *ForeignKeysToolBar = nullptr;
-    QToolButton *AddForeignKeyBtn = nullptr;
-    QToolButton *DeleteForeignKeyBtn = nullptr;
-    TMStringGrid *ForeignKeysGrid = nullptr;
     QMenu *ForeignKeysPopupMenu = nullptr;
     QAction *ForeignKeysGridCopyMenu = nullptr;
     QAction *ForeignKeysGridPasteMenu = nullptr;
     QAction *ForeignKeysGridResetMenu = nullptr;
     // "Options"
-    QWidget *OptionsTab = nullptr;
     QComboBox *EngineComboBox = nullptr;
     QComboBox *CharacterSetComboBox = nullptr;
     QComboBox *CollationComboBox = nullptr;
@@ -114,13 +93,9 @@ public:
     QLineEdit *DataDirectoryEdit = nullptr;
     QLineEdit *IndexDirectoryEdit = nullptr;
     // "Comment", "Security", "SQL Preview"
-    QWidget *CommentTab = nullptr;
     TCommentFrame *CommentFrame = nullptr;
-    QWidget *SecurityTab = nullptr;
-    TPrivilegesFrame *TablePrivilegesFrame = nullptr;
     QWidget *PreviewTab = nullptr;
     TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The table as last loaded (reset for a new table): what every save compares with.
     TMySQLTableInfo LoadedTable;
@@ -133,13 +108,8 @@ public:
     // Server look-ups the pick lists made (the tests count them).
     int PickListQueries = 0;
 
-    void SetIsNew(bool Value) override;
-    void SetModified(bool Value) override;
-    bool GetModified() const override;
-    void UpdateStatus() override;
     // Connects, fills the lists from the server and loads the table (an existing one).
     bool Open() override;
-    void ShowContextHelp() override;
     bool SaveObject(bool IsNew, bool SaveAs) override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
     void UpdateCommandStates() override;
@@ -151,8 +121,6 @@ public:
     TMySQLTableInfo BuildTableInfo(const QString &Name);
 
     // --- Frame (mysqldesigntablefrm.cpp) ----------------------------------------------------
-    void IdleTimerTimer();
-    void PageControlPageChanged();
     void EngineComboBoxChange();
     void CharacterSetComboBoxChange();
     // Drops every typed character but digits and "."; backspace and Enter pass.
@@ -221,6 +189,8 @@ public:
     void FillCollations(QComboBox *Combo, const QString &CharacterSet);
 
 protected:
+    // The preview runs again for the full script or a modified table.
+    bool PreviewNeedsRefresh() const override;
     void ReloadObject() override;
     // A save that failed half-way: only the definition compared with is read again, so the
     // edits stay and the next save runs what is still missing. After the create of a new

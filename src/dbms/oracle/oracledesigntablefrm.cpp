@@ -119,19 +119,6 @@ const TPrivilegeItems &ColumnPrivilegeItems()
     return items;
 }
 
-QString Flag(bool Value)
-{
-    return Value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
-{
-    auto *page = new QWidget;
-    page->setObjectName(Name);
-    Tabs->addTab(page, Caption);
-    return page;
-}
-
 QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable, const QStringList &Items = {})
 {
     auto *box = new QComboBox(Parent);
@@ -142,13 +129,6 @@ QComboBox *Combo(QWidget *Parent, const QString &Name, bool Editable, const QStr
     return box;
 }
 
-QCheckBox *Check(QWidget *Parent, const QString &Name, const QString &Caption)
-{
-    auto *box = new QCheckBox(Caption, Parent);
-    box->setObjectName(Name);
-    return box;
-}
-
 QSpinBox *Degree(QWidget *Parent, const QString &Name)
 {
     auto *edit = new QSpinBox(Parent);
@@ -156,13 +136,6 @@ QSpinBox *Degree(QWidget *Parent, const QString &Name)
     edit->setRange(1, 65535);
     edit->setValue(1);
     return edit;
-}
-
-QLabel *Label(QWidget *Parent, const QString &Name, const QString &Caption)
-{
-    auto *label = new QLabel(Caption, Parent);
-    label->setObjectName(Name);
-    return label;
 }
 
 QString Literal(const QString &Text)
@@ -219,23 +192,21 @@ QString CheckedChoice(const QString &Text, const QStringList &Allowed, const QSt
 
 } // namespace
 
-TOracleDesignTableFrame::TOracleDesignTableFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner), FFixedImages(std::make_unique<TImageList>())
+TOracleDesignTableFrame::TOracleDesignTableFrame(QWidget *AOwner) : TDesignTableFrame(AOwner)
 {
     setObjectName(QStringLiteral("TOracleDesignTableFrame"));
     SetObjectType(ItemType::Table);
-    for (int i = 0; i <= KeyImage; ++i)
-        FFixedImages->Add(QIcon());
     EnsureIconTheme();
-    FFixedImages->Replace(KeyImage, QIcon::fromTheme(QStringLiteral("dialog-password")));
+    SetGridHooks(TableGridHooks(this));
+    TImageList *keyImages =
+        CreateKeyImages(KeyImage, QIcon::fromTheme(QStringLiteral("dialog-password")));
 
-    CreateFieldsTab();
+    CreateFieldsTab(keyImages);
     CreateIndexesTab();
     CreateConstraintTabs();
     CreateOptionsTabs();
 
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
+    StartIdle();
     UpdateFieldProperties(QString(), false);
     TemporaryCheckBoxChange();
     UpdateCommandStates();
@@ -246,45 +217,28 @@ TOracleDesignTableFrame::~TOracleDesignTableFrame() = default;
 TMStringGrid *TOracleDesignTableFrame::CreateGrid(QWidget *Parent, const QString &Name,
                                                   const QStringList &Titles)
 {
-    TMStringGrid *grid = CreateDesignGrid(Parent, Name, Titles);
+    TMStringGrid *grid = CreateTableGrid(Parent, Name, Titles);
     grid->SetColWidths(1, 144);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint &Pos) { GridContextPopup(grid, Pos); });
-    grid->installEventFilter(this);
-    // Every cell the user changes marks the frame; loading runs while it is not ready.
-    connect(grid, &QTableWidget::itemChanged, this, [this] { Changed(); });
-    grid->OnGridBeforePaste = [this, grid](QObject *, QString &, TMStringCellData *Data) {
-        GridGridBeforePaste(grid, Data);
-    };
     return grid;
 }
 
-QMenu *TOracleDesignTableFrame::CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar,
-                                               const QString &Part)
+void TOracleDesignTableFrame::CreateFieldsTab(TImageList *KeyImages)
 {
-    return CreateGridRowMenu(
-               this, Grid, ToolBar, Part, [this, Grid] { GridCopyMenuClick(Grid); },
-               [this, Grid] { GridPasteMenuClick(Grid); },
-               [this, Grid] { GridResetMenuClick(Grid); })
-        .Menu;
-}
-
-void TOracleDesignTableFrame::CreateFieldsTab()
-{
-    FieldsTab = Page(PageControl, QStringLiteral("FieldsTab"), UIStrings::PgFieldsTab());
+    FieldsTab = AddTab(QStringLiteral("FieldsTab"), UIStrings::PgFieldsTab());
     FieldsToolBar = CreateDesignToolBar(FieldsTab, QStringLiteral("FieldsToolBar"));
-    AddFieldBtn =
-        AddDesignToolButton(FieldsToolBar, QStringLiteral("AddFieldBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgFieldWord()), MainImages::NewObject);
-    InsertFieldBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("InsertFieldBtn"),
-                                         UIStrings::OraInsertField(), MainImages::NewObject);
-    DeleteFieldBtn =
-        AddDesignToolButton(FieldsToolBar, QStringLiteral("DeleteFieldBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgFieldWord()), MainImages::Delete);
+    AddFieldBtn = AddGridButton(FieldsToolBar, QStringLiteral("AddFieldBtn"),
+                                UIStrings::PgAddPart(UIStrings::PgFieldWord()),
+                                MainImages::NewObject, [this] { AddFieldBtnClick(); });
+    InsertFieldBtn =
+        AddGridButton(FieldsToolBar, QStringLiteral("InsertFieldBtn"), UIStrings::OraInsertField(),
+                      MainImages::NewObject, [this] { InsertFieldBtnClick(); });
+    DeleteFieldBtn = AddGridButton(FieldsToolBar, QStringLiteral("DeleteFieldBtn"),
+                                   UIStrings::PgDeletePart(UIStrings::PgFieldWord()),
+                                   MainImages::Delete, [this] { DeleteFieldBtnClick(); });
     FieldsToolBar->addSeparator();
-    PrimaryKeyBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("PrimaryKeyBtn"),
-                                        UIStrings::PgPrimaryKey(), PrimaryKeyImage);
+    PrimaryKeyBtn =
+        AddGridButton(FieldsToolBar, QStringLiteral("PrimaryKeyBtn"), UIStrings::PgPrimaryKey(),
+                      PrimaryKeyImage, [this] { PrimaryKeyBtnClick(); });
     PrimaryKeyBtn->defaultAction()->setCheckable(true);
     // Columns keep their order on the server: inserting and moving stay hidden.
     MoveUpBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("MoveUpBtn"),
@@ -293,14 +247,6 @@ void TOracleDesignTableFrame::CreateFieldsTab()
                                       UIStrings::OraMoveDown(), MainImages::NextFolder);
     for (QToolButton *hidden : {InsertFieldBtn, MoveUpBtn, MoveDownBtn})
         hidden->defaultAction()->setVisible(false);
-    connect(AddFieldBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddFieldBtnClick(); });
-    connect(InsertFieldBtn->defaultAction(), &QAction::triggered, this,
-            [this] { InsertFieldBtnClick(); });
-    connect(DeleteFieldBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteFieldBtnClick(); });
-    connect(PrimaryKeyBtn->defaultAction(), &QAction::triggered, this,
-            [this] { PrimaryKeyBtnClick(); });
 
     FieldsGrid = CreateGrid(FieldsTab, QStringLiteral("FieldsGrid"),
                             {UIStrings::PgNameColumn(), UIStrings::PgTypeColumn(),
@@ -314,47 +260,39 @@ void TOracleDesignTableFrame::CreateFieldsTab()
     FieldsGrid->SetColWidths(fcLength, 60);
     FieldsGrid->SetColWidths(fcDecimals, 60);
     FieldsGrid->SetColWidths(fcAllowNull, 60);
-    FieldsGrid->SetFixedColsImageList(FFixedImages.get());
-    FieldsGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
-        FieldsGridRowSelectChanged(Old, New);
-    };
-    FieldsGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
-        FieldsGridSelectEditor(C, R, E);
-    };
-    FieldsGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        FieldsGridEditorTextChanged(C, R, V);
-    };
-    FieldsGrid->OnFixedCellClick = [this](QObject *, int C, int R) {
-        FieldsGridFixedCellClick(C, R);
-    };
-    FieldsGrid->OnGetFixedColImage = [this](QObject *, int C, int R, int &I, int &N) {
-        FieldsGridGetFixedColImage(C, R, I, N);
-    };
+    FieldsGrid->SetFixedColsImageList(KeyImages);
+    using T = TOracleDesignTableFrame;
+    WireTableGrid<T>(this, FieldsGrid,
+                     {.RowSelectChanged = &T::FieldsGridRowSelectChanged,
+                      .SelectEditor = &T::FieldsGridSelectEditor,
+                      .EditorTextChanged = &T::FieldsGridEditorTextChanged,
+                      .FixedCellClick = &T::FieldsGridFixedCellClick,
+                      .GetFixedColImage = &T::FieldsGridGetFixedColImage});
 
     FieldPageControl = new QTabWidget(FieldsTab);
     FieldPageControl->setObjectName(QStringLiteral("FieldPageControl"));
-    FieldPropertiesTab = Page(FieldPageControl, QStringLiteral("FieldPropertiesTab"),
-                              UIStrings::PgFieldProperties());
+    FieldPropertiesTab = AddPage(FieldPageControl, QStringLiteral("FieldPropertiesTab"),
+                                 UIStrings::PgFieldProperties());
     auto *form = new QFormLayout(FieldPropertiesTab);
-    FieldDefaultLabel =
-        Label(FieldPropertiesTab, QStringLiteral("FieldDefaultLabel"), UIStrings::PgDefaultLabel());
+    FieldDefaultLabel = NamedLabel(FieldPropertiesTab, QStringLiteral("FieldDefaultLabel"),
+                                   UIStrings::PgDefaultLabel());
     FieldDefaultComboBox =
         Combo(FieldPropertiesTab, QStringLiteral("FieldDefaultComboBox"), true,
               {QString(), UIStrings::PgDefaultNull(), UIStrings::PgDefaultEmptyString()});
-    FieldCommentLabel =
-        Label(FieldPropertiesTab, QStringLiteral("FieldCommentLabel"), UIStrings::PgCommentLabel());
+    FieldCommentLabel = NamedLabel(FieldPropertiesTab, QStringLiteral("FieldCommentLabel"),
+                                   UIStrings::PgCommentLabel());
     FieldCommentEdit = new QLineEdit(FieldPropertiesTab);
     FieldCommentEdit->setObjectName(QStringLiteral("FieldCommentEdit"));
     FieldUnitLabel =
-        Label(FieldPropertiesTab, QStringLiteral("FieldUnitLabel"), UIStrings::OraUnitLabel());
+        NamedLabel(FieldPropertiesTab, QStringLiteral("FieldUnitLabel"), UIStrings::OraUnitLabel());
     FieldUnitComboBox = Combo(FieldPropertiesTab, QStringLiteral("FieldUnitComboBox"), false,
                               {QString(), QStringLiteral("BYTE"), QStringLiteral("CHAR")});
-    FieldTypeSchemaLabel = Label(FieldPropertiesTab, QStringLiteral("FieldTypeSchemaLabel"),
-                                 UIStrings::PgSchemaOfTypeLabel());
+    FieldTypeSchemaLabel = NamedLabel(FieldPropertiesTab, QStringLiteral("FieldTypeSchemaLabel"),
+                                      UIStrings::PgSchemaOfTypeLabel());
     FieldTypeSchemaComboBox =
         Combo(FieldPropertiesTab, QStringLiteral("FieldTypeSchemaComboBox"), false);
-    FieldTypeNameLabel = Label(FieldPropertiesTab, QStringLiteral("FieldTypeNameLabel"),
-                               UIStrings::PgTypeNameLabel());
+    FieldTypeNameLabel = NamedLabel(FieldPropertiesTab, QStringLiteral("FieldTypeNameLabel"),
+                                    UIStrings::PgTypeNameLabel());
     FieldTypeNameComboBox =
         Combo(FieldPropertiesTab, QStringLiteral("FieldTypeNameComboBox"), true);
     form->addRow(FieldDefaultLabel, FieldDefaultComboBox);
@@ -363,17 +301,8 @@ void TOracleDesignTableFrame::CreateFieldsTab()
     form->addRow(FieldTypeSchemaLabel, FieldTypeSchemaComboBox);
     form->addRow(FieldTypeNameLabel, FieldTypeNameComboBox);
     FieldSecurityTab =
-        Page(FieldPageControl, QStringLiteral("FieldSecurityTab"), UIStrings::PgFieldSecurity());
-    auto *securityLayout = new QVBoxLayout(FieldSecurityTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    FieldPrivilegesFrame = new TPrivilegesFrame(FieldSecurityTab);
-    FieldPrivilegesFrame->setObjectName(QStringLiteral("FieldPrivilegesFrame"));
-    FieldPrivilegesFrame->SetToolBarVisible(false);
-    FieldPrivilegesFrame->SetPrivilegeItems(ColumnPrivilegeItems());
-    FieldPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) {
-        FieldPrivilegesChange();
-    };
-    securityLayout->addWidget(FieldPrivilegesFrame);
+        AddFieldPrivilegesTab(FieldPageControl, QStringLiteral("FieldSecurityTab"),
+                              ColumnPrivilegeItems(), [this] { FieldPrivilegesChange(); });
 
     connect(FieldDefaultComboBox, &QComboBox::editTextChanged, this,
             [this] { FieldDefaultComboBoxChange(); });
@@ -386,23 +315,19 @@ void TOracleDesignTableFrame::CreateFieldsTab()
             [this] { FieldTypeNameComboBoxChange(); });
 
     LayoutGridTab(FieldsTab, FieldsToolBar, FieldsGrid, FieldPageControl);
-    FieldsPopupMenu = CreateGridMenu(FieldsGrid, FieldsToolBar, UIStrings::PgFieldWord());
+    FieldsPopupMenu = CreateTableGridMenu(FieldsGrid, FieldsToolBar, UIStrings::PgFieldWord());
 }
 
 void TOracleDesignTableFrame::CreateIndexesTab()
 {
-    IndexesTab = Page(PageControl, QStringLiteral("IndexesTab"), UIStrings::PgIndexesTab());
+    IndexesTab = AddTab(QStringLiteral("IndexesTab"), UIStrings::PgIndexesTab());
     IndexesToolBar = CreateDesignToolBar(IndexesTab, QStringLiteral("IndexesToolBar"));
-    AddIndexBtn =
-        AddDesignToolButton(IndexesToolBar, QStringLiteral("AddIndexBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgIndexWord()), MainImages::NewObject);
-    DeleteIndexBtn =
-        AddDesignToolButton(IndexesToolBar, QStringLiteral("DeleteIndexBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgIndexWord()), MainImages::Delete);
-    connect(AddIndexBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddIndexBtnClick(); });
-    connect(DeleteIndexBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteIndexBtnClick(); });
+    AddIndexBtn = AddGridButton(IndexesToolBar, QStringLiteral("AddIndexBtn"),
+                                UIStrings::PgAddPart(UIStrings::PgIndexWord()),
+                                MainImages::NewObject, [this] { AddIndexBtnClick(); });
+    DeleteIndexBtn = AddGridButton(IndexesToolBar, QStringLiteral("DeleteIndexBtn"),
+                                   UIStrings::PgDeletePart(UIStrings::PgIndexWord()),
+                                   MainImages::Delete, [this] { DeleteIndexBtnClick(); });
     IndexesGrid = CreateGrid(
         IndexesTab, QStringLiteral("IndexesGrid"),
         {UIStrings::PgNameColumn(), UIStrings::PgFieldsColumn(), UIStrings::PgTypeColumn()});
@@ -412,29 +337,23 @@ void TOracleDesignTableFrame::CreateIndexesTab()
                                                            QStringLiteral("BITMAP")};
     IndexesGrid->SetColWidths(icFields, 256);
     IndexesGrid->SetColWidths(icType, 96);
-    IndexesGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
-        IndexesGridRowSelectChanged(Old, New);
-    };
-    IndexesGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
-        IndexesGridSelectEditor(C, R, E);
-    };
-    IndexesGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        IndexesGridEditorTextChanged(C, R, V);
-    };
-    IndexesGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
-        IndexesGridSelectCell(C, R);
-    };
+    using T = TOracleDesignTableFrame;
+    WireTableGrid<T>(this, IndexesGrid,
+                     {.RowSelectChanged = &T::IndexesGridRowSelectChanged,
+                      .SelectEditor = &T::IndexesGridSelectEditor,
+                      .EditorTextChanged = &T::IndexesGridEditorTextChanged,
+                      .SelectCell = &T::IndexesGridSelectCell});
 
     IndexPageControl = new QTabWidget(IndexesTab);
     IndexPageControl->setObjectName(QStringLiteral("IndexPageControl"));
-    IndexPropertiesTab = Page(IndexPageControl, QStringLiteral("IndexPropertiesTab"),
-                              UIStrings::PgIndexProperties());
+    IndexPropertiesTab = AddPage(IndexPageControl, QStringLiteral("IndexPropertiesTab"),
+                                 UIStrings::PgIndexProperties());
     auto *form = new QFormLayout(IndexPropertiesTab);
     IndexTablespaceComboBox =
         Combo(IndexPropertiesTab, QStringLiteral("IndexTablespaceComboBox"), true);
     IndexParallelDegreeCheckBox =
-        Check(IndexPropertiesTab, QStringLiteral("IndexParallelDegreeCheckBox"),
-              UIStrings::OraParallelDegree());
+        NamedCheck(IndexPropertiesTab, QStringLiteral("IndexParallelDegreeCheckBox"),
+                   UIStrings::OraParallelDegree());
     IndexParallelDegreeEdit = Degree(IndexPropertiesTab, QStringLiteral("IndexParallelDegreeEdit"));
     IndexParallelDegreeEdit->setEnabled(false);
     form->addRow(UIStrings::PgTablespaceLabel(), IndexTablespaceComboBox);
@@ -446,24 +365,19 @@ void TOracleDesignTableFrame::CreateIndexesTab()
     connect(IndexParallelDegreeEdit, &QSpinBox::valueChanged, this,
             [this] { IndexParallelDegreeEditChange(); });
     LayoutGridTab(IndexesTab, IndexesToolBar, IndexesGrid, IndexPageControl);
-    IndexesPopupMenu = CreateGridMenu(IndexesGrid, IndexesToolBar, UIStrings::PgIndexWord());
+    IndexesPopupMenu = CreateTableGridMenu(IndexesGrid, IndexesToolBar, UIStrings::PgIndexWord());
 }
 
 void TOracleDesignTableFrame::CreateConstraintTabs()
 {
-    ForeignKeysTab =
-        Page(PageControl, QStringLiteral("ForeignKeysTab"), UIStrings::PgForeignKeysTab());
+    ForeignKeysTab = AddTab(QStringLiteral("ForeignKeysTab"), UIStrings::PgForeignKeysTab());
     ForeignKeysToolBar = CreateDesignToolBar(ForeignKeysTab, QStringLiteral("ForeignKeysToolBar"));
-    AddForeignKeyBtn = AddDesignToolButton(ForeignKeysToolBar, QStringLiteral("AddForeignKeyBtn"),
-                                           UIStrings::PgAddPart(UIStrings::PgForeignKeyWord()),
-                                           MainImages::NewObject);
-    DeleteForeignKeyBtn = AddDesignToolButton(
-        ForeignKeysToolBar, QStringLiteral("DeleteForeignKeyBtn"),
-        UIStrings::PgDeletePart(UIStrings::PgForeignKeyWord()), MainImages::Delete);
-    connect(AddForeignKeyBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddForeignKeyBtnClick(); });
-    connect(DeleteForeignKeyBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteForeignKeyBtnClick(); });
+    AddForeignKeyBtn = AddGridButton(ForeignKeysToolBar, QStringLiteral("AddForeignKeyBtn"),
+                                     UIStrings::PgAddPart(UIStrings::PgForeignKeyWord()),
+                                     MainImages::NewObject, [this] { AddForeignKeyBtnClick(); });
+    DeleteForeignKeyBtn = AddGridButton(ForeignKeysToolBar, QStringLiteral("DeleteForeignKeyBtn"),
+                                        UIStrings::PgDeletePart(UIStrings::PgForeignKeyWord()),
+                                        MainImages::Delete, [this] { DeleteForeignKeyBtnClick(); });
     ForeignKeysGrid = CreateGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
                                  {UIStrings::PgNameColumn(), UIStrings::PgFieldsColumn(),
                                   UIStrings::PgRefSchemaColumn(), UIStrings::PgRefTableColumn(),
@@ -481,31 +395,23 @@ void TOracleDesignTableFrame::CreateConstraintTabs()
                                            {kcOnDelete, 96},  {kcEnabled, 60}};
     for (const auto &[col, width] : widths)
         ForeignKeysGrid->SetColWidths(col, width);
-    ForeignKeysGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
-        ForeignKeysGridSelectEditor(C, R, E);
-    };
-    ForeignKeysGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        ForeignKeysGridEditorTextChanged(C, R, V);
-    };
-    ForeignKeysGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
-        ForeignKeysGridSelectCell(C, R);
-    };
+    using T = TOracleDesignTableFrame;
+    WireTableGrid<T>(this, ForeignKeysGrid,
+                     {.SelectEditor = &T::ForeignKeysGridSelectEditor,
+                      .EditorTextChanged = &T::ForeignKeysGridEditorTextChanged,
+                      .SelectCell = &T::ForeignKeysGridSelectCell});
     LayoutGridTab(ForeignKeysTab, ForeignKeysToolBar, ForeignKeysGrid, nullptr);
     ForeignKeysPopupMenu =
-        CreateGridMenu(ForeignKeysGrid, ForeignKeysToolBar, UIStrings::PgForeignKeyWord());
+        CreateTableGridMenu(ForeignKeysGrid, ForeignKeysToolBar, UIStrings::PgForeignKeyWord());
 
-    UniquesTab = Page(PageControl, QStringLiteral("UniquesTab"), UIStrings::PgUniquesTab());
+    UniquesTab = AddTab(QStringLiteral("UniquesTab"), UIStrings::PgUniquesTab());
     UniquesToolBar = CreateDesignToolBar(UniquesTab, QStringLiteral("UniquesToolBar"));
-    AddUniqueBtn =
-        AddDesignToolButton(UniquesToolBar, QStringLiteral("AddUniqueBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgUniqueWord()), MainImages::NewObject);
-    DeleteUniqueBtn =
-        AddDesignToolButton(UniquesToolBar, QStringLiteral("DeleteUniqueBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgUniqueWord()), MainImages::Delete);
-    connect(AddUniqueBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddUniqueBtnClick(); });
-    connect(DeleteUniqueBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteUniqueBtnClick(); });
+    AddUniqueBtn = AddGridButton(UniquesToolBar, QStringLiteral("AddUniqueBtn"),
+                                 UIStrings::PgAddPart(UIStrings::PgUniqueWord()),
+                                 MainImages::NewObject, [this] { AddUniqueBtnClick(); });
+    DeleteUniqueBtn = AddGridButton(UniquesToolBar, QStringLiteral("DeleteUniqueBtn"),
+                                    UIStrings::PgDeletePart(UIStrings::PgUniqueWord()),
+                                    MainImages::Delete, [this] { DeleteUniqueBtnClick(); });
     UniquesGrid = CreateGrid(
         UniquesTab, QStringLiteral("UniquesGrid"),
         {UIStrings::PgNameColumn(), UIStrings::PgFieldsColumn(), UIStrings::OraEnableColumn()});
@@ -513,27 +419,21 @@ void TOracleDesignTableFrame::CreateConstraintTabs()
     UniquesGrid->ColumnFromGridColumn(ucEnable)->ButtonStyle = cbsCheckboxColumn;
     UniquesGrid->SetColWidths(ucFields, 256);
     UniquesGrid->SetColWidths(ucEnable, 60);
-    UniquesGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        UniquesGridEditorTextChanged(C, R, V);
-    };
-    UniquesGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
-        UniquesGridSelectCell(C, R);
-    };
+    WireTableGrid<T>(this, UniquesGrid,
+                     {.EditorTextChanged = &T::UniquesGridEditorTextChanged,
+                      .SelectCell = &T::UniquesGridSelectCell});
     LayoutGridTab(UniquesTab, UniquesToolBar, UniquesGrid, nullptr);
-    UniquesPopupMenu = CreateGridMenu(UniquesGrid, UniquesToolBar, UIStrings::PgUniqueWord());
+    UniquesPopupMenu = CreateTableGridMenu(UniquesGrid, UniquesToolBar, UIStrings::PgUniqueWord());
+    AddGridPart(UniquesGrid, DeleteUniqueBtn);
 
-    ChecksTab = Page(PageControl, QStringLiteral("ChecksTab"), UIStrings::PgChecksTab());
+    ChecksTab = AddTab(QStringLiteral("ChecksTab"), UIStrings::PgChecksTab());
     ChecksToolBar = CreateDesignToolBar(ChecksTab, QStringLiteral("ChecksToolBar"));
-    AddCheckBtn =
-        AddDesignToolButton(ChecksToolBar, QStringLiteral("AddCheckBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgCheckWord()), MainImages::NewObject);
-    DeleteCheckBtn =
-        AddDesignToolButton(ChecksToolBar, QStringLiteral("DeleteCheckBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgCheckWord()), MainImages::Delete);
-    connect(AddCheckBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddCheckBtnClick(); });
-    connect(DeleteCheckBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteCheckBtnClick(); });
+    AddCheckBtn = AddGridButton(ChecksToolBar, QStringLiteral("AddCheckBtn"),
+                                UIStrings::PgAddPart(UIStrings::PgCheckWord()),
+                                MainImages::NewObject, [this] { AddCheckBtnClick(); });
+    DeleteCheckBtn = AddGridButton(ChecksToolBar, QStringLiteral("DeleteCheckBtn"),
+                                   UIStrings::PgDeletePart(UIStrings::PgCheckWord()),
+                                   MainImages::Delete, [this] { DeleteCheckBtnClick(); });
     ChecksGrid = CreateGrid(
         ChecksTab, QStringLiteral("ChecksGrid"),
         {UIStrings::PgNameColumn(), UIStrings::PgCheckColumn(), UIStrings::OraEnabledColumn()});
@@ -541,31 +441,33 @@ void TOracleDesignTableFrame::CreateConstraintTabs()
     ChecksGrid->SetColWidths(ccCheck, 384);
     ChecksGrid->SetColWidths(ccEnabled, 60);
     LayoutGridTab(ChecksTab, ChecksToolBar, ChecksGrid, nullptr);
-    ChecksPopupMenu = CreateGridMenu(ChecksGrid, ChecksToolBar, UIStrings::PgCheckWord());
+    ChecksPopupMenu = CreateTableGridMenu(ChecksGrid, ChecksToolBar, UIStrings::PgCheckWord());
+    AddGridPart(ChecksGrid, DeleteCheckBtn);
 }
 
 void TOracleDesignTableFrame::CreateOptionsTabs()
 {
-    OptionsTab = Page(PageControl, QStringLiteral("OptionsTab"), UIStrings::PgOptionsTab());
+    OptionsTab = AddTab(QStringLiteral("OptionsTab"), UIStrings::PgOptionsTab());
     auto *form = new QFormLayout(OptionsTab);
     TablespaceComboBox = Combo(OptionsTab, QStringLiteral("TablespaceComboBox"), true);
-    LoggingLabel = Label(OptionsTab, QStringLiteral("LoggingLabel"), UIStrings::OraLoggingLabel());
+    LoggingLabel =
+        NamedLabel(OptionsTab, QStringLiteral("LoggingLabel"), UIStrings::OraLoggingLabel());
     LoggingComboBox = Combo(OptionsTab, QStringLiteral("LoggingComboBox"), false,
                             {QString(), QStringLiteral("LOGGING"), QStringLiteral("NOLOGGING")});
     CompressLabel =
-        Label(OptionsTab, QStringLiteral("CompressLabel"), UIStrings::OraCompressLabel());
+        NamedLabel(OptionsTab, QStringLiteral("CompressLabel"), UIStrings::OraCompressLabel());
     CompressComboBox = Combo(OptionsTab, QStringLiteral("CompressComboBox"), false,
                              {QString(), QStringLiteral("COMPRESS"), QStringLiteral("NOCOMPRESS")});
     CacheComboBox = Combo(OptionsTab, QStringLiteral("CacheComboBox"), false,
                           {QString(), QStringLiteral("CACHE"), QStringLiteral("NOCACHE")});
-    ParallelDegreeCheckBox =
-        Check(OptionsTab, QStringLiteral("ParallelDegreeCheckBox"), UIStrings::OraParallelDegree());
+    ParallelDegreeCheckBox = NamedCheck(OptionsTab, QStringLiteral("ParallelDegreeCheckBox"),
+                                        UIStrings::OraParallelDegree());
     ParallelDegreeEdit = Degree(OptionsTab, QStringLiteral("ParallelDegreeEdit"));
     ParallelDegreeEdit->setEnabled(false);
     RowMovementCheckBox =
-        Check(OptionsTab, QStringLiteral("RowMovementCheckBox"), UIStrings::OraRowMovement());
+        NamedCheck(OptionsTab, QStringLiteral("RowMovementCheckBox"), UIStrings::OraRowMovement());
     TemporaryCheckBox =
-        Check(OptionsTab, QStringLiteral("TemporaryCheckBox"), UIStrings::OraTemporary());
+        NamedCheck(OptionsTab, QStringLiteral("TemporaryCheckBox"), UIStrings::OraTemporary());
     PrimaryKeyNameEdit = new QLineEdit(OptionsTab);
     PrimaryKeyNameEdit->setObjectName(QStringLiteral("PrimaryKeyNameEdit"));
     form->addRow(UIStrings::PgTablespaceLabel(), TablespaceComboBox);
@@ -593,83 +495,19 @@ void TOracleDesignTableFrame::CreateOptionsTabs()
     connect(PrimaryKeyNameEdit, &QLineEdit::textChanged, this,
             [this] { TablespaceComboBoxChange(); });
 
-    CommentTab = Page(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    commentLayout->addWidget(ComFrm);
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { TablespaceComboBoxChange(); });
-
-    SecurityTab = Page(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
-    auto *securityLayout = new QVBoxLayout(SecurityTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    TablePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    TablePrivilegesFrame->setObjectName(QStringLiteral("TablePrivilegesFrame"));
-    TablePrivilegesFrame->SetPrivilegeItems(TablePrivilegeItems());
-    securityLayout->addWidget(TablePrivilegesFrame);
-
-    SQLPreviewTab =
-        Page(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    SQLPreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("SQLPreviewFrame"), OracleDialect);
-    SQLPreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    previewLayout->addWidget(SQLPreviewFrame);
-}
-
-QList<TMStringGrid *> TOracleDesignTableFrame::Grids() const
-{
-    return {FieldsGrid, IndexesGrid, ForeignKeysGrid, UniquesGrid, ChecksGrid};
-}
-
-void TOracleDesignTableFrame::Changed()
-{
-    if (Ready)
-        SetModified(true);
+    ComFrm = AddCommentTab(UIStrings::PgCommentTab(), QStringLiteral("ComFrm"));
+    // Grants are read from the frame when the page asks whether it is modified.
+    AddSecurityTab(UIStrings::PgSecurityTab(), TablePrivilegeItems(), false);
+    SQLPreviewFrame = AddPreviewTab(QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab(),
+                                    QStringLiteral("SQLPreviewFrame"), OracleDialect);
+    SQLPreviewTab = PreviewPage();
 }
 
 void TOracleDesignTableFrame::SetIsNew(bool Value)
 {
-    TDesignObjectFrame::SetIsNew(Value);
-    // A new table has nothing to compare with: no cell is painted as changed.
-    for (TMStringGrid *grid : Grids()) {
-        grid->UseCellModified = !Value;
-        grid->viewport()->update();
-    }
-    TablePrivilegesFrame->SetUseCellModified(!Value);
+    TDesignTableFrame::SetIsNew(Value);
     // Whether a table is temporary is fixed when it is created.
     TemporaryCheckBox->setEnabled(Value);
-}
-
-void TOracleDesignTableFrame::SetModified(bool Value)
-{
-    TDesignObjectFrame::SetModified(Value);
-    if (!Ready)
-        return;
-    SetDesignPartsModified(Grids(), {TablePrivilegesFrame, FieldPrivilegesFrame}, Value);
-    UpdateCommandStates();
-}
-
-bool TOracleDesignTableFrame::GetModified() const
-{
-    return TDesignObjectFrame::GetModified() ||
-           DesignPartsModified(Grids(), {TablePrivilegesFrame, FieldPrivilegesFrame});
-}
-
-void TOracleDesignTableFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(SQLPreviewFrame->SynEdit);
-}
-
-void TOracleDesignTableFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        SQLPreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
 }
 
 void TOracleDesignTableFrame::FillPickLists()
@@ -695,7 +533,7 @@ void TOracleDesignTableFrame::FillPickLists()
 
 bool TOracleDesignTableFrame::Open()
 {
-    if (!TDesignObjectFrame::Open())
+    if (!TDesignTableFrame::Open())
         return false;
     return OpenObject([this] { FillPickLists(); },
                       [this] {
@@ -750,7 +588,7 @@ bool TOracleDesignTableFrame::LoadDefinition()
         FieldsGrid->SetCells(fcType, r, f.IsObjectType ? UIStrings::PgObjectTypes() : f.TypeName);
         FieldsGrid->SetCells(fcLength, r, f.Length);
         FieldsGrid->SetCells(fcDecimals, r, f.Scale);
-        FieldsGrid->SetCells(fcAllowNull, r, Flag(f.Nullable));
+        FieldsGrid->SetCells(fcAllowNull, r, GridFlag(f.Nullable));
         auto *data = new TOracleFieldData(f.FieldName);
         data->OriginalIndex = i;
         data->DefaultText = DefaultDisplayText(f);
@@ -790,7 +628,7 @@ bool TOracleDesignTableFrame::LoadDefinition()
         const TOracleCheckInfo &c = info.Checks.at(i);
         ChecksGrid->SetCells(ccName, i + 1, c.ConstraintName);
         ChecksGrid->SetCells(ccCheck, i + 1, c.Condition);
-        ChecksGrid->SetCells(ccEnabled, i + 1, Flag(c.Enabled));
+        ChecksGrid->SetCells(ccEnabled, i + 1, GridFlag(c.Enabled));
         ChecksGrid->SetCellData(ccName, i + 1, new TOracleCheckData(c.ConstraintName));
     }
 
@@ -799,7 +637,7 @@ bool TOracleDesignTableFrame::LoadDefinition()
         const TOracleUniqueInfo &u = info.Uniques.at(i);
         UniquesGrid->SetCells(ucName, i + 1, u.ConstraintName);
         UniquesGrid->SetCells(ucFields, i + 1, u.Columns.join(u','));
-        UniquesGrid->SetCells(ucEnable, i + 1, Flag(u.Enabled));
+        UniquesGrid->SetCells(ucEnable, i + 1, GridFlag(u.Enabled));
         auto *data = new TOracleUniqueData(u.ConstraintName);
         data->Columns = u.Columns;
         UniquesGrid->SetCellData(ucName, i + 1, data);
@@ -815,7 +653,7 @@ bool TOracleDesignTableFrame::LoadDefinition()
         ForeignKeysGrid->SetCells(kcRefTable, r, k.RefTable);
         ForeignKeysGrid->SetCells(kcRefFields, r, k.RefColumns.join(u','));
         ForeignKeysGrid->SetCells(kcOnDelete, r, k.OnDelete);
-        ForeignKeysGrid->SetCells(kcEnabled, r, Flag(k.Enabled));
+        ForeignKeysGrid->SetCells(kcEnabled, r, GridFlag(k.Enabled));
         auto *data = new TOracleForeignKeyData(k.ConstraintName);
         data->Columns = k.Columns;
         data->RefColumns = k.RefColumns;
@@ -986,11 +824,6 @@ QStringList TOracleDesignTableFrame::GenerateSQL(const QString &Name, bool IsNew
     return GenerateOracleTableSQL(info, LoadedInfo);
 }
 
-bool TOracleDesignTableFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
-}
-
 void TOracleDesignTableFrame::TablespaceComboBoxChange()
 {
     Changed();
@@ -1010,29 +843,9 @@ void TOracleDesignTableFrame::TemporaryCheckBoxChange()
         control->setEnabled(permanent);
 }
 
-void TOracleDesignTableFrame::PageControlPageChanged()
-{
-    // The preview always shows what a save would run now.
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        SQLPreviewFrame->RefreshPreview();
-    UpdateStatus();
-}
-
 void TOracleDesignTableFrame::UpdateCommandStates()
 {
-    TDesignObjectFrame::UpdateCommandStates();
+    TDesignTableFrame::UpdateCommandStates();
     SaveBtn->defaultAction()->setEnabled(GetModified());
     SaveAsBtn->defaultAction()->setEnabled(!GetIsNew());
-}
-
-void TOracleDesignTableFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-    const bool fieldRow = FieldsGrid->IsDataRowSelected();
-    DeleteFieldBtn->defaultAction()->setEnabled(fieldRow);
-    PrimaryKeyBtn->defaultAction()->setEnabled(fieldRow);
-    DeleteIndexBtn->defaultAction()->setEnabled(IndexesGrid->IsDataRowSelected());
-    DeleteForeignKeyBtn->defaultAction()->setEnabled(ForeignKeysGrid->IsDataRowSelected());
-    DeleteCheckBtn->defaultAction()->setEnabled(ChecksGrid->IsDataRowSelected());
-    DeleteUniqueBtn->defaultAction()->setEnabled(UniquesGrid->IsDataRowSelected());
 }

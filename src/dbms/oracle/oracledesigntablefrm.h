@@ -11,7 +11,7 @@
 
 #include "controls/MStringGrid.h"
 #include "dbms/oracle/oracletableinfo.h"
-#include "shell/designer/designobjectfrm.h"
+#include "shell/designer/designtablefrm.h"
 
 #include <QStringList>
 #include <memory>
@@ -30,7 +30,7 @@ class TImageList;
 class TPrivilegesFrame;
 class TSQLPreviewFrame;
 
-class TOracleDesignTableFrame : public TDesignObjectFrame
+class TOracleDesignTableFrame : public TDesignTableFrame
 {
     Q_OBJECT
 public:
@@ -53,15 +53,6 @@ public:
     enum TChecksCol { ccName = 1, ccCheck, ccEnabled };
 
     // Fields tab.
-    QWidget *FieldsTab = nullptr;
-    TMToolBar *FieldsToolBar = nullptr;
-    QToolButton *AddFieldBtn = nullptr;
-    QToolButton *InsertFieldBtn = nullptr;
-    QToolButton *DeleteFieldBtn = nullptr;
-    QToolButton *PrimaryKeyBtn = nullptr;
-    QToolButton *MoveUpBtn = nullptr;
-    QToolButton *MoveDownBtn = nullptr;
-    TMStringGrid *FieldsGrid = nullptr;
     QTabWidget *FieldPageControl = nullptr;
     QWidget *FieldPropertiesTab = nullptr;
     QWidget *FieldSecurityTab = nullptr;
@@ -75,15 +66,9 @@ public:
     QComboBox *FieldTypeSchemaComboBox = nullptr;
     QLabel *FieldTypeNameLabel = nullptr;
     QComboBox *FieldTypeNameComboBox = nullptr;
-    TPrivilegesFrame *FieldPrivilegesFrame = nullptr;
     QMenu *FieldsPopupMenu = nullptr;
 
     // Indexes tab.
-    QWidget *IndexesTab = nullptr;
-    TMToolBar *IndexesToolBar = nullptr;
-    QToolButton *AddIndexBtn = nullptr;
-    QToolButton *DeleteIndexBtn = nullptr;
-    TMStringGrid *IndexesGrid = nullptr;
     QTabWidget *IndexPageControl = nullptr;
     QWidget *IndexPropertiesTab = nullptr;
     QComboBox *IndexTablespaceComboBox = nullptr;
@@ -92,11 +77,6 @@ public:
     QMenu *IndexesPopupMenu = nullptr;
 
     // Foreign keys, uniques, checks.
-    QWidget *ForeignKeysTab = nullptr;
-    TMToolBar *ForeignKeysToolBar = nullptr;
-    QToolButton *AddForeignKeyBtn = nullptr;
-    QToolButton *DeleteForeignKeyBtn = nullptr;
-    TMStringGrid *ForeignKeysGrid = nullptr;
     QMenu *ForeignKeysPopupMenu = nullptr;
     QWidget *UniquesTab = nullptr;
     TMToolBar *UniquesToolBar = nullptr;
@@ -112,7 +92,6 @@ public:
     QMenu *ChecksPopupMenu = nullptr;
 
     // Options, comment, security, preview.
-    QWidget *OptionsTab = nullptr;
     QComboBox *TablespaceComboBox = nullptr;
     QLabel *LoggingLabel = nullptr;
     QComboBox *LoggingComboBox = nullptr;
@@ -124,13 +103,9 @@ public:
     QCheckBox *RowMovementCheckBox = nullptr;
     QCheckBox *TemporaryCheckBox = nullptr;
     QLineEdit *PrimaryKeyNameEdit = nullptr;
-    QWidget *CommentTab = nullptr;
     TCommentFrame *ComFrm = nullptr;
-    QWidget *SecurityTab = nullptr;
-    TPrivilegesFrame *TablePrivilegesFrame = nullptr;
     QWidget *SQLPreviewTab = nullptr;
     TSQLPreviewFrame *SQLPreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The table as last loaded (cleared for a new table): saves compare with it.
     TOracleTableInfo LoadedInfo;
@@ -143,12 +118,7 @@ public:
 
     // --- The frame (oracledesigntablefrm.cpp) -----------------------------------------------
     void SetIsNew(bool Value) override;
-    void SetModified(bool Value) override;
-    bool GetModified() const override;
-    void UpdateStatus() override;
     bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
     void UpdateCommandStates() override;
 
@@ -160,8 +130,6 @@ public:
     void TablespaceComboBoxChange();
     void ParallelDegreeCheckBoxChange();
     void TemporaryCheckBoxChange();
-    void PageControlPageChanged();
-    void IdleTimerTimer();
 
     // --- Grid editing (oracledesigntablegrid.cpp) -------------------------------------------
     void AddFieldBtnClick();
@@ -221,19 +189,16 @@ protected:
     void ReloadObject() override;
 
 private:
-    void CreateFieldsTab();
+    void CreateFieldsTab(TImageList *KeyImages);
     void CreateIndexesTab();
     void CreateConstraintTabs();
     void CreateOptionsTabs();
+    // A table grid whose name column is wider.
     TMStringGrid *CreateGrid(QWidget *Parent, const QString &Name, const QStringList &Titles);
-    QMenu *CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar, const QString &Part);
     void FillPickLists();
-    QList<TMStringGrid *> Grids() const;
     TMToolBar *ToolBarOf(TMStringGrid *Grid) const;
     QMenu *MenuOf(TMStringGrid *Grid) const;
     void RunRowSelectChanged(TMStringGrid *Grid);
-    // Marks the frame modified while it is ready.
-    void Changed();
     template <class T> T *CurrentData(TMStringGrid *Grid) const;
     void AddRow(TMStringGrid *Grid, TGridCellData *Data, int At = -1);
     void DeleteRow(TMStringGrid *Grid, const QString &Question);
@@ -246,7 +211,6 @@ private:
     // that schema's types are listed already.
     void ReloadTypeNames();
 
-    std::unique_ptr<TImageList> FFixedImages;
     // The reference cells of the foreign key row being edited, as they were before the edit.
     int FRefEditRow = -1;
     QString FRefEditSchema;

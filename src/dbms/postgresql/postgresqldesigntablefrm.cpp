@@ -43,7 +43,6 @@ namespace
 {
 
 using PgDesignerParts::Combo;
-using PgDesignerParts::Edit;
 
 constexpr int KeyImage = 21;
 constexpr int PrimaryKeyImage = 33;
@@ -60,21 +59,6 @@ const TPrivilegeItems &ColumnPrivilegeItems()
     return items;
 }
 
-QWidget *Page(QTabWidget *Tabs, const QString &Name, const QString &Caption)
-{
-    auto *page = new QWidget;
-    page->setObjectName(Name);
-    Tabs->addTab(page, Caption);
-    return page;
-}
-
-QCheckBox *Check(QWidget *Parent, const QString &Name, const QString &Caption)
-{
-    auto *box = new QCheckBox(Caption, Parent);
-    box->setObjectName(Name);
-    return box;
-}
-
 QGroupBox *Panel(QWidget *Parent, const QString &Name, const QString &Caption)
 {
     auto *panel = new QGroupBox(Caption, Parent);
@@ -85,16 +69,16 @@ QGroupBox *Panel(QWidget *Parent, const QString &Name, const QString &Caption)
 } // namespace
 
 TPostgreSQLDesignTableFrame::TPostgreSQLDesignTableFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner), FFixedImages(std::make_unique<TImageList>())
+    : TDesignTableFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignTableFrame"));
     SetObjectType(ItemType::Table);
-    for (int i = 0; i <= KeyImage; ++i)
-        FFixedImages->Add(QIcon());
     EnsureIconTheme();
-    FFixedImages->Replace(KeyImage, QIcon::fromTheme(QStringLiteral("dialog-password")));
+    SetGridHooks(TableGridHooks(this));
+    TImageList *keyImages =
+        CreateKeyImages(KeyImage, QIcon::fromTheme(QStringLiteral("dialog-password")));
 
-    CreateFieldsTab();
+    CreateFieldsTab(keyImages);
     CreateIndexesTab();
     CreateForeignKeysTab();
     CreateUniquesTab();
@@ -102,8 +86,7 @@ TPostgreSQLDesignTableFrame::TPostgreSQLDesignTableFrame(QWidget *AOwner)
     CreateRulesTab();
     CreateOptionsTabs();
 
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
+    StartIdle();
     ForgetListCaches();
     UpdateFieldTypeControls(QString(), false);
     UpdateCommandStates();
@@ -122,100 +105,51 @@ void TPostgreSQLDesignTableFrame::SetComboText(QComboBox *Box, const QString &Te
         Box->setCurrentIndex(-1);
 }
 
-TMStringGrid *TPostgreSQLDesignTableFrame::CreateGrid(QWidget *Parent, const QString &Name,
-                                                      const QStringList &Titles)
+void TPostgreSQLDesignTableFrame::CreateFieldsTab(TImageList *KeyImages)
 {
-    TMStringGrid *grid = CreateDesignGrid(Parent, Name, Titles);
-    WireGrid(grid);
-    return grid;
-}
-
-QMenu *TPostgreSQLDesignTableFrame::CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar,
-                                                   const QString &Part, QAction *&Copy,
-                                                   QAction *&Paste, QAction *&Reset)
-{
-    const TGridRowMenu menu = CreateGridRowMenu(
-        this, Grid, ToolBar, Part, [this, Grid] { GridCopyMenuClick(Grid); },
-        [this, Grid] { GridPasteMenuClick(Grid); }, [this, Grid] { GridResetMenuClick(Grid); });
-    Copy = menu.Copy;
-    Paste = menu.Paste;
-    Reset = menu.Reset;
-    return menu.Menu;
-}
-
-void TPostgreSQLDesignTableFrame::WireGrid(TMStringGrid *Grid)
-{
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Grid, &QWidget::customContextMenuRequested, this,
-            [this, Grid](const QPoint &Pos) { GridContextPopup(Grid, Pos); });
-    Grid->installEventFilter(this);
-    // Every cell the user changes marks the frame; loading runs while it is not ready.
-    connect(Grid, &QTableWidget::itemChanged, this, [this] { Changed(); });
-    Grid->OnGridBeforePaste = [this, Grid](QObject *, QString &, TMStringCellData *Data) {
-        GridGridBeforePaste(Grid, Data);
-    };
-}
-
-void TPostgreSQLDesignTableFrame::CreateFieldsTab()
-{
-    FieldsTab = Page(PageControl, QStringLiteral("FieldsTab"), UIStrings::PgFieldsTab());
+    FieldsTab = AddTab(QStringLiteral("FieldsTab"), UIStrings::PgFieldsTab());
     FieldsToolBar = CreateDesignToolBar(FieldsTab, QStringLiteral("FieldsToolBar"));
-    AddFieldBtn =
-        AddDesignToolButton(FieldsToolBar, QStringLiteral("AddFieldBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgFieldWord()), MainImages::NewObject);
-    DeleteFieldBtn =
-        AddDesignToolButton(FieldsToolBar, QStringLiteral("DeleteFieldBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgFieldWord()), MainImages::Delete);
+    AddFieldBtn = AddGridButton(FieldsToolBar, QStringLiteral("AddFieldBtn"),
+                                UIStrings::PgAddPart(UIStrings::PgFieldWord()),
+                                MainImages::NewObject, [this] { AddFieldBtnClick(); });
+    DeleteFieldBtn = AddGridButton(FieldsToolBar, QStringLiteral("DeleteFieldBtn"),
+                                   UIStrings::PgDeletePart(UIStrings::PgFieldWord()),
+                                   MainImages::Delete, [this] { DeleteFieldBtnClick(); });
     FieldsToolBar->addSeparator();
-    PrimaryKeyBtn = AddDesignToolButton(FieldsToolBar, QStringLiteral("PrimaryKeyBtn"),
-                                        UIStrings::PgPrimaryKey(), PrimaryKeyImage);
+    PrimaryKeyBtn =
+        AddGridButton(FieldsToolBar, QStringLiteral("PrimaryKeyBtn"), UIStrings::PgPrimaryKey(),
+                      PrimaryKeyImage, [this] { PrimaryKeyBtnClick(); });
     PrimaryKeyBtn->defaultAction()->setCheckable(true);
-    connect(AddFieldBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddFieldBtnClick(); });
-    connect(DeleteFieldBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteFieldBtnClick(); });
-    connect(PrimaryKeyBtn->defaultAction(), &QAction::triggered, this,
-            [this] { PrimaryKeyBtnClick(); });
 
-    FieldsGrid = CreateGrid(FieldsTab, QStringLiteral("FieldsGrid"),
-                            {UIStrings::PgNameColumn(), UIStrings::PgTypeColumn(),
-                             UIStrings::PgLengthColumn(), UIStrings::PgDecimalsColumn(),
-                             UIStrings::PgAllowNullColumn()});
+    FieldsGrid = CreateTableGrid(FieldsTab, QStringLiteral("FieldsGrid"),
+                                 {UIStrings::PgNameColumn(), UIStrings::PgTypeColumn(),
+                                  UIStrings::PgLengthColumn(), UIStrings::PgDecimalsColumn(),
+                                  UIStrings::PgAllowNullColumn()});
     FieldsGrid->ColumnFromGridColumn(fcType)->ButtonStyle = cbsPickList;
     FieldsGrid->ColumnFromGridColumn(fcType)->DropDownRows = 16;
     FieldsGrid->ColumnFromGridColumn(fcAllowNull)->ButtonStyle = cbsCheckboxColumn;
     FieldsGrid->SetColWidths(fcName, 160);
     FieldsGrid->SetColWidths(fcType, 180);
-    FieldsGrid->SetFixedColsImageList(FFixedImages.get());
-    FieldsGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
-        FieldsGridRowSelectChanged(Old, New);
-    };
-    FieldsGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
-        FieldsGridSelectEditor(C, R, E);
-    };
-    FieldsGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        FieldsGridEditorTextChanged(C, R, V);
-    };
-    FieldsGrid->OnFixedCellClick = [this](QObject *, int C, int R) {
-        FieldsGridFixedCellClick(C, R);
-    };
-    FieldsGrid->OnGetFixedColImage = [this](QObject *, int C, int R, int &I, int &N) {
-        FieldsGridGetFixedColImage(C, R, I, N);
-    };
-    FieldsGrid->OnColRowExchanged = [this](QObject *, bool, int, int) {
-        FieldsGridColRowExchanged();
-    };
-    FieldsGrid->OnColRowMoved = [this](QObject *, bool, int, int) { FieldsGridColRowMoved(); };
+    FieldsGrid->SetFixedColsImageList(KeyImages);
+    using T = TPostgreSQLDesignTableFrame;
+    WireTableGrid<T>(this, FieldsGrid,
+                     {.RowSelectChanged = &T::FieldsGridRowSelectChanged,
+                      .SelectEditor = &T::FieldsGridSelectEditor,
+                      .EditorTextChanged = &T::FieldsGridEditorTextChanged,
+                      .FixedCellClick = &T::FieldsGridFixedCellClick,
+                      .GetFixedColImage = &T::FieldsGridGetFixedColImage,
+                      .ColRowExchanged = &T::FieldsGridColRowExchanged,
+                      .ColRowMoved = &T::FieldsGridColRowMoved});
 
     FieldPageControl = new QTabWidget(FieldsTab);
     FieldPageControl->setObjectName(QStringLiteral("FieldPageControl"));
-    FieldPropertiesTab = Page(FieldPageControl, QStringLiteral("FieldPropertiesTab"),
-                              UIStrings::PgFieldProperties());
+    FieldPropertiesTab = AddPage(FieldPageControl, QStringLiteral("FieldPropertiesTab"),
+                                 UIStrings::PgFieldProperties());
     auto *form = new QFormLayout(FieldPropertiesTab);
     FieldDefaultComboBox = Combo(FieldPropertiesTab, QStringLiteral("FieldDefaultComboBox"), true);
     FieldDefaultComboBox->addItems(
         {QString(), UIStrings::PgDefaultNull(), UIStrings::PgDefaultEmptyString()});
-    FieldCommentEdit = Edit(FieldPropertiesTab, QStringLiteral("FieldCommentEdit"));
+    FieldCommentEdit = NamedEdit(FieldPropertiesTab, QStringLiteral("FieldCommentEdit"));
     FieldDimensionsEdit = new QSpinBox(FieldPropertiesTab);
     FieldDimensionsEdit->setObjectName(QStringLiteral("FieldDimensionsEdit"));
     FieldDimensionsEdit->setRange(0, 65535);
@@ -233,18 +167,9 @@ void TPostgreSQLDesignTableFrame::CreateFieldsTab()
     form->addRow(FieldTypeSchemaLabel, FieldTypeSchemaComboBox);
     form->addRow(FieldTypeNameLabel, FieldTypeNameComboBox);
     FieldSecurityTab =
-        Page(FieldPageControl, QStringLiteral("FieldSecurityTab"), UIStrings::PgFieldSecurity());
-    auto *securityLayout = new QVBoxLayout(FieldSecurityTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    FieldPrivilegesFrame = new TPrivilegesFrame(FieldSecurityTab);
-    FieldPrivilegesFrame->setObjectName(QStringLiteral("FieldPrivilegesFrame"));
-    FieldPrivilegesFrame->SetToolBarVisible(false);
-    FieldPrivilegesFrame->SetPrivilegeItems(ColumnPrivilegeItems());
+        AddFieldPrivilegesTab(FieldPageControl, QStringLiteral("FieldSecurityTab"),
+                              ColumnPrivilegeItems(), [this] { FieldPrivilegesChange(); });
     FieldPrivilegesFrame->SetShowGrantOption(false);
-    FieldPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) {
-        FieldPrivilegesChange();
-    };
-    securityLayout->addWidget(FieldPrivilegesFrame);
 
     connect(FieldDefaultComboBox, &QComboBox::editTextChanged, this,
             [this] { FieldDefaultComboBoxChange(); });
@@ -257,28 +182,24 @@ void TPostgreSQLDesignTableFrame::CreateFieldsTab()
             [this] { FieldTypeNameComboBoxChange(); });
 
     LayoutGridTab(FieldsTab, FieldsToolBar, FieldsGrid, FieldPageControl);
-    FieldsPopupMenu = CreateGridMenu(FieldsGrid, FieldsToolBar, UIStrings::PgFieldWord(),
-                                     CopyFieldMenu, PasteFieldMenu, ResetFieldMenu);
+    FieldsPopupMenu = CreateTableGridMenu(FieldsGrid, FieldsToolBar, UIStrings::PgFieldWord(),
+                                          &CopyFieldMenu, &PasteFieldMenu, &ResetFieldMenu);
 }
 
 void TPostgreSQLDesignTableFrame::CreateIndexesTab()
 {
-    IndexesTab = Page(PageControl, QStringLiteral("IndexesTab"), UIStrings::PgIndexesTab());
+    IndexesTab = AddTab(QStringLiteral("IndexesTab"), UIStrings::PgIndexesTab());
     IndexesToolBar = CreateDesignToolBar(IndexesTab, QStringLiteral("IndexesToolBar"));
-    AddIndexBtn =
-        AddDesignToolButton(IndexesToolBar, QStringLiteral("AddIndexBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgIndexWord()), MainImages::NewObject);
-    DeleteIndexBtn =
-        AddDesignToolButton(IndexesToolBar, QStringLiteral("DeleteIndexBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgIndexWord()), MainImages::Delete);
-    connect(AddIndexBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddIndexBtnClick(); });
-    connect(DeleteIndexBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteIndexBtnClick(); });
-    IndexesGrid = CreateGrid(IndexesTab, QStringLiteral("IndexesGrid"),
-                             {UIStrings::PgNameColumn(), UIStrings::PgFieldsColumn(),
-                              UIStrings::PgMethodColumn(), UIStrings::PgUniqueColumn(),
-                              UIStrings::PgClusteredColumn()});
+    AddIndexBtn = AddGridButton(IndexesToolBar, QStringLiteral("AddIndexBtn"),
+                                UIStrings::PgAddPart(UIStrings::PgIndexWord()),
+                                MainImages::NewObject, [this] { AddIndexBtnClick(); });
+    DeleteIndexBtn = AddGridButton(IndexesToolBar, QStringLiteral("DeleteIndexBtn"),
+                                   UIStrings::PgDeletePart(UIStrings::PgIndexWord()),
+                                   MainImages::Delete, [this] { DeleteIndexBtnClick(); });
+    IndexesGrid = CreateTableGrid(IndexesTab, QStringLiteral("IndexesGrid"),
+                                  {UIStrings::PgNameColumn(), UIStrings::PgFieldsColumn(),
+                                   UIStrings::PgMethodColumn(), UIStrings::PgUniqueColumn(),
+                                   UIStrings::PgClusteredColumn()});
     IndexesGrid->SetChecksListColumn(icFields, true);
     IndexesGrid->ColumnFromGridColumn(icMethod)->ButtonStyle = cbsPickList;
     IndexesGrid->ColumnFromGridColumn(icMethod)->PickList = {
@@ -288,26 +209,20 @@ void TPostgreSQLDesignTableFrame::CreateIndexesTab()
     IndexesGrid->ColumnFromGridColumn(icClustered)->ButtonStyle = cbsCheckboxColumn;
     IndexesGrid->SetColWidths(icName, 160);
     IndexesGrid->SetColWidths(icFields, 200);
-    IndexesGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
-        IndexesGridRowSelectChanged(Old, New);
-    };
-    IndexesGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
-        IndexesGridSelectEditor(C, R, E);
-    };
-    IndexesGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        IndexesGridEditorTextChanged(C, R, V);
-    };
-    IndexesGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
-        IndexesGridSelectCell(C, R);
-    };
+    using T = TPostgreSQLDesignTableFrame;
+    WireTableGrid<T>(this, IndexesGrid,
+                     {.RowSelectChanged = &T::IndexesGridRowSelectChanged,
+                      .SelectEditor = &T::IndexesGridSelectEditor,
+                      .EditorTextChanged = &T::IndexesGridEditorTextChanged,
+                      .SelectCell = &T::IndexesGridSelectCell});
 
     IndexPropertiesPanel =
         Panel(IndexesTab, QStringLiteral("IndexPropertiesPanel"), UIStrings::PgIndexProperties());
     auto *form = new QFormLayout(IndexPropertiesPanel);
     IndexTablespaceComboBox =
         Combo(IndexPropertiesPanel, QStringLiteral("IndexTablespaceComboBox"), true);
-    IndexConditionEdit = Edit(IndexPropertiesPanel, QStringLiteral("IndexConditionEdit"));
-    IndexCommentEdit = Edit(IndexPropertiesPanel, QStringLiteral("IndexCommentEdit"));
+    IndexConditionEdit = NamedEdit(IndexPropertiesPanel, QStringLiteral("IndexConditionEdit"));
+    IndexCommentEdit = NamedEdit(IndexPropertiesPanel, QStringLiteral("IndexCommentEdit"));
     form->addRow(UIStrings::PgTablespaceLabel(), IndexTablespaceComboBox);
     form->addRow(UIStrings::PgConditionLabel(), IndexConditionEdit);
     form->addRow(UIStrings::PgCommentLabel(), IndexCommentEdit);
@@ -317,30 +232,25 @@ void TPostgreSQLDesignTableFrame::CreateIndexesTab()
             [this] { IndexConditionEditChange(); });
     connect(IndexCommentEdit, &QLineEdit::textChanged, this, [this] { IndexCommentEditChange(); });
     LayoutGridTab(IndexesTab, IndexesToolBar, IndexesGrid, IndexPropertiesPanel);
-    IndexesPopupMenu = CreateGridMenu(IndexesGrid, IndexesToolBar, UIStrings::PgIndexWord(),
-                                      CopyIndexMenu, PasteIndexMenu, ResetIndexMenu);
+    IndexesPopupMenu = CreateTableGridMenu(IndexesGrid, IndexesToolBar, UIStrings::PgIndexWord(),
+                                           &CopyIndexMenu, &PasteIndexMenu, &ResetIndexMenu);
 }
 
 void TPostgreSQLDesignTableFrame::CreateForeignKeysTab()
 {
-    ForeignKeysTab =
-        Page(PageControl, QStringLiteral("ForeignKeysTab"), UIStrings::PgForeignKeysTab());
+    ForeignKeysTab = AddTab(QStringLiteral("ForeignKeysTab"), UIStrings::PgForeignKeysTab());
     ForeignKeysToolBar = CreateDesignToolBar(ForeignKeysTab, QStringLiteral("ForeignKeysToolBar"));
-    AddForeignKeyBtn = AddDesignToolButton(ForeignKeysToolBar, QStringLiteral("AddForeignKeyBtn"),
-                                           UIStrings::PgAddPart(UIStrings::PgForeignKeyWord()),
-                                           MainImages::NewObject);
-    DeleteForeignKeyBtn = AddDesignToolButton(
-        ForeignKeysToolBar, QStringLiteral("DeleteForeignKeyBtn"),
-        UIStrings::PgDeletePart(UIStrings::PgForeignKeyWord()), MainImages::Delete);
-    connect(AddForeignKeyBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddForeignKeyBtnClick(); });
-    connect(DeleteForeignKeyBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteForeignKeyBtnClick(); });
-    ForeignKeysGrid = CreateGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
-                                 {UIStrings::PgNameColumn(), UIStrings::PgFieldsColumn(),
-                                  UIStrings::PgRefSchemaColumn(), UIStrings::PgRefTableColumn(),
-                                  UIStrings::PgRefFieldsColumn(), UIStrings::PgOnDeleteColumn(),
-                                  UIStrings::PgOnUpdateColumn()});
+    AddForeignKeyBtn = AddGridButton(ForeignKeysToolBar, QStringLiteral("AddForeignKeyBtn"),
+                                     UIStrings::PgAddPart(UIStrings::PgForeignKeyWord()),
+                                     MainImages::NewObject, [this] { AddForeignKeyBtnClick(); });
+    DeleteForeignKeyBtn = AddGridButton(ForeignKeysToolBar, QStringLiteral("DeleteForeignKeyBtn"),
+                                        UIStrings::PgDeletePart(UIStrings::PgForeignKeyWord()),
+                                        MainImages::Delete, [this] { DeleteForeignKeyBtnClick(); });
+    ForeignKeysGrid = CreateTableGrid(
+        ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
+        {UIStrings::PgNameColumn(), UIStrings::PgFieldsColumn(), UIStrings::PgRefSchemaColumn(),
+         UIStrings::PgRefTableColumn(), UIStrings::PgRefFieldsColumn(),
+         UIStrings::PgOnDeleteColumn(), UIStrings::PgOnUpdateColumn()});
     ForeignKeysGrid->SetChecksListColumn(kcFields, true);
     ForeignKeysGrid->SetChecksListColumn(kcRefFields, true);
     const QStringList actions = {QString(),
@@ -354,38 +264,32 @@ void TPostgreSQLDesignTableFrame::CreateForeignKeysTab()
     ForeignKeysGrid->ColumnFromGridColumn(kcOnDelete)->PickList = actions;
     ForeignKeysGrid->ColumnFromGridColumn(kcOnUpdate)->PickList = actions;
     ForeignKeysGrid->SetColWidths(kcName, 140);
-    ForeignKeysGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
-        ForeignKeysGridRowSelectChanged(Old, New);
-    };
-    ForeignKeysGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
-        ForeignKeysGridSelectEditor(C, R, E);
-    };
-    ForeignKeysGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        ForeignKeysGridEditorTextChanged(C, R, V);
-    };
-    ForeignKeysGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
-        ForeignKeysGridSelectCell(C, R);
-    };
+    using T = TPostgreSQLDesignTableFrame;
+    WireTableGrid<T>(this, ForeignKeysGrid,
+                     {.RowSelectChanged = &T::ForeignKeysGridRowSelectChanged,
+                      .SelectEditor = &T::ForeignKeysGridSelectEditor,
+                      .EditorTextChanged = &T::ForeignKeysGridEditorTextChanged,
+                      .SelectCell = &T::ForeignKeysGridSelectCell});
 
     ForeignKeyPropertiesPanel = Panel(ForeignKeysTab, QStringLiteral("ForeignKeyPropertiesPanel"),
                                       UIStrings::PgForeignKeyProperties());
     auto *form = new QFormLayout(ForeignKeyPropertiesPanel);
     ForeignKeyDeferrableCheckBox =
-        Check(ForeignKeyPropertiesPanel, QStringLiteral("ForeignKeyDeferrableCheckBox"),
-              UIStrings::PgDeferrable());
+        NamedCheck(ForeignKeyPropertiesPanel, QStringLiteral("ForeignKeyDeferrableCheckBox"),
+                   UIStrings::PgDeferrable());
     ForeignKeyDeferredCheckBox =
-        Check(ForeignKeyPropertiesPanel, QStringLiteral("ForeignKeyDeferredCheckBox"),
-              UIStrings::PgDeferred());
+        NamedCheck(ForeignKeyPropertiesPanel, QStringLiteral("ForeignKeyDeferredCheckBox"),
+                   UIStrings::PgDeferred());
     ForeignKeyMatchFullCheckBox =
-        Check(ForeignKeyPropertiesPanel, QStringLiteral("ForeignKeyMatchFullCheckBox"),
-              UIStrings::PgMatchFull());
+        NamedCheck(ForeignKeyPropertiesPanel, QStringLiteral("ForeignKeyMatchFullCheckBox"),
+                   UIStrings::PgMatchFull());
     ForeignKeyNotValidCheckBox =
-        Check(ForeignKeyPropertiesPanel, QStringLiteral("ForeignKeyNotValidCheckBox"),
-              UIStrings::PgNotValid());
+        NamedCheck(ForeignKeyPropertiesPanel, QStringLiteral("ForeignKeyNotValidCheckBox"),
+                   UIStrings::PgNotValid());
     ForeignKeyMatchFullCheckBox->setVisible(false);
     ForeignKeyNotValidCheckBox->setVisible(false);
     ForeignKeyCommentEdit =
-        Edit(ForeignKeyPropertiesPanel, QStringLiteral("ForeignKeyCommentEdit"));
+        NamedEdit(ForeignKeyPropertiesPanel, QStringLiteral("ForeignKeyCommentEdit"));
     form->addRow(ForeignKeyDeferrableCheckBox);
     form->addRow(ForeignKeyDeferredCheckBox);
     form->addRow(ForeignKeyMatchFullCheckBox);
@@ -403,54 +307,44 @@ void TPostgreSQLDesignTableFrame::CreateForeignKeysTab()
             [this] { ForeignKeyCommentEditChange(); });
     LayoutGridTab(ForeignKeysTab, ForeignKeysToolBar, ForeignKeysGrid, ForeignKeyPropertiesPanel);
     ForeignKeysPopupMenu =
-        CreateGridMenu(ForeignKeysGrid, ForeignKeysToolBar, UIStrings::PgForeignKeyWord(),
-                       CopyForeignKeyMenu, PasteForeignKeyMenu, ResetForeignKeyMenu);
+        CreateTableGridMenu(ForeignKeysGrid, ForeignKeysToolBar, UIStrings::PgForeignKeyWord(),
+                            &CopyForeignKeyMenu, &PasteForeignKeyMenu, &ResetForeignKeyMenu);
 }
 
 void TPostgreSQLDesignTableFrame::CreateUniquesTab()
 {
-    UniquesTab = Page(PageControl, QStringLiteral("UniquesTab"), UIStrings::PgUniquesTab());
+    UniquesTab = AddTab(QStringLiteral("UniquesTab"), UIStrings::PgUniquesTab());
     UniquesToolBar = CreateDesignToolBar(UniquesTab, QStringLiteral("UniquesToolBar"));
-    AddUniqueBtn =
-        AddDesignToolButton(UniquesToolBar, QStringLiteral("AddUniqueBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgUniqueWord()), MainImages::NewObject);
-    DeleteUniqueBtn =
-        AddDesignToolButton(UniquesToolBar, QStringLiteral("DeleteUniqueBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgUniqueWord()), MainImages::Delete);
-    connect(AddUniqueBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddUniqueBtnClick(); });
-    connect(DeleteUniqueBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteUniqueBtnClick(); });
-    UniquesGrid = CreateGrid(UniquesTab, QStringLiteral("UniquesGrid"),
-                             {UIStrings::PgNameColumn(), UIStrings::PgFieldsColumn()});
+    AddUniqueBtn = AddGridButton(UniquesToolBar, QStringLiteral("AddUniqueBtn"),
+                                 UIStrings::PgAddPart(UIStrings::PgUniqueWord()),
+                                 MainImages::NewObject, [this] { AddUniqueBtnClick(); });
+    DeleteUniqueBtn = AddGridButton(UniquesToolBar, QStringLiteral("DeleteUniqueBtn"),
+                                    UIStrings::PgDeletePart(UIStrings::PgUniqueWord()),
+                                    MainImages::Delete, [this] { DeleteUniqueBtnClick(); });
+    UniquesGrid = CreateTableGrid(UniquesTab, QStringLiteral("UniquesGrid"),
+                                  {UIStrings::PgNameColumn(), UIStrings::PgFieldsColumn()});
     UniquesGrid->SetChecksListColumn(ucFields, true);
     UniquesGrid->SetColWidths(ucName, 160);
     UniquesGrid->SetColWidths(ucFields, 240);
-    UniquesGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
-        UniquesGridRowSelectChanged(Old, New);
-    };
-    UniquesGrid->OnSelectEditor = [this](QObject *, int C, int R, QWidget *&E) {
-        UniquesGridSelectEditor(C, R, E);
-    };
-    UniquesGrid->OnEditorTextChanged = [this](QObject *, int C, int R, const QString &V) {
-        UniquesGridEditorTextChanged(C, R, V);
-    };
-    UniquesGrid->OnSelectCell = [this](QObject *, int C, int R, bool &) {
-        UniquesGridSelectCell(C, R);
-    };
+    using T = TPostgreSQLDesignTableFrame;
+    WireTableGrid<T>(this, UniquesGrid,
+                     {.RowSelectChanged = &T::UniquesGridRowSelectChanged,
+                      .SelectEditor = &T::UniquesGridSelectEditor,
+                      .EditorTextChanged = &T::UniquesGridEditorTextChanged,
+                      .SelectCell = &T::UniquesGridSelectCell});
 
     UniquePropertiesPanel =
         Panel(UniquesTab, QStringLiteral("UniquePropertiesPanel"), UIStrings::PgUniqueProperties());
     auto *form = new QFormLayout(UniquePropertiesPanel);
     UniqueTablespaceComboBox =
         Combo(UniquePropertiesPanel, QStringLiteral("UniqueTablespaceComboBox"), true);
-    UniqueFillFactorEdit = Edit(UniquePropertiesPanel, QStringLiteral("UniqueFillFactorEdit"));
+    UniqueFillFactorEdit = NamedEdit(UniquePropertiesPanel, QStringLiteral("UniqueFillFactorEdit"));
     UniqueDeferrableCheckBox =
-        Check(UniquePropertiesPanel, QStringLiteral("UniqueDeferrableCheckBox"),
-              UIStrings::PgDeferrable());
-    UniqueDeferredCheckBox = Check(UniquePropertiesPanel, QStringLiteral("UniqueDeferredCheckBox"),
-                                   UIStrings::PgDeferred());
-    UniqueCommentEdit = Edit(UniquePropertiesPanel, QStringLiteral("UniqueCommentEdit"));
+        NamedCheck(UniquePropertiesPanel, QStringLiteral("UniqueDeferrableCheckBox"),
+                   UIStrings::PgDeferrable());
+    UniqueDeferredCheckBox = NamedCheck(
+        UniquePropertiesPanel, QStringLiteral("UniqueDeferredCheckBox"), UIStrings::PgDeferred());
+    UniqueCommentEdit = NamedEdit(UniquePropertiesPanel, QStringLiteral("UniqueCommentEdit"));
     form->addRow(UIStrings::PgTablespaceLabel(), UniqueTablespaceComboBox);
     form->addRow(UIStrings::PgFillFactorLabel(), UniqueFillFactorEdit);
     form->addRow(UniqueDeferrableCheckBox);
@@ -467,56 +361,50 @@ void TPostgreSQLDesignTableFrame::CreateUniquesTab()
     connect(UniqueCommentEdit, &QLineEdit::textChanged, this,
             [this] { UniqueCommentEditChange(); });
     LayoutGridTab(UniquesTab, UniquesToolBar, UniquesGrid, UniquePropertiesPanel);
-    UniquesPopupMenu = CreateGridMenu(UniquesGrid, UniquesToolBar, UIStrings::PgUniqueWord(),
-                                      CopyUniqueMenu, PasteUniqueMenu, ResetUniqueMenu);
+    UniquesPopupMenu = CreateTableGridMenu(UniquesGrid, UniquesToolBar, UIStrings::PgUniqueWord(),
+                                           &CopyUniqueMenu, &PasteUniqueMenu, &ResetUniqueMenu);
+    AddGridPart(UniquesGrid, DeleteUniqueBtn);
 }
 
 void TPostgreSQLDesignTableFrame::CreateChecksTab()
 {
-    ChecksTab = Page(PageControl, QStringLiteral("ChecksTab"), UIStrings::PgChecksTab());
+    ChecksTab = AddTab(QStringLiteral("ChecksTab"), UIStrings::PgChecksTab());
     ChecksToolBar = CreateDesignToolBar(ChecksTab, QStringLiteral("ChecksToolBar"));
-    AddCheckBtn =
-        AddDesignToolButton(ChecksToolBar, QStringLiteral("AddCheckBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgCheckWord()), MainImages::NewObject);
-    DeleteCheckBtn =
-        AddDesignToolButton(ChecksToolBar, QStringLiteral("DeleteCheckBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgCheckWord()), MainImages::Delete);
-    connect(AddCheckBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddCheckBtnClick(); });
-    connect(DeleteCheckBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteCheckBtnClick(); });
-    ChecksGrid = CreateGrid(ChecksTab, QStringLiteral("ChecksGrid"),
-                            {UIStrings::PgNameColumn(), UIStrings::PgCheckColumn()});
+    AddCheckBtn = AddGridButton(ChecksToolBar, QStringLiteral("AddCheckBtn"),
+                                UIStrings::PgAddPart(UIStrings::PgCheckWord()),
+                                MainImages::NewObject, [this] { AddCheckBtnClick(); });
+    DeleteCheckBtn = AddGridButton(ChecksToolBar, QStringLiteral("DeleteCheckBtn"),
+                                   UIStrings::PgDeletePart(UIStrings::PgCheckWord()),
+                                   MainImages::Delete, [this] { DeleteCheckBtnClick(); });
+    ChecksGrid = CreateTableGrid(ChecksTab, QStringLiteral("ChecksGrid"),
+                                 {UIStrings::PgNameColumn(), UIStrings::PgCheckColumn()});
     ChecksGrid->SetColWidths(ccName, 160);
     ChecksGrid->SetColWidths(ccCheck, 320);
-    ChecksGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
-        ChecksGridRowSelectChanged(Old, New);
-    };
+    using T = TPostgreSQLDesignTableFrame;
+    WireTableGrid<T>(this, ChecksGrid, {.RowSelectChanged = &T::ChecksGridRowSelectChanged});
     CheckPropertiesPanel =
         Panel(ChecksTab, QStringLiteral("CheckPropertiesPanel"), UIStrings::PgCheckProperties());
     auto *form = new QFormLayout(CheckPropertiesPanel);
-    CheckCommentEdit = Edit(CheckPropertiesPanel, QStringLiteral("CheckCommentEdit"));
+    CheckCommentEdit = NamedEdit(CheckPropertiesPanel, QStringLiteral("CheckCommentEdit"));
     form->addRow(UIStrings::PgCommentLabel(), CheckCommentEdit);
     connect(CheckCommentEdit, &QLineEdit::textChanged, this, [this] { CheckCommentEditChange(); });
     LayoutGridTab(ChecksTab, ChecksToolBar, ChecksGrid, CheckPropertiesPanel);
-    ChecksPopupMenu = CreateGridMenu(ChecksGrid, ChecksToolBar, UIStrings::PgCheckWord(),
-                                     CopyCheckMenu, PasteCheckMenu, ResetCheckMenu);
+    ChecksPopupMenu = CreateTableGridMenu(ChecksGrid, ChecksToolBar, UIStrings::PgCheckWord(),
+                                          &CopyCheckMenu, &PasteCheckMenu, &ResetCheckMenu);
+    AddGridPart(ChecksGrid, DeleteCheckBtn);
 }
 
 void TPostgreSQLDesignTableFrame::CreateRulesTab()
 {
-    RulesTab = Page(PageControl, QStringLiteral("RulesTab"), UIStrings::PgRulesTab());
+    RulesTab = AddTab(QStringLiteral("RulesTab"), UIStrings::PgRulesTab());
     RulesToolBar = CreateDesignToolBar(RulesTab, QStringLiteral("RulesToolBar"));
-    AddRuleBtn =
-        AddDesignToolButton(RulesToolBar, QStringLiteral("AddRuleBtn"),
-                            UIStrings::PgAddPart(UIStrings::PgRuleWord()), MainImages::NewObject);
-    DeleteRuleBtn =
-        AddDesignToolButton(RulesToolBar, QStringLiteral("DeleteRuleBtn"),
-                            UIStrings::PgDeletePart(UIStrings::PgRuleWord()), MainImages::Delete);
-    connect(AddRuleBtn->defaultAction(), &QAction::triggered, this, [this] { AddRuleBtnClick(); });
-    connect(DeleteRuleBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteRuleBtnClick(); });
-    RulesGrid = CreateGrid(
+    AddRuleBtn = AddGridButton(RulesToolBar, QStringLiteral("AddRuleBtn"),
+                               UIStrings::PgAddPart(UIStrings::PgRuleWord()), MainImages::NewObject,
+                               [this] { AddRuleBtnClick(); });
+    DeleteRuleBtn = AddGridButton(RulesToolBar, QStringLiteral("DeleteRuleBtn"),
+                                  UIStrings::PgDeletePart(UIStrings::PgRuleWord()),
+                                  MainImages::Delete, [this] { DeleteRuleBtnClick(); });
+    RulesGrid = CreateTableGrid(
         RulesTab, QStringLiteral("RulesGrid"),
         {UIStrings::PgNameColumn(), UIStrings::PgEventColumn(), UIStrings::PgInsteadColumn()});
     RulesGrid->ColumnFromGridColumn(rcEvent)->ButtonStyle = cbsPickList;
@@ -525,17 +413,16 @@ void TPostgreSQLDesignTableFrame::CreateRulesTab()
         QStringLiteral("DELETE")};
     RulesGrid->ColumnFromGridColumn(rcInstead)->ButtonStyle = cbsCheckboxColumn;
     RulesGrid->SetColWidths(rcName, 160);
-    RulesGrid->OnRowSelectChanged = [this](QObject *, int Old, int New) {
-        RulesGridRowSelectChanged(Old, New);
-    };
+    using T = TPostgreSQLDesignTableFrame;
+    WireTableGrid<T>(this, RulesGrid, {.RowSelectChanged = &T::RulesGridRowSelectChanged});
     RulePropertiesPanel =
         Panel(RulesTab, QStringLiteral("RulePropertiesPanel"), UIStrings::PgRuleProperties());
     auto *form = new QFormLayout(RulePropertiesPanel);
-    RuleConditionEdit = Edit(RulePropertiesPanel, QStringLiteral("RuleConditionEdit"));
+    RuleConditionEdit = NamedEdit(RulePropertiesPanel, QStringLiteral("RuleConditionEdit"));
     RuleDefinitionEdit = new QPlainTextEdit(RulePropertiesPanel);
     RuleDefinitionEdit->setObjectName(QStringLiteral("RuleDefinitionEdit"));
     RuleDefinitionEdit->setTabChangesFocus(true);
-    RuleCommentEdit = Edit(RulePropertiesPanel, QStringLiteral("RuleCommentEdit"));
+    RuleCommentEdit = NamedEdit(RulePropertiesPanel, QStringLiteral("RuleCommentEdit"));
     form->addRow(UIStrings::PgConditionLabel(), RuleConditionEdit);
     form->addRow(UIStrings::PgDefinitionLabel(), RuleDefinitionEdit);
     form->addRow(UIStrings::PgCommentLabel(), RuleCommentEdit);
@@ -545,18 +432,20 @@ void TPostgreSQLDesignTableFrame::CreateRulesTab()
             [this] { RuleDefinitionEditChange(); });
     connect(RuleCommentEdit, &QLineEdit::textChanged, this, [this] { RuleCommentEditChange(); });
     LayoutGridTab(RulesTab, RulesToolBar, RulesGrid, RulePropertiesPanel);
-    RulesPopupMenu = CreateGridMenu(RulesGrid, RulesToolBar, UIStrings::PgRuleWord(), CopyRuleMenu,
-                                    PasteRuleMenu, ResetRuleMenu);
+    RulesPopupMenu = CreateTableGridMenu(RulesGrid, RulesToolBar, UIStrings::PgRuleWord(),
+                                         &CopyRuleMenu, &PasteRuleMenu, &ResetRuleMenu);
+    AddGridPart(RulesGrid, DeleteRuleBtn);
 }
 
 void TPostgreSQLDesignTableFrame::CreateOptionsTabs()
 {
-    OptionsTab = Page(PageControl, QStringLiteral("OptionsTab"), UIStrings::PgOptionsTab());
+    OptionsTab = AddTab(QStringLiteral("OptionsTab"), UIStrings::PgOptionsTab());
     auto *form = new QFormLayout(OptionsTab);
     OwnerComboBox = Combo(OptionsTab, QStringLiteral("OwnerComboBox"), true);
     TablespaceComboBox = Combo(OptionsTab, QStringLiteral("TablespaceComboBox"), true);
-    HasOidsCheckBox = Check(OptionsTab, QStringLiteral("HasOidsCheckBox"), UIStrings::PgHasOids());
-    PrimaryKeyNameEdit = Edit(OptionsTab, QStringLiteral("PrimaryKeyNameEdit"));
+    HasOidsCheckBox =
+        NamedCheck(OptionsTab, QStringLiteral("HasOidsCheckBox"), UIStrings::PgHasOids());
+    PrimaryKeyNameEdit = NamedEdit(OptionsTab, QStringLiteral("PrimaryKeyNameEdit"));
     form->addRow(UIStrings::PgOwnerLabel(), OwnerComboBox);
     form->addRow(UIStrings::PgTablespaceLabel(), TablespaceComboBox);
     form->addRow(HasOidsCheckBox);
@@ -567,81 +456,11 @@ void TPostgreSQLDesignTableFrame::CreateOptionsTabs()
     connect(HasOidsCheckBox, &QCheckBox::toggled, this, [this] { OwnerComboBoxChange(); });
     connect(PrimaryKeyNameEdit, &QLineEdit::textChanged, this, [this] { OwnerComboBoxChange(); });
 
-    CommentTab = Page(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    CommentFrame = new TCommentFrame(CommentTab);
-    CommentFrame->setObjectName(QStringLiteral("CommentFrame"));
-    commentLayout->addWidget(CommentFrame);
-    connect(CommentFrame->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { OwnerComboBoxChange(); });
-
-    SecurityTab = Page(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
-    auto *securityLayout = new QVBoxLayout(SecurityTab);
-    securityLayout->setContentsMargins(0, 0, 0, 0);
-    TablePrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    TablePrivilegesFrame->setObjectName(QStringLiteral("TablePrivilegesFrame"));
-    TablePrivilegesFrame->SetPrivilegeItems(PostgreSQLRelationPrivilegeItems());
-    TablePrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { Changed(); };
-    securityLayout->addWidget(TablePrivilegesFrame);
-
-    SQLPreviewTab =
-        Page(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    auto *previewLayout = new QVBoxLayout(SQLPreviewTab);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    SQLPreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("SQLPreviewFrame"), 8);
-    SQLPreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    previewLayout->addWidget(SQLPreviewFrame);
-}
-
-QList<TMStringGrid *> TPostgreSQLDesignTableFrame::Grids() const
-{
-    return {FieldsGrid, IndexesGrid, ForeignKeysGrid, UniquesGrid, ChecksGrid, RulesGrid};
-}
-
-void TPostgreSQLDesignTableFrame::Changed()
-{
-    if (Ready)
-        SetModified(true);
-}
-
-void TPostgreSQLDesignTableFrame::SetIsNew(bool Value)
-{
-    TDesignObjectFrame::SetIsNew(Value);
-    // A new table has nothing to compare with: no cell is painted as changed.
-    for (TMStringGrid *grid : Grids()) {
-        grid->UseCellModified = !Value;
-        grid->viewport()->update();
-    }
-    TablePrivilegesFrame->SetUseCellModified(!Value);
-}
-
-void TPostgreSQLDesignTableFrame::SetModified(bool Value)
-{
-    TDesignObjectFrame::SetModified(Value);
-    if (!Ready)
-        return;
-    SetDesignPartsModified(Grids(), {TablePrivilegesFrame, FieldPrivilegesFrame}, Value);
-    UpdateCommandStates();
-}
-
-bool TPostgreSQLDesignTableFrame::GetModified() const
-{
-    return TDesignObjectFrame::GetModified() ||
-           DesignPartsModified(Grids(), {TablePrivilegesFrame, FieldPrivilegesFrame});
-}
-
-void TPostgreSQLDesignTableFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(SQLPreviewFrame->SynEdit);
-}
-
-void TPostgreSQLDesignTableFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        SQLPreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+    CommentFrame = AddCommentTab(UIStrings::PgCommentTab(), QStringLiteral("CommentFrame"));
+    AddSecurityTab(UIStrings::PgSecurityTab(), PostgreSQLRelationPrivilegeItems());
+    SQLPreviewFrame = AddPreviewTab(QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab(),
+                                    QStringLiteral("SQLPreviewFrame"), 8);
+    SQLPreviewTab = PreviewPage();
 }
 
 void TPostgreSQLDesignTableFrame::ForgetListCaches()
@@ -678,10 +497,7 @@ void TPostgreSQLDesignTableFrame::FillPickLists()
     for (TPrivilegesFrame *frame : {TablePrivilegesFrame, FieldPrivilegesFrame}) {
         frame->AddGrantees(users, true, ItemTypeImageIndex(ItemType::User));
         frame->AddGroups(groups, false);
-        if (QTreeWidgetItem *first = frame->UsersListView->topLevelItem(0)) {
-            frame->UsersListView->setCurrentItem(first);
-            frame->UsersListViewSelectItem();
-        }
+        SelectFirstGrantee(frame);
     }
 
     query->ListSchemas(false, QString());
@@ -701,7 +517,7 @@ void TPostgreSQLDesignTableFrame::FillPickLists()
 
 bool TPostgreSQLDesignTableFrame::Open()
 {
-    if (!TDesignObjectFrame::Open())
+    if (!TDesignTableFrame::Open())
         return false;
     return OpenObject([this] { FillPickLists(); },
                       [this] {
@@ -1031,46 +847,20 @@ QStringList TPostgreSQLDesignTableFrame::GenerateSQL(const QString &Name, bool I
     return GeneratePostgreSQLTableSQL(info, LoadedInfo, version);
 }
 
-bool TPostgreSQLDesignTableFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
-}
-
 void TPostgreSQLDesignTableFrame::OwnerComboBoxChange()
 {
     Changed();
 }
 
-void TPostgreSQLDesignTableFrame::PageControlPageChanged()
-{
-    // The preview always shows what a save would run now.
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        SQLPreviewFrame->RefreshPreview();
-    UpdateStatus();
-}
-
 void TPostgreSQLDesignTableFrame::UpdateCommandStates()
 {
-    TDesignObjectFrame::UpdateCommandStates();
+    TDesignTableFrame::UpdateCommandStates();
     SaveBtn->defaultAction()->setEnabled(GetModified());
-}
-
-void TPostgreSQLDesignTableFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-    const bool fieldRow = FieldsGrid->IsDataRowSelected();
-    DeleteFieldBtn->defaultAction()->setEnabled(fieldRow);
-    PrimaryKeyBtn->defaultAction()->setEnabled(fieldRow);
-    DeleteIndexBtn->defaultAction()->setEnabled(IndexesGrid->IsDataRowSelected());
-    DeleteForeignKeyBtn->defaultAction()->setEnabled(ForeignKeysGrid->IsDataRowSelected());
-    DeleteCheckBtn->defaultAction()->setEnabled(ChecksGrid->IsDataRowSelected());
-    DeleteUniqueBtn->defaultAction()->setEnabled(UniquesGrid->IsDataRowSelected());
-    DeleteRuleBtn->defaultAction()->setEnabled(RulesGrid->IsDataRowSelected());
 }
 
 void TPostgreSQLDesignTableFrame::SetSchema(const QString &Name)
 {
     if (!LoadedInfo.Name.isEmpty())
         LoadedInfo.Schema = Name;
-    TDesignObjectFrame::SetSchema(Name);
+    TDesignTableFrame::SetSchema(Name);
 }

@@ -10,7 +10,7 @@
 
 #include "controls/MStringGrid.h"
 #include "dbms/postgresql/postgresqltableinfo.h"
-#include "shell/designer/designobjectfrm.h"
+#include "shell/designer/designtablefrm.h"
 
 #include <QStringList>
 #include <memory>
@@ -31,7 +31,7 @@ class TImageList;
 class TPrivilegesFrame;
 class TSQLPreviewFrame;
 
-class TPostgreSQLDesignTableFrame : public TDesignObjectFrame
+class TPostgreSQLDesignTableFrame : public TDesignTableFrame
 {
     Q_OBJECT
 public:
@@ -55,12 +55,6 @@ public:
     enum TRulesCol { rcName = 1, rcEvent, rcInstead };
 
     // Fields tab.
-    QWidget *FieldsTab = nullptr;
-    TMToolBar *FieldsToolBar = nullptr;
-    QToolButton *AddFieldBtn = nullptr;
-    QToolButton *DeleteFieldBtn = nullptr;
-    QToolButton *PrimaryKeyBtn = nullptr;
-    TMStringGrid *FieldsGrid = nullptr;
     QTabWidget *FieldPageControl = nullptr;
     QWidget *FieldPropertiesTab = nullptr;
     QWidget *FieldSecurityTab = nullptr;
@@ -71,18 +65,12 @@ public:
     QComboBox *FieldTypeSchemaComboBox = nullptr;
     QLabel *FieldTypeNameLabel = nullptr;
     QComboBox *FieldTypeNameComboBox = nullptr;
-    TPrivilegesFrame *FieldPrivilegesFrame = nullptr;
     QMenu *FieldsPopupMenu = nullptr;
     QAction *CopyFieldMenu = nullptr;
     QAction *PasteFieldMenu = nullptr;
     QAction *ResetFieldMenu = nullptr;
 
     // Indexes tab.
-    QWidget *IndexesTab = nullptr;
-    TMToolBar *IndexesToolBar = nullptr;
-    QToolButton *AddIndexBtn = nullptr;
-    QToolButton *DeleteIndexBtn = nullptr;
-    TMStringGrid *IndexesGrid = nullptr;
     QGroupBox *IndexPropertiesPanel = nullptr;
     QComboBox *IndexTablespaceComboBox = nullptr;
     QLineEdit *IndexConditionEdit = nullptr;
@@ -93,11 +81,6 @@ public:
     QAction *ResetIndexMenu = nullptr;
 
     // Foreign keys tab.
-    QWidget *ForeignKeysTab = nullptr;
-    TMToolBar *ForeignKeysToolBar = nullptr;
-    QToolButton *AddForeignKeyBtn = nullptr;
-    QToolButton *DeleteForeignKeyBtn = nullptr;
-    TMStringGrid *ForeignKeysGrid = nullptr;
     QGroupBox *ForeignKeyPropertiesPanel = nullptr;
     QCheckBox *ForeignKeyDeferrableCheckBox = nullptr;
     QCheckBox *ForeignKeyDeferredCheckBox = nullptr;
@@ -155,18 +138,13 @@ public:
     QAction *ResetRuleMenu = nullptr;
 
     // Options, comment, security, preview.
-    QWidget *OptionsTab = nullptr;
     QComboBox *OwnerComboBox = nullptr;
     QComboBox *TablespaceComboBox = nullptr;
     QCheckBox *HasOidsCheckBox = nullptr;
     QLineEdit *PrimaryKeyNameEdit = nullptr;
-    QWidget *CommentTab = nullptr;
     TCommentFrame *CommentFrame = nullptr;
-    QWidget *SecurityTab = nullptr;
-    TPrivilegesFrame *TablePrivilegesFrame = nullptr;
     QWidget *SQLPreviewTab = nullptr;
     TSQLPreviewFrame *SQLPreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The table as last loaded (cleared for a new table): saves compare with it.
     TPostgreSQLTableInfo LoadedInfo;
@@ -174,13 +152,7 @@ public:
     void SetSchema(const QString &Name) override;
 
     // --- The frame (postgresqldesigntablefrm.cpp) -------------------------------------------
-    void SetIsNew(bool Value) override;
-    void SetModified(bool Value) override;
-    bool GetModified() const override;
-    void UpdateStatus() override;
     bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
     void UpdateCommandStates() override;
 
@@ -189,8 +161,6 @@ public:
     // The edited definition as the controls hold it.
     TPostgreSQLTableInfo EditedInfo(const QString &Name) const;
     void OwnerComboBoxChange();
-    void PageControlPageChanged();
-    void IdleTimerTimer();
 
     // --- Grid editing (postgresqldesigntablegrid.cpp) ---------------------------------------
     void AddFieldBtnClick();
@@ -287,25 +257,18 @@ protected:
     void ReloadObject() override;
 
 private:
-    void CreateFieldsTab();
+    void CreateFieldsTab(TImageList *KeyImages);
     void CreateIndexesTab();
     void CreateForeignKeysTab();
     void CreateUniquesTab();
     void CreateChecksTab();
     void CreateRulesTab();
     void CreateOptionsTabs();
-    TMStringGrid *CreateGrid(QWidget *Parent, const QString &Name, const QStringList &Titles);
-    QMenu *CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar, const QString &Part,
-                          QAction *&Copy, QAction *&Paste, QAction *&Reset);
-    void WireGrid(TMStringGrid *Grid);
     void FillPickLists();
     void ForgetListCaches();
-    QList<TMStringGrid *> Grids() const;
     TMToolBar *ToolBarOf(TMStringGrid *Grid) const;
     QMenu *MenuOf(TMStringGrid *Grid) const;
     void RunRowSelectChanged(TMStringGrid *Grid);
-    // Marks the frame modified while it is ready.
-    void Changed();
     // The row data of the grid's current data row; none otherwise.
     template <class T> T *CurrentData(TMStringGrid *Grid) const;
     void AddRow(TMStringGrid *Grid, TGridCellData *Data);
@@ -323,7 +286,6 @@ private:
     // Selects the item with that text, or shows the text in an editable box.
     static void SetComboText(QComboBox *Box, const QString &Text);
 
-    std::unique_ptr<TImageList> FFixedImages;
     // The reference cells of the foreign key row being edited, as they were before the edit.
     int FRefEditRow = -1;
     QString FRefEditSchema;

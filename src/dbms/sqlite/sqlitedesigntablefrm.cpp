@@ -225,14 +225,12 @@ QTabWidget *PropertiesBelow(QWidget *Sheet, TMStringGrid *Grid, QWidget *&Tab,
 
 // ---- construction ------------------------------------------------------------------------------
 
-TSQLiteDesignTableFrame::TSQLiteDesignTableFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
+TSQLiteDesignTableFrame::TSQLiteDesignTableFrame(QWidget *AOwner) : TDesignTableFrame(AOwner)
 {
     setObjectName(QStringLiteral("TSQLiteDesignTableFrame"));
     TemporaryTableSuffix = NewSQLiteTemporarySuffix();
-    FixedColsImages = new TImageList(16, 16, this);
-    for (int i = 0; i < PrimaryKeyImage; ++i)
-        FixedColsImages->Add(QIcon());
-    FixedColsImages->Add(QIcon::fromTheme(QStringLiteral("dialog-password")));
+    FixedColsImages =
+        CreateKeyImages(PrimaryKeyImage, QIcon::fromTheme(QStringLiteral("dialog-password")));
 
     ParseErrorLabel = new QLabel(this);
     ParseErrorLabel->setObjectName(QStringLiteral("ParseErrorLabel"));
@@ -244,16 +242,12 @@ TSQLiteDesignTableFrame::TSQLiteDesignTableFrame(QWidget *AOwner) : TDesignObjec
     CreateFieldsTab();
     CreateOtherTabs();
 
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
+    StartIdle();
     UpdateFieldProperties(false, false);
     UpdateCommandStates();
 }
 
-TSQLiteDesignTableFrame::~TSQLiteDesignTableFrame()
-{
-    IdleTimer->stop();
-}
+TSQLiteDesignTableFrame::~TSQLiteDesignTableFrame() = default;
 
 TSQLiteDesignTableFrame::TGridParts &TSQLiteDesignTableFrame::PartsOf(TMStringGrid *Grid)
 {
@@ -361,7 +355,7 @@ void TSQLiteDesignTableFrame::SetupGrid(TGridParts &Parts, const QString &Part,
     grid->OnEditorTextChanged = [this, grid](QObject *, int ACol, int ARow, const QString &Text) {
         EditorTextChanged(grid, ACol, ARow, Text);
     };
-    connect(grid, &QTableWidget::itemChanged, this, [this] { GridCellChanged(); });
+    connect(grid, &QTableWidget::itemChanged, this, [this] { Changed(); });
 }
 
 void TSQLiteDesignTableFrame::CreateFieldsTab()
@@ -541,6 +535,7 @@ void TSQLiteDesignTableFrame::CreateOtherTabs()
     uniqueForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     uniqueForm->addRow(QStringLiteral("Conflict:"), UniqueConflictComboBox);
     PageControl->addTab(UniquesTab, UIStrings::PgUniquesTab());
+    AddGridPart(UniquesGrid, DeleteUniqueBtn);
     TGridParts &uniques = PartsOf(UniquesGrid);
     uniques.Bar = UniquesToolBar;
     SetupGrid(
@@ -563,6 +558,7 @@ void TSQLiteDesignTableFrame::CreateOtherTabs()
     ChecksGrid->Columns(1)->SetWidth(400);
     ChecksTab->layout()->addWidget(ChecksGrid);
     PageControl->addTab(ChecksTab, UIStrings::PgCheckWord());
+    AddGridPart(ChecksGrid, DeleteCheckBtn);
     TGridParts &checks = PartsOf(ChecksGrid);
     checks.Bar = ChecksToolBar;
     SetupGrid(
@@ -595,85 +591,20 @@ void TSQLiteDesignTableFrame::CreateOtherTabs()
     PreviewFrame = CreatePreviewFrame(PreviewTab, QStringLiteral("PreviewFrame"), StandardDialect);
     previewLayout->addWidget(PreviewFrame);
     PageControl->addTab(PreviewTab, UIStrings::SQLPreviewTab());
+    SetPreviewPart(PreviewTab, PreviewFrame);
 }
 
 // ---- state -------------------------------------------------------------------------------------
 
-void TSQLiteDesignTableFrame::SetIsNew(bool Value)
-{
-    TDesignObjectFrame::SetIsNew(Value);
-    for (const TGridParts &parts : FGrids) {
-        parts.Grid->UseCellModified = !Value;
-        parts.Grid->viewport()->update();
-    }
-}
-
-void TSQLiteDesignTableFrame::SetModified(bool Value)
-{
-    TDesignObjectFrame::SetModified(Value);
-    if (!Ready)
-        return;
-    for (const TGridParts &parts : FGrids)
-        parts.Grid->SetModified(Value);
-    UpdateCommandStates();
-}
-
-bool TSQLiteDesignTableFrame::GetModified() const
-{
-    if (TDesignObjectFrame::GetModified())
-        return true;
-    for (const TGridParts &parts : FGrids)
-        if (parts.Grid->GetModified())
-            return true;
-    return false;
-}
-
-void TSQLiteDesignTableFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == PreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TSQLiteDesignTableFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == PreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-    else
-        TDesignObjectFrame::ShowContextHelp();
-}
-
 void TSQLiteDesignTableFrame::UpdateCommandStates()
 {
-    TDesignObjectFrame::UpdateCommandStates();
-    const int row = FieldsGrid->Row();
-    const bool fieldRow = FieldsGrid->IsDataRowSelected();
-    MoveUpBtn->defaultAction()->setEnabled(fieldRow && row > FieldsGrid->FixedRows());
-    MoveDownBtn->defaultAction()->setEnabled(fieldRow && row < FieldsGrid->RowCount() - 1);
-    DeleteFieldBtn->defaultAction()->setEnabled(fieldRow);
-    PrimaryKeyBtn->defaultAction()->setEnabled(fieldRow);
-    DeleteIndexBtn->defaultAction()->setEnabled(IndexesGrid->IsDataRowSelected());
-    DeleteForeignKeyBtn->defaultAction()->setEnabled(ForeignKeysGrid->IsDataRowSelected());
-    DeleteUniqueBtn->defaultAction()->setEnabled(UniquesGrid->IsDataRowSelected());
-    DeleteCheckBtn->defaultAction()->setEnabled(ChecksGrid->IsDataRowSelected());
+    TDesignTableFrame::UpdateCommandStates();
+    UpdateGridButtons();
 }
 
-void TSQLiteDesignTableFrame::IdleTimerTimer()
+bool TSQLiteDesignTableFrame::PreviewNeedsRefresh() const
 {
-    UpdateCommandStates();
-}
-
-void TSQLiteDesignTableFrame::PageControlPageChanged()
-{
-    if (PageControl->currentWidget() == PreviewTab && (PreviewFrame->ShowFull || GetModified()))
-        PreviewFrame->RefreshPreview();
-    UpdateStatus();
-}
-
-void TSQLiteDesignTableFrame::GridCellChanged()
-{
-    if (Ready)
-        SetModified(true);
+    return PreviewFrame->ShowFull || GetModified();
 }
 
 void TSQLiteDesignTableFrame::NumericEditKeyPress(QObject *Sender, QChar &Key)
@@ -688,7 +619,7 @@ void TSQLiteDesignTableFrame::NumericEditKeyPress(QObject *Sender, QChar &Key)
 
 bool TSQLiteDesignTableFrame::Open()
 {
-    if (!TDesignObjectFrame::Open())
+    if (!TDesignTableFrame::Open())
         return false;
     BeginWait();
     try {
@@ -974,11 +905,6 @@ QStringList TSQLiteDesignTableFrame::GenerateSQL(const QString &Name, bool IsNew
     return GenerateSQLiteTableSQL(edited, LoadedInfo, TemporaryTableSuffix,
                                   Connection ? Connection->ServerVersionNumber()
                                              : SQLiteRenameColumnVersion);
-}
-
-bool TSQLiteDesignTableFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }
 
 void TSQLiteDesignTableFrame::ExecuteSaveScript(const QStringList &Script, int *Kept)

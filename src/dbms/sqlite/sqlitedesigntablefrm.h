@@ -7,7 +7,7 @@
 // with the table's triggers (whose bodies hold ";") intact.
 
 #include "dbms/sqlite/sqlitetableinfo.h"
-#include "shell/designer/designobjectfrm.h"
+#include "shell/designer/designtablefrm.h"
 #include "shell/designer/gridcelldata.h"
 
 class QCheckBox;
@@ -79,7 +79,7 @@ public:
     TSQLiteUniqueData *Clone() const override;
 };
 
-class TSQLiteDesignTableFrame : public TDesignObjectFrame
+class TSQLiteDesignTableFrame : public TDesignTableFrame
 {
     Q_OBJECT
 public:
@@ -101,16 +101,7 @@ public:
     static constexpr int PrimaryKeyImage = 21;
 
     // "Fields"
-    QWidget *FieldsTab = nullptr;
-    TMToolBar *FieldsToolBar = nullptr;
-    QToolButton *AddFieldBtn = nullptr;
-    QToolButton *InsertFieldBtn = nullptr;
-    QToolButton *DeleteFieldBtn = nullptr;
-    QToolButton *MoveUpBtn = nullptr;
-    QToolButton *MoveDownBtn = nullptr;
-    QToolButton *PrimaryKeyBtn = nullptr;
     QSplitter *FieldsSplitter = nullptr;
-    TMStringGrid *FieldsGrid = nullptr;
     QTabWidget *FieldPageControl = nullptr;
     QWidget *FieldPropertiesTab = nullptr;
     QComboBox *FieldDefaultComboBox = nullptr;
@@ -118,17 +109,7 @@ public:
     QLabel *FieldNotNullConflictLabel = nullptr;
     QComboBox *FieldNotNullConflictComboBox = nullptr;
     // "Indexes"
-    QWidget *IndexesTab = nullptr;
-    TMToolBar *IndexesToolBar = nullptr;
-    QToolButton *AddIndexBtn = nullptr;
-    QToolButton *DeleteIndexBtn = nullptr;
-    TMStringGrid *IndexesGrid = nullptr;
     // "Foreign Keys"
-    QWidget *ForeignKeysTab = nullptr;
-    TMToolBar *ForeignKeysToolBar = nullptr;
-    QToolButton *AddForeignKeyBtn = nullptr;
-    QToolButton *DeleteForeignKeyBtn = nullptr;
-    TMStringGrid *ForeignKeysGrid = nullptr;
     QTabWidget *ForeignKeyPageControl = nullptr;
     QWidget *ForeignKeyPropertiesTab = nullptr;
     QCheckBox *ForeignKeyDeferredCheckBox = nullptr;
@@ -148,12 +129,10 @@ public:
     QToolButton *DeleteCheckBtn = nullptr;
     TMStringGrid *ChecksGrid = nullptr;
     // "Options", "SQL Preview"
-    QWidget *OptionsTab = nullptr;
     QComboBox *PrimaryKeyConflictComboBox = nullptr;
     QLineEdit *PrimaryKeyNameEdit = nullptr;
     QWidget *PreviewTab = nullptr;
     TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
     // Above the tabs while the stored definition could not be read: the page may not show all
     // of it, and a change that takes a rebuild is refused.
     QLabel *ParseErrorLabel = nullptr;
@@ -165,13 +144,7 @@ public:
     // The rebuild's temporary table is the table's name with this suffix.
     QString TemporaryTableSuffix;
 
-    void SetIsNew(bool Value) override;
-    void SetModified(bool Value) override;
-    bool GetModified() const override;
-    void UpdateStatus() override;
     bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
     void UpdateCommandStates() override;
 
@@ -179,8 +152,6 @@ public:
     TSQLiteTableInfo BuildTableInfo(const QString &Name) const;
 
     void UpdateFieldProperties(bool NotNullConflictEnabled, bool PropertiesEnabled);
-    void IdleTimerTimer();
-    void PageControlPageChanged();
 
     void AddFieldBtnClick();
     void InsertFieldBtnClick();
@@ -211,6 +182,8 @@ public:
     static void NumericEditKeyPress(QObject *Sender, QChar &Key);
 
 protected:
+    // The preview runs again for the full script or a modified table.
+    bool PreviewNeedsRefresh() const override;
     void ReloadObject() override;
     // The edits stay; only what the next save compares with is read again.
     void ReloadAfterFailedSave() override;
@@ -234,7 +207,6 @@ private:
     TGridParts &PartsOf(TMStringGrid *Grid);
     void SetupGrid(TGridParts &Parts, const QString &Part, TMStringCellDataClass DataClass,
                    const std::function<void()> &Delete, const std::function<void()> &RowSelected);
-    void GridCellChanged();
     QStringList FieldNames() const;
     TSQLiteFieldData *FieldData(int Row) const;
     TSQLiteFieldData *CurrentFieldData() const;
