@@ -11,7 +11,7 @@
 
 #include "controls/MStringGrid.h"
 #include "dbms/firebird/firebirdtableinfo.h"
-#include "shell/designer/designobjectfrm.h"
+#include "shell/designer/designtablegrids.h"
 
 #include <QStringList>
 #include <memory>
@@ -28,7 +28,7 @@ class TImageList;
 class TPrivilegesFrame;
 class TSQLPreviewFrame;
 
-class TFirebirdDesignTableFrame : public TDesignObjectFrame
+class TFirebirdDesignTableFrame : public TDesignObjectFrame, public TDesignTableGrids
 {
     Q_OBJECT
 public:
@@ -144,39 +144,18 @@ public:
     void IdleTimerTimer();
 
     // --- Grid editing (firebirddesigntablegrid.cpp) -----------------------------------------
+    // The delete, key, copy, paste and reset commands are TDesignTableGrids'.
     void AddFieldBtnClick();
     void InsertFieldBtnClick();
-    void DeleteFieldBtnClick();
     void MoveUpBtnClick();
     void MoveDownBtnClick();
-    void PrimaryKeyBtnClick();
     void AddIndexBtnClick();
-    void DeleteIndexBtnClick();
     void AddForeignKeyBtnClick();
-    void DeleteForeignKeyBtnClick();
     void AddUniqueBtnClick();
-    void DeleteUniqueBtnClick();
     void AddCheckBtnClick();
-    void DeleteCheckBtnClick();
 
-    // Copy, paste and reset of the grid's current row (any of the five grids).
-    void GridCopyMenuClick(TMStringGrid *Grid);
-    void GridPasteMenuClick(TMStringGrid *Grid);
-    void GridResetMenuClick(TMStringGrid *Grid);
-    void GridContextPopup(TMStringGrid *Grid, const QPoint &Pos);
-    // Ctrl+C, Ctrl+V and Delete while no cell editor is open; true when the key was taken.
-    bool GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift);
-    void GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data);
-
-    void FieldsGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     void FieldsGridEditorTextChanged(int ACol, int ARow, const QString &Value);
     void FieldsGridRowSelectChanged(int OldRow, int NewRow);
-    void FieldsGridFixedCellClick(int ACol, int ARow);
-    void FieldsGridGetFixedColImage(int ACol, int ARow, int &ImageIndex, int &Number);
-    void FieldsGridColRowExchanged();
-    void FieldsGridColRowMoved();
-    // Lets only digits, ".", Backspace and Enter into a length or decimals cell.
-    static void NumberEditKeyPress(QObject *Sender, QChar &Key);
     void IndexesGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     void IndexesGridSelectCell(int ACol, int ARow);
     void IndexesGridSetEditText(int ACol, int ARow, const QString &Value);
@@ -209,6 +188,7 @@ public:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    TTableGridSet TableGrids() override;
     void ReloadObject() override;
 
 private:
@@ -222,21 +202,12 @@ private:
     QMenu *CreateGridMenu(TMStringGrid *Grid, TMToolBar *ToolBar, const QString &Part);
     void FillPickLists();
     QList<TMStringGrid *> Grids() const;
-    TMToolBar *ToolBarOf(TMStringGrid *Grid) const;
-    QMenu *MenuOf(TMStringGrid *Grid) const;
     void RunRowSelectChanged(TMStringGrid *Grid);
     // Marks the frame modified while it is ready.
     void Changed();
-    void AddRow(TMStringGrid *Grid, TGridCellData *Data, int At);
-    void DeleteRow(TMStringGrid *Grid, const QString &Question);
-    QString RowName(TMStringGrid *Grid, int Row) const;
-    // The check list of a column of field names, with the row's checked ones.
-    void LoadFieldChecks(TMStringGrid *Grid, int ACol, const TStrArray &Checked);
-    TStrArray CheckedItems(TMStringGrid *Grid) const;
     // The columns of the referenced table, read from the catalogue.
     void ListRefFields(const QString &Table);
     int RefTableIndex(const QString &Table) const;
-    void RenumberKeyFrom(int Position, int ExceptRow);
     // The collation list for the character set in the box.
     void FillCollations();
 
