@@ -249,24 +249,12 @@ void TSQLiteDesignTableFrame::SetupGrid(TGridParts &Parts, const QString &Part,
             RunGridRowKey(grid, Key, Shift, copy, paste, Delete);
         }));
     grid->OnGridBeforePaste = [this, grid](QObject *, QString &, TMStringCellData *Data) {
-        auto *data = dynamic_cast<TGridCellData *>(Data);
-        if (!data)
-            return;
         // A pasted row is a new part; a key field joins the end of the key.
-        data->Name.clear();
-        data->OriginalIndex = -1;
-        if (auto *field = dynamic_cast<TSQLiteFieldData *>(data)) {
+        MarkGridRowPasted<TSQLiteFieldData>(FieldsGrid, grid, Data);
+        if (auto *field = dynamic_cast<TSQLiteFieldData *>(Data))
             field->Loaded = TSQLiteFieldInfo();
-            if (field->PrimaryKey) {
-                int keys = 0;
-                for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
-                    if (const TSQLiteFieldData *key = FieldData(row); key && key->PrimaryKey)
-                        ++keys;
-                field->PrimaryKeyPosition = keys + 1;
-            }
-        } else if (auto *index = dynamic_cast<TSQLiteIndexData *>(data)) {
+        else if (auto *index = dynamic_cast<TSQLiteIndexData *>(Data))
             index->Loaded = TSQLiteIndexInfo();
-        }
     };
     if (RowSelected)
         grid->OnRowSelectChanged = [RowSelected](QObject *, int, int) { RowSelected(); };
@@ -330,10 +318,7 @@ void TSQLiteDesignTableFrame::CreateFieldsTab()
         FieldsGridFixedCellClick(ACol, ARow);
     };
     FieldsGrid->OnGetFixedColImage = [this](QObject *, int, int ARow, int &Image, int &Number) {
-        if (const TSQLiteFieldData *data = FieldData(ARow); data && data->PrimaryKey) {
-            Image = PrimaryKeyImage;
-            Number = data->PrimaryKeyPosition;
-        }
+        GridKeyImage<TSQLiteFieldData>(FieldsGrid, ARow, PrimaryKeyImage, Image, Number);
     };
     FieldsGrid->OnColRowMoved = [this](QObject *, bool, int, int) { SetModified(true); };
     FieldsGrid->OnColRowExchanged = [this](QObject *, bool, int, int) { SetModified(true); };
@@ -983,22 +968,7 @@ void TSQLiteDesignTableFrame::SetPrimaryKey(int Row, bool On)
     TSQLiteFieldData *data = FieldData(Row);
     if (!data || data->PrimaryKey == On)
         return;
-    if (On) {
-        int highest = 0;
-        for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
-            if (const TSQLiteFieldData *key = FieldData(row); key && key->PrimaryKey)
-                highest = qMax(highest, key->PrimaryKeyPosition);
-        data->PrimaryKey = true;
-        data->PrimaryKeyPosition = highest + 1;
-    } else {
-        const int removed = data->PrimaryKeyPosition;
-        for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
-            if (TSQLiteFieldData *key = FieldData(row);
-                key && key != data && key->PrimaryKey && key->PrimaryKeyPosition >= removed)
-                --key->PrimaryKeyPosition;
-        data->PrimaryKey = false;
-        data->PrimaryKeyPosition = -1;
-    }
+    ToggleGridKey(FieldsGrid, Row, *data);
     FieldsGrid->verticalHeader()->viewport()->update();
     PrimaryKeyBtn->defaultAction()->setChecked(data->PrimaryKey);
     SetModified(true);
@@ -1118,11 +1088,7 @@ void TSQLiteDesignTableFrame::DeleteFieldBtnClick()
         return;
     // The key fields after it close the gap.
     if (const TSQLiteFieldData *data = FieldData(row); data && data->PrimaryKey)
-        for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-            if (TSQLiteFieldData *key = FieldData(r);
-                key && key != data && key->PrimaryKey &&
-                key->PrimaryKeyPosition >= data->PrimaryKeyPosition)
-                --key->PrimaryKeyPosition;
+        CloseUpGridKey<TSQLiteFieldData>(FieldsGrid, data->PrimaryKeyPosition, row);
     FieldsGrid->DeleteRow(row);
     SetModified(true);
     ShowFieldProperties();
