@@ -3,8 +3,9 @@
 // The grid editing that the Firebird, Oracle and PostgreSQL table designers share: the row
 // commands of every grid (add, delete, copy, paste, reset, the row menu and its keys), the
 // primary key of the fields grid (toggled from the tool bar or the fixed column, numbered 1
-// to N), the cell editors of the fields grid and the check lists of field names. A designer
-// derives from TDesignTableGrids beside its frame class and describes its grids in
+// to N), the cell editors of the fields grid, the check lists of field names, the reference
+// cells of the foreign keys grid and the write-back of a property control to its row. A
+// designer derives from TDesignTableGrids beside its frame class and describes its grids in
 // TableGrids(); what stays in the designer is its own: its columns, its row defaults, its
 // property panels and its statements.
 
@@ -13,6 +14,8 @@
 #include "shell/designer/designobjectfrm.h"
 
 #include <QList>
+
+#include <functional>
 
 class QComboBox;
 class QEvent;
@@ -50,6 +53,7 @@ struct TTableFieldKeys {
                        TMStringCellData *Data) = nullptr;
 };
 
+// The key of field row data T.
 template <class T> TTableFieldKeys TableFieldKeys()
 {
     TTableFieldKeys keys;
