@@ -12,6 +12,7 @@
 #include "controls/MStringGrid.h"
 #include "dbms/firebird/firebirdtableinfo.h"
 #include "shell/designer/designtablefrm.h"
+#include "shell/designer/designtablegrids.h"
 
 #include <QStringList>
 #include <memory>
@@ -28,7 +29,7 @@ class TImageList;
 class TPrivilegesFrame;
 class TSQLPreviewFrame;
 
-class TFirebirdDesignTableFrame : public TDesignTableFrame
+class TFirebirdDesignTableFrame : public TDesignTableFrame, public TDesignTableGrids
 {
     Q_OBJECT
 public:
@@ -110,39 +111,18 @@ public:
     void ExternalFileNameEditChange();
 
     // --- Grid editing (firebirddesigntablegrid.cpp) -----------------------------------------
+    // The delete, key, copy, paste and reset commands are TDesignTableGrids'.
     void AddFieldBtnClick();
     void InsertFieldBtnClick();
-    void DeleteFieldBtnClick();
     void MoveUpBtnClick();
     void MoveDownBtnClick();
-    void PrimaryKeyBtnClick();
     void AddIndexBtnClick();
-    void DeleteIndexBtnClick();
     void AddForeignKeyBtnClick();
-    void DeleteForeignKeyBtnClick();
     void AddUniqueBtnClick();
-    void DeleteUniqueBtnClick();
     void AddCheckBtnClick();
-    void DeleteCheckBtnClick();
 
-    // Copy, paste and reset of the grid's current row (any of the five grids).
-    void GridCopyMenuClick(TMStringGrid *Grid);
-    void GridPasteMenuClick(TMStringGrid *Grid);
-    void GridResetMenuClick(TMStringGrid *Grid);
-    void GridContextPopup(TMStringGrid *Grid, const QPoint &Pos);
-    // Ctrl+C, Ctrl+V and Delete while no cell editor is open; true when the key was taken.
-    bool GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift);
-    void GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data);
-
-    void FieldsGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     void FieldsGridEditorTextChanged(int ACol, int ARow, const QString &Value);
     void FieldsGridRowSelectChanged(int OldRow, int NewRow);
-    void FieldsGridFixedCellClick(int ACol, int ARow);
-    void FieldsGridGetFixedColImage(int ACol, int ARow, int &ImageIndex, int &Number);
-    void FieldsGridColRowExchanged();
-    void FieldsGridColRowMoved();
-    // Lets only digits, ".", Backspace and Enter into a length or decimals cell.
-    static void NumberEditKeyPress(QObject *Sender, QChar &Key);
     void IndexesGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     void IndexesGridSelectCell(int ACol, int ARow);
     void IndexesGridSetEditText(int ACol, int ARow, const QString &Value);
@@ -176,6 +156,7 @@ protected:
     // The preview runs again for the full script or a new or modified table.
     bool PreviewNeedsRefresh() const override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    TTableGridSet TableGrids() override;
     void ReloadObject() override;
 
 private:
@@ -186,19 +167,10 @@ private:
     void CreateChecksTab();
     void CreateOptionsTabs();
     void FillPickLists();
-    TMToolBar *ToolBarOf(TMStringGrid *Grid) const;
-    QMenu *MenuOf(TMStringGrid *Grid) const;
     void RunRowSelectChanged(TMStringGrid *Grid);
-    void AddRow(TMStringGrid *Grid, TGridCellData *Data, int At);
-    void DeleteRow(TMStringGrid *Grid, const QString &Question);
-    QString RowName(TMStringGrid *Grid, int Row) const;
-    // The check list of a column of field names, with the row's checked ones.
-    void LoadFieldChecks(TMStringGrid *Grid, int ACol, const TStrArray &Checked);
-    TStrArray CheckedItems(TMStringGrid *Grid) const;
     // The columns of the referenced table, read from the catalogue.
     void ListRefFields(const QString &Table);
     int RefTableIndex(const QString &Table) const;
-    void RenumberKeyFrom(int Position, int ExceptRow);
     // The collation list for the character set in the box.
     void FillCollations();
 

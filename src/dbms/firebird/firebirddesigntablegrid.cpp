@@ -12,7 +12,7 @@
 #include "dbms/firebird/firebirdtablerowdata.h"
 #include "resources/uistrings.h"
 #include "shell/designer/combotext.h"
-#include "shell/designer/designgridparts.h"
+#include "shell/designer/designtablegrids.h"
 #include "shell/designer/privilegesfrm.h"
 
 #include <QComboBox>
@@ -27,69 +27,34 @@
 namespace
 {
 
-template <class T> T *CurrentData(const TMStringGrid *Grid)
+// The reference cells of the foreign keys grid; a reference names no schema.
+TRefCells RefCells()
 {
-    return Grid->IsDataRowSelected() ? GridRowData<T>(Grid, Grid->Row()) : nullptr;
-}
-
-void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
-{
-    if (auto *pickList = qobject_cast<TPickListCellEditor *>(Editor))
-        pickList->SetStyle(Style);
-}
-
-// The row data class of each grid, which the row clipboard matches.
-TMStringCellDataClass DataClassOf(const TFirebirdDesignTableFrame &F, const TMStringGrid *Grid)
-{
-    if (Grid == F.FieldsGrid)
-        return CellDataClass<TFirebirdFieldData>();
-    if (Grid == F.IndexesGrid)
-        return CellDataClass<TFirebirdIndexData>();
-    if (Grid == F.ForeignKeysGrid)
-        return CellDataClass<TFirebirdForeignKeyData>();
-    if (Grid == F.UniquesGrid)
-        return CellDataClass<TFirebirdUniqueData>();
-    return CellDataClass<TFirebirdCheckData>();
-}
-
-// Stores a control's value in the current row's data and marks the frame, while it is ready.
-template <class T, class Store>
-void WriteBack(TFirebirdDesignTableFrame &F, TMStringGrid *Grid, Store Apply)
-{
-    if (!F.Ready)
-        return;
-    if (auto *data = CurrentData<T>(Grid)) {
-        Apply(*data);
-        F.SetModified(true);
-    }
+    using F = TFirebirdDesignTableFrame;
+    return {-1, F::kcRefTable, F::kcFields, F::kcRefFields};
 }
 
 } // namespace
 
-TMToolBar *TFirebirdDesignTableFrame::ToolBarOf(TMStringGrid *Grid) const
-{
-    if (Grid == FieldsGrid)
-        return FieldsToolBar;
-    if (Grid == IndexesGrid)
-        return IndexesToolBar;
-    if (Grid == ForeignKeysGrid)
-        return ForeignKeysToolBar;
-    if (Grid == UniquesGrid)
-        return UniquesToolBar;
-    return ChecksToolBar;
-}
+static_assert(TDesignTableGrids::FitsFieldsGrid<TFirebirdDesignTableFrame>());
 
-QMenu *TFirebirdDesignTableFrame::MenuOf(TMStringGrid *Grid) const
+TTableGridSet TFirebirdDesignTableFrame::TableGrids()
 {
-    if (Grid == FieldsGrid)
-        return FieldsPopupMenu;
-    if (Grid == IndexesGrid)
-        return IndexesPopupMenu;
-    if (Grid == ForeignKeysGrid)
-        return ForeignKeysPopupMenu;
-    if (Grid == UniquesGrid)
-        return UniquesPopupMenu;
-    return ChecksPopupMenu;
+    return {
+        {{TTableGridRole::Fields, FieldsGrid, FieldsToolBar, FieldsPopupMenu,
+          CellDataClass<TFirebirdFieldData>(), &UIStrings::ConfirmDeleteField},
+         {TTableGridRole::Indexes, IndexesGrid, IndexesToolBar, IndexesPopupMenu,
+          CellDataClass<TFirebirdIndexData>(), &UIStrings::ConfirmDeleteIndex},
+         {TTableGridRole::ForeignKeys, ForeignKeysGrid, ForeignKeysToolBar, ForeignKeysPopupMenu,
+          CellDataClass<TFirebirdForeignKeyData>(), &UIStrings::ConfirmDeleteForeignKey},
+         {TTableGridRole::Uniques, UniquesGrid, UniquesToolBar, UniquesPopupMenu,
+          CellDataClass<TFirebirdUniqueData>(), &UIStrings::PgDeleteUniqueQuestion},
+         {TTableGridRole::Checks, ChecksGrid, ChecksToolBar, ChecksPopupMenu,
+          CellDataClass<TFirebirdCheckData>(), &UIStrings::PgDeleteCheckQuestion}},
+        TableFieldKeys<TFirebirdFieldData>(),
+        PrimaryKeyBtn,
+        [this](TMStringGrid *Grid) { RunRowSelectChanged(Grid); },
+        [this] { IdleTimerTimer(); }};
 }
 
 // --- Field properties ------------------------------------------------------------------------
@@ -112,12 +77,7 @@ void TFirebirdDesignTableFrame::SetFieldSubType(int SubType)
 void TFirebirdDesignTableFrame::UpdateFieldProperties(const QString &TypeText, int SubType,
                                                       bool Enabled)
 {
-    const int tab = FieldPropertiesPageControl->indexOf(FieldPropertiesTab);
-    const bool wasEnabled = FieldPropertiesPageControl->isTabEnabled(tab);
-    FieldPropertiesPageControl->setTabEnabled(tab, Enabled);
-    // The tab control moved away from the disabled tab; a field row brings it back.
-    if (Enabled && !wasEnabled)
-        FieldPropertiesPageControl->setCurrentIndex(tab);
+    EnableFieldPropertiesTab(FieldPropertiesPageControl, FieldPropertiesTab, Enabled);
     const QString T = TypeText.trimmed().toUpper();
     const bool blob = T == u"BLOB";
     const bool text = T == u"CHAR" || T == u"VARCHAR" || (blob && SubType == 1);
@@ -173,8 +133,8 @@ void TFirebirdDesignTableFrame::FieldsGridRowSelectChanged(int OldRow, int NewRo
 
 void TFirebirdDesignTableFrame::FieldSubTypeComboBoxChange()
 {
-    WriteBack<TFirebirdFieldData>(*this, FieldsGrid,
-                                  [this](TFirebirdFieldData &D) { D.SubType = GetFieldSubType(); });
+    WriteBackGridRow<TFirebirdFieldData>(
+        *this, FieldsGrid, [this](TFirebirdFieldData &D) { D.SubType = GetFieldSubType(); });
     if (Ready && FieldsGrid->IsDataRowSelected())
         UpdateFieldProperties(FieldsGrid->Cells(fcType, FieldsGrid->Row()).trimmed(),
                               GetFieldSubType(), true);
@@ -183,28 +143,28 @@ void TFirebirdDesignTableFrame::FieldSubTypeComboBoxChange()
 void TFirebirdDesignTableFrame::FieldDefaultComboBoxChange()
 {
     // Stored as typed: a default may begin or end with blanks that matter.
-    WriteBack<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
+    WriteBackGridRow<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
         D.Default = FieldDefaultComboBox->currentText();
     });
 }
 
 void TFirebirdDesignTableFrame::FieldCommentEditChange()
 {
-    WriteBack<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
+    WriteBackGridRow<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
         D.Comment = TrimLeadingBlankLines(FieldCommentEdit->text());
     });
 }
 
 void TFirebirdDesignTableFrame::FieldArrayEditChange()
 {
-    WriteBack<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
+    WriteBackGridRow<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
         D.Dimensions = FieldArrayEdit->text().trimmed();
     });
 }
 
 void TFirebirdDesignTableFrame::FieldComputedByEditChange()
 {
-    WriteBack<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
+    WriteBackGridRow<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
         D.ComputedBy = FieldComputedByEdit->text().trimmed();
     });
 }
@@ -215,7 +175,7 @@ void TFirebirdDesignTableFrame::FieldCharacterSetComboBoxChange()
         FillCollations();
         return;
     }
-    auto *data = CurrentData<TFirebirdFieldData>(FieldsGrid);
+    auto *data = CurrentGridRow<TFirebirdFieldData>(FieldsGrid);
     const QString charset = FieldCharacterSetComboBox->currentText().trimmed();
     if (!data || data->CharacterSet == charset)
         return;
@@ -230,14 +190,14 @@ void TFirebirdDesignTableFrame::FieldCharacterSetComboBoxChange()
 
 void TFirebirdDesignTableFrame::FieldCollationComboBoxChange()
 {
-    WriteBack<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
+    WriteBackGridRow<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
         D.Collation = FieldCollationComboBox->currentText().trimmed();
     });
 }
 
 void TFirebirdDesignTableFrame::FieldPrivilegesChange()
 {
-    WriteBack<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
+    WriteBackGridRow<TFirebirdFieldData>(*this, FieldsGrid, [this](TFirebirdFieldData &D) {
         // Grantees the list does not show keep what they hold.
         D.Privileges = FieldPrivilegesFrame->GetUsersPrivileges(D.Privileges);
     });
@@ -266,30 +226,12 @@ void TFirebirdDesignTableFrame::IndexesGridRowSelectChanged(int OldRow, int NewR
 
 void TFirebirdDesignTableFrame::IndexCommentEditChange()
 {
-    WriteBack<TFirebirdIndexData>(*this, IndexesGrid, [this](TFirebirdIndexData &D) {
+    WriteBackGridRow<TFirebirdIndexData>(*this, IndexesGrid, [this](TFirebirdIndexData &D) {
         D.Comment = TrimLeadingBlankLines(IndexCommentEdit->text());
     });
 }
 
 // --- Cell editors and check lists ------------------------------------------------------------
-
-void TFirebirdDesignTableFrame::NumberEditKeyPress(QObject *Sender, QChar &Key)
-{
-    Q_UNUSED(Sender);
-    if (!Key.isDigit() && Key != u'.' && Key != QChar(8) && Key != QChar(13))
-        Key = QChar();
-}
-
-void TFirebirdDesignTableFrame::FieldsGridSelectEditor(int ACol, int ARow, QWidget *&Editor)
-{
-    Q_UNUSED(ARow);
-    if (ACol == fcType)
-        SetPickStyle(Editor, csDropDown);
-    else if (auto *edit = qobject_cast<TStringCellEditor *>(Editor))
-        edit->OnKeyPress = ACol == fcLength || ACol == fcDecimals
-                               ? TKeyPressEvent(NumberEditKeyPress)
-                               : TKeyPressEvent();
-}
 
 void TFirebirdDesignTableFrame::FieldsGridEditorTextChanged(int ACol, int ARow,
                                                             const QString &Value)
@@ -303,60 +245,36 @@ void TFirebirdDesignTableFrame::IndexesGridSelectEditor(int ACol, int ARow, QWid
 {
     Q_UNUSED(ARow);
     if (ACol == icSorting)
-        SetPickStyle(Editor, csDropDownList);
+        SetPickListStyle(Editor, csDropDownList);
 }
 
 void TFirebirdDesignTableFrame::ForeignKeysGridSelectEditor(int ACol, int ARow, QWidget *&Editor)
 {
     // The referenced table as it stands before this edit: only a real change empties the
     // referenced columns.
-    FRefEditRow = ARow;
-    FRefEditTable = ForeignKeysGrid->Cells(kcRefTable, ARow).trimmed();
+    QString schema;
+    RememberRefCells(ForeignKeysGrid, ARow, RefCells(), FRefEditRow, schema, FRefEditTable);
     if (ACol == kcRefTable)
-        SetPickStyle(Editor, csDropDown);
+        SetPickListStyle(Editor, csDropDown);
     else if (ACol == kcOnDelete || ACol == kcOnUpdate)
-        SetPickStyle(Editor, csDropDownList);
-}
-
-void TFirebirdDesignTableFrame::LoadFieldChecks(TMStringGrid *Grid, int ACol,
-                                                const TStrArray &Checked)
-{
-    QStringList names;
-    for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-        names << FieldsGrid->Cells(fcName, r).trimmed();
-    Grid->ColumnFromGridColumn(ACol)->PickList = names;
-    Grid->ChecksListEditor()->SetCheckedItems(Checked);
-}
-
-TStrArray TFirebirdDesignTableFrame::CheckedItems(TMStringGrid *Grid) const
-{
-    return GridCheckedItems(Grid);
+        SetPickListStyle(Editor, csDropDownList);
 }
 
 void TFirebirdDesignTableFrame::IndexesGridSelectCell(int ACol, int ARow)
 {
-    if (!Ready || ACol != icFields)
-        return;
-    const auto *data = GridRowData<TFirebirdIndexData>(IndexesGrid, ARow);
-    LoadFieldChecks(IndexesGrid, ACol, data ? data->Fields : TStrArray());
+    SelectFieldChecksCell(IndexesGrid, ACol, ARow, icFields, &TFirebirdIndexData::Fields);
 }
 
 void TFirebirdDesignTableFrame::UniquesGridSelectCell(int ACol, int ARow)
 {
-    if (!Ready || ACol != ucFields)
-        return;
-    const auto *data = GridRowData<TFirebirdUniqueData>(UniquesGrid, ARow);
-    LoadFieldChecks(UniquesGrid, ACol, data ? data->Fields : TStrArray());
+    SelectFieldChecksCell(UniquesGrid, ACol, ARow, ucFields, &TFirebirdUniqueData::Fields);
 }
 
 void TFirebirdDesignTableFrame::IndexesGridEditorTextChanged(int ACol, int ARow,
                                                              const QString &Value)
 {
     Q_UNUSED(Value);
-    if (!Ready || ACol != icFields)
-        return;
-    if (auto *data = GridRowData<TFirebirdIndexData>(IndexesGrid, ARow))
-        data->Fields = CheckedItems(IndexesGrid);
+    StoreFieldChecks(IndexesGrid, ACol, ARow, icFields, &TFirebirdIndexData::Fields);
 }
 
 void TFirebirdDesignTableFrame::IndexesGridSetEditText(int ACol, int ARow, const QString &Value)
@@ -381,10 +299,7 @@ void TFirebirdDesignTableFrame::UniquesGridEditorTextChanged(int ACol, int ARow,
                                                              const QString &Value)
 {
     Q_UNUSED(Value);
-    if (!Ready || ACol != ucFields)
-        return;
-    if (auto *data = GridRowData<TFirebirdUniqueData>(UniquesGrid, ARow))
-        data->Fields = CheckedItems(UniquesGrid);
+    StoreFieldChecks(UniquesGrid, ACol, ARow, ucFields, &TFirebirdUniqueData::Fields);
 }
 
 int TFirebirdDesignTableFrame::RefTableIndex(const QString &Table) const
@@ -424,8 +339,8 @@ void TFirebirdDesignTableFrame::ForeignKeysGridSelectCell(int ACol, int ARow)
         return;
     const auto *data = GridRowData<TFirebirdForeignKeyData>(ForeignKeysGrid, ARow);
     if (ARow != FRefEditRow || ACol == kcRefTable) {
-        FRefEditRow = ARow;
-        FRefEditTable = ForeignKeysGrid->Cells(kcRefTable, ARow).trimmed();
+        QString schema;
+        RememberRefCells(ForeignKeysGrid, ARow, RefCells(), FRefEditRow, schema, FRefEditTable);
     }
     if (ACol == kcFields) {
         LoadFieldChecks(ForeignKeysGrid, ACol, data ? data->Fields : TStrArray());
@@ -447,39 +362,22 @@ void TFirebirdDesignTableFrame::ForeignKeysGridEditorTextChanged(int ACol, int A
     auto *data = GridRowData<TFirebirdForeignKeyData>(ForeignKeysGrid, ARow);
     if (!data)
         return;
-    const QString text = Value.trimmed();
+    QString schema;
     if (ARow != FRefEditRow) {
-        FRefEditRow = ARow;
-        FRefEditTable = ForeignKeysGrid->Cells(kcRefTable, ARow).trimmed();
+        RememberRefCells(ForeignKeysGrid, ARow, RefCells(), FRefEditRow, schema, FRefEditTable);
         return;
     }
-    if (ACol == kcRefTable && text != FRefEditTable) {
-        // Another table: its columns are not the old table's.
-        FRefEditTable = text;
-        ForeignKeysGrid->SetCells(kcRefFields, ARow, QString());
-        data->RefFields.clear();
-    } else if (ACol == kcFields) {
-        data->Fields = CheckedItems(ForeignKeysGrid);
-    } else if (ACol == kcRefFields) {
-        data->RefFields = CheckedItems(ForeignKeysGrid);
-    }
+    ForeignKeyCellEdited(ForeignKeysGrid, ACol, ARow, Value.trimmed(), RefCells(), schema,
+                         FRefEditTable, data->Fields, data->RefFields);
 }
 
 // --- Grid commands ---------------------------------------------------------------------------
-
-void TFirebirdDesignTableFrame::AddRow(TMStringGrid *Grid, TGridCellData *Data, int At)
-{
-    // At is the row count (append) or a data row (insert there).
-    AppendGridRow(Grid, Data, At);
-    RunRowSelectChanged(Grid);
-    Changed();
-}
 
 void TFirebirdDesignTableFrame::AddFieldBtnClick()
 {
     if (!Ready)
         return;
-    AddRow(FieldsGrid, new TFirebirdFieldData, FieldsGrid->RowCount());
+    AddRow(FieldsGrid, new TFirebirdFieldData);
     FieldsGrid->SetCells(fcAllowNull, FieldsGrid->Row(), QStringLiteral("1"));
 }
 
@@ -496,83 +394,26 @@ void TFirebirdDesignTableFrame::AddIndexBtnClick()
 {
     if (!Ready)
         return;
-    AddRow(IndexesGrid, new TFirebirdIndexData, IndexesGrid->RowCount());
+    AddRow(IndexesGrid, new TFirebirdIndexData);
     IndexesGrid->SetCells(icActive, IndexesGrid->Row(), QStringLiteral("1"));
 }
 
 void TFirebirdDesignTableFrame::AddForeignKeyBtnClick()
 {
     if (Ready)
-        AddRow(ForeignKeysGrid, new TFirebirdForeignKeyData, ForeignKeysGrid->RowCount());
+        AddRow(ForeignKeysGrid, new TFirebirdForeignKeyData);
 }
 
 void TFirebirdDesignTableFrame::AddUniqueBtnClick()
 {
     if (Ready)
-        AddRow(UniquesGrid, new TFirebirdUniqueData, UniquesGrid->RowCount());
+        AddRow(UniquesGrid, new TFirebirdUniqueData);
 }
 
 void TFirebirdDesignTableFrame::AddCheckBtnClick()
 {
     if (Ready)
-        AddRow(ChecksGrid, new TFirebirdCheckData, ChecksGrid->RowCount());
-}
-
-QString TFirebirdDesignTableFrame::RowName(TMStringGrid *Grid, int Row) const
-{
-    return GridRowName(Grid, Row);
-}
-
-void TFirebirdDesignTableFrame::DeleteRow(TMStringGrid *Grid, const QString &Question)
-{
-    if (QMessageBox::question(this, UIStrings::Confirm(), Question,
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
-        return;
-    Grid->SetEditorMode(false);
-    if (Grid == FieldsGrid) {
-        // The key closes up behind a removed key column.
-        if (const auto *data = GridRowData<TFirebirdFieldData>(FieldsGrid, Grid->Row());
-            data && data->PrimaryKey)
-            RenumberKeyFrom(data->PrimaryKeyPosition, Grid->Row());
-    }
-    Grid->DeleteRow(Grid->Row());
-    RunRowSelectChanged(Grid);
-    Changed();
-}
-
-void TFirebirdDesignTableFrame::DeleteFieldBtnClick()
-{
-    if (Ready && FieldsGrid->IsDataRowSelected())
-        DeleteRow(FieldsGrid,
-                  UIStrings::ConfirmDeleteField(RowName(FieldsGrid, FieldsGrid->Row())));
-}
-
-void TFirebirdDesignTableFrame::DeleteIndexBtnClick()
-{
-    if (Ready && IndexesGrid->IsDataRowSelected())
-        DeleteRow(IndexesGrid,
-                  UIStrings::ConfirmDeleteIndex(RowName(IndexesGrid, IndexesGrid->Row())));
-}
-
-void TFirebirdDesignTableFrame::DeleteForeignKeyBtnClick()
-{
-    if (Ready && ForeignKeysGrid->IsDataRowSelected())
-        DeleteRow(ForeignKeysGrid, UIStrings::ConfirmDeleteForeignKey(
-                                       RowName(ForeignKeysGrid, ForeignKeysGrid->Row())));
-}
-
-void TFirebirdDesignTableFrame::DeleteUniqueBtnClick()
-{
-    if (Ready && UniquesGrid->IsDataRowSelected())
-        DeleteRow(UniquesGrid,
-                  UIStrings::PgDeleteUniqueQuestion(RowName(UniquesGrid, UniquesGrid->Row())));
-}
-
-void TFirebirdDesignTableFrame::DeleteCheckBtnClick()
-{
-    if (Ready && ChecksGrid->IsDataRowSelected())
-        DeleteRow(ChecksGrid,
-                  UIStrings::PgDeleteCheckQuestion(RowName(ChecksGrid, ChecksGrid->Row())));
+        AddRow(ChecksGrid, new TFirebirdCheckData);
 }
 
 void TFirebirdDesignTableFrame::MoveUpBtnClick()
@@ -597,118 +438,7 @@ void TFirebirdDesignTableFrame::MoveDownBtnClick()
     SetModified(true);
 }
 
-void TFirebirdDesignTableFrame::RenumberKeyFrom(int Position, int ExceptRow)
-{
-    CloseUpGridKey<TFirebirdFieldData>(FieldsGrid, Position, ExceptRow);
-}
-
-void TFirebirdDesignTableFrame::PrimaryKeyBtnClick()
-{
-    auto *data = Ready ? CurrentData<TFirebirdFieldData>(FieldsGrid) : nullptr;
-    if (!data) {
-        PrimaryKeyBtn->defaultAction()->setChecked(false);
-        return;
-    }
-    ToggleGridKey(FieldsGrid, FieldsGrid->Row(), *data);
-    FieldsGrid->verticalHeader()->viewport()->update();
-    PrimaryKeyBtn->defaultAction()->setChecked(data->PrimaryKey);
-    SetModified(true);
-}
-
-void TFirebirdDesignTableFrame::FieldsGridFixedCellClick(int ACol, int ARow)
-{
-    Q_UNUSED(ACol);
-    if (ARow < FieldsGrid->FixedRows() || ARow >= FieldsGrid->RowCount())
-        return;
-    FieldsGrid->MoveTo(qMax(FieldsGrid->Col(), int(fcName)), ARow);
-    PrimaryKeyBtnClick();
-}
-
-void TFirebirdDesignTableFrame::FieldsGridGetFixedColImage(int ACol, int ARow, int &ImageIndex,
-                                                           int &Number)
-{
-    Q_UNUSED(ACol);
-    GridKeyImage<TFirebirdFieldData>(FieldsGrid, ARow, 21, ImageIndex, Number);
-}
-
-void TFirebirdDesignTableFrame::FieldsGridColRowExchanged()
-{
-    Changed();
-}
-
-void TFirebirdDesignTableFrame::FieldsGridColRowMoved()
-{
-    Changed();
-}
-
-void TFirebirdDesignTableFrame::GridCopyMenuClick(TMStringGrid *Grid)
-{
-    CopyGridRow(Grid, DataClassOf(*this, Grid));
-}
-
-void TFirebirdDesignTableFrame::GridPasteMenuClick(TMStringGrid *Grid)
-{
-    if (!Ready || !PasteGridRows(Grid, DataClassOf(*this, Grid)))
-        return;
-    RunRowSelectChanged(Grid);
-    SetModified(true);
-}
-
-void TFirebirdDesignTableFrame::GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data)
-{
-    MarkGridRowPasted<TFirebirdFieldData>(FieldsGrid, Grid, Data);
-}
-
-void TFirebirdDesignTableFrame::GridResetMenuClick(TMStringGrid *Grid)
-{
-    if (!ResetGridRow(Grid))
-        return;
-    if (Grid == FieldsGrid)
-        FieldsGrid->verticalHeader()->viewport()->update();
-    RunRowSelectChanged(Grid);
-}
-
-void TFirebirdDesignTableFrame::GridContextPopup(TMStringGrid *Grid, const QPoint &Pos)
-{
-    IdleTimerTimer();
-    PopupGridRowMenu(this, MenuOf(Grid), ToolBarOf(Grid), Grid,
-                     Grid->CanPasteRows(DataClassOf(*this, Grid)), Pos);
-}
-
-bool TFirebirdDesignTableFrame::GridKeyDown(TMStringGrid *Grid, int Key,
-                                            Qt::KeyboardModifiers Shift)
-{
-    switch (GridRowKey(Grid, Key, Shift)) {
-    case TGridRowKey::Copy:
-        GridCopyMenuClick(Grid);
-        return true;
-    case TGridRowKey::Paste:
-        GridPasteMenuClick(Grid);
-        return true;
-    case TGridRowKey::Delete:
-        if (Grid == FieldsGrid)
-            DeleteFieldBtnClick();
-        else if (Grid == IndexesGrid)
-            DeleteIndexBtnClick();
-        else if (Grid == ForeignKeysGrid)
-            DeleteForeignKeyBtnClick();
-        else if (Grid == UniquesGrid)
-            DeleteUniqueBtnClick();
-        else
-            DeleteCheckBtnClick();
-        return true;
-    case TGridRowKey::None:
-        break;
-    }
-    return false;
-}
-
 bool TFirebirdDesignTableFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (GridKeyEvent(Watched, Event, Grids(),
-                     [this](TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift) {
-                         return GridKeyDown(Grid, Key, Shift);
-                     }))
-        return true;
-    return TDesignObjectFrame::eventFilter(Watched, Event);
+    return GridEventFilter(Watched, Event) || TDesignObjectFrame::eventFilter(Watched, Event);
 }

@@ -228,7 +228,6 @@ private:
     // lists, refilled only when they are not the row's.
     void EnsureRefTables(int Row);
     void EnsureRefFields(int Row);
-    bool ShortcutAllowed(TMStringGrid *Grid) const;
 
     TImageList *FixedColsImages = nullptr;
     // Text of the Ref. Database or Ref. Table cell when its editor opened.

@@ -14,18 +14,18 @@
 #include "dbms/mysql/mysqltablerowdata.h"
 #include "platform/dataset/field.h"
 #include "resources/uistrings.h"
+#include "shell/designer/designgridparts.h"
+#include "shell/designer/designgridsheets.h"
+#include "shell/designer/designtablegrids.h"
 #include "shell/designer/privilegesfrm.h"
 #include "shell/mainimages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QItemSelection>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <functional>
@@ -34,58 +34,6 @@ namespace
 {
 
 const QString CharsetSeparator = QStringLiteral(" -- ");
-
-// Hands a grid's key presses to the frame's handler; a key the handler set to 0 is consumed.
-class TGridKeyFilter : public QObject
-{
-public:
-    using THandler = std::function<void(int &, Qt::KeyboardModifiers)>;
-    TGridKeyFilter(QObject *Parent, THandler Handler)
-        : QObject(Parent), FHandler(std::move(Handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        Q_UNUSED(Watched);
-        if (Event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(Event);
-        int code = key->key();
-        FHandler(code, key->modifiers());
-        return code == 0;
-    }
-
-private:
-    THandler FHandler;
-};
-
-TMStringGrid *CreateGrid(QWidget *Parent, const QString &Name, const QStringList &Titles)
-{
-    auto *grid = new TMStringGrid(Parent);
-    grid->setObjectName(Name);
-    grid->SetColCount(int(Titles.size()) + 1);
-    grid->SetRowCount(1);
-    grid->SetOptions(
-        TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goTabs | goSmoothScroll));
-    grid->SetColWidths(0, 24);
-    for (int i = 0; i < Titles.size(); ++i) {
-        grid->Columns(i)->SetTitle(Titles.at(i));
-        grid->Columns(i)->SetWidth(i == 0 ? 160 : 110);
-    }
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    return grid;
-}
-
-QToolButton *ToolButton(QToolBar *Bar, const QString &Name, const QString &Caption, int Image,
-                        QObject *Receiver, std::function<void()> Click)
-{
-    QToolButton *button = AddDesignToolButton(Bar, Name, Caption, Image);
-    QObject::connect(button->defaultAction(), &QAction::triggered, Receiver,
-                     [Click = std::move(Click)] { Click(); });
-    return button;
-}
 
 // The grid's pop-up: Copy, Paste, a divider and Reset, then the tool bar's buttons.
 QMenu *CreateGridMenu(TMySQLDesignTableFrame *Frame, TMStringGrid *Grid, QToolBar *Bar,
@@ -105,46 +53,6 @@ QMenu *CreateGridMenu(TMySQLDesignTableFrame *Frame, TMStringGrid *Grid, QToolBa
     return menu;
 }
 
-QWidget *GridTab(QWidget *&Sheet, const QString &Name, QToolBar *&Bar, const QString &BarName)
-{
-    Sheet = new QWidget;
-    Sheet->setObjectName(Name);
-    auto *layout = new QVBoxLayout(Sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Bar = CreateDesignToolBar(Sheet, BarName);
-    layout->addWidget(Bar);
-    return Sheet;
-}
-
-QStringList Checked(const TMStringGrid *Grid)
-{
-    TStrArray items;
-    Grid->GetCheckedItems(items);
-    return items;
-}
-
-// Reset restores the selected cells of a row: the whole current row, its data included.
-// False without a current data row.
-bool ResetCurrentRow(TMStringGrid *Grid)
-{
-    if (!Grid->IsDataRowSelected())
-        return false;
-    const int row = Grid->Row() - Grid->FixedRows();
-    Grid->selectionModel()->select(
-        QItemSelection(Grid->model()->index(row, 0),
-                       Grid->model()->index(row, Grid->columnCount() - 1)),
-        QItemSelectionModel::Select);
-    Grid->ResetRow(Grid->Row());
-    return true;
-}
-
-template <class TData> void CopyCurrentRow(TMStringGrid *Grid)
-{
-    if (Grid->IsDataRowSelected())
-        Grid->CopyRow(Grid->Row(), CellDataClass<TData>(), false);
-}
-
 // False when the row clipboard holds no rows of that class.
 template <class TData> bool PasteRowsOf(TMStringGrid *Grid)
 {
@@ -154,66 +62,25 @@ template <class TData> bool PasteRowsOf(TMStringGrid *Grid)
     return true;
 }
 
-// The loaded name of the current row, or its Name cell for a new row.
-QString CurrentRowName(const TMStringGrid *Grid)
-{
-    const auto *data = dynamic_cast<const TGridCellData *>(Grid->GetCellData(1, Grid->Row()));
-    return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Grid->Row());
-}
-
-// The grid's pop-up with Copy, Paste and Reset enabled as the row and the clipboard allow and
-// the tool bar's entries as its buttons are.
-template <class TData>
-void PopupGridMenu(TMySQLDesignTableFrame *Frame, TMStringGrid *Grid, QMenu *Menu, QToolBar *Bar,
-                   QAction *Copy, QAction *Paste, QAction *Reset, const QPoint &Pos)
-{
-    Frame->UpdateCommandStates();
-    Copy->setEnabled(Grid->IsDataRowSelected());
-    Paste->setEnabled(Grid->CanPasteRows(CellDataClass<TData>()));
-    Reset->setEnabled(Grid->IsDataRowSelected());
-    Frame->SyncToolBarMenu(Menu, Bar);
-    Menu->popup(Grid->viewport()->mapToGlobal(Pos));
-}
-
-void SetPickStyle(QWidget *Editor, TComboBoxStyle Style)
-{
-    if (auto *pick = qobject_cast<TPickListCellEditor *>(Editor))
-        pick->SetStyle(Style);
-}
-
 } // namespace
 
 // ---- construction ------------------------------------------------------------------------------
 
 void TMySQLDesignTableFrame::CreateFieldsTab()
 {
-    QToolBar *bar = nullptr;
-    GridTab(FieldsTab, QStringLiteral("FieldsTab"), bar, QStringLiteral("FieldsToolBar"));
-    FieldsToolBar = static_cast<TMToolBar *>(bar);
-    AddFieldBtn = ToolButton(bar, QStringLiteral("AddFieldBtn"), UIStrings::AddField(),
-                             MainImages::NewObject, this, [this] { AddFieldBtnClick(); });
-    InsertFieldBtn = ToolButton(bar, QStringLiteral("InsertFieldBtn"), UIStrings::InsertField(),
-                                MainImages::NewObject, this, [this] { InsertFieldBtnClick(); });
-    DeleteFieldBtn = ToolButton(bar, QStringLiteral("DeleteFieldBtn"), UIStrings::DeleteField(),
-                                MainImages::Delete, this, [this] { DeleteFieldBtnClick(); });
-    bar->addSeparator();
-    MoveUpBtn = ToolButton(bar, QStringLiteral("MoveUpBtn"), UIStrings::MoveUpButton(),
-                           MainImages::ExportData, this, [this] { MoveUpBtnClick(); });
-    MoveDownBtn = ToolButton(bar, QStringLiteral("MoveDownBtn"), UIStrings::MoveDownButton(),
-                             MainImages::ImportData, this, [this] { MoveDownBtnClick(); });
-    bar->addSeparator();
-    PrimaryKeyBtn = ToolButton(bar, QStringLiteral("PrimaryKeyBtn"), UIStrings::PrimaryKey(), -1,
-                               this, [this] { PrimaryKeyBtnClick(); });
-    PrimaryKeyBtn->defaultAction()->setCheckable(true);
-    PrimaryKeyBtn->defaultAction()->setIcon(FixedColsImages->Icon(PrimaryKeyImage));
+    FieldsTab = CreateGridSheet(QStringLiteral("FieldsTab"), FieldsToolBar,
+                                QStringLiteral("FieldsToolBar"));
+    QToolBar *bar = FieldsToolBar;
+    AddFieldSheetButtons(this, bar, FixedColsImages->Icon(PrimaryKeyImage));
 
     FieldsSplitter = new QSplitter(Qt::Vertical, FieldsTab);
     FieldsSplitter->setObjectName(QStringLiteral("FieldsSplitter"));
     FieldsTab->layout()->addWidget(FieldsSplitter);
-    FieldsGrid =
-        CreateGrid(FieldsSplitter, QStringLiteral("FieldsGrid"),
-                   {UIStrings::NameColumn(), UIStrings::TypeColumn(), UIStrings::LengthColumn(),
-                    UIStrings::DecimalsColumn(), UIStrings::AllowNullColumn()});
+    FieldsGrid = CreateSheetGrid(FieldsSplitter, QStringLiteral("FieldsGrid"),
+                                 {UIStrings::NameColumn(), UIStrings::TypeColumn(),
+                                  UIStrings::LengthColumn(), UIStrings::DecimalsColumn(),
+                                  UIStrings::AllowNullColumn()},
+                                 110);
     FieldsGrid->SetOptions(FieldsGrid->Options() | goRowMoving);
     FieldsGrid->ColumnFromGridColumn(FieldTypeCol)->ButtonStyle = cbsPickList;
     FieldsGrid->ColumnFromGridColumn(FieldAllowNullCol)->ButtonStyle = cbsCheckboxColumn;
@@ -335,16 +202,17 @@ void TMySQLDesignTableFrame::CreateFieldsTab()
 
 void TMySQLDesignTableFrame::CreateIndexesTab()
 {
-    QToolBar *bar = nullptr;
-    GridTab(IndexesTab, QStringLiteral("IndexesTab"), bar, QStringLiteral("IndexesToolBar"));
-    IndexesToolBar = static_cast<TMToolBar *>(bar);
-    AddIndexBtn = ToolButton(bar, QStringLiteral("AddIndexBtn"), UIStrings::AddIndex(),
-                             MainImages::NewObject, this, [this] { AddIndexBtnClick(); });
-    DeleteIndexBtn = ToolButton(bar, QStringLiteral("DeleteIndexBtn"), UIStrings::DeleteIndex(),
-                                MainImages::Delete, this, [this] { DeleteIndexBtnClick(); });
-    IndexesGrid = CreateGrid(IndexesTab, QStringLiteral("IndexesGrid"),
-                             {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
-                              UIStrings::TypeColumn(), UIStrings::MethodColumn()});
+    IndexesTab = CreateGridSheet(QStringLiteral("IndexesTab"), IndexesToolBar,
+                                 QStringLiteral("IndexesToolBar"));
+    QToolBar *bar = IndexesToolBar;
+    AddIndexBtn = AddSheetButton(bar, QStringLiteral("AddIndexBtn"), UIStrings::AddIndex(),
+                                 MainImages::NewObject, this, [this] { AddIndexBtnClick(); });
+    DeleteIndexBtn = AddSheetButton(bar, QStringLiteral("DeleteIndexBtn"), UIStrings::DeleteIndex(),
+                                    MainImages::Delete, this, [this] { DeleteIndexBtnClick(); });
+    IndexesGrid = CreateSheetGrid(IndexesTab, QStringLiteral("IndexesGrid"),
+                                  {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
+                                   UIStrings::TypeColumn(), UIStrings::MethodColumn()},
+                                  110);
     IndexesTab->layout()->addWidget(IndexesGrid);
     IndexesGrid->SetChecksListColumn(IndexFieldsCol, true);
     IndexesGrid->ColumnFromGridColumn(IndexTypeCol)->PickList = {"", "UNIQUE", "FULLTEXT"};
@@ -381,21 +249,21 @@ void TMySQLDesignTableFrame::CreateIndexesTab()
 
 void TMySQLDesignTableFrame::CreateForeignKeysTab()
 {
-    QToolBar *bar = nullptr;
-    GridTab(ForeignKeysTab, QStringLiteral("ForeignKeysTab"), bar,
-            QStringLiteral("ForeignKeysToolBar"));
-    ForeignKeysToolBar = static_cast<TMToolBar *>(bar);
+    ForeignKeysTab = CreateGridSheet(QStringLiteral("ForeignKeysTab"), ForeignKeysToolBar,
+                                     QStringLiteral("ForeignKeysToolBar"));
+    QToolBar *bar = ForeignKeysToolBar;
     AddForeignKeyBtn =
-        ToolButton(bar, QStringLiteral("AddForeignKeyBtn"), UIStrings::AddForeignKey(),
-                   MainImages::NewObject, this, [this] { AddForeignKeyBtnClick(); });
+        AddSheetButton(bar, QStringLiteral("AddForeignKeyBtn"), UIStrings::AddForeignKey(),
+                       MainImages::NewObject, this, [this] { AddForeignKeyBtnClick(); });
     DeleteForeignKeyBtn =
-        ToolButton(bar, QStringLiteral("DeleteForeignKeyBtn"), UIStrings::DeleteForeignKey(),
-                   MainImages::Delete, this, [this] { DeleteForeignKeyBtnClick(); });
-    ForeignKeysGrid = CreateGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
-                                 {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
-                                  UIStrings::RefDatabaseColumn(), UIStrings::RefTableColumn(),
-                                  UIStrings::RefFieldsColumn(), UIStrings::OnDeleteColumn(),
-                                  UIStrings::OnUpdateColumn()});
+        AddSheetButton(bar, QStringLiteral("DeleteForeignKeyBtn"), UIStrings::DeleteForeignKey(),
+                       MainImages::Delete, this, [this] { DeleteForeignKeyBtnClick(); });
+    ForeignKeysGrid = CreateSheetGrid(ForeignKeysTab, QStringLiteral("ForeignKeysGrid"),
+                                      {UIStrings::NameColumn(), UIStrings::FieldsColumn(),
+                                       UIStrings::RefDatabaseColumn(), UIStrings::RefTableColumn(),
+                                       UIStrings::RefFieldsColumn(), UIStrings::OnDeleteColumn(),
+                                       UIStrings::OnUpdateColumn()},
+                                      110);
     ForeignKeysTab->layout()->addWidget(ForeignKeysGrid);
     ForeignKeysGrid->SetChecksListColumn(ForeignKeyFieldsCol, true);
     ForeignKeysGrid->SetChecksListColumn(RefFieldsCol, true);
@@ -443,10 +311,7 @@ void TMySQLDesignTableFrame::GridCellChanged()
 
 QStringList TMySQLDesignTableFrame::FieldNames() const
 {
-    QStringList names;
-    for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
-        names << FieldsGrid->Cells(FieldNameCol, row).trimmed();
-    return names;
+    return GridColumnTexts(FieldsGrid, FieldNameCol);
 }
 
 TMySQLFieldData *TMySQLDesignTableFrame::FieldData(int Row) const
@@ -459,11 +324,6 @@ TMySQLFieldData *TMySQLDesignTableFrame::FieldData(int Row) const
 TMySQLFieldData *TMySQLDesignTableFrame::CurrentFieldData() const
 {
     return FieldsGrid->IsDataRowSelected() ? FieldData(FieldsGrid->Row()) : nullptr;
-}
-
-bool TMySQLDesignTableFrame::ShortcutAllowed(TMStringGrid *Grid) const
-{
-    return !Grid->EditorMode();
 }
 
 // ---- field panel -------------------------------------------------------------------------------
@@ -699,8 +559,7 @@ void TMySQLDesignTableFrame::PrimaryKeyBtnClick()
 void TMySQLDesignTableFrame::FieldsGridFixedCellClick(QObject *Sender, int ACol, int ARow)
 {
     Q_UNUSED(Sender);
-    if (ACol >= FieldsGrid->FixedCols() || ARow < FieldsGrid->FixedRows() ||
-        ARow >= FieldsGrid->RowCount())
+    if (!IsFixedColDataCell(FieldsGrid, ACol, ARow))
         return;
     FieldsGrid->SetRow(ARow);
     PrimaryKeyBtnClick();
@@ -744,13 +603,8 @@ void TMySQLDesignTableFrame::InsertFieldBtnClick()
 
 void TMySQLDesignTableFrame::ConfirmDeleteRow(TMStringGrid *Grid, const QString &Question)
 {
-    const QMessageBox::StandardButton answer =
-        QMessageBox::question(window(), UIStrings::Confirm(), Question,
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer == QMessageBox::No)
-        return;
-    Grid->DeleteRow(Grid->Row());
-    SetModified(true);
+    if (DeleteAskedGridRow(this, Grid, Question))
+        SetModified(true);
 }
 
 void TMySQLDesignTableFrame::DeleteFieldBtnClick()
@@ -759,12 +613,7 @@ void TMySQLDesignTableFrame::DeleteFieldBtnClick()
         return;
     const int row = FieldsGrid->Row();
     const TMySQLFieldData *data = FieldData(row);
-    const QString name =
-        data && !data->Name.isEmpty() ? data->Name : FieldsGrid->Cells(FieldNameCol, row);
-    const QMessageBox::StandardButton answer =
-        QMessageBox::question(window(), UIStrings::Confirm(), UIStrings::ConfirmDeleteField(name),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer == QMessageBox::No)
+    if (!ConfirmGridRowDelete(this, UIStrings::ConfirmDeleteField(GridRowName(FieldsGrid, row))))
         return;
     // The key fields after it close the gap.
     if (data && data->InPrimaryKey)
@@ -780,22 +629,14 @@ void TMySQLDesignTableFrame::DeleteFieldBtnClick()
 
 void TMySQLDesignTableFrame::MoveUpBtnClick()
 {
-    const int row = FieldsGrid->Row();
-    if (!FieldsGrid->IsDataRowSelected() || row <= FieldsGrid->FixedRows())
-        return;
-    FieldsGrid->ExchangeRows(row, row - 1);
-    FieldsGrid->SetRow(row - 1);
-    SetModified(true);
+    if (MoveSheetGridRow(FieldsGrid, -1))
+        SetModified(true);
 }
 
 void TMySQLDesignTableFrame::MoveDownBtnClick()
 {
-    const int row = FieldsGrid->Row();
-    if (!FieldsGrid->IsDataRowSelected() || row >= FieldsGrid->RowCount() - 1)
-        return;
-    FieldsGrid->ExchangeRows(row, row + 1);
-    FieldsGrid->SetRow(row + 1);
-    SetModified(true);
+    if (MoveSheetGridRow(FieldsGrid, 1))
+        SetModified(true);
 }
 
 void TMySQLDesignTableFrame::FieldsGridColRowMoved(QObject *Sender, bool IsColumn, int FromIndex,
@@ -831,7 +672,8 @@ void TMySQLDesignTableFrame::AddIndexBtnClick()
 void TMySQLDesignTableFrame::DeleteIndexBtnClick()
 {
     if (IndexesGrid->IsDataRowSelected())
-        ConfirmDeleteRow(IndexesGrid, UIStrings::ConfirmDeleteIndex(CurrentRowName(IndexesGrid)));
+        ConfirmDeleteRow(IndexesGrid, UIStrings::ConfirmDeleteIndex(
+                                          GridRowName(IndexesGrid, IndexesGrid->Row())));
 }
 
 void TMySQLDesignTableFrame::AddForeignKeyBtnClick()
@@ -847,15 +689,15 @@ void TMySQLDesignTableFrame::AddForeignKeyBtnClick()
 void TMySQLDesignTableFrame::DeleteForeignKeyBtnClick()
 {
     if (ForeignKeysGrid->IsDataRowSelected())
-        ConfirmDeleteRow(ForeignKeysGrid,
-                         UIStrings::ConfirmDeleteForeignKey(CurrentRowName(ForeignKeysGrid)));
+        ConfirmDeleteRow(ForeignKeysGrid, UIStrings::ConfirmDeleteForeignKey(GridRowName(
+                                              ForeignKeysGrid, ForeignKeysGrid->Row())));
 }
 
 // ---- copy, paste, reset ------------------------------------------------------------------------
 
 void TMySQLDesignTableFrame::FieldsGridCopyMenuClick()
 {
-    CopyCurrentRow<TMySQLFieldData>(FieldsGrid);
+    CopyGridRow(FieldsGrid, CellDataClass<TMySQLFieldData>());
 }
 
 void TMySQLDesignTableFrame::FieldsGridPasteMenuClick()
@@ -868,7 +710,7 @@ void TMySQLDesignTableFrame::FieldsGridPasteMenuClick()
 
 void TMySQLDesignTableFrame::FieldsGridResetMenuClick()
 {
-    if (!ResetCurrentRow(FieldsGrid))
+    if (!ResetSelectedGridRow(FieldsGrid))
         return;
     FieldsGrid->verticalHeader()->viewport()->update();
     SetModified(true);
@@ -897,7 +739,7 @@ void TMySQLDesignTableFrame::FieldsGridGridBeforePaste(QObject *Sender, QString 
 
 void TMySQLDesignTableFrame::IndexesGridCopyMenuClick()
 {
-    CopyCurrentRow<TMySQLIndexData>(IndexesGrid);
+    CopyGridRow(IndexesGrid, CellDataClass<TMySQLIndexData>());
 }
 
 void TMySQLDesignTableFrame::IndexesGridPasteMenuClick()
@@ -908,7 +750,7 @@ void TMySQLDesignTableFrame::IndexesGridPasteMenuClick()
 
 void TMySQLDesignTableFrame::IndexesGridResetMenuClick()
 {
-    if (ResetCurrentRow(IndexesGrid))
+    if (ResetSelectedGridRow(IndexesGrid))
         SetModified(true);
 }
 
@@ -925,7 +767,7 @@ void TMySQLDesignTableFrame::IndexesGridGridBeforePaste(QObject *Sender, QString
 
 void TMySQLDesignTableFrame::ForeignKeysGridCopyMenuClick()
 {
-    CopyCurrentRow<TMySQLForeignKeyData>(ForeignKeysGrid);
+    CopyGridRow(ForeignKeysGrid, CellDataClass<TMySQLForeignKeyData>());
 }
 
 void TMySQLDesignTableFrame::ForeignKeysGridPasteMenuClick()
@@ -936,7 +778,7 @@ void TMySQLDesignTableFrame::ForeignKeysGridPasteMenuClick()
 
 void TMySQLDesignTableFrame::ForeignKeysGridResetMenuClick()
 {
-    if (ResetCurrentRow(ForeignKeysGrid))
+    if (ResetSelectedGridRow(ForeignKeysGrid))
         SetModified(true);
 }
 
@@ -950,68 +792,43 @@ void TMySQLDesignTableFrame::ForeignKeysGridGridBeforePaste(QObject *Sender, QSt
 
 void TMySQLDesignTableFrame::FieldsGridContextPopup(const QPoint &Pos)
 {
-    PopupGridMenu<TMySQLFieldData>(this, FieldsGrid, FieldsPopupMenu, FieldsToolBar,
-                                   FieldsGridCopyMenu, FieldsGridPasteMenu, FieldsGridResetMenu,
-                                   Pos);
+    PopupSheetGridMenu(this, FieldsGrid, FieldsPopupMenu, FieldsToolBar, FieldsGridCopyMenu,
+                       FieldsGridPasteMenu, FieldsGridResetMenu, CellDataClass<TMySQLFieldData>(),
+                       Pos);
 }
 
 void TMySQLDesignTableFrame::IndexesGridContextPopup(const QPoint &Pos)
 {
-    PopupGridMenu<TMySQLIndexData>(this, IndexesGrid, IndexesPopupMenu, IndexesToolBar,
-                                   IndexesGridCopyMenu, IndexesGridPasteMenu, IndexesGridResetMenu,
-                                   Pos);
+    PopupSheetGridMenu(this, IndexesGrid, IndexesPopupMenu, IndexesToolBar, IndexesGridCopyMenu,
+                       IndexesGridPasteMenu, IndexesGridResetMenu, CellDataClass<TMySQLIndexData>(),
+                       Pos);
 }
 
 void TMySQLDesignTableFrame::ForeignKeysGridContextPopup(const QPoint &Pos)
 {
-    PopupGridMenu<TMySQLForeignKeyData>(this, ForeignKeysGrid, ForeignKeysPopupMenu,
-                                        ForeignKeysToolBar, ForeignKeysGridCopyMenu,
-                                        ForeignKeysGridPasteMenu, ForeignKeysGridResetMenu, Pos);
+    PopupSheetGridMenu(this, ForeignKeysGrid, ForeignKeysPopupMenu, ForeignKeysToolBar,
+                       ForeignKeysGridCopyMenu, ForeignKeysGridPasteMenu, ForeignKeysGridResetMenu,
+                       CellDataClass<TMySQLForeignKeyData>(), Pos);
 }
-
-namespace
-{
-
-// Ctrl+C, Ctrl+V and Delete of a grid, while no cell editor is open.
-void GridKeys(bool Allowed, int &Key, Qt::KeyboardModifiers Shift,
-              const std::function<void()> &Copy, const std::function<void()> &Paste,
-              const std::function<void()> &Delete)
-{
-    if (!Allowed)
-        return;
-    const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
-    if (held == Qt::ControlModifier && Key == Qt::Key_C) {
-        Copy();
-        Key = 0;
-    } else if (held == Qt::ControlModifier && Key == Qt::Key_V) {
-        Paste();
-        Key = 0;
-    } else if (held == Qt::NoModifier && Key == Qt::Key_Delete) {
-        Delete();
-        Key = 0;
-    }
-}
-
-} // namespace
 
 void TMySQLDesignTableFrame::FieldsGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
-    GridKeys(
-        ShortcutAllowed(FieldsGrid), Key, Shift, [this] { FieldsGridCopyMenuClick(); },
+    RunGridRowKey(
+        FieldsGrid, Key, Shift, [this] { FieldsGridCopyMenuClick(); },
         [this] { FieldsGridPasteMenuClick(); }, [this] { DeleteFieldBtnClick(); });
 }
 
 void TMySQLDesignTableFrame::IndexesGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
-    GridKeys(
-        ShortcutAllowed(IndexesGrid), Key, Shift, [this] { IndexesGridCopyMenuClick(); },
+    RunGridRowKey(
+        IndexesGrid, Key, Shift, [this] { IndexesGridCopyMenuClick(); },
         [this] { IndexesGridPasteMenuClick(); }, [this] { DeleteIndexBtnClick(); });
 }
 
 void TMySQLDesignTableFrame::ForeignKeysGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
-    GridKeys(
-        ShortcutAllowed(ForeignKeysGrid), Key, Shift, [this] { ForeignKeysGridCopyMenuClick(); },
+    RunGridRowKey(
+        ForeignKeysGrid, Key, Shift, [this] { ForeignKeysGridCopyMenuClick(); },
         [this] { ForeignKeysGridPasteMenuClick(); }, [this] { DeleteForeignKeyBtnClick(); });
 }
 
@@ -1050,7 +867,7 @@ void TMySQLDesignTableFrame::IndexesGridSelectEditor(QObject *Sender, int ACol, 
 {
     Q_UNUSED(Sender);
     if (ACol == IndexTypeCol || ACol == IndexMethodCol) {
-        SetPickStyle(Editor, csDropDownList);
+        SetPickListStyle(Editor, csDropDownList);
     } else if (ACol == IndexFieldsCol) {
         IndexesGrid->ColumnFromGridColumn(IndexFieldsCol)->PickList = FieldNames();
         if (const auto *data =
@@ -1067,7 +884,7 @@ void TMySQLDesignTableFrame::IndexesGridEditorTextChanged(QObject *Sender, int A
     if (ACol != IndexFieldsCol)
         return;
     if (auto *data = dynamic_cast<TMySQLIndexData *>(IndexesGrid->GetCellData(IndexNameCol, ARow)))
-        data->Columns = Checked(IndexesGrid);
+        data->Columns = GridCheckedNames(IndexesGrid);
 }
 
 // ---- foreign-key pick lists --------------------------------------------------------------------
@@ -1148,7 +965,7 @@ void TMySQLDesignTableFrame::ForeignKeysGridSelectEditor(QObject *Sender, int AC
     const auto *data = dynamic_cast<const TMySQLForeignKeyData *>(
         ForeignKeysGrid->GetCellData(ForeignKeyNameCol, ARow));
     if (ACol == OnDeleteCol || ACol == OnUpdateCol) {
-        SetPickStyle(Editor, csDropDownList);
+        SetPickListStyle(Editor, csDropDownList);
     } else if (ACol == RefDatabaseCol || ACol == RefTableCol) {
         FRefEditStart = ForeignKeysGrid->Cells(ACol, ARow).trimmed();
         if (ACol == RefTableCol) {
@@ -1182,9 +999,9 @@ void TMySQLDesignTableFrame::ForeignKeysGridEditorTextChanged(QObject *Sender, i
     if (!data)
         return;
     if (ACol == ForeignKeyFieldsCol) {
-        data->Columns = Checked(ForeignKeysGrid);
+        data->Columns = GridCheckedNames(ForeignKeysGrid);
     } else if (ACol == RefFieldsCol) {
-        data->ReferencedColumns = Checked(ForeignKeysGrid);
+        data->ReferencedColumns = GridCheckedNames(ForeignKeysGrid);
     } else if ((ACol == RefDatabaseCol || ACol == RefTableCol) && Text.trimmed() != FRefEditStart) {
         // Another database or table: what the row referenced there no longer holds.
         FRefEditStart = Text.trimmed();

@@ -12,6 +12,7 @@
 #include "controls/MStringGrid.h"
 #include "dbms/oracle/oracletableinfo.h"
 #include "shell/designer/designtablefrm.h"
+#include "shell/designer/designtablegrids.h"
 
 #include <QStringList>
 #include <memory>
@@ -30,7 +31,7 @@ class TImageList;
 class TPrivilegesFrame;
 class TSQLPreviewFrame;
 
-class TOracleDesignTableFrame : public TDesignTableFrame
+class TOracleDesignTableFrame : public TDesignTableFrame, public TDesignTableGrids
 {
     Q_OBJECT
 public:
@@ -132,31 +133,16 @@ public:
     void TemporaryCheckBoxChange();
 
     // --- Grid editing (oracledesigntablegrid.cpp) -------------------------------------------
+    // The delete, key, copy, paste and reset commands are TDesignTableGrids'.
     void AddFieldBtnClick();
     void InsertFieldBtnClick();
     void AddIndexBtnClick();
     void AddForeignKeyBtnClick();
     void AddUniqueBtnClick();
     void AddCheckBtnClick();
-    void DeleteFieldBtnClick();
-    void DeleteIndexBtnClick();
-    void DeleteForeignKeyBtnClick();
-    void DeleteUniqueBtnClick();
-    void DeleteCheckBtnClick();
-    void PrimaryKeyBtnClick();
-
-    // Copy, paste and reset of the grid's current row (any of the five grids).
-    void GridCopyMenuClick(TMStringGrid *Grid);
-    void GridPasteMenuClick(TMStringGrid *Grid);
-    void GridResetMenuClick(TMStringGrid *Grid);
-    void GridContextPopup(TMStringGrid *Grid, const QPoint &Pos);
-    // Ctrl+C, Ctrl+V and Delete while no cell editor is open; true when the key was taken.
-    bool GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift);
-    void GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data);
 
     void FieldsGridRowSelectChanged(int OldRow, int NewRow);
     void IndexesGridRowSelectChanged(int OldRow, int NewRow);
-    void FieldsGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     void IndexesGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     void ForeignKeysGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     void FieldsGridEditorTextChanged(int ACol, int ARow, const QString &Value);
@@ -166,8 +152,6 @@ public:
     void IndexesGridSelectCell(int ACol, int ARow);
     void ForeignKeysGridSelectCell(int ACol, int ARow);
     void UniquesGridSelectCell(int ACol, int ARow);
-    void FieldsGridFixedCellClick(int ACol, int ARow);
-    void FieldsGridGetFixedColImage(int ACol, int ARow, int &ImageIndex, int &Number);
 
     void FieldDefaultComboBoxChange();
     void FieldCommentEditChange();
@@ -178,14 +162,13 @@ public:
     void IndexTablespaceComboBoxChange();
     void IndexParallelDegreeCheckBoxChange();
     void IndexParallelDegreeEditChange();
-    // Lets only digits, ".", Backspace and Enter into a length or decimals cell.
-    static void NumberEditKeyPress(QObject *Sender, QChar &Key);
 
     // The "Field Properties" tab follows Enabled; the controls shown follow the type.
     void UpdateFieldProperties(const QString &TypeName, bool Enabled);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    TTableGridSet TableGrids() override;
     void ReloadObject() override;
 
 private:
@@ -196,17 +179,8 @@ private:
     // A table grid whose name column is wider.
     TMStringGrid *CreateGrid(QWidget *Parent, const QString &Name, const QStringList &Titles);
     void FillPickLists();
-    TMToolBar *ToolBarOf(TMStringGrid *Grid) const;
-    QMenu *MenuOf(TMStringGrid *Grid) const;
     void RunRowSelectChanged(TMStringGrid *Grid);
-    template <class T> T *CurrentData(TMStringGrid *Grid) const;
-    void AddRow(TMStringGrid *Grid, TGridCellData *Data, int At = -1);
-    void DeleteRow(TMStringGrid *Grid, const QString &Question);
-    QString RowName(TMStringGrid *Grid, int Row) const;
-    void LoadFieldChecks(TMStringGrid *Grid, int ACol, const TStrArray &Checked);
-    TStrArray CheckedItems(TMStringGrid *Grid) const;
     QString RefSchemaOf(int Row) const;
-    void RenumberKeyFrom(int Position, int ExceptRow);
     // Fills "Type Name:" with the types of the chosen schema (the table's when none) unless
     // that schema's types are listed already.
     void ReloadTypeNames();

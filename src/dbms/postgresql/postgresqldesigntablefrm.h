@@ -11,6 +11,7 @@
 #include "controls/MStringGrid.h"
 #include "dbms/postgresql/postgresqltableinfo.h"
 #include "shell/designer/designtablefrm.h"
+#include "shell/designer/designtablegrids.h"
 
 #include <QStringList>
 #include <memory>
@@ -31,7 +32,7 @@ class TImageList;
 class TPrivilegesFrame;
 class TSQLPreviewFrame;
 
-class TPostgreSQLDesignTableFrame : public TDesignTableFrame
+class TPostgreSQLDesignTableFrame : public TDesignTableFrame, public TDesignTableGrids
 {
     Q_OBJECT
 public:
@@ -163,28 +164,13 @@ public:
     void OwnerComboBoxChange();
 
     // --- Grid editing (postgresqldesigntablegrid.cpp) ---------------------------------------
+    // The delete, key, copy, paste and reset commands are TDesignTableGrids'.
     void AddFieldBtnClick();
     void AddIndexBtnClick();
     void AddForeignKeyBtnClick();
     void AddUniqueBtnClick();
     void AddCheckBtnClick();
     void AddRuleBtnClick();
-    void DeleteFieldBtnClick();
-    void DeleteIndexBtnClick();
-    void DeleteForeignKeyBtnClick();
-    void DeleteUniqueBtnClick();
-    void DeleteCheckBtnClick();
-    void DeleteRuleBtnClick();
-    void PrimaryKeyBtnClick();
-
-    // Copy, paste and reset of the grid's current row (any of the six grids).
-    void GridCopyMenuClick(TMStringGrid *Grid);
-    void GridPasteMenuClick(TMStringGrid *Grid);
-    void GridResetMenuClick(TMStringGrid *Grid);
-    void GridContextPopup(TMStringGrid *Grid, const QPoint &Pos);
-    // Ctrl+C, Ctrl+V and Delete while no cell editor is open; true when the key was taken.
-    bool GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift);
-    void GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data);
 
     void FieldsGridRowSelectChanged(int OldRow, int NewRow);
     void IndexesGridRowSelectChanged(int OldRow, int NewRow);
@@ -193,7 +179,6 @@ public:
     void ChecksGridRowSelectChanged(int OldRow, int NewRow);
     void RulesGridRowSelectChanged(int OldRow, int NewRow);
 
-    void FieldsGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     void IndexesGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     void ForeignKeysGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
     void UniquesGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
@@ -204,10 +189,6 @@ public:
     void IndexesGridSelectCell(int ACol, int ARow);
     void ForeignKeysGridSelectCell(int ACol, int ARow);
     void UniquesGridSelectCell(int ACol, int ARow);
-    void FieldsGridFixedCellClick(int ACol, int ARow);
-    void FieldsGridGetFixedColImage(int ACol, int ARow, int &ImageIndex, int &Number);
-    void FieldsGridColRowExchanged();
-    void FieldsGridColRowMoved();
 
     void FieldDefaultComboBoxChange();
     void FieldCommentEditChange();
@@ -232,8 +213,6 @@ public:
     void RuleConditionEditChange();
     void RuleDefinitionEditChange();
     void RuleCommentEditChange();
-    // Lets only digits, ".", Backspace and Enter into a length or decimals cell.
-    static void NumericEditKeyPress(QObject *Sender, QChar &Key);
 
     // The "Field Properties" tab follows Enabled; the user-type boxes show for TypeText
     // "<Object Types>".
@@ -254,6 +233,7 @@ public:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    TTableGridSet TableGrids() override;
     void ReloadObject() override;
 
 private:
@@ -266,23 +246,10 @@ private:
     void CreateOptionsTabs();
     void FillPickLists();
     void ForgetListCaches();
-    TMToolBar *ToolBarOf(TMStringGrid *Grid) const;
-    QMenu *MenuOf(TMStringGrid *Grid) const;
     void RunRowSelectChanged(TMStringGrid *Grid);
-    // The row data of the grid's current data row; none otherwise.
-    template <class T> T *CurrentData(TMStringGrid *Grid) const;
-    void AddRow(TMStringGrid *Grid, TGridCellData *Data);
-    void DeleteRow(TMStringGrid *Grid, const QString &Question);
-    QString RowName(TMStringGrid *Grid, int Row) const;
-    // The check list of a column of field names and then Extra (an index's expression keys),
-    // with the row's checked ones.
-    void LoadFieldChecks(TMStringGrid *Grid, int ACol, const TStrArray &Checked,
-                         const TStrArray &Extra = {});
-    TStrArray CheckedItems(TMStringGrid *Grid) const;
     QString RefSchemaOf(int Row) const;
     void ListRefTables(const QString &Schema);
     void ListRefFields(const QString &Schema, const QString &Table);
-    void RenumberKeyFrom(int Position, int ExceptRow);
     // Selects the item with that text, or shows the text in an editable box.
     static void SetComboText(QComboBox *Box, const QString &Text);
 

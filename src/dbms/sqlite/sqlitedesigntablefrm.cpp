@@ -14,6 +14,8 @@
 #include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "shell/designer/designgridparts.h"
+#include "shell/designer/designgridsheets.h"
 #include "shell/designer/sqlpreviewfrm.h"
 #include "shell/mainimages.h"
 #include "shell/pages/designtablepage.h"
@@ -23,12 +25,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QItemSelection>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -103,70 +102,14 @@ QStringList ConflictItems()
     return {QString(), "ROLLBACK", "ABORT", "FAIL", "IGNORE", "REPLACE"};
 }
 
-// Hands a grid's key presses to the frame; a key the handler set to 0 is consumed.
-class TGridKeyFilter : public QObject
-{
-public:
-    using THandler = std::function<void(int &, Qt::KeyboardModifiers)>;
-    TGridKeyFilter(QObject *Parent, THandler Handler)
-        : QObject(Parent), FHandler(std::move(Handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        Q_UNUSED(Watched);
-        if (Event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(Event);
-        int code = key->key();
-        FHandler(code, key->modifiers());
-        return code == 0;
-    }
-
-private:
-    THandler FHandler;
-};
-
+// The shared sheet helpers under the names this designer uses; its columns are 130 wide.
 TMStringGrid *CreateGrid(QWidget *Parent, const QString &Name, const QStringList &Titles)
 {
-    auto *grid = new TMStringGrid(Parent);
-    grid->setObjectName(Name);
-    grid->SetColCount(int(Titles.size()) + 1);
-    grid->SetRowCount(1);
-    grid->SetOptions(
-        TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goTabs | goSmoothScroll));
-    grid->SetColWidths(0, 24);
-    for (int i = 0; i < Titles.size(); ++i) {
-        grid->Columns(i)->SetTitle(Titles.at(i));
-        grid->Columns(i)->SetWidth(i == 0 ? 160 : 130);
-    }
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    return grid;
+    return CreateSheetGrid(Parent, Name, Titles, 130);
 }
-
-QToolButton *ToolButton(QToolBar *Bar, const QString &Name, const QString &Caption, int Image,
-                        QObject *Receiver, std::function<void()> Click)
-{
-    QToolButton *button = AddDesignToolButton(Bar, Name, Caption, Image);
-    QObject::connect(button->defaultAction(), &QAction::triggered, Receiver,
-                     [Click = std::move(Click)] { Click(); });
-    return button;
-}
-
-// A tab with a tool bar above its content.
-QWidget *GridTab(const QString &Name, TMToolBar *&Bar, const QString &BarName)
-{
-    auto *sheet = new QWidget;
-    sheet->setObjectName(Name);
-    auto *layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Bar = CreateDesignToolBar(sheet, BarName);
-    layout->addWidget(Bar);
-    return sheet;
-}
+constexpr auto ToolButton = &AddSheetButton;
+constexpr auto GridTab = &CreateGridSheet;
+constexpr auto Checked = &GridCheckedNames;
 
 QComboBox *ListCombo(QWidget *Parent, const QString &Name, const QStringList &Items)
 {
@@ -186,13 +129,6 @@ void SelectComboText(QComboBox *Combo, const QString &Text)
         at = Combo->count() - 1;
     }
     Combo->setCurrentIndex(qMax(0, at));
-}
-
-QStringList Checked(const TMStringGrid *Grid)
-{
-    TStrArray items;
-    Grid->GetCheckedItems(items);
-    return items;
 }
 
 QString DefaultBoxText(const TSQLiteFieldInfo &Field)
@@ -289,14 +225,8 @@ void TSQLiteDesignTableFrame::SetupGrid(TGridParts &Parts, const QString &Part,
     connect(Parts.Copy, &QAction::triggered, this, copy);
     connect(Parts.Paste, &QAction::triggered, this, paste);
     connect(Parts.Reset, &QAction::triggered, this, [this, grid, RowSelected] {
-        if (!grid->IsDataRowSelected())
+        if (!ResetSelectedGridRow(grid))
             return;
-        const int row = grid->Row() - grid->FixedRows();
-        grid->selectionModel()->select(
-            QItemSelection(grid->model()->index(row, 0),
-                           grid->model()->index(row, grid->columnCount() - 1)),
-            QItemSelectionModel::Select);
-        grid->ResetRow(grid->Row());
         grid->verticalHeader()->viewport()->update();
         SetModified(true);
         if (RowSelected)
@@ -305,47 +235,20 @@ void TSQLiteDesignTableFrame::SetupGrid(TGridParts &Parts, const QString &Part,
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid, menu, DataClass](const QPoint &Pos) {
                 const TGridParts &parts = PartsOf(grid);
-                UpdateCommandStates();
-                parts.Copy->setEnabled(grid->IsDataRowSelected());
-                parts.Paste->setEnabled(grid->CanPasteRows(DataClass));
-                parts.Reset->setEnabled(grid->IsDataRowSelected());
-                SyncToolBarMenu(menu, parts.Bar);
-                menu->popup(grid->viewport()->mapToGlobal(Pos));
+                PopupSheetGridMenu(this, grid, menu, parts.Bar, parts.Copy, parts.Paste,
+                                   parts.Reset, DataClass, Pos);
             });
     grid->installEventFilter(new TGridKeyFilter(
         grid, [grid, copy, paste, Delete](int &Key, Qt::KeyboardModifiers Shift) {
-            if (grid->EditorMode())
-                return;
-            const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
-            if (held == Qt::ControlModifier && Key == Qt::Key_C)
-                copy();
-            else if (held == Qt::ControlModifier && Key == Qt::Key_V)
-                paste();
-            else if (held == Qt::NoModifier && Key == Qt::Key_Delete)
-                Delete();
-            else
-                return;
-            Key = 0;
+            RunGridRowKey(grid, Key, Shift, copy, paste, Delete);
         }));
     grid->OnGridBeforePaste = [this, grid](QObject *, QString &, TMStringCellData *Data) {
-        auto *data = dynamic_cast<TGridCellData *>(Data);
-        if (!data)
-            return;
         // A pasted row is a new part; a key field joins the end of the key.
-        data->Name.clear();
-        data->OriginalIndex = -1;
-        if (auto *field = dynamic_cast<TSQLiteFieldData *>(data)) {
+        MarkGridRowPasted<TSQLiteFieldData>(FieldsGrid, grid, Data);
+        if (auto *field = dynamic_cast<TSQLiteFieldData *>(Data))
             field->Loaded = TSQLiteFieldInfo();
-            if (field->PrimaryKey) {
-                int keys = 0;
-                for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
-                    if (const TSQLiteFieldData *key = FieldData(row); key && key->PrimaryKey)
-                        ++keys;
-                field->PrimaryKeyPosition = keys + 1;
-            }
-        } else if (auto *index = dynamic_cast<TSQLiteIndexData *>(data)) {
+        else if (auto *index = dynamic_cast<TSQLiteIndexData *>(Data))
             index->Loaded = TSQLiteIndexInfo();
-        }
     };
     if (RowSelected)
         grid->OnRowSelectChanged = [RowSelected](QObject *, int, int) { RowSelected(); };
@@ -363,22 +266,7 @@ void TSQLiteDesignTableFrame::CreateFieldsTab()
     FieldsTab =
         GridTab(QStringLiteral("FieldsTab"), FieldsToolBar, QStringLiteral("FieldsToolBar"));
     TMToolBar *bar = FieldsToolBar;
-    AddFieldBtn = ToolButton(bar, QStringLiteral("AddFieldBtn"), UIStrings::AddField(),
-                             MainImages::NewObject, this, [this] { AddFieldBtnClick(); });
-    InsertFieldBtn = ToolButton(bar, QStringLiteral("InsertFieldBtn"), UIStrings::InsertField(),
-                                MainImages::NewObject, this, [this] { InsertFieldBtnClick(); });
-    DeleteFieldBtn = ToolButton(bar, QStringLiteral("DeleteFieldBtn"), UIStrings::DeleteField(),
-                                MainImages::Delete, this, [this] { DeleteFieldBtnClick(); });
-    bar->addSeparator();
-    MoveUpBtn = ToolButton(bar, QStringLiteral("MoveUpBtn"), UIStrings::MoveUpButton(),
-                           MainImages::ExportData, this, [this] { MoveUpBtnClick(); });
-    MoveDownBtn = ToolButton(bar, QStringLiteral("MoveDownBtn"), UIStrings::MoveDownButton(),
-                             MainImages::ImportData, this, [this] { MoveDownBtnClick(); });
-    bar->addSeparator();
-    PrimaryKeyBtn = ToolButton(bar, QStringLiteral("PrimaryKeyBtn"), UIStrings::PrimaryKey(), -1,
-                               this, [this] { PrimaryKeyBtnClick(); });
-    PrimaryKeyBtn->defaultAction()->setCheckable(true);
-    PrimaryKeyBtn->defaultAction()->setIcon(FixedColsImages->Icon(PrimaryKeyImage));
+    AddFieldSheetButtons(this, bar, FixedColsImages->Icon(PrimaryKeyImage));
 
     FieldsGrid =
         CreateGrid(FieldsTab, QStringLiteral("FieldsGrid"),
@@ -424,10 +312,7 @@ void TSQLiteDesignTableFrame::CreateFieldsTab()
         FieldsGridFixedCellClick(ACol, ARow);
     };
     FieldsGrid->OnGetFixedColImage = [this](QObject *, int, int ARow, int &Image, int &Number) {
-        if (const TSQLiteFieldData *data = FieldData(ARow); data && data->PrimaryKey) {
-            Image = PrimaryKeyImage;
-            Number = data->PrimaryKeyPosition;
-        }
+        GridKeyImage<TSQLiteFieldData>(FieldsGrid, ARow, PrimaryKeyImage, Image, Number);
     };
     FieldsGrid->OnColRowMoved = [this](QObject *, bool, int, int) { SetModified(true); };
     FieldsGrid->OnColRowExchanged = [this](QObject *, bool, int, int) { SetModified(true); };
@@ -938,10 +823,7 @@ template <class TData> TData *TSQLiteDesignTableFrame::CurrentData(TMStringGrid 
 
 QStringList TSQLiteDesignTableFrame::FieldNames() const
 {
-    QStringList names;
-    for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
-        names << FieldsGrid->Cells(FieldNameCol, row).trimmed();
-    return names;
+    return GridColumnTexts(FieldsGrid, FieldNameCol);
 }
 
 void TSQLiteDesignTableFrame::UpdateFieldProperties(bool NotNullConflictEnabled,
@@ -1012,22 +894,7 @@ void TSQLiteDesignTableFrame::SetPrimaryKey(int Row, bool On)
     TSQLiteFieldData *data = FieldData(Row);
     if (!data || data->PrimaryKey == On)
         return;
-    if (On) {
-        int highest = 0;
-        for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
-            if (const TSQLiteFieldData *key = FieldData(row); key && key->PrimaryKey)
-                highest = qMax(highest, key->PrimaryKeyPosition);
-        data->PrimaryKey = true;
-        data->PrimaryKeyPosition = highest + 1;
-    } else {
-        const int removed = data->PrimaryKeyPosition;
-        for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
-            if (TSQLiteFieldData *key = FieldData(row);
-                key && key != data && key->PrimaryKey && key->PrimaryKeyPosition >= removed)
-                --key->PrimaryKeyPosition;
-        data->PrimaryKey = false;
-        data->PrimaryKeyPosition = -1;
-    }
+    ToggleGridKey(FieldsGrid, Row, *data);
     FieldsGrid->verticalHeader()->viewport()->update();
     PrimaryKeyBtn->defaultAction()->setChecked(data->PrimaryKey);
     SetModified(true);
@@ -1043,8 +910,7 @@ void TSQLiteDesignTableFrame::PrimaryKeyBtnClick()
 
 void TSQLiteDesignTableFrame::FieldsGridFixedCellClick(int ACol, int ARow)
 {
-    if (ACol >= FieldsGrid->FixedCols() || ARow < FieldsGrid->FixedRows() ||
-        ARow >= FieldsGrid->RowCount())
+    if (!IsFixedColDataCell(FieldsGrid, ACol, ARow))
         return;
     FieldsGrid->SetRow(ARow);
     PrimaryKeyBtnClick();
@@ -1135,43 +1001,20 @@ void TSQLiteDesignTableFrame::InsertFieldBtnClick()
 
 void TSQLiteDesignTableFrame::ConfirmDeleteRow(TMStringGrid *Grid, const QString &Question)
 {
-    if (QMessageBox::question(window(), UIStrings::Confirm(), Question,
-                              QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::Yes) == QMessageBox::No)
-        return;
-    Grid->DeleteRow(Grid->Row());
-    SetModified(true);
+    if (DeleteAskedGridRow(this, Grid, Question))
+        SetModified(true);
 }
-
-namespace
-{
-
-// The loaded name of the current row, or its Name cell for a new row.
-QString CurrentRowName(const TMStringGrid *Grid)
-{
-    const auto *data = dynamic_cast<const TGridCellData *>(Grid->GetCellData(1, Grid->Row()));
-    return data && !data->Name.isEmpty() ? data->Name : Grid->Cells(1, Grid->Row());
-}
-
-} // namespace
 
 void TSQLiteDesignTableFrame::DeleteFieldBtnClick()
 {
     if (!FieldsGrid->IsDataRowSelected())
         return;
     const int row = FieldsGrid->Row();
-    if (QMessageBox::question(window(), UIStrings::Confirm(),
-                              UIStrings::ConfirmDeleteField(CurrentRowName(FieldsGrid)),
-                              QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::Yes) == QMessageBox::No)
+    if (!ConfirmGridRowDelete(this, UIStrings::ConfirmDeleteField(GridRowName(FieldsGrid, row))))
         return;
     // The key fields after it close the gap.
     if (const TSQLiteFieldData *data = FieldData(row); data && data->PrimaryKey)
-        for (int r = FieldsGrid->FixedRows(); r < FieldsGrid->RowCount(); ++r)
-            if (TSQLiteFieldData *key = FieldData(r);
-                key && key != data && key->PrimaryKey &&
-                key->PrimaryKeyPosition >= data->PrimaryKeyPosition)
-                --key->PrimaryKeyPosition;
+        CloseUpGridKey<TSQLiteFieldData>(FieldsGrid, data->PrimaryKeyPosition, row);
     FieldsGrid->DeleteRow(row);
     SetModified(true);
     ShowFieldProperties();
@@ -1179,22 +1022,14 @@ void TSQLiteDesignTableFrame::DeleteFieldBtnClick()
 
 void TSQLiteDesignTableFrame::MoveUpBtnClick()
 {
-    const int row = FieldsGrid->Row();
-    if (!FieldsGrid->IsDataRowSelected() || row <= FieldsGrid->FixedRows())
-        return;
-    FieldsGrid->ExchangeRows(row, row - 1);
-    FieldsGrid->SetRow(row - 1);
-    SetModified(true);
+    if (MoveSheetGridRow(FieldsGrid, -1))
+        SetModified(true);
 }
 
 void TSQLiteDesignTableFrame::MoveDownBtnClick()
 {
-    const int row = FieldsGrid->Row();
-    if (!FieldsGrid->IsDataRowSelected() || row >= FieldsGrid->RowCount() - 1)
-        return;
-    FieldsGrid->ExchangeRows(row, row + 1);
-    FieldsGrid->SetRow(row + 1);
-    SetModified(true);
+    if (MoveSheetGridRow(FieldsGrid, 1))
+        SetModified(true);
 }
 
 void TSQLiteDesignTableFrame::AddIndexBtnClick()
@@ -1205,7 +1040,8 @@ void TSQLiteDesignTableFrame::AddIndexBtnClick()
 void TSQLiteDesignTableFrame::DeleteIndexBtnClick()
 {
     if (IndexesGrid->IsDataRowSelected())
-        ConfirmDeleteRow(IndexesGrid, UIStrings::ConfirmDeleteIndex(CurrentRowName(IndexesGrid)));
+        ConfirmDeleteRow(IndexesGrid, UIStrings::ConfirmDeleteIndex(
+                                          GridRowName(IndexesGrid, IndexesGrid->Row())));
 }
 
 void TSQLiteDesignTableFrame::AddForeignKeyBtnClick()
@@ -1217,8 +1053,8 @@ void TSQLiteDesignTableFrame::AddForeignKeyBtnClick()
 void TSQLiteDesignTableFrame::DeleteForeignKeyBtnClick()
 {
     if (ForeignKeysGrid->IsDataRowSelected())
-        ConfirmDeleteRow(ForeignKeysGrid,
-                         UIStrings::ConfirmDeleteForeignKey(CurrentRowName(ForeignKeysGrid)));
+        ConfirmDeleteRow(ForeignKeysGrid, UIStrings::ConfirmDeleteForeignKey(GridRowName(
+                                              ForeignKeysGrid, ForeignKeysGrid->Row())));
     ForeignKeysGridRowSelectChanged();
 }
 
@@ -1231,8 +1067,8 @@ void TSQLiteDesignTableFrame::AddUniqueBtnClick()
 void TSQLiteDesignTableFrame::DeleteUniqueBtnClick()
 {
     if (UniquesGrid->IsDataRowSelected())
-        ConfirmDeleteRow(UniquesGrid,
-                         UIStrings::PgDeleteUniqueQuestion(CurrentRowName(UniquesGrid)));
+        ConfirmDeleteRow(UniquesGrid, UIStrings::PgDeleteUniqueQuestion(
+                                          GridRowName(UniquesGrid, UniquesGrid->Row())));
     UniquesGridRowSelectChanged();
 }
 
@@ -1244,7 +1080,8 @@ void TSQLiteDesignTableFrame::AddCheckBtnClick()
 void TSQLiteDesignTableFrame::DeleteCheckBtnClick()
 {
     if (ChecksGrid->IsDataRowSelected())
-        ConfirmDeleteRow(ChecksGrid, UIStrings::PgDeleteCheckQuestion(CurrentRowName(ChecksGrid)));
+        ConfirmDeleteRow(ChecksGrid, UIStrings::PgDeleteCheckQuestion(
+                                         GridRowName(ChecksGrid, ChecksGrid->Row())));
 }
 
 // ---- checks-list columns and referenced columns ------------------------------------------------
