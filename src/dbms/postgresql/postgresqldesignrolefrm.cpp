@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesignrolefrm.h"
+#include "dbms/postgresql/postgresqlconfigtab.h"
 #include "dbms/postgresql/postgresqldesignerparts.h"
 
 #include "controls/MStringGrid.h"
@@ -136,37 +137,13 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner) : TDesig
     memberLayout->addWidget(memberBar);
     memberLayout->addWidget(MemberOfGrid, 1);
 
-    ConfigurationTab =
-        AddPage(PageControl, QStringLiteral("ConfigurationTab"), UIStrings::PgConfigurationTab());
-    auto *configLayout = new QVBoxLayout(ConfigurationTab);
-    configLayout->setContentsMargins(2, 2, 2, 2);
-    TMToolBar *configBar = CreateDesignToolBar(ConfigurationTab, QStringLiteral("ConfigToolBar"));
-    AddParameterBtn = AddDesignToolButton(configBar, QStringLiteral("AddParameterBtn"),
-                                          UIStrings::PgAddParameter(), MainImages::NewObject);
-    DeleteParameterBtn = AddDesignToolButton(configBar, QStringLiteral("DeleteParameterBtn"),
-                                             UIStrings::PgDeleteParameter(), MainImages::Delete);
-    connect(AddParameterBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddParameterBtnClick(); });
-    connect(DeleteParameterBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteParameterBtnClick(); });
-    ConfigParametersGrid = new TMStringGrid(ConfigurationTab);
-    ConfigParametersGrid->setObjectName(QStringLiteral("ConfigParametersGrid"));
-    ConfigParametersGrid->SetFixedRows(1);
-    ConfigParametersGrid->SetFixedCols(1);
-    ConfigParametersGrid->SetColCount(3);
-    ConfigParametersGrid->SetRowCount(1);
-    ConfigParametersGrid->Columns(0)->SetTitle(UIStrings::PgParameterColumn());
-    ConfigParametersGrid->Columns(1)->SetTitle(UIStrings::PgValueColumn());
-    ConfigParametersGrid->ColumnFromGridColumn(ccParameter)->ButtonStyle = cbsPickList;
-    ConfigParametersGrid->SetOptions(
-        TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goSmoothScroll));
-    ConfigParametersGrid->SetColWidths(0, 24);
-    ConfigParametersGrid->SetColWidths(ccParameter, 200);
-    ConfigParametersGrid->SetColWidths(ccValue, 240);
-    connect(ConfigParametersGrid, &QTableWidget::itemChanged, this,
-            [this] { RoleNameEditChange(); });
-    configLayout->addWidget(configBar);
-    configLayout->addWidget(ConfigParametersGrid, 1);
+    const TPgConfigurationTab config = AddPgConfigurationTab(
+        PageControl, [this] { AddParameterBtnClick(); }, [this] { DeleteParameterBtnClick(); },
+        [this] { RoleNameEditChange(); });
+    ConfigurationTab = config.Tab;
+    AddParameterBtn = config.AddParameterBtn;
+    DeleteParameterBtn = config.DeleteParameterBtn;
+    ConfigParametersGrid = config.Grid;
 
     CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
     ComFrm = new TCommentFrame(CommentTab);
@@ -389,18 +366,14 @@ void TPostgreSQLDesignRoleFrame::RevokeAllBtnClick()
 
 void TPostgreSQLDesignRoleFrame::AddParameterBtnClick()
 {
-    ConfigParametersGrid->SetRowCount(ConfigParametersGrid->RowCount() + 1);
-    ConfigParametersGrid->SetRow(ConfigParametersGrid->RowCount() - 1);
+    AddPgConfigRow(ConfigParametersGrid);
     RoleNameEditChange();
 }
 
 void TPostgreSQLDesignRoleFrame::DeleteParameterBtnClick()
 {
-    const int row = ConfigParametersGrid->Row();
-    if (row < 1 || row >= ConfigParametersGrid->RowCount())
-        return;
-    ConfigParametersGrid->DeleteRow(row);
-    RoleNameEditChange();
+    if (DeletePgConfigRow(ConfigParametersGrid))
+        RoleNameEditChange();
 }
 
 // ---- open and load -----------------------------------------------------------------------------
@@ -484,11 +457,7 @@ bool TPostgreSQLDesignRoleFrame::LoadDefinition()
                                    ? QStringLiteral("1")
                                    : QStringLiteral("0"));
     }
-    ConfigParametersGrid->SetRowCount(1 + int(info.Parameters.size()));
-    for (int i = 0; i < info.Parameters.size(); ++i) {
-        ConfigParametersGrid->SetCells(ccParameter, i + 1, info.Parameters[i].Name);
-        ConfigParametersGrid->SetCells(ccValue, i + 1, info.Parameters[i].Value);
-    }
+    ShowPgConfigParameters(ConfigParametersGrid, info.Parameters);
     ComFrm->CommentEdit->setPlainText(info.Comment);
     EndWait();
     Ready = true;
