@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 QKeyEvent *FilterKeyPress(QObject *Sender, const TKeyPressEvent &Filter, QKeyEvent *Event,
                           std::unique_ptr<QKeyEvent> &Replaced)
@@ -55,7 +56,11 @@ void TPickListCellEditor::SetStyle(TComboBoxStyle Value)
     if (editable == isEditable())
         return;
     FLoading = true;
+    QLineEdit *dropped = editable ? nullptr : lineEdit();
     setEditable(editable);
+    // The combo box deletes its line edit only later, when this editor has the focus: the focus
+    // would go with it and the grid would close the editor at once.
+    delete dropped;
     if (editable) {
         setInsertPolicy(QComboBox::NoInsert);
         lineEdit()->installEventFilter(this);

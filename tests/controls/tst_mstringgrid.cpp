@@ -115,6 +115,7 @@ private Q_SLOTS:
     void escapeWithoutCellObject();
     void checkboxColumnWithKeys();
     void keyFilterDropsCharacters();
+    void dropDownListEditorStaysOpen();
     void arrowKeysMoveUnlessRefused();
     void modifiedCellHighlight();
     void fixedColumnImageAndNumber();
@@ -606,6 +607,31 @@ void TestMStringGrid::checkboxColumnWithKeys()
     const QRect cell = f.Grid.CellRect(3, 2);
     QTest::mouseClick(f.Grid.viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(f.Grid.Cells(3, 2), QStringLiteral("1"));
+}
+
+// A pick list the owner turns into a drop-down list stays open once the events queued while it
+// opened have run, and a name typed into it is the cell's.
+void TestMStringGrid::dropDownListEditorStaysOpen()
+{
+    TGridFixture f;
+    f.Grid.SetOptions(f.Grid.Options() | goEditing | goAlwaysShowEditor);
+    f.Grid.ColumnFromGridColumn(2)->ButtonStyle = cbsPickList;
+    f.Grid.ColumnFromGridColumn(2)->PickList = {QString(), "public", "sales"};
+    f.Grid.OnSelectEditor = [](QObject *, int ACol, int, QWidget *&Editor) {
+        if (auto *pick = qobject_cast<TPickListCellEditor *>(Editor))
+            pick->SetStyle(ACol == 2 ? csDropDownList : csDropDown);
+    };
+    ShowGrid(f.Grid);
+    f.Grid.MoveTo(1, 1);
+    const QModelIndex cell = f.Grid.model()->index(1, 2 - f.Grid.FixedCols());
+    QTest::mouseClick(f.Grid.viewport(), Qt::LeftButton, {}, f.Grid.visualRect(cell).center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *pick = qobject_cast<TPickListCellEditor *>(f.Grid.Editor());
+    QVERIFY(pick);
+    QVERIFY(!pick->isEditable());
+    QVERIFY(pick->hasFocus());
+    QTest::keyClicks(pick, QStringLiteral("sales"));
+    QCOMPARE(f.Grid.Cells(2, 2), QStringLiteral("sales"));
 }
 
 void TestMStringGrid::keyFilterDropsCharacters()

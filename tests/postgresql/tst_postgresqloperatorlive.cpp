@@ -132,6 +132,8 @@ private Q_SLOTS:
     void classCopyAndNewClassScripts();
     void newRowSchemaCellEditable_data();
     void newRowSchemaCellEditable();
+    void newRowSchemaCellOpensOnClick_data();
+    void newRowSchemaCellOpensOnClick();
     void aggregateEditReloadsEqual();
     void aggregateOverStarKeepsOwnerAndComment();
     void recreatedAggregateKeepsItsGrants_data();
@@ -483,6 +485,43 @@ void TestPostgreSQLOperatorLive::newRowSchemaCellEditable()
     auto *items = qobject_cast<QComboBox *>(grid->Editor());
     QVERIFY(items);
     QVERIFY(items->findText(operators ? "<(integer,integer)" : "btint4cmp(integer,integer)") >= 0);
+    QCOMPARE(grid->Cells(TPostgreSQLDesignOperatorClassFrame::gcSchema, 1), "pg_catalog");
+    QCOMPARE(answers.Errors(), QStringList());
+}
+
+void TestPostgreSQLOperatorLive::newRowSchemaCellOpensOnClick_data()
+{
+    newRowSchemaCellEditable_data();
+}
+
+// As a user does it: Add, then a click on the added row's Schema cell opens the list of
+// schemas, which stays open once the events queued meanwhile have run, and a schema typed
+// there is the row's.
+void TestPostgreSQLOperatorLive::newRowSchemaCellOpensOnClick()
+{
+    QFETCH(bool, operators);
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), m_folder);
+    PgScratchSchema scratch(*conn, QStringLiteral("pg'opck\""));
+    DialogAnswers answers;
+    auto n = OpenDesigner<TPostgreSQLDesignOperatorClassFrame>(*conn, scratch.Name, QString(),
+                                                               "newoperatorclass");
+    QVERIFY(n);
+    n->resize(900, 600);
+    n->show();
+    QVERIFY(QTest::qWaitForWindowExposed(n.get()));
+    n->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(n.get()));
+    n->PageControl->setCurrentWidget(operators ? n->OperatorsTab : n->FunctionsTab);
+    (operators ? n->AddOperatorBtn : n->AddFunctionBtn)->click();
+    TMStringGrid *grid = operators ? n->OperatorsGrid : n->FunctionsGrid;
+    const QModelIndex cell =
+        grid->model()->index(0, TPostgreSQLDesignOperatorClassFrame::gcSchema - grid->FixedCols());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *schemas = qobject_cast<QComboBox *>(grid->Editor());
+    QVERIFY(schemas);
+    QVERIFY(schemas->isVisible());
+    QTest::keyClicks(schemas, "pg_catalog");
     QCOMPARE(grid->Cells(TPostgreSQLDesignOperatorClassFrame::gcSchema, 1), "pg_catalog");
     QCOMPARE(answers.Errors(), QStringList());
 }

@@ -37,8 +37,6 @@ using PgDesignerParts::AddPage;
 using PgDesignerParts::Combo;
 using PgDesignerParts::Edit;
 using PgDesignerParts::FullLayout;
-
-constexpr int PostgreSQLDialect = 8;
 const QString SystemSchema = QStringLiteral("pg_catalog");
 
 QString Literal(const QString &Value)
@@ -49,12 +47,12 @@ QString Literal(const QString &Value)
 } // namespace
 
 TPostgreSQLDesignAggregateFrame::TPostgreSQLDesignAggregateFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignAggregateFrame"));
     SetObjectType(ItemType::Aggregate);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *form = new QFormLayout(GeneralTab);
     InputTypesGrid = new TMStringGrid(GeneralTab);
     InputTypesGrid->setObjectName(QStringLiteral("InputTypesGrid"));
@@ -129,24 +127,11 @@ TPostgreSQLDesignAggregateFrame::TPostgreSQLDesignAggregateFrame(QWidget *AOwner
     form->addRow(UIStrings::PgAggSortOperatorLabel(), SortOperatorComboBox);
     form->addRow(UIStrings::PgAggInitialConditionLabel(), InitialConditionEdit);
 
-    AdvanceTab = AddPage(PageControl, QStringLiteral("AdvanceTab"), UIStrings::PgSeqAdvanceTab());
-    auto *advanceForm = new QFormLayout(AdvanceTab);
-    advanceForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    OwnerComboBox = Combo(AdvanceTab, QStringLiteral("OwnerComboBox"), true);
-    OwnerComboBox->setMinimumWidth(220);
-    advanceForm->addRow(UIStrings::PgOwnerLabel(), OwnerComboBox);
+    AddOwnerTab();
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    AddCommentTab();
 
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddPreviewTab();
 
     connect(StateTypeSchemaComboBox, &QComboBox::currentIndexChanged, this,
             [this] { StateTypeSchemaComboBoxChange(); });
@@ -158,43 +143,26 @@ TPostgreSQLDesignAggregateFrame::TPostgreSQLDesignAggregateFrame(QWidget *AOwner
             [this] { FinalFunctionSchemaComboBoxChange(); });
     connect(SortOperatorSchemaComboBox, &QComboBox::currentIndexChanged, this,
             [this] { SortOperatorSchemaComboBoxChange(); });
-    for (QComboBox *box :
-         {StateFunctionComboBox, FinalFunctionComboBox, SortOperatorComboBox, OwnerComboBox})
+    for (QComboBox *box : {StateFunctionComboBox, FinalFunctionComboBox, SortOperatorComboBox})
         connect(box, &QComboBox::editTextChanged, this, [this] { InitialConditionEditChange(); });
     connect(InitialConditionEdit, &QLineEdit::textChanged, this,
             [this] { InitialConditionEditChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { InitialConditionEditChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignAggregateFrame::~TPostgreSQLDesignAggregateFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 // ---- state -------------------------------------------------------------------------------------
 
 void TPostgreSQLDesignAggregateFrame::SetModified(bool Value)
 {
-    TDesignObjectFrame::SetModified(Value);
+    TPostgreSQLObjectFrame::SetModified(Value);
     if (Ready && InputTypesGrid)
         InputTypesGrid->SetModified(Value);
 }
 
 bool TPostgreSQLDesignAggregateFrame::GetModified() const
 {
-    return TDesignObjectFrame::GetModified() || (InputTypesGrid && InputTypesGrid->GetModified());
-}
-
-void TPostgreSQLDesignAggregateFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
+    return TPostgreSQLObjectFrame::GetModified() ||
+           (InputTypesGrid && InputTypesGrid->GetModified());
 }
 
 void TPostgreSQLDesignAggregateFrame::UpdateCommandStates()
@@ -205,32 +173,9 @@ void TPostgreSQLDesignAggregateFrame::UpdateCommandStates()
     DeleteInputTypeBtn->setEnabled(InputTypesGrid->IsDataRowSelected());
 }
 
-void TPostgreSQLDesignAggregateFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
-void TPostgreSQLDesignAggregateFrame::Modify()
-{
-    if (Ready)
-        SetModified(true);
-}
-
 void TPostgreSQLDesignAggregateFrame::InitialConditionEditChange()
 {
-    Modify();
-}
-
-void TPostgreSQLDesignAggregateFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignAggregateFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+    Changed();
 }
 
 void TPostgreSQLDesignAggregateFrame::SetSchema(const QString &Name)
@@ -241,16 +186,6 @@ void TPostgreSQLDesignAggregateFrame::SetSchema(const QString &Name)
 }
 
 // ---- lists -------------------------------------------------------------------------------------
-
-QString TPostgreSQLDesignAggregateFrame::SchemaOf(const QComboBox *Box) const
-{
-    return PgDesignerParts::SchemaOrPage(Box, Schema);
-}
-
-void TPostgreSQLDesignAggregateFrame::SetSchemaBox(QComboBox *Box, const QString &Value)
-{
-    PgDesignerParts::SelectSchema(Box, Value);
-}
 
 void TPostgreSQLDesignAggregateFrame::SetItems(QComboBox *Box, const QStringList &Items,
                                                bool EmptyFirst)
@@ -381,7 +316,7 @@ void TPostgreSQLDesignAggregateFrame::StateTypeSchemaComboBoxChange()
 {
     if (!SchemaMoved(StateTypeSchemaComboBox, FStateTypeSchemaPosition))
         return;
-    Modify();
+    Changed();
     TBaseQuery *query = GetBaseQuery();
     if (!query)
         return;
@@ -404,14 +339,14 @@ void TPostgreSQLDesignAggregateFrame::StateTypeComboBoxChange()
         FillStateFunctions();
         FillFinalFunctions();
     }
-    Modify();
+    Changed();
 }
 
 void TPostgreSQLDesignAggregateFrame::StateFunctionSchemaComboBoxChange()
 {
     if (!SchemaMoved(StateFunctionSchemaComboBox, FStateFunctionSchemaPosition))
         return;
-    Modify();
+    Changed();
     FillStateFunctions();
 }
 
@@ -419,7 +354,7 @@ void TPostgreSQLDesignAggregateFrame::FinalFunctionSchemaComboBoxChange()
 {
     if (!SchemaMoved(FinalFunctionSchemaComboBox, FFinalFunctionSchemaPosition))
         return;
-    Modify();
+    Changed();
     FillFinalFunctions();
 }
 
@@ -427,7 +362,7 @@ void TPostgreSQLDesignAggregateFrame::SortOperatorSchemaComboBoxChange()
 {
     if (!SchemaMoved(SortOperatorSchemaComboBox, FSortOperatorSchemaPosition))
         return;
-    Modify();
+    Changed();
     FillSortOperators();
 }
 
@@ -464,7 +399,7 @@ void TPostgreSQLDesignAggregateFrame::InputTypesGridChanged()
 {
     if (!Ready)
         return;
-    Modify();
+    Changed();
     const QString types = InputTypeList();
     if (types != FInputTypeList) {
         FInputTypeList = types;
@@ -479,7 +414,7 @@ void TPostgreSQLDesignAggregateFrame::AddInputTypeBtnClick()
     InputTypesGrid->SetRowCount(row + 1);
     InputTypesGrid->MoveTo(icSchema, row);
     InputTypesGrid->SetCells(icSchema, row, SystemSchema);
-    Modify();
+    Changed();
 }
 
 void TPostgreSQLDesignAggregateFrame::DeleteInputTypeBtnClick()
@@ -508,56 +443,44 @@ void TPostgreSQLDesignAggregateFrame::ResetInputTypeMenuClick()
 
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignAggregateFrame::Open()
+void TPostgreSQLDesignAggregateFrame::PrepareOpen()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
     FStateTypeSchemaPosition = FStateTypePosition = FStateFunctionSchemaPosition =
         FFinalFunctionSchemaPosition = FSortOperatorSchemaPosition = -1;
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            query->ListSchemas(true, QString());
-            const QStringList schemas = QStringList{QString()} + ListedNames(query);
-            query->ListUsers(QString());
-            const QStringList users = ListedNames(query);
-            for (QComboBox *box : {StateTypeSchemaComboBox, StateFunctionSchemaComboBox,
-                                   FinalFunctionSchemaComboBox, SortOperatorSchemaComboBox}) {
-                box->clear();
-                box->addItems(schemas);
-            }
-            InputTypesGrid->ColumnFromGridColumn(icSchema)->PickList = schemas;
-            OwnerComboBox->clear();
-            OwnerComboBox->addItems(QStringList{QString()} + users);
-        },
-        [this] {
-            ClearPostgreSQLAggregateInfo(LoadedInfo);
-            Ready = false;
-            // The empty row offers the system's types, as an added row does.
-            InputTypesGrid->SetCells(icSchema, InputTypesGrid->FixedRows(), SystemSchema);
-            for (QComboBox *box : {StateTypeSchemaComboBox, StateFunctionSchemaComboBox,
-                                   FinalFunctionSchemaComboBox, SortOperatorSchemaComboBox})
-                SetSchemaBox(box, SystemSchema);
-            Ready = true;
-        },
-        [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
 }
 
-bool TPostgreSQLDesignAggregateFrame::LoadDefinition()
+void TPostgreSQLDesignAggregateFrame::FillLists()
 {
-    Ready = false;
-    BeginWait();
-    TPostgreSQLAggregateInfo info;
-    if (!LoadPostgreSQLAggregateInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(),
-                                     info)) {
-        EndWait();
-        Ready = true;
-        return false;
+    TBaseQuery *query = ListQuery();
+    const QStringList schemas = ListSchemaItems(query);
+    query->ListUsers(QString());
+    const QStringList users = ListedNames(query);
+    for (QComboBox *box : {StateTypeSchemaComboBox, StateFunctionSchemaComboBox,
+                           FinalFunctionSchemaComboBox, SortOperatorSchemaComboBox}) {
+        box->clear();
+        box->addItems(schemas);
     }
+    InputTypesGrid->ColumnFromGridColumn(icSchema)->PickList = schemas;
+    FillOwners(users);
+}
+
+void TPostgreSQLDesignAggregateFrame::ClearLoaded()
+{
+    ClearPostgreSQLAggregateInfo(LoadedInfo);
+    Ready = false;
+    // The empty row offers the system's types, as an added row does.
+    InputTypesGrid->SetCells(icSchema, InputTypesGrid->FixedRows(), SystemSchema);
+    for (QComboBox *box : {StateTypeSchemaComboBox, StateFunctionSchemaComboBox,
+                           FinalFunctionSchemaComboBox, SortOperatorSchemaComboBox})
+        SetSchemaBox(box, SystemSchema);
+    Ready = true;
+}
+
+bool TPostgreSQLDesignAggregateFrame::LoadObject()
+{
+    TPostgreSQLAggregateInfo info;
+    if (!LoadPostgreSQLAggregateInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(), info))
+        return false;
     LoadedInfo = info;
     InputTypesGrid->ClearRows();
     InputTypesGrid->SetRowCount(InputTypesGrid->FixedRows() + int(info.InputTypes.size()));
@@ -582,18 +505,16 @@ bool TPostgreSQLDesignAggregateFrame::LoadDefinition()
     FillSortOperators();
     SortOperatorComboBox->setEditText(info.SortOperator);
     InitialConditionEdit->setText(info.InitialCondition);
-    OwnerComboBox->setEditText(info.Owner);
-    ComFrm->CommentEdit->setPlainText(info.Comment);
-    EndWait();
-    Ready = true;
-    InputTypesGrid->SetModified(false);
+    ShowOwnerAndComment(info.Owner, info.Comment);
     return true;
 }
 
-void TPostgreSQLDesignAggregateFrame::ReloadObject()
+bool TPostgreSQLDesignAggregateFrame::LoadDefinition()
 {
-    if (!LoadDefinition())
-        throw EAbort();
+    if (!TPostgreSQLObjectFrame::LoadDefinition())
+        return false;
+    InputTypesGrid->SetModified(false);
+    return true;
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -620,8 +541,8 @@ TPostgreSQLAggregateInfo TPostgreSQLDesignAggregateFrame::EditedInfo(const QStri
     pair(SortOperatorSchemaComboBox, SortOperatorComboBox, info.SortOperatorSchema,
          info.SortOperator);
     info.InitialCondition = InitialConditionEdit->text().trimmed();
-    info.Owner = OwnerComboBox->currentText().trimmed();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Owner = EditedOwner();
+    info.Comment = EditedComment();
     info.Privileges = LoadedInfo.Privileges;
     return info;
 }
@@ -661,9 +582,4 @@ QString TPostgreSQLDesignAggregateFrame::GetSavedObjectName(const QString &Name)
         printed = types.join(u',');
     }
     return GetPromptName(Name) + u'(' + printed + u')';
-}
-
-bool TPostgreSQLDesignAggregateFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }

@@ -6,26 +6,21 @@
 // place.
 
 #include "dbms/postgresql/postgresqlaggregateinfo.h"
-#include "shell/designer/designobjectfrm.h"
+#include "dbms/postgresql/postgresqlobjectfrm.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTimer;
-class TCommentFrame;
 class TMStringGrid;
-class TSQLPreviewFrame;
 
-class TPostgreSQLDesignAggregateFrame : public TDesignObjectFrame
+class TPostgreSQLDesignAggregateFrame : public TPostgreSQLObjectFrame
 {
     Q_OBJECT
 public:
     explicit TPostgreSQLDesignAggregateFrame(QWidget *AOwner = nullptr);
-    ~TPostgreSQLDesignAggregateFrame() override;
 
     enum { icSchema = 1, icType };
 
-    QWidget *GeneralTab = nullptr;
     TMStringGrid *InputTypesGrid = nullptr;
     QPushButton *AddInputTypeBtn = nullptr;
     QPushButton *DeleteInputTypeBtn = nullptr;
@@ -38,30 +33,17 @@ public:
     QComboBox *SortOperatorSchemaComboBox = nullptr;
     QComboBox *SortOperatorComboBox = nullptr;
     QLineEdit *InitialConditionEdit = nullptr;
-    QWidget *AdvanceTab = nullptr;
-    QComboBox *OwnerComboBox = nullptr;
-    QWidget *CommentTab = nullptr;
-    TCommentFrame *ComFrm = nullptr;
-    QWidget *SQLPreviewTab = nullptr;
-    TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The aggregate as last loaded (cleared for a new one): what a save compares with.
     TPostgreSQLAggregateInfo LoadedInfo;
 
     void SetModified(bool Value) override;
     bool GetModified() const override;
-    void UpdateStatus() override;
-    bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
     void UpdateCommandStates() override;
     void SetSchema(const QString &Name) override;
 
-    void IdleTimerTimer();
     void InitialConditionEditChange();
-    void PageControlPageChanged();
     void StateTypeSchemaComboBoxChange();
     void StateTypeComboBoxChange();
     void StateFunctionSchemaComboBoxChange();
@@ -78,7 +60,7 @@ public:
     void FillSortOperators();
     // The "Type" cells of all rows, trimmed, joined by ",".
     QString InputTypeList() const;
-    bool LoadDefinition();
+    bool LoadDefinition() override;
     TPostgreSQLAggregateInfo EditedInfo(const QString &Name) const;
 
     static QString StateFunctionsSQL(const QString &Schema, const QString &StateType,
@@ -86,17 +68,17 @@ public:
     static QString SortOperatorsSQL(const QString &Schema, const QString &InputTypes);
 
 protected:
-    void ReloadObject() override;
+    void PrepareOpen() override;
+    void FillLists() override;
+    void ClearLoaded() override;
+    bool LoadObject() override;
     QString GetPromptName(const QString &Name) const override;
     QString NameFromPrompt(const QString &Entered) const override;
     QString GetSavedObjectName(const QString &Name) override;
 
 private:
-    QString SchemaOf(const QComboBox *Box) const;
-    void SetSchemaBox(QComboBox *Box, const QString &Value);
     void SetItems(QComboBox *Box, const QStringList &Items, bool EmptyFirst);
     bool SchemaMoved(QComboBox *Box, int &Position);
-    void Modify();
     int FStateTypeSchemaPosition = -1;
     int FStateTypePosition = -1;
     int FStateFunctionSchemaPosition = -1;

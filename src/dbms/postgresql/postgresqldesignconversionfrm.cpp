@@ -1,22 +1,17 @@
 #include "dbms/postgresql/postgresqldesignconversionfrm.h"
 #include "dbms/postgresql/postgresqldesignerparts.h"
 
-#include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
-#include "shell/designer/commentfrm.h"
-#include "shell/designer/sqlpreviewfrm.h"
 #include "shell/pages/designconversionpage.h"
 #include "shell/pages/pageframes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QPlainTextEdit>
-#include <QTimer>
 
 static const TPageFrameRegistration<TDesignConversionPage, TPostgreSQLDesignConversionFrame>
     Registration(DatabaseKind::PostgreSQL);
@@ -24,23 +19,19 @@ static const TPageFrameRegistration<TDesignConversionPage, TPostgreSQLDesignConv
 namespace
 {
 
-using PgDesignerParts::AddPage;
 using PgDesignerParts::Check;
 using PgDesignerParts::Combo;
-using PgDesignerParts::FullLayout;
 using PgDesignerParts::PickItem;
-
-constexpr int PostgreSQLDialect = 8;
 
 } // namespace
 
 TPostgreSQLDesignConversionFrame::TPostgreSQLDesignConversionFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignConversionFrame"));
     SetObjectType(ItemType::Conversion);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *form = new QFormLayout(GeneralTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     // The encodings come from the fixed list only.
@@ -63,24 +54,9 @@ TPostgreSQLDesignConversionFrame::TPostgreSQLDesignConversionFrame(QWidget *AOwn
     form->addRow(UIStrings::PgConvFunctionLabel(), FunctionComboBox);
     form->addRow(QString(), DefaultCheckBox);
 
-    AdvanceTab = AddPage(PageControl, QStringLiteral("AdvanceTab"), UIStrings::PgSeqAdvanceTab());
-    auto *advanceForm = new QFormLayout(AdvanceTab);
-    advanceForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    OwnerComboBox = Combo(AdvanceTab, QStringLiteral("OwnerComboBox"), true);
-    OwnerComboBox->setMinimumWidth(220);
-    advanceForm->addRow(UIStrings::PgOwnerLabel(), OwnerComboBox);
-
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
-
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddOwnerTab();
+    AddCommentTab();
+    AddPreviewTab();
 
     connect(SourceEncodingComboBox, &QComboBox::currentIndexChanged, this,
             [this] { SourceEncodingComboBoxChange(); });
@@ -91,45 +67,14 @@ TPostgreSQLDesignConversionFrame::TPostgreSQLDesignConversionFrame(QWidget *AOwn
     connect(FunctionComboBox, &QComboBox::currentIndexChanged, this,
             [this] { FunctionComboBoxChange(); });
     connect(DefaultCheckBox, &QCheckBox::toggled, this, [this] { FunctionComboBoxChange(); });
-    connect(OwnerComboBox, &QComboBox::editTextChanged, this, [this] { FunctionComboBoxChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { FunctionComboBoxChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignConversionFrame::~TPostgreSQLDesignConversionFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 // ---- state -------------------------------------------------------------------------------------
 
-void TPostgreSQLDesignConversionFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TPostgreSQLDesignConversionFrame::UpdateCommandStates()
-{
-    if (!IdleTimer)
-        return;
-    PgDesignerParts::EnableSaveCommands(*this);
-}
-
-void TPostgreSQLDesignConversionFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
 void TPostgreSQLDesignConversionFrame::FunctionComboBoxChange()
 {
-    if (Ready)
-        SetModified(true);
+    Changed();
 }
 
 void TPostgreSQLDesignConversionFrame::SourceEncodingComboBoxChange()
@@ -173,18 +118,6 @@ void TPostgreSQLDesignConversionFrame::SetFunctionSchema(const QString &Value)
         PickItem(FunctionSchemaComboBox, Value);
 }
 
-void TPostgreSQLDesignConversionFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignConversionFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-}
-
 void TPostgreSQLDesignConversionFrame::SetSchema(const QString &Name)
 {
     if (!LoadedInfo.ConversionName.isEmpty())
@@ -194,61 +127,37 @@ void TPostgreSQLDesignConversionFrame::SetSchema(const QString &Name)
 
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignConversionFrame::Open()
+void TPostgreSQLDesignConversionFrame::FillLists()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            query->ListSchemas(true, QString());
-            const QStringList schemas = ListedNames(query);
-            query->ListUsers(QString());
-            const QStringList users = ListedNames(query);
-            FunctionSchemaComboBox->clear();
-            FunctionSchemaComboBox->addItems(QStringList{QString()} + schemas);
-            OwnerComboBox->clear();
-            OwnerComboBox->addItems(QStringList{QString()} + users);
-        },
-        [this] {
-            ClearPostgreSQLConversionInfo(LoadedInfo);
-            SetFunctionSchema(QString());
-        },
-        [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
+    TBaseQuery *query = ListQuery();
+    const QStringList schemas = ListSchemaItems(query);
+    query->ListUsers(QString());
+    const QStringList users = ListedNames(query);
+    FunctionSchemaComboBox->clear();
+    FunctionSchemaComboBox->addItems(schemas);
+    FillOwners(users);
 }
 
-bool TPostgreSQLDesignConversionFrame::LoadDefinition()
+void TPostgreSQLDesignConversionFrame::ClearLoaded()
 {
-    Ready = false;
-    BeginWait();
+    ClearPostgreSQLConversionInfo(LoadedInfo);
+    SetFunctionSchema(QString());
+}
+
+bool TPostgreSQLDesignConversionFrame::LoadObject()
+{
     TPostgreSQLConversionInfo info;
     if (!LoadPostgreSQLConversionInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(),
-                                      info)) {
-        EndWait();
-        Ready = true;
+                                      info))
         return false;
-    }
     LoadedInfo = info;
     PickItem(SourceEncodingComboBox, info.SourceEncoding);
     PickItem(TargetEncodingComboBox, info.TargetEncoding);
     SetFunctionSchema(info.FunctionSchema);
     PickItem(FunctionComboBox, info.FunctionName);
     DefaultCheckBox->setChecked(info.IsDefault);
-    OwnerComboBox->setEditText(info.Owner);
-    ComFrm->CommentEdit->setPlainText(info.Comment);
-    EndWait();
-    Ready = true;
+    ShowOwnerAndComment(info.Owner, info.Comment);
     return true;
-}
-
-void TPostgreSQLDesignConversionFrame::ReloadObject()
-{
-    if (!LoadDefinition())
-        throw EAbort();
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -265,8 +174,8 @@ TPostgreSQLConversionInfo TPostgreSQLDesignConversionFrame::EditedInfo(const QSt
         info.FunctionSchema = Schema;
     info.FunctionName = FunctionComboBox->currentText().trimmed();
     info.IsDefault = DefaultCheckBox->isChecked();
-    info.Owner = OwnerComboBox->currentText().trimmed();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Owner = EditedOwner();
+    info.Comment = EditedComment();
     return info;
 }
 
@@ -277,9 +186,4 @@ QStringList TPostgreSQLDesignConversionFrame::GenerateSQL(const QString &Name, b
     if (IsNew || SaveAs)
         return GeneratePostgreSQLConversionCreateSQL(info);
     return GeneratePostgreSQLConversionSQL(info, LoadedInfo);
-}
-
-bool TPostgreSQLDesignConversionFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }

@@ -2,14 +2,12 @@
 #include "dbms/postgresql/postgresqldesignerparts.h"
 #include "dbms/postgresql/postgresqltypes.h"
 
-#include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
-#include "shell/designer/sqlpreviewfrm.h"
 #include "shell/pages/designdomainpage.h"
 #include "shell/pages/pageframes.h"
 
@@ -20,8 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTimer>
-#include <QVBoxLayout>
 
 static const TPageFrameRegistration<TDesignDomainPage, TPostgreSQLDesignDomainFrame>
     Registration(DatabaseKind::PostgreSQL);
@@ -29,13 +25,9 @@ static const TPageFrameRegistration<TDesignDomainPage, TPostgreSQLDesignDomainFr
 namespace
 {
 
-using PgDesignerParts::AddPage;
 using PgDesignerParts::Check;
 using PgDesignerParts::Combo;
 using PgDesignerParts::Edit;
-using PgDesignerParts::FullLayout;
-
-constexpr int PostgreSQLDialect = 8;
 
 // A length or scale as the type modifier takes it; empty stands for none.
 QString SizeText(const QLineEdit *Edit, const QString &Caption)
@@ -50,12 +42,12 @@ QString SizeText(const QLineEdit *Edit, const QString &Caption)
 } // namespace
 
 TPostgreSQLDesignDomainFrame::TPostgreSQLDesignDomainFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignDomainFrame"));
     SetObjectType(ItemType::Domain);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *form = new QFormLayout(GeneralTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     UnderlyingTypeSchemaComboBox =
@@ -78,24 +70,11 @@ TPostgreSQLDesignDomainFrame::TPostgreSQLDesignDomainFrame(QWidget *AOwner)
     form->addRow(UIStrings::PgDomCheckLabel(), CheckEdit);
     form->addRow(QString(), NotNullCheckBox);
 
-    AdvanceTab = AddPage(PageControl, QStringLiteral("AdvanceTab"), UIStrings::PgSeqAdvanceTab());
-    auto *advanceForm = new QFormLayout(AdvanceTab);
-    advanceForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    OwnerComboBox = Combo(AdvanceTab, QStringLiteral("OwnerComboBox"), true);
-    OwnerComboBox->setMinimumWidth(220);
-    advanceForm->addRow(UIStrings::PgOwnerLabel(), OwnerComboBox);
+    AddOwnerTab();
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    AddCommentTab();
 
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddPreviewTab();
 
     connect(UnderlyingTypeSchemaComboBox, &QComboBox::currentIndexChanged, this,
             [this] { UnderlyingTypeSchemaComboBoxChange(); });
@@ -106,47 +85,15 @@ TPostgreSQLDesignDomainFrame::TPostgreSQLDesignDomainFrame(QWidget *AOwner)
     for (QLineEdit *edit : {LengthEdit, ScaleEdit})
         edit->installEventFilter(this);
     connect(NotNullCheckBox, &QCheckBox::toggled, this, [this] { UnderlyingTypeComboBoxChange(); });
-    connect(OwnerComboBox, &QComboBox::editTextChanged, this, [this] { OwnerComboBoxChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { OwnerComboBoxChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
     UnderlyingTypeComboBoxChange();
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignDomainFrame::~TPostgreSQLDesignDomainFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 // ---- state -------------------------------------------------------------------------------------
 
-void TPostgreSQLDesignDomainFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TPostgreSQLDesignDomainFrame::UpdateCommandStates()
-{
-    // Also reached while the frame is being built.
-    if (!IdleTimer)
-        return;
-    PgDesignerParts::EnableSaveCommands(*this);
-}
-
-void TPostgreSQLDesignDomainFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
 void TPostgreSQLDesignDomainFrame::OwnerComboBoxChange()
 {
-    if (Ready)
-        SetModified(true);
+    Changed();
 }
 
 bool TPostgreSQLDesignDomainFrame::LengthEditKeyPress(QKeyEvent *Key)
@@ -213,18 +160,6 @@ void TPostgreSQLDesignDomainFrame::SetUnderlyingType(const QString &Value)
         UnderlyingTypeComboBox->setEditText(Value);
 }
 
-void TPostgreSQLDesignDomainFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignDomainFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-}
-
 void TPostgreSQLDesignDomainFrame::SetSchema(const QString &Name)
 {
     if (!LoadedInfo.DomainName.isEmpty())
@@ -234,43 +169,29 @@ void TPostgreSQLDesignDomainFrame::SetSchema(const QString &Name)
 
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignDomainFrame::Open()
+void TPostgreSQLDesignDomainFrame::FillLists()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            query->ListSchemas(true, QString());
-            const QStringList schemas = ListedNames(query);
-            query->ListUsers(QString());
-            const QStringList users = ListedNames(query);
-            UnderlyingTypeSchemaComboBox->clear();
-            UnderlyingTypeSchemaComboBox->addItems(QStringList{QString()} + schemas);
-            OwnerComboBox->clear();
-            OwnerComboBox->addItems(QStringList{QString()} + users);
-        },
-        [this] {
-            ClearPostgreSQLDomainInfo(LoadedInfo);
-            SetUnderlyingTypeSchema(QString());
-        },
-        [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
+    TBaseQuery *query = ListQuery();
+    query->ListSchemas(true, QString());
+    const QStringList schemas = ListedNames(query);
+    query->ListUsers(QString());
+    const QStringList users = ListedNames(query);
+    UnderlyingTypeSchemaComboBox->clear();
+    UnderlyingTypeSchemaComboBox->addItems(QStringList{QString()} + schemas);
+    FillOwners(users);
 }
 
-bool TPostgreSQLDesignDomainFrame::LoadDefinition()
+void TPostgreSQLDesignDomainFrame::ClearLoaded()
 {
-    Ready = false;
-    BeginWait();
+    ClearPostgreSQLDomainInfo(LoadedInfo);
+    SetUnderlyingTypeSchema(QString());
+}
+
+bool TPostgreSQLDesignDomainFrame::LoadObject()
+{
     TPostgreSQLDomainInfo info;
-    if (!LoadPostgreSQLDomainInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(), info)) {
-        EndWait();
-        Ready = true;
+    if (!LoadPostgreSQLDomainInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(), info))
         return false;
-    }
     LoadedInfo = info;
     OwnerComboBox->setEditText(info.Owner);
     SetUnderlyingTypeSchema(info.UnderlyingTypeSchema);
@@ -281,16 +202,7 @@ bool TPostgreSQLDesignDomainFrame::LoadDefinition()
     CheckEdit->setText(info.CheckExpression);
     NotNullCheckBox->setChecked(info.NotNull);
     ComFrm->CommentEdit->setPlainText(info.Comment);
-    EndWait();
-    Ready = true;
     return true;
-}
-
-void TPostgreSQLDesignDomainFrame::ReloadObject()
-{
-    // The load has shown its error.
-    if (!LoadDefinition())
-        throw EAbort();
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -316,8 +228,8 @@ TPostgreSQLDomainInfo TPostgreSQLDesignDomainFrame::EditedInfo(const QString &Na
         info.CheckName = LoadedInfo.CheckName;
     info.OtherChecks = LoadedInfo.OtherChecks;
     info.NotNull = NotNullCheckBox->isChecked();
-    info.Owner = OwnerComboBox->currentText().trimmed();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Owner = EditedOwner();
+    info.Comment = EditedComment();
     return info;
 }
 
@@ -327,9 +239,4 @@ QStringList TPostgreSQLDesignDomainFrame::GenerateSQL(const QString &Name, bool 
     if (IsNew || SaveAs)
         return GeneratePostgreSQLDomainCreateSQL(info);
     return GeneratePostgreSQLDomainSQL(info, LoadedInfo);
-}
-
-bool TPostgreSQLDesignDomainFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }

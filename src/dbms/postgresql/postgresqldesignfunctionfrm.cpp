@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesignfunctionfrm.h"
+#include "dbms/postgresql/postgresqlconfigtab.h"
 #include "dbms/postgresql/postgresqldesignerparts.h"
 
 #include "controls/MSynEdit.h"
@@ -203,38 +204,14 @@ void TPostgreSQLDesignFunctionFrame::CreateAdvanceTab()
 
 void TPostgreSQLDesignFunctionFrame::CreateOtherTabs()
 {
-    ConfigurationTab =
-        Page(PageControl, QStringLiteral("ConfigurationTab"), UIStrings::PgFuncConfigurationTab());
-    auto *configLayout = new QVBoxLayout(ConfigurationTab);
-    configLayout->setContentsMargins(2, 2, 2, 2);
-    ConfigToolBar = CreateDesignToolBar(ConfigurationTab, QStringLiteral("ConfigToolBar"));
-    AddParameterBtn = AddDesignToolButton(ConfigToolBar, QStringLiteral("AddParameterBtn"),
-                                          UIStrings::PgFuncAddParameter(), MainImages::NewObject);
-    DeleteParameterBtn =
-        AddDesignToolButton(ConfigToolBar, QStringLiteral("DeleteParameterBtn"),
-                            UIStrings::PgFuncDeleteParameter(), MainImages::Delete);
-    connect(AddParameterBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddParameterBtnClick(); });
-    connect(DeleteParameterBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteParameterBtnClick(); });
-    ConfigParametersGrid = new TMStringGrid(ConfigurationTab);
-    ConfigParametersGrid->setObjectName(QStringLiteral("ConfigParametersGrid"));
-    ConfigParametersGrid->SetFixedRows(1);
-    ConfigParametersGrid->SetFixedCols(1);
-    ConfigParametersGrid->SetColCount(3);
-    ConfigParametersGrid->SetRowCount(1);
-    ConfigParametersGrid->Columns(0)->SetTitle(UIStrings::PgFuncParameterColumn());
-    ConfigParametersGrid->Columns(1)->SetTitle(UIStrings::PgFuncValueColumn());
-    ConfigParametersGrid->ColumnFromGridColumn(ccParameter)->ButtonStyle = cbsPickList;
-    ConfigParametersGrid->SetOptions(
-        TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goSmoothScroll));
-    ConfigParametersGrid->SetColWidths(0, 24);
-    ConfigParametersGrid->SetColWidths(ccParameter, 200);
-    ConfigParametersGrid->SetColWidths(ccValue, 240);
-    connect(ConfigParametersGrid, &QTableWidget::itemChanged, this,
-            [this] { ParameterEditChange(); });
-    configLayout->addWidget(ConfigToolBar);
-    configLayout->addWidget(ConfigParametersGrid, 1);
+    const TPgConfigurationTab config = AddPgConfigurationTab(
+        PageControl, [this] { AddParameterBtnClick(); }, [this] { DeleteParameterBtnClick(); },
+        [this] { ParameterEditChange(); });
+    ConfigurationTab = config.Tab;
+    ConfigToolBar = config.ToolBar;
+    AddParameterBtn = config.AddParameterBtn;
+    DeleteParameterBtn = config.DeleteParameterBtn;
+    ConfigParametersGrid = config.Grid;
 
     CommentTab = Page(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
     auto *commentLayout = new QVBoxLayout(CommentTab);
@@ -427,11 +404,7 @@ bool TPostgreSQLDesignFunctionFrame::LoadFunction()
     ExecutionCostEdit->setText(info.ExecutionCost);
     ResultRowsEdit->setText(info.ResultRows);
     ConfigParametersGrid->ClearRows();
-    ConfigParametersGrid->SetRowCount(1 + info.ConfigParameters.size());
-    for (int i = 0; i < info.ConfigParameters.size(); ++i) {
-        ConfigParametersGrid->SetCells(ccParameter, i + 1, info.ConfigParameters.at(i).Name);
-        ConfigParametersGrid->SetCells(ccValue, i + 1, info.ConfigParameters.at(i).Value);
-    }
+    ShowPgConfigParameters(ConfigParametersGrid, info.ConfigParameters);
     CommentFrame->CommentEdit->setPlainText(info.Comment);
     ObjectFileEdit->setText(info.ObjectFile);
     LinkSymbolEdit->setText(info.LinkSymbol);
@@ -630,18 +603,14 @@ void TPostgreSQLDesignFunctionFrame::CommentEditChange()
 
 void TPostgreSQLDesignFunctionFrame::AddParameterBtnClick()
 {
-    ConfigParametersGrid->SetRowCount(ConfigParametersGrid->RowCount() + 1);
-    ConfigParametersGrid->SetRow(ConfigParametersGrid->RowCount() - 1);
+    AddPgConfigRow(ConfigParametersGrid);
     ParameterEditChange();
 }
 
 void TPostgreSQLDesignFunctionFrame::DeleteParameterBtnClick()
 {
-    const int row = ConfigParametersGrid->Row();
-    if (row < 1 || row >= ConfigParametersGrid->RowCount())
-        return;
-    ConfigParametersGrid->DeleteRow(row);
-    ParameterEditChange();
+    if (DeletePgConfigRow(ConfigParametersGrid))
+        ParameterEditChange();
 }
 
 void TPostgreSQLDesignFunctionFrame::DefinitionFrameSplitterMoved()

@@ -38,8 +38,6 @@ using PgDesignerParts::Combo;
 using PgDesignerParts::FullLayout;
 using PgDesignerParts::Label;
 
-constexpr int PostgreSQLDialect = 8;
-
 } // namespace
 
 TPostgreSQLOperatorClassOperatorData *TPostgreSQLOperatorClassOperatorData::Clone() const
@@ -57,12 +55,12 @@ TPostgreSQLOperatorClassFunctionData *TPostgreSQLOperatorClassFunctionData::Clon
 }
 
 TPostgreSQLDesignOperatorClassFrame::TPostgreSQLDesignOperatorClassFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignOperatorClassFrame"));
     SetObjectType(ItemType::OperatorClass);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *form = new QFormLayout(GeneralTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     DataTypeSchemaComboBox = Combo(GeneralTab, QStringLiteral("DataTypeSchemaComboBox"), false);
@@ -120,33 +118,20 @@ TPostgreSQLDesignOperatorClassFrame::TPostgreSQLDesignOperatorClassFrame(QWidget
     connect(DeleteFunctionBtn->defaultAction(), &QAction::triggered, this,
             [this] { DeleteRow(FunctionsGrid, false); });
 
-    AdvanceTab = AddPage(PageControl, QStringLiteral("AdvanceTab"), UIStrings::PgSeqAdvanceTab());
-    auto *advanceForm = new QFormLayout(AdvanceTab);
-    advanceForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    OwnerComboBox = Combo(AdvanceTab, QStringLiteral("OwnerComboBox"), true);
+    QFormLayout *advanceForm = AddOwnerTab(240);
     FamilySchemaLabel =
         Label(AdvanceTab, QStringLiteral("FamilySchemaLabel"), UIStrings::PgOpcFamilySchemaLabel());
     FamilySchemaComboBox = Combo(AdvanceTab, QStringLiteral("FamilySchemaComboBox"), false);
     FamilyLabel = Label(AdvanceTab, QStringLiteral("FamilyLabel"), UIStrings::PgOpcFamilyLabel());
     FamilyComboBox = Combo(AdvanceTab, QStringLiteral("FamilyComboBox"), true);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{OwnerComboBox, FamilySchemaComboBox, FamilyComboBox})
+    for (QWidget *w : std::initializer_list<QWidget *>{FamilySchemaComboBox, FamilyComboBox})
         w->setMinimumWidth(240);
-    advanceForm->addRow(UIStrings::PgOwnerLabel(), OwnerComboBox);
     advanceForm->addRow(FamilySchemaLabel, FamilySchemaComboBox);
     advanceForm->addRow(FamilyLabel, FamilyComboBox);
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    AddCommentTab();
 
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddPreviewTab();
 
     connect(IndexMethodComboBox, &QComboBox::currentIndexChanged, this,
             [this] { IndexMethodComboBoxChange(); });
@@ -156,21 +141,11 @@ TPostgreSQLDesignOperatorClassFrame::TPostgreSQLDesignOperatorClassFrame(QWidget
             [this] { TypeSchemaComboBoxChange(StorageTypeSchemaComboBox, StorageTypeComboBox); });
     connect(FamilySchemaComboBox, &QComboBox::currentIndexChanged, this,
             [this] { FamilySchemaComboBoxChange(); });
-    for (QComboBox *box : {DataTypeComboBox, StorageTypeComboBox, OwnerComboBox, FamilyComboBox})
+    for (QComboBox *box : {DataTypeComboBox, StorageTypeComboBox, FamilyComboBox})
         connect(box, &QComboBox::editTextChanged, this, [this] { DataTypeComboBoxChange(); });
     connect(DefaultOperatorClassCheckBox, &QCheckBox::toggled, this,
             [this] { DataTypeComboBoxChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { DataTypeComboBoxChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignOperatorClassFrame::~TPostgreSQLDesignOperatorClassFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 TMStringGrid *TPostgreSQLDesignOperatorClassFrame::NewGrid(QWidget *Parent, const QString &Name,
@@ -243,7 +218,7 @@ void TPostgreSQLDesignOperatorClassFrame::SetConnection(TMConnection *Value)
 
 void TPostgreSQLDesignOperatorClassFrame::SetModified(bool Value)
 {
-    TDesignObjectFrame::SetModified(Value);
+    TPostgreSQLObjectFrame::SetModified(Value);
     if (!Ready || !OperatorsGrid)
         return;
     OperatorsGrid->SetModified(Value);
@@ -252,15 +227,9 @@ void TPostgreSQLDesignOperatorClassFrame::SetModified(bool Value)
 
 bool TPostgreSQLDesignOperatorClassFrame::GetModified() const
 {
-    return TDesignObjectFrame::GetModified() || (OperatorsGrid && OperatorsGrid->GetModified()) ||
+    return TPostgreSQLObjectFrame::GetModified() ||
+           (OperatorsGrid && OperatorsGrid->GetModified()) ||
            (FunctionsGrid && FunctionsGrid->GetModified());
-}
-
-void TPostgreSQLDesignOperatorClassFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
 }
 
 void TPostgreSQLDesignOperatorClassFrame::UpdateCommandStates()
@@ -272,32 +241,9 @@ void TPostgreSQLDesignOperatorClassFrame::UpdateCommandStates()
     DeleteFunctionBtn->defaultAction()->setEnabled(FunctionsGrid->IsDataRowSelected());
 }
 
-void TPostgreSQLDesignOperatorClassFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
-void TPostgreSQLDesignOperatorClassFrame::Modify()
-{
-    if (Ready)
-        SetModified(true);
-}
-
 void TPostgreSQLDesignOperatorClassFrame::DataTypeComboBoxChange()
 {
-    Modify();
-}
-
-void TPostgreSQLDesignOperatorClassFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignOperatorClassFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+    Changed();
 }
 
 void TPostgreSQLDesignOperatorClassFrame::SetSchema(const QString &Name)
@@ -308,25 +254,6 @@ void TPostgreSQLDesignOperatorClassFrame::SetSchema(const QString &Name)
 }
 
 // ---- boxes -------------------------------------------------------------------------------------
-
-QString TPostgreSQLDesignOperatorClassFrame::SchemaOf(const QComboBox *Box) const
-{
-    return PgDesignerParts::SchemaOrPage(Box, Schema);
-}
-
-void TPostgreSQLDesignOperatorClassFrame::SetSchemaBox(QComboBox *Box, const QString &Value)
-{
-    int index = Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0) {
-        Box->addItem(Value);
-        index = Box->count() - 1;
-    }
-    if (index == Box->currentIndex())
-        // The handler runs also when the box shows the schema already.
-        emit Box->currentIndexChanged(index);
-    else
-        Box->setCurrentIndex(index);
-}
 
 void TPostgreSQLDesignOperatorClassFrame::FillFamilies()
 {
@@ -349,7 +276,7 @@ void TPostgreSQLDesignOperatorClassFrame::FillFamilies()
 
 void TPostgreSQLDesignOperatorClassFrame::IndexMethodComboBoxChange()
 {
-    Modify();
+    Changed();
     try {
         FillFamilies();
     } catch (const std::exception &E) {
@@ -359,7 +286,7 @@ void TPostgreSQLDesignOperatorClassFrame::IndexMethodComboBoxChange()
 
 void TPostgreSQLDesignOperatorClassFrame::FamilySchemaComboBoxChange()
 {
-    Modify();
+    Changed();
     try {
         FillFamilies();
     } catch (const std::exception &E) {
@@ -370,7 +297,7 @@ void TPostgreSQLDesignOperatorClassFrame::FamilySchemaComboBoxChange()
 void TPostgreSQLDesignOperatorClassFrame::TypeSchemaComboBoxChange(QComboBox *SchemaBox,
                                                                    QComboBox *TypeBox)
 {
-    Modify();
+    Changed();
     TBaseQuery *query = GetBaseQuery();
     if (!query)
         return;
@@ -401,7 +328,7 @@ void TPostgreSQLDesignOperatorClassFrame::AddRow(TMStringGrid *Grid, TGridCellDa
     Grid->SetCellData(gcItem, row, Data);
     Grid->SetEditorMode(false);
     Grid->MoveTo(gcNumber, row);
-    Modify();
+    Changed();
 }
 
 void TPostgreSQLDesignOperatorClassFrame::DeleteRow(TMStringGrid *Grid, bool Operators)
@@ -420,7 +347,7 @@ void TPostgreSQLDesignOperatorClassFrame::DeleteRow(TMStringGrid *Grid, bool Ope
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
         return;
     Grid->DeleteRow(row);
-    Modify();
+    Changed();
 }
 
 void TPostgreSQLDesignOperatorClassFrame::GridSelectEditor(TMStringGrid *Grid, int ACol, int ARow,
@@ -485,58 +412,46 @@ void TPostgreSQLDesignOperatorClassFrame::GridEditorTextChanged(TMStringGrid *Gr
 
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignOperatorClassFrame::Open()
+void TPostgreSQLDesignOperatorClassFrame::PrepareOpen()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
     SetConnection(Connection);
     FOperatorListSchema.clear();
     FFunctionListSchema.clear();
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            query->ListSchemas(true, QString());
-            const QStringList schemas = QStringList{QString()} + ListedNames(query);
-            query->ListUsers(QString());
-            const QStringList users = ListedNames(query);
-            for (QComboBox *box :
-                 {DataTypeSchemaComboBox, StorageTypeSchemaComboBox, FamilySchemaComboBox}) {
-                box->clear();
-                box->addItems(schemas);
-            }
-            OperatorsGrid->ColumnFromGridColumn(gcSchema)->PickList = schemas;
-            FunctionsGrid->ColumnFromGridColumn(gcSchema)->PickList = schemas;
-            OwnerComboBox->clear();
-            OwnerComboBox->addItems(QStringList{QString()} + users);
-        },
-        [this] {
-            ClearPostgreSQLOperatorClassInfo(LoadedInfo);
-            Ready = false;
-            IndexMethodComboBox->setCurrentIndex(0);
-            IndexMethodComboBoxChange();
-            for (QComboBox *box :
-                 {DataTypeSchemaComboBox, StorageTypeSchemaComboBox, FamilySchemaComboBox})
-                SetSchemaBox(box, QString());
-            Ready = true;
-        },
-        [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
 }
 
-bool TPostgreSQLDesignOperatorClassFrame::LoadDefinition()
+void TPostgreSQLDesignOperatorClassFrame::FillLists()
 {
+    TBaseQuery *query = ListQuery();
+    const QStringList schemas = ListSchemaItems(query);
+    query->ListUsers(QString());
+    const QStringList users = ListedNames(query);
+    for (QComboBox *box :
+         {DataTypeSchemaComboBox, StorageTypeSchemaComboBox, FamilySchemaComboBox}) {
+        box->clear();
+        box->addItems(schemas);
+    }
+    OperatorsGrid->ColumnFromGridColumn(gcSchema)->PickList = schemas;
+    FunctionsGrid->ColumnFromGridColumn(gcSchema)->PickList = schemas;
+    FillOwners(users);
+}
+
+void TPostgreSQLDesignOperatorClassFrame::ClearLoaded()
+{
+    ClearPostgreSQLOperatorClassInfo(LoadedInfo);
     Ready = false;
-    BeginWait();
+    IndexMethodComboBox->setCurrentIndex(0);
+    IndexMethodComboBoxChange();
+    for (QComboBox *box : {DataTypeSchemaComboBox, StorageTypeSchemaComboBox, FamilySchemaComboBox})
+        SetSchemaBox(box, QString());
+    Ready = true;
+}
+
+bool TPostgreSQLDesignOperatorClassFrame::LoadObject()
+{
     TPostgreSQLOperatorClassInfo info;
     if (!LoadPostgreSQLOperatorClassInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(),
-                                         info)) {
-        EndWait();
-        Ready = true;
+                                         info))
         return false;
-    }
     LoadedInfo = info;
     try {
         SetSchemaBox(DataTypeSchemaComboBox, info.DataTypeSchema);
@@ -577,19 +492,17 @@ bool TPostgreSQLDesignOperatorClassFrame::LoadDefinition()
         FunctionsGrid->SetCells(gcSchema, row, item.ProcedureSchema);
         FunctionsGrid->SetCells(gcItem, row, item.ProcedureText);
     }
-    OwnerComboBox->setEditText(info.Owner);
-    ComFrm->CommentEdit->setPlainText(info.Comment);
-    EndWait();
-    Ready = true;
-    OperatorsGrid->SetModified(false);
-    FunctionsGrid->SetModified(false);
+    ShowOwnerAndComment(info.Owner, info.Comment);
     return true;
 }
 
-void TPostgreSQLDesignOperatorClassFrame::ReloadObject()
+bool TPostgreSQLDesignOperatorClassFrame::LoadDefinition()
 {
-    if (!LoadDefinition())
-        throw EAbort();
+    if (!TPostgreSQLObjectFrame::LoadDefinition())
+        return false;
+    OperatorsGrid->SetModified(false);
+    FunctionsGrid->SetModified(false);
+    return true;
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -629,8 +542,8 @@ TPostgreSQLDesignOperatorClassFrame::EditedInfo(const QString &Name) const
         item.ProcedureText = FunctionsGrid->Cells(gcItem, row).trimmed();
         info.Functions << item;
     }
-    info.Owner = OwnerComboBox->currentText().trimmed();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Owner = EditedOwner();
+    info.Comment = EditedComment();
     return info;
 }
 
@@ -658,9 +571,4 @@ QString TPostgreSQLDesignOperatorClassFrame::NameFromPrompt(const QString &Enter
 QString TPostgreSQLDesignOperatorClassFrame::GetSavedObjectName(const QString &Name)
 {
     return GetPromptName(Name) + u'(' + IndexMethodComboBox->currentText() + u')';
-}
-
-bool TPostgreSQLDesignOperatorClassFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }

@@ -5,17 +5,14 @@
 // operator family on the Advance tab. A changed type, method, flag, family or item set
 // re-creates the class; its name, owner and comment are changed in place.
 
+#include "dbms/postgresql/postgresqlobjectfrm.h"
 #include "dbms/postgresql/postgresqloperatorclassinfo.h"
-#include "shell/designer/designobjectfrm.h"
 #include "shell/designer/gridcelldata.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QTimer;
-class TCommentFrame;
 class TMStringGrid;
-class TSQLPreviewFrame;
 
 // Row data of the rows the Add buttons make, in the grids' third column.
 class TPostgreSQLOperatorClassOperatorData : public TGridCellData
@@ -32,16 +29,14 @@ public:
     TPostgreSQLOperatorClassFunctionData *Clone() const override;
 };
 
-class TPostgreSQLDesignOperatorClassFrame : public TDesignObjectFrame
+class TPostgreSQLDesignOperatorClassFrame : public TPostgreSQLObjectFrame
 {
     Q_OBJECT
 public:
     explicit TPostgreSQLDesignOperatorClassFrame(QWidget *AOwner = nullptr);
-    ~TPostgreSQLDesignOperatorClassFrame() override;
 
     enum { gcNumber = 1, gcSchema, gcItem, gcRecheck };
 
-    QWidget *GeneralTab = nullptr;
     QComboBox *DataTypeSchemaComboBox = nullptr;
     QComboBox *DataTypeComboBox = nullptr;
     QComboBox *StorageTypeSchemaComboBox = nullptr;
@@ -56,17 +51,10 @@ public:
     QToolButton *AddFunctionBtn = nullptr;
     QToolButton *DeleteFunctionBtn = nullptr;
     TMStringGrid *FunctionsGrid = nullptr;
-    QWidget *AdvanceTab = nullptr;
-    QComboBox *OwnerComboBox = nullptr;
     QLabel *FamilySchemaLabel = nullptr;
     QComboBox *FamilySchemaComboBox = nullptr;
     QLabel *FamilyLabel = nullptr;
     QComboBox *FamilyComboBox = nullptr;
-    QWidget *CommentTab = nullptr;
-    TCommentFrame *ComFrm = nullptr;
-    QWidget *SQLPreviewTab = nullptr;
-    TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The class as last loaded (cleared for a new one): what a save compares with.
     TPostgreSQLOperatorClassInfo LoadedInfo;
@@ -75,16 +63,10 @@ public:
     void SetConnection(TMConnection *Value) override;
     void SetModified(bool Value) override;
     bool GetModified() const override;
-    void UpdateStatus() override;
-    bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
     void UpdateCommandStates() override;
     void SetSchema(const QString &Name) override;
 
-    void IdleTimerTimer();
-    void PageControlPageChanged();
     void IndexMethodComboBoxChange();
     void TypeSchemaComboBoxChange(QComboBox *SchemaBox, QComboBox *TypeBox);
     void FamilySchemaComboBoxChange();
@@ -94,20 +76,20 @@ public:
     void GridSelectEditor(TMStringGrid *Grid, int ACol, int ARow, QWidget *&Editor);
     void GridEditorTextChanged(TMStringGrid *Grid, int ACol, int ARow, const QString &Text);
 
-    bool LoadDefinition();
+    bool LoadDefinition() override;
     TPostgreSQLOperatorClassInfo EditedInfo(const QString &Name) const;
 
 protected:
-    void ReloadObject() override;
+    void PrepareOpen() override;
+    void FillLists() override;
+    void ClearLoaded() override;
+    bool LoadObject() override;
     QString GetPromptName(const QString &Name) const override;
     QString NameFromPrompt(const QString &Entered) const override;
     QString GetSavedObjectName(const QString &Name) override;
 
 private:
-    QString SchemaOf(const QComboBox *Box) const;
-    void SetSchemaBox(QComboBox *Box, const QString &Value);
     void FillFamilies();
-    void Modify();
     bool FamiliesShown() const;
     TMStringGrid *NewGrid(QWidget *Parent, const QString &Name, bool Operators);
     // The schema each grid's item pick list was filled for.

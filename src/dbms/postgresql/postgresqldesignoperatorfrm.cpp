@@ -38,8 +38,6 @@ using PgDesignerParts::Combo;
 using PgDesignerParts::Edit;
 using PgDesignerParts::FullLayout;
 using PgDesignerParts::Label;
-
-constexpr int PostgreSQLDialect = 8;
 constexpr TDatabaseKind Pg = DatabaseKind::PostgreSQL;
 
 const char *const ReferenceNames[] = {"RestrictFunction", "JoinFunction",       "Commutator",
@@ -61,14 +59,14 @@ QString NotAggregate(int Version)
 } // namespace
 
 TPostgreSQLDesignOperatorFrame::TPostgreSQLDesignOperatorFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignOperatorFrame"));
     SetObjectType(ItemType::Operator);
     FReferencePositions.fill(-1);
     SaveAsBtn->defaultAction()->setVisible(false);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *form = new QFormLayout(GeneralTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     OperatorEdit = Edit(GeneralTab, QStringLiteral("OperatorEdit"));
@@ -122,17 +120,9 @@ TPostgreSQLDesignOperatorFrame::TPostgreSQLDesignOperatorFrame(QWidget *AOwner)
     grid->setRowStretch(References + 3, 1);
     grid->setColumnStretch(4, 1);
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    AddCommentTab();
 
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddPreviewTab();
 
     connect(OperatorEdit, &QLineEdit::textChanged, this, [this] { OperatorEditChange(); });
     connect(LeftTypeSchemaComboBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -158,17 +148,7 @@ TPostgreSQLDesignOperatorFrame::TPostgreSQLDesignOperatorFrame(QWidget *AOwner)
         connect(box, &QComboBox::editTextChanged, this, [this] { OperatorEditChange(); });
     for (QCheckBox *box : {HashCheckBox, MergeCheckBox})
         connect(box, &QCheckBox::toggled, this, [this] { OperatorEditChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { OperatorEditChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignOperatorFrame::~TPostgreSQLDesignOperatorFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 // ---- state -------------------------------------------------------------------------------------
@@ -185,13 +165,6 @@ void TPostgreSQLDesignOperatorFrame::SetConnection(TMConnection *Value)
             w->setVisible(sorts);
 }
 
-void TPostgreSQLDesignOperatorFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
 void TPostgreSQLDesignOperatorFrame::UpdateCommandStates()
 {
     if (!IdleTimer)
@@ -202,20 +175,9 @@ void TPostgreSQLDesignOperatorFrame::UpdateCommandStates()
     SaveBtn->defaultAction()->setEnabled((GetIsNew() || GetModified()) && complete);
 }
 
-void TPostgreSQLDesignOperatorFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
-void TPostgreSQLDesignOperatorFrame::Modify()
-{
-    if (Ready)
-        SetModified(true);
-}
-
 void TPostgreSQLDesignOperatorFrame::OperatorEditChange()
 {
-    Modify();
+    Changed();
 }
 
 bool TPostgreSQLDesignOperatorFrame::OperatorEditKeyPress(const QKeyEvent *Key)
@@ -235,18 +197,6 @@ bool TPostgreSQLDesignOperatorFrame::eventFilter(QObject *Watched, QEvent *Event
     return TDesignObjectFrame::eventFilter(Watched, Event);
 }
 
-void TPostgreSQLDesignOperatorFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignOperatorFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-}
-
 void TPostgreSQLDesignOperatorFrame::SetSchema(const QString &Name)
 {
     if (!LoadedInfo.OperatorName.isEmpty())
@@ -255,16 +205,6 @@ void TPostgreSQLDesignOperatorFrame::SetSchema(const QString &Name)
 }
 
 // ---- lists -------------------------------------------------------------------------------------
-
-QString TPostgreSQLDesignOperatorFrame::SchemaOf(const QComboBox *Box) const
-{
-    return PgDesignerParts::SchemaOrPage(Box, Schema);
-}
-
-void TPostgreSQLDesignOperatorFrame::SetSchemaBox(QComboBox *Box, const QString &Value)
-{
-    PgDesignerParts::SelectSchema(Box, Value);
-}
 
 void TPostgreSQLDesignOperatorFrame::SetItems(QComboBox *Box, const QStringList &Items,
                                               bool KeepText)
@@ -412,7 +352,7 @@ void TPostgreSQLDesignOperatorFrame::TypeSchemaComboBoxChange(QComboBox *SchemaB
         ShowError(E);
     }
     FillOperatorFunctions();
-    Modify();
+    Changed();
 }
 
 void TPostgreSQLDesignOperatorFrame::TypeComboBoxChange(QComboBox *TypeBox, int &Position)
@@ -423,7 +363,7 @@ void TPostgreSQLDesignOperatorFrame::TypeComboBoxChange(QComboBox *TypeBox, int 
         Position = position;
         FillOperatorFunctions();
     }
-    Modify();
+    Changed();
 }
 
 void TPostgreSQLDesignOperatorFrame::OperatorFunctionSchemaComboBoxChange()
@@ -437,7 +377,7 @@ void TPostgreSQLDesignOperatorFrame::OperatorFunctionSchemaComboBoxChange()
     // A function of the old schema is none of the new one.
     SetItems(OperatorFunctionComboBox, {}, false);
     FillOperatorFunctions();
-    Modify();
+    Changed();
 }
 
 void TPostgreSQLDesignOperatorFrame::ReferenceSchemaComboBoxChange(TReference Reference)
@@ -448,57 +388,48 @@ void TPostgreSQLDesignOperatorFrame::ReferenceSchemaComboBoxChange(TReference Re
         return;
     FReferencePositions[Reference] = position;
     FillReference(Reference);
-    Modify();
+    Changed();
 }
 
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignOperatorFrame::Open()
+void TPostgreSQLDesignOperatorFrame::PrepareOpen()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
     SetConnection(Connection);
     FLeftTypePosition = -1;
     FRightTypePosition = -1;
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            query->ListSchemas(true, QString());
-            const QStringList schemas = QStringList{QString()} + ListedNames(query);
-            query->ListUsers(QString());
-            const QStringList users = ListedNames(query);
-            for (QComboBox *box : {LeftTypeSchemaComboBox, RightTypeSchemaComboBox,
-                                   OperatorFunctionSchemaComboBox}) {
-                box->clear();
-                box->addItems(schemas);
-            }
-            for (QComboBox *box : ReferenceSchemaBoxes) {
-                box->clear();
-                box->addItems(schemas);
-            }
-            OwnerComboBox->clear();
-            OwnerComboBox->addItems(QStringList{QString()} + users);
-            FillReference(rfRestrict);
-            FillReference(rfJoin);
-        },
-        [this] { ClearPostgreSQLOperatorInfo(LoadedInfo); }, [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
 }
 
-bool TPostgreSQLDesignOperatorFrame::LoadDefinition()
+void TPostgreSQLDesignOperatorFrame::FillLists()
 {
-    Ready = false;
-    BeginWait();
-    TPostgreSQLOperatorInfo info;
-    if (!LoadPostgreSQLOperatorInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(),
-                                    info)) {
-        EndWait();
-        Ready = true;
-        return false;
+    TBaseQuery *query = ListQuery();
+    const QStringList schemas = ListSchemaItems(query);
+    query->ListUsers(QString());
+    const QStringList users = ListedNames(query);
+    for (QComboBox *box :
+         {LeftTypeSchemaComboBox, RightTypeSchemaComboBox, OperatorFunctionSchemaComboBox}) {
+        box->clear();
+        box->addItems(schemas);
     }
+    for (QComboBox *box : ReferenceSchemaBoxes) {
+        box->clear();
+        box->addItems(schemas);
+    }
+    FillOwners(users);
+    FillReference(rfRestrict);
+    FillReference(rfJoin);
+}
+
+void TPostgreSQLDesignOperatorFrame::ClearLoaded()
+{
+    ClearPostgreSQLOperatorInfo(LoadedInfo);
+}
+
+bool TPostgreSQLDesignOperatorFrame::LoadObject()
+{
+    TPostgreSQLOperatorInfo info;
+    if (!LoadPostgreSQLOperatorInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(), info))
+        return false;
     LoadedInfo = info;
     OperatorEdit->setText(info.OperatorName);
     SetSchemaBox(LeftTypeSchemaComboBox, info.LeftTypeSchema);
@@ -525,15 +456,7 @@ bool TPostgreSQLDesignOperatorFrame::LoadDefinition()
     HashCheckBox->setChecked(info.CanHash);
     MergeCheckBox->setChecked(info.CanMerge);
     ComFrm->CommentEdit->setPlainText(info.Comment);
-    EndWait();
-    Ready = true;
     return true;
-}
-
-void TPostgreSQLDesignOperatorFrame::ReloadObject()
-{
-    if (!LoadDefinition())
-        throw EAbort();
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -561,10 +484,10 @@ TPostgreSQLOperatorInfo TPostgreSQLDesignOperatorFrame::EditedInfo(const QString
                                       {&info.GreaterThanSchema, &info.GreaterThanOperator}};
     for (int r = 0; r < References; ++r)
         pair(ReferenceSchemaBoxes[r], ReferenceBoxes[r], *fields[r][0], *fields[r][1]);
-    info.Owner = OwnerComboBox->currentText().trimmed();
+    info.Owner = EditedOwner();
     info.CanHash = HashCheckBox->isChecked();
     info.CanMerge = MergeCheckBox->isChecked();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Comment = EditedComment();
     return info;
 }
 
@@ -601,9 +524,4 @@ QString TPostgreSQLDesignOperatorFrame::GetSavedObjectName(const QString &Name)
                 operand(info.RightTypeSchema, info.RightType);
     }
     return info.OperatorName + u'(' + types + u')';
-}
-
-bool TPostgreSQLDesignOperatorFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }

@@ -5,8 +5,8 @@
 // merging on the Advance tab. The symbol is typed into the page, so a save asks for no name; the
 // page then names the operator by its symbol and operand types.
 
+#include "dbms/postgresql/postgresqlobjectfrm.h"
 #include "dbms/postgresql/postgresqloperatorinfo.h"
-#include "shell/designer/designobjectfrm.h"
 
 #include <array>
 
@@ -15,16 +15,12 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QTimer;
-class TCommentFrame;
-class TSQLPreviewFrame;
 
-class TPostgreSQLDesignOperatorFrame : public TDesignObjectFrame
+class TPostgreSQLDesignOperatorFrame : public TPostgreSQLObjectFrame
 {
     Q_OBJECT
 public:
     explicit TPostgreSQLDesignOperatorFrame(QWidget *AOwner = nullptr);
-    ~TPostgreSQLDesignOperatorFrame() override;
 
     // The boxes of the Advance tab that name a function or an operator, each with its schema
     // box, in the order of the tab.
@@ -40,7 +36,6 @@ public:
     };
     static constexpr int References = 8;
 
-    QWidget *GeneralTab = nullptr;
     QLineEdit *OperatorEdit = nullptr;
     QComboBox *LeftTypeSchemaComboBox = nullptr;
     QComboBox *LeftTypeComboBox = nullptr;
@@ -48,39 +43,26 @@ public:
     QComboBox *RightTypeComboBox = nullptr;
     QComboBox *OperatorFunctionSchemaComboBox = nullptr;
     QComboBox *OperatorFunctionComboBox = nullptr;
-    QWidget *AdvanceTab = nullptr;
-    QComboBox *OwnerComboBox = nullptr;
     std::array<QComboBox *, References> ReferenceSchemaBoxes{};
     std::array<QComboBox *, References> ReferenceBoxes{};
     std::array<QLabel *, 2 * References> ReferenceLabels{};
     QCheckBox *HashCheckBox = nullptr;
     QCheckBox *MergeCheckBox = nullptr;
-    QWidget *CommentTab = nullptr;
-    TCommentFrame *ComFrm = nullptr;
-    QWidget *SQLPreviewTab = nullptr;
-    TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The operator as last loaded (cleared for a new one): what a save compares with.
     TPostgreSQLOperatorInfo LoadedInfo;
 
     // Hides the sort and comparison operators on servers from 8.3, which keep none.
     void SetConnection(TMConnection *Value) override;
-    void UpdateStatus() override;
-    bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     // The operator named by the symbol box; Name (the page's name) is not used.
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
     void UpdateCommandStates() override;
     void SetSchema(const QString &Name) override;
 
-    void IdleTimerTimer();
     void OperatorEditChange();
     // Drops every typed character but the operator characters and the editing keys; true when
     // the key is dropped.
     static bool OperatorEditKeyPress(const QKeyEvent *Key);
-    void PageControlPageChanged();
     void TypeSchemaComboBoxChange(QComboBox *SchemaBox, QComboBox *TypeBox, int &Position);
     void TypeComboBoxChange(QComboBox *TypeBox, int &Position);
     void OperatorFunctionSchemaComboBoxChange();
@@ -88,7 +70,6 @@ public:
 
     void FillOperatorFunctions();
     void FillReference(TReference Reference);
-    bool LoadDefinition();
     TPostgreSQLOperatorInfo EditedInfo(const QString &Name) const;
 
     // The catalogue queries of the function and operator lists; Types are the operand types
@@ -100,16 +81,16 @@ public:
                                    const QString &RightType);
 
 protected:
+    void PrepareOpen() override;
+    void FillLists() override;
+    void ClearLoaded() override;
+    bool LoadObject() override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
-    void ReloadObject() override;
     bool PromptsForName() const override;
     QString GetSavedObjectName(const QString &Name) override;
 
 private:
-    QString SchemaOf(const QComboBox *Box) const;
-    void SetSchemaBox(QComboBox *Box, const QString &Value);
     void SetItems(QComboBox *Box, const QStringList &Items, bool KeepText);
-    void Modify();
     int FLeftTypeSchemaPosition = -1;
     int FRightTypeSchemaPosition = -1;
     int FLeftTypePosition = -1;

@@ -1,4 +1,5 @@
 #include "dbms/postgresql/postgresqldesignrolefrm.h"
+#include "dbms/postgresql/postgresqlconfigtab.h"
 #include "dbms/postgresql/postgresqldesignerparts.h"
 
 #include "controls/MStringGrid.h"
@@ -42,9 +43,6 @@ namespace
 
 using PgDesignerParts::AddPage;
 using PgDesignerParts::Check;
-using PgDesignerParts::FullLayout;
-
-constexpr int PostgreSQLDialect = 8;
 
 // Shows the error with the password masked: a server's message may quote the statement.
 void ShowMaskedError(const std::exception &E, const QString &Password)
@@ -57,12 +55,13 @@ void ShowMaskedError(const std::exception &E, const QString &Password)
 
 } // namespace
 
-TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
+TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignRoleFrame"));
     SetObjectType(ItemType::Role);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     GeneralLayout = new QFormLayout(GeneralTab);
     GeneralLayout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     RoleNameEdit = new QLineEdit(GeneralTab);
@@ -136,42 +135,15 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner) : TDesig
     memberLayout->addWidget(memberBar);
     memberLayout->addWidget(MemberOfGrid, 1);
 
-    ConfigurationTab =
-        AddPage(PageControl, QStringLiteral("ConfigurationTab"), UIStrings::PgConfigurationTab());
-    auto *configLayout = new QVBoxLayout(ConfigurationTab);
-    configLayout->setContentsMargins(2, 2, 2, 2);
-    TMToolBar *configBar = CreateDesignToolBar(ConfigurationTab, QStringLiteral("ConfigToolBar"));
-    AddParameterBtn = AddDesignToolButton(configBar, QStringLiteral("AddParameterBtn"),
-                                          UIStrings::PgAddParameter(), MainImages::NewObject);
-    DeleteParameterBtn = AddDesignToolButton(configBar, QStringLiteral("DeleteParameterBtn"),
-                                             UIStrings::PgDeleteParameter(), MainImages::Delete);
-    connect(AddParameterBtn->defaultAction(), &QAction::triggered, this,
-            [this] { AddParameterBtnClick(); });
-    connect(DeleteParameterBtn->defaultAction(), &QAction::triggered, this,
-            [this] { DeleteParameterBtnClick(); });
-    ConfigParametersGrid = new TMStringGrid(ConfigurationTab);
-    ConfigParametersGrid->setObjectName(QStringLiteral("ConfigParametersGrid"));
-    ConfigParametersGrid->SetFixedRows(1);
-    ConfigParametersGrid->SetFixedCols(1);
-    ConfigParametersGrid->SetColCount(3);
-    ConfigParametersGrid->SetRowCount(1);
-    ConfigParametersGrid->Columns(0)->SetTitle(UIStrings::PgParameterColumn());
-    ConfigParametersGrid->Columns(1)->SetTitle(UIStrings::PgValueColumn());
-    ConfigParametersGrid->ColumnFromGridColumn(ccParameter)->ButtonStyle = cbsPickList;
-    ConfigParametersGrid->SetOptions(
-        TGridOptions(goVertLine | goHorzLine | goColSizing | goEditing | goSmoothScroll));
-    ConfigParametersGrid->SetColWidths(0, 24);
-    ConfigParametersGrid->SetColWidths(ccParameter, 200);
-    ConfigParametersGrid->SetColWidths(ccValue, 240);
-    connect(ConfigParametersGrid, &QTableWidget::itemChanged, this,
-            [this] { RoleNameEditChange(); });
-    configLayout->addWidget(configBar);
-    configLayout->addWidget(ConfigParametersGrid, 1);
+    const TPgConfigurationTab config = AddPgConfigurationTab(
+        PageControl, [this] { AddParameterBtnClick(); }, [this] { DeleteParameterBtnClick(); },
+        [this] { RoleNameEditChange(); });
+    ConfigurationTab = config.Tab;
+    AddParameterBtn = config.AddParameterBtn;
+    DeleteParameterBtn = config.DeleteParameterBtn;
+    ConfigParametersGrid = config.Grid;
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    AddCommentTab();
 
     SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
     auto *securityLayout = new QVBoxLayout(SecurityTab);
@@ -193,12 +165,7 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner) : TDesig
     CreateDatabaseCheckBox->setChecked(true);
     UpdateSystemCatalogCheckBox->setEnabled(false);
 
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddPreviewTab();
 
     for (QLineEdit *edit : {RoleNameEdit, PasswordEdit, ConfirmPasswordEdit})
         connect(edit, &QLineEdit::textChanged, this, [this] { RoleNameEditChange(); });
@@ -209,8 +176,6 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner) : TDesig
     connect(ExpiryDateCtrl, &QDateTimeEdit::dateTimeChanged, this,
             [this] { RoleNameEditChange(); });
     connect(ConnectionLimitEdit, &QSpinBox::valueChanged, this, [this] { RoleNameEditChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { RoleNameEditChange(); });
     for (QCheckBox *box :
          {InheritCheckBox, CreateDatabaseCheckBox, CreateRoleCheckBox, UpdateSystemCatalogCheckBox})
         connect(box, &QCheckBox::toggled, this, [this] { RoleNameEditChange(); });
@@ -235,16 +200,11 @@ TPostgreSQLDesignRoleFrame::TPostgreSQLDesignRoleFrame(QWidget *AOwner) : TDesig
     UpdateCommandStates();
 }
 
-TPostgreSQLDesignRoleFrame::~TPostgreSQLDesignRoleFrame()
-{
-    IdleTimer->stop();
-}
-
 // ---- state -------------------------------------------------------------------------------------
 
 void TPostgreSQLDesignRoleFrame::SetModified(bool Value)
 {
-    TDesignObjectFrame::SetModified(Value);
+    TPostgreSQLObjectFrame::SetModified(Value);
     if (!Ready || !MemberOfGrid)
         return;
     MemberOfGrid->SetModified(Value);
@@ -253,7 +213,7 @@ void TPostgreSQLDesignRoleFrame::SetModified(bool Value)
 
 bool TPostgreSQLDesignRoleFrame::GetModified() const
 {
-    return TDesignObjectFrame::GetModified() || (MemberOfGrid && MemberOfGrid->GetModified()) ||
+    return TPostgreSQLObjectFrame::GetModified() || (MemberOfGrid && MemberOfGrid->GetModified()) ||
            (ConfigParametersGrid && ConfigParametersGrid->GetModified());
 }
 
@@ -280,13 +240,6 @@ void TPostgreSQLDesignRoleFrame::UpdateCaption()
     page->setWindowTitle(GetObjectName() + QStringLiteral(" (") + ConnectionName + u')');
 }
 
-void TPostgreSQLDesignRoleFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
 void TPostgreSQLDesignRoleFrame::UpdateCommandStates()
 {
     // Also reached while the frame is being built.
@@ -302,15 +255,9 @@ void TPostgreSQLDesignRoleFrame::UpdateCommandStates()
                                                     ConfigParametersGrid->RowCount() > 1);
 }
 
-void TPostgreSQLDesignRoleFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
 void TPostgreSQLDesignRoleFrame::RoleNameEditChange()
 {
-    if (Ready)
-        SetModified(true);
+    Changed();
 }
 
 void TPostgreSQLDesignRoleFrame::SuperUserCheckBoxChange()
@@ -341,18 +288,6 @@ bool TPostgreSQLDesignRoleFrame::CheckPasswordConfirmed()
                           QMessageBox::Ok);
     ConfirmPasswordEdit->setFocus();
     return false;
-}
-
-void TPostgreSQLDesignRoleFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignRoleFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
 }
 
 void TPostgreSQLDesignRoleFrame::MemberOfGridSetCheckboxState(int ACol, int ARow, bool Checked)
@@ -389,63 +324,49 @@ void TPostgreSQLDesignRoleFrame::RevokeAllBtnClick()
 
 void TPostgreSQLDesignRoleFrame::AddParameterBtnClick()
 {
-    ConfigParametersGrid->SetRowCount(ConfigParametersGrid->RowCount() + 1);
-    ConfigParametersGrid->SetRow(ConfigParametersGrid->RowCount() - 1);
+    AddPgConfigRow(ConfigParametersGrid);
     RoleNameEditChange();
 }
 
 void TPostgreSQLDesignRoleFrame::DeleteParameterBtnClick()
 {
-    const int row = ConfigParametersGrid->Row();
-    if (row < 1 || row >= ConfigParametersGrid->RowCount())
-        return;
-    ConfigParametersGrid->DeleteRow(row);
-    RoleNameEditChange();
+    if (DeletePgConfigRow(ConfigParametersGrid))
+        RoleNameEditChange();
 }
 
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignRoleFrame::Open()
+void TPostgreSQLDesignRoleFrame::FillLists()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            FHasCatalogUpdate = Connection->ServerVersionNumber() < PgCatUpdateRemovedVersion;
-            UpdateSystemCatalogCheckBox->setVisible(FHasCatalogUpdate);
-            // Every role it may belong to, login roles too; not the role itself.
-            query->OpenSQL(PostgreSQLMemberOfChoicesSQL(Connection->ServerVersionNumber(),
-                                                        TDesignObjectFrame::GetObjectName()));
-            const QStringList groups = ListedNames(query);
-            MemberOfGrid->SetRowCount(1 + int(groups.size()));
-            for (int i = 0; i < groups.size(); ++i) {
-                MemberOfGrid->SetCells(mcName, i + 1, groups[i]);
-                MemberOfGrid->SetCells(mcGrant, i + 1, QStringLiteral("0"));
-                MemberOfGrid->SetCells(mcAdminOption, i + 1, QStringLiteral("0"));
-            }
-            query->Close();
-            query->OpenSQL(QStringLiteral("SELECT name from pg_settings WHERE context='user'"));
-            FSettingNames = ListedNames(query);
-            ConfigParametersGrid->ColumnFromGridColumn(ccParameter)->PickList = FSettingNames;
-        },
-        [this] { ClearPostgreSQLRoleInfo(LoadedInfo); }, [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
+    TBaseQuery *query = ListQuery();
+    FHasCatalogUpdate = Connection->ServerVersionNumber() < PgCatUpdateRemovedVersion;
+    UpdateSystemCatalogCheckBox->setVisible(FHasCatalogUpdate);
+    // Every role it may belong to, login roles too; not the role itself.
+    query->OpenSQL(PostgreSQLMemberOfChoicesSQL(Connection->ServerVersionNumber(),
+                                                TDesignObjectFrame::GetObjectName()));
+    const QStringList groups = ListedNames(query);
+    MemberOfGrid->SetRowCount(1 + int(groups.size()));
+    for (int i = 0; i < groups.size(); ++i) {
+        MemberOfGrid->SetCells(mcName, i + 1, groups[i]);
+        MemberOfGrid->SetCells(mcGrant, i + 1, QStringLiteral("0"));
+        MemberOfGrid->SetCells(mcAdminOption, i + 1, QStringLiteral("0"));
+    }
+    query->Close();
+    query->OpenSQL(QStringLiteral("SELECT name from pg_settings WHERE context='user'"));
+    FSettingNames = ListedNames(query);
+    ConfigParametersGrid->ColumnFromGridColumn(ccParameter)->PickList = FSettingNames;
 }
 
-bool TPostgreSQLDesignRoleFrame::LoadDefinition()
+void TPostgreSQLDesignRoleFrame::ClearLoaded()
 {
-    Ready = false;
-    BeginWait();
+    ClearPostgreSQLRoleInfo(LoadedInfo);
+}
+
+bool TPostgreSQLDesignRoleFrame::LoadObject()
+{
     TPostgreSQLRoleInfo info;
-    if (!LoadPostgreSQLRoleInfo(Connection, GetObjectName(), info)) {
-        EndWait();
-        Ready = true;
+    if (!LoadPostgreSQLRoleInfo(Connection, GetObjectName(), info))
         return false;
-    }
     // The stored password stays on the server: an untouched box writes no password.
     if (info.CanLogin)
         info.Password = PostgreSQLPasswordPlaceholder;
@@ -484,22 +405,9 @@ bool TPostgreSQLDesignRoleFrame::LoadDefinition()
                                    ? QStringLiteral("1")
                                    : QStringLiteral("0"));
     }
-    ConfigParametersGrid->SetRowCount(1 + int(info.Parameters.size()));
-    for (int i = 0; i < info.Parameters.size(); ++i) {
-        ConfigParametersGrid->SetCells(ccParameter, i + 1, info.Parameters[i].Name);
-        ConfigParametersGrid->SetCells(ccValue, i + 1, info.Parameters[i].Value);
-    }
+    ShowPgConfigParameters(ConfigParametersGrid, info.Parameters);
     ComFrm->CommentEdit->setPlainText(info.Comment);
-    EndWait();
-    Ready = true;
     return true;
-}
-
-void TPostgreSQLDesignRoleFrame::ReloadObject()
-{
-    // The load has shown its error.
-    if (!LoadDefinition())
-        throw EAbort();
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -537,7 +445,7 @@ TPostgreSQLRoleInfo TPostgreSQLDesignRoleFrame::EditedInfo(const QString &Name) 
             throw Exception(UIStrings::PgRoleUnknownSetting(p.Name));
         info.Parameters.append(p);
     }
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Comment = EditedComment();
     return info;
 }
 

@@ -6,8 +6,8 @@
 // role shows a placeholder, and only a typed password is written, masked in the preview and
 // in error messages.
 
+#include "dbms/postgresql/postgresqlobjectfrm.h"
 #include "dbms/postgresql/postgresqlrolesql.h"
-#include "shell/designer/designobjectfrm.h"
 #include "shell/pages/pageframes.h"
 
 class QCheckBox;
@@ -15,22 +15,17 @@ class QDateTimeEdit;
 class QFormLayout;
 class QLineEdit;
 class QSpinBox;
-class QTimer;
-class TCommentFrame;
 class TMStringGrid;
-class TSQLPreviewFrame;
 
-class TPostgreSQLDesignRoleFrame : public TDesignObjectFrame, public TCanLoginFrame
+class TPostgreSQLDesignRoleFrame : public TPostgreSQLObjectFrame, public TCanLoginFrame
 {
     Q_OBJECT
 public:
     explicit TPostgreSQLDesignRoleFrame(QWidget *AOwner = nullptr);
-    ~TPostgreSQLDesignRoleFrame() override;
 
     enum { mcName = 0, mcGrant = 1, mcAdminOption = 2 };
     enum { ccParameter = 1, ccValue = 2 };
 
-    QWidget *GeneralTab = nullptr;
     QFormLayout *GeneralLayout = nullptr;
     QLineEdit *RoleNameEdit = nullptr;
     QLineEdit *PasswordEdit = nullptr;
@@ -47,17 +42,11 @@ public:
     QToolButton *AddParameterBtn = nullptr;
     QToolButton *DeleteParameterBtn = nullptr;
     TMStringGrid *ConfigParametersGrid = nullptr;
-    QWidget *CommentTab = nullptr;
-    TCommentFrame *ComFrm = nullptr;
-    QWidget *SecurityTab = nullptr;
     QCheckBox *InheritCheckBox = nullptr;
     QCheckBox *SuperUserCheckBox = nullptr;
     QCheckBox *CreateDatabaseCheckBox = nullptr;
     QCheckBox *CreateRoleCheckBox = nullptr;
     QCheckBox *UpdateSystemCatalogCheckBox = nullptr;
-    QWidget *SQLPreviewTab = nullptr;
-    TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The role as last loaded (cleared for a new one), its password the placeholder.
     TPostgreSQLRoleInfo LoadedInfo;
@@ -69,9 +58,6 @@ public:
     void SetObjectName(const QString &Name) override;
     // "name (connection)": roles belong to the whole server.
     void UpdateCaption() override;
-    void UpdateStatus() override;
-    bool Open() override;
-    void ShowContextHelp() override;
     // Refuses a password that does not match its confirmation, and a copy whose password is
     // the placeholder; errors are shown with the password masked.
     bool SaveObject(bool IsNew, bool SaveAs) override;
@@ -86,20 +72,20 @@ public:
     void CanLoginCheckBoxChange();
     // False (and the error shown) when the password and its confirmation differ.
     bool CheckPasswordConfirmed();
-    void PageControlPageChanged();
-    void IdleTimerTimer();
     void MemberOfGridSetCheckboxState(int ACol, int ARow, bool Checked);
     void GrantAllBtnClick();
     void RevokeAllBtnClick();
     void AddParameterBtnClick();
     void DeleteParameterBtnClick();
 
-    bool LoadDefinition();
     TPostgreSQLRoleInfo EditedInfo(const QString &Name) const;
 
 protected:
     QString GetNameCaption() const override;
-    void ReloadObject() override;
+    // The roles it may belong to and the settings it may set.
+    void FillLists() override;
+    void ClearLoaded() override;
+    bool LoadObject() override;
 
 private:
     QStringList BuildSQL(const QString &Name, bool IsNew, bool SaveAs, bool Masked);

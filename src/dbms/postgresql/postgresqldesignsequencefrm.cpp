@@ -39,8 +39,6 @@ using PgDesignerParts::Edit;
 using PgDesignerParts::FullLayout;
 using PgDesignerParts::Label;
 
-constexpr int PostgreSQLDialect = 8;
-
 // A sequence number as the server takes it; empty stands for no value.
 QString NumberText(const QLineEdit *Edit, const QString &Caption)
 {
@@ -59,12 +57,12 @@ void SelectText(QComboBox *Box, const QString &Text)
 } // namespace
 
 TPostgreSQLDesignSequenceFrame::TPostgreSQLDesignSequenceFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignSequenceFrame"));
     SetObjectType(ItemType::Sequence);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *generalLayout = new QVBoxLayout(GeneralTab);
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -108,38 +106,19 @@ TPostgreSQLDesignSequenceFrame::TPostgreSQLDesignSequenceFrame(QWidget *AOwner)
     generalLayout->addWidget(OwnedByGroupBox);
     generalLayout->addStretch(1);
 
-    AdvanceTab = AddPage(PageControl, QStringLiteral("AdvanceTab"), UIStrings::PgSeqAdvanceTab());
-    auto *advanceForm = new QFormLayout(AdvanceTab);
-    advanceForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    OwnerComboBox = Combo(AdvanceTab, QStringLiteral("OwnerComboBox"), true);
-    OwnerComboBox->setMinimumWidth(220);
-    advanceForm->addRow(UIStrings::PgOwnerLabel(), OwnerComboBox);
+    AddOwnerTab();
     // The owner is neither loaded nor saved.
     PageControl->setTabVisible(PageControl->indexOf(AdvanceTab), false);
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    AddCommentTab();
 
-    SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
-    SeqPrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    SeqPrivilegesFrame->setObjectName(QStringLiteral("SeqPrivilegesFrame"));
-    SeqPrivilegesFrame->SetPrivilegeItems(
-        {{UIStrings::PgPrivilegeUsage(), QStringLiteral("USAGE")},
-         {UIStrings::PgPrivilegeSelect(), QStringLiteral("SELECT")},
-         {UIStrings::PgPrivilegeUpdate(), QStringLiteral("UPDATE")}});
-    SeqPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) {
-        IncrementByEditChange();
-    };
-    FullLayout(SecurityTab)->addWidget(SeqPrivilegesFrame);
+    SeqPrivilegesFrame =
+        AddSecurityTab(QStringLiteral("SeqPrivilegesFrame"),
+                       {{UIStrings::PgPrivilegeUsage(), QStringLiteral("USAGE")},
+                        {UIStrings::PgPrivilegeSelect(), QStringLiteral("SELECT")},
+                        {UIStrings::PgPrivilegeUpdate(), QStringLiteral("UPDATE")}});
 
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddPreviewTab();
 
     for (QLineEdit *edit :
          {IncrementByEdit, LastValueEdit, MinValueEdit, MaxValueEdit, CacheSizeEdit})
@@ -152,60 +131,15 @@ TPostgreSQLDesignSequenceFrame::TPostgreSQLDesignSequenceFrame(QWidget *AOwner)
             [this] { OwnedByTableComboBoxChange(); });
     connect(OwnedByColumnComboBox, &QComboBox::currentIndexChanged, this,
             [this] { IncrementByEditChange(); });
-    connect(OwnerComboBox, &QComboBox::editTextChanged, this, [this] { IncrementByEditChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { IncrementByEditChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
     OwnedByCheckBoxChange();
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignSequenceFrame::~TPostgreSQLDesignSequenceFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 // ---- state -------------------------------------------------------------------------------------
 
-void TPostgreSQLDesignSequenceFrame::SetModified(bool Value)
-{
-    TDesignObjectFrame::SetModified(Value);
-    if (Ready && SeqPrivilegesFrame)
-        SeqPrivilegesFrame->SetModified(Value);
-}
-
-bool TPostgreSQLDesignSequenceFrame::GetModified() const
-{
-    return TDesignObjectFrame::GetModified() ||
-           (SeqPrivilegesFrame && SeqPrivilegesFrame->GetModified());
-}
-
-void TPostgreSQLDesignSequenceFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TPostgreSQLDesignSequenceFrame::UpdateCommandStates()
-{
-    // Also reached while the frame is being built.
-    if (!IdleTimer)
-        return;
-    PgDesignerParts::EnableSaveCommands(*this);
-}
-
-void TPostgreSQLDesignSequenceFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
 void TPostgreSQLDesignSequenceFrame::IncrementByEditChange()
 {
-    if (Ready)
-        SetModified(true);
+    Changed();
 }
 
 bool TPostgreSQLDesignSequenceFrame::IncrementByEditKeyPress(QKeyEvent *Key)
@@ -277,18 +211,6 @@ void TPostgreSQLDesignSequenceFrame::FillOwnedByColumns()
     }
 }
 
-void TPostgreSQLDesignSequenceFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignSequenceFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-}
-
 void TPostgreSQLDesignSequenceFrame::SetSchema(const QString &Name)
 {
     if (!LoadedInfo.SequenceName.isEmpty())
@@ -298,46 +220,35 @@ void TPostgreSQLDesignSequenceFrame::SetSchema(const QString &Name)
 
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignSequenceFrame::Open()
+void TPostgreSQLDesignSequenceFrame::PrepareOpen()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
     FTablePosition = -1;
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            query->ListTables(Schema);
-            const QStringList tables = ListedNames(query);
-            OwnedByTableComboBox->clear();
-            OwnedByTableComboBox->addItems(QStringList{QString()} + tables);
-            const QStringList users = FillPostgreSQLGrantees(query, SeqPrivilegesFrame);
-            OwnerComboBox->clear();
-            OwnerComboBox->addItems(QStringList{QString()} + users);
-        },
-        [this] {
-            LastValueLabel->setText(UIStrings::PgSeqStartValueLabel());
-            ClearPostgreSQLSequenceInfo(LoadedInfo);
-            OwnedByTableComboBox->setCurrentIndex(-1);
-            FillOwnedByColumns();
-        },
-        [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
 }
 
-bool TPostgreSQLDesignSequenceFrame::LoadDefinition()
+void TPostgreSQLDesignSequenceFrame::FillLists()
 {
-    Ready = false;
-    BeginWait();
+    TBaseQuery *query = ListQuery();
+    query->ListTables(Schema);
+    const QStringList tables = ListedNames(query);
+    OwnedByTableComboBox->clear();
+    OwnedByTableComboBox->addItems(QStringList{QString()} + tables);
+    const QStringList users = FillPostgreSQLGrantees(query, SeqPrivilegesFrame);
+    FillOwners(users);
+}
+
+void TPostgreSQLDesignSequenceFrame::ClearLoaded()
+{
+    LastValueLabel->setText(UIStrings::PgSeqStartValueLabel());
+    ClearPostgreSQLSequenceInfo(LoadedInfo);
+    OwnedByTableComboBox->setCurrentIndex(-1);
+    FillOwnedByColumns();
+}
+
+bool TPostgreSQLDesignSequenceFrame::LoadObject()
+{
     TPostgreSQLSequenceInfo info;
-    if (!LoadPostgreSQLSequenceInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(),
-                                    info)) {
-        EndWait();
-        Ready = true;
+    if (!LoadPostgreSQLSequenceInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(), info))
         return false;
-    }
     LoadedInfo = info;
     IncrementByEdit->setText(info.IncrementBy);
     LastValueEdit->setText(info.LastValue);
@@ -350,20 +261,10 @@ bool TPostgreSQLDesignSequenceFrame::LoadDefinition()
     OwnedByCheckBox->setChecked(!OwnedByTableComboBox->currentText().isEmpty() &&
                                 !OwnedByColumnComboBox->currentText().isEmpty());
     OwnedByCheckBoxChange();
-    OwnerComboBox->setEditText(info.Owner);
-    ComFrm->CommentEdit->setPlainText(info.Comment);
+    ShowOwnerAndComment(info.Owner, info.Comment);
     SeqPrivilegesFrame->SetUsersPrivileges(info.Privileges);
     CycleCheckBox->setChecked(info.IsCycled);
-    EndWait();
-    Ready = true;
     return true;
-}
-
-void TPostgreSQLDesignSequenceFrame::ReloadObject()
-{
-    // The load has shown its error.
-    if (!LoadDefinition())
-        throw EAbort();
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -386,8 +287,8 @@ TPostgreSQLSequenceInfo TPostgreSQLDesignSequenceFrame::EditedInfo(const QString
     info.OwnedColumn = OwnedByColumnComboBox->currentText().trimmed();
     info.IsOwned =
         OwnedByCheckBox->isChecked() && !info.OwnedTable.isEmpty() && !info.OwnedColumn.isEmpty();
-    info.Owner = OwnerComboBox->currentText().trimmed();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Owner = EditedOwner();
+    info.Comment = EditedComment();
     info.Privileges = SeqPrivilegesFrame->GetUsersPrivileges();
     return info;
 }
@@ -399,9 +300,4 @@ QStringList TPostgreSQLDesignSequenceFrame::GenerateSQL(const QString &Name, boo
     if (IsNew || SaveAs)
         return GeneratePostgreSQLSequenceCreateSQL(info);
     return GeneratePostgreSQLSequenceSQL(info, LoadedInfo);
-}
-
-bool TPostgreSQLDesignSequenceFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }

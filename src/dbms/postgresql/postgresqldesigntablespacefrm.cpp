@@ -32,17 +32,15 @@ using PgDesignerParts::Combo;
 using PgDesignerParts::Edit;
 using PgDesignerParts::FullLayout;
 using PgDesignerParts::Label;
-
-constexpr int PostgreSQLDialect = 8;
 } // namespace
 
 TPostgreSQLDesignTablespaceFrame::TPostgreSQLDesignTablespaceFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignTablespaceFrame"));
     SetObjectType(ItemType::Tablespace);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *form = new QFormLayout(GeneralTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     LocationLabel =
@@ -51,148 +49,55 @@ TPostgreSQLDesignTablespaceFrame::TPostgreSQLDesignTablespaceFrame(QWidget *AOwn
     LocationEdit->setMinimumWidth(360);
     form->addRow(LocationLabel, LocationEdit);
 
-    AdvanceTab = AddPage(PageControl, QStringLiteral("AdvanceTab"), UIStrings::PgSeqAdvanceTab());
-    auto *advanceForm = new QFormLayout(AdvanceTab);
-    advanceForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    OwnerComboBox = Combo(AdvanceTab, QStringLiteral("OwnerComboBox"), true);
-    OwnerComboBox->setMinimumWidth(220);
-    advanceForm->addRow(UIStrings::PgOwnerLabel(), OwnerComboBox);
+    AddOwnerTab();
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    AddCommentTab();
 
-    SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
-    TSPrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    TSPrivilegesFrame->setObjectName(QStringLiteral("TSPrivilegesFrame"));
-    TSPrivilegesFrame->SetPrivilegeItems(
-        {{UIStrings::PgPrivilegeCreate(), QStringLiteral("CREATE")}});
-    TSPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) { LocationEditChange(); };
-    FullLayout(SecurityTab)->addWidget(TSPrivilegesFrame);
+    TSPrivilegesFrame =
+        AddSecurityTab(QStringLiteral("TSPrivilegesFrame"),
+                       {{UIStrings::PgPrivilegeCreate(), QStringLiteral("CREATE")}});
 
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddPreviewTab();
 
     connect(LocationEdit, &QLineEdit::textChanged, this, [this] { LocationEditChange(); });
-    connect(OwnerComboBox, &QComboBox::editTextChanged, this, [this] { LocationEditChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { LocationEditChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignTablespaceFrame::~TPostgreSQLDesignTablespaceFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 // ---- state -------------------------------------------------------------------------------------
 
-void TPostgreSQLDesignTablespaceFrame::SetModified(bool Value)
-{
-    TDesignObjectFrame::SetModified(Value);
-    if (Ready && TSPrivilegesFrame)
-        TSPrivilegesFrame->SetModified(Value);
-}
-
-bool TPostgreSQLDesignTablespaceFrame::GetModified() const
-{
-    return TDesignObjectFrame::GetModified() ||
-           (TSPrivilegesFrame && TSPrivilegesFrame->GetModified());
-}
-
-void TPostgreSQLDesignTablespaceFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TPostgreSQLDesignTablespaceFrame::UpdateCommandStates()
-{
-    if (!IdleTimer)
-        return;
-    PgDesignerParts::EnableSaveCommands(*this);
-}
-
-void TPostgreSQLDesignTablespaceFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
 void TPostgreSQLDesignTablespaceFrame::LocationEditChange()
 {
-    if (Ready)
-        SetModified(true);
-}
-
-void TPostgreSQLDesignTablespaceFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignTablespaceFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
+    Changed();
 }
 
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignTablespaceFrame::Open()
+void TPostgreSQLDesignTablespaceFrame::FillLists()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            const QStringList users = FillPostgreSQLGrantees(query, TSPrivilegesFrame);
-            OwnerComboBox->clear();
-            OwnerComboBox->addItems(QStringList{QString()} + users);
-        },
-        [this] { ClearPostgreSQLTablespaceInfo(LoadedInfo); }, [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
+    TBaseQuery *query = ListQuery();
+    const QStringList users = FillPostgreSQLGrantees(query, TSPrivilegesFrame);
+    FillOwners(users);
 }
 
-bool TPostgreSQLDesignTablespaceFrame::LoadDefinition()
+void TPostgreSQLDesignTablespaceFrame::ClearLoaded()
 {
-    Ready = false;
-    BeginWait();
+    ClearPostgreSQLTablespaceInfo(LoadedInfo);
+}
+
+bool TPostgreSQLDesignTablespaceFrame::LoadObject()
+{
     TPostgreSQLTablespaceInfo info;
-    if (!LoadPostgreSQLTablespaceInfo(Connection, TDesignObjectFrame::GetObjectName(), info)) {
-        EndWait();
-        Ready = true;
+    if (!LoadPostgreSQLTablespaceInfo(Connection, TDesignObjectFrame::GetObjectName(), info))
         return false;
-    }
     LoadedInfo = info;
     LocationEdit->setText(info.Location);
-    OwnerComboBox->setEditText(info.Owner);
-    ComFrm->CommentEdit->setPlainText(info.Comment);
+    ShowOwnerAndComment(info.Owner, info.Comment);
     TSPrivilegesFrame->SetUsersPrivileges(info.Privileges);
     // The built-in tablespaces have no location of their own.
     const bool builtIn = TDesignObjectFrame::GetObjectName().startsWith(QLatin1String("pg_"));
     LocationLabel->setEnabled(!builtIn);
     LocationEdit->setEnabled(!builtIn);
-    EndWait();
-    Ready = true;
     return true;
-}
-
-void TPostgreSQLDesignTablespaceFrame::ReloadObject()
-{
-    if (!LoadDefinition())
-        throw EAbort();
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -202,8 +107,8 @@ TPostgreSQLTablespaceInfo TPostgreSQLDesignTablespaceFrame::EditedInfo(const QSt
     TPostgreSQLTablespaceInfo info;
     info.TablespaceName = Name;
     info.Location = LocationEdit->text().trimmed();
-    info.Owner = OwnerComboBox->currentText().trimmed();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Owner = EditedOwner();
+    info.Comment = EditedComment();
     info.Privileges = TSPrivilegesFrame->GetUsersPrivileges();
     return info;
 }
@@ -223,11 +128,6 @@ QStringList TPostgreSQLDesignTablespaceFrame::GenerateSQL(const QString &Name, b
     if (created)
         return GeneratePostgreSQLTablespaceCreateSQL(info);
     return GeneratePostgreSQLTablespaceSQL(info, LoadedInfo);
-}
-
-bool TPostgreSQLDesignTablespaceFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }
 
 bool TPostgreSQLDesignTablespaceFrame::ScriptRunsAsUnit() const

@@ -2,60 +2,39 @@
 
 // The designer of a PostgreSQL tablespace: location, owner, comment and privileges.
 
+#include "dbms/postgresql/postgresqlobjectfrm.h"
 #include "dbms/postgresql/postgresqltablespaceinfo.h"
-#include "shell/designer/designobjectfrm.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTimer;
-class TCommentFrame;
 class TPrivilegesFrame;
-class TSQLPreviewFrame;
 
-class TPostgreSQLDesignTablespaceFrame : public TDesignObjectFrame
+class TPostgreSQLDesignTablespaceFrame : public TPostgreSQLObjectFrame
 {
     Q_OBJECT
 public:
     explicit TPostgreSQLDesignTablespaceFrame(QWidget *AOwner = nullptr);
-    ~TPostgreSQLDesignTablespaceFrame() override;
 
-    QWidget *GeneralTab = nullptr;
     QLabel *LocationLabel = nullptr;
     QLineEdit *LocationEdit = nullptr;
-    QWidget *AdvanceTab = nullptr;
-    QComboBox *OwnerComboBox = nullptr;
-    QWidget *CommentTab = nullptr;
-    TCommentFrame *ComFrm = nullptr;
-    QWidget *SecurityTab = nullptr;
     TPrivilegesFrame *TSPrivilegesFrame = nullptr;
-    QWidget *SQLPreviewTab = nullptr;
-    TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The tablespace as last loaded (cleared for a new one): what a save compares with.
     TPostgreSQLTablespaceInfo LoadedInfo;
 
-    void SetModified(bool Value) override;
-    bool GetModified() const override;
-    void UpdateStatus() override;
-    bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     // A tablespace needs a location: a new one, a copy or an existing one whose location was
     // emptied is refused with a message instead of saving nothing.
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
-    void UpdateCommandStates() override;
 
-    void IdleTimerTimer();
     void LocationEditChange();
-    void PageControlPageChanged();
 
-    bool LoadDefinition();
     TPostgreSQLTablespaceInfo EditedInfo(const QString &Name) const;
 
 protected:
-    void ReloadObject() override;
+    void FillLists() override;
+    void ClearLoaded() override;
+    bool LoadObject() override;
     // CREATE and DROP TABLESPACE cannot run inside a transaction.
     bool ScriptRunsAsUnit() const override;
     // A new location drops the tablespace and creates it again, statement by statement: what

@@ -41,8 +41,6 @@ using PgDesignerParts::Edit;
 using PgDesignerParts::FullLayout;
 using PgDesignerParts::Label;
 
-constexpr int PostgreSQLDialect = 8;
-
 // The filter lines of each function role's list, in the order of TFunctionRole.
 const QStringList &RoleFilter(int Role)
 {
@@ -85,7 +83,8 @@ TPostgreSQLCompositeTypeData *TPostgreSQLCompositeTypeData::Clone() const
     return copy;
 }
 
-TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
+TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignTypeFrame"));
     SetObjectType(ItemType::Type);
@@ -98,7 +97,7 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
     // A copy under another name is made by the tree's copy, not here.
     SaveAsBtn->defaultAction()->setVisible(false);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *generalLayout = FullLayout(GeneralTab);
 
     // Base type panel.
@@ -276,24 +275,11 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
     enumLayout->addWidget(LabelsGrid, 1);
     generalLayout->addWidget(EnumTypePanel, 1);
 
-    AdvanceTab = AddPage(PageControl, QStringLiteral("AdvanceTab"), UIStrings::PgSeqAdvanceTab());
-    auto *advanceForm = new QFormLayout(AdvanceTab);
-    advanceForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    OwnerComboBox = Combo(AdvanceTab, QStringLiteral("OwnerComboBox"), true);
-    OwnerComboBox->setMinimumWidth(220);
-    advanceForm->addRow(UIStrings::PgOwnerLabel(), OwnerComboBox);
+    AddOwnerTab();
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    AddCommentTab();
 
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddPreviewTab();
 
     connect(TypeComboBox, &QComboBox::currentIndexChanged, this, [this] { TypeComboBoxChange(); });
     for (int role = 0; role < FunctionRoles; ++role) {
@@ -319,21 +305,9 @@ TPostgreSQLDesignTypeFrame::TPostgreSQLDesignTypeFrame(QWidget *AOwner) : TDesig
             [this] { FieldTypeSchemaComboBoxChange(); });
     connect(FieldTypeNameComboBox, &QComboBox::editTextChanged, this,
             [this] { FieldTypeNameComboBoxChange(); });
-    connect(OwnerComboBox, &QComboBox::editTextChanged, this,
-            [this] { InputFunctionComboBoxChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { InputFunctionComboBoxChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
     TypeComboBoxChange();
     UpdateAttributeTypeControls(QString());
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignTypeFrame::~TPostgreSQLDesignTypeFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 // ---- state -------------------------------------------------------------------------------------
@@ -350,7 +324,7 @@ void TPostgreSQLDesignTypeFrame::SetConnection(TMConnection *Value)
 
 void TPostgreSQLDesignTypeFrame::SetModified(bool Value)
 {
-    TDesignObjectFrame::SetModified(Value);
+    TPostgreSQLObjectFrame::SetModified(Value);
     if (!Ready || !AttributesGrid)
         return;
     AttributesGrid->SetModified(Value);
@@ -359,15 +333,9 @@ void TPostgreSQLDesignTypeFrame::SetModified(bool Value)
 
 bool TPostgreSQLDesignTypeFrame::GetModified() const
 {
-    return TDesignObjectFrame::GetModified() || (AttributesGrid && AttributesGrid->GetModified()) ||
+    return TPostgreSQLObjectFrame::GetModified() ||
+           (AttributesGrid && AttributesGrid->GetModified()) ||
            (LabelsGrid && LabelsGrid->GetModified());
-}
-
-void TPostgreSQLDesignTypeFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
 }
 
 void TPostgreSQLDesignTypeFrame::UpdateCommandStates()
@@ -380,15 +348,9 @@ void TPostgreSQLDesignTypeFrame::UpdateCommandStates()
     DeleteLabelBtn->defaultAction()->setEnabled(LabelsGrid->IsDataRowSelected());
 }
 
-void TPostgreSQLDesignTypeFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
 void TPostgreSQLDesignTypeFrame::InputFunctionComboBoxChange()
 {
-    if (Ready)
-        SetModified(true);
+    Changed();
 }
 
 void TPostgreSQLDesignTypeFrame::TypeComboBoxChange()
@@ -418,23 +380,6 @@ bool TPostgreSQLDesignTypeFrame::eventFilter(QObject *Watched, QEvent *Event)
     if (Event->type() == QEvent::KeyPress && Watched == InternalLengthEdit)
         return NumericEditKeyPress(static_cast<QKeyEvent *>(Event));
     return TDesignObjectFrame::eventFilter(Watched, Event);
-}
-
-QString TPostgreSQLDesignTypeFrame::SchemaOf(const QComboBox *Box) const
-{
-    const QString schema = Box->currentText().trimmed();
-    return schema.isEmpty() ? Schema : schema;
-}
-
-void TPostgreSQLDesignTypeFrame::SetSchemaBox(QComboBox *Box, const QString &Value)
-{
-    int index = Box->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0) {
-        // A schema the list lacks is still the one the definition names.
-        Box->addItem(Value);
-        index = Box->count() - 1;
-    }
-    Box->setCurrentIndex(index);
 }
 
 QString TPostgreSQLDesignTypeFrame::FunctionListSQL(TFunctionRole Role, const QString &Schema)
@@ -666,18 +611,6 @@ void TPostgreSQLDesignTypeFrame::DeleteLabelBtnClick()
 
 // ---- pages -------------------------------------------------------------------------------------
 
-void TPostgreSQLDesignTypeFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignTypeFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-}
-
 void TPostgreSQLDesignTypeFrame::SetSchema(const QString &Name)
 {
     if (!LoadedInfo.TypeName.isEmpty())
@@ -687,66 +620,54 @@ void TPostgreSQLDesignTypeFrame::SetSchema(const QString &Name)
 
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignTypeFrame::Open()
+void TPostgreSQLDesignTypeFrame::PrepareOpen()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
     SetConnection(Connection);
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            query->ListSchemas(true, QString());
-            const QStringList schemas = QStringList{QString()} + ListedNames(query);
-            query->ListUsers(QString());
-            const QStringList users = ListedNames(query);
-            query->ListTypes(QStringLiteral("pg_catalog"), QString(), false);
-            const QStringList types = ListedNames(query);
-            for (QComboBox *box : FunctionSchemaBoxes) {
-                box->clear();
-                box->addItems(schemas);
-            }
-            for (QComboBox *box : {ElementTypeSchemaComboBox, FieldTypeSchemaComboBox}) {
-                box->clear();
-                box->addItems(schemas);
-            }
-            OwnerComboBox->clear();
-            OwnerComboBox->addItems(QStringList{QString()} + users);
-            AttributesGrid->ColumnFromGridColumn(acType)->PickList =
-                QStringList{QString()} + types + QStringList{UIStrings::PgObjectTypes()};
-            AttributePageControl->setCurrentIndex(0);
-        },
-        [this] {
-            ClearPostgreSQLTypeInfo(LoadedInfo);
-            TypeComboBox->setCurrentIndex(0);
-            TypeComboBoxChange();
-            for (int role = 0; role < FunctionRoles; ++role)
-                FunctionSchemaComboBoxChange(TFunctionRole(role));
-            ElementTypeSchemaComboBoxChange();
-        },
-        [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
 }
 
-bool TPostgreSQLDesignTypeFrame::LoadDefinition()
+void TPostgreSQLDesignTypeFrame::FillLists()
 {
-    Ready = false;
-    BeginWait();
-    TPostgreSQLTypeInfo info;
-    if (!LoadPostgreSQLTypeInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(), info)) {
-        EndWait();
-        Ready = true;
-        return false;
+    TBaseQuery *query = ListQuery();
+    const QStringList schemas = ListSchemaItems(query);
+    query->ListUsers(QString());
+    const QStringList users = ListedNames(query);
+    query->ListTypes(QStringLiteral("pg_catalog"), QString(), false);
+    const QStringList types = ListedNames(query);
+    for (QComboBox *box : FunctionSchemaBoxes) {
+        box->clear();
+        box->addItems(schemas);
     }
+    for (QComboBox *box : {ElementTypeSchemaComboBox, FieldTypeSchemaComboBox}) {
+        box->clear();
+        box->addItems(schemas);
+    }
+    FillOwners(users);
+    AttributesGrid->ColumnFromGridColumn(acType)->PickList =
+        QStringList{QString()} + types + QStringList{UIStrings::PgObjectTypes()};
+    AttributePageControl->setCurrentIndex(0);
+}
+
+void TPostgreSQLDesignTypeFrame::ClearLoaded()
+{
+    ClearPostgreSQLTypeInfo(LoadedInfo);
+    TypeComboBox->setCurrentIndex(0);
+    TypeComboBoxChange();
+    for (int role = 0; role < FunctionRoles; ++role)
+        FunctionSchemaComboBoxChange(TFunctionRole(role));
+    ElementTypeSchemaComboBoxChange();
+}
+
+bool TPostgreSQLDesignTypeFrame::LoadObject()
+{
+    TPostgreSQLTypeInfo info;
+    if (!LoadPostgreSQLTypeInfo(Connection, Schema, TDesignObjectFrame::GetObjectName(), info))
+        return false;
     LoadedInfo = info;
     const int kind = TypeComboBox->findText(info.TypeKind, Qt::MatchFixedString);
     TypeComboBox->setCurrentIndex(kind < 0 ? 0 : kind);
     TypeComboBoxChange();
     TypeComboBox->setEnabled(false);
-    OwnerComboBox->setEditText(info.Owner);
-    ComFrm->CommentEdit->setPlainText(info.Comment);
+    ShowOwnerAndComment(info.Owner, info.Comment);
 
     if (TypeComboBox->currentText().toLower() == QLatin1String("base type")) {
         const TPostgreSQLBaseTypeInfo &b = info.BaseType;
@@ -796,16 +717,7 @@ bool TPostgreSQLDesignTypeFrame::LoadDefinition()
     LabelsGrid->SetRowCount(LabelsGrid->FixedRows() + int(info.Labels.size()));
     for (int i = 0; i < info.Labels.size(); ++i)
         LabelsGrid->SetCells(lcLabel, LabelsGrid->FixedRows() + i, info.Labels[i].Label);
-    EndWait();
-    Ready = true;
     return true;
-}
-
-void TPostgreSQLDesignTypeFrame::ReloadObject()
-{
-    // The load has shown its error.
-    if (!LoadDefinition())
-        throw EAbort();
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -816,8 +728,8 @@ TPostgreSQLTypeInfo TPostgreSQLDesignTypeFrame::EditedInfo(const QString &Name) 
     info.SchemaName = Schema;
     info.TypeName = Name;
     info.TypeKind = TypeComboBox->currentText();
-    info.Owner = OwnerComboBox->currentText().trimmed();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Owner = EditedOwner();
+    info.Comment = EditedComment();
     const QString kind = info.TypeKind.toLower();
     if (kind == QLatin1String("composite type")) {
         for (int r = AttributesGrid->FixedRows(); r < AttributesGrid->RowCount(); ++r) {
@@ -880,9 +792,4 @@ QStringList TPostgreSQLDesignTypeFrame::GenerateSQL(const QString &Name, bool Is
     if (IsNew || SaveAs)
         return GeneratePostgreSQLTypeCreateSQL(info);
     return GeneratePostgreSQLTypeSQL(info, LoadedInfo);
-}
-
-bool TPostgreSQLDesignTypeFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }

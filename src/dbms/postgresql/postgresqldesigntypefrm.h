@@ -5,8 +5,8 @@
 // and the comment. Function, element-type and attribute-type lists are read schema by schema,
 // and only again when their schema changes.
 
+#include "dbms/postgresql/postgresqlobjectfrm.h"
 #include "dbms/postgresql/postgresqltypeinfo.h"
-#include "shell/designer/designobjectfrm.h"
 #include "shell/designer/gridcelldata.h"
 
 #include <array>
@@ -16,10 +16,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QTimer;
-class TCommentFrame;
 class TMStringGrid;
-class TSQLPreviewFrame;
 
 // The row data of the attributes grid, in the Name column: the type chosen by schema when the
 // Type cell shows "<Object Types>".
@@ -32,12 +29,11 @@ public:
     TPostgreSQLCompositeTypeData *Clone() const override;
 };
 
-class TPostgreSQLDesignTypeFrame : public TDesignObjectFrame
+class TPostgreSQLDesignTypeFrame : public TPostgreSQLObjectFrame
 {
     Q_OBJECT
 public:
     explicit TPostgreSQLDesignTypeFrame(QWidget *AOwner = nullptr);
-    ~TPostgreSQLDesignTypeFrame() override;
 
     enum { acName = 1, acType, acLength, acDecimals };
     enum { lcLabel = 1 };
@@ -46,7 +42,6 @@ public:
     static constexpr int FunctionRoles = 7;
 
     QComboBox *TypeComboBox = nullptr;
-    QWidget *GeneralTab = nullptr;
     QWidget *BaseTypePanel = nullptr;
     std::array<QComboBox *, FunctionRoles> FunctionSchemaBoxes{};
     std::array<QComboBox *, FunctionRoles> FunctionBoxes{};
@@ -86,13 +81,6 @@ public:
     QToolButton *AddLabelBtn = nullptr;
     QToolButton *DeleteLabelBtn = nullptr;
     TMStringGrid *LabelsGrid = nullptr;
-    QWidget *AdvanceTab = nullptr;
-    QComboBox *OwnerComboBox = nullptr;
-    QWidget *CommentTab = nullptr;
-    TCommentFrame *ComFrm = nullptr;
-    QWidget *SQLPreviewTab = nullptr;
-    TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The type as last loaded (cleared for a new one): what a save compares with.
     TPostgreSQLTypeInfo LoadedInfo;
@@ -101,15 +89,10 @@ public:
     void SetConnection(TMConnection *Value) override;
     void SetModified(bool Value) override;
     bool GetModified() const override;
-    void UpdateStatus() override;
-    bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
     void UpdateCommandStates() override;
     void SetSchema(const QString &Name) override;
 
-    void IdleTimerTimer();
     void TypeComboBoxChange();
     void InputFunctionComboBoxChange();
     // Keeps the function box of a role equal to the functions of its schema that can serve in
@@ -127,21 +110,20 @@ public:
     void FieldTypeNameComboBoxChange();
     void AddLabelBtnClick();
     void DeleteLabelBtnClick();
-    void PageControlPageChanged();
 
-    bool LoadDefinition();
     TPostgreSQLTypeInfo EditedInfo(const QString &Name) const;
     // The catalogue query of a role's function list in a schema.
     static QString FunctionListSQL(TFunctionRole Role, const QString &Schema);
 
 protected:
+    void PrepareOpen() override;
+    void FillLists() override;
+    void ClearLoaded() override;
+    bool LoadObject() override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
-    void ReloadObject() override;
 
 private:
     void UpdateAttributeTypeControls(const QString &Text);
-    void SetSchemaBox(QComboBox *Box, const QString &Value);
-    QString SchemaOf(const QComboBox *Box) const;
     TPostgreSQLCompositeTypeData *CurrentAttributeData() const;
     std::array<int, FunctionRoles> FFunctionPositions;
     int FElementTypePosition = -1;

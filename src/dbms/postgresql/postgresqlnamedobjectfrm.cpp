@@ -1,48 +1,23 @@
 #include "dbms/postgresql/postgresqlnamedobjectfrm.h"
-#include "dbms/postgresql/postgresqldesignerparts.h"
 
 #include "controls/MListView.h"
-#include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/commonfuncs.h"
 #include "core/helpers.h"
-#include "platform/dataset/field.h"
+#include "platform/exception.h"
 #include "resources/uistrings.h"
-#include "shell/designer/commentfrm.h"
 #include "shell/designer/privilegesfrm.h"
-#include "shell/designer/sqlpreviewfrm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
-
-namespace
-{
-
-QWidget *AddPage(QTabWidget *Tabs, const QString &Name, const QString &Caption)
-{
-    auto *page = new QWidget;
-    page->setObjectName(Name);
-    Tabs->addTab(page, Caption);
-    return page;
-}
-
-QVBoxLayout *FullLayout(QWidget *Page)
-{
-    auto *layout = new QVBoxLayout(Page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return layout;
-}
-
-} // namespace
 
 TPostgreSQLNamedObjectFrame::TPostgreSQLNamedObjectFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     NameEdit = new QLineEdit(GeneralTab);
     NameEdit->setObjectName(QStringLiteral("NameEdit"));
     OwnerComboBox = new QComboBox(GeneralTab);
@@ -59,44 +34,16 @@ TPostgreSQLNamedObjectFrame::TPostgreSQLNamedObjectFrame(QWidget *AOwner)
 TPrivilegesFrame *TPostgreSQLNamedObjectFrame::CreateTrailingTabs(const QString &PrivilegesName,
                                                                   const TPrivilegeItems &Items)
 {
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
-
-    SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
-    FPrivileges = new TPrivilegesFrame(SecurityTab);
-    FPrivileges->setObjectName(PrivilegesName);
-    FPrivileges->SetPrivilegeItems(Items);
-    FPrivileges->OnPrivilegesChange = [this](TPrivilegesFrame *) { Changed(); };
-    FullLayout(SecurityTab)->addWidget(FPrivileges);
-
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame = CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), 8);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddCommentTab();
+    FPrivileges = AddSecurityTab(PrivilegesName, Items);
+    AddPreviewTab();
     return FPrivileges;
-}
-
-void TPostgreSQLNamedObjectFrame::Changed()
-{
-    if (Ready)
-        SetModified(true);
 }
 
 void TPostgreSQLNamedObjectFrame::SetModified(bool Value)
 {
-    TDesignObjectFrame::SetModified(Value);
-    if (Ready && FPrivileges)
-        FPrivileges->SetModified(Value);
+    TPostgreSQLObjectFrame::SetModified(Value);
     UpdateCommandStates();
-}
-
-bool TPostgreSQLNamedObjectFrame::GetModified() const
-{
-    return TDesignObjectFrame::GetModified() || (FPrivileges && FPrivileges->GetModified());
 }
 
 QString TPostgreSQLNamedObjectFrame::GetObjectName() const
@@ -120,40 +67,14 @@ void TPostgreSQLNamedObjectFrame::SetObjectName(const QString &Name)
     TDesignObjectFrame::SetObjectName(Name);
 }
 
-void TPostgreSQLNamedObjectFrame::UpdateStatus()
+bool TPostgreSQLNamedObjectFrame::LoadDefinition()
 {
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-bool TPostgreSQLNamedObjectFrame::Open()
-{
-    if (!TDesignObjectFrame::Open())
-        return false;
-    if (!OpenObject([this] { FillLists(); }, [this] { ClearLoaded(); },
-                    [this] { return LoadObject(); }))
-        return false;
-    IdleTimerTimer();
-    return true;
-}
-
-void TPostgreSQLNamedObjectFrame::ReloadObject()
-{
-    // The load has shown its error.
-    if (!LoadObject())
-        throw EAbort();
+    return LoadObject();
 }
 
 void TPostgreSQLNamedObjectFrame::FillLists()
 {
     ListOwnersAndGrantees();
-}
-
-void TPostgreSQLNamedObjectFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
 }
 
 bool TPostgreSQLNamedObjectFrame::SaveObject(bool IsNew, bool SaveAs)
@@ -163,29 +84,9 @@ bool TPostgreSQLNamedObjectFrame::SaveObject(bool IsNew, bool SaveAs)
     return RunSaveFlow(IsNew, SaveAs);
 }
 
-void TPostgreSQLNamedObjectFrame::UpdateCommandStates()
-{
-    const bool named = !GetObjectName().isEmpty();
-    SaveBtn->defaultAction()->setEnabled((GetModified() || GetIsNew()) && named);
-    SaveAsBtn->defaultAction()->setEnabled(!GetIsNew() && named);
-}
-
-void TPostgreSQLNamedObjectFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLNamedObjectFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
 void TPostgreSQLNamedObjectFrame::ListOwnersAndGrantees()
 {
-    TBaseQuery *query = GetBaseQuery();
-    if (!query)
-        throw Exception(UIStrings::NoConnectionToSave());
+    TBaseQuery *query = ListQuery();
     query->ListUsers(QString());
     const QStringList users = ListedNames(query);
     const QString owner = OwnerComboBox->currentText();

@@ -26,31 +26,11 @@ namespace
 {
 
 constexpr int SQLServerDialect = 7;
-constexpr int GranteeImage = 28;
 constexpr int SchemasVersion = 9000000;
 
 QString Literal(const QString &Text)
 {
     return EscapeSQLString(Text, DatabaseKind::SQLServer, u'\'');
-}
-
-const TPrivilegeItems &ViewPrivilegeItems()
-{
-    static const TPrivilegeItems items = {
-        {UIStrings::InsertPrivilege(), QStringLiteral("INSERT")},
-        {UIStrings::SelectPrivilege(), QStringLiteral("SELECT")},
-        {UIStrings::UpdatePrivilege(), QStringLiteral("UPDATE")},
-        {UIStrings::DeletePrivilege(), QStringLiteral("DELETE")},
-        {UIStrings::ReferencesPrivilege(), QStringLiteral("REFERENCES")},
-    };
-    return items;
-}
-
-QCheckBox *Box(QWidget *Parent, const QString &Name, const QString &Caption)
-{
-    auto *box = new QCheckBox(Caption, Parent);
-    box->setObjectName(Name);
-    return box;
 }
 
 } // namespace
@@ -90,8 +70,7 @@ bool ParseSQLServerViewText(const QString &Text, TSQLServerViewInfo &Info)
                        "VIEW_METADATA)(?:\\s*,\\s*(?:ENCRYPTION|SCHEMABINDING|VIEW_METADATA)|"
                        "\\s+(?:ENCRYPTION|SCHEMABINDING|VIEW_METADATA))*))?\\s+AS\\s+(.+?)\\s*"
                        "(WITH\\s+CHECK\\s+OPTION)?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = expression.match(Text);
     if (!match.hasMatch())
         return false;
@@ -145,53 +124,20 @@ QStringList GenerateSQLServerViewCreateSQL(const TSQLServerViewInfo &Info)
 }
 
 TSQLServerDesignViewFrame::TSQLServerDesignViewFrame(QWidget *AOwner)
-    : TDesignViewFrame(SQLServerDialect, AOwner)
+    : TTSQLDesignViewFrame(SQLServerDialect, AOwner)
 {
     setObjectName(QStringLiteral("TSQLServerDesignViewFrame"));
 
-    AdvanceTab = new QWidget;
-    AdvanceTab->setObjectName(QStringLiteral("AdvanceTab"));
-    auto *advance = new QVBoxLayout(AdvanceTab);
+    QVBoxLayout *advance = CreateAdvanceTab();
     EncryptedCheckBox =
-        Box(AdvanceTab, QStringLiteral("EncryptedCheckBox"), UIStrings::EncryptedBox());
-    SchemaBindingCheckBox =
-        Box(AdvanceTab, QStringLiteral("SchemaBindingCheckBox"), UIStrings::SchemaBindingBox());
+        AddOptionBox(advance, QStringLiteral("EncryptedCheckBox"), UIStrings::EncryptedBox());
+    SchemaBindingCheckBox = AddOptionBox(advance, QStringLiteral("SchemaBindingCheckBox"),
+                                         UIStrings::SchemaBindingBox());
     ViewMetadataCheckBox =
-        Box(AdvanceTab, QStringLiteral("ViewMetadataCheckBox"), UIStrings::ViewMetadataBox());
+        AddOptionBox(advance, QStringLiteral("ViewMetadataCheckBox"), UIStrings::ViewMetadataBox());
     CheckOptionCheckBox =
-        Box(AdvanceTab, QStringLiteral("CheckOptionCheckBox"), UIStrings::CheckOptionBox());
-    for (QCheckBox *box :
-         {EncryptedCheckBox, SchemaBindingCheckBox, ViewMetadataCheckBox, CheckOptionCheckBox}) {
-        advance->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, [this] { SynEditChange(); });
-    }
-    advance->addStretch();
-    PageControl->addTab(AdvanceTab, UIStrings::AdvanceTab());
-
-    CommentTab = new QWidget;
-    CommentTab->setObjectName(QStringLiteral("CommentTab"));
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    commentLayout->addWidget(ComFrm);
-    PageControl->addTab(CommentTab, UIStrings::CommentTab());
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { SynEditChange(); });
-
-    CreateSecurityAndPreviewTabs(ViewPrivilegeItems(), true);
-    AddDefinitionOnlyNotice(this);
-}
-
-void TSQLServerDesignViewFrame::FillLists()
-{
-    TBaseQuery *dialect = GetBaseQuery();
-    if (!dialect)
-        throw Exception(UIStrings::NoConnectionToSave());
-    dialect->Close();
-    dialect->ListUsers(QString());
-    const QStringList logins = ListedNames(dialect);
-    dialect->Close();
-    FillGrantees(logins, GranteeImage, {});
+        AddOptionBox(advance, QStringLiteral("CheckOptionCheckBox"), UIStrings::CheckOptionBox());
+    CreateTrailingTabs(advance);
 }
 
 void TSQLServerDesignViewFrame::ClearLoadedView()
@@ -228,7 +174,7 @@ QStringList TSQLServerDesignViewFrame::GenerateSQL(const QString &Name, bool IsN
     info.Schema = Schema;
     info.Name = Name;
     info.Definition = DefinitionText();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Comment = CommentText();
     info.Encryption = EncryptedCheckBox->isChecked();
     info.SchemaBinding = SchemaBindingCheckBox->isChecked();
     info.ViewMetadata = ViewMetadataCheckBox->isChecked();
@@ -237,15 +183,4 @@ QStringList TSQLServerDesignViewFrame::GenerateSQL(const QString &Name, bool IsN
     if (IsNew || SaveAs)
         return GenerateSQLServerViewCreateSQL(info);
     return GenerateSQLServerViewSQL(info, LoadedInfo);
-}
-
-bool TSQLServerDesignViewFrame::SaveObject(bool, bool)
-{
-    return RefuseSave(this);
-}
-
-void TSQLServerDesignViewFrame::UpdateCommandStates()
-{
-    TDesignViewFrame::UpdateCommandStates();
-    DisableSaving(this);
 }

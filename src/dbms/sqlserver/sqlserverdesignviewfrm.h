@@ -5,12 +5,11 @@
 // statements: the page shows the definition and saves nothing.
 
 #include "core/privilegeinfo.h"
-#include "shell/designer/designviewfrm.h"
+#include "shell/designer/tsqldesignviewfrm.h"
 
 #include <QStringList>
 
 class QCheckBox;
-class TCommentFrame;
 class TMConnection;
 
 struct TSQLServerViewInfo {
@@ -44,28 +43,22 @@ bool LoadSQLServerViewInfo(TMConnection *Connection, const QString &Schema, cons
 QStringList GenerateSQLServerViewSQL(const TSQLServerViewInfo &New, const TSQLServerViewInfo &Old);
 QStringList GenerateSQLServerViewCreateSQL(const TSQLServerViewInfo &Info);
 
-class TSQLServerDesignViewFrame : public TDesignViewFrame
+class TSQLServerDesignViewFrame : public TTSQLDesignViewFrame
 {
     Q_OBJECT
 public:
     explicit TSQLServerDesignViewFrame(QWidget *AOwner = nullptr);
 
-    QWidget *AdvanceTab = nullptr;
     QCheckBox *EncryptedCheckBox = nullptr;
     QCheckBox *SchemaBindingCheckBox = nullptr;
     QCheckBox *ViewMetadataCheckBox = nullptr;
     QCheckBox *CheckOptionCheckBox = nullptr;
-    QWidget *CommentTab = nullptr;
-    TCommentFrame *ComFrm = nullptr;
 
     TSQLServerViewInfo LoadedInfo;
 
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
-    void UpdateCommandStates() override;
     bool LoadView() override;
 
 protected:
-    void FillLists() override;
     void ClearLoadedView() override;
 };

@@ -24,19 +24,6 @@ namespace
 {
 
 constexpr int SybaseDialect = 5;
-constexpr int GranteeImage = 28;
-
-const TPrivilegeItems &ViewPrivilegeItems()
-{
-    static const TPrivilegeItems items = {
-        {UIStrings::InsertPrivilege(), QStringLiteral("INSERT")},
-        {UIStrings::SelectPrivilege(), QStringLiteral("SELECT")},
-        {UIStrings::UpdatePrivilege(), QStringLiteral("UPDATE")},
-        {UIStrings::DeletePrivilege(), QStringLiteral("DELETE")},
-        {UIStrings::ReferencesPrivilege(), QStringLiteral("REFERENCES")},
-    };
-    return items;
-}
 
 } // namespace
 
@@ -63,46 +50,15 @@ QStringList GenerateSybaseViewCreateSQL(const TSybaseViewInfo &Info)
 }
 
 TSybaseDesignViewFrame::TSybaseDesignViewFrame(QWidget *AOwner)
-    : TDesignViewFrame(SybaseDialect, AOwner)
+    : TTSQLDesignViewFrame(SybaseDialect, AOwner)
 {
     setObjectName(QStringLiteral("TSybaseDesignViewFrame"));
     DataPane->AddMessagesTab();
 
-    AdvanceTab = new QWidget;
-    AdvanceTab->setObjectName(QStringLiteral("AdvanceTab"));
-    auto *advance = new QVBoxLayout(AdvanceTab);
-    CheckOptionCheckBox = new QCheckBox(UIStrings::CheckOptionBox(), AdvanceTab);
-    CheckOptionCheckBox->setObjectName(QStringLiteral("CheckOptionCheckBox"));
-    advance->addWidget(CheckOptionCheckBox);
-    advance->addStretch();
-    PageControl->addTab(AdvanceTab, UIStrings::AdvanceTab());
-    connect(CheckOptionCheckBox, &QCheckBox::toggled, this, [this] { SynEditChange(); });
-
-    CommentTab = new QWidget;
-    CommentTab->setObjectName(QStringLiteral("CommentTab"));
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    commentLayout->addWidget(ComFrm);
-    PageControl->addTab(CommentTab, UIStrings::CommentTab());
-    // Typed text is the user's: a close must ask before it is dropped.
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { SynEditChange(); });
-
-    CreateSecurityAndPreviewTabs(ViewPrivilegeItems(), true);
-    AddDefinitionOnlyNotice(this);
-}
-
-void TSybaseDesignViewFrame::FillLists()
-{
-    TBaseQuery *dialect = GetBaseQuery();
-    if (!dialect)
-        throw Exception(UIStrings::NoConnectionToSave());
-    dialect->Close();
-    dialect->ListUsers(QString());
-    const QStringList logins = ListedNames(dialect);
-    dialect->Close();
-    FillGrantees(logins, GranteeImage, {});
+    QVBoxLayout *advance = CreateAdvanceTab();
+    CheckOptionCheckBox =
+        AddOptionBox(advance, QStringLiteral("CheckOptionCheckBox"), UIStrings::CheckOptionBox());
+    CreateTrailingTabs(advance);
 }
 
 void TSybaseDesignViewFrame::ClearLoadedView()
@@ -133,21 +89,10 @@ QStringList TSybaseDesignViewFrame::GenerateSQL(const QString &Name, bool IsNew,
     info.Schema = Schema;
     info.Name = Name;
     info.Definition = DefinitionText();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Comment = CommentText();
     info.CheckOption = CheckOptionCheckBox->isChecked();
     info.Privileges = ViewPrivilegesFrame->GetUsersPrivileges();
     if (IsNew || SaveAs)
         return GenerateSybaseViewCreateSQL(info);
     return GenerateSybaseViewSQL(info, LoadedInfo);
-}
-
-bool TSybaseDesignViewFrame::SaveObject(bool, bool)
-{
-    return RefuseSave(this);
-}
-
-void TSybaseDesignViewFrame::UpdateCommandStates()
-{
-    TDesignViewFrame::UpdateCommandStates();
-    DisableSaving(this);
 }

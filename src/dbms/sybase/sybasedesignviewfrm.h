@@ -5,12 +5,11 @@
 // the page shows what is typed and saves nothing.
 
 #include "core/privilegeinfo.h"
-#include "shell/designer/designviewfrm.h"
+#include "shell/designer/tsqldesignviewfrm.h"
 
 #include <QStringList>
 
 class QCheckBox;
-class TCommentFrame;
 class TMConnection;
 
 struct TSybaseViewInfo {
@@ -30,25 +29,19 @@ bool LoadSybaseViewInfo(TMConnection *Connection, const QString &Schema, const Q
 QStringList GenerateSybaseViewSQL(const TSybaseViewInfo &New, const TSybaseViewInfo &Old);
 QStringList GenerateSybaseViewCreateSQL(const TSybaseViewInfo &Info);
 
-class TSybaseDesignViewFrame : public TDesignViewFrame
+class TSybaseDesignViewFrame : public TTSQLDesignViewFrame
 {
     Q_OBJECT
 public:
     explicit TSybaseDesignViewFrame(QWidget *AOwner = nullptr);
 
-    QWidget *AdvanceTab = nullptr;
     QCheckBox *CheckOptionCheckBox = nullptr;
-    QWidget *CommentTab = nullptr;
-    TCommentFrame *ComFrm = nullptr;
 
     TSybaseViewInfo LoadedInfo;
 
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
-    void UpdateCommandStates() override;
     bool LoadView() override;
 
 protected:
-    void FillLists() override;
     void ClearLoadedView() override;
 };
