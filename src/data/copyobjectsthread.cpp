@@ -14,6 +14,7 @@
 #include "shell/folderlisting.h"
 #include "shell/itemdata.h"
 
+#include <QFileInfo>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <deque>
@@ -297,6 +298,58 @@ qint64 TableRows(TMConnection &Session, const QString &Table)
         // Said as such by the caller.
     }
     return -1;
+}
+
+// The file of a SQLite session's database Container (main or attached); empty for one in
+// memory.
+QString SQLiteFile(TMConnection &Session, const QString &Container)
+{
+    const QString name = Container.isEmpty() ? QStringLiteral("main") : Container;
+    const Access::ExecResult list = Session.Execute(QStringLiteral("PRAGMA database_list"));
+    if (!list.rows)
+        return QString();
+    const Access::DriverResult &rows = *list.rows;
+    for (qint64 r = 0; r < rows.rowCount(); ++r)
+        if (QString::fromUtf8(rows.value(r, 1)).compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(rows.value(r, 2));
+    return QString();
+}
+
+// Whether a SQLite copy reads and writes one file.
+bool SharesSQLiteFile(TMConnection &Reader, const QString &SourceContainer, TMConnection &Writer,
+                      const QString &TargetContainer)
+{
+    if (Reader.DatabaseKind() != DatabaseKind::SQLite ||
+        Writer.DatabaseKind() != DatabaseKind::SQLite)
+        return false;
+    const QString source = SQLiteFile(Reader, SourceContainer);
+    const QString target = SQLiteFile(Writer, TargetContainer);
+    if (source.isEmpty() || target.isEmpty())
+        return false;
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(target).canonicalFilePath();
+}
+
+// A SQLite reader holds its file's read lock while its cursor is open, and a writer to the same
+// file cannot write a page out before that lock is gone: it waits at each page. The rows are
+// first taken in one statement (one snapshot) into a table of the reading session's own
+// temporary database, whose columns have no affinity, so every value keeps its storage class;
+// the copy reads that table. Gives the table to read.
+QString SnapshotSQLiteRows(TMConnection &Reader, const QString &Table)
+{
+    const Access::ExecResult shape =
+        Reader.Execute(QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" LIMIT 0"));
+    QStringList columns;
+    for (int c = 0; shape.rows && c < shape.rows->columnCount(); ++c) {
+        const QString name = QuoteName(shape.rows->column(c).name, DatabaseKind::SQLite);
+        columns << u'+' + name + QStringLiteral(" AS ") + name;
+    }
+    const QString snapshot = QuoteQualifiedName(
+        {QStringLiteral("temp"), QStringLiteral("quornell_copy_rows")}, DatabaseKind::SQLite);
+    Reader.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ") + snapshot);
+    Reader.ExecuteSQL(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM %3")
+                          .arg(snapshot, columns.join(QStringLiteral(", ")), Table));
+    return snapshot;
 }
 
 // What a table holds after a copy into it failed and was rolled back.
@@ -976,6 +1029,15 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const QStringList generated = GeneratedColumns(*reader, sourceKind, SourceContainer, Name);
 
     std::unique_ptr<TMConnection> writer = OpenRowSession(TargetConnection);
+    // Rows copied within one SQLite file are read from a snapshot, counted in it.
+    QString readTable = sourceTable;
+    const bool snapshot = SharesSQLiteFile(*reader, SourceContainer, *writer, TargetContainer);
+    if (snapshot) {
+        readTable = SnapshotSQLiteRows(*reader, sourceTable);
+        total = TableRows(*reader, readTable);
+        if (total <= 0)
+            return 0;
+    }
     if (targetKind == DatabaseKind::MySQL) {
         // As the server's own dump loads: rows go in whatever order the tables come, and a
         // zero in an auto-increment column stays zero.
@@ -1011,7 +1073,9 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             // The result's columns that are copied, in order.
             std::vector<int> copied;
             QList<int> keyColumns;
-            TSourcePages pages(*reader, sourceKind, sourceTable, keys, batchRows);
+            // The snapshot is read through one cursor: its rows are the session's own.
+            TSourcePages pages(*reader, sourceKind, readTable, snapshot ? QStringList() : keys,
+                               batchRows);
             for (;;) {
                 if (Terminated())
                     break;
@@ -1168,7 +1232,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     // A copy is checked before it is called done.
     if (failure.isEmpty() && !Terminated())
         failure = UncheckedRows(*writer, targetTable, NewName, rowsRead, total,
-                                sourceKind == DatabaseKind::PostgreSQL ||
+                                snapshot || sourceKind == DatabaseKind::PostgreSQL ||
                                     sourceKind == DatabaseKind::MySQL);
     if (!failure.isEmpty() && !Terminated()) {
         try {
