@@ -880,6 +880,7 @@ struct TCopyPage {
     std::vector<TImportRow> Rows;
     QStringList Statements;
     std::vector<Access::BulkRows> Bulk; // the bound values of each part, where bound
+    QByteArray CopyData;                // the rows as COPY text, where the target takes it
     std::vector<std::pair<size_t, size_t>> Parts;
     qint64 Start = 0;    // rows read before this page
     qint64 Position = 0; // rows read up to the end of this page
@@ -921,6 +922,28 @@ void FillLiteralPage(TCopyPage &Page, const Access::DriverResult &Rows,
             Page.Statements << Statements.BatchStatement(part);
         }
     }
+}
+
+// The page's rows as the text COPY FROM STDIN reads, and as rows for finding a refused one.
+void FillCopyPage(TCopyPage &Page, const Access::DriverResult &Rows, const std::vector<int> &Copied,
+                  const std::vector<TFieldType> &Types, qint64 Position)
+{
+    const qint64 count = Rows.rowCount();
+    Page.Rows.reserve(size_t(count));
+    for (qint64 r = 0; r < count; ++r) {
+        TImportRow row;
+        row.Number = Position + r + 1;
+        row.Values.reserve(Types.size());
+        for (size_t c = 0; c < Types.size(); ++c) {
+            row.Values.push_back(CopyCellValue(Rows, r, Copied[c], Types[c]));
+            if (c > 0)
+                Page.CopyData += '\t';
+            TImportStatements::AppendCopyValue(Page.CopyData, row.Values.back());
+        }
+        Page.CopyData += '\n';
+        Page.Rows.push_back(std::move(row));
+    }
+    Page.Parts.emplace_back(0, Page.Rows.size());
 }
 
 // The page's rows as values bound to the prepared INSERT, each of its own kind.
@@ -1056,6 +1079,8 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const bool undoesRefused = UndoesRefusedRows(*writer, targetKind, TargetContainer, NewName);
     const bool multiRow = MultiRowValues(targetKind);
     const bool bound = BindsValues(*writer);
+    // PostgreSQL loads rows fastest through COPY, as its own dump does.
+    const bool copyIn = !bound && targetKind == DatabaseKind::PostgreSQL && writer->CanCopyIn();
     const QString savepoint = QStringLiteral("quornell_copy");
     writer->StartTransaction();
     ReportMessage(UIStrings::CopyingData(NewName), false);
@@ -1107,6 +1132,8 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                 page.Start = position;
                 if (bound)
                     FillBoundPage(page, rows, copied, types, targetKind);
+                else if (copyIn)
+                    FillCopyPage(page, rows, copied, types, position);
                 else
                     FillLiteralPage(page, rows, copied, types, position, multiRow, *statements);
                 pages.Read(rows, keyColumns);
@@ -1197,12 +1224,23 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                                 page.Rows.begin() + qsizetype(last));
                 return part;
             };
-            const QString sql = n < size_t(page.Statements.size())
-                                    ? page.Statements[qsizetype(n)]
-                                    : statements->BatchStatement(rows());
-            if (attempt([&] { writer->ExecuteDirect(sql); }, error)) {
-                written += qint64(last - first);
-                continue;
+            if (copyIn) {
+                // The count of the table is checked at the end.
+                const auto load = [&] {
+                    writer->CopyIn(statements->CopyStatement(), page.CopyData);
+                };
+                if (attempt(load, error)) {
+                    written += qint64(last - first);
+                    continue;
+                }
+            } else {
+                const QString sql = n < size_t(page.Statements.size())
+                                        ? page.Statements[qsizetype(n)]
+                                        : statements->BatchStatement(rows());
+                if (attempt([&] { writer->ExecuteDirect(sql); }, error)) {
+                    written += qint64(last - first);
+                    continue;
+                }
             }
             if (Terminated())
                 break;
