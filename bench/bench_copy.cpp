@@ -480,6 +480,7 @@ Kind Firebird(int Rows, const Setting &S, const QTemporaryDir &Dir, TMConnection
         "CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60), "
         "AMOUNT NUMERIC(12,2), BORN DATE, STAMP TIMESTAMP, NOTE BLOB SUB_TYPE TEXT)");
     const QString script = Dir.filePath(QStringLiteral("items.sql"));
+    const QString inserts = Dir.filePath(QStringLiteral("inserts.sql"));
     auto files = std::make_shared<QStringList>(QStringList{QString(), QString(), QString()});
     const auto isql = [S](const QString &File) {
         return QStringLiteral("isql-fb -q -b -u %1 %2")
@@ -505,7 +506,6 @@ Kind Firebird(int Rows, const Setting &S, const QTemporaryDir &Dir, TMConnection
             throw std::runtime_error("cannot write the INSERT script");
         out.write((create + QStringLiteral(";\nCOMMIT;\n")).toUtf8());
         out.close();
-        const QString inserts = Dir.filePath(QStringLiteral("inserts.sql"));
         TMReadOnlyQuery query(&Source);
         query.BatchRows = 1000;
         query.Unidirectional = true;
