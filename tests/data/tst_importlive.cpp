@@ -974,8 +974,11 @@ void TestImportLive::firebirdBulkRowsAreInsertRows()
     QCOMPARE(bulk.Result.Failed, insert.Result.Failed);
     QCOMPARE(bulk.Result.Imported, insert.Result.Imported);
     QCOMPARE(bulk.Result.RolledBack, insert.Result.RolledBack);
+    // The tables' keys have names of their own.
     const auto named = [](QStringList Texts, const QString &Table) {
-        return Texts.replaceInStrings(Table, QStringLiteral("<table>"));
+        static const QRegularExpression key(QStringLiteral("INTEG_[0-9]+"));
+        return Texts.replaceInStrings(Table, QStringLiteral("<table>"))
+            .replaceInStrings(key, QStringLiteral("<key>"));
     };
     QCOMPARE(named(bulk.Result.Errors, bulkTable), named(insert.Result.Errors, insertTable));
     QCOMPARE(named(bulk.Errors, bulkTable), named(insert.Errors, insertTable));
