@@ -52,7 +52,6 @@ double Ours(TMConnection &From, const QString &FromContainer, TMConnection &To,
     thread->start();
     loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    delete thread;
     return seconds;
 }
 
@@ -410,7 +409,6 @@ Kind SQLiteOneFile(int Rows, const QTemporaryDir &Dir, TMConnection &Conn)
         thread->start();
         loop.exec();
         const double seconds = timer.nsecsElapsed() / 1e9;
-        delete thread;
         return seconds;
     };
     k.Peer = [=] {
