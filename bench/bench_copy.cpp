@@ -476,7 +476,7 @@ Kind Firebird(int Rows, const Setting &S, const QTemporaryDir &Dir, TMConnection
 {
     const QString create = QStringLiteral(
         "CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60), "
-        "AMOUNT NUMERIC(12,2), BORN DATE, STAMP TIMESTAMP, NOTE BLOB SUB_TYPE TEXT)");
+        "AMOUNT NUMERIC(12,2), BORN DATE, STAMP TIMESTAMP, NOTE VARCHAR(100))");
     const QString script = Dir.filePath(QStringLiteral("items.sql"));
     const QString inserts = Dir.filePath(QStringLiteral("inserts.sql"));
     auto files = std::make_shared<QStringList>(QStringList{QString(), QString(), QString()});
