@@ -281,6 +281,24 @@ Kind PostgreSQL(int Rows, const Setting &S, TMConnection &Admin, TMConnection &S
     return k;
 }
 
+// The 6-column table of the other kinds in SQLite, its id declared with Key.
+void FillSQLite(TMConnection &Conn, const QString &Table, const QString &Key, int Rows)
+{
+    Conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id INTEGER%2, name VARCHAR(60), "
+                                   "amount DECIMAL(12,2), born DATE, stamp DATETIME, note TEXT)")
+                        .arg(Table, Key));
+    Conn.ExecuteSQL(
+        QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE "
+                       "g < %2) INSERT INTO %1 SELECT g, 'Name ' || g || ', \"q\"', "
+                       "(g %% 100000) + (g %% 100) / 100.0, "
+                       "date('2000-01-01', '+' || (g %% 20000) || ' days'), "
+                       "datetime('2000-01-01 00:00:05', '+' || g || ' minutes'), "
+                       "'note ' || (g * 7) FROM s")
+            .arg(Table)
+            .arg(Rows)
+            .replace(QLatin1String("%%"), QLatin1String("%")));
+}
+
 Kind SQLite(int Rows, const QTemporaryDir &Dir, TMConnection &Source, TMConnection &Target)
 {
     const QString src = Dir.filePath(QStringLiteral("src.db"));
@@ -298,20 +316,7 @@ Kind SQLite(int Rows, const QTemporaryDir &Dir, TMConnection &Source, TMConnecti
     k.Name = QStringLiteral("sqlite");
     k.Setup = [=, &Source] {
         open(Source, src);
-        Source.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, "
-                                         "name VARCHAR(60), amount DECIMAL(12,2), born DATE, "
-                                         "stamp DATETIME, note TEXT)")
-                              .arg(table));
-        Source.ExecuteSQL(
-            QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE "
-                           "g < %2) INSERT INTO %1 SELECT g, 'Name ' || g || ', \"q\"', "
-                           "(g %% 100000) + (g %% 100) / 100.0, "
-                           "date('2000-01-01', '+' || (g %% 20000) || ' days'), "
-                           "datetime('2000-01-01 00:00:05', '+' || g || ' minutes'), "
-                           "'note ' || (g * 7) FROM s")
-                .arg(table)
-                .arg(Rows)
-                .replace(QLatin1String("%%"), QLatin1String("%")));
+        FillSQLite(Source, table, QStringLiteral(" PRIMARY KEY"), Rows);
     };
     k.FreshTargets = [=, &Target] {
         Target.Disconnect();
@@ -372,20 +377,7 @@ Kind SQLiteOneFile(int Rows, const QTemporaryDir &Dir, TMConnection &Conn)
         Conn.SetDatabase(file);
         Conn.SetAutoCommit(true);
         Conn.Connect();
-        Conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id INTEGER, name VARCHAR(60), "
-                                       "amount DECIMAL(12,2), born DATE, stamp DATETIME, "
-                                       "note TEXT)")
-                            .arg(table));
-        Conn.ExecuteSQL(
-            QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE "
-                           "g < %2) INSERT INTO %1 SELECT g, 'Name ' || g || ', \"q\"', "
-                           "(g %% 100000) + (g %% 100) / 100.0, "
-                           "date('2000-01-01', '+' || (g %% 20000) || ' days'), "
-                           "datetime('2000-01-01 00:00:05', '+' || g || ' minutes'), "
-                           "'note ' || (g * 7) FROM s")
-                .arg(table)
-                .arg(Rows)
-                .replace(QLatin1String("%%"), QLatin1String("%")));
+        FillSQLite(Conn, table, QString(), Rows);
     };
     k.FreshTargets = [=, &Conn] {
         const QString copy = made();
@@ -474,9 +466,9 @@ void DropFirebirdDatabase(TMConnection &Conn)
 Kind Firebird(int Rows, const Setting &S, const QTemporaryDir &Dir, TMConnection &Source,
               TMConnection &OursTarget, TMConnection &PeerTarget)
 {
-    const QString create = QStringLiteral(
-        "CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60), "
-        "AMOUNT NUMERIC(12,2), BORN DATE, STAMP TIMESTAMP, NOTE VARCHAR(100))");
+    const QString create =
+        QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60), "
+                       "AMOUNT NUMERIC(12,2), BORN DATE, STAMP TIMESTAMP, NOTE VARCHAR(100))");
     const QString script = Dir.filePath(QStringLiteral("items.sql"));
     const QString inserts = Dir.filePath(QStringLiteral("inserts.sql"));
     auto files = std::make_shared<QStringList>(QStringList{QString(), QString(), QString()});

@@ -344,6 +344,13 @@ QString SnapshotSQLiteRows(TMConnection &Reader, const QString &Table)
         const QString name = QuoteName(shape.rows->column(c).name, DatabaseKind::SQLite);
         columns << u'+' + name + QStringLiteral(" AS ") + name;
     }
+    // The temporary database stays in memory only where the rows are encrypted, so that no
+    // plain copy of them reaches the disk; elsewhere memory stays flat however large the table.
+    bool encrypted = Reader.GetEncrypted();
+    for (int i = 0; i < Reader.GetAttachedDatabasesCount(); ++i)
+        encrypted = encrypted || Reader.GetAttachedEncrypted(i);
+    if (!encrypted)
+        Reader.ExecuteSQL(QStringLiteral("PRAGMA temp_store = FILE"));
     const QString snapshot = QuoteQualifiedName(
         {QStringLiteral("temp"), QStringLiteral("quornell_copy_rows")}, DatabaseKind::SQLite);
     Reader.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ") + snapshot);
@@ -886,6 +893,18 @@ struct TCopyPage {
     qint64 Position = 0; // rows read up to the end of this page
 };
 
+// Row Row of the result as the values of its copied columns.
+TImportRow CopyRow(const Access::DriverResult &Rows, qint64 Row, const std::vector<int> &Copied,
+                   const std::vector<TFieldType> &Types, qint64 Number)
+{
+    TImportRow row;
+    row.Number = Number;
+    row.Values.reserve(Types.size());
+    for (size_t c = 0; c < Types.size(); ++c)
+        row.Values.push_back(CopyCellValue(Rows, Row, Copied[c], Types[c]));
+    return row;
+}
+
 // The page's rows as literals of statements, several rows to a statement where the target
 // takes them.
 void FillLiteralPage(TCopyPage &Page, const Access::DriverResult &Rows,
@@ -902,14 +921,9 @@ void FillLiteralPage(TCopyPage &Page, const Access::DriverResult &Rows,
         chars = 0;
     };
     for (qint64 r = 0; r < count; ++r) {
-        TImportRow row;
-        row.Number = Position + r + 1;
-        row.Values.reserve(Types.size());
-        for (size_t c = 0; c < Types.size(); ++c) {
-            row.Values.push_back(CopyCellValue(Rows, r, Copied[c], Types[c]));
-            chars += row.Values.back().Text.size() + row.Values.back().Bytes.size() * 2 + 4;
-        }
-        Page.Rows.push_back(std::move(row));
+        Page.Rows.push_back(CopyRow(Rows, r, Copied, Types, Position + r + 1));
+        for (const TImportValue &v : Page.Rows.back().Values)
+            chars += v.Text.size() + v.Bytes.size() * 2 + 4;
         if (chars >= StatementChars || !MultiRow)
             cut(Page.Rows.size());
     }
@@ -931,17 +945,14 @@ void FillCopyPage(TCopyPage &Page, const Access::DriverResult &Rows, const std::
     const qint64 count = Rows.rowCount();
     Page.Rows.reserve(size_t(count));
     for (qint64 r = 0; r < count; ++r) {
-        TImportRow row;
-        row.Number = Position + r + 1;
-        row.Values.reserve(Types.size());
-        for (size_t c = 0; c < Types.size(); ++c) {
-            row.Values.push_back(CopyCellValue(Rows, r, Copied[c], Types[c]));
+        Page.Rows.push_back(CopyRow(Rows, r, Copied, Types, Position + r + 1));
+        const std::vector<TImportValue> &values = Page.Rows.back().Values;
+        for (size_t c = 0; c < values.size(); ++c) {
             if (c > 0)
                 Page.CopyData += '\t';
-            TImportStatements::AppendCopyValue(Page.CopyData, row.Values.back());
+            TImportStatements::AppendCopyValue(Page.CopyData, values[c]);
         }
         Page.CopyData += '\n';
-        Page.Rows.push_back(std::move(row));
     }
     Page.Parts.emplace_back(0, Page.Rows.size());
 }
