@@ -888,6 +888,11 @@ struct TCopyPage {
     QStringList Statements;
     std::vector<Access::BulkRows> Bulk; // the bound values of each part, where bound
     QByteArray CopyData;                // the rows as COPY text, where the target takes it
+    // Where CopyData was written from the source's bytes, the source's rows and columns, for
+    // the Rows of a refused part.
+    std::unique_ptr<Access::DriverResult> Source;
+    std::vector<int> Copied;
+    std::vector<TFieldType> Types;
     std::vector<std::pair<size_t, size_t>> Parts;
     qint64 Start = 0;    // rows read before this page
     qint64 Position = 0; // rows read up to the end of this page
@@ -938,23 +943,56 @@ void FillLiteralPage(TCopyPage &Page, const Access::DriverResult &Rows,
     }
 }
 
-// The page's rows as the text COPY FROM STDIN reads, and as rows for finding a refused one.
+// A PostgreSQL value in COPY's text format, from the text the server gave for it, which it
+// reads back as the same value; bytes in bytea's hexadecimal form.
+void AppendCopyCell(QByteArray &Out, const Access::DriverResult &Rows, qint64 Row, int Column,
+                    TFieldType Type)
+{
+    if (Rows.isNull(Row, Column)) {
+        Out += "\\N";
+        return;
+    }
+    if (IsBinaryFieldType(Type)) {
+        TImportValue bytes;
+        bytes.Type = TImportValue::BinaryValue;
+        bytes.Bytes = Rows.value(Row, Column);
+        TImportStatements::AppendCopyValue(Out, bytes);
+        return;
+    }
+    TImportStatements::AppendCopyText(Out, Rows.value(Row, Column));
+}
+
+// The page's rows as the text COPY FROM STDIN reads. From a server of the same kind the text is
+// the source's own (AsRead), and the rows for finding a refused one are made only then.
 void FillCopyPage(TCopyPage &Page, const Access::DriverResult &Rows, const std::vector<int> &Copied,
-                  const std::vector<TFieldType> &Types, qint64 Position)
+                  const std::vector<TFieldType> &Types, qint64 Position, bool AsRead)
 {
     const qint64 count = Rows.rowCount();
-    Page.Rows.reserve(size_t(count));
+    if (!AsRead)
+        Page.Rows.reserve(size_t(count));
     for (qint64 r = 0; r < count; ++r) {
-        Page.Rows.push_back(CopyRow(Rows, r, Copied, Types, Position + r + 1));
-        const std::vector<TImportValue> &values = Page.Rows.back().Values;
-        for (size_t c = 0; c < values.size(); ++c) {
-            if (c > 0)
-                Page.CopyData += '\t';
-            TImportStatements::AppendCopyValue(Page.CopyData, values[c]);
+        if (AsRead) {
+            for (size_t c = 0; c < Types.size(); ++c) {
+                if (c > 0)
+                    Page.CopyData += '\t';
+                AppendCopyCell(Page.CopyData, Rows, r, Copied[c], Types[c]);
+            }
+        } else {
+            Page.Rows.push_back(CopyRow(Rows, r, Copied, Types, Position + r + 1));
+            const std::vector<TImportValue> &values = Page.Rows.back().Values;
+            for (size_t c = 0; c < values.size(); ++c) {
+                if (c > 0)
+                    Page.CopyData += '\t';
+                TImportStatements::AppendCopyValue(Page.CopyData, values[c]);
+            }
         }
         Page.CopyData += '\n';
     }
-    Page.Parts.emplace_back(0, Page.Rows.size());
+    if (AsRead) {
+        Page.Copied = Copied;
+        Page.Types = Types;
+    }
+    Page.Parts.emplace_back(0, size_t(count));
 }
 
 // The page's rows as values bound to the prepared INSERT, each of its own kind.
@@ -1092,6 +1130,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const bool bound = BindsValues(*writer);
     // PostgreSQL loads rows fastest through COPY, as its own dump does.
     const bool copyIn = !bound && targetKind == DatabaseKind::PostgreSQL && writer->CanCopyIn();
+    const bool copyAsRead = copyIn && sourceKind == DatabaseKind::PostgreSQL;
     const QString savepoint = QStringLiteral("quornell_copy");
     writer->StartTransaction();
     ReportMessage(UIStrings::CopyingData(NewName), false);
@@ -1115,7 +1154,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             for (;;) {
                 if (Terminated())
                     break;
-                const std::unique_ptr<Access::DriverResult> result = pages.Next();
+                std::unique_ptr<Access::DriverResult> result = pages.Next();
                 if (!result || result->rowCount() == 0)
                     break;
                 const Access::DriverResult &rows = *result;
@@ -1144,10 +1183,12 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                 if (bound)
                     FillBoundPage(page, rows, copied, types, targetKind);
                 else if (copyIn)
-                    FillCopyPage(page, rows, copied, types, position);
+                    FillCopyPage(page, rows, copied, types, position, copyAsRead);
                 else
                     FillLiteralPage(page, rows, copied, types, position, multiRow, *statements);
                 pages.Read(rows, keyColumns);
+                if (!page.Copied.empty())
+                    page.Source = std::move(result);
                 position += count;
                 page.Position = position;
                 if (!queue.Push(std::move(page)))
@@ -1230,9 +1271,14 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             }
             std::vector<TImportRow> part;
             const auto rows = [&]() -> const std::vector<TImportRow> & {
-                if (part.empty())
+                if (part.empty() && page.Source) {
+                    for (size_t r = first; r < last; ++r)
+                        part.push_back(CopyRow(*page.Source, qint64(r), page.Copied, page.Types,
+                                               page.Start + qint64(r) + 1));
+                } else if (part.empty()) {
                     part.assign(page.Rows.begin() + qsizetype(first),
                                 page.Rows.begin() + qsizetype(last));
+                }
                 return part;
             };
             if (copyIn) {

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void literalsAreValuesOnly();
     void copyWithinOneSQLiteFile_data();
     void copyWithinOneSQLiteFile();
+    void refusedRowOfALoadIsNamed_data();
+    void refusedRowOfALoadIsNamed();
 
 private:
     bool Open(const QString &Kind, Fixture &F);
@@ -352,6 +354,64 @@ void TestCopyValuesLive::copyWithinOneSQLiteFile()
     const QStringList copied = queryRows(*conn, dump.arg(QuoteName(made[0], DatabaseKind::SQLite)));
     QCOMPARE(copied.size(), expected.size());
     QCOMPARE(copied, expected);
+}
+
+void TestCopyValuesLive::refusedRowOfALoadIsNamed_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("primary key") << " PRIMARY KEY";
+    QTest::newRow("no key") << "";
+}
+
+// PostgreSQL takes each page of rows through one COPY. A page the target refuses is written
+// again a row at a time to find the refused row: the error names it, and the target keeps
+// nothing.
+void TestCopyValuesLive::refusedRowOfALoadIsNamed()
+{
+    QFETCH(QString, key);
+    const std::unique_ptr<TMConnection> conn =
+        openLiveConnection(QStringLiteral("postgresql"), m_folder);
+    if (!conn) {
+        if (underCI())
+            QFAIL("no live setting under CI");
+        QSKIP("no live setting");
+    }
+    const QString src = uniqueName(QStringLiteral("qcvsrc"));
+    const QString dst = uniqueName(QStringLiteral("qcvdst"));
+    const auto cleanup = qScopeGuard([&] {
+        for (const QString &schema : {src, dst})
+            execQuietly(*conn, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+    });
+    for (const QString &schema : {src, dst})
+        conn->ExecuteSQL(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1.t (id int%2, v text, b bytea)").arg(src, key));
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1.t SELECT g, %2 || g, '\\x00ff27'::bytea "
+                                    "FROM generate_series(1, 12000) g")
+                         .arg(src, Text(QStringLiteral("a\tb\\c\n"), DatabaseKind::PostgreSQL)));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1.t (id int, v text, b bytea, CHECK (id <> 7777))").arg(dst));
+    TCopyObjectsThread thread;
+    QString error;
+    try {
+        thread.CopyTableData(conn.get(), src, QStringLiteral("t"), conn.get(), dst,
+                             QStringLiteral("t"));
+    } catch (const ECopyRowsError &E) {
+        error = E.Message();
+    }
+    QVERIFY2(error.contains(QLatin1String("stopped at row 7777")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("No row was kept")), qPrintable(error));
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM %1.t").arg(dst)),
+             QStringList{"0"});
+
+    // Without the refusal every row arrives as it was, escapes and bytes included.
+    conn->ExecuteSQL(QStringLiteral("ALTER TABLE %1.t DROP CONSTRAINT t_id_check").arg(dst));
+    QCOMPARE(thread.CopyTableData(conn.get(), src, QStringLiteral("t"), conn.get(), dst,
+                                  QStringLiteral("t")),
+             qint64(12000));
+    const QString dump =
+        QStringLiteral("SELECT md5(string_agg(id || v || encode(b, 'hex'), '|' ORDER BY id)), "
+                       "COUNT(*) FROM %1.t");
+    QCOMPARE(queryRows(*conn, dump.arg(dst)), queryRows(*conn, dump.arg(src)));
 }
 
 QTEST_MAIN(TestCopyValuesLive)
