@@ -343,7 +343,7 @@ void TestCopyValuesLive::copyWithinOneSQLiteFile()
             errors << Text;
     };
     thread.Execute();
-    QCOMPARE(errors, QStringList());
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
 
     const QStringList made =
         queryRows(*conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
