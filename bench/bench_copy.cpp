@@ -34,15 +34,17 @@ QString Scalar(TMConnection &Conn, const QString &Sql)
     return r.rows && r.rows->rowCount() ? QString::fromUtf8(r.rows->value(0, 0)) : QString();
 }
 
-// Seconds the copy thread took to copy Table with its rows; its errors in Error.
+// Seconds the copy thread took to copy Table with its rows; its errors in Error. Taken names
+// the target already holds, so that the copy takes a name of its own.
 double Ours(TMConnection &From, const QString &FromContainer, TMConnection &To,
-            const QString &ToContainer, const QString &Table, QString &Error)
+            const QString &ToContainer, const QString &Table, QString &Error,
+            const QStringList &Taken = {})
 {
     QElapsedTimer timer;
     timer.start();
     auto *thread = new TCopyObjectsThread;
     thread->Sources.push_back({&From, ItemType::Table, FromContainer, Table});
-    thread->Target = {&To, ToContainer, {}, true};
+    thread->Target = {&To, ToContainer, Taken, true};
     thread->OnMessage = [&Error](const QString &Text, bool IsError) {
         if (IsError)
             Error += Text;
@@ -387,21 +389,8 @@ Kind SQLiteOneFile(int Rows, const QTemporaryDir &Dir, TMConnection &Conn)
         Conn.ExecuteSQL(QStringLiteral("VACUUM"));
     };
     k.Ours = [=, &Conn](QString &Error) {
-        QElapsedTimer timer;
-        timer.start();
-        auto *thread = new TCopyObjectsThread;
-        thread->Sources.push_back({&Conn, ItemType::Table, QStringLiteral("main"), table});
-        thread->Target = {&Conn, QStringLiteral("main"), {table}, true};
-        thread->OnMessage = [&Error](const QString &Text, bool IsError) {
-            if (IsError)
-                Error += Text;
-        };
-        QEventLoop loop;
-        QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-        thread->start();
-        loop.exec();
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        return seconds;
+        return Ours(Conn, QStringLiteral("main"), Conn, QStringLiteral("main"), table, Error,
+                    {table});
     };
     k.Peer = [=] {
         return Bench::RunPeer(
