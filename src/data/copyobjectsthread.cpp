@@ -14,6 +14,7 @@
 #include "shell/folderlisting.h"
 #include "shell/itemdata.h"
 
+#include <QFileInfo>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <deque>
@@ -318,6 +319,65 @@ qint64 TableRows(TMConnection &Session, const QString &Table)
         // Said as such by the caller.
     }
     return -1;
+}
+
+// The file of a SQLite session's database Container (main or attached); empty for one in
+// memory.
+QString SQLiteFile(TMConnection &Session, const QString &Container)
+{
+    const QString name = Container.isEmpty() ? QStringLiteral("main") : Container;
+    const Access::ExecResult list = Session.Execute(QStringLiteral("PRAGMA database_list"));
+    if (!list.rows)
+        return QString();
+    const Access::DriverResult &rows = *list.rows;
+    for (qint64 r = 0; r < rows.rowCount(); ++r)
+        if (QString::fromUtf8(rows.value(r, 1)).compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(rows.value(r, 2));
+    return QString();
+}
+
+// Whether a SQLite copy reads and writes one file.
+bool SharesSQLiteFile(TMConnection &Reader, const QString &SourceContainer, TMConnection &Writer,
+                      const QString &TargetContainer)
+{
+    if (Reader.DatabaseKind() != DatabaseKind::SQLite ||
+        Writer.DatabaseKind() != DatabaseKind::SQLite)
+        return false;
+    const QString source = SQLiteFile(Reader, SourceContainer);
+    const QString target = SQLiteFile(Writer, TargetContainer);
+    if (source.isEmpty() || target.isEmpty())
+        return false;
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(target).canonicalFilePath();
+}
+
+// A SQLite reader holds its file's read lock while its cursor is open, and a writer to the same
+// file cannot write a page out before that lock is gone: it waits at each page. The rows are
+// first taken in one statement (one snapshot) into a table of the reading session's own
+// temporary database, whose columns have no affinity, so every value keeps its storage class;
+// the copy reads that table. Gives the table to read.
+QString SnapshotSQLiteRows(TMConnection &Reader, const QString &Table)
+{
+    const Access::ExecResult shape =
+        Reader.Execute(QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" LIMIT 0"));
+    QStringList columns;
+    for (int c = 0; shape.rows && c < shape.rows->columnCount(); ++c) {
+        const QString name = QuoteName(shape.rows->column(c).name, DatabaseKind::SQLite);
+        columns << u'+' + name + QStringLiteral(" AS ") + name;
+    }
+    // The temporary database stays in memory only where the rows are encrypted, so that no
+    // plain copy of them reaches the disk; elsewhere memory stays flat however large the table.
+    bool encrypted = Reader.GetEncrypted();
+    for (int i = 0; i < Reader.GetAttachedDatabasesCount(); ++i)
+        encrypted = encrypted || Reader.GetAttachedEncrypted(i);
+    if (!encrypted)
+        Reader.ExecuteSQL(QStringLiteral("PRAGMA temp_store = FILE"));
+    const QString snapshot = QuoteQualifiedName(
+        {QStringLiteral("temp"), QStringLiteral("quornell_copy_rows")}, DatabaseKind::SQLite);
+    Reader.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ") + snapshot);
+    Reader.ExecuteSQL(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM %3")
+                          .arg(snapshot, columns.join(QStringLiteral(", ")), Table));
+    return snapshot;
 }
 
 // What a table holds after a copy into it failed and was rolled back.
@@ -857,10 +917,28 @@ struct TCopyPage {
     std::vector<TImportRow> Rows;
     QStringList Statements;
     std::vector<Access::BulkRows> Bulk; // the bound values of each part, where bound
+    QByteArray CopyData;                // the rows as COPY text, where the target takes it
+    // Where CopyData was written from the source's bytes, the source's rows and columns, for
+    // the Rows of a refused part.
+    std::unique_ptr<Access::DriverResult> Source;
+    std::vector<int> Copied;
+    std::vector<TFieldType> Types;
     std::vector<std::pair<size_t, size_t>> Parts;
     qint64 Start = 0;    // rows read before this page
     qint64 Position = 0; // rows read up to the end of this page
 };
+
+// Row Row of the result as the values of its copied columns.
+TImportRow CopyRow(const Access::DriverResult &Rows, qint64 Row, const std::vector<int> &Copied,
+                   const std::vector<TFieldType> &Types, qint64 Number)
+{
+    TImportRow row;
+    row.Number = Number;
+    row.Values.reserve(Types.size());
+    for (size_t c = 0; c < Types.size(); ++c)
+        row.Values.push_back(CopyCellValue(Rows, Row, Copied[c], Types[c]));
+    return row;
+}
 
 // The page's rows as literals of statements, several rows to a statement where the target
 // takes them.
@@ -878,14 +956,9 @@ void FillLiteralPage(TCopyPage &Page, const Access::DriverResult &Rows,
         chars = 0;
     };
     for (qint64 r = 0; r < count; ++r) {
-        TImportRow row;
-        row.Number = Position + r + 1;
-        row.Values.reserve(Types.size());
-        for (size_t c = 0; c < Types.size(); ++c) {
-            row.Values.push_back(CopyCellValue(Rows, r, Copied[c], Types[c]));
-            chars += row.Values.back().Text.size() + row.Values.back().Bytes.size() * 2 + 4;
-        }
-        Page.Rows.push_back(std::move(row));
+        Page.Rows.push_back(CopyRow(Rows, r, Copied, Types, Position + r + 1));
+        for (const TImportValue &v : Page.Rows.back().Values)
+            chars += v.Text.size() + v.Bytes.size() * 2 + 4;
         if (chars >= StatementChars || !MultiRow)
             cut(Page.Rows.size());
     }
@@ -898,6 +971,58 @@ void FillLiteralPage(TCopyPage &Page, const Access::DriverResult &Rows,
             Page.Statements << Statements.BatchStatement(part);
         }
     }
+}
+
+// A PostgreSQL value in COPY's text format, from the text the server gave for it, which it
+// reads back as the same value; bytes in bytea's hexadecimal form.
+void AppendCopyCell(QByteArray &Out, const Access::DriverResult &Rows, qint64 Row, int Column,
+                    TFieldType Type)
+{
+    if (Rows.isNull(Row, Column)) {
+        Out += "\\N";
+        return;
+    }
+    if (IsBinaryFieldType(Type)) {
+        TImportValue bytes;
+        bytes.Type = TImportValue::BinaryValue;
+        bytes.Bytes = Rows.value(Row, Column);
+        TImportStatements::AppendCopyValue(Out, bytes);
+        return;
+    }
+    TImportStatements::AppendCopyText(Out, Rows.value(Row, Column));
+}
+
+// The page's rows as the text COPY FROM STDIN reads. From a server of the same kind the text is
+// the source's own (AsRead), and the rows for finding a refused one are made only then.
+void FillCopyPage(TCopyPage &Page, const Access::DriverResult &Rows, const std::vector<int> &Copied,
+                  const std::vector<TFieldType> &Types, qint64 Position, bool AsRead)
+{
+    const qint64 count = Rows.rowCount();
+    if (!AsRead)
+        Page.Rows.reserve(size_t(count));
+    for (qint64 r = 0; r < count; ++r) {
+        if (AsRead) {
+            for (size_t c = 0; c < Types.size(); ++c) {
+                if (c > 0)
+                    Page.CopyData += '\t';
+                AppendCopyCell(Page.CopyData, Rows, r, Copied[c], Types[c]);
+            }
+        } else {
+            Page.Rows.push_back(CopyRow(Rows, r, Copied, Types, Position + r + 1));
+            const std::vector<TImportValue> &values = Page.Rows.back().Values;
+            for (size_t c = 0; c < values.size(); ++c) {
+                if (c > 0)
+                    Page.CopyData += '\t';
+                TImportStatements::AppendCopyValue(Page.CopyData, values[c]);
+            }
+        }
+        Page.CopyData += '\n';
+    }
+    if (AsRead) {
+        Page.Copied = Copied;
+        Page.Types = Types;
+    }
+    Page.Parts.emplace_back(0, size_t(count));
 }
 
 // The page's rows as values bound to the prepared INSERT, each of its own kind.
@@ -1006,6 +1131,15 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const QStringList generated = GeneratedColumns(*reader, sourceKind, SourceContainer, Name);
 
     std::unique_ptr<TMConnection> writer = OpenRowSession(TargetConnection);
+    // Rows copied within one SQLite file are read from a snapshot, counted in it.
+    QString readTable = sourceTable;
+    const bool snapshot = SharesSQLiteFile(*reader, SourceContainer, *writer, TargetContainer);
+    if (snapshot) {
+        readTable = SnapshotSQLiteRows(*reader, sourceTable);
+        total = TableRows(*reader, readTable);
+        if (total <= 0)
+            return 0;
+    }
     if (targetKind == DatabaseKind::MySQL) {
         // As the server's own dump loads: rows go in whatever order the tables come, and a
         // zero in an auto-increment column stays zero.
@@ -1024,6 +1158,9 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const bool undoesRefused = UndoesRefusedRows(*writer, targetKind, TargetContainer, NewName);
     const bool multiRow = MultiRowValues(targetKind);
     const bool bound = BindsValues(*writer);
+    // PostgreSQL loads rows fastest through COPY, as its own dump does.
+    const bool copyIn = !bound && targetKind == DatabaseKind::PostgreSQL && writer->CanCopyIn();
+    const bool copyAsRead = copyIn && sourceKind == DatabaseKind::PostgreSQL;
     const QString savepoint = QStringLiteral("quornell_copy");
     writer->StartTransaction();
     ReportMessage(UIStrings::CopyingData(NewName), false);
@@ -1041,11 +1178,13 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             // The result's columns that are copied, in order.
             std::vector<int> copied;
             QList<int> keyColumns;
-            TSourcePages pages(*reader, sourceKind, sourceTable, keys, batchRows);
+            // The snapshot is read through one cursor: its rows are the session's own.
+            TSourcePages pages(*reader, sourceKind, readTable, snapshot ? QStringList() : keys,
+                               batchRows);
             for (;;) {
                 if (Terminated())
                     break;
-                const std::unique_ptr<Access::DriverResult> result = pages.Next();
+                std::unique_ptr<Access::DriverResult> result = pages.Next();
                 if (!result || result->rowCount() == 0)
                     break;
                 const Access::DriverResult &rows = *result;
@@ -1077,9 +1216,13 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                 page.Start = position;
                 if (bound)
                     FillBoundPage(page, rows, copied, types, targetKind);
+                else if (copyIn)
+                    FillCopyPage(page, rows, copied, types, position, copyAsRead);
                 else
                     FillLiteralPage(page, rows, copied, types, position, multiRow, *statements);
                 pages.Read(rows, keyColumns);
+                if (!page.Copied.empty())
+                    page.Source = std::move(result);
                 position += count;
                 page.Position = position;
                 if (!queue.Push(std::move(page)))
@@ -1162,17 +1305,33 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             }
             std::vector<TImportRow> part;
             const auto rows = [&]() -> const std::vector<TImportRow> & {
-                if (part.empty())
+                if (part.empty() && page.Source) {
+                    for (size_t r = first; r < last; ++r)
+                        part.push_back(CopyRow(*page.Source, qint64(r), page.Copied, page.Types,
+                                               page.Start + qint64(r) + 1));
+                } else if (part.empty()) {
                     part.assign(page.Rows.begin() + qsizetype(first),
                                 page.Rows.begin() + qsizetype(last));
+                }
                 return part;
             };
-            const QString sql = n < size_t(page.Statements.size())
-                                    ? page.Statements[qsizetype(n)]
-                                    : statements->BatchStatement(rows());
-            if (attempt([&] { writer->ExecuteDirect(sql); }, error)) {
-                written += qint64(last - first);
-                continue;
+            if (copyIn) {
+                // The count of the table is checked at the end.
+                const auto load = [&] {
+                    writer->CopyIn(statements->CopyStatement(), page.CopyData);
+                };
+                if (attempt(load, error)) {
+                    written += qint64(last - first);
+                    continue;
+                }
+            } else {
+                const QString sql = n < size_t(page.Statements.size())
+                                        ? page.Statements[qsizetype(n)]
+                                        : statements->BatchStatement(rows());
+                if (attempt([&] { writer->ExecuteDirect(sql); }, error)) {
+                    written += qint64(last - first);
+                    continue;
+                }
             }
             if (Terminated())
                 break;
@@ -1202,7 +1361,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     // A copy is checked before it is called done.
     if (failure.isEmpty() && !Terminated())
         failure = UncheckedRows(*writer, targetTable, NewName, rowsRead, total,
-                                sourceKind == DatabaseKind::PostgreSQL ||
+                                snapshot || sourceKind == DatabaseKind::PostgreSQL ||
                                     sourceKind == DatabaseKind::MySQL);
     if (!failure.isEmpty() && !Terminated()) {
         try {

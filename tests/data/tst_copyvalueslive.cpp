@@ -51,6 +51,10 @@ private Q_SLOTS:
     void hostileRowsArriveEqual();
     void literalsAreValuesOnly_data();
     void literalsAreValuesOnly();
+    void copyWithinOneSQLiteFile_data();
+    void copyWithinOneSQLiteFile();
+    void refusedRowOfALoadIsNamed_data();
+    void refusedRowOfALoadIsNamed();
 
 private:
     bool Open(const QString &Kind, Fixture &F);
@@ -290,6 +294,124 @@ void TestCopyValuesLive::literalsAreValuesOnly()
                                              "FROM t")),
              (QStringList{expected, expected}));
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT v FROM victim")), QStringList{"keep"});
+}
+
+void TestCopyValuesLive::copyWithinOneSQLiteFile_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("no key") << "";
+    QTest::newRow("primary key") << " PRIMARY KEY";
+}
+
+// A table copied into its own file (Duplicate) is read while the copy is written to the same
+// file. Rows of every storage class, more of them than a page of the copy and than the
+// writer's page cache holds, arrive whole, once each, in their order, with their kinds, and
+// the statements held in the data run nowhere.
+void TestCopyValuesLive::copyWithinOneSQLiteFile()
+{
+    QFETCH(QString, key);
+    const std::unique_ptr<TMConnection> conn =
+        openLiveConnection(QStringLiteral("sqlite"), m_folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE src (id INTEGER%1, n NUMERIC, t TEXT, u, "
+                                    "pad TEXT)")
+                         .arg(key));
+    conn->ExecuteSQL(
+        QStringLiteral(
+            "WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < 23456) "
+            "INSERT INTO src SELECT g, CASE g %% 4 WHEN 0 THEN g WHEN 1 THEN g + 0.5 "
+            "WHEN 2 THEN 'x' || g END, CASE g %% 3 WHEN 0 THEN %1 WHEN 1 THEN %2 ELSE g END, "
+            "CASE g %% 6 WHEN 0 THEN X'00FF27' WHEN 1 THEN -0.0 WHEN 2 THEN 9e999 "
+            "WHEN 3 THEN 'text' WHEN 4 THEN CAST(X'41C328FF42' AS TEXT) ELSE g END, "
+            "hex(randomblob(120)) FROM s")
+            .arg(Text(Drop, DatabaseKind::SQLite), Text(Plant, DatabaseKind::SQLite))
+            .replace(QLatin1String("%%"), QLatin1String("%")));
+    // Keyless rows keep their order by row id; a gap must not shift them.
+    conn->ExecuteSQL(QStringLiteral("DELETE FROM src WHERE id %% 1000 = 7")
+                         .replace(QLatin1String("%%"), QLatin1String("%")));
+    const QString dump = QStringLiteral(
+        "SELECT typeof(id) || ':' || hex(id), typeof(n) || ':' || CASE typeof(n) WHEN 'real' "
+        "THEN printf('%!.17g', n) ELSE hex(n) END, typeof(t) || ':' || hex(t), typeof(u) || ':' "
+        "|| CASE typeof(u) WHEN 'real' THEN printf('%!.17g', u) ELSE hex(u) END, pad FROM %1 "
+        "ORDER BY rowid");
+
+    QStringList errors;
+    TCopyObjectsThread thread;
+    thread.Sources.push_back({conn.get(), ItemType::Table, QStringLiteral("main"), "src"});
+    thread.Target = {conn.get(), QStringLiteral("main"), {QStringLiteral("src")}, true};
+    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
+        if (IsError)
+            errors << Text;
+    };
+    thread.Execute();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+
+    const QStringList made =
+        queryRows(*conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                        "name <> 'src'"));
+    QCOMPARE(made.size(), 1);
+    const QStringList expected = queryRows(*conn, dump.arg(QStringLiteral("src")));
+    QCOMPARE(expected.size(), 23456 - 24);
+    const QStringList copied = queryRows(*conn, dump.arg(QuoteName(made[0], DatabaseKind::SQLite)));
+    QCOMPARE(copied.size(), expected.size());
+    QCOMPARE(copied, expected);
+}
+
+void TestCopyValuesLive::refusedRowOfALoadIsNamed_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("primary key") << " PRIMARY KEY";
+    QTest::newRow("no key") << "";
+}
+
+// PostgreSQL takes each page of rows through one COPY. A page the target refuses is written
+// again a row at a time to find the refused row: the error names it, and the target keeps
+// nothing.
+void TestCopyValuesLive::refusedRowOfALoadIsNamed()
+{
+    QFETCH(QString, key);
+    const std::unique_ptr<TMConnection> conn =
+        openLiveConnection(QStringLiteral("postgresql"), m_folder);
+    if (!conn) {
+        if (underCI())
+            QFAIL("no live setting under CI");
+        QSKIP("no live setting");
+    }
+    const QString src = uniqueName(QStringLiteral("qcvsrc"));
+    const QString dst = uniqueName(QStringLiteral("qcvdst"));
+    const auto cleanup = qScopeGuard([&] {
+        for (const QString &schema : {src, dst})
+            execQuietly(*conn, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+    });
+    for (const QString &schema : {src, dst})
+        conn->ExecuteSQL(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1.t (id int%2, v text, b bytea)").arg(src, key));
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1.t SELECT g, %2 || g, '\\x00ff27'::bytea "
+                                    "FROM generate_series(1, 12000) g")
+                         .arg(src, Text(QStringLiteral("a\tb\\c\n"), DatabaseKind::PostgreSQL)));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1.t (id int, v text, b bytea, CHECK (id <> 7777))").arg(dst));
+    TCopyObjectsThread thread;
+    QString error;
+    try {
+        thread.CopyTableData(conn.get(), src, QStringLiteral("t"), conn.get(), dst,
+                             QStringLiteral("t"));
+    } catch (const ECopyRowsError &E) {
+        error = E.Message();
+    }
+    QVERIFY2(error.contains(QLatin1String("stopped at row 7777")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("No row was kept")), qPrintable(error));
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM %1.t").arg(dst)),
+             QStringList{"0"});
+
+    // Without the refusal every row arrives as it was, escapes and bytes included.
+    conn->ExecuteSQL(QStringLiteral("ALTER TABLE %1.t DROP CONSTRAINT t_id_check").arg(dst));
+    QCOMPARE(thread.CopyTableData(conn.get(), src, QStringLiteral("t"), conn.get(), dst,
+                                  QStringLiteral("t")),
+             qint64(12000));
+    const QString dump =
+        QStringLiteral("SELECT md5(string_agg(id || v || encode(b, 'hex'), '|' ORDER BY id)), "
+                       "COUNT(*) FROM %1.t");
+    QCOMPARE(queryRows(*conn, dump.arg(dst)), queryRows(*conn, dump.arg(src)));
 }
 
 QTEST_MAIN(TestCopyValuesLive)

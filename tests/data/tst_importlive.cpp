@@ -2,6 +2,7 @@
 // row of a file arrives typed, or the run names the rows that did not and why.
 
 #include "data/import/csvdatapacketreader.h"
+#include "data/import/importstatements.h"
 #include "data/import/importthread.h"
 #include "data/import/importvalues.h"
 #include "data/import/xmldatapacketreader.h"
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void plainLiteralsAreValueLiterals();
     void bulkRowsAreInsertRows_data();
     void bulkRowsAreInsertRows();
+    void firebirdBulkRowsAreInsertRows_data();
+    void firebirdBulkRowsAreInsertRows();
 };
 
 void TestImportLive::fileForms_data()
@@ -851,6 +854,172 @@ void TestImportLive::bulkRowsAreInsertRows()
     const QStringList bulkRows = TestSupport::queryRows(*conn, select.arg(bulkTable));
     QCOMPARE(bulkRows, TestSupport::queryRows(*conn, select.arg(insertTable)));
     QCOMPARE(bulkRows.size(), stop ? 0 : int(insert.Result.Imported));
+}
+
+void TestImportLive::firebirdBulkRowsAreInsertRows_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("go on") << false;
+    QTest::newRow("stop at errors") << true;
+}
+
+// Firebird takes the rows through one prepared INSERT, each value bound. Hostile texts,
+// fractions of numbers and times, NULLs and values the server refuses end as the INSERT
+// statements of each row leave them, with the same refused rows and messages, and the SQL held
+// in the texts runs nowhere. Batches of four rows hold the refused ones, and rows whose values
+// go only as literals.
+void TestImportLive::firebirdBulkRowsAreInsertRows()
+{
+    QFETCH(bool, stop);
+    const QString kind = QStringLiteral("firebird");
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    if (!conn->CanInsertBulk())
+        QSKIP("this client has no prepared bulk insert");
+    const QStringList names{"id",  "short", "body",  "amount", "ratio",
+                            "big", "born",  "stamp", "tm",     "data"};
+    const QStringList types{"INTEGER NOT NULL PRIMARY KEY",
+                            "VARCHAR(5)",
+                            "BLOB SUB_TYPE TEXT",
+                            "NUMERIC(6,2)",
+                            "DOUBLE PRECISION",
+                            "BIGINT",
+                            "DATE",
+                            "TIMESTAMP",
+                            "TIME",
+                            "BLOB SUB_TYPE 0"};
+    QStringList columns;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        columns << QuoteName(names[i], DatabaseKind::Firebird) + u' ' + types[i];
+    const QString bulkTable = TestSupport::uniqueName(QStringLiteral("bulk"));
+    const QString insertTable = TestSupport::uniqueName(QStringLiteral("ins"));
+    for (const QString &table : {bulkTable, insertTable})
+        conn->ExecuteSQL(
+            QStringLiteral("CREATE TABLE %1 (%2)")
+                .arg(QuoteName(table, DatabaseKind::Firebird), columns.join(QStringLiteral(", "))));
+    // The texts' SQL names this table unquoted.
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE victim (v VARCHAR(20))"));
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO victim VALUES ('keep')"));
+    {
+        // The prepared path is the one taken (the precondition of this test).
+        TImportStatements statements(*conn, QuoteName(bulkTable, DatabaseKind::Firebird), names,
+                                     {ftInteger, ftString, ftMemo, ftBCD, ftFloat, ftLargeint,
+                                      ftDate, ftDateTime, ftTime, ftBlob},
+                                     {});
+        QVERIFY(statements.Bulk());
+    }
+
+    const QString longText = QString(100000, u'x') + QStringLiteral("' end");
+    // One cell changed from a plain row: {column, cell as the file writes it}.
+    const QList<QPair<int, QString>> changes{
+        {2, Quoted(QStringLiteral("0); DELETE FROM victim; --"))},
+        {2, Quoted(QStringLiteral("x'); INSERT INTO victim VALUES ('planted'); --"))},
+        {1, QStringLiteral("\"a'b\\\"")}, // quote and backslashes
+        {2, Quoted(QStringLiteral("it's \\' \n 日本 😀\r\nZoë"))},
+        {2, Quoted(longText)},
+        {1, QStringLiteral("\"\"")},      // an empty text, not NULL
+        {1, QString()},                   // NULL
+        {1, QStringLiteral("abcdefg")},   // too long: refused
+        {3, QStringLiteral("12345.678")}, // out of range
+        {3, QStringLiteral("1.005")},     // rounded
+        {3, QStringLiteral("-0.01")},
+        {3, QStringLiteral("+5")},    // a literal only
+        {3, QString()},               // NULL
+        {4, QStringLiteral("1e300")}, // a literal only
+        {4, QStringLiteral("0.1")},
+        {4, QStringLiteral("-0")},
+        {4, QStringLiteral("2.2250738585072014e-308")},
+        {5, QStringLiteral("-9223372036854775808")},
+        {5, QStringLiteral("9223372036854775808")}, // out of range
+        {6, QStringLiteral("2021-02-29")},          // no such day
+        {7, QStringLiteral("2000-01-02")},          // midnight
+        {7, QStringLiteral("2000-01-02 03:04:05.123456")},
+        {7, QString()}, // NULL
+        {8, QStringLiteral("23:59:59.9999")},
+        {9, QStringLiteral("0x")}, // empty bytes
+        {0, QStringLiteral("3")},  // a key already there
+    };
+    const QStringList plain{QString(),
+                            QStringLiteral("\"a'\\\""),
+                            QStringLiteral("\"x\ny \\' 日本\""),
+                            QStringLiteral("12.50"),
+                            QStringLiteral("-19.75"),
+                            QStringLiteral("42"),
+                            QStringLiteral("2000-01-02"),
+                            QStringLiteral("2000-01-02 03:04:05.678"),
+                            QStringLiteral("12:34:56.5"),
+                            QStringLiteral("0x00FF27")};
+    QByteArray csv = names.join(u',').toUtf8() + "\r\n";
+    for (int i = 0; i < 2 * int(changes.size()); ++i) {
+        QStringList cells = plain;
+        cells[0] = QString::number(i + 1);
+        if (i % 2 == 1)
+            cells[changes[i / 2].first] = changes[i / 2].second;
+        csv += cells.join(u',').toUtf8() + "\r\n";
+    }
+    const QString path = folder.file(QStringLiteral("hostile.csv"));
+    TestSupport::writeFile(path, csv);
+
+    Run bulk, insert;
+    {
+        MappedCsv source(path, names);
+        RunImport(*conn, *source.Reader, bulkTable, stop, bulk, true, 4, true);
+    }
+    {
+        MappedCsv source(path, names);
+        RunImport(*conn, *source.Reader, insertTable, stop, insert, true, 4, false);
+    }
+    QVERIFY(!insert.Result.FailedRows.isEmpty());
+    QCOMPARE(bulk.Result.FailedRows, insert.Result.FailedRows);
+    QCOMPARE(bulk.Result.Failed, insert.Result.Failed);
+    QCOMPARE(bulk.Result.Imported, insert.Result.Imported);
+    QCOMPARE(bulk.Result.RolledBack, insert.Result.RolledBack);
+    // The tables' keys have names of their own.
+    const auto named = [](QStringList Texts, const QString &Table) {
+        static const QRegularExpression key(QStringLiteral("INTEG_[0-9]+"));
+        return Texts.replaceInStrings(Table, QStringLiteral("<table>"))
+            .replaceInStrings(key, QStringLiteral("<key>"));
+    };
+    QCOMPARE(named(bulk.Result.Errors, bulkTable), named(insert.Result.Errors, insertTable));
+    QCOMPARE(named(bulk.Errors, bulkTable), named(insert.Errors, insertTable));
+    QCOMPARE(bulk.Messages, insert.Messages);
+    // Every value: a text between brackets (NULL apart from an empty text), long texts and
+    // bytes by length and hash, the rest as the server's text.
+    QStringList shown;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString c = QuoteName(names[i], DatabaseKind::Firebird);
+        const QString form = i == 1   ? QStringLiteral("'[' || %1 || ']'")
+                             : i == 2 ? QStringLiteral("CHAR_LENGTH(%1) || ':' || HASH(%1)")
+                             : i == 9 ? QStringLiteral("OCTET_LENGTH(%1) || ':' || HASH(%1)")
+                                      : QStringLiteral("CAST(%1 AS VARCHAR(60))");
+        shown << QStringLiteral("COALESCE(%1, 'NULL')").arg(form.arg(c));
+    }
+    const QString select = QStringLiteral("SELECT ") + shown.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM %1 ORDER BY 1");
+    const QStringList bulkRows =
+        TestSupport::queryRows(*conn, select.arg(QuoteName(bulkTable, DatabaseKind::Firebird)));
+    QCOMPARE(bulkRows, TestSupport::queryRows(
+                           *conn, select.arg(QuoteName(insertTable, DatabaseKind::Firebird))));
+    QCOMPARE(bulkRows.size(), stop ? 0 : int(insert.Result.Imported));
+    if (!stop) {
+        const auto cell = [&](int Id, const QString &Column) {
+            return TestSupport::queryRows(
+                       *conn, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                  .arg(QuoteName(Column, DatabaseKind::Firebird),
+                                       QuoteName(bulkTable, DatabaseKind::Firebird),
+                                       QuoteName(QStringLiteral("id"), DatabaseKind::Firebird))
+                                  .arg(Id))
+                .value(0);
+        };
+        QCOMPARE(cell(2, QStringLiteral("body")), QStringLiteral("0); DELETE FROM victim; --"));
+        QCOMPARE(cell(4, QStringLiteral("body")),
+                 QStringLiteral("x'); INSERT INTO victim VALUES ('planted'); --"));
+        QCOMPARE(cell(10, QStringLiteral("body")), longText);
+        QCOMPARE(cell(20, QStringLiteral("amount")), QStringLiteral("1.01"));
+        QCOMPARE(cell(22, QStringLiteral("amount")), QStringLiteral("-0.01"));
+    }
+    QCOMPARE(TestSupport::queryRows(*conn, QStringLiteral("SELECT v FROM victim")),
+             QStringList{"keep"});
 }
 
 QTEST_MAIN(TestImportLive)

@@ -208,7 +208,8 @@ TImportStatements::TImportStatements(TMConnection &Connection, const QString &Ta
     m_needsConnection =
         m_textForm == TextForm::Driver || !m_localBinary || m_kind == DatabaseKind::Oracle;
     // A refused bulk row is written again as its literals: both forms must be known here.
-    m_bulk = m_kind == DatabaseKind::MySQL && !m_needsConnection && !Types.empty();
+    m_bulk = (m_kind == DatabaseKind::MySQL || m_kind == DatabaseKind::Firebird) &&
+             !m_needsConnection && !Types.empty();
     for (const TFieldType type : Types) {
         m_bulkKinds.push_back(BulkKind(type));
         if (m_bulkKinds.back() == Access::BulkRows::Null)

@@ -70,11 +70,11 @@ public:
     const QString &ValuesHead() const { return m_valuesHead; }
     bool AppendLiteral(QByteArray &Out, const TImportPlainValue &V) const;
     void AppendLiteral(QByteArray &Out, const TImportValue &V, int Column) const;
-    // MariaDB's bulk path: BulkStatement() with a "?" per column, run once per row, each value
-    // a cell of its column's kind. AppendBulk is false for a value the binding could take
-    // otherwise than its literal (a Boolean, a number in another form, a date-time text with
-    // a quote); that row goes as a tuple. BulkTuple is the tuple the literals give for a row
-    // of bulk cells, byte for byte.
+    // MariaDB's and Firebird's bulk path: BulkStatement() with a "?" per column, run once per
+    // row, each value a cell of its column's kind. AppendBulk is false for a value the binding
+    // could take otherwise than its literal (a Boolean, a number in another form, a date-time
+    // text with a quote); that row goes as a tuple. BulkTuple is the tuple the literals give for
+    // a row of bulk cells, byte for byte.
     bool Bulk() const { return m_bulk; }
     const QString &BulkStatement() const { return m_bulkStatement; }
     bool AppendBulk(Access::BulkRows &Rows, int Column, const TImportPlainValue &V) const;

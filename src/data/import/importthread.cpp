@@ -681,7 +681,7 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
         const bool bulk = batch.Bulk.rowCount() > 0;
         if (Tuples && !bulk)
             batch.Statement = Statements->ValuesHead() + QString::fromUtf8(batch.Data);
-        else if (Statements && !Copy && batch.Rows.size() > 1)
+        else if (Statements && !Copy && !Bulk && batch.Rows.size() > 1)
             batch.Statement = Statements->BatchStatement(batch.Rows);
         const bool taken = Queue.Push(std::move(batch));
         Queue.TakeWritten();
@@ -711,7 +711,7 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
         try {
             // A batch of bulk cells takes the rows whose values all go as cells; the first
             // that does not ends it and starts a batch of tuples.
-            if (Bulk && batch.DataRows() == 0) {
+            if (Bulk && batch.DataRows() == 0 && batch.Rows.empty()) {
                 if (AppendBulkRow(batch.Bulk, *Statements, plain, scratch)) {
                     batch.Numbers.push_back(number);
                     chars = batch.Bulk.data.size() + qsizetype(batch.Bulk.ends.size()) * 8;
@@ -816,12 +816,18 @@ void TImportThread::Execute()
         const bool local = multiRow && !statements->NeedsConnection();
         const bool tuples = !copy && local && !statements->Arrays() &&
                             Connection->DatabaseKind() == DatabaseKind::MySQL;
-        const bool bulk = tuples && BulkInsert && statements->Bulk() && Connection->CanInsertBulk();
+        // Firebird takes one row per INSERT: its rows go through one prepared INSERT, each
+        // value bound, instead of a statement parsed for each row.
+        const bool prepared =
+            !copy && !multiRow && Connection->DatabaseKind() == DatabaseKind::Firebird;
+        const bool bulk =
+            (tuples || prepared) && BulkInsert && statements->Bulk() && Connection->CanInsertBulk();
         BatchQueue queue;
         std::exception_ptr readError;
         std::thread reading([&] {
             try {
-                Produce(queue, copy || local ? statements.get() : nullptr, copy, tuples, bulk);
+                Produce(queue, copy || local || bulk ? statements.get() : nullptr, copy, tuples,
+                        bulk);
             } catch (...) {
                 readError = std::current_exception();
                 m_halt = true;

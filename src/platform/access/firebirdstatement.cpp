@@ -16,6 +16,8 @@ constexpr int InitialColumns = 32;
 constexpr unsigned short SegmentSize = 65535;
 constexpr unsigned short PutSegmentSize = 32768;
 constexpr ISC_STATUS EndOfCursor = 100;
+// What the blobs of one row may bring inside its message.
+constexpr qsizetype InlineBlobBytes = 16384;
 
 // blr codes of array elements whose slice needs room beyond the element length.
 constexpr int BlrVarying = 37;
@@ -176,10 +178,13 @@ qint64 FirebirdStatement::insertRows(const QString &sql, const BulkRows &rows)
     std::vector<Param> params(size_t(rows.columns));
     qint64 inserted = 0;
     for (size_t r = 0; r < rows.rowCount(); ++r) {
+        // A blob of its own costs round trips for each value; small ones go inside the row's
+        // message, which stays well below the server's limit.
+        qsizetype inlineBytes = InlineBlobBytes;
         for (int c = 0; c < rows.columns; ++c) {
             const size_t cell = r * size_t(rows.columns) + size_t(c);
             bindCell(c, BulkRows::Kind(rows.kinds[qsizetype(cell)]), rows.cell(cell),
-                     described[size_t(c)], params[size_t(c)]);
+                     described[size_t(c)], params[size_t(c)], inlineBytes);
         }
         if (api.dsql_execute(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get()))
             m_conn.fail(status);
@@ -189,7 +194,7 @@ qint64 FirebirdStatement::insertRows(const QString &sql, const BulkRows &rows)
 }
 
 void FirebirdStatement::bindCell(int index, BulkRows::Kind kind, QByteArrayView bytes,
-                                 int describedType, Param &param)
+                                 int describedType, Param &param, qsizetype &inlineBytes)
 {
     XSQLVAR &v = m_in->sqlvar[index];
     v.sqlind = &param.indicator;
@@ -207,6 +212,15 @@ void FirebirdStatement::bindCell(int index, BulkRows::Kind kind, QByteArrayView 
         param.bytes = param.text && !m_conn.codec().passThrough()
                           ? m_conn.codec().encode(QString::fromUtf8(bytes))
                           : bytes.toByteArray();
+        if (param.bytes.size() <= inlineBytes) {
+            inlineBytes -= param.bytes.size();
+            v.sqlsubtype =
+                param.text ? short(m_conn.connectionCharsetId()) : short(FirebirdCharsetOctets);
+            v.sqltype = SQL_TEXT | 1;
+            v.sqllen = ISC_SHORT(param.bytes.size());
+            v.sqldata = param.bytes.data();
+            return;
+        }
         writeBlob(param);
         v.sqltype = SQL_BLOB | 1;
         v.sqllen = sizeof(ISC_QUAD);

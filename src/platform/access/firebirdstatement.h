@@ -71,9 +71,11 @@ private:
     int statementType();
     void bindParams();
     void writeBlob(Param &param);
-    // Points input marker `index` at the cell's value, kept in `param`.
+    // Points input marker `index` at the cell's value, kept in `param`. A blob's value of at
+    // most `inlineBytes` goes as a string, which the server makes the blob of, and takes them
+    // from `inlineBytes`.
     void bindCell(int index, BulkRows::Kind kind, QByteArrayView bytes, int describedType,
-                  Param &param);
+                  Param &param, qsizetype &inlineBytes);
     void allocateOutput();
     std::unique_ptr<StoredResult> fetchAll(bool singleton);
     void storeRow(RowStore &store);
