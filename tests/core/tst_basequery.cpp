@@ -292,26 +292,38 @@ void TestBaseQuery::lookupBeforeDrop_data()
 
     // A PostgreSQL trigger is dropped with its table named.
     const QString pg = QStringLiteral("scripted-postgresql");
-    const QString trigger = QStringLiteral(
-        "SELECT c.relname FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON c.oid = "
-        "t.tgrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE t.tgname = ");
+    // The tree names a trigger whose name other tables' triggers share "name (table)"; the
+    // lookup answers the table and the trigger's own name.
+    const auto trigger = [](const QString &Literal, const QString &Condition) {
+        return QStringLiteral("SELECT c.relname, t.tgname FROM pg_catalog.pg_trigger t JOIN "
+                              "pg_catalog.pg_class c ON c.oid = t.tgrelid JOIN "
+                              "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE "
+                              "(t.tgname = %1 OR t.tgname || ' (' || c.relname || ')' = %1) AND ")
+                   .arg(Literal) +
+               Condition;
+    };
     QTest::newRow("trigger") << pg << "DropTrigger" << QStringList{"db1", "public", "trg"}
-                             << trigger + "'trg' AND n.nspname = 'public'" << QStringList{"orders"}
+                             << trigger("'trg'", "n.nspname = 'public'")
+                             << QStringList{"orders|trg"}
                              << R"(DROP TRIGGER "trg" ON "db1"."public"."orders")";
     QTest::newRow("trigger, quotes escaped")
         << pg << "DropTrigger" << QStringList{"", "it's", "o'trg"}
-        << trigger + "'o''trg' AND n.nspname = 'it''s'" << QStringList{"a\"b"}
+        << trigger("'o''trg'", "n.nspname = 'it''s'") << QStringList{"a\"b|o'trg"}
         << R"(DROP TRIGGER "o'trg" ON "it's"."a""b")";
+    QTest::newRow("trigger named with its table")
+        << pg << "DropTrigger" << QStringList{"", "public", "trg (orders)"}
+        << trigger("'trg (orders)'", "n.nspname = 'public'") << QStringList{"orders|trg"}
+        << R"(DROP TRIGGER "trg" ON "public"."orders")";
     QTest::newRow("trigger, no schema")
         << pg << "DropTrigger" << QStringList{"trg"}
-        << trigger + "'trg' AND pg_catalog.pg_table_is_visible(c.oid)" << QStringList{"orders"}
+        << trigger("'trg'", "pg_catalog.pg_table_is_visible(c.oid)") << QStringList{"orders|trg"}
         << R"(DROP TRIGGER "trg" ON "orders")";
     QTest::newRow("trigger not found")
         << pg << "DropTrigger" << QStringList{"", "public", "trg"}
-        << trigger + "'trg' AND n.nspname = 'public'" << QStringList{} << QString();
+        << trigger("'trg'", "n.nspname = 'public'") << QStringList{} << QString();
     QTest::newRow("trigger name on two tables")
         << pg << "DropTrigger" << QStringList{"", "public", "trg"}
-        << trigger + "'trg' AND n.nspname = 'public'" << QStringList{"a", "b"} << QString();
+        << trigger("'trg'", "n.nspname = 'public'") << QStringList{"a|trg", "b|trg"} << QString();
 
     // A materialized view log is named by its log table and dropped by its master.
     const QString ora = QStringLiteral("scripted-oracle");
@@ -341,9 +353,10 @@ void TestBaseQuery::lookupBeforeDrop()
     QFETCH(QString, drop);
     TMConnection conn;
     ScriptedDialect::connect(conn, protocol);
-    ScriptedReply reply = ScriptedReply::rows({QStringLiteral("NAME")});
+    // A row "table|trigger" answers two columns.
+    ScriptedReply reply = ScriptedReply::rows({QStringLiteral("NAME"), QStringLiteral("OWN")});
     for (const QString &name : found)
-        reply.row({name});
+        reply.row({name.section(u'|', 0, 0), name.section(u'|', 1)});
     ScriptedDriver::on(lookup, reply);
     const std::unique_ptr<TBaseQuery> q = CreateQuery(&conn);
     const auto run = [&] { BaseQueryTest::operations().at(operation)(*q, names); };
