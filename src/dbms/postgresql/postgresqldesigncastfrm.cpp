@@ -1,7 +1,6 @@
 #include "dbms/postgresql/postgresqldesigncastfrm.h"
 #include "dbms/postgresql/postgresqldesignerparts.h"
 
-#include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
@@ -9,28 +8,22 @@
 #include "core/sqltext.h"
 #include "dbms/postgresql/postgresqltypes.h"
 #include "platform/dataset/field.h"
-#include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
-#include "shell/designer/sqlpreviewfrm.h"
 #include "shell/pages/designcastpage.h"
 #include "shell/pages/pageframes.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 static const TPageFrameRegistration<TDesignCastPage, TPostgreSQLDesignCastFrame>
     Registration(DatabaseKind::PostgreSQL);
 
 namespace
 {
-using PgDesignerParts::AddPage;
 using PgDesignerParts::Combo;
-using PgDesignerParts::FullLayout;
 
-constexpr int PostgreSQLDialect = 8;
 const QString Catalog = QStringLiteral("pg_catalog");
 
 void SetComboText(QComboBox *Box, const QString &Value)
@@ -46,12 +39,13 @@ void SetComboText(QComboBox *Box, const QString &Value)
 }
 } // namespace
 
-TPostgreSQLDesignCastFrame::TPostgreSQLDesignCastFrame(QWidget *AOwner) : TDesignObjectFrame(AOwner)
+TPostgreSQLDesignCastFrame::TPostgreSQLDesignCastFrame(QWidget *AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignCastFrame"));
     SetObjectType(ItemType::Cast);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *form = new QFormLayout(GeneralTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     SourceTypeSchemaComboBox = Combo(GeneralTab, QStringLiteral("SourceTypeSchemaComboBox"), false);
@@ -74,17 +68,8 @@ TPostgreSQLDesignCastFrame::TPostgreSQLDesignCastFrame(QWidget *AOwner) : TDesig
     form->addRow(UIStrings::PgCastFunctionLabel(), FunctionComboBox);
     form->addRow(UIStrings::PgCastContextLabel(), ImplicitlyComboBox);
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
-
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddCommentTab();
+    AddPreviewTab();
     // A cast's copy would be the same cast.
     SaveAsBtn->defaultAction()->setVisible(false);
 
@@ -102,61 +87,29 @@ TPostgreSQLDesignCastFrame::TPostgreSQLDesignCastFrame(QWidget *AOwner) : TDesig
             [this] { FunctionComboBoxChange(); });
     connect(ImplicitlyComboBox, &QComboBox::currentIndexChanged, this,
             [this] { FunctionComboBoxChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { FunctionComboBoxChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignCastFrame::~TPostgreSQLDesignCastFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 // ---- state -------------------------------------------------------------------------------------
-
-void TPostgreSQLDesignCastFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
 
 void TPostgreSQLDesignCastFrame::UpdateCommandStates()
 {
     if (!IdleTimer)
         return;
-    // A new cast has no name until it is saved.
     SaveBtn->defaultAction()->setEnabled(GetIsNew() || GetModified());
     SaveAsBtn->defaultAction()->setEnabled(false);
 }
 
-void TPostgreSQLDesignCastFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
 void TPostgreSQLDesignCastFrame::FunctionComboBoxChange()
 {
-    if (Ready)
-        SetModified(true);
-}
-
-QString TPostgreSQLDesignCastFrame::SchemaOf(const QComboBox *Box) const
-{
-    const QString schema = Box->currentText().trimmed();
-    return schema.isEmpty() ? Schema : schema;
+    Changed();
 }
 
 void TPostgreSQLDesignCastFrame::FillTypes(QComboBox *SchemaBox, QComboBox *TypeBox)
 {
     FunctionComboBoxChange();
     try {
-        TBaseQuery *query = GetBaseQuery();
-        if (!query)
-            throw Exception(UIStrings::NoConnectionToSave());
+        TBaseQuery *query = ListQuery();
         query->ListTypes(SchemaOf(SchemaBox), QString(), true);
         const QStringList types = ListedNames(query);
         const QSignalBlocker blocker(TypeBox);
@@ -219,9 +172,7 @@ void TPostgreSQLDesignCastFrame::FillCastFunctions()
     if (source.isEmpty() || target.isEmpty())
         return;
     try {
-        TBaseQuery *query = GetBaseQuery();
-        if (!query)
-            throw Exception(UIStrings::NoConnectionToSave());
+        TBaseQuery *query = ListQuery();
         ++FunctionListReads;
         query->Close();
         query->OpenSQL(PostgreSQLCastFunctionsSQL(SchemaOf(FunctionSchemaComboBox),
@@ -247,61 +198,38 @@ void TPostgreSQLDesignCastFrame::SetSchema(QComboBox *Box, const QString &Value)
         SetComboText(Box, Value);
 }
 
-void TPostgreSQLDesignCastFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignCastFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-}
-
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignCastFrame::Open()
+void TPostgreSQLDesignCastFrame::PrepareOpen()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
     m_sourceIndex = -1;
     m_targetIndex = -1;
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            query->ListSchemas(true, QString());
-            const QStringList schemas = QStringList{QString()} + ListedNames(query);
-            for (QComboBox *box :
-                 {SourceTypeSchemaComboBox, TargetTypeSchemaComboBox, FunctionSchemaComboBox}) {
-                const QSignalBlocker blocker(box);
-                box->clear();
-                box->addItems(schemas);
-            }
-        },
-        [this] {
-            ClearPostgreSQLCastInfo(LoadedInfo);
-            for (QComboBox *box :
-                 {SourceTypeSchemaComboBox, TargetTypeSchemaComboBox, FunctionSchemaComboBox})
-                SetSchema(box, Catalog);
-        },
-        [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
 }
 
-bool TPostgreSQLDesignCastFrame::LoadDefinition()
+void TPostgreSQLDesignCastFrame::FillLists()
 {
-    Ready = false;
-    BeginWait();
-    TPostgreSQLCastInfo info;
-    if (!LoadPostgreSQLCastInfo(Connection, TDesignObjectFrame::GetObjectName(), info)) {
-        EndWait();
-        Ready = true;
-        return false;
+    const QStringList schemas = ListSchemaItems(ListQuery());
+    for (QComboBox *box :
+         {SourceTypeSchemaComboBox, TargetTypeSchemaComboBox, FunctionSchemaComboBox}) {
+        const QSignalBlocker blocker(box);
+        box->clear();
+        box->addItems(schemas);
     }
+}
+
+void TPostgreSQLDesignCastFrame::ClearLoaded()
+{
+    ClearPostgreSQLCastInfo(LoadedInfo);
+    for (QComboBox *box :
+         {SourceTypeSchemaComboBox, TargetTypeSchemaComboBox, FunctionSchemaComboBox})
+        SetSchema(box, Catalog);
+}
+
+bool TPostgreSQLDesignCastFrame::LoadObject()
+{
+    TPostgreSQLCastInfo info;
+    if (!LoadPostgreSQLCastInfo(Connection, TDesignObjectFrame::GetObjectName(), info))
+        return false;
     LoadedInfo = info;
     SetSchema(SourceTypeSchemaComboBox, info.SourceTypeSchema);
     SetComboText(SourceTypeComboBox, info.SourceType);
@@ -311,15 +239,7 @@ bool TPostgreSQLDesignCastFrame::LoadDefinition()
     SetComboText(FunctionComboBox, info.FunctionName);
     SetComboText(ImplicitlyComboBox, info.Context);
     ComFrm->CommentEdit->setPlainText(info.Comment);
-    EndWait();
-    Ready = true;
     return true;
-}
-
-void TPostgreSQLDesignCastFrame::ReloadObject()
-{
-    if (!LoadDefinition())
-        throw EAbort();
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -336,7 +256,7 @@ TPostgreSQLCastInfo TPostgreSQLDesignCastFrame::EditedInfo() const
     if (!info.FunctionName.isEmpty())
         info.FunctionSchema = FunctionSchemaComboBox->currentText().trimmed();
     info.Context = ImplicitlyComboBox->currentText().trimmed();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Comment = EditedComment();
     return info;
 }
 
@@ -375,9 +295,4 @@ QString TPostgreSQLDesignCastFrame::GetSavedObjectName(const QString &Name)
     } catch (const std::exception &) {
         return Name;
     }
-}
-
-bool TPostgreSQLDesignCastFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }

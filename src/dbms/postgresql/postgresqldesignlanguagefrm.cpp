@@ -2,15 +2,12 @@
 #include "dbms/postgresql/postgresqldesignerparts.h"
 #include "dbms/postgresql/postgresqlgrants.h"
 
-#include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
-#include "platform/exception.h"
 #include "resources/uistrings.h"
 #include "shell/designer/commentfrm.h"
 #include "shell/designer/privilegesfrm.h"
-#include "shell/designer/sqlpreviewfrm.h"
 #include "shell/pages/designlanguagepage.h"
 #include "shell/pages/pageframes.h"
 
@@ -18,29 +15,24 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 static const TPageFrameRegistration<TDesignLanguagePage, TPostgreSQLDesignLanguageFrame>
     Registration(DatabaseKind::PostgreSQL);
 
 namespace
 {
-using PgDesignerParts::AddPage;
 using PgDesignerParts::Check;
 using PgDesignerParts::Combo;
-using PgDesignerParts::FullLayout;
 using PgDesignerParts::PickItem;
-
-constexpr int PostgreSQLDialect = 8;
 } // namespace
 
 TPostgreSQLDesignLanguageFrame::TPostgreSQLDesignLanguageFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignLanguageFrame"));
     SetObjectType(ItemType::Language);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *form = new QFormLayout(GeneralTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     TrustedCheckBox =
@@ -58,27 +50,11 @@ TPostgreSQLDesignLanguageFrame::TPostgreSQLDesignLanguageFrame(QWidget *AOwner)
     form->addRow(UIStrings::PgLangValidatorSchemaLabel(), ValidatorSchemaComboBox);
     form->addRow(UIStrings::PgLangValidatorLabel(), ValidatorComboBox);
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
-
-    SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::PgSecurityTab());
-    LangPrivilegesFrame = new TPrivilegesFrame(SecurityTab);
-    LangPrivilegesFrame->setObjectName(QStringLiteral("LangPrivilegesFrame"));
-    LangPrivilegesFrame->SetPrivilegeItems(
-        {{UIStrings::PgPrivilegeUsage(), QStringLiteral("USAGE")}});
-    LangPrivilegesFrame->OnPrivilegesChange = [this](TPrivilegesFrame *) {
-        HandlerComboBoxChange();
-    };
-    FullLayout(SecurityTab)->addWidget(LangPrivilegesFrame);
-
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddCommentTab();
+    LangPrivilegesFrame =
+        AddSecurityTab(QStringLiteral("LangPrivilegesFrame"),
+                       {{UIStrings::PgPrivilegeUsage(), QStringLiteral("USAGE")}});
+    AddPreviewTab();
 
     connect(TrustedCheckBox, &QCheckBox::toggled, this, [this] { HandlerComboBoxChange(); });
     connect(HandlerComboBox, &QComboBox::currentIndexChanged, this,
@@ -89,70 +65,23 @@ TPostgreSQLDesignLanguageFrame::TPostgreSQLDesignLanguageFrame(QWidget *AOwner)
             [this] { HandlerSchemaComboBoxChange(); });
     connect(ValidatorSchemaComboBox, &QComboBox::currentIndexChanged, this,
             [this] { ValidatorSchemaComboBoxChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { HandlerComboBoxChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignLanguageFrame::~TPostgreSQLDesignLanguageFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 // ---- state -------------------------------------------------------------------------------------
 
-void TPostgreSQLDesignLanguageFrame::SetModified(bool Value)
-{
-    TDesignObjectFrame::SetModified(Value);
-    if (Ready && LangPrivilegesFrame)
-        LangPrivilegesFrame->SetModified(Value);
-}
-
-bool TPostgreSQLDesignLanguageFrame::GetModified() const
-{
-    return TDesignObjectFrame::GetModified() ||
-           (LangPrivilegesFrame && LangPrivilegesFrame->GetModified());
-}
-
-void TPostgreSQLDesignLanguageFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
-
-void TPostgreSQLDesignLanguageFrame::UpdateCommandStates()
-{
-    if (!IdleTimer)
-        return;
-    PgDesignerParts::EnableSaveCommands(*this);
-}
-
-void TPostgreSQLDesignLanguageFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
 void TPostgreSQLDesignLanguageFrame::HandlerComboBoxChange()
 {
-    if (Ready)
-        SetModified(true);
+    Changed();
 }
 
 void TPostgreSQLDesignLanguageFrame::FillFunctions(QComboBox *SchemaBox, QComboBox *FunctionBox,
                                                    QString (*Statement)(const QString &))
 {
     HandlerComboBoxChange();
-    QString schema = SchemaBox->currentText().trimmed();
-    if (schema.isEmpty())
-        schema = Schema;
+    const QString schema = SchemaOf(SchemaBox);
     try {
-        TBaseQuery *query = GetBaseQuery();
-        if (!query)
-            throw Exception(UIStrings::NoConnectionToSave());
+        TBaseQuery *query = ListQuery();
         query->Close();
         query->OpenSQL(Statement(schema));
         const QStringList functions = ListedNames(query);
@@ -173,53 +102,30 @@ void TPostgreSQLDesignLanguageFrame::ValidatorSchemaComboBoxChange()
     FillFunctions(ValidatorSchemaComboBox, ValidatorComboBox, PostgreSQLLanguageValidatorsSQL);
 }
 
-void TPostgreSQLDesignLanguageFrame::PageControlPageChanged()
-{
-    PgDesignerParts::RefreshPreviewWhenShown(*this, SQLPreviewTab, PreviewFrame);
-    UpdateStatus();
-}
-
-void TPostgreSQLDesignLanguageFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
-}
-
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignLanguageFrame::Open()
+void TPostgreSQLDesignLanguageFrame::FillLists()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            query->ListSchemas(true, QString());
-            const QStringList schemas = QStringList{QString()} + ListedNames(query);
-            for (QComboBox *box : {HandlerSchemaComboBox, ValidatorSchemaComboBox}) {
-                const QSignalBlocker blocker(box);
-                box->clear();
-                box->addItems(schemas);
-            }
-            FillPostgreSQLGrantees(query, LangPrivilegesFrame);
-        },
-        [this] { ClearPostgreSQLLanguageInfo(LoadedInfo); }, [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
+    TBaseQuery *query = ListQuery();
+    const QStringList schemas = ListSchemaItems(query);
+    for (QComboBox *box : {HandlerSchemaComboBox, ValidatorSchemaComboBox}) {
+        const QSignalBlocker blocker(box);
+        box->clear();
+        box->addItems(schemas);
+    }
+    FillPostgreSQLGrantees(query, LangPrivilegesFrame);
 }
 
-bool TPostgreSQLDesignLanguageFrame::LoadDefinition()
+void TPostgreSQLDesignLanguageFrame::ClearLoaded()
 {
-    Ready = false;
-    BeginWait();
+    ClearPostgreSQLLanguageInfo(LoadedInfo);
+}
+
+bool TPostgreSQLDesignLanguageFrame::LoadObject()
+{
     TPostgreSQLLanguageInfo info;
-    if (!LoadPostgreSQLLanguageInfo(Connection, TDesignObjectFrame::GetObjectName(), info)) {
-        EndWait();
-        Ready = true;
+    if (!LoadPostgreSQLLanguageInfo(Connection, TDesignObjectFrame::GetObjectName(), info))
         return false;
-    }
     LoadedInfo = info;
     // Each schema lists its functions once, also when it stays the one shown.
     {
@@ -237,15 +143,7 @@ bool TPostgreSQLDesignLanguageFrame::LoadDefinition()
     TrustedCheckBox->setChecked(info.IsTrusted);
     ComFrm->CommentEdit->setPlainText(info.Comment);
     LangPrivilegesFrame->SetUsersPrivileges(info.Privileges);
-    EndWait();
-    Ready = true;
     return true;
-}
-
-void TPostgreSQLDesignLanguageFrame::ReloadObject()
-{
-    if (!LoadDefinition())
-        throw EAbort();
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -262,7 +160,7 @@ TPostgreSQLLanguageInfo TPostgreSQLDesignLanguageFrame::EditedInfo(const QString
     if (!info.ValidatorName.isEmpty())
         info.ValidatorSchema = ValidatorSchemaComboBox->currentText().trimmed();
     info.IsTrusted = TrustedCheckBox->isChecked();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Comment = EditedComment();
     info.Privileges = LangPrivilegesFrame->GetUsersPrivileges();
     return info;
 }
@@ -274,9 +172,4 @@ QStringList TPostgreSQLDesignLanguageFrame::GenerateSQL(const QString &Name, boo
     if (IsNew || SaveAs)
         return GeneratePostgreSQLLanguageCreateSQL(info);
     return GeneratePostgreSQLLanguageSQL(info, LoadedInfo);
-}
-
-bool TPostgreSQLDesignLanguageFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }

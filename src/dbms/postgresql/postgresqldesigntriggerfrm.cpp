@@ -1,7 +1,6 @@
 #include "dbms/postgresql/postgresqldesigntriggerfrm.h"
 #include "dbms/postgresql/postgresqldesignerparts.h"
 
-#include "controls/MSynEdit.h"
 #include "core/basequery.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
@@ -21,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 static const TPageFrameRegistration<TDesignTriggerPage, TPostgreSQLDesignTriggerFrame>
@@ -30,13 +28,10 @@ static const TPageFrameRegistration<TDesignTriggerPage, TPostgreSQLDesignTrigger
 namespace
 {
 
-using PgDesignerParts::AddPage;
 using PgDesignerParts::Check;
 using PgDesignerParts::Combo;
 using PgDesignerParts::Edit;
-using PgDesignerParts::FullLayout;
 
-constexpr int PostgreSQLDialect = 8;
 constexpr TDatabaseKind Pg = DatabaseKind::PostgreSQL;
 
 // The pieces of a list separated by "," outside quotes; false when a quote is not closed.
@@ -133,12 +128,12 @@ QString FormatPostgreSQLColumnList(const QStringList &Columns)
 }
 
 TPostgreSQLDesignTriggerFrame::TPostgreSQLDesignTriggerFrame(QWidget *AOwner)
-    : TDesignObjectFrame(AOwner)
+    : TPostgreSQLObjectFrame(AOwner)
 {
     setObjectName(QStringLiteral("TPostgreSQLDesignTriggerFrame"));
     SetObjectType(ItemType::Trigger);
 
-    GeneralTab = AddPage(PageControl, QStringLiteral("GeneralTab"), UIStrings::PgGeneralTab());
+    AddGeneralTab();
     auto *form = new QFormLayout(GeneralTab);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     FireComboBox =
@@ -186,17 +181,8 @@ TPostgreSQLDesignTriggerFrame::TPostgreSQLDesignTriggerFrame(QWidget *AOwner)
     for (QLineEdit *edit : {UpdateOfEdit, WhenEdit, ArgumentsEdit})
         edit->setMinimumWidth(420);
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
-
-    SQLPreviewTab =
-        AddPage(PageControl, QStringLiteral("SQLPreviewTab"), UIStrings::PgSQLPreviewTab());
-    PreviewFrame =
-        CreatePreviewFrame(SQLPreviewTab, QStringLiteral("PreviewFrame"), PostgreSQLDialect);
-    PreviewFrame->OnCaretMove = [this](QObject *) { UpdateStatus(); };
-    FullLayout(SQLPreviewTab)->addWidget(PreviewFrame);
+    AddCommentTab();
+    AddPreviewTab();
 
     for (QComboBox *box : {FireComboBox, ForEachComboBox})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { FireComboBoxChange(); });
@@ -207,29 +193,12 @@ TPostgreSQLDesignTriggerFrame::TPostgreSQLDesignTriggerFrame(QWidget *AOwner)
         connect(box, &QCheckBox::toggled, this, [this] { FireComboBoxChange(); });
     for (QLineEdit *edit : {UpdateOfEdit, WhenEdit, ArgumentsEdit})
         connect(edit, &QLineEdit::textChanged, this, [this] { FireComboBoxChange(); });
-    connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
-            [this] { FireComboBoxChange(); });
     connect(FunctionSchemaComboBox, &QComboBox::currentIndexChanged, this,
             [this] { FunctionSchemaComboBoxChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlPageChanged(); });
-
-    IdleTimer = CreateIdleTimer(this, [this] { IdleTimerTimer(); });
-    UpdateCommandStates();
-}
-
-TPostgreSQLDesignTriggerFrame::~TPostgreSQLDesignTriggerFrame()
-{
-    IdleTimer->stop();
+    FinishSetup();
 }
 
 // ---- state -------------------------------------------------------------------------------------
-
-void TPostgreSQLDesignTriggerFrame::UpdateStatus()
-{
-    TDesignObjectFrame::UpdateStatus();
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        ShowCaretPosition(PreviewFrame->SynEdit);
-}
 
 void TPostgreSQLDesignTriggerFrame::UpdateCommandStates()
 {
@@ -240,15 +209,9 @@ void TPostgreSQLDesignTriggerFrame::UpdateCommandStates()
     SaveAsBtn->defaultAction()->setEnabled(!GetIsNew());
 }
 
-void TPostgreSQLDesignTriggerFrame::IdleTimerTimer()
-{
-    UpdateCommandStates();
-}
-
 void TPostgreSQLDesignTriggerFrame::FireComboBoxChange()
 {
-    if (Ready)
-        SetModified(true);
+    Changed();
 }
 
 void TPostgreSQLDesignTriggerFrame::PageControlPageChanged()
@@ -256,12 +219,6 @@ void TPostgreSQLDesignTriggerFrame::PageControlPageChanged()
     if (PageControl->currentWidget() == SQLPreviewTab && (PreviewFrame->ShowFull || GetModified()))
         PreviewFrame->RefreshPreview();
     UpdateStatus();
-}
-
-void TPostgreSQLDesignTriggerFrame::ShowContextHelp()
-{
-    if (PageControl->currentWidget() == SQLPreviewTab)
-        PreviewFrame->ShowKeywordHelp(GetObjectType(), GetDatabaseKind());
 }
 
 void TPostgreSQLDesignTriggerFrame::SetSchema(const QString &Name)
@@ -274,9 +231,7 @@ void TPostgreSQLDesignTriggerFrame::SetSchema(const QString &Name)
 void TPostgreSQLDesignTriggerFrame::FunctionSchemaComboBoxChange()
 {
     FireComboBoxChange();
-    QString schema = FunctionSchemaComboBox->currentText().trimmed();
-    if (schema.isEmpty())
-        schema = Schema;
+    const QString schema = SchemaOf(FunctionSchemaComboBox);
     const int position =
         FunctionSchemaComboBox->findText(schema, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (position == FFunctionSchemaPosition)
@@ -285,9 +240,7 @@ void TPostgreSQLDesignTriggerFrame::FunctionSchemaComboBoxChange()
     FunctionComboBox->clear();
     FunctionComboBox->setEditText(QString());
     try {
-        TBaseQuery *query = GetBaseQuery();
-        if (!query)
-            throw Exception(UIStrings::NoConnectionToSave());
+        TBaseQuery *query = ListQuery();
         // Functions returning the trigger type; the listing leaves out aggregates by the
         // server's own catalogue form.
         query->ListFunctions(schema, QStringLiteral("pi.rtype='trigger'"));
@@ -301,47 +254,33 @@ void TPostgreSQLDesignTriggerFrame::FunctionSchemaComboBoxChange()
 
 // ---- open and load -----------------------------------------------------------------------------
 
-bool TPostgreSQLDesignTriggerFrame::Open()
+void TPostgreSQLDesignTriggerFrame::FillLists()
 {
-    if (!TDesignObjectFrame::Open())
-        return false;
-    const bool opened = OpenObject(
-        [this] {
-            TBaseQuery *query = GetBaseQuery();
-            if (!query)
-                throw Exception(UIStrings::NoConnectionToSave());
-            FFunctionSchemaPosition = -1;
-            query->ListSchemas(true, QString());
-            const QStringList schemas = ListedNames(query);
-            FunctionSchemaComboBox->clear();
-            FunctionSchemaComboBox->addItems(QStringList{QString()} + schemas);
-            query->ListTables(Schema);
-            const QStringList tables = ListedNames(query);
-            OnTableComboBox->clear();
-            OnTableComboBox->addItems(tables);
-            OnTableComboBox->setEditText(QString());
-        },
-        [this] {
-            ClearPostgreSQLTriggerInfo(LoadedInfo);
-            FunctionSchemaComboBox->setCurrentIndex(0);
-            FunctionSchemaComboBoxChange();
-            EnabledCheckBox->setChecked(true);
-        },
-        [this] { return LoadDefinition(); });
-    UpdateCommandStates();
-    return opened;
+    TBaseQuery *query = ListQuery();
+    FFunctionSchemaPosition = -1;
+    const QStringList schemas = ListSchemaItems(query);
+    FunctionSchemaComboBox->clear();
+    FunctionSchemaComboBox->addItems(schemas);
+    query->ListTables(Schema);
+    const QStringList tables = ListedNames(query);
+    OnTableComboBox->clear();
+    OnTableComboBox->addItems(tables);
+    OnTableComboBox->setEditText(QString());
 }
 
-bool TPostgreSQLDesignTriggerFrame::LoadDefinition()
+void TPostgreSQLDesignTriggerFrame::ClearLoaded()
 {
-    Ready = false;
-    BeginWait();
+    ClearPostgreSQLTriggerInfo(LoadedInfo);
+    FunctionSchemaComboBox->setCurrentIndex(0);
+    FunctionSchemaComboBoxChange();
+    EnabledCheckBox->setChecked(true);
+}
+
+bool TPostgreSQLDesignTriggerFrame::LoadObject()
+{
     TPostgreSQLTriggerInfo info;
-    if (!LoadPostgreSQLTriggerInfo(Connection, Schema, GetObjectName(), info)) {
-        EndWait();
-        Ready = true;
+    if (!LoadPostgreSQLTriggerInfo(Connection, Schema, GetObjectName(), info))
         return false;
-    }
     LoadedInfo = info;
     FireComboBox->setCurrentIndex(FireComboBox->findText(info.Fire));
     InsertCheckBox->setChecked(info.OnInsert);
@@ -363,16 +302,7 @@ bool TPostgreSQLDesignTriggerFrame::LoadDefinition()
     ArgumentsEdit->setText(FormatPostgreSQLTriggerArguments(info.Arguments));
     EnabledCheckBox->setChecked(info.IsEnabled);
     ComFrm->CommentEdit->setPlainText(info.Comment);
-    EndWait();
-    Ready = true;
     return true;
-}
-
-void TPostgreSQLDesignTriggerFrame::ReloadObject()
-{
-    // The load has shown its error.
-    if (!LoadDefinition())
-        throw EAbort();
 }
 
 // ---- save --------------------------------------------------------------------------------------
@@ -402,7 +332,7 @@ TPostgreSQLTriggerInfo TPostgreSQLDesignTriggerFrame::EditedInfo(const QString &
     info.FunctionName = FunctionComboBox->currentText().trimmed();
     info.Arguments = ParsePostgreSQLTriggerArguments(ArgumentsEdit->text());
     info.IsEnabled = EnabledCheckBox->isChecked();
-    info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
+    info.Comment = EditedComment();
     return info;
 }
 
@@ -416,9 +346,4 @@ QStringList TPostgreSQLDesignTriggerFrame::GenerateSQL(const QString &Name, bool
     if (IsNew || SaveAs)
         return GeneratePostgreSQLTriggerCreateSQL(info);
     return GeneratePostgreSQLTriggerSQL(info, LoadedInfo);
-}
-
-bool TPostgreSQLDesignTriggerFrame::SaveObject(bool IsNew, bool SaveAs)
-{
-    return RunSaveFlow(IsNew, SaveAs);
 }

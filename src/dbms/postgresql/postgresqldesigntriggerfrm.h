@@ -5,25 +5,20 @@
 // comment. A change of the definition re-creates the trigger (as one unit); switching it on or
 // off and the comment are changed in place.
 
+#include "dbms/postgresql/postgresqlobjectfrm.h"
 #include "dbms/postgresql/postgresqltriggerinfo.h"
-#include "shell/designer/designobjectfrm.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QTimer;
-class TCommentFrame;
-class TSQLPreviewFrame;
 
-class TPostgreSQLDesignTriggerFrame : public TDesignObjectFrame
+class TPostgreSQLDesignTriggerFrame : public TPostgreSQLObjectFrame
 {
     Q_OBJECT
 public:
     explicit TPostgreSQLDesignTriggerFrame(QWidget *AOwner = nullptr);
-    ~TPostgreSQLDesignTriggerFrame() override;
 
-    QWidget *GeneralTab = nullptr;
     QComboBox *FireComboBox = nullptr;
     QGroupBox *EventGroupBox = nullptr;
     QCheckBox *InsertCheckBox = nullptr;
@@ -40,23 +35,13 @@ public:
     QLineEdit *ArgumentsEdit = nullptr;
     QLineEdit *WhenEdit = nullptr;
     QCheckBox *EnabledCheckBox = nullptr;
-    QWidget *CommentTab = nullptr;
-    TCommentFrame *ComFrm = nullptr;
-    QWidget *SQLPreviewTab = nullptr;
-    TSQLPreviewFrame *PreviewFrame = nullptr;
-    QTimer *IdleTimer = nullptr;
 
     // The trigger as last loaded (cleared for a new one): what a save compares with.
     TPostgreSQLTriggerInfo LoadedInfo;
 
-    void UpdateStatus() override;
-    // Fills the schema and table lists, then loads the trigger; an error is shown and the page
-    // does not open.
-    bool Open() override;
-    void ShowContextHelp() override;
-    bool SaveObject(bool IsNew, bool SaveAs) override;
     // Argument and column lists that do not parse are refused with an error.
     QStringList GenerateSQL(const QString &Name, bool IsNew, bool SaveAs) override;
+    // Save for a modified trigger, Save As for an existing one.
     void UpdateCommandStates() override;
     void SetSchema(const QString &Name) override;
 
@@ -64,14 +49,17 @@ public:
     // Lists the trigger functions of the chosen schema (the page's schema when none is chosen)
     // when it differs from the one listed.
     void FunctionSchemaComboBoxChange();
-    void IdleTimerTimer();
-    void PageControlPageChanged();
+    // On the preview tab the preview is refreshed when it shows the create script or the page
+    // is modified.
+    void PageControlPageChanged() override;
 
-    bool LoadDefinition();
     TPostgreSQLTriggerInfo EditedInfo(const QString &Name) const;
 
 protected:
-    void ReloadObject() override;
+    // The schema and table lists.
+    void FillLists() override;
+    void ClearLoaded() override;
+    bool LoadObject() override;
 
 private:
     int FFunctionSchemaPosition = -1;

@@ -48,7 +48,7 @@ public:
     virtual void IdleTimerTimer();
     // On the preview tab the preview is refreshed when it shows the create script, or when the
     // page is new or modified and has a name.
-    void PageControlPageChanged();
+    virtual void PageControlPageChanged();
     // Loads the object and shows it, no edit marked meanwhile; false when the load failed
     // (shown).
     virtual bool LoadDefinition();
