@@ -75,6 +75,13 @@ public:
     virtual ~TCopyRunCompanions() = default;
     virtual bool CopiedWithRun(const TCopyRun &Run, TItemType ObjectKind, const QString &Container,
                                const QString &Name) = 0;
+    // The tables (container, name) that must exist before this object is made (the parents of
+    // an inheriting table); the run makes those of them it copies first.
+    virtual QList<QStringList> MadeAfter(TItemType ObjectKind, const QString &Container,
+                                         const QString &Name)
+    {
+        return {};
+    }
 };
 
 // The run the calling thread copies in; null for a copy made alone.

@@ -840,12 +840,67 @@ bool TCopyObjectsThread::CopyObject(TBaseQuery &Dialect, const TCopySource &Sour
     return true;
 }
 
+void TCopyObjectsThread::MakeParentsFirst()
+{
+    // What each object needs made before it, among the run's objects.
+    std::vector<std::vector<size_t>> needs(Sources.size());
+    std::unique_ptr<TBaseQuery> dialect;
+    TMConnection *dialectConnection = nullptr;
+    bool any = false;
+    for (size_t i = 0; i < Sources.size(); ++i) {
+        const TCopySource &source = Sources[i];
+        if (!source.Connection || Terminated())
+            continue;
+        if (source.Connection != dialectConnection) {
+            dialect = CreateQuery(source.Connection);
+            dialectConnection = source.Connection;
+        }
+        auto *companions = dynamic_cast<TCopyRunCompanions *>(dialect.get());
+        if (!companions)
+            continue;
+        QList<QStringList> before;
+        try {
+            before = companions->MadeAfter(source.ItemType, source.Container, source.Name);
+        } catch (const std::exception &) {
+            // Unread: the object keeps its place, and its copy says what is wrong.
+            continue;
+        }
+        for (const QStringList &parent : before)
+            for (size_t j = 0; j < Sources.size(); ++j)
+                if (j != i && Sources[j].Connection == source.Connection &&
+                    Sources[j].ItemType == ItemType::Table &&
+                    Sources[j].Container == parent.value(0) && Sources[j].Name == parent.value(1)) {
+                    needs[i].push_back(j);
+                    any = true;
+                }
+    }
+    if (!any)
+        return;
+    // Each object after what it needs (moved up to just before its first dependant), otherwise
+    // in its order; a cycle is cut where it closes.
+    std::vector<TCopySource> ordered;
+    std::vector<int> state(Sources.size(), 0); // 1: being placed, 2: placed
+    const std::function<void(size_t)> place = [&](size_t i) {
+        if (state[i])
+            return;
+        state[i] = 1;
+        for (size_t j : needs[i])
+            place(j);
+        state[i] = 2;
+        ordered.push_back(Sources[i]);
+    };
+    for (size_t i = 0; i < Sources.size(); ++i)
+        place(i);
+    Sources = std::move(ordered);
+}
+
 TCopyRun TCopyObjectsThread::PlanRun(const QString &Suffix)
 {
     std::stable_sort(Sources.begin(), Sources.end(),
                      [](const TCopySource &A, const TCopySource &B) {
                          return CopyRank(A.ItemType) < CopyRank(B.ItemType);
                      });
+    MakeParentsFirst();
     TCopyRun run;
     QStringList taken = Target.Names;
     for (const TCopySource &source : Sources) {

@@ -125,6 +125,9 @@ private:
     bool CopyObject(class TBaseQuery &Dialect, const TCopySource &Source, const QString &NewName);
     // Puts the sources in the order a dump makes objects and gives each its new name.
     TCopyRun PlanRun(const QString &Suffix);
+    // Moves each object after the run's objects it needs made first (a table after its
+    // parents), keeping the order otherwise.
+    void MakeParentsFirst();
     // Runs the statements the copies left for the end of the run (foreign keys); false when
     // one was refused, which has been reported.
     bool RunDeferred(TCopyRun &Run);

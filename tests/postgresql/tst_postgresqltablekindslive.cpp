@@ -46,8 +46,9 @@ const std::pair<TItemType, const char *> Objects[] = {
     {ItemType::Table, "payments"},
     {ItemType::Table, "payments_2020"},
     {ItemType::Table, "payments_2021"},
-    {ItemType::Table, "animals"},
+    // A child listed before its parent: the run makes the parent first.
     {ItemType::Table, "dogs"},
+    {ItemType::Table, "animals"},
     {ItemType::Trigger, "last_updated (items)"},
     {ItemType::Trigger, "last_updated (tickets)"},
 };

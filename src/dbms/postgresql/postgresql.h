@@ -3,6 +3,8 @@
 #include "core/basequery.h"
 #include "core/copysupport.h"
 
+#include <QHash>
+
 // The dialect of PostgreSQL connections (server kind 2); the operations its server supports
 // override those of TBaseQuery. The listings' catalogue queries are in postgresqllistings.h.
 class TPostgreSQL : public TBaseQuery, public TCopyRunCompanions
@@ -47,6 +49,9 @@ public:
     // the run copies.
     bool CopiedWithRun(const TCopyRun &Run, TItemType ObjectKind, const QString &Container,
                        const QString &Name) override;
+    // The parents of an inheriting table or a partition.
+    QList<QStringList> MadeAfter(TItemType ObjectKind, const QString &Container,
+                                 const QString &Name) override;
     void CopyTable(const QString &Container, const QString &Name, TMConnection *Target,
                    const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyView(const QString &Container, const QString &Name, TMConnection *Target,
@@ -124,4 +129,7 @@ private:
                     TMConnection *Target, const QString &TargetContainer, const QString &NewName);
     // The identity argument list of routine Name ("f(integer,text)") of Container.
     QString RoutineIdentityArguments(const QString &Container, const QString &Name, bool Aggregate);
+
+    // The parents of the tables of each schema, read once for a copy run's order.
+    QHash<QString, QHash<QString, QList<QStringList>>> m_copyParents;
 };

@@ -475,6 +475,28 @@ bool TPostgreSQL::CopiedWithRun(const TCopyRun &Run, TItemType ObjectKind, const
     return false;
 }
 
+QList<QStringList> TPostgreSQL::MadeAfter(TItemType ObjectKind, const QString &Container,
+                                          const QString &Name)
+{
+    if (ObjectKind != ItemType::Table)
+        return {};
+    // One read per schema: a run may hold thousands of its tables.
+    auto parents = m_copyParents.find(Container);
+    if (parents == m_copyParents.end()) {
+        parents = m_copyParents.insert(Container, {});
+        for (const QStringList &row : CatalogueRows(
+                 Connection(),
+                 QStringLiteral("SELECT c.relname, pn.nspname, p.relname FROM pg_inherits ih "
+                                "JOIN pg_class c ON c.oid=ih.inhrelid JOIN pg_namespace n ON "
+                                "n.oid=c.relnamespace JOIN pg_class p ON p.oid=ih.inhparent JOIN "
+                                "pg_namespace pn ON pn.oid=p.relnamespace WHERE n.nspname=%1 "
+                                "ORDER BY c.relname, ih.inhseqno")
+                     .arg(Literal(Container))))
+            (*parents)[row.value(0)] << QStringList{row.value(1), row.value(2)};
+    }
+    return parents->value(Name);
+}
+
 bool TPostgreSQL::CanCopy(TItemType ObjectKind) const
 {
     if (ObjectKind == ItemType::User || ObjectKind == ItemType::Group)
