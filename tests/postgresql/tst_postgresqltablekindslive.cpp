@@ -106,6 +106,8 @@ void TestPostgreSQLTableKindsLive::initTestCase()
         "CREATE FUNCTION " + s +
             "touch() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END; $$",
         "CREATE SEQUENCE " + s + "shared_seq START WITH 1000",
+        // Used: the copy starts where the source starts and goes on from its value.
+        "SELECT nextval('" + s + "shared_seq'), nextval('" + s + "shared_seq')",
         // A serial, a default of a sequence the column does not own, a generated column.
         "CREATE TABLE " + s +
             "items (id serial PRIMARY KEY, code integer NOT NULL DEFAULT nextval('" + m_src +
@@ -386,11 +388,11 @@ void TestPostgreSQLTableKindsLive::schemaCopyEqualsSource()
     QCOMPARE(Scalar("SELECT id || ' ' || code FROM " + d +
                     "items WHERE note IS NOT NULL AND "
                     "qty IS NULL"),
-             QStringLiteral("201 1000"));
+             QStringLiteral("201 1002"));
     QCOMPARE(Scalar("SELECT max(id) FROM " + d + "tickets"), QStringLiteral("6"));
     QCOMPARE(Scalar("SELECT id FROM " + d + "payments_2021 WHERE amount IS NULL"),
              QStringLiteral("151"));
-    QCOMPARE(Scalar("SELECT last_value FROM " + Q(m_src) + ".shared_seq"), QStringLiteral("1000"));
+    QCOMPARE(Scalar("SELECT last_value FROM " + Q(m_src) + ".shared_seq"), QStringLiteral("1001"));
     QCOMPARE(Scalar("SELECT count(*) FROM ONLY " + d + "animals"), QStringLiteral("3"));
 }
 

@@ -350,6 +350,43 @@ QStringList ViewCopyScript(const TPostgreSQLCopyRequest &R)
     return GeneratePostgreSQLViewCreateSQL(info);
 }
 
+// A sequence keeps its start value (from 10 on, where the catalogue holds it) and goes on from
+// the source's value, as a dump makes it.
+QStringList SequenceCopyScript(const TPostgreSQLCopyRequest &R)
+{
+    TPostgreSQLSequenceInfo info;
+    LoadForCopy(R.Name, [&](bool &Found) {
+        const bool loaded = LoadPostgreSQLSequenceInfo(R.Source, R.Container, R.Name, info);
+        Found = !info.SequenceName.isEmpty();
+        return loaded;
+    });
+    const QString lastValue = info.LastValue;
+    const bool called = info.IsCalled;
+    static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+    const QString start =
+        R.Source->ServerVersionNumber() >= PostgreSQLTableInfoSQL::PartitionVersion
+            ? CatalogueRows(R.Source,
+                            QStringLiteral("SELECT seqstart FROM pg_catalog.pg_sequence WHERE "
+                                           "seqrelid = %1::regclass")
+                                .arg(Literal(QuoteQualifiedName({R.Container, R.Name}, Pg))))
+                  .value(0)
+                  .value(0)
+            : QString();
+    const bool moved = whole.match(start).hasMatch() && whole.match(lastValue).hasMatch();
+    if (moved) {
+        info.LastValue = start;
+        info.IsCalled = false;
+    }
+    info.SchemaName = R.TargetContainer;
+    info.SequenceName = R.NewName;
+    QStringList script = GeneratePostgreSQLSequenceCreateSQL(info);
+    if (moved && (called || lastValue != start))
+        script << QStringLiteral("SELECT setval(%1, %2, %3);")
+                      .arg(Literal(QuoteQualifiedName({R.TargetContainer, R.NewName}, Pg)),
+                           lastValue, called ? QStringLiteral("true") : QStringLiteral("false"));
+    return script;
+}
+
 // A cast is named by its types and goes over unchanged.
 QStringList CastCopyScript(const TPostgreSQLCopyRequest &R)
 {
@@ -374,10 +411,7 @@ QHash<TItemType, TPostgreSQLCopyKind> MakeCopyKinds()
                      LoadPostgreSQLFunctionInfo, GeneratePostgreSQLFunctionCreateSQL,
                      &TPostgreSQLFunctionInfo::Schema, &TPostgreSQLFunctionInfo::Name, Bangs));
     kinds.insert(Trigger, {TriggerCopyScript, Bangs});
-    kinds.insert(Sequence, SchemaObjectCopy<TPostgreSQLSequenceInfo>(
-                               LoadPostgreSQLSequenceInfo, GeneratePostgreSQLSequenceCreateSQL,
-                               &TPostgreSQLSequenceInfo::SchemaName,
-                               &TPostgreSQLSequenceInfo::SequenceName, Semicolon));
+    kinds.insert(Sequence, {SequenceCopyScript, Semicolon});
     kinds.insert(Type,
                  SchemaObjectCopy<TPostgreSQLTypeInfo>(
                      LoadPostgreSQLTypeInfo, GeneratePostgreSQLTypeCreateSQL,
