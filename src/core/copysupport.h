@@ -61,6 +61,9 @@ struct TCopyRunDeferred {
 struct TCopyRun {
     std::vector<TCopyRunObject> Objects;
     std::vector<TCopyRunDeferred> Deferred;
+    // Statements of a table made once its rows are in (its keys and indexes, built faster than
+    // kept up to date row by row), named by the copy.
+    std::vector<TCopyRunDeferred> AfterRows;
     // The copy of Container.Name (a routine matched without its argument list) among Kinds
     // (any kind when empty); null when the run does not copy it.
     const TCopyRunObject *CopyOf(const QString &Container, const QString &Name,

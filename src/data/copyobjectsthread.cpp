@@ -136,9 +136,11 @@ QStringList GeneratedColumns(TMConnection &Reader, TDatabaseKind Kind, const QSt
 // What a table's rows are read from. On PostgreSQL a parent's rows would include its
 // children's: a table's own rows are read with ONLY, but a partitioned table holds none of its
 // own and its partitions' rows are read through it.
+// PlannedRows: PostgreSQL's estimate of the rows, -1 where it has none.
 QString RowSource(TMConnection &Reader, TDatabaseKind Kind, const QString &Container,
-                  const QString &Table)
+                  const QString &Table, qint64 &PlannedRows)
 {
+    PlannedRows = -1;
     const QString name = QuoteQualifiedName({Container, Table}, Kind);
     if (Kind != DatabaseKind::PostgreSQL)
         return name;
@@ -146,11 +148,14 @@ QString RowSource(TMConnection &Reader, TDatabaseKind Kind, const QString &Conta
         return u'\'' + EscapeSQLString(Text, Kind, u'\'') + u'\'';
     };
     const Access::ExecResult result = Reader.Execute(
-        QStringLiteral("SELECT c.relkind FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace "
-                       "n ON n.oid = c.relnamespace WHERE n.nspname = %1 AND c.relname = %2")
+        QStringLiteral("SELECT c.relkind, c.reltuples::bigint FROM pg_catalog.pg_class c JOIN "
+                       "pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = %1 "
+                       "AND c.relname = %2")
             .arg(literal(Container), literal(Table)));
-    const bool partitioned = result.rows && result.rows->rowCount() > 0 &&
-                             result.rows->value(0, 0) == QByteArrayLiteral("p");
+    const bool found = result.rows && result.rows->rowCount() > 0;
+    const bool partitioned = found && result.rows->value(0, 0) == QByteArrayLiteral("p");
+    if (found && !partitioned && !result.rows->isNull(0, 1))
+        PlannedRows = result.rows->value(0, 1).toLongLong();
     return partitioned ? name : QStringLiteral("ONLY ") + name;
 }
 
@@ -434,6 +439,9 @@ QString UncheckedRows(TMConnection &Writer, const QString &Table, const QString 
 
 // The statements a batch is written with stay well below a server's packet limit.
 constexpr qsizetype StatementChars = 1 << 20;
+// Each COPY has a cost of its own, which pages of a few thousand rows feel: pages are joined
+// into statements of about this size.
+constexpr qsizetype CopyStatementBytes = 8 << 20;
 
 // The order of a run, as a dump makes objects: types, domains, sequences and the like first,
 // then tables with their rows, routines (which may return a table's rows), views (which may
@@ -942,11 +950,27 @@ void TCopyObjectsThread::CopyTableWithRows(TBaseQuery &Dialect, const TCopySourc
     try {
         Dialect.CopyTable(Source.Container, Source.Name, target, container, NewName, 0);
         CopyTableData(Source.Connection, Source.Container, Source.Name, target, container, NewName);
+        // Also after a stop: the rows that are in keep their keys.
+        if (TCopyRun *run = CurrentCopyRun()) {
+            std::vector<TCopyRunDeferred> parts;
+            for (auto it = run->AfterRows.begin(); it != run->AfterRows.end();) {
+                if (it->Name == NewName) {
+                    parts.push_back(std::move(*it));
+                    it = run->AfterRows.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            for (const TCopyRunDeferred &part : parts)
+                RunCopyScript(target, part.Script, part.Delimiter, part.Name, true);
+        }
     } catch (const std::exception &E) {
         // Its foreign keys have no table to go to.
-        if (TCopyRun *run = CurrentCopyRun())
-            std::erase_if(run->Deferred,
-                          [&](const TCopyRunDeferred &Part) { return Part.Name == NewName; });
+        if (TCopyRun *run = CurrentCopyRun()) {
+            const auto named = [&](const TCopyRunDeferred &Part) { return Part.Name == NewName; };
+            std::erase_if(run->Deferred, named);
+            std::erase_if(run->AfterRows, named);
+        }
         if (existed || Terminated() || !TargetTableExists(*target, container, NewName))
             throw;
         QString failure = dynamic_cast<const ECopyRowsError *>(&E)
@@ -972,12 +996,9 @@ struct TCopyPage {
     std::vector<TImportRow> Rows;
     QStringList Statements;
     std::vector<Access::BulkRows> Bulk; // the bound values of each part, where bound
-    QByteArray CopyData;                // the rows as COPY text, where the target takes it
-    // Where CopyData was written from the source's bytes, the source's rows and columns, for
-    // the Rows of a refused part.
-    std::unique_ptr<Access::DriverResult> Source;
-    std::vector<int> Copied;
-    std::vector<TFieldType> Types;
+    // The rows as COPY text, a line each, where the target takes it; one part, which may
+    // join several pages read.
+    QByteArray CopyData;
     std::vector<std::pair<size_t, size_t>> Parts;
     qint64 Start = 0;    // rows read before this page
     qint64 Position = 0; // rows read up to the end of this page
@@ -1047,14 +1068,13 @@ void AppendCopyCell(QByteArray &Out, const Access::DriverResult &Rows, qint64 Ro
     TImportStatements::AppendCopyText(Out, Rows.value(Row, Column));
 }
 
-// The page's rows as the text COPY FROM STDIN reads. From a server of the same kind the text is
-// the source's own (AsRead), and the rows for finding a refused one are made only then.
-void FillCopyPage(TCopyPage &Page, const Access::DriverResult &Rows, const std::vector<int> &Copied,
-                  const std::vector<TFieldType> &Types, qint64 Position, bool AsRead)
+// Adds the rows to the text COPY FROM STDIN reads. From a server of the same kind the text is the
+// source's own (AsRead).
+void AppendCopyPage(TCopyPage &Page, const Access::DriverResult &Rows,
+                    const std::vector<int> &Copied, const std::vector<TFieldType> &Types,
+                    qint64 Position, bool AsRead)
 {
     const qint64 count = Rows.rowCount();
-    if (!AsRead)
-        Page.Rows.reserve(size_t(count));
     for (qint64 r = 0; r < count; ++r) {
         if (AsRead) {
             for (size_t c = 0; c < Types.size(); ++c) {
@@ -1063,21 +1083,30 @@ void FillCopyPage(TCopyPage &Page, const Access::DriverResult &Rows, const std::
                 AppendCopyCell(Page.CopyData, Rows, r, Copied[c], Types[c]);
             }
         } else {
-            Page.Rows.push_back(CopyRow(Rows, r, Copied, Types, Position + r + 1));
-            const std::vector<TImportValue> &values = Page.Rows.back().Values;
-            for (size_t c = 0; c < values.size(); ++c) {
+            const TImportRow row = CopyRow(Rows, r, Copied, Types, Position + r + 1);
+            for (size_t c = 0; c < row.Values.size(); ++c) {
                 if (c > 0)
                     Page.CopyData += '\t';
-                TImportStatements::AppendCopyValue(Page.CopyData, values[c]);
+                TImportStatements::AppendCopyValue(Page.CopyData, row.Values[c]);
             }
         }
         Page.CopyData += '\n';
     }
-    if (AsRead) {
-        Page.Copied = Copied;
-        Page.Types = Types;
+}
+
+// The lines of COPY text (a line break inside a value is written escaped).
+std::vector<QByteArrayView> CopyLines(const QByteArray &Data)
+{
+    std::vector<QByteArrayView> lines;
+    qsizetype from = 0;
+    while (from < Data.size()) {
+        qsizetype end = Data.indexOf('\n', from);
+        if (end < 0)
+            end = Data.size() - 1;
+        lines.emplace_back(Data.constData() + from, end + 1 - from);
+        from = end + 1;
     }
-    Page.Parts.emplace_back(0, size_t(count));
+    return lines;
 }
 
 // The page's rows as values bound to the prepared INSERT, each of its own kind.
@@ -1172,9 +1201,16 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     } else if (sourceKind == DatabaseKind::PostgreSQL) {
         reader->ExecuteSQL(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     }
-    const QString sourceTable = RowSource(*reader, sourceKind, SourceContainer, Name);
+    qint64 plannedRows = -1;
+    const QString sourceTable = RowSource(*reader, sourceKind, SourceContainer, Name, plannedRows);
+    // A PostgreSQL table is read whole through one cursor in the reading transaction's snapshot:
+    // the planner's estimate does for the progress where there is one, as counting the rows
+    // first takes a good part of the time of the copy.
+    const bool estimated = plannedRows > 0;
     qint64 total = 0;
-    {
+    if (estimated) {
+        total = plannedRows;
+    } else {
         const Access::ExecResult count =
             reader->Execute(QStringLiteral("SELECT COUNT(*) FROM ") + sourceTable);
         if (count.rows && count.rows->rowCount() > 0)
@@ -1233,9 +1269,21 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
             // The result's columns that are copied, in order.
             std::vector<int> copied;
             QList<int> keyColumns;
-            // The snapshot is read through one cursor: its rows are the session's own.
-            TSourcePages pages(*reader, sourceKind, readTable, snapshot ? QStringList() : keys,
+            // The snapshot is read through one cursor: its rows are the session's own. So is a
+            // PostgreSQL table, whose reading transaction holds one snapshot: a cursor in the
+            // order the rows are stored, as its own dump reads, is faster than pages by key.
+            const bool oneCursor = snapshot || sourceKind == DatabaseKind::PostgreSQL;
+            TSourcePages pages(*reader, sourceKind, readTable, oneCursor ? QStringList() : keys,
                                batchRows);
+            TCopyPage page;
+            bool pending = false;
+            qsizetype copyBytes = CopyStatementBytes / 32;
+            const auto push = [&] {
+                pending = false;
+                if (copyIn)
+                    page.Parts = {{0, size_t(page.Position - page.Start)}};
+                return queue.Push(std::move(page));
+            };
             for (;;) {
                 if (Terminated())
                     break;
@@ -1266,25 +1314,34 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                     statements = std::make_unique<TImportStatements>(
                         *writer, targetTable, columns, types, QStringList(), overriding);
                 }
-                TCopyPage page;
                 const qint64 count = rows.rowCount();
-                page.Start = position;
+                if (!pending) {
+                    page = TCopyPage();
+                    page.Start = position;
+                    if (copyIn)
+                        page.CopyData.reserve(copyBytes + copyBytes / 4);
+                    pending = true;
+                }
                 if (bound)
                     FillBoundPage(page, rows, copied, types, targetKind);
                 else if (copyIn)
-                    FillCopyPage(page, rows, copied, types, position, copyAsRead);
+                    AppendCopyPage(page, rows, copied, types, position, copyAsRead);
                 else
                     FillLiteralPage(page, rows, copied, types, position, multiRow, *statements);
                 pages.Read(rows, keyColumns);
-                if (!page.Copied.empty())
-                    page.Source = std::move(result);
                 position += count;
                 page.Position = position;
-                if (!queue.Push(std::move(page)))
-                    return;
+                if (!copyIn || page.CopyData.size() >= copyBytes || pages.AtEnd()) {
+                    // The first statements are smaller, so that the target starts early.
+                    copyBytes = std::min(copyBytes * 2, CopyStatementBytes);
+                    if (!push())
+                        return;
+                }
                 if (pages.AtEnd())
                     break;
             }
+            if (pending && !Terminated() && !push())
+                return;
             // Its cursor ends before the target commits (SQLite: the same file may be both).
             pages.Close();
             rowsRead = position;
@@ -1296,7 +1353,8 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     struct Join {
         std::thread &Thread;
         TPageQueue &Queue;
-        ~Join()
+        ~Join() { End(); }
+        void End()
         {
             Queue.Close();
             if (Thread.joinable())
@@ -1358,35 +1416,42 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                     written += qint64(last - first);
                 continue;
             }
-            std::vector<TImportRow> part;
-            const auto rows = [&]() -> const std::vector<TImportRow> & {
-                if (part.empty() && page.Source) {
-                    for (size_t r = first; r < last; ++r)
-                        part.push_back(CopyRow(*page.Source, qint64(r), page.Copied, page.Types,
-                                               page.Start + qint64(r) + 1));
-                } else if (part.empty()) {
-                    part.assign(page.Rows.begin() + qsizetype(first),
-                                page.Rows.begin() + qsizetype(last));
-                }
-                return part;
-            };
             if (copyIn) {
                 // The count of the table is checked at the end.
-                const auto load = [&] {
-                    writer->CopyIn(statements->CopyStatement(), page.CopyData);
+                const auto load = [&](const QByteArray &Data) {
+                    writer->CopyIn(statements->CopyStatement(), Data);
                 };
-                if (attempt(load, error)) {
+                if (attempt([&] { load(page.CopyData); }, error)) {
                     written += qint64(last - first);
                     continue;
                 }
-            } else {
-                const QString sql = n < size_t(page.Statements.size())
-                                        ? page.Statements[qsizetype(n)]
-                                        : statements->BatchStatement(rows());
-                if (attempt([&] { writer->ExecuteDirect(sql); }, error)) {
-                    written += qint64(last - first);
-                    continue;
+                if (Terminated())
+                    break;
+                // The refused row is found by loading the lines one by one.
+                const std::vector<QByteArrayView> lines = CopyLines(page.CopyData);
+                for (size_t r = 0; r < lines.size() && failure.isEmpty(); ++r) {
+                    QString rowError;
+                    if (!attempt([&] { load(lines[r].toByteArray()); }, rowError))
+                        failure = UIStrings::CopyRowsFailedAt(NewName, page.Start + qint64(r) + 1,
+                                                              rowError);
                 }
+                if (failure.isEmpty())
+                    written += qint64(last - first);
+                continue;
+            }
+            std::vector<TImportRow> part;
+            const auto rows = [&]() -> const std::vector<TImportRow> & {
+                if (part.empty())
+                    part.assign(page.Rows.begin() + qsizetype(first),
+                                page.Rows.begin() + qsizetype(last));
+                return part;
+            };
+            const QString sql = n < size_t(page.Statements.size())
+                                    ? page.Statements[qsizetype(n)]
+                                    : statements->BatchStatement(rows());
+            if (attempt([&] { writer->ExecuteDirect(sql); }, error)) {
+                written += qint64(last - first);
+                continue;
             }
             if (Terminated())
                 break;
@@ -1409,14 +1474,16 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                 written += qint64(last - first);
         }
         if (failure.isEmpty() && !Terminated())
-            ReportProgress(total, page.Position);
+            ReportProgress(std::max(total, page.Position), page.Position);
     }
     if (failure.isEmpty() && !Terminated())
         failure = queue.Error();
+    if (failure.isEmpty() && !Terminated() && estimated)
+        ReportProgress(rowsRead, rowsRead);
     // A copy is checked before it is called done.
     if (failure.isEmpty() && !Terminated())
         failure = UncheckedRows(*writer, targetTable, NewName, rowsRead, total,
-                                snapshot || sourceKind == DatabaseKind::PostgreSQL ||
+                                snapshot || (sourceKind == DatabaseKind::PostgreSQL && !estimated) ||
                                     sourceKind == DatabaseKind::MySQL);
     if (!failure.isEmpty() && !Terminated()) {
         try {
@@ -1428,7 +1495,15 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     // Finished, or stopped: what was written stays.
     writer->Commit();
     m_rowsStopped = Terminated();
-    if (m_rowsStopped)
+    if (m_rowsStopped) {
+        // The message gives the table's true count; the reading session is free once its
+        // thread has ended.
+        if (estimated) {
+            join.End();
+            const qint64 counted = TableRows(*reader, sourceTable);
+            total = counted >= 0 ? counted : std::max(total, written);
+        }
         ReportMessage(UIStrings::CopyRowsStopped(NewName, written, total), true);
+    }
     return written;
 }

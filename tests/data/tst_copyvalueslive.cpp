@@ -359,8 +359,11 @@ void TestCopyValuesLive::copyWithinOneSQLiteFile()
 void TestCopyValuesLive::refusedRowOfALoadIsNamed_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::newRow("primary key") << " PRIMARY KEY";
-    QTest::newRow("no key") << "";
+    // Rows added after ANALYZE: the planner's count, which the progress goes by, is short.
+    QTest::addColumn<int>("rowsAfterAnalyze");
+    QTest::newRow("primary key") << " PRIMARY KEY" << -1;
+    QTest::newRow("no key") << "" << -1;
+    QTest::newRow("planner's count short") << " PRIMARY KEY" << 3000;
 }
 
 // PostgreSQL takes each page of rows through one COPY. A page the target refuses is written
@@ -369,6 +372,7 @@ void TestCopyValuesLive::refusedRowOfALoadIsNamed_data()
 void TestCopyValuesLive::refusedRowOfALoadIsNamed()
 {
     QFETCH(QString, key);
+    QFETCH(int, rowsAfterAnalyze);
     const std::unique_ptr<TMConnection> conn =
         openLiveConnection(QStringLiteral("postgresql"), m_folder);
     if (!conn) {
@@ -385,9 +389,16 @@ void TestCopyValuesLive::refusedRowOfALoadIsNamed()
     for (const QString &schema : {src, dst})
         conn->ExecuteSQL(QStringLiteral("CREATE SCHEMA %1").arg(schema));
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1.t (id int%2, v text, b bytea)").arg(src, key));
-    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1.t SELECT g, %2 || g, '\\x00ff27'::bytea "
-                                    "FROM generate_series(1, 12000) g")
-                         .arg(src, Text(QStringLiteral("a\tb\\c\n"), DatabaseKind::PostgreSQL)));
+    const QString insert = QStringLiteral("INSERT INTO %1.t SELECT g, %2 || g, "
+                                          "'\\x00ff27'::bytea FROM generate_series(%3, %4) g")
+                               .arg(src, Text(QStringLiteral("a\tb\\c\n"), DatabaseKind::PostgreSQL));
+    conn->ExecuteSQL(insert.arg(1).arg(12000));
+    qint64 rows = 12000;
+    if (rowsAfterAnalyze >= 0) {
+        conn->ExecuteSQL(QStringLiteral("ANALYZE %1.t").arg(src));
+        conn->ExecuteSQL(insert.arg(rows + 1).arg(rows + rowsAfterAnalyze));
+        rows += rowsAfterAnalyze;
+    }
     conn->ExecuteSQL(
         QStringLiteral("CREATE TABLE %1.t (id int, v text, b bytea, CHECK (id <> 7777))").arg(dst));
     TCopyObjectsThread thread;
@@ -405,9 +416,17 @@ void TestCopyValuesLive::refusedRowOfALoadIsNamed()
 
     // Without the refusal every row arrives as it was, escapes and bytes included.
     conn->ExecuteSQL(QStringLiteral("ALTER TABLE %1.t DROP CONSTRAINT t_id_check").arg(dst));
+    qint64 lastTotal = 0, lastPosition = 0;
+    thread.OnProgress = [&](qint64 Total, qint64 Position) {
+        QVERIFY(Position <= Total);
+        lastTotal = Total;
+        lastPosition = Position;
+    };
     QCOMPARE(thread.CopyTableData(conn.get(), src, QStringLiteral("t"), conn.get(), dst,
                                   QStringLiteral("t")),
-             qint64(12000));
+             rows);
+    QCOMPARE(lastPosition, rows);
+    QCOMPARE(lastTotal, rows);
     const QString dump =
         QStringLiteral("SELECT md5(string_agg(id || v || encode(b, 'hex'), '|' ORDER BY id)), "
                        "COUNT(*) FROM %1.t");

@@ -130,12 +130,26 @@ void TestPostgreSQLTableKindsLive::initTestCase()
         "INSERT INTO " + s +
             "payments (paid, amount) SELECT DATE '2020-06-01' + g * 3, g FROM "
             "generate_series(1, 150) g",
-        "CREATE TABLE " + s + "animals (id integer PRIMARY KEY, name text NOT NULL)",
+        // Keys, indexes and their comments, which a copy builds after the rows, and foreign
+        // keys to them from the table itself and from one made before it.
+        "CREATE TABLE " + s +
+            "animals (id integer CONSTRAINT animals_key PRIMARY KEY, name text NOT NULL, tag "
+            "text CONSTRAINT animals_tag UNIQUE, mother integer REFERENCES " +
+            s + "animals (id))",
+        "COMMENT ON CONSTRAINT animals_key ON " + s + "animals IS 'the key'",
+        "COMMENT ON CONSTRAINT animals_tag ON " + s + "animals IS 'one each'",
+        "CREATE INDEX animals_name ON " + s + "animals (name)",
+        "COMMENT ON INDEX " + s + "animals_name IS 'by name'",
+        "ALTER TABLE " + s + "animals CLUSTER ON animals_name",
+        "CREATE INDEX animals_lower_tag ON " + s + "animals (lower(tag)) WHERE tag <> ''",
+        "ALTER TABLE " + s + "tickets ADD owner integer REFERENCES " + s + "animals (id)",
         "CREATE TABLE " + s + "dogs (breed text DEFAULT 'mixed', CHECK (breed <> '')) INHERITS (" +
             s + "animals)",
-        "INSERT INTO " + s + "animals VALUES (1, 'cat'), (2, 'cow')",
+        "INSERT INTO " + s + "animals VALUES (1, 'cat', 'c1', NULL), (2, 'cow', NULL, 1)",
+        "UPDATE " + s + "tickets SET owner = 2 WHERE id = 3",
         "INSERT INTO " + s +
-            "dogs VALUES (3, 'rex', 'collie'), (4, 'max', DEFAULT), (5, 'ace', 'pug')",
+            "dogs (id, name, breed) VALUES (3, 'rex', 'collie'), (4, 'max', DEFAULT), (5, 'ace', "
+            "'pug')",
         "CREATE TRIGGER last_updated BEFORE UPDATE ON " + s +
             "items FOR EACH ROW EXECUTE FUNCTION " + s + "touch()",
         "CREATE TRIGGER last_updated AFTER INSERT ON " + s +

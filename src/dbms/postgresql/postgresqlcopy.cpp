@@ -272,9 +272,20 @@ QStringList TableScript(const TPostgreSQLCopyRequest &R, const QString &ParentSc
             run->Deferred.push_back({R.NewName, keys, Semicolon});
         flags |= PostgreSQLCreateFlags::NoForeignKeys;
     }
+    const int version = R.Target->ServerVersionNumber();
+    // In a run the rows come next: the key and indexes are built once they are in, as a dump
+    // loads (keeping them up to date row by row takes longer). A partitioned table's keys
+    // reach its partitions, which are made with it.
+    if (TCopyRun *run = CurrentCopyRun();
+        run && info.PartitionBy.isEmpty() && info.PartitionBound.isEmpty()) {
+        const QStringList keys = GeneratePostgreSQLTableKeysSQL(info, flags, version);
+        if (!keys.isEmpty()) {
+            run->AfterRows.push_back({R.NewName, keys, Semicolon});
+            flags |= PostgreSQLCreateFlags::KeysAfterRows;
+        }
+    }
     const QString table = QuoteQualifiedName({R.TargetContainer, R.NewName}, Pg);
-    QStringList script =
-        GeneratePostgreSQLTableCreateSQL(info, flags, R.Target->ServerVersionNumber());
+    QStringList script = GeneratePostgreSQLTableCreateSQL(info, flags, version);
     script << SequenceValues(R, info, table);
     // The partitions come with their table; the rows read through the table go to them.
     if (!info.PartitionBy.isEmpty()) {

@@ -829,6 +829,7 @@ TPostgreSQLTableInfo TPostgreSQLDesignTableFrame::EditedInfo(const QString &Name
     info.PartitionBound = LoadedInfo.PartitionBound;
     info.PartitionBy = LoadedInfo.PartitionBy;
     info.PrimaryKeyInherited = LoadedInfo.PrimaryKeyInherited;
+    info.PrimaryKeyComment = LoadedInfo.PrimaryKeyComment;
     return info;
 }
 

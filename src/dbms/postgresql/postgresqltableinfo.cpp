@@ -131,6 +131,9 @@ QString ColumnsSQL(int Version, bool CaseSensitive, const QString &Schema, const
       << "CASE WHEN i.indkey IS null THEN False ELSE True END AS pri,"
       << "array_to_string(i.indkey, ',') as indkey,"
       << "ic.relname AS priname,"
+      << "(SELECT pd.description FROM pg_constraint pc JOIN pg_description pd ON "
+         "pd.objoid=pc.oid AND pd.classoid='pg_constraint'::regclass WHERE pc.conrelid=c.oid "
+         "AND pc.contype='p') AS pricomment,"
       << "a.atthasdef AS hasdefault," << defaultText + " AS defvalue,"
       << "d.description AS comment,"
       << (Version >= PartitionVersion ? "a.attidentity," : "'' AS attidentity,")
@@ -545,6 +548,7 @@ void ReadColumns(TMReadOnlyQuery &Q, int Version, TPostgreSQLTableInfo &Info)
         field.PrimaryKey = Flag(Q, QStringLiteral("pri"));
         if (field.PrimaryKey && Info.PrimaryKeyName.isEmpty()) {
             Info.PrimaryKeyName = Text(Q, QStringLiteral("priname"));
+            Info.PrimaryKeyComment = OptionalText(Q, QStringLiteral("pricomment"));
             keyList = Text(Q, QStringLiteral("indkey"));
         }
         field.DefaultValue.HasDefault = Flag(Q, QStringLiteral("hasdefault"));

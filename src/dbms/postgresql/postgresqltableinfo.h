@@ -143,6 +143,7 @@ struct TPostgreSQLTableInfo {
     QString Comment;
     TPostgreSQLFieldsInfo Fields;
     QString PrimaryKeyName;
+    QString PrimaryKeyComment;
     TPostgreSQLIndexesInfo Indexes;
     TPostgreSQLForeignKeysInfo ForeignKeys;
     TPostgreSQLChecksInfo Checks;

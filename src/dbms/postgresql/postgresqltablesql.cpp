@@ -309,6 +309,8 @@ private:
         for (const TPostgreSQLFieldInfo &field : N.Fields)
             if (!field.Name.isEmpty() && !field.Comment.isEmpty())
                 L << ColumnComment(field);
+        if (!key.isEmpty() && !N.PrimaryKeyName.isEmpty() && !N.PrimaryKeyComment.isEmpty())
+            L << ConstraintComment(N.PrimaryKeyName, N.PrimaryKeyComment);
         if (!N.Owner.isEmpty())
             L << QString() << Alter + QStringLiteral("OWNER TO ") + Quote(N.Owner) + u';';
         if (!N.Comment.isEmpty())
@@ -413,7 +415,11 @@ private:
                 else
                     L << QStringLiteral("ADD CONSTRAINT ") + Quote(N.PrimaryKeyName) +
                              QStringLiteral(" PRIMARY KEY (") + key + QStringLiteral(");");
+                if (!N.PrimaryKeyName.isEmpty() && !N.PrimaryKeyComment.isEmpty())
+                    L << ConstraintComment(N.PrimaryKeyName, N.PrimaryKeyComment);
             }
+        } else if (N.PrimaryKeyComment != O.PrimaryKeyComment && !N.PrimaryKeyName.isEmpty()) {
+            L << ConstraintComment(N.PrimaryKeyName, N.PrimaryKeyComment);
         }
         QStringList options;
         if (HasOids(N) != HasOids(O))
@@ -762,8 +768,10 @@ QStringList GeneratePostgreSQLTableSQL(const TPostgreSQLTableInfo &New,
     return TGenerator(New, Old, ServerVersion).Run();
 }
 
-QStringList GeneratePostgreSQLTableCreateSQL(const TPostgreSQLTableInfo &Info, int Flags,
-                                             int ServerVersion)
+namespace
+{
+
+TPostgreSQLTableInfo WithoutParts(const TPostgreSQLTableInfo &Info, int Flags)
 {
     using namespace PostgreSQLCreateFlags;
     TPostgreSQLTableInfo copy = Info;
@@ -779,7 +787,31 @@ QStringList GeneratePostgreSQLTableCreateSQL(const TPostgreSQLTableInfo &Info, i
         copy.Rules.clear();
     if (Flags & NoPrivileges)
         copy.Privileges.clear();
+    if (Flags & NoPrimaryKey) {
+        copy.PrimaryKeyName.clear();
+        copy.PrimaryKeyComment.clear();
+        for (TPostgreSQLFieldInfo &field : copy.Fields) {
+            field.PrimaryKey = false;
+            field.PrimaryKeyPosition = -1;
+        }
+    }
+    return copy;
+}
+
+} // namespace
+
+QStringList GeneratePostgreSQLTableCreateSQL(const TPostgreSQLTableInfo &Info, int Flags,
+                                             int ServerVersion)
+{
     TPostgreSQLTableInfo none;
     ClearPostgreSQLTableInfo(none);
-    return GeneratePostgreSQLTableSQL(copy, none, ServerVersion);
+    return GeneratePostgreSQLTableSQL(WithoutParts(Info, Flags), none, ServerVersion);
+}
+
+QStringList GeneratePostgreSQLTableKeysSQL(const TPostgreSQLTableInfo &Info, int Flags,
+                                           int ServerVersion)
+{
+    using namespace PostgreSQLCreateFlags;
+    return GeneratePostgreSQLTableSQL(WithoutParts(Info, Flags),
+                                      WithoutParts(Info, Flags | KeysAfterRows), ServerVersion);
 }

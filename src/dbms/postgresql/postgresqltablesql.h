@@ -24,6 +24,10 @@ constexpr int NoPrivileges = 32;
 // A copy in the table's own schema: everything but the columns, comments, owner and privileges
 // left out.
 constexpr int SameSchemaCopy = 31;
+constexpr int NoPrimaryKey = 64;
+// What a table that is about to be loaded is made without: its keys and indexes are built once
+// the rows are in, as a dump loads.
+constexpr int KeysAfterRows = NoPrimaryKey | NoUniques | NoIndexes;
 } // namespace PostgreSQLCreateFlags
 
 // Raises Exception for a length, scale, fill factor, referential action or rule event that is
@@ -32,6 +36,10 @@ QStringList GeneratePostgreSQLTableSQL(const TPostgreSQLTableInfo &New,
                                        const TPostgreSQLTableInfo &Old, int ServerVersion);
 QStringList GeneratePostgreSQLTableCreateSQL(const TPostgreSQLTableInfo &Info, int Flags,
                                              int ServerVersion);
+// What adds the primary key, unique constraints and indexes (with their comments) that Flags
+// keeps to the table made with Flags | KeysAfterRows.
+QStringList GeneratePostgreSQLTableKeysSQL(const TPostgreSQLTableInfo &Info, int Flags,
+                                           int ServerVersion);
 
 // Clause builders.
 QString PostgreSQLFieldTypeSQL(const TPostgreSQLFieldInfo &Field);
