@@ -1193,7 +1193,6 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
     const QString targetTable = QuoteQualifiedName({TargetContainer, NewName}, targetKind);
 
     std::unique_ptr<TMConnection> reader = OpenRowSession(Source);
-    const int sourceVersion = reader->ServerVersionNumber();
     // Both sides read and write date-times in one zone, and the source in one snapshot.
     if (sourceKind == DatabaseKind::MySQL) {
         reader->ExecuteSQL(QStringLiteral("SET time_zone = '+00:00'"));
