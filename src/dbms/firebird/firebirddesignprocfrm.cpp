@@ -168,11 +168,7 @@ void TFirebirdDesignProcedureFrame::CreateDefinitionTab()
 
 void TFirebirdDesignProcedureFrame::CreateOtherTabs()
 {
-    CommentTab = NewTab(QStringLiteral("CommentTab"));
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
-    PageControl->addTab(CommentTab, UIStrings::CommentTab());
+    ComFrm = AddCommentPage(PageControl, CommentTab, UIStrings::CommentTab());
 
     SecurityTab = NewTab(QStringLiteral("SecurityTab"));
     ProcPrivilegesFrame = new TPrivilegesFrame(SecurityTab);

@@ -118,13 +118,7 @@ TFirebirdDesignTriggerFrame::TFirebirdDesignTriggerFrame(QWidget *AOwner)
     form->addRow(QString(), ActiveCheckBox);
     PageControl->addTab(AdvanceTab, UIStrings::AdvanceTab());
 
-    CommentTab = NewTab(QStringLiteral("CommentTab"));
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    commentLayout->addWidget(ComFrm);
-    PageControl->addTab(CommentTab, UIStrings::CommentTab());
+    ComFrm = AddCommentPage(PageControl, CommentTab, UIStrings::CommentTab());
 
     SQLPreviewTab = NewTab(QStringLiteral("SQLPreviewTab"));
     auto *previewLayout = new QVBoxLayout(SQLPreviewTab);

@@ -61,14 +61,7 @@ TFirebirdDesignViewFrame::TFirebirdDesignViewFrame(QWidget *AOwner)
     // The plan comes with the rows on Firebird: no Explain of its own.
     ExplainBtn->defaultAction()->setVisible(false);
 
-    CommentTab = new QWidget;
-    CommentTab->setObjectName(QStringLiteral("CommentTab"));
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    commentLayout->addWidget(ComFrm);
-    PageControl->addTab(CommentTab, UIStrings::CommentTab());
+    ComFrm = AddCommentPage(PageControl, CommentTab, UIStrings::CommentTab());
     connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { SynEditChange(); });
 
     CreateColumnsEdit();

@@ -45,12 +45,7 @@ TFirebirdNamedDesignFrame::~TFirebirdNamedDesignFrame()
 
 void TFirebirdNamedDesignFrame::CreateTrailingTabs()
 {
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::FbCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    commentLayout->addWidget(ComFrm);
+    ComFrm = AddCommentPage(PageControl, CommentTab, UIStrings::FbCommentTab());
     connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
 
     SQLPreviewTab =

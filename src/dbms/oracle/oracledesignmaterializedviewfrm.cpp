@@ -295,10 +295,7 @@ TOracleDesignMaterializedViewFrame::TOracleDesignMaterializedViewFrame(QWidget *
     refreshLayout->addStretch(1);
 
     // ---- Comment, Security, SQL Preview
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::OraCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    ComFrm = AddCommentPage(PageControl, CommentTab, UIStrings::OraCommentTab());
 
     SecurityTab = AddPage(PageControl, QStringLiteral("SecurityTab"), UIStrings::OraSecurityTab());
     MVPrivilegesFrame = new TPrivilegesFrame(SecurityTab);

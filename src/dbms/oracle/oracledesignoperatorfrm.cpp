@@ -98,10 +98,7 @@ TOracleDesignOperatorFrame::TOracleDesignOperatorFrame(QWidget *AOwner) : TDesig
     layout->addWidget(OperatorsToolBar);
     layout->addWidget(BindingsGrid, 1);
 
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::CommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    ComFrm = AddCommentPage(PageControl, CommentTab, UIStrings::CommentTab());
     connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this,
             [this] { CommentEditChange(); });
 

@@ -55,14 +55,7 @@ TOracleDesignViewFrame::TOracleDesignViewFrame(QWidget *AOwner)
     form->addRow(QString(), ForceCheckBox);
     PageControl->addTab(AdvanceTab, UIStrings::AdvanceTab());
 
-    CommentTab = new QWidget;
-    CommentTab->setObjectName(QStringLiteral("CommentTab"));
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    commentLayout->addWidget(ComFrm);
-    PageControl->addTab(CommentTab, UIStrings::CommentTab());
+    ComFrm = AddCommentPage(PageControl, CommentTab, UIStrings::CommentTab());
 
     connect(RestrictionComboBox, &QComboBox::currentIndexChanged, this, [this] {
         RestrictionComboBoxSelect();

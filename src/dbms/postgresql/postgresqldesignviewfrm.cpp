@@ -47,14 +47,7 @@ TPostgreSQLDesignViewFrame::TPostgreSQLDesignViewFrame(QWidget *AOwner)
     form->addRow(UIStrings::PgOwnerLabel(), OwnerComboBox);
     PageControl->addTab(AdvanceTab, UIStrings::AdvanceTab());
 
-    CommentTab = new QWidget;
-    CommentTab->setObjectName(QStringLiteral("CommentTab"));
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    commentLayout->addWidget(ComFrm);
-    PageControl->addTab(CommentTab, UIStrings::PgCommentTab());
+    ComFrm = AddCommentPage(PageControl, CommentTab, UIStrings::PgCommentTab());
 
     connect(OwnerComboBox, &QComboBox::editTextChanged, this, [this] { SynEditChange(); });
     connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { SynEditChange(); });

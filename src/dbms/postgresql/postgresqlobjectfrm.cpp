@@ -47,10 +47,7 @@ QFormLayout *TPostgreSQLObjectFrame::AddOwnerTab(int MinWidth)
 
 void TPostgreSQLObjectFrame::AddCommentTab()
 {
-    CommentTab = AddPage(PageControl, QStringLiteral("CommentTab"), UIStrings::PgCommentTab());
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    FullLayout(CommentTab)->addWidget(ComFrm);
+    ComFrm = AddCommentPage(PageControl, CommentTab, UIStrings::PgCommentTab());
     connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { Changed(); });
 }
 

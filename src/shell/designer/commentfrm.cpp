@@ -1,6 +1,7 @@
 #include "shell/designer/commentfrm.h"
 
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 TCommentFrame::TCommentFrame(QWidget *AParent) : QWidget(AParent)
@@ -24,4 +25,17 @@ void TCommentFrame::focusInEvent(QFocusEvent *Event)
     if (CommentEdit->isEnabled() && CommentEdit->isVisible() &&
         CommentEdit->focusPolicy() != Qt::NoFocus)
         CommentEdit->setFocus();
+}
+
+TCommentFrame *AddCommentPage(QTabWidget *Pages, QWidget *&Page, const QString &Caption)
+{
+    Page = new QWidget;
+    Page->setObjectName(QStringLiteral("CommentTab"));
+    auto *layout = new QVBoxLayout(Page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new TCommentFrame(Page);
+    frame->setObjectName(QStringLiteral("ComFrm"));
+    layout->addWidget(frame);
+    Pages->addTab(Page, Caption);
+    return frame;
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QPlainTextEdit;
+class QTabWidget;
 
 class TCommentFrame : public QWidget
 {
@@ -20,3 +21,7 @@ protected:
     // Focusing the frame focuses the text box when it can take the focus.
     void focusInEvent(QFocusEvent *Event) override;
 };
+
+// Adds a "CommentTab" page holding only a comment frame ("ComFrm") to Pages under Caption; Page
+// is set to the page.
+TCommentFrame *AddCommentPage(QTabWidget *Pages, QWidget *&Page, const QString &Caption);

@@ -58,14 +58,7 @@ void TTSQLDesignViewFrame::CreateTrailingTabs(QVBoxLayout *Advance)
     Advance->addStretch();
     PageControl->addTab(AdvanceTab, UIStrings::AdvanceTab());
 
-    CommentTab = new QWidget;
-    CommentTab->setObjectName(QStringLiteral("CommentTab"));
-    auto *commentLayout = new QVBoxLayout(CommentTab);
-    commentLayout->setContentsMargins(0, 0, 0, 0);
-    ComFrm = new TCommentFrame(CommentTab);
-    ComFrm->setObjectName(QStringLiteral("ComFrm"));
-    commentLayout->addWidget(ComFrm);
-    PageControl->addTab(CommentTab, UIStrings::CommentTab());
+    ComFrm = AddCommentPage(PageControl, CommentTab, UIStrings::CommentTab());
     // Typed text is the user's: a close must ask before it is dropped.
     connect(ComFrm->CommentEdit, &QPlainTextEdit::textChanged, this, [this] { SynEditChange(); });
 
