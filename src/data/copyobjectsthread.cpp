@@ -643,7 +643,13 @@ void TCopyObjectsThread::Execute()
     });
     if (!Target.Connection)
         Target.Valid = false;
-    CopyObjects();
+    try {
+        CopyObjects();
+    } catch (const std::exception &E) {
+        // No error leaves the thread: one the run did not expect ends it as failed.
+        m_failed = true;
+        ReportMessage(ErrorText(E), true);
+    }
     Synchronize([this] {
         if (OnEnd)
             OnEnd();
@@ -705,9 +711,18 @@ void TCopyObjectsThread::CopyObjects()
         if (!dialect)
             continue;
         // Made with another object of the run (a partition with its partitioned table).
-        if (auto *companions = dynamic_cast<TCopyRunCompanions *>(dialect.get());
-            companions &&
-            companions->CopiedWithRun(run, source.ItemType, source.Container, source.Name)) {
+        bool copiedWithOther = false;
+        try {
+            auto *companions = dynamic_cast<TCopyRunCompanions *>(dialect.get());
+            copiedWithOther =
+                companions &&
+                companions->CopiedWithRun(run, source.ItemType, source.Container, source.Name);
+        } catch (const std::exception &E) {
+            m_failed = true;
+            ReportMessage(UIStrings::CopyFailed(source.Name, ErrorText(E)), true);
+            break;
+        }
+        if (copiedWithOther) {
             ReportMessage(UIStrings::CopiedWithOther(source.Name), false);
             run.Objects[size_t(n - 1)].Made = true;
             ++m_copied;

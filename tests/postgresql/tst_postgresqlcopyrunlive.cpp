@@ -79,6 +79,7 @@ private Q_SLOTS:
     void refusedRuleIsNamed();
     void dialogOpensEndedSessionsAgain_data();
     void dialogOpensEndedSessionsAgain();
+    void lostSessionEndsTheRunWithAnError();
 
 private:
     std::unique_ptr<TMConnection> Connect(const QString &Database);
@@ -463,7 +464,7 @@ void TestPostgreSQLCopyRunLive::rulesMadeAfterEveryTable()
     QVERIFY2(source.contains(QLatin1String("CREATE RULE payment_insert_p2007_02")),
              qPrintable(source));
     QCOMPARE(Dump(otherDatabase ? m_db : m_live.database, into).split(u'\n'), source.split(u'\n'));
-    for (const QString &table : {"payment", "payment_p2007_01", "payment_p2007_02"})
+    for (const QString &table : QStringList{"payment", "payment_p2007_01", "payment_p2007_02"})
         QCOMPARE(Digest(target, "ONLY " + Q(into) + u'.' + table),
                  Digest(*m_conn, "ONLY " + s + table));
     // A new row goes to the copy's child, not the source's.
@@ -586,6 +587,26 @@ void TestPostgreSQLCopyRunLive::dialogOpensEndedSessionsAgain()
     QCOMPARE(Digest(*targetConnection, Q(into) + ".big"), Digest(*m_conn, Q(m_src) + ".big"));
     if (!oneConnection)
         targetConnection->ExecuteSQL("DROP SCHEMA " + Q(into) + " CASCADE");
+}
+
+// Without the dialog, a run over a session the server ended says so and ends; the error does not
+// leave the worker.
+void TestPostgreSQLCopyRunLive::lostSessionEndsTheRunWithAnError()
+{
+    std::unique_ptr<TMConnection> source = Connect(m_live.database);
+    QVERIFY(endSessionFromServer(*m_conn, sessionId(*source)));
+    const QString into = NewSchema(*m_conn, QStringLiteral("pgrun_lost"));
+    TCopyObjectsThread thread;
+    thread.Sources.push_back({source.get(), ItemType::Table, m_src, QStringLiteral("big")});
+    thread.Target = {m_conn.get(), into, {}, true};
+    Run run;
+    thread.OnMessage = [&run](const QString &Text, bool IsError) {
+        (IsError ? run.errors : run.messages) << Text;
+    };
+    QVERIFY_THROWS_NO_EXCEPTION(thread.Execute());
+    QVERIFY(thread.Failed());
+    QCOMPARE(run.errors.size(), 1);
+    QVERIFY2(run.errors.first().contains(QLatin1String("\"big\"")), qPrintable(run.errors.first()));
 }
 
 QTEST_MAIN(TestPostgreSQLCopyRunLive)
