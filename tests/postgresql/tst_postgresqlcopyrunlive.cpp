@@ -430,7 +430,7 @@ void TestPostgreSQLCopyRunLive::rulesMadeAfterEveryTable()
     QStringList fixture{"CREATE TABLE " + s +
                         "payment (payment_id integer PRIMARY KEY, customer_id smallint NOT NULL, "
                         "amount numeric(5,2) NOT NULL, payment_date timestamp NOT NULL)"};
-    for (const QString month : {QStringLiteral("01"), QStringLiteral("02")}) {
+    for (const QString &month : QStringList{"01", "02"}) {
         const QString child = "payment_p2007_" + month;
         const QString range = QStringLiteral("payment_date >= '2007-%1-01' AND payment_date < "
                                              "'2007-%1-01'::date + interval '1 month'")

@@ -239,7 +239,8 @@ void DeferForeignKeys(TCopyRun &Run, const TPostgreSQLTableInfo &Info)
                                 script,
                                 Semicolon,
                                 UIStrings::CopyForeignKeyPart(key.Name),
-                                {{key.RefSchema, key.RefTable}}});
+                                {{key.RefSchema, key.RefTable}},
+                                QString()});
     }
 }
 
@@ -271,7 +272,7 @@ void DeferRules(TCopyRun &Run, const TPostgreSQLCopyRequest &R, TPostgreSQLTable
         Run.Deferred.push_back(
             {Info.Name,
              GeneratePostgreSQLTablePartsSQL(one, Flags, PostgreSQLCreateFlags::NoRules, version),
-             Semicolon, UIStrings::CopyRulePart(rule.Name), needs});
+             Semicolon, UIStrings::CopyRulePart(rule.Name), needs, QString()});
     }
 }
 
@@ -318,7 +319,7 @@ QStringList TableScript(const TPostgreSQLCopyRequest &R, const QString &ParentSc
         run && info.PartitionBy.isEmpty() && info.PartitionBound.isEmpty()) {
         const QStringList keys = GeneratePostgreSQLTableKeysSQL(info, flags, version);
         if (!keys.isEmpty()) {
-            run->AfterRows.push_back({R.NewName, keys, Semicolon});
+            run->AfterRows.push_back({R.NewName, keys, Semicolon, QString(), {}, QString()});
             flags |= PostgreSQLCreateFlags::KeysAfterRows;
         }
     }
