@@ -428,7 +428,7 @@ void TestPostgreSQLCopyRunLive::rulesMadeAfterEveryTable()
     const QString from = NewSchema(*m_conn, QStringLiteral("pgrun_rules"));
     const QString s = Q(from) + u'.';
     QStringList fixture{"CREATE TABLE " + s +
-                        "payment (payment_id integer PRIMARY KEY, customer_id smallint NOT NULL, "
+                        "payment (payment_id serial PRIMARY KEY, customer_id smallint NOT NULL, "
                         "amount numeric(5,2) NOT NULL, payment_date timestamp NOT NULL)"};
     for (const QString &month : QStringList{"01", "02"}) {
         const QString child = "payment_p2007_" + month;
