@@ -27,7 +27,7 @@ public:
 
     QLabel *MessageLabel = nullptr;
     QProgressBar *CopyProgressBar = nullptr;
-    // The failures and the stop, one line each.
+    // The failures, the stop and the sessions opened again, one line each.
     QListWidget *ErrorsList = nullptr;
     QPushButton *StopBtn = nullptr;
 
