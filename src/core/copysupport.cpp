@@ -102,6 +102,16 @@ const TCopyRunObject *TCopyRun::CopyOf(const QString &Container, const QString &
     return nullptr;
 }
 
+const TCopyRunObject *TCopyRun::TableMadeAs(const QString &TargetContainer,
+                                            const QString &NewName) const
+{
+    for (const TCopyRunObject &object : Objects)
+        if (object.Kind == ItemType::Table && object.TargetContainer == TargetContainer &&
+            object.NewName == NewName)
+            return &object;
+    return nullptr;
+}
+
 TCopyRun *CurrentCopyRun()
 {
     return CurrentRun;

@@ -45,15 +45,26 @@ struct TCopyRunObject {
     QString Name;
     QString TargetContainer;
     QString NewName;
+    // Made in the target (a stop or an error may end the run before).
+    bool Made = false;
 };
 
 // Statements of one object that wait until every table of the run exists and holds its rows
-// (foreign keys), as a dump adds them last.
+// (foreign keys, rules), as a dump adds them last.
 struct TCopyRunDeferred {
     // The copy the statements belong to, named in messages.
     QString Name;
     QStringList Script;
     QString Delimiter;
+    // What the statements make, as messages name it ("foreign key "a_b""); one each, so that
+    // one refused or left out is named alone.
+    QString Part;
+    // The target's tables (container, name) the statements name: where the run was to make one
+    // and did not, the part is left out.
+    QList<QStringList> Needs;
+    // Parts of one copy with the same Head run as one statement, Head and their Script lines
+    // joined by commas (MySQL's "ALTER TABLE t" rebuilds the table once for all its keys).
+    QString Head;
 };
 
 // What the copies of one run share: every object it copies, so that a reference to one of
@@ -68,6 +79,9 @@ struct TCopyRun {
     // (any kind when empty); null when the run does not copy it.
     const TCopyRunObject *CopyOf(const QString &Container, const QString &Name,
                                  std::initializer_list<TItemType> Kinds = {}) const;
+    // The table of the run that is made as TargetContainer.NewName; null for one the run does
+    // not make.
+    const TCopyRunObject *TableMadeAs(const QString &TargetContainer, const QString &NewName) const;
 };
 
 // A dialect whose copy of one object makes others of the run with it (a partition with its

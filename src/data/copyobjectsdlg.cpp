@@ -2,11 +2,14 @@
 
 #include "core/basequery.h"
 #include "core/helpers.h"
+#include "core/mconnection.h"
 #include "data/copyobjectsthread.h"
 #include "resources/uistrings.h"
+#include "shell/backgroundwork.h"
 #include "shell/commands/commanddialogs.h"
 #include "shell/commands/commandsupport.h"
 #include "shell/itemdata.h"
+#include "shell/sessionrestore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,6 +75,8 @@ void TCopyObjectsDialog::Execute(const TNodeArray &Sources, TMTreeView *Tree,
     ErrorsList->hide();
     m_keepOpen = false;
     StopBtn->setText(UIStrings::CopyStop());
+    if (!RestoreSessions(Sources, Target))
+        return;
     auto *thread = new TCopyObjectsThread();
     // What the thread needs of the tree is taken here, on the main thread.
     for (QTreeWidgetItem *node : Sources)
@@ -99,6 +104,38 @@ void TCopyObjectsDialog::Execute(const TNodeArray &Sources, TMTreeView *Tree,
     m_thread = thread;
     thread->start();
     exec();
+}
+
+bool TCopyObjectsDialog::RestoreSessions(const TNodeArray &Sources, QTreeWidgetItem *Target)
+{
+    // Here, before the worker starts, which touches no widget; once for each connection.
+    QList<TMConnection *> checked;
+    TNodeArray nodes = Sources;
+    nodes << Target;
+    for (QTreeWidgetItem *node : nodes) {
+        TMConnection *connection = node ? GetNodeConnection(node) : nullptr;
+        if (!connection || checked.contains(connection))
+            continue;
+        checked << connection;
+        const QString name = GetNodeConnectionName(node);
+        // What happened stays in the list for the user to read.
+        const auto note = [this](const QString &Text) {
+            m_keepOpen = true;
+            ErrorsList->addItem(Text);
+            ErrorsList->show();
+        };
+        if (!RestoreLostSession(connection, name, this, note))
+            return false;
+        try {
+            // Left closed by a reconnect that did not get through.
+            if (!connection->Connected() && !ConnectInBackground(connection, name, this))
+                return false;
+        } catch (const std::exception &E) {
+            ShowError(E);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TCopyObjectsDialog::CopyEnded()

@@ -2,8 +2,8 @@
 
 // The modal progress dialog of copying objects: it runs a TCopyObjectsThread over the objects
 // and the target folder and collects the names of the objects copied in full. It closes itself
-// when the copy has ended well; after an error or a stop it stays open on what happened until
-// the user closes it.
+// when the copy has ended well; after an error, a stop or a session the server ended and the
+// dialog opened again, it stays open on what happened until the user closes it.
 
 #include "core/sharedtypes.h"
 
@@ -27,7 +27,7 @@ public:
 
     QLabel *MessageLabel = nullptr;
     QProgressBar *CopyProgressBar = nullptr;
-    // The failures and the stop, one line each.
+    // The failures, the stop and the sessions opened again, one line each.
     QListWidget *ErrorsList = nullptr;
     QPushButton *StopBtn = nullptr;
 
@@ -52,6 +52,9 @@ protected:
     void closeEvent(QCloseEvent *Event) override;
 
 private:
+    // Opens again the sessions of the copy's connections that the server ended; false when the
+    // user cancelled or a connect failed (its error was shown).
+    bool RestoreSessions(const TNodeArray &Sources, QTreeWidgetItem *Target);
     void CopyEnded();
     QPointer<TCopyObjectsThread> m_thread;
     bool m_keepOpen = false;

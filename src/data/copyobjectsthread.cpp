@@ -643,7 +643,13 @@ void TCopyObjectsThread::Execute()
     });
     if (!Target.Connection)
         Target.Valid = false;
-    CopyObjects();
+    try {
+        CopyObjects();
+    } catch (const std::exception &E) {
+        // No error leaves the thread: one the run did not expect ends it as failed.
+        m_failed = true;
+        ReportMessage(ErrorText(E), true);
+    }
     Synchronize([this] {
         if (OnEnd)
             OnEnd();
@@ -705,10 +711,20 @@ void TCopyObjectsThread::CopyObjects()
         if (!dialect)
             continue;
         // Made with another object of the run (a partition with its partitioned table).
-        if (auto *companions = dynamic_cast<TCopyRunCompanions *>(dialect.get());
-            companions &&
-            companions->CopiedWithRun(run, source.ItemType, source.Container, source.Name)) {
+        bool copiedWithOther = false;
+        try {
+            auto *companions = dynamic_cast<TCopyRunCompanions *>(dialect.get());
+            copiedWithOther =
+                companions &&
+                companions->CopiedWithRun(run, source.ItemType, source.Container, source.Name);
+        } catch (const std::exception &E) {
+            m_failed = true;
+            ReportMessage(UIStrings::CopyFailed(source.Name, ErrorText(E)), true);
+            break;
+        }
+        if (copiedWithOther) {
             ReportMessage(UIStrings::CopiedWithOther(source.Name), false);
+            run.Objects[size_t(n - 1)].Made = true;
             ++m_copied;
             ReportProgress(total, n);
             continue;
@@ -733,20 +749,26 @@ void TCopyObjectsThread::CopyObjects()
             break;
         }
         // Made, also when a stop came meanwhile: the caller shows and selects it.
+        run.Objects[size_t(n - 1)].Made = true;
         ReportStatus(newName);
         if (!whole)
             break;
         ++m_copied;
         ReportProgress(total, n);
     }
-    // The tables copied before an error get their foreign keys too.
-    if (!deferredRan && !Terminated())
+    // The tables made before an error or a stop get their foreign keys and rules too.
+    if (!deferredRan)
         RunDeferred(run);
     dialect.reset();
+    QString end;
     if (m_failed)
-        ReportMessage(UIStrings::CopyEndedByError(m_copied, total), false);
+        end = UIStrings::CopyEndedByError(m_copied, total);
     else if (Terminated())
-        ReportMessage(UIStrings::CopyStopped(m_copied, total), false);
+        end = UIStrings::CopyStopped(m_copied, total);
+    if (!m_leftOut.isEmpty())
+        end += (end.isEmpty() ? QString() : QStringLiteral("\n")) +
+               UIStrings::CopyPartsLeftOut(m_leftOut);
+    ReportMessage(end, false);
 }
 
 bool TCopyObjectsThread::CopyObject(TBaseQuery &Dialect, const TCopySource &Source,
@@ -920,23 +942,75 @@ TCopyRun TCopyObjectsThread::PlanRun(const QString &Suffix)
     return run;
 }
 
+namespace
+{
+
+// The statements of parts [From, To) of one copy that share a Head, as one.
+QStringList JoinedScript(const std::vector<TCopyRunDeferred> &Parts, size_t From, size_t To)
+{
+    if (Parts[From].Head.isEmpty())
+        return Parts[From].Script;
+    QStringList clauses;
+    for (size_t i = From; i < To; ++i)
+        clauses << Parts[i].Script.join(u'\n');
+    return {Parts[From].Head, clauses.join(QStringLiteral(",\n")) + u';'};
+}
+
+} // namespace
+
 bool TCopyObjectsThread::RunDeferred(TCopyRun &Run)
 {
-    const std::vector<TCopyRunDeferred> deferred = std::move(Run.Deferred);
+    std::vector<TCopyRunDeferred> deferred = std::move(Run.Deferred);
     Run.Deferred.clear();
-    bool done = true;
-    for (const TCopyRunDeferred &part : deferred) {
-        if (Terminated())
-            return false;
-        try {
-            RunCopyScript(Target.Connection, part.Script, part.Delimiter, part.Name, true);
-        } catch (const std::exception &E) {
-            if (Terminated())
-                return false;
-            m_failed = true;
-            done = false;
-            ReportMessage(UIStrings::CopyForeignKeysFailed(part.Name, ErrorText(E)), true);
+    // Also after a stop: the tables that were made get what they can have. A part that names a
+    // table the run was to make and did not is left out, and said.
+    std::vector<TCopyRunDeferred> parts;
+    for (TCopyRunDeferred &part : deferred) {
+        QString missing;
+        for (const QStringList &table : part.Needs) {
+            const TCopyRunObject *object = Run.TableMadeAs(table.value(0), table.value(1));
+            if (object && !object->Made) {
+                missing = table.value(1);
+                break;
+            }
         }
+        if (missing.isEmpty()) {
+            parts.push_back(std::move(part));
+            continue;
+        }
+        m_leftOut << UIStrings::CopyPartOf(part.Part, part.Name);
+        ReportMessage(UIStrings::CopyPartLeftOut(part.Part, part.Name, missing), true);
+    }
+    bool done = true;
+    const auto make = [&](size_t From, size_t To, bool Alone) {
+        try {
+            RunCopyScript(Target.Connection, JoinedScript(parts, From, To), parts[From].Delimiter,
+                          parts[From].Name, true);
+            return true;
+        } catch (const std::exception &E) {
+            if (!Alone)
+                return false;
+            // A stopped run keeps what it made; one that ran to the end failed.
+            if (!Terminated())
+                m_failed = true;
+            done = false;
+            const TCopyRunDeferred &part = parts[From];
+            m_leftOut << UIStrings::CopyPartOf(part.Part, part.Name);
+            ReportMessage(UIStrings::CopyPartFailed(part.Part, part.Name, ErrorText(E)), true);
+            return false;
+        }
+    };
+    for (size_t i = 0; i < parts.size();) {
+        size_t end = i + 1;
+        if (!parts[i].Head.isEmpty())
+            while (end < parts.size() && parts[end].Name == parts[i].Name &&
+                   parts[end].Head == parts[i].Head)
+                ++end;
+        // Joined parts that are refused are made one by one, to name the one refused.
+        if (end - i == 1 || !make(i, end, false))
+            for (size_t k = i; k < end; ++k)
+                make(k, k + 1, true);
+        i = end;
     }
     return done;
 }

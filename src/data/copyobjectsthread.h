@@ -128,8 +128,8 @@ private:
     // Moves each object after the run's objects it needs made first (a table after its
     // parents), keeping the order otherwise.
     void MakeParentsFirst();
-    // Runs the statements the copies left for the end of the run (foreign keys); false when
-    // one was refused, which has been reported.
+    // Runs the statements the copies left for the end of the run (foreign keys, rules); false
+    // when one was refused, which has been reported.
     bool RunDeferred(TCopyRun &Run);
     // A table and its rows; a copy that fails drops the table it made, or says it is left.
     void CopyTableWithRows(TBaseQuery &Dialect, const TCopySource &Source, const QString &NewName);
@@ -140,6 +140,8 @@ private:
     int m_copied = 0;
     bool m_failed = false;
     bool m_rowsStopped = false;
+    // The deferred parts that were not made, named in the final message.
+    QStringList m_leftOut;
     std::mutex m_sessionsLock;
     TMConnection *m_reader = nullptr;
     TMConnection *m_writer = nullptr;

@@ -24,7 +24,12 @@ inline QString CopyRowsHeldUnknown() { return QStringLiteral("What the table hol
 inline QString CopyTargetInvalid() { return QStringLiteral("Nothing was copied: objects cannot be copied into this folder."); }
 inline QString CopyTableDropped(const QString &NewName) { return QStringLiteral("The table \"%1\" made by the failed copy was dropped: nothing of it is left in the target.").arg(NewName); }
 inline QString CopyTableLeft(const QString &NewName, const QString &Message) { return QStringLiteral("The table \"%1\" made by the failed copy is left in the target without all its rows, keys and triggers: dropping it failed: %2").arg(NewName, Message); }
-inline QString CopyForeignKeysFailed(const QString &NewName, const QString &Message) { return QStringLiteral("Adding the foreign keys of \"%1\" failed: %2\nThe table is in the target with its rows but without its foreign keys.").arg(NewName, Message); }
+inline QString CopyForeignKeyPart(const QString &Name) { return QStringLiteral("foreign key \"%1\"").arg(Name); }
+inline QString CopyRulePart(const QString &Name) { return QStringLiteral("rule \"%1\"").arg(Name); }
+inline QString CopyPartOf(const QString &Part, const QString &NewName) { return QStringLiteral("the %1 of table \"%2\"").arg(Part, NewName); }
+inline QString CopyPartFailed(const QString &Part, const QString &NewName, const QString &Message) { return QStringLiteral("Making the %1 of table \"%2\" failed: %3\nThe table is in the target with its rows, without it.").arg(Part, NewName, Message); }
+inline QString CopyPartLeftOut(const QString &Part, const QString &NewName, const QString &Missing) { return QStringLiteral("The %1 of table \"%2\" is left out: it names the table \"%3\", which the copy did not make.").arg(Part, NewName, Missing); }
+inline QString CopyPartsLeftOut(const QStringList &Parts) { return QStringLiteral("Left out: %1.").arg(Parts.join(QStringLiteral("; "))); }
 inline QString FbExternalFileChange(const QString &Table) { return QStringLiteral("Firebird cannot change the external file of the existing table \"%1\": create a new table on the other file (Save As) and copy the rows into it.").arg(Table); }
 inline QString PgTablespaceLocationNotAbsolute(const QString &Location) { return QStringLiteral("The location \"%1\" is not an absolute path on the server. Nothing was changed.").arg(Location); }
 inline QString PgTablespaceLocationInUse(const QString &Location, const QString &Other) { return QStringLiteral("The folder \"%1\" already holds the tablespace \"%2\". Nothing was changed.").arg(Location, Other); }

@@ -383,8 +383,8 @@ void TestCopyObjectsLive::refusedRowIsNamed()
 void TestCopyObjectsLive::stopKeepsCopiedRows()
 {
     // A stop asked while rows are written ends the copy within the time the user waits; the
-    // message tells how many rows the table keeps, and they are there. The table is reported
-    // made, so the folder selects it, but not counted as copied.
+    // message tells how many rows the table keeps, and they are there, with the table's foreign
+    // key. The table is reported made, so the folder selects it, but not counted as copied.
     auto *thread = new TCopyObjectsThread();
     thread->Sources.push_back({m_conn.get(), ItemType::Table, m_src, Hostile});
     // A database of its own: a second copy beside the first would repeat the name of the
@@ -428,6 +428,11 @@ void TestCopyObjectsLive::stopKeepsCopiedRows()
         rows);
     QVERIFY(run.messages.last().startsWith(QLatin1String("Stopped: 0 of 1")));
     QVERIFY(lastPosition >= 20000);
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT COUNT(*) FROM "
+                                            "information_schema.REFERENTIAL_CONSTRAINTS WHERE "
+                                            "CONSTRAINT_SCHEMA = '%1'")
+                                 .arg(into)),
+             QStringLiteral("1"));
 }
 
 // A stop asked while a view is created: the view is made whole, so it is reported (and

@@ -17,6 +17,7 @@
 #include "dbms/mysql/mysqlviewinfo.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 #include <QSet>
 #include <functional>
@@ -110,20 +111,25 @@ void RenameTableParts(TMySQLTableInfo &Info, const QString &OldName, const QStri
             check.Name = RenamedWithTable(check.Name, OldName, NewName);
 }
 
-// The copy's foreign keys in one statement, added once every table of the run is there.
-QStringList ForeignKeysScript(const TMySQLTableInfo &Info)
+// The copy's foreign keys, added once every table of the run is there: one part each, which
+// the run joins into one statement (the server rebuilds the table once).
+void DeferForeignKeys(TCopyRun &Run, const TMySQLTableInfo &Info)
 {
-    QStringList adds;
+    const QString head = QStringLiteral("ALTER TABLE ") +
+                         QuoteQualifiedName({Info.Database, Info.Name}, DatabaseKind::MySQL);
     for (const TMySQLForeignKeyInfo &key : Info.ForeignKeys) {
         const QString definition = MySQLForeignKeyDefinition(key);
-        if (!definition.isEmpty())
-            adds << QStringLiteral("ADD ") + definition;
+        if (definition.isEmpty())
+            continue;
+        const QString database =
+            key.ReferencedDatabase.isEmpty() ? Info.Database : key.ReferencedDatabase;
+        Run.Deferred.push_back({Info.Name,
+                                {QStringLiteral("ADD ") + definition},
+                                QStringLiteral(";"),
+                                UIStrings::CopyForeignKeyPart(key.Name),
+                                {{database, key.ReferencedTable}},
+                                head});
     }
-    if (adds.isEmpty())
-        return {};
-    return {QStringLiteral("ALTER TABLE ") +
-                QuoteQualifiedName({Info.Database, Info.Name}, DatabaseKind::MySQL),
-            adds.join(QStringLiteral(",\n")) + u';'};
 }
 
 // The sql_mode a routine, trigger or event was stored with (Catalogue is its
@@ -183,9 +189,7 @@ void TMySQL::CopyTable(const QString &Container, const QString &Name, TMConnecti
         RetargetForeignKeys(info, Container, Target, TargetContainer);
         // In a run the foreign keys wait until every table is there.
         if (TCopyRun *run = CurrentCopyRun()) {
-            const QStringList keys = ForeignKeysScript(info);
-            if (!keys.isEmpty())
-                run->Deferred.push_back({NewName, keys, QStringLiteral(";")});
+            DeferForeignKeys(*run, info);
             flags |= MySQLCopyFlags::NoForeignKeys;
         }
     }

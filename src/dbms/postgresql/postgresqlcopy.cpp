@@ -21,6 +21,7 @@
 #include "dbms/postgresql/postgresqltriggerinfo.h"
 #include "dbms/postgresql/postgresqltypeinfo.h"
 #include "dbms/postgresql/postgresqlviewinfo.h"
+#include "resources/uistringsextra.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -221,22 +222,58 @@ void RetargetForeignKeys(TPostgreSQLTableInfo &Info, const TPostgreSQLCopyReques
     }
 }
 
-// The foreign keys of the copy, added once every table of the run is there.
-QStringList ForeignKeysScript(const TPostgreSQLTableInfo &Info)
+// The foreign keys of the copy, each added once every table of the run is there.
+void DeferForeignKeys(TCopyRun &Run, const TPostgreSQLTableInfo &Info)
 {
     const QString table = QuoteQualifiedName({Info.Schema, Info.Name}, DatabaseKind::PostgreSQL);
-    QStringList script;
     for (const TPostgreSQLForeignKeyInfo &key : Info.ForeignKeys) {
         const QString definition = PostgreSQLForeignKeySQL(key);
         if (definition.isEmpty())
             continue;
-        script << QStringLiteral("ALTER TABLE %1 ADD %2;").arg(table, definition);
+        QStringList script{QStringLiteral("ALTER TABLE %1 ADD %2;").arg(table, definition)};
         if (!key.Comment.isEmpty() && !key.Name.isEmpty())
             script << QStringLiteral("COMMENT ON CONSTRAINT %1 ON %2 IS '%3';")
                           .arg(QuoteName(key.Name, DatabaseKind::PostgreSQL), table,
                                EscapeSQLString(key.Comment, DatabaseKind::PostgreSQL, u'\''));
+        Run.Deferred.push_back({Info.Name,
+                                script,
+                                Semicolon,
+                                UIStrings::CopyForeignKeyPart(key.Name),
+                                {{key.RefSchema, key.RefTable}},
+                                QString()});
     }
-    return script;
+}
+
+// The rules of the copy, each made once every table of the run is there (a rule's action
+// names other tables, such as the children an INSERT goes to), as a dump makes them. The tables
+// they name in the source's schema become the copies, or the target schema's tables.
+void DeferRules(TCopyRun &Run, const TPostgreSQLCopyRequest &R, TPostgreSQLTableInfo Info,
+                int Flags)
+{
+    if (Info.Rules.isEmpty())
+        return;
+    Info.Rules = LoadPostgreSQLQualifiedRules(R.Source, R.Container, R.Name);
+    const QSet<QString> targetNames = TargetSchemaNames(R.Target, R.TargetContainer);
+    const int version = R.Target->ServerVersionNumber();
+    TPostgreSQLTableInfo one = Info;
+    for (const TPostgreSQLRuleInfo &rule : Info.Rules) {
+        QList<QStringList> needs;
+        const auto retarget = [&](const QString &Name) {
+            const TReferenceTarget target = RetargetedReference(R, Name, targetNames);
+            if (target.Name.isEmpty())
+                return QString();
+            needs << QStringList{target.Schema, target.Name};
+            return QuoteQualifiedName({target.Schema, target.Name}, Pg);
+        };
+        one.Rules = {rule};
+        one.Rules[0].Condition = RetargetQualifiedNames(rule.Condition, Pg, R.Container, retarget);
+        one.Rules[0].Definition =
+            RetargetQualifiedNames(rule.Definition, Pg, R.Container, retarget);
+        Run.Deferred.push_back(
+            {Info.Name,
+             GeneratePostgreSQLTablePartsSQL(one, Flags, PostgreSQLCreateFlags::NoRules, version),
+             Semicolon, UIStrings::CopyRulePart(rule.Name), needs, QString()});
+    }
 }
 
 // A copy into the table's own schema leaves out what would take a name already used there. In a
@@ -267,10 +304,12 @@ QStringList TableScript(const TPostgreSQLCopyRequest &R, const QString &ParentSc
         RetargetForeignKeys(info, R);
     }
     if (TCopyRun *run = CurrentCopyRun(); run && !(flags & PostgreSQLCreateFlags::NoForeignKeys)) {
-        const QStringList keys = ForeignKeysScript(info);
-        if (!keys.isEmpty())
-            run->Deferred.push_back({R.NewName, keys, Semicolon});
+        DeferForeignKeys(*run, info);
         flags |= PostgreSQLCreateFlags::NoForeignKeys;
+    }
+    if (TCopyRun *run = CurrentCopyRun(); run && !(flags & PostgreSQLCreateFlags::NoRules)) {
+        DeferRules(*run, R, info, flags);
+        flags |= PostgreSQLCreateFlags::NoRules;
     }
     const int version = R.Target->ServerVersionNumber();
     // In a run the rows come next: the key and indexes are built once they are in, as a dump
@@ -280,7 +319,7 @@ QStringList TableScript(const TPostgreSQLCopyRequest &R, const QString &ParentSc
         run && info.PartitionBy.isEmpty() && info.PartitionBound.isEmpty()) {
         const QStringList keys = GeneratePostgreSQLTableKeysSQL(info, flags, version);
         if (!keys.isEmpty()) {
-            run->AfterRows.push_back({R.NewName, keys, Semicolon});
+            run->AfterRows.push_back({R.NewName, keys, Semicolon, QString(), {}, QString()});
             flags |= PostgreSQLCreateFlags::KeysAfterRows;
         }
     }

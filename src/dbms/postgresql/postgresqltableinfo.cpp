@@ -742,3 +742,33 @@ bool LoadPostgreSQLTableInfo(TMConnection *Connection, const QString &Schema, co
     }
     return true;
 }
+
+TPostgreSQLRulesInfo LoadPostgreSQLQualifiedRules(TMConnection *Connection, const QString &Schema,
+                                                  const QString &Name)
+{
+    // Nothing else runs on the session between setting its path and setting it back.
+    std::lock_guard<std::recursive_mutex> lock(Connection->SessionLock());
+    TMReadOnlyQuery query(Connection);
+    Open(query, QStringLiteral("SELECT current_setting('search_path') AS path"));
+    const QString path = Text(query, QStringLiteral("path"));
+    const auto restore = [&] {
+        query.Close();
+        Connection->ExecuteSQL(QStringLiteral("SELECT set_config('search_path', '%1', false)")
+                                   .arg(EscapeSQLString(path, DatabaseKind::PostgreSQL, u'\'')));
+    };
+    TPostgreSQLTableInfo info;
+    try {
+        Open(query, QStringLiteral("SELECT set_config('search_path', '', false)"));
+        Open(query, RulesSQL(Connection->CaseSensitive(), Schema, Name));
+        ReadRules(query, info);
+    } catch (...) {
+        try {
+            restore();
+        } catch (const std::exception &) {
+            // The session is gone or its transaction failed, which undoes the setting too.
+        }
+        throw;
+    }
+    restore();
+    return info.Rules;
+}

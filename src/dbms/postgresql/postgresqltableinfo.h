@@ -184,6 +184,11 @@ void ClearPostgreSQLRulesInfo(TPostgreSQLRulesInfo &Infos);
 bool LoadPostgreSQLTableInfo(TMConnection *Connection, const QString &Schema, const QString &Name,
                              TPostgreSQLTableInfo &Info);
 
+// The table's rules as the server prints them under an empty search path, so that every table
+// they name carries its schema (a copy elsewhere can name the copies). Raises on an error.
+TPostgreSQLRulesInfo LoadPostgreSQLQualifiedRules(TMConnection *Connection, const QString &Schema,
+                                                  const QString &Name);
+
 // The serial kind a column of this type fed by a sequence loads as ("serial", "bigserial",
 // "smallserial"); empty for a type that has none on that server (it keeps its type and default).
 QString PostgreSQLSerialType(const QString &DataType, int ServerVersion);

@@ -811,7 +811,13 @@ QStringList GeneratePostgreSQLTableCreateSQL(const TPostgreSQLTableInfo &Info, i
 QStringList GeneratePostgreSQLTableKeysSQL(const TPostgreSQLTableInfo &Info, int Flags,
                                            int ServerVersion)
 {
-    using namespace PostgreSQLCreateFlags;
-    return GeneratePostgreSQLTableSQL(WithoutParts(Info, Flags),
-                                      WithoutParts(Info, Flags | KeysAfterRows), ServerVersion);
+    return GeneratePostgreSQLTablePartsSQL(Info, Flags, PostgreSQLCreateFlags::KeysAfterRows,
+                                           ServerVersion);
+}
+
+QStringList GeneratePostgreSQLTablePartsSQL(const TPostgreSQLTableInfo &Info, int Flags, int Parts,
+                                            int ServerVersion)
+{
+    return GeneratePostgreSQLTableSQL(WithoutParts(Info, Flags), WithoutParts(Info, Flags | Parts),
+                                      ServerVersion);
 }

@@ -40,6 +40,9 @@ QStringList GeneratePostgreSQLTableCreateSQL(const TPostgreSQLTableInfo &Info, i
 // keeps to the table made with Flags | KeysAfterRows.
 QStringList GeneratePostgreSQLTableKeysSQL(const TPostgreSQLTableInfo &Info, int Flags,
                                            int ServerVersion);
+// What adds the parts Parts (option bits) that Flags keeps to the table made with Flags | Parts.
+QStringList GeneratePostgreSQLTablePartsSQL(const TPostgreSQLTableInfo &Info, int Flags, int Parts,
+                                            int ServerVersion);
 
 // Clause builders.
 QString PostgreSQLFieldTypeSQL(const TPostgreSQLFieldInfo &Field);
