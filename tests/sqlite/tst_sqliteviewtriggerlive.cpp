@@ -66,6 +66,8 @@ private Q_SLOTS:
     void insteadOfTriggersStay();
     void storedFormsAreKept_data();
     void storedFormsAreKept();
+    void storedTextOfOtherWritersSavesNothing_data();
+    void storedTextOfOtherWritersSavesNothing();
 
 private:
     void Exec(const QString &SQL) { m_conn->ExecuteSQL(SQL); }
@@ -397,6 +399,47 @@ void TestSQLiteViewTriggerLive::storedFormsAreKept()
     QCOMPARE(names("v"), declared);
     QCOMPARE(queryRows(*m_conn, "SELECT * FROM v"), QStringList{"2|two"});
     QCOMPARE(edited->GenerateSQL("v", false, false), QStringList());
+}
+
+// A view text as other writers store it, shaped like a sample database's report view: lines
+// that end in blanks, CR LF line breaks, blank lines after the query. A save with nothing
+// edited runs nothing and leaves the stored text as it was.
+void TestSQLiteViewTriggerLive::storedTextOfOtherWritersSavesNothing_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QString>("stored");
+    const QString query = QStringLiteral("CREATE VIEW sales_by_name\nAS\nSELECT\n  t.name\n"
+                                         " ,COUNT(*) AS total  \nFROM t\nGROUP BY  \n  t.name");
+    QString crlf = query;
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    for (const bool encrypted : {false, true}) {
+        const char *library = encrypted ? "SQLCipher: " : "SQLite 3.40: ";
+        QTest::addRow("%sline breaks, blank lines after", library)
+            << encrypted << query + QStringLiteral("\n  \n   ");
+        QTest::addRow("%sCR LF line breaks, blank lines after", library)
+            << encrypted << crlf + QStringLiteral("\r\n  \r\n   ");
+    }
+}
+
+void TestSQLiteViewTriggerLive::storedTextOfOtherWritersSavesNothing()
+{
+    QFETCH(QString, stored);
+    Exec("CREATE VIEW sales_by_name AS SELECT name, COUNT(*) AS total FROM t GROUP BY name");
+    Exec("PRAGMA writable_schema=ON");
+    Exec("UPDATE sqlite_master SET sql = '" + EscapeSQLString(stored, DatabaseKind::SQLite) +
+         "' WHERE name = 'sales_by_name'");
+    Exec("PRAGMA writable_schema=OFF");
+    const QStringList before = Catalog();
+    auto d = OpenDesigner<TSQLiteDesignViewFrame>(m_conn.get(), "sales_by_name");
+    QVERIFY(d);
+    QCOMPARE(d->GenerateSQL("sales_by_name", false, false), QStringList());
+    {
+        DialogAnswers answers;
+        d->SynEditChange();
+        QVERIFY(d->SaveBtnClick());
+        QCOMPARE(answers.Errors(), QStringList());
+    }
+    QCOMPARE(Catalog(), before);
 }
 
 QTEST_MAIN(TestSQLiteViewTriggerLive)

@@ -102,6 +102,10 @@ void TestSQLiteViewTriggerSQL::viewStatements_data()
     QTest::newRow("unchanged") << "v"
                                << "SELECT 1"
                                << "SELECT 1" << QStringList();
+    QTest::newRow("unchanged, stored with CR LF and blanks after lines")
+        << "v"
+        << "SELECT a  \r\nFROM t\r\nGROUP BY  \r\n a\r\n  \r\n"
+        << "SELECT a\nFROM t\nGROUP BY\n a" << QStringList();
     QTest::newRow("new") << ""
                          << ""
                          << "SELECT 1" << QStringList{"CREATE VIEW \"main\".\"v\" AS", "SELECT 1;"};

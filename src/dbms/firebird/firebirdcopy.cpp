@@ -115,6 +115,17 @@ void TFirebird::CopyTable(const QString &Container, const QString &Name, TMConne
     if (Connection()->IsSameDatabase(Target) && TargetContainer == Container) {
         info.PrimaryKeyName.clear();
         flags = FirebirdCopyFlags::SameDatabase;
+    } else if (TCopyRun *run = CurrentCopyRun()) {
+        // In a run, foreign keys and checks (which may read other tables) wait until every
+        // table is there with its rows, and point at the run's copies.
+        for (TFirebirdForeignKeyInfo &key : info.ForeignKeys)
+            if (const TCopyRunObject *copy =
+                    run->CopyOf(Container, key.RefTable, {ItemType::Table}))
+                key.RefTable = copy->NewName;
+        const QStringList later = GenerateFirebirdTableConstraintsSQL(info);
+        if (!later.isEmpty())
+            run->Deferred.push_back({NewName, later, Semicolon});
+        flags = FirebirdCopyFlags::NoForeignKeys | FirebirdCopyFlags::NoChecks;
     }
     RunCopyScript(Target, GenerateFirebirdTableCreateSQL(info, flags), Semicolon, Name, true);
 }

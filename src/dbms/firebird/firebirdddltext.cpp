@@ -22,6 +22,15 @@ QString FirebirdSymbol(const QString &Name)
     return plain.match(Name).hasMatch() ? Name : FirebirdQuotedName(Name);
 }
 
+QString FirebirdCheckCondition(const QString &Source)
+{
+    static const QRegularExpression check(QStringLiteral("^\\s*CHECK\\s*\\((.+)\\)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = check.match(Source);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
 QString TrimCatalogName(const QString &Name)
 {
     qsizetype end = Name.size();

@@ -14,6 +14,9 @@ QString FirebirdLiteral(const QString &Value);
 // A character set or collation name for DDL: as it is when it is a plain upper-case
 // identifier (what the server lists), else quoted, so no name can change the statement.
 QString FirebirdSymbol(const QString &Name);
+// The condition of a stored CHECK clause (of a table's check or a domain): "CHECK ( A > 0 )"
+// gives "A > 0"; empty when the text is no CHECK clause.
+QString FirebirdCheckCondition(const QString &Source);
 // Catalogue names are CHAR(31) or CHAR(63) and arrive padded with blanks, which Firebird never
 // keeps in a name.
 QString TrimCatalogName(const QString &Name);

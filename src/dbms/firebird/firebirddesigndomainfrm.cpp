@@ -451,6 +451,7 @@ TFirebirdDomainInfo TFirebirdDesignDomainFrame::EditedInfo(const QString &Name) 
     info.NotNull = NotNullCheckBox->isChecked();
     info.ArrayBounds = FirebirdArrayBounds(ArrayRows());
     info.Check = CheckEdit->text().trimmed();
+    info.CheckSource = LoadedInfo.CheckSource;
     info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
     return info;
 }

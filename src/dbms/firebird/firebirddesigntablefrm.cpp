@@ -86,6 +86,12 @@ QString CheckedSize(const QString &Text, const QString &Field, bool Decimals)
     return Text;
 }
 
+// The loaded item a grid row came from; null for a row added in the designer.
+template <typename Items> const auto *LoadedAt(const Items &Loaded, int Index)
+{
+    return Index >= 0 && Index < Loaded.size() ? &Loaded.at(Index) : nullptr;
+}
+
 } // namespace
 
 TFirebirdDesignTableFrame::TFirebirdDesignTableFrame(QWidget *AOwner) : TDesignTableFrame(AOwner)
@@ -654,6 +660,11 @@ TFirebirdTableInfo TFirebirdDesignTableFrame::EditedInfo(const QString &Name) co
             k.Fields = data->Fields;
             k.RefFields = data->RefFields;
             k.LoadedName = data->Name;
+            if (const auto *loaded = LoadedAt(LoadedInfo.ForeignKeys, data->OriginalIndex);
+                loaded && loaded->Name == k.Name) {
+                k.IndexName = loaded->IndexName;
+                k.Sorting = loaded->Sorting;
+            }
         }
         info.ForeignKeys.append(k);
     }
@@ -664,8 +675,11 @@ TFirebirdTableInfo TFirebirdDesignTableFrame::EditedInfo(const QString &Name) co
         c.Name = cell(ChecksGrid, ccName, r);
         c.Expression = cell(ChecksGrid, ccCheck, r);
         if (const auto *data =
-                dynamic_cast<const TFirebirdCheckData *>(ChecksGrid->GetCellData(ccName, r)))
+                dynamic_cast<const TFirebirdCheckData *>(ChecksGrid->GetCellData(ccName, r))) {
             c.LoadedName = data->Name;
+            if (const auto *loaded = LoadedAt(LoadedInfo.Checks, data->OriginalIndex))
+                c.Source = loaded->Source;
+        }
         info.Checks.append(c);
     }
 
@@ -677,12 +691,21 @@ TFirebirdTableInfo TFirebirdDesignTableFrame::EditedInfo(const QString &Name) co
                 dynamic_cast<const TFirebirdUniqueData *>(UniquesGrid->GetCellData(ucName, r))) {
             u.Fields = data->Fields;
             u.LoadedName = data->Name;
+            if (const auto *loaded = LoadedAt(LoadedInfo.Uniques, data->OriginalIndex);
+                loaded && loaded->Name == u.Name) {
+                u.IndexName = loaded->IndexName;
+                u.Sorting = loaded->Sorting;
+            }
         }
         info.Uniques.append(u);
     }
 
     info.ExternalFile = ExternalFileNameEdit->text().trimmed();
     info.PrimaryKeyName = PrimaryKeyNameEdit->text().trimmed();
+    if (!LoadedInfo.Name.isEmpty() && info.PrimaryKeyName == LoadedInfo.PrimaryKeyName) {
+        info.PrimaryKeyIndexName = LoadedInfo.PrimaryKeyIndexName;
+        info.PrimaryKeySorting = LoadedInfo.PrimaryKeySorting;
+    }
     info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
     info.Privileges = TablePrivilegesFrame->GetUsersPrivileges(LoadedInfo.Privileges);
     return info;

@@ -98,7 +98,6 @@ void ReduceDomainSources(TFirebirdDomainInfo &Info)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
     static const QRegularExpression quoted(QStringLiteral("^DEFAULT\\s+'(.*)'$"), options);
     static const QRegularExpression plain(QStringLiteral("^DEFAULT\\s+([^']+)$"), options);
-    static const QRegularExpression check(QStringLiteral("CHECK\\s+\\(\\s*(.*)\\s*\\)"), options);
     if (Info.DefaultValue.isEmpty() && Info.Check.isEmpty())
         return;
     QRegularExpressionMatch match = quoted.match(Info.DefaultValue);
@@ -107,11 +106,13 @@ void ReduceDomainSources(TFirebirdDomainInfo &Info)
     if (match.hasMatch())
         Info.DefaultValue = match.captured(1);
     Info.DefaultValue = UnescapeSQLString(Info.DefaultValue, DatabaseKind::Firebird, u'\'');
-    match = check.match(Info.Check);
     // The designer writes the condition trimmed: blanks kept here would make an unchanged
     // check look edited.
-    if (match.hasMatch())
-        Info.Check = match.captured(1).trimmed();
+    const QString condition = FirebirdCheckCondition(Info.Check);
+    if (!condition.isEmpty()) {
+        Info.CheckSource = Info.Check;
+        Info.Check = condition;
+    }
 }
 
 bool LoadFirebirdDomainInfo(TMConnection *Connection, const QString &Name,
@@ -296,6 +297,16 @@ bool TypeAlterableInPlace(const TFirebirdDomainInfo &New, const TFirebirdDomainI
            GetDomainCollateText(New) == GetDomainCollateText(Old);
 }
 
+// The clause as the server keeps it while the condition is the one loaded, so that the
+// user's spacing and case survive a copy.
+QString DomainCheckClause(const TFirebirdDomainInfo &Info)
+{
+    if (!Info.CheckSource.isEmpty() &&
+        FirebirdCheckCondition(Info.CheckSource) == Info.Check.trimmed())
+        return Info.CheckSource.trimmed();
+    return "CHECK (" + Info.Check + u')';
+}
+
 } // namespace
 
 QStringList GenerateFirebirdDomainSQL(const TFirebirdDomainInfo &New,
@@ -322,7 +333,7 @@ QStringList GenerateFirebirdDomainSQL(const TFirebirdDomainInfo &New,
         if (New.NotNull)
             result << QStringLiteral("NOT NULL");
         if (!New.Check.isEmpty())
-            result << "CHECK (" + New.Check + u')';
+            result << DomainCheckClause(New);
         const QString collate = GetDomainCollateText(New);
         if (!collate.isEmpty())
             result << collate;
@@ -343,7 +354,7 @@ QStringList GenerateFirebirdDomainSQL(const TFirebirdDomainInfo &New,
             if (!Old.Check.isEmpty())
                 result << p + "DROP CONSTRAINT;";
             if (!New.Check.isEmpty())
-                result << p + "ADD CHECK (" + New.Check + ");";
+                result << p + "ADD " + DomainCheckClause(New) + u';';
             written = true;
         }
         if (New.NotNull != Old.NotNull) {

@@ -31,6 +31,9 @@ struct TFirebirdDomainInfo {
     QString ArrayBounds;
     // The condition without CHECK ( ).
     QString Check;
+    // The whole clause as the server keeps it ("check (VALUE > 0)"), written back as it is
+    // while the condition is unchanged; empty for a check typed in the designer.
+    QString CheckSource;
     QString Comment;
 };
 

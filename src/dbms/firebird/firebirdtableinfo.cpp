@@ -93,6 +93,8 @@ QString FirebirdTableFieldsSQL(const QString &EscapedName)
         "  ELSE NULL",
         "END AS PRIKEY,",
         "RC.RDB$CONSTRAINT_NAME AS PRIKEYNAME,",
+        "RC.RDB$INDEX_NAME AS PRIKEYINDEX,",
+        "I.RDB$INDEX_TYPE AS PRIKEYINDEXTYPE,",
         "S.RDB$FIELD_POSITION AS PRIKEY_POS,",
         "FS.RDB$DIMENSIONS,",
         "FS.RDB$COMPUTED_SOURCE,",
@@ -186,6 +188,10 @@ void ReadField(const TMReadOnlyQuery &Query, TFirebirdFieldInfo &Field, TFirebir
     Field.PrimaryKey = !IsNull(Query, QStringLiteral("PRIKEY"));
     if (Field.PrimaryKey) {
         Info.PrimaryKeyName = CatalogName(Query, QStringLiteral("PRIKEYNAME"));
+        Info.PrimaryKeyIndexName = CatalogName(Query, QStringLiteral("PRIKEYINDEX"));
+        Info.PrimaryKeySorting = Integer(Query, QStringLiteral("PRIKEYINDEXTYPE")) == 1
+                                     ? QStringLiteral("DESC")
+                                     : QStringLiteral("ASC");
         Field.PrimaryKeyPosition = Integer(Query, QStringLiteral("PRIKEY_POS")) + 1;
     }
     Field.AllowNull = Integer(Query, QStringLiteral("RDB$NULL_FLAG")) != 1;
@@ -316,16 +322,13 @@ void LoadChecks(TMReadOnlyQuery &Query, const QString &E, TFirebirdTableInfo &In
         "WHERE RC.RDB$CONSTRAINT_TYPE='CHECK' AND RC.RDB$RELATION_NAME='" + E + "'",
         "AND T.RDB$SYSTEM_FLAG <> 0 AND T.RDB$TRIGGER_TYPE=1",
         "ORDER BY RC.RDB$CONSTRAINT_NAME"};
-    static const QRegularExpression check(QStringLiteral("^CHECK\\s*\\((.+)\\)$"), Options);
     Query.OpenSQL(S.join(u'\n'));
     for (; !Query.Eof(); Query.Next()) {
         TFirebirdCheckInfo item;
         item.Name = CatalogName(Query, QStringLiteral("RDB$CONSTRAINT_NAME"));
         item.LoadedName = item.Name;
-        const QRegularExpressionMatch match =
-            check.match(Text(Query, QStringLiteral("RDB$TRIGGER_SOURCE")));
-        if (match.hasMatch())
-            item.Expression = match.captured(1);
+        item.Source = Text(Query, QStringLiteral("RDB$TRIGGER_SOURCE"));
+        item.Expression = FirebirdCheckCondition(item.Source);
         Info.Checks.append(item);
     }
     Query.Close();
@@ -399,6 +402,19 @@ void AddGrant(TUsersPrivilegesInfo &Users, const TMReadOnlyQuery &Query)
 }
 
 } // namespace
+
+bool IsFirebirdServerConstraintName(const QString &Name)
+{
+    static const QRegularExpression made(QStringLiteral("^INTEG_[0-9]+$"));
+    return made.match(Name).hasMatch();
+}
+
+bool IsFirebirdServerIndexName(const QString &Name)
+{
+    // Only the numbered forms: a user may name an index RDB$ something too.
+    static const QRegularExpression made(QStringLiteral("^RDB\\$(PRIMARY|FOREIGN)?[0-9]+$"));
+    return made.match(Name).hasMatch();
+}
 
 void ReduceFirebirdFieldSources(TFirebirdFieldInfo &Field)
 {

@@ -90,8 +90,11 @@ using TFirebirdUniquesInfo = QVector<TFirebirdUniqueInfo>;
 struct TFirebirdCheckInfo {
     QString Name;
     QString LoadedName;
-    // The condition without CHECK ( ).
+    // The condition without CHECK ( ) and the blanks around it.
     QString Expression;
+    // The whole clause as the server keeps it ("CHECK ( A > 0 )"), written back as it is while
+    // the condition is unchanged; empty for a check made in the designer.
+    QString Source;
 };
 using TFirebirdChecksInfo = QVector<TFirebirdCheckInfo>;
 
@@ -106,6 +109,9 @@ struct TFirebirdTableInfo {
     TFirebirdChecksInfo Checks;
     // Empty for none, or for a key the server is to name.
     QString PrimaryKeyName;
+    // The key's index, and its sorting ("ASC" or "DESC").
+    QString PrimaryKeyIndexName;
+    QString PrimaryKeySorting;
     QString ExternalFile;
     QString Comment;
     TUsersPrivilegesInfo Privileges;
@@ -119,6 +125,12 @@ void ClearFirebirdForeignKeyInfo(TFirebirdForeignKeyInfo &Info);
 void ClearFirebirdUniqueInfo(TFirebirdUniqueInfo &Info);
 void ClearFirebirdCheckInfo(TFirebirdCheckInfo &Info);
 void ClearFirebirdTableInfo(TFirebirdTableInfo &Info);
+
+// Names the server gave to what the user left unnamed: constraints INTEG_<n>, and the indexes
+// of keys RDB$PRIMARY<n>, RDB$FOREIGN<n> and RDB$<n>. A definition made elsewhere leaves them
+// out, so that the server there names them again.
+bool IsFirebirdServerConstraintName(const QString &Name);
+bool IsFirebirdServerIndexName(const QString &Name);
 
 // The column query of one table (its name already escaped).
 QString FirebirdTableFieldsSQL(const QString &EscapedName);

@@ -119,6 +119,37 @@ QString IndexSorting(const QString &Sorting)
     return QString();
 }
 
+// " USING [DESC ]INDEX name" for a key whose index the user named apart from the constraint,
+// or sorted descending; nothing for an index the server named, which it names again.
+QString UsingIndexClause(const QString &ConstraintName, const QString &IndexName,
+                         const QString &Sorting)
+{
+    if (IndexName.isEmpty() || IsFirebirdServerIndexName(IndexName))
+        return QString();
+    const bool descending = IndexSorting(Sorting) == u"DESC";
+    if (IndexName == ConstraintName && !descending)
+        return QString();
+    return QStringLiteral(" USING ") + (descending ? QStringLiteral("DESC ") : QString()) +
+           QStringLiteral("INDEX ") + Quoted(IndexName);
+}
+
+// A definition made again leaves out the names the server made for unnamed constraints: the
+// server that runs it names them itself, and may have given those names away already.
+void LeaveOutServerNames(TFirebirdTableInfo &Info)
+{
+    if (IsFirebirdServerConstraintName(Info.PrimaryKeyName))
+        Info.PrimaryKeyName.clear();
+    for (TFirebirdForeignKeyInfo &key : Info.ForeignKeys)
+        if (IsFirebirdServerConstraintName(key.Name))
+            key.Name.clear();
+    for (TFirebirdUniqueInfo &unique : Info.Uniques)
+        if (IsFirebirdServerConstraintName(unique.Name))
+            unique.Name.clear();
+    for (TFirebirdCheckInfo &check : Info.Checks)
+        if (IsFirebirdServerConstraintName(check.Name))
+            check.Name.clear();
+}
+
 // Clauses of one ALTER TABLE statement.
 class TAlterGroup
 {
@@ -340,7 +371,7 @@ QString GenerateFirebirdForeignKeyClause(const TFirebirdForeignKeyInfo &ForeignK
     const QString onUpdate = ForeignKeyAction(ForeignKey.OnUpdate);
     if (!onUpdate.isEmpty())
         S += QStringLiteral(" ON UPDATE ") + onUpdate;
-    return S;
+    return S + UsingIndexClause(ForeignKey.Name, ForeignKey.IndexName, ForeignKey.Sorting);
 }
 
 QString GenerateFirebirdUniqueClause(const TFirebirdUniqueInfo &Unique)
@@ -348,7 +379,8 @@ QString GenerateFirebirdUniqueClause(const TFirebirdUniqueInfo &Unique)
     const QString S = Unique.Name.isEmpty() ? QStringLiteral("UNIQUE(")
                                             : QStringLiteral("CONSTRAINT ") + Quoted(Unique.Name) +
                                                   QStringLiteral(" UNIQUE(");
-    return S + QuotedList(Unique.Fields) + u')';
+    return S + QuotedList(Unique.Fields) + u')' +
+           UsingIndexClause(Unique.Name, Unique.IndexName, Unique.Sorting);
 }
 
 QList<int> GetFirebirdFieldMoves(const TFirebirdFieldsInfo &Fields)
@@ -457,7 +489,8 @@ bool FirebirdForeignKeyChanged(const TFirebirdForeignKeyInfo &Key,
 bool FirebirdCheckChanged(const TFirebirdCheckInfo &Check, const TFirebirdChecksInfo &Old)
 {
     const TFirebirdCheckInfo *old = LoadedItem(Check, Old);
-    return old && (old->Name != Check.Name || old->Expression != Check.Expression);
+    return old &&
+           (old->Name != Check.Name || old->Expression.trimmed() != Check.Expression.trimmed());
 }
 
 bool FirebirdUniqueChanged(const TFirebirdUniqueInfo &Unique, const TFirebirdUniquesInfo &Old)
@@ -616,11 +649,13 @@ void AddPrimaryKey(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old,
     const QString columns = GenerateFirebirdPrimaryKeyColumns(New.Fields);
     if (columns.isEmpty())
         return;
+    const QString usingIndex =
+        UsingIndexClause(New.PrimaryKeyName, New.PrimaryKeyIndexName, New.PrimaryKeySorting);
     if (New.PrimaryKeyName.isEmpty())
-        Result << P + QStringLiteral("ADD PRIMARY KEY (") + columns + QStringLiteral(");");
+        Result << P + QStringLiteral("ADD PRIMARY KEY (") + columns + u')' + usingIndex + u';';
     else
         Result << P + QStringLiteral("ADD CONSTRAINT ") + Quoted(New.PrimaryKeyName) +
-                      QStringLiteral(" PRIMARY KEY (") + columns + QStringLiteral(");");
+                      QStringLiteral(" PRIMARY KEY (") + columns + u')' + usingIndex + u';';
     Emitted = true;
 }
 
@@ -709,9 +744,13 @@ QString CheckClause(const TFirebirdCheckInfo &Check)
 {
     if (Check.Expression.trimmed().isEmpty())
         return QString();
+    // While the condition is the one loaded, the clause is written as the server keeps it,
+    // with the user's spacing, line breaks and case.
+    const bool stored = !Check.Source.isEmpty() &&
+                        FirebirdCheckCondition(Check.Source) == Check.Expression.trimmed();
     return (Check.Name.isEmpty() ? QString()
                                  : QStringLiteral("CONSTRAINT ") + Quoted(Check.Name) + u' ') +
-           QStringLiteral("CHECK(") + Check.Expression + u')';
+           (stored ? Check.Source.trimmed() : QStringLiteral("CHECK(") + Check.Expression + u')');
 }
 
 // The server keeps a column's grants under the name it had and refuses to revoke them once the
@@ -814,16 +853,36 @@ QStringList GenerateFirebirdTableCreateSQL(const TFirebirdTableInfo &Info, int F
         copy.Uniques.clear();
     if (Flags & FirebirdCopyFlags::NoTablePrivileges)
         copy.Privileges.clear();
+    LeaveOutServerNames(copy);
     if (Flags & FirebirdCopyFlags::NewConstraintNames) {
         copy.PrimaryKeyName.clear();
-        for (TFirebirdForeignKeyInfo &key : copy.ForeignKeys)
+        copy.PrimaryKeyIndexName.clear();
+        for (TFirebirdForeignKeyInfo &key : copy.ForeignKeys) {
             key.Name.clear();
-        for (TFirebirdUniqueInfo &unique : copy.Uniques)
+            key.IndexName.clear();
+        }
+        for (TFirebirdUniqueInfo &unique : copy.Uniques) {
             unique.Name.clear();
+            unique.IndexName.clear();
+        }
         for (TFirebirdCheckInfo &check : copy.Checks)
             check.Name.clear();
     }
     TFirebirdTableInfo empty;
     ClearFirebirdTableInfo(empty);
     return GenerateFirebirdTableSQL(copy, empty);
+}
+
+QStringList GenerateFirebirdTableConstraintsSQL(const TFirebirdTableInfo &Info)
+{
+    TFirebirdTableInfo copy = Info;
+    LeaveOutServerNames(copy);
+    const QString P = QStringLiteral("ALTER TABLE ") + Quoted(copy.Name) + u' ';
+    QStringList result;
+    bool emitted = false;
+    AddConstraints(copy.ForeignKeys, TFirebirdForeignKeysInfo(), true, P, FirebirdForeignKeyChanged,
+                   GenerateFirebirdForeignKeyClause, result, emitted);
+    AddConstraints(copy.Checks, TFirebirdChecksInfo(), true, P, FirebirdCheckChanged, CheckClause,
+                   result, emitted);
+    return result;
 }

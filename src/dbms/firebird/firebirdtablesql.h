@@ -21,8 +21,8 @@ constexpr int NoIndexes = 1;
 constexpr int NoForeignKeys = 2;
 constexpr int NoChecks = 4;
 constexpr int NoUniques = 8;
-// A copy beside its source: the key is left for the server to name, so that it does not
-// collide with the source's.
+// A copy beside its source: the key and its index are left for the server to name, so that
+// they do not collide with the source's.
 constexpr int NewConstraintNames = 0x10;
 constexpr int NoTablePrivileges = 0x20;
 // Save As and a copy within the same database.
@@ -46,7 +46,9 @@ QString GenerateFirebirdPrimaryKeyColumns(const TFirebirdFieldsInfo &Fields);
 // empty for an index without a name.
 QString GenerateFirebirdIndexSQL(const TFirebirdIndexInfo &Index, const QString &TableName);
 // "[CONSTRAINT name ]FOREIGN KEY(columns) REFERENCES table(columns)[ ON DELETE a][ ON UPDATE
-// a]"; empty without columns, referenced table or referenced columns.
+// a]"; empty without columns, referenced table or referenced columns. Keys (these and unique
+// ones) end in " USING [DESC ]INDEX i" when the user named their index apart from the
+// constraint or it sorts descending.
 QString GenerateFirebirdForeignKeyClause(const TFirebirdForeignKeyInfo &ForeignKey);
 QString GenerateFirebirdUniqueClause(const TFirebirdUniqueInfo &Unique);
 
@@ -79,5 +81,9 @@ bool FirebirdUniqueChanged(const TFirebirdUniqueInfo &Unique, const TFirebirdUni
 // the external file) raises with a message. A renamed column's grants are revoked under its
 // old name before the rename.
 QStringList GenerateFirebirdTableSQL(const TFirebirdTableInfo &New, const TFirebirdTableInfo &Old);
-// The statements that create Info, leaving out what the FirebirdCopyFlags bits say.
+// The statements that create Info, leaving out what the FirebirdCopyFlags bits say. Constraint
+// names the server made are left out, for the server that runs them to name again.
 QStringList GenerateFirebirdTableCreateSQL(const TFirebirdTableInfo &Info, int Flags);
+// The statements that add Info's foreign keys and checks to the table once made, as the create
+// script writes them; a copy run adds them after every table holds its rows.
+QStringList GenerateFirebirdTableConstraintsSQL(const TFirebirdTableInfo &Info);

@@ -122,8 +122,12 @@ QStringList GenerateSQLiteViewSQL(const TSQLiteViewInfo &New, const TSQLiteViewI
     QStringList sql;
     if (New.Definition.isEmpty())
         return sql;
-    // An unchanged definition writes nothing, not even the drop.
-    if (New.Definition == Old.Definition && New.Columns == Old.Columns)
+    // An unchanged definition writes nothing, not even the drop. The editor gives its lines
+    // without the blanks at their ends, which other writers' stored text may keep.
+    const auto comparable = [](const QString &Definition) {
+        return JoinLines(ToLFLineBreaks(Definition).split(u'\n'), 0).trimmed();
+    };
+    if (comparable(New.Definition) == comparable(Old.Definition) && New.Columns == Old.Columns)
         return sql;
     if (!Old.Name.isEmpty())
         sql << QStringLiteral("DROP VIEW ") +

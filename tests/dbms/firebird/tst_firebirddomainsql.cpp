@@ -329,6 +329,18 @@ void TestFirebirdDomainSQL::generate_data()
     QTest::newRow("comment only") << with(integer, [](auto &i) { i.Comment = "n"; }) << integer
                                   << QStringList{"COMMENT ON DOMAIN \"D\" IS 'n';"};
     QTest::newRow("unchanged") << varchar << varchar << QStringList{};
+    // A loaded check is written back as the server keeps it while its condition stays.
+    const TFirebirdDomainInfo stored = with(integer, [](auto &i) {
+        i.Check = "VALUE>0";
+        i.CheckSource = "check(VALUE>0)";
+    });
+    QTest::newRow("check as stored")
+        << stored << TFirebirdDomainInfo()
+        << QStringList{"CREATE DOMAIN \"D\" AS", "INTEGER", "check(VALUE>0);", ""};
+    QTest::newRow("check edited from the stored one")
+        << with(stored, [](auto &i) { i.Check = "VALUE>1"; }) << stored
+        << QStringList{"ALTER DOMAIN \"D\" DROP CONSTRAINT;",
+                       "ALTER DOMAIN \"D\" ADD CHECK (VALUE>1);", ""};
 }
 
 void TestFirebirdDomainSQL::generate()
@@ -363,6 +375,10 @@ void TestFirebirdDomainSQL::storedSources_data()
                            << "CHECK (VALUE > 0)"
                            << ""
                            << "VALUE > 0";
+    QTest::newRow("check without a blank, over lines") << ""
+                                                       << "check(VALUE > 0\n OR VALUE IS NULL)"
+                                                       << ""
+                                                       << "VALUE > 0\n OR VALUE IS NULL";
     QTest::newRow("check with blanks and parentheses") << ""
                                                        << "check ( VALUE IN (1, 2) )"
                                                        << ""

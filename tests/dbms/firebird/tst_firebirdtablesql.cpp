@@ -1,6 +1,7 @@
 // The Firebird table statements: (edited, loaded) → exact statements in their fixed order,
 // the column type and default texts by type, the columns that need a POSITION clause, the
-// create script's copy flags, and the changes that are refused before anything runs.
+// create script's copy flags, the names the server made left out of it (while changes still
+// address them), and the changes that are refused before anything runs.
 
 #include "dbms/firebird/firebirdtablesql.h"
 #include "platform/exception.h"
@@ -87,6 +88,9 @@ private Q_SLOTS:
     void refusedChanges_data();
     void refusedChanges();
     void createScriptFlags();
+    void serverNamesLeftOut_data();
+    void serverNamesLeftOut();
+    void changesAddressServerNames();
     void storedSources_data();
     void storedSources();
 };
@@ -524,6 +528,120 @@ void TestFirebirdTableSQL::createScriptFlags()
         table, FirebirdCopyFlags::SameDatabase | FirebirdCopyFlags::NoTablePrivileges);
     QVERIFY(!noGrants.contains("GRANT SELECT ON \"T_COPY\" TO \"U1\";"));
     QVERIFY(noGrants.contains("GRANT UPDATE(\"ID\") ON \"T_COPY\" TO \"U2\";"));
+}
+
+// A create script leaves out the names the server gave unnamed constraints and key indexes (a
+// new database has given INTEG_2 away already), keeps those the user gave, and writes a check
+// as the server keeps it while its condition is unchanged.
+void TestFirebirdTableSQL::serverNamesLeftOut_data()
+{
+    QTest::addColumn<TFirebirdTableInfo>("table");
+    QTest::addColumn<QString>("constraints");
+
+    TFirebirdFieldInfo id = col("ID", "INTEGER", {}, false);
+    id.PrimaryKey = true;
+    id.PrimaryKeyPosition = 1;
+    const TFirebirdTableInfo table = loaded("T", {id, col("N", "VARCHAR", "5")});
+    const auto key = [&table](const QString &Name, const QString &Index,
+                              const QString &Sorting = "ASC") {
+        return edit(table, [&](TFirebirdTableInfo &T) {
+            T.PrimaryKeyName = Name;
+            T.PrimaryKeyIndexName = Index;
+            T.PrimaryKeySorting = Sorting;
+        });
+    };
+    QTest::newRow("unnamed key") << key("INTEG_2", "RDB$PRIMARY1")
+                                 << "ALTER TABLE \"T\" ADD PRIMARY KEY (\"ID\");";
+    QTest::newRow("named key on an index the server named")
+        << key("PK_T", "RDB$PRIMARY7")
+        << "ALTER TABLE \"T\" ADD CONSTRAINT \"PK_T\" PRIMARY KEY (\"ID\");";
+    QTest::newRow("named key on its own index")
+        << key("PK_T", "PK_T") << "ALTER TABLE \"T\" ADD CONSTRAINT \"PK_T\" PRIMARY KEY (\"ID\");";
+    QTest::newRow("unnamed key on an index the user named")
+        << key("INTEG_4", "IX_KEY")
+        << "ALTER TABLE \"T\" ADD PRIMARY KEY (\"ID\") USING INDEX \"IX_KEY\";";
+    QTest::newRow("unnamed key on a descending index")
+        << key("INTEG_4", "IX_KEY", "DESC")
+        << "ALTER TABLE \"T\" ADD PRIMARY KEY (\"ID\") USING DESC INDEX \"IX_KEY\";";
+    QTest::newRow("a user's name that only looks made")
+        << key("INTEG_A", "RDB$KEY")
+        << "ALTER TABLE \"T\" ADD CONSTRAINT \"INTEG_A\" PRIMARY KEY (\"ID\") USING INDEX "
+           "\"RDB$KEY\";";
+
+    // The other constraints beside an unnamed key.
+    const TFirebirdTableInfo unnamedKey = key("INTEG_2", "RDB$PRIMARY1");
+    const QString keyLine = "ALTER TABLE \"T\" ADD PRIMARY KEY (\"ID\");\n";
+    TFirebirdForeignKeyInfo fk{"INTEG_5",        "INTEG_5", "RDB$FOREIGN3",   "ASC",
+                               QStringList{"N"}, "P",       QStringList{"A"}, "RESTRICT",
+                               "CASCADE"};
+    QTest::newRow("unnamed foreign key")
+        << edit(unnamedKey, [fk](TFirebirdTableInfo &T) { T.ForeignKeys = {fk}; })
+        << keyLine + "ALTER TABLE \"T\" ADD FOREIGN KEY(\"N\") REFERENCES \"P\"(\"A\") ON UPDATE "
+                     "CASCADE;";
+    fk.IndexName = "FK_IDX";
+    QTest::newRow("unnamed foreign key on an index the user named")
+        << edit(unnamedKey, [fk](TFirebirdTableInfo &T) { T.ForeignKeys = {fk}; })
+        << keyLine +
+               "ALTER TABLE \"T\" ADD FOREIGN KEY(\"N\") REFERENCES \"P\"(\"A\") ON UPDATE CASCADE "
+               "USING INDEX \"FK_IDX\";";
+
+    const TFirebirdUniqueInfo unique{"INTEG_3", "INTEG_3", "RDB$2", "ASC", QStringList{"N"}};
+    QTest::newRow("unnamed unique")
+        << edit(unnamedKey, [unique](TFirebirdTableInfo &T) { T.Uniques = {unique}; })
+        << keyLine + "ALTER TABLE \"T\" ADD UNIQUE(\"N\");";
+
+    QTest::newRow("unnamed check as stored") << edit(unnamedKey, [](TFirebirdTableInfo &T) {
+        T.Checks = {{"INTEG_7", "INTEG_7", "n >   'a'\n  OR n IS NULL",
+                     "check ( n >   'a'\n  OR n IS NULL )"}};
+    }) << keyLine + "ALTER TABLE \"T\" ADD check ( n >   'a'\n  OR n IS NULL );";
+    QTest::newRow("named check as stored") << edit(unnamedKey, [](TFirebirdTableInfo &T) {
+        T.Checks = {{"CK", "CK", "ID>0", "CHECK(ID>0)"}};
+    }) << keyLine + "ALTER TABLE \"T\" ADD CONSTRAINT \"CK\" CHECK(ID>0);";
+    QTest::newRow("check whose condition was edited")
+        << edit(unnamedKey,
+                [](TFirebirdTableInfo &T) {
+                    T.Checks = {{"INTEG_7", "INTEG_7", "ID > 1", "CHECK (ID > 0)"}};
+                })
+        << keyLine + "ALTER TABLE \"T\" ADD CHECK(ID > 1);";
+}
+
+void TestFirebirdTableSQL::serverNamesLeftOut()
+{
+    QFETCH(TFirebirdTableInfo, table);
+    QFETCH(QString, constraints);
+    QStringList added;
+    for (const QString &line : GenerateFirebirdTableCreateSQL(table, 0))
+        if (line.startsWith(QLatin1String("ALTER TABLE")))
+            added << line;
+    QCOMPARE(added.join(u'\n'), constraints);
+}
+
+// In the table's own database the server's names are the constraints' names: changes drop them
+// by those names, and a check loaded as stored is unchanged when the designer trims it.
+void TestFirebirdTableSQL::changesAddressServerNames()
+{
+    TFirebirdFieldInfo id = col("ID", "INTEGER", {}, false);
+    id.PrimaryKey = true;
+    id.PrimaryKeyPosition = 1;
+    TFirebirdTableInfo old = loaded("T", {id, col("N", "INTEGER", {}, false)});
+    old.PrimaryKeyName = "INTEG_2";
+    old.PrimaryKeyIndexName = "RDB$PRIMARY1";
+    old.Checks = {{"INTEG_7", "INTEG_7", "n >   0", "CHECK ( n >   0 )"},
+                  {"INTEG_8", "INTEG_8", "ID <> N", "CHECK (ID <> N)"}};
+    TFirebirdTableInfo trimmed = old;
+    trimmed.Checks[0].Expression = " n >   0 ";
+    trimmed.Checks[0].Source.clear();
+    QCOMPARE(GenerateFirebirdTableSQL(trimmed, old), QStringList());
+
+    const TFirebirdTableInfo edited = edit(old, [](TFirebirdTableInfo &T) {
+        T.Checks.removeFirst();
+        T.Fields[1].PrimaryKey = true;
+        T.Fields[1].PrimaryKeyPosition = 2;
+    });
+    QCOMPARE(GenerateFirebirdTableSQL(edited, old),
+             lines("ALTER TABLE \"T\" DROP CONSTRAINT \"INTEG_7\";\n"
+                   "ALTER TABLE \"T\" DROP CONSTRAINT \"INTEG_2\";\n"
+                   "ALTER TABLE \"T\" ADD CONSTRAINT \"INTEG_2\" PRIMARY KEY (\"ID\",\"N\");"));
 }
 
 void TestFirebirdTableSQL::storedSources_data()
