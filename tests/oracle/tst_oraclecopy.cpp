@@ -192,7 +192,8 @@ struct TKind {
 TKind kindOf(const QString &Name)
 {
     if (Name == u"table")
-        return {ItemType::Table, answerTable, "^SELECT t\\.OWNER, t\\.TABLE_NAME,", {"OWNER"}};
+        return {ItemType::Table, [] { answerTable(); }, "^SELECT t\\.OWNER, t\\.TABLE_NAME,",
+                {"OWNER"}};
     if (Name == u"procedure")
         return {ItemType::Procedure, answerProcedure, "FROM SYS\\.ALL_SOURCE", {"TEXT"}};
     if (Name == u"function")
@@ -511,7 +512,7 @@ void TestOracleCopy::tableRowsThroughDialog()
                             ScriptedReply::rows({QStringLiteral("ID$"), QStringLiteral("NAME")})
                                 .row({"1", "it's"})
                                 .row({"2", nullptr}));
-    ScriptedDriver::setPrimaryKey(QStringLiteral("SCOTT"), Hostile, {QStringLiteral("ID$")});
+    ScriptedDriver::setPrimaryKey(QStringLiteral("SCOTT"), table, {QStringLiteral("ID$")});
     OpenedPage opened =
         OraclePages::openFromNode({QStringLiteral("SCOTT"), QStringLiteral("Tables")}, QString());
     QTreeWidgetItem *tables = opened.Folder;
@@ -531,7 +532,7 @@ void TestOracleCopy::tableRowsThroughDialog()
     QStringList listed;
     for (int i = 0; i < dialog.ErrorsList->count(); ++i)
         listed << dialog.ErrorsList->item(i)->text();
-    QCOMPARE(listed, QStringList());
+    QVERIFY2(listed.isEmpty(), qPrintable(listed.join(u'\n')));
     QCOMPARE(dialog.Messages, TStrArray{table + "_COPY1"});
     const QString copyName = "\"SCOTT\".\"" + table + "_COPY1\"";
     const QStringList ran = created(Protocol);

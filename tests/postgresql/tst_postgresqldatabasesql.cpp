@@ -148,11 +148,11 @@ void TestPostgreSQLDatabaseSQL::databaseStatements_data()
     QTest::newRow("connection limit of a name holding %1")
         << loaded << DatabaseEdit([](auto &d) {
                d.Name = "d%1";
-               d.ConnectionLimit = 5;
+               d.ConnectionLimit = 12;
            })
         << Current
         << QStringList{"ALTER DATABASE \"d\" RENAME TO \"d%1\";",
-                       "ALTER DATABASE \"d%1\" WITH CONNECTION LIMIT=5;"};
+                       "ALTER DATABASE \"d%1\" WITH CONNECTION LIMIT=12;"};
     QTest::newRow("rename, owner and tablespace in that order")
         << loaded << DatabaseEdit([](auto &d) {
                d.Name = "e";

@@ -8,6 +8,7 @@
 #include "../support/settingsfiles.h"
 #include "../support/silentserver.h"
 #include "../support/testsupport.h"
+#include "controls/MTreeView.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "platform/dataset/field.h"
