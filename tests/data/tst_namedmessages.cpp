@@ -22,10 +22,9 @@ void TestNamedMessages::texts_data()
                              << "Copying \"a%1b\" to \"a%1b_COPY1\" (2/5) ...";
     QTest::newRow("copying, %3 in the names")
         << UIStrings::CopyingObject("%3", "%4", 2, 5) << "Copying \"%3\" to \"%4\" (2/5) ...";
-    QTest::newRow("rows failed")
-        << UIStrings::CopyRowsFailed("a%1b", 7, "no %2 here")
-        << "Copying the rows into \"a%1b\" stopped at row 7: no %2 here\n"
-           "No row was kept: the table is empty.";
+    QTest::newRow("rows failed") << UIStrings::CopyRowsFailed("a%1b", 7, "no %2 here")
+                                 << "Copying the rows into \"a%1b\" stopped at row 7: no %2 here\n"
+                                    "No row was kept: the table is empty.";
     QTest::newRow("rows stopped") << UIStrings::CopyRowsStopped("a%1b", 3, 9)
                                   << "Stopped while copying the rows into \"a%1b\": the table "
                                      "keeps the first 3 of 9 rows.";

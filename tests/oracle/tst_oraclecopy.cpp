@@ -192,7 +192,9 @@ struct TKind {
 TKind kindOf(const QString &Name)
 {
     if (Name == u"table")
-        return {ItemType::Table, [] { answerTable(); }, "^SELECT t\\.OWNER, t\\.TABLE_NAME,",
+        return {ItemType::Table,
+                [] { answerTable(); },
+                "^SELECT t\\.OWNER, t\\.TABLE_NAME,",
                 {"OWNER"}};
     if (Name == u"procedure")
         return {ItemType::Procedure, answerProcedure, "FROM SYS\\.ALL_SOURCE", {"TEXT"}};
@@ -483,8 +485,8 @@ void TestOracleCopy::tableRowsThroughDialog_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("page");
     // A name holding "%1" is read from its own table, never from one the page size names.
-    for (const QString &table : {Hostile, QStringLiteral("T%1"), QStringLiteral("%2"),
-                                 QStringLiteral("A%L1")}) {
+    for (const QString &table :
+         {Hostile, QStringLiteral("T%1"), QStringLiteral("%2"), QStringLiteral("A%L1")}) {
         const QString select = "SELECT * FROM \"SCOTT\".\"" + table + "\" ORDER BY \"ID$\"";
         QTest::addRow("19c %s", qPrintable(table))
             << 19000000 << table << select + " OFFSET 0 ROWS FETCH NEXT 5000 ROWS ONLY";

@@ -786,8 +786,8 @@ void TestDBQuery::repeatedColumnNames_data()
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("plain") << QStringList{"CODE", "CODE", "code"}
                            << QStringList{"CODE", "CODE_1", "code"};
-    QTest::newRow("name with %1")
-        << QStringList{"A%1", "A%1", "A%1"} << QStringList{"A%1", "A%1_1", "A%1_2"};
+    QTest::newRow("name with %1") << QStringList{"A%1", "A%1", "A%1"}
+                                  << QStringList{"A%1", "A%1_1", "A%1_2"};
     QTest::newRow("name with %2 and %L1")
         << QStringList{"%2%L1", "%2%L1", "%2%L1_1"} << QStringList{"%2%L1", "%2%L1_1", "%2%L1_1_1"};
 }

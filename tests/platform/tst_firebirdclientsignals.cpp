@@ -71,7 +71,8 @@ void TestFirebirdClientSignals::attachmentsOutliveSignal()
     const QByteArray id = attachmentId(*open);
     // The client library answers the signal from here on; without its handler the signal
     // would end the test instead.
-    struct sigaction current {};
+    struct sigaction current {
+    };
     QCOMPARE(sigaction(signal, nullptr, &current), 0);
     QVERIFY(current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO));
     QCOMPARE(::raise(signal), 0);

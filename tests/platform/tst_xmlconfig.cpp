@@ -410,9 +410,8 @@ void TestXMLConfig::unreadableFileIsLeftAlone_data()
     QTest::newRow("unclosed element")
         << QByteArray("<CONFIG><View Width=\"3\"></CONFIG>") << "" << QString();
     // The file's name is told as it is, also where it holds "%1" or "%3".
-    QTest::newRow("percent signs in the name")
-        << QByteArray("<CONFIG><View Width=\"3\"></CONFIG>") << ""
-        << QStringLiteral("c%1%3 %L1.xml");
+    QTest::newRow("percent signs in the name") << QByteArray("<CONFIG><View Width=\"3\"></CONFIG>")
+                                               << "" << QStringLiteral("c%1%3 %L1.xml");
     QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?>\n<CONFIG><Vi") << ""
                                << QString();
     QTest::newRow("binary") << QByteArray("\x00\x01\x02garbage", 10) << "" << QString();
