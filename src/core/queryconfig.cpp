@@ -102,9 +102,7 @@ QString TQueryConfig::QueryKey(const QString &Path, const char *Element, int Ind
                                const char *Value) const
 {
     return QStringLiteral("%1/%2%3/%4")
-        .arg(Path, QLatin1String(Element))
-        .arg(Index)
-        .arg(QLatin1String(Value));
+        .arg(Path, QLatin1String(Element), QString::number(Index), QLatin1String(Value));
 }
 
 int TQueryConfig::GetCount(const QString &Connection, const QString &Database,
@@ -276,7 +274,7 @@ void TQueryConfig::DeleteQuery(const QString &Connection, const QString &Databas
         return;
     const QString path = QueryPath(Connection, Database, Schema);
     auto element = [&path](const char *kind, int j) {
-        return QStringLiteral("%1/%2%3").arg(path, QLatin1String(kind)).arg(j);
+        return QStringLiteral("%1/%2%3").arg(path, QLatin1String(kind), QString::number(j));
     };
     // Moved queries keep their own dates and sizes: their texts did not change.
     for (int j = Index + 1; j < count; ++j) {

@@ -219,9 +219,8 @@ bool apply(TElement &root, const TChange &change)
 QString readerError(const QString &fileName, const QXmlStreamReader &reader)
 {
     return QStringLiteral("%1: %2 (line %3, column %4)")
-        .arg(QDir::toNativeSeparators(fileName), reader.errorString())
-        .arg(reader.lineNumber())
-        .arg(reader.columnNumber());
+        .arg(QDir::toNativeSeparators(fileName), reader.errorString(),
+             QString::number(reader.lineNumber()), QString::number(reader.columnNumber()));
 }
 
 // The document of the file; an empty one when the file does not exist or holds nothing.

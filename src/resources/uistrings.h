@@ -1151,7 +1151,7 @@ inline QString ImportBadBase64(int Position) { return QStringLiteral("The base64
 inline QString ImportUnclosedQuote(int Row) { return QStringLiteral("The quoted cell that begins in row %1 is not closed before the end of the file.").arg(Row + 1); }
 inline QString ImportInvalidUtf8(const QString &Field) { return QStringLiteral("The value of %1 holds bytes that are no valid UTF-8 (the rest of the file is UTF-8)").arg(Field); }
 inline QString ImportCellTooLong(int Row) { return QStringLiteral("A cell in row %1 is longer than 2 GB.").arg(Row + 1); }
-inline QString ImportXMLParseError(const QString &Message, int Line, int Column) { return QStringLiteral("The file is no well-formed XML: %1 (line %2, column %3)").arg(Message).arg(Line).arg(Column); }
+inline QString ImportXMLParseError(const QString &Message, int Line, int Column) { return QStringLiteral("The file is no well-formed XML: %1 (line %2, column %3)").arg(Message, QString::number(Line), QString::number(Column)); }
 inline QString ImportXMLDoctype() { return QStringLiteral("The XML file has a document type declaration (DOCTYPE). Such files are not read, so that nothing outside the file is fetched or expanded."); }
 inline QString ImportXMLTooDeep(int Line) { return QStringLiteral("The XML file nests its elements too deeply (line %1).").arg(Line); }
 inline QString ImportXMLUndeclaredEntity(const QString &Name) { return QStringLiteral("the entity '%1' is not declared").arg(Name); }
@@ -1370,7 +1370,7 @@ inline QString CopyObjectsCaption() { return QStringLiteral("Copy Objects"); }
 inline QString CopyStop() { return QStringLiteral("Stop"); }
 inline QString CopyClose() { return QStringLiteral("Close"); }
 inline QString CopyConfirmStop() { return QStringLiteral("Are you sure to stop copying?"); }
-inline QString CopyingObject(const QString &Name, const QString &NewName, int Position, int Total) { return QStringLiteral("Copying \"%1\" to \"%2\" (%3/%4) ...").arg(Name, NewName).arg(Position).arg(Total); }
+inline QString CopyingObject(const QString &Name, const QString &NewName, int Position, int Total) { return QStringLiteral("Copying \"%1\" to \"%2\" (%3/%4) ...").arg(Name, NewName, QString::number(Position), QString::number(Total)); }
 inline QString CopyingData(const QString &NewName) { return QStringLiteral("Copying data to \"%1\" ...").arg(NewName); }
 inline QString CopyLoadFailed(const QString &Name, const QString &Message) { return QStringLiteral("\"%1\" could not be read: %2").arg(Name, Message); }
 inline QString CopyObjectNotFound(const QString &Name) { return QStringLiteral("\"%1\" could not be read: the object was not found.").arg(Name); }
@@ -1378,8 +1378,8 @@ inline QString CopyDefinitionUnread(const QString &Name, const QString &Reason) 
 inline QString CopyUserNeedsLock(const QString &Name) { return QStringLiteral("\"%1\" is not copied: a copied account gets no password, and this server cannot create an account locked.").arg(Name); }
 inline QString CopyNotAvailable(const QString &Name) { return QStringLiteral("Copying \"%1\" is not available yet.").arg(Name); }
 inline QString CopyFailed(const QString &Name, const QString &Message) { return QStringLiteral("Copying \"%1\" failed: %2").arg(Name, Message); }
-inline QString CopyRowsFailed(const QString &NewName, qint64 Row, const QString &Message) { return QStringLiteral("Copying the rows into \"%1\" stopped at row %2: %3\nNo row was kept: the table is empty.").arg(NewName).arg(Row).arg(Message); }
-inline QString CopyRowsStopped(const QString &NewName, qint64 Rows, qint64 Total) { return QStringLiteral("Stopped while copying the rows into \"%1\": the table keeps the first %2 of %3 rows.").arg(NewName).arg(Rows).arg(Total); }
+inline QString CopyRowsFailed(const QString &NewName, qint64 Row, const QString &Message) { return QStringLiteral("Copying the rows into \"%1\" stopped at row %2: %3\nNo row was kept: the table is empty.").arg(NewName, QString::number(Row), Message); }
+inline QString CopyRowsStopped(const QString &NewName, qint64 Rows, qint64 Total) { return QStringLiteral("Stopped while copying the rows into \"%1\": the table keeps the first %2 of %3 rows.").arg(NewName, QString::number(Rows), QString::number(Total)); }
 inline QString CopyStopped(int Done, int Total) { return QStringLiteral("Stopped: %1 of %2 objects copied.").arg(Done).arg(Total); }
 inline QString CopyEndedByError(int Done, int Total) { return QStringLiteral("The copy ended at an error: %1 of %2 objects copied.").arg(Done).arg(Total); }
 // Sybase and SQL Server designers, which build no statements.
@@ -1640,7 +1640,7 @@ inline QString OraMLogPrimaryKey() { return QStringLiteral("Primary Key"); }
 inline QString OraMLogRowID() { return QStringLiteral("Row ID"); }
 inline QString OraMLogSequence() { return QStringLiteral("Sequence"); }
 inline QString OraMLogForceOnAlter() { return QStringLiteral("Force On Alter"); }
-inline QString OraMLogNameTooLong(const QString &Name, int Limit) { return QStringLiteral("The log of this table would be named \"%1\", longer than the %2 bytes the server allows for a name: the server would shorten it. Choose a table with a shorter name.").arg(Name).arg(Limit); }
+inline QString OraMLogNameTooLong(const QString &Name, int Limit) { return QStringLiteral("The log of this table would be named \"%1\", longer than the %2 bytes the server allows for a name: the server would shorten it. Choose a table with a shorter name.").arg(Name, QString::number(Limit)); }
 inline QString OraMLogCannotAlter(const QString &Options) { return QStringLiteral("This change cannot be made to the existing materialized view log (%1): a log can only be extended. Change it back, or drop the log and create it anew.").arg(Options); }
 inline QString OraJavaUsingLabel() { return QStringLiteral("Using:"); }
 inline QString OraJavaBFile() { return QStringLiteral("BFile"); }

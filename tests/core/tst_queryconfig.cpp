@@ -84,6 +84,12 @@ void TestQueryConfig::pathLayout_data()
     QTest::newRow("slash stays in one element")
         << "a/b"
         << "x y" << QStringList{"Connection1", "_a_2Fb", "_x_20y"};
+    // A key is built in one pass: the index never lands in a name that holds "%1".
+    QTest::newRow("percent signs in names")
+        << "d%1"
+        << "s%2%L1"
+        << QStringList{"Connection1", TMXMLConfig::EncodeSegment("d%1"),
+                       TMXMLConfig::EncodeSegment("s%2%L1")};
 }
 
 // The list of profile B (registered second) lives at the element path given.

@@ -36,13 +36,13 @@ using TAnswer = std::function<void()>;
 
 // SCOTT's table: a named key, an index, a check, a unique key, a foreign key, a comment and
 // grants.
-void answerTable()
+void answerTable(const QString &Table = Hostile)
 {
     ScriptedDriver::onMatch(QStringLiteral("^SELECT t\\.OWNER, t\\.TABLE_NAME,"),
                             ScriptedReply::rows({"OWNER", "TABLE_NAME", "TABLESPACE_NAME",
                                                  "TTEMPORARY", "TLOGGING", "TCOMPRESS", "TCACHE",
                                                  "TPARALLEL", "DEGREE", "ROW_MOVEMENT", "COMMENTS"})
-                                .row({"SCOTT", Hostile, "USERS", "NO", "LOGGING", "NOCOMPRESS",
+                                .row({"SCOTT", Table, "USERS", "NO", "LOGGING", "NOCOMPRESS",
                                       "NOCACHE", "NO", "1", "NO", "it's"}));
     ScriptedDriver::onMatch(
         QStringLiteral("FROM SYS\\.ALL_TAB_COLUMNS c\\n"),
@@ -192,7 +192,10 @@ struct TKind {
 TKind kindOf(const QString &Name)
 {
     if (Name == u"table")
-        return {ItemType::Table, answerTable, "^SELECT t\\.OWNER, t\\.TABLE_NAME,", {"OWNER"}};
+        return {ItemType::Table,
+                [] { answerTable(); },
+                "^SELECT t\\.OWNER, t\\.TABLE_NAME,",
+                {"OWNER"}};
     if (Name == u"procedure")
         return {ItemType::Procedure, answerProcedure, "FROM SYS\\.ALL_SOURCE", {"TEXT"}};
     if (Name == u"function")
@@ -479,15 +482,23 @@ void TestOracleCopy::wrappedRefused()
 void TestOracleCopy::tableRowsThroughDialog_data()
 {
     QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("page");
-    const QString select = "SELECT * FROM \"SCOTT\".\"O'K$1\" ORDER BY \"ID$\"";
-    QTest::newRow("19c") << 19000000 << select + " OFFSET 0 ROWS FETCH NEXT 5000 ROWS ONLY";
-    QTest::newRow("11g") << 11002000 << "SELECT * FROM (" + select + ") WHERE ROWNUM <= 5000";
+    // A name holding "%1" is read from its own table, never from one the page size names.
+    for (const QString &table :
+         {Hostile, QStringLiteral("T%1"), QStringLiteral("%2"), QStringLiteral("A%L1")}) {
+        const QString select = "SELECT * FROM \"SCOTT\".\"" + table + "\" ORDER BY \"ID$\"";
+        QTest::addRow("19c %s", qPrintable(table))
+            << 19000000 << table << select + " OFFSET 0 ROWS FETCH NEXT 5000 ROWS ONLY";
+        QTest::addRow("11g %s", qPrintable(table))
+            << 11002000 << table << "SELECT * FROM (" + select + ") WHERE ROWNUM <= 5000";
+    }
 }
 
 void TestOracleCopy::tableRowsThroughDialog()
 {
     QFETCH(int, version);
+    QFETCH(QString, table);
     QFETCH(QString, page);
     ScriptedDriver::setServerVersion(version, QString(), Protocol);
     OraclePages::answerSchemas();
@@ -495,20 +506,20 @@ void TestOracleCopy::tableRowsThroughDialog()
         QStringLiteral("FROM SYS\\.ALL_TABLES T"),
         ScriptedReply::rows({"TABLE_NAME", "VALID", "NUM_ROWS", "TABLESPACE_NAME", "CREATED",
                              "LAST_DDL_TIME", "LAST_ANALYZED", "BYTES", "COMMENTS"})
-            .row({Hostile, "Yes", "2", "USERS", nullptr, nullptr, nullptr, nullptr, nullptr}));
-    answerTable();
+            .row({table, "Yes", "2", "USERS", nullptr, nullptr, nullptr, nullptr, nullptr}));
+    answerTable(table);
     ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT\\(\\*\\) FROM"),
                             ScriptedReply::rows({QStringLiteral("COUNT")}).row({"2"}));
-    ScriptedDriver::onMatch(QStringLiteral("FROM \"SCOTT\"\\.\"O'K\\$1\" ORDER BY"),
+    ScriptedDriver::onMatch(QRegularExpression::escape("FROM \"SCOTT\".\"" + table + "\" ORDER BY"),
                             ScriptedReply::rows({QStringLiteral("ID$"), QStringLiteral("NAME")})
                                 .row({"1", "it's"})
                                 .row({"2", nullptr}));
-    ScriptedDriver::setPrimaryKey(QStringLiteral("SCOTT"), Hostile, {QStringLiteral("ID$")});
+    ScriptedDriver::setPrimaryKey(QStringLiteral("SCOTT"), table, {QStringLiteral("ID$")});
     OpenedPage opened =
         OraclePages::openFromNode({QStringLiteral("SCOTT"), QStringLiteral("Tables")}, QString());
     QTreeWidgetItem *tables = opened.Folder;
     QVERIFY(tables);
-    QCOMPARE(OraclePages::childTexts(tables), QStringList{Hostile});
+    QCOMPARE(OraclePages::childTexts(tables), QStringList{table});
     ScriptedDriver::clearLog();
     DialogAnswers answers;
     TCopyObjectsDialog dialog;
@@ -523,9 +534,9 @@ void TestOracleCopy::tableRowsThroughDialog()
     QStringList listed;
     for (int i = 0; i < dialog.ErrorsList->count(); ++i)
         listed << dialog.ErrorsList->item(i)->text();
-    QCOMPARE(listed, QStringList());
-    QCOMPARE(dialog.Messages, TStrArray{QStringLiteral("O'K$1_COPY1")});
-    const QString copyName = QStringLiteral("\"SCOTT\".\"O'K$1_COPY1\"");
+    QVERIFY2(listed.isEmpty(), qPrintable(listed.join(u'\n')));
+    QCOMPARE(dialog.Messages, TStrArray{table + "_COPY1"});
+    const QString copyName = "\"SCOTT\".\"" + table + "_COPY1\"";
     const QStringList ran = created(Protocol);
     QCOMPARE(ran.size(), 5);
     QVERIFY2(ran[0].startsWith("CREATE TABLE " + copyName + "(") &&
@@ -546,21 +557,34 @@ void TestOracleCopy::tableRowsThroughDialog()
 void TestOracleCopy::rowPagesByVersion_data()
 {
     QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("select");
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<QString>("expected");
     const QString s = "SELECT * FROM \"S\".\"T\" ORDER BY \"ID\"";
+    // Names holding "%1", "%2" or "%L1" stay as written: the page numbers never land in them.
+    for (const char *name : {"T%1", "%2", "%L1%4"}) {
+        const QString h = "SELECT * FROM \"S\".\"" + QLatin1String(name) + "\" ORDER BY \"ID\"";
+        QTest::addRow("11g, first page of %s", name)
+            << 11002000 << h << qint64(0) << "SELECT * FROM (" + h + ") WHERE ROWNUM <= 100";
+        QTest::addRow("11g, later page of %s", name)
+            << 11002000 << h << qint64(300)
+            << "SELECT * FROM (SELECT Q_.*, ROWNUM AS \"QUORNELL_RN$\" FROM (" + h +
+                   ") Q_ WHERE ROWNUM <= 400) WHERE \"QUORNELL_RN$\" > 300";
+        QTest::addRow("19c, later page of %s", name)
+            << 19000000 << h << qint64(300) << h + " OFFSET 300 ROWS FETCH NEXT 100 ROWS ONLY";
+    }
     QTest::newRow("12c, first page")
-        << 12001000 << qint64(0) << s + " OFFSET 0 ROWS FETCH NEXT 100 ROWS ONLY";
+        << 12001000 << s << qint64(0) << s + " OFFSET 0 ROWS FETCH NEXT 100 ROWS ONLY";
     QTest::newRow("19c, later page")
-        << 19000000 << qint64(300) << s + " OFFSET 300 ROWS FETCH NEXT 100 ROWS ONLY";
+        << 19000000 << s << qint64(300) << s + " OFFSET 300 ROWS FETCH NEXT 100 ROWS ONLY";
     QTest::newRow("11g, first page")
-        << 11002000 << qint64(0) << "SELECT * FROM (" + s + ") WHERE ROWNUM <= 100";
+        << 11002000 << s << qint64(0) << "SELECT * FROM (" + s + ") WHERE ROWNUM <= 100";
     QTest::newRow("11g, later page")
-        << 11002000 << qint64(300)
+        << 11002000 << s << qint64(300)
         << "SELECT * FROM (SELECT Q_.*, ROWNUM AS \"QUORNELL_RN$\" FROM (" + s +
                ") Q_ WHERE ROWNUM <= 400) WHERE \"QUORNELL_RN$\" > 300";
     QTest::newRow("10g, later page")
-        << 10002000 << qint64(100)
+        << 10002000 << s << qint64(100)
         << "SELECT * FROM (SELECT Q_.*, ROWNUM AS \"QUORNELL_RN$\" FROM (" + s +
                ") Q_ WHERE ROWNUM <= 200) WHERE \"QUORNELL_RN$\" > 100";
 }
@@ -568,10 +592,10 @@ void TestOracleCopy::rowPagesByVersion_data()
 void TestOracleCopy::rowPagesByVersion()
 {
     QFETCH(int, version);
+    QFETCH(QString, select);
     QFETCH(qint64, offset);
     QFETCH(QString, expected);
-    QCOMPARE(OracleRowPageSQL(version, "SELECT * FROM \"S\".\"T\" ORDER BY \"ID\"", 100, offset),
-             expected);
+    QCOMPARE(OracleRowPageSQL(version, select, 100, offset), expected);
 }
 
 QTEST_MAIN(TestOracleCopy)

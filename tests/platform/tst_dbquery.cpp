@@ -130,6 +130,8 @@ private Q_SLOTS:
     void generatedStatements_data();
     void generatedStatements();
     void hostileNames();
+    void repeatedColumnNames_data();
+    void repeatedColumnNames();
     void literalsPerKind_data();
     void literalsPerKind();
     void refusedPostKeepsEditState();
@@ -775,6 +777,37 @@ void TestDBQuery::generatedStatements()
     }
     QCOMPARE(q.State(), dsBrowse);
     QCOMPARE(ScriptedDriver::statements(), expected);
+}
+
+// A column whose name is taken gets "_1", "_2" ... after the name it has, whatever it holds.
+void TestDBQuery::repeatedColumnNames_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("plain") << QStringList{"CODE", "CODE", "code"}
+                           << QStringList{"CODE", "CODE_1", "code"};
+    QTest::newRow("name with %1") << QStringList{"A%1", "A%1", "A%1"}
+                                  << QStringList{"A%1", "A%1_1", "A%1_2"};
+    QTest::newRow("name with %2 and %L1")
+        << QStringList{"%2%L1", "%2%L1", "%2%L1_1"} << QStringList{"%2%L1", "%2%L1_1", "%2%L1_1_1"};
+}
+
+void TestDBQuery::repeatedColumnNames()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, fields);
+    const QString sql = QStringLiteral("SELECT * FROM repeated");
+    ScriptedDriver::on(sql, ScriptedReply::rows(columns).row({"a", "b", "c"}));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBReadOnlyQuery q(&conn);
+    q.SetSQL(sql);
+    q.Open();
+    QStringList names;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        names << q.Fields()[i]->FieldName();
+    QCOMPARE(names, fields);
+    QCOMPARE(q.FieldByName(fields.last())->AsString(), QStringLiteral("c"));
 }
 
 void TestDBQuery::hostileNames()

@@ -406,11 +406,17 @@ void TestXMLConfig::unreadableFileIsLeftAlone_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unclosed element") << QByteArray("<CONFIG><View Width=\"3\"></CONFIG>") << "";
-    QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?>\n<CONFIG><Vi") << "";
-    QTest::newRow("binary") << QByteArray("\x00\x01\x02garbage", 10) << "";
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("unclosed element")
+        << QByteArray("<CONFIG><View Width=\"3\"></CONFIG>") << "" << QString();
+    // The file's name is told as it is, also where it holds "%1" or "%3".
+    QTest::newRow("percent signs in the name") << QByteArray("<CONFIG><View Width=\"3\"></CONFIG>")
+                                               << "" << QStringLiteral("c%1%3 %L1.xml");
+    QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?>\n<CONFIG><Vi") << ""
+                               << QString();
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02garbage", 10) << "" << QString();
     QTest::newRow("other root") << QByteArray("<?xml version=\"1.0\"?>\n<SETTINGS A=\"1\"/>\n")
-                                << "XML file has wrong root element name";
+                                << "XML file has wrong root element name" << QString();
 }
 
 // Reported when opened; written by nobody, also when released with changes.
@@ -418,6 +424,9 @@ void TestXMLConfig::unreadableFileIsLeftAlone()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
+    QFETCH(QString, fileName);
+    if (!fileName.isEmpty())
+        m_file = m_dir->filePath(fileName);
     writeAll(m_file, content);
     {
         TMXMLConfig store;

@@ -145,6 +145,14 @@ void TestPostgreSQLDatabaseSQL::databaseStatements_data()
     QTest::newRow("connection limit back to -1")
         << loaded << DatabaseEdit([](auto &d) { d.ConnectionLimit = -1; }) << Current
         << QStringList{"ALTER DATABASE \"d\" WITH CONNECTION LIMIT=-1;"};
+    QTest::newRow("connection limit of a name holding %1")
+        << loaded << DatabaseEdit([](auto &d) {
+               d.Name = "d%1";
+               d.ConnectionLimit = 12;
+           })
+        << Current
+        << QStringList{"ALTER DATABASE \"d\" RENAME TO \"d%1\";",
+                       "ALTER DATABASE \"d%1\" WITH CONNECTION LIMIT=12;"};
     QTest::newRow("rename, owner and tablespace in that order")
         << loaded << DatabaseEdit([](auto &d) {
                d.Name = "e";

@@ -174,6 +174,14 @@ void TestPostgreSQLRoleSQL::statements_data()
         << QStringList{"CREATE ROLE \"o'k\" LOGIN", "SUPERUSER", "CREATEDB",
                        "VALID UNTIL 'infinity';",
                        "UPDATE pg_authid SET rolcatupdate=false WHERE rolname='o''k';"};
+    TPostgreSQLRoleInfo percent = NewUser("a%0%1b");
+    percent.SuperUser = true;
+    percent.HasCatalogUpdate = true;
+    QTest::newRow("catalogue right of a name holding %0 and %1")
+        << percent << TPostgreSQLRoleInfo()
+        << QStringList{"CREATE ROLE \"a%0%1b\" LOGIN", "SUPERUSER", "CREATEDB",
+                       "VALID UNTIL 'infinity';",
+                       "UPDATE pg_authid SET rolcatupdate=false WHERE rolname='a%0%1b';"};
     super.HasCatalogUpdate = false;
     QTest::newRow("new superuser, current server: no catalogue write")
         << super << TPostgreSQLRoleInfo()

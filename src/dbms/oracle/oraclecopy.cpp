@@ -437,14 +437,15 @@ QString OracleRowPageSQL(int Version, const QString &Select, qint64 Count, qint6
     if (Version <= 0 || Version >= OracleFetchNextVersion)
         return Select +
                QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(Offset).arg(Count);
-    // ROWNUM numbers the rows as they leave the select around the ordered one.
+    // ROWNUM numbers the rows as they leave the select around the ordered one. One pass of
+    // arg(): the select's quoted names may hold "%1".
     if (Offset <= 0)
-        return QStringLiteral("SELECT * FROM (%1) WHERE ROWNUM <= %2").arg(Select).arg(Count);
+        return QStringLiteral("SELECT * FROM (%1) WHERE ROWNUM <= %2")
+            .arg(Select, QString::number(Count));
     return QStringLiteral("SELECT * FROM (SELECT Q_.*, ROWNUM AS %1 FROM (%2) Q_ WHERE ROWNUM <= "
                           "%3) WHERE %1 > %4")
-        .arg(QuoteName(OracleRowPageNumberColumn, Ora), Select)
-        .arg(Offset + Count)
-        .arg(Offset);
+        .arg(QuoteName(OracleRowPageNumberColumn, Ora), Select, QString::number(Offset + Count),
+             QString::number(Offset));
 }
 
 #define ORACLE_COPY(Op, Kind)                                                                      \

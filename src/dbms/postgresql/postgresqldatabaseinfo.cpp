@@ -170,8 +170,7 @@ QStringList GeneratePostgreSQLDatabaseSQL(const TPostgreSQLDatabaseInfo &New,
                      .arg(name, Quoted(New.Tablespace));
         if (New.ConnectionLimit != Old.ConnectionLimit)
             S << QStringLiteral("ALTER DATABASE %1 WITH CONNECTION LIMIT=%2;")
-                     .arg(name)
-                     .arg(New.ConnectionLimit);
+                     .arg(name, QString::number(New.ConnectionLimit));
     }
     if (New.Comment != Old.Comment)
         S << QStringLiteral("COMMENT ON DATABASE %1 IS %2;").arg(name, Literal(New.Comment));

@@ -247,13 +247,17 @@ QStringList GeneratePostgreSQLRoleSQL(const TPostgreSQLRoleInfo &New,
 
     // Servers before 9.5 only: the right is gone since.
     if (New.HasCatalogUpdate) {
-        const QString update =
-            "UPDATE pg_authid SET rolcatupdate=%1 WHERE rolname=" + Literal(New.RoleName) + u';';
+        // Joined, not arg(): the role's name may hold "%1".
+        const auto update = [&New](bool On) {
+            return QStringLiteral("UPDATE pg_authid SET rolcatupdate=") +
+                   (On ? QStringLiteral("true") : QStringLiteral("false")) +
+                   QStringLiteral(" WHERE rolname=") + Literal(New.RoleName) + u';';
+        };
         if (!create) {
             if (New.CatalogUpdate != Old.CatalogUpdate || (Old.CatalogUpdate && !New.SuperUser))
-                result << update.arg(New.CatalogUpdate && New.SuperUser ? "true" : "false");
+                result << update(New.CatalogUpdate && New.SuperUser);
         } else if (New.SuperUser && !New.CatalogUpdate) {
-            result << update.arg("false");
+            result << update(false);
         }
     }
 

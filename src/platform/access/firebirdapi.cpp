@@ -16,6 +16,15 @@ namespace
 QMutex ApiLock;
 // Never destroyed: what it holds lives as long as the process, like the loaded library.
 auto &Apis = *new QHash<const ClientLibrary *, FirebirdApi *>;
+
+// Once attached, the client library catches SIGINT and SIGTERM and answers them by closing
+// every attachment of the process, which goes on running: each open Firebird connection then
+// fails with "invalid database handle" and every new attach with "connection shutdown". The
+// attachments are kept instead; the library's shutdown at exit goes ahead.
+int KeepAttachmentsOnSignal(const int Reason, const int, void *)
+{
+    return Reason == fb_shutrsn_signal ? 1 : 0;
+}
 } // namespace
 
 const FirebirdApi &FirebirdApi::load(const QString &location)
@@ -59,8 +68,13 @@ const FirebirdApi &FirebirdApi::load(const QString &location)
     lib->tryBind(api->interpret, "fb_interpret");
     lib->tryBind(api->ping, "fb_ping");
     lib->tryBind(api->sqlstate, "fb_sqlstate");
+    lib->tryBind(api->shutdown_callback, "fb_shutdown_callback");
     if (!api->interpret)
         lib->bind(api->interprete, "isc_interprete");
+    if (api->shutdown_callback) {
+        ISC_STATUS_ARRAY status;
+        api->shutdown_callback(status, KeepAttachmentsOnSignal, fb_shut_confirmation, nullptr);
+    }
     FirebirdApi *raw = api.release();
     Apis.insert(lib, raw);
     return *raw;

@@ -49,6 +49,8 @@ struct FirebirdApi {
     decltype(&::fb_interpret) interpret = nullptr;
     ISC_LONG (*interprete)(ISC_SCHAR *, ISC_STATUS **) = nullptr; // older isc_interprete
     decltype(&::fb_sqlstate) sqlstate = nullptr;
+    // fb_shutdown_callback came with 2.1.
+    decltype(&::fb_shutdown_callback) shutdown_callback = nullptr;
 
     // Loads the library (`location`, else libfbclient.so.2) once per file and binds it.
     static const FirebirdApi &load(const QString &location);

@@ -86,9 +86,10 @@ void TDataSet::FieldDefsFromResult(const Access::DriverResult &result)
         // Names that differ only in case are different columns and keep their names.
         if (used.contains(name)) {
             int n = 1;
-            while (used.contains(QStringLiteral("%1_%2").arg(name).arg(n)))
+            // Joined, not arg(): a column's name may hold "%1".
+            while (used.contains(name + u'_' + QString::number(n)))
                 ++n;
-            name = QStringLiteral("%1_%2").arg(name).arg(n);
+            name += u'_' + QString::number(n);
         }
         used.insert(name);
         TFieldDef &def = m_fieldDefs.Add(name, column.type, column.size, !column.nullable);
