@@ -26,6 +26,7 @@ inline QString CopyTableDropped(const QString &NewName) { return QStringLiteral(
 inline QString CopyTableLeft(const QString &NewName, const QString &Message) { return QStringLiteral("The table \"%1\" made by the failed copy is left in the target without all its rows, keys and triggers: dropping it failed: %2").arg(NewName, Message); }
 inline QString CopyForeignKeyPart(const QString &Name) { return QStringLiteral("foreign key \"%1\"").arg(Name); }
 inline QString CopyRulePart(const QString &Name) { return QStringLiteral("rule \"%1\"").arg(Name); }
+inline QString CopyCheckPart(const QString &Name) { return QStringLiteral("check \"%1\"").arg(Name); }
 inline QString CopyPartOf(const QString &Part, const QString &NewName) { return QStringLiteral("the %1 of table \"%2\"").arg(Part, NewName); }
 inline QString CopyPartFailed(const QString &Part, const QString &NewName, const QString &Message) { return QStringLiteral("Making the %1 of table \"%2\" failed: %3\nThe table is in the target with its rows, without it.").arg(Part, NewName, Message); }
 inline QString CopyPartLeftOut(const QString &Part, const QString &NewName, const QString &Missing) { return QStringLiteral("The %1 of table \"%2\" is left out: it names the table \"%3\", which the copy did not make.").arg(Part, NewName, Missing); }

@@ -20,6 +20,7 @@
 #include "dbms/firebird/firebirdviewinfo.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 namespace
 {
@@ -118,13 +119,25 @@ void TFirebird::CopyTable(const QString &Container, const QString &Name, TMConne
     } else if (TCopyRun *run = CurrentCopyRun()) {
         // In a run, foreign keys and checks (which may read other tables) wait until every
         // table is there with its rows, and point at the run's copies.
-        for (TFirebirdForeignKeyInfo &key : info.ForeignKeys)
+        // One part each, so that a stop still adds those among the tables made and one left
+        // out or refused is named alone.
+        TFirebirdTableInfo one = info;
+        one.Checks.clear();
+        for (TFirebirdForeignKeyInfo key : info.ForeignKeys) {
             if (const TCopyRunObject *copy =
                     run->CopyOf(Container, key.RefTable, {ItemType::Table}))
                 key.RefTable = copy->NewName;
-        const QStringList later = GenerateFirebirdTableConstraintsSQL(info);
-        if (!later.isEmpty())
-            run->Deferred.push_back({NewName, later, Semicolon});
+            one.ForeignKeys = {key};
+            run->Deferred.push_back({NewName, GenerateFirebirdTableConstraintsSQL(one), Semicolon,
+                                     UIStrings::CopyForeignKeyPart(key.Name),
+                                     {{TargetContainer, key.RefTable}}, QString()});
+        }
+        one.ForeignKeys.clear();
+        for (const TFirebirdCheckInfo &check : info.Checks) {
+            one.Checks = {check};
+            run->Deferred.push_back({NewName, GenerateFirebirdTableConstraintsSQL(one), Semicolon,
+                                     UIStrings::CopyCheckPart(check.Name), {}, QString()});
+        }
         flags = FirebirdCopyFlags::NoForeignKeys | FirebirdCopyFlags::NoChecks;
     }
     RunCopyScript(Target, GenerateFirebirdTableCreateSQL(info, flags), Semicolon, Name, true);
