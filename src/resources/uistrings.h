@@ -1169,7 +1169,6 @@ inline QString ImportEndedByError() { return QStringLiteral("An error ended the 
 inline QString ImportNothingImported() { return QStringLiteral("Nothing was imported: the import stops at the first refused row."); }
 inline QString ImportRefusedRows(qint64 Count, const QString &Rows, qint64 More) { return (Count == 1 ? QStringLiteral("Refused row: %1").arg(Rows) : QStringLiteral("Refused rows: %1").arg(Rows)) + (More > 0 ? QStringLiteral(" and %1 more").arg(More) : QString()); }
 inline QString ImportRowError(qint64 Row, const QString &Message) { return QStringLiteral("Row %1: %2").arg(Row).arg(Message); }
-inline QString ImportArrayNeedsBoundValues(const QString &Column) { return QStringLiteral("The column %1 is an array, which only the bulk insert writes. Nothing was imported: import with the bulk insert on.").arg(Column); }
 inline QString ImportNoRowInserted() { return QStringLiteral("The server inserted no row"); }
 inline QString ImportNothingToDo() { return QStringLiteral("There is no table or no field mapping to import into."); }
 

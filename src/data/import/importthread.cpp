@@ -11,6 +11,7 @@
 #include "platform/dataset/field.h"
 #include "resources/resstrings.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 #include <QMap>
 #include <algorithm>
