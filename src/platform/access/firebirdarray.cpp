@@ -142,6 +142,11 @@ private:
         expect('{');
         const qsizetype count = Extent(m_bounds[depth]);
         for (qsizetype i = 0; i < count; ++i) {
+            skipSpace();
+            if (i && peek() == '}')
+                fail(QStringLiteral("fewer than %1 elements in dimension %2")
+                         .arg(count)
+                         .arg(depth + 1));
             if (i)
                 expect(',');
             if (depth + 1 < m_dimensions)

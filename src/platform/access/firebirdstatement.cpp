@@ -608,11 +608,35 @@ void FirebirdStatement::readBlob(RowStore &store, const ISC_QUAD &id, bool text)
         store.endCell();
 }
 
+QByteArray FirebirdStatement::arrayKey(const XSQLVAR &var)
+{
+    return QByteArray(var.relname, var.relname_length) + '.' +
+           QByteArray(var.sqlname, var.sqlname_length);
+}
+
+qsizetype FirebirdStatement::textElementChars(const XSQLVAR &var, const ISC_ARRAY_DESC &column)
+{
+    const QByteArray key = arrayKey(var);
+    if (!m_arrayCharsets.contains(key)) {
+        FirebirdCodec &codec = m_conn.codec();
+        FirebirdStatement lookup(m_conn, m_tr);
+        const ExecResult r = lookup.run(
+            QStringLiteral("SELECT F.RDB$CHARACTER_SET_ID FROM RDB$RELATION_FIELDS RF JOIN "
+                           "RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
+                           "RF.RDB$RELATION_NAME = %1 AND RF.RDB$FIELD_NAME = %2")
+                .arg(FirebirdQuoteText(codec.toUnicode(var.relname, var.relname_length)),
+                     FirebirdQuoteText(codec.toUnicode(var.sqlname, var.sqlname_length))));
+        const bool found = r.rows && r.rows->rowCount() == 1 && !r.rows->isNull(0, 0);
+        m_arrayCharsets.insert(key, found ? r.rows->value(0, 0).toInt() : FirebirdCharsetNone);
+    }
+    return column.array_desc_length / FirebirdBytesPerChar(int(m_arrayCharsets.value(key)));
+}
+
 const ISC_ARRAY_DESC &FirebirdStatement::arrayDesc(const XSQLVAR &var)
 {
     const QByteArray relation(var.relname, var.relname_length);
     const QByteArray field(var.sqlname, var.sqlname_length);
-    const QByteArray key = relation + '.' + field;
+    const QByteArray key = arrayKey(var);
     const auto found = m_arrays.constFind(key);
     if (found != m_arrays.constEnd())
         return *found;
@@ -681,6 +705,9 @@ void FirebirdStatement::writeArray(const XSQLVAR &var, QByteArrayView text, Para
     const QList<QByteArray> elements =
         FirebirdArrayElements(text, column.array_desc_bounds, column.array_desc_dimensions, name);
     const bool ofText = FirebirdArrayOfText(column);
+    // The server cuts an over-long element of a single-byte column without a word: each text
+    // element is measured here against the column's characters.
+    const qsizetype capacity = ofText ? textElementChars(var, column) : 0;
     // Every element goes as a NUL-ended string that the server reads into the element's type,
     // as it reads a literal.
     QList<QByteArray> values;
@@ -695,6 +722,17 @@ void FirebirdStatement::writeArray(const XSQLVAR &var, QByteArrayView text, Para
                 QStringLiteral("An element of array column %1 holds a NUL character, which an "
                                "array element cannot carry")
                     .arg(name));
+        // NONE and OCTETS keep the bytes as they come; other sets count characters.
+        const qint64 charset = m_arrayCharsets.value(arrayKey(var));
+        const qsizetype chars =
+            charset == FirebirdCharsetNone || charset == FirebirdCharsetOctets
+                ? v.size()
+                : QString::fromUtf8(e).toUcs4().size();
+        if (ofText && chars > capacity)
+            throw EDatabaseError(
+                QStringLiteral("An element of array column %1 is longer than its %2 characters")
+                    .arg(name)
+                    .arg(capacity));
         longest = qMax(longest, v.size());
         values << std::move(v);
     }

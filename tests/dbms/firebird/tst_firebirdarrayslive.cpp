@@ -38,8 +38,8 @@ const QStringList ArrayColumns{"L", "U", "Q", "M", "N", "D", "TS", "C"};
 // Each row's values in the text form, NULL as an empty QByteArray.
 const QList<QList<QByteArray>> Rows{
     {"1", "one", R"({"English","Japanese","","French","x"})",
-     QStringLiteral(R"({"a,\"b\"{c}\\d","Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600"," two "})")
-         .toUtf8(),
+     QStringLiteral("{\"a,\\\"b\\\"{c}\\\\d\",\"Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600\","
+                   "\" two \"}").toUtf8(),
      "{1,-2,2147483647,-2147483648}", "[0:1][1:3]={{1,2,3},{4,5,6}}", "{12.50,-0.01}",
      "{2020-02-29,0001-01-01}", "[0:1]={2021-06-30 23:59:59.123400,1899-12-30 00:00:00}",
      R"({"ab","x"})"},
@@ -49,11 +49,13 @@ const QList<QList<QByteArray>> Rows{
      "[0:1]={2000-01-01 00:00:00,2000-01-01 00:00:00.000100}", R"({"","ab"})"}};
 
 // What the server holds, element by element through SQL (arrays read as "|"-joined elements).
+// The server pads a CHAR element of a multi-byte character set to its byte length, more
+// characters than the column's: such elements are compared trimmed.
 const QString Elements = QStringLiteral(
     "SELECT ID, L[1] || '|' || L[2] || '|' || L[3] || '|' || L[4] || '|' || L[5], "
     "U[1] || '|' || U[2] || '|' || U[3], Q[1] || '|' || Q[2] || '|' || Q[3] || '|' || Q[4], "
     "M[0,1] || '|' || M[0,3] || '|' || M[1,1] || '|' || M[1,3], N[1] || '|' || N[2], "
-    "D[1] || '|' || D[2], TS[0] || '|' || TS[1], C[1] || '|' || C[2] FROM %1 ORDER BY ID");
+    "D[1] || '|' || D[2], TS[0] || '|' || TS[1], TRIM(C[1]) || '|' || TRIM(C[2]) FROM %1 ORDER BY ID");
 
 QString Quoted(const QString &Name)
 {
@@ -168,11 +170,11 @@ void TestFirebirdArraysLive::initTestCase()
              QStringLiteral("1|English|Japanese||French|x|a,\"b\"{c}\\d|Gr\u00fc\u00dfe \u2013 "
                             "\u4e2d\u6587 \U0001F600| two |1|-2|2147483647|-2147483648|1|3|4|6|"
                             "12.50|-0.01|2020-02-29|0001-01-01|2021-06-30 23:59:59.1234|"
-                            "1899-12-30 00:00:00.0000|ab |x  "));
+                            "1899-12-30 00:00:00.0000|ab|x"));
     QCOMPARE(held[1], QStringLiteral("2||||||||"));
     QCOMPARE(held[2], QStringLiteral("3|NULL|\\|'|;|tab\tx||||0|0|0|0|0|0|0|0|0.00|0.00|"
                                      "9999-12-31|1858-11-17|2000-01-01 00:00:00.0000|"
-                                     "2000-01-01 00:00:00.0001|   |ab "));
+                                     "2000-01-01 00:00:00.0001||ab"));
 }
 
 void TestFirebirdArraysLive::cleanupTestCase()
@@ -219,6 +221,7 @@ void TestFirebirdArraysLive::insertExportWritesTextForm()
     TSQLSettingFrame settings;
     TMSQLExporter exporter;
     settings.ApplyTo(exporter, DatabaseKind::Firebird);
+    exporter.FormatSettings().TableName = QStringLiteral("COPY");
     exporter.Dataset = &query;
     exporter.FileName = script;
     QCOMPARE(exporter.Execute(), qint64(Rows.size()));
@@ -328,7 +331,10 @@ void TestFirebirdArraysLive::refusedTextNamesColumn_data()
                                   << "bounds differ";
     QTest::newRow("not a number") << "Q" << QByteArray("{1,2,x,4}") << "conversion error";
     QTest::newRow("element too long")
-        << "L" << QByteArray(R"({"a","sixteen letters!","","",""})") << "truncation";
+        << "L" << QByteArray(R"({"a","sixteen letters!","","",""})") << "longer than its 15";
+    QTest::newRow("element too long in UTF8")
+        << "U" << QStringLiteral("{\"\",\"\",\"%1\"}").arg(QString(21, QChar(0x00fc))).toUtf8()
+        << "longer than its 20";
     QTest::newRow("NUL in text") << "U" << QByteArray("{\"a\0b\",\"\",\"\"}", 13) << "NUL";
 }
 
