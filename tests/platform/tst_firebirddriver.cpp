@@ -1,6 +1,7 @@
 #include "openfailure.h"
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"
+#include "platform/access/firebirdarray.h"
 #include "platform/access/firebirdsqltext.h"
 #include "platform/access/firebirdtypes.h"
 #include "support/testsupport.h"
@@ -30,6 +31,10 @@ private Q_SLOTS:
     void scalarText_data();
     void scalarText();
     void charPadding();
+    void arrayText_data();
+    void arrayText();
+    void arrayTextRefused_data();
+    void arrayTextRefused();
 
     void connectRemote();
     void connectLocal();
@@ -310,6 +315,91 @@ void TestFirebirdDriver::charPadding()
     QCOMPARE(full, QByteArrayLiteral("abc"));
 }
 
+using Bounds = QList<QPair<int, int>>;
+
+namespace
+{
+QList<ISC_ARRAY_BOUND> ArrayBounds(const Bounds &bounds)
+{
+    QList<ISC_ARRAY_BOUND> out;
+    for (const auto &[lower, upper] : bounds)
+        out << ISC_ARRAY_BOUND{short(lower), short(upper)};
+    return out;
+}
+} // namespace
+
+void TestFirebirdDriver::arrayText_data()
+{
+    QTest::addColumn<Bounds>("bounds");
+    QTest::addColumn<QList<QByteArray>>("elements");
+    QTest::addColumn<bool>("text");
+    QTest::addColumn<QByteArray>("form");
+    QTest::newRow("integers") << Bounds{{1, 4}} << QList<QByteArray>{"8", "9", "10", "-11"} << false
+                              << QByteArray("{8,9,10,-11}");
+    QTest::newRow("texts") << Bounds{{1, 3}} << QList<QByteArray>{"English", "", " a "} << true
+                           << QByteArray(R"({"English",""," a "})");
+    QTest::newRow("hostile texts")
+        << Bounds{{1, 5}} << QList<QByteArray>{"a,b", R"(say "hi")", R"(back\slash)", "{}", "NULL"}
+        << true << QByteArray(R"({"a,b","say \"hi\"","back\\slash","{}","NULL"})");
+    QTest::newRow("non-ASCII and line breaks")
+        << Bounds{{1, 2}}
+        << QList<QByteArray>{QStringLiteral("Gr\u00fc\u00dfe \U0001F600").toUtf8(), "a\r\nb"}
+        << true << (QStringLiteral("{\"Gr\u00fc\u00dfe \U0001F600\",\"a\r\nb\"}").toUtf8());
+    QTest::newRow("two dimensions")
+        << Bounds{{1, 2}, {1, 3}} << QList<QByteArray>{"1", "2", "3", "4", "5", "6"} << false
+        << QByteArray("{{1,2,3},{4,5,6}}");
+    QTest::newRow("lower bounds other than 1")
+        << Bounds{{0, 1}, {-1, 0}} << QList<QByteArray>{"1.50", "-2.00", "0.00", "3.25"} << false
+        << QByteArray("[0:1][-1:0]={{1.50,-2.00},{0.00,3.25}}");
+    QTest::newRow("date-times") << Bounds{{1, 2}}
+                                << QList<QByteArray>{"2020-02-29 23:59:59.123400", "0001-01-01"}
+                                << false << QByteArray("{2020-02-29 23:59:59.123400,0001-01-01}");
+}
+
+void TestFirebirdDriver::arrayText()
+{
+    QFETCH(Bounds, bounds);
+    QFETCH(QList<QByteArray>, elements);
+    QFETCH(bool, text);
+    QFETCH(QByteArray, form);
+    const QList<ISC_ARRAY_BOUND> b = ArrayBounds(bounds);
+    QCOMPARE(FirebirdArrayText(elements, b.constData(), int(b.size()), text), form);
+    QCOMPARE(FirebirdArrayElements(form, b.constData(), int(b.size()), QStringLiteral("T.A")),
+             elements);
+}
+
+void TestFirebirdDriver::arrayTextRefused_data()
+{
+    QTest::addColumn<Bounds>("bounds");
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("too few") << Bounds{{1, 3}} << QByteArray("{1,2}") << "fewer than 3";
+    QTest::newRow("too many") << Bounds{{1, 2}} << QByteArray("{1,2,3}") << "more than 2";
+    QTest::newRow("NULL element") << Bounds{{1, 2}} << QByteArray("{1,null}") << "no NULL";
+    QTest::newRow("empty element") << Bounds{{1, 2}} << QByteArray("{1,}") << "missing";
+    QTest::newRow("not an array") << Bounds{{1, 1}} << QByteArray("1") << "\"{\" expected";
+    QTest::newRow("flat for two dimensions")
+        << Bounds{{1, 2}, {1, 2}} << QByteArray("{1,2,3,4}") << "\"{\" expected";
+    QTest::newRow("other bounds") << Bounds{{0, 1}} << QByteArray("[1:2]={1,2}") << "bounds differ";
+    QTest::newRow("open quote") << Bounds{{1, 1}} << QByteArray(R"({"a\"})") << "not closed";
+    QTest::newRow("text after") << Bounds{{1, 1}} << QByteArray("{1} 2") << "follows";
+}
+
+void TestFirebirdDriver::arrayTextRefused()
+{
+    QFETCH(Bounds, bounds);
+    QFETCH(QByteArray, form);
+    QFETCH(QString, why);
+    const QList<ISC_ARRAY_BOUND> b = ArrayBounds(bounds);
+    try {
+        FirebirdArrayElements(form, b.constData(), int(b.size()), QStringLiteral("T.A"));
+        QFAIL("accepted");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("T.A")) && e.message().contains(why),
+                 qPrintable(e.message()));
+    }
+}
+
 void TestFirebirdDriver::connectRemote()
 {
     QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
@@ -454,12 +544,15 @@ void TestFirebirdDriver::roundTrip()
 void TestFirebirdDriver::arrayColumn()
 {
     QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
-    // SQL cannot write array elements: the test writes a slice through the client library's
-    // own array calls, then reads it back through the driver.
+    // SQL cannot write array elements: the test writes slices through the client library's
+    // own array calls, then reads them back through the driver. The VARCHAR array is of
+    // character set NONE, as in the server's example database, read on a UTF8 connection.
     auto c = connect(params(live));
     const QString t = TestSupport::uniqueName(QStringLiteral("arr")).toUpper();
-    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER, A INTEGER[1:3])").arg(t));
-    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (1, NULL)").arg(t));
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER, A INTEGER[1:3], "
+                            "L VARCHAR(15)[2] CHARACTER SET NONE)")
+                 .arg(t));
+    exec(*c, QStringLiteral("INSERT INTO %1 VALUES (1, NULL, NULL)").arg(t));
 
     const ClientLibrary *lib = ClientLibrary::load(QString(), {QStringLiteral("libfbclient.so.2")});
     decltype(&isc_attach_database) attach;
@@ -487,33 +580,43 @@ void TestFirebirdDriver::arrayColumn()
         QStringLiteral("%1/%2:%3").arg(live.host).arg(live.port).arg(m_database).toUtf8();
     QVERIFY(!attach(status, 0, path.constData(), &db, short(dpb.size()), dpb.constData()));
     QVERIFY(!start(status, &tr, 1, &db, 0, nullptr));
+    const auto put = [&](const char *column, ISC_ARRAY_DESC &desc, void *slice, ISC_LONG length) {
+        ISC_QUAD id{};
+        QVERIFY(!putSlice(status, &db, &tr, &id, &desc, slice, &length));
+        XSQLDA in;
+        std::memset(&in, 0, sizeof in);
+        in.version = SQLDA_VERSION1;
+        in.sqln = in.sqld = 1;
+        short notNull = 0;
+        in.sqlvar[0].sqltype = SQL_ARRAY + 1;
+        in.sqlvar[0].sqllen = sizeof id;
+        in.sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR *>(&id);
+        in.sqlvar[0].sqlind = &notNull;
+        const QByteArray update =
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = 1").arg(t, column).toLatin1();
+        QVERIFY(!immediate(status, &db, &tr, 0, update.constData(), 3, &in));
+    };
     ISC_ARRAY_DESC desc;
     QVERIFY(!lookup(status, &db, &tr, t.toLatin1().constData(), "A", &desc));
     qint32 elements[3] = {10, -20, 30};
-    ISC_LONG length = sizeof elements;
-    ISC_QUAD id{};
-    QVERIFY(!putSlice(status, &db, &tr, &id, &desc, elements, &length));
-    XSQLDA in;
-    std::memset(&in, 0, sizeof in);
-    in.version = SQLDA_VERSION1;
-    in.sqln = in.sqld = 1;
-    short notNull = 0;
-    in.sqlvar[0].sqltype = SQL_ARRAY + 1;
-    in.sqlvar[0].sqllen = sizeof id;
-    in.sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR *>(&id);
-    in.sqlvar[0].sqlind = &notNull;
-    const QByteArray update = QStringLiteral("UPDATE %1 SET A = ? WHERE ID = 1").arg(t).toLatin1();
-    QVERIFY(!immediate(status, &db, &tr, 0, update.constData(), 3, &in));
+    put("A", desc, elements, sizeof elements);
+    QVERIFY(!lookup(status, &db, &tr, t.toLatin1().constData(), "L", &desc));
+    // NUL-ended elements of the column's byte length.
+    desc.array_desc_dtype = blr_cstring;
+    char texts[2][15] = {"English", "Japanese"};
+    put("L", desc, texts, sizeof texts);
     QVERIFY(!commitTr(status, &tr));
     QVERIFY(!detach(status, &db));
 
-    const ExecResult r = c->execute(QStringLiteral("SELECT A, A AS B FROM %1").arg(t));
+    const ExecResult r = c->execute(QStringLiteral("SELECT A, A AS B, L FROM %1").arg(t));
     exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
-    const QByteArray expected(reinterpret_cast<const char *>(elements), sizeof elements);
-    QCOMPARE(r.rows->value(0, 0), expected);
-    QCOMPARE(r.rows->value(0, 1), expected);
-    QCOMPARE(r.rows->column(0).type, ftBlob);
+    QCOMPARE(r.rows->value(0, 0), QByteArray("{10,-20,30}"));
+    QCOMPARE(r.rows->value(0, 1), QByteArray("{10,-20,30}"));
+    QCOMPARE(r.rows->value(0, 2), QByteArray(R"({"English","Japanese"})"));
+    QCOMPARE(r.rows->column(0).type, ftMemo);
     QCOMPARE(r.rows->column(0).nativeType, QStringLiteral("ARRAY"));
+    // SQL cannot write the text back: the data page leaves the column alone.
+    QVERIFY(r.rows->column(0).readOnly);
 }
 
 void TestFirebirdDriver::largeLiterals_data()

@@ -5,11 +5,13 @@
 #include "core/mquery.h"
 #include "core/querythread.h"
 #include "core/sqltext.h"
+#include "data/copyvalues.h"
 #include "data/import/datapacketreader.h"
 #include "data/import/importvalues.h"
 #include "platform/dataset/field.h"
 #include "resources/resstrings.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 #include <QMap>
 #include <algorithm>
@@ -144,6 +146,9 @@ public:
                        m_kind == DatabaseKind::SQLite || m_kind == DatabaseKind::Firebird ||
                        m_kind == DatabaseKind::Oracle;
     }
+
+    // The table has columns no literal writes: refused bulk rows go again one by one bound.
+    void SetBoundRows(bool Bound) { m_boundRows = Bound; }
 
     // Stop at errors: the whole run is one unit.
     void BeginRun()
@@ -289,11 +294,32 @@ private:
         bool ok = true;
         QByteArray tuple;
         for (size_t r = 0; r < rows && ok; ++r) {
+            if (m_boundRows) {
+                ok = WriteBoundRow(B.Bulk, r, B.Numbers[r], StopAtError, written);
+                continue;
+            }
             tuple.clear();
             m_statements.AppendBulkTuple(tuple, B.Bulk, r);
             ok = WriteTuple(tuple, B.Numbers[r], StopAtError, written);
         }
         return EndBatch(batch, ok, written);
+    }
+
+    // One row of a bulk batch on its own, as WriteTuple.
+    bool WriteBoundRow(const Access::BulkRows &Rows, size_t Row, qint64 Number, bool StopAtError,
+                       qint64 &Written)
+    {
+        try {
+            if (m_conn.InsertBulk(m_statements.BulkStatement(), CopyBulkRow(Rows, Row)) == 0)
+                throw EDatabaseError(UIStrings::ImportNoRowInserted());
+        } catch (const EDatabaseError &E) {
+            if (E.ConnectionLost)
+                throw;
+            m_thread.Fail(Number, TQueryThread::DatabaseErrorMessage(E, m_kind));
+            return !StopAtError;
+        }
+        ++Written;
+        return true;
     }
 
     // Keeps the batch's rows when Ok, else undoes it.
@@ -436,6 +462,7 @@ private:
     const TImportStatements &m_statements;
     bool m_multiRow;
     bool m_copy;
+    bool m_boundRows = false;
     TDatabaseKind m_kind;
     bool m_ownTransactions;
     bool m_savepoints = false;
@@ -533,6 +560,10 @@ void TImportThread::ResolveColumns()
         c.SourceIndex = Reader->IndexOfField(def->SourceName);
         c.Type = query.FieldByName(def->TargetName)->DataType();
         c.Plain = ImportValues::TPlainValues::Handles(c.Type);
+        const Access::ColumnInfo *info =
+            query.ColumnInfo(query.FieldByName(def->TargetName)->Index());
+        c.BoundOnly = Connection->DatabaseKind() == DatabaseKind::Firebird && info &&
+                      info->nativeType == u"ARRAY";
         m_columns.push_back(c);
     }
     query.Close();
@@ -822,6 +853,14 @@ void TImportThread::Execute()
             !copy && !multiRow && Connection->DatabaseKind() == DatabaseKind::Firebird;
         const bool bulk =
             (tuples || prepared) && BulkInsert && statements->Bulk() && Connection->CanInsertBulk();
+        for (const Column &c : m_columns) {
+            if (!c.BoundOnly)
+                continue;
+            // Before anything is written: SQL has no literal of an array.
+            if (!bulk)
+                throw Exception(UIStrings::ImportArrayNeedsBoundValues(c.Def->TargetName));
+            writer->SetBoundRows(true);
+        }
         BatchQueue queue;
         std::exception_ptr readError;
         std::thread reading([&] {

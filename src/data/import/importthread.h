@@ -104,6 +104,7 @@ private:
         TFieldType Type = ftUnknown;
         QString ArrayType; // PostgreSQL: the column's type name, for batches as arrays
         bool Plain = false; // plain values can go into statements straight from the file
+        bool BoundOnly = false; // a Firebird array: written only as a bound value
     };
     class Writer;
     struct Batch;

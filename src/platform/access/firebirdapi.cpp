@@ -64,6 +64,7 @@ const FirebirdApi &FirebirdApi::load(const QString &location)
     lib->bind(api->blob_info, "isc_blob_info");
     lib->bind(api->array_lookup_bounds, "isc_array_lookup_bounds");
     lib->bind(api->array_get_slice, "isc_array_get_slice");
+    lib->bind(api->array_put_slice, "isc_array_put_slice");
     lib->bind(api->sqlcode, "isc_sqlcode");
     lib->tryBind(api->interpret, "fb_interpret");
     lib->tryBind(api->ping, "fb_ping");

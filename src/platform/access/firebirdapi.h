@@ -42,6 +42,7 @@ struct FirebirdApi {
     decltype(&::isc_blob_info) blob_info;
     decltype(&::isc_array_lookup_bounds) array_lookup_bounds;
     decltype(&::isc_array_get_slice) array_get_slice;
+    decltype(&::isc_array_put_slice) array_put_slice;
     decltype(&::isc_sqlcode) sqlcode;
     // fb_interpret and fb_sqlstate are missing from very old client libraries.
     // fb_ping came with 2.5.

@@ -1,5 +1,6 @@
 #include "platform/access/firebirdstatement.h"
 
+#include "platform/access/firebirdarray.h"
 #include "platform/access/firebirdconnection.h"
 #include "platform/access/firebirdsqltext.h"
 
@@ -19,10 +20,49 @@ constexpr ISC_STATUS EndOfCursor = 100;
 // What the blobs of one row may bring inside its message.
 constexpr qsizetype InlineBlobBytes = 16384;
 
-// blr codes of array elements whose slice needs room beyond the element length.
-constexpr int BlrVarying = 37;
-constexpr int BlrVarying2 = 38;
-constexpr int BlrCString = 40;
+// The SQL type of a fixed-size array element's blr type, 0 for text.
+int ElementSqlType(int blr)
+{
+    switch (blr) {
+    case blr_short:
+        return SQL_SHORT;
+    case blr_long:
+        return SQL_LONG;
+    case blr_int64:
+        return SQL_INT64;
+    case blr_float:
+        return SQL_FLOAT;
+    case blr_double:
+        return SQL_DOUBLE;
+    case blr_d_float:
+        return SQL_D_FLOAT;
+    case blr_sql_date:
+        return SQL_TYPE_DATE;
+    case blr_sql_time:
+        return SQL_TYPE_TIME;
+    case blr_timestamp:
+        return SQL_TIMESTAMP;
+    case blr_bool:
+        return SQL_BOOLEAN;
+    default:
+        return 0;
+    }
+}
+
+// The element's text as the server reads it into an element of type `blr`: times keep a
+// tenth of a millisecond (longer fractions are refused), Booleans go as their words.
+QByteArray ElementLiteral(int blr, const QByteArray &text)
+{
+    if (blr == blr_bool)
+        return text == "1"   ? QByteArrayLiteral("TRUE")
+               : text == "0" ? QByteArrayLiteral("FALSE")
+                             : text;
+    if (blr != blr_sql_time && blr != blr_timestamp)
+        return text;
+    const qsizetype colon = text.lastIndexOf(':');
+    const qsizetype point = colon < 0 ? -1 : text.indexOf('.', colon);
+    return point < 0 || text.size() - point - 1 <= 4 ? text : text.first(point + 5);
+}
 
 QByteArray fromHex(const QString &digits)
 {
@@ -205,6 +245,16 @@ void FirebirdStatement::bindCell(int index, BulkRows::Kind kind, QByteArrayView 
         v.sqltype = SQL_TEXT | 1;
         v.sqllen = 0;
         v.sqldata = nullptr;
+        return;
+    }
+    if (describedType == SQL_ARRAY) {
+        if (kind == BulkRows::Binary)
+            throw EDatabaseError(QStringLiteral("An array column takes the text form of an array, "
+                                                "not binary data"));
+        writeArray(v, bytes, param);
+        v.sqltype = SQL_ARRAY | 1;
+        v.sqllen = sizeof(ISC_QUAD);
+        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.id);
         return;
     }
     if (describedType == SQL_BLOB) {
@@ -558,40 +608,160 @@ void FirebirdStatement::readBlob(RowStore &store, const ISC_QUAD &id, bool text)
         store.endCell();
 }
 
-void FirebirdStatement::readArray(RowStore &store, const XSQLVAR &var)
+QByteArray FirebirdStatement::arrayKey(const XSQLVAR &var)
 {
-    // Arrays are read as their raw slice (elements in the client's byte order, as the client
-    // library delivers them); when the column's bounds cannot be looked up (no base column),
-    // the 8-byte array id is given instead.
-    const FirebirdApi &api = m_conn.api();
-    ISC_STATUS_ARRAY status;
-    ISC_QUAD id;
-    std::memcpy(&id, var.sqldata, sizeof id);
-    ISC_ARRAY_DESC desc;
-    std::memset(&desc, 0, sizeof desc);
+    return QByteArray(var.relname, var.relname_length) + '.' +
+           QByteArray(var.sqlname, var.sqlname_length);
+}
+
+qsizetype FirebirdStatement::textElementChars(const XSQLVAR &var, const ISC_ARRAY_DESC &column)
+{
+    const QByteArray key = arrayKey(var);
+    if (!m_arrayCharsets.contains(key)) {
+        FirebirdCodec &codec = m_conn.codec();
+        FirebirdStatement lookup(m_conn, m_tr);
+        const ExecResult r = lookup.run(
+            QStringLiteral("SELECT F.RDB$CHARACTER_SET_ID FROM RDB$RELATION_FIELDS RF JOIN "
+                           "RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
+                           "RF.RDB$RELATION_NAME = %1 AND RF.RDB$FIELD_NAME = %2")
+                .arg(FirebirdQuoteText(codec.toUnicode(var.relname, var.relname_length)),
+                     FirebirdQuoteText(codec.toUnicode(var.sqlname, var.sqlname_length))));
+        const bool found = r.rows && r.rows->rowCount() == 1 && !r.rows->isNull(0, 0);
+        m_arrayCharsets.insert(key, found ? r.rows->value(0, 0).toInt() : FirebirdCharsetNone);
+    }
+    return column.array_desc_length / FirebirdBytesPerChar(int(m_arrayCharsets.value(key)));
+}
+
+const ISC_ARRAY_DESC &FirebirdStatement::arrayDesc(const XSQLVAR &var)
+{
     const QByteArray relation(var.relname, var.relname_length);
     const QByteArray field(var.sqlname, var.sqlname_length);
-    if (relation.isEmpty() || field.isEmpty() ||
-        api.array_lookup_bounds(status, m_conn.db(), m_tr, relation.constData(), field.constData(),
-                                &desc)) {
-        store.addCell(reinterpret_cast<const char *>(&id), sizeof id);
-        return;
-    }
-    qsizetype element = desc.array_desc_length;
-    if (desc.array_desc_dtype == BlrVarying || desc.array_desc_dtype == BlrVarying2)
-        element += 2;
-    else if (desc.array_desc_dtype == BlrCString)
-        element += 1;
-    qsizetype size = element;
-    for (int d = 0; d < desc.array_desc_dimensions; ++d)
-        size *= desc.array_desc_bounds[d].array_bound_upper -
-                desc.array_desc_bounds[d].array_bound_lower + 1;
-    ISC_LONG length = ISC_LONG(size);
-    char *target = store.extendCell(size);
-    if (api.array_get_slice(status, m_conn.db(), m_tr, &id, &desc, target, &length))
+    const QByteArray key = arrayKey(var);
+    const auto found = m_arrays.constFind(key);
+    if (found != m_arrays.constEnd())
+        return *found;
+    if (relation.isEmpty() || field.isEmpty())
+        throw EDatabaseError(
+            QStringLiteral("The array %1 comes from no table column: its elements cannot be read")
+                .arg(m_conn.codec().toUnicode(var.aliasname, var.aliasname_length)));
+    ISC_ARRAY_DESC desc;
+    std::memset(&desc, 0, sizeof desc);
+    ISC_STATUS_ARRAY status;
+    if (m_conn.api().array_lookup_bounds(status, m_conn.db(), m_tr, relation.constData(),
+                                         field.constData(), &desc))
         m_conn.fail(status);
-    store.shrinkCell(size - qMin<qsizetype>(size, length));
-    store.endCell();
+    return *m_arrays.insert(key, desc);
+}
+
+void FirebirdStatement::readArray(RowStore &store, const XSQLVAR &var)
+{
+    ISC_QUAD id;
+    std::memcpy(&id, var.sqldata, sizeof id);
+    const ISC_ARRAY_DESC &column = arrayDesc(var);
+    FirebirdCodec &codec = m_conn.codec();
+    ISC_ARRAY_DESC desc = FirebirdReadSliceDesc(column, codec.bytesPerChar());
+    const qsizetype element = FirebirdSliceElementSize(desc);
+    const qsizetype count = FirebirdArrayElementCount(desc);
+    const bool text = FirebirdArrayOfText(column);
+    const int type = ElementSqlType(column.array_desc_dtype);
+    if (!text && !type)
+        throw EDatabaseError(QStringLiteral("Unsupported Firebird array element type %1")
+                                 .arg(column.array_desc_dtype));
+    QByteArray slice(element * count, '\0');
+    auto length = ISC_LONG(slice.size());
+    ISC_STATUS_ARRAY status;
+    if (m_conn.api().array_get_slice(status, m_conn.db(), m_tr, &id, &desc, slice.data(), &length))
+        m_conn.fail(status);
+    QList<QByteArray> elements;
+    elements.reserve(count);
+    QByteArray value;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char *data = slice.constData() + i * element;
+        if (!text) {
+            FirebirdScalarText(type, column.array_desc_scale, data, value);
+            elements << value;
+            continue;
+        }
+        value = codec.toUtf8(data, qstrnlen(data, uint(element)));
+        // CHAR elements come blank-padded; the padding is the server's, not the value's.
+        if (column.array_desc_dtype == blr_text || column.array_desc_dtype == blr_text2) {
+            qsizetype n = value.size();
+            while (n > 0 && value[n - 1] == ' ')
+                --n;
+            value.truncate(n);
+        }
+        elements << value;
+    }
+    store.addCell(
+        FirebirdArrayText(elements, desc.array_desc_bounds, desc.array_desc_dimensions, text));
+}
+
+void FirebirdStatement::writeArray(const XSQLVAR &var, QByteArrayView text, Param &param)
+{
+    const ISC_ARRAY_DESC &column = arrayDesc(var);
+    FirebirdCodec &codec = m_conn.codec();
+    const QString name = codec.toUnicode(var.relname, var.relname_length) + u'.' +
+                         codec.toUnicode(var.sqlname, var.sqlname_length);
+    const QList<QByteArray> elements =
+        FirebirdArrayElements(text, column.array_desc_bounds, column.array_desc_dimensions, name);
+    const bool ofText = FirebirdArrayOfText(column);
+    // The server cuts an over-long element of a single-byte column without a word: each text
+    // element is measured here against the column's characters.
+    const qsizetype capacity = ofText ? textElementChars(var, column) : 0;
+    // Every element goes as a NUL-ended string that the server reads into the element's type,
+    // as it reads a literal.
+    QList<QByteArray> values;
+    values.reserve(elements.size());
+    qsizetype longest = 0;
+    for (const QByteArray &e : elements) {
+        QByteArray v = !ofText               ? ElementLiteral(column.array_desc_dtype, e)
+                       : codec.passThrough() ? e
+                                             : codec.encode(QString::fromUtf8(e));
+        if (v.contains('\0'))
+            throw EDatabaseError(
+                QStringLiteral("An element of array column %1 holds a NUL character, which an "
+                               "array element cannot carry")
+                    .arg(name));
+        // NONE and OCTETS keep the bytes as they come; other sets count characters.
+        const qint64 charset = m_arrayCharsets.value(arrayKey(var));
+        const qsizetype chars =
+            charset == FirebirdCharsetNone || charset == FirebirdCharsetOctets
+                ? v.size()
+                : QString::fromUtf8(e).toUcs4().size();
+        if (ofText && chars > capacity)
+            throw EDatabaseError(
+                QStringLiteral("An element of array column %1 is longer than its %2 characters")
+                    .arg(name)
+                    .arg(capacity));
+        longest = qMax(longest, v.size());
+        values << std::move(v);
+    }
+    ISC_ARRAY_DESC desc = column;
+    desc.array_desc_dtype = blr_cstring;
+    desc.array_desc_scale = 0;
+    const qsizetype element = longest + 1;
+    if (element > 32767)
+        throw EDatabaseError(QStringLiteral("An element of array column %1 is too long").arg(name));
+    desc.array_desc_length = ushort(element);
+    QByteArray slice(element * values.size(), '\0');
+    for (qsizetype i = 0; i < values.size(); ++i)
+        std::memcpy(slice.data() + i * element, values[i].constData(), size_t(values[i].size()));
+    param.id = ISC_QUAD{};
+    auto length = ISC_LONG(slice.size());
+    ISC_STATUS_ARRAY status;
+    if (!m_conn.api().array_put_slice(status, m_conn.db(), m_tr, &param.id, &desc, slice.data(),
+                                      &length))
+        return;
+    // The server's reason (an element too long, not a number) with the column it concerns.
+    try {
+        m_conn.fail(status);
+    } catch (const EDatabaseError &e) {
+        EDatabaseError named(QStringLiteral("Array column %1: %2").arg(name, e.message()),
+                             e.ErrorCode, e.StatusCode);
+        named.SecondaryCode = e.SecondaryCode;
+        named.ConnectionLost = e.ConnectionLost;
+        throw named;
+    }
 }
 
 qint64 FirebirdStatement::rowsAffected(int type)

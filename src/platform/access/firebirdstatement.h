@@ -3,6 +3,7 @@
 #include "platform/access/driver.h"
 #include "platform/access/rowstore.h"
 
+#include <QHash>
 #include <QList>
 #include <ibase.h>
 #include <memory>
@@ -81,6 +82,13 @@ private:
     void storeRow(RowStore &store);
     void readBlob(RowStore &store, const ISC_QUAD &id, bool text);
     void readArray(RowStore &store, const XSQLVAR &var);
+    // The array column a described value belongs to, looked up once per statement.
+    const ISC_ARRAY_DESC &arrayDesc(const XSQLVAR &var);
+    static QByteArray arrayKey(const XSQLVAR &var);
+    // The characters a text element of the column holds, by the column's character set.
+    qsizetype textElementChars(const XSQLVAR &var, const ISC_ARRAY_DESC &column);
+    // Writes the array of the text form into a new array of the column; its id goes to `param`.
+    void writeArray(const XSQLVAR &var, QByteArrayView text, Param &param);
     qint64 rowsAffected(int type);
 
     FirebirdConnection &m_conn;
@@ -92,6 +100,8 @@ private:
     QList<OutColumn> m_columns;
     QByteArray m_buffer;
     QList<short> m_indicators;
+    QHash<QByteArray, ISC_ARRAY_DESC> m_arrays;
+    QHash<QByteArray, qint64> m_arrayCharsets;
     Control m_control = Control::None;
 };
 

@@ -194,8 +194,10 @@ ColumnInfo FirebirdColumn(const XSQLVAR &var, FirebirdCodec &names)
         c.nativeType = QStringLiteral("BLOB SUB_TYPE %1").arg(var.sqlsubtype);
         break;
     case SQL_ARRAY:
-        c.type = ftBlob;
+        // Read as its text form; SQL cannot write it back as a literal.
+        c.type = ftMemo;
         c.nativeType = QStringLiteral("ARRAY");
+        c.readOnly = true;
         break;
     case SQL_TIMESTAMP:
         c.type = ftDateTime;
