@@ -101,6 +101,12 @@ void TestExportComputed::computedColumns()
 {
     QFETCH(QString, kind);
     QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, m_folder);
+    if (kind == u"sqlite") {
+        // Generated columns need SQLite 3.31: the system library, not SQLCipher's.
+        conn->Disconnect();
+        conn->SetLibraryLocation(QStringLiteral("libsqlite3.so.0"));
+        conn->Connect();
+    }
     const ComputedCase c = CaseOf(kind);
     const bool firebird = kind == u"firebird";
     auto name = [&](const QString &Base) {
@@ -171,7 +177,7 @@ void TestExportComputed::computedColumns()
     auto sql = std::make_unique<TMSQLExporter>();
     TSQLSettingFrame().ApplyTo(*sql, conn->DatabaseKind());
     runExport(3, std::move(sql));
-    QString script = QString::fromUtf8(TestSupport::readFile(folder + source + u".sql"));
+    QString script = QString::fromUtf8(TestSupport::readFile(folder + source + QStringLiteral(".sql")));
     for (const QString &column : c.Computed)
         QVERIFY2(!script.contains(column), qPrintable(script));
     QCOMPARE(script.contains(QLatin1String("OVERRIDING SYSTEM VALUE")), c.Overriding);
@@ -205,7 +211,7 @@ void TestExportComputed::computedColumns()
     TCSVSettingFrame settings;
     settings.ApplyTo(*csv);
     runExport(1, std::move(csv));
-    const QString file = folder + source + u".txt";
+    const QString file = folder + source + QStringLiteral(".txt");
     const QByteArray text = TestSupport::readFile(file);
     for (const QString &column : c.Computed)
         QVERIFY2(text.contains(column.toUtf8()), text.constData());
