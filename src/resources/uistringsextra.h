@@ -42,5 +42,6 @@ inline QString PgTablespaceGone(const QString &Name, const QString &Error) { ret
 inline QString OraRenameOtherSchema(const QString &Kind, const QString &Name, const QString &Owner) { return QStringLiteral("Oracle renames a %1 only in your own schema: \"%2\" of %3 keeps its name. Connect as %3 to rename it.").arg(Kind, Name, Owner); }
 inline QString OraRenamePublicSynonym(const QString &Name) { return QStringLiteral("Oracle cannot rename the public synonym \"%1\": it keeps its name. Create one under the new name and drop this one instead.").arg(Name); }
 inline QString CopiedWithOther(const QString &Name) { return QStringLiteral("\"%1\" is copied with the object it belongs to.").arg(Name); }
+inline QString ImportComputedLeftOut(const QStringList &Columns) { return (Columns.size() == 1 ? QStringLiteral("Column %1 is computed by the server and was not written.") : QStringLiteral("Columns %1 are computed by the server and were not written.")).arg(Columns.join(QStringLiteral(", "))); }
 } // namespace UIStrings
 // clang-format on

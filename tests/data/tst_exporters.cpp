@@ -64,6 +64,8 @@ private Q_SLOTS:
     void sqlValues_data();
     void sqlValues();
     void sqlStatements();
+    void sqlComputedColumns_data();
+    void sqlComputedColumns();
     void sqlCommitLines_data();
     void sqlCommitLines();
     void sqlUpdate();
@@ -346,6 +348,65 @@ void TestExporters::sqlStatements()
              QByteArray("INSERT INTO \"a\"\"b\" (\"full name\")\r\n VALUES ('O''Neil');\r\n"));
     QCOMPARE(quoted.QuoteIdentifier(QStringLiteral("x\"")), QStringLiteral("\"x\"\"\""));
     QCOMPARE(quoted.EscapeString(QStringLiteral("it's")), QStringLiteral("it''s"));
+}
+
+void TestExporters::sqlComputedColumns_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("computed");
+    QTest::addColumn<bool>("overriding");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QByteArray>("expected");
+    const int pg = DatabaseKind::PostgreSQL;
+    QTest::newRow("insert names the columns it writes")
+        << int(skInsert) << QStringList{"full"} << false << pg
+        << QByteArray("INSERT INTO t (id, name)\r\n VALUES (1, 'x');\r\n");
+    QTest::newRow("full insert") << int(skFullInsert) << QStringList{"full", "id"} << false << pg
+                                 << QByteArray("INSERT INTO t (name)\r\n VALUES ('x');\r\n");
+    QTest::newRow("update sets no computed column")
+        << int(skUpdate) << QStringList{"full"} << false << pg
+        << QByteArray("UPDATE t SET name='x'\r\n WHERE (id = 1);\r\n");
+    QTest::newRow("a name the dataset lacks")
+        << int(skInsert) << QStringList{"other"} << false << pg
+        << QByteArray("INSERT INTO t VALUES (1, 'F', 'x');\r\n");
+    QTest::newRow("identity kept") << int(skInsert) << QStringList{} << true << pg
+                                   << QByteArray("INSERT INTO t OVERRIDING SYSTEM VALUE VALUES "
+                                                 "(1, 'F', 'x');\r\n");
+    QTest::newRow("identity kept, computed left out")
+        << int(skFullInsert) << QStringList{"full"} << true << pg
+        << QByteArray("INSERT INTO t (id, name)\r\n OVERRIDING SYSTEM VALUE VALUES (1, "
+                      "'x');\r\n");
+    QTest::newRow("override only on PostgreSQL")
+        << int(skInsert) << QStringList{} << true << int(DatabaseKind::MySQL)
+        << QByteArray("INSERT INTO t VALUES (1, 'F', 'x');\r\n");
+}
+
+// Columns the server computes are never written: the statements name the columns they write.
+void TestExporters::sqlComputedColumns()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, computed);
+    QFETCH(bool, overriding);
+    QFETCH(int, target);
+    QFETCH(QByteArray, expected);
+    TMemDataset ds;
+    Fill(ds,
+         {{QStringLiteral("id"), ftInteger},
+          {QStringLiteral("full"), ftString},
+          {QStringLiteral("name"), ftString}},
+         {{1, QStringLiteral("F"), QStringLiteral("x")}});
+    TMSQLExporter exporter;
+    exporter.FormatSettings().TableName = QStringLiteral("t");
+    exporter.FormatSettings().StatementKind = TSQLStatementKind(kind);
+    exporter.FormatSettings().TargetKind = target;
+    exporter.ComputedColumns = computed;
+    exporter.OverridingSystemValue = overriding;
+    if (kind == skUpdate) {
+        exporter.ExportFields.Add(QStringLiteral("id")).KeyField = true;
+        exporter.ExportFields.Add(QStringLiteral("full"));
+        exporter.ExportFields.Add(QStringLiteral("name"));
+    }
+    QCOMPARE(Run(exporter, ds, m_folder.file(QStringLiteral("g.sql"))), expected);
 }
 
 void TestExporters::sqlCommitLines_data()

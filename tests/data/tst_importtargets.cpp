@@ -55,6 +55,8 @@ private Q_SLOTS:
     void postgresqlStatement();
     void oracleStatement();
     void otherStatements();
+    void mysqlGeneratedExtra_data();
+    void mysqlGeneratedExtra();
     void liveListings_data();
     void liveListings();
     void kindsWithoutListings_data();
@@ -208,6 +210,14 @@ void TestImportTargets::postgresqlStatement()
     QVERIFY(old.endsWith(QLatin1String(
         "\nAND lower(c.relname)=lower('T') AND lower(n.nspname)=lower('pub')\nORDER BY a.attnum")));
     QVERIFY(old.startsWith(QLatin1String("SELECT a.attnum AS ordpos, a.attname AS fieldname,\n")));
+    // Generated columns from 12, identity columns from 10.
+    QVERIFY(current.contains(QLatin1String("\na.attgenerated <> '' AS generated,\n")));
+    QVERIFY(current.contains(QLatin1String("\na.attidentity AS identity,\n")));
+    QVERIFY(old.contains(QLatin1String("\nfalse AS generated,\n")));
+    QVERIFY(old.contains(QLatin1String("\na.attidentity AS identity,\n")));
+    const QString older =
+        ImportPostgreSQLColumnsSQL(9006000, QStringLiteral("pub"), QStringLiteral("T"), true);
+    QVERIFY(older.contains(QLatin1String("\nfalse AS generated,\n'' AS identity,\n")));
 }
 
 void TestImportTargets::oracleStatement()
@@ -230,9 +240,36 @@ void TestImportTargets::otherStatements()
              QStringLiteral("SHOW COLUMNS FROM `shop`.`or``ders`"));
     QCOMPARE(ImportSQLiteColumnsSQL(QStringLiteral("main"), QStringLiteral("t\"1")),
              QStringLiteral("PRAGMA \"main\".table_info(\"t\"\"1\")"));
+    // Only table_xinfo lists generated columns; SQLCipher's older library has none.
+    QCOMPARE(ImportSQLiteColumnsSQL(QStringLiteral("main"), QStringLiteral("t"), 3026000),
+             QStringLiteral("PRAGMA \"main\".table_xinfo(\"t\")"));
+    QCOMPARE(ImportSQLiteColumnsSQL(QStringLiteral("main"), QStringLiteral("t"), 3015002),
+             QStringLiteral("PRAGMA \"main\".table_info(\"t\")"));
     QVERIFY(ImportFirebirdColumnsSQL(QStringLiteral("O'X"))
                 .endsWith(QLatin1String("\nWHERE F.RDB$RELATION_NAME='O''X'\n"
                                         "ORDER BY F.RDB$FIELD_POSITION")));
+}
+
+void TestImportTargets::mysqlGeneratedExtra_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<bool>("generated");
+    QTest::newRow("virtual") << "VIRTUAL GENERATED" << true;
+    QTest::newRow("stored") << "STORED GENERATED" << true;
+    QTest::newRow("persistent") << "PERSISTENT GENERATED" << true;
+    QTest::newRow("lower case") << "virtual generated" << true;
+    QTest::newRow("expression default") << "DEFAULT_GENERATED" << false;
+    QTest::newRow("expression default on update")
+        << "DEFAULT_GENERATED on update CURRENT_TIMESTAMP" << false;
+    QTest::newRow("auto increment") << "auto_increment" << false;
+    QTest::newRow("none") << "" << false;
+}
+
+void TestImportTargets::mysqlGeneratedExtra()
+{
+    QFETCH(QString, extra);
+    QFETCH(bool, generated);
+    QCOMPARE(MySQLGeneratedExtra(extra), generated);
 }
 
 void TestImportTargets::liveListings_data()

@@ -6,12 +6,14 @@
 #include "core/sqltext.h"
 #include "data/export/exportfiles.h"
 #include "data/export/msqlexporter.h"
+#include "data/import/importtargets.h"
 #include "resources/uistrings.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace
 {
@@ -237,12 +239,24 @@ void TExportThread::ExportObjects(TMReadOnlyQuery &Query)
         if (Terminated())
             break;
         const QString &name = m_objectNames[i];
+        if (auto *sql = dynamic_cast<TMSQLExporter *>(m_exporter.get()); sql && Format == 3)
+            SetComputedColumns(*sql, name);
         Query.SetSQL(QStringLiteral("SELECT * FROM ") +
                      QuoteQualifiedName({Database, Schema, name}, kind));
         Query.Reopen();
         ExportDataset(&Query, name, i, name);
         Query.Close();
     }
+}
+
+void TExportThread::SetComputedColumns(TMSQLExporter &Exporter, const QString &Table)
+{
+    const TImportTargetColumns columns =
+        ComputedColumnsListing(Connection, Database, Schema, Table);
+    Exporter.ComputedColumns = ComputedColumnNames(columns);
+    Exporter.OverridingSystemValue =
+        std::any_of(columns.begin(), columns.end(),
+                    [](const TImportTargetColumn &C) { return C.IdentityAlways; });
 }
 
 void TExportThread::ExportDataset(TDataSet *Dataset, const QString &BaseName, int FieldMapIndex,

@@ -19,6 +19,7 @@
 class TCustomFileExporter;
 class TDataSet;
 class TMConnection;
+class TMSQLExporter;
 class TMReadOnlyQuery;
 
 class TExportThread : public TWorkerThread
@@ -89,6 +90,9 @@ private:
     // The overwrite question and save dialog for a file; empty when declined.
     QString ConfirmName(const QString &FileName, const QString &Suffix, const QString &Filter);
     void FreeExporter();
+    // The columns of a table that INSERT statements leave out or keep by override, from the
+    // catalogue.
+    void SetComputedColumns(TMSQLExporter &Exporter, const QString &Table);
 
     TStrArray m_objectNames;
     bool m_singleDataSet = true;

@@ -1,6 +1,7 @@
 #include "data/export/msqlexporter.h"
 
 #include "data/export/valuecodec.h"
+#include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
 #include "platform/textreader.h"
 #include "resources/uistrings.h"
@@ -378,9 +379,21 @@ void TMSQLExporter::BeforeExecute()
     m_commitInterval = s.CommitInterval;
     m_commitPending = false;
     m_table = QuotedName(s.TableName);
+    m_overriding = OverridingSystemValue && s.TargetKind == DatabaseKind::PostgreSQL;
+    m_leftOut.assign(size_t(Dataset->FieldCount()), false);
+    bool leftOut = false;
+    for (const TExportFieldItem &item : ExportFields) {
+        if (item.Enabled && ComputedColumns.contains(item.FieldName)) {
+            m_leftOut[size_t(item.Field->Index())] = true;
+            leftOut = true;
+        }
+    }
+    // Without its computed columns a row no longer fills the table's columns in order.
+    if (leftOut && m_kind == skInsert)
+        m_kind = skFullInsert;
     m_columns.clear();
     for (const TExportFieldItem &item : ExportFields) {
-        if (!item.Enabled)
+        if (!item.Enabled || m_leftOut[size_t(item.Field->Index())])
             continue;
         if (!m_columns.isEmpty())
             m_columns.append(", ");
@@ -408,14 +421,14 @@ void TMSQLExporter::StartRow()
     case skInsert:
         out.append("INSERT INTO ");
         out.append(m_table);
-        out.append(" VALUES (");
+        out.append(m_overriding ? " OVERRIDING SYSTEM VALUE VALUES (" : " VALUES (");
         break;
     case skFullInsert:
         out.append("INSERT INTO ");
         out.append(m_table);
         out.append(" (");
         out.append(m_columns);
-        out.append(")\r\n VALUES (");
+        out.append(m_overriding ? ")\r\n OVERRIDING SYSTEM VALUE VALUES (" : ")\r\n VALUES (");
         break;
     case skUpdate:
         out.append("UPDATE ");
@@ -427,7 +440,7 @@ void TMSQLExporter::StartRow()
 
 void TMSQLExporter::ExportField(const TExportFieldItem &Item)
 {
-    if (m_kind == skUpdate && Item.KeyField)
+    if ((m_kind == skUpdate && Item.KeyField) || m_leftOut[size_t(Item.Field->Index())])
         return;
     TOutputBuffer &out = Output();
     if (m_valuesInRow++ > 0)

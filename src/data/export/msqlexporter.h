@@ -12,6 +12,8 @@
 #include "core/sharedtypes.h"
 #include "data/export/dataexporter.h"
 
+#include <vector>
+
 enum TSQLEscapeStyle { sesFirebird, sesMySQL };
 enum TSQLStatementKind { skInsert, skFullInsert, skUpdate };
 
@@ -66,6 +68,13 @@ public:
         return static_cast<TMSQLFOrmatSettings &>(TCustomFileExporter::FormatSettings());
     }
 
+    // Fields of the exported table that the server computes: no statement writes them, and the
+    // INSERT statements then name their columns. A query's result keeps every field.
+    TStrArray ComputedColumns;
+    // PostgreSQL: the table has a GENERATED ALWAYS identity column, whose values the INSERT
+    // statements keep (OVERRIDING SYSTEM VALUE), as rows elsewhere may refer to them.
+    bool OverridingSystemValue = false;
+
     // The literal of a value of the record being written.
     QString FormatValue(const TExportFieldItem &Item);
     QString EscapeString(const QString &Text);
@@ -91,6 +100,9 @@ private:
     QByteArray QuotedName(const QString &Name) const;
 
     int m_valuesInRow = 0;
+    // By field index: a computed field, left out of the statements.
+    std::vector<bool> m_leftOut;
+    bool m_overriding = false;
     QByteArray m_table;
     QByteArray m_columns;
     TSQLEscapeStyle m_escapeStyle = sesFirebird;

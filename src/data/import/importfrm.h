@@ -158,8 +158,7 @@ private:
     // Runs a listing's fill and shows its error.
     void ListSafely(const std::function<void()> &Fill);
     // One grid row per listed column.
-    void AddColumnRow(const QString &Name, int Position, bool NotNull,
-                      const TImportColumnType &Type);
+    void AddColumnRows(const TImportTargetColumns &Columns);
     void SetControlsEnabled(bool Enabled);
     void Warn(const QString &Message, QWidget *Tab, QWidget *Focus);
 

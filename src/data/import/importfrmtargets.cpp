@@ -17,13 +17,6 @@
 
 namespace
 {
-// A field's text, a null text for NULL.
-QString Value(const TMReadOnlyQuery &Query, const QString &Name)
-{
-    const TField *field = Query.FieldByName(Name);
-    return field->IsNull() ? QString() : field->AsString();
-}
-
 template <typename Dialect>
 void FillTables(TMConnection *Connection, const QString &Container, const QString &Field,
                 QComboBox *Combo)
@@ -141,85 +134,45 @@ void TImportFrame::ListColumns(const QString &Table)
     });
 }
 
-void TImportFrame::AddColumnRow(const QString &Name, int Position, bool NotNull,
-                                const TImportColumnType &Type)
+void TImportFrame::AddColumnRows(const TImportTargetColumns &Columns)
 {
-    const int row = ImportFieldsGrid->RowCount();
-    ImportFieldsGrid->SetRowCount(row + 1);
-    ImportFieldsGrid->SetCells(CheckCol, row, QStringLiteral("1"));
-    ImportFieldsGrid->SetCells(TargetCol, row, Name);
-    ImportFieldsGrid->SetCells(SourceCol, row, QString());
-    auto *def = new TImportFieldDef;
-    def->TargetName = Name;
-    def->Position = Position;
-    def->NotNull = NotNull;
-    def->DataType = Type.DataType;
-    def->Size = Type.Size;
-    ImportFieldsGrid->SetCellData(CheckCol, row, def);
+    for (const TImportTargetColumn &column : Columns) {
+        const int row = ImportFieldsGrid->RowCount();
+        ImportFieldsGrid->SetRowCount(row + 1);
+        ImportFieldsGrid->SetCells(CheckCol, row, QStringLiteral("1"));
+        ImportFieldsGrid->SetCells(TargetCol, row, column.Name);
+        ImportFieldsGrid->SetCells(SourceCol, row, QString());
+        auto *def = new TImportFieldDef;
+        def->TargetName = column.Name;
+        def->Position = column.Position;
+        def->NotNull = column.NotNull;
+        def->DataType = column.Type.DataType;
+        def->Size = column.Type.Size;
+        ImportFieldsGrid->SetCellData(CheckCol, row, def);
+    }
 }
 
 void TImportFrame::ListMySQLColumns(const QString &Table)
 {
-    TMReadOnlyQuery query(Connection);
-    query.OpenSQL(ImportMySQLColumnsSQL(Database, Table));
-    int position = 0;
-    for (; !query.Eof(); query.Next()) {
-        AddColumnRow(Value(query, QStringLiteral("Field")), ++position,
-                     Value(query, QStringLiteral("Null")).trimmed().toLower() == u"no",
-                     MySQLImportColumnType(Value(query, QStringLiteral("Type"))));
-    }
+    AddColumnRows(ImportTargetColumns(Connection, Database, QString(), Table));
 }
 
 void TImportFrame::ListPostgreSQLColumns(const QString &Table)
 {
-    TMReadOnlyQuery query(Connection);
-    query.OpenSQL(ImportPostgreSQLColumnsSQL(Connection->ServerVersionNumber(), Schema, Table,
-                                             Connection->CaseSensitive()));
-    for (; !query.Eof(); query.Next()) {
-        AddColumnRow(Value(query, QStringLiteral("fieldname")),
-                     query.FieldByName(QStringLiteral("ordpos"))->AsInteger(),
-                     !query.FieldByName(QStringLiteral("allownull"))->AsBoolean(),
-                     PostgreSQLImportColumnType(Value(query, QStringLiteral("datatype")),
-                                                Value(query, QStringLiteral("length"))));
-    }
+    AddColumnRows(ImportTargetColumns(Connection, QString(), Schema, Table));
 }
 
 void TImportFrame::ListOracleColumns(const QString &Table)
 {
-    TMReadOnlyQuery query(Connection);
-    query.OpenSQL(ImportOracleColumnsSQL(Schema, Table, Connection->CaseSensitive()));
-    for (; !query.Eof(); query.Next()) {
-        AddColumnRow(Value(query, QStringLiteral("COLUMN_NAME")),
-                     query.FieldByName(QStringLiteral("COLUMN_ID"))->AsInteger(),
-                     Value(query, QStringLiteral("NULLABLE")).trimmed().toUpper() == u"NO",
-                     OracleImportColumnType(Value(query, QStringLiteral("DATA_TYPE")),
-                                            Value(query, QStringLiteral("CHAR_COL_DECL_LENGTH")),
-                                            Value(query, QStringLiteral("DATA_LENGTH"))));
-    }
+    AddColumnRows(ImportTargetColumns(Connection, QString(), Schema, Table));
 }
 
 void TImportFrame::ListFirebirdColumns(const QString &Table)
 {
-    TMReadOnlyQuery query(Connection);
-    query.OpenSQL(ImportFirebirdColumnsSQL(Table));
-    for (; !query.Eof(); query.Next()) {
-        AddColumnRow(
-            Value(query, QStringLiteral("RDB$FIELD_NAME")).trimmed(),
-            query.FieldByName(QStringLiteral("RDB$FIELD_POSITION"))->AsInteger(),
-            Value(query, QStringLiteral("RDB$NULL_FLAG")).trimmed().toUpper() == u"1",
-            FirebirdImportColumnType(Value(query, QStringLiteral("FIELD_TYPE")).trimmed(),
-                                     Value(query, QStringLiteral("RDB$CHARACTER_LENGTH"))));
-    }
+    AddColumnRows(ImportTargetColumns(Connection, Database, QString(), Table));
 }
 
 void TImportFrame::ListSQLiteColumns(const QString &Table)
 {
-    TMReadOnlyQuery query(Connection);
-    query.OpenSQL(ImportSQLiteColumnsSQL(Database, Table));
-    for (; !query.Eof(); query.Next()) {
-        AddColumnRow(Value(query, QStringLiteral("name")),
-                     query.FieldByName(QStringLiteral("cid"))->AsInteger(),
-                     Value(query, QStringLiteral("notnull")).trimmed().toUpper() == u"1",
-                     SQLiteImportColumnType(Value(query, QStringLiteral("type"))));
-    }
+    AddColumnRows(ImportTargetColumns(Connection, Database, QString(), Table));
 }

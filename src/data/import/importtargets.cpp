@@ -1,7 +1,11 @@
 #include "data/import/importtargets.h"
 
+#include "core/mconnection.h"
+#include "core/mquery.h"
 #include "core/sqltext.h"
+#include "platform/dataset/field.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace
@@ -18,6 +22,117 @@ int LengthOf(const QString &Text)
     bool ok = false;
     const int n = Text.trimmed().toInt(&ok);
     return ok && n > 0 ? n : 255;
+}
+
+// A field's text, a null text for NULL.
+QString Value(const TMReadOnlyQuery &Query, const QString &Name)
+{
+    const TField *field = Query.FieldByName(Name);
+    return field->IsNull() ? QString() : field->AsString();
+}
+
+TImportTargetColumns MySQLColumns(TMConnection *Connection, const QString &Database,
+                                  const QString &Table)
+{
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(ImportMySQLColumnsSQL(Database, Table));
+    TImportTargetColumns columns;
+    int position = 0;
+    for (; !query.Eof(); query.Next()) {
+        TImportTargetColumn c;
+        c.Name = Value(query, QStringLiteral("Field"));
+        c.Position = ++position;
+        c.NotNull = Value(query, QStringLiteral("Null")).trimmed().toLower() == u"no";
+        c.Type = MySQLImportColumnType(Value(query, QStringLiteral("Type")));
+        c.Computed = MySQLGeneratedExtra(Value(query, QStringLiteral("Extra")));
+        columns << c;
+    }
+    return columns;
+}
+
+TImportTargetColumns PostgreSQLColumns(TMConnection *Connection, const QString &Schema,
+                                       const QString &Table)
+{
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(ImportPostgreSQLColumnsSQL(Connection->ServerVersionNumber(), Schema, Table,
+                                             Connection->CaseSensitive()));
+    TImportTargetColumns columns;
+    for (; !query.Eof(); query.Next()) {
+        TImportTargetColumn c;
+        c.Name = Value(query, QStringLiteral("fieldname"));
+        c.Position = query.FieldByName(QStringLiteral("ordpos"))->AsInteger();
+        c.NotNull = !query.FieldByName(QStringLiteral("allownull"))->AsBoolean();
+        c.Type = PostgreSQLImportColumnType(Value(query, QStringLiteral("datatype")),
+                                            Value(query, QStringLiteral("length")));
+        c.Computed = query.FieldByName(QStringLiteral("generated"))->AsBoolean();
+        c.IdentityAlways = Value(query, QStringLiteral("identity")) == u"a";
+        columns << c;
+    }
+    return columns;
+}
+
+TImportTargetColumns OracleColumns(TMConnection *Connection, const QString &Schema,
+                                   const QString &Table)
+{
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(ImportOracleColumnsSQL(Schema, Table, Connection->CaseSensitive()));
+    TImportTargetColumns columns;
+    for (; !query.Eof(); query.Next()) {
+        TImportTargetColumn c;
+        c.Name = Value(query, QStringLiteral("COLUMN_NAME"));
+        c.Position = query.FieldByName(QStringLiteral("COLUMN_ID"))->AsInteger();
+        c.NotNull = Value(query, QStringLiteral("NULLABLE")).trimmed().toUpper() == u"NO";
+        c.Type = OracleImportColumnType(Value(query, QStringLiteral("DATA_TYPE")),
+                                        Value(query, QStringLiteral("CHAR_COL_DECL_LENGTH")),
+                                        Value(query, QStringLiteral("DATA_LENGTH")));
+        columns << c;
+    }
+    return columns;
+}
+
+TImportTargetColumns FirebirdColumns(TMConnection *Connection, const QString &Table)
+{
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(ImportFirebirdColumnsSQL(Table));
+    TImportTargetColumns columns;
+    for (; !query.Eof(); query.Next()) {
+        TImportTargetColumn c;
+        c.Name = Value(query, QStringLiteral("RDB$FIELD_NAME")).trimmed();
+        c.Position = query.FieldByName(QStringLiteral("RDB$FIELD_POSITION"))->AsInteger();
+        c.NotNull = Value(query, QStringLiteral("RDB$NULL_FLAG")).trimmed().toUpper() == u"1";
+        c.Type = FirebirdImportColumnType(Value(query, QStringLiteral("FIELD_TYPE")).trimmed(),
+                                          Value(query, QStringLiteral("RDB$CHARACTER_LENGTH")));
+        c.Computed = query.FieldByName(QStringLiteral("COMPUTED"))->AsInteger() != 0;
+        columns << c;
+    }
+    return columns;
+}
+
+TImportTargetColumns SQLiteColumns(TMConnection *Connection, const QString &Database,
+                                   const QString &Table)
+{
+    const int version = Connection->ServerVersionNumber();
+    TMReadOnlyQuery query(Connection);
+    query.OpenSQL(ImportSQLiteColumnsSQL(Database.isEmpty() ? QStringLiteral("main") : Database,
+                                         Table, version));
+    TImportTargetColumns columns;
+    for (; !query.Eof(); query.Next()) {
+        // table_xinfo: 1 a virtual table's hidden column (table_info leaves it out), 2 and 3
+        // a generated column (virtual, stored).
+        const int hidden = version >= SQLiteXInfoVersion
+                               ? query.FieldByName(QStringLiteral("hidden"))->AsInteger()
+                               : 0;
+        if (hidden == 1)
+            continue;
+        TImportTargetColumn c;
+        c.Name = Value(query, QStringLiteral("name"));
+        c.Position = query.FieldByName(QStringLiteral("cid"))->AsInteger();
+        c.NotNull = Value(query, QStringLiteral("notnull")).trimmed().toUpper() == u"1";
+        c.Type = SQLiteImportColumnType(Value(query, QStringLiteral("type")));
+        c.Computed = hidden == 2 || hidden == 3;
+        columns << c;
+    }
+    return columns;
 }
 
 } // namespace
@@ -55,6 +170,11 @@ QString ImportPostgreSQLColumnsSQL(int ServerVersion, const QString &Schema, con
         QStringLiteral("CASE WHEN i.indkey IS null THEN False ELSE True END AS pri,"),
         QStringLiteral("ic.relname AS priname,"),
         QStringLiteral("a.atthasdef AS hasdefault,"),
+        ServerVersion >= PostgreSQLGeneratedVersion
+            ? QStringLiteral("a.attgenerated <> '' AS generated,")
+            : QStringLiteral("false AS generated,"),
+        ServerVersion >= PostgreSQLIdentityVersion ? QStringLiteral("a.attidentity AS identity,")
+                                                   : QStringLiteral("'' AS identity,"),
         ServerVersion >= PostgreSQLNoAdsrcVersion
             ? QStringLiteral("pg_get_expr(def.adbin, def.adrelid) AS defvalue,")
             : QStringLiteral("def.adsrc AS defvalue,"),
@@ -111,6 +231,7 @@ QString ImportOracleColumnsSQL(const QString &Schema, const QString &Table, bool
     return lines.join(u'\n');
 }
 
+// A view's expression columns have a computed source too: only a table's are computed.
 QString ImportFirebirdColumnsSQL(const QString &Table)
 {
     return QStringList{
@@ -133,18 +254,23 @@ QString ImportFirebirdColumnsSQL(const QString &Table)
         QStringLiteral("WHEN 37 THEN 'VARCHAR'"),
         QStringLiteral("ELSE 'UNKNOWN'"),
         QStringLiteral("END AS FIELD_TYPE,"),
-        QStringLiteral("A.RDB$FIELD_SUB_TYPE, A.RDB$CHARACTER_LENGTH"),
+        QStringLiteral("A.RDB$FIELD_SUB_TYPE, A.RDB$CHARACTER_LENGTH,"),
+        QStringLiteral("CASE WHEN A.RDB$COMPUTED_BLR IS NULL OR R.RDB$VIEW_BLR IS NOT NULL THEN 0 "
+                       "ELSE 1 END AS COMPUTED"),
         QStringLiteral("FROM RDB$RELATION_FIELDS F"),
         QStringLiteral("LEFT JOIN RDB$FIELDS A ON A.RDB$FIELD_NAME=F.RDB$FIELD_SOURCE"),
+        QStringLiteral("LEFT JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME=F.RDB$RELATION_NAME"),
         QStringLiteral("WHERE F.RDB$RELATION_NAME=") + Literal(Table, DatabaseKind::Firebird),
         QStringLiteral("ORDER BY F.RDB$FIELD_POSITION")}
         .join(u'\n');
 }
 
-QString ImportSQLiteColumnsSQL(const QString &Database, const QString &Table)
+QString ImportSQLiteColumnsSQL(const QString &Database, const QString &Table, int ServerVersion)
 {
-    return QStringLiteral("PRAGMA ") + QuoteName(Database, DatabaseKind::SQLite) +
-           QStringLiteral(".table_info(") + QuoteName(Table, DatabaseKind::SQLite) + u')';
+    const QString pragma = ServerVersion >= SQLiteXInfoVersion ? QStringLiteral(".table_xinfo(")
+                                                               : QStringLiteral(".table_info(");
+    return QStringLiteral("PRAGMA ") + QuoteName(Database, DatabaseKind::SQLite) + pragma +
+           QuoteName(Table, DatabaseKind::SQLite) + u')';
 }
 
 TImportColumnType MySQLImportColumnType(const QString &Type)
@@ -227,4 +353,56 @@ TImportColumnType SQLiteImportColumnType(const QString &Type)
         length = Type.mid(open + 1, close < 0 ? -1 : close - open - 1).section(u',', 0, 0);
     }
     return {ftString, LengthOf(length)};
+}
+
+bool MySQLGeneratedExtra(const QString &Extra)
+{
+    static const QRegularExpression generated(
+        QStringLiteral("\\b(VIRTUAL|STORED|PERSISTENT) GENERATED\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return generated.match(Extra).hasMatch();
+}
+
+TImportTargetColumns ImportTargetColumns(TMConnection *Connection, const QString &Database,
+                                         const QString &Schema, const QString &Table)
+{
+    if (!Connection || Table.isEmpty())
+        return {};
+    switch (Connection->DatabaseKind()) {
+    case DatabaseKind::MySQL:
+        return MySQLColumns(Connection, Database, Table);
+    case DatabaseKind::PostgreSQL:
+        return PostgreSQLColumns(Connection, Schema, Table);
+    case DatabaseKind::Oracle:
+        return OracleColumns(Connection, Schema, Table);
+    case DatabaseKind::Firebird:
+        return FirebirdColumns(Connection, Table);
+    case DatabaseKind::SQLite:
+        return SQLiteColumns(Connection, Database, Table);
+    default:
+        return {};
+    }
+}
+
+TStrArray ComputedColumnNames(const TImportTargetColumns &Columns)
+{
+    TStrArray names;
+    for (const TImportTargetColumn &c : Columns)
+        if (c.Computed)
+            names << c.Name;
+    return names;
+}
+
+bool ImportListsComputedColumns(TDatabaseKind Kind)
+{
+    return Kind == DatabaseKind::MySQL || Kind == DatabaseKind::PostgreSQL ||
+           Kind == DatabaseKind::Firebird || Kind == DatabaseKind::SQLite;
+}
+
+TImportTargetColumns ComputedColumnsListing(TMConnection *Connection, const QString &Database,
+                                            const QString &Schema, const QString &Table)
+{
+    if (!Connection || !ImportListsComputedColumns(Connection->DatabaseKind()))
+        return {};
+    return ImportTargetColumns(Connection, Database, Schema, Table);
 }

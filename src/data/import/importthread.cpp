@@ -7,6 +7,7 @@
 #include "core/sqltext.h"
 #include "data/copyvalues.h"
 #include "data/import/datapacketreader.h"
+#include "data/import/importtargets.h"
 #include "data/import/importvalues.h"
 #include "platform/dataset/field.h"
 #include "resources/resstrings.h"
@@ -549,12 +550,19 @@ QString TImportThread::BuildSelectSQL() const
 
 void TImportThread::ResolveColumns()
 {
+    // The server refuses values for the columns it computes: those are left out, and said.
+    const TStrArray computed =
+        ComputedColumnNames(ComputedColumnsListing(Connection, Database, Schema, TableName));
     // The target's column types, from the query without its rows.
     TMReadOnlyQuery query(Connection);
     query.SetSQL(BuildSelectSQL() + QStringLiteral(" WHERE 1=0"));
     query.Open();
     m_columns.clear();
     for (TImportFieldDef *def : *Reader->FieldDefs()) {
+        if (computed.contains(def->TargetName)) {
+            m_result.LeftOut << def->TargetName;
+            continue;
+        }
         Column c;
         c.Def = def;
         c.SourceIndex = Reader->IndexOfField(def->SourceName);
@@ -818,6 +826,8 @@ void TImportThread::Execute()
             throw Exception(UIStrings::ImportNothingToDo());
         Reader->First();
         ResolveColumns();
+        if (m_columns.empty())
+            throw Exception(UIStrings::ImportNothingToDo());
         const bool copy = CopyIn();
         const bool multiRow = copy || MultiRowInsert();
         // Stop at errors undoes the run: a table that keeps its rows whatever happens (MyISAM,
@@ -996,6 +1006,8 @@ QString TImportThread::Summary(const TImportResult &Result)
     }
     if (!Result.FatalError.isEmpty())
         text += u' ' + UIStrings::ImportEndedByError();
+    if (!Result.LeftOut.isEmpty())
+        text += u' ' + UIStrings::ImportComputedLeftOut(Result.LeftOut);
     return text;
 }
 

@@ -39,6 +39,7 @@ struct TImportResult {
     bool Stopped = false;     // the user stopped the run
     bool RolledBack = false;  // stop at errors: a refused row undid the run
     QString FatalError;       // what ended the run early
+    QStringList LeftOut;      // mapped columns the server computes, not written
 };
 
 class TImportThread : public TWorkerThread
