@@ -93,8 +93,8 @@ TMStringGrid *TDesignTableFrame::CreateTableGrid(QWidget *Parent, const QString 
     grid->installEventFilter(this);
     // Every cell the user changes marks the frame; loading runs while it is not ready.
     connect(grid, &QTableWidget::itemChanged, this, [this] { Changed(); });
-    grid->OnGridBeforePaste = [this, grid](QObject *, QString &, TMStringCellData *Data) {
-        FGridHooks.BeforePaste(grid, Data);
+    grid->OnGridBeforePaste = [this, grid](QObject *, QString &Text, TMStringCellData *Data) {
+        FGridHooks.BeforePaste(grid, Text, Data);
     };
     return grid;
 }

@@ -134,10 +134,11 @@ void TDesignTableGrids::TableChanged()
 
 void TDesignTableGrids::AddRow(TMStringGrid *Grid, TGridCellData *Data, int At)
 {
-    AppendGridRow(Grid, Data, At);
+    const int row = AppendGridRow(Grid, Data, At);
     if (const TTableGridSet set = TableGrids(); set.RowSelectChanged)
         set.RowSelectChanged(Grid);
     TableChanged();
+    FocusNewGridRow(Grid, row);
 }
 
 QString TDesignTableGrids::RowName(TMStringGrid *Grid, int Row) const
@@ -213,6 +214,9 @@ void TDesignTableGrids::PrimaryKeyBtnClick()
         set.PrimaryKeyBtn->defaultAction()->setChecked(false);
         return;
     }
+    // A key column cannot hold NULL.
+    if (on)
+        fields->SetCells(FieldAllowNullCol, fields->Row(), GridFlag(false));
     RepaintKeys(fields);
     set.PrimaryKeyBtn->defaultAction()->setChecked(on);
     TableFrame()->SetModified(true);
@@ -304,10 +308,15 @@ void TDesignTableGrids::GridPasteMenuClick(TMStringGrid *Grid)
     TableFrame()->SetModified(true);
 }
 
-void TDesignTableGrids::GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data)
+void TDesignTableGrids::GridGridBeforePaste(TMStringGrid *Grid, QString &Text,
+                                            TMStringCellData *Data)
 {
     const TTableGridSet set = TableGrids();
-    set.Keys.MarkPasted(set.Parts.first().Grid, Grid, Data);
+    TMStringGrid *fields = set.Parts.first().Grid;
+    // Only the name cell carries the row data; two columns of one name cannot be saved.
+    if (Grid == fields && dynamic_cast<TGridCellData *>(Data))
+        Text = PastedRowName(fields, Text, TableFrame()->CopyNameSuffix());
+    set.Keys.MarkPasted(fields, Grid, Data);
 }
 
 void TDesignTableGrids::GridResetMenuClick(TMStringGrid *Grid)

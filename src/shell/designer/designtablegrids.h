@@ -135,14 +135,21 @@ class TDesignTableGrids
 {
 public:
     // The fields grid's columns, the same in every designer that uses these commands.
-    enum TFieldsGridCol { FieldNameCol = 1, FieldTypeCol, FieldLengthCol, FieldDecimalsCol };
+    enum TFieldsGridCol {
+        FieldNameCol = 1,
+        FieldTypeCol,
+        FieldLengthCol,
+        FieldDecimalsCol,
+        FieldAllowNullCol
+    };
     // The fixed column's image of a key column.
     static constexpr int KeyImage = 21;
     // True when designer F lays out its fields grid so.
     template <class F> static constexpr bool FitsFieldsGrid()
     {
         return int(F::fcName) == FieldNameCol && int(F::fcType) == FieldTypeCol &&
-               int(F::fcLength) == FieldLengthCol && int(F::fcDecimals) == FieldDecimalsCol;
+               int(F::fcLength) == FieldLengthCol && int(F::fcDecimals) == FieldDecimalsCol &&
+               int(F::fcAllowNull) == FieldAllowNullCol;
     }
 
     virtual ~TDesignTableGrids() = default;
@@ -163,7 +170,8 @@ public:
     void GridContextPopup(TMStringGrid *Grid, const QPoint &Pos);
     // Ctrl+C, Ctrl+V and Delete while no cell editor is open; true when the key was taken.
     bool GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift);
-    void GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data);
+    // A pasted row is a new part; a pasted field whose name is taken gets a free one.
+    void GridGridBeforePaste(TMStringGrid *Grid, QString &Text, TMStringCellData *Data);
 
     // The type cell drops down its list; length and decimals take only digits.
     void FieldsGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
