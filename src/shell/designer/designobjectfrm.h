@@ -95,8 +95,6 @@ public:
     // A preview frame in Tab named Name, highlighting Dialect, that shows GetPreviewSQL (an
     // error is shown and shows nothing) and the caret position of its editor.
     TSQLPreviewFrame *CreatePreviewFrame(QWidget *Tab, const QString &Name, int Dialect);
-    // "_copy", or "_COPY" on Oracle and Firebird: also what a pasted part's taken name gets.
-    QString CopyNameSuffix() const;
 
 protected:
     // The save every designer follows: the name prompt for a new object or a copy (Save As
@@ -137,6 +135,8 @@ protected:
     virtual QString GetSavedObjectName(const QString &Name);
     // ";" or, for statements with procedural bodies, "!!".
     virtual QString GetScriptDelimiter() const;
+    // "_copy", or "_COPY" on Oracle and Firebird.
+    QString CopyNameSuffix() const;
     // Whether the save script runs as one unit on servers that can undo DDL. Designers whose
     // statements cannot run inside a transaction (CREATE DATABASE, VACUUM) answer false.
     virtual bool ScriptRunsAsUnit() const;

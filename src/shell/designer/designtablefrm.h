@@ -38,7 +38,7 @@ struct TTableGridHooks {
     std::function<void(TMStringGrid *Grid)> Paste;
     std::function<void(TMStringGrid *Grid)> Reset;
     std::function<void(TMStringGrid *Grid, const QPoint &Pos)> ContextPopup;
-    std::function<void(TMStringGrid *Grid, QString &Text, TMStringCellData *Data)> BeforePaste;
+    std::function<void(TMStringGrid *Grid, TMStringCellData *Data)> BeforePaste;
 };
 
 // The designer's GridCopyMenuClick, GridPasteMenuClick, GridResetMenuClick, GridContextPopup
@@ -49,8 +49,8 @@ template <class F> TTableGridHooks TableGridHooks(F *Frame)
             [Frame](TMStringGrid *Grid) { Frame->GridPasteMenuClick(Grid); },
             [Frame](TMStringGrid *Grid) { Frame->GridResetMenuClick(Grid); },
             [Frame](TMStringGrid *Grid, const QPoint &Pos) { Frame->GridContextPopup(Grid, Pos); },
-            [Frame](TMStringGrid *Grid, QString &Text, TMStringCellData *Data) {
-                Frame->GridGridBeforePaste(Grid, Text, Data);
+            [Frame](TMStringGrid *Grid, TMStringCellData *Data) {
+                Frame->GridGridBeforePaste(Grid, Data);
             }};
 }
 

@@ -308,15 +308,10 @@ void TDesignTableGrids::GridPasteMenuClick(TMStringGrid *Grid)
     TableFrame()->SetModified(true);
 }
 
-void TDesignTableGrids::GridGridBeforePaste(TMStringGrid *Grid, QString &Text,
-                                            TMStringCellData *Data)
+void TDesignTableGrids::GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data)
 {
     const TTableGridSet set = TableGrids();
-    TMStringGrid *fields = set.Parts.first().Grid;
-    // Only the name cell carries the row data; two columns of one name cannot be saved.
-    if (Grid == fields && dynamic_cast<TGridCellData *>(Data))
-        Text = PastedRowName(fields, Text, TableFrame()->CopyNameSuffix());
-    set.Keys.MarkPasted(fields, Grid, Data);
+    set.Keys.MarkPasted(set.Parts.first().Grid, Grid, Data);
 }
 
 void TDesignTableGrids::GridResetMenuClick(TMStringGrid *Grid)

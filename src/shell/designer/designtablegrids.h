@@ -170,8 +170,7 @@ public:
     void GridContextPopup(TMStringGrid *Grid, const QPoint &Pos);
     // Ctrl+C, Ctrl+V and Delete while no cell editor is open; true when the key was taken.
     bool GridKeyDown(TMStringGrid *Grid, int Key, Qt::KeyboardModifiers Shift);
-    // A pasted row is a new part; a pasted field whose name is taken gets a free one.
-    void GridGridBeforePaste(TMStringGrid *Grid, QString &Text, TMStringCellData *Data);
+    void GridGridBeforePaste(TMStringGrid *Grid, TMStringCellData *Data);
 
     // The type cell drops down its list; length and decimals take only digits.
     void FieldsGridSelectEditor(int ACol, int ARow, QWidget *&Editor);
