@@ -53,17 +53,18 @@ TMakeDesigner MakerOf(const QString &Protocol)
     return nullptr;
 }
 
-// A new table's designer shown in an active window, on a connection that only names its kind
-// (nothing here talks to a server).
+// A new table's designer shown in an active window; WithKind gives it a connection that only
+// names its kind (nothing here talks to a server), which the statements cannot use.
 struct TShownDesigner {
     TMConnection Conn;
     std::unique_ptr<TDesignTableFrame> Frame;
 
-    explicit TShownDesigner(const QString &Protocol)
+    explicit TShownDesigner(const QString &Protocol, bool WithKind = true)
     {
         Conn.SetProtocol(Protocol);
         Frame.reset(MakerOf(Protocol)());
-        Frame->SetConnection(&Conn);
+        if (WithKind)
+            Frame->SetConnection(&Conn);
         Frame->SetObjectType(ItemType::Table);
         Frame->SetObjectName(QStringLiteral("t"));
         Frame->SetIsNew(true);
@@ -210,7 +211,7 @@ void TestDesignTableGrids::keyColumnDoesNotAllowNull()
 {
     QFETCH(QString, protocol);
     QFETCH(QString, type);
-    TShownDesigner shown(protocol);
+    TShownDesigner shown(protocol, false);
     QVERIFY(shown.Active());
     TDesignTableFrame &frame = *shown.Frame;
     const int key = AddField(frame, QStringLiteral("K"), type);
