@@ -319,7 +319,7 @@ void TestMySQLDesignTableFrame::pastedRowsAreNew()
     d.FieldsGridCopyMenuClick();
     d.FieldsGridPasteMenuClick();
     const int pasted = d.FieldsGrid->RowCount() - 1;
-    QCOMPARE(d.FieldsGrid->Cells(D::FieldNameCol, pasted), "part");
+    QCOMPARE(d.FieldsGrid->Cells(D::FieldNameCol, pasted), "part_copy1");
     QVERIFY(FieldDataOf(d, pasted)->Name.isEmpty());
     QCOMPARE(FieldDataOf(d, pasted)->PrimaryKeyPosition, 3);
     // The original keeps its loaded name.

@@ -1057,7 +1057,7 @@ void TestOracleTable::pageKeysAndRows()
     frame->GridCopyMenuClick(fields);
     frame->GridPasteMenuClick(fields);
     QCOMPARE(fields->RowCount(), 4);
-    QCOMPARE(fields->Cells(1, 3), "CREATED");
+    QCOMPARE(fields->Cells(1, 3), "CREATED_COPY1");
     TOracleFieldData *pasted = fieldData(frame, 3);
     QVERIFY(pasted->Name.isEmpty());
     QVERIFY(pasted->PrimaryKey);

@@ -534,6 +534,8 @@ void TMySQLDesignTableFrame::SetPrimaryKey(int Row, bool On)
                 highest = qMax(highest, key->PrimaryKeyPosition);
         data->InPrimaryKey = true;
         data->PrimaryKeyPosition = highest + 1;
+        // A key column cannot hold NULL.
+        FieldsGrid->SetCells(FieldAllowNullCol, Row, GridFlag(false));
     } else {
         const int removed = data->PrimaryKeyPosition;
         for (int row = FieldsGrid->FixedRows(); row < FieldsGrid->RowCount(); ++row)
@@ -589,6 +591,7 @@ void TMySQLDesignTableFrame::AddFieldRow(int At)
     FieldsGrid->SetCol(FieldNameCol);
     ShowFieldProperties();
     SetModified(true);
+    FocusNewGridRow(FieldsGrid, At);
 }
 
 void TMySQLDesignTableFrame::AddFieldBtnClick()
@@ -667,6 +670,7 @@ void TMySQLDesignTableFrame::AddIndexBtnClick()
     IndexesGrid->SetRow(row);
     IndexesGrid->SetCol(IndexNameCol);
     SetModified(true);
+    FocusNewGridRow(IndexesGrid, row);
 }
 
 void TMySQLDesignTableFrame::DeleteIndexBtnClick()
@@ -684,6 +688,7 @@ void TMySQLDesignTableFrame::AddForeignKeyBtnClick()
     ForeignKeysGrid->SetRow(row);
     ForeignKeysGrid->SetCol(ForeignKeyNameCol);
     SetModified(true);
+    FocusNewGridRow(ForeignKeysGrid, row);
 }
 
 void TMySQLDesignTableFrame::DeleteForeignKeyBtnClick()
@@ -721,11 +726,11 @@ void TMySQLDesignTableFrame::FieldsGridGridBeforePaste(QObject *Sender, QString 
                                                        TMStringCellData *Data)
 {
     Q_UNUSED(Sender);
-    Q_UNUSED(Text);
     auto *data = dynamic_cast<TMySQLFieldData *>(Data);
     if (!data)
         return;
-    // A pasted field is a new one; a key field joins the end of the key.
+    // A pasted field is a new one, under a free name; a key field joins the end of the key.
+    Text = PastedRowName(FieldsGrid, Text, CopyNameSuffix());
     data->Name.clear();
     data->OriginalIndex = -1;
     if (data->InPrimaryKey) {

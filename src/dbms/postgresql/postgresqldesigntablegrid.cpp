@@ -531,8 +531,6 @@ void TPostgreSQLDesignTableFrame::AddFieldBtnClick()
         return;
     AddRow(FieldsGrid, new TPostgreSQLFieldData);
     FieldsGrid->SetCells(fcAllowNull, FieldsGrid->Row(), QStringLiteral("1"));
-    // The user types the new field's name next: the keys go to its cell.
-    FieldsGrid->setFocus();
 }
 
 void TPostgreSQLDesignTableFrame::AddIndexBtnClick()

@@ -242,13 +242,16 @@ void TSQLiteDesignTableFrame::SetupGrid(TGridParts &Parts, const QString &Part,
         grid, [grid, copy, paste, Delete](int &Key, Qt::KeyboardModifiers Shift) {
             RunGridRowKey(grid, Key, Shift, copy, paste, Delete);
         }));
-    grid->OnGridBeforePaste = [this, grid](QObject *, QString &, TMStringCellData *Data) {
-        // A pasted row is a new part; a key field joins the end of the key.
+    grid->OnGridBeforePaste = [this, grid](QObject *, QString &Text, TMStringCellData *Data) {
+        // A pasted row is a new part; a field gets a free name and a key field joins the end
+        // of the key.
         MarkGridRowPasted<TSQLiteFieldData>(FieldsGrid, grid, Data);
-        if (auto *field = dynamic_cast<TSQLiteFieldData *>(Data))
+        if (auto *field = dynamic_cast<TSQLiteFieldData *>(Data)) {
+            Text = PastedRowName(FieldsGrid, Text, CopyNameSuffix());
             field->Loaded = TSQLiteFieldInfo();
-        else if (auto *index = dynamic_cast<TSQLiteIndexData *>(Data))
+        } else if (auto *index = dynamic_cast<TSQLiteIndexData *>(Data)) {
             index->Loaded = TSQLiteIndexInfo();
+        }
     };
     if (RowSelected)
         grid->OnRowSelectChanged = [RowSelected](QObject *, int, int) { RowSelected(); };
@@ -895,6 +898,12 @@ void TSQLiteDesignTableFrame::SetPrimaryKey(int Row, bool On)
     if (!data || data->PrimaryKey == On)
         return;
     ToggleGridKey(FieldsGrid, Row, *data);
+    if (data->PrimaryKey) {
+        // A key column cannot hold NULL.
+        FieldsGrid->SetCells(FieldAllowNullCol, Row, GridFlag(false));
+        if (Row == FieldsGrid->Row())
+            UpdateFieldProperties(true, true);
+    }
     FieldsGrid->verticalHeader()->viewport()->update();
     PrimaryKeyBtn->defaultAction()->setChecked(data->PrimaryKey);
     SetModified(true);
@@ -981,6 +990,7 @@ int TSQLiteDesignTableFrame::AddRow(TMStringGrid *Grid, int At, TGridCellData *D
     Grid->SetEditorMode(false);
     Grid->SetCol(1);
     SetModified(true);
+    FocusNewGridRow(Grid, At);
     return At;
 }
 

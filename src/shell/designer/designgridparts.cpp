@@ -4,6 +4,7 @@
 #include "resources/uistrings.h"
 #include "shell/designer/designobjectfrm.h"
 #include "shell/designer/privilegesfrm.h"
+#include "shell/itemdata.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -179,6 +180,32 @@ int AppendGridRow(TMStringGrid *Grid, TMStringCellData *Data, int At)
     Grid->SetCellData(1, row, Data);
     Grid->MoveTo(1, row);
     return row;
+}
+
+void FocusNewGridRow(TMStringGrid *Grid, int Row)
+{
+    for (int c = Grid->FixedCols(); c < Grid->ColCount(); ++c) {
+        const TGridColumn *column = Grid->ColumnFromGridColumn(c);
+        if (column && !column->ReadOnly && !Grid->IsCheckboxColumn(c)) {
+            Grid->MoveTo(c, Row);
+            break;
+        }
+    }
+    Grid->setFocus(Qt::OtherFocusReason);
+}
+
+QString PastedRowName(const TMStringGrid *Grid, const QString &Name, const QString &Suffix)
+{
+    if (Name.trimmed().isEmpty())
+        return Name;
+    const auto taken = [Grid](const QString &Candidate) {
+        for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r)
+            if (Grid->Cells(1, r).trimmed().compare(Candidate.trimmed(), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    // A column's name takes the suffix at its end, as a table's does.
+    return MakeUniqueName(taken, ItemType::Table, Name, Suffix);
 }
 
 QString GridRowName(const TMStringGrid *Grid, int Row)

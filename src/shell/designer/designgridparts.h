@@ -74,6 +74,12 @@ bool ResetGridRow(TMStringGrid *Grid);
 // A new data row holding Data (in the "Name" column) and "0" in every check-box column,
 // appended or, with At inside the data rows, inserted there; it becomes current. Its index.
 int AppendGridRow(TMStringGrid *Grid, TMStringCellData *Data, int At = -1);
+// After an Add command the user types the new row's name: the grid takes the focus on Row's
+// first editable cell, so the next key opens its editor instead of reaching the button.
+void FocusNewGridRow(TMStringGrid *Grid, int Row);
+// The name a pasted row takes: Name while no row's "Name" cell holds it (in any case), else
+// Name with Suffix and the first free number.
+QString PastedRowName(const TMStringGrid *Grid, const QString &Name, const QString &Suffix);
 // The name Row was loaded under, or its "Name" cell for a row added in the designer.
 QString GridRowName(const TMStringGrid *Grid, int Row);
 // The items checked in the grid's checks-list editor, in its order.

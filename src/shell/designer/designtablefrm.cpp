@@ -93,7 +93,11 @@ TMStringGrid *TDesignTableFrame::CreateTableGrid(QWidget *Parent, const QString 
     grid->installEventFilter(this);
     // Every cell the user changes marks the frame; loading runs while it is not ready.
     connect(grid, &QTableWidget::itemChanged, this, [this] { Changed(); });
-    grid->OnGridBeforePaste = [this, grid](QObject *, QString &, TMStringCellData *Data) {
+    grid->OnGridBeforePaste = [this, grid](QObject *, QString &Text, TMStringCellData *Data) {
+        // The row data rides on the name cell: a pasted field whose name is taken gets a free
+        // one, as two columns of one name cannot be saved.
+        if (grid == FieldsGrid && dynamic_cast<TGridCellData *>(Data))
+            Text = PastedRowName(grid, Text, CopyNameSuffix());
         FGridHooks.BeforePaste(grid, Data);
     };
     return grid;

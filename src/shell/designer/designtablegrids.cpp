@@ -134,10 +134,11 @@ void TDesignTableGrids::TableChanged()
 
 void TDesignTableGrids::AddRow(TMStringGrid *Grid, TGridCellData *Data, int At)
 {
-    AppendGridRow(Grid, Data, At);
+    const int row = AppendGridRow(Grid, Data, At);
     if (const TTableGridSet set = TableGrids(); set.RowSelectChanged)
         set.RowSelectChanged(Grid);
     TableChanged();
+    FocusNewGridRow(Grid, row);
 }
 
 QString TDesignTableGrids::RowName(TMStringGrid *Grid, int Row) const
@@ -213,6 +214,9 @@ void TDesignTableGrids::PrimaryKeyBtnClick()
         set.PrimaryKeyBtn->defaultAction()->setChecked(false);
         return;
     }
+    // A key column cannot hold NULL.
+    if (on)
+        fields->SetCells(FieldAllowNullCol, fields->Row(), GridFlag(false));
     RepaintKeys(fields);
     set.PrimaryKeyBtn->defaultAction()->setChecked(on);
     TableFrame()->SetModified(true);

@@ -135,14 +135,21 @@ class TDesignTableGrids
 {
 public:
     // The fields grid's columns, the same in every designer that uses these commands.
-    enum TFieldsGridCol { FieldNameCol = 1, FieldTypeCol, FieldLengthCol, FieldDecimalsCol };
+    enum TFieldsGridCol {
+        FieldNameCol = 1,
+        FieldTypeCol,
+        FieldLengthCol,
+        FieldDecimalsCol,
+        FieldAllowNullCol
+    };
     // The fixed column's image of a key column.
     static constexpr int KeyImage = 21;
     // True when designer F lays out its fields grid so.
     template <class F> static constexpr bool FitsFieldsGrid()
     {
         return int(F::fcName) == FieldNameCol && int(F::fcType) == FieldTypeCol &&
-               int(F::fcLength) == FieldLengthCol && int(F::fcDecimals) == FieldDecimalsCol;
+               int(F::fcLength) == FieldLengthCol && int(F::fcDecimals) == FieldDecimalsCol &&
+               int(F::fcAllowNull) == FieldAllowNullCol;
     }
 
     virtual ~TDesignTableGrids() = default;

@@ -140,7 +140,7 @@ void TestFirebirdDesignTableFrame::pastedKeyColumnIsNewAndLast()
     const TFirebirdTableInfo info = frame.EditedInfo(QStringLiteral("T"));
     int pasted = -1;
     for (int i = 0; i < info.Fields.size(); ++i)
-        if (info.Fields.at(i).Name == u"A" && info.Fields.at(i).LoadedName.isEmpty())
+        if (info.Fields.at(i).Name.startsWith(u"A_") && info.Fields.at(i).LoadedName.isEmpty())
             pasted = i;
     QVERIFY(pasted >= 0);
     QCOMPARE(info.Fields.at(pasted).Position, -1);
