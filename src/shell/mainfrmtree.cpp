@@ -14,7 +14,6 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
-#include "platform/passwordprotection.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
 #include "shell/entertextdlg.h"
@@ -83,16 +82,13 @@ void TMainForm::LoadConnections(bool Clear)
         ObjectsTree->RootData = m_rootData.get();
     }
     // Profiles whose saved password cannot be opened (a locked keyring) are listed without
-    // it; the reason is shown once.
+    // it, and connecting asks for it; the reason is shown once.
     QString passwordError;
     const auto apply = [this, &passwordError](TMConnection *Connection,
                                               const TConnectionConfig &Config, int Index) {
-        try {
-            ApplyConnectionConfig(Connection, &Config, Index);
-        } catch (const EPasswordProtectionError &E) {
-            if (passwordError.isEmpty())
-                passwordError = E.message();
-        }
+        const QString why = ApplyConnectionConfig(Connection, &Config, Index);
+        if (passwordError.isEmpty())
+            passwordError = why;
     };
     try {
         TConnectionConfig config;
@@ -141,15 +137,15 @@ void TMainForm::LoadConnections(bool Clear)
     ShowFolder(nullptr, true);
 }
 
-void TMainForm::ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
-                                      int Index)
+QString TMainForm::ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
+                                         int Index)
 {
     if (!Connection || !Config || Index < 0)
-        return;
+        return QString();
     Connection->OnConfirmClose = [this](TMConnection *Sender, QTreeWidgetItem *Node, bool &Allow) {
         ConfirmConnectionClose(Sender, Node, Allow);
     };
-    ApplyConnectionProfile(Connection, Config, Index);
+    return ApplyConnectionProfile(Connection, Config, Index);
 }
 
 QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
@@ -517,7 +513,9 @@ bool TMainForm::ExpandConnectionNode(QTreeWidgetItem *Node, bool Expand)
     TMConnection *connection = data->Connection();
     try {
         if (!connection->Connected()) {
-            if (!data->SavePassword) {
+            // A saved password that cannot be opened in this session is asked for like one
+            // that is not saved (why was shown when the profiles were read).
+            if (!data->SavePassword || !connection->SavedPasswordError().isEmpty()) {
                 TEnterTextDlg dialog(this);
                 dialog.setWindowTitle(UIStrings::EnterPasswordCaption());
                 dialog.SetPrompt(UIStrings::EnterPasswordPrompt());
