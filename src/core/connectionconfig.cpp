@@ -509,6 +509,18 @@ void TConnectionConfig::SetSavePassword(int Index, bool Value)
     m_store->SetBool(Key(Index, QStringLiteral("General/Password/Saved")), Value);
 }
 
+QString TConnectionConfig::UnreadablePassword(int Index) const
+{
+    if (Index < 0 || !GetSavePassword(Index))
+        return QString();
+    try {
+        GetPassword(Index);
+        return QString();
+    } catch (const EPasswordProtectionError &e) {
+        return e.message();
+    }
+}
+
 bool TConnectionConfig::GetAutoCommit(int Index) const
 {
     return m_store->GetBool(Key(Index, QStringLiteral("General/AutoCommit")), true);
@@ -633,8 +645,7 @@ TConnectionConfig::GetConnectionProfile(int Index, TDatabaseKind Kind, QString *
 {
     if (Index < 0)
         return std::nullopt;
-    const auto password = [PasswordError](const std::function<QString()> &read,
-                                          QString *Why = nullptr) {
+    const auto password = [PasswordError](const std::function<QString()> &read) {
         if (!PasswordError)
             return read();
         try {
@@ -642,8 +653,6 @@ TConnectionConfig::GetConnectionProfile(int Index, TDatabaseKind Kind, QString *
         } catch (const EPasswordProtectionError &e) {
             if (PasswordError->isEmpty())
                 *PasswordError = e.message();
-            if (Why)
-                *Why = e.message();
             return QString();
         }
     };
@@ -688,7 +697,7 @@ TConnectionConfig::GetConnectionProfile(int Index, TDatabaseKind Kind, QString *
         break;
     }
     if (GetSavePassword(Index))
-        p.Password = password([&] { return GetPassword(Index); }, &p.PasswordUnreadable);
+        p.Password = password([&] { return GetPassword(Index); });
     p.Database = GetDatabase(Index);
     p.AutoCommit = GetAutoCommit(Index);
     if (Kind == DatabaseKind::SQLite) {

@@ -29,9 +29,6 @@ struct TConnectionProfile {
     QString ClientCodepage;            // empty: the protocol's code page stays
     QMap<QString, QString> Properties; // driver options
     QString Password;                  // empty when the profile keeps none
-    // Why the saved password could not be opened (Password is then empty); empty when it
-    // could, or none is saved.
-    QString PasswordUnreadable;
     QString Database;                  // also the catalog
     bool AutoCommit = true;
     QList<TAttachedDatabase> AttachedDatabases;
@@ -82,6 +79,9 @@ public:
     void ClearPassword(int Index);
     bool GetSavePassword(int Index) const;
     void SetSavePassword(int Index, bool Value);
+    // Why the password that profile Index saves cannot be opened in this session; empty when
+    // it can, or none is saved.
+    QString UnreadablePassword(int Index) const;
     QString GetCharset(int Index) const;
     void SetCharset(int Index, const QString &Value);
     QString GetComment(int Index) const;
@@ -201,8 +201,7 @@ private:
 
 // Applies profile Index of Config to Connection: sets the protocol, then everything of
 // Config->GetConnectionProfile(Index, Connection's kind). A saved password that cannot be
-// opened is left empty (the connection keeps why, to ask for it at connect); the first such
-// reason is returned, empty when every password opened. Does nothing for a null connection
-// or a negative index. Defined beside TMConnection.
+// opened is left empty; the first such reason is returned, empty when every password opened. Does
+// nothing for a null connection or a negative index. Defined beside TMConnection.
 QString ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig *Config,
                                int Index);

@@ -719,7 +719,6 @@ QString ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig
             Connection->SetProperty(it.key(), it.value());
     }
     Connection->SetPassword(profile->Password);
-    Connection->SetSavedPasswordError(profile->PasswordUnreadable);
     Connection->SetDatabase(profile->Database);
     Connection->SetCatalog(profile->Database);
     Connection->SetAutoCommit(profile->AutoCommit);

@@ -37,10 +37,6 @@ public:
     // Oracle: the session's schema as found at connect.
     const QString &CurrentSchema() const { return m_currentSchema; }
     TConfirmCloseEvent OnConfirmClose;
-    // Why the profile's saved password could not be opened in this session (the password is
-    // then empty and is asked for at connect); empty when it could, or none is saved.
-    const QString &SavedPasswordError() const { return m_savedPasswordError; }
-    void SetSavedPasswordError(const QString &Value) { m_savedPasswordError = Value; }
 
     // A changed protocol sets the kind and the client code page ("UTF8" for MySQL, PostgreSQL
     // and Oracle, "utf8" for Sybase and SQL Server; the others keep theirs). The same protocol
@@ -178,7 +174,6 @@ private:
     int IntOption(const QString &Name) const;
     void SetIntOption(const QString &Name, int Value);
 
-    QString m_savedPasswordError;
     TDatabaseKind m_databaseKind = 0;
     bool m_caseSensitive = true;
     bool m_isDBA = false;

@@ -40,7 +40,6 @@ inline QString PublicKey() { return QStringLiteral("Public Key"); }
 inline QString PrivateKeyLabel() { return QStringLiteral("Private Key:"); }
 inline QString ConnectionSucceeded() { return QStringLiteral("Succeeded."); }
 inline QString SQLiteFileNotYet(const QString &File) { return QStringLiteral("The file \"%1\" does not exist yet; it will be made on connect.").arg(File); }
-inline QString SavedPasswordUnreadable(const QString &Why) { return QStringLiteral("The saved password cannot be read in this session. %1\nIt stays saved as it is unless you type a new one or untick Save Password.").arg(Why); }
 inline QString ConnectionNameExists(const QString &Name) { return QStringLiteral("Connection name \"%1\" already exists, please specify another name.").arg(Name); }
 inline QString MySQLConnectionCaption() { return QStringLiteral("MySQL Connection"); }
 inline QString PostgreSQLConnectionCaption() { return QStringLiteral("PostgreSQL Connection"); }

@@ -73,9 +73,8 @@ public:
     // Fills the root of the tree with one node per profile of connections.xml (Sybase and SQL
     // Server profiles are left out); Clear empties the root list first.
     void LoadConnections(bool Clear);
-    // As ApplyConnectionProfile, returning why a saved password could not be opened.
-    QString ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
-                                  int Index);
+    void ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
+                               int Index);
     void ApplyConnectionConfigToNode(QTreeWidgetItem *Node, const TConnectionConfig *Config,
                                      int Index);
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,

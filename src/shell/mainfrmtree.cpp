@@ -60,6 +60,29 @@ QTreeWidgetItem *SelectedNode(const QTreeWidget *Tree)
     return node && node->isSelected() ? node : nullptr;
 }
 
+// Applies the profile with the window's close question; returns why a saved password could
+// not be opened.
+QString ApplyProfile(TMainForm *Form, TMConnection *Connection, const TConnectionConfig *Config,
+                     int Index)
+{
+    Connection->OnConfirmClose = [Form](TMConnection *Sender, QTreeWidgetItem *Node, bool &Allow) {
+        Form->ConfirmConnectionClose(Sender, Node, Allow);
+    };
+    return ApplyConnectionProfile(Connection, Config, Index);
+}
+
+// Why the password that profile Name saves cannot be opened in this session; empty when it
+// can (or the profiles cannot be read: connecting then goes on as before).
+QString UnreadablePassword(const QString &Name)
+{
+    try {
+        const TConnectionConfig config;
+        return config.UnreadablePassword(config.IndexOfName(Name));
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
 // What the connection-in-use warning would say; empty while Connection is free.
 QString BusyText(const TMConnection *Connection)
 {
@@ -86,7 +109,7 @@ void TMainForm::LoadConnections(bool Clear)
     QString passwordError;
     const auto apply = [this, &passwordError](TMConnection *Connection,
                                               const TConnectionConfig &Config, int Index) {
-        const QString why = ApplyConnectionConfig(Connection, &Config, Index);
+        const QString why = ApplyProfile(this, Connection, &Config, Index);
         if (passwordError.isEmpty())
             passwordError = why;
     };
@@ -137,15 +160,11 @@ void TMainForm::LoadConnections(bool Clear)
     ShowFolder(nullptr, true);
 }
 
-QString TMainForm::ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
-                                         int Index)
+void TMainForm::ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
+                                      int Index)
 {
-    if (!Connection || !Config || Index < 0)
-        return QString();
-    Connection->OnConfirmClose = [this](TMConnection *Sender, QTreeWidgetItem *Node, bool &Allow) {
-        ConfirmConnectionClose(Sender, Node, Allow);
-    };
-    return ApplyConnectionProfile(Connection, Config, Index);
+    if (Connection && Config && Index >= 0)
+        ApplyProfile(this, Connection, Config, Index);
 }
 
 QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
@@ -515,7 +534,8 @@ bool TMainForm::ExpandConnectionNode(QTreeWidgetItem *Node, bool Expand)
         if (!connection->Connected()) {
             // A saved password that cannot be opened in this session is asked for like one
             // that is not saved (why was shown when the profiles were read).
-            if (!data->SavePassword || !connection->SavedPasswordError().isEmpty()) {
+            if (!data->SavePassword || (connection->Password().isEmpty() &&
+                                        !UnreadablePassword(Node->text(0)).isEmpty())) {
                 TEnterTextDlg dialog(this);
                 dialog.setWindowTitle(UIStrings::EnterPasswordCaption());
                 dialog.SetPrompt(UIStrings::EnterPasswordPrompt());

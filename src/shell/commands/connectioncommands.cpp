@@ -82,7 +82,9 @@ void RunProfileCommand(TMainForm *Form, QTreeWidgetItem *Node, TConnectionDialog
         Steps.Fill(data->Connection());
         Dialog.SetConnectionName(Node->text(0));
         Dialog.SetSavePassword(data->SavePassword);
-        Dialog.SetSavedPasswordUnreadable(data->Connection()->SavedPasswordError());
+        const TConnectionConfig profiles;
+        Dialog.SetSavedPasswordUnreadable(
+            profiles.UnreadablePassword(profiles.IndexOfName(Node->text(0))));
         Dialog.SetUseSSH(false);
     } else {
         Steps.Defaults();

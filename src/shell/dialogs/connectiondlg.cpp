@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 #include "shell/backgroundwork.h"
 
 #include <QApplication>
