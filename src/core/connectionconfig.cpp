@@ -6,6 +6,8 @@
 #include "platform/secretservice.h"
 #include "platform/xmlconfig.h"
 
+#include <QHash>
+
 #include <functional>
 
 namespace
@@ -70,7 +72,7 @@ QString TConnectionConfig::ReadPassword(const QString &Key) const
     return TPasswordKeyStore::Shared(m_keyFile).Unprotect(value);
 }
 
-void TConnectionConfig::WritePassword(const QString &Key, const QString &Value)
+void TConnectionConfig::WritePassword(const QString &Key, const QString &Value, bool Replace)
 {
     if (!m_protect || m_keyFile.isEmpty()) {
         m_store->SetText(Key, Value);
@@ -80,14 +82,22 @@ void TConnectionConfig::WritePassword(const QString &Key, const QString &Value)
     // Sealing uses a fresh nonce, so an unchanged password would always look changed.
     const QString current = m_store->GetText(Key, QString());
     if (PasswordProtection::IsProtected(current)) {
+        // What cannot be opened in this session (the key out of reach, locked or another one)
+        // is kept as stored: an empty field is no password the user typed. The empty password
+        // needs no key, so a cleared one is written even then.
         try {
             if (keys.Unprotect(current) == Value)
                 return;
         } catch (const ESecretServiceError &) {
-            m_sealFailed = true; // locked or refused: nothing is rewritten
-            throw;
+            if (Value.isEmpty() && !Replace)
+                return;
+            if (!Value.isEmpty()) {
+                m_sealFailed = true; // locked or refused: nothing is rewritten
+                throw;
+            }
         } catch (const EPasswordProtectionError &) {
-            // Unreadable: replace it.
+            if (Value.isEmpty() && !Replace)
+                return;
         }
     }
     try {
@@ -95,6 +105,16 @@ void TConnectionConfig::WritePassword(const QString &Key, const QString &Value)
     } catch (const EPasswordProtectionError &) {
         m_sealFailed = true;
         throw;
+    }
+}
+
+bool TConnectionConfig::Opens(const QString &Key) const
+{
+    try {
+        ReadPassword(Key);
+        return true;
+    } catch (const EPasswordProtectionError &) {
+        return false;
     }
 }
 
@@ -126,6 +146,11 @@ QString TConnectionConfig::GetPassword(int Index) const
 void TConnectionConfig::SetPassword(int Index, const QString &Value)
 {
     WritePassword(Key(Index, QStringLiteral("General/Password")), Value);
+}
+
+void TConnectionConfig::ClearPassword(int Index)
+{
+    WritePassword(Key(Index, QStringLiteral("General/Password")), QString(), true);
 }
 
 QString TConnectionConfig::GetSSHPassword(int Index) const
@@ -210,6 +235,38 @@ QString TConnectionConfig::GetAttachedPassword(int Index, int N) const
 void TConnectionConfig::SetAttachedPassword(int Index, int N, const QString &Value)
 {
     WritePassword(AttachedKey(Index, QStringLiteral("Password%1"), N), Value);
+}
+
+void TConnectionConfig::SetAttachedDatabases(int Index, const QList<TAttachedDatabase> &Databases)
+{
+    // A key that cannot be opened in this session goes with its database wherever the list
+    // moved it; keyed by file and alias.
+    const auto id = [](const QString &Database, const QString &Alias) {
+        return Database + u'\n' + Alias;
+    };
+    QHash<QString, QString> unreadable;
+    const int count = GetAttachedDatabaseCount(Index);
+    for (int n = 0; n < count; ++n) {
+        const QString key = AttachedKey(Index, QStringLiteral("Password%1"), n);
+        if (GetAttachedEncrypted(Index, n) && !Opens(key))
+            unreadable.insert(id(GetAttachedDatabase(Index, n), GetAttachedAlias(Index, n)),
+                              m_store->GetText(key, QString()));
+    }
+    SetAttachedDatabaseCount(Index, int(Databases.size()));
+    for (int n = 0; n < Databases.size(); ++n) {
+        const TAttachedDatabase &a = Databases[n];
+        SetAttachedDatabase(Index, n, a.Database);
+        SetAttachedAlias(Index, n, a.Alias);
+        SetAttachedEncrypted(Index, n, a.Encrypted);
+        const QString key = AttachedKey(Index, QStringLiteral("Password%1"), n);
+        const QString kept = a.Encrypted && a.Password.isEmpty()
+                                 ? unreadable.value(id(a.Database, a.Alias))
+                                 : QString();
+        if (!kept.isEmpty())
+            m_store->SetText(key, kept);
+        else
+            WritePassword(key, a.Encrypted ? a.Password : QString(), true);
+    }
 }
 
 QString TConnectionConfig::GetName(int Index) const
@@ -450,6 +507,18 @@ bool TConnectionConfig::GetSavePassword(int Index) const
 void TConnectionConfig::SetSavePassword(int Index, bool Value)
 {
     m_store->SetBool(Key(Index, QStringLiteral("General/Password/Saved")), Value);
+}
+
+QString TConnectionConfig::UnreadablePassword(int Index) const
+{
+    if (Index < 0 || !GetSavePassword(Index))
+        return QString();
+    try {
+        GetPassword(Index);
+        return QString();
+    } catch (const EPasswordProtectionError &e) {
+        return e.message();
+    }
 }
 
 bool TConnectionConfig::GetAutoCommit(int Index) const

@@ -71,10 +71,17 @@ public:
     void SetUser(int Index, const QString &Value);
     // Raises EPasswordProtectionError when a sealed password cannot be opened.
     QString GetPassword(int Index) const;
-    // Raises EPasswordProtectionError when the key store refuses (a locked keyring).
+    // Raises EPasswordProtectionError when the key store refuses (a locked keyring). A saved
+    // password that cannot be opened in this session is kept when Value is empty: only a
+    // password the user typed replaces it.
     void SetPassword(int Index, const QString &Value);
+    // Drops the saved password, also one that cannot be opened (Save Password unticked).
+    void ClearPassword(int Index);
     bool GetSavePassword(int Index) const;
     void SetSavePassword(int Index, bool Value);
+    // Why the password that profile Index saves cannot be opened in this session; empty when
+    // it can, or none is saved.
+    QString UnreadablePassword(int Index) const;
     QString GetCharset(int Index) const;
     void SetCharset(int Index, const QString &Value);
     QString GetComment(int Index) const;
@@ -107,7 +114,12 @@ public:
     bool GetAttachedEncrypted(int Index, int N) const;
     void SetAttachedEncrypted(int Index, int N, bool Value);
     QString GetAttachedPassword(int Index, int N) const;
+    // As SetPassword: an empty Value keeps a saved key that cannot be opened.
     void SetAttachedPassword(int Index, int N, const QString &Value);
+    // Writes the attached databases as listed. An encrypted one without a key typed keeps the
+    // saved key of the same file and alias that cannot be opened in this session, wherever
+    // it stood in the list; every other key is written as given.
+    void SetAttachedDatabases(int Index, const QList<TAttachedDatabase> &Databases);
 
     bool GetUseSSL(int Index) const;
     void SetUseSSL(int Index, bool Value);
@@ -135,6 +147,7 @@ public:
     QString GetSSHUser(int Index) const;
     void SetSSHUser(int Index, const QString &Value);
     QString GetSSHPassword(int Index) const;
+    // As SetPassword: an empty Value keeps a saved password that cannot be opened.
     void SetSSHPassword(int Index, const QString &Value);
     bool GetSSHSavePassword(int Index) const;
     void SetSSHSavePassword(int Index, bool Value);
@@ -174,7 +187,10 @@ private:
     QString Key(int Index, const QString &SectionKey) const;
     QString AttachedKey(int Index, const QString &Format, int N) const;
     QString ReadPassword(const QString &Key) const;
-    void WritePassword(const QString &Key, const QString &Value);
+    // Replace: also over a saved password that cannot be opened in this session.
+    void WritePassword(const QString &Key, const QString &Value, bool Replace = false);
+    // False when the saved password at Key cannot be opened in this session.
+    bool Opens(const QString &Key) const;
 
     std::unique_ptr<TMXMLConfig> m_store;
     bool m_protect = false;
@@ -184,6 +200,8 @@ private:
 };
 
 // Applies profile Index of Config to Connection: sets the protocol, then everything of
-// Config->GetConnectionProfile(Index, Connection's kind). Does nothing for a null connection
-// or a negative index. Defined beside TMConnection.
-void ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig *Config, int Index);
+// Config->GetConnectionProfile(Index, Connection's kind). A saved password that cannot be
+// opened is left empty; the first such reason is returned, empty when every password opened. Does
+// nothing for a null connection or a negative index. Defined beside TMConnection.
+QString ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig *Config,
+                               int Index);

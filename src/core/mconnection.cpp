@@ -5,7 +5,6 @@
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "platform/dataset/field.h"
-#include "platform/passwordprotection.h"
 
 #include <mutex>
 
@@ -688,10 +687,10 @@ void TMConnection::ExecuteScriptAsUnit(const QString &Script, const QString &Del
 
 // ---- profiles ----------------------------------------------------------------------------------
 
-void ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig *Config, int Index)
+QString ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig *Config, int Index)
 {
     if (!Connection || !Config || Index < 0)
-        return;
+        return QString();
     // The protocol first: it decides the kind, which decides what the profile sets.
     Connection->SetProtocol(Config->GetProtocol(Index));
     // A saved password that cannot be opened leaves the rest of the profile applied.
@@ -699,7 +698,7 @@ void ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig *C
     const std::optional<TConnectionProfile> profile =
         Config->GetConnectionProfile(Index, Connection->DatabaseKind(), &passwordError);
     if (!profile)
-        return;
+        return QString();
     Connection->SetHostName(profile->HostName);
     Connection->SetPort(profile->Port);
     Connection->SetUser(profile->User);
@@ -735,6 +734,5 @@ void ApplyConnectionProfile(TMConnection *Connection, const TConnectionConfig *C
         }
     }
     Connection->SetLibraryLocation(profile->LibraryLocation);
-    if (!passwordError.isEmpty())
-        throw EPasswordProtectionError(passwordError);
+    return passwordError;
 }

@@ -11,9 +11,12 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -186,6 +189,52 @@ QString secretText(const TPasswordKeyStore::TKeyBytes &key)
         QByteArray(reinterpret_cast<const char *>(key.data()), key.size()).toBase64());
 }
 
+// Holds an exclusive lock on the settings folder itself (no file is added to it) while the
+// key is looked up or made, so that two runs of the program starting at once make one key:
+// the second waits and then finds the first one's. Without the folder nothing can be written
+// there either, and no lock is taken.
+class TKeyLock
+{
+public:
+    TKeyLock(const QString &folder, int waitMs)
+    {
+        if (folder.isEmpty())
+            return;
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() > giveUp) {
+                ::close(m_fd);
+                m_fd = -1;
+                throw EPasswordProtectionError(
+                    error == EWOULDBLOCK
+                        ? QStringLiteral("The key of saved passwords is in use by another run "
+                                         "of the program that does not let go of the folder "
+                                         "%1.")
+                              .arg(shown(folder))
+                        : QStringLiteral("Cannot lock the folder %1: %2")
+                              .arg(shown(folder), systemError(error)));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~TKeyLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    TKeyLock(const TKeyLock &) = delete;
+    TKeyLock &operator=(const TKeyLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace
 
 namespace PasswordProtection
@@ -228,10 +277,14 @@ QString Unprotect(const QString &Value, const QString &KeyFile)
 } // namespace PasswordProtection
 
 TPasswordKeyStore::TPasswordKeyStore(const QString &KeyFile, int TimeoutMs)
-    : m_keyFile(KeyFile), m_service(std::make_unique<TSecretService>(TimeoutMs))
+    : m_keyFile(KeyFile), m_service(std::make_unique<TSecretService>(TimeoutMs)),
+      m_timeoutMs(TimeoutMs)
 {
-    if (!KeyFile.isEmpty())
-        m_idFile = QFileInfo(KeyFile).dir().filePath(QStringLiteral("secret.id"));
+    if (!KeyFile.isEmpty()) {
+        const QDir folder = QFileInfo(KeyFile).dir();
+        m_idFile = folder.filePath(QStringLiteral("secret.id"));
+        m_folder = folder.path();
+    }
 }
 
 TPasswordKeyStore::~TPasswordKeyStore()
@@ -291,6 +344,13 @@ void TPasswordKeyStore::key(bool create, TKeyBytes &key)
         key = m_key;
         return;
     }
+    // Long enough for another run to finish its own calls to the Secret Service.
+    const TKeyLock folderLock(m_folder, 4 * m_timeoutMs + 5000);
+    findKey(create, key);
+}
+
+void TPasswordKeyStore::findKey(bool create, TKeyBytes &key)
+{
     QString id;
     if (!m_idFile.isEmpty()) {
         QFile file(m_idFile);
@@ -439,7 +499,7 @@ bool TPasswordKeyStore::storeInService(TKeyBytes &key, bool replaceId)
         return true;
     }
     // Another run of the program named its item first: use that key.
-    this->key(false, key);
+    findKey(false, key);
     return true;
 }
 

@@ -38,7 +38,9 @@ class TSecretService;
 // key file is never made again, so a session without the service (or with a locked one)
 // gets an error instead of a second key. A key file found while a Secret Service runs is
 // moved into it and removed once the service gives the key back. A key from the service is
-// kept in memory after its first use; the log says once where the key is.
+// kept in memory after its first use; the log says once where the key is. Looking up or
+// making the key holds a lock on the folder, so runs of the program that start at once agree
+// on one key.
 class TPasswordKeyStore
 {
 public:
@@ -62,6 +64,8 @@ public:
 
 private:
     void key(bool create, TKeyBytes &key);
+    // As key, with the folder's lock held.
+    void findKey(bool create, TKeyBytes &key);
     void keyFromService(const QString &id, bool create, TKeyBytes &key);
     void keyFromFile(bool create, TKeyBytes &key);
     bool moveIntoService(TKeyBytes &key);
@@ -70,7 +74,9 @@ private:
 
     QString m_keyFile;
     QString m_idFile;
+    QString m_folder;
     std::unique_ptr<TSecretService> m_service;
+    int m_timeoutMs;
     mutable QRecursiveMutex m_lock;
     bool m_cached = false;
     TKeyBytes m_key{};

@@ -14,7 +14,6 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
-#include "platform/passwordprotection.h"
 #include "resources/uistrings.h"
 #include "shell/connectionfrm.h"
 #include "shell/entertextdlg.h"
@@ -61,6 +60,29 @@ QTreeWidgetItem *SelectedNode(const QTreeWidget *Tree)
     return node && node->isSelected() ? node : nullptr;
 }
 
+// Applies the profile with the window's close question; returns why a saved password could
+// not be opened.
+QString ApplyProfile(TMainForm *Form, TMConnection *Connection, const TConnectionConfig *Config,
+                     int Index)
+{
+    Connection->OnConfirmClose = [Form](TMConnection *Sender, QTreeWidgetItem *Node, bool &Allow) {
+        Form->ConfirmConnectionClose(Sender, Node, Allow);
+    };
+    return ApplyConnectionProfile(Connection, Config, Index);
+}
+
+// Why the password that profile Name saves cannot be opened in this session; empty when it
+// can (or the profiles cannot be read: connecting then goes on as before).
+QString UnreadablePassword(const QString &Name)
+{
+    try {
+        const TConnectionConfig config;
+        return config.UnreadablePassword(config.IndexOfName(Name));
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
 // What the connection-in-use warning would say; empty while Connection is free.
 QString BusyText(const TMConnection *Connection)
 {
@@ -83,16 +105,13 @@ void TMainForm::LoadConnections(bool Clear)
         ObjectsTree->RootData = m_rootData.get();
     }
     // Profiles whose saved password cannot be opened (a locked keyring) are listed without
-    // it; the reason is shown once.
+    // it, and connecting asks for it; the reason is shown once.
     QString passwordError;
     const auto apply = [this, &passwordError](TMConnection *Connection,
                                               const TConnectionConfig &Config, int Index) {
-        try {
-            ApplyConnectionConfig(Connection, &Config, Index);
-        } catch (const EPasswordProtectionError &E) {
-            if (passwordError.isEmpty())
-                passwordError = E.message();
-        }
+        const QString why = ApplyProfile(this, Connection, &Config, Index);
+        if (passwordError.isEmpty())
+            passwordError = why;
     };
     try {
         TConnectionConfig config;
@@ -144,12 +163,8 @@ void TMainForm::LoadConnections(bool Clear)
 void TMainForm::ApplyConnectionConfig(TMConnection *Connection, const TConnectionConfig *Config,
                                       int Index)
 {
-    if (!Connection || !Config || Index < 0)
-        return;
-    Connection->OnConfirmClose = [this](TMConnection *Sender, QTreeWidgetItem *Node, bool &Allow) {
-        ConfirmConnectionClose(Sender, Node, Allow);
-    };
-    ApplyConnectionProfile(Connection, Config, Index);
+    if (Connection && Config && Index >= 0)
+        ApplyProfile(this, Connection, Config, Index);
 }
 
 QTreeWidgetItem *TMainForm::AddNode(QTreeWidgetItem *Parent, const TVariantArray &Values,
@@ -517,7 +532,10 @@ bool TMainForm::ExpandConnectionNode(QTreeWidgetItem *Node, bool Expand)
     TMConnection *connection = data->Connection();
     try {
         if (!connection->Connected()) {
-            if (!data->SavePassword) {
+            // A saved password that cannot be opened in this session is asked for like one
+            // that is not saved (why was shown when the profiles were read).
+            if (!data->SavePassword || (connection->Password().isEmpty() &&
+                                        !UnreadablePassword(Node->text(0)).isEmpty())) {
                 TEnterTextDlg dialog(this);
                 dialog.setWindowTitle(UIStrings::EnterPasswordCaption());
                 dialog.SetPrompt(UIStrings::EnterPasswordPrompt());

@@ -6,6 +6,8 @@
 #include "support/settingsfiles.h"
 #include "support/timing.h"
 
+#include <QRegularExpression>
+#include <QUuid>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -68,6 +70,9 @@ private Q_SLOTS:
     void unchangedPasswordIsNotRewritten();
     void legacyPlainPassword();
     void sealedPasswordWithoutKey();
+    void unreadablePasswordKept_data();
+    void unreadablePasswordKept();
+    void unreadableAttachedKeyStaysWithItsDatabase();
     void exportFileHoldsPlainPasswords();
     void deleteMiddleProfile();
     void deleteFirstAndLast();
@@ -77,6 +82,7 @@ private Q_SLOTS:
 private:
     void addProfiles(TConnectionConfig &config);
     QString connectionsFile() const { return m_settings->file("connections.xml"); }
+    void loseKey(const QString &How) const;
     std::unique_ptr<TestSettingsFolder> m_settings;
 };
 
@@ -305,6 +311,120 @@ void TestConnectionConfig::sealedPasswordWithoutKey()
     // Typing the password again replaces the sealed value under a new key.
     config.SetPassword(0, "secret");
     QCOMPARE(config.GetPassword(0), QStringLiteral("secret"));
+}
+
+// Takes away the key of the saved passwords in the way named.
+void TestConnectionConfig::loseKey(const QString &How) const
+{
+    if (How == "service")
+        TestSettingsFolder::write(m_settings->file("secret.id"),
+                                  QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+    else if (How == "other key")
+        TestSettingsFolder::write(m_settings->file("secret.key"), QByteArray(32, 'x'));
+    else
+        QVERIFY(QFile::remove(m_settings->file("secret.key")));
+}
+
+void TestConnectionConfig::unreadablePasswordKept_data()
+{
+    QTest::addColumn<QString>("lost");
+    // Its item names it, and no session bus reaches the service in these tests.
+    QTest::newRow("key in a Secret Service out of reach") << "service";
+    QTest::newRow("saved with another key") << "other key";
+    QTest::newRow("key file missing") << "no key";
+}
+
+// A saved password that cannot be opened in this session is kept as stored when an empty
+// value is written over it (a field left as shown), by each writer; clearing drops it and a
+// typed password replaces it where one can be sealed.
+void TestConnectionConfig::unreadablePasswordKept()
+{
+    QFETCH(QString, lost);
+    {
+        TConnectionConfig config;
+        config.SetCount(1);
+        config.SetName(0, "p");
+        config.SetSavePassword(0, true);
+        config.SetPassword(0, "pw");
+        config.SetSSHPassword(0, "ssh");
+        config.SetAttachedDatabaseCount(0, 1);
+        config.SetAttachedDatabase(0, 0, "/a.db");
+        config.SetAttachedAlias(0, 0, "a");
+        config.SetAttachedEncrypted(0, 0, true);
+        config.SetAttachedPassword(0, 0, "att");
+    }
+    loseKey(lost);
+    const QByteArray before = TestSettingsFolder::read(connectionsFile());
+    QCOMPARE(before.count("\"sodium:"), 3);
+    {
+        TConnectionConfig config;
+        QVERIFY_THROWS_EXCEPTION(EPasswordProtectionError, config.GetPassword(0));
+        config.SetName(0, "renamed");
+        config.SetPassword(0, "");
+        config.SetSSHPassword(0, "");
+        config.SetAttachedPassword(0, 0, "");
+        config.SetAttachedDatabases(0, {{"/a.db", "a", true, ""}});
+    }
+    QCOMPARE(dumpElement(TestSettingsFolder::read(connectionsFile()), "Connection0"),
+             dumpElement(before, "Connection0").replace("Name=p", "Name=renamed"));
+
+    {
+        TConnectionConfig config;
+        config.ClearPassword(0);
+    }
+    const QByteArray cleared = TestSettingsFolder::read(connectionsFile());
+    QCOMPARE(cleared.count("\"sodium:"), 2);
+    QVERIFY(TestSettingsFolder::rawAttributes(cleared, {"Connection0", "General"})
+                .contains("Password="));
+
+    TConnectionConfig config;
+    if (lost == "service") {
+        // Nothing can be sealed here: the change is refused, the stored values stay.
+        QVERIFY_THROWS_EXCEPTION(EPasswordProtectionError, config.SetSSHPassword(0, "typed"));
+        QVERIFY_THROWS_EXCEPTION(EPasswordProtectionError, config.Flush());
+    } else {
+        config.SetSSHPassword(0, "typed");
+        QCOMPARE(config.GetSSHPassword(0), QStringLiteral("typed"));
+    }
+}
+
+// Written as a list, an encrypted attached database without a typed key keeps its own saved
+// key wherever it moved; a database now in its old place gets nothing of it.
+void TestConnectionConfig::unreadableAttachedKeyStaysWithItsDatabase()
+{
+    {
+        TConnectionConfig config;
+        config.SetCount(1);
+        config.SetAttachedDatabaseCount(0, 2);
+        for (int n = 0; n < 2; ++n) {
+            config.SetAttachedDatabase(0, n, QStringLiteral("/%1.db").arg(n));
+            config.SetAttachedAlias(0, n, QStringLiteral("db%1").arg(n));
+            config.SetAttachedEncrypted(0, n, true);
+            config.SetAttachedPassword(0, n, QStringLiteral("key %1").arg(n));
+        }
+    }
+    loseKey("other key");
+    const auto stored = [this](int n) {
+        const QString element =
+            dumpElement(TestSettingsFolder::read(connectionsFile()), "Connection0");
+        const QRegularExpression value(QStringLiteral("Password%1=([^,)]*)").arg(n));
+        return value.match(element).captured(1);
+    };
+    const QString sealed0 = stored(0), sealed1 = stored(1);
+    QVERIFY(PasswordProtection::IsProtected(sealed0));
+    {
+        TConnectionConfig config;
+        config.SetAttachedDatabases(0, {{"/1.db", "db1", true, ""},
+                                        {"/new.db", "new", true, ""},
+                                        {"/0.db", "other alias", true, ""}});
+    }
+    QCOMPARE(stored(0), sealed1);
+    QCOMPARE(stored(1), QString());
+    QCOMPARE(stored(2), QString());
+    TConnectionConfig config;
+    QCOMPARE(config.GetAttachedDatabaseCount(0), 3);
+    QCOMPARE(config.GetAttachedAlias(0, 2), QStringLiteral("other alias"));
+    QVERIFY(!TestSettingsFolder::read(connectionsFile()).contains(sealed0.toLatin1()));
 }
 
 // An export file holds the passwords in clear so that another machine can import it, and is

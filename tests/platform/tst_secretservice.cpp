@@ -3,9 +3,14 @@
 #include "platform/secretservice.h"
 #include "support/settingsfiles.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
 #include <QUuid>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -102,6 +107,42 @@ QString runChild(const QString &function, const QProcessEnvironment &Env, bool f
     return QString::fromLocal8Bit(child.readAll());
 }
 
+// Starts Count runs of this program's child function "sealAtOnce" over the settings folder
+// of DataHome and lets them go at the same moment; each seals "from <n>" into the file
+// DataHome/sealed-<n>. WithService: the children share this test's Secret Service, else they
+// have none. Returns what failed children wrote.
+QString startSealingAtOnce(const QString &dataHome, int count, bool withService)
+{
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int n = 0; n < count; ++n) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORNELL_SECRET_CHILD", "1");
+        env.insert("QUORNELL_SECRET_DIR", dataHome);
+        env.insert("QUORNELL_SECRET_NAME", QString::number(n));
+        if (!withService)
+            env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(), {"sealAtOnce"});
+        children.push_back(std::move(child));
+    }
+    QDeadlineTimer ready(60000);
+    for (int n = 0; n < count; ++n)
+        while (!QFile::exists(QStringLiteral("%1/ready-%2").arg(dataHome).arg(n)) &&
+               !ready.hasExpired())
+            QThread::msleep(1);
+    TestSettingsFolder::write(dataHome + "/go", "");
+    QString failures;
+    for (auto &child : children) {
+        if (!child->waitForFinished(120000))
+            child->kill();
+        if (child->exitStatus() != QProcess::NormalExit || child->exitCode() != 0)
+            failures += QString::fromLocal8Bit(child->readAll());
+    }
+    return failures;
+}
+
 mode_t fileMode(const QString &fileName)
 {
     struct stat st {
@@ -123,6 +164,8 @@ private Q_SLOTS:
     void copiedSettingsOpenNoPassword();
     void noServiceKeepsKeyFile();
     void lockedKeyringRefused();
+    void startsAtOnceShareOneKey_data();
+    void startsAtOnceShareOneKey();
 };
 
 void TestSecretService::initTestCase()
@@ -280,6 +323,38 @@ void TestSecretService::lockedKeyringRefused()
     QVERIFY2(exitCode == 0, qPrintable(output));
 }
 
+void TestSecretService::startsAtOnceShareOneKey_data()
+{
+    QTest::addColumn<bool>("withService");
+    QTest::addColumn<bool>("itemRemoved"); // secret.id names an item no longer in the keyring
+    QTest::newRow("first start") << true << false;
+    QTest::newRow("key removed from the keyring") << true << true;
+    QTest::newRow("no Secret Service: key file") << false << false;
+}
+
+// Runs of the program that start at once make one key: whatever each of them sealed, a later
+// run opens.
+void TestSecretService::startsAtOnceShareOneKey()
+{
+    QFETCH(bool, withService);
+    QFETCH(bool, itemRemoved);
+    const int runs = 3;
+    QTemporaryDir data;
+    const QString folder = data.path() + "/quornell/settings/";
+    QVERIFY(QDir().mkpath(folder));
+    if (itemRemoved)
+        TestSettingsFolder::write(folder + "secret.id",
+                                  QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+    const QString failures = startSealingAtOnce(data.path(), runs, withService);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
+    TPasswordKeyStore later(folder + "secret.key");
+    for (int n = 0; n < runs; ++n) {
+        const QString sealed = readText(data.filePath(QStringLiteral("sealed-%1").arg(n)));
+        QVERIFY2(PasswordProtection::IsProtected(sealed), qPrintable(sealed));
+        QCOMPARE(later.Unprotect(sealed), QStringLiteral("from %1").arg(n));
+    }
+}
+
 // ---- run in a child process ------------------------------------------------------------------
 
 class TestSecretServiceChild : public QObject
@@ -289,6 +364,7 @@ private Q_SLOTS:
     void copiedSettings();
     void noService();
     void lockedKeyring();
+    void sealAtOnce();
 };
 
 // The wrapper script gives the keyring's home as XDG_DATA_HOME: a child sets the test's.
@@ -380,6 +456,21 @@ void TestSecretServiceChild::lockedKeyring()
     TPasswordKeyStore fresh(emptyFolder + "secret.key");
     QVERIFY_THROWS_EXCEPTION(ESecretServiceError, fresh.Protect("x"));
     QCOMPARE(QDir(emptyFolder).entryList(QDir::Files), QStringList());
+}
+
+// Waits at the gate with the other runs, then seals one password in a store of its own.
+void TestSecretServiceChild::sealAtOnce()
+{
+    const QString gate = qEnvironmentVariable("QUORNELL_SECRET_DIR");
+    const QString name = qEnvironmentVariable("QUORNELL_SECRET_NAME");
+    useSettingsOf(gate);
+    TestSettingsFolder::write(gate + "/ready-" + name, "");
+    QDeadlineTimer open(60000);
+    while (!QFile::exists(gate + "/go") && !open.hasExpired())
+        QThread::usleep(200);
+    TPasswordKeyStore store(gate + "/quornell/settings/secret.key");
+    const QString sealed = store.Protect("from " + name);
+    TestSettingsFolder::write(gate + "/sealed-" + name, sealed.toLatin1());
 }
 
 int main(int argc, char **argv)

@@ -19,6 +19,7 @@
 #include "core/mquery.h"
 #include "core/queryconfig.h"
 #include "platform/dataset/field.h"
+#include "platform/passwordprotection.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/commands/connectioncommands.h"
 #include "shell/dialogs/enterpassworddlg.h"
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QUuid>
 #include <QtTest>
 #include <memory>
 
@@ -90,6 +92,61 @@ QString rootRowComment(TMainForm &Form, const QString &Name)
         root->Next();
     }
     return QStringLiteral("<no row>");
+}
+
+// One attribute of a stored section; "<none>" when it is not there.
+QString storedValue(const TestSettingsFolder &Settings, const QString &Section, const QString &Name)
+{
+    for (const QString &attribute : storedSection(Settings, 0, Section))
+        if (attribute.startsWith(Name + u'='))
+            return attribute.mid(Name.size() + 1);
+    return QStringLiteral("<none>");
+}
+
+// Profile "p" of connections.xml with saved passwords sealed under a key this session cannot
+// use: the desktop's Secret Service holds it (secret.id names it, and no session bus reaches
+// it) or another key file took its place. An SQLite profile also gets two encrypted attached
+// databases. Returns the sealed texts: the profile's, then those of a.db and b.db.
+QStringList writeUnreadableProfile(const TestSettingsFolder &Settings, const QString &Protocol,
+                                   const TestSupport::LiveSetting &Live, bool KeyOutOfReach)
+{
+    QTemporaryDir lost;
+    const QString lostKey = lost.filePath(QStringLiteral("secret.key"));
+    const QStringList sealed = {PasswordProtection::Protect(QStringLiteral("saved pw"), lostKey),
+                                PasswordProtection::Protect(QStringLiteral("key a"), lostKey),
+                                PasswordProtection::Protect(QStringLiteral("key b"), lostKey)};
+    {
+        // Given the file by name, the store writes the sealed texts as they are.
+        TConnectionConfig raw(Settings.file(QStringLiteral("connections.xml")));
+        raw.SetCount(1);
+        raw.SetName(0, QStringLiteral("p"));
+        raw.SetProtocol(0, Protocol);
+        raw.SetHostName(0, Live.host.isEmpty() ? QStringLiteral("h") : Live.host);
+        raw.SetPort(0, Live.port);
+        raw.SetUser(0, Live.user.isEmpty() ? QStringLiteral("u") : Live.user);
+        raw.SetDatabase(0, Live.database.isEmpty() ? QStringLiteral("/d/x.db") : Live.database);
+        raw.SetSavePassword(0, true);
+        raw.SetPassword(0, sealed[0]);
+        if (Protocol == QLatin1String("firebird-1.5"))
+            raw.SetConnectMethodIndex(0, 1);
+        if (Protocol == QLatin1String("sqlite")) {
+            raw.SetEncrypted(0, true);
+            raw.SetAttachedDatabaseCount(0, 2);
+            for (int n = 0; n < 2; ++n) {
+                const QString alias = n == 0 ? QStringLiteral("a") : QStringLiteral("b");
+                raw.SetAttachedDatabase(0, n, QStringLiteral("/d/%1.db").arg(alias));
+                raw.SetAttachedAlias(0, n, alias);
+                raw.SetAttachedEncrypted(0, n, true);
+                raw.SetAttachedPassword(0, n, sealed[n + 1]);
+            }
+        }
+    }
+    if (KeyOutOfReach)
+        TestSettingsFolder::write(Settings.file(QStringLiteral("secret.id")),
+                                  QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+    else
+        TestSettingsFolder::write(Settings.file(QStringLiteral("secret.key")), QByteArray(32, 'k'));
+    return sealed;
 }
 
 void writeSQLiteProfile(const QString &Name, const QString &File)
@@ -388,6 +445,105 @@ private slots:
             GetNodeData(FindConnectionNode(QStringLiteral("fb_3050"), form.ObjectsTree))
                 ->Connection();
         QCOMPARE(fb->GetConnectMethod(), 1);
+    }
+
+    // A saved password this session cannot open is not shown, the dialog says why, and OK
+    // with nothing typed keeps it exactly as stored (an attached database's key moves with
+    // its database); unticking Save Password drops it. Why is shown once, at start.
+    void unreadablePasswordKeptOnOK_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("keyOutOfReach");
+        QTest::addColumn<bool>("untick");
+        QTest::addColumn<QString>("why");
+        const QString unreachable = QStringLiteral("which cannot be reached in this session");
+        for (const char *kind : {"mysql", "postgresql", "oracle", "firebird", "sqlite"})
+            QTest::newRow(kind) << QString::fromLatin1(kind) << true << false << unreachable;
+        QTest::newRow("saved with another key") << QStringLiteral("postgresql") << false << false
+                                                << QStringLiteral("it was saved with another key");
+        QTest::newRow("Save Password unticked")
+            << QStringLiteral("mysql") << true << true << unreachable;
+    }
+    void unreadablePasswordKeptOnOK()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, keyOutOfReach);
+        QFETCH(bool, untick);
+        QFETCH(QString, why);
+        const QString protocol =
+            kind == QLatin1String("firebird") ? QStringLiteral("firebird-1.5") : kind;
+        const QStringList sealed = writeUnreadableProfile(
+            *m_settings, protocol, TestSupport::LiveSetting(), keyOutOfReach);
+        MessageAnswers boxes;
+        TMainForm form;
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY2(boxes.Texts[0].contains(why), qPrintable(boxes.Texts[0]));
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("p"), form.ObjectsTree);
+        QVERIFY(node);
+        QString note;
+        {
+            ModalAnswer<TConnectionDialog> answer([&](TConnectionDialog *d) {
+                QCOMPARE(d->Password(), QString());
+                QVERIFY(d->SavePassword());
+                if (!d->SavedPasswordNoteLabel->isHidden())
+                    note = d->SavedPasswordNoteLabel->text();
+                if (untick)
+                    d->SetSavePassword(false);
+                if (auto *lite = qobject_cast<TSQLiteConnectionDialog *>(d)) {
+                    QTreeWidgetItem *first = lite->AttachedDatabasesListView->topLevelItem(0);
+                    lite->AttachedDatabasesListView->setCurrentItem(first);
+                    first->setSelected(true);
+                    lite->MoveDownBtnClick();
+                }
+                pressOK(d);
+            });
+            run(form, kind, node);
+            QCOMPARE(answer.Shown, 1);
+        }
+        QVERIFY2(note.contains(QStringLiteral("cannot be read in this session")) &&
+                     note.contains(why),
+                 qPrintable(note));
+        QCOMPARE(boxes.Texts.size(), 1);
+        QCOMPARE(storedValue(*m_settings, QStringLiteral("General"), QStringLiteral("Password")),
+                 untick ? QString() : sealed[0]);
+        if (kind == QLatin1String("sqlite")) {
+            const QString attached = QStringLiteral("AttachedDatabases");
+            QCOMPARE(storedValue(*m_settings, attached, QStringLiteral("Database0")),
+                     QStringLiteral("/d/b.db"));
+            QCOMPARE(storedValue(*m_settings, attached, QStringLiteral("Password0")), sealed[2]);
+            QCOMPARE(storedValue(*m_settings, attached, QStringLiteral("Password1")), sealed[1]);
+        }
+    }
+
+    // Against the servers: a saved password this session cannot open is asked for at
+    // connect, as for a profile that keeps none.
+    void unreadablePasswordAskedAtConnect_data()
+    {
+        QTest::addColumn<Server>("server");
+        QTest::addColumn<QString>("protocol");
+        QTest::newRow("mysql") << Server::MySQL << "mysql";
+        QTest::newRow("postgresql") << Server::PostgreSQL << "postgresql";
+    }
+    void unreadablePasswordAskedAtConnect()
+    {
+        QFETCH(Server, server);
+        QFETCH(QString, protocol);
+        QUORNELL_REQUIRE_LIVE(live, server);
+        writeUnreadableProfile(*m_settings, protocol, live, true);
+        MessageAnswers boxes;
+        TMainForm form;
+        QCOMPARE(boxes.Texts.size(), 1);
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("p"), form.ObjectsTree);
+        QVERIFY(node);
+        ModalAnswer<TEnterTextDlg> asked([&](TEnterTextDlg *d) {
+            QVERIFY(d->IsPasswordMode());
+            d->SetText(live.password);
+            d->OKBtn->click();
+        });
+        QVERIFY(form.ExpandNode(node, true));
+        QCOMPARE(asked.Shown, 1);
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY(GetNodeData(node)->Connection()->Connected());
     }
 
     // A taken name (also one the tree leaves out) keeps the dialog open; Cancel stores

@@ -82,6 +82,9 @@ void RunProfileCommand(TMainForm *Form, QTreeWidgetItem *Node, TConnectionDialog
         Steps.Fill(data->Connection());
         Dialog.SetConnectionName(Node->text(0));
         Dialog.SetSavePassword(data->SavePassword);
+        const TConnectionConfig profiles;
+        Dialog.SetSavedPasswordUnreadable(
+            profiles.UnreadablePassword(profiles.IndexOfName(Node->text(0))));
         Dialog.SetUseSSH(false);
     } else {
         Steps.Defaults();
@@ -114,7 +117,11 @@ void RunProfileCommand(TMainForm *Form, QTreeWidgetItem *Node, TConnectionDialog
     config.SetName(index, name);
     config.SetProtocol(index, Steps.Protocol);
     config.SetSavePassword(index, Dialog.SavePassword());
-    config.SetPassword(index, Dialog.SavePassword() ? Dialog.Password() : QString());
+    // An empty field keeps a saved password this session cannot open; unticking drops it.
+    if (Dialog.SavePassword())
+        config.SetPassword(index, Dialog.Password());
+    else
+        config.ClearPassword(index);
     config.SetDriverPath(
         index, AppConfig ? AppConfig->GetClientLibrary(ProtocolToDatabaseKind(Steps.Protocol))
                          : QString());
@@ -450,15 +457,12 @@ void EditSQLiteConnection(TMainForm *Form, QTreeWidgetItem *Node)
         Config.SetEncrypted(Index, dialog.Encrypted());
         Config.SetDatabase(Index, dialog.Database());
         Config.SetAutoCommit(Index, dialog.AutoCommit());
-        const int count = dialog.AttachedDatabaseCount();
-        Config.SetAttachedDatabaseCount(Index, count);
-        for (int n = 0; n < count; ++n) {
+        QList<TAttachedDatabase> attached;
+        for (int n = 0; n < dialog.AttachedDatabaseCount(); ++n) {
             const TSQLiteAttachedDatabaseData *a = dialog.AttachedDatabases(n);
-            Config.SetAttachedDatabase(Index, n, a->Database);
-            Config.SetAttachedAlias(Index, n, a->AliasName);
-            Config.SetAttachedEncrypted(Index, n, a->Encrypted);
-            Config.SetAttachedPassword(Index, n, a->Encrypted ? a->Password : QString());
+            attached.append({a->Database, a->AliasName, a->Encrypted, a->Password});
         }
+        Config.SetAttachedDatabases(Index, attached);
     };
     RunProfileCommand(Form, Node, dialog, steps);
 }

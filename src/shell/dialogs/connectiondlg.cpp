@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 #include "shell/backgroundwork.h"
 
 #include <QApplication>
@@ -54,8 +55,13 @@ TConnectionDialog::TConnectionDialog(QWidget *AOwner) : QDialog(AOwner)
     TestConnectionBtn->setAutoDefault(false);
     QHBoxLayout *buttons = NewOKCancelRow(this, OKBtn, CancelBtn);
     buttons->insertWidget(0, TestConnectionBtn);
+    SavedPasswordNoteLabel = new QLabel(this);
+    SavedPasswordNoteLabel->setObjectName(QStringLiteral("SavedPasswordNoteLabel"));
+    SavedPasswordNoteLabel->setWordWrap(true);
+    SavedPasswordNoteLabel->hide();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ConnectionPageControl, 1);
+    layout->addWidget(SavedPasswordNoteLabel);
     layout->addLayout(buttons);
 
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
@@ -381,6 +387,13 @@ void TConnectionDialog::SetSavePassword(bool Value)
 {
     if (SavePasswordCheckBox)
         SavePasswordCheckBox->setChecked(Value);
+}
+
+void TConnectionDialog::SetSavedPasswordUnreadable(const QString &Why)
+{
+    SavedPasswordNoteLabel->setText(Why.isEmpty() ? QString()
+                                                  : UIStrings::SavedPasswordUnreadable(Why));
+    SavedPasswordNoteLabel->setVisible(!Why.isEmpty());
 }
 
 QString TConnectionDialog::Database() const

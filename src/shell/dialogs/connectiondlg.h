@@ -72,6 +72,8 @@ public:
     QLabel *PasswordLabel = nullptr;
     QLineEdit *PasswordEdit = nullptr;
     QCheckBox *SavePasswordCheckBox = nullptr;
+    // Says why the saved password is not shown; hidden while it could be read.
+    QLabel *SavedPasswordNoteLabel = nullptr;
     TDropDownComboBox *DatabaseComboBox = nullptr;
     QCheckBox *AutoCommitCheckBox = nullptr;
     // The SSL tab's shared fields (MySQL, PostgreSQL; Sybase and SQL Server have Use SSL only).
@@ -119,6 +121,9 @@ public:
     void SetPassword(const QString &Value);
     bool SavePassword() const;
     void SetSavePassword(bool Value);
+    // The profile's saved password cannot be opened in this session, for the reason Why (empty:
+    // it could); the dialog says so.
+    void SetSavedPasswordUnreadable(const QString &Why);
     // The database drop-down's text.
     virtual QString Database() const;
     virtual void SetDatabase(const QString &Value);
