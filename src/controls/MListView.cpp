@@ -144,11 +144,7 @@ void TMListView::AlphaSort()
 {
     if (FSortColumn < 0 || FSortMethod == lvsmNone)
         return;
-    QList<QTreeWidgetItem *> items;
-    items.reserve(topLevelItemCount());
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        items.append(topLevelItem(i));
-    QList<QTreeWidgetItem *> sorted = items;
+    QList<QTreeWidgetItem *> sorted = TopLevelItems();
     std::stable_sort(sorted.begin(), sorted.end(), [this](QTreeWidgetItem *a, QTreeWidgetItem *b) {
         int compare = 0;
         if (OnCompare)
@@ -157,7 +153,21 @@ void TMListView::AlphaSort()
             CompareItems(a, b, compare);
         return compare < 0;
     });
-    if (sorted == items)
+    ArrangeItems(sorted);
+}
+
+QList<QTreeWidgetItem *> TMListView::TopLevelItems() const
+{
+    QList<QTreeWidgetItem *> items;
+    items.reserve(topLevelItemCount());
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        items.append(topLevelItem(i));
+    return items;
+}
+
+void TMListView::ArrangeItems(const QList<QTreeWidgetItem *> &Order)
+{
+    if (Order == TopLevelItems())
         return;
     // Taking the items out of the view forgets the selection; the items stay the same objects.
     QTreeWidgetItem *current = currentItem();
@@ -165,7 +175,7 @@ void TMListView::AlphaSort()
     const QSignalBlocker blocker(this);
     const QSignalBlocker modelBlocker(selectionModel());
     invisibleRootItem()->takeChildren();
-    addTopLevelItems(sorted);
+    addTopLevelItems(Order);
     if (current)
         setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
     for (QTreeWidgetItem *item : selected)

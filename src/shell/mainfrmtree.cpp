@@ -393,11 +393,14 @@ void TMainForm::NodeRenamed(QTreeWidgetItem *Node, const QString &NewText)
     bool closed = false;
     RightPanelFrame->NotifyNodeChanged(this, Node, NewText, NodeChangeFlags::Renamed, closed);
     Node->setText(0, NewText);
-    if (QTreeWidgetItem *item = GetNodeListItem(Node))
+    QTreeWidgetItem *item = GetNodeListItem(Node);
+    if (item)
         item->setText(0, NewText);
-    // The new name has its own place among its neighbours.
+    // The new name has its own place among its neighbours, in the tree and in the list.
     if (Node->parent() && IsFolderNode(Node->parent()))
         ObjectsTree->SortChildren(Node->parent());
+    if (item)
+        RightPanelFrame->SortListAgain();
 }
 
 void TMainForm::RefreshNode(QTreeWidgetItem *Node, const QString &Name)

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -270,17 +271,25 @@ bool TObjectsListFrame::CloseNodePages(QTreeWidgetItem *Node, bool Force)
 {
     const std::unique_ptr<TNodePath> path = TNodePath::CreateFromNode(Node);
     const int active = ObjectsPageControl->currentIndex();
-    bool activeClosed = false;
+    QList<QPointer<TNodeTabSheet>> pages;
     for (int i = ObjectsPageControl->count() - 1; i >= 0; --i) {
         TNodeTabSheet *page = NodePageAt(i);
-        if (!page || !page->GetNodePath() || !page->GetNodePath()->StartsWith(path.get()))
+        if (page && page->GetNodePath() && page->GetNodePath()->StartsWith(path.get()))
+            pages.append(page);
+    }
+    // Every page agrees before any goes: a refusal keeps them all.
+    if (!Force)
+        for (const QPointer<TNodeTabSheet> &page : pages)
+            if (page && !page->CanClosePage())
+                return false;
+    bool activeClosed = false;
+    for (const QPointer<TNodeTabSheet> &page : pages) {
+        if (!page)
             continue;
-        if (!page->ClosePage(Force)) {
-            if (i < active)
-                ObjectsPageControl->setCurrentIndex(i);
+        const bool wasActive = ObjectsPageControl->indexOf(page) == active;
+        if (!page->ClosePage(true))
             return false;
-        }
-        activeClosed = activeClosed || i == active;
+        activeClosed = activeClosed || wasActive;
     }
     if (active >= ObjectsPageControl->count())
         ObjectsPageControl->setCurrentIndex(ObjectsPageControl->count() - 1);
@@ -681,6 +690,24 @@ void TObjectsListFrame::AddListItems(const TNodeArray &Nodes, bool Resort)
     } catch (const std::exception &E) {
         ShowError(E);
     }
+}
+
+void TObjectsListFrame::SortListAgain()
+{
+    if (ObjectsList->SortColumn() >= 0 && ObjectsList->SortMethod() != lvsmNone) {
+        ObjectsList->AlphaSort();
+        return;
+    }
+    const int count = CurrentNode ? CurrentNode->childCount() : TreeView->topLevelItemCount();
+    QHash<const QTreeWidgetItem *, int> place;
+    place.reserve(count);
+    for (int i = 0; i < count; ++i)
+        place.insert(CurrentNode ? CurrentNode->child(i) : TreeView->topLevelItem(i), i);
+    QList<QTreeWidgetItem *> items = ObjectsList->TopLevelItems();
+    std::stable_sort(items.begin(), items.end(), [&place, count](auto *A, auto *B) {
+        return place.value(GetListItemNode(A), count) < place.value(GetListItemNode(B), count);
+    });
+    ObjectsList->ArrangeItems(items);
 }
 
 void TObjectsListFrame::SelectItems(const QStringList &Names)

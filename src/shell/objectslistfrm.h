@@ -62,7 +62,8 @@ public:
     void ShowListTab();
     // From the last tab back, stopping at the first page that refuses.
     bool CloseAllPages(bool Force);
-    // The pages on or below the node, from the last tab back, stopping at a refusal.
+    // The pages on or below the node, from the last tab back. Unless forced each is asked
+    // first, and a refusal closes none of them.
     bool CloseNodePages(QTreeWidgetItem *Node, bool Force);
     void PageChanged();
     void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift);
@@ -102,6 +103,9 @@ public:
     // Drops them at once: a node changed or went.
     void DropOfferedItems();
     void AddListItems(const TNodeArray &Nodes, bool Resort);
+    // After an item's text changed: the list's sort column orders it again, or without one
+    // the order of the shown node's children (which the tree keeps sorted).
+    void SortListAgain();
     void SelectItems(const QStringList &Names);
     void ClearList();
     void UpdateListStatus();
