@@ -6,8 +6,8 @@
 #include "../shell/pagefixture.h"
 #include "../shell/treetexts.h"
 #include "../support/errorboxes.h"
-#include "../support/modalanswers.h"
 #include "../support/liveconnection.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
 #include "controls/FileNameEdit.h"
@@ -22,9 +22,9 @@
 #include "core/queryconfig.h"
 #include "platform/dataset/field.h"
 #include "shell/bookmarksconfig.h"
+#include "shell/commands/connectioncommands.h"
 #include "shell/designer/designviewfrm.h"
 #include "shell/designer/syneditfrm.h"
-#include "shell/commands/connectioncommands.h"
 #include "shell/dialogs/enterpassworddlg.h"
 #include "shell/dialogs/firebirdconnectiondlg.h"
 #include "shell/dialogs/firebirdnewdatabasedlg.h"
@@ -664,7 +664,8 @@ private slots:
         QTreeWidgetItem *main = child(node, QStringLiteral("main"));
         QVERIFY(main && form.ExpandNode(main, true));
         TMConnection *connection = GetNodeConnection(main);
-        connection->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"));
+        connection->ExecuteSQL(
+            QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"));
         connection->ExecuteSQL(QStringLiteral("CREATE VIEW v AS SELECT id FROM t"));
         const auto listed = [&](const QString &Folder, const QString &Name) {
             QTreeWidgetItem *folder = child(main, Folder);
