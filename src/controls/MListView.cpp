@@ -144,7 +144,11 @@ void TMListView::AlphaSort()
 {
     if (FSortColumn < 0 || FSortMethod == lvsmNone)
         return;
-    QList<QTreeWidgetItem *> sorted = TopLevelItems();
+    QList<QTreeWidgetItem *> items;
+    items.reserve(topLevelItemCount());
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        items.append(topLevelItem(i));
+    QList<QTreeWidgetItem *> sorted = items;
     std::stable_sort(sorted.begin(), sorted.end(), [this](QTreeWidgetItem *a, QTreeWidgetItem *b) {
         int compare = 0;
         if (OnCompare)
@@ -153,21 +157,7 @@ void TMListView::AlphaSort()
             CompareItems(a, b, compare);
         return compare < 0;
     });
-    ArrangeItems(sorted);
-}
-
-QList<QTreeWidgetItem *> TMListView::TopLevelItems() const
-{
-    QList<QTreeWidgetItem *> items;
-    items.reserve(topLevelItemCount());
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        items.append(topLevelItem(i));
-    return items;
-}
-
-void TMListView::ArrangeItems(const QList<QTreeWidgetItem *> &Order)
-{
-    if (Order == TopLevelItems())
+    if (sorted == items)
         return;
     // Taking the items out of the view forgets the selection; the items stay the same objects.
     QTreeWidgetItem *current = currentItem();
@@ -175,7 +165,7 @@ void TMListView::ArrangeItems(const QList<QTreeWidgetItem *> &Order)
     const QSignalBlocker blocker(this);
     const QSignalBlocker modelBlocker(selectionModel());
     invisibleRootItem()->takeChildren();
-    addTopLevelItems(Order);
+    addTopLevelItems(sorted);
     if (current)
         setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
     for (QTreeWidgetItem *item : selected)

@@ -72,9 +72,6 @@ public:
     void ExchangeItems(int Index1, int Index2);
     // Sorts the items again on the sort column (the toolkit's own sort with sort type both).
     void AlphaSort();
-    // Puts the list's items in the order given, keeping the current item and the selection.
-    void ArrangeItems(const QList<QTreeWidgetItem *> &Order);
-    QList<QTreeWidgetItem *> TopLevelItems() const;
 
     // Image index shown in a column's header, -1 for none.
     int ColumnImageIndex(int Column) const;

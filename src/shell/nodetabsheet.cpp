@@ -143,24 +143,15 @@ QTabWidget *TNodeTabSheet::Notebook() const
     return stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
 }
 
-bool TNodeTabSheet::CanClosePage()
-{
-    return !RefusesWhileWorking() && (!CanCloseHook || CanCloseHook(this));
-}
-
-bool TNodeTabSheet::RefusesWhileWorking() const
-{
-    // Its frame waits for the server further down the stack: it must outlive that wait.
-    if (!WorkRunsIn(this))
-        return false;
-    QMessageBox::warning(QApplication::activeWindow(), UIStrings::WarningCaption(),
-                         UIStrings::PageStillWorking(windowTitle()));
-    return true;
-}
-
 bool TNodeTabSheet::ClosePage(bool Force)
 {
-    if (Force ? RefusesWhileWorking() : !CanClosePage())
+    // Its frame waits for the server further down the stack: it must outlive that wait.
+    if (WorkRunsIn(this)) {
+        QMessageBox::warning(QApplication::activeWindow(), UIStrings::WarningCaption(),
+                             UIStrings::PageStillWorking(windowTitle()));
+        return false;
+    }
+    if (!Force && CanCloseHook && !CanCloseHook(this))
         return false;
     if (QTabWidget *notebook = Notebook()) {
         const int index = notebook->indexOf(this);

@@ -87,11 +87,8 @@ public:
     void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift);
     // Activates the first visible inner page at or after Index and focuses the frame.
     void SelectInnerPage(int Index);
-    // Whether the page may go: not while its work runs, and only when the can-close hook
-    // agrees (it may ask the user, and save).
-    bool CanClosePage();
-    // Unless forced, CanClosePage may refuse. A closed page is removed from its notebook and
-    // destroyed at once, so the caller must not use it afterwards.
+    // Unless forced, the can-close hook may refuse. A closed page is removed from its
+    // notebook and destroyed at once, so the caller must not use it afterwards.
     bool ClosePage(bool Force);
 
     // The notebook the page lies in; none when detached.
@@ -106,8 +103,5 @@ protected:
     void focusInEvent(QFocusEvent *Event) override;
 
 private:
-    // True, after a warning, while the page's work runs.
-    bool RefusesWhileWorking() const;
-
     TConnectionFrame *FFrame = nullptr;
 };

@@ -277,10 +277,12 @@ bool TObjectsListFrame::CloseNodePages(QTreeWidgetItem *Node, bool Force)
         if (page && page->GetNodePath() && page->GetNodePath()->StartsWith(path.get()))
             pages.append(page);
     }
-    // Every page agrees before any goes: a refusal keeps them all.
+    // Every page agrees before any goes: a refusal keeps them all. A page still working
+    // refuses with its own warning.
     if (!Force)
         for (const QPointer<TNodeTabSheet> &page : pages)
-            if (page && !page->CanClosePage())
+            if (page && (WorkRunsIn(page) ? !page->ClosePage(false)
+                                          : page->CanCloseHook && !page->CanCloseHook(page)))
                 return false;
     bool activeClosed = false;
     for (const QPointer<TNodeTabSheet> &page : pages) {
@@ -690,24 +692,6 @@ void TObjectsListFrame::AddListItems(const TNodeArray &Nodes, bool Resort)
     } catch (const std::exception &E) {
         ShowError(E);
     }
-}
-
-void TObjectsListFrame::SortListAgain()
-{
-    if (ObjectsList->SortColumn() >= 0 && ObjectsList->SortMethod() != lvsmNone) {
-        ObjectsList->AlphaSort();
-        return;
-    }
-    const int count = CurrentNode ? CurrentNode->childCount() : TreeView->topLevelItemCount();
-    QHash<const QTreeWidgetItem *, int> place;
-    place.reserve(count);
-    for (int i = 0; i < count; ++i)
-        place.insert(CurrentNode ? CurrentNode->child(i) : TreeView->topLevelItem(i), i);
-    QList<QTreeWidgetItem *> items = ObjectsList->TopLevelItems();
-    std::stable_sort(items.begin(), items.end(), [&place, count](auto *A, auto *B) {
-        return place.value(GetListItemNode(A), count) < place.value(GetListItemNode(B), count);
-    });
-    ObjectsList->ArrangeItems(items);
 }
 
 void TObjectsListFrame::SelectItems(const QStringList &Names)

@@ -103,9 +103,6 @@ public:
     // Drops them at once: a node changed or went.
     void DropOfferedItems();
     void AddListItems(const TNodeArray &Nodes, bool Resort);
-    // After an item's text changed: the list's sort column orders it again, or without one
-    // the order of the shown node's children (which the tree keeps sorted).
-    void SortListAgain();
     void SelectItems(const QStringList &Names);
     void ClearList();
     void UpdateListStatus();

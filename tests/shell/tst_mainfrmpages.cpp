@@ -19,8 +19,11 @@
 #include "core/appconfig.h"
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
+#include "resources/resstrings.h"
 #include "shell/bookmarksconfig.h"
+#include "shell/commands/commandhandlers.h"
 #include "shell/commands/connectioncommands.h"
+#include "shell/entertextdlg.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/objectslistfrm.h"
@@ -239,6 +242,8 @@ private Q_SLOTS:
     void busyConnectionOpensNoPage_data();
     void busyConnectionOpensNoPage();
     void closingALostSessionAsksItsPages();
+    void opensAfterTheServerEndedTheSession_data();
+    void opensAfterTheServerEndedTheSession();
     void busyConnectionSelectionOpensNothing();
     void windowUsableWhilePageLoads();
 
@@ -806,6 +811,77 @@ void TestMainFormPages::closingALostSessionAsksItsPages()
     frame->AllowClose = true;
     QVERIFY(CloseConnection(&form, database));
     QCOMPARE(w.Pages()->count(), 1);
+}
+
+void TestMainFormPages::opensAfterTheServerEndedTheSession_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("tree double-click on a table") << QStringLiteral("tree") << false;
+    QTest::newRow("list double-click on a table") << QStringLiteral("list") << false;
+    QTest::newRow("Design on a table") << QStringLiteral("design") << false;
+    QTest::newRow("tree double-click on a folder not listed") << QStringLiteral("folder") << false;
+    QTest::newRow("list double-click, password typed") << QStringLiteral("list") << true;
+}
+
+// The server ended the database's session (an administrator, a restart): opening a node from
+// the tree or the list opens the session again, once, and then the node. A connection that
+// keeps no password asks for it while the status bar says why.
+void TestMainFormPages::opensAfterTheServerEndedTheSession()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, typed);
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    LiveWindow w;
+    QVERIFY(w.OpenPostgreSQL(live));
+    QTreeWidgetItem *t = w.CreateTable(QStringLiteral("t"));
+    QTreeWidgetItem *views = child(w.container, QStringLiteral("Views"));
+    QVERIFY(t && views && !IsNodeLoaded(views));
+    QTreeWidgetItem *tables = t->parent();
+    TMainForm &form = *w.form;
+    QVERIFY(form.ShowFolder(tables, true));
+    QVERIFY(w.connection != w.main);
+    const QString id = sessionId(*w.connection);
+    QVERIFY(endSessionFromServer(*w.main, id));
+    const QString password = w.connection->Password();
+    if (typed)
+        w.connection->SetPassword(QString());
+
+    QStringList prompted;
+    ModalAnswer<TEnterTextDlg> prompt([&](TEnterTextDlg *Dialog) {
+        prompted << form.MainStatusBar->PanelText(TextPanel);
+        Dialog->TextEdit->setText(password);
+        Dialog->accept();
+    });
+    ErrorBoxes errors;
+    if (way == u"tree") {
+        form.SelectTreeNode(t, false);
+        form.ObjectsTreeDblClick();
+    } else if (way == u"list") {
+        form.GetObjectsList()->setCurrentItem(GetNodeListItem(t));
+        form.ObjectsListDblClick();
+    } else if (way == u"design") {
+        form.SelectTreeNode(t, false);
+        DesignObjectCommand(&form, QString());
+    } else {
+        form.SelectTreeNode(views, false);
+        form.ObjectsTreeDblClick();
+    }
+    QCOMPARE(errors.Texts, QStringList());
+    if (way == u"folder") {
+        QVERIFY(IsNodeLoaded(views));
+        QCOMPARE(w.Pages()->count(), 1);
+    } else {
+        QCOMPARE(w.Pages()->count(), 2);
+        auto *page = qobject_cast<TNodeTabSheet *>(w.Current());
+        QVERIFY(page);
+        QCOMPARE(PathText(page), PathText(t));
+        QCOMPARE(typeid(*page) == typeid(TDataSetPage), way != u"design");
+    }
+    const QString now = sessionId(*w.connection);
+    QVERIFY(!now.isEmpty() && now != id);
+    const QString lost = QString::asprintf(ressessionlost, w.profile.toUtf8().constData());
+    QCOMPARE(prompted, typed ? QStringList{lost} : QStringList());
 }
 
 // A click on a folder of a connection that a worker holds is a selection, not a command: the
