@@ -62,8 +62,7 @@ public:
     void ShowListTab();
     // From the last tab back, stopping at the first page that refuses.
     bool CloseAllPages(bool Force);
-    // The pages on or below the node, from the last tab back. Unless forced each is asked
-    // first, and a refusal closes none of them.
+    // The pages on or below the node, from the last tab back, stopping at a refusal.
     bool CloseNodePages(QTreeWidgetItem *Node, bool Force);
     void PageChanged();
     void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift);

@@ -14,6 +14,7 @@
 #include "../support/testsupport.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
+#include "controls/MSynEdit.h"
 #include "controls/MStatusBar.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
@@ -23,6 +24,9 @@
 #include "shell/bookmarksconfig.h"
 #include "shell/commands/commandhandlers.h"
 #include "shell/commands/connectioncommands.h"
+#include "shell/commands/objectcommands.h"
+#include "shell/designer/designviewfrm.h"
+#include "shell/designer/syneditfrm.h"
 #include "shell/entertextdlg.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
@@ -246,6 +250,10 @@ private Q_SLOTS:
     void opensAfterTheServerEndedTheSession();
     void busyConnectionSelectionOpensNothing();
     void windowUsableWhilePageLoads();
+    void savedDesignerStaysInFront_data();
+    void savedDesignerStaysInFront();
+    void listFollowsARename_data();
+    void listFollowsARename();
 
 private:
     static void servers();
@@ -909,4 +917,90 @@ void TestMainFormPages::busyConnectionSelectionOpensNothing()
     form.SelectTreeNode(w.container, true);
     form.SelectTreeNode(tables, true);
     QVERIFY(IsNodeLoaded(tables));
+}
+
+void TestMainFormPages::savedDesignerStaysInFront_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("Ctrl+S") << true;
+    QTest::newRow("Save button") << false;
+}
+
+// A designer opened from the list saves: its folder is listed again and its node selected in
+// the tree, and the designer stays in front of the list.
+void TestMainFormPages::savedDesignerStaysInFront()
+{
+    QFETCH(bool, keys);
+    LiveWindow w;
+    QVERIFY(w.OpenSQLite());
+    w.Exec(QStringLiteral("CREATE VIEW v AS SELECT 1 AS x"));
+    QTreeWidgetItem *views = w.Folder(QStringLiteral("Views"));
+    QTreeWidgetItem *v = child(views, QStringLiteral("v"));
+    QVERIFY(v);
+    TMainForm &form = *w.form;
+    form.SelectTreeNode(views, true);
+    form.GetObjectsList()->setCurrentItem(GetNodeListItem(v));
+    DesignListObjectsCommand(&form, QString());
+    auto *page = qobject_cast<TNodeTabSheet *>(w.Current());
+    QVERIFY(page);
+    auto *designer = qobject_cast<TDesignViewFrame *>(page->Frame());
+    QVERIFY(designer);
+    QCOMPARE(form.ObjectsTree->currentItem(), views);
+    designer->DefinitionFrame->SynEdit->setText(QStringLiteral("SELECT 2 AS x"));
+    QVERIFY(designer->GetModified());
+
+    DialogAnswers answers;
+    if (keys)
+        QTest::keyClick(designer->DefinitionFrame->SynEdit, Qt::Key_S, Qt::ControlModifier);
+    else
+        designer->SaveBtn->click();
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(!designer->GetModified());
+    QCOMPARE(form.ObjectsTree->currentItem()->text(0), QStringLiteral("v"));
+    QCOMPARE(w.Current(), page);
+}
+
+void TestMainFormPages::listFollowsARename_data()
+{
+    QTest::addColumn<int>("sort");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("unsorted: the tree's order")
+        << int(lvsmNone) << QStringList{QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("z")};
+    QTest::newRow("sorted by name, descending")
+        << int(lvsmDesc) << QStringList{QStringLiteral("z"), QStringLiteral("e"), QStringLiteral("a")};
+}
+
+// A renamed object's row moves to where its new name belongs in the objects list, as its node
+// does in the tree; the row stays selected.
+void TestMainFormPages::listFollowsARename()
+{
+    QFETCH(int, sort);
+    QFETCH(QStringList, order);
+    LiveWindow w;
+    QVERIFY(w.OpenSQLite());
+    for (const char *name : {"a", "c", "e"})
+        w.Exec(QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(QLatin1String(name)));
+    QTreeWidgetItem *tables = w.Folder(QStringLiteral("Tables"));
+    QVERIFY(tables);
+    TMainForm &form = *w.form;
+    QVERIFY(form.ShowFolder(tables, true));
+    TMListView *list = form.GetObjectsList();
+    if (sort != lvsmNone)
+        list->SortByColumn(0, TListViewSortMethod(sort));
+    QTreeWidgetItem *c = child(tables, QStringLiteral("c"));
+    QVERIFY(c);
+    form.SelectListItem(c, false);
+    GetNodeListItem(c)->setSelected(true);
+
+    DialogAnswers answers;
+    answers.Names << QStringLiteral("z");
+    RenameNode(&form, c);
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(c->text(0), QStringLiteral("z"));
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows << list->topLevelItem(i)->text(0);
+    QCOMPARE(rows, order);
+    QCOMPARE(list->currentItem(), GetNodeListItem(c));
+    QVERIFY(GetNodeListItem(c)->isSelected());
 }

@@ -105,7 +105,7 @@ public:
     // A new, unconnected connection made from the dialog's values; the caller owns it.
     virtual std::unique_ptr<TMConnection> BuildConnection() const = 0;
     // What the test would change on the machine instead of only trying it (a file it would
-    // make); empty when the test may connect. Raises when connecting cannot work there.
+    // make); empty when the test may connect.
     virtual QString TestWouldCreate() const { return QString(); }
 
     // Texts are trimmed, except the password; a field the kind lacks reads empty, false or 0.
