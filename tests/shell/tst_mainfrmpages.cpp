@@ -926,8 +926,8 @@ void TestMainFormPages::savedDesignerStaysInFront_data()
     QTest::newRow("Save button") << false;
 }
 
-// A designer opened from the list saves: its folder is listed again and its node selected in
-// the tree, and the designer stays in front of the list.
+// A designer saves while the tree has another node selected: its folder is listed again and
+// its node selected in the tree, and the designer stays in front of the list.
 void TestMainFormPages::savedDesignerStaysInFront()
 {
     QFETCH(bool, keys);
@@ -945,7 +945,10 @@ void TestMainFormPages::savedDesignerStaysInFront()
     QVERIFY(page);
     auto *designer = qobject_cast<TDesignViewFrame *>(page->Frame());
     QVERIFY(designer);
-    QCOMPARE(form.ObjectsTree->currentItem(), views);
+    // The user picks another node, then goes back to the designer's tab.
+    form.SelectTreeNode(views, true);
+    QCOMPARE(w.Current(), form.RightPanelFrame->ObjectsListTab);
+    w.Pages()->setCurrentWidget(page);
     designer->DefinitionFrame->SynEdit->setText(QStringLiteral("SELECT 2 AS x"));
     QVERIFY(designer->GetModified());
 
