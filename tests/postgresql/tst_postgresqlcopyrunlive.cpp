@@ -30,7 +30,6 @@ struct Run {
     QStringList status;
 };
 
-
 // In the order the tree shows them: the function that calls the other comes first.
 const std::pair<TItemType, const char *> Objects[] = {
     {ItemType::Table, "big"},

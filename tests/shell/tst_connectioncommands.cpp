@@ -106,6 +106,16 @@ void writeSQLiteProfile(const QString &Name, const QString &File)
     config.SetDatabase(i, File);
     config.SetSavePassword(i, true);
 }
+
+// The node of the "lite" profile, connected, its main database listed; null when that fails.
+QTreeWidgetItem *connectedLiteProfile(TMainForm &Form)
+{
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), Form.ObjectsTree);
+    if (!node || !Form.ExpandNode(node, true))
+        return nullptr;
+    QTreeWidgetItem *main = child(node, QStringLiteral("main"));
+    return main && Form.ExpandNode(main, true) ? node : nullptr;
+}
 } // namespace
 
 class TestConnectionCommands : public QObject
@@ -608,10 +618,9 @@ private slots:
         TempFolder temp;
         writeSQLiteProfile(QStringLiteral("lite"), temp.newSQLiteFile());
         TMainForm form;
-        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
-        QVERIFY(form.ExpandNode(node, true));
+        QTreeWidgetItem *node = connectedLiteProfile(form);
+        QVERIFY(node);
         QTreeWidgetItem *main = child(node, QStringLiteral("main"));
-        QVERIFY(main && form.ExpandNode(main, true));
         form.ShowFolder(main, true);
         TMConnection *connection = GetNodeData(node)->Connection();
         QVERIFY(connection->Connected());
@@ -659,10 +668,9 @@ private slots:
         TempFolder temp;
         writeSQLiteProfile(QStringLiteral("lite"), temp.newSQLiteFile());
         TMainForm form;
-        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
-        QVERIFY(form.ExpandNode(node, true));
+        QTreeWidgetItem *node = connectedLiteProfile(form);
+        QVERIFY(node);
         QTreeWidgetItem *main = child(node, QStringLiteral("main"));
-        QVERIFY(main && form.ExpandNode(main, true));
         TMConnection *connection = GetNodeConnection(main);
         connection->ExecuteSQL(
             QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"));

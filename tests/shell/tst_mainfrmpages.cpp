@@ -14,8 +14,8 @@
 #include "../support/testsupport.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
-#include "controls/MSynEdit.h"
 #include "controls/MStatusBar.h"
+#include "controls/MSynEdit.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
 #include "core/mconnection.h"
@@ -968,9 +968,11 @@ void TestMainFormPages::listFollowsARename_data()
     QTest::addColumn<int>("sort");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("unsorted: the tree's order")
-        << int(lvsmNone) << QStringList{QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("z")};
+        << int(lvsmNone)
+        << QStringList{QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("z")};
     QTest::newRow("sorted by name, descending")
-        << int(lvsmDesc) << QStringList{QStringLiteral("z"), QStringLiteral("e"), QStringLiteral("a")};
+        << int(lvsmDesc)
+        << QStringList{QStringLiteral("z"), QStringLiteral("e"), QStringLiteral("a")};
 }
 
 // A renamed object's row moves to where its new name belongs in the objects list, as its node
