@@ -277,13 +277,16 @@ bool TObjectsListFrame::CloseNodePages(QTreeWidgetItem *Node, bool Force)
         if (page && page->GetNodePath() && page->GetNodePath()->StartsWith(path.get()))
             pages.append(page);
     }
-    // Every page agrees before any goes: a refusal keeps them all. A page still working
-    // refuses with its own warning.
+    // Every page agrees before any goes: a refusal keeps them all, the refusing one in front.
+    // A page still working refuses with its own warning.
     if (!Force)
         for (const QPointer<TNodeTabSheet> &page : pages)
             if (page && (WorkRunsIn(page) ? !page->ClosePage(false)
-                                          : page->CanCloseHook && !page->CanCloseHook(page)))
+                                          : page->CanCloseHook && !page->CanCloseHook(page))) {
+                if (page)
+                    ObjectsPageControl->setCurrentWidget(page);
                 return false;
+            }
     bool activeClosed = false;
     for (const QPointer<TNodeTabSheet> &page : pages) {
         if (!page)
