@@ -55,7 +55,7 @@ TMColumnDefs MySQLDatabaseColumnDefsLegacy()
 TMColumnDefs MySQLTableColumnDefs()
 {
     return Build({{"Name", "Name", 0},
-                  {"Rows", "Rows", 0},
+                  {"Rows", "Rows", 2},
                   {"Row_format", "Row Format", 0},
                   {"Data_length", "Size", 4},
                   {"Create_time", "Created", 0},
@@ -151,7 +151,7 @@ TMColumnDefs PostgreSQLSchemaColumnDefs()
 TMColumnDefs PostgreSQLTableColumnDefs()
 {
     return Build({{"relname", "Name", 0},
-                  {"reltuples", "Rows", 0},
+                  {"reltuples", "Rows", 2},
                   {"rolname", "Owner", 0},
                   {"tabsize", "Size", 4},
                   {"description", "Comment", 0}});
@@ -160,7 +160,7 @@ TMColumnDefs PostgreSQLTableColumnDefs()
 TMColumnDefs PostgreSQLTableColumnDefsLegacy()
 {
     return Build({{"relname", "Name", 0},
-                  {"reltuples", "Rows", 0},
+                  {"reltuples", "Rows", 2},
                   {"rolname", "Owner", 0},
                   {"description", "Comment", 0}});
 }
@@ -579,7 +579,7 @@ TMColumnDefs SybaseSchemaColumnDefs()
 TMColumnDefs SybaseTableColumnDefs()
 {
     return Build({{"tabname", "Name", 0},
-                  {"rowcnt", "Rows", 0},
+                  {"rowcnt", "Rows", 2},
                   {"crdate", "Created", 0},
                   {"statmoddate", "Modified", 0}});
 }
@@ -634,7 +634,7 @@ TMColumnDefs SQLServerSchemaColumnDefs()
 TMColumnDefs SQLServerTableColumnDefs()
 {
     return Build({{"tabname", "Name", 0},
-                  {"rowcnt", "Rows", 0},
+                  {"rowcnt", "Rows", 2},
                   {"crdate", "Created", 0},
                   {"refdate", "Modified", 0}});
 }

@@ -17,6 +17,7 @@
 #include "shell/pages/designprocpage.h"
 #include "shell/pages/designquerypage.h"
 #include "shell/pages/nodepages.h"
+#include "shell/sessionrestore.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -206,8 +207,10 @@ TNodeTabSheet *TMainForm::OpenNodePage(QTreeWidgetItem *FolderNode, QTreeWidgetI
         }
 
         // A new page loads from the server: not behind another page's running worker (a
-        // saved query's page only opens its editor).
-        if (Kind != ItemType::Query && !CheckConnectionFree(GetNodeConnection(FolderNode)))
+        // saved query's page only opens its editor), and not on a session the server ended,
+        // which the page's wiring below already uses.
+        if (Kind != ItemType::Query && (!CheckConnectionFree(GetNodeConnection(FolderNode)) ||
+                                        !RestoreNodeSession(FolderNode, this, MainStatusBar)))
             return nullptr;
         // The order of the wiring matters: the node before its folder (a new object's path is
         // made from the folder), the connection before the names that may switch its current
@@ -277,7 +280,8 @@ TNodeTabSheet *TMainForm::OpenDataPage(QTreeWidgetItem *Node)
             pages->setCurrentIndex(found);
             return RightPanelFrame->NodePageAt(found);
         }
-        if (!CheckConnectionFree(GetNodeConnection(Node)))
+        if (!CheckConnectionFree(GetNodeConnection(Node)) ||
+            !RestoreNodeSession(Node, this, MainStatusBar))
             return nullptr;
         const TDatabaseKind serverKind = GetNodeDatabaseKind(Node);
         const TPageEvents events = DesignerPageEvents();

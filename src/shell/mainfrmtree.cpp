@@ -4,6 +4,8 @@
 #include "shell/backgroundwork.h"
 #include "shell/connectionbusy.h"
 
+#include "controls/MExtendedNotebook.h"
+#include "controls/MListView.h"
 #include "controls/MNavigationBox.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
@@ -25,11 +27,14 @@
 #include "shell/nodedataset.h"
 #include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
+#include "shell/sessionrestore.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -401,6 +406,46 @@ void TMainForm::SetNodeImages(QTreeWidgetItem *Node, int Image, int, int)
     TCTreeView::SetNodeImageIndex(Node, Image, ObjectsTree->Images());
 }
 
+namespace
+{
+// A renamed node's list item goes where the list's order puts it: the sort column's order, or
+// without one the order of the node's folder, which the tree keeps sorted.
+void PlaceRenamedListItem(TMListView *List, QTreeWidgetItem *Item, QTreeWidgetItem *Node)
+{
+    if (List->SortColumn() >= 0 && List->SortMethod() != lvsmNone) {
+        List->AlphaSort();
+        return;
+    }
+    QTreeWidgetItem *folder = Node->parent();
+    const int from = List->indexOfTopLevelItem(Item);
+    if (!folder || from < 0)
+        return;
+    QHash<const QTreeWidgetItem *, int> place;
+    place.reserve(folder->childCount());
+    for (int i = 0; i < folder->childCount(); ++i)
+        place.insert(folder->child(i), i);
+    const int own = place.value(Node, -1);
+    int to = 0;
+    for (int i = 0; i < List->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *other = List->topLevelItem(i);
+        if (other != Item && place.value(GetListItemNode(other), -1) < own)
+            ++to;
+    }
+    if (to == from)
+        return;
+    // Taking the item out forgets whether it was current and selected.
+    const bool current = List->currentItem() == Item;
+    const bool selected = Item->isSelected();
+    const QSignalBlocker blocker(List);
+    const QSignalBlocker modelBlocker(List->selectionModel());
+    List->takeTopLevelItem(from);
+    List->insertTopLevelItem(to, Item);
+    if (current)
+        List->setCurrentItem(Item, 0, QItemSelectionModel::NoUpdate);
+    Item->setSelected(selected);
+}
+} // namespace
+
 void TMainForm::NodeRenamed(QTreeWidgetItem *Node, const QString &NewText)
 {
     RightPanelFrame->DropOfferedItems();
@@ -408,11 +453,14 @@ void TMainForm::NodeRenamed(QTreeWidgetItem *Node, const QString &NewText)
     bool closed = false;
     RightPanelFrame->NotifyNodeChanged(this, Node, NewText, NodeChangeFlags::Renamed, closed);
     Node->setText(0, NewText);
-    if (QTreeWidgetItem *item = GetNodeListItem(Node))
+    QTreeWidgetItem *item = GetNodeListItem(Node);
+    if (item)
         item->setText(0, NewText);
-    // The new name has its own place among its neighbours.
+    // The new name has its own place among its neighbours, in the tree and in the list.
     if (Node->parent() && IsFolderNode(Node->parent()))
         ObjectsTree->SortChildren(Node->parent());
+    if (item)
+        PlaceRenamedListItem(GetObjectsList(), item, Node);
 }
 
 void TMainForm::RefreshNode(QTreeWidgetItem *Node, const QString &Name)
@@ -424,11 +472,17 @@ void TMainForm::RefreshNode(QTreeWidgetItem *Node, const QString &Name)
     QString select = Name;
     if (select.isEmpty() && SelectedNode(ObjectsTree))
         select = SelectedNode(ObjectsTree)->text(0);
+    // Selecting the node again is no pick of the user's: the page in front (a designer that
+    // saved) stays there.
+    TMExtendedNotebook *pages = GetObjectsPageControl();
+    const QPointer<QWidget> front = pages->currentWidget();
     SetNodeLoaded(container, false);
     ExpandNode(container, true);
     ShowFolder(container, true);
     if (!select.isEmpty())
         ObjectsTree->SelectChildByText(container, select);
+    if (front && pages->indexOf(front) >= 0)
+        pages->setCurrentWidget(front);
 }
 
 bool TMainForm::GetNodeSavePassword(QTreeWidgetItem *Node) const
@@ -470,7 +524,8 @@ bool TMainForm::ExpandNode(QTreeWidgetItem *Node, bool Expand)
         return false;
     // Saved queries come from the settings; everything else asks the server, which must not
     // wait for another page's running worker.
-    if (data->ItemType != ItemType::Queries && !CheckConnectionFree(GetNodeConnection(Node)))
+    if (data->ItemType != ItemType::Queries && (!CheckConnectionFree(GetNodeConnection(Node)) ||
+                                                !RestoreNodeSession(Node, this, MainStatusBar)))
         return false;
     loading.insert(Node);
     const auto done = qScopeGuard([Node, &loading] { loading.remove(Node); });

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -270,17 +271,30 @@ bool TObjectsListFrame::CloseNodePages(QTreeWidgetItem *Node, bool Force)
 {
     const std::unique_ptr<TNodePath> path = TNodePath::CreateFromNode(Node);
     const int active = ObjectsPageControl->currentIndex();
-    bool activeClosed = false;
+    QList<QPointer<TNodeTabSheet>> pages;
     for (int i = ObjectsPageControl->count() - 1; i >= 0; --i) {
         TNodeTabSheet *page = NodePageAt(i);
-        if (!page || !page->GetNodePath() || !page->GetNodePath()->StartsWith(path.get()))
+        if (page && page->GetNodePath() && page->GetNodePath()->StartsWith(path.get()))
+            pages.append(page);
+    }
+    // Every page agrees before any goes: a refusal keeps them all, the refusing one in front.
+    // A page still working refuses with its own warning.
+    if (!Force)
+        for (const QPointer<TNodeTabSheet> &page : pages)
+            if (page && (WorkRunsIn(page) ? !page->ClosePage(false)
+                                          : page->CanCloseHook && !page->CanCloseHook(page))) {
+                if (page)
+                    ObjectsPageControl->setCurrentWidget(page);
+                return false;
+            }
+    bool activeClosed = false;
+    for (const QPointer<TNodeTabSheet> &page : pages) {
+        if (!page)
             continue;
-        if (!page->ClosePage(Force)) {
-            if (i < active)
-                ObjectsPageControl->setCurrentIndex(i);
+        const bool wasActive = ObjectsPageControl->indexOf(page) == active;
+        if (!page->ClosePage(true))
             return false;
-        }
-        activeClosed = activeClosed || i == active;
+        activeClosed = activeClosed || wasActive;
     }
     if (active >= ObjectsPageControl->count())
         ObjectsPageControl->setCurrentIndex(ObjectsPageControl->count() - 1);

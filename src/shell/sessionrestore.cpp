@@ -1,5 +1,6 @@
 #include "shell/sessionrestore.h"
 
+#include "controls/MStatusBar.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "platform/access/sessioncheck.h"
@@ -8,6 +9,7 @@
 #include "shell/backgroundwork.h"
 #include "shell/connectionfrm.h"
 #include "shell/entertextdlg.h"
+#include "shell/itemdata.h"
 
 #include <mutex>
 
@@ -70,5 +72,14 @@ bool RestoreFrameSession(TConnectionFrame *Frame, const std::function<void(const
                                   Frame->DoStatusChange(2, Text, 0, -1, false);
                                   if (Note)
                                       Note(Text);
+                              });
+}
+
+bool RestoreNodeSession(QTreeWidgetItem *Node, QWidget *Parent, TMStatusBar *StatusBar)
+{
+    return RestoreLostSession(GetNodeConnection(Node), GetNodeConnectionName(Node), Parent,
+                              [StatusBar](const QString &Text) {
+                                  if (StatusBar)
+                                      StatusBar->SetPanel(2, Text, -1, false);
                               });
 }

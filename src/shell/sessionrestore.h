@@ -7,9 +7,11 @@
 #include <functional>
 
 class QString;
+class QTreeWidgetItem;
 class QWidget;
 class TConnectionFrame;
 class TMConnection;
+class TMStatusBar;
 
 // True when Connection's session can be used by the action about to run: a session the
 // server ended is opened again first, the user typing the password where the connection
@@ -22,3 +24,7 @@ bool RestoreLostSession(TMConnection *Connection, const QString &Name, QWidget *
 // bar, and also goes to Note when given.
 bool RestoreFrameSession(TConnectionFrame *Frame,
                          const std::function<void(const QString &)> &Note = {});
+
+// The same before the main window uses the connection of a node of its tree: what happened
+// shows in the status bar's text panel.
+bool RestoreNodeSession(QTreeWidgetItem *Node, QWidget *Parent, TMStatusBar *StatusBar);

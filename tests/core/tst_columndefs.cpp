@@ -163,8 +163,23 @@ void TestColumnDefs::layouts_data()
     QTest::newRow("mysql users legacy") << MySQLUserColumnDefsLegacy()
         << QStringList{"Name", "Max Connections", "Max Queries", "Max Updates", "SSL Type"}
         << QList<int>{0, 0, 0, 0, 0};
-    QTest::newRow("postgresql tables legacy") << PostgreSQLTableColumnDefsLegacy()
-        << QStringList{"Name", "Rows", "Owner", "Comment"} << QList<int>{0, 0, 0, 0};
+    // Row counts are numbers: right-aligned and sorted as numbers, as Oracle's are.
+    QTest::newRow("postgresql tables legacy")
+        << PostgreSQLTableColumnDefsLegacy() << QStringList{"Name", "Rows", "Owner", "Comment"}
+        << QList<int>{0, 2, 0, 0};
+    QTest::newRow("postgresql tables")
+        << PostgreSQLTableColumnDefs() << QStringList{"Name", "Rows", "Owner", "Size", "Comment"}
+        << QList<int>{0, 2, 0, 4, 0};
+    QTest::newRow("mysql tables") << MySQLTableColumnDefs()
+                                  << QStringList{"Name", "Rows",    "Row Format",
+                                                 "Size", "Created", "Comment"}
+                                  << QList<int>{0, 2, 0, 4, 0, 0};
+    QTest::newRow("sybase tables")
+        << SybaseTableColumnDefs() << QStringList{"Name", "Rows", "Created", "Modified"}
+        << QList<int>{0, 2, 0, 0};
+    QTest::newRow("sql server tables")
+        << SQLServerTableColumnDefs() << QStringList{"Name", "Rows", "Created", "Modified"}
+        << QList<int>{0, 2, 0, 0};
 }
 
 void TestColumnDefs::layouts()

@@ -6,12 +6,14 @@
 #include "../shell/pagefixture.h"
 #include "../shell/treetexts.h"
 #include "../support/errorboxes.h"
+#include "../support/liveconnection.h"
 #include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/testsupport.h"
 #include "controls/FileNameEdit.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
+#include "controls/MSynEdit.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
 #include "core/connectionconfig.h"
@@ -22,6 +24,8 @@
 #include "platform/passwordprotection.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/commands/connectioncommands.h"
+#include "shell/designer/designviewfrm.h"
+#include "shell/designer/syneditfrm.h"
 #include "shell/dialogs/enterpassworddlg.h"
 #include "shell/dialogs/firebirdconnectiondlg.h"
 #include "shell/dialogs/firebirdnewdatabasedlg.h"
@@ -158,6 +162,16 @@ void writeSQLiteProfile(const QString &Name, const QString &File)
     config.SetProtocol(i, QStringLiteral("sqlite"));
     config.SetDatabase(i, File);
     config.SetSavePassword(i, true);
+}
+
+// The node of the "lite" profile, connected, its main database listed; null when that fails.
+QTreeWidgetItem *connectedLiteProfile(TMainForm &Form)
+{
+    QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), Form.ObjectsTree);
+    if (!node || !Form.ExpandNode(node, true))
+        return nullptr;
+    QTreeWidgetItem *main = child(node, QStringLiteral("main"));
+    return main && Form.ExpandNode(main, true) ? node : nullptr;
 }
 } // namespace
 
@@ -760,10 +774,9 @@ private slots:
         TempFolder temp;
         writeSQLiteProfile(QStringLiteral("lite"), temp.newSQLiteFile());
         TMainForm form;
-        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("lite"), form.ObjectsTree);
-        QVERIFY(form.ExpandNode(node, true));
+        QTreeWidgetItem *node = connectedLiteProfile(form);
+        QVERIFY(node);
         QTreeWidgetItem *main = child(node, QStringLiteral("main"));
-        QVERIFY(main && form.ExpandNode(main, true));
         form.ShowFolder(main, true);
         TMConnection *connection = GetNodeData(node)->Connection();
         QVERIFY(connection->Connected());
@@ -786,6 +799,71 @@ private slots:
         QCOMPARE(form.GetListNode(), nullptr);
         // Nothing to close: true.
         QVERIFY(CloseConnection(&form, node));
+    }
+
+    void closeConnectionAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("viewSQL");
+        const QString before = QStringLiteral("CREATE VIEW v AS SELECT id FROM t");
+        QTest::newRow("cancel keeps every page") << int(QMessageBox::Cancel) << false << before;
+        QTest::newRow("yes saves and closes")
+            << int(QMessageBox::Yes) << true
+            << QStringLiteral("CREATE VIEW \"v\" AS\nSELECT id, name FROM t");
+        QTest::newRow("no closes unsaved") << int(QMessageBox::No) << true << before;
+    }
+
+    // A modified designer in front of unchanged pages: Close Connection asks about it before
+    // any page goes, so Cancel keeps them all and the connection open.
+    void closeConnectionAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QString, viewSQL);
+        TempFolder temp;
+        writeSQLiteProfile(QStringLiteral("lite"), temp.newSQLiteFile());
+        TMainForm form;
+        QTreeWidgetItem *node = connectedLiteProfile(form);
+        QVERIFY(node);
+        QTreeWidgetItem *main = child(node, QStringLiteral("main"));
+        TMConnection *connection = GetNodeConnection(main);
+        connection->ExecuteSQL(
+            QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"));
+        connection->ExecuteSQL(QStringLiteral("CREATE VIEW v AS SELECT id FROM t"));
+        const auto listed = [&](const QString &Folder, const QString &Name) {
+            QTreeWidgetItem *folder = child(main, Folder);
+            return folder && form.ExpandNode(folder, false) ? child(folder, Name) : nullptr;
+        };
+        QTreeWidgetItem *view = listed(QStringLiteral("Views"), QStringLiteral("v"));
+        QTreeWidgetItem *table = listed(QStringLiteral("Tables"), QStringLiteral("t"));
+        QVERIFY(view && table);
+        // The modified page has the first tab: the close goes from the last tab back.
+        TNodeTabSheet *designer = form.OpenObjectPage(view->parent(), view, QString(), 0);
+        QVERIFY(designer);
+        QVERIFY(form.OpenDataPage(table));
+        QVERIFY(form.OpenObjectPage(table->parent(), table, QString(), 0));
+        QTabWidget *pages = form.GetObjectsPageControl();
+        QCOMPARE(pages->count(), 4);
+        auto *frame = qobject_cast<TDesignViewFrame *>(designer->Frame());
+        QVERIFY(frame);
+        frame->DefinitionFrame->SynEdit->setText(QStringLiteral("SELECT id, name FROM t"));
+        QVERIFY(frame->GetModified());
+
+        DialogAnswers answers;
+        answers.Buttons.enqueue(QMessageBox::StandardButton(answer));
+        QCOMPARE(CloseConnection(&form, node), closed);
+        QCOMPARE(answers.Questions().size(), 1);
+        QCOMPARE(answers.Errors(), QStringList());
+        QCOMPARE(pages->count(), closed ? 1 : 4);
+        QCOMPARE(connection->Connected(), !closed);
+        if (closed) {
+            QVERIFY(form.ExpandNode(node, true));
+            connection = GetNodeConnection(child(node, QStringLiteral("main")));
+        }
+        QCOMPARE(queryRows(*connection,
+                           QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'v'")),
+                 QStringList{viewSQL});
     }
 
     // A MySQL connection closes the connections of its opened databases first; a page below a

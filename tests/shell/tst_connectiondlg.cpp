@@ -810,7 +810,8 @@ private slots:
         QCOMPARE(boxes.Texts, QStringList());
     }
 
-    // Testing a profile whose file is not there yet makes no file: it says that connecting will.
+    // Testing a profile whose file is not there yet makes no file: it says that connecting will,
+    // and a folder that is not there is an error.
     void sqliteTestMakesNoFile()
     {
         TestSupport::TempFolder folder;
@@ -822,6 +823,7 @@ private slots:
             MessageBoxes boxes(QMessageBox::Ok);
             dialog.TestConnectionBtn->click();
             QCOMPARE(boxes.Texts, QStringList{UIStrings::SQLiteFileNotYet(missing)});
+            QCOMPARE(boxes.Icons, QList<QMessageBox::Icon>{QMessageBox::Information});
         }
         QVERIFY(!QFileInfo::exists(missing));
         // Connecting would fail there: the missing folder is named, not a file promised.
@@ -833,6 +835,8 @@ private slots:
             const QString gone = QDir::toNativeSeparators(folder.file(QStringLiteral("gone")));
             QCOMPARE(boxes.Texts, QStringList{QString::asprintf(ressqlitefoldermissing,
                                                                 gone.toUtf8().constData())});
+            // An error, told as one.
+            QCOMPARE(boxes.Icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
         }
         QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("gone"))));
 

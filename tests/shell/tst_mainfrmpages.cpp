@@ -15,12 +15,19 @@
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
 #include "controls/MStatusBar.h"
+#include "controls/MSynEdit.h"
 #include "controls/MTreeView.h"
 #include "core/appconfig.h"
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
+#include "resources/resstrings.h"
 #include "shell/bookmarksconfig.h"
+#include "shell/commands/commandhandlers.h"
 #include "shell/commands/connectioncommands.h"
+#include "shell/commands/objectcommands.h"
+#include "shell/designer/designviewfrm.h"
+#include "shell/designer/syneditfrm.h"
+#include "shell/entertextdlg.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 #include "shell/objectslistfrm.h"
@@ -239,8 +246,14 @@ private Q_SLOTS:
     void busyConnectionOpensNoPage_data();
     void busyConnectionOpensNoPage();
     void closingALostSessionAsksItsPages();
+    void opensAfterTheServerEndedTheSession_data();
+    void opensAfterTheServerEndedTheSession();
     void busyConnectionSelectionOpensNothing();
     void windowUsableWhilePageLoads();
+    void savedDesignerStaysInFront_data();
+    void savedDesignerStaysInFront();
+    void listFollowsARename_data();
+    void listFollowsARename();
 
 private:
     static void servers();
@@ -808,6 +821,77 @@ void TestMainFormPages::closingALostSessionAsksItsPages()
     QCOMPARE(w.Pages()->count(), 1);
 }
 
+void TestMainFormPages::opensAfterTheServerEndedTheSession_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("tree double-click on a table") << QStringLiteral("tree") << false;
+    QTest::newRow("list double-click on a table") << QStringLiteral("list") << false;
+    QTest::newRow("Design on a table") << QStringLiteral("design") << false;
+    QTest::newRow("tree double-click on a folder not listed") << QStringLiteral("folder") << false;
+    QTest::newRow("list double-click, password typed") << QStringLiteral("list") << true;
+}
+
+// The server ended the database's session (an administrator, a restart): opening a node from
+// the tree or the list opens the session again, once, and then the node. A connection that
+// keeps no password asks for it while the status bar says why.
+void TestMainFormPages::opensAfterTheServerEndedTheSession()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, typed);
+    QUORNELL_REQUIRE_LIVE(live, Server::PostgreSQL);
+    LiveWindow w;
+    QVERIFY(w.OpenPostgreSQL(live));
+    QTreeWidgetItem *t = w.CreateTable(QStringLiteral("t"));
+    QTreeWidgetItem *views = child(w.container, QStringLiteral("Views"));
+    QVERIFY(t && views && !IsNodeLoaded(views));
+    QTreeWidgetItem *tables = t->parent();
+    TMainForm &form = *w.form;
+    QVERIFY(form.ShowFolder(tables, true));
+    QVERIFY(w.connection != w.main);
+    const QString id = sessionId(*w.connection);
+    QVERIFY(endSessionFromServer(*w.main, id));
+    const QString password = w.connection->Password();
+    if (typed)
+        w.connection->SetPassword(QString());
+
+    QStringList prompted;
+    ModalAnswer<TEnterTextDlg> prompt([&](TEnterTextDlg *Dialog) {
+        prompted << form.MainStatusBar->PanelText(TextPanel);
+        Dialog->TextEdit->setText(password);
+        Dialog->accept();
+    });
+    ErrorBoxes errors;
+    if (way == u"tree") {
+        form.SelectTreeNode(t, false);
+        form.ObjectsTreeDblClick();
+    } else if (way == u"list") {
+        form.GetObjectsList()->setCurrentItem(GetNodeListItem(t));
+        form.ObjectsListDblClick();
+    } else if (way == u"design") {
+        form.SelectTreeNode(t, false);
+        DesignObjectCommand(&form, QString());
+    } else {
+        form.SelectTreeNode(views, false);
+        form.ObjectsTreeDblClick();
+    }
+    QCOMPARE(errors.Texts, QStringList());
+    if (way == u"folder") {
+        QVERIFY(IsNodeLoaded(views));
+        QCOMPARE(w.Pages()->count(), 1);
+    } else {
+        QCOMPARE(w.Pages()->count(), 2);
+        auto *page = qobject_cast<TNodeTabSheet *>(w.Current());
+        QVERIFY(page);
+        QCOMPARE(PathText(page), PathText(t));
+        QCOMPARE(typeid(*page) == typeid(TDataSetPage), way != u"design");
+    }
+    const QString now = sessionId(*w.connection);
+    QVERIFY(!now.isEmpty() && now != id);
+    const QString lost = QString::asprintf(ressessionlost, w.profile.toUtf8().constData());
+    QCOMPARE(prompted, typed ? QStringList{lost} : QStringList());
+}
+
 // A click on a folder of a connection that a worker holds is a selection, not a command: the
 // status bar says the connection is in use, no box comes and nothing is listed until asked.
 void TestMainFormPages::busyConnectionSelectionOpensNothing()
@@ -833,4 +917,95 @@ void TestMainFormPages::busyConnectionSelectionOpensNothing()
     form.SelectTreeNode(w.container, true);
     form.SelectTreeNode(tables, true);
     QVERIFY(IsNodeLoaded(tables));
+}
+
+void TestMainFormPages::savedDesignerStaysInFront_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("Ctrl+S") << true;
+    QTest::newRow("Save button") << false;
+}
+
+// A designer saves while the tree has another node selected: its folder is listed again and
+// its node selected in the tree, and the designer stays in front of the list.
+void TestMainFormPages::savedDesignerStaysInFront()
+{
+    QFETCH(bool, keys);
+    LiveWindow w;
+    QVERIFY(w.OpenSQLite());
+    w.Exec(QStringLiteral("CREATE VIEW v AS SELECT 1 AS x"));
+    QTreeWidgetItem *views = w.Folder(QStringLiteral("Views"));
+    QTreeWidgetItem *v = child(views, QStringLiteral("v"));
+    QVERIFY(v);
+    TMainForm &form = *w.form;
+    form.SelectTreeNode(views, true);
+    form.GetObjectsList()->setCurrentItem(GetNodeListItem(v));
+    DesignListObjectsCommand(&form, QString());
+    auto *page = qobject_cast<TNodeTabSheet *>(w.Current());
+    QVERIFY(page);
+    auto *designer = qobject_cast<TDesignViewFrame *>(page->Frame());
+    QVERIFY(designer);
+    // The user picks another node, then goes back to the designer's tab.
+    form.SelectTreeNode(views, true);
+    QCOMPARE(w.Current(), form.RightPanelFrame->ObjectsListTab);
+    w.Pages()->setCurrentWidget(page);
+    designer->DefinitionFrame->SynEdit->setText(QStringLiteral("SELECT 2 AS x"));
+    QVERIFY(designer->GetModified());
+
+    DialogAnswers answers;
+    if (keys)
+        QTest::keyClick(designer->DefinitionFrame->SynEdit, Qt::Key_S, Qt::ControlModifier);
+    else
+        designer->SaveBtn->click();
+    QCOMPARE(answers.Errors(), QStringList());
+    QVERIFY(!designer->GetModified());
+    QCOMPARE(form.ObjectsTree->currentItem()->text(0), QStringLiteral("v"));
+    QCOMPARE(w.Current(), page);
+}
+
+void TestMainFormPages::listFollowsARename_data()
+{
+    QTest::addColumn<int>("sort");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("unsorted: the tree's order")
+        << int(lvsmNone)
+        << QStringList{QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("z")};
+    QTest::newRow("sorted by name, descending")
+        << int(lvsmDesc)
+        << QStringList{QStringLiteral("z"), QStringLiteral("e"), QStringLiteral("a")};
+}
+
+// A renamed object's row moves to where its new name belongs in the objects list, as its node
+// does in the tree; the row stays selected.
+void TestMainFormPages::listFollowsARename()
+{
+    QFETCH(int, sort);
+    QFETCH(QStringList, order);
+    LiveWindow w;
+    QVERIFY(w.OpenSQLite());
+    for (const char *name : {"a", "c", "e"})
+        w.Exec(QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(QLatin1String(name)));
+    QTreeWidgetItem *tables = w.Folder(QStringLiteral("Tables"));
+    QVERIFY(tables);
+    TMainForm &form = *w.form;
+    QVERIFY(form.ShowFolder(tables, true));
+    TMListView *list = form.GetObjectsList();
+    if (sort != lvsmNone)
+        list->SortByColumn(0, TListViewSortMethod(sort));
+    QTreeWidgetItem *c = child(tables, QStringLiteral("c"));
+    QVERIFY(c);
+    form.SelectListItem(c, false);
+    GetNodeListItem(c)->setSelected(true);
+
+    DialogAnswers answers;
+    answers.Names << QStringLiteral("z");
+    RenameNode(&form, c);
+    QCOMPARE(answers.Errors(), QStringList());
+    QCOMPARE(c->text(0), QStringLiteral("z"));
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows << list->topLevelItem(i)->text(0);
+    QCOMPARE(rows, order);
+    QCOMPARE(list->currentItem(), GetNodeListItem(c));
+    QVERIFY(GetNodeListItem(c)->isSelected());
 }

@@ -306,7 +306,8 @@ void TestObjectsListFrame::closeNodePages()
     t1->Test()->AllowClose = false;
     QTreeWidgetItem *shop = f.Tree.Find("local\\Databases\\shop");
     QVERIFY(!f.Frame.CloseNodePages(shop, false));
-    QVERIFY(t2.isNull() && fresh.isNull());
+    // A refusal closes none of them.
+    QVERIFY(!t2.isNull() && !fresh.isNull());
     QVERIFY(!t1.isNull() && !x.isNull());
     QCOMPARE(f.Frame.ObjectsPageControl->currentWidget(), t1.data());
     t1->Test()->AllowClose = true;

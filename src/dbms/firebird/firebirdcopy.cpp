@@ -4,8 +4,8 @@
 // has no statement of its own creates the object under the new name and drops the old one in
 // one transaction: the old object never goes without the new one made.
 
-#include "core/mconnection.h"
 #include "core/copysupport.h"
+#include "core/mconnection.h"
 #include "core/sqltext.h"
 #include "dbms/firebird/firebird.h"
 #include "dbms/firebird/firebirdddltext.h"

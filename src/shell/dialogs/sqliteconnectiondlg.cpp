@@ -6,6 +6,7 @@
 #include "controls/FileNameEdit.h"
 #include "controls/MListView.h"
 #include "core/mconnection.h"
+#include "platform/exception.h"
 #include "resources/resstrings.h"
 #include "resources/uistrings.h"
 #include "shell/dialogs/sqliteattachdatabasedlg.h"
@@ -277,8 +278,8 @@ QString TSQLiteConnectionDialog::TestWouldCreate() const
     // Connecting makes the file, never the folders above it.
     const QString folder = QFileInfo(file).absolutePath();
     if (!QFileInfo(folder).isDir())
-        return QString::asprintf(ressqlitefoldermissing,
-                                 QDir::toNativeSeparators(folder).toUtf8().constData());
+        throw Exception(QString::asprintf(ressqlitefoldermissing,
+                                          QDir::toNativeSeparators(folder).toUtf8().constData()));
     return UIStrings::SQLiteFileNotYet(file);
 }
 
