@@ -254,6 +254,10 @@ void TExportThread::SetComputedColumns(TMSQLExporter &Exporter, const QString &T
     const TImportTargetColumns columns =
         ComputedColumnsListing(Connection, Database, Schema, Table);
     Exporter.ComputedColumns = ComputedColumnNames(columns);
+    Exporter.ArrayColumns.clear();
+    for (const TImportTargetColumn &c : columns)
+        if (c.Array)
+            Exporter.ArrayColumns << c.Name;
     Exporter.OverridingSystemValue =
         std::any_of(columns.begin(), columns.end(),
                     [](const TImportTargetColumn &C) { return C.IdentityAlways; });

@@ -5,6 +5,7 @@
 #include "platform/dataset/field.h"
 #include "platform/textreader.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 #include <QRegularExpression>
 
@@ -388,6 +389,11 @@ void TMSQLExporter::BeforeExecute()
             leftOut = true;
         }
     }
+    if (m_targetKind == DatabaseKind::Firebird)
+        for (const TExportFieldItem &item : ExportFields)
+            if (item.Enabled && !m_leftOut[size_t(item.Field->Index())] &&
+                ArrayColumns.contains(item.FieldName))
+                throw Exception(UIStrings::ExportArrayNeedsAnotherFormat(item.FieldName));
     // Without its computed columns a row no longer fills the table's columns in order.
     if (leftOut && m_kind == skInsert)
         m_kind = skFullInsert;

@@ -74,6 +74,9 @@ public:
     // PostgreSQL: the table has a GENERATED ALWAYS identity column, whose values the INSERT
     // statements keep (OVERRIDING SYSTEM VALUE), as rows elsewhere may refer to them.
     bool OverridingSystemValue = false;
+    // Array columns of the exported table: a Firebird statement has no literal for them, so a
+    // script for Firebird that would write one is refused before anything is written.
+    TStrArray ArrayColumns;
 
     // The literal of a value of the record being written.
     QString FormatValue(const TExportFieldItem &Item);

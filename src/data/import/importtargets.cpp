@@ -103,6 +103,7 @@ TImportTargetColumns FirebirdColumns(TMConnection *Connection, const QString &Ta
         c.Type = FirebirdImportColumnType(Value(query, QStringLiteral("FIELD_TYPE")).trimmed(),
                                           Value(query, QStringLiteral("RDB$CHARACTER_LENGTH")));
         c.Computed = query.FieldByName(QStringLiteral("COMPUTED"))->AsInteger() != 0;
+        c.Array = query.FieldByName(QStringLiteral("RDB$DIMENSIONS"))->AsInteger() > 0;
         columns << c;
     }
     return columns;
@@ -254,7 +255,7 @@ QString ImportFirebirdColumnsSQL(const QString &Table)
         QStringLiteral("WHEN 37 THEN 'VARCHAR'"),
         QStringLiteral("ELSE 'UNKNOWN'"),
         QStringLiteral("END AS FIELD_TYPE,"),
-        QStringLiteral("A.RDB$FIELD_SUB_TYPE, A.RDB$CHARACTER_LENGTH,"),
+        QStringLiteral("A.RDB$FIELD_SUB_TYPE, A.RDB$CHARACTER_LENGTH, A.RDB$DIMENSIONS,"),
         QStringLiteral("CASE WHEN A.RDB$COMPUTED_BLR IS NULL OR R.RDB$VIEW_BLR IS NOT NULL THEN 0 "
                        "ELSE 1 END AS COMPUTED"),
         QStringLiteral("FROM RDB$RELATION_FIELDS F"),

@@ -56,6 +56,8 @@ struct TImportTargetColumn {
     bool Computed = false;
     // PostgreSQL GENERATED ALWAYS AS IDENTITY: written only with OVERRIDING SYSTEM VALUE.
     bool IdentityAlways = false;
+    // Firebird: an array column.
+    bool Array = false;
 };
 using TImportTargetColumns = QVector<TImportTargetColumn>;
 

@@ -11,6 +11,7 @@
 #include "core/mquery.h"
 #include "data/copyobjectsthread.h"
 #include "data/export/csvsettingfrm.h"
+#include "data/export/exportthread.h"
 #include "data/export/mcsvexporter.h"
 #include "data/export/msimplexmlexporter.h"
 #include "data/export/msqlexporter.h"
@@ -22,6 +23,7 @@
 #include "platform/dataset/field.h"
 #include "support/errorboxes.h"
 
+#include <QPointer>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -111,6 +113,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void dataPageShowsTextForm();
     void insertExportWritesTextForm();
+    void tableInsertExportRefusesArrays();
     void exportImportRoundTrip_data();
     void exportImportRoundTrip();
     void copyCarriesArrays();
@@ -234,6 +237,41 @@ void TestFirebirdArraysLive::insertExportWritesTextForm()
                                                        DatabaseKind::Firebird, u'\'') +
                                        u'\''),
                          qPrintable(QString::fromUtf8(value) + u'\n' + text));
+}
+
+// The table's INSERT export for Firebird would write literals the server cannot take: it is
+// refused, naming an array column, and the file that was there stays as it was.
+void TestFirebirdArraysLive::tableInsertExportRefusesArrays()
+{
+    const QString folder = m_folder.file(QStringLiteral("refused")) + u'/';
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + m_source + QStringLiteral(".sql");
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    ErrorBoxes boxes;
+    bool done = false;
+    QStringList messages;
+    QPointer<TExportThread> thread = new TExportThread;
+    thread->Connection = &m_conn;
+    thread->Format = 3;
+    thread->OutputDirectory = folder;
+    thread->SetObjectNames({m_source});
+    auto sql = std::make_unique<TMSQLExporter>();
+    TSQLSettingFrame().ApplyTo(*sql, DatabaseKind::Firebird);
+    thread->SetExporter(std::move(sql));
+    thread->OnMessage = [&](const QString &Text, bool) { messages << Text; };
+    thread->OnTerminate = [&](TExportThread *) { done = true; };
+    thread->OnConfirmOverwrite = [](const QString &) { return true; };
+    thread->start();
+    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    QTRY_VERIFY(thread.isNull());
+    const QString said = (messages + boxes.Texts).join(u'\n');
+    QVERIFY2(said.contains(QLatin1String("is an array")), qPrintable(said));
+    QVERIFY2(!messages.contains(QStringLiteral("Finished.")), qPrintable(said));
+    QCOMPARE(readFile(file), QByteArray("kept"));
 }
 
 void TestFirebirdArraysLive::exportImportRoundTrip_data()
