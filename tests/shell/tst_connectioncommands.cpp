@@ -501,6 +501,11 @@ private slots:
                 QVERIFY(d->SavePassword());
                 if (!d->SavedPasswordNoteLabel->isHidden())
                     note = d->SavedPasswordNoteLabel->text();
+                // The note does not crush the fields above it.
+                QTRY_VERIFY(d->isVisible());
+                QVERIFY2(!d->PasswordEdit ||
+                             d->PasswordEdit->height() >= d->PasswordEdit->sizeHint().height(),
+                         qPrintable(QString::number(d->PasswordEdit->height())));
                 if (untick)
                     d->SetSavePassword(false);
                 if (auto *lite = qobject_cast<TSQLiteConnectionDialog *>(d)) {

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 void TDropDownComboBox::showPopup()
@@ -394,6 +395,13 @@ void TConnectionDialog::SetSavedPasswordUnreadable(const QString &Why)
     SavedPasswordNoteLabel->setText(Why.isEmpty() ? QString()
                                                   : UIStrings::SavedPasswordUnreadable(Why));
     SavedPasswordNoteLabel->setVisible(!Why.isEmpty());
+    // The note takes room of its own: the fields above keep their height.
+    if (!Why.isEmpty()) {
+        layout()->activate();
+        const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                         : sizeHint().height();
+        resize(width(), std::max(height(), needed));
+    }
 }
 
 QString TConnectionDialog::Database() const
