@@ -12,6 +12,7 @@
 #include "dbms/postgresql/postgresql.h"
 #include "platform/exception.h"
 #include "postgresql/pgschemadump.h"
+#include "support/copyerrors.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 
@@ -353,12 +354,7 @@ void TestPostgreSQLCopyLive::roleCopiesUnderNewName()
     TCopyObjectsThread thread;
     thread.Sources.push_back({m_conn.get(), ItemType::Role, QString(), m_role});
     thread.Target = {m_conn.get(), QString(), {m_role}, true};
-    QStringList errors;
-    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
-        if (IsError)
-            errors << Text;
-    };
-    thread.Execute();
+    const QStringList errors = CopyErrors(thread);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     const QString attributes =
         QStringLiteral("SELECT rolcanlogin, rolcreatedb, rolconnlimit FROM pg_roles WHERE "

@@ -16,6 +16,7 @@
 #include "dbms/postgresql/postgresqltablerowdata.h"
 #include "dbms/postgresql/postgresqltablesql.h"
 #include "pgschemadump.h"
+#include "support/copyerrors.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 
@@ -372,12 +373,7 @@ void TestPostgreSQLTableKindsLive::schemaCopyEqualsSource()
     thread.Target.Connection = m_conn.get();
     thread.Target.Container = m_dst;
     thread.Target.Valid = true;
-    QStringList errors;
-    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
-        if (IsError)
-            errors << Text;
-    };
-    thread.Execute();
+    const QStringList errors = CopyErrors(thread);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     QCOMPARE(Dump(m_dst).split(u'\n'), Dump(m_src).split(u'\n'));
 

@@ -6,6 +6,7 @@
 // second database carries the arrays exactly. What the server holds is checked element by
 // element through SQL, apart from the program's own reading.
 
+#include "../../support/copyerrors.h"
 #include "../../support/liveconnection.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -348,12 +349,7 @@ void TestFirebirdArraysLive::copyCarriesArrays()
     thread.Sources.push_back({&m_conn, ItemType::Table, QString(), m_source});
     thread.Target.Connection = &m_second;
     thread.Target.Valid = true;
-    QStringList errors;
-    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
-        if (IsError)
-            errors << Text;
-    };
-    thread.Execute();
+    const QStringList errors = CopyErrors(thread);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     CompareToSource(m_second, m_source);
 }

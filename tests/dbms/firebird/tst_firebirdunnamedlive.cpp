@@ -8,6 +8,7 @@
 // server made set aside), the same rows and a procedure with the same results; the designer
 // opened on each table generates nothing when nothing was edited.
 
+#include "../../support/copyerrors.h"
 #include "../../support/liveconnection.h"
 #include "../../support/modalanswers.h"
 #include "core/mconnection.h"
@@ -246,12 +247,7 @@ void TestFirebirdUnnamedLive::wholeCopyGivesTheSameDatabase()
     thread.Sources.push_back({&m_source, ItemType::Procedure, QString(), "STAFF_OF"});
     thread.Target.Connection = &target;
     thread.Target.Valid = true;
-    QStringList errors;
-    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
-        if (IsError)
-            errors << Text;
-    };
-    thread.Execute();
+    const QStringList errors = CopyErrors(thread);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
 
     QCOMPARE(Extract(targetFile), Extract(m_sourceFile));
