@@ -65,6 +65,9 @@ struct TCopyRunDeferred {
     // Parts of one copy with the same Head run as one statement, Head and their Script lines
     // joined by commas (MySQL's "ALTER TABLE t" rebuilds the table once for all its keys).
     QString Head;
+    // The body of a routine made with an empty one first (it calls routines made after it):
+    // Name is the routine's.
+    bool RoutineBody = false;
 };
 
 // What the copies of one run share: every object it copies, so that a reference to one of

@@ -995,8 +995,13 @@ bool TCopyObjectsThread::RunDeferred(TCopyRun &Run)
                 m_failed = true;
             done = false;
             const TCopyRunDeferred &part = parts[From];
-            m_leftOut << UIStrings::CopyPartOf(part.Part, part.Name);
-            ReportMessage(UIStrings::CopyPartFailed(part.Part, part.Name, ErrorText(E)), true);
+            if (part.RoutineBody) {
+                m_leftOut << UIStrings::CopyRoutineBodyOf(part.Name);
+                ReportMessage(UIStrings::CopyRoutineBodyFailed(part.Name, ErrorText(E)), true);
+            } else {
+                m_leftOut << UIStrings::CopyPartOf(part.Part, part.Name);
+                ReportMessage(UIStrings::CopyPartFailed(part.Part, part.Name, ErrorText(E)), true);
+            }
             return false;
         }
     };

@@ -29,6 +29,8 @@ inline QString CopyTableDropped(const QString &NewName) { return QStringLiteral(
 inline QString CopyTableLeft(const QString &NewName, const QString &Message) { return QStringLiteral("The table \"%1\" made by the failed copy is left in the target without all its rows, keys and triggers: dropping it failed: %2").arg(NewName, Message); }
 inline QString CopyForeignKeyPart(const QString &Name) { return QStringLiteral("foreign key \"%1\"").arg(Name); }
 inline QString CopyRulePart(const QString &Name) { return QStringLiteral("rule \"%1\"").arg(Name); }
+inline QString CopyRoutineBodyOf(const QString &Name) { return QStringLiteral("the body of procedure \"%1\"").arg(Name); }
+inline QString CopyRoutineBodyFailed(const QString &Name, const QString &Message) { return QStringLiteral("Giving the procedure \"%1\" its body failed: %2\nThe procedure is in the target with an empty body.").arg(Name, Message); }
 inline QString CopyCheckPart(const QString &Name) { return QStringLiteral("check \"%1\"").arg(Name); }
 inline QString CopyPartOf(const QString &Part, const QString &NewName) { return QStringLiteral("the %1 of table \"%2\"").arg(Part, NewName); }
 inline QString CopyPartFailed(const QString &Part, const QString &NewName, const QString &Message) { return QStringLiteral("Making the %1 of table \"%2\" failed: %3\nThe table is in the target with its rows, without it.").arg(Part, NewName, Message); }

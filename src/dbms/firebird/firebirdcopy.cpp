@@ -173,6 +173,18 @@ void TFirebird::CopyProcedure(const QString &Container, const QString &Name,
         return loaded;
     });
     info.Name = NewName;
+    if (TCopyRun *run = CurrentCopyRun()) {
+        // Its body may call procedures the run makes later, or itself: as a dump does, it is
+        // made with an empty body and gets its own once every routine of the run is there.
+        TFirebirdProcedureInfo empty = info;
+        empty.Source = info.Selectable ? QStringLiteral("BEGIN\n  SUSPEND;\nEND")
+                                       : QStringLiteral("BEGIN\n  EXIT;\nEND");
+        RunCopyScript(Target, GenerateFirebirdProcedureCreateSQL(empty, false), Bangs, Name, true);
+        TCopyRunDeferred body{NewName, GenerateFirebirdStoredProcedureSQL(info, empty), Bangs};
+        body.RoutineBody = true;
+        run->Deferred.push_back(std::move(body));
+        return;
+    }
     RunCopyScript(Target, GenerateFirebirdProcedureCreateSQL(info, false), Bangs, Name, true);
 }
 

@@ -94,6 +94,9 @@ const QStringList Code{
     "CREATE PROCEDURE STAFF_OF (R VARCHAR(15)) RETURNS (NAME VARCHAR(37), SALARY NUMERIC(10,2))"
     " AS BEGIN FOR SELECT FULL_NAME, SALARY FROM STAFF WHERE REGION = :R ORDER BY STAFF_NO"
     " INTO :NAME, :SALARY DO SUSPEND; END",
+    // Calls a procedure that a copy in name order makes after it.
+    "CREATE PROCEDURE ALL_STAFF RETURNS (NAME VARCHAR(37)) AS BEGIN FOR SELECT NAME FROM"
+    " STAFF_OF('USA') INTO :NAME DO SUSPEND; END",
     // AS on a line of its own, as the trigger designer writes it.
     "CREATE TRIGGER SET_STAFF_NO FOR STAFF ACTIVE BEFORE INSERT POSITION 0 AS\nBEGIN"
     " IF (NEW.STAFF_NO IS NULL) THEN NEW.STAFF_NO = GEN_ID(STAFF_NO_GEN, 1); END",
@@ -244,7 +247,8 @@ void TestFirebirdUnnamedLive::wholeCopyGivesTheSameDatabase()
         thread.Sources.push_back({&m_source, ItemType::Table, QString(), *table});
     thread.Sources.push_back({&m_source, ItemType::Trigger, QString(), "SET_STAFF_NO"});
     thread.Sources.push_back({&m_source, ItemType::View, QString(), "PHONE_LIST"});
-    thread.Sources.push_back({&m_source, ItemType::Procedure, QString(), "STAFF_OF"});
+    for (const char *procedure : {"ALL_STAFF", "STAFF_OF"})
+        thread.Sources.push_back({&m_source, ItemType::Procedure, QString(), procedure});
     thread.Target.Connection = &target;
     thread.Target.Valid = true;
     const QStringList errors = CopyErrors(thread);
@@ -259,6 +263,8 @@ void TestFirebirdUnnamedLive::wholeCopyGivesTheSameDatabase()
         const QString call = QStringLiteral("SELECT * FROM STAFF_OF('%1')").arg(region);
         QCOMPARE(queryRows(target, call), queryRows(m_source, call));
     }
+    QCOMPARE(queryRows(target, "SELECT * FROM ALL_STAFF"),
+             queryRows(m_source, "SELECT * FROM ALL_STAFF"));
     QCOMPARE(queryRows(target, "SELECT * FROM PHONE_LIST ORDER BY 1"),
              queryRows(m_source, "SELECT * FROM PHONE_LIST ORDER BY 1"));
     // The checks came over working: one reads another table.
