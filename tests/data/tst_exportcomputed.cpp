@@ -177,7 +177,8 @@ void TestExportComputed::computedColumns()
     auto sql = std::make_unique<TMSQLExporter>();
     TSQLSettingFrame().ApplyTo(*sql, conn->DatabaseKind());
     runExport(3, std::move(sql));
-    QString script = QString::fromUtf8(TestSupport::readFile(folder + source + QStringLiteral(".sql")));
+    QString script =
+        QString::fromUtf8(TestSupport::readFile(folder + source + QStringLiteral(".sql")));
     for (const QString &column : c.Computed)
         QVERIFY2(!script.contains(column), qPrintable(script));
     QCOMPARE(script.contains(QLatin1String("OVERRIDING SYSTEM VALUE")), c.Overriding);

@@ -128,15 +128,22 @@ void TFirebird::CopyTable(const QString &Container, const QString &Name, TMConne
                     run->CopyOf(Container, key.RefTable, {ItemType::Table}))
                 key.RefTable = copy->NewName;
             one.ForeignKeys = {key};
-            run->Deferred.push_back({NewName, GenerateFirebirdTableConstraintsSQL(one), Semicolon,
+            run->Deferred.push_back({NewName,
+                                     GenerateFirebirdTableConstraintsSQL(one),
+                                     Semicolon,
                                      UIStrings::CopyForeignKeyPart(key.Name),
-                                     {{TargetContainer, key.RefTable}}, QString()});
+                                     {{TargetContainer, key.RefTable}},
+                                     QString()});
         }
         one.ForeignKeys.clear();
         for (const TFirebirdCheckInfo &check : info.Checks) {
             one.Checks = {check};
-            run->Deferred.push_back({NewName, GenerateFirebirdTableConstraintsSQL(one), Semicolon,
-                                     UIStrings::CopyCheckPart(check.Name), {}, QString()});
+            run->Deferred.push_back({NewName,
+                                     GenerateFirebirdTableConstraintsSQL(one),
+                                     Semicolon,
+                                     UIStrings::CopyCheckPart(check.Name),
+                                     {},
+                                     QString()});
         }
         flags = FirebirdCopyFlags::NoForeignKeys | FirebirdCopyFlags::NoChecks;
     }

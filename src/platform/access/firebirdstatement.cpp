@@ -724,10 +724,9 @@ void FirebirdStatement::writeArray(const XSQLVAR &var, QByteArrayView text, Para
                     .arg(name));
         // NONE and OCTETS keep the bytes as they come; other sets count characters.
         const qint64 charset = m_arrayCharsets.value(arrayKey(var));
-        const qsizetype chars =
-            charset == FirebirdCharsetNone || charset == FirebirdCharsetOctets
-                ? v.size()
-                : QString::fromUtf8(e).toUcs4().size();
+        const qsizetype chars = charset == FirebirdCharsetNone || charset == FirebirdCharsetOctets
+                                    ? v.size()
+                                    : QString::fromUtf8(e).toUcs4().size();
         if (ofText && chars > capacity)
             throw EDatabaseError(
                 QStringLiteral("An element of array column %1 is longer than its %2 characters")

@@ -42,7 +42,8 @@ const QStringList ArrayColumns{"L", "U", "Q", "M", "N", "D", "TS", "C"};
 const QList<QList<QByteArray>> Rows{
     {"1", "one", R"({"English","Japanese","","French","x"})",
      QStringLiteral("{\"a,\\\"b\\\"{c}\\\\d\",\"Gr\u00fc\u00dfe \u2013 \u4e2d\u6587 \U0001F600\","
-                   "\" two \"}").toUtf8(),
+                    "\" two \"}")
+         .toUtf8(),
      "{1,-2,2147483647,-2147483648}", "[0:1][1:3]={{1,2,3},{4,5,6}}", "{12.50,-0.01}",
      "{2020-02-29,0001-01-01}", "[0:1]={2021-06-30 23:59:59.123400,1899-12-30 00:00:00}",
      R"({"ab","x"})"},
@@ -58,7 +59,8 @@ const QString Elements = QStringLiteral(
     "SELECT ID, L[1] || '|' || L[2] || '|' || L[3] || '|' || L[4] || '|' || L[5], "
     "U[1] || '|' || U[2] || '|' || U[3], Q[1] || '|' || Q[2] || '|' || Q[3] || '|' || Q[4], "
     "M[0,1] || '|' || M[0,3] || '|' || M[1,1] || '|' || M[1,3], N[1] || '|' || N[2], "
-    "D[1] || '|' || D[2], TS[0] || '|' || TS[1], TRIM(C[1]) || '|' || TRIM(C[2]) FROM %1 ORDER BY ID");
+    "D[1] || '|' || D[2], TS[0] || '|' || TS[1], TRIM(C[1]) || '|' || TRIM(C[2]) FROM %1 ORDER BY "
+    "ID");
 
 QString Quoted(const QString &Name)
 {
