@@ -17,7 +17,6 @@
 #include "shell/mainfrm.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -29,6 +28,7 @@ namespace
 {
 // The Firebird client's own wait for a server that accepts and never answers, and a margin.
 constexpr int AbandonedAttachEndsMs = 15000 + 3000;
+constexpr int UseEveryMs = 250;
 
 // Presses Cancel on the connect progress box once it is there.
 void cancelConnectSoon(int AfterMs)
@@ -108,15 +108,11 @@ void TestAbandonedConnectLive::openConnectionOutlivesAbandonedAttaches()
     QCOMPARE(errors.Texts, QStringList());
 
     // The open connection answers while the abandoned attaches wait and after they ended.
-    QElapsedTimer since;
-    since.start();
-    int uses = 0;
-    while (since.elapsed() < AbandonedAttachEndsMs) {
+    // A count of uses, not a clock: a slow machine only waits longer than the client's wait.
+    for (int waited = 0; waited < AbandonedAttachEndsMs; waited += UseEveryMs) {
         QCOMPARE(attachmentId(*open), id);
-        ++uses;
-        QTest::qWait(250);
+        QTest::qWait(UseEveryMs);
     }
-    QVERIFY(uses > 10);
     QVERIFY(open->Connected());
     QCOMPARE(attachmentId(*open), id);
     QTreeWidgetItem *tables = child(fb, QStringLiteral("Tables"));
