@@ -12,6 +12,7 @@
 #include "data/import/importthread.h"
 #include "importfixture.h"
 #include "support/errorboxes.h"
+#include "support/exportrun.h"
 #include "support/liveconnection.h"
 
 #include <QDir>
@@ -142,10 +143,7 @@ void TestExportComputed::computedColumns()
     // With a dataset, a query's result as the query page exports it.
     auto runExport = [&](int Format, std::unique_ptr<TCustomFileExporter> Exporter,
                          TDataSet *Dataset = nullptr) {
-        ErrorBoxes boxes;
-        bool done = false;
-        QStringList messages;
-        QPointer<TExportThread> thread = new TExportThread;
+        auto *thread = new TExportThread;
         thread->Connection = conn.get();
         thread->Format = Format;
         thread->OutputDirectory = folder;
@@ -163,14 +161,12 @@ void TestExportComputed::computedColumns()
             thread->SetObjectNames({source});
         }
         thread->SetExporter(std::move(Exporter));
-        thread->OnMessage = [&](const QString &Text, bool) { messages << Text; };
-        thread->OnTerminate = [&](TExportThread *) { done = true; };
-        thread->OnConfirmOverwrite = [](const QString &) { return true; };
-        thread->start();
-        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
-        QTRY_VERIFY(thread.isNull());
-        QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join(u'\n')));
-        QCOMPARE(messages.value(messages.size() - 1), QStringLiteral("Finished."));
+        ExportRun run;
+        RunExportThread(thread, run);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(run.Boxes.isEmpty(), qPrintable(run.Boxes.join(u'\n')));
+        QCOMPARE(run.Messages.value(run.Messages.size() - 1), QStringLiteral("Finished."));
     };
 
     // INSERT statements name no computed column and run into the empty copy.

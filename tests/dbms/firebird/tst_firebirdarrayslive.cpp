@@ -7,6 +7,7 @@
 // element through SQL, apart from the program's own reading.
 
 #include "../../support/copyerrors.h"
+#include "../../support/exportrun.h"
 #include "../../support/liveconnection.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -254,10 +255,7 @@ void TestFirebirdArraysLive::tableInsertExportRefusesArrays()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("kept");
     }
-    ErrorBoxes boxes;
-    bool done = false;
-    QStringList messages;
-    QPointer<TExportThread> thread = new TExportThread;
+    auto *thread = new TExportThread;
     thread->Connection = &m_conn;
     thread->Format = 3;
     thread->OutputDirectory = folder;
@@ -265,15 +263,13 @@ void TestFirebirdArraysLive::tableInsertExportRefusesArrays()
     auto sql = std::make_unique<TMSQLExporter>();
     TSQLSettingFrame().ApplyTo(*sql, DatabaseKind::Firebird);
     thread->SetExporter(std::move(sql));
-    thread->OnMessage = [&](const QString &Text, bool) { messages << Text; };
-    thread->OnTerminate = [&](TExportThread *) { done = true; };
-    thread->OnConfirmOverwrite = [](const QString &) { return true; };
-    thread->start();
-    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
-    QTRY_VERIFY(thread.isNull());
-    const QString said = (messages + boxes.Texts).join(u'\n');
+    ExportRun run;
+    RunExportThread(thread, run);
+    if (QTest::currentTestFailed())
+        return;
+    const QString said = (run.Messages + run.Boxes).join(u'\n');
     QVERIFY2(said.contains(QLatin1String("is an array")), qPrintable(said));
-    QVERIFY2(!messages.contains(QStringLiteral("Finished.")), qPrintable(said));
+    QVERIFY2(!run.Messages.contains(QStringLiteral("Finished.")), qPrintable(said));
     QCOMPARE(readFile(file), QByteArray("kept"));
 }
 
