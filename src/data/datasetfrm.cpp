@@ -620,10 +620,15 @@ void TDataSetFrame::OpenPage(int)
     DataSet->Open();
 }
 
-bool TDataSetFrame::OpenData(int Page)
+bool TDataSetFrame::SessionReady()
 {
     // A session the server ended is opened again first.
-    if (!CheckConnectionFree(Connection) || !RestoreFrameSession(this))
+    return CheckConnectionFree(Connection) && RestoreFrameSession(this);
+}
+
+bool TDataSetFrame::OpenData(int Page)
+{
+    if (!SessionReady())
         return false;
     TWaitGuard wait;
     bool result = true;
@@ -1076,8 +1081,14 @@ void TDataSetFrame::PlainSelectList(QString &List) const
 
 void TDataSetFrame::GoToPage(int Page)
 {
-    if (!DataSet || !CheckConnectionFree(Connection) || !RestoreFrameSession(this))
+    if (!DataSet)
         return;
+    // The page shown stays, and so does its number.
+    if (!SessionReady()) {
+        if (ShownPage > 0)
+            PageEdit->setText(QString::number(ShownPage));
+        return;
+    }
     if (!PostPendingRecord()) {
         PageEdit->setText(QString::number(ShownPage));
         return;
@@ -1329,7 +1340,7 @@ void TDataSetFrame::FilterBtnClick()
 
 void TDataSetFrame::FilterGoBtnClick()
 {
-    if (!CheckConnectionFree(Connection) || !PostPendingRecord())
+    if (!SessionReady() || !PostPendingRecord())
         return;
     try {
         RecordCount = CountRecords();
@@ -1402,7 +1413,7 @@ void TDataSetFrame::ReloadSorted(const QStringList &Previous, const QString &Pre
     if (GetSortClause() == PreviousClause)
         return;
     // The rows shown keep the order they came in.
-    if (!CheckConnectionFree(Connection)) {
+    if (!SessionReady()) {
         SortList = Previous;
         return;
     }
@@ -1824,7 +1835,7 @@ void TDataSetFrame::DeleteRecordBtnClick()
 
 void TDataSetFrame::ReloadRecordsBtnClick()
 {
-    if (!CheckConnectionFree(Connection))
+    if (!SessionReady())
         return;
     TWaitGuard wait;
     try {

@@ -172,6 +172,9 @@ public:
     // Posts the row being edited before the rows are read again; false (the error shown, the
     // row still in edit) when the post is refused.
     bool PostPendingRecord();
+    // True when the rows can be read now: the connection is free, and a session the server
+    // ended has been opened again. False (told or shown) otherwise; the page stays as it is.
+    bool SessionReady();
     void ShowPage(int Page);
     void ReloadPage();
 

@@ -11,6 +11,8 @@
 #include "shell/entertextdlg.h"
 #include "shell/itemdata.h"
 
+#include <QScopeGuard>
+
 #include <mutex>
 
 namespace
@@ -38,6 +40,7 @@ bool RestoreLostSession(TMConnection *Connection, const QString &Name, QWidget *
     };
     note(QString::asprintf(ressessionlost, name.constData()));
     // A password typed at connect time is kept; a file database asks for none.
+    bool typed = false;
     if (Connection->Password().isEmpty() && Connection->DatabaseKind() != DatabaseKind::SQLite) {
         TEnterTextDlg dialog(Parent);
         dialog.setWindowTitle(UIStrings::EnterPasswordCaption());
@@ -46,19 +49,22 @@ bool RestoreLostSession(TMConnection *Connection, const QString &Name, QWidget *
         if (dialog.ShowModal() != QDialog::Accepted)
             return false;
         Connection->SetPassword(dialog.GetText());
+        typed = true;
     }
+    // The dead session is replaced only by one that opened: after a failed try the next action
+    // finds it ended again and tries again, asking anew for a password that was typed.
+    auto forget = qScopeGuard([Connection, typed] {
+        if (typed)
+            Connection->SetPassword(QString());
+    });
     try {
-        // The dead session goes; the settings stay for the new one.
-        try {
-            Connection->Disconnect();
-        } catch (const std::exception &) {
-        }
         if (!ConnectInBackground(Connection, Name, Parent))
             return false;
     } catch (const std::exception &E) {
         ShowError(E);
         return false;
     }
+    forget.dismiss();
     note(QString::asprintf(ressessionreconnected, name.constData()));
     return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/dataset/datasetmodel.h"
 #include "shell/pages/datasetpage.h"
 #include "shell/pages/pageframes.h"
+#include "shell/sessionrestore.h"
 #include "support/busyconnection.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void keyboardEntryCountsRow();
     void rowEditAfterTheServerEndedTheSession_data();
     void rowEditAfterTheServerEndedTheSession();
+    void readAfterTheServerEndedTheSession_data();
+    void readAfterTheServerEndedTheSession();
 
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
@@ -1002,6 +1005,127 @@ void TestDataSetLive::rowEditAfterTheServerEndedTheSession()
                                  : action == u"insert" ? QStringList{"1|old", "2|two", "3|three"}
                                                        : QStringList{"2|two"};
     QCOMPARE(queryRows(*conn, rows), expected);
+}
+
+void TestDataSetLive::readAfterTheServerEndedTheSession_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("action");
+    // "kept" by the connection, "wrong" typed at the prompt first (then the right one), or the
+    // session opened "elsewhere" (the tree) before the page's action.
+    QTest::addColumn<QString>("password");
+    // What the page shows afterwards: page number, its first id and the rows counted.
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    const struct {
+        const char *Action;
+        int Page, First, Count;
+        bool Retried;
+    } actions[] = {
+        // Another session added row 26 meanwhile: Refresh counts it.
+        {"refresh", 2, 11, 26, true},    {"next page", 3, 21, 25, true},
+        {"prior page", 1, 1, 25, false}, {"first page", 1, 1, 25, false},
+        {"last page", 3, 21, 25, false}, {"typed page", 3, 21, 25, true},
+        {"sort", 2, 15, 25, true},       {"filter", 1, 3, 4, true},
+    };
+    for (const char *kind : {"postgresql", "mysql", "firebird"}) {
+        for (const auto &a : actions) {
+            QTest::addRow("%s %s", kind, a.Action)
+                << kind << a.Action << "kept" << a.Page << a.First << a.Count;
+            if (a.Retried)
+                QTest::addRow("%s %s, wrong password first", kind, a.Action)
+                    << kind << a.Action << "wrong" << a.Page << a.First << a.Count;
+        }
+        QTest::addRow("%s refresh after the tree reconnected", kind)
+            << kind << "refresh"
+            << "elsewhere" << 2 << 11 << 26;
+    }
+}
+
+// The server ends the data page's session: Refresh, paging, sorting and filtering open the
+// session again, once, and show the rows. A reconnect that fails shows one error and leaves
+// the page as it was; the next try asks again.
+void TestDataSetLive::readAfterTheServerEndedTheSession()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, action);
+    QFETCH(QString, password);
+    QFETCH(int, page);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpread"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
+            .arg(table));
+    const TDropTable drop{*conn, table};
+    FillRows(*conn, kind, table, 25);
+    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
+    frame->show();
+    QVERIFY(frame->OpenData(2));
+    SelectColumn(*frame, "id");
+    const auto shown = [&] {
+        TDataSet *rows = frame->GetDataSet();
+        if (!rows->Active())
+            return QStringLiteral("closed");
+        rows->First();
+        return QStringLiteral("page %1 from %2 of %3")
+            .arg(frame->GetPageNumber())
+            .arg(Field(*frame, "id")->AsInteger())
+            .arg(frame->RecordCount);
+    };
+    QCOMPARE(shown(), QStringLiteral("page 2 from 11 of 25"));
+    const QString id = sessionId(*conn);
+    {
+        QUORNELL_REQUIRE_CONNECTION(admin, kind, folder);
+        QVERIFY(endSessionFromServer(*admin, id));
+        if (action == u"refresh")
+            admin->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, grp) VALUES (26, 5)").arg(table));
+    }
+    const auto act = [&] {
+        if (action == u"refresh")
+            frame->ReloadRecordsBtnClick();
+        else if (action == u"next page")
+            frame->NextPageBtnClick();
+        else if (action == u"prior page")
+            frame->PriorPageBtnClick();
+        else if (action == u"first page")
+            frame->FirstPageBtnClick();
+        else if (action == u"last page")
+            frame->LastPageBtnClick();
+        else if (action == u"typed page") {
+            frame->PageEdit->setText(QStringLiteral("3"));
+            QTest::keyClick(frame->PageEdit, Qt::Key_Return);
+        } else if (action == u"sort") {
+            frame->SortDESCMenuClick();
+        } else {
+            frame->FilterEdit->setText(QStringLiteral("grp = 3"));
+            frame->FilterGoBtnClick();
+        }
+    };
+    DialogAnswers answers;
+    if (password == u"elsewhere")
+        QVERIFY(RestoreLostSession(conn.get(), QStringLiteral("local"), nullptr));
+    if (password == u"wrong") {
+        const QString kept = conn->Password();
+        conn->SetPassword(QString());
+        answers.Names << QStringLiteral("wrong") + kept;
+        act();
+        QCOMPARE(answers.Prompts.size(), 1);
+        QCOMPARE(answers.Errors().size(), 1);
+        // The page keeps what it showed, in its order.
+        QCOMPARE(shown(), QStringLiteral("page 2 from 11 of 25"));
+        QCOMPARE(frame->PageEdit->text(), QStringLiteral("2"));
+        QCOMPARE(frame->SortList, QStringList());
+        answers.Names << kept;
+    }
+    act();
+    QCOMPARE(answers.Errors().size(), password == u"wrong" ? 1 : 0);
+    QCOMPARE(answers.Prompts.size(), password == u"wrong" ? 2 : 0);
+    QCOMPARE(shown(), QStringLiteral("page %1 from %2 of %3").arg(page).arg(first).arg(count));
+    QVERIFY(sessionId(*conn) != id);
 }
 
 void TestDataSetLive::slowCountAndPageLeaveWindowRunning()
