@@ -252,50 +252,51 @@ void TObjectsListFrame::ShowListTab()
     ObjectsPageControl->setCurrentWidget(ObjectsListTab);
 }
 
-bool TObjectsListFrame::CloseAllPages(bool Force)
+QList<QPointer<TNodeTabSheet>> TObjectsListFrame::NodePagesBackwards(int Except) const
 {
-    const int active = ObjectsPageControl->currentIndex();
-    for (int i = ObjectsPageControl->count() - 1; i >= 0; --i) {
-        if (!IsNodePageIndex(i))
-            continue;
-        if (!ClosePageIndex(i, Force)) {
-            if (i < active)
-                ObjectsPageControl->setCurrentIndex(i);
-            return false;
-        }
-    }
-    return true;
+    QList<QPointer<TNodeTabSheet>> pages;
+    for (int i = ObjectsPageControl->count() - 1; i >= 0; --i)
+        if (TNodeTabSheet *page = i == Except ? nullptr : NodePageAt(i))
+            pages.append(page);
+    return pages;
 }
 
-bool TObjectsListFrame::CloseNodePages(QTreeWidgetItem *Node, bool Force)
+bool TObjectsListFrame::ClosePages(const QList<QPointer<TNodeTabSheet>> &Pages, bool Force)
 {
-    const std::unique_ptr<TNodePath> path = TNodePath::CreateFromNode(Node);
-    const int active = ObjectsPageControl->currentIndex();
-    QList<QPointer<TNodeTabSheet>> pages;
-    for (int i = ObjectsPageControl->count() - 1; i >= 0; --i) {
-        TNodeTabSheet *page = NodePageAt(i);
-        if (page && page->GetNodePath() && page->GetNodePath()->StartsWith(path.get()))
-            pages.append(page);
-    }
-    // Every page agrees before any goes: a refusal keeps them all, the refusing one in front.
-    // A page still working refuses with its own warning.
+    // Every page agrees before any goes: an answer of No to one page and Cancel to the next
+    // must not have lost the first one's text. A page still working refuses with its own
+    // warning.
     if (!Force)
-        for (const QPointer<TNodeTabSheet> &page : pages)
+        for (const QPointer<TNodeTabSheet> &page : Pages)
             if (page && (WorkRunsIn(page) ? !page->ClosePage(false)
                                           : page->CanCloseHook && !page->CanCloseHook(page))) {
                 if (page)
                     ObjectsPageControl->setCurrentWidget(page);
                 return false;
             }
-    bool activeClosed = false;
-    for (const QPointer<TNodeTabSheet> &page : pages) {
-        if (!page)
-            continue;
-        const bool wasActive = ObjectsPageControl->indexOf(page) == active;
-        if (!page->ClosePage(true))
+    for (const QPointer<TNodeTabSheet> &page : Pages)
+        if (page && !page->ClosePage(true))
             return false;
-        activeClosed = activeClosed || wasActive;
-    }
+    return true;
+}
+
+bool TObjectsListFrame::CloseAllPages(bool Force)
+{
+    return ClosePages(NodePagesBackwards(), Force);
+}
+
+bool TObjectsListFrame::CloseNodePages(QTreeWidgetItem *Node, bool Force)
+{
+    const std::unique_ptr<TNodePath> path = TNodePath::CreateFromNode(Node);
+    const int active = ObjectsPageControl->currentIndex();
+    QList<QPointer<TNodeTabSheet>> pages = NodePagesBackwards();
+    pages.removeIf([&path](const QPointer<TNodeTabSheet> &Page) {
+        return !Page->GetNodePath() || !Page->GetNodePath()->StartsWith(path.get());
+    });
+    const bool activeClosed =
+        pages.contains(qobject_cast<TNodeTabSheet *>(ObjectsPageControl->widget(active)));
+    if (!ClosePages(pages, Force))
+        return false;
     if (active >= ObjectsPageControl->count())
         ObjectsPageControl->setCurrentIndex(ObjectsPageControl->count() - 1);
     else if (activeClosed)
@@ -592,9 +593,9 @@ QTreeWidgetItem *TObjectsListFrame::MakeListItem(const TDataSet *Dataset,
         if (kind == ColumnSortKind::Size && !field->IsNull())
             text = SizeText(field->AsVariant().toDouble());
         item->setText(column, text);
-        item->setTextAlignment(column, Qt::Alignment(column < Columns.Alignments.size()
-                                                         ? Columns.Alignments[column]
-                                                         : 0));
+        item->setTextAlignment(
+            column,
+            Qt::Alignment(column < Columns.Alignments.size() ? Columns.Alignments[column] : 0));
     }
     return item;
 }
@@ -814,12 +815,7 @@ void TObjectsListFrame::ClosePageMenuClick()
 
 void TObjectsListFrame::CloseAllPagesExceptThisMenuClick()
 {
-    for (int i = ObjectsPageControl->count() - 1; i >= 1; --i) {
-        if (i == PopupTabIndex || !IsNodePageIndex(i))
-            continue;
-        if (!ClosePageIndex(i, false))
-            return;
-    }
+    ClosePages(NodePagesBackwards(PopupTabIndex), false);
 }
 
 void TObjectsListFrame::CloseAllPageMenuClick()
