@@ -252,26 +252,30 @@ void TObjectsListFrame::ShowListTab()
     ObjectsPageControl->setCurrentWidget(ObjectsListTab);
 }
 
-QList<QPointer<TNodeTabSheet>> TObjectsListFrame::NodePagesBackwards(int Except) const
+namespace
+{
+// The node pages from the last tab back, but the one at Except.
+QList<QPointer<TNodeTabSheet>> NodePagesBackwards(const TObjectsListFrame &Frame, int Except = -1)
 {
     QList<QPointer<TNodeTabSheet>> pages;
-    for (int i = ObjectsPageControl->count() - 1; i >= 0; --i)
-        if (TNodeTabSheet *page = i == Except ? nullptr : NodePageAt(i))
+    for (int i = Frame.ObjectsPageControl->count() - 1; i >= 0; --i)
+        if (TNodeTabSheet *page = i == Except ? nullptr : Frame.NodePageAt(i))
             pages.append(page);
     return pages;
 }
 
-bool TObjectsListFrame::ClosePages(const QList<QPointer<TNodeTabSheet>> &Pages, bool Force)
+// Closes Pages in their order. Unless forced, every page agrees before any goes: an answer of
+// No to one page and Cancel to the next must not have lost the first one's text. A refusal
+// keeps them all, the refusing one in front; a page still working refuses with its own
+// warning.
+bool ClosePages(QTabWidget *Notebook, const QList<QPointer<TNodeTabSheet>> &Pages, bool Force)
 {
-    // Every page agrees before any goes: an answer of No to one page and Cancel to the next
-    // must not have lost the first one's text. A page still working refuses with its own
-    // warning.
     if (!Force)
         for (const QPointer<TNodeTabSheet> &page : Pages)
             if (page && (WorkRunsIn(page) ? !page->ClosePage(false)
                                           : page->CanCloseHook && !page->CanCloseHook(page))) {
                 if (page)
-                    ObjectsPageControl->setCurrentWidget(page);
+                    Notebook->setCurrentWidget(page);
                 return false;
             }
     for (const QPointer<TNodeTabSheet> &page : Pages)
@@ -279,23 +283,24 @@ bool TObjectsListFrame::ClosePages(const QList<QPointer<TNodeTabSheet>> &Pages, 
             return false;
     return true;
 }
+} // namespace
 
 bool TObjectsListFrame::CloseAllPages(bool Force)
 {
-    return ClosePages(NodePagesBackwards(), Force);
+    return ClosePages(ObjectsPageControl, NodePagesBackwards(*this), Force);
 }
 
 bool TObjectsListFrame::CloseNodePages(QTreeWidgetItem *Node, bool Force)
 {
     const std::unique_ptr<TNodePath> path = TNodePath::CreateFromNode(Node);
     const int active = ObjectsPageControl->currentIndex();
-    QList<QPointer<TNodeTabSheet>> pages = NodePagesBackwards();
+    QList<QPointer<TNodeTabSheet>> pages = NodePagesBackwards(*this);
     pages.removeIf([&path](const QPointer<TNodeTabSheet> &Page) {
         return !Page->GetNodePath() || !Page->GetNodePath()->StartsWith(path.get());
     });
     const bool activeClosed =
         pages.contains(qobject_cast<TNodeTabSheet *>(ObjectsPageControl->widget(active)));
-    if (!ClosePages(pages, Force))
+    if (!ClosePages(ObjectsPageControl, pages, Force))
         return false;
     if (active >= ObjectsPageControl->count())
         ObjectsPageControl->setCurrentIndex(ObjectsPageControl->count() - 1);
@@ -815,7 +820,7 @@ void TObjectsListFrame::ClosePageMenuClick()
 
 void TObjectsListFrame::CloseAllPagesExceptThisMenuClick()
 {
-    ClosePages(NodePagesBackwards(PopupTabIndex), false);
+    ClosePages(ObjectsPageControl, NodePagesBackwards(*this, PopupTabIndex), false);
 }
 
 void TObjectsListFrame::CloseAllPageMenuClick()

@@ -60,10 +60,9 @@ public:
     // object; -1 when none.
     int FindNodePage(QTreeWidgetItem *Node, const std::type_info &PageClass) const;
     void ShowListTab();
-    // From the last tab back. Unless forced, every page is asked before any closes: one that
-    // refuses keeps them all and comes to the front.
+    // From the last tab back, stopping at the first page that refuses.
     bool CloseAllPages(bool Force);
-    // The same for the pages on or below the node.
+    // The pages on or below the node, from the last tab back, stopping at a refusal.
     bool CloseNodePages(QTreeWidgetItem *Node, bool Force);
     void PageChanged();
     void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift);
@@ -140,11 +139,6 @@ private:
     void PushFilterHistory(const QString &Filter);
     void CommitOrRollback(bool IsCommit);
     void CloseTabFromUser(int Index);
-    // Closes Pages in their order; unless forced, each agrees first and a refusal keeps them
-    // all, the refusing one in front.
-    bool ClosePages(const QList<QPointer<TNodeTabSheet>> &Pages, bool Force);
-    // The node pages from the last tab back, but the one at Except.
-    QList<QPointer<TNodeTabSheet>> NodePagesBackwards(int Except = -1) const;
 
     QTreeWidgetItem *m_offeredFor = nullptr;
     std::vector<TOfferedItem> m_offered;
