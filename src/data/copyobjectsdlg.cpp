@@ -9,6 +9,7 @@
 #include "shell/commands/commanddialogs.h"
 #include "shell/commands/commandsupport.h"
 #include "shell/itemdata.h"
+#include "shell/nodeloading.h"
 #include "shell/sessionrestore.h"
 
 #include <QApplication>
@@ -112,6 +113,9 @@ bool TCopyObjectsDialog::RestoreSessions(const TNodeArray &Sources, QTreeWidgetI
     QList<TMConnection *> checked;
     TNodeArray nodes = Sources;
     nodes << Target;
+    // The window goes on while a session is opened again: these nodes, and the connections
+    // they hold, stay meanwhile.
+    const TNodeLoading loading(nodes);
     for (QTreeWidgetItem *node : nodes) {
         TMConnection *connection = node ? GetNodeConnection(node) : nullptr;
         if (!connection || checked.contains(connection))

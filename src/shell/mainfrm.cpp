@@ -334,8 +334,8 @@ void TMainForm::resizeEvent(QResizeEvent *Event)
 
 void TMainForm::closeEvent(QCloseEvent *Event)
 {
-    // Pages close from the last to the first; one that refuses keeps the window open and the
-    // layout as it was.
+    // Every page is asked before any closes; one that refuses keeps them all, the window open
+    // and the layout as it was.
     if (!RightPanelFrame->CloseAllPages(false)) {
         Event->ignore();
         return;

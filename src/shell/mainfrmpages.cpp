@@ -10,6 +10,7 @@
 #include "shell/bookmarksconfig.h"
 #include "shell/connectionbusy.h"
 #include "shell/itemdata.h"
+#include "shell/nodeloading.h"
 #include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
 #include "shell/pages/datasetpage.h"
@@ -208,10 +209,13 @@ TNodeTabSheet *TMainForm::OpenNodePage(QTreeWidgetItem *FolderNode, QTreeWidgetI
 
         // A new page loads from the server: not behind another page's running worker (a
         // saved query's page only opens its editor), and not on a session the server ended,
-        // which the page's wiring below already uses.
-        if (Kind != ItemType::Query && (!CheckConnectionFree(GetNodeConnection(FolderNode)) ||
-                                        !RestoreNodeSession(FolderNode, this, MainStatusBar)))
-            return nullptr;
+        // which the page's wiring below already uses. The nodes stay while it is opened again.
+        if (Kind != ItemType::Query) {
+            const TNodeLoading loading({FolderNode, Node});
+            if (!CheckConnectionFree(GetNodeConnection(FolderNode)) ||
+                !RestoreNodeSession(FolderNode, this, MainStatusBar))
+                return nullptr;
+        }
         // The order of the wiring matters: the node before its folder (a new object's path is
         // made from the folder), the connection before the names that may switch its current
         // database or schema.
@@ -280,9 +284,12 @@ TNodeTabSheet *TMainForm::OpenDataPage(QTreeWidgetItem *Node)
             pages->setCurrentIndex(found);
             return RightPanelFrame->NodePageAt(found);
         }
-        if (!CheckConnectionFree(GetNodeConnection(Node)) ||
-            !RestoreNodeSession(Node, this, MainStatusBar))
-            return nullptr;
+        {
+            const TNodeLoading loading({Node});
+            if (!CheckConnectionFree(GetNodeConnection(Node)) ||
+                !RestoreNodeSession(Node, this, MainStatusBar))
+                return nullptr;
+        }
         const TDatabaseKind serverKind = GetNodeDatabaseKind(Node);
         const TPageEvents events = DesignerPageEvents();
         page = new TDataSetPage(pages, serverKind);

@@ -25,6 +25,7 @@
 #include "shell/itemdata.h"
 #include "shell/nodeclipboard.h"
 #include "shell/nodedataset.h"
+#include "shell/nodeloading.h"
 #include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
 #include "shell/sessionrestore.h"
@@ -32,8 +33,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopeGuard>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
@@ -49,13 +48,6 @@ TNodeDataset *NewNameCommentDataset()
     dataset->SetColumns({QStringLiteral("Name"), QStringLiteral("Comment")}, {ftString, ftString},
                         {255, 255}, {0, 0}, {true, true});
     return dataset;
-}
-
-// The nodes whose loading is under way.
-QSet<QTreeWidgetItem *> &LoadingNodes()
-{
-    static QSet<QTreeWidgetItem *> nodes;
-    return nodes;
 }
 
 // The tree's current node while it is selected; the status panels follow it.
@@ -345,11 +337,7 @@ void TMainForm::ApplyConnectionConfigToNode(QTreeWidgetItem *Node, const TConnec
 
 QTreeWidgetItem *TMainForm::LoadingNodeAtOrBelow(QTreeWidgetItem *Node) const
 {
-    for (QTreeWidgetItem *loading : std::as_const(LoadingNodes()))
-        for (const QTreeWidgetItem *n = loading; n; n = n->parent())
-            if (n == Node)
-                return loading;
-    return nullptr;
+    return TNodeLoading::AtOrBelow(Node);
 }
 
 bool TMainForm::CheckNodeCanGo(QTreeWidgetItem *Node) const
@@ -519,16 +507,16 @@ bool TMainForm::ExpandNode(QTreeWidgetItem *Node, bool Expand)
     // A node being loaded is not loaded again from inside its own loading: a page closed by
     // the reload reports its status, which looks for its folder through this resolver, and the
     // user may click it again while it is listed.
-    QSet<QTreeWidgetItem *> &loading = LoadingNodes();
-    if (!data || loading.contains(Node))
+    if (!data || TNodeLoading::Holds(Node))
         return false;
+    // Held already while its session is opened again: the user may close the connection or
+    // delete the profile during that wait.
+    const TNodeLoading loading({Node});
     // Saved queries come from the settings; everything else asks the server, which must not
     // wait for another page's running worker.
     if (data->ItemType != ItemType::Queries && (!CheckConnectionFree(GetNodeConnection(Node)) ||
                                                 !RestoreNodeSession(Node, this, MainStatusBar)))
         return false;
-    loading.insert(Node);
-    const auto done = qScopeGuard([Node, &loading] { loading.remove(Node); });
     TWaitCursor wait;
     try {
         const TItemType kind = data->ItemType;

@@ -252,50 +252,56 @@ void TObjectsListFrame::ShowListTab()
     ObjectsPageControl->setCurrentWidget(ObjectsListTab);
 }
 
+namespace
+{
+// The node pages from the last tab back, but the one at Except.
+QList<QPointer<TNodeTabSheet>> NodePagesBackwards(const TObjectsListFrame &Frame, int Except = -1)
+{
+    QList<QPointer<TNodeTabSheet>> pages;
+    for (int i = Frame.ObjectsPageControl->count() - 1; i >= 0; --i)
+        if (TNodeTabSheet *page = i == Except ? nullptr : Frame.NodePageAt(i))
+            pages.append(page);
+    return pages;
+}
+
+// Closes Pages in their order. Unless forced, every page agrees before any goes: an answer of
+// No to one page and Cancel to the next must not have lost the first one's text. A refusal
+// keeps them all, the refusing one in front; a page still working refuses with its own
+// warning.
+bool ClosePages(QTabWidget *Notebook, const QList<QPointer<TNodeTabSheet>> &Pages, bool Force)
+{
+    if (!Force)
+        for (const QPointer<TNodeTabSheet> &page : Pages)
+            if (page && (WorkRunsIn(page) ? !page->ClosePage(false)
+                                          : page->CanCloseHook && !page->CanCloseHook(page))) {
+                if (page)
+                    Notebook->setCurrentWidget(page);
+                return false;
+            }
+    for (const QPointer<TNodeTabSheet> &page : Pages)
+        if (page && !page->ClosePage(true))
+            return false;
+    return true;
+}
+} // namespace
+
 bool TObjectsListFrame::CloseAllPages(bool Force)
 {
-    const int active = ObjectsPageControl->currentIndex();
-    for (int i = ObjectsPageControl->count() - 1; i >= 0; --i) {
-        if (!IsNodePageIndex(i))
-            continue;
-        if (!ClosePageIndex(i, Force)) {
-            if (i < active)
-                ObjectsPageControl->setCurrentIndex(i);
-            return false;
-        }
-    }
-    return true;
+    return ClosePages(ObjectsPageControl, NodePagesBackwards(*this), Force);
 }
 
 bool TObjectsListFrame::CloseNodePages(QTreeWidgetItem *Node, bool Force)
 {
     const std::unique_ptr<TNodePath> path = TNodePath::CreateFromNode(Node);
     const int active = ObjectsPageControl->currentIndex();
-    QList<QPointer<TNodeTabSheet>> pages;
-    for (int i = ObjectsPageControl->count() - 1; i >= 0; --i) {
-        TNodeTabSheet *page = NodePageAt(i);
-        if (page && page->GetNodePath() && page->GetNodePath()->StartsWith(path.get()))
-            pages.append(page);
-    }
-    // Every page agrees before any goes: a refusal keeps them all, the refusing one in front.
-    // A page still working refuses with its own warning.
-    if (!Force)
-        for (const QPointer<TNodeTabSheet> &page : pages)
-            if (page && (WorkRunsIn(page) ? !page->ClosePage(false)
-                                          : page->CanCloseHook && !page->CanCloseHook(page))) {
-                if (page)
-                    ObjectsPageControl->setCurrentWidget(page);
-                return false;
-            }
-    bool activeClosed = false;
-    for (const QPointer<TNodeTabSheet> &page : pages) {
-        if (!page)
-            continue;
-        const bool wasActive = ObjectsPageControl->indexOf(page) == active;
-        if (!page->ClosePage(true))
-            return false;
-        activeClosed = activeClosed || wasActive;
-    }
+    QList<QPointer<TNodeTabSheet>> pages = NodePagesBackwards(*this);
+    pages.removeIf([&path](const QPointer<TNodeTabSheet> &Page) {
+        return !Page->GetNodePath() || !Page->GetNodePath()->StartsWith(path.get());
+    });
+    const bool activeClosed =
+        pages.contains(qobject_cast<TNodeTabSheet *>(ObjectsPageControl->widget(active)));
+    if (!ClosePages(ObjectsPageControl, pages, Force))
+        return false;
     if (active >= ObjectsPageControl->count())
         ObjectsPageControl->setCurrentIndex(ObjectsPageControl->count() - 1);
     else if (activeClosed)
@@ -592,9 +598,9 @@ QTreeWidgetItem *TObjectsListFrame::MakeListItem(const TDataSet *Dataset,
         if (kind == ColumnSortKind::Size && !field->IsNull())
             text = SizeText(field->AsVariant().toDouble());
         item->setText(column, text);
-        item->setTextAlignment(column, Qt::Alignment(column < Columns.Alignments.size()
-                                                         ? Columns.Alignments[column]
-                                                         : 0));
+        item->setTextAlignment(
+            column,
+            Qt::Alignment(column < Columns.Alignments.size() ? Columns.Alignments[column] : 0));
     }
     return item;
 }
@@ -814,12 +820,7 @@ void TObjectsListFrame::ClosePageMenuClick()
 
 void TObjectsListFrame::CloseAllPagesExceptThisMenuClick()
 {
-    for (int i = ObjectsPageControl->count() - 1; i >= 1; --i) {
-        if (i == PopupTabIndex || !IsNodePageIndex(i))
-            continue;
-        if (!ClosePageIndex(i, false))
-            return;
-    }
+    ClosePages(ObjectsPageControl, NodePagesBackwards(*this, PopupTabIndex), false);
 }
 
 void TObjectsListFrame::CloseAllPageMenuClick()

@@ -60,9 +60,10 @@ public:
     // object; -1 when none.
     int FindNodePage(QTreeWidgetItem *Node, const std::type_info &PageClass) const;
     void ShowListTab();
-    // From the last tab back, stopping at the first page that refuses.
+    // From the last tab back. Unless forced, every page is asked before any closes: one that
+    // refuses keeps them all and comes to the front.
     bool CloseAllPages(bool Force);
-    // The pages on or below the node, from the last tab back, stopping at a refusal.
+    // The same for the pages on or below the node.
     bool CloseNodePages(QTreeWidgetItem *Node, bool Force);
     void PageChanged();
     void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift);

@@ -118,9 +118,11 @@ private slots:
 
         QVERIFY(!form.close());
         QVERIFY(form.isVisible());
-        // Pages close from the last: the one after the refusing page is gone, the rest stay.
-        QTRY_VERIFY(last.isNull());
+        // Every page is asked before any closes: the refusal keeps them all.
+        QCoreApplication::processEvents();
+        QVERIFY(!last.isNull());
         QVERIFY(!refusing.isNull());
+        QCOMPARE(pages->count(), 4);
         QCOMPARE(AppConfig->GetViewIconStyle(), 3);
 
         refusing->Test()->AllowClose = true;

@@ -20,6 +20,7 @@
 #include "core/appconfig.h"
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
+#include "data/designqueryfrm.h"
 #include "resources/resstrings.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/commands/commandhandlers.h"
@@ -254,6 +255,8 @@ private Q_SLOTS:
     void savedDesignerStaysInFront();
     void listFollowsARename_data();
     void listFollowsARename();
+    void closingAsksEveryPageFirst_data();
+    void closingAsksEveryPageFirst();
 
 private:
     static void servers();
@@ -1008,4 +1011,73 @@ void TestMainFormPages::listFollowsARename()
     QCOMPARE(rows, order);
     QCOMPARE(list->currentItem(), GetNodeListItem(c));
     QVERIFY(GetNodeListItem(c)->isSelected());
+}
+
+void TestMainFormPages::closingAsksEveryPageFirst_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("pagesLeft");
+    const QList<int> noThenCancel{QMessageBox::No, QMessageBox::Cancel};
+    QTest::newRow("quit, No then Cancel") << QStringLiteral("quit") << noThenCancel << 3;
+    QTest::newRow("close all pages, No then Cancel") << QStringLiteral("all") << noThenCancel << 3;
+    QTest::newRow("close all but this, No then Cancel")
+        << QStringLiteral("others") << noThenCancel << 3;
+    QTest::newRow("close all pages, No to each")
+        << QStringLiteral("all") << QList<int>{QMessageBox::No, QMessageBox::No, QMessageBox::No}
+        << 0;
+    QTest::newRow("close all but this, No to each")
+        << QStringLiteral("others") << QList<int>{QMessageBox::No, QMessageBox::No} << 1;
+}
+
+// Three new query pages hold text nobody saved. Quitting, Close All Pages and Close All Pages
+// Except This (on the first) ask about each page, from the last tab back, before any page
+// closes: No to the last and Cancel to the one before close nothing, and every page keeps its
+// text.
+void TestMainFormPages::closingAsksEveryPageFirst()
+{
+    QFETCH(QString, how);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, pagesLeft);
+    LiveWindow w;
+    QVERIFY(w.OpenSQLite());
+    TMainForm &form = *w.form;
+    form.show();
+    QTreeWidgetItem *queries = GetQueriesNode(w.container);
+    QVERIFY(queries);
+    const QStringList texts{QStringLiteral("SELECT 1"), QStringLiteral("SELECT 2"),
+                            QStringLiteral("SELECT 3")};
+    QList<QPointer<TDesignQueryFrame>> frames;
+    for (const QString &text : texts) {
+        form.NewObjectPage(queries);
+        auto *page = qobject_cast<TNodeTabSheet *>(w.Current());
+        QVERIFY(page);
+        frames << qobject_cast<TDesignQueryFrame *>(page->Frame());
+        QVERIFY(frames.last());
+        frames.last()->SetSQLText(text);
+    }
+    QCOMPARE(w.Pages()->count(), 4);
+
+    DialogAnswers boxes;
+    for (const int answer : std::as_const(answers))
+        boxes.Buttons.enqueue(QMessageBox::StandardButton(answer));
+    if (how == u"quit") {
+        QCOMPARE(form.close(), pagesLeft == 0);
+    } else if (how == u"all") {
+        form.IdleTimerTimer();
+        form.CloseAllPagesMenu->trigger();
+    } else {
+        // The first query page is spared.
+        form.RightPanelFrame->PopupTabIndex = 1;
+        form.RightPanelFrame->CloseAllPagesExceptThisMenuClick();
+    }
+    // One question a page, the spared one not asked.
+    QCOMPARE(boxes.Questions().size(), answers.size());
+    QCOMPARE(boxes.Errors(), QStringList());
+    QCOMPARE(w.Pages()->count(), 1 + pagesLeft);
+    for (int i = 0; i < pagesLeft; ++i) {
+        QVERIFY(frames[i]);
+        QCOMPARE(frames[i]->GetSQLText(), texts[i]);
+    }
+    QCOMPARE(form.isVisible(), how != u"quit" || pagesLeft > 0);
 }

@@ -31,7 +31,7 @@ private Q_SLOTS:
     void sizeText();
     void showNode();
     void filterHistory();
-    void closeAllStopsAtRefusal();
+    void closeAllKeepsAllAtRefusal();
     void closeNodePages();
     void findNodePage();
     void commitAndRollback_data();
@@ -273,7 +273,7 @@ void TestObjectsListFrame::filterHistory()
     QCOMPARE(f.Frame.GetFilterText(), QString("x*"));
 }
 
-void TestObjectsListFrame::closeAllStopsAtRefusal()
+void TestObjectsListFrame::closeAllKeepsAllAtRefusal()
 {
     Fixture f;
     QPointer<TestPage> t1 = f.AddPage(TablesPath + "\\t1");
@@ -282,15 +282,16 @@ void TestObjectsListFrame::closeAllStopsAtRefusal()
     t2->Test()->AllowClose = false;
     f.Frame.ObjectsPageControl->setCurrentIndex(3);
     QVERIFY(!f.Frame.CloseAllPages(false));
-    QVERIFY(t3.isNull());
+    // Every page was asked before any closed: the refusal keeps them all.
+    QVERIFY(!t3.isNull());
     QVERIFY(!t2.isNull());
     QVERIFY(!t1.isNull());
-    // The refusing page, before the former active one, is shown.
+    // The refusing page is shown.
     QCOMPARE(f.Frame.ObjectsPageControl->currentWidget(), t2.data());
-    QCOMPARE(f.Frame.ObjectsPageControl->count(), 3);
+    QCOMPARE(f.Frame.ObjectsPageControl->count(), 4);
     QVERIFY(f.Frame.CloseAllPages(true));
     QCOMPARE(f.Frame.ObjectsPageControl->count(), 1);
-    QVERIFY(t1.isNull() && t2.isNull());
+    QVERIFY(t1.isNull() && t2.isNull() && t3.isNull());
 }
 
 void TestObjectsListFrame::closeNodePages()
