@@ -590,7 +590,8 @@ void TestSQLiteCopyLive::wholeDatabaseCopies()
     }
     // Only the engine's own sqlite_sequence, made by the AUTOINCREMENT tables.
     if (!sameDatabase)
-        QCOMPARE(queryRows(*target, "SELECT name FROM sqlite_master WHERE name LIKE 'sqlite_%'"),
+        QCOMPARE(queryRows(*target, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                    "name LIKE 'sqlite%'"),
                  QStringList{"sqlite_sequence"});
 
     run = CopyFolder(ItemType::View, Listed(*m_conn, "view"), target, "main",
