@@ -102,6 +102,14 @@ public:
     {
         return {};
     }
+    // The server's own bookkeeping objects (SQLite's sqlite_sequence), which the server refuses
+    // to have made: the run leaves them out and says this note instead (what becomes of what
+    // they hold). Empty for any other object.
+    virtual QString ServerOwnObjectNote(TItemType ObjectKind, const QString &Container,
+                                        const QString &Name)
+    {
+        return {};
+    }
 };
 
 // The run the calling thread copies in; null for a copy made alone.

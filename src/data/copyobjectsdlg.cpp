@@ -98,6 +98,12 @@ void TCopyObjectsDialog::Execute(const TNodeArray &Sources, TMTreeView *Tree,
         if (!Text.isEmpty())
             Messages.append(Text);
     };
+    // Kept in the list for the user to read, as the errors are.
+    thread->OnNote = [this](const QString &Text) {
+        m_keepOpen = true;
+        ErrorsList->addItem(Text);
+        ErrorsList->show();
+    };
     thread->OnEnd = [this, thread] {
         m_keepOpen = m_keepOpen || thread->Failed() || thread->Terminated();
     };

@@ -27,7 +27,8 @@ public:
 
     QLabel *MessageLabel = nullptr;
     QProgressBar *CopyProgressBar = nullptr;
-    // The failures, the stop and the sessions opened again, one line each.
+    // The failures, the stop, the sessions opened again and what the copy left out on purpose,
+    // one line each.
     QListWidget *ErrorsList = nullptr;
     QPushButton *StopBtn = nullptr;
 
@@ -37,7 +38,7 @@ public:
     TStrArray Messages;
 
     // Copies Sources into Target and shows the dialog until the copy has ended (and, after an
-    // error or a stop, until the user closed it). Nothing while a copy runs.
+    // error, a stop or a note, until the user closed it). Nothing while a copy runs.
     void Execute(const TNodeArray &Sources, TMTreeView *Tree, QTreeWidgetItem *Target);
 
     // Asks whether to stop (the copy waits meanwhile); Yes stops it. Closes an ended dialog.

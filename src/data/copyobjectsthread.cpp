@@ -635,6 +635,14 @@ void TCopyObjectsThread::ReportStatus(const QString &Text)
     });
 }
 
+void TCopyObjectsThread::ReportNote(const QString &Text)
+{
+    Synchronize([this, Text] {
+        if (OnNote)
+            OnNote(Text);
+    });
+}
+
 void TCopyObjectsThread::Execute()
 {
     Synchronize([this] {
@@ -712,15 +720,26 @@ void TCopyObjectsThread::CopyObjects()
             continue;
         // Made with another object of the run (a partition with its partitioned table).
         bool copiedWithOther = false;
+        // One of the server's own objects, which is never made.
+        QString ownNote;
         try {
-            auto *companions = dynamic_cast<TCopyRunCompanions *>(dialect.get());
-            copiedWithOther =
-                companions &&
-                companions->CopiedWithRun(run, source.ItemType, source.Container, source.Name);
+            if (auto *companions = dynamic_cast<TCopyRunCompanions *>(dialect.get())) {
+                ownNote =
+                    companions->ServerOwnObjectNote(source.ItemType, source.Container, source.Name);
+                copiedWithOther =
+                    ownNote.isEmpty() &&
+                    companions->CopiedWithRun(run, source.ItemType, source.Container, source.Name);
+            }
         } catch (const std::exception &E) {
             m_failed = true;
             ReportMessage(UIStrings::CopyFailed(source.Name, ErrorText(E)), true);
             break;
+        }
+        if (!ownNote.isEmpty()) {
+            ReportNote(ownNote);
+            ++m_ownLeftOut;
+            ReportProgress(total, n);
+            continue;
         }
         if (copiedWithOther) {
             ReportMessage(UIStrings::CopiedWithOther(source.Name), false);
@@ -765,6 +784,8 @@ void TCopyObjectsThread::CopyObjects()
         end = UIStrings::CopyEndedByError(m_copied, total);
     else if (Terminated())
         end = UIStrings::CopyStopped(m_copied, total);
+    else if (m_ownLeftOut > 0)
+        end = UIStrings::CopyDoneOwnLeftOut(m_copied, total);
     if (!m_leftOut.isEmpty())
         end += (end.isEmpty() ? QString() : QStringLiteral("\n")) +
                UIStrings::CopyPartsLeftOut(m_leftOut);
@@ -1560,9 +1581,10 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
         ReportProgress(rowsRead, rowsRead);
     // A copy is checked before it is called done.
     if (failure.isEmpty() && !Terminated())
-        failure = UncheckedRows(*writer, targetTable, NewName, rowsRead, total,
-                                snapshot || (sourceKind == DatabaseKind::PostgreSQL && !estimated) ||
-                                    sourceKind == DatabaseKind::MySQL);
+        failure =
+            UncheckedRows(*writer, targetTable, NewName, rowsRead, total,
+                          snapshot || (sourceKind == DatabaseKind::PostgreSQL && !estimated) ||
+                              sourceKind == DatabaseKind::MySQL);
     if (!failure.isEmpty() && !Terminated()) {
         try {
             writer->Rollback();

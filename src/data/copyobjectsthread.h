@@ -82,6 +82,8 @@ public:
     TProgressEvent OnProgress;
     // The name of every object made in the target, also one a stop left without all its rows.
     TStatusEvent OnStatus;
+    // What the run leaves out on purpose, and why (the server's own tables): not an error.
+    TStatusEvent OnNote;
     // Last of all.
     TNotifyEvent OnEnd;
 
@@ -118,6 +120,7 @@ protected:
     void ReportMessage(const QString &Text, bool IsError);
     void ReportProgress(qint64 Total, qint64 Position);
     void ReportStatus(const QString &Text);
+    void ReportNote(const QString &Text);
 
 private:
     void CopyObjects();
@@ -138,6 +141,8 @@ private:
     void WaitWhilePaused();
 
     int m_copied = 0;
+    // The server's own objects left out.
+    int m_ownLeftOut = 0;
     bool m_failed = false;
     bool m_rowsStopped = false;
     // The deferred parts that were not made, named in the final message.

@@ -45,6 +45,10 @@ inline QString PgTablespaceRestored() { return QStringLiteral("The tablespace wa
 inline QString PgTablespaceGone(const QString &Name, const QString &Error) { return QStringLiteral("The tablespace \"%1\" was dropped and could not be created again at its old location: %2").arg(Name, Error); }
 inline QString OraRenameOtherSchema(const QString &Kind, const QString &Name, const QString &Owner) { return QStringLiteral("Oracle renames a %1 only in your own schema: \"%2\" of %3 keeps its name. Connect as %3 to rename it.").arg(Kind, Name, Owner); }
 inline QString OraRenamePublicSynonym(const QString &Name) { return QStringLiteral("Oracle cannot rename the public synonym \"%1\": it keeps its name. Create one under the new name and drop this one instead.").arg(Name); }
+inline QString CopySQLiteSequenceNote(const QString &Name) { return QStringLiteral("\"%1\" is SQLite's own table and is not copied: each copied AUTOINCREMENT table takes its counter into the target's under its new name.").arg(Name); }
+inline QString CopySQLiteStatisticsNote(const QString &Name) { return QStringLiteral("\"%1\" is SQLite's own table and is not copied: ANALYZE on the target gathers its statistics again.").arg(Name); }
+inline QString CopySQLiteOwnTableNote(const QString &Name) { return QStringLiteral("\"%1\" is SQLite's own table and is not copied.").arg(Name); }
+inline QString CopyDoneOwnLeftOut(int Done, int Total) { return QStringLiteral("Done: %1 of %2 objects copied; the others are the database's own tables, which a copy does not make (see the list).").arg(Done).arg(Total); }
 inline QString CopiedWithOther(const QString &Name) { return QStringLiteral("\"%1\" is copied with the object it belongs to.").arg(Name); }
 inline QString ImportComputedLeftOut(const QStringList &Columns) { return (Columns.size() == 1 ? QStringLiteral("Column %1 is computed by the server and was not written.") : QStringLiteral("Columns %1 are computed by the server and were not written.")).arg(Columns.join(QStringLiteral(", "))); }
 } // namespace UIStrings

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/basequery.h"
+#include "core/copysupport.h"
 
 // The dialect of SQLite connections (server kind 7); the operations its server supports
 // override those of TBaseQuery. The containers of the listings and of the table maintenance
@@ -16,7 +17,7 @@ QStringList SQLiteRenameViewSQL(const TSQLiteViewInfo &View, const QString &NewN
 QString SQLiteObjectExistsSQL(const QString &Container, const QString &Type, const QString &Name,
                               int Version);
 
-class TSQLite : public TBaseQuery
+class TSQLite : public TBaseQuery, public TCopyRunCompanions
 {
 public:
     explicit TSQLite(TMConnection *Connection);
@@ -43,8 +44,15 @@ public:
     void VacuumDatabase(const QString &Database) override;
 
     bool CanCopy(TItemType ObjectKind) const override;
+    bool CopiedWithRun(const TCopyRun &Run, TItemType ObjectKind, const QString &Container,
+                       const QString &Name) override;
+    // The tables whose names SQLite keeps for itself (sqlite_sequence, sqlite_stat1...): the
+    // engine refuses to have them made.
+    QString ServerOwnObjectNote(TItemType ObjectKind, const QString &Container,
+                                const QString &Name) override;
     // Inside one database a table copy gets no indexes, foreign keys, checks or unique
-    // constraints and an unnamed primary key; elsewhere it gets all of them.
+    // constraints and an unnamed primary key; elsewhere it gets all of them. An AUTOINCREMENT
+    // table takes its counter to a SQLite target under its new name, once its rows are in.
     void CopyTable(const QString &Container, const QString &Name, TMConnection *Target,
                    const QString &TargetContainer, const QString &NewName, int Options) override;
     void CopyView(const QString &Container, const QString &Name, TMConnection *Target,
@@ -65,6 +73,8 @@ private:
     // Whether Database holds an object of the catalogue type Type ("view", "trigger") named
     // exactly Name.
     bool ObjectExists(const QString &Container, const QString &Type, const QString &Name);
+    // The sqlite_sequence counter of table Name of Container; false when it has none.
+    bool ReadCounter(const QString &Container, const QString &Name, qint64 &Seq);
     // The library's version, which names the temp database's catalogue.
     int Version() const;
     void RunMaintenance(const QString &Statement);

@@ -47,6 +47,44 @@ bool TSQLite::CanCopy(TItemType ObjectKind) const
            ObjectKind == ItemType::Trigger;
 }
 
+bool TSQLite::CopiedWithRun(const TCopyRun &, TItemType, const QString &, const QString &)
+{
+    return false;
+}
+
+QString TSQLite::ServerOwnObjectNote(TItemType ObjectKind, const QString &Container,
+                                     const QString &Name)
+{
+    Q_UNUSED(Container);
+    // SQLite refuses to create any object whose name starts so, in any case.
+    if (ObjectKind != ItemType::Table ||
+        !Name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return QString();
+    if (Name.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0)
+        return UIStrings::CopySQLiteSequenceNote(Name);
+    if (Name.startsWith(QLatin1String("sqlite_stat"), Qt::CaseInsensitive))
+        return UIStrings::CopySQLiteStatisticsNote(Name);
+    return UIStrings::CopySQLiteOwnTableNote(Name);
+}
+
+bool TSQLite::ReadCounter(const QString &Container, const QString &Name, qint64 &Seq)
+{
+    if (!ObjectExists(Container, QStringLiteral("table"), QStringLiteral("sqlite_sequence")))
+        return false;
+    TMReadOnlyQuery query(Connection());
+    // The table is written like any other: only a whole number is a counter.
+    query.OpenSQL(
+        QStringLiteral("SELECT seq FROM ") +
+        QuoteQualifiedName({Container, QStringLiteral("sqlite_sequence")}, DatabaseKind::SQLite) +
+        QStringLiteral(" WHERE name='") + EscapeSQLString(Name, DatabaseKind::SQLite, u'\'') +
+        QStringLiteral("' AND typeof(seq)='integer'"));
+    bool found = false;
+    if (!query.Eof())
+        Seq = query.Fields()[0]->AsString().toLongLong(&found);
+    query.Close();
+    return found;
+}
+
 bool TSQLite::ObjectExists(const QString &Container, const QString &Type, const QString &Name)
 {
     TMReadOnlyQuery query(Connection());
@@ -84,6 +122,17 @@ void TSQLite::CopyTable(const QString &Container, const QString &Name, TMConnect
     }
     RunCopyScript(Target, GenerateSQLiteTableCreateSQL(info, flags), QStringLiteral(";"), Name,
                   true);
+    // As the engine's own dump does, the copy goes on counting where the source is, so that it
+    // never gives an id the source has already given; after the rows, whose ids count too.
+    qint64 seq = 0;
+    if (Target->DatabaseKind() != DatabaseKind::SQLite || !SQLiteTableCounts(info) ||
+        !ReadCounter(Container, Name, seq))
+        return;
+    const QStringList counter = SQLiteRaiseCounterSQL(TargetContainer, NewName, seq);
+    if (TCopyRun *run = CurrentCopyRun())
+        run->AfterRows.push_back({NewName, counter, QStringLiteral(";"), QString(), {}, QString()});
+    else
+        RunCopyScript(Target, counter, QStringLiteral(";"), Name, true);
 }
 
 void TSQLite::CopyView(const QString &Container, const QString &Name, TMConnection *Target,

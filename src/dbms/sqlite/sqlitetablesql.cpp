@@ -50,6 +50,31 @@ bool OnColumn(const TSQLiteFieldInfo &Field, const TSQLiteFieldsInfo &Fields)
            CountSQLitePrimaryKeyFields(Fields) == 1;
 }
 
+} // namespace
+
+bool SQLiteTableCounts(const TSQLiteTableInfo &Table)
+{
+    for (const TSQLiteFieldInfo &field : Table.Fields)
+        if (field.Autoincrement && OnColumn(field, Table.Fields))
+            return true;
+    return false;
+}
+
+QStringList SQLiteRaiseCounterSQL(const QString &Database, const QString &Table, qint64 Seq)
+{
+    const QString sequence = QQ(Database, QStringLiteral("sqlite_sequence"));
+    const QString name = Literal(Table);
+    const QString seq = QString::number(Seq);
+    return {QStringLiteral("UPDATE ") + sequence + QStringLiteral(" SET seq=") + seq +
+                QStringLiteral(" WHERE name=") + name + QStringLiteral(" AND seq<") + seq + u';',
+            QStringLiteral("INSERT INTO ") + sequence + QStringLiteral("(name,seq) SELECT ") +
+                name + u',' + seq + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + sequence +
+                QStringLiteral(" WHERE name=") + name + QStringLiteral(");")};
+}
+
+namespace
+{
+
 bool HasColumnPrimaryKey(const TSQLiteTableInfo &Table)
 {
     for (const TSQLiteFieldInfo &field : Table.Fields)
@@ -607,13 +632,7 @@ QStringList GenerateSQLiteTableSQL(const TSQLiteTableInfo &NewInfo, const TSQLit
                        QStringLiteral(" FROM ") + source + u';';
         }
         // AUTOINCREMENT goes on counting from where the old table was.
-        auto counts = [](const TSQLiteTableInfo &Table) {
-            for (const TSQLiteFieldInfo &field : Table.Fields)
-                if (field.Autoincrement && OnColumn(field, Table.Fields))
-                    return true;
-            return false;
-        };
-        if (counts(New) && counts(Old)) {
+        if (SQLiteTableCounts(New) && SQLiteTableCounts(Old)) {
             const QString sequence = QQ(New.Database, QStringLiteral("sqlite_sequence"));
             sql << QStringLiteral("DELETE FROM ") + sequence + QStringLiteral(" WHERE name=") +
                        Literal(temporaryName) + u';';

@@ -49,6 +49,12 @@ QStringList GenerateSQLiteTableSQL(const TSQLiteTableInfo &New, const TSQLiteTab
 QString SQLiteStoredTriggerSQL(const QString &Text, const QString &Database);
 // CREATE TABLE of Info (less what Flags leaves out) and its CREATE INDEX statements.
 QStringList GenerateSQLiteTableCreateSQL(const TSQLiteTableInfo &Info, int Flags);
+// Whether the table keeps a counter in sqlite_sequence: its only primary key column is
+// AUTOINCREMENT.
+bool SQLiteTableCounts(const TSQLiteTableInfo &Table);
+// The statements that raise the sqlite_sequence counter of Table in Database to Seq, adding it
+// when the table has none; a counter already higher stays.
+QStringList SQLiteRaiseCounterSQL(const QString &Database, const QString &Table, qint64 Seq);
 // A suffix no earlier rebuild of this process used: the milliseconds since the epoch and a
 // counter.
 QString NewSQLiteTemporarySuffix();
