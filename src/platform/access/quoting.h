@@ -14,4 +14,20 @@ inline QString QuoteWith(const QString &text, QChar quote)
     return quote + out + quote;
 }
 
+// The escape sequence that stands for `c` inside a MySQL string literal read with backslash
+// escapes, or nullptr where `c` stands for itself: a backslash doubled, and a NUL as \0, as the
+// server's own SHOW CREATE TABLE writes it (its command-line client refuses a raw NUL in a
+// statement). Quotes are left to the caller. Under NO_BACKSLASH_ESCAPES neither is an escape.
+inline const char *MySQLBackslashEscape(char16_t c)
+{
+    switch (c) {
+    case u'\\':
+        return "\\\\";
+    case u'\0':
+        return "\\0";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace Access
