@@ -7,6 +7,7 @@
 #include "data/export/exportfiles.h"
 #include "data/export/msqlexporter.h"
 #include "data/import/importtargets.h"
+#include "platform/dataset/field.h"
 #include "resources/uistrings.h"
 
 #include <QApplication>
