@@ -47,9 +47,9 @@ QString UnescapeSQLString(const QString &Value, TDatabaseKind Kind, QChar Quote)
         if (DoublesQuote(Kind)) {
             if (c == Quote && i + 1 < n && Value[i + 1] == Quote)
                 ++i;
-        } else if (c == u'\\' && i + 1 < n && Value[i + 1] == u'0') {
+        } else if (c == u'\\' && i + 1 < n && (Value[i + 1] == u'0' || Value[i + 1] == u'r')) {
             ++i;
-            result += QChar(u'\0');
+            result += Value[i] == u'0' ? QChar(u'\0') : QChar(u'\r');
             continue;
         } else if ((c == u'\\' && i + 1 < n && (Value[i + 1] == u'\\' || Value[i + 1] == Quote)) ||
                    (c == Quote && i + 1 < n && Value[i + 1] == Quote)) {

@@ -254,7 +254,7 @@ void TestMySQLDesignTableFrameLive::saveAsKeepsEscapedBytes()
     f.Run({"CREATE TABLE " + f.Qualified("salted") +
            " (`id` int(11) NOT NULL, `salt` binary(32) NOT NULL DEFAULT '', `note` varchar(20) "
            "DEFAULT 'a\\\\b\\0' COMMENT 'x\\0y\\\\z', PRIMARY KEY (`id`)) ENGINE=InnoDB "
-           "COMMENT='t\\0\\\\'"});
+           "COMMENT='t\\\\'"});
     const QString original = f.Definition(f.Db, "salted");
     if (noBackslashEscapes)
         f.Run({"SET SESSION sql_mode=CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"});

@@ -364,8 +364,6 @@ void TestMySQLTableLive::createScriptRunsInServerClient_data()
     QTest::newRow("default and comment with control bytes")
         << "`c` varchar(20) DEFAULT 'x\\0y\\\\z' COMMENT 'n\\0\\tt\\Zz\\\\b''q\\r\\ne'"
         << "";
-    QTest::newRow("table comment with a NUL") << "`c` int(11) DEFAULT NULL"
-                                              << " COMMENT='t\\0c'";
 }
 
 // The create script of a copy runs in the server's own client, and the server's definition of

@@ -192,13 +192,11 @@ void TMSQLExporter::AppendEscaped(TOutputBuffer &Out, QByteArrayView Text) const
 {
     if (m_escapeStyle == sesMySQL) {
         for (const char c : Text) {
-            // Bytes of a longer UTF-8 character are never a backslash or a NUL.
+            // Bytes of a longer UTF-8 character are never one of the escaped ASCII characters.
             if (const char *escape = Access::MySQLBackslashEscape(char16_t(uchar(c))))
                 Out.append(escape, 2);
             else if (c == '\'')
                 Out.append("\\'", 2);
-            else if (c == '\r')
-                Out.append("\\r", 2);
             else
                 Out.append(c);
         }
