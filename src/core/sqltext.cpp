@@ -1,6 +1,7 @@
 #include "core/sqltext.h"
 
 #include "core/helpers.h"
+#include "platform/access/quoting.h"
 
 namespace
 {
@@ -25,8 +26,8 @@ QString EscapeSQLString(const QString &Value, TDatabaseKind Kind, QChar Quote)
     // Quotes are doubled, not put behind a backslash: a session with NO_BACKSLASH_ESCAPES
     // would end the string at "\'" and run the rest of the value as SQL.
     for (QChar c : Value) {
-        if (c == u'\\')
-            result += QStringLiteral("\\\\");
+        if (const char *escape = Access::MySQLBackslashEscape(c.unicode()))
+            result += QLatin1String(escape);
         else if (c == Quote) {
             result += c;
             result += c;
@@ -46,6 +47,10 @@ QString UnescapeSQLString(const QString &Value, TDatabaseKind Kind, QChar Quote)
         if (DoublesQuote(Kind)) {
             if (c == Quote && i + 1 < n && Value[i + 1] == Quote)
                 ++i;
+        } else if (c == u'\\' && i + 1 < n && (Value[i + 1] == u'0' || Value[i + 1] == u'r')) {
+            ++i;
+            result += Value[i] == u'0' ? QChar(u'\0') : QChar(u'\r');
+            continue;
         } else if ((c == u'\\' && i + 1 < n && (Value[i + 1] == u'\\' || Value[i + 1] == Quote)) ||
                    (c == Quote && i + 1 < n && Value[i + 1] == Quote)) {
             ++i;

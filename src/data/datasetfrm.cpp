@@ -878,9 +878,9 @@ QStringList TDataSetFrame::CurrentKeyLiterals() const
         case ftWideString:
         case ftFixedChar:
         case ftFixedWideChar:
-            // A backslash reads differently under MySQL's NO_BACKSLASH_ESCAPES: the page is
-            // counted by offset instead.
-            if (text.contains(u'\\'))
+            // A backslash, a NUL or a CR (written \0, \r) reads differently under MySQL's
+            // NO_BACKSLASH_ESCAPES: the page is counted by offset instead.
+            if (text.contains(u'\\') || text.contains(QChar(u'\0')) || text.contains(u'\r'))
                 return {};
             values.append(u'\'' + EscapeSQLString(text, GetDatabaseKind()) + u'\'');
             break;

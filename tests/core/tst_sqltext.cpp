@@ -35,6 +35,12 @@ void TestSqlText::escape_data()
     QTest::newRow("backslash quote mysql") << bs + "'" << 1 << bs + bs + "''";
     QTest::newRow("backslash quote pg") << bs + "'" << 2 << bs + "''";
     QTest::newRow("trailing backslash mysql") << "a" + bs << 1 << "a" + bs + bs;
+    // The server's own client refuses a raw NUL in a statement.
+    const QString nul(1, QChar(u'\0'));
+    QTest::newRow("nul mysql") << nul + "a" + nul << 1 << bs + "0a" + bs + "0";
+    QTest::newRow("backslash zero mysql") << bs + "0" << 1 << bs + bs + "0";
+    QTest::newRow("cr lf mysql") << "a\r\nb" << 1 << "a" + bs + "r\nb";
+    QTest::newRow("nul pg") << "a" + nul << 2 << "a" + nul;
     QTest::newRow("empty") << "" << 1 << "";
     QTest::newRow("non-ascii") << QStringLiteral("Zoë’s «café»") << 1
                                << QStringLiteral("Zoë’s «café»");

@@ -2,6 +2,7 @@
 // INSERT script of a table export runs into an empty copy and gives the same rows, computed
 // values recomputed; the delimited-text export keeps the computed values and imports back into
 // an empty copy, the import naming the columns it left out. A query's result keeps them all.
+// An export whose columns are all computed writes rows of defaults that run on each server.
 
 #include "data/export/csvsettingfrm.h"
 #include "data/export/exportthread.h"
@@ -78,6 +79,93 @@ QStringList Rows(TMConnection &Conn, const QString &Table)
     return TestSupport::queryRows(Conn, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(Table));
 }
 
+// A unique table name, in the case the server keeps unquoted names in.
+QString TableName(const QString &Kind, const QString &Base)
+{
+    const QString name = TestSupport::uniqueName(Base);
+    return Kind == u"firebird" ? name.toUpper() : name;
+}
+
+// Generated columns need SQLite 3.31: the system library, not SQLCipher's.
+void UseGeneratedColumns(TMConnection &Conn, const QString &Kind)
+{
+    if (Kind != u"sqlite")
+        return;
+    Conn.Disconnect();
+    Conn.SetLibraryLocation(QStringLiteral("libsqlite3.so.0"));
+    Conn.Connect();
+}
+
+// Drops the tables a test made, however it ends.
+struct DropTables {
+    TMConnection &Conn;
+    QStringList Tables;
+    ~DropTables()
+    {
+        for (const QString &t : Tables)
+            TestSupport::execQuietly(Conn, QStringLiteral("DROP TABLE ") + t);
+    }
+};
+
+// The export as the export dialog runs it into Folder: of the table Source (with its field map
+// when one is given), or with a dataset of a query's result as the query page exports it under
+// the name ResultTable. It must end "Finished." without an error box.
+void RunExport(TMConnection &Conn, const QString &Kind, const QString &Folder, int Format,
+               std::unique_ptr<TCustomFileExporter> Exporter, const QString &Source,
+               TMExportFields *Map = nullptr, TDataSet *Dataset = nullptr,
+               const QString &ResultTable = {})
+{
+    auto *thread = new TExportThread;
+    thread->Connection = &Conn;
+    thread->Format = Format;
+    thread->OutputDirectory = Folder;
+    if (Kind == u"postgresql")
+        thread->Schema = QStringLiteral("public");
+    else if (Kind == u"mysql")
+        thread->Database = Conn.Database();
+    else if (Kind == u"sqlite")
+        thread->Database = QStringLiteral("main");
+    if (Dataset) {
+        thread->DataSet = Dataset;
+        thread->FileBaseName = QStringLiteral("result");
+        thread->TableName = ResultTable;
+    } else {
+        thread->SetObjectNames({Source});
+        if (Map)
+            thread->SetFieldMaps({Map});
+    }
+    thread->SetExporter(std::move(Exporter));
+    ExportRun run;
+    RunExportThread(thread, run);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(run.Boxes.isEmpty(), qPrintable(run.Boxes.join(u'\n')));
+    QCOMPARE(run.Messages.value(run.Messages.size() - 1), QStringLiteral("Finished."));
+}
+
+// The table's INSERT script as the export writes it for the connection's kind.
+QString InsertScript(TMConnection &Conn, const QString &Kind, const QString &Folder,
+                     const QString &Source, TMExportFields *Map = nullptr)
+{
+    auto sql = std::make_unique<TMSQLExporter>();
+    TSQLSettingFrame().ApplyTo(*sql, Conn.DatabaseKind());
+    RunExport(Conn, Kind, Folder, 3, std::move(sql), Source, Map);
+    return QString::fromUtf8(TestSupport::readFile(Folder + Source + QStringLiteral(".sql")));
+}
+
+// Runs the script written for Source into the table Copy.
+void RunScriptInto(TMConnection &Conn, QString Script, const QString &Source, const QString &Copy)
+{
+    Script.replace(Source, Copy);
+    try {
+        Conn.ExecuteScript(Script, QStringLiteral(";"));
+    } catch (const Exception &e) {
+        QFAIL(qPrintable(e.message() + u'\n' + Script));
+    }
+    if (!Conn.AutoCommit())
+        Conn.Commit();
+}
+
 } // namespace
 
 class TestExportComputed : public QObject
@@ -86,6 +174,8 @@ class TestExportComputed : public QObject
 private Q_SLOTS:
     void computedColumns_data();
     void computedColumns();
+    void allColumnsComputed_data();
+    void allColumnsComputed();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -102,30 +192,13 @@ void TestExportComputed::computedColumns()
 {
     QFETCH(QString, kind);
     QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, m_folder);
-    if (kind == u"sqlite") {
-        // Generated columns need SQLite 3.31: the system library, not SQLCipher's.
-        conn->Disconnect();
-        conn->SetLibraryLocation(QStringLiteral("libsqlite3.so.0"));
-        conn->Connect();
-    }
+    UseGeneratedColumns(*conn, kind);
     const ComputedCase c = CaseOf(kind);
-    const bool firebird = kind == u"firebird";
-    auto name = [&](const QString &Base) {
-        const QString n = TestSupport::uniqueName(Base);
-        return firebird ? n.toUpper() : n;
-    };
+    auto name = [&](const QString &Base) { return TableName(kind, Base); };
     const QString source = name(QStringLiteral("cs"));
     const QString copy = name(QStringLiteral("cc"));
     const QString imported = name(QStringLiteral("ci"));
-    struct Cleanup {
-        TMConnection &Conn;
-        QStringList Tables;
-        ~Cleanup()
-        {
-            for (const QString &t : Tables)
-                TestSupport::execQuietly(Conn, QStringLiteral("DROP TABLE ") + t);
-        }
-    } cleanup{*conn, {}};
+    DropTables cleanup{*conn, {}};
     for (const QString &table : {source, copy, imported}) {
         conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, c.Columns));
         cleanup.Tables << table;
@@ -140,53 +213,17 @@ void TestExportComputed::computedColumns()
     // The table export, as the export dialog runs it for the checked tables.
     const QString folder = m_folder.file(source) + u'/';
     QVERIFY(QDir().mkpath(folder));
-    // With a dataset, a query's result as the query page exports it.
-    auto runExport = [&](int Format, std::unique_ptr<TCustomFileExporter> Exporter,
-                         TDataSet *Dataset = nullptr) {
-        auto *thread = new TExportThread;
-        thread->Connection = conn.get();
-        thread->Format = Format;
-        thread->OutputDirectory = folder;
-        if (kind == u"postgresql")
-            thread->Schema = QStringLiteral("public");
-        else if (kind == u"mysql")
-            thread->Database = conn->Database();
-        else if (kind == u"sqlite")
-            thread->Database = QStringLiteral("main");
-        if (Dataset) {
-            thread->DataSet = Dataset;
-            thread->FileBaseName = QStringLiteral("result");
-            thread->TableName = copy;
-        } else {
-            thread->SetObjectNames({source});
-        }
-        thread->SetExporter(std::move(Exporter));
-        ExportRun run;
-        RunExportThread(thread, run);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY2(run.Boxes.isEmpty(), qPrintable(run.Boxes.join(u'\n')));
-        QCOMPARE(run.Messages.value(run.Messages.size() - 1), QStringLiteral("Finished."));
-    };
-
     // INSERT statements name no computed column and run into the empty copy.
-    auto sql = std::make_unique<TMSQLExporter>();
-    TSQLSettingFrame().ApplyTo(*sql, conn->DatabaseKind());
-    runExport(3, std::move(sql));
-    QString script =
-        QString::fromUtf8(TestSupport::readFile(folder + source + QStringLiteral(".sql")));
+    const QString script = InsertScript(*conn, kind, folder, source);
+    if (QTest::currentTestFailed())
+        return;
     for (const QString &column : c.Computed)
         QVERIFY2(!script.contains(column), qPrintable(script));
     QCOMPARE(script.contains(QLatin1String("OVERRIDING SYSTEM VALUE")), c.Overriding);
     // The unique name is the copy's in the script.
-    script.replace(source, copy);
-    try {
-        conn->ExecuteScript(script, QStringLiteral(";"));
-    } catch (const Exception &e) {
-        QFAIL(qPrintable(e.message() + u'\n' + script));
-    }
-    if (!conn->AutoCommit())
-        conn->Commit();
+    RunScriptInto(*conn, script, source, copy);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(Rows(*conn, copy), expected);
 
     // A query's result does not say where its columns come from: it keeps every one.
@@ -195,7 +232,9 @@ void TestExportComputed::computedColumns()
         query.OpenSQL(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(source));
         auto result = std::make_unique<TMSQLExporter>();
         TSQLSettingFrame().ApplyTo(*result, conn->DatabaseKind());
-        runExport(3, std::move(result), &query);
+        RunExport(*conn, kind, folder, 3, std::move(result), source, nullptr, &query, copy);
+        if (QTest::currentTestFailed())
+            return;
         const QString written =
             QString::fromUtf8(TestSupport::readFile(folder + QStringLiteral("result.sql")));
         for (const QString &column : c.Computed)
@@ -207,7 +246,9 @@ void TestExportComputed::computedColumns()
     auto csv = std::make_unique<TMCSVExporter>();
     TCSVSettingFrame settings;
     settings.ApplyTo(*csv);
-    runExport(1, std::move(csv));
+    RunExport(*conn, kind, folder, 1, std::move(csv), source);
+    if (QTest::currentTestFailed())
+        return;
     const QString file = folder + source + QStringLiteral(".txt");
     const QByteArray text = TestSupport::readFile(file);
     for (const QString &column : c.Computed)
@@ -247,6 +288,80 @@ void TestExportComputed::computedColumns()
         QVERIFY2(last.contains(column) && last.contains(QLatin1String("computed")),
                  qPrintable(last));
     QCOMPARE(Rows(*conn, imported), expected);
+}
+
+void TestExportComputed::allColumnsComputed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("columns");
+    // The columns the export takes; empty: all of them.
+    QTest::addColumn<QStringList>("exported");
+    QTest::newRow("postgresql, only generated columns")
+        << "postgresql"
+        << "label text GENERATED ALWAYS AS ('x') STORED, two integer GENERATED ALWAYS AS (2) "
+           "STORED"
+        << QStringList();
+    QTest::newRow("postgresql, serial and generated, the generated one exported")
+        << "postgresql"
+        << "id serial PRIMARY KEY, twice integer GENERATED ALWAYS AS (id * 2) STORED"
+        << QStringList{"twice"};
+    QTest::newRow("mysql, only generated columns")
+        << "mysql"
+        << "label varchar(5) AS ('x') VIRTUAL, two int AS (2) PERSISTENT" << QStringList();
+    QTest::newRow("mysql, auto-increment and generated, the generated one exported")
+        << "mysql"
+        << "id int AUTO_INCREMENT PRIMARY KEY, label varchar(5) AS ('x') VIRTUAL"
+        << QStringList{"label"};
+    QTest::newRow("firebird, identity and computed, the computed one exported")
+        << "firebird"
+        << "ID INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, TWICE COMPUTED BY (ID * 2)"
+        << QStringList{"TWICE"};
+    QTest::newRow("sqlite, row id and generated, the generated one exported")
+        << "sqlite"
+        << "id INTEGER PRIMARY KEY, twice INTEGER AS (id * 2)" << QStringList{"twice"};
+}
+
+// Every exported column is one the server computes: each row is written as a row of defaults,
+// which the server fills as it filled the rows of the table, so the script run into an empty
+// copy gives the same rows.
+void TestExportComputed::allColumnsComputed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, columns);
+    QFETCH(QStringList, exported);
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, m_folder);
+    UseGeneratedColumns(*conn, kind);
+    auto name = [&](const QString &Base) { return TableName(kind, Base); };
+    const QString source = name(QStringLiteral("as"));
+    const QString copy = name(QStringLiteral("ac"));
+    DropTables cleanup{*conn, {}};
+    for (const QString &table : {source, copy}) {
+        conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+        cleanup.Tables << table;
+    }
+    for (int i = 0; i < 3; ++i)
+        conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 %2")
+                             .arg(source, kind == u"mysql" ? QStringLiteral("() VALUES ()")
+                                                           : QStringLiteral("DEFAULT VALUES")));
+    if (!conn->AutoCommit())
+        conn->Commit();
+    const QStringList expected = Rows(*conn, source);
+    QCOMPARE(expected.size(), 3);
+
+    const QString folder = m_folder.file(source) + u'/';
+    QVERIFY(QDir().mkpath(folder));
+    TMExportFields map;
+    for (const QString &field : exported)
+        map.Add(field, true);
+    const QString script =
+        InsertScript(*conn, kind, folder, source, exported.isEmpty() ? nullptr : &map);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(script.count(QLatin1String("INSERT INTO")), 3);
+    RunScriptInto(*conn, script, source, copy);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Rows(*conn, copy), expected);
 }
 
 QTEST_MAIN(TestExportComputed)

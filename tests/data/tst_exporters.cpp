@@ -235,6 +235,9 @@ void TestExporters::sqlValues_data()
               lite = DatabaseKind::SQLite, ora = DatabaseKind::Oracle;
     QTest::newRow("mysql quote") << ftString << "O'Neil" << my << "'O\\'Neil'";
     QTest::newRow("mysql backslash at end") << ftString << "a\\" << my << "'a\\\\'";
+    // The server's own client refuses a NUL in a statement; \0 is the server's own form.
+    QTest::newRow("nul mysql") << ftMemo << QString::fromLatin1("\0a\0\\0", 5) << my
+                               << "'\\0a\\0\\\\0'";
     QTest::newRow("firebird quote") << ftString << "O'Neil" << fb << "'O''Neil'";
     QTest::newRow("postgresql backslash") << ftString << "a\\'b" << pg << "'a\\''b'";
     QTest::newRow("line feed kept") << ftMemo << "a\nb" << lite << "'a\nb'";
@@ -379,6 +382,17 @@ void TestExporters::sqlComputedColumns_data()
     QTest::newRow("override only on PostgreSQL")
         << int(skInsert) << QStringList{} << true << int(DatabaseKind::MySQL)
         << QByteArray("INSERT INTO t VALUES (1, 'F', 'x');\r\n");
+    // No column left to write: a row of defaults, in the form each server reads.
+    const QStringList all{"id", "full", "name"};
+    for (const int target : {pg, int(DatabaseKind::Firebird), int(DatabaseKind::SQLite)})
+        QTest::addRow("all computed, kind %d", target)
+            << int(skInsert) << all << false << target
+            << QByteArray("INSERT INTO t DEFAULT VALUES;\r\n");
+    QTest::newRow("all computed, identity kept") << int(skFullInsert) << all << true << pg
+                                                 << QByteArray("INSERT INTO t DEFAULT VALUES;\r\n");
+    QTest::newRow("all computed, mysql")
+        << int(skInsert) << all << false << int(DatabaseKind::MySQL)
+        << QByteArray("INSERT INTO t ()\r\n VALUES ();\r\n");
 }
 
 // Columns the server computes are never written: the statements name the columns they write.

@@ -98,6 +98,15 @@ struct MySQLTableFixture {
             Conn->ExecuteSQL(s);
     }
 
+    // The server's own definition, SHOW CREATE TABLE.
+    QString Definition(const QString &Database, const QString &Table) const
+    {
+        const QStringList rows = TestSupport::queryRows(
+            *Conn,
+            "SHOW CREATE TABLE " + QuoteQualifiedName({Database, Table}, DatabaseKind::MySQL));
+        return rows.isEmpty() ? QString() : rows[0].section(QLatin1Char('|'), 1);
+    }
+
     TMySQLTableInfo Load(const QString &Table)
     {
         TMySQLTableInfo info;

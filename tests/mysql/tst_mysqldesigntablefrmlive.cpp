@@ -61,6 +61,8 @@ private Q_SLOTS:
     void cleanup();
     void editAndSave();
     void saveAsMakesACopy();
+    void saveAsKeepsEscapedBytes_data();
+    void saveAsKeepsEscapedBytes();
     void newTable();
     void refusedSaveKeepsTheEdits();
     void refusedSaveIsUndone_data();
@@ -234,6 +236,37 @@ void TestMySQLDesignTableFrameLive::saveAsMakesACopy()
     QCOMPARE(d.IndexesGrid->RowCount(), d.IndexesGrid->FixedRows());
     // The original is as it was.
     QVERIFY(SameDefinition(f.Load(f.Name), original));
+}
+
+void TestMySQLDesignTableFrameLive::saveAsKeepsEscapedBytes_data()
+{
+    QTest::addColumn<bool>("noBackslashEscapes");
+    QTest::newRow("backslash escapes") << false;
+    QTest::newRow("session with NO_BACKSLASH_ESCAPES") << true;
+}
+
+// NUL bytes (a fixed-length binary column's '' default) and backslashes in defaults and
+// comments reach the copy as they are, whatever the session's sql_mode, which stays as it was.
+void TestMySQLDesignTableFrameLive::saveAsKeepsEscapedBytes()
+{
+    QFETCH(bool, noBackslashEscapes);
+    MySQLTableFixture &f = *m_fixture;
+    f.Run({"CREATE TABLE " + f.Qualified("salted") +
+           " (`id` int(11) NOT NULL, `salt` binary(32) NOT NULL DEFAULT '', `note` varchar(20) "
+           "DEFAULT 'a\\\\b\\0' COMMENT 'x\\0y\\\\z', PRIMARY KEY (`id`)) ENGINE=InnoDB "
+           "COMMENT='t\\\\'"});
+    const QString original = f.Definition(f.Db, "salted");
+    if (noBackslashEscapes)
+        f.Run({"SET SESSION sql_mode=CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"});
+    const QStringList mode = TestSupport::queryRows(*f.Conn, "SELECT @@SESSION.sql_mode");
+    std::unique_ptr<D> opened = OpenDesigner(f, "salted");
+    QVERIFY(opened);
+    DialogAnswers answers;
+    answers.Names.enqueue("salted_copy");
+    QVERIFY(opened->SaveAsBtnClick());
+    QVERIFY2(answers.Errors().isEmpty(), qPrintable(answers.Errors().join(u'\n')));
+    QCOMPARE(f.Definition(f.Db, "salted_copy").replace("`salted_copy`", "`salted`"), original);
+    QCOMPARE(TestSupport::queryRows(*f.Conn, "SELECT @@SESSION.sql_mode"), mode);
 }
 
 void TestMySQLDesignTableFrameLive::newTable()

@@ -1,11 +1,42 @@
 // MySQL table definitions on the live MariaDB server: what a load reads of every part, an
 // ALTER script that edits columns, keys and grants and leaves exactly the edited definition,
-// and the create script of a copy.
+// and the create script of a copy, also as the server's own command-line client runs it.
 
 #include "dbms/mysql/mysqltablesql.h"
 #include "mysqltablefixture.h"
 
+#include <QProcess>
 #include <QtTest>
+
+namespace
+{
+
+// Runs Script in the server's own command-line client, as a user runs a saved script; the
+// client's complaint when it refused it, else empty.
+QString RunInServerClient(const QString &Database, const QString &Script)
+{
+    const TestSupport::LiveSetting live = TestSupport::liveSetting(TestSupport::Server::MySQL);
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), live.password);
+    client.setProcessEnvironment(env);
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+                  QStringLiteral("-h"), live.host, QStringLiteral("-P"), QString::number(live.port),
+                  QStringLiteral("-u"), live.user,
+                  QStringLiteral("--default-character-set=utf8mb4"), Database});
+    if (!client.waitForStarted())
+        return QStringLiteral("mariadb did not start: ") + client.errorString();
+    client.write(Script.toUtf8());
+    client.closeWriteChannel();
+    if (!client.waitForFinished(60000))
+        return QStringLiteral("mariadb did not end");
+    if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        return QString::fromUtf8(client.readAllStandardError());
+    return {};
+}
+
+} // namespace
 
 class TestMySQLTableLive : public QObject
 {
@@ -19,6 +50,8 @@ private Q_SLOTS:
     void copyWithoutIndexesAndForeignKeys();
     void definitionSurvivesCopyAndRename_data();
     void definitionSurvivesCopyAndRename();
+    void createScriptRunsInServerClient_data();
+    void createScriptRunsInServerClient();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -292,9 +325,7 @@ void TestMySQLTableLive::definitionSurvivesCopyAndRename()
         QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci");
     f.Run({"CREATE TABLE " + f.Qualified("rich") + " (\n  " + body + "\n)" + tail + options});
     const auto definition = [&f](const QString &Db, const QString &Table) {
-        const QStringList rows = TestSupport::queryRows(
-            *f.Conn, "SHOW CREATE TABLE " + QuoteQualifiedName({Db, Table}, DatabaseKind::MySQL));
-        return rows.isEmpty() ? QString() : rows[0].section(QLatin1Char('|'), 1);
+        return f.Definition(Db, Table);
     };
     const QString original = definition(f.Db, "rich");
     const TMySQLTableInfo loaded = f.Load("rich");
@@ -317,6 +348,42 @@ void TestMySQLTableLive::definitionSurvivesCopyAndRename()
     const QStringList alter = GenerateMySQLTableSQL(renamed, loaded);
     f.Conn->ExecuteScript(alter.join('\n'), ";");
     QCOMPARE(definition(f.Db, "rich"), QString(original).replace("`col_x`", "`col_y`"));
+}
+
+void TestMySQLTableLive::createScriptRunsInServerClient_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("options");
+    // A fixed-length binary column's '' default is the column's length of NUL bytes.
+    QTest::newRow("binary default of NUL bytes")
+        << "`id` int(11) NOT NULL,\n  `salt` binary(32) NOT NULL DEFAULT '',\n  PRIMARY KEY "
+           "(`id`)"
+        << "";
+    QTest::newRow("enum value and default with a NUL") << "`e` enum('a','b\\0c') DEFAULT 'b\\0c'"
+                                                       << "";
+    QTest::newRow("default and comment with control bytes")
+        << "`c` varchar(20) DEFAULT 'x\\0y\\\\z' COMMENT 'n\\0\\tt\\Zz\\\\b''q\\r\\ne'"
+        << "";
+}
+
+// The create script of a copy runs in the server's own client, and the server's definition of
+// the copy equals the original's.
+void TestMySQLTableLive::createScriptRunsInServerClient()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, options);
+    MySQLTableFixture &f = *m_fixture;
+    f.Run(
+        {"CREATE TABLE " + f.Qualified("rich") + " (\n  " + body + "\n) ENGINE=InnoDB" + options});
+    const QString original = f.Definition(f.Db, "rich");
+    TMySQLTableInfo copy = f.Load("rich");
+    copy.Database = f.OtherDb;
+    copy.Name = "copied";
+    const QString script = GenerateMySQLTableCreateSQL(copy, 0).join('\n') + '\n';
+    QVERIFY2(!script.contains(QChar(u'\0')), qPrintable(script));
+    const QString refused = RunInServerClient(f.Db, script);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused + script));
+    QCOMPARE(f.Definition(f.OtherDb, "copied").replace("`copied`", "`rich`"), original);
 }
 
 QTEST_MAIN(TestMySQLTableLive)

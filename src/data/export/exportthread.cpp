@@ -7,6 +7,7 @@
 #include "data/export/exportfiles.h"
 #include "data/export/msqlexporter.h"
 #include "data/import/importtargets.h"
+#include "platform/dataset/field.h"
 #include "resources/uistrings.h"
 
 #include <QApplication>
@@ -19,6 +20,18 @@ namespace
 {
 
 constexpr int ExportBatchRows = 1000;
+
+// The array columns of a query's result, as its own description of its columns names them.
+TStrArray ResultArrayColumns(TDataSet *Dataset)
+{
+    TStrArray names;
+    if (auto *query = dynamic_cast<TDBReadOnlyQuery *>(Dataset))
+        for (TField *field : query->Fields())
+            if (const Access::ColumnInfo *column = query->ColumnInfo(field->Index());
+                column && column->nativeType == u"ARRAY")
+                names << field->FieldName();
+    return names;
+}
 
 QString Extension(int Format)
 {
@@ -202,6 +215,8 @@ void TExportThread::Execute()
     bool failed = false;
     try {
         if (m_singleDataSet) {
+            if (auto *sql = dynamic_cast<TMSQLExporter *>(m_exporter.get()); sql && Format == 3)
+                sql->ArrayColumns = ResultArrayColumns(DataSet);
             ExportDataset(DataSet, FileBaseName, 0, TableName);
         } else {
             // Tables are read in batches, each released when written: memory stays flat

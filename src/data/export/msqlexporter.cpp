@@ -1,6 +1,7 @@
 #include "data/export/msqlexporter.h"
 
 #include "data/export/valuecodec.h"
+#include "platform/access/quoting.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
 #include "platform/textreader.h"
@@ -191,12 +192,11 @@ void TMSQLExporter::AppendEscaped(TOutputBuffer &Out, QByteArrayView Text) const
 {
     if (m_escapeStyle == sesMySQL) {
         for (const char c : Text) {
-            if (c == '\\')
-                Out.append("\\\\", 2);
+            // Bytes of a longer UTF-8 character are never one of the escaped ASCII characters.
+            if (const char *escape = Access::MySQLBackslashEscape(char16_t(uchar(c))))
+                Out.append(escape, 2);
             else if (c == '\'')
                 Out.append("\\'", 2);
-            else if (c == '\r')
-                Out.append("\\r", 2);
             else
                 Out.append(c);
         }
@@ -405,6 +405,9 @@ void TMSQLExporter::BeforeExecute()
             m_columns.append(", ");
         m_columns.append(QuotedName(item.Name()));
     }
+    // "INSERT INTO t () VALUES ()" is MySQL's own; the others take DEFAULT VALUES.
+    m_defaultValues =
+        m_kind != skUpdate && m_columns.isEmpty() && m_targetKind != DatabaseKind::MySQL;
 }
 
 void TMSQLExporter::AfterExecute()
@@ -423,6 +426,12 @@ void TMSQLExporter::StartRow()
 {
     m_valuesInRow = 0;
     TOutputBuffer &out = Output();
+    if (m_defaultValues) {
+        out.append("INSERT INTO ");
+        out.append(m_table);
+        out.append(" DEFAULT VALUES");
+        return;
+    }
     switch (m_kind) {
     case skInsert:
         out.append("INSERT INTO ");
@@ -461,7 +470,9 @@ void TMSQLExporter::ExportField(const TExportFieldItem &Item)
 void TMSQLExporter::EndRow()
 {
     TOutputBuffer &out = Output();
-    if (m_kind != skUpdate) {
+    if (m_defaultValues) {
+        out.append(";\r\n", 3);
+    } else if (m_kind != skUpdate) {
         out.append(");\r\n", 4);
     } else {
         out.append("\r\n WHERE (");

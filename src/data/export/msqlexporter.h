@@ -106,6 +106,8 @@ private:
     // By field index: a computed field, left out of the statements.
     std::vector<bool> m_leftOut;
     bool m_overriding = false;
+    // No column is left to write (all of them computed): each row is one row of defaults.
+    bool m_defaultValues = false;
     QByteArray m_table;
     QByteArray m_columns;
     TSQLEscapeStyle m_escapeStyle = sesFirebird;

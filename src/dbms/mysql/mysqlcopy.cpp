@@ -9,6 +9,7 @@
 #include "dbms/mysql/mysql.h"
 #include "dbms/mysql/mysqleventinfo.h"
 #include "dbms/mysql/mysqlprocedure.h"
+#include "dbms/mysql/mysqlsqlmode.h"
 #include "dbms/mysql/mysqlstatements.h"
 #include "dbms/mysql/mysqltableinfo.h"
 #include "dbms/mysql/mysqltablesql.h"
@@ -193,7 +194,9 @@ void TMySQL::CopyTable(const QString &Container, const QString &Name, TMConnecti
             flags |= MySQLCopyFlags::NoForeignKeys;
         }
     }
-    RunCopyScript(Target, GenerateMySQLTableCreateSQL(info, flags), QStringLiteral(";"), Name);
+    const QStringList script = GenerateMySQLTableCreateSQL(info, flags);
+    RunWithBackslashEscapes(Target, script.join(u'\n'),
+                            [&] { RunCopyScript(Target, script, QStringLiteral(";"), Name); });
 }
 
 void TMySQL::CopyView(const QString &Container, const QString &Name, TMConnection *Target,

@@ -10,6 +10,7 @@
 #include "core/mquery.h"
 #include "dbms/mysql/editkeyfilter.h"
 #include "dbms/mysql/mysqldesignertabs.h"
+#include "dbms/mysql/mysqlsqlmode.h"
 #include "dbms/mysql/mysqlstatements.h"
 #include "dbms/mysql/mysqltablerowdata.h"
 #include "dbms/mysql/mysqltablesql.h"
@@ -678,6 +679,12 @@ bool TMySQLDesignTableFrame::SaveObject(bool IsNew, bool SaveAs)
 }
 
 void TMySQLDesignTableFrame::ExecuteSaveScript(const QStringList &Script, int *Kept)
+{
+    RunWithBackslashEscapes(Connection, Script.join(u'\n'),
+                            [&] { ExecuteTableScript(Script, Kept); });
+}
+
+void TMySQLDesignTableFrame::ExecuteTableScript(const QStringList &Script, int *Kept)
 {
     if (!FSavingChanges) {
         // A create that ran stays: the page follows the new table.

@@ -203,6 +203,8 @@ protected:
     void ExecuteSaveScript(const QStringList &Script, int *Kept) override;
 
 private:
+    // The save itself, and the undo of a save refused part way.
+    void ExecuteTableScript(const QStringList &Script, int *Kept);
     // Puts Before back after the first Executed statements of Script ran, then raises Error
     // with what ran and what was undone; Kept gets 0 (the page follows the server itself).
     [[noreturn]] void UndoFailedSave(const QStringList &Script, int Executed,

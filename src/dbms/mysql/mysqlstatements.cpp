@@ -329,6 +329,12 @@ QString MySQLRestoreSQLModeSQL()
     return QStringLiteral("SET SESSION sql_mode=@QUORNELL_SQL_MODE");
 }
 
+QString MySQLBackslashEscapesSQL()
+{
+    return QStringLiteral(
+        "SET SESSION sql_mode=REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')");
+}
+
 QStringList MySQLMoveRoutineSQL(const QString &Database, const QString &OldName,
                                 const QString &NewName, bool IsFunction)
 {

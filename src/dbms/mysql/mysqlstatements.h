@@ -96,6 +96,8 @@ QString MySQLCreateRoutineSQL(const QString &Database, const QString &Name, bool
 QString MySQLSaveSQLModeSQL();
 QString MySQLSetSQLModeSQL(const QString &Mode);
 QString MySQLRestoreSQLModeSQL();
+// The session's sql_mode without NO_BACKSLASH_ESCAPES (saved first with MySQLSaveSQLModeSQL).
+QString MySQLBackslashEscapesSQL();
 // The grants of the old routine go to the new one (the automatic grants the server gave the
 // new one are removed first), the server reloads them, and the old routine is dropped.
 QStringList MySQLMoveRoutineSQL(const QString &Database, const QString &OldName,

@@ -730,8 +730,7 @@ void FirebirdStatement::writeArray(const XSQLVAR &var, QByteArrayView text, Para
         if (ofText && chars > capacity)
             throw EDatabaseError(
                 QStringLiteral("An element of array column %1 is longer than its %2 characters")
-                    .arg(name)
-                    .arg(capacity));
+                    .arg(name, QString::number(capacity)));
         longest = qMax(longest, v.size());
         values << std::move(v);
     }

@@ -61,8 +61,8 @@ QString BackslashEscaped(const QString &text, bool backslashes)
     for (QChar c : text) {
         if (c == u'\'')
             out += backslashes ? QLatin1String("\\'") : QLatin1String("''");
-        else if (c == u'\\' && backslashes)
-            out += QLatin1String("\\\\");
+        else if (const char *escape = backslashes ? MySQLBackslashEscape(c.unicode()) : nullptr)
+            out += QLatin1String(escape);
         else
             out += c;
     }

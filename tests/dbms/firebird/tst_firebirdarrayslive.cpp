@@ -117,7 +117,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void dataPageShowsTextForm();
     void insertExportWritesTextForm();
-    void tableInsertExportRefusesArrays();
+    void insertExportRefusesArrays_data();
+    void insertExportRefusesArrays();
     void exportImportRoundTrip_data();
     void exportImportRoundTrip();
     void copyCarriesArrays();
@@ -132,6 +133,8 @@ private:
     TMConnection m_conn;
     TMConnection m_second;
     QString m_source;
+    // An empty table of the same columns whose name holds "%1".
+    QString m_percentName;
     TempFolder m_folder;
 };
 
@@ -170,6 +173,8 @@ void TestFirebirdArraysLive::initTestCase()
     m_source = QStringLiteral("ARR src");
     CreateTable(m_conn, m_source);
     Fill(m_source);
+    m_percentName = QStringLiteral("ARR %1");
+    CreateTable(m_conn, m_percentName);
     // The server holds the elements the text forms name.
     const QStringList held = HeldElements(m_conn, m_source);
     QCOMPARE(held.size(), 3);
@@ -243,11 +248,22 @@ void TestFirebirdArraysLive::insertExportWritesTextForm()
                          qPrintable(QString::fromUtf8(value) + u'\n' + text));
 }
 
-// The table's INSERT export for Firebird would write literals the server cannot take: it is
-// refused, naming an array column, and the file that was there stays as it was.
-void TestFirebirdArraysLive::tableInsertExportRefusesArrays()
+void TestFirebirdArraysLive::insertExportRefusesArrays_data()
 {
-    const QString folder = m_folder.file(QStringLiteral("refused")) + u'/';
+    QTest::addColumn<bool>("queryResult");
+    QTest::newRow("table") << false;
+    QTest::newRow("query result") << true;
+}
+
+// The INSERT export for Firebird, of the table or of a query's result over it, would write
+// literals the server cannot take: it is refused, naming an array column, and the file that
+// was there stays as it was.
+void TestFirebirdArraysLive::insertExportRefusesArrays()
+{
+    QFETCH(bool, queryResult);
+    const QString folder =
+        m_folder.file(queryResult ? QStringLiteral("refused result") : QStringLiteral("refused")) +
+        u'/';
     QVERIFY(QDir().mkpath(folder));
     const QString file = folder + m_source + QStringLiteral(".sql");
     {
@@ -255,11 +271,19 @@ void TestFirebirdArraysLive::tableInsertExportRefusesArrays()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("kept");
     }
+    TMReadOnlyQuery query(&m_conn);
     auto *thread = new TExportThread;
     thread->Connection = &m_conn;
     thread->Format = 3;
     thread->OutputDirectory = folder;
-    thread->SetObjectNames({m_source});
+    if (queryResult) {
+        query.OpenSQL(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(Quoted(m_source)));
+        thread->DataSet = &query;
+        thread->FileBaseName = m_source;
+        thread->TableName = m_source;
+    } else {
+        thread->SetObjectNames({m_source});
+    }
     auto sql = std::make_unique<TMSQLExporter>();
     TSQLSettingFrame().ApplyTo(*sql, DatabaseKind::Firebird);
     thread->SetExporter(std::move(sql));
@@ -354,26 +378,35 @@ void TestFirebirdArraysLive::copyCarriesArrays()
 
 void TestFirebirdArraysLive::refusedTextNamesColumn_data()
 {
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("why");
-    QTest::newRow("too few elements") << "Q" << QByteArray("{1,2,3}") << "fewer than 4";
-    QTest::newRow("NULL element") << "Q" << QByteArray("{1,2,NULL,4}") << "no NULL";
-    QTest::newRow("other bounds") << "M" << QByteArray("[1:2][1:3]={{1,2,3},{4,5,6}}")
+    QTest::newRow("too few elements") << m_source << "Q" << QByteArray("{1,2,3}") << "fewer than 4";
+    QTest::newRow("NULL element") << m_source << "Q" << QByteArray("{1,2,NULL,4}") << "no NULL";
+    QTest::newRow("other bounds") << m_source << "M" << QByteArray("[1:2][1:3]={{1,2,3},{4,5,6}}")
                                   << "bounds differ";
-    QTest::newRow("not a number") << "Q" << QByteArray("{1,2,x,4}") << "conversion error";
+    QTest::newRow("not a number") << m_source << "Q" << QByteArray("{1,2,x,4}")
+                                  << "conversion error";
     QTest::newRow("element too long")
-        << "L" << QByteArray(R"({"a","sixteen letters!","","",""})") << "longer than its 15";
+        << m_source << "L" << QByteArray(R"({"a","sixteen letters!","","",""})")
+        << "longer than its 15";
+    QTest::newRow("element too long, %1 in the table's name")
+        << m_percentName << "L" << QByteArray(R"({"a","sixteen letters!","","",""})")
+        << "longer than its 15";
     QTest::newRow("element too long in UTF8")
-        << "U" << QStringLiteral("{\"\",\"\",\"%1\"}").arg(QString(21, QChar(0x00fc))).toUtf8()
+        << m_source << "U"
+        << QStringLiteral("{\"\",\"\",\"%1\"}").arg(QString(21, QChar(0x00fc))).toUtf8()
         << "longer than its 20";
-    QTest::newRow("NUL in text") << "U" << QByteArray("{\"a\0b\",\"\",\"\"}", 13) << "NUL";
+    QTest::newRow("NUL in text") << m_source << "U" << QByteArray("{\"a\0b\",\"\",\"\"}", 13)
+                                 << "NUL";
 }
 
 // A value that is not an array of the column's shape and types is refused with the column's
 // name (or the server's reason), and nothing is written.
 void TestFirebirdArraysLive::refusedTextNamesColumn()
 {
+    QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(QByteArray, value);
     QFETCH(QString, why);
@@ -383,17 +416,16 @@ void TestFirebirdArraysLive::refusedTextNamesColumn()
     rows.append(Access::BulkRows::Text, value);
     try {
         m_conn.InsertBulk(
-            QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (?, ?)").arg(Quoted(m_source), column),
+            QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (?, ?)").arg(Quoted(table), column),
             rows);
         QFAIL("accepted");
     } catch (const EDatabaseError &e) {
-        QVERIFY2(e.message().contains(m_source + u'.' + column) && e.message().contains(why),
+        QVERIFY2(e.message().contains(table + u'.' + column) && e.message().contains(why),
                  qPrintable(e.message()));
     }
-    QCOMPARE(
-        queryRows(m_conn,
-                  QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = 99").arg(Quoted(m_source))),
-        QStringList{"0"});
+    QCOMPARE(queryRows(m_conn,
+                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = 99").arg(Quoted(table))),
+             QStringList{"0"});
 }
 
 QTEST_MAIN(TestFirebirdArraysLive)
