@@ -246,8 +246,8 @@ QStringList GenerateFirebirdStoredProcedureSQL(const TFirebirdProcedureInfo &New
     const QString q = Quoted(New.Name);
     const bool renamed = !Old.Name.isEmpty() && New.Name != Old.Name;
     const bool sameBody = !Old.Name.isEmpty() && FirebirdSameBody(New.Source, Old.Source);
-    const bool changed = renamed || New.Parameters != Old.Parameters ||
-                         New.Returns != Old.Returns || !sameBody;
+    const bool changed =
+        renamed || New.Parameters != Old.Parameters || New.Returns != Old.Returns || !sameBody;
     if (changed) {
         // ALTER keeps the procedure's grants and dependents; a failed one changes nothing.
         QString verb = QStringLiteral("CREATE PROCEDURE ");

@@ -46,8 +46,9 @@ const Shape Procedures[]{
      "  SELECT FULL_NAME FROM PERSON WHERE ID = :ID INTO :NAME; \n"
      "  IF (NAME IS NULL) THEN\n    EXCEPTION UNKNOWN_ID 'no ' || :ID;\nEND",
      9},
-    {"ONE_LINE", "CREATE PROCEDURE ONE_LINE (ID INTEGER) AS BEGIN IF (ID < 0) THEN "
-                 "EXCEPTION UNKNOWN_ID; END",
+    {"ONE_LINE",
+     "CREATE PROCEDURE ONE_LINE (ID INTEGER) AS BEGIN IF (ID < 0) THEN "
+     "EXCEPTION UNKNOWN_ID; END",
      1},
     {"COMMENTED",
      "CREATE PROCEDURE COMMENTED (ID INTEGER)\nAS\n\n-- checks the id  \nBEGIN\n"
@@ -116,8 +117,8 @@ void TestFirebirdCopyStoredLive::initTestCase()
         // NONE.
         TMConnection setup;
         setup.SetClientCodepage(QStringLiteral("NONE"));
-        m_sourceFile = connectNewFirebirdDatabase(
-            setup, fb, uniqueName(QStringLiteral("fbstored")), QStringLiteral("NONE"));
+        m_sourceFile = connectNewFirebirdDatabase(setup, fb, uniqueName(QStringLiteral("fbstored")),
+                                                  QStringLiteral("NONE"));
         for (const QString &statement : Schema)
             setup.ExecuteSQL(statement);
         for (const Shape &shape : Procedures)
@@ -201,7 +202,8 @@ void TestFirebirdCopyStoredLive::computedColumnKeepsCharacterSet()
         " FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
         " WHERE R.RDB$RELATION_NAME = 'PERSON' ORDER BY R.RDB$FIELD_POSITION");
     QCOMPARE(queryRows(m_target, field), queryRows(m_source, field));
-    QCOMPARE(queryRows(m_target, "SELECT * FROM PERSON"), queryRows(m_source, "SELECT * FROM PERSON"));
+    QCOMPARE(queryRows(m_target, "SELECT * FROM PERSON"),
+             queryRows(m_source, "SELECT * FROM PERSON"));
     QCOMPARE(firebirdExtract(m_live, m_targetFile), firebirdExtract(m_live, m_sourceFile));
 }
 

@@ -534,7 +534,11 @@ void TestFirebirdDDLSQL::procedureStatements_data()
     QTest::newRow("body on the line after the header")
         << lined << TFirebirdProcedureInfo()
         << QStringList{"CREATE PROCEDURE \"P\" (\"A\" INTEGER = 5) RETURNS (\"R\" NUMERIC(9,2)) AS",
-                       "BEGIN", "  R = A;", "END", "!!", ""};
+                       "BEGIN",
+                       "  R = A;",
+                       "END",
+                       "!!",
+                       ""};
     lined.SourceLine = 6;
     QTest::newRow("body lines below the header")
         << lined << TFirebirdProcedureInfo()
