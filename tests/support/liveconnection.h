@@ -41,10 +41,11 @@ inline std::unique_ptr<TMConnection> openLiveConnection(const QString &Kind, Tem
 }
 
 // Connects Conn to a new database file Name.fdb beside the live Firebird server's database
-// (page size 8192, UTF8), so that this test's metadata changes collide with no other test's.
-// Returns the file; the test drops the database when it is done.
+// (page size 8192, default character set Charset), so that this test's metadata changes
+// collide with no other test's. Returns the file; the test drops the database when it is done.
 inline QString connectNewFirebirdDatabase(TMConnection &Conn, const LiveSetting &Live,
-                                          const QString &Name)
+                                          const QString &Name,
+                                          const QString &Charset = QStringLiteral("UTF8"))
 {
     const QString file =
         QFileInfo(Live.database).absolutePath() + u'/' + Name + QStringLiteral(".fdb");
@@ -56,8 +57,8 @@ inline QString connectNewFirebirdDatabase(TMConnection &Conn, const LiveSetting 
     Conn.SetDatabase(file);
     Conn.SetProperty(QStringLiteral("createNewDatabase"),
                      QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 "
-                                    "DEFAULT CHARACTER SET UTF8")
-                         .arg(text(file), text(Live.user), text(Live.password)));
+                                    "DEFAULT CHARACTER SET %4")
+                         .arg(text(file), text(Live.user), text(Live.password), Charset));
     Conn.Connect();
     Conn.SetProperty(QStringLiteral("createNewDatabase"), QString());
     return file;

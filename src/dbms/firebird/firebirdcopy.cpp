@@ -187,7 +187,10 @@ void TFirebird::CopyProcedure(const QString &Container, const QString &Name,
         empty.Source = info.Selectable ? QStringLiteral("BEGIN\n  SUSPEND;\nEND")
                                        : QStringLiteral("BEGIN\n  EXIT;\nEND");
         RunCopyScript(Target, GenerateFirebirdProcedureCreateSQL(empty, false), Bangs, Name, true);
-        TCopyRunDeferred body{NewName, GenerateFirebirdStoredProcedureSQL(info, empty), Bangs};
+        // Its own body is written even where it reads like the placeholder, as stored.
+        TFirebirdProcedureInfo made = empty;
+        made.Source.clear();
+        TCopyRunDeferred body{NewName, GenerateFirebirdStoredProcedureSQL(info, made), Bangs};
         body.RoutineBody = true;
         run->Deferred.push_back(std::move(body));
         return;

@@ -163,6 +163,114 @@ QString FirebirdRightTrimLines(const QString &Text)
     return lines.join(u'\n');
 }
 
+bool FirebirdSameBody(const QString &A, const QString &B)
+{
+    return FirebirdRightTrimLines(A).trimmed() == FirebirdRightTrimLines(B).trimmed();
+}
+
+namespace
+{
+
+// Line breaks before the first token of Source: blanks and comments make no code.
+int LinesBeforeFirstToken(const QString &Source)
+{
+    int lines = 0;
+    qsizetype i = 0;
+    const qsizetype n = Source.size();
+    while (i < n) {
+        const QChar c = Source.at(i);
+        if (c == u'\n') {
+            ++lines;
+            ++i;
+        } else if (c.isSpace()) {
+            ++i;
+        } else if (Source.mid(i, 2) == QLatin1String("--")) {
+            while (i < n && Source.at(i) != u'\n')
+                ++i;
+        } else if (Source.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = Source.indexOf(QStringLiteral("*/"), i + 2);
+            if (end < 0)
+                return -1;
+            lines += int(Source.mid(i, end - i).count(u'\n'));
+            i = end + 2;
+        } else {
+            return lines;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+int FirebirdBodyLine(const QByteArray &DebugInfo, const QString &Source)
+{
+    // Format 2 (Firebird 3 on): a version mark and number, then records up to an end mark:
+    // 2 maps a source position (line, column, BLR offset) to code, 3 names a variable, 4 an
+    // argument, 7 a cursor, 5 and 6 hold a sub-routine's own debug info. The earliest position
+    // that made code is the body's first token.
+    const auto *data = reinterpret_cast<const uchar *>(DebugInfo.constData());
+    const qsizetype size = DebugInfo.size();
+    if (size < 2 || data[0] != 1 || data[1] != 2)
+        return 0;
+    qsizetype at = 2;
+    const auto read = [&](int Bytes, quint32 &Value) {
+        if (at + Bytes > size)
+            return false;
+        Value = 0;
+        for (int i = 0; i < Bytes; ++i)
+            Value |= quint32(data[at + i]) << (8 * i);
+        at += Bytes;
+        return true;
+    };
+    const auto skipName = [&]() {
+        quint32 length = 0;
+        if (!read(1, length) || at + qsizetype(length) > size)
+            return false;
+        at += length;
+        return true;
+    };
+    quint32 firstLine = 0, firstColumn = 0;
+    for (bool end = false; !end;) {
+        quint32 code = 0, line = 0, column = 0, value = 0;
+        if (!read(1, code))
+            return 0;
+        switch (code) {
+        case 0xFF:
+            end = true;
+            break;
+        case 2:
+            if (!read(4, line) || !read(4, column) || !read(4, value))
+                return 0;
+            if (firstLine == 0 || line < firstLine || (line == firstLine && column < firstColumn)) {
+                firstLine = line;
+                firstColumn = column;
+            }
+            break;
+        case 3:
+        case 7:
+            if (!read(2, value) || !skipName())
+                return 0;
+            break;
+        case 4:
+            if (!read(1, value) || !read(2, value) || !skipName())
+                return 0;
+            break;
+        case 5:
+        case 6:
+            if (!skipName() || !read(4, value) || at + qsizetype(value) > size)
+                return 0;
+            at += value;
+            break;
+        default:
+            return 0;
+        }
+    }
+    const int before = LinesBeforeFirstToken(Source);
+    if (firstLine == 0 || before < 0 || qint64(firstLine) - before < 1)
+        return 0;
+    return int(firstLine) - before;
+}
+
 QString FirebirdGranteesSQL(const QString &Name, const QList<QPair<QString, QString>> &Keywords)
 {
     QStringList lines{QStringLiteral("SELECT RDB$USER,"), QStringLiteral("CASE RDB$PRIVILEGE")};

@@ -6,6 +6,7 @@
 
 #include "core/privilegeinfo.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,13 @@ QStringList FirebirdLines(const QString &Text);
 QString FirebirdRightTrimmed(QString Line);
 // Text with LF line breaks and every line right-trimmed.
 QString FirebirdRightTrimLines(const QString &Text);
+// Two routine bodies are the same but for line breaks, blanks at line ends and blank lines
+// around them, which an editor may not keep.
+bool FirebirdSameBody(const QString &A, const QString &B);
+// The line of its CREATE statement on which a stored routine body (Source, stored from its
+// first token) began, read from the routine's debug info (RDB$DEBUG_INFO): the server counts
+// the lines its errors name from the statement's start. 0 when the debug info does not tell.
+int FirebirdBodyLine(const QByteArray &DebugInfo, const QString &Source);
 
 // The user and role grantees of object Name (escaped) from RDB$USER_PRIVILEGES, one row per
 // privilege with

@@ -367,6 +367,7 @@ TFirebirdProcedureInfo TFirebirdDesignProcedureFrame::EditedInfo(const QString &
         info.Source = GetBody();
         info.Privileges = ProcPrivilegesFrame->GetUsersPrivileges();
         info.Selectable = LoadedInfo.Selectable;
+        info.SourceLine = LoadedInfo.SourceLine;
     }
     info.Comment = TrimLeadingBlankLines(ComFrm->CommentEdit->toPlainText());
     return info;

@@ -85,7 +85,7 @@ void ClearFirebirdProcedureInfo(TFirebirdProcedureInfo &Info)
 QString FirebirdProcedureSQL(const QString &Name)
 {
     return QStringList{QStringLiteral("SELECT RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE"),
-                       QStringLiteral(",RDB$DESCRIPTION, RDB$PROCEDURE_TYPE"),
+                       QStringLiteral(",RDB$DESCRIPTION, RDB$PROCEDURE_TYPE, RDB$DEBUG_INFO"),
                        QStringLiteral("FROM RDB$PROCEDURES"),
                        QStringLiteral("WHERE RDB$PROCEDURE_NAME='") + Name + u'\''}
         .join(u'\n');
@@ -156,8 +156,10 @@ void LoadFirebirdStoredProcedureInfo(TMReadOnlyQuery &Query, const QString &Name
     Query.OpenSQL(FirebirdProcedureSQL(Name));
     if (!Query.Eof()) {
         Info.Name = FirebirdTrimName(FirebirdText(Query, QStringLiteral("RDB$PROCEDURE_NAME")));
-        Info.Source = ToLFLineBreaks(
-            TrimLeadingBlankLines(FirebirdText(Query, QStringLiteral("RDB$PROCEDURE_SOURCE"))));
+        // As stored: a copy gives the same text, and its errors name the same lines.
+        Info.Source = FirebirdText(Query, QStringLiteral("RDB$PROCEDURE_SOURCE"));
+        Info.SourceLine = FirebirdBodyLine(
+            Query.FieldByName(QStringLiteral("RDB$DEBUG_INFO"))->AsBytes(), Info.Source);
         Info.Comment =
             TrimLeadingBlankLines(FirebirdText(Query, QStringLiteral("RDB$DESCRIPTION")));
         Info.Selectable = FirebirdInt(Query, QStringLiteral("RDB$PROCEDURE_TYPE"), 0) == 1;
@@ -243,8 +245,9 @@ QStringList GenerateFirebirdStoredProcedureSQL(const TFirebirdProcedureInfo &New
     QStringList list;
     const QString q = Quoted(New.Name);
     const bool renamed = !Old.Name.isEmpty() && New.Name != Old.Name;
-    const bool changed = renamed || New.Parameters != Old.Parameters ||
-                         New.Returns != Old.Returns || New.Source != Old.Source;
+    const bool sameBody = !Old.Name.isEmpty() && FirebirdSameBody(New.Source, Old.Source);
+    const bool changed =
+        renamed || New.Parameters != Old.Parameters || New.Returns != Old.Returns || !sameBody;
     if (changed) {
         // ALTER keeps the procedure's grants and dependents; a failed one changes nothing.
         QString verb = QStringLiteral("CREATE PROCEDURE ");
@@ -255,11 +258,24 @@ QStringList GenerateFirebirdStoredProcedureSQL(const TFirebirdProcedureInfo &New
         QString head = verb + q;
         if (!New.Parameters.isEmpty())
             head += QStringLiteral(" (") + New.Parameters + u')';
-        list << head;
+        QStringList header{head};
         if (!New.Returns.isEmpty())
-            list << QStringLiteral("RETURNS (") + New.Returns + u')';
-        list << QStringLiteral("AS") << FirebirdLines(New.Source) << QStringLiteral("!!")
-             << QString();
+            header << QStringLiteral("RETURNS (") + New.Returns + u')';
+        header << QStringLiteral("AS");
+        // The body starts on the line it started on when it was made, so that errors name
+        // the same lines.
+        QStringList body = FirebirdLines(sameBody ? Old.Source : New.Source);
+        const int line = New.SourceLine;
+        if (line > 0 && line <= header.size())
+            header = QStringList{header.join(u' ')};
+        if (line == 1) {
+            body.first() = header.first() + u' ' + body.first();
+        } else {
+            list << header;
+            for (int i = header.size() + 1; i < line; ++i)
+                list << QString();
+        }
+        list << body << QStringLiteral("!!") << QString();
     }
     if ((changed && !New.Comment.isEmpty()) || New.Comment != Old.Comment)
         list << QStringLiteral("COMMENT ON PROCEDURE ") + q + QStringLiteral(" IS '") +

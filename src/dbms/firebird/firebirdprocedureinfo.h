@@ -21,8 +21,11 @@ struct TFirebirdProcedureInfo {
     QString Parameters;
     // A procedure's output parameters; a function's return type.
     QString Returns;
-    // A procedure's body after AS.
+    // A procedure's body after AS, as stored.
     QString Source;
+    // The line of the statement that made the procedure on which its body began: the lines
+    // the server names in errors count from the statement's start. 0 when not known.
+    int SourceLine = 0;
     QString EntryPoint;
     QString LibraryName;
     // "BY VALUE", "BY REFERENCE" or "BY DESCRIPTOR".
@@ -49,7 +52,9 @@ void LoadFirebirdExternalFunctionInfo(TMReadOnlyQuery &Query, const QString &Nam
 
 // A procedure's statements are separated by "!!" lines (run with "!!"), a function's end with
 // ";". A changed procedure is altered in place (its grants and dependents stay); a function
-// is dropped and declared again (run the script as one unit).
+// is dropped and declared again (run the script as one unit). A procedure's body is written
+// from New.SourceLine on; one that differs from Old's only where FirebirdSameBody looks past
+// is Old's, as stored.
 QStringList GenerateFirebirdProcedureSQL(const TFirebirdProcedureInfo &New,
                                          const TFirebirdProcedureInfo &Old, bool IsFunction);
 QStringList GenerateFirebirdProcedureCreateSQL(const TFirebirdProcedureInfo &Info, bool IsFunction);

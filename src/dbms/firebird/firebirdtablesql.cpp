@@ -214,8 +214,18 @@ QList<int> CollectFirebirdFieldMoves(const TFirebirdFieldsInfo &Fields, int L, i
 
 QString GenerateFirebirdFieldTypeSQL(const TFirebirdFieldInfo &Field, bool TypeOnly)
 {
-    if (!Field.ComputedBy.isEmpty())
-        return QStringLiteral("COMPUTED BY (") + Field.ComputedBy + u')';
+    if (!Field.ComputedBy.isEmpty()) {
+        const QString computed = QStringLiteral("COMPUTED BY (") + Field.ComputedBy + u')';
+        // A text expression takes the character set of the session that writes it (a
+        // literal's): the column's own is written with its type.
+        if (TypeOnly || Field.CharacterSet.isEmpty() ||
+            !IsTextColumn(Field.DataType.trimmed().toUpper(), Field.SubType))
+            return computed;
+        TFirebirdFieldInfo type = Field;
+        type.ComputedBy.clear();
+        return GenerateFirebirdFieldTypeSQL(type, true) + QStringLiteral(" CHARACTER SET ") +
+               FirebirdSymbol(Field.CharacterSet) + u' ' + computed;
+    }
     if (Field.DataType.trimmed().isEmpty())
         return QString();
     if (!Matches(QStringLiteral("^[A-Z][A-Z0-9_]*( [A-Z][A-Z0-9_]*)*$"), Field.DataType.trimmed()))

@@ -31,7 +31,8 @@ constexpr int SameDatabase = 0x1F;
 
 // "VARCHAR(40) CHARACTER SET UTF8 DEFAULT 'x' NOT NULL COLLATE UNICODE_CI", or on a user
 // domain its quoted name with what the column adds ("\"d money\" DEFAULT 1"); with TypeOnly the
-// type, its size and array bounds alone. "COMPUTED BY (expr)" for a computed column.
+// type, its size and array bounds alone. "COMPUTED BY (expr)" for a computed column, which a
+// text column has its type and character set in front of unless TypeOnly.
 QString GenerateFirebirdFieldTypeSQL(const TFirebirdFieldInfo &Field, bool TypeOnly);
 // A domain of the user's: not one the server made for a column declared with a type.
 bool IsFirebirdUserDomain(const QString &FieldSource);

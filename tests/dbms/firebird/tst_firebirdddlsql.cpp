@@ -86,6 +86,8 @@ private Q_SLOTS:
     void triggerStatements();
     void procedureStatements_data();
     void procedureStatements();
+    void bodyLine_data();
+    void bodyLine();
     void functionStatements_data();
     void functionStatements();
     void callStatements_data();
@@ -516,6 +518,58 @@ void TestFirebirdDDLSQL::procedureStatements_data()
                        "!!",
                        "",
                        "GRANT EXECUTE ON PROCEDURE \"Q\" TO \"BOB\""};
+
+    // The body starts on the line it started on when it was made, so that errors name the
+    // same lines.
+    TFirebirdProcedureInfo lined = loaded;
+    lined.Comment.clear();
+    lined.Privileges.clear();
+    lined.SourceLine = 1;
+    QTest::newRow("body on the header's line")
+        << lined << TFirebirdProcedureInfo()
+        << QStringList{"CREATE PROCEDURE \"P\" (\"A\" INTEGER = 5) RETURNS (\"R\" NUMERIC(9,2)) "
+                       "AS BEGIN",
+                       "  R = A;", "END", "!!", ""};
+    lined.SourceLine = 2;
+    QTest::newRow("body on the line after the header")
+        << lined << TFirebirdProcedureInfo()
+        << QStringList{"CREATE PROCEDURE \"P\" (\"A\" INTEGER = 5) RETURNS (\"R\" NUMERIC(9,2)) AS",
+                       "BEGIN",
+                       "  R = A;",
+                       "END",
+                       "!!",
+                       ""};
+    lined.SourceLine = 6;
+    QTest::newRow("body lines below the header")
+        << lined << TFirebirdProcedureInfo()
+        << QStringList{"CREATE PROCEDURE \"P\" (\"A\" INTEGER = 5)",
+                       "RETURNS (\"R\" NUMERIC(9,2))",
+                       "AS",
+                       "",
+                       "",
+                       "BEGIN",
+                       "  R = A;",
+                       "END",
+                       "!!",
+                       ""};
+
+    // The editor gives its lines without the blanks at their ends and with LF line breaks.
+    TFirebirdProcedureInfo stored = loaded;
+    stored.Source = "BEGIN  \r\n  R = A;\t\r\nEND";
+    QTest::newRow("body as the editor gives it is no change") << loaded << stored << QStringList();
+    TFirebirdProcedureInfo parameter = loaded;
+    parameter.Parameters = "\"A\" INTEGER = 6";
+    QTest::newRow("other change writes the body as stored")
+        << parameter << stored
+        << QStringList{"ALTER PROCEDURE \"P\" (\"A\" INTEGER = 6)",
+                       "RETURNS (\"R\" NUMERIC(9,2))",
+                       "AS",
+                       "BEGIN  ",
+                       "  R = A;\t",
+                       "END",
+                       "!!",
+                       "",
+                       "COMMENT ON PROCEDURE \"P\" IS 'note'"};
 }
 
 void TestFirebirdDDLSQL::procedureStatements()
@@ -524,6 +578,54 @@ void TestFirebirdDDLSQL::procedureStatements()
     QFETCH(TFirebirdProcedureInfo, loaded);
     QFETCH(QStringList, expected);
     QCOMPARE(GenerateFirebirdProcedureSQL(edited, loaded, false), expected);
+}
+
+// Debug info as the server stores it: format 2, argument and variable names, source positions
+// (line, column, BLR offset) and a sub-procedure's own records.
+void TestFirebirdDDLSQL::bodyLine_data()
+{
+    QTest::addColumn<QByteArray>("debugInfo");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("line");
+
+    // CREATE PROCEDURE P1 (A INTEGER) AS / BEGIN / IF ... / EXCEPTION ... / END
+    const QByteArray oneLineHeader = QByteArray::fromHex(
+        "0102040000000141020200000001000000160000000203000000020000001800000002040000000300"
+        "000027000000FF");
+    QTest::newRow("header on one line") << oneLineHeader << "BEGIN\n  EXIT;\nEND" << 2;
+    // CREATE PROCEDURE P2 (A INTEGER) / RETURNS (B INTEGER) / AS / BEGIN ...
+    QTest::newRow("header on three lines")
+        << QByteArray::fromHex("010204000000014104010000014203000001420204000000010000002400000002"
+                               "05000000030000002600000002060000000300000031000000FF")
+        << "BEGIN\nEND" << 4;
+    // Variables declared from line 4 on, a sub-procedure from line 6, the block on line 10.
+    QTest::newRow("declarations and a sub-procedure")
+        << QByteArray::fromHex(
+               "010204010000014203000001420204000000030000001700000003010001580205000000030000"
+               "002700000003020001590206000000030000003100000005035355422800000001020401000001"
+               "5A030000015A0207000000030000001A0000000208000000050000001C000000FF020A00000001"
+               "0000008A000000020B000000030000008C000000020C0000000300000093000000FF")
+        << "DECLARE VARIABLE X INTEGER = 5;" << 4;
+    // The block on line 5, after three lines of comments.
+    QTest::newRow("comments before the first token")
+        << QByteArray::fromHex("010202050000000100000016000000FF")
+        << "/* one\n two */\n-- three\nBEGIN END" << 2;
+    QTest::newRow("no debug info") << QByteArray() << "BEGIN END" << 0;
+    QTest::newRow("format of older servers")
+        << QByteArray::fromHex("0101020200010016000203000200180000FF") << "BEGIN END" << 0;
+    QTest::newRow("cut short") << oneLineHeader.left(20) << "BEGIN END" << 0;
+    QTest::newRow("record of an unknown kind")
+        << QByteArray::fromHex("010209000000FF") << "BEGIN END" << 0;
+    QTest::newRow("comments past the first position")
+        << oneLineHeader << "-- a\n-- b\nBEGIN END" << 0;
+}
+
+void TestFirebirdDDLSQL::bodyLine()
+{
+    QFETCH(QByteArray, debugInfo);
+    QFETCH(QString, source);
+    QFETCH(int, line);
+    QCOMPARE(FirebirdBodyLine(debugInfo, source), line);
 }
 
 void TestFirebirdDDLSQL::functionStatements_data()

@@ -146,6 +146,18 @@ void TestFirebirdTableSQL::typeText_data()
     computed.ComputedBy = "A*2";
     QTest::newRow("computed") << computed << "COMPUTED BY (A*2)"
                               << "COMPUTED BY (A*2)";
+    // The expression's literals would take the character set of the session that writes it.
+    TFirebirdFieldInfo computedText = col("F", "VARCHAR", "37");
+    computedText.CharacterSet = "NONE";
+    computedText.ComputedBy = "last_name || ', ' || first_name";
+    QTest::newRow("computed text keeps its character set")
+        << computedText << "COMPUTED BY (last_name || ', ' || first_name)"
+        << "VARCHAR(37) CHARACTER SET NONE COMPUTED BY (last_name || ', ' || first_name)";
+    TFirebirdFieldInfo computedUntyped = computedText;
+    computedUntyped.CharacterSet.clear();
+    QTest::newRow("computed text without a character set")
+        << computedUntyped << "COMPUTED BY (last_name || ', ' || first_name)"
+        << "COMPUTED BY (last_name || ', ' || first_name)";
     QTest::newRow("default and not null")
         << withDefault(col("D", "DATE", {}, false), "CURRENT_DATE") << "DATE"
         << "DATE DEFAULT CURRENT_DATE NOT NULL";

@@ -9,6 +9,7 @@
 // opened on each table generates nothing when nothing was edited.
 
 #include "../../support/copyerrors.h"
+#include "../../support/firebirdextract.h"
 #include "../../support/liveconnection.h"
 #include "../../support/modalanswers.h"
 #include "core/mconnection.h"
@@ -18,7 +19,6 @@
 #include "dbms/firebird/firebirdtablesql.h"
 #include "firebirdtabledescribe.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtTest>
@@ -178,33 +178,7 @@ void TestFirebirdUnnamedLive::cleanupTestCase()
 
 QStringList TestFirebirdUnnamedLive::Extract(const QString &File)
 {
-    QProcess isql;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ISC_USER"), m_live.user);
-    environment.insert(QStringLiteral("ISC_PASSWORD"), m_live.password);
-    isql.setProcessEnvironment(environment);
-    isql.start(QStringLiteral("isql-fb"),
-               {QStringLiteral("-x"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                QStringLiteral("%1/%2:%3").arg(m_live.host).arg(m_live.port).arg(File)});
-    if (!isql.waitForFinished(60000) || isql.exitCode() != 0) {
-        qWarning() << isql.readAllStandardError();
-        return {QStringLiteral("<no extract>")};
-    }
-    // The file name (in a heading comment) and the order in which constraints were added are
-    // the database's own.
-    static const QRegularExpression heading(QStringLiteral("^/\\*.*\\*/$"),
-                                            QRegularExpression::MultilineOption);
-    QStringList statements;
-    for (QString statement :
-         QString::fromUtf8(isql.readAllStandardOutput())
-             .remove(heading)
-             .split(QRegularExpression(QStringLiteral(";\\s*\\n|\\^\\s*\\n")))) {
-        statement = ServerNamesSetAside(statement.trimmed());
-        if (!statement.isEmpty())
-            statements << statement;
-    }
-    statements.sort();
-    return statements;
+    return firebirdExtract(m_live, File, ServerNamesSetAside);
 }
 
 // Each table's full create script runs in a new database, in which the server has already
