@@ -444,7 +444,7 @@ void EditSQLiteConnection(TMainForm *Form, QTreeWidgetItem *Node)
         dialog.SetAutoCommit(C->AutoCommit());
         for (int n = 0; n < C->GetAttachedDatabasesCount(); ++n)
             dialog.AddAttachedDatabase(C->GetAttachedDatabase(n), C->GetAttachedAlias(n),
-                                       C->GetAttachedEncrypted(n), C->GetAttachedPassword(n));
+                                       C->GetAttachedEncrypted(n), C->GetAttachedPassword(n), n);
     };
     steps.Defaults = [&dialog] {
         dialog.SetEncrypted(false);
@@ -460,7 +460,7 @@ void EditSQLiteConnection(TMainForm *Form, QTreeWidgetItem *Node)
         QList<TAttachedDatabase> attached;
         for (int n = 0; n < dialog.AttachedDatabaseCount(); ++n) {
             const TSQLiteAttachedDatabaseData *a = dialog.AttachedDatabases(n);
-            attached.append({a->Database, a->AliasName, a->Encrypted, a->Password});
+            attached.append({a->Database, a->AliasName, a->Encrypted, a->Password, a->SavedIndex});
         }
         Config.SetAttachedDatabases(Index, attached);
     };
