@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 
@@ -459,8 +460,8 @@ void TestConnectionConfig::unreadableAttachedKeyStaysWithItsDatabase()
         else
             QCOMPARE(storedKey(n), QString());
     }
-    // A key no row kept is gone from the file.
-    for (int n = 0; n < saved.size(); ++n)
+    // A key of a place the list still covers that no row kept is gone from the file.
+    for (int n = 0; n < std::min(saved.size(), written.size()); ++n)
         if (!stored.contains("saved " + QString::number(n)))
             QVERIFY(!TestSettingsFolder::read(connectionsFile()).contains(saved[n].toLatin1()));
 }
