@@ -6,8 +6,6 @@
 #include "platform/secretservice.h"
 #include "platform/xmlconfig.h"
 
-#include <QHash>
-
 #include <functional>
 
 namespace
@@ -239,18 +237,15 @@ void TConnectionConfig::SetAttachedPassword(int Index, int N, const QString &Val
 
 void TConnectionConfig::SetAttachedDatabases(int Index, const QList<TAttachedDatabase> &Databases)
 {
-    // A key that cannot be opened in this session goes with its database wherever the list
-    // moved it; keyed by file and alias.
-    const auto id = [](const QString &Database, const QString &Alias) {
-        return Database + u'\n' + Alias;
-    };
-    QHash<QString, QString> unreadable;
+    // A key that cannot be opened in this session goes with the database it was saved for,
+    // followed by its saved place: its file, alias and place may all have changed since.
+    QList<QString> unreadable;
     const int count = GetAttachedDatabaseCount(Index);
     for (int n = 0; n < count; ++n) {
         const QString key = AttachedKey(Index, QStringLiteral("Password%1"), n);
-        if (GetAttachedEncrypted(Index, n) && !Opens(key))
-            unreadable.insert(id(GetAttachedDatabase(Index, n), GetAttachedAlias(Index, n)),
-                              m_store->GetText(key, QString()));
+        unreadable.append(GetAttachedEncrypted(Index, n) && !Opens(key)
+                              ? m_store->GetText(key, QString())
+                              : QString());
     }
     SetAttachedDatabaseCount(Index, int(Databases.size()));
     for (int n = 0; n < Databases.size(); ++n) {
@@ -259,9 +254,8 @@ void TConnectionConfig::SetAttachedDatabases(int Index, const QList<TAttachedDat
         SetAttachedAlias(Index, n, a.Alias);
         SetAttachedEncrypted(Index, n, a.Encrypted);
         const QString key = AttachedKey(Index, QStringLiteral("Password%1"), n);
-        const QString kept = a.Encrypted && a.Password.isEmpty()
-                                 ? unreadable.value(id(a.Database, a.Alias))
-                                 : QString();
+        const QString kept =
+            a.Encrypted && a.Password.isEmpty() ? unreadable.value(a.SavedIndex) : QString();
         if (!kept.isEmpty())
             m_store->SetText(key, kept);
         else

@@ -17,6 +17,9 @@ struct TAttachedDatabase {
     QString Alias;
     bool Encrypted = false;
     QString Password; // empty unless encrypted
+    // Where it stood in the profile's saved list when it was read for editing; -1 for one
+    // added since. An encrypted one without a key typed keeps the saved key of that place.
+    int SavedIndex = -1;
     bool operator==(const TAttachedDatabase &) const = default;
 };
 
@@ -117,8 +120,8 @@ public:
     // As SetPassword: an empty Value keeps a saved key that cannot be opened.
     void SetAttachedPassword(int Index, int N, const QString &Value);
     // Writes the attached databases as listed. An encrypted one without a key typed keeps the
-    // saved key of the same file and alias that cannot be opened in this session, wherever
-    // it stood in the list; every other key is written as given.
+    // saved key of its SavedIndex that cannot be opened in this session, whatever its file,
+    // alias or place now; every other key is written as given.
     void SetAttachedDatabases(int Index, const QList<TAttachedDatabase> &Databases);
 
     bool GetUseSSL(int Index) const;

@@ -10,6 +10,8 @@
 namespace UIStrings
 {
 inline QString SavedPasswordUnreadable(const QString &Why) { return QStringLiteral("The saved password cannot be read in this session. %1\nIt stays saved as it is unless you type a new one or untick Save Password.").arg(Why); }
+inline QString ProfileNotSavedPassword(const QString &Why) { return QStringLiteral("The connection was not saved: %1\nUntick Save Password to save it without its password, or start or unlock the desktop's keyring (its Secret Service) and press OK again.").arg(Why); }
+inline QString ProfileNotSaved(const QString &Why) { return QStringLiteral("The connection was not saved: %1\nWhat you entered is kept: press OK again once this is put right, or Cancel to leave the saved connections as they are.").arg(Why); }
 inline QString ViewColumnsLabel() { return QStringLiteral("&Columns:"); }
 inline QString ViewColumnsHint() { return QStringLiteral("The names of the view's columns, separated by commas; empty: the query's names"); }
 inline QString SQLiteRenameWithRebuild(const QString &Table, const QStringList &Triggers) { return QStringLiteral("The column renames of table \"%1\" cannot be saved together with changes that rebuild it: the rebuild creates %2 again as they are stored, naming the old column names. Save the renames first, then the other changes.").arg(Table, u'"' + Triggers.join(QStringLiteral("\", \"")) + u'"'); }

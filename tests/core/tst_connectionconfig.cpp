@@ -11,8 +11,11 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
+
+Q_DECLARE_METATYPE(TAttachedDatabase)
 
 namespace
 {
@@ -72,6 +75,7 @@ private Q_SLOTS:
     void sealedPasswordWithoutKey();
     void unreadablePasswordKept_data();
     void unreadablePasswordKept();
+    void unreadableAttachedKeyStaysWithItsDatabase_data();
     void unreadableAttachedKeyStaysWithItsDatabase();
     void exportFileHoldsPlainPasswords();
     void deleteMiddleProfile();
@@ -363,7 +367,7 @@ void TestConnectionConfig::unreadablePasswordKept()
         config.SetPassword(0, "");
         config.SetSSHPassword(0, "");
         config.SetAttachedPassword(0, 0, "");
-        config.SetAttachedDatabases(0, {{"/a.db", "a", true, ""}});
+        config.SetAttachedDatabases(0, {{"/a.db", "a", true, "", 0}});
     }
     QCOMPARE(dumpElement(TestSettingsFolder::read(connectionsFile()), "Connection0"),
              dumpElement(before, "Connection0").replace("Name=p", "Name=renamed"));
@@ -388,10 +392,38 @@ void TestConnectionConfig::unreadablePasswordKept()
     }
 }
 
-// Written as a list, an encrypted attached database without a typed key keeps its own saved
-// key wherever it moved; a database now in its old place gets nothing of it.
+void TestConnectionConfig::unreadableAttachedKeyStaysWithItsDatabase_data()
+{
+    // Saved: /0.db as db0 and /1.db as db1, both encrypted. "saved N" stands for the sealed
+    // key saved in place N, "typed: X" for a new key that opens as X, "" for no key.
+    QTest::addColumn<QList<TAttachedDatabase>>("written");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("moved") << QList<TAttachedDatabase>{{"/1.db", "db1", true, "", 1},
+                                                       {"/0.db", "db0", true, "", 0}}
+                           << QStringList{"saved 1", "saved 0"};
+    QTest::newRow("alias edited") << QList<TAttachedDatabase>{{"/0.db", "renamed", true, "", 0},
+                                                              {"/1.db", "db1", true, "", 1}}
+                                  << QStringList{"saved 0", "saved 1"};
+    QTest::newRow("file edited and moved")
+        << QList<TAttachedDatabase>{{"/1.db", "db1", true, "", 1},
+                                    {"/moved/0.db", "db0", true, "", 0}}
+        << QStringList{"saved 1", "saved 0"};
+    QTest::newRow("added in a saved place")
+        << QList<TAttachedDatabase>{{"/0.db", "db0", true, ""}, {"/1.db", "db1", true, "", 1}}
+        << QStringList{"", "saved 1"};
+    QTest::newRow("no longer encrypted")
+        << QList<TAttachedDatabase>{{"/0.db", "db0", false, "", 0}} << QStringList{""};
+    QTest::newRow("key typed") << QList<TAttachedDatabase>{{"/0.db", "renamed", true, "new", 0}}
+                               << QStringList{"typed: new"};
+}
+
+// Written as a list, an encrypted attached database without a typed key keeps the saved key
+// of the place it was read from, whatever became of its file, alias and place; a database
+// added since gets nothing of the key saved where it now stands.
 void TestConnectionConfig::unreadableAttachedKeyStaysWithItsDatabase()
 {
+    QFETCH(QList<TAttachedDatabase>, written);
+    QFETCH(QStringList, stored);
     {
         TConnectionConfig config;
         config.SetCount(1);
@@ -404,27 +436,34 @@ void TestConnectionConfig::unreadableAttachedKeyStaysWithItsDatabase()
         }
     }
     loseKey("other key");
-    const auto stored = [this](int n) {
+    const auto storedKey = [this](int n) {
         const QString element =
             dumpElement(TestSettingsFolder::read(connectionsFile()), "Connection0");
         const QRegularExpression value(QStringLiteral("Password%1=([^,)]*)").arg(n));
         return value.match(element).captured(1);
     };
-    const QString sealed0 = stored(0), sealed1 = stored(1);
-    QVERIFY(PasswordProtection::IsProtected(sealed0));
+    const QStringList saved = {storedKey(0), storedKey(1)};
+    QVERIFY(PasswordProtection::IsProtected(saved[0]));
     {
         TConnectionConfig config;
-        config.SetAttachedDatabases(0, {{"/1.db", "db1", true, ""},
-                                        {"/new.db", "new", true, ""},
-                                        {"/0.db", "other alias", true, ""}});
+        config.SetAttachedDatabases(0, written);
     }
-    QCOMPARE(stored(0), sealed1);
-    QCOMPARE(stored(1), QString());
-    QCOMPARE(stored(2), QString());
     TConnectionConfig config;
-    QCOMPARE(config.GetAttachedDatabaseCount(0), 3);
-    QCOMPARE(config.GetAttachedAlias(0, 2), QStringLiteral("other alias"));
-    QVERIFY(!TestSettingsFolder::read(connectionsFile()).contains(sealed0.toLatin1()));
+    QCOMPARE(config.GetAttachedDatabaseCount(0), written.size());
+    for (int n = 0; n < stored.size(); ++n) {
+        QCOMPARE(config.GetAttachedDatabase(0, n), written[n].Database);
+        QCOMPARE(config.GetAttachedAlias(0, n), written[n].Alias);
+        if (stored[n].startsWith("saved "))
+            QCOMPARE(storedKey(n), saved[stored[n].mid(6).toInt()]);
+        else if (stored[n].startsWith("typed: "))
+            QCOMPARE(config.GetAttachedPassword(0, n), stored[n].mid(7));
+        else
+            QCOMPARE(storedKey(n), QString());
+    }
+    // A key of a place the list still covers that no row kept is gone from the file.
+    for (int n = 0; n < std::min(saved.size(), written.size()); ++n)
+        if (!stored.contains("saved " + QString::number(n)))
+            QVERIFY(!TestSettingsFolder::read(connectionsFile()).contains(saved[n].toLatin1()));
 }
 
 // An export file holds the passwords in clear so that another machine can import it, and is

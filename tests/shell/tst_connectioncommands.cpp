@@ -22,6 +22,7 @@
 #include "core/queryconfig.h"
 #include "platform/dataset/field.h"
 #include "platform/passwordprotection.h"
+#include "platform/xmlconfig.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/commands/connectioncommands.h"
 #include "shell/designer/designviewfrm.h"
@@ -47,6 +48,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QUuid>
 #include <QtTest>
@@ -172,6 +174,33 @@ QTreeWidgetItem *connectedLiteProfile(TMainForm &Form)
         return nullptr;
     QTreeWidgetItem *main = child(node, QStringLiteral("main"));
     return main && Form.ExpandNode(main, true) ? node : nullptr;
+}
+
+// What every field of a dialog holds, in the order of its children.
+QStringList fieldValues(const QWidget *Dialog)
+{
+    QStringList values;
+    for (const QWidget *w : Dialog->findChildren<QWidget *>()) {
+        const QString name = w->objectName() + u'=';
+        if (auto *edit = qobject_cast<const QLineEdit *>(w))
+            values << name + edit->text();
+        else if (auto *box = qobject_cast<const QCheckBox *>(w))
+            values << name + (box->isChecked() ? u'1' : u'0');
+        else if (auto *spin = qobject_cast<const QSpinBox *>(w))
+            values << name + QString::number(spin->value());
+        else if (auto *combo = qobject_cast<const QComboBox *>(w))
+            values << name + combo->currentText();
+    }
+    return values;
+}
+
+// The connection nodes of the tree.
+QStringList connectionNames(TMainForm &Form)
+{
+    QStringList names;
+    for (int i = 0; i < Form.ObjectsTree->topLevelItemCount(); ++i)
+        names << Form.ObjectsTree->topLevelItem(i)->text(0);
+    return names;
 }
 } // namespace
 
@@ -532,6 +561,188 @@ private slots:
             QCOMPARE(storedValue(*m_settings, attached, QStringLiteral("Password0")), sealed[2]);
             QCOMPARE(storedValue(*m_settings, attached, QStringLiteral("Password1")), sealed[1]);
         }
+    }
+
+    // An error at OK (a password that cannot be sealed: its key is kept in the desktop's
+    // Secret Service, which this session cannot reach; a full disk) is shown with what to do,
+    // and the dialog stays open with everything typed: nothing is stored and the tree is as
+    // it was. Doing what the message says then saves.
+    void errorOnOKKeepsDialog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("diskFull");
+        const char *kinds[] = {"mysql",  "postgresql", "oracle",   "firebird",
+                               "sqlite", "sybase",     "sqlserver"};
+        for (const char *kind : kinds)
+            QTest::addRow("new %s, password not sealed", kind)
+                << QString::fromLatin1(kind) << false << false;
+        // The tree lists no Sybase or SQL Server profile to edit.
+        for (const char *kind : {"mysql", "postgresql", "oracle", "firebird", "sqlite"})
+            QTest::addRow("edited %s, password not sealed", kind)
+                << QString::fromLatin1(kind) << true << false;
+        QTest::newRow("new postgresql, disk full") << "postgresql" << false << true;
+        QTest::newRow("edited sqlite, disk full") << "sqlite" << true << true;
+    }
+    void errorOnOKKeepsDialog()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, edit);
+        QFETCH(bool, diskFull);
+        const auto noLimit = qScopeGuard([] { TMXMLConfig::SetSpaceLimit(-1); });
+        const QString protocol = kind == QLatin1String("firebird") ? QStringLiteral("firebird-1.5")
+                                 : kind == QLatin1String("sqlserver") ? QStringLiteral("mssql")
+                                                                      : kind;
+        if (edit) {
+            writeUnreadableProfile(*m_settings, protocol, TestSupport::LiveSetting(), !diskFull);
+        } else {
+            writeSQLiteProfile(QStringLiteral("other"), QStringLiteral("/d/other.db"));
+            if (!diskFull)
+                TestSettingsFolder::write(m_settings->file(QStringLiteral("secret.id")),
+                                          QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+        }
+        const QString file = m_settings->file(QStringLiteral("connections.xml"));
+        const QByteArray before = TestSettingsFolder::read(file);
+        MessageAnswers boxes;
+        TMainForm form;
+        const qsizetype startBoxes = boxes.Texts.size();
+        const QStringList tree = connectionNames(form);
+        QTreeWidgetItem *node =
+            edit ? FindConnectionNode(QStringLiteral("p"), form.ObjectsTree) : nullptr;
+        QVERIFY(node || !edit);
+        bool saved = false;
+        {
+            ModalAnswer<TConnectionDialog> answer([&](TConnectionDialog *d) {
+                const auto close = qScopeGuard([d] {
+                    if (d->isVisible())
+                        d->CancelBtn->click();
+                });
+                d->SetConnectionName(QStringLiteral("typed name"));
+                d->SetHostName(QStringLiteral("typed.host"));
+                d->SetUserName(QStringLiteral("typed user"));
+                d->SetDatabase(QStringLiteral("/typed/t.db"));
+                if (auto *lite = qobject_cast<TSQLiteConnectionDialog *>(d))
+                    lite->SetEncrypted(true);
+                d->SetPassword(QStringLiteral("typed pw"));
+                const QStringList typed = fieldValues(d);
+                if (diskFull)
+                    TMXMLConfig::SetSpaceLimit(1);
+                pressOK(d);
+                QVERIFY(d->isVisible());
+                QCOMPARE(fieldValues(d), typed);
+                QCOMPARE(TestSettingsFolder::read(file), before);
+                QCOMPARE(connectionNames(form), tree);
+                QCOMPARE(boxes.Texts.size(), startBoxes + 1);
+                const QString advice = diskFull
+                                           ? QStringLiteral("press OK again once this is put right")
+                                           : QStringLiteral("Untick Save Password");
+                QVERIFY2(boxes.Texts.last().contains(advice), qPrintable(boxes.Texts.last()));
+                if (diskFull)
+                    TMXMLConfig::SetSpaceLimit(-1);
+                else
+                    d->SetSavePassword(false);
+                pressOK(d);
+                saved = !d->isVisible() && d->result() == QDialog::Accepted;
+            });
+            run(form, kind, node);
+            QCOMPARE(answer.Shown, 1);
+        }
+        QVERIFY(saved);
+        QCOMPARE(boxes.Texts.size(), startBoxes + 1);
+        TConnectionConfig config;
+        const int index = config.IndexOfName(QStringLiteral("typed name"));
+        QVERIFY(index >= 0);
+        QCOMPARE(config.GetCount(), edit ? 1 : 2);
+        QCOMPARE(config.GetProtocol(index), protocol);
+        QCOMPARE(config.GetDatabase(index), QStringLiteral("/typed/t.db"));
+        if (kind != QLatin1String("sqlite"))
+            QCOMPARE(config.GetHostName(index), QStringLiteral("typed.host"));
+        QCOMPARE(config.GetSavePassword(index), diskFull);
+        if (diskFull)
+            QCOMPARE(config.GetPassword(index), QStringLiteral("typed pw"));
+        QVERIFY(FindConnectionNode(QStringLiteral("typed name"), form.ObjectsTree));
+    }
+
+    // An attached database's saved key that this session cannot open stays with its row
+    // through Modify, whatever its file or alias becomes, until a key is typed or the row is
+    // no longer encrypted.
+    void attachedKeyFollowsItsRow_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QList<bool>>("encrypted"); // in turn, one Modify each
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored"); // "saved": the saved key; else what opens
+        QTest::newRow("alias edited") << "a2"
+                                      << "/d/a.db" << QList<bool>{true} << ""
+                                      << "saved";
+        QTest::newRow("file edited") << "a"
+                                     << "/e/moved.db" << QList<bool>{true} << ""
+                                     << "saved";
+        QTest::newRow("file and alias edited") << "moved"
+                                               << "/e/moved.db" << QList<bool>{true} << ""
+                                               << "saved";
+        QTest::newRow("no longer encrypted") << "a2"
+                                             << "/d/a.db" << QList<bool>{false} << ""
+                                             << "";
+        QTest::newRow("encrypted again, no key typed")
+            << "a"
+            << "/d/a.db" << QList<bool>{false, true} << ""
+            << "";
+        QTest::newRow("key typed") << "a2"
+                                   << "/d/a.db" << QList<bool>{true} << "new key"
+                                   << "new key";
+    }
+    void attachedKeyFollowsItsRow()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QString, database);
+        QFETCH(QList<bool>, encrypted);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        // Saved under another key file: a key typed now is sealed under this one.
+        const QStringList sealed = writeUnreadableProfile(*m_settings, QStringLiteral("sqlite"),
+                                                          TestSupport::LiveSetting(), false);
+        MessageAnswers boxes;
+        TMainForm form;
+        QTreeWidgetItem *node = FindConnectionNode(QStringLiteral("p"), form.ObjectsTree);
+        QVERIFY(node);
+        {
+            ModalAnswer<TSQLiteConnectionDialog> answer([&](TSQLiteConnectionDialog *d) {
+                QTreeWidgetItem *first = d->AttachedDatabasesListView->topLevelItem(0);
+                d->AttachedDatabasesListView->setCurrentItem(first);
+                first->setSelected(true);
+                for (const bool on : encrypted) {
+                    ModalAnswer<TSQLiteAttachDatabaseDialog> modify(
+                        [&](TSQLiteAttachDatabaseDialog *a) {
+                            QCOMPARE(a->Password(), QString());
+                            a->SetAliasName(alias);
+                            a->SetDatabase(database);
+                            a->SetEncrypted(on);
+                            a->SetPassword(key);
+                            a->OKBtn->click();
+                        });
+                    d->ModifyBtnClick();
+                    QCOMPARE(modify.Shown, 1);
+                }
+                pressOK(d);
+            });
+            run(form, QStringLiteral("sqlite"), node);
+            QCOMPARE(answer.Shown, 1);
+        }
+        const QString attached = QStringLiteral("AttachedDatabases");
+        QCOMPARE(storedValue(*m_settings, attached, QStringLiteral("AliasName0")), alias);
+        QCOMPARE(storedValue(*m_settings, attached, QStringLiteral("Database0")), database);
+        // The other row keeps its own key.
+        QCOMPARE(storedValue(*m_settings, attached, QStringLiteral("Password1")), sealed[2]);
+        const QString password0 = storedValue(*m_settings, attached, QStringLiteral("Password0"));
+        if (stored == QLatin1String("saved"))
+            QCOMPARE(password0, sealed[1]);
+        else
+            QCOMPARE(TConnectionConfig().GetAttachedPassword(0, 0), stored);
+        if (stored != QLatin1String("saved"))
+            QVERIFY(!TestSettingsFolder::read(m_settings->file(QStringLiteral("connections.xml")))
+                         .contains(sealed[1].toLatin1()));
     }
 
     // Against the servers: a saved password this session cannot open is asked for at

@@ -10,7 +10,9 @@
 #include "core/queryconfig.h"
 #include "dbms/sqlite/sqlite.h"
 #include "platform/exception.h"
+#include "platform/passwordprotection.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/commands/commandsupport.h"
 #include "shell/connectionfrm.h"
@@ -28,6 +30,8 @@
 #include "shell/mainfrm.h"
 #include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
+
+#include <QScopeGuard>
 
 namespace
 {
@@ -65,6 +69,48 @@ void RenameProfile(TMainForm *Form, QTreeWidgetItem *Node, const QString &NewNam
     Node->setText(0, NewName);
 }
 
+// Writes the dialog's profile (the node's, or a new one) into Config and flushes it; returns
+// its index. Raises, saying what to do, when it cannot be stored; nothing is written then.
+int StoreProfile(TConnectionConfig &Config, QTreeWidgetItem *Node, const TConnectionDialog &Dialog,
+                 const TProfileSteps &Steps)
+{
+    // Nothing of a refused save is written, also not when the store goes.
+    auto discard = qScopeGuard([&Config] { Config.Discard(); });
+    const QString name = Dialog.ConnectionName();
+    int index = Node ? Config.IndexOfName(Node->text(0)) : -1;
+    // Two profiles of one name could not be told apart: the dialog refuses a taken name, and
+    // so does the store, which also holds the profiles the tree leaves out.
+    const int taken = Config.IndexOfName(name);
+    if (taken >= 0 && taken != index)
+        throw Exception(UIStrings::ProfileNameTaken(name));
+    try {
+        if (index < 0) {
+            index = Config.GetCount();
+            Config.SetCount(index + 1);
+            Config.ClearConnection(index);
+        }
+        Config.SetName(index, name);
+        Config.SetProtocol(index, Steps.Protocol);
+        Config.SetSavePassword(index, Dialog.SavePassword());
+        // An empty field keeps a saved password this session cannot open; unticking drops it.
+        if (Dialog.SavePassword())
+            Config.SetPassword(index, Dialog.Password());
+        else
+            Config.ClearPassword(index);
+        Config.SetDriverPath(
+            index, AppConfig ? AppConfig->GetClientLibrary(ProtocolToDatabaseKind(Steps.Protocol))
+                             : QString());
+        Steps.Store(Config, index);
+        Config.Flush();
+    } catch (const EPasswordProtectionError &E) {
+        throw Exception(UIStrings::ProfileNotSavedPassword(E.message()));
+    } catch (const Exception &E) {
+        throw Exception(UIStrings::ProfileNotSaved(E.message()));
+    }
+    discard.dismiss();
+    return index;
+}
+
 void RunProfileCommand(TMainForm *Form, QTreeWidgetItem *Node, TConnectionDialog &Dialog,
                        const TProfileSteps &Steps)
 {
@@ -89,53 +135,32 @@ void RunProfileCommand(TMainForm *Form, QTreeWidgetItem *Node, TConnectionDialog
     } else {
         Steps.Defaults();
     }
-    if (Dialog.ShowModal() != QDialog::Accepted)
+    // The profile is stored while the dialog is still open, so that a store that fails (a
+    // password that cannot be sealed, a file that cannot be written) leaves it open with
+    // everything typed. The tree follows only a stored profile.
+    std::unique_ptr<TConnectionConfig> stored;
+    int storedIndex = -1;
+    Dialog.OnSave = [&] {
+        auto config = std::make_unique<TConnectionConfig>();
+        storedIndex = StoreProfile(*config, Node, Dialog, Steps);
+        stored = std::move(config);
+    };
+    if (Dialog.ShowModal() != QDialog::Accepted || !stored)
         return;
 
     const QString name = Dialog.ConnectionName();
-    std::unique_ptr<TMConnection> connection;
-    if (!Node)
-        connection = std::make_unique<TMConnection>();
-    TConnectionConfig config;
-    int index = Node ? config.IndexOfName(Node->text(0)) : -1;
-    // Two profiles of one name could not be told apart: the dialog refuses a taken name, and
-    // so does the store, which also holds the profiles the tree leaves out.
-    const int taken = config.IndexOfName(name);
-    if (taken >= 0 && taken != index)
-        throw Exception(UIStrings::ProfileNameTaken(name));
-    if (index < 0) {
-        index = config.GetCount();
-        config.SetCount(index + 1);
-        config.ClearConnection(index);
-    }
     if (Node) {
         if (name != Node->text(0))
             RenameProfile(Form, Node, name);
         Form->SetNodeSavePassword(Node, Dialog.SavePassword());
-    }
-
-    config.SetName(index, name);
-    config.SetProtocol(index, Steps.Protocol);
-    config.SetSavePassword(index, Dialog.SavePassword());
-    // An empty field keeps a saved password this session cannot open; unticking drops it.
-    if (Dialog.SavePassword())
-        config.SetPassword(index, Dialog.Password());
-    else
-        config.ClearPassword(index);
-    config.SetDriverPath(
-        index, AppConfig ? AppConfig->GetClientLibrary(ProtocolToDatabaseKind(Steps.Protocol))
-                         : QString());
-    Steps.Store(config, index);
-
-    if (Node) {
-        ApplyProfileToNode(Form, Node, config, index);
+        ApplyProfileToNode(Form, Node, *stored, storedIndex);
     } else {
-        Form->ApplyConnectionConfig(connection.get(), &config, index);
+        auto connection = std::make_unique<TMConnection>();
+        Form->ApplyConnectionConfig(connection.get(), stored.get(), storedIndex);
         QTreeWidgetItem *added = Form->AddNode(nullptr, {name, QString()}, ItemType::Connection,
                                                connection.release(), true, Dialog.SavePassword());
         Form->ObjectsTree->setCurrentItem(added);
     }
-    config.Flush();
     if (!Form->GetListNode())
         Form->ShowFolder(nullptr, true);
     FocusNavigation(Form);
@@ -444,7 +469,7 @@ void EditSQLiteConnection(TMainForm *Form, QTreeWidgetItem *Node)
         dialog.SetAutoCommit(C->AutoCommit());
         for (int n = 0; n < C->GetAttachedDatabasesCount(); ++n)
             dialog.AddAttachedDatabase(C->GetAttachedDatabase(n), C->GetAttachedAlias(n),
-                                       C->GetAttachedEncrypted(n), C->GetAttachedPassword(n));
+                                       C->GetAttachedEncrypted(n), C->GetAttachedPassword(n), n);
     };
     steps.Defaults = [&dialog] {
         dialog.SetEncrypted(false);
@@ -460,7 +485,7 @@ void EditSQLiteConnection(TMainForm *Form, QTreeWidgetItem *Node)
         QList<TAttachedDatabase> attached;
         for (int n = 0; n < dialog.AttachedDatabaseCount(); ++n) {
             const TSQLiteAttachedDatabaseData *a = dialog.AttachedDatabases(n);
-            attached.append({a->Database, a->AliasName, a->Encrypted, a->Password});
+            attached.append({a->Database, a->AliasName, a->Encrypted, a->Password, a->SavedIndex});
         }
         Config.SetAttachedDatabases(Index, attached);
     };

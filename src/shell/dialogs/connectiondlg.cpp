@@ -518,6 +518,14 @@ void TConnectionDialog::OKBtnClick()
         ConnectionNameEdit->setFocus();
         return;
     }
+    if (OnSave) {
+        try {
+            OnSave();
+        } catch (const std::exception &E) {
+            ShowError(E);
+            return;
+        }
+    }
     accept();
 }
 

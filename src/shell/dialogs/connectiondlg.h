@@ -54,6 +54,9 @@ public:
     QString OriginalName;
     // The database list was filled from the server in this dialog's life.
     bool DatabasesLoaded = false;
+    // Stores the profile on OK, after the name test. When it raises, the error is shown and
+    // the dialog stays open with everything typed.
+    std::function<void()> OnSave;
 
     QTabWidget *ConnectionPageControl = nullptr;
     QWidget *GeneralTab = nullptr;

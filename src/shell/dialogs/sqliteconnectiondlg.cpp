@@ -165,6 +165,9 @@ void TSQLiteConnectionDialog::ShowRow(QTreeWidgetItem *Item,
     auto data = std::make_shared<TSQLiteAttachedDatabaseData>(Data);
     if (!data->Encrypted)
         data->Password.clear();
+    // The saved key goes only with a key typed or with the encryption.
+    if (!data->Encrypted || !data->Password.isEmpty())
+        data->SavedIndex = -1;
     Item->setText(0, data->AliasName);
     Item->setText(1, data->Database);
     Item->setText(2, data->Encrypted ? UIStrings::YesWord() : UIStrings::NoWord());
@@ -172,10 +175,11 @@ void TSQLiteConnectionDialog::ShowRow(QTreeWidgetItem *Item,
 }
 
 void TSQLiteConnectionDialog::AddAttachedDatabase(const QString &Database, const QString &AliasName,
-                                                  bool Encrypted, const QString &Password)
+                                                  bool Encrypted, const QString &Password,
+                                                  int SavedIndex)
 {
     ShowRow(new QTreeWidgetItem(AttachedDatabasesListView),
-            {Database, AliasName, Encrypted, Password});
+            {Database, AliasName, Encrypted, Password, SavedIndex});
 }
 
 void TSQLiteConnectionDialog::EncryptedCheckBoxChange()
@@ -232,7 +236,8 @@ void TSQLiteConnectionDialog::ModifyBtnClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     ShowRow(AttachedDatabasesListView->topLevelItem(row),
-            {dialog.Database(), dialog.AliasName(), dialog.Encrypted(), dialog.Password()});
+            {dialog.Database(), dialog.AliasName(), dialog.Encrypted(), dialog.Password(),
+             data->SavedIndex});
 }
 
 void TSQLiteConnectionDialog::AttachedDatabasesListViewDblClick()

@@ -18,6 +18,9 @@ public:
     QString AliasName;
     bool Encrypted = false;
     QString Password;
+    // The row's place in the saved profile whose key it keeps (one this session may not be
+    // able to open); -1 once it keeps none: added since, a key typed or no longer encrypted.
+    int SavedIndex = -1;
 };
 Q_DECLARE_METATYPE(std::shared_ptr<TSQLiteAttachedDatabaseData>)
 
@@ -60,8 +63,9 @@ public:
     // The row's data; null outside 0 .. count - 1.
     TSQLiteAttachedDatabaseData *AttachedDatabases(int Index) const;
     // Appends a row: alias, file, "Yes"/"No"; the password is kept only when encrypted.
+    // SavedIndex: the row's place in the saved profile, when it comes from there.
     void AddAttachedDatabase(const QString &Database, const QString &AliasName, bool Encrypted,
-                             const QString &Password);
+                             const QString &Password, int SavedIndex = -1);
 
     void EncryptedCheckBoxChange();
     void DatabaseFileNameEditChange();
