@@ -563,6 +563,9 @@ void TObjectsListFrame::AddListItem(QTreeWidgetItem *Node, const TDataSet *Datas
         return;
     data->ListItem = nullptr;
     auto *ds = const_cast<TDataSet *>(Dataset);
+    // A node a refresh kept while it was held is no longer in its folder's listing.
+    if (data->RowNo < 1 || data->RowNo > ds->RecordCount())
+        return;
     ds->SetRecNo(data->RowNo);
     if (Filter && !Filter->match(Dataset->Fields()[1]->AsString()).hasMatch())
         return;
