@@ -427,12 +427,12 @@ public:
     bool refuse = true;
 
 protected:
-    void ApplyInsert(const TRecordValues &, const QVector<bool> &) override
+    void ApplyInsert(TRecordValues &, const QVector<bool> &) override
     {
         if (refuse)
             throw EDatabaseError(QStringLiteral("duplicate key"), 1062, QStringLiteral("23000"));
     }
-    void ApplyUpdate(const TRecordValues &, const TRecordValues &, const QVector<bool> &) override
+    void ApplyUpdate(const TRecordValues &, TRecordValues &, const QVector<bool> &) override
     {
         if (refuse)
             throw EDatabaseError(QStringLiteral("check violated"));

@@ -293,6 +293,24 @@ QStringList TDBConnection::PrimaryKeyColumns(const QString &schema, const QStrin
     return Session().primaryKeyColumns(schema, table);
 }
 
+QStringList TDBConnection::GeneratedColumns(const QString &schema, const QString &table) const
+{
+    Lock lock(m_lock);
+    return Session().generatedColumns(schema, table);
+}
+
+bool TDBConnection::ReturnsWrittenRow() const
+{
+    Lock lock(m_lock);
+    return Session().returnsWrittenRow();
+}
+
+QString TDBConnection::InsertedRowCondition(const QString &autoIncrementColumn) const
+{
+    Lock lock(m_lock);
+    return Session().insertedRowCondition(autoIncrementColumn);
+}
+
 void TDBConnection::SetBusyOwner(const QString &Owner)
 {
     std::lock_guard<std::mutex> lock(m_busyLock);

@@ -108,6 +108,9 @@ public:
     QString BinaryLiteral(const QByteArray &bytes) const;
     QString ValueLiteral(TFieldType type, const QByteArray &value) const;
     QStringList PrimaryKeyColumns(const QString &schema, const QString &table) const;
+    QStringList GeneratedColumns(const QString &schema, const QString &table) const;
+    bool ReturnsWrittenRow() const;
+    QString InsertedRowCondition(const QString &autoIncrementColumn) const;
 
     std::recursive_mutex &SessionLock() const { return m_lock; }
 

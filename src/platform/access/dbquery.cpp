@@ -409,19 +409,66 @@ void TDBReadOnlyQuery::ExecSQL()
 
 // ---- TDBQuery ---------------------------------------------------------------------------------
 
+void TDBQuery::InternalOpen()
+{
+    TDBReadOnlyQuery::InternalOpen();
+    markGeneratedColumns();
+}
+
 void TDBQuery::InternalClose()
 {
     TDBReadOnlyQuery::InternalClose();
     m_target = Target();
 }
 
-QString TDBQuery::columnName(int field) const
+void TDBQuery::InternalRefresh()
+{
+    TDBReadOnlyQuery::InternalRefresh();
+    markGeneratedColumns();
+}
+
+void TDBQuery::markGeneratedColumns()
+{
+    QString schema, table;
+    if (ReadOnly || !baseTable(schema, table))
+        return;
+    QStringList generated;
+    try {
+        generated = connection().GeneratedColumns(schema, table);
+    } catch (const EDatabaseError &e) {
+        if (e.ConnectionLost)
+            throw;
+        return; // a catalogue the user may not read: the server refuses such a write itself
+    }
+    for (int i = 0; i < FieldDefs().Count(); ++i) {
+        if (!belongs(i, schema, table) || !generated.contains(baseName(i), Qt::CaseInsensitive))
+            continue;
+        FieldDefs()[i].ReadOnly = true;
+        if (i < FieldCount())
+            Fields()[i]->SetReadOnly(true);
+    }
+}
+
+QString TDBQuery::baseName(int field) const
 {
     const Access::ColumnInfo *column = ColumnInfo(field);
-    const QString name = column && !column->baseColumn.isEmpty() ? column->baseColumn
-                         : column                                ? column->name
-                                                                 : Fields()[field]->FieldName();
-    return connection().QuoteIdentifier(name);
+    return column && !column->baseColumn.isEmpty() ? column->baseColumn
+           : column                                ? column->name
+                                                   : FieldDefs()[field].Name;
+}
+
+QString TDBQuery::columnName(int field) const
+{
+    return connection().QuoteIdentifier(baseName(field));
+}
+
+bool TDBQuery::belongs(int field, const QString &schema, const QString &table) const
+{
+    const Access::ColumnInfo *column = ColumnInfo(field);
+    return !column || column->tableName.isEmpty() ||
+           (column->tableName.compare(table, Qt::CaseInsensitive) == 0 &&
+            (column->schemaName.isEmpty() || schema.isEmpty() ||
+             column->schemaName.compare(schema, Qt::CaseInsensitive) == 0));
 }
 
 QString TDBQuery::literal(int field, const TCell &cell) const
@@ -458,14 +505,12 @@ QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fie
     return parts.join(QStringLiteral(" AND "));
 }
 
-const TDBQuery::Target &TDBQuery::target()
+bool TDBQuery::baseTable(QString &schema, QString &table) const
 {
-    if (m_target.resolved)
-        return m_target;
-    QString schema = UpdateSchema;
-    QString table = UpdateTable;
+    schema = UpdateSchema;
+    table = UpdateTable;
     if (table.isEmpty()) {
-        for (int i = 0; i < FieldCount(); ++i) {
+        for (int i = 0; i < FieldDefs().Count(); ++i) {
             const Access::ColumnInfo *column = ColumnInfo(i);
             if (column && !column->tableName.isEmpty()) {
                 table = column->tableName;
@@ -474,7 +519,15 @@ const TDBQuery::Target &TDBQuery::target()
             }
         }
     }
-    if (table.isEmpty())
+    return !table.isEmpty();
+}
+
+const TDBQuery::Target &TDBQuery::target()
+{
+    if (m_target.resolved)
+        return m_target;
+    QString schema, table;
+    if (!baseTable(schema, table))
         throw EDatabaseError(QStringLiteral("The table to update is not known"));
 
     Target t;
@@ -487,17 +540,14 @@ const TDBQuery::Target &TDBQuery::target()
 
     QList<int> belonging;
     for (int i = 0; i < FieldCount(); ++i) {
-        const Access::ColumnInfo *column = ColumnInfo(i);
-        const bool ours = !column || column->tableName.isEmpty() ||
-                          (column->tableName.compare(table, Qt::CaseInsensitive) == 0 &&
-                           (column->schemaName.isEmpty() || schema.isEmpty() ||
-                            column->schemaName.compare(schema, Qt::CaseInsensitive) == 0));
-        if (!ours)
+        if (!belongs(i, schema, table))
             continue;
         belonging.append(i);
-        if (!(column && column->readOnly) && !keyFields.contains(i))
+        const Access::ColumnInfo *column = ColumnInfo(i);
+        if (!(column && column->readOnly) && !Fields()[i]->ReadOnly() && !keyFields.contains(i))
             t.writable.append(i);
     }
+    t.stored = belonging;
 
     QStringList primaryKey;
     try {
@@ -510,11 +560,7 @@ const TDBQuery::Target &TDBQuery::target()
     for (const QString &keyColumn : std::as_const(primaryKey)) {
         int found = -1;
         for (int i : std::as_const(belonging)) {
-            const Access::ColumnInfo *column = ColumnInfo(i);
-            const QString name = column && !column->baseColumn.isEmpty() ? column->baseColumn
-                                 : column                                ? column->name
-                                                                         : Fields()[i]->FieldName();
-            if (name.compare(keyColumn, Qt::CaseInsensitive) == 0) {
+            if (baseName(i).compare(keyColumn, Qt::CaseInsensitive) == 0) {
                 found = i;
                 break;
             }
@@ -605,9 +651,82 @@ void TDBQuery::confirmDelete(const TRecordValues &values)
                                         "the deletion)"));
 }
 
+QString TDBQuery::storedColumns() const
+{
+    QString list;
+    for (int field : m_target.stored) {
+        if (!list.isEmpty())
+            list += QStringLiteral(", ");
+        list += columnName(field);
+    }
+    return list;
+}
+
+void TDBQuery::takeStoredRow(const Access::DriverResult &Rows, TRecordValues &Values) const
+{
+    for (int i = 0; i < m_target.stored.size() && i < Rows.columnCount(); ++i) {
+        TCell &cell = Values[m_target.stored[i]];
+        if (Rows.isNull(0, i)) {
+            cell = TCell::Null();
+        } else {
+            // A deep copy: the result's bytes go with it.
+            const QByteArray value = Rows.value(0, i);
+            cell = TCell::Of(QByteArray(value.constData(), value.size()));
+        }
+    }
+}
+
+bool TDBQuery::readStoredRow(const QString &Condition, TRecordValues &Values)
+{
+    // The row was written: a failure to read it back leaves the values the user gave.
+    try {
+        Access::ExecResult result = connection().Execute(
+            QStringLiteral("SELECT ") + storedColumns() + QStringLiteral(" FROM ") +
+            m_target.table + QStringLiteral(" WHERE ") + Condition);
+        if (!result.rows || result.rows->rowCount() != 1)
+            return false;
+        takeStoredRow(*result.rows, Values);
+        return true;
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+}
+
+void TDBQuery::readInsertedRow(TRecordValues &Values, const QVector<bool> &Assigned)
+{
+    const Target &t = m_target;
+    // The column the server numbered, unless the user gave its value.
+    QString numbered;
+    for (int field : t.stored) {
+        const Access::ColumnInfo *column = ColumnInfo(field);
+        if (column && column->autoIncrement && (!Assigned[field] || Values[field].null)) {
+            numbered = columnName(field);
+            break;
+        }
+    }
+    const QString generated = connection().InsertedRowCondition(numbered);
+    if (!generated.isEmpty() && readStoredRow(generated, Values))
+        return;
+    // Else by the values the INSERT wrote: the key when it gave all of it, else every value
+    // it gave (the row is taken only when no other matches them).
+    QList<int> known;
+    if (!t.allColumns) {
+        for (int field : t.key)
+            if (Values[field].null)
+                return;
+        known = t.key;
+    } else {
+        for (int field : t.writable)
+            if (Assigned[field] && !Fields()[field]->IsBlob())
+                known.append(field);
+    }
+    if (!known.isEmpty())
+        readStoredRow(whereClause(Values, known), Values);
+}
+
 // Statements are appended into one string: a long value's literal is copied once, not once
 // per concatenation.
-void TDBQuery::ApplyInsert(const TRecordValues &values, const QVector<bool> &assigned)
+void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
 {
     Lock lock(connection().SessionLock());
     const Target &t = target();
@@ -631,11 +750,22 @@ void TDBQuery::ApplyInsert(const TRecordValues &values, const QVector<bool> &ass
         sql += u')';
     }
     literals.clear();
+    if (connection().ReturnsWrittenRow()) {
+        sql += QStringLiteral(" RETURNING ") + storedColumns();
+        Access::ExecResult result = connection().Execute(sql);
+        sql.clear();
+        if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0)
+            throw EDatabaseError(QStringLiteral("The server inserted no row"));
+        takeStoredRow(*result.rows, values);
+        return;
+    }
     if (connection().ExecuteDirect(sql) == 0)
         throw EDatabaseError(QStringLiteral("The server inserted no row"));
+    sql.clear();
+    readInsertedRow(values, assigned);
 }
 
-void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, const TRecordValues &newValues,
+void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newValues,
                            const QVector<bool> &assigned)
 {
     Lock lock(connection().SessionLock());
@@ -658,10 +788,30 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, const TRecordValues &
         checkUnique(where);
     sql += QStringLiteral(" WHERE ");
     sql += where;
-    const qint64 affected = connection().ExecuteDirect(sql);
-    sql.clear();
+    qint64 affected = 0;
+    if (connection().ReturnsWrittenRow()) {
+        // The row as stored comes back with it (a PostgreSQL row's ctid changes with it).
+        sql += QStringLiteral(" RETURNING ") + storedColumns();
+        Access::ExecResult result = connection().Execute(sql);
+        sql.clear();
+        affected = result.rowsAffected;
+        if (affected == 1 && result.rows && result.rows->rowCount() == 1) {
+            takeStoredRow(*result.rows, newValues);
+            return;
+        }
+    } else {
+        affected = connection().ExecuteDirect(sql);
+        sql.clear();
+    }
     if (affected == 0)
         confirmUpdate(oldValues, newValues, changed);
+    // Found by its key as it now is; without a key by the values written, which leave the
+    // columns the server computes out.
+    QList<int> key = t.key;
+    if (t.allColumns)
+        key.removeIf([this](int field) { return Fields()[field]->ReadOnly(); });
+    if (!key.isEmpty())
+        readStoredRow(whereClause(newValues, key), newValues);
 }
 
 void TDBQuery::ApplyDelete(const TRecordValues &values)

@@ -124,6 +124,9 @@ private:
 // server counts 0 rows for stands only when the row read back holds the new values; otherwise
 // it is refused the same way, a DELETE always. Without a key, approximate numbers (FLOAT,
 // DOUBLE) find the row within their precision.
+// A posted row then shows what the server stored: generated keys, defaults and computed
+// columns, read back through RETURNING, the key the session generated or the row's key, so
+// that it can be changed again at once. Columns the server computes are read-only.
 class TDBQuery : public TDBReadOnlyQuery
 {
 public:
@@ -139,9 +142,11 @@ public:
     QString UpdateSchema;
 
 protected:
+    void InternalOpen() override;
     void InternalClose() override;
-    void ApplyInsert(const TRecordValues &values, const QVector<bool> &assigned) override;
-    void ApplyUpdate(const TRecordValues &oldValues, const TRecordValues &newValues,
+    void InternalRefresh() override;
+    void ApplyInsert(TRecordValues &values, const QVector<bool> &assigned) override;
+    void ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newValues,
                      const QVector<bool> &assigned) override;
     void ApplyDelete(const TRecordValues &values) override;
 
@@ -152,9 +157,29 @@ private:
         QList<int> writable;
         QList<int> key;
         bool allColumns = false; // no key: every column identifies the row
+        QList<int> stored;       // the table's fields, read back after a post
     };
     const Target &target();
+    // The table the result's columns come from (UpdateTable, else the first column's);
+    // false when none is known.
+    bool baseTable(QString &schema, QString &table) const;
+    // Makes the fields of the columns the server computes read-only.
+    void markGeneratedColumns();
+    // The stored fields' columns joined by ", ".
+    QString storedColumns() const;
+    // Takes row 0 of Rows (the stored fields in order) into Values.
+    void takeStoredRow(const Access::DriverResult &Rows, TRecordValues &Values) const;
+    // Reads the row that Condition finds into Values; false (nothing taken) unless it finds
+    // exactly one.
+    bool readStoredRow(const QString &Condition, TRecordValues &Values);
+    // The row an INSERT without RETURNING just made, found by the key the session generated
+    // or by the values it wrote.
+    void readInsertedRow(TRecordValues &Values, const QVector<bool> &Assigned);
+    // The field's column as the table names it, and quoted.
+    QString baseName(int field) const;
     QString columnName(int field) const;
+    // The field's column is one of the table's (or is not told to be another's).
+    bool belongs(int field, const QString &schema, const QString &table) const;
     QString literal(int field, const TCell &cell) const;
     // The fields equal to their values (IS NULL for a NULL), joined with AND.
     QString whereClause(const TRecordValues &values, const QList<int> &fields) const;

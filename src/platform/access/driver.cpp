@@ -157,6 +157,8 @@ QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value)
 
 QStringList DriverConnection::primaryKeyColumns(const QString &, const QString &) { return {}; }
 
+QStringList DriverConnection::generatedColumns(const QString &, const QString &) { return {}; }
+
 ExecResult DriverConnection::executeBound(const QString &, const QList<BoundBlob> &)
 {
     throw EDatabaseError(QStringLiteral("This connection cannot bind values to a statement"));

@@ -232,6 +232,18 @@ public:
     // Columns of the table's primary key in key order; empty when it has none or the
     // driver cannot tell. Schema may be empty (current schema or database).
     virtual QStringList primaryKeyColumns(const QString &schema, const QString &table);
+    // Columns of the table whose values the server computes (generated, COMPUTED BY), which
+    // no statement may write; empty when it has none or the columns a result describes say
+    // so already (PostgreSQL).
+    virtual QStringList generatedColumns(const QString &schema, const QString &table);
+    // INSERT and UPDATE of one row take "RETURNING" and a list of its columns, and give the
+    // row as the server stored it.
+    virtual bool returnsWrittenRow() const { return false; }
+    // Right after an INSERT on this session: a condition that finds the row it made by the key
+    // the server generated for it (AutoIncrementColumn, quoted, is the table's numbered column
+    // when the INSERT left it to the server; empty when it has none or the INSERT gave it).
+    // Empty where the session keeps no such key.
+    virtual QString insertedRowCondition(const QString &) const { return {}; }
 
     // SQLite only; others raise an error.
     virtual void rekey(const QString &password);

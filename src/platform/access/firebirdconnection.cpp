@@ -672,6 +672,19 @@ QStringList FirebirdConnection::primaryKeyColumns(const QString &, const QString
     return columns;
 }
 
+QStringList FirebirdConnection::generatedColumns(const QString &, const QString &table)
+{
+    const ExecResult r =
+        execute(QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf "
+                               "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                               "WHERE f.RDB$COMPUTED_BLR IS NOT NULL AND rf.RDB$RELATION_NAME = ") +
+                stringLiteral(table) + QStringLiteral(" ORDER BY rf.RDB$FIELD_POSITION"));
+    QStringList columns;
+    for (qint64 row = 0; r.rows && row < r.rows->rowCount(); ++row)
+        columns << QString::fromUtf8(r.rows->value(row, 0));
+    return columns;
+}
+
 int FirebirdConnection::connectionCharsetId()
 {
     if (m_charsetId >= 0)

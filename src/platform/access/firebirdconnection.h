@@ -46,6 +46,9 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+    QStringList generatedColumns(const QString &schema, const QString &table) override;
+    // From 2.1 (on-disk structure 11.1) on.
+    bool returnsWrittenRow() const override { return serverVersion() >= 11001000; }
     bool cancel() override;
 
     // Used by the statement runner.

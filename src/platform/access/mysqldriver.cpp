@@ -149,6 +149,14 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+    QStringList generatedColumns(const QString &schema, const QString &table) override;
+    // MySQL has no RETURNING: the AUTO_INCREMENT value the INSERT made finds its row.
+    QString insertedRowCondition(const QString &autoIncrementColumn) const override
+    {
+        return autoIncrementColumn.isEmpty()
+                   ? QString()
+                   : autoIncrementColumn + QStringLiteral(" = LAST_INSERT_ID()");
+    }
     bool canInsertBulk() const override;
     qint64 insertBulk(const QString &sql, const BulkRows &rows) override;
     bool cancel() override;
@@ -997,6 +1005,25 @@ QStringList MySQLConnection::primaryKeyColumns(const QString &schema, const QStr
         run(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
                            "WHERE CONSTRAINT_NAME = 'PRIMARY' AND TABLE_SCHEMA = %1 "
                            "AND TABLE_NAME = %2 ORDER BY ORDINAL_POSITION")
+                .arg(schemaText, stringLiteral(table)));
+    QStringList columns;
+    if (r.rows) {
+        for (qint64 i = 0; i < r.rows->rowCount(); ++i)
+            columns << QString::fromUtf8(r.rows->value(i, 0));
+    }
+    return columns;
+}
+
+QStringList MySQLConnection::generatedColumns(const QString &schema, const QString &table)
+{
+    QMutexLocker lock(&m_lock);
+    const QString schemaText =
+        schema.isEmpty() ? QStringLiteral("DATABASE()") : stringLiteral(schema);
+    const ExecResult r =
+        run(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                           "WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = %2 "
+                           "AND (EXTRA LIKE '%VIRTUAL GENERATED%' "
+                           "OR EXTRA LIKE '%STORED GENERATED%') ORDER BY ORDINAL_POSITION")
                 .arg(schemaText, stringLiteral(table)));
     QStringList columns;
     if (r.rows) {

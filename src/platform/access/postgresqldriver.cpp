@@ -68,6 +68,8 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+    // From 8.2 on.
+    bool returnsWrittenRow() const override { return serverVersion() >= 8002000; }
     bool cancel() override;
     bool canCopyIn() const override { return true; }
     qint64 copyIn(const QString &sql, const QByteArray &data) override;

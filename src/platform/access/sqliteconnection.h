@@ -48,6 +48,14 @@ public:
     QString valueLiteral(TFieldType type, const QByteArray &value) const override;
 
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
+    // Generated columns came with 3.31; table_xinfo, which tells them, with 3.26.
+    QStringList generatedColumns(const QString &schema, const QString &table) override;
+    // No RETURNING before 3.35 (SQLCipher 3.4 is 3.15): a rowid table's row is found by the
+    // rowid the INSERT gave it.
+    QString insertedRowCondition(const QString &) const override
+    {
+        return QStringLiteral("ROWID = last_insert_rowid()");
+    }
     void rekey(const QString &password) override;
     bool cancel() override;
 

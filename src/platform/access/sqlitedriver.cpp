@@ -804,6 +804,27 @@ QStringList SQLiteConnection::primaryKeyColumns(const QString &schema, const QSt
     return names;
 }
 
+QStringList SQLiteConnection::generatedColumns(const QString &schema, const QString &table)
+{
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    if (m_api->libversion_number() < 3026000)
+        return {};
+    QString sql = QStringLiteral("PRAGMA ");
+    if (!schema.isEmpty())
+        sql += quoteIdentifier(schema) + u'.';
+    sql += QStringLiteral("table_xinfo(%1)").arg(quoteIdentifier(table));
+    const auto rows = query(sql.toUtf8());
+    QStringList names;
+    // "hidden" is 2 for a virtual and 3 for a stored generated column.
+    for (qint64 r = 0; r < rows->rowCount(); ++r) {
+        const int hidden = rows->value(r, 6).toInt();
+        if (hidden == 2 || hidden == 3)
+            names << QString::fromUtf8(rows->value(r, 1));
+    }
+    return names;
+}
+
 std::unique_ptr<DriverConnection> CreateSQLiteDriver()
 {
     return std::make_unique<SQLiteConnection>();

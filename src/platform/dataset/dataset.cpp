@@ -27,7 +27,6 @@ void TDataSet::SetBaseResult(std::unique_ptr<Access::DriverResult> result)
     m_store = TRecordStore();
 }
 
-
 void TDataSet::AppendBaseRows(std::unique_ptr<Access::DriverResult> batch, bool dropEarlier)
 {
     if (!batch || batch->rowCount() == 0)
@@ -492,8 +491,11 @@ void TDataSet::Post()
         return;
     DataEvent(TDataEvent::UpdateData);
     fire(BeforePost);
+    // The store writes a copy: a refusal leaves the user's values as they were.
+    TRecordValues posted = m_buffer;
     if (m_state == dsInsert) {
-        ApplyInsert(m_buffer, m_assigned);
+        ApplyInsert(posted, m_assigned);
+        m_buffer = std::move(posted);
         const qint64 key = -qint64(m_store.owned.size()) - 1;
         m_store.owned.push_back(m_buffer);
         ensureOrdered();
@@ -501,7 +503,8 @@ void TDataSet::Post()
         m_pos = m_insertPos;
         m_insertPos = -1;
     } else {
-        ApplyUpdate(m_oldValues, m_buffer, m_assigned);
+        ApplyUpdate(m_oldValues, posted, m_assigned);
+        m_buffer = std::move(posted);
         const qint64 key = keyAt(m_pos);
         if (key < 0) {
             m_store.owned[size_t(-key - 1)] = m_buffer;

@@ -172,9 +172,11 @@ protected:
     // Re-reads the records; the default keeps them.
     virtual void InternalRefresh() {}
     // Write a posted or deleted record to its store; raising leaves the record as it was
-    // (still in edit or insert state with the user's values, or not deleted).
-    virtual void ApplyInsert(const TRecordValues &values, const QVector<bool> &assigned) {}
-    virtual void ApplyUpdate(const TRecordValues &oldValues, const TRecordValues &newValues,
+    // (still in edit or insert state with the user's values, or not deleted). A store that
+    // fills in values itself (generated keys, defaults, computed columns) puts what it stored
+    // into the posted values, which the record then shows.
+    virtual void ApplyInsert(TRecordValues &values, const QVector<bool> &assigned) {}
+    virtual void ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newValues,
                              const QVector<bool> &assigned)
     {
     }
