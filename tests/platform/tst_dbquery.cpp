@@ -137,6 +137,8 @@ private Q_SLOTS:
     void refusedPostKeepsEditState();
     void zeroRowsAffected_data();
     void zeroRowsAffected();
+    void postedRowReadBack_data();
+    void postedRowReadBack();
     void duplicateRowsRefused();
     void tableMustBeKnown();
     void connectionSettings();
@@ -920,6 +922,66 @@ void TestDBQuery::refusedPostKeepsEditState()
     q.Post(); // the second attempt is accepted
     QCOMPARE(q.State(), dsBrowse);
     QCOMPARE(q.FieldByName("NAME")->AsString(), QStringLiteral("much too long"));
+}
+
+void TestDBQuery::postedRowReadBack_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("action");
+    // What the row read back by its key answers: "row", "two rows" or "error".
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("price");
+    for (const char *protocol : {"scripted-generic", "scripted-oracle", "scripted-mssql"}) {
+        const QString p = QString::fromLatin1(protocol);
+        QTest::newRow(qPrintable(p + QStringLiteral(" insert"))) << p << "insert" << "row" << "9.99";
+        QTest::newRow(qPrintable(p + QStringLiteral(" update"))) << p << "update" << "row" << "9.99";
+    }
+    // The row was written either way: what cannot be read back keeps what the user typed.
+    QTest::newRow("insert, key not unique") << Generic << "insert" << "two rows" << "";
+    QTest::newRow("insert, read refused") << Generic << "insert" << "error" << "";
+    QTest::newRow("update, read refused") << Generic << "update" << "error" << "1.50";
+}
+
+// A posted row is read back by its key and shows what the server stored (here a price the
+// server set), where the server has no RETURNING.
+void TestDBQuery::postedRowReadBack()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, action);
+    QFETCH(QString, reply);
+    QFETCH(QString, price);
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), itemsReply(false));
+    ScriptedDriver::onMatch(QStringLiteral("^(INSERT|UPDATE) "), ScriptedReply::affected(1));
+    ScriptedDriver::setPrimaryKey(QStringLiteral("APP"), QStringLiteral("ITEMS"),
+                                  {QStringLiteral("ID")});
+    const int id = action == QLatin1String("insert") ? 3 : 1;
+    ScriptedReply stored = ScriptedReply::rows({"ID", "NAME", "PRICE", "PIC", "OK"});
+    if (reply == QLatin1String("error"))
+        stored = ScriptedReply::error(QStringLiteral("permission denied"));
+    else
+        for (int i = reply == QLatin1String("row") ? 1 : 2; i > 0; --i)
+            stored.row({id, "x", "9.99", nullptr, true});
+    ScriptedDriver::on(
+        QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\" FROM "
+                       "\"APP\".\"ITEMS\" WHERE \"ID\" = %1")
+            .arg(id),
+        stored);
+    TDBConnection conn;
+    openConnection(conn, protocol);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
+    q.Open();
+    if (action == QLatin1String("insert")) {
+        q.Append();
+        q.FieldByName("ID")->SetAsInteger(3);
+    } else {
+        q.Edit();
+    }
+    q.FieldByName("NAME")->SetAsString(QStringLiteral("x"));
+    q.Post();
+    QCOMPARE(q.State(), dsBrowse);
+    QCOMPARE(q.FieldByName("NAME")->AsString(), QStringLiteral("x"));
+    QCOMPARE(q.FieldByName("PRICE")->AsString(), price);
 }
 
 void TestDBQuery::zeroRowsAffected_data()
