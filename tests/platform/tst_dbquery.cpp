@@ -933,8 +933,10 @@ void TestDBQuery::postedRowReadBack_data()
     QTest::addColumn<QString>("price");
     for (const char *protocol : {"scripted-generic", "scripted-oracle", "scripted-mssql"}) {
         const QString p = QString::fromLatin1(protocol);
-        QTest::newRow(qPrintable(p + QStringLiteral(" insert"))) << p << "insert" << "row" << "9.99";
-        QTest::newRow(qPrintable(p + QStringLiteral(" update"))) << p << "update" << "row" << "9.99";
+        for (const char *action : {"insert", "update"})
+            QTest::newRow(qPrintable(p + u' ' + QString::fromLatin1(action)))
+                << p << action << "row"
+                << "9.99";
     }
     // The row was written either way: what cannot be read back keeps what the user typed.
     QTest::newRow("insert, key not unique") << Generic << "insert" << "two rows" << "";
