@@ -659,16 +659,21 @@ void TestDBQuery::generatedStatements_data()
         QStringLiteral("\"ID\" = 1 AND \"NAME\" = 'a' AND \"PRICE\" = 1.50 AND \"OK\" = ");
     const QString allKey2 =
         QStringLiteral("\"ID\" = 2 AND \"NAME\" IS NULL AND \"PRICE\" IS NULL AND \"OK\" IS NULL");
+    // A posted row is read back as the server stored it.
+    const QString readBack =
+        QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\" FROM %1 WHERE ").arg(t);
 
     QTest::newRow("pk update")
         << Generic << "pk"
         << "update"
         << QStringList{
-               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE \"ID\" = 1").arg(t)};
+               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE \"ID\" = 1").arg(t),
+               readBack + QStringLiteral("\"ID\" = 1")};
     QTest::newRow("pk update to null")
         << Generic << "pk"
         << "null"
-        << QStringList{QStringLiteral("UPDATE %1 SET \"PRICE\" = NULL WHERE \"ID\" = 1").arg(t)};
+        << QStringList{QStringLiteral("UPDATE %1 SET \"PRICE\" = NULL WHERE \"ID\" = 1").arg(t),
+                       readBack + QStringLiteral("\"ID\" = 1")};
     QTest::newRow("pk unchanged value sends nothing") << Generic << "pk"
                                                       << "same" << QStringList{};
     QTest::newRow("pk delete") << Generic << "pk"
@@ -678,20 +683,26 @@ void TestDBQuery::generatedStatements_data()
     QTest::newRow("pk insert") << Generic << "pk"
                                << "insert"
                                << QStringList{insertValues +
-                                              QStringLiteral("(3, 'x', X'00FF', TRUE)")};
+                                                  QStringLiteral("(3, 'x', X'00FF', TRUE)"),
+                                              readBack + QStringLiteral("\"ID\" = 3")};
     QTest::newRow("oracle insert")
         << "scripted-oracle"
         << "pk"
-        << "insert" << QStringList{insertValues + QStringLiteral("(3, 'x', HEXTORAW('00FF'), 1)")};
+        << "insert"
+        << QStringList{insertValues + QStringLiteral("(3, 'x', HEXTORAW('00FF'), 1)"),
+                       readBack + QStringLiteral("\"ID\" = 3")};
     QTest::newRow("mssql insert") << "scripted-mssql"
                                   << "pk"
                                   << "insert"
                                   << QStringList{insertValues +
-                                                 QStringLiteral("(3, 'x', 0x00FF, 1)")};
+                                                     QStringLiteral("(3, 'x', 0x00FF, 1)"),
+                                                 readBack + QStringLiteral("\"ID\" = 3")};
     QTest::newRow("sybase insert")
         << "scripted-sybase"
         << "pk"
-        << "insert" << QStringList{insertValues + QStringLiteral("(3, 'x', 0x00FF, 1)")};
+        << "insert"
+        << QStringList{insertValues + QStringLiteral("(3, 'x', 0x00FF, 1)"),
+                       readBack + QStringLiteral("\"ID\" = 3")};
     QTest::newRow("insert of nothing")
         << Generic << "pk"
         << "empty" << QStringList{QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t)};
@@ -699,7 +710,10 @@ void TestDBQuery::generatedStatements_data()
         << Generic << "rowid"
         << "update"
         << QStringList{
-               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE \"RID\" = 'AAAA'").arg(t)};
+               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE \"RID\" = 'AAAA'").arg(t),
+               QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\", \"RID\" "
+                              "FROM %1 WHERE \"RID\" = 'AAAA'")
+                   .arg(t)};
     QTest::newRow("row id delete")
         << Generic << "rowid"
         << "delete" << QStringList{QStringLiteral("DELETE FROM %1 WHERE \"RID\" = 'AAAA'").arg(t)};
@@ -711,14 +725,20 @@ void TestDBQuery::generatedStatements_data()
         << "update"
         << QStringList{
                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2TRUE").arg(t, allKey1),
-               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE %2TRUE").arg(t, allKey1)};
+               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE %2TRUE").arg(t, allKey1),
+               readBack +
+                   QString(allKey1).replace(QStringLiteral("'a'"), QStringLiteral("'O''Brien'")) +
+                   QStringLiteral("TRUE")};
     QTest::newRow("all columns oracle")
         << "scripted-oracle"
         << "all"
         << "update"
         << QStringList{QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, allKey1 + u'1'),
                        QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE %2")
-                           .arg(t, allKey1 + u'1')};
+                           .arg(t, allKey1 + u'1'),
+                       readBack + QString(allKey1).replace(QStringLiteral("'a'"),
+                                                           QStringLiteral("'O''Brien'")) +
+                           u'1'};
     QTest::newRow("all columns delete with nulls")
         << Generic << "all"
         << "delete2"
