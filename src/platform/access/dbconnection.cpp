@@ -299,10 +299,10 @@ QStringList TDBConnection::GeneratedColumns(const QString &schema, const QString
     return Session().generatedColumns(schema, table);
 }
 
-bool TDBConnection::ReturnsWrittenRow() const
+bool TDBConnection::ReturnsWrittenRow(const QString &schema, const QString &table) const
 {
     Lock lock(m_lock);
-    return Session().returnsWrittenRow();
+    return Session().returnsWrittenRow(schema, table);
 }
 
 QString TDBConnection::InsertedRowCondition(const QString &autoIncrementColumn) const

@@ -109,7 +109,7 @@ public:
     QString ValueLiteral(TFieldType type, const QByteArray &value) const;
     QStringList PrimaryKeyColumns(const QString &schema, const QString &table) const;
     QStringList GeneratedColumns(const QString &schema, const QString &table) const;
-    bool ReturnsWrittenRow() const;
+    bool ReturnsWrittenRow(const QString &schema, const QString &table) const;
     QString InsertedRowCondition(const QString &autoIncrementColumn) const;
 
     std::recursive_mutex &SessionLock() const { return m_lock; }

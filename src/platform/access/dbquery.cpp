@@ -581,6 +581,12 @@ const TDBQuery::Target &TDBQuery::target()
     }
     if (t.key.isEmpty())
         throw EDatabaseError(QStringLiteral("The rows of %1 cannot be told apart").arg(table));
+    try {
+        t.returning = connection().ReturnsWrittenRow(schema, table);
+    } catch (const EDatabaseError &e) {
+        if (e.ConnectionLost)
+            throw;
+    }
     t.resolved = true;
     m_target = t;
     return m_target;
@@ -710,14 +716,12 @@ void TDBQuery::readInsertedRow(TRecordValues &Values, const QVector<bool> &Assig
     // Else by the values the INSERT wrote: the key when it gave all of it, else every value
     // it gave (the row is taken only when no other matches them).
     QList<int> known;
-    if (!t.allColumns) {
-        for (int field : t.key)
-            if (Values[field].null)
-                return;
+    if (!t.allColumns &&
+        std::none_of(t.key.begin(), t.key.end(), [&](int field) { return Values[field].null; })) {
         known = t.key;
     } else {
         for (int field : t.writable)
-            if (Assigned[field] && !Fields()[field]->IsBlob())
+            if (Assigned[field] && !Values[field].null && !Fields()[field]->IsBlob())
                 known.append(field);
     }
     if (!known.isEmpty())
@@ -750,7 +754,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         sql += u')';
     }
     literals.clear();
-    if (connection().ReturnsWrittenRow()) {
+    if (t.returning) {
         sql += QStringLiteral(" RETURNING ") + storedColumns();
         Access::ExecResult result = connection().Execute(sql);
         sql.clear();
@@ -789,7 +793,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     sql += QStringLiteral(" WHERE ");
     sql += where;
     qint64 affected = 0;
-    if (connection().ReturnsWrittenRow()) {
+    if (t.returning) {
         // The row as stored comes back with it (a PostgreSQL row's ctid changes with it).
         sql += QStringLiteral(" RETURNING ") + storedColumns();
         Access::ExecResult result = connection().Execute(sql);

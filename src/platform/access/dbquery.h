@@ -158,6 +158,7 @@ private:
         QList<int> key;
         bool allColumns = false; // no key: every column identifies the row
         QList<int> stored;       // the table's fields, read back after a post
+        bool returning = false;  // the post reads them back through RETURNING
     };
     const Target &target();
     // The table the result's columns come from (UpdateTable, else the first column's);

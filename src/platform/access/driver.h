@@ -14,7 +14,8 @@
 //   date-time/timestamp -> "YYYY-MM-DD HH:MM:SS" with ".ffffff" when fractional, with the
 //                          server's zone suffix ("+02", "+05:30") for zone-aware types
 //   binary              -> the raw bytes
-//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's text
+//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's
+//   text
 
 #include "platform/access/fieldtype.h"
 #include "platform/exception.h"
@@ -28,7 +29,8 @@
 #include <memory>
 #include <vector>
 
-namespace Access {
+namespace Access
+{
 
 struct ColumnInfo {
     QString name;       // label as the server reports it
@@ -105,7 +107,13 @@ struct SettledRows {
 // Rows a cursor hands out when asked for "as many as fit": about this many bytes a batch.
 constexpr size_t CursorBatchBytes = size_t(4) << 20;
 
-enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
+enum class TransactIsolationLevel {
+    None,
+    ReadUncommitted,
+    ReadCommitted,
+    RepeatableRead,
+    Serializable
+};
 // The level as SQL writes it ("READ COMMITTED"); null for None.
 const char *IsolationLevelSQL(TransactIsolationLevel level);
 
@@ -236,9 +244,9 @@ public:
     // no statement may write; empty when it has none or the columns a result describes say
     // so already (PostgreSQL).
     virtual QStringList generatedColumns(const QString &schema, const QString &table);
-    // INSERT and UPDATE of one row take "RETURNING" and a list of its columns, and give the
-    // row as the server stored it.
-    virtual bool returnsWrittenRow() const { return false; }
+    // INSERT and UPDATE of one row of the table take "RETURNING" and a list of its columns,
+    // and give the row as the server stored it. Schema may be empty.
+    virtual bool returnsWrittenRow(const QString &schema, const QString &table) { return false; }
     // Right after an INSERT on this session: a condition that finds the row it made by the key
     // the server generated for it (AutoIncrementColumn, quoted, is the table's numbered column
     // when the INSERT left it to the server; empty when it has none or the INSERT gave it).

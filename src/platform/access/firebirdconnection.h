@@ -48,7 +48,10 @@ public:
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     QStringList generatedColumns(const QString &schema, const QString &table) override;
     // From 2.1 (on-disk structure 11.1) on.
-    bool returnsWrittenRow() const override { return serverVersion() >= 11001000; }
+    bool returnsWrittenRow(const QString &, const QString &) override
+    {
+        return serverVersion() >= 11001000;
+    }
     bool cancel() override;
 
     // Used by the statement runner.

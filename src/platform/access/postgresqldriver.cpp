@@ -68,8 +68,9 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
-    // From 8.2 on.
-    bool returnsWrittenRow() const override { return serverVersion() >= 8002000; }
+    // From 8.2 on, unless a rule rewrites the table's INSERT or UPDATE (the server refuses
+    // RETURNING where the rule has none).
+    bool returnsWrittenRow(const QString &schema, const QString &table) override;
     bool cancel() override;
     bool canCopyIn() const override { return true; }
     qint64 copyIn(const QString &sql, const QByteArray &data) override;
@@ -461,6 +462,29 @@ QStringList Connection::primaryKeyColumns(const QString &schema, const QString &
         columns << s->codec.decode(s->api.getvalue(res.get(), row, 0),
                                    s->api.getlength(res.get(), row, 0));
     return columns;
+}
+
+bool Connection::returnsWrittenRow(const QString &schema, const QString &table)
+{
+    if (serverVersion() < 8002000)
+        return false;
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    const QByteArray where = schema.isEmpty()
+                                 ? "c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)"
+                                 : "c.relname = $1 AND n.nspname = $2";
+    // ev_type: 2 UPDATE, 3 INSERT.
+    const QByteArray sql = "SELECT 1 FROM pg_catalog.pg_rewrite r"
+                           " JOIN pg_catalog.pg_class c ON c.oid = r.ev_class"
+                           " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                           " WHERE r.ev_type IN ('2', '3') AND " +
+                           where;
+    QList<QByteArray> params{s->codec.encode(table)};
+    if (!schema.isEmpty())
+        params << s->codec.encode(schema);
+    ResultHolder res(s->api, s->runParams(sql.constData(), params));
+    return s->api.ntuples(res.get()) == 0;
 }
 
 } // namespace
