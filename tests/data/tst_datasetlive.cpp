@@ -629,15 +629,7 @@ void TestDataSetLive::postedRowShowsServerValues()
     {
         MessageAnswers boxes;
         frame->AddRecordBtnClick();
-        Field(*frame, "txt")->SetAsString(QStringLiteral("new"));
-        Field(*frame, "price")->SetAsString(QStringLiteral("9.99"));
-        frame->PostRecordBtnClick();
-        QCOMPARE(boxes.Texts, QStringList());
-        QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
-        QVERIFY(!Field(*frame, "id")->IsNull());
-        QCOMPARE(shown(), stored());
         if (computed) {
-            QCOMPARE(Field(*frame, "total")->AsFloat(), 19.98);
             TDataSetModel *model = frame->DataGrid->DataModel();
             const auto editable = [&](const char *Name) {
                 return bool(model->flags(model->index(0, model->ColumnOf(Field(*frame, Name)))) &
@@ -646,6 +638,15 @@ void TestDataSetLive::postedRowShowsServerValues()
             QVERIFY(!editable("total"));
             QVERIFY(editable("price"));
         }
+        Field(*frame, "txt")->SetAsString(QStringLiteral("new"));
+        Field(*frame, "price")->SetAsString(QStringLiteral("9.99"));
+        frame->PostRecordBtnClick();
+        QCOMPARE(boxes.Texts, QStringList());
+        QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
+        QVERIFY(!Field(*frame, "id")->IsNull());
+        QCOMPARE(shown(), stored());
+        if (computed)
+            QCOMPARE(Field(*frame, "total")->AsFloat(), 19.98);
 
         frame->EditRecordBtnClick();
         Field(*frame, "price")->SetAsString(QStringLiteral("1.25"));
