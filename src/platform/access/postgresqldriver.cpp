@@ -68,8 +68,8 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
-    // From 8.2 on, unless a rule rewrites the table's INSERT or UPDATE (the server refuses
-    // RETURNING where the rule has none).
+    // From 8.2 on, unless a DO INSTEAD rule rewrites the table's INSERT or UPDATE (the
+    // server refuses RETURNING where such a rule has none).
     bool returnsWrittenRow(const QString &schema, const QString &table) override;
     bool cancel() override;
     bool canCopyIn() const override { return true; }
@@ -478,7 +478,7 @@ bool Connection::returnsWrittenRow(const QString &schema, const QString &table)
     const QByteArray sql = "SELECT 1 FROM pg_catalog.pg_rewrite r"
                            " JOIN pg_catalog.pg_class c ON c.oid = r.ev_class"
                            " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                           " WHERE r.ev_type IN ('2', '3') AND " +
+                           " WHERE r.ev_type IN ('2', '3') AND r.is_instead AND " +
                            where;
     QList<QByteArray> params{s->codec.encode(table)};
     if (!schema.isEmpty())
