@@ -717,9 +717,15 @@ void TestDBQuery::generatedStatements_data()
     QTest::newRow("row id delete")
         << Generic << "rowid"
         << "delete" << QStringList{QStringLiteral("DELETE FROM %1 WHERE \"RID\" = 'AAAA'").arg(t)};
+    // The row id is the server's: the row is found again by the values written.
     QTest::newRow("row id never inserted")
         << Generic << "rowid"
-        << "insert" << QStringList{insertValues + QStringLiteral("(3, 'x', X'00FF', TRUE)")};
+        << "insert"
+        << QStringList{
+               insertValues + QStringLiteral("(3, 'x', X'00FF', TRUE)"),
+               QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\", \"RID\" "
+                              "FROM %1 WHERE \"ID\" = 3 AND \"NAME\" = 'x' AND \"OK\" = TRUE")
+                   .arg(t)};
     QTest::newRow("all columns update")
         << Generic << "all"
         << "update"
@@ -733,12 +739,13 @@ void TestDBQuery::generatedStatements_data()
         << "scripted-oracle"
         << "all"
         << "update"
-        << QStringList{QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, allKey1 + u'1'),
-                       QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE %2")
-                           .arg(t, allKey1 + u'1'),
-                       readBack + QString(allKey1).replace(QStringLiteral("'a'"),
-                                                           QStringLiteral("'O''Brien'")) +
-                           u'1'};
+        << QStringList{
+               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, allKey1 + u'1'),
+               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE %2")
+                   .arg(t, allKey1 + u'1'),
+               readBack +
+                   QString(allKey1).replace(QStringLiteral("'a'"), QStringLiteral("'O''Brien'")) +
+                   u'1'};
     QTest::newRow("all columns delete with nulls")
         << Generic << "all"
         << "delete2"
@@ -855,9 +862,12 @@ void TestDBQuery::hostileNames()
     q.Edit();
     q.Fields()[1]->SetAsString(QStringLiteral("--';\"?:p"));
     q.Post();
-    QCOMPARE(ScriptedDriver::statements(),
-             QStringList{QStringLiteral("UPDATE \"s p\".\"we\"\"ird; DROP TABLE x\" SET \"x;y\" = "
-                                        "'--'';\"?:p' WHERE \"a\"\"b\" = 1")});
+    QCOMPARE(
+        ScriptedDriver::statements(),
+        QStringList({QStringLiteral("UPDATE \"s p\".\"we\"\"ird; DROP TABLE x\" SET \"x;y\" = "
+                                    "'--'';\"?:p' WHERE \"a\"\"b\" = 1"),
+                     QStringLiteral("SELECT \"a\"\"b\", \"x;y\" FROM \"s p\".\"we\"\"ird; DROP "
+                                    "TABLE x\" WHERE \"a\"\"b\" = 1")}));
 }
 
 void TestDBQuery::literalsPerKind_data()
@@ -883,14 +893,15 @@ void TestDBQuery::literalsPerKind_data()
     QTest::newRow("binary empty mssql") << "scripted-mssql" << int(ftBlob) << QByteArray() << "0x";
     // The real drivers' own forms (no session needed).
     QTest::newRow("sqlite boolean") << "sqlite" << int(ftBoolean) << QByteArray("1") << "1";
-    QTest::newRow("postgresql boolean") << "postgresql" << int(ftBoolean) << QByteArray("1")
-                                        << "TRUE";
+    QTest::newRow("postgresql boolean")
+        << "postgresql" << int(ftBoolean) << QByteArray("1") << "TRUE";
     QTest::newRow("mssql boolean") << "mssql" << int(ftBoolean) << QByteArray("0") << "0";
     QTest::newRow("mssql datetime fraction")
         << "mssql" << int(ftDateTime) << QByteArray("2024-01-02 03:04:05.123456")
         << "N'2024-01-02 03:04:05.123'";
-    QTest::newRow("sybase datetime") << "sybase" << int(ftDateTime)
-                                     << QByteArray("2024-01-02 03:04:05") << "'2024-01-02 03:04:05'";
+    QTest::newRow("sybase datetime")
+        << "sybase" << int(ftDateTime) << QByteArray("2024-01-02 03:04:05")
+        << "'2024-01-02 03:04:05'";
     QTest::newRow("oracle date") << "oracle" << int(ftDate) << QByteArray("2024-01-02")
                                  << "DATE '2024-01-02'";
     QTest::newRow("oracle timestamp with zone")
@@ -959,9 +970,15 @@ void TestDBQuery::postedRowReadBack_data()
                 << "9.99";
     }
     // The row was written either way: what cannot be read back keeps what the user typed.
-    QTest::newRow("insert, key not unique") << Generic << "insert" << "two rows" << "";
-    QTest::newRow("insert, read refused") << Generic << "insert" << "error" << "";
-    QTest::newRow("update, read refused") << Generic << "update" << "error" << "1.50";
+    QTest::newRow("insert, key not unique") << Generic << "insert"
+                                            << "two rows"
+                                            << "";
+    QTest::newRow("insert, read refused") << Generic << "insert"
+                                          << "error"
+                                          << "";
+    QTest::newRow("update, read refused") << Generic << "update"
+                                          << "error"
+                                          << "1.50";
 }
 
 // A posted row is read back by its key and shows what the server stored (here a price the
@@ -983,11 +1000,10 @@ void TestDBQuery::postedRowReadBack()
     else
         for (int i = reply == QLatin1String("row") ? 1 : 2; i > 0; --i)
             stored.row({id, "x", "9.99", nullptr, true});
-    ScriptedDriver::on(
-        QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\" FROM "
-                       "\"APP\".\"ITEMS\" WHERE \"ID\" = %1")
-            .arg(id),
-        stored);
+    ScriptedDriver::on(QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\" FROM "
+                                      "\"APP\".\"ITEMS\" WHERE \"ID\" = %1")
+                           .arg(id),
+                       stored);
     TDBConnection conn;
     openConnection(conn, protocol);
     TDBQuery q(&conn);
@@ -1021,6 +1037,9 @@ void TestDBQuery::zeroRowsAffected_data()
         "SELECT COUNT(*) FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1 AND \"NAME\" = 'b'");
     const QString byKey = QStringLiteral("SELECT COUNT(*) FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1");
     const QString remove = QStringLiteral("DELETE FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1");
+    // An update that stands reads the row back as stored.
+    const QString readBack = QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\" "
+                                            "FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1");
     // A trigger returning NULL, a row security policy or a DO INSTEAD NOTHING rule: the server
     // says 0 rows and the row keeps its old values. This was reported as saved.
     QTest::newRow("update, row keeps old values: refused")
@@ -1036,14 +1055,15 @@ void TestDBQuery::zeroRowsAffected_data()
     QTest::newRow("update, row holds new values: stands")
         << false << "NAME"
         << "b"
-        << "1" << 1 << "" << QStringList{update, withNew};
+        << "1" << 1 << "" << QStringList{update, withNew, readBack};
     QTest::newRow("update of a number the row already holds: stands")
         << false << "PRICE"
         << "1.5"
         << "1" << 1 << ""
         << QStringList{
                "UPDATE \"APP\".\"ITEMS\" SET \"PRICE\" = 1.5 WHERE \"ID\" = 1",
-               "SELECT COUNT(*) FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1 AND \"PRICE\" = 1.5"};
+               "SELECT COUNT(*) FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1 AND \"PRICE\" = 1.5",
+               readBack};
     QTest::newRow("update, read-back fails: refused")
         << false << "NAME"
         << "b"
