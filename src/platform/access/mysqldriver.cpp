@@ -187,6 +187,9 @@ private:
     [[noreturn]] void raiseError();
     [[noreturn]] void raiseError(unsigned code, QString message, const QString &state);
     ExecResult run(const QString &sql);
+    // First column of Query's rows; %1 in it is the schema (the current database when empty),
+    // %2 the table, both as literals.
+    QStringList columnNames(const QString &schema, const QString &table, const QString &Query);
     void drainResults();
     void applyIsolationLevel();
     void requireEncryption();
@@ -996,16 +999,13 @@ QString MySQLConnection::stringLiteral(const QString &text) const
     return BackslashEscaped(text, m_backslashEscapes.load(std::memory_order_relaxed));
 }
 
-QStringList MySQLConnection::primaryKeyColumns(const QString &schema, const QString &table)
+QStringList MySQLConnection::columnNames(const QString &schema, const QString &table,
+                                         const QString &Query)
 {
     QMutexLocker lock(&m_lock);
     const QString schemaText =
         schema.isEmpty() ? QStringLiteral("DATABASE()") : stringLiteral(schema);
-    const ExecResult r =
-        run(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
-                           "WHERE CONSTRAINT_NAME = 'PRIMARY' AND TABLE_SCHEMA = %1 "
-                           "AND TABLE_NAME = %2 ORDER BY ORDINAL_POSITION")
-                .arg(schemaText, stringLiteral(table)));
+    const ExecResult r = run(QString(Query).arg(schemaText, stringLiteral(table)));
     QStringList columns;
     if (r.rows) {
         for (qint64 i = 0; i < r.rows->rowCount(); ++i)
@@ -1014,23 +1014,22 @@ QStringList MySQLConnection::primaryKeyColumns(const QString &schema, const QStr
     return columns;
 }
 
+QStringList MySQLConnection::primaryKeyColumns(const QString &schema, const QString &table)
+{
+    return columnNames(schema, table,
+                       QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
+                                      "WHERE CONSTRAINT_NAME = 'PRIMARY' AND TABLE_SCHEMA = %1 "
+                                      "AND TABLE_NAME = %2 ORDER BY ORDINAL_POSITION"));
+}
+
 QStringList MySQLConnection::generatedColumns(const QString &schema, const QString &table)
 {
-    QMutexLocker lock(&m_lock);
-    const QString schemaText =
-        schema.isEmpty() ? QStringLiteral("DATABASE()") : stringLiteral(schema);
-    const ExecResult r =
-        run(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
-                           "WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = %2 "
-                           "AND (EXTRA LIKE '%VIRTUAL GENERATED%' "
-                           "OR EXTRA LIKE '%STORED GENERATED%') ORDER BY ORDINAL_POSITION")
-                .arg(schemaText, stringLiteral(table)));
-    QStringList columns;
-    if (r.rows) {
-        for (qint64 i = 0; i < r.rows->rowCount(); ++i)
-            columns << QString::fromUtf8(r.rows->value(i, 0));
-    }
-    return columns;
+    return columnNames(schema, table,
+                       QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                                      "WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = %2 "
+                                      "AND (EXTRA LIKE '%VIRTUAL GENERATED%' "
+                                      "OR EXTRA LIKE '%STORED GENERATED%') "
+                                      "ORDER BY ORDINAL_POSITION"));
 }
 
 } // namespace
