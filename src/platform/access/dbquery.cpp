@@ -412,7 +412,7 @@ void TDBReadOnlyQuery::ExecSQL()
 void TDBQuery::InternalOpen()
 {
     TDBReadOnlyQuery::InternalOpen();
-    markGeneratedColumns();
+    markGeneratedColumns(false);
 }
 
 void TDBQuery::InternalClose()
@@ -424,24 +424,31 @@ void TDBQuery::InternalClose()
 void TDBQuery::InternalRefresh()
 {
     TDBReadOnlyQuery::InternalRefresh();
-    markGeneratedColumns();
+    markGeneratedColumns(true);
 }
 
-void TDBQuery::markGeneratedColumns()
+void TDBQuery::markGeneratedColumns(bool LookUp)
 {
     QString schema, table;
     if (ReadOnly || !baseTable(schema, table))
         return;
-    QStringList generated;
-    try {
-        generated = connection().GeneratedColumns(schema, table);
-    } catch (const EDatabaseError &e) {
-        if (e.ConnectionLost)
-            throw;
-        return; // a catalogue the user may not read: the server refuses such a write itself
+    Generated &known = m_generated;
+    if (LookUp || known.connection != &connection() || known.schema != schema ||
+        known.table != table) {
+        known = Generated();
+        try {
+            known.columns = connection().GeneratedColumns(schema, table);
+        } catch (const EDatabaseError &e) {
+            if (e.ConnectionLost)
+                throw;
+            // A catalogue the user may not read: the server refuses such a write itself.
+        }
+        known.connection = &connection();
+        known.schema = schema;
+        known.table = table;
     }
     for (int i = 0; i < FieldDefs().Count(); ++i) {
-        if (!belongs(i, schema, table) || !generated.contains(baseName(i), Qt::CaseInsensitive))
+        if (!belongs(i, schema, table) || !known.columns.contains(baseName(i), Qt::CaseInsensitive))
             continue;
         FieldDefs()[i].ReadOnly = true;
         if (i < FieldCount())

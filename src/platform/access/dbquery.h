@@ -164,8 +164,10 @@ private:
     // The table the result's columns come from (UpdateTable, else the first column's);
     // false when none is known.
     bool baseTable(QString &schema, QString &table) const;
-    // Makes the fields of the columns the server computes read-only.
-    void markGeneratedColumns();
+    // Makes the fields of the columns the server computes read-only. The list is looked up
+    // once per table and connection (a data page opens the query again for every page) and
+    // again when LookUp is set.
+    void markGeneratedColumns(bool LookUp);
     // The stored fields' columns joined by ", ".
     QString storedColumns() const;
     // Takes row 0 of Rows (the stored fields in order) into Values.
@@ -191,4 +193,11 @@ private:
     void confirmDelete(const TRecordValues &values);
 
     Target m_target;
+    struct Generated {
+        const TDBConnection *connection = nullptr;
+        QString schema;
+        QString table;
+        QStringList columns;
+    };
+    Generated m_generated;
 };
