@@ -136,6 +136,14 @@ void FillRows(TMConnection &Conn, const QString &Kind, const QString &Table, int
                             .arg(Count));
 }
 
+// A keyed table of Count rows (id 1..Count, grp id mod 7).
+void CreateNumberedTable(TMConnection &Conn, const QString &Kind, const QString &Table, int Count)
+{
+    Conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
+                        .arg(Table));
+    FillRows(Conn, Kind, Table, Count);
+}
+
 // The data page frame of the connection's kind on the table.
 std::unique_ptr<TDataSetFrame> OpenFrame(TMConnection &Conn, const QString &Kind,
                                          const QString &Table, int PageSize = 1000)
@@ -843,11 +851,8 @@ void TestDataSetLive::busyConnectionIsToldNotAwaited()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = TableName(kind, QStringLiteral("dpbusy"));
-    conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
-            .arg(table));
     const TDropTable drop{*conn, table};
-    FillRows(*conn, kind, table, 2500);
+    CreateNumberedTable(*conn, kind, table, 2500);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
     frame->show();
     QVERIFY(frame->OpenData(1));
@@ -912,11 +917,8 @@ void TestDataSetLive::refusedFilterShowsOneError()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = TableName(kind, QStringLiteral("dpfilter"));
-    conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
-            .arg(table));
     const TDropTable drop{*conn, table};
-    FillRows(*conn, kind, table, 30);
+    CreateNumberedTable(*conn, kind, table, 30);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
     frame->show();
     QVERIFY(frame->OpenData(1));
@@ -1028,11 +1030,8 @@ void TestDataSetLive::refreshCountsRowsAgain()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = TableName(kind, QStringLiteral("dprefresh"));
-    conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
-            .arg(table));
     const TDropTable drop{*conn, table};
-    FillRows(*conn, kind, table, 30);
+    CreateNumberedTable(*conn, kind, table, 30);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
     frame->show();
     QVERIFY(frame->OpenData(1));
@@ -1068,11 +1067,8 @@ void TestDataSetLive::keyboardEntryCountsRow()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = TableName(kind, QStringLiteral("dpkeys"));
-    conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
-            .arg(table));
     const TDropTable drop{*conn, table};
-    FillRows(*conn, kind, table, 5);
+    CreateNumberedTable(*conn, kind, table, 5);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
     frame->show();
     frame->activateWindow();
@@ -1236,11 +1232,8 @@ void TestDataSetLive::readAfterTheServerEndedTheSession()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = TableName(kind, QStringLiteral("dpread"));
-    conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
-            .arg(table));
     const TDropTable drop{*conn, table};
-    FillRows(*conn, kind, table, 25);
+    CreateNumberedTable(*conn, kind, table, 25);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
     frame->show();
     QVERIFY(frame->OpenData(2));
@@ -1312,11 +1305,8 @@ void TestDataSetLive::slowCountAndPageLeaveWindowRunning()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), folder);
     const QString table = TableName(QStringLiteral("postgresql"), QStringLiteral("dpslow"));
-    conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp integer)")
-            .arg(table));
     const TDropTable drop{*conn, table};
-    FillRows(*conn, QStringLiteral("postgresql"), table, 2);
+    CreateNumberedTable(*conn, QStringLiteral("postgresql"), table, 2);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, QStringLiteral("postgresql"), table);
     frame->resize(800, 500);
     frame->show();
