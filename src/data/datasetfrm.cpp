@@ -929,10 +929,12 @@ void TDataSetFrame::LoadRowKeyOrder()
         RowKeyOrder = ColumnPositionsOrder();
 }
 
-void TDataSetFrame::HideLastField()
+void TDataSetFrame::HideLastField(int Count)
 {
-    if (DataSet && DataSet->Active() && DataSet->FieldCount() > 0)
-        DataSet->Fields()[DataSet->FieldCount() - 1]->SetVisible(false);
+    if (!DataSet || !DataSet->Active())
+        return;
+    for (int i = std::max(0, DataSet->FieldCount() - Count); i < DataSet->FieldCount(); ++i)
+        DataSet->Fields()[i]->SetVisible(false);
 }
 
 void TDataSetFrame::AppendFilterAndOrder(QStringList &Lines) const
@@ -1369,6 +1371,13 @@ void TDataSetFrame::SetSortOrder(const QString &Name, const QString &Direction)
     const QString direction = Direction.toUpper();
     if (direction == QStringLiteral("ASC") || direction == QStringLiteral("DESC"))
         SortList.append(Name + u'=' + direction);
+}
+
+void TDataSetFrame::DropMissingSortColumns()
+{
+    SortList.removeIf([this](const QString &Line) {
+        return !DataSet || !DataSet->FindField(Line.section(u'=', 0, 0));
+    });
 }
 
 void TDataSetFrame::ClearSortOrder(const QString &Name)
@@ -1852,8 +1861,24 @@ void TDataSetFrame::ReloadRecordsBtnClick()
         if (kind == DatabaseKind::Sybase || kind == DatabaseKind::SQLServer ||
             (tablePage && GetPageNumber() > GetPageCount()))
             GoToPage(GetPageNumber());
-        else if (dataSet)
-            dataSet->Refresh();
+        else if (dataSet) {
+            const quint64 layout = dataSet->LayoutGeneration();
+            bool failed = false;
+            try {
+                dataSet->Refresh();
+            } catch (const EDatabaseError &E) {
+                // An order by column positions names a column the table no longer has.
+                if (!tablePage || E.ConnectionLost)
+                    throw;
+                failed = true;
+            }
+            // The table's columns changed meanwhile: the page is set up again as when it
+            // opened (row key, key order, computed columns, hidden fields, sort).
+            if (tablePage && (failed || dataSet->LayoutGeneration() != layout)) {
+                DropMissingSortColumns();
+                OpenData(GetPageNumber());
+            }
+        }
     } catch (const std::exception &E) {
         ShowError(E);
     }

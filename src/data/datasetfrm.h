@@ -180,6 +180,8 @@ public:
 
     // ---- Sorting ----
     void SetSortOrder(const QString &Name, const QString &Direction);
+    // Takes the sort entries of columns the table no longer has out of the sort list.
+    void DropMissingSortColumns();
     void ClearSortOrder(const QString &Name);
     // 0 ascending, 1 descending, 2 none (also without a column).
     int GetSortOrder(TColumn *Column) const;
@@ -373,8 +375,8 @@ protected:
     void RunStatementOffMainThread(const std::function<void()> &Statement);
     // Fills RowKeyOrder; the base takes the primary key, else the column positions.
     virtual void LoadRowKeyOrder();
-    // After a page opened: hides the last field (a row key the page selected).
-    void HideLastField();
+    // After a page opened: hides the last Count fields (the row key the page selected).
+    void HideLastField(int Count = 1);
     // Appends "WHERE (filter)" and the order line to a page statement, each when not empty.
     void AppendFilterAndOrder(QStringList &Lines) const;
 

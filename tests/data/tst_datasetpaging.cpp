@@ -227,17 +227,21 @@ void TestDataSetPaging::pageStatements_data()
     // Page 3 of 250 rows lies in the later half: read backwards by the key, shown in key order.
     QTest::newRow("PostgreSQL table key")
         << "scripted-postgresql" << int(DatabaseKind::PostgreSQL) << table << true << false << none
-        << QStringList{"SELECT * FROM (",      "SELECT *",
-                       ",ctid::text as ctid",  "FROM \"sch\".\"t\"",
-                       "ORDER BY \"id\" DESC", " LIMIT 50 OFFSET 0",
-                       ") AS \"page\"",        "ORDER BY \"id\""};
+        << QStringList{"SELECT * FROM (",
+                       "SELECT *",
+                       ",ctid::text as ctid,tableoid::int8 as tableoid",
+                       "FROM \"sch\".\"t\"",
+                       "ORDER BY \"id\" DESC",
+                       " LIMIT 50 OFFSET 0",
+                       ") AS \"page\"",
+                       "ORDER BY \"id\""};
     QTest::newRow("PostgreSQL table no key, filter, sort")
         << "scripted-postgresql" << int(DatabaseKind::PostgreSQL) << table << false << true << none
         << QStringList{"SELECT *",
-                       ",ctid::text as ctid",
+                       ",ctid::text as ctid,tableoid::int8 as tableoid",
                        "FROM \"sch\".\"t\"",
                        "WHERE (a > 1)",
-                       "ORDER BY\"a\" DESC,\"sch\".\"t\".ctid",
+                       "ORDER BY\"a\" DESC,\"sch\".\"t\".tableoid,\"sch\".\"t\".ctid",
                        " LIMIT 100 OFFSET 200"};
     QTest::newRow("PostgreSQL view")
         << "scripted-postgresql" << int(DatabaseKind::PostgreSQL) << view << false << false << none
@@ -457,15 +461,18 @@ void TestDataSetPaging::registeredForEveryKind()
 
 namespace
 {
-// Page statements of the scripted PostgreSQL table answer rows a (text), x (BLOB), ctid.
+// Page statements of the scripted PostgreSQL table answer rows a (text), x (BLOB), ctid,
+// tableoid.
 void AnswerPages(int Rows)
 {
     ScriptedReply page = ScriptedReply::rows()
                              .column(QStringLiteral("a"))
                              .column(QStringLiteral("x"), ftBlob)
-                             .column(QStringLiteral("ctid"));
+                             .column(QStringLiteral("ctid"))
+                             .column(QStringLiteral("tableoid"), ftLargeint);
     for (int i = 0; i < Rows; ++i)
-        page.row({QStringLiteral("r%1").arg(i), QByteArray("b"), QStringLiteral("(0,%1)").arg(i)});
+        page.row({QStringLiteral("r%1").arg(i), QByteArray("b"), QStringLiteral("(0,%1)").arg(i),
+                  16384});
     ScriptedDriver::onMatch(QStringLiteral("^SELECT \\*\n"), page);
 }
 
@@ -490,7 +497,7 @@ void TestDataSetPaging::titleClicksCycleSort()
     frame.resize(900, 600);
     frame.show();
     QVERIFY(frame.OpenData(1));
-    QCOMPARE(frame.DataGrid->ColumnCount(), 2); // ctid is hidden
+    QCOMPARE(frame.DataGrid->ColumnCount(), 2); // ctid and tableoid are hidden
     ScriptedDriver::clearLog();
     const QStringList expected{QStringLiteral("a=ASC"), QStringLiteral("a=DESC"), QString()};
     for (int click = 0; click < 3; ++click) {
@@ -498,7 +505,8 @@ void TestDataSetPaging::titleClicksCycleSort()
         QCOMPARE(frame.SortList.value(0), expected.at(click));
         QCOMPARE(PageStatements(), click + 1);
     }
-    QVERIFY(frame.GetQuery()->SQLText().contains(QStringLiteral("ORDER BY \"sch\".\"t\".ctid")));
+    QVERIFY(frame.GetQuery()->SQLText().contains(
+        QStringLiteral("ORDER BY \"sch\".\"t\".tableoid,\"sch\".\"t\".ctid")));
     frame.DataGridTitleClick(frame.DataGrid->Columns(1));
     QVERIFY(frame.SortList.isEmpty());
     QCOMPARE(PageStatements(), 3);
@@ -630,8 +638,9 @@ void TestDataSetPaging::commitHooks()
                              .column(QStringLiteral("a"))
                              .column(QStringLiteral("x"), ftBlob)
                              .table(QStringLiteral("t"), QStringLiteral("sch"))
-                             .column(QStringLiteral("ctid"));
-    rows.row({"r1", QByteArray("b"), "(0,1)"});
+                             .column(QStringLiteral("ctid"))
+                             .column(QStringLiteral("tableoid"), ftLargeint);
+    rows.row({"r1", QByteArray("b"), "(0,1)", 16384});
     ScriptedDriver::onMatch(QStringLiteral("^SELECT \\*\\n"), rows);
     ScriptedDriver::onMatch(QStringLiteral("^UPDATE"), ScriptedReply::affected(1));
     TDataSetFrame &frame = *page.Frame;

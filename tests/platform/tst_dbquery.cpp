@@ -140,6 +140,8 @@ private Q_SLOTS:
     void postedRowReadBack_data();
     void postedRowReadBack();
     void duplicateRowsRefused();
+    void changeReachingManyRowsUndone_data();
+    void changeReachingManyRowsUndone();
     void tableMustBeKnown();
     void connectionSettings();
     void connectDisconnect();
@@ -1148,6 +1150,71 @@ void TestDBQuery::duplicateRowsRefused()
     const QStringList sent = ScriptedDriver::statements();
     QCOMPARE(sent.size(), 1); // only the count: both rows survive
     QVERIFY(sent[0].startsWith(QLatin1String("SELECT COUNT(*)")));
+}
+
+void TestDBQuery::changeReachingManyRowsUndone_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<bool>("autoCommit");
+    QTest::addColumn<bool>("isDelete");
+    QTest::addColumn<QStringList>("session"); // what reached the session around the change
+    const QString update =
+        QStringLiteral("UPDATE \"APP\".\"ITEMS\" SET \"NAME\" = 'b' WHERE \"ID\" = 1");
+    const QString remove = QStringLiteral("DELETE FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 1");
+    QTest::newRow("update, own transaction")
+        << Generic << true << false << QStringList{"<start transaction>", update, "<rollback>"};
+    QTest::newRow("delete, own transaction")
+        << Generic << true << true << QStringList{"<start transaction>", remove, "<rollback>"};
+    // The user's open transaction keeps everything else it holds.
+    QTest::newRow("update, the user's transaction")
+        << Generic << false << false
+        << QStringList{"SAVEPOINT quornell_row", update, "ROLLBACK TO SAVEPOINT quornell_row",
+                       "RELEASE SAVEPOINT quornell_row"};
+    QTest::newRow("delete, oracle, the user's transaction")
+        << "scripted-oracle" << false << true
+        << QStringList{"SAVEPOINT quornell_row", remove, "ROLLBACK TO SAVEPOINT quornell_row"};
+    QTest::newRow("delete, sql server, the user's transaction")
+        << "scripted-mssql" << false << true
+        << QStringList{"SAVE TRANSACTION quornell_row", remove,
+                       "ROLLBACK TRANSACTION quornell_row"};
+}
+
+// A key that finds more than one row (the server counts them) never changes them: the change
+// is undone and the message says how many it would have reached.
+void TestDBQuery::changeReachingManyRowsUndone()
+{
+    QFETCH(QString, protocol);
+    QFETCH(bool, autoCommit);
+    QFETCH(bool, isDelete);
+    QFETCH(QStringList, session);
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), itemsReply(false));
+    ScriptedDriver::setPrimaryKey(QString(), QStringLiteral("ITEMS"), {QStringLiteral("ID")});
+    ScriptedDriver::onMatch(QStringLiteral("^(UPDATE|DELETE)"), ScriptedReply::affected(3));
+    TDBConnection conn;
+    conn.SetAutoCommit(autoCommit);
+    openConnection(conn, protocol);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
+    q.Open();
+    ScriptedDriver::clearLog();
+    QString error;
+    try {
+        if (isDelete) {
+            q.Delete();
+        } else {
+            q.Edit();
+            q.FieldByName("NAME")->SetAsString(QStringLiteral("b"));
+            q.Post();
+        }
+    } catch (const EDatabaseError &e) {
+        error = e.message();
+    }
+    QVERIFY2(error.contains(QStringLiteral("would have reached 3 rows")), qPrintable(error));
+    QStringList log = ScriptedDialect::sessionLog();
+    log.removeIf([](const QString &Line) { return Line.startsWith(QLatin1String("SELECT")); });
+    QCOMPARE(log, session);
+    QCOMPARE(q.RecordCount(), 2);
+    QCOMPARE(q.State(), isDelete ? dsBrowse : dsEdit);
 }
 
 void TestDBQuery::tableMustBeKnown()

@@ -25,8 +25,10 @@ void TPostgreSQLDataSetFrame::OpenPage(int Page)
     QStringList &sql = DataSet->SQL();
     sql.clear();
     sql.append(QStringLiteral("SELECT *"));
+    // The row's place and its table (a partition or child holds it where the table has them):
+    // a key is unique only within one table, and a ctid only with its table.
     if (modify)
-        sql.append(QStringLiteral(",ctid::text as ctid"));
+        sql.append(QStringLiteral(",ctid::text as ctid,tableoid::int8 as tableoid"));
     sql.append(QStringLiteral("FROM ") +
                QuoteQualifiedName({Schema, ObjectName}, DatabaseKind::PostgreSQL));
     QString clause;
@@ -34,15 +36,17 @@ void TPostgreSQLDataSetFrame::OpenPage(int Page)
     const TPagePlan plan = clause.isEmpty() ? TPagePlan() : PlanPage(Page);
     AppendPagePlan(sql, plan, clause, QStringLiteral("\"page\""));
     // A table without a primary key tells its rows apart by the hidden ctid.
-    if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get()))
+    if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get())) {
         query->KeyFields = modify ? QStringLiteral("ctid") : QString();
+        query->RowTableField = modify ? QStringLiteral("tableoid") : QString();
+    }
     DataSet->Open();
     if (modify)
-        HideLastField();
+        HideLastField(2);
 }
 
-// The primary key; else the row's ctid for a table (the selected ctid is text, so the
-// table's own column is named) and the whole row as text for a view, which orders any
+// The primary key; else the row's table and ctid for a table (the selected ctid is text, so
+// the table's own columns are named) and the whole row as text for a view, which orders any
 // column type.
 void TPostgreSQLDataSetFrame::LoadRowKeyOrder()
 {
@@ -51,6 +55,6 @@ void TPostgreSQLDataSetFrame::LoadRowKeyOrder()
         return;
     const QString name = QuoteQualifiedName({Schema, ObjectName}, DatabaseKind::PostgreSQL);
     RowKeyOrder = ObjectType == ItemType::Table || ObjectType == ItemType::MaterializedView
-                      ? name + QStringLiteral(".ctid")
+                      ? name + QStringLiteral(".tableoid,") + name + QStringLiteral(".ctid")
                       : QStringLiteral("ROW(") + name + QStringLiteral(".*)::text");
 }

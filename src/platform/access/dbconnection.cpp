@@ -311,6 +311,12 @@ QString TDBConnection::InsertedRowCondition(const QString &autoIncrementColumn) 
     return Session().insertedRowCondition(autoIncrementColumn);
 }
 
+bool TDBConnection::TableRollsBack(const QString &schema, const QString &table) const
+{
+    Lock lock(m_lock);
+    return Session().tableRollsBack(schema, table);
+}
+
 void TDBConnection::SetBusyOwner(const QString &Owner)
 {
     std::lock_guard<std::mutex> lock(m_busyLock);

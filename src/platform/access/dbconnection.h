@@ -111,6 +111,7 @@ public:
     QStringList GeneratedColumns(const QString &schema, const QString &table) const;
     bool ReturnsWrittenRow(const QString &schema, const QString &table) const;
     QString InsertedRowCondition(const QString &autoIncrementColumn) const;
+    bool TableRollsBack(const QString &schema, const QString &table) const;
 
     std::recursive_mutex &SessionLock() const { return m_lock; }
 

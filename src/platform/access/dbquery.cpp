@@ -409,6 +409,113 @@ void TDBReadOnlyQuery::ExecSQL()
 
 // ---- TDBQuery ---------------------------------------------------------------------------------
 
+namespace
+{
+
+QString ProtocolKind(const TDBConnection &Connection)
+{
+    const QString protocol = Connection.Protocol().toLower();
+    for (const char *kind : {"mysql", "mariadb", "postgresql", "sqlite", "firebird", "interbase",
+                             "oracle", "mssql", "sybase"})
+        if (protocol.contains(QLatin1String(kind)))
+            return QString::fromLatin1(kind);
+    return protocol;
+}
+
+bool IsMySQL(const TDBConnection &Connection)
+{
+    const QString kind = ProtocolKind(Connection);
+    return kind == u"mysql" || kind == u"mariadb";
+}
+
+// Single-precision columns: their values show fewer digits than a double compares.
+bool IsSinglePrecision(const Access::ColumnInfo *Column)
+{
+    if (!Column)
+        return false;
+    const QString type = Column->nativeType.toLower();
+    return type == u"float4" || type == u"float" || type == u"real";
+}
+
+EDatabaseError RowsReached(qint64 Count)
+{
+    return EDatabaseError(QStringLiteral("The row was not changed: the change would have reached "
+                                         "%1 rows, not only the row shown (the table has no key "
+                                         "that tells them apart, or the rows changed since they "
+                                         "were read). Refresh the page and try again.")
+                              .arg(Count));
+}
+
+} // namespace
+
+// Where a change can be undone: a savepoint in the transaction the session has open (the
+// user's), else a transaction of its own. Left without Keep(), the change is undone.
+class TDBQuery::TUndoPoint
+{
+public:
+    TUndoPoint(TDBConnection &Connection, bool Undoable,
+               QString Name = QStringLiteral("quornell_row"))
+        : m_connection(Connection), m_name(std::move(Name))
+    {
+        if (!Undoable)
+            return;
+        const QString kind = ProtocolKind(Connection);
+        if (Connection.InTransaction() || !Connection.AutoCommit()) {
+            m_kind = Savepoint;
+            const bool dblib = kind == u"mssql" || kind == u"sybase";
+            m_connection.ExecuteDirect(
+                (dblib ? QStringLiteral("SAVE TRANSACTION ") : QStringLiteral("SAVEPOINT ")) +
+                Name());
+        } else {
+            m_kind = Transaction;
+            m_connection.StartTransaction();
+        }
+    }
+    ~TUndoPoint()
+    {
+        try {
+            Undo();
+        } catch (...) {
+            // The session may be gone, and the change with it.
+        }
+    }
+    void Keep()
+    {
+        const TKind kind = std::exchange(m_kind, None);
+        if (kind == Transaction)
+            m_connection.TDBConnection::Commit();
+        else if (kind == Savepoint)
+            release();
+    }
+    void Undo()
+    {
+        const TKind kind = std::exchange(m_kind, None);
+        if (kind == Transaction) {
+            m_connection.TDBConnection::Rollback();
+        } else if (kind == Savepoint) {
+            const QString protocol = ProtocolKind(m_connection);
+            m_connection.ExecuteDirect(protocol == u"mssql" || protocol == u"sybase"
+                                           ? QStringLiteral("ROLLBACK TRANSACTION ") + Name()
+                                           : QStringLiteral("ROLLBACK TO SAVEPOINT ") + Name());
+            release();
+        }
+    }
+
+private:
+    const QString &Name() const { return m_name; }
+    enum TKind { None, Savepoint, Transaction };
+    void release()
+    {
+        // Oracle and the TDS servers keep a savepoint until the transaction ends.
+        const QString protocol = ProtocolKind(m_connection);
+        if (protocol != u"oracle" && protocol != u"mssql" && protocol != u"sybase")
+            m_connection.ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT ") + Name());
+    }
+    TDBConnection &m_connection;
+    QString m_name;
+    TKind m_kind = None;
+};
+
 void TDBQuery::InternalOpen()
 {
     TDBReadOnlyQuery::InternalOpen();
@@ -419,11 +526,16 @@ void TDBQuery::InternalClose()
 {
     TDBReadOnlyQuery::InternalClose();
     m_target = Target();
+    m_unconfirmed.clear();
 }
 
 void TDBQuery::InternalRefresh()
 {
     TDBReadOnlyQuery::InternalRefresh();
+    // The columns may be others now (a column added or dropped): the target is found again
+    // from the fields as they are.
+    m_target = Target();
+    m_unconfirmed.clear();
     markGeneratedColumns(true);
 }
 
@@ -478,6 +590,33 @@ bool TDBQuery::belongs(int field, const QString &schema, const QString &table) c
              column->schemaName.compare(schema, Qt::CaseInsensitive) == 0));
 }
 
+bool TDBQuery::comparable(int field) const
+{
+    switch (Fields()[field]->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftFloat:
+    case ftBoolean:
+    case ftString:
+    case ftWideString:
+    case ftFixedChar:
+    case ftFixedWideChar:
+    case ftGuid:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        return true;
+    default: // long values, money, binary and types the server may have no equality for
+        return false;
+    }
+}
+
 QString TDBQuery::literal(int field, const TCell &cell) const
 {
     if (cell.null)
@@ -494,17 +633,21 @@ QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fie
             parts.append(columnName(field) + QStringLiteral(" IS NULL"));
             continue;
         }
-        // Without a key every column finds the row: an approximate number (a single-precision
-        // FLOAT above all) is stored with more digits than its text shows, and equality with
-        // the text matches nothing. It is matched within its precision instead; the row must
-        // still be the only one that matches.
+        // An approximate number is stored with more digits than its text shows (a single-
+        // precision FLOAT above all), and equality with the text may match nothing: it is
+        // matched within its precision instead, as a range an index can use. The guard of the
+        // change still makes sure that one row is reached.
         bool finite = false;
         const double value = cell.value.toDouble(&finite);
-        if (m_target.allColumns && Fields()[field]->DataType() == ftFloat && finite &&
+        const bool single = IsSinglePrecision(ColumnInfo(field));
+        if (Fields()[field]->DataType() == ftFloat && (m_target.allColumns || single) && finite &&
             std::isfinite(value) && value != 0) {
-            const QString number = literal(field, cell);
+            const double margin = std::fabs(value) * (single ? 1e-5 : 1e-6);
             parts.append(
-                QStringLiteral("ABS(%1 - (%2)) <= ABS(%2) * 1e-6").arg(columnName(field), number));
+                QStringLiteral("%1 BETWEEN %2 AND %3")
+                    .arg(columnName(field),
+                         literal(field, TCell::Of(FieldValue::EncodeFloat(value - margin))),
+                         literal(field, TCell::Of(FieldValue::EncodeFloat(value + margin)))));
             continue;
         }
         parts.append(columnName(field) + QStringLiteral(" = ") + literal(field, cell));
@@ -544,6 +687,9 @@ const TDBQuery::Target &TDBQuery::target()
     QList<int> keyFields;
     for (const QString &name : KeyFields.split(u';', Qt::SkipEmptyParts))
         keyFields.append(FieldByName(name.trimmed())->Index());
+    int rowTable = -1;
+    if (!RowTableField.isEmpty())
+        rowTable = FieldByName(RowTableField)->Index();
 
     QList<int> belonging;
     for (int i = 0; i < FieldCount(); ++i) {
@@ -551,8 +697,11 @@ const TDBQuery::Target &TDBQuery::target()
             continue;
         belonging.append(i);
         const Access::ColumnInfo *column = ColumnInfo(i);
-        if (!(column && column->readOnly) && !Fields()[i]->ReadOnly() && !keyFields.contains(i))
+        if (!(column && column->readOnly) && !Fields()[i]->ReadOnly() && !keyFields.contains(i) &&
+            i != rowTable)
             t.writable.append(i);
+        if (column && column->autoIncrement && t.autoIncrement < 0)
+            t.autoIncrement = i;
     }
     t.stored = belonging;
 
@@ -567,7 +716,8 @@ const TDBQuery::Target &TDBQuery::target()
     for (const QString &keyColumn : std::as_const(primaryKey)) {
         int found = -1;
         for (int i : std::as_const(belonging)) {
-            if (baseName(i).compare(keyColumn, Qt::CaseInsensitive) == 0) {
+            if (i != rowTable && !keyFields.contains(i) &&
+                baseName(i).compare(keyColumn, Qt::CaseInsensitive) == 0) {
                 found = i;
                 break;
             }
@@ -578,21 +728,33 @@ const TDBQuery::Target &TDBQuery::target()
         }
         t.key.append(found);
     }
-    if (t.key.isEmpty())
+    t.primaryKey = !t.key.isEmpty();
+    if (t.key.isEmpty() && !keyFields.isEmpty()) {
+        // A row key (ctid, ROWID) is another row's after a VACUUM: the row must still hold
+        // what the page shows.
         t.key = keyFields;
+        for (int i : std::as_const(belonging))
+            if (!keyFields.contains(i) && i != rowTable && comparable(i))
+                t.check.append(i);
+    }
     if (t.key.isEmpty()) {
         t.allColumns = true;
         for (int i : std::as_const(belonging))
-            if (!Fields()[i]->IsBlob())
+            if (!Fields()[i]->IsBlob() && i != rowTable)
                 t.key.append(i);
     }
     if (t.key.isEmpty())
         throw EDatabaseError(QStringLiteral("The rows of %1 cannot be told apart").arg(table));
+    // A key is unique only within one table of a partitioned or inherited tree.
+    if (rowTable >= 0)
+        t.check.prepend(rowTable);
     try {
         t.returning = connection().ReturnsWrittenRow(schema, table);
+        t.undoable = connection().TableRollsBack(schema, table);
     } catch (const EDatabaseError &e) {
         if (e.ConnectionLost)
             throw;
+        t.undoable = false; // not told: the row is counted before a change instead
     }
     t.resolved = true;
     m_target = t;
@@ -634,7 +796,7 @@ void TDBQuery::confirmUpdate(const TRecordValues &oldValues, const TRecordValues
     bool holdsNew = false, exists = false;
     try {
         holdsNew = countRows(whereClause(newValues, fields)) > 0;
-        exists = holdsNew || countRows(whereClause(oldValues, m_target.key)) > 0;
+        exists = holdsNew || countRows(whereClause(oldValues, rowFields())) > 0;
     } catch (const EDatabaseError &e) {
         if (e.ConnectionLost)
             throw;
@@ -656,12 +818,20 @@ void TDBQuery::confirmUpdate(const TRecordValues &oldValues, const TRecordValues
 // was not found as the page shows it.
 void TDBQuery::confirmDelete(const TRecordValues &values)
 {
-    if (countRows(whereClause(values, m_target.key)) == 0)
+    if (countRows(whereClause(values, rowFields())) == 0)
         throw EDatabaseError(QStringLiteral("The row to delete was not found; it may have been "
                                             "changed or deleted by someone else"));
     throw EDatabaseError(QStringLiteral("The server refused to delete the row: it is still there "
                                         "(a trigger, rule or row security policy may have stopped "
                                         "the deletion)"));
+}
+
+void TDBQuery::checkConfirmed(const TRecordValues &Values) const
+{
+    if (m_unconfirmed.contains(Values))
+        throw EDatabaseError(
+            QStringLiteral("The row was stored, but the server did not tell which row it became, "
+                           "so it cannot be changed safely yet. Refresh the page (F5) first."));
 }
 
 QString TDBQuery::storedColumns() const
@@ -689,50 +859,75 @@ void TDBQuery::takeStoredRow(const Access::DriverResult &Rows, TRecordValues &Va
     }
 }
 
-bool TDBQuery::readStoredRow(const QString &Condition, TRecordValues &Values)
+bool TDBQuery::readSafely(const std::function<void()> &Read)
 {
-    // The row was written: a failure to read it back leaves the values the user gave.
+    // A read that fails inside a transaction aborts the transaction on PostgreSQL: it runs
+    // behind a savepoint there, undone on failure, so the user's work stays.
+    std::unique_ptr<TUndoPoint> undo;
     try {
-        Access::ExecResult result = connection().Execute(
-            QStringLiteral("SELECT ") + storedColumns() + QStringLiteral(" FROM ") +
-            m_target.table + QStringLiteral(" WHERE ") + Condition);
-        if (!result.rows || result.rows->rowCount() != 1)
-            return false;
-        takeStoredRow(*result.rows, Values);
+        if (ProtocolKind(connection()) == u"postgresql" &&
+            (connection().InTransaction() || !connection().AutoCommit()))
+            undo =
+                std::make_unique<TUndoPoint>(connection(), true, QStringLiteral("quornell_read"));
+        Read();
+        if (undo)
+            undo->Keep();
         return true;
-    } catch (const EDatabaseError &) {
+    } catch (const EDatabaseError &e) {
+        if (e.ConnectionLost)
+            throw;
         return false;
     }
 }
 
-void TDBQuery::readInsertedRow(TRecordValues &Values, const QVector<bool> &Assigned)
+bool TDBQuery::readStoredRow(const QString &Condition, TRecordValues &Values)
+{
+    std::unique_ptr<Access::DriverResult> rows;
+    if (!readSafely([&] {
+            rows = connection()
+                       .Execute(QStringLiteral("SELECT ") + storedColumns() +
+                                QStringLiteral(" FROM ") + m_target.table +
+                                QStringLiteral(" WHERE ") + Condition)
+                       .rows;
+        }))
+        return false;
+    if (!rows || rows->rowCount() != 1)
+        return false;
+    takeStoredRow(*rows, Values);
+    return true;
+}
+
+QList<int> TDBQuery::writtenFields(const TRecordValues &Values, const QVector<bool> &Assigned) const
+{
+    QList<int> written;
+    for (int field : m_target.writable)
+        if (Assigned[field] && !Values[field].null && comparable(field))
+            written.append(field);
+    return written;
+}
+
+bool TDBQuery::readInsertedRow(TRecordValues &Values, const QList<int> &Written, qint64 KnownBefore)
 {
     const Target &t = m_target;
-    // The column the server numbered, unless the user gave its value.
-    QString numbered;
-    for (int field : t.stored) {
-        const Access::ColumnInfo *column = ColumnInfo(field);
-        if (column && column->autoIncrement && (!Assigned[field] || Values[field].null)) {
-            numbered = columnName(field);
-            break;
-        }
-    }
-    const QString generated = connection().InsertedRowCondition(numbered);
-    if (!generated.isEmpty() && readStoredRow(generated, Values))
-        return;
-    // Else by the values the INSERT wrote: the key when it gave all of it, else every value
-    // it gave (the row is taken only when no other matches them).
-    QList<int> known;
-    if (!t.allColumns &&
+    // The row the server named for this INSERT (the key it stored, SQLite's row id).
+    const QString named = connection().InsertedRowCondition(
+        t.autoIncrement >= 0 ? columnName(t.autoIncrement) : QString());
+    if (!named.isEmpty())
+        return readStoredRow(named, Values);
+    // The row the written key finds, only while it holds every value written: a trigger may
+    // have given the row another key, and the key then finds an older row.
+    if (t.primaryKey &&
         std::none_of(t.key.begin(), t.key.end(), [&](int field) { return Values[field].null; })) {
-        known = t.key;
-    } else {
-        for (int field : t.writable)
-            if (Assigned[field] && !Values[field].null && !Fields()[field]->IsBlob())
-                known.append(field);
+        QList<int> fields = t.key;
+        for (int field : Written)
+            if (!fields.contains(field))
+                fields.append(field);
+        return readStoredRow(whereClause(Values, fields), Values);
     }
-    if (!known.isEmpty())
-        readStoredRow(whereClause(Values, known), Values);
+    // Without a key: the one row holding the written values, where none did before.
+    if (KnownBefore == 0 && !Written.isEmpty())
+        return readStoredRow(whereClause(Values, Written), Values);
+    return false;
 }
 
 // Statements are appended into one string: a long value's literal is copied once, not once
@@ -752,10 +947,8 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         literals += literal(field, values[field]);
     }
     if (literals.isEmpty()) {
-        const QString protocol = connection().Protocol().toLower();
-        const bool mysql = protocol.contains(QLatin1String("mysql")) ||
-                           protocol.contains(QLatin1String("mariadb"));
-        sql += mysql ? QStringLiteral(" () VALUES ()") : QStringLiteral(" DEFAULT VALUES");
+        sql += IsMySQL(connection()) ? QStringLiteral(" () VALUES ()")
+                                     : QStringLiteral(" DEFAULT VALUES");
     } else {
         sql += literals;
         sql += u')';
@@ -770,10 +963,20 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         takeStoredRow(*result.rows, values);
         return;
     }
+    // Without a key the new row is told by its values, and only where no row held them
+    // before: an older equal row is never taken for it. SQLite names the row itself.
+    const QList<int> written = writtenFields(values, assigned);
+    qint64 before = -1;
+    if (!t.primaryKey && t.autoIncrement < 0 && !written.isEmpty() &&
+        ProtocolKind(connection()) != u"sqlite" &&
+        !readSafely([&] { before = countRows(whereClause(values, written)); }))
+        before = -1;
     if (connection().ExecuteDirect(sql) == 0)
         throw EDatabaseError(QStringLiteral("The server inserted no row"));
     sql.clear();
-    readInsertedRow(values, assigned);
+    // The row was written: when it cannot be told, it keeps the values typed.
+    if (!readInsertedRow(values, written, before))
+        m_unconfirmed.append(values);
 }
 
 void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newValues,
@@ -781,6 +984,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
 {
     Lock lock(connection().SessionLock());
     const Target &t = target();
+    checkConfirmed(oldValues);
     QString sql = QStringLiteral("UPDATE ") + t.table;
     QList<int> changed;
     for (int field : t.writable) {
@@ -794,12 +998,14 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     }
     if (changed.isEmpty())
         return;
-    const QString where = whereClause(oldValues, t.key);
-    if (t.allColumns)
+    const QString where = whereClause(oldValues, rowFields());
+    TUndoPoint undo(connection(), t.undoable);
+    if (t.allColumns || !t.undoable)
         checkUnique(where);
     sql += QStringLiteral(" WHERE ");
     sql += where;
     qint64 affected = 0;
+    bool stored = false;
     if (t.returning) {
         // The row as stored comes back with it (a PostgreSQL row's ctid changes with it).
         sql += QStringLiteral(" RETURNING ") + storedColumns();
@@ -808,32 +1014,45 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         affected = result.rowsAffected;
         if (affected == 1 && result.rows && result.rows->rowCount() == 1) {
             takeStoredRow(*result.rows, newValues);
-            return;
+            stored = true;
         }
     } else {
         affected = connection().ExecuteDirect(sql);
         sql.clear();
     }
+    if (affected > 1)
+        throw RowsReached(affected); // undone on the way out
     if (affected == 0)
         confirmUpdate(oldValues, newValues, changed);
-    // Found by its key as it now is; without a key by the values written, which leave the
-    // columns the server computes out.
-    QList<int> key = t.key;
-    if (t.allColumns)
-        key.removeIf([this](int field) { return Fields()[field]->ReadOnly(); });
-    if (!key.isEmpty())
-        readStoredRow(whereClause(newValues, key), newValues);
+    if (!stored) {
+        // Found by its key as it now is (a PostgreSQL ctid moves with an update: not found),
+        // with the values written, leaving the columns the server computes out.
+        QList<int> find = t.allColumns ? QList<int>() : t.key;
+        for (int field : t.allColumns ? t.key : t.check)
+            if (!Fields()[field]->ReadOnly())
+                find.append(field);
+        const bool found =
+            !find.isEmpty() && readStoredRow(whereClause(newValues, find), newValues);
+        if (!found && !t.allColumns)
+            m_unconfirmed.append(newValues);
+    }
+    undo.Keep();
 }
 
 void TDBQuery::ApplyDelete(const TRecordValues &values)
 {
     Lock lock(connection().SessionLock());
     const Target &t = target();
-    const QString where = whereClause(values, t.key);
-    if (t.allColumns)
+    checkConfirmed(values);
+    const QString where = whereClause(values, rowFields());
+    TUndoPoint undo(connection(), t.undoable);
+    if (t.allColumns || !t.undoable)
         checkUnique(where);
     const qint64 affected = connection().ExecuteDirect(QStringLiteral("DELETE FROM ") + t.table +
                                                        QStringLiteral(" WHERE ") + where);
+    if (affected > 1)
+        throw RowsReached(affected);
     if (affected == 0)
         confirmDelete(values);
+    undo.Keep();
 }

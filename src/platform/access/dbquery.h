@@ -118,15 +118,21 @@ private:
 
 // An editable query: posted inserts, edits and deletes reach the server at once as INSERT,
 // UPDATE and DELETE statements on one table. A row is found by the table's primary key when
-// the result holds all its columns, else by KeyFields, else by all its columns (long values
-// left out; a row that is not unique is refused). A statement the server refuses raises and
-// leaves the record as it was (still in edit or insert state). An UPDATE or DELETE that the
-// server counts 0 rows for stands only when the row read back holds the new values; otherwise
-// it is refused the same way, a DELETE always. Without a key, approximate numbers (FLOAT,
-// DOUBLE) find the row within their precision.
+// the result holds all its columns, else by KeyFields together with the values the row shows,
+// else by all its columns (long values left out; a row that is not unique is refused);
+// RowTableField, when set, is part of every condition. A statement the server refuses raises
+// and leaves the record as it was (still in edit or insert state).
+// Every UPDATE and DELETE reaches exactly one row or changes nothing: it runs where it can be
+// undone (a savepoint in the session's transaction, else a transaction of its own) and is
+// undone when the server counts more than one row; a table whose changes cannot be undone
+// (a MySQL engine without transactions) has the row counted first. One that the server counts
+// 0 rows for stands only when the row read back holds the new values; otherwise it is refused
+// the same way, a DELETE always. Approximate numbers find the row within their precision.
 // A posted row then shows what the server stored: generated keys, defaults and computed
-// columns, read back through RETURNING, the key the session generated or the row's key, so
-// that it can be changed again at once. Columns the server computes are read-only.
+// columns, read back through RETURNING, the row the server named for the INSERT, or the row
+// the written key finds holding every value written, so that it can be changed again at once.
+// A row the server did not name that way keeps the values typed, and changing it asks for a
+// Refresh first. Columns the server computes are read-only.
 class TDBQuery : public TDBReadOnlyQuery
 {
 public:
@@ -137,6 +143,10 @@ public:
     // Fields, separated by ';', that identify a row of a table without a primary key in the
     // result ("ctid", "ROWID", "RDB$DB_KEY"); never written.
     QString KeyFields;
+    // The field naming the physical table that holds the row, where one statement reaches the
+    // rows of several (PostgreSQL partitions and inheritance children: "tableoid"); never
+    // written.
+    QString RowTableField;
     // The table to write; by default the base table the server names for the columns.
     QString UpdateTable;
     QString UpdateSchema;
@@ -155,12 +165,19 @@ private:
         bool resolved = false;
         QString table; // quoted, qualified
         QList<int> writable;
-        QList<int> key;
+        QList<int> key;          // primary key, row key or (allColumns) every column
+        QList<int> check;        // besides the key: the row table and a row key's values
+        bool primaryKey = false; // key is the table's primary key
         bool allColumns = false; // no key: every column identifies the row
         QList<int> stored;       // the table's fields, read back after a post
         bool returning = false;  // the post reads them back through RETURNING
+        bool undoable = true;    // a change of its rows can be rolled back
+        int autoIncrement = -1;  // the column the server numbers (MySQL), else -1
     };
+    class TUndoPoint;
     const Target &target();
+    // The fields a change's WHERE compares: the key and the checks.
+    QList<int> rowFields() const { return m_target.key + m_target.check; }
     // The table the result's columns come from (UpdateTable, else the first column's);
     // false when none is known.
     bool baseTable(QString &schema, QString &table) const;
@@ -173,16 +190,27 @@ private:
     // Takes row 0 of Rows (the stored fields in order) into Values.
     void takeStoredRow(const Access::DriverResult &Rows, TRecordValues &Values) const;
     // Reads the row that Condition finds into Values; false (nothing taken) unless it finds
-    // exactly one.
+    // exactly one. A failure to read is no error: it never leaves the session's transaction
+    // aborted.
     bool readStoredRow(const QString &Condition, TRecordValues &Values);
-    // The row an INSERT without RETURNING just made, found by the key the session generated
-    // or by the values it wrote.
-    void readInsertedRow(TRecordValues &Values, const QVector<bool> &Assigned);
+    // Runs a read whose failure is no error (false), where it leaves the session's
+    // transaction usable.
+    bool readSafely(const std::function<void()> &Read);
+    // The row an INSERT without RETURNING just made; false when it cannot be told.
+    // KnownBefore: rows that held the written values before the INSERT (-1: not counted).
+    bool readInsertedRow(TRecordValues &Values, const QList<int> &Written, qint64 KnownBefore);
+    // The written fields whose values compare exactly in a condition.
+    QList<int> writtenFields(const TRecordValues &Values, const QVector<bool> &Assigned) const;
+    // Raises when the row is one whose stored form the server did not tell.
+    void checkConfirmed(const TRecordValues &Values) const;
     // The field's column as the table names it, and quoted.
     QString baseName(int field) const;
     QString columnName(int field) const;
     // The field's column is one of the table's (or is not told to be another's).
     bool belongs(int field, const QString &schema, const QString &table) const;
+    // The field's values compare exactly in a condition (no long values, no types without an
+    // equality the literal reaches).
+    bool comparable(int field) const;
     QString literal(int field, const TCell &cell) const;
     // The fields equal to their values (IS NULL for a NULL), joined with AND.
     QString whereClause(const TRecordValues &values, const QList<int> &fields) const;
@@ -200,4 +228,6 @@ private:
         QStringList columns;
     };
     Generated m_generated;
+    // Rows posted here whose stored form the server did not tell, as shown.
+    QList<TRecordValues> m_unconfirmed;
 };

@@ -239,6 +239,9 @@ public:
     // INSERT and UPDATE of one row of the table take "RETURNING" and a list of its columns,
     // and give the row as the server stored it. Schema may be empty.
     virtual bool returnsWrittenRow(const QString &schema, const QString &table) { return false; }
+    // A change of the table's rows can be rolled back (false for a MySQL engine without
+    // transactions, or a view over one).
+    virtual bool tableRollsBack(const QString &schema, const QString &table) { return true; }
     // Right after an INSERT on this session: a condition that finds the row it made by the key
     // the server generated for it (AutoIncrementColumn, quoted, is the table's numbered column
     // when the INSERT left it to the server; empty when it has none or the INSERT gave it).

@@ -42,6 +42,7 @@ MySQLApi *bindApi(const ClientLibrary &lib)
     lib.bind(api->num_fields, "mysql_num_fields");
     lib.bind(api->next_result, "mysql_next_result");
     lib.bind(api->affected_rows, "mysql_affected_rows");
+    lib.bind(api->insert_id, "mysql_insert_id");
     lib.bind(api->autocommit, "mysql_autocommit");
     lib.bind(api->commit, "mysql_commit");
     lib.bind(api->rollback, "mysql_rollback");

@@ -34,6 +34,7 @@ struct MySQLApi {
     decltype(&::mysql_num_fields) num_fields = nullptr;
     decltype(&::mysql_next_result) next_result = nullptr;
     decltype(&::mysql_affected_rows) affected_rows = nullptr;
+    decltype(&::mysql_insert_id) insert_id = nullptr;
     decltype(&::mysql_autocommit) autocommit = nullptr;
     decltype(&::mysql_commit) commit = nullptr;
     decltype(&::mysql_rollback) rollback = nullptr;

@@ -143,6 +143,7 @@ public:
     void startTransaction() override;
     void commit() override;
     void rollback() override;
+    bool transactionActive() const override;
     int serverVersion() const override;
     QString serverVersionText() const override;
     QString quoteIdentifier(const QString &name) const override;
@@ -150,13 +151,11 @@ public:
     QString stringLiteral(const QString &text) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     QStringList generatedColumns(const QString &schema, const QString &table) override;
-    // MySQL has no RETURNING: the AUTO_INCREMENT value the INSERT made finds its row.
-    QString insertedRowCondition(const QString &autoIncrementColumn) const override
-    {
-        return autoIncrementColumn.isEmpty()
-                   ? QString()
-                   : autoIncrementColumn + QStringLiteral(" = LAST_INSERT_ID()");
-    }
+    bool tableRollsBack(const QString &schema, const QString &table) override;
+    // MySQL has no RETURNING: the AUTO_INCREMENT value the last INSERT stored (also one a
+    // trigger set) finds its row; LAST_INSERT_ID() would name an earlier statement's row
+    // when this one generated none.
+    QString insertedRowCondition(const QString &autoIncrementColumn) const override;
     bool canInsertBulk() const override;
     qint64 insertBulk(const QString &sql, const BulkRows &rows) override;
     bool cancel() override;
@@ -968,6 +967,22 @@ void MySQLConnection::rollback()
         raiseError();
 }
 
+bool MySQLConnection::transactionActive() const
+{
+    // As the server told with the last statement's answer.
+    QMutexLocker lock(&m_lock);
+    return m_mysql && (m_mysql->server_status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+QString MySQLConnection::insertedRowCondition(const QString &autoIncrementColumn) const
+{
+    if (autoIncrementColumn.isEmpty())
+        return {};
+    QMutexLocker lock(&m_lock);
+    const my_ulonglong id = m_mysql && m_api ? m_api->insert_id(m_mysql) : 0;
+    return id == 0 ? QString() : autoIncrementColumn + QStringLiteral(" = ") + QString::number(id);
+}
+
 int MySQLConnection::serverVersion() const
 {
     if (m_usable)
@@ -1030,6 +1045,16 @@ QStringList MySQLConnection::generatedColumns(const QString &schema, const QStri
                                       "AND (EXTRA LIKE '%VIRTUAL GENERATED%' "
                                       "OR EXTRA LIKE '%STORED GENERATED%') "
                                       "ORDER BY ORDINAL_POSITION"));
+}
+
+bool MySQLConnection::tableRollsBack(const QString &schema, const QString &table)
+{
+    // A view has no engine of its own: it counts as one that cannot roll back.
+    return columnNames(schema, table,
+                       QStringLiteral("SELECT e.TRANSACTIONS FROM information_schema.TABLES t "
+                                      "JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE "
+                                      "WHERE t.TABLE_SCHEMA = %1 AND t.TABLE_NAME = %2")) ==
+           QStringList{QStringLiteral("YES")};
 }
 
 } // namespace

@@ -474,12 +474,16 @@ bool Connection::returnsWrittenRow(const QString &schema, const QString &table)
     const QByteArray where = schema.isEmpty()
                                  ? "c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)"
                                  : "c.relname = $1 AND n.nspname = $2";
-    // ev_type: 2 UPDATE, 3 INSERT.
-    const QByteArray sql = "SELECT 1 FROM pg_catalog.pg_rewrite r"
-                           " JOIN pg_catalog.pg_class c ON c.oid = r.ev_class"
+    // ev_type: 2 UPDATE, 3 INSERT. Row security can let a role write a row it may not read
+    // back, and RETURNING would then refuse the whole write.
+    const QByteArray security = s->serverVersion >= 9005000 ? "c.relrowsecurity OR " : "";
+    const QByteArray sql = "SELECT 1 FROM pg_catalog.pg_class c"
                            " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                           " WHERE r.ev_type IN ('2', '3') AND r.is_instead AND " +
-                           where;
+                           " WHERE " +
+                           where + " AND (" + security +
+                           "EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite r"
+                           " WHERE r.ev_class = c.oid AND r.ev_type IN ('2', '3')"
+                           " AND r.is_instead))";
     QList<QByteArray> params{s->codec.encode(table)};
     if (!schema.isEmpty())
         params << s->codec.encode(schema);

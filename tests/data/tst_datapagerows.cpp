@@ -1,0 +1,562 @@
+// The data page changes exactly the row it shows, or nothing: checked on the live servers
+// through a second session after every step, not through the grid.
+
+#include "core/configfolder.h"
+#include "platform/dataset/field.h"
+#include "support/datapage.h"
+#include "support/modalanswers.h"
+#include "support/settingsfiles.h"
+
+#include <QtTest>
+
+using namespace TestSupport;
+
+class TestDataPageRows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void refreshWithOtherColumns_data();
+    void refreshWithOtherColumns();
+    void partitionsAndChildren_data();
+    void partitionsAndChildren();
+    void rowMovedByVacuum_data();
+    void rowMovedByVacuum();
+    void keyTheServerChanged_data();
+    void keyTheServerChanged();
+    void singlePrecisionKey_data();
+    void singlePrecisionKey();
+    void rowSecurityInsert();
+    void readBackKeepsTransaction();
+
+private:
+    std::unique_ptr<TestSettingsFolder> m_settings;
+};
+
+namespace
+{
+
+TField *Field(TDataSetFrame &Frame, const QString &Name)
+{
+    return Frame.GetDataSet()->FieldByName(Name);
+}
+
+bool Locate(TDataSetFrame &Frame, const QString &Name, const QVariant &Value)
+{
+    return Frame.GetDataSet()->Locate(Name, Value);
+}
+
+// Sets "name=value" pairs (an empty value sets NULL) on the current record.
+void SetValues(TDataSetFrame &Frame, const QStringList &Pairs)
+{
+    for (const QString &pair : Pairs)
+        Field(Frame, pair.section(u'=', 0, 0))->SetAsString(pair.section(u'=', 1));
+}
+
+// Posts what the record holds; the texts of the message boxes it showed.
+QStringList Post(TDataSetFrame &Frame)
+{
+    MessageAnswers boxes;
+    Frame.PostRecordBtnClick();
+    return boxes.Texts;
+}
+
+QStringList Edit(TDataSetFrame &Frame, const QStringList &Pairs)
+{
+    Frame.EditRecordBtnClick();
+    SetValues(Frame, Pairs);
+    const QStringList texts = Post(Frame);
+    if (Frame.GetDataSet()->State() != dsBrowse)
+        Frame.CancelRecordBtnClick();
+    return texts;
+}
+
+QStringList Delete(TDataSetFrame &Frame)
+{
+    MessageAnswers answers({QMessageBox::Ok, QMessageBox::Ok});
+    Frame.DeleteRecordBtnClick();
+    return answers.Texts.mid(1); // after the question
+}
+
+QString Replaced(QString Statement, const QString &Table)
+{
+    return Statement.replace(QStringLiteral("%1"), Table);
+}
+
+void Run(TMConnection &Conn, const QStringList &Statements, const QString &Table)
+{
+    for (const QString &statement : Statements)
+        Conn.ExecuteSQL(Replaced(statement, Table));
+}
+
+// Firebird folds unquoted names to upper case.
+QString TableName(const QString &Kind, const QString &Prefix)
+{
+    const QString name = uniqueName(Prefix);
+    return Kind == u"firebird" ? name.toUpper() : name;
+}
+
+} // namespace
+
+void TestDataPageRows::initTestCase()
+{
+    m_settings = std::make_unique<TestSettingsFolder>();
+    QVERIFY(!GetConfigFolder(true).isEmpty());
+}
+
+void TestDataPageRows::refreshWithOtherColumns_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("addColumn");
+    QTest::addColumn<QString>("dropColumn");
+    QTest::newRow("postgresql keyless") << "postgresql"
+                                        << "CREATE TABLE %1 (id integer, name varchar(20))"
+                                        << "ALTER TABLE %1 ADD COLUMN c varchar(20)"
+                                        << "ALTER TABLE %1 DROP COLUMN c";
+    QTest::newRow("sqlite keyless") << "sqlite"
+                                    << "CREATE TABLE %1 (id integer, name varchar(20))"
+                                    << "ALTER TABLE %1 ADD COLUMN c varchar(20)"
+                                    << "ALTER TABLE %1 DROP COLUMN c";
+    QTest::newRow("mysql key, column first")
+        << "mysql"
+        << "CREATE TABLE %1 (id integer PRIMARY KEY, name varchar(20))"
+        << "ALTER TABLE %1 ADD COLUMN c varchar(20) FIRST"
+        << "ALTER TABLE %1 DROP COLUMN c";
+    QTest::newRow("mysql keyless") << "mysql"
+                                   << "CREATE TABLE %1 (id integer, name varchar(20))"
+                                   << "ALTER TABLE %1 ADD COLUMN c varchar(20) FIRST"
+                                   << "ALTER TABLE %1 DROP COLUMN c";
+    QTest::newRow("firebird keyless")
+        << "firebird"
+        << "CREATE TABLE %1 (id integer, name varchar(20) character set utf8)"
+        << "ALTER TABLE %1 ADD c varchar(20) character set utf8"
+        << "ALTER TABLE %1 DROP c";
+}
+
+// A Refresh after the table's columns changed sets the page up as a first open: an edit and
+// a delete reach the one row shown, an added column's value is stored, an insert after a
+// dropped column names the columns there are, and the row key stays hidden.
+void TestDataPageRows::refreshWithOtherColumns()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, create);
+    QFETCH(QString, addColumn);
+    QFETCH(QString, dropColumn);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dprefresh"));
+    Run(*conn, {create}, table);
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    for (int i = 1; i <= 4; ++i)
+        conn->ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, 'r%2')").arg(table).arg(i));
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    const auto stored = [&](const QString &Columns) {
+        return queryRows(*other,
+                         QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(Columns, table));
+    };
+
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    const QStringList visibleBefore = [&] {
+        QStringList names;
+        for (TField *field : frame->GetDataSet()->Fields())
+            if (field->Visible())
+                names << field->FieldName().toLower();
+        return names;
+    }();
+    QVERIFY(Locate(*frame, QStringLiteral("id"), 1));
+    QCOMPARE(Edit(*frame, {QStringLiteral("name=r1x")}), QStringList());
+
+    // The program's own query page changes the table; the page is refreshed.
+    Run(*conn, {addColumn}, table);
+    frame->ReloadRecordsBtnClick();
+    QStringList visible;
+    for (TField *field : frame->GetDataSet()->Fields())
+        if (field->Visible())
+            visible << field->FieldName().toLower();
+    QStringList expected = visibleBefore;
+    if (kind == u"mysql")
+        expected.prepend(QStringLiteral("c"));
+    else
+        expected.append(QStringLiteral("c"));
+    QCOMPARE(visible, expected);
+
+    QVERIFY(Locate(*frame, QStringLiteral("id"), 2));
+    QCOMPARE(Edit(*frame, {QStringLiteral("name=changed"), QStringLiteral("c=cc")}), QStringList());
+    QCOMPARE(stored(QStringLiteral("id, name, c")),
+             QStringList({"1|r1x|", "2|changed|cc", "3|r3|", "4|r4|"}));
+    QVERIFY(Locate(*frame, QStringLiteral("id"), 3));
+    QCOMPARE(Delete(*frame), QStringList());
+    QCOMPARE(stored(QStringLiteral("id, name, c")),
+             QStringList({"1|r1x|", "2|changed|cc", "4|r4|"}));
+
+    Run(*conn, {dropColumn}, table);
+    frame->ReloadRecordsBtnClick();
+    QVERIFY(!frame->GetDataSet()->FindField(QStringLiteral("c")));
+    frame->AddRecordBtnClick();
+    SetValues(*frame, {QStringLiteral("id=5"), QStringLiteral("name=new")});
+    QCOMPARE(Post(*frame), QStringList());
+    QCOMPARE(stored(QStringLiteral("id, name")),
+             QStringList({"1|r1x", "2|changed", "4|r4", "5|new"}));
+    QVERIFY(Locate(*frame, QStringLiteral("id"), 4));
+    QCOMPARE(Edit(*frame, {QStringLiteral("name=last")}), QStringList());
+    QCOMPARE(stored(QStringLiteral("id, name")),
+             QStringList({"1|r1x", "2|changed", "4|last", "5|new"}));
+}
+
+void TestDataPageRows::partitionsAndChildren_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    // The row edited and deleted, found by its v; the rows of each table after each step as
+    // "table|k|v", the table named by the suffix of its name.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("afterEdit");
+    QTest::addColumn<QStringList>("afterDelete");
+    QTest::newRow("partitioned, no key")
+        << QStringList{"CREATE TABLE %1 (k integer, v text) PARTITION BY LIST (k)",
+                       "CREATE TABLE %1_p1 PARTITION OF %1 FOR VALUES IN (1)",
+                       "CREATE TABLE %1_p2 PARTITION OF %1 FOR VALUES IN (2)",
+                       "INSERT INTO %1 VALUES (1, 'r1'), (2, 'r2')"}
+        << "r1" << QStringList{"p1|1|edited", "p2|2|r2"} << QStringList{"p2|2|r2"};
+    QTest::newRow("inherited, no key")
+        << QStringList{"CREATE TABLE %1 (k integer, v text)", "CREATE TABLE %1_c () INHERITS (%1)",
+                       "INSERT INTO %1 VALUES (1, 'r1')", "INSERT INTO %1_c VALUES (2, 'r2')"}
+        << "r1" << QStringList{"|1|edited", "c|2|r2"} << QStringList{"c|2|r2"};
+    QTest::newRow("inherited key in both tables")
+        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text)",
+                       "CREATE TABLE %1_c () INHERITS (%1)", "INSERT INTO %1 VALUES (2, 'parent')",
+                       "INSERT INTO %1_c VALUES (2, 'child')"}
+        << "parent" << QStringList{"|2|edited", "c|2|child"} << QStringList{"c|2|child"};
+    QTest::newRow("inherited key, child's row edited")
+        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text)",
+                       "CREATE TABLE %1_c () INHERITS (%1)", "INSERT INTO %1 VALUES (2, 'parent')",
+                       "INSERT INTO %1_c VALUES (2, 'child')"}
+        << "child" << QStringList{"|2|parent", "c|2|edited"} << QStringList{"|2|parent"};
+}
+
+// A key, or a ctid, is unique only within one table of a partitioned or inherited tree: an
+// edit or delete of one row of the parent's page reaches that row alone.
+void TestDataPageRows::partitionsAndChildren()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, target);
+    QFETCH(QStringList, afterEdit);
+    QFETCH(QStringList, afterDelete);
+    TempFolder folder;
+    const QString kind = QStringLiteral("postgresql");
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = uniqueName(QStringLiteral("dppart"));
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE %1 CASCADE").arg(table)}};
+    Run(*conn, setup, table);
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    const auto stored = [&] {
+        return queryRows(*other, QStringLiteral("SELECT substr(tableoid::regclass::text, %1), k, v "
+                                                "FROM %2 ORDER BY 1, 2, 3")
+                                     .arg(table.size() + 2)
+                                     .arg(table));
+    };
+
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    QVERIFY(Locate(*frame, QStringLiteral("v"), target));
+    QCOMPARE(Edit(*frame, {QStringLiteral("v=edited")}), QStringList());
+    QCOMPARE(stored(), afterEdit);
+    // The edited row again: it was read back with its new place.
+    QVERIFY(Locate(*frame, QStringLiteral("v"), QStringLiteral("edited")));
+    QCOMPARE(Delete(*frame), QStringList());
+    QCOMPARE(stored(), afterDelete);
+}
+
+void TestDataPageRows::rowMovedByVacuum_data()
+{
+    QTest::addColumn<QString>("kind");
+    // What another session does while the page shows r1 .. r3.
+    QTest::addColumn<QStringList>("meanwhile");
+    // The row the user then edits and deletes, and the rows the table holds throughout.
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("postgresql vacuum full")
+        << "postgresql" << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM FULL %1"} << 2
+        << QStringList{"2|r2", "3|r3"};
+    QTest::newRow("postgresql vacuum, then an insert")
+        << "postgresql"
+        << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM %1",
+                       "INSERT INTO %1 VALUES (9, 'theirs')"}
+        << 1 << QStringList{"2|r2", "3|r3", "9|theirs"};
+    QTest::newRow("sqlite vacuum")
+        << "sqlite" << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM"} << 2
+        << QStringList{"2|r2", "3|r3"};
+}
+
+// A row found by its ctid or row id must still hold what the page shows: after another
+// session's VACUUM the place holds another row, and the change is refused.
+void TestDataPageRows::rowMovedByVacuum()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, meanwhile);
+    QFETCH(int, shown);
+    QFETCH(QStringList, rows);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = uniqueName(QStringLiteral("dpvacuum"));
+    Run(*conn,
+        {"CREATE TABLE %1 (k integer, v varchar(20))", "INSERT INTO %1 VALUES (1, 'r1')",
+         "INSERT INTO %1 VALUES (2, 'r2')", "INSERT INTO %1 VALUES (3, 'r3')"},
+        table);
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    Run(*other, meanwhile, table);
+    const auto stored = [&] {
+        return queryRows(*other, QStringLiteral("SELECT k, v FROM %1 ORDER BY k").arg(table));
+    };
+    QCOMPARE(stored(), rows);
+
+    QVERIFY(Locate(*frame, QStringLiteral("k"), shown));
+    QStringList texts = Edit(*frame, {QStringLiteral("v=mine")});
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains(QStringLiteral("not found")), qPrintable(texts.first()));
+    QCOMPARE(stored(), rows);
+    QVERIFY(Locate(*frame, QStringLiteral("k"), shown));
+    texts = Delete(*frame);
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains(QStringLiteral("not found")), qPrintable(texts.first()));
+    QCOMPARE(stored(), rows);
+}
+
+void TestDataPageRows::keyTheServerChanged_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    // Run on the page's own session before the insert.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("typed");
+    // The id the page shows after the post; empty: the row keeps what was typed and cannot be
+    // changed before a Refresh.
+    QTest::addColumn<QString>("shownId");
+    QTest::addColumn<QStringList>("afterEdit");
+    QTest::addColumn<QStringList>("afterDelete");
+    QTest::newRow("trigger numbers the key, after another table's insert")
+        << QStringList{"CREATE TABLE %1_o (id integer AUTO_INCREMENT PRIMARY KEY, v varchar(20))",
+                       "CREATE TABLE %1 (id integer AUTO_INCREMENT PRIMARY KEY, v varchar(20))",
+                       "INSERT INTO %1 (id, v) VALUES (1, 'old')",
+                       "CREATE TRIGGER %1_t BEFORE INSERT ON %1 FOR EACH ROW SET NEW.id = 101"}
+        << QStringList{"INSERT INTO %1_o (v) VALUES ('other')"} << QStringList{"v=new"} << "101"
+        << QStringList{"1|old", "101|edited"} << QStringList{"1|old"};
+    QTest::newRow("trigger moves a typed key")
+        << QStringList{"CREATE TABLE %1 (id integer PRIMARY KEY, v varchar(20))",
+                       "INSERT INTO %1 VALUES (5, 'old')",
+                       "CREATE TRIGGER %1_t BEFORE INSERT ON %1 FOR EACH ROW "
+                       "SET NEW.id = NEW.id + 100"}
+        << QStringList{} << QStringList{"id=5", "v=new"} << "" << QStringList{"5|old", "105|new"}
+        << QStringList{"5|old", "105|new"};
+    QTest::newRow("trigger moves a typed auto_increment key")
+        << QStringList{"CREATE TABLE %1 (id integer AUTO_INCREMENT PRIMARY KEY, v varchar(20))",
+                       "INSERT INTO %1 VALUES (5, 'old')",
+                       "CREATE TRIGGER %1_t BEFORE INSERT ON %1 FOR EACH ROW "
+                       "SET NEW.id = NEW.id + 100"}
+        << QStringList{} << QStringList{"id=5", "v=new"} << "105"
+        << QStringList{"5|old", "105|edited"} << QStringList{"5|old"};
+    QTest::newRow("keyless, trigger, an older equal row")
+        << QStringList{"CREATE TABLE %1 (id integer, v varchar(20) COLLATE utf8mb4_bin) "
+                       "CHARACTER SET utf8mb4",
+                       "INSERT INTO %1 VALUES (1, 'NEW')",
+                       "CREATE TRIGGER %1_t BEFORE INSERT ON %1 FOR EACH ROW "
+                       "SET NEW.v = UPPER(NEW.v)"}
+        << QStringList{} << QStringList{"id=1", "v=new"} << "" << QStringList{"1|NEW", "1|NEW"}
+        << QStringList{"1|NEW", "1|NEW"};
+    QTest::newRow("zero typed into auto_increment")
+        << QStringList{"CREATE TABLE %1 (id integer AUTO_INCREMENT PRIMARY KEY, v varchar(20))",
+                       "INSERT INTO %1 VALUES (1, 'old')"}
+        << QStringList{} << QStringList{"id=0", "v=new"} << "2" << QStringList{"1|old", "2|edited"}
+        << QStringList{"1|old"};
+}
+
+// MariaDB: a row is taken for the inserted one only when the server named it for that INSERT
+// or the typed key finds it holding what was written; otherwise edits and deletes ask for a
+// Refresh and send nothing.
+void TestDataPageRows::keyTheServerChanged()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, shownId);
+    QFETCH(QStringList, afterEdit);
+    QFETCH(QStringList, afterDelete);
+    TempFolder folder;
+    const QString kind = QStringLiteral("mysql");
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = uniqueName(QStringLiteral("dpkey"));
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE IF EXISTS %1, %1_o").arg(table)}};
+    Run(*conn, setup, table);
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    const auto stored = [&] {
+        return queryRows(*other, QStringLiteral("SELECT id, v FROM %1 ORDER BY id").arg(table));
+    };
+
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    Run(*conn, before, table);
+    frame->AddRecordBtnClick();
+    SetValues(*frame, typed);
+    QCOMPARE(Post(*frame), QStringList());
+    QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
+    const QStringList edited = Edit(*frame, {QStringLiteral("v=edited")});
+    if (shownId.isEmpty()) {
+        QCOMPARE(edited.size(), 1);
+        QVERIFY2(edited.first().contains(QStringLiteral("Refresh")), qPrintable(edited.first()));
+    } else {
+        QCOMPARE(Field(*frame, QStringLiteral("id"))->AsString(), shownId);
+        QCOMPARE(edited, QStringList());
+    }
+    QCOMPARE(stored(), afterEdit);
+    const QStringList deleted = Delete(*frame);
+    QCOMPARE(deleted.size(), shownId.isEmpty() ? 1 : 0);
+    QCOMPARE(stored(), afterDelete);
+}
+
+void TestDataPageRows::singlePrecisionKey_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("postgresql real") << "postgresql"
+                                     << "real";
+    QTest::newRow("mysql float") << "mysql"
+                                 << "float";
+    QTest::newRow("firebird float") << "firebird"
+                                    << "float";
+}
+
+// A single-precision key shows fewer digits than a double compares: it is matched at its
+// own precision, so its rows are edited and deleted, one at a time.
+void TestDataPageRows::singlePrecisionKey()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, type);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpreal"));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (k %2 NOT NULL PRIMARY KEY, v varchar(20))")
+                         .arg(table, type));
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    const QStringList keys{"1.1", "123456.789", "-0.3", "0", "3.4e+30"};
+    for (int i = 0; i < keys.size(); ++i)
+        conn->ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 VALUES (%2, 'v%3')").arg(table, keys[i]).arg(i));
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    const auto values = [&] {
+        return queryRows(*other, QStringLiteral("SELECT v FROM %1 ORDER BY v").arg(table));
+    };
+
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    QStringList expected;
+    for (int i = 0; i < keys.size(); ++i) {
+        QVERIFY(Locate(*frame, QStringLiteral("v"), QStringLiteral("v%1").arg(i)));
+        QCOMPARE(Edit(*frame, {QStringLiteral("v=e%1").arg(i)}), QStringList());
+        expected << QStringLiteral("e%1").arg(i);
+    }
+    QCOMPARE(values(), expected);
+    QVERIFY(Locate(*frame, QStringLiteral("v"), QStringLiteral("e0")));
+    QCOMPARE(Delete(*frame), QStringList());
+    QCOMPARE(values(), expected.mid(1));
+}
+
+// Row security may let a role write rows it may not read back: the insert the server allows
+// succeeds, and the row it does not show asks for a Refresh before a change.
+void TestDataPageRows::rowSecurityInsert()
+{
+    TempFolder folder;
+    const QString kind = QStringLiteral("postgresql");
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = uniqueName(QStringLiteral("dprls"));
+    Run(*conn,
+        {"CREATE TABLE %1 (id serial PRIMARY KEY, v varchar(20), secret boolean DEFAULT false)",
+         "ALTER TABLE %1 ENABLE ROW LEVEL SECURITY", "ALTER TABLE %1 FORCE ROW LEVEL SECURITY",
+         "CREATE POLICY %1_i ON %1 FOR INSERT WITH CHECK (true)",
+         "CREATE POLICY %1_s ON %1 FOR SELECT USING (NOT secret)",
+         "CREATE POLICY %1_u ON %1 FOR UPDATE USING (NOT secret)"},
+        table);
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    const auto stored = [&] {
+        // The owner reads past the policies once they are no longer forced on it.
+        other->ExecuteSQL(QStringLiteral("ALTER TABLE %1 NO FORCE ROW LEVEL SECURITY").arg(table));
+        const QStringList rows = queryRows(
+            *other, QStringLiteral("SELECT id, v, secret FROM %1 ORDER BY id").arg(table));
+        other->ExecuteSQL(QStringLiteral("ALTER TABLE %1 FORCE ROW LEVEL SECURITY").arg(table));
+        return rows;
+    };
+
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    for (const QStringList &typed :
+         {QStringList{QStringLiteral("v=open")},
+          QStringList{QStringLiteral("v=hidden"), QStringLiteral("secret=True")}}) {
+        frame->AddRecordBtnClick();
+        SetValues(*frame, typed);
+        QCOMPARE(Post(*frame), QStringList());
+        QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
+    }
+    QCOMPARE(stored(), QStringList({"1|open|False", "2|hidden|True"}));
+    // Written without RETURNING, the serial key is not told: a change waits for a Refresh.
+    const QStringList edited = Edit(*frame, {QStringLiteral("v=changed")});
+    QCOMPARE(edited.size(), 1);
+    QVERIFY2(edited.first().contains(QStringLiteral("Refresh")), qPrintable(edited.first()));
+    QCOMPARE(stored(), QStringList({"1|open|False", "2|hidden|True"}));
+    frame->ReloadRecordsBtnClick();
+    QVERIFY(Locate(*frame, QStringLiteral("v"), QStringLiteral("open")));
+    QCOMPARE(Edit(*frame, {QStringLiteral("v=opened")}), QStringList());
+    QCOMPARE(stored(), QStringList({"1|opened|False", "2|hidden|True"}));
+}
+
+// Auto-commit off: a read-back the server refuses (money compared with a number) runs behind
+// a savepoint, so the transaction stays usable and the commit keeps the row.
+void TestDataPageRows::readBackKeepsTransaction()
+{
+    TempFolder folder;
+    const QString kind = QStringLiteral("postgresql");
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder, false);
+    const QString table = uniqueName(QStringLiteral("dpmoney"));
+    Run(*conn,
+        {"CREATE TABLE %1 (price money PRIMARY KEY, v varchar(20))",
+         "CREATE TABLE %1_c () INHERITS (%1)",
+         "CREATE RULE %1_i AS ON INSERT TO %1 DO INSTEAD INSERT INTO %1_c VALUES (NEW.*)"},
+        table);
+    conn->Commit();
+    const TCleanUp drop{*conn,
+                        {QStringLiteral("ROLLBACK"),
+                         QStringLiteral("DROP TABLE %1 CASCADE").arg(table),
+                         QStringLiteral("COMMIT")}};
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    frame->AddRecordBtnClick();
+    SetValues(*frame, {QStringLiteral("price=12.50"), QStringLiteral("v=bought")});
+    QCOMPARE(Post(*frame), QStringList());
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1_c VALUES (1, 'also')").arg(table));
+    conn->Commit();
+    QCOMPARE(queryRows(*other, QStringLiteral("SELECT v FROM %1 ORDER BY v").arg(table)),
+             QStringList({"also", "bought"}));
+}
+
+QTEST_MAIN(TestDataPageRows)
+#include "tst_datapagerows.moc"

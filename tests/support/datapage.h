@@ -1,0 +1,68 @@
+#pragma once
+
+// A table's data page frame on a live connection, and a second session to check what the
+// server holds after each step.
+
+#include "data/datasetfrm.h"
+#include "shell/pages/datasetpage.h"
+#include "shell/pages/pageframes.h"
+#include "support/liveconnection.h"
+
+#include <memory>
+
+namespace TestSupport
+{
+
+inline TDatabaseKind KindOf(const QString &Kind)
+{
+    return Kind == u"postgresql" ? DatabaseKind::PostgreSQL
+           : Kind == u"mysql"    ? DatabaseKind::MySQL
+           : Kind == u"sqlite"   ? DatabaseKind::SQLite
+                                 : DatabaseKind::Firebird;
+}
+
+// The data page frame of the connection's kind on the table.
+inline std::unique_ptr<TDataSetFrame> OpenTableFrame(TMConnection &Conn, const QString &Kind,
+                                                     const QString &Table, int PageSize = 1000)
+{
+    std::unique_ptr<TDataSetFrame> frame(static_cast<TDataSetFrame *>(
+        PageFrames::Create(typeid(TDataSetPage), KindOf(Kind), nullptr)));
+    frame->resize(900, 600);
+    frame->SetConnection(&Conn);
+    if (Kind == u"postgresql")
+        frame->Schema = QStringLiteral("public");
+    else if (Kind == u"mysql")
+        frame->Database = Conn.Database();
+    else if (Kind == u"sqlite")
+        frame->Database = QStringLiteral("main");
+    frame->ObjectName = Table;
+    frame->ObjectType = ItemType::Table;
+    frame->PageSizeEdit->setText(QString::number(PageSize));
+    return frame;
+}
+
+// Another session on the same database (the same file for SQLite).
+inline std::unique_ptr<TMConnection> OpenSecondSession(TMConnection &Conn, const QString &Kind,
+                                                       TempFolder &Folder)
+{
+    if (Kind != u"sqlite")
+        return openLiveConnection(Kind, Folder);
+    auto second = std::make_unique<TMConnection>();
+    second->SetProtocol(QStringLiteral("sqlite"));
+    second->SetDatabase(Conn.Database());
+    second->Connect();
+    return second;
+}
+
+// Runs the statements on every way out, ignoring their errors.
+struct TCleanUp {
+    TMConnection &Connection;
+    QStringList Statements;
+    ~TCleanUp()
+    {
+        for (const QString &statement : Statements)
+            execQuietly(Connection, statement);
+    }
+};
+
+} // namespace TestSupport
