@@ -1105,13 +1105,17 @@ void TDataSetFrame::GoToPage(int Page)
     ShownPage = Page;
     try {
         DataGrid->SetEditorMode(false);
+        // Controls hear of the new page once, when it is read; not from a destructor, where
+        // an error would end the program.
         DataSet->DisableControls();
-        struct TEnable {
-            TDataSet *D;
-            ~TEnable() { D->EnableControls(); }
-        } enable{DataSet.get()};
-        OpenPage(Page);
-        NotePageKeys(Page);
+        try {
+            OpenPage(Page);
+            NotePageKeys(Page);
+        } catch (...) {
+            DataSet->EnableControls();
+            throw;
+        }
+        DataSet->EnableControls();
     } catch (const std::exception &E) {
         PageKeys.Page = 0;
         DataSet->Close();

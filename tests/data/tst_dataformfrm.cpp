@@ -24,6 +24,8 @@ private Q_SLOTS:
     void hiddenFieldsGetNoControls();
     void rebuiltOnOpenEmptiedOnClose();
     void controlsEditTheRecord();
+    void pickerShowsWhatItCannotHold_data();
+    void pickerShowsWhatItCannotHold();
     void gridAndFormFollowEachOther();
 };
 
@@ -195,6 +197,80 @@ void TestDataFormFrame::controlsEditTheRecord()
     QCOMPARE(dataSet.State(), dsEdit);
     QCOMPARE(dataSet.FieldByName(QStringLiteral("day"))->AsDateTime().date(), QDate(2025, 1, 2));
     dataSet.Post();
+}
+
+void TestDataFormFrame::pickerShowsWhatItCannotHold_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("asText");
+    QTest::addColumn<QString>("shown");
+    const auto row = [](const char *Name, TFieldType Type, const char *Value, bool AsText,
+                        const char *Shown = nullptr) {
+        QTest::newRow(Name) << int(Type) << QString::fromLatin1(Value) << AsText
+                            << QString::fromLatin1(Shown ? Shown : Value);
+    };
+    row("infinity", ftDateTime, "infinity", true);
+    row("-infinity date", ftDate, "-infinity", true);
+    row("BC", ftDateTime, "0044-03-15 12:00:00+00 BC", true);
+    row("time 24:00", ftTime, "24:00:00", true);
+    row("time duration", ftTime, "100:00:00", true);
+    row("time negative", ftTime, "-01:00:00", true);
+    row("zero month", ftDate, "2024-00-00", true);
+    row("zero date-time", ftDateTime, "0000-00-00 00:00:00", true);
+    row("year 12345", ftDateTime, "12345-01-01 00:00:00", true);
+    row("unix time", ftDateTime, "1700000000", true);
+    row("words", ftDate, "tomorrow", true);
+    row("date with a time", ftDate, "2024-05-06 10:00:00", true);
+    row("date", ftDate, "2024-05-06", false);
+    row("time", ftTime, "07:08:09.5", false, "07:08:09");
+    row("date-time typed with T", ftDateTime, "2024-05-06T07:08:09", false, "2024-05-06 07:08:09");
+}
+
+// A value the picker cannot hold is the server's text, read-only, on opening (which ended the
+// program) and on moving to its row; the next row is shown and editable again.
+void TestDataFormFrame::pickerShowsWhatItCannotHold()
+{
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(bool, asText);
+    QFETCH(QString, shown);
+    const QString plain = type == ftTime   ? QStringLiteral("01:02:03")
+                          : type == ftDate ? QStringLiteral("2000-01-02")
+                                           : QStringLiteral("2000-01-02 01:02:03");
+    TMemDataset dataSet;
+    dataSet.FieldDefs().Add(QStringLiteral("id"), ftInteger, 0, true);
+    dataSet.FieldDefs().Add(QStringLiteral("d"), TFieldType(type));
+    dataSet.CreateTable();
+    dataSet.Open();
+    for (int id : {1, 2, 3}) {
+        dataSet.Append();
+        dataSet.FieldByName(QStringLiteral("id"))->SetAsInteger(id);
+        dataSet.FieldByName(QStringLiteral("d"))->SetAsString(id == 2 ? plain : value);
+        dataSet.Post();
+    }
+    QCOMPARE(dataSet.FieldByName(QStringLiteral("d"))->AsString(), value);
+    dataSet.First();
+    TDataSource source(&dataSet);
+    TDataFormFrame form;
+    form.show();
+    form.SetDataSource(&source);
+    auto *picker = qobject_cast<TDBDateTimePicker *>(ControlsOf(form, QStringLiteral("d")).first());
+    QVERIFY(picker);
+    const auto check = [&] {
+        QCOMPARE(picker->ShowsText(), asText);
+        QCOMPARE(picker->isReadOnly(), asText);
+        QCOMPARE(picker->text(), shown);
+    };
+    check();
+    dataSet.Next();
+    QVERIFY(!picker->ShowsText());
+    QVERIFY(!picker->isReadOnly());
+    QCOMPARE(picker->text(), plain);
+    dataSet.Next();
+    check();
+    QCOMPARE(dataSet.State(), dsBrowse);
+    QCOMPARE(dataSet.FieldByName(QStringLiteral("d"))->AsString(), value);
 }
 
 // Moving to another column of the grid moves the form's current field, and entering a form

@@ -553,11 +553,17 @@ void TestDataSet::setterConversions_data()
     QTest::newRow("boolean from int") << int(ftBoolean) << QVariant(0) << "False";
     QTest::newRow("boolean refuses") << int(ftBoolean) << QVariant("maybe") << "!";
     QTest::newRow("date from QDate") << int(ftDate) << QVariant(QDate(2024, 2, 29)) << "2024-02-29";
-    QTest::newRow("date refuses") << int(ftDate) << QVariant("2023-02-29") << "!";
+    // Dates typed as text keep it: the server judges what its column takes.
+    QTest::newRow("date text kept for the server")
+        << int(ftDate) << QVariant("2023-02-29") << "2023-02-29";
+    QTest::newRow("date infinity") << int(ftDate) << QVariant(" infinity ") << "infinity";
+    QTest::newRow("time duration") << int(ftTime) << QVariant("-838:59:59") << "-838:59:59";
+    QTest::newRow("date-time BC") << int(ftDateTime) << QVariant("0044-03-15 12:00:00+00 BC")
+                                  << "0044-03-15 12:00:00+00 BC";
     QTest::newRow("time from QTime")
         << int(ftTime) << QVariant(QTime(7, 5, 3, 250)) << "07:05:03.250000";
     QTest::newRow("timestamp text with T")
-        << int(ftTimeStamp) << QVariant("2024-01-02T03:04:05") << "2024-01-02 03:04:05";
+        << int(ftTimeStamp) << QVariant("2024-01-02T03:04:05Z") << "2024-01-02T03:04:05Z";
     QTest::newRow("timestamp with offset")
         << int(ftTimeStamp)
         << QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::OffsetFromUTC, 19800))

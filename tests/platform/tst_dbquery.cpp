@@ -912,6 +912,23 @@ void TestDBQuery::literalsPerKind_data()
     QTest::newRow("oracle boolean") << "oracle" << int(ftBoolean) << QByteArray("1") << "1";
     QTest::newRow("binary default")
         << Generic << int(ftVarBytes) << QByteArray("\x01\xab", 2) << "X'01AB'";
+    // A date typed with the ISO 'T' reaches Firebird and Oracle, which refuse it, with a space;
+    // SQLite stores the text as typed; what is no date-time goes as it is.
+    QTest::newRow("firebird timestamp typed with T")
+        << "firebird" << int(ftTimeStamp) << QByteArray("2025-06-07T08:09:10")
+        << "'2025-06-07 08:09:10'";
+    QTest::newRow("oracle timestamp typed with T")
+        << "oracle" << int(ftTimeStamp) << QByteArray("2025-06-07T08:09:10")
+        << "TIMESTAMP '2025-06-07 08:09:10'";
+    QTest::newRow("sqlite datetime keeps T")
+        << "sqlite" << int(ftDateTime) << QByteArray("2025-06-07T08:09:10Z")
+        << "'2025-06-07T08:09:10Z'";
+    QTest::newRow("postgresql infinity")
+        << "postgresql" << int(ftDateTime) << QByteArray("infinity") << "'infinity'";
+    QTest::newRow("mysql time duration")
+        << "mysql" << int(ftTime) << QByteArray("-838:59:59") << "'-838:59:59'";
+    QTest::newRow("T of no date-time kept")
+        << "postgresql" << int(ftDateTime) << QByteArray("2025-06-07Tnoon") << "'2025-06-07Tnoon'";
 }
 
 void TestDBQuery::literalsPerKind()

@@ -1,6 +1,7 @@
 #include "platform/access/dblibconnection.h"
 #include "platform/access/quoting.h"
 
+#include "platform/access/datetimeliteral.h"
 #include "platform/access/dblibtypes.h"
 #include "platform/access/rowstore.h"
 
@@ -824,7 +825,7 @@ QString DBLibConnection::valueLiteral(TFieldType type, const QByteArray &value) 
     if (type == ftBoolean)
         return value == "1" || value == "t" ? QStringLiteral("1") : QStringLiteral("0");
     if (type == ftDateTime || type == ftTimeStamp || type == ftTime) {
-        QString text = QString::fromUtf8(value);
+        QString text = QString::fromUtf8(DateTimeWithSpace(value));
         const qsizetype point = text.lastIndexOf(u'.');
         if (point >= 0 && text.size() - point > 4)
             text.truncate(point + 4);

@@ -1,5 +1,7 @@
 #include "platform/access/driver.h"
 
+#include "platform/access/datetimeliteral.h"
+
 #include <utility>
 
 namespace Access {
@@ -150,6 +152,11 @@ QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value)
     case ftVarBytes:
     case ftBlob:
         return binaryLiteral(value);
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        return stringLiteral(QString::fromUtf8(DateTimeWithSpace(value)));
     default:
         return stringLiteral(QString::fromUtf8(value));
     }

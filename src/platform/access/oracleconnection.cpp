@@ -2,6 +2,7 @@
 #include "platform/access/quoting.h"
 
 #include "platform/access/cellformat.h"
+#include "platform/access/datetimeliteral.h"
 #include "platform/access/oracletypes.h"
 #include "platform/access/rowstore.h"
 
@@ -809,7 +810,7 @@ QString OracleConnection::valueLiteral(TFieldType type, const QByteArray &value)
     if (type == ftDate)
         return QStringLiteral("DATE ") + stringLiteral(QString::fromUtf8(value.left(10)));
     if (type == ftDateTime || type == ftTimeStamp) {
-        QString text = QString::fromUtf8(value);
+        QString text = QString::fromUtf8(DateTimeWithSpace(value));
         // A zone suffix "+02" reads as "+02:00".
         const qsizetype sign = std::max(text.lastIndexOf(u'+'), text.lastIndexOf(u'-'));
         if (sign > 10 && text.size() - sign == 3)

@@ -772,6 +772,9 @@ QString SQLiteConnection::stringLiteral(const QString &text) const
 // SQLCipher's SQLite (3.15) knows no TRUE and FALSE: booleans are the numbers SQLite stores.
 QString SQLiteConnection::valueLiteral(TFieldType type, const QByteArray &value) const
 {
+    // A date keeps the text as the file holds it or the user typed it ('T' and all).
+    if (type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp)
+        return stringLiteral(QString::fromUtf8(value));
     if (type == ftBoolean)
         return value == "1" || value == "t" ? QStringLiteral("1") : QStringLiteral("0");
     return DriverConnection::valueLiteral(type, value);

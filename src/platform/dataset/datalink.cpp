@@ -1,6 +1,7 @@
 #include "platform/dataset/datalink.h"
 
 #include <algorithm>
+#include <exception>
 
 // ---- TDataSource ------------------------------------------------------------------------------
 
@@ -17,7 +18,11 @@ TDataSource::~TDataSource()
         link->m_editing = false;
         if (link->m_active) {
             link->m_active = false;
-            link->ActiveChanged();
+            // A destructor: a control's error goes no further.
+            try {
+                link->ActiveChanged();
+            } catch (...) {
+            }
         }
     }
 }
@@ -78,10 +83,18 @@ void TDataSource::dataEvent(TDataEvent event, qint64 info, TField *field)
 {
     if (!m_enabled)
         return;
+    // Every link hears the event although one fails; the first error then goes to the caller.
+    std::exception_ptr error;
     const auto links = m_links;
     for (TDataLink *link : links) {
-        if (std::find(m_links.begin(), m_links.end(), link) != m_links.end())
+        if (std::find(m_links.begin(), m_links.end(), link) == m_links.end())
+            continue;
+        try {
             link->dataEvent(event, info, field);
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
     }
     switch (event) {
     case TDataEvent::StateChange:
@@ -106,6 +119,8 @@ void TDataSource::dataEvent(TDataEvent event, qint64 info, TField *field)
     case TDataEvent::LayoutChange:
         break;
     }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 // ---- TDataLink --------------------------------------------------------------------------------

@@ -743,9 +743,19 @@ void TDataSet::DataEvent(TDataEvent event, qint64 info, TField *field)
         m_eventsPending = true;
         return;
     }
+    // Every source hears the event although one fails; the first error then goes to the caller.
+    std::exception_ptr error;
     const auto sources = m_dataSources;
-    for (TDataSource *source : sources)
-        source->dataEvent(event, info, field);
+    for (TDataSource *source : sources) {
+        try {
+            source->dataEvent(event, info, field);
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 // ---- display rows -----------------------------------------------------------------------------

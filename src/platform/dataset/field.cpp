@@ -404,22 +404,10 @@ TCell TField::CellFromString(const QString &value) const
             conversionError(QStringLiteral("\"%1\" is not a valid boolean value").arg(value));
         return TCell::Of(b ? "1" : "0");
     }
-    // Dates and times keep the text as typed (fractions, zone) once it reads as one.
-    QByteArray canonical = text;
-    if (canonical.size() > 10 && canonical[10] == 'T')
-        canonical[10] = ' ';
-    if (t == ftDate)
-        DecodeDate(canonical, &ok);
-    else if (t == ftTime)
-        DecodeTime(canonical, &ok);
-    else
-        DecodeDateTime(canonical, &ok);
-    if (!ok)
-        conversionError(QStringLiteral("\"%1\" is not a valid %2 value")
-                            .arg(value, t == ftDate   ? QStringLiteral("date")
-                                        : t == ftTime ? QStringLiteral("time")
-                                                      : QStringLiteral("date-time")));
-    return TCell::Of(canonical);
+    // Dates and times keep the text as typed: the server is the judge of what its column takes
+    // (PostgreSQL 'infinity', a MySQL TIME of '100:00:00', any text in a SQLite file), and the
+    // text reaches it only as a quoted literal.
+    return TCell::Of(text);
 }
 
 TCell TField::CellFromVariant(const QVariant &value) const
