@@ -225,7 +225,7 @@ void TestCloseUnposted::closingAsksAboutUnpostedRows_data()
         row("all but the query page, Yes then No")
             << server << QStringLiteral("others") << typed << QList<int>{Yes, No}
             << QStringLiteral("q") << false << true << 0;
-        row("close connection, Cancel")
+        row("close connection, No then Cancel")
             << server << QStringLiteral("connection") << typed << QList<int>{No, Cancel}
             << QStringLiteral("abq") << false << false << 0;
         row("close connection, No to each")
