@@ -17,6 +17,7 @@
 #include "platform/dataset/datasetmodel.h"
 #include "resources/uistrings.h"
 #include "shell/backgroundwork.h"
+#include "shell/closequestion.h"
 #include "shell/connectionbusy.h"
 #include "shell/mainfrm.h"
 #include "shell/mainimages.h"
@@ -1145,6 +1146,39 @@ bool TDataSetFrame::PostPendingRecord()
         // A refused post was shown by the query already (EAbort is skipped here).
         ShowError(E);
         UpdateRecordControls();
+        return false;
+    }
+}
+
+bool TDataSetFrame::GetModified() const
+{
+    const bool editing = DataSet && (DataSet->State() == dsEdit || DataSet->State() == dsInsert);
+    return TConnectionFrame::GetModified() || (editing && DataSet->Modified());
+}
+
+bool TDataSetFrame::CanClose()
+{
+    try {
+        // What the cell editor and the record form still hold counts as typed.
+        if (DataSet && DataSet->Active()) {
+            DataGrid->SetEditorMode(false);
+            if (DataSet->State() == dsEdit || DataSet->State() == dsInsert)
+                DataSet->DataEvent(TDataEvent::UpdateData);
+        }
+    } catch (const std::exception &E) {
+        ShowError(E);
+        return false;
+    }
+    if (!GetModified())
+        return true;
+    switch (AskSaveOnClose(window(), GetObjectType(), GetObjectName())) {
+    case QMessageBox::Yes:
+        return CheckConnectionFree(Connection) && PostPendingRecord();
+    case QMessageBox::No:
+        // Not cancelled here: a later page's Cancel keeps this one with the row as typed.
+        // Closing the dataset with the page drops the row unsent.
+        return true;
+    default:
         return false;
     }
 }

@@ -92,8 +92,12 @@ public:
 
     // ---- Frame overrides ----
     bool Open() override;
-    // A row being edited is posted before the page goes; a refused one keeps the page open.
-    bool CanClose() override { return PostPendingRecord(); }
+    // A changed row not posted yet is asked about as unsaved work: Yes posts it (a refused
+    // post keeps the page open), No leaves it to the close, which sends nothing, Cancel keeps
+    // the page.
+    bool CanClose() override;
+    // Also while the page's own dataset holds a changed row not posted yet.
+    bool GetModified() const override;
     void UpdateStatus() override;
     void HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
     void BeforeCommit() override;

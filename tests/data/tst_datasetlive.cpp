@@ -945,8 +945,9 @@ void TestDataSetLive::leavingPagePostsEdit_data()
     AddKinds();
 }
 
-// A row being edited when the user pages, filters, sorts or closes the page is posted as moving to
-// another row does, never dropped; a row the server refuses keeps the page and its values.
+// A row being edited when the user pages, filters or sorts is posted as moving to another row
+// does, never dropped; closing the page asks first, and Yes posts it. A row the server refuses
+// keeps the page and its values.
 void TestDataSetLive::leavingPagePostsEdit()
 {
     QFETCH(QString, kind);
@@ -961,6 +962,8 @@ void TestDataSetLive::leavingPagePostsEdit()
     const struct {
         const char *Name;
         std::function<void(TDataSetFrame &)> Leave;
+        // Questions asked before the post (answered Yes).
+        int Asked = 0;
     } ways[] = {
         {"next page", [](TDataSetFrame &F) { F.NextPageBtnClick(); }},
         {"typed page",
@@ -973,7 +976,7 @@ void TestDataSetLive::leavingPagePostsEdit()
              F.FilterEdit->setText(QStringLiteral("id > 0"));
              F.FilterGoBtnClick();
          }},
-        {"page closed", [](TDataSetFrame &F) { F.CanClose(); }},
+        {"page closed", [](TDataSetFrame &F) { F.CanClose(); }, 1},
         {"sort",
          [](TDataSetFrame &F) {
              F.SetSortOrder(Field(F, "grp")->FieldName(), QStringLiteral("DESC"));
@@ -991,7 +994,7 @@ void TestDataSetLive::leavingPagePostsEdit()
         {
             MessageBoxes boxes;
             way.Leave(*frame);
-            QVERIFY2(boxes.Texts.isEmpty(),
+            QVERIFY2(boxes.Texts.size() == way.Asked,
                      qPrintable(way.Name + QStringLiteral(": ") + boxes.Texts.join(u'\n')));
         }
         QVERIFY2(frame->GetDataSet()->State() == dsBrowse, way.Name);
@@ -1006,7 +1009,7 @@ void TestDataSetLive::leavingPagePostsEdit()
         {
             MessageBoxes boxes;
             way.Leave(*frame);
-            QVERIFY2(boxes.Texts.size() == 1, way.Name);
+            QVERIFY2(boxes.Texts.size() == 1 + way.Asked, way.Name);
         }
         QVERIFY2(frame->GetDataSet()->State() == dsEdit, way.Name);
         QCOMPARE(Field(*frame, "grp")->AsInteger(), 666);

@@ -12,6 +12,7 @@
 #include "platform/access/scriptprocessor.h"
 #include "platform/exception.h"
 #include "resources/uistrings.h"
+#include "shell/closequestion.h"
 #include "shell/connectionbusy.h"
 #include "shell/dialogs/dialoghelpers.h"
 #include "shell/entertextdlg.h"
@@ -166,13 +167,7 @@ bool TDesignObjectFrame::CanClose()
 {
     if (!GetModified())
         return true;
-    QMessageBox box(QMessageBox::Question, UIStrings::ModifiedCaption(),
-                    UIStrings::ObjectChangedQuestion(UIStrings::DesignerKindWord(GetObjectType()),
-                                                     GetObjectName()),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, window());
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    switch (AskSaveOnClose(window(), GetObjectType(), GetObjectName())) {
     case QMessageBox::Yes:
         // A failed save keeps the page, with the user's edits, open.
         return SaveBtnClick() && !GetModified();
