@@ -145,6 +145,12 @@ void TestDataPageRows::refreshWithOtherColumns()
     QFETCH(QString, dropColumn);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    if (kind == u"sqlite") {
+        // DROP COLUMN needs SQLite 3.35: the system's library, not SQLCipher's older one.
+        conn->Disconnect();
+        conn->SetLibraryLocation(QStringLiteral("libsqlite3.so.0"));
+        conn->Connect();
+    }
     const QString table = TableName(kind, QStringLiteral("dprefresh"));
     Run(*conn, {create}, table);
     const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};

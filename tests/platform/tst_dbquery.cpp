@@ -664,6 +664,11 @@ void TestDBQuery::generatedStatements_data()
     // A posted row is read back as the server stored it.
     const QString readBack =
         QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\" FROM %1 WHERE ").arg(t);
+    // An inserted row is taken by its key only while it holds the values written.
+    const QString insertedKey = QStringLiteral("\"ID\" = 3 AND \"NAME\" = 'x' AND \"OK\" = ");
+    // A row found by its row id must still hold the values the page shows.
+    const QString rowId =
+        QStringLiteral("\"RID\" = 'AAAA' AND ") + allKey1 + QStringLiteral("TRUE");
 
     QTest::newRow("pk update")
         << Generic << "pk"
@@ -686,25 +691,25 @@ void TestDBQuery::generatedStatements_data()
                                << "insert"
                                << QStringList{insertValues +
                                                   QStringLiteral("(3, 'x', X'00FF', TRUE)"),
-                                              readBack + QStringLiteral("\"ID\" = 3")};
+                                              readBack + insertedKey + QStringLiteral("TRUE")};
     QTest::newRow("oracle insert")
         << "scripted-oracle"
         << "pk"
         << "insert"
         << QStringList{insertValues + QStringLiteral("(3, 'x', HEXTORAW('00FF'), 1)"),
-                       readBack + QStringLiteral("\"ID\" = 3")};
+                       readBack + insertedKey + u'1'};
     QTest::newRow("mssql insert") << "scripted-mssql"
                                   << "pk"
                                   << "insert"
                                   << QStringList{insertValues +
                                                      QStringLiteral("(3, 'x', 0x00FF, 1)"),
-                                                 readBack + QStringLiteral("\"ID\" = 3")};
+                                                 readBack + insertedKey + u'1'};
     QTest::newRow("sybase insert")
         << "scripted-sybase"
         << "pk"
         << "insert"
         << QStringList{insertValues + QStringLiteral("(3, 'x', 0x00FF, 1)"),
-                       readBack + QStringLiteral("\"ID\" = 3")};
+                       readBack + insertedKey + u'1'};
     QTest::newRow("insert of nothing")
         << Generic << "pk"
         << "empty" << QStringList{QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t)};
@@ -712,22 +717,21 @@ void TestDBQuery::generatedStatements_data()
         << Generic << "rowid"
         << "update"
         << QStringList{
-               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE \"RID\" = 'AAAA'").arg(t),
+               QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE %2").arg(t, rowId),
                QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\", \"RID\" "
-                              "FROM %1 WHERE \"RID\" = 'AAAA'")
-                   .arg(t)};
+                              "FROM %1 WHERE %2")
+                   .arg(t, QString(rowId).replace(QStringLiteral("'a'"),
+                                                  QStringLiteral("'O''Brien'")))};
     QTest::newRow("row id delete")
         << Generic << "rowid"
-        << "delete" << QStringList{QStringLiteral("DELETE FROM %1 WHERE \"RID\" = 'AAAA'").arg(t)};
-    // The row id is the server's: the row is found again by the values written.
+        << "delete" << QStringList{QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, rowId)};
+    // The row id is the server's: the row is found again by the values written, only where no
+    // row held them before (here one did: the row keeps what was typed).
     QTest::newRow("row id never inserted")
         << Generic << "rowid"
         << "insert"
-        << QStringList{
-               insertValues + QStringLiteral("(3, 'x', X'00FF', TRUE)"),
-               QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\", \"RID\" "
-                              "FROM %1 WHERE \"ID\" = 3 AND \"NAME\" = 'x' AND \"OK\" = TRUE")
-                   .arg(t)};
+        << QStringList{QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2TRUE").arg(t, insertedKey),
+                       insertValues + QStringLiteral("(3, 'x', X'00FF', TRUE)")};
     QTest::newRow("all columns update")
         << Generic << "all"
         << "update"
@@ -1019,10 +1023,11 @@ void TestDBQuery::postedRowReadBack()
     else
         for (int i = reply == QLatin1String("row") ? 1 : 2; i > 0; --i)
             stored.row({id, "x", "9.99", nullptr, true});
-    ScriptedDriver::on(QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\" FROM "
-                                      "\"APP\".\"ITEMS\" WHERE \"ID\" = %1")
-                           .arg(id),
-                       stored);
+    // An inserted row is found by its key together with the values written.
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\" "
+                                           "FROM \"APP\"\\.\"ITEMS\" WHERE \"ID\" = %1( AND |$)")
+                                .arg(id),
+                            stored);
     TDBConnection conn;
     openConnection(conn, protocol);
     TDBQuery q(&conn);

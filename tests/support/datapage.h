@@ -50,6 +50,7 @@ inline std::unique_ptr<TMConnection> OpenSecondSession(TMConnection &Conn, const
     auto second = std::make_unique<TMConnection>();
     second->SetProtocol(QStringLiteral("sqlite"));
     second->SetDatabase(Conn.Database());
+    second->SetLibraryLocation(Conn.LibraryLocation());
     second->Connect();
     return second;
 }

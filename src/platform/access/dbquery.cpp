@@ -454,8 +454,8 @@ class TDBQuery::TUndoPoint
 {
 public:
     TUndoPoint(TDBConnection &Connection, bool Undoable,
-               QString Name = QStringLiteral("quornell_row"))
-        : m_connection(Connection), m_name(std::move(Name))
+               QString PointName = QStringLiteral("quornell_row"))
+        : m_connection(Connection), m_name(std::move(PointName))
     {
         if (!Undoable)
             return;
@@ -687,9 +687,8 @@ const TDBQuery::Target &TDBQuery::target()
     QList<int> keyFields;
     for (const QString &name : KeyFields.split(u';', Qt::SkipEmptyParts))
         keyFields.append(FieldByName(name.trimmed())->Index());
-    int rowTable = -1;
-    if (!RowTableField.isEmpty())
-        rowTable = FieldByName(RowTableField)->Index();
+    const TField *rowTableField = RowTableField.isEmpty() ? nullptr : FindField(RowTableField);
+    const int rowTable = rowTableField ? rowTableField->Index() : -1;
 
     QList<int> belonging;
     for (int i = 0; i < FieldCount(); ++i) {
