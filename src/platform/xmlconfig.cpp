@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -79,6 +80,122 @@ bool isPlainName(const QString &segment)
             return false;
     }
     return true;
+}
+
+// UTF-8, except that a lone surrogate gets the three bytes of its code point: valid text
+// never holds those, so two segments never give the same bytes.
+QByteArray segmentBytes(const QString &segment)
+{
+    QByteArray bytes;
+    bytes.reserve(segment.size());
+    for (qsizetype i = 0; i < segment.size(); ++i) {
+        char32_t c = segment.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < segment.size() &&
+            segment.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(segment.at(i), segment.at(++i));
+        if (c < 0x80) {
+            bytes += char(c);
+        } else if (c < 0x800) {
+            bytes += char(0xC0 | (c >> 6));
+            bytes += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += char(0xE0 | (c >> 12));
+            bytes += char(0x80 | ((c >> 6) & 0x3F));
+            bytes += char(0x80 | (c & 0x3F));
+        } else {
+            bytes += char(0xF0 | (c >> 18));
+            bytes += char(0x80 | ((c >> 12) & 0x3F));
+            bytes += char(0x80 | ((c >> 6) & 0x3F));
+            bytes += char(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+// The reverse of segmentBytes for the bytes it can give; anything else comes out changed.
+QString segmentFromBytes(const QByteArray &bytes)
+{
+    QString segment;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 2 < bytes.size(); ++i) {
+        const auto b0 = uchar(bytes.at(i)), b1 = uchar(bytes.at(i + 1)),
+                   b2 = uchar(bytes.at(i + 2));
+        if (b0 != 0xED || (b1 & 0xE0) != 0xA0 || (b2 & 0xC0) != 0x80)
+            continue;
+        segment += QString::fromUtf8(bytes.mid(start, i - start));
+        segment += QChar(char16_t(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F)));
+        i += 2;
+        start = i + 1;
+    }
+    segment += QString::fromUtf8(bytes.mid(start));
+    return segment;
+}
+
+// "_", then each byte: letters, digits, "-" and "." as they are, any other as "_XX".
+QString escapedName(const QString &segment)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QString result = QStringLiteral("_");
+    for (const char byte : segmentBytes(segment)) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '.') {
+            result.append(QLatin1Char(byte));
+        } else {
+            result.append(u'_');
+            result.append(QLatin1Char(hex[c >> 4]));
+            result.append(QLatin1Char(hex[c & 0xF]));
+        }
+    }
+    return result;
+}
+
+// The segment whose escaped name this is, if any. A segment holding "/" is none: no key has
+// it as one segment, and its escaped name is the spelling callers use to keep such a name
+// in one element.
+std::optional<QString> unescapedName(const QString &name)
+{
+    if (name.size() < 2 || name.front() != u'_')
+        return std::nullopt;
+    const auto hexValue = [](QChar h) {
+        const char16_t c = h.unicode();
+        return isAsciiDigit(c) ? int(c - u'0') : c >= u'A' && c <= u'F' ? int(c - u'A' + 10) : -1;
+    };
+    QByteArray bytes;
+    for (qsizetype i = 1; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c > 0x7F)
+            return std::nullopt;
+        if (c != u'_') {
+            bytes += char(c);
+            continue;
+        }
+        if (i + 2 >= name.size())
+            return std::nullopt;
+        const int high = hexValue(name.at(i + 1)), low = hexValue(name.at(i + 2));
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += char(high * 16 + low);
+        i += 2;
+    }
+    QString segment = segmentFromBytes(bytes);
+    if (segment.contains(u'/') || escapedName(segment) != name)
+        return std::nullopt;
+    return segment;
+}
+
+// A plain name is its own element name unless it spells the escaped name of a segment that
+// is escaped itself: then it is escaped too, so no two segments share an element. Plain names
+// of files written before keep their elements, but for those that meant the same element as
+// the escaped segment they spell.
+bool isOwnName(QString segment)
+{
+    while (isPlainName(segment)) {
+        std::optional<QString> inner = unescapedName(segment);
+        if (!inner)
+            return true;
+        segment = std::move(*inner);
+    }
+    return false;
 }
 
 QStringList splitPath(const QString &path)
@@ -436,21 +553,7 @@ void TMXMLConfig::SetFileName(const QString &FileName)
 
 QString TMXMLConfig::EncodeSegment(const QString &Segment)
 {
-    if (isPlainName(Segment))
-        return Segment;
-    static const char hex[] = "0123456789ABCDEF";
-    QString result = QStringLiteral("_");
-    for (const char byte : Segment.toUtf8()) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '.') {
-            result.append(QLatin1Char(byte));
-        } else {
-            result.append(u'_');
-            result.append(QLatin1Char(hex[c >> 4]));
-            result.append(QLatin1Char(hex[c & 0xF]));
-        }
-    }
-    return result;
+    return isOwnName(Segment) ? Segment : escapedName(Segment);
 }
 
 QString TMXMLConfig::GetText(const QString &Path, const QString &Default) const

@@ -391,7 +391,8 @@ void TObjectsListFrame::CommitOrRollback(bool IsCommit)
 // atomic group: with fixed-length stretches that place is always right, and the engine never
 // tries every way of spreading the stars over a name. Characters other than ASCII letters and
 // digits are written as \x{...} by code point, so none forms pattern syntax, an octal escape
-// (NUL then a digit) or half of a surrogate pair.
+// (NUL then a digit) or half of a surrogate pair. "\A" and "\z" anchor at the very ends ("$"
+// would also match before a final line break), and "." takes line breaks as well.
 QString TObjectsListFrame::FilterToRegex(const QString &Filter)
 {
     if (Filter.isEmpty())
@@ -419,12 +420,12 @@ QString TObjectsListFrame::FilterToRegex(const QString &Filter)
             stretch += QStringLiteral("\\x{%1}").arg(uint(c), 0, 16);
         }
     }
-    QString result = u'^' + stretches.first();
+    QString result = QStringLiteral("(?s)\\A") + stretches.first();
     for (qsizetype i = 1; i + 1 < stretches.size(); ++i)
         result += QStringLiteral("(?>.*?") + stretches.at(i) + u')';
     if (stretches.size() > 1)
         result += QStringLiteral(".*") + stretches.last();
-    return result + u'$';
+    return result + QStringLiteral("\\z");
 }
 
 QString TObjectsListFrame::SizeText(double Bytes)

@@ -122,6 +122,12 @@ void TestSqlText::userHost_data()
                                        << "'"
                                        << "h"
                                        << "''''@'h'";
+    // As MySQL writes them in its own scripts: its client refuses a raw NUL.
+    const QString nul(1, QChar(u'\0'));
+    QTest::newRow("nul and cr inside") << "a" + nul + "b\rc@h" + nul + "x"
+                                       << "a" + nul + "b\rc"
+                                       << "h" + nul + "x"
+                                       << "'a\\0b\\rc'@'h\\0x'";
 }
 
 void TestSqlText::userHost()

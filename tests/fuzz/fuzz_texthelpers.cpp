@@ -108,9 +108,25 @@ void accounts(const QString &user, const QString &host)
     QString u, h;
     SplitUserHost(user + u'@' + host, u, h);
     FUZZ_CHECK(u == user && h == host, show(user) + u'@' + show(host));
-    FUZZ_CHECK(QuoteUserHost(user + u'@' + host) ==
-                   u'\'' + user + QStringLiteral("'@'") + host + u'\'',
-               show(user) + u'@' + show(host));
+    // Each half is a MySQL string literal: NUL and CR as \0 and \r, which the server's own
+    // client needs, and nothing else changed.
+    const QString quoted = QuoteUserHost(user + u'@' + host);
+    const QString shown = show(user) + u'@' + show(host) + QStringLiteral(" -> ") + show(quoted);
+    const qsizetype middle = quoted.indexOf(QStringLiteral("'@'"));
+    FUZZ_CHECK(quoted.size() >= 5 && quoted.front() == u'\'' && quoted.back() == u'\'' &&
+                   middle > 0 && quoted.indexOf(QStringLiteral("'@'"), middle + 1) < 0,
+               shown);
+    if (middle <= 0)
+        return;
+    const QString quotedUser = quoted.mid(1, middle - 1);
+    const QString quotedHost = quoted.mid(middle + 3, quoted.size() - middle - 4);
+    FUZZ_CHECK(!quoted.contains(QChar(u'\0')) && !quoted.contains(u'\r'), shown);
+    FUZZ_CHECK(UnescapeSQLString(quotedUser, DatabaseKind::MySQL, u'\'') == user &&
+                   UnescapeSQLString(quotedHost, DatabaseKind::MySQL, u'\'') == host,
+               shown);
+    if (!user.contains(u'\0') && !user.contains(u'\r') && !host.contains(u'\0') &&
+        !host.contains(u'\r'))
+        FUZZ_CHECK(quotedUser == user && quotedHost == host, shown);
 }
 } // namespace
 

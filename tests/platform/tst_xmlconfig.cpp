@@ -124,6 +124,9 @@ private Q_SLOTS:
     void cleanup();
     void segmentEncoding_data();
     void segmentEncoding();
+    void segmentsKeptApart_data();
+    void segmentsKeptApart();
+    void storedNamesReadBack();
     void missingSegment_data();
     void missingSegment();
     void typedReads_data();
@@ -187,6 +190,79 @@ void TestXMLConfig::segmentEncoding_data()
     QTest::newRow("colon") << "ns:x"
                            << "_ns_3Ax";
     QTest::newRow("non-ASCII as UTF-8 bytes") << QStringLiteral("caf\u00e9") << "_caf_C3_A9";
+    // Plain names spelled as another segment's escaped name took that segment's element.
+    QTest::newRow("plain, spelled as an escaped name") << "__3Fabc"
+                                                       << "__5F_5F3Fabc";
+    QTest::newRow("plain, spelled as a leading digit's name") << "_2019"
+                                                              << "__5F2019";
+    QTest::newRow("plain, spelled as that again") << "__5F_5F3Fabc"
+                                                  << "__5F_5F5F_5F5F3Fabc";
+    QTest::newRow("plain, spelled as a plain name escaped") << "_sales"
+                                                            << "_sales";
+    // Query names holding "/" are kept in one element under this spelling.
+    QTest::newRow("plain, spelled as the escaped name of a slash") << "_a_2Fb"
+                                                                   << "_a_2Fb";
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "a"
+                                    << "__ED_A0_80a";
+}
+
+// No two segments share an element, nor an attribute.
+void TestXMLConfig::segmentsKeptApart_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("question mark") << "?abc"
+                                   << "__3Fabc";
+    QTest::newRow("leading digit") << "2019"
+                                   << "_2019";
+    QTest::newRow("blank") << " x"
+                           << "__20x";
+    QTest::newRow("escaped twice") << "__3Fabc"
+                                   << "__5F_5F3Fabc";
+    QTest::newRow("lone surrogate and question mark") << QString(QChar(0xDC00)) + "a"
+                                                      << "?a";
+    QTest::newRow("lone surrogate and replacement")
+        << QString(QChar(0xD800)) << QString(QChar(QChar::ReplacementCharacter));
+}
+
+void TestXMLConfig::segmentsKeptApart()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QVERIFY(TMXMLConfig::EncodeSegment(first) != TMXMLConfig::EncodeSegment(second));
+    {
+        TMXMLConfig store;
+        store.SetFileName(m_file);
+        store.SetText("Outer/" + first, "1");
+        store.SetText("Outer/" + second, "2");
+        store.SetText("Outer/" + first + "/Value", "3");
+        store.SetText("Outer/" + second + "/Value", "4");
+        QCOMPARE(store.GetText("Outer/" + first, "-"), QStringLiteral("1"));
+        store.Flush();
+    }
+    TMXMLConfig store;
+    store.SetFileName(m_file);
+    QCOMPARE(store.GetText("Outer/" + first, "-"), QStringLiteral("1"));
+    QCOMPARE(store.GetText("Outer/" + second, "-"), QStringLiteral("2"));
+    QCOMPARE(store.GetText("Outer/" + first + "/Value", "-"), QStringLiteral("3"));
+    QCOMPARE(store.GetText("Outer/" + second + "/Value", "-"), QStringLiteral("4"));
+    store.DeletePath("Outer/" + second);
+    QCOMPARE(store.GetText("Outer/" + first + "/Value", "-"), QStringLiteral("3"));
+}
+
+// A file written before keeps its meaning: plain names and escaped names find their values.
+void TestXMLConfig::storedNamesReadBack()
+{
+    writeAll(m_file, "<?xml version=\"1.0\"?>\n"
+                     "<CONFIG><Outer Name=\"a\" Form_Main=\"b\" _sales=\"c\" __3Fabc=\"d\""
+                     " _2019=\"e\" _my_20db=\"f\"><_a_2Fb Value=\"g\"/></Outer></CONFIG>\n");
+    TMXMLConfig store;
+    store.SetFileName(m_file);
+    const QList<std::pair<QString, QString>> keys{
+        {"Name", "a"}, {"Form_Main", "b"}, {"_sales", "c"},      {"?abc", "d"},
+        {"2019", "e"}, {"my db", "f"},     {"_a_2Fb/Value", "g"}};
+    for (const auto &[key, value] : keys)
+        QCOMPARE(store.GetText("Outer/" + key, "-"), value);
 }
 
 // The name is what the file holds, and the same segment finds the value again.

@@ -144,6 +144,13 @@ void TestObjectsListFrame::filterToRegex_data()
     QTest::newRow("only stars") << "***" << QStringList{"", "x", "any name"} << QStringList{};
     QTest::newRow("a stretch found again later")
         << "*ab*abc" << QStringList{"abababc", "ababc"} << QStringList{"abc", "abab"};
+    // "$" also matched before a final line break.
+    QTest::newRow("name then a line break")
+        << "abc" << QStringList{"abc"} << QStringList{"abc\n", "abc\r\n", "\nabc"};
+    QTest::newRow("star, name, then a line break")
+        << "*ab" << QStringList{"ab", "xab"} << QStringList{"xab\n", "ab\n"};
+    QTest::newRow("wildcards over line breaks")
+        << "a?b*" << QStringList{"a\nb", "axb\n", "a\rb\nc"} << QStringList{"a\n\nb"};
 }
 
 void TestObjectsListFrame::filterToRegexIsLinear_data()
@@ -183,11 +190,11 @@ void TestObjectsListFrame::filterToRegex()
     const QString pattern = TObjectsListFrame::FilterToRegex(filter);
     const QRegularExpression regex(pattern);
     QVERIFY2(regex.isValid(), qPrintable(pattern));
-    QVERIFY(pattern.startsWith(u'^') && pattern.endsWith(u'$'));
     for (const QString &name : matching)
         QVERIFY2(regex.match(name).hasMatch(), qPrintable(pattern + " / " + name));
     for (const QString &name : notMatching)
         QVERIFY2(!regex.match(name).hasMatch(), qPrintable(pattern + " / " + name));
+    QVERIFY(pattern.contains(QLatin1String("\\A")) && pattern.endsWith(QLatin1String("\\z")));
     QCOMPARE(TObjectsListFrame::FilterToRegex(QString()), QString());
 }
 
