@@ -1,8 +1,10 @@
 #include "platform/access/dbquery.h"
+#include "platform/access/sqliteresult.h"
 
 #include <QThread>
 #include <cmath>
 #include <condition_variable>
+#include <sqlite3.h>
 #include <thread>
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -482,7 +484,33 @@ QString TDBQuery::literal(int field, const TCell &cell) const
 {
     if (cell.null)
         return QStringLiteral("NULL");
-    return connection().ValueLiteral(Fields()[field]->DataType(), cell.value);
+    const TFieldType stored = storedType(field, cell);
+    return connection().ValueLiteral(stored != ftUnknown ? stored : Fields()[field]->DataType(),
+                                     cell.value);
+}
+
+// SQLite keeps a storage class per value, whatever the column declares: a value as the page
+// read it (a text "5" or a blob in a column without a type) is written in its own class.
+TFieldType TDBQuery::storedType(int field, const TCell &cell) const
+{
+    const auto *rows = dynamic_cast<const Access::SQLiteResult *>(BaseResult());
+    const TBookmark mark = GetBookmark();
+    if (!rows || !mark.Valid || mark.Key < 0 || mark.Key >= rows->rowCount() ||
+        field >= rows->columnCount() || rows->isNull(mark.Key, field) ||
+        rows->value(mark.Key, field) != cell.value)
+        return ftUnknown;
+    switch (rows->storageClass(mark.Key, field)) {
+    case SQLITE_INTEGER:
+        return ftLargeint;
+    case SQLITE_FLOAT:
+        return ftFloat;
+    case SQLITE_TEXT:
+        return ftMemo;
+    case SQLITE_BLOB:
+        return ftBlob;
+    default:
+        return ftUnknown;
+    }
 }
 
 QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fields) const
@@ -717,6 +745,9 @@ void TDBQuery::readInsertedRow(TRecordValues &Values, const QVector<bool> &Assig
             break;
         }
     }
+    // Else the row key the page reads (SQLite's row id), which the INSERT numbered as well.
+    if (numbered.isEmpty() && !KeyFields.isEmpty() && !KeyFields.contains(u';'))
+        numbered = columnName(FieldByName(KeyFields.trimmed())->Index());
     const QString generated = connection().InsertedRowCondition(numbered);
     if (!generated.isEmpty() && readStoredRow(generated, Values))
         return;

@@ -184,6 +184,9 @@ private:
     // The field's column is one of the table's (or is not told to be another's).
     bool belongs(int field, const QString &schema, const QString &table) const;
     QString literal(int field, const TCell &cell) const;
+    // The type of the value's own storage class, where the result keeps one per value and the
+    // cell is the current row's value as read; else ftUnknown.
+    TFieldType storedType(int field, const TCell &cell) const;
     // The fields equal to their values (IS NULL for a NULL), joined with AND.
     QString whereClause(const TRecordValues &values, const QList<int> &fields) const;
     qint64 countRows(const QString &where);
