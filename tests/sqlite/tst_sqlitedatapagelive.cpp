@@ -354,6 +354,7 @@ void TestSQLiteDataPageLive::tableWithoutRowId()
 
     frame->ShowPage(1);
     frame->SetSortOrder(Field(*frame, "n")->FieldName(), QStringLiteral("ASC"));
+    frame->ReloadPage();
     QCOMPARE(PageRows(*frame, names), server(QStringLiteral("n")).mid(0, 3));
     frame->ShowPage(4);
     QCOMPARE(PageRows(*frame, names), server(QStringLiteral("n")).mid(9));
@@ -375,16 +376,16 @@ void TestSQLiteDataPageLive::tableWithoutRowId()
     QCOMPARE(server(QStringLiteral("k")).size(), 10);
     QVERIFY(!server(QStringLiteral("k")).join(u',').contains(QStringLiteral("zz")));
 
-    // A row the page read is edited and deleted by its key alone.
+    // A row the sorted page read is edited and deleted by its key alone.
     frame->ShowPage(1);
-    QVERIFY(frame->GetDataSet()->Locate(QStringLiteral("k"), QStringLiteral("k05")));
+    QVERIFY(frame->GetDataSet()->Locate(QStringLiteral("k"), QStringLiteral("k08")));
     frame->EditRecordBtnClick();
     Field(*frame, "n")->SetAsInteger(50);
     QCOMPARE(Post(*frame), QStringList());
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT k FROM %1 WHERE n = 50").arg(table)),
-             QStringList{QStringLiteral("k05")});
+             QStringList{QStringLiteral("k08")});
     QCOMPARE(Delete(*frame), QStringList());
-    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT count(*) FROM %1 WHERE k = 'k05'").arg(table)),
+    QCOMPARE(queryRows(*conn, QStringLiteral("SELECT count(*) FROM %1 WHERE k = 'k08'").arg(table)),
              QStringList{QStringLiteral("0")});
     QCOMPARE(server(QStringLiteral("k")).size(), 9);
 }

@@ -15,7 +15,8 @@ QString TSQLiteDataSetFrame::RowIdName()
     TMReadOnlyQuery *q = GetBaseQuery();
     QStringList declared;
     q->Close();
-    // table_xinfo (3.26) also lists generated columns, which take the name as well.
+    // table_xinfo (3.26) also lists generated columns, which take the name as well; an older
+    // library gives no rows for it.
     for (const char *pragma : {"table_xinfo", "table_info"}) {
         try {
             q->SQL() = QStringList{
@@ -27,7 +28,8 @@ QString TSQLiteDataSetFrame::RowIdName()
             for (q->First(); !q->Eof(); q->Next())
                 declared.append(q->FieldByName(QStringLiteral("name"))->AsString());
             q->Close();
-            break;
+            if (!declared.isEmpty())
+                break;
         } catch (const EDatabaseError &E) {
             q->Close();
             if (E.ConnectionLost)
@@ -71,11 +73,12 @@ void TSQLiteDataSetFrame::OpenPage(int Page)
     DataSet->FetchRow = GetPageSize();
     QStringList &sql = DataSet->SQL();
     sql.clear();
-    // The row id is read (and hidden) under a name the table leaves free.
+    // The row id is read (and hidden) under a name the table leaves free; SQLite would name
+    // the column "rowid" however it was spelled.
     const QString rowId = RowIdName();
     sql.append(QStringLiteral("SELECT *"));
     if (!rowId.isEmpty())
-        sql.append(u',' + rowId);
+        sql.append(u',' + rowId + QStringLiteral(" AS ") + rowId);
     sql.append(QStringLiteral("FROM ") +
                QuoteQualifiedName({Database, ObjectName}, DatabaseKind::SQLite));
     QString clause;
