@@ -217,7 +217,10 @@ void TestSQLiteDriver::roundTrip_data()
     row("timestamp", "TIMESTAMP", "'2024-02-29 13:14:15.123456'", ftTimeStamp, 0,
         "2024-02-29 13:14:15.123456");
     row("time", "TIME", "'13:14:15'", ftTime, 0, "13:14:15");
-    row("no declared type", "", "'anything'", ftBlob, 0, "anything");
+    // Without a declared type each value keeps its class; a column of blobs is one of blobs.
+    row("no declared type", "", "'anything'", ftUnknown, 0, "anything");
+    row("no declared type, integer", "", "5", ftUnknown, 0, "5");
+    row("no declared type, blob", "", "X'0102'", ftBlob, 0, "\x01\x02");
     row("other type name", "JSON", "'{\"a\": 1}'", ftMemo, 0, "{\"a\": 1}");
     // A value that does not fit the declared type comes back as it was stored.
     row("text in integer", "INTEGER", "'abc'", ftLargeint, 0, "abc");

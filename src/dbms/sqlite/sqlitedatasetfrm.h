@@ -1,7 +1,8 @@
 #pragma once
 
-// The data page of SQLite tables and views: LIMIT offset,count; ROWID is selected (hidden) to tell
-// rows apart.
+// The data page of SQLite tables and views: LIMIT offset,count; the row id is selected (hidden)
+// to tell rows apart, under a name the table does not declare (rowid, oid, _rowid_). A table
+// without one (WITHOUT ROWID, all three names taken) is told apart by its primary key.
 
 #include "data/datasetfrm.h"
 
@@ -16,4 +17,9 @@ public:
 
 protected:
     void LoadRowKeyOrder() override;
+
+private:
+    // The first of rowid, oid and _rowid_ that the object does not declare and that reads;
+    // empty when none does.
+    QString RowIdName();
 };

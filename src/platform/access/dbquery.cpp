@@ -1,8 +1,10 @@
 #include "platform/access/dbquery.h"
+#include "platform/access/sqliteresult.h"
 
 #include <QThread>
 #include <cmath>
 #include <condition_variable>
+#include <sqlite3.h>
 #include <thread>
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -621,7 +623,33 @@ QString TDBQuery::literal(int field, const TCell &cell) const
 {
     if (cell.null)
         return QStringLiteral("NULL");
-    return connection().ValueLiteral(Fields()[field]->DataType(), cell.value);
+    const TFieldType stored = storedType(field, cell);
+    return connection().ValueLiteral(stored != ftUnknown ? stored : Fields()[field]->DataType(),
+                                     cell.value);
+}
+
+// SQLite keeps a storage class per value, whatever the column declares: a value as the page
+// read it (a text "5" or a blob in a column without a type) is written in its own class.
+TFieldType TDBQuery::storedType(int field, const TCell &cell) const
+{
+    const auto *rows = dynamic_cast<const Access::SQLiteResult *>(BaseResult());
+    const TBookmark mark = GetBookmark();
+    if (!rows || !mark.Valid || mark.Key < 0 || mark.Key >= rows->rowCount() ||
+        field >= rows->columnCount() || rows->isNull(mark.Key, field) ||
+        rows->value(mark.Key, field) != cell.value)
+        return ftUnknown;
+    switch (rows->storageClass(mark.Key, field)) {
+    case SQLITE_INTEGER:
+        return ftLargeint;
+    case SQLITE_FLOAT:
+        return ftFloat;
+    case SQLITE_TEXT:
+        return ftMemo;
+    case SQLITE_BLOB:
+        return ftBlob;
+    default:
+        return ftUnknown;
+    }
 }
 
 QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fields) const
@@ -908,9 +936,13 @@ QList<int> TDBQuery::writtenFields(const TRecordValues &Values, const QVector<bo
 bool TDBQuery::readInsertedRow(TRecordValues &Values, const QList<int> &Written, qint64 KnownBefore)
 {
     const Target &t = m_target;
-    // The row the server named for this INSERT (the key it stored, SQLite's row id).
-    const QString named = connection().InsertedRowCondition(
-        t.autoIncrement >= 0 ? columnName(t.autoIncrement) : QString());
+    // The row the server named for this INSERT: the key it stored in the numbered column,
+    // else the row id the page reads (SQLite's), which the INSERT numbered as well.
+    QString numbered = t.autoIncrement >= 0 ? columnName(t.autoIncrement) : QString();
+    if (numbered.isEmpty() && !KeyFields.isEmpty() && !KeyFields.contains(u';'))
+        if (const TField *rowKey = FindField(KeyFields.trimmed()))
+            numbered = columnName(rowKey->Index());
+    const QString named = connection().InsertedRowCondition(numbered);
     if (!named.isEmpty())
         return readStoredRow(named, Values);
     // The row the written key finds, only while it holds every value written: a trigger may
@@ -923,7 +955,7 @@ bool TDBQuery::readInsertedRow(TRecordValues &Values, const QList<int> &Written,
                 fields.append(field);
         return readStoredRow(whereClause(Values, fields), Values);
     }
-    // Without a key: the one row holding the written values, where none did before.
+    // Without a key typed: the one row holding the written values, where none did before.
     if (KnownBefore == 0 && !Written.isEmpty())
         return readStoredRow(whereClause(Values, Written), Values);
     return false;
@@ -962,12 +994,17 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         takeStoredRow(*result.rows, values);
         return;
     }
-    // Without a key the new row is told by its values, and only where no row held them
-    // before: an older equal row is never taken for it. SQLite names the row itself.
+    // Without a key typed the new row is told by its values, and only where no row held them
+    // before: an older equal row is never taken for it. The server names the row itself where
+    // it numbered it (MySQL's AUTO_INCREMENT, SQLite's row id).
     const QList<int> written = writtenFields(values, assigned);
+    const bool keyTyped = t.primaryKey && std::none_of(t.key.begin(), t.key.end(), [&](int field) {
+                              return values[field].null;
+                          });
+    const bool named =
+        t.autoIncrement >= 0 || (ProtocolKind(connection()) == u"sqlite" && !KeyFields.isEmpty());
     qint64 before = -1;
-    if (!t.primaryKey && t.autoIncrement < 0 && !written.isEmpty() &&
-        ProtocolKind(connection()) != u"sqlite" &&
+    if (!keyTyped && !named && !written.isEmpty() &&
         !readSafely([&] { before = countRows(whereClause(values, written)); }))
         before = -1;
     if (connection().ExecuteDirect(sql) == 0)

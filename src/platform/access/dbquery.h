@@ -129,8 +129,9 @@ private:
 // 0 rows for stands only when the row read back holds the new values; otherwise it is refused
 // the same way, a DELETE always. Approximate numbers find the row within their precision.
 // A posted row then shows what the server stored: generated keys, defaults and computed
-// columns, read back through RETURNING, the row the server named for the INSERT, or the row
-// the written key finds holding every value written, so that it can be changed again at once.
+// columns, read back through RETURNING, the row the server named for the INSERT, the row the
+// written key finds holding every value written, or (no key typed) the one row holding the
+// written values where none did before, so that it can be changed again at once.
 // A row the server did not name that way keeps the values typed, and changing it asks for a
 // Refresh first. Columns the server computes are read-only.
 class TDBQuery : public TDBReadOnlyQuery
@@ -212,6 +213,9 @@ private:
     // equality the literal reaches).
     bool comparable(int field) const;
     QString literal(int field, const TCell &cell) const;
+    // The type of the value's own storage class, where the result keeps one per value and the
+    // cell is the current row's value as read; else ftUnknown.
+    TFieldType storedType(int field, const TCell &cell) const;
     // The fields equal to their values (IS NULL for a NULL), joined with AND.
     QString whereClause(const TRecordValues &values, const QList<int> &fields) const;
     qint64 countRows(const QString &where);

@@ -4,6 +4,7 @@
 #include "platform/access/firebirdsqltext.h"
 #include "platform/access/firebirdstatement.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -657,6 +658,23 @@ QString FirebirdConnection::binaryLiteral(const QByteArray &bytes) const
 QString FirebirdConnection::stringLiteral(const QString &text) const
 {
     return FirebirdQuoteText(text);
+}
+
+QString FirebirdConnection::valueLiteral(TFieldType type, const QByteArray &value) const
+{
+    if (type != ftTime && type != ftDateTime && type != ftTimeStamp)
+        return DriverConnection::valueLiteral(type, value);
+    // "03:04:05.123400" (the cell's microseconds) -> "03:04:05.1234"; what follows stays.
+    const qsizetype colon = value.indexOf(':');
+    const qsizetype point = colon < 0 ? -1 : value.indexOf('.', colon);
+    if (point < 0)
+        return DriverConnection::valueLiteral(type, value);
+    qsizetype end = point + 1;
+    while (end < value.size() && value[end] >= '0' && value[end] <= '9')
+        ++end;
+    const qsizetype digits = std::min<qsizetype>(end - point - 1, 4);
+    return DriverConnection::valueLiteral(type,
+                                          value.first(point + 1 + digits) + value.sliced(end));
 }
 
 QStringList FirebirdConnection::primaryKeyColumns(const QString &, const QString &table)

@@ -45,6 +45,9 @@ public:
     QString quoteIdentifier(const QString &name) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
+    // Times are written at the server's precision, a tenth of a millisecond: it refuses a
+    // longer fraction.
+    QString valueLiteral(TFieldType type, const QByteArray &value) const override;
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     QStringList generatedColumns(const QString &schema, const QString &table) override;
     // From 2.1 (on-disk structure 11.1) on.

@@ -51,10 +51,12 @@ public:
     // Generated columns came with 3.31; table_xinfo, which tells them, with 3.26.
     QStringList generatedColumns(const QString &schema, const QString &table) override;
     // No RETURNING before 3.35 (SQLCipher 3.4 is 3.15): a rowid table's row is found by the
-    // rowid the INSERT gave it.
-    QString insertedRowCondition(const QString &) const override
+    // rowid the INSERT gave it, read under the (quoted) name given: the INTEGER PRIMARY KEY
+    // or the name the table leaves free for its row id. None without one (WITHOUT ROWID).
+    QString insertedRowCondition(const QString &rowIdColumn) const override
     {
-        return QStringLiteral("ROWID = last_insert_rowid()");
+        return rowIdColumn.isEmpty() ? QString()
+                                     : rowIdColumn + QStringLiteral(" = last_insert_rowid()");
     }
     void rekey(const QString &password) override;
     bool cancel() override;

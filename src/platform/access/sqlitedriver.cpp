@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -82,6 +83,40 @@ std::vector<int> exactScales(const SQLiteResult &result)
         if (result.column(c).type == ftFMTBcd)
             scale[size_t(c)] = result.column(c).scale;
     return scale;
+}
+
+// The text of a number SQLite stores as it is written: the integer or real that reads back as
+// the same text ("5", "-3", "1.5"; not "0012", "1.50" or "1e5").
+bool IsExactNumber(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return false;
+    const char *const begin = text.constData();
+    const char *const end = begin + text.size();
+    QByteArray again;
+    qint64 integer = 0;
+    const auto i = std::from_chars(begin, end, integer);
+    if (i.ec == std::errc() && i.ptr == end) {
+        FormatSQLiteInteger(integer, -1, again);
+        return again == text;
+    }
+    // A real has a point or an exponent: "-0" or a 20-digit number would not read back.
+    if (!text.contains('.') && !text.contains('e'))
+        return false;
+    double real = 0;
+    const auto r = std::from_chars(begin, end, real);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(real))
+        return false;
+    FormatSQLiteDouble(real, -1, again);
+    return again == text;
+}
+
+// A row id is read under one of these names, whichever the table leaves free.
+bool IsRowIdName(const QString &name)
+{
+    return name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -455,6 +490,12 @@ void SQLiteConnection::typeUndeclared(SQLiteResult &result, const std::vector<bo
         if (declared[size_t(c)])
             continue;
         ColumnInfo &column = result.column(c);
+        if (!column.tableName.isEmpty()) {
+            // A table column without a declared type keeps each value's own storage class; a
+            // column of blobs is shown and edited as one.
+            column.type = storage[size_t(c)] == SQLITE_BLOB ? ftBlob : ftUnknown;
+            continue;
+        }
         SQLiteTypeFromStorageClass(storage[size_t(c)], column);
         static const char *const names[] = {"", "INTEGER", "REAL", "TEXT", "BLOB", ""};
         column.nativeType = QLatin1String(names[storage[size_t(c)]]);
@@ -623,17 +664,23 @@ std::vector<ColumnInfo> SQLiteConnection::describeColumns(sqlite3_stmt *stmt,
         column.schemaName = fromUtf8(database);
         column.baseColumn = fromUtf8(origin);
         const char *type = m_api->column_decltype(stmt, c);
-        // A table column declared without a type is typed like BLOB; an expression has no
-        // declaration and takes the type of its values.
-        declared[size_t(c)] = type || table;
+        // SQLite names the row id's origin "rowid" under whatever name it was read: read as
+        // "oid" or "_rowid_" (the table has a column "rowid"), it is that name.
+        if (table && type && column.baseColumn == QLatin1String("rowid") &&
+            IsRowIdName(column.name))
+            column.baseColumn = column.name;
+        // A table column declared without a type, and an expression, take the type of their
+        // values.
+        declared[size_t(c)] = type != nullptr;
         if (declared[size_t(c)]) {
             column.nativeType = fromUtf8(type);
             SQLiteTypeFromDeclaration(QByteArray(type), column);
         }
         int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        const QByteArray base = column.baseColumn.toUtf8();
         if (table && origin && m_api->table_column_metadata &&
-            m_api->table_column_metadata(m_db, database, table, origin, nullptr, nullptr, &notNull,
-                                         &primaryKey, &autoIncrement) == SQLITE_OK) {
+            m_api->table_column_metadata(m_db, database, table, base.constData(), nullptr, nullptr,
+                                         &notNull, &primaryKey, &autoIncrement) == SQLITE_OK) {
             column.nullable = !notNull;
             column.autoIncrement = autoIncrement != 0;
         }
@@ -777,6 +824,11 @@ QString SQLiteConnection::valueLiteral(TFieldType type, const QByteArray &value)
         return stringLiteral(QString::fromUtf8(value));
     if (type == ftBoolean)
         return value == "1" || value == "t" ? QStringLiteral("1") : QStringLiteral("0");
+    // A column without a declared type stores a typed value as the number it spells, else as
+    // text; never as a blob, which no text equals.
+    if (type == ftUnknown)
+        return IsExactNumber(value) ? QString::fromLatin1(value)
+                                    : stringLiteral(QString::fromUtf8(value));
     return DriverConnection::valueLiteral(type, value);
 }
 

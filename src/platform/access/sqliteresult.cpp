@@ -52,7 +52,8 @@ void SQLiteTypeFromDeclaration(const QByteArray &declared, ColumnInfo &column)
     readTypeArguments(type, first, second);
     column.size = column.precision = column.scale = 0;
     if (type.isEmpty()) {
-        column.type = ftBlob;
+        // No declared type: each value keeps the storage class it was given.
+        column.type = ftUnknown;
     } else if (base.contains("BOOL")) {
         column.type = ftBoolean;
     } else if (base.contains("INT")) {

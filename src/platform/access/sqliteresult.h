@@ -13,11 +13,12 @@ namespace Access
 {
 
 // Field type, size, precision and scale from a declared column type, by SQLite's affinity
-// rules refined by the usual type names. An empty declaration gives ftBlob.
+// rules refined by the usual type names. An empty declaration gives ftUnknown: such a column
+// holds every value in its own storage class.
 void SQLiteTypeFromDeclaration(const QByteArray &declared, ColumnInfo &column);
 
-// Field type of a column without a declared type (an expression), from the storage class of
-// its first non-NULL value (SQLITE_INTEGER ...; SQLITE_NULL when there is none).
+// Field type of an expression, from the storage class of its first non-NULL value
+// (SQLITE_INTEGER ...; SQLITE_NULL when there is none).
 void SQLiteTypeFromStorageClass(int storageClass, ColumnInfo &column);
 
 // Cell text of a number. A negative `scale` gives the shortest text that reads back as the same
