@@ -259,16 +259,12 @@ void TestDataSetPaging::pageStatements_data()
                        "ORDER BY\"a\" DESC,RDB$DB_KEY"};
     QTest::newRow("SQLite no key")
         << "scripted-sqlite" << int(DatabaseKind::SQLite) << table << false << false << none
-        << QStringList{"SELECT *", ",ROWID", "FROM \"db\".\"t\"", "ORDER BY ROWID",
+        << QStringList{"SELECT *", ",rowid AS rowid", "FROM \"db\".\"t\"", "ORDER BY rowid",
                        " LIMIT 200,100"};
     QTest::newRow("SQLite view, filter, sort")
         << "scripted-sqlite" << int(DatabaseKind::SQLite) << view << false << true << none
-        << QStringList{"SELECT *",
-                       ",ROWID",
-                       "FROM \"db\".\"t\"",
-                       "WHERE (a > 1)",
-                       "ORDER BY\"a\" DESC,1,2",
-                       " LIMIT 200,100"};
+        << QStringList{"SELECT *",      ",rowid AS rowid",        "FROM \"db\".\"t\"",
+                       "WHERE (a > 1)", "ORDER BY\"a\" DESC,1,2", " LIMIT 200,100"};
     // Rows are filtered and ordered inside, numbered outside, cut outermost.
     QTest::newRow("Oracle table, filter, sort")
         << "scripted-oracle" << int(DatabaseKind::Oracle) << table << false << true << none

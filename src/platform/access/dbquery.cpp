@@ -1001,8 +1001,8 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
     const bool keyTyped = t.primaryKey && std::none_of(t.key.begin(), t.key.end(), [&](int field) {
                               return values[field].null;
                           });
-    const bool named =
-        t.autoIncrement >= 0 || (ProtocolKind(connection()) == u"sqlite" && !KeyFields.isEmpty());
+    const bool named = (IsMySQL(connection()) && t.autoIncrement >= 0) ||
+                       (ProtocolKind(connection()) == u"sqlite" && !KeyFields.isEmpty());
     qint64 before = -1;
     if (!keyTyped && !named && !written.isEmpty() &&
         !readSafely([&] { before = countRows(whereClause(values, written)); }))
