@@ -12,6 +12,7 @@
 #include "shell/pages/pageframes.h"
 #include "shell/sessionrestore.h"
 #include "support/busyconnection.h"
+#include "support/datapage.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
@@ -77,14 +78,6 @@ void AddKinds()
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
-TDatabaseKind KindOf(const QString &Kind)
-{
-    return Kind == u"postgresql" ? DatabaseKind::PostgreSQL
-           : Kind == u"mysql"    ? DatabaseKind::MySQL
-           : Kind == u"sqlite"   ? DatabaseKind::SQLite
-                                 : DatabaseKind::Firebird;
-}
-
 // Firebird folds unquoted names to upper case.
 QString TableName(const QString &Kind, const QString &Prefix)
 {
@@ -144,24 +137,10 @@ void CreateNumberedTable(TMConnection &Conn, const QString &Kind, const QString 
     FillRows(Conn, Kind, Table, Count);
 }
 
-// The data page frame of the connection's kind on the table.
 std::unique_ptr<TDataSetFrame> OpenFrame(TMConnection &Conn, const QString &Kind,
                                          const QString &Table, int PageSize = 1000)
 {
-    std::unique_ptr<TDataSetFrame> frame(static_cast<TDataSetFrame *>(
-        PageFrames::Create(typeid(TDataSetPage), KindOf(Kind), nullptr)));
-    frame->resize(900, 600);
-    frame->SetConnection(&Conn);
-    if (Kind == u"postgresql")
-        frame->Schema = QStringLiteral("public");
-    else if (Kind == u"mysql")
-        frame->Database = Conn.Database();
-    else if (Kind == u"sqlite")
-        frame->Database = QStringLiteral("main");
-    frame->ObjectName = Table;
-    frame->ObjectType = ItemType::Table;
-    frame->PageSizeEdit->setText(QString::number(PageSize));
-    return frame;
+    return OpenTableFrame(Conn, Kind, Table, PageSize);
 }
 
 TField *Field(TDataSetFrame &Frame, const char *Name)

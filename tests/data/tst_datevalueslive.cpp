@@ -13,6 +13,7 @@
 #include "platform/dataset/datasetmodel.h"
 #include "shell/pages/datasetpage.h"
 #include "shell/pages/pageframes.h"
+#include "support/datapage.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
@@ -35,30 +36,10 @@ private:
 
 namespace
 {
-TDatabaseKind KindOf(const QString &Kind)
-{
-    return Kind == u"postgresql" ? DatabaseKind::PostgreSQL
-           : Kind == u"mysql"    ? DatabaseKind::MySQL
-           : Kind == u"sqlite"   ? DatabaseKind::SQLite
-                                 : DatabaseKind::Firebird;
-}
-
 std::unique_ptr<TDataSetFrame> OpenFrame(TMConnection &Conn, const QString &Kind,
                                          const QString &Table)
 {
-    std::unique_ptr<TDataSetFrame> frame(static_cast<TDataSetFrame *>(
-        PageFrames::Create(typeid(TDataSetPage), KindOf(Kind), nullptr)));
-    frame->resize(900, 600);
-    frame->SetConnection(&Conn);
-    if (Kind == u"postgresql")
-        frame->Schema = QStringLiteral("public");
-    else if (Kind == u"mysql")
-        frame->Database = Conn.Database();
-    else if (Kind == u"sqlite")
-        frame->Database = QStringLiteral("main");
-    frame->ObjectName = Table;
-    frame->ObjectType = ItemType::Table;
-    return frame;
+    return OpenTableFrame(Conn, Kind, Table);
 }
 
 // The value as the server holds it: its text, and in SQLite its storage class.

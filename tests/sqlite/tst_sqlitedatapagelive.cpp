@@ -6,6 +6,7 @@
 #include "data/datasetfrm.h"
 #include "shell/pages/datasetpage.h"
 #include "shell/pages/pageframes.h"
+#include "support/datapage.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
@@ -37,15 +38,7 @@ namespace
 std::unique_ptr<TDataSetFrame> OpenFrame(TMConnection &Conn, const QString &Table,
                                          int PageSize = 1000)
 {
-    std::unique_ptr<TDataSetFrame> frame(static_cast<TDataSetFrame *>(
-        PageFrames::Create(typeid(TDataSetPage), DatabaseKind::SQLite, nullptr)));
-    frame->resize(900, 600);
-    frame->SetConnection(&Conn);
-    frame->Database = QStringLiteral("main");
-    frame->ObjectName = Table;
-    frame->ObjectType = ItemType::Table;
-    frame->PageSizeEdit->setText(QString::number(PageSize));
-    return frame;
+    return OpenTableFrame(Conn, QStringLiteral("sqlite"), Table, PageSize);
 }
 
 TField *Field(TDataSetFrame &Frame, const char *Name)
