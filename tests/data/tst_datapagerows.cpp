@@ -282,22 +282,29 @@ void TestDataPageRows::partitionsAndChildren()
 void TestDataPageRows::rowMovedByVacuum_data()
 {
     QTest::addColumn<QString>("kind");
-    // What another session does while the page shows r1 .. r3.
+    // What another session does while the page shows r1 .. r3; run again until the place of
+    // the shown row holds another row (a snapshot of a concurrent session keeps deleted rows
+    // in their place), so every statement can be repeated.
     QTest::addColumn<QStringList>("meanwhile");
+    // Gives a row once the shown row's place holds another row.
+    QTest::addColumn<QString>("placeTaken");
     // The row the user then edits and deletes, and the rows the table holds throughout.
     QTest::addColumn<int>("shown");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("postgresql vacuum full")
-        << "postgresql" << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM FULL %1"} << 2
+        << "postgresql" << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM FULL %1"}
+        << "SELECT k FROM %1 WHERE ctid = '(0,2)' AND k = 3" << 2
         << QStringList{"2|r2", "3|r3"};
     QTest::newRow("postgresql vacuum, then an insert")
         << "postgresql"
-        << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM %1",
+        << QStringList{"DELETE FROM %1 WHERE k IN (1, 9)", "VACUUM %1",
                        "INSERT INTO %1 VALUES (9, 'theirs')"}
-        << 1 << QStringList{"2|r2", "3|r3", "9|theirs"};
-    QTest::newRow("sqlite vacuum")
-        << "sqlite" << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM"} << 2
-        << QStringList{"2|r2", "3|r3"};
+        << "SELECT k FROM %1 WHERE ctid = '(0,1)' AND k = 9" << 1
+        << QStringList{"2|r2", "3|r3", "9|theirs"};
+    QTest::newRow("sqlite vacuum") << "sqlite"
+                                   << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM"}
+                                   << "SELECT k FROM %1 WHERE rowid = 2 AND k = 3" << 2
+                                   << QStringList{"2|r2", "3|r3"};
 }
 
 // A row found by its ctid or row id must still hold what the page shows: after another
@@ -306,6 +313,7 @@ void TestDataPageRows::rowMovedByVacuum()
 {
     QFETCH(QString, kind);
     QFETCH(QStringList, meanwhile);
+    QFETCH(QString, placeTaken);
     QFETCH(int, shown);
     QFETCH(QStringList, rows);
     TempFolder folder;
@@ -322,7 +330,17 @@ void TestDataPageRows::rowMovedByVacuum()
 
     std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
     QVERIFY(other);
-    Run(*other, meanwhile, table);
+    // Tests running beside this one hold snapshots for a moment; the deleted row keeps its
+    // place until none of them can see it.
+    QDeadlineTimer deadline(60000);
+    for (;;) {
+        Run(*other, meanwhile, table);
+        if (!queryRows(*other, placeTaken.arg(table)).isEmpty())
+            break;
+        if (deadline.hasExpired())
+            QSKIP("Another session kept the deleted row in its place for a minute");
+        QTest::qWait(250);
+    }
     const auto stored = [&] {
         return queryRows(*other, QStringLiteral("SELECT k, v FROM %1 ORDER BY k").arg(table));
     };
