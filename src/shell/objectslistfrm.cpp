@@ -161,8 +161,11 @@ TObjectsListFrame::TObjectsListFrame(QWidget *AOwner) : QWidget(AOwner)
             });
     });
 
-    if (AppConfig)
+    if (AppConfig) {
         ObjectsFilterComboBox->addItems(AppConfig->GetObjectsFilters());
+        // The stored filters are offered, not applied: the box would take the first one.
+        ObjectsFilterComboBox->setCurrentIndex(-1);
+    }
 }
 
 TObjectsListFrame::~TObjectsListFrame()

@@ -456,6 +456,8 @@ void TestObjectsListFrame::filtersKeptInSettings()
         TObjectsListFrame frame;
         QCOMPARE(frame.ObjectsFilterComboBox->count(), 3);
         QCOMPARE(frame.ObjectsFilterComboBox->itemText(1), QString("t?"));
+        // Offered only: a new window lists every object.
+        QCOMPARE(frame.GetFilterText(), QString());
         frame.ObjectsFilterComboBox->setEditText(" t? ");
     }
     // The current filter goes first, its older entry removed.
