@@ -21,6 +21,7 @@
 #include "shell/nodesqueue.h"
 #include "shell/nodetabsheet.h"
 
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -107,6 +108,8 @@ TObjectsListFrame::TObjectsListFrame(QWidget *AOwner) : QWidget(AOwner)
     ObjectsFilterComboBox->setObjectName(QStringLiteral("ObjectsFilterComboBox"));
     ObjectsFilterComboBox->setEditable(true);
     ObjectsFilterComboBox->setInsertPolicy(QComboBox::NoInsert);
+    // The filter is case-sensitive; Enter would otherwise take an offered filter of another case.
+    ObjectsFilterComboBox->completer()->setCaseSensitivity(Qt::CaseSensitive);
     ObjectsFilterComboBox->setFixedWidth(200);
     ObjectsFilterComboBox->setToolTip(UIStrings::ObjectsFilterHint());
     barLayout->addWidget(ObjectsFilterComboBox);

@@ -462,6 +462,19 @@ void TestObjectsListFrame::filtersKeptInSettings()
     }
     // The current filter goes first, its older entry removed.
     QCOMPARE(AppConfig->GetObjectsFilters(), (QStringList{"t?", "a*", "b*"}));
+    {
+        // The filter is case-sensitive: what is typed is not completed to an offered filter
+        // of another case.
+        TObjectsListFrame frame;
+        frame.show();
+        QLineEdit *edit = frame.ObjectsFilterComboBox->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, "T?");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(frame.GetFilterText(), QString("T?"));
+        QCOMPARE(frame.LastFilter, QString("T?"));
+    }
+    QCOMPARE(AppConfig->GetObjectsFilters(), (QStringList{"T?", "t?", "a*", "b*"}));
     ReleaseAppConfig();
 }
 
