@@ -24,6 +24,23 @@ void openConnection(TDBConnection &conn, const QString &protocol = Generic)
     conn.Connect();
 }
 
+// Deletes the current row, or sets one field and posts; the refusal's text, empty when none.
+QString changeRow(TDBQuery &q, bool isDelete, const QString &field, const QString &value)
+{
+    try {
+        if (isDelete) {
+            q.Delete();
+        } else {
+            q.Edit();
+            q.FieldByName(field)->SetAsString(value);
+            q.Post();
+        }
+    } catch (const EDatabaseError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
 // APP.ITEMS: ID, NAME, PRICE, PIC, OK, and optionally a row id "RID" the server names no table for.
 ScriptedReply itemsReply(bool withRowId)
 {
@@ -1128,18 +1145,7 @@ void TestDBQuery::zeroRowsAffected()
     q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
     q.Open();
     ScriptedDriver::clearLog();
-    QString error;
-    try {
-        if (isDelete) {
-            q.Delete();
-        } else {
-            q.Edit();
-            q.FieldByName(field)->SetAsString(value);
-            q.Post();
-        }
-    } catch (const EDatabaseError &e) {
-        error = e.message();
-    }
+    const QString error = changeRow(q, isDelete, field, value);
     QCOMPARE(ScriptedDriver::statements(), sent);
     if (refusal.isEmpty()) {
         QCOMPARE(error, QString());
@@ -1219,18 +1225,7 @@ void TestDBQuery::changeReachingManyRowsUndone()
     q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
     q.Open();
     ScriptedDriver::clearLog();
-    QString error;
-    try {
-        if (isDelete) {
-            q.Delete();
-        } else {
-            q.Edit();
-            q.FieldByName("NAME")->SetAsString(QStringLiteral("b"));
-            q.Post();
-        }
-    } catch (const EDatabaseError &e) {
-        error = e.message();
-    }
+    const QString error = changeRow(q, isDelete, QStringLiteral("NAME"), QStringLiteral("b"));
     QVERIFY2(error.contains(QStringLiteral("would have reached 3 rows")), qPrintable(error));
     QStringList log = ScriptedDialect::sessionLog();
     log.removeIf([](const QString &Line) { return Line.startsWith(QLatin1String("SELECT")); });

@@ -158,22 +158,12 @@ bool TypeIntoCell(TDataSetFrame *Frame, const char *Name, const QString &Text)
 }
 } // namespace
 
-class TestCloseUnposted : public QObject
+class TestCloseUnposted : public WindowSettingsTest
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_settings = std::make_unique<TestWindowSettings>();
-        QVERIFY(m_settings->LoadError.isEmpty());
-    }
-    void cleanup() { m_settings.reset(); }
-
     void closingAsksAboutUnpostedRows_data();
     void closingAsksAboutUnpostedRows();
-
-private:
-    std::unique_ptr<TestWindowSettings> m_settings;
 };
 
 void TestCloseUnposted::closingAsksAboutUnpostedRows_data()

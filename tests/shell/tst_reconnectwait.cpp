@@ -118,22 +118,12 @@ struct SlowWindow {
 
 } // namespace
 
-class TestReconnectWait : public QObject
+class TestReconnectWait : public WindowSettingsTest
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_settings = std::make_unique<TestWindowSettings>();
-        QVERIFY(m_settings->LoadError.isEmpty());
-    }
-    void cleanup() { m_settings.reset(); }
-
     void userActsWhileSessionReopens_data();
     void userActsWhileSessionReopens();
-
-private:
-    std::unique_ptr<TestWindowSettings> m_settings;
 };
 
 void TestReconnectWait::userActsWhileSessionReopens_data()

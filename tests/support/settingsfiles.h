@@ -98,3 +98,19 @@ public:
     TestWindowSettings() { CreateBookmarksConfig(); }
     ~TestWindowSettings() { ReleaseBookmarksConfig(); }
 };
+
+// Tests that each start a main window's settings afresh in a private folder.
+class WindowSettingsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_settings = std::make_unique<TestWindowSettings>();
+        QVERIFY(m_settings->LoadError.isEmpty());
+    }
+    void cleanup() { m_settings.reset(); }
+
+protected:
+    std::unique_ptr<TestWindowSettings> m_settings;
+};
