@@ -11,10 +11,7 @@
 #include "data/datasetfrm.h"
 #include "data/dbdatetimepicker.h"
 #include "platform/dataset/datasetmodel.h"
-#include "shell/pages/datasetpage.h"
-#include "shell/pages/pageframes.h"
 #include "support/datapage.h"
-#include "support/liveconnection.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 
@@ -36,12 +33,6 @@ private:
 
 namespace
 {
-std::unique_ptr<TDataSetFrame> OpenFrame(TMConnection &Conn, const QString &Kind,
-                                         const QString &Table)
-{
-    return OpenTableFrame(Conn, Kind, Table);
-}
-
 // The value as the server holds it: its text, and in SQLite its storage class.
 QString StoredText(const QString &Kind)
 {
@@ -62,11 +53,6 @@ template <class T> T *FormControl(TDataSetFrame &Frame, const QString &FieldName
     return nullptr;
 }
 
-struct TDropTable {
-    TMConnection &Connection;
-    QString Table;
-    ~TDropTable() { execQuietly(Connection, QStringLiteral("DROP TABLE ") + Table); }
-};
 } // namespace
 
 void TestDateValuesLive::initTestCase()
@@ -151,7 +137,7 @@ void TestDateValuesLive::serverValuesOpenAndKeep()
                                   kind == u"firebird"
                                       ? QStringLiteral("varchar(20) character set utf8")
                                       : QStringLiteral("varchar(20)")));
-        const TDropTable drop{*conn, table};
+        const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
         conn->ExecuteSQL(
             QStringLiteral("INSERT INTO %1 (id, d, v) VALUES (1, %2, 'a')").arg(table, value));
         conn->ExecuteSQL(
@@ -167,7 +153,7 @@ void TestDateValuesLive::serverValuesOpenAndKeep()
             queryRows(*conn, QStringLiteral("SELECT d FROM %1 WHERE id = 1").arg(table)).value(0);
 
         MessageAnswers boxes({QMessageBox::Ok});
-        std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
+        std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
         frame->show();
         QVERIFY2(frame->OpenData(1), qPrintable(what));
         TDataSet *data = frame->GetDataSet();

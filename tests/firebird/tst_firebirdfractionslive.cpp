@@ -3,9 +3,7 @@
 
 #include "core/configfolder.h"
 #include "data/datasetfrm.h"
-#include "shell/pages/datasetpage.h"
-#include "shell/pages/pageframes.h"
-#include "support/liveconnection.h"
+#include "support/datapage.h"
 #include "support/modalanswers.h"
 #include "support/settingsfiles.h"
 
@@ -24,26 +22,6 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestSettingsFolder> m_settings;
 };
-
-namespace
-{
-std::unique_ptr<TDataSetFrame> OpenFrame(TMConnection &Conn, const QString &Table)
-{
-    std::unique_ptr<TDataSetFrame> frame(static_cast<TDataSetFrame *>(
-        PageFrames::Create(typeid(TDataSetPage), DatabaseKind::Firebird, nullptr)));
-    frame->resize(900, 600);
-    frame->SetConnection(&Conn);
-    frame->ObjectName = Table;
-    frame->ObjectType = ItemType::Table;
-    return frame;
-}
-
-struct TDropTable {
-    TMConnection &Connection;
-    QString Table;
-    ~TDropTable() { execQuietly(Connection, QStringLiteral("DROP TABLE ") + Table); }
-};
-} // namespace
 
 void TestFirebirdFractionsLive::initTestCase()
 {
@@ -81,7 +59,7 @@ void TestFirebirdFractionsLive::fractionFindsRow()
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("firebird"), folder);
     const QString table = uniqueName(QStringLiteral("fbfrac")).toUpper();
     conn->ExecuteSQL(create.arg(table));
-    const TDropTable drop{*conn, table};
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
     conn->ExecuteSQL(insert.arg(table));
     const auto server = [&] {
         return queryRows(*conn, QStringLiteral("SELECT v, (SELECT COUNT(*) FROM %1 WHERE %2) "
@@ -89,7 +67,7 @@ void TestFirebirdFractionsLive::fractionFindsRow()
                                     .arg(table, same));
     };
 
-    std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, table);
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, QStringLiteral("firebird"), table);
     frame->show();
     QVERIFY(frame->OpenData(1));
     TDataSet *data = frame->GetDataSet();
