@@ -430,6 +430,12 @@ bool IsMySQL(const TDBConnection &Connection)
     return kind == u"mysql" || kind == u"mariadb";
 }
 
+// SQL Server and Sybase: savepoints are spelled SAVE/ROLLBACK TRANSACTION.
+bool IsTds(const QString &Kind)
+{
+    return Kind == u"mssql" || Kind == u"sybase";
+}
+
 // Single-precision columns: their values show fewer digits than a double compares.
 bool IsSinglePrecision(const Access::ColumnInfo *Column)
 {
@@ -461,13 +467,12 @@ public:
     {
         if (!Undoable)
             return;
-        const QString kind = ProtocolKind(Connection);
         if (Connection.InTransaction() || !Connection.AutoCommit()) {
             m_kind = Savepoint;
-            const bool dblib = kind == u"mssql" || kind == u"sybase";
-            m_connection.ExecuteDirect(
-                (dblib ? QStringLiteral("SAVE TRANSACTION ") : QStringLiteral("SAVEPOINT ")) +
-                Name());
+            m_connection.ExecuteDirect((IsTds(ProtocolKind(Connection))
+                                            ? QStringLiteral("SAVE TRANSACTION ")
+                                            : QStringLiteral("SAVEPOINT ")) +
+                                       Name());
         } else {
             m_kind = Transaction;
             m_connection.StartTransaction();
@@ -495,8 +500,7 @@ public:
         if (kind == Transaction) {
             m_connection.TDBConnection::Rollback();
         } else if (kind == Savepoint) {
-            const QString protocol = ProtocolKind(m_connection);
-            m_connection.ExecuteDirect(protocol == u"mssql" || protocol == u"sybase"
+            m_connection.ExecuteDirect(IsTds(ProtocolKind(m_connection))
                                            ? QStringLiteral("ROLLBACK TRANSACTION ") + Name()
                                            : QStringLiteral("ROLLBACK TO SAVEPOINT ") + Name());
             release();
@@ -509,8 +513,8 @@ private:
     void release()
     {
         // Oracle and the TDS servers keep a savepoint until the transaction ends.
-        const QString protocol = ProtocolKind(m_connection);
-        if (protocol != u"oracle" && protocol != u"mssql" && protocol != u"sybase")
+        const QString kind = ProtocolKind(m_connection);
+        if (kind != u"oracle" && !IsTds(kind))
             m_connection.ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT ") + Name());
     }
     TDBConnection &m_connection;
