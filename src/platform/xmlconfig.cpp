@@ -91,8 +91,11 @@ QByteArray segmentBytes(const QString &segment)
     for (qsizetype i = 0; i < segment.size(); ++i) {
         char32_t c = segment.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < segment.size() &&
-            segment.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(segment.at(i), segment.at(++i));
+            segment.at(i + 1).isLowSurrogate()) {
+            // The pair is read in order: the arguments' order of evaluation is unspecified.
+            c = QChar::surrogateToUcs4(segment.at(i), segment.at(i + 1));
+            ++i;
+        }
         if (c < 0x80) {
             bytes += char(c);
         } else if (c < 0x800) {

@@ -204,6 +204,10 @@ void TestXMLConfig::segmentEncoding_data()
                                                                    << "_a_2Fb";
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "a"
                                     << "__ED_A0_80a";
+    // A pair beyond U+FFFF is one character of four UTF-8 bytes.
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600") << "__F0_9F_98_80";
+    QTest::newRow("ideograph beyond U+FFFF") << QStringLiteral("\U00020600") << "__F0_A0_98_80";
+    QTest::newRow("emoji inside a name") << QStringLiteral("db\U0001F600x") << "_db_F0_9F_98_80x";
 }
 
 // No two segments share an element, nor an attribute.
@@ -223,6 +227,8 @@ void TestXMLConfig::segmentsKeptApart_data()
                                                       << "?a";
     QTest::newRow("lone surrogate and replacement")
         << QString(QChar(0xD800)) << QString(QChar(QChar::ReplacementCharacter));
+    QTest::newRow("two characters beyond U+FFFF") << QStringLiteral("\U0001F600")
+                                                  << QStringLiteral("\U00020600");
 }
 
 void TestXMLConfig::segmentsKeptApart()
@@ -255,12 +261,14 @@ void TestXMLConfig::storedNamesReadBack()
 {
     writeAll(m_file, "<?xml version=\"1.0\"?>\n"
                      "<CONFIG><Outer Name=\"a\" Form_Main=\"b\" _sales=\"c\" __3Fabc=\"d\""
-                     " _2019=\"e\" _my_20db=\"f\"><_a_2Fb Value=\"g\"/></Outer></CONFIG>\n");
+                     " _2019=\"e\" _my_20db=\"f\" __F0_9F_98_80=\"h\" _db_F0_9F_98_80x=\"i\">"
+                     "<_a_2Fb Value=\"g\"/></Outer></CONFIG>\n");
     TMXMLConfig store;
     store.SetFileName(m_file);
     const QList<std::pair<QString, QString>> keys{
         {"Name", "a"}, {"Form_Main", "b"}, {"_sales", "c"},      {"?abc", "d"},
-        {"2019", "e"}, {"my db", "f"},     {"_a_2Fb/Value", "g"}};
+        {"2019", "e"}, {"my db", "f"},     {"_a_2Fb/Value", "g"},
+        {QStringLiteral("\U0001F600"), "h"}, {QStringLiteral("db\U0001F600x"), "i"}};
     for (const auto &[key, value] : keys)
         QCOMPARE(store.GetText("Outer/" + key, "-"), value);
 }
