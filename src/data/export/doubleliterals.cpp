@@ -244,7 +244,7 @@ QByteArray DoubleLiteral(QByteArrayView Text, TDatabaseKind Kind)
                                                     : FirebirdReadsDouble(Text, read);
     if (reads && SameDouble(read, value))
         return Text.toByteArray();
-    return ExactDoubleExpression(value, Kind == DatabaseKind::SQLite ? QByteArrayView("REAL")
-                                                                     : QByteArrayView(
-                                                                           "DOUBLE PRECISION"));
+    return ExactDoubleExpression(value, Kind == DatabaseKind::SQLite
+                                            ? QByteArrayView("REAL")
+                                            : QByteArrayView("DOUBLE PRECISION"));
 }
