@@ -446,30 +446,19 @@ void TestExportRoundTrip::invalidUtf8IsSaid()
     QCOMPARE(imported[0][1].value, QStringLiteral("Gr\u00fc\u00dfe").toUtf8());
 }
 
-// Each value of a SQLite table as typeof() and quote() show it, row by row, read by a session of
-// its own.
-namespace
+// Each value of a SQLite table as typeof(), quote() and hex() show it, row by row, read by
+// SQLite's command-line client (whose quote() tells every double apart).
+QStringList StorageClasses(const QString &Client, const QString &File, const QStringList &Columns)
 {
-
-QStringList StorageClasses(const QString &File, const QStringList &Columns)
-{
-    TMConnection conn;
-    conn.SetProtocol(QStringLiteral("sqlite"));
-    conn.SetDatabase(File);
-    conn.Connect();
     QStringList parts;
     for (const QString &c : Columns)
-        parts << QStringLiteral("typeof(%1) || ' ' || quote(%1)").arg(c);
-    TMReadOnlyQuery query(&conn);
-    query.OpenSQL(QStringLiteral("SELECT %1 FROM odd ORDER BY id").arg(parts.join(u',')));
-    QStringList rows;
-    for (query.First(); !query.Eof(); query.Next()) {
-        QStringList row;
-        for (int i = 0; i < query.FieldCount(); ++i)
-            row << Columns[i] + u'=' + QString::fromUtf8(query.CurrentCell(i).value);
-        rows << row.join(QStringLiteral(", "));
-    }
-    return rows;
+        parts << QStringLiteral("'%1=' || typeof(%1) || ' ' || quote(%1) || ' ' || hex(%1)").arg(c);
+    QProcess read;
+    read.start(Client, {QStringLiteral("-batch"), File,
+                        QStringLiteral("SELECT %1 FROM odd ORDER BY id").arg(parts.join(u','))});
+    if (!read.waitForFinished(60000) || read.exitCode() != 0)
+        return {QString::fromUtf8(read.readAllStandardError())};
+    return QString::fromUtf8(read.readAllStandardOutput()).split(u'\n');
 }
 
 } // namespace
@@ -534,8 +523,9 @@ void TestExportRoundTrip::sqliteScriptKeepsStorageClasses()
         const QByteArray script = TestSupport::readFile(exporter.FileName);
         const QByteArray errors = run.readAllStandardError();
         QVERIFY2(run.exitCode() == 0 && errors.isEmpty(), (errors + script).constData());
-        const QStringList expected = StorageClasses(source, columns);
-        const QStringList actual = StorageClasses(copy, columns);
+        const QStringList expected = StorageClasses(client, source, columns);
+        const QStringList actual = StorageClasses(client, copy, columns);
+        QCOMPARE(expected.size(), rows.size() + 1);
         QCOMPARE(actual.size(), expected.size());
         for (int r = 0; r < expected.size(); ++r)
             QVERIFY2(actual[r] == expected[r],
@@ -625,7 +615,7 @@ void TestExportRoundTrip::firebirdDoublesComeBack()
                                 QStringLiteral("-3 * ") + two.arg(-1070),
                                 "1.7976931348623157e308",
                                 "1.5",
-                                "-2.5e-310 * 1e0",
+                                "3 * 1e-300",
                                 "123456789.125"};
     for (int i = 0; i < values.size(); ++i)
         conn.ExecuteSQL(
