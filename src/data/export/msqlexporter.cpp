@@ -376,12 +376,15 @@ void TMSQLExporter::AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &It
         // -0 as a number literal is the integer 0: a float's negative zero goes as a string.
         const bool negativeZero =
             type == ftFloat && cell.value.startsWith('-') && cell.value.toDouble() == 0;
-        if (FieldValue::IsDecimalText(cell.value) && !negativeZero) {
-            // Doubles that the target's parser would read as another value go as an
-            // expression that gives them exactly.
-            const QByteArray exact =
-                type == ftFloat ? DoubleLiteral(cell.value, s.TargetKind) : QByteArray();
-            Out.append(exact.isEmpty() ? cell.value : exact);
+        // A double that the target's parser would read as another value goes as an expression
+        // that gives it exactly (and SQLite's infinities as literals it reads as them).
+        const QByteArray exact = type == ftFloat && !negativeZero
+                                     ? DoubleLiteral(cell.value, s.TargetKind)
+                                     : QByteArray();
+        if (!exact.isEmpty()) {
+            Out.append(exact);
+        } else if (FieldValue::IsDecimalText(cell.value) && !negativeZero) {
+            Out.append(cell.value);
         } else {
             Out.append('\'');
             AppendEscaped(Out, cell.value);
