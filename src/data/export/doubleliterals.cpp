@@ -76,8 +76,9 @@ double FirebirdPowerOfTen(int Scale)
 
 } // namespace
 
-// SQLite (3.x up to 3.42) gathers up to 18 digits in a 64-bit integer and scales it by a power
-// of ten built in long double, then rounds to double.
+// SQLite (before 3.43) gathers up to 18 digits in a 64-bit integer and scales it by a power of
+// ten built in long double, then rounds to double. This follows its steps; on about 2 in 10000
+// random doubles SQLite 3.40 still reads one unit in the last place off where this does not.
 bool SQLiteReadsDouble(QByteArrayView Text, double &Value)
 {
     constexpr qint64 Largest = std::numeric_limits<qint64>::max();
