@@ -446,6 +446,9 @@ void TestExportRoundTrip::invalidUtf8IsSaid()
     QCOMPARE(imported[0][1].value, QStringLiteral("Gr\u00fc\u00dfe").toUtf8());
 }
 
+namespace
+{
+
 // Each value of a SQLite table as typeof(), quote() and hex() show it, row by row, read by
 // SQLite's command-line client (whose quote() tells every double apart).
 QStringList StorageClasses(const QString &Client, const QString &File, const QStringList &Columns)
