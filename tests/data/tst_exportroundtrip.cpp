@@ -262,6 +262,7 @@ private Q_SLOTS:
     void invalidUtf8IsSaid_data();
     void invalidUtf8IsSaid();
     void sqliteScriptKeepsStorageClasses();
+    void storageClassesOfRowsReadInBatches();
     void blobInUntypedColumn_data();
     void blobInUntypedColumn();
     void firebirdDoublesComeBack();
@@ -534,6 +535,46 @@ void TestExportRoundTrip::sqliteScriptKeepsStorageClasses()
             QVERIFY2(actual[r] == expected[r],
                      qPrintable(actual[r] + QStringLiteral("\ninstead of\n") + expected[r] +
                                 QStringLiteral("\n") + QString::fromUtf8(script)));
+    }
+}
+
+// A data page reads its rows in batches and moves older ones to a file: their values keep their
+// storage classes there too.
+void TestExportRoundTrip::storageClassesOfRowsReadInBatches()
+{
+    TMConnection conn;
+    conn.SetProtocol(QStringLiteral("sqlite"));
+    conn.SetDatabase(m_folder.newSQLiteFile());
+    conn.Connect();
+    conn.ExecuteSQL(QStringLiteral("CREATE TABLE odd (id INTEGER PRIMARY KEY, v)"));
+    conn.ExecuteSQL(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+        "INSERT INTO odd SELECT i, CASE i % 4 WHEN 0 THEN i WHEN 1 THEN CAST(i AS TEXT) "
+        "WHEN 2 THEN CAST(i AS BLOB) ELSE i + 0.5 END FROM n"));
+    TMReadOnlyQuery query(&conn);
+    query.BatchRows = 50;
+    query.RowWindowBytes = 1;
+    query.OpenSQL(QStringLiteral("SELECT * FROM odd ORDER BY id"));
+    // Scrolled through, as a page is.
+    while (query.MoreRows())
+        query.FetchMoreRows(50);
+    QVERIFY(query.SpilledRows() > 0);
+    TSQLSettingFrame settings;
+    TMSQLExporter exporter;
+    settings.ApplyTo(exporter, DatabaseKind::SQLite);
+    exporter.FormatSettings().TableName = QStringLiteral("odd");
+    exporter.Dataset = &query;
+    exporter.FileName = m_folder.file(TestSupport::uniqueName(QStringLiteral("batches")));
+    QCOMPARE(exporter.Execute(), qint64(400));
+    const QByteArray script = TestSupport::readFile(exporter.FileName);
+    for (int i = 1; i <= 400; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray value = i % 4 == 0   ? n
+                                 : i % 4 == 1 ? '\'' + n + '\''
+                                 : i % 4 == 2 ? "X'" + n.toHex().toUpper() + '\''
+                                              : n + ".5";
+        const QByteArray statement = " VALUES (" + n + ", " + value + ");";
+        QVERIFY2(script.contains(statement), statement.constData());
     }
 }
 
