@@ -139,6 +139,23 @@ ServerCase SQLiteCase()
                         "'0001-01-01', '9999-12-31 23:59:59', NULL, X'27', char(9, 0, 13, 10)")}};
 }
 
+// Drops the tables a test made, when it ends.
+struct TablesDropped {
+    TMConnection &Connection;
+    QStringList Tables;
+    ~TablesDropped()
+    {
+        for (const QString &t : Tables) {
+            try {
+                Connection.ExecuteSQL(QStringLiteral("DROP TABLE ") + t);
+                if (!Connection.AutoCommit())
+                    Connection.Commit();
+            } catch (...) {
+            }
+        }
+    }
+};
+
 void Configure(TMConnection &Connection, const QString &Protocol,
                const TestSupport::LiveSetting &Live)
 {
@@ -320,19 +337,7 @@ void TestExportRoundTrip::roundTrip()
     const QString copy = name(QStringLiteral("xc"));
     const QString tableOptions =
         c.Kind == DatabaseKind::MySQL ? QStringLiteral(" CHARACTER SET utf8mb4") : QString();
-    struct Cleanup {
-        TMConnection &Connection;
-        QStringList Tables;
-        ~Cleanup()
-        {
-            for (const QString &t : Tables) {
-                try {
-                    Connection.ExecuteSQL(QStringLiteral("DROP TABLE ") + t);
-                } catch (...) {
-                }
-            }
-        }
-    } cleanup{conn, {}};
+    TablesDropped cleanup{conn, {}};
     for (const QString &table : {source, copy}) {
         conn.ExecuteSQL(
             QStringLiteral("CREATE TABLE %1 (%2)%3").arg(table, c.Columns, tableOptions));
@@ -629,21 +634,7 @@ void TestExportRoundTrip::firebirdDoublesComeBack()
     conn.Connect();
     const QString source = TestSupport::uniqueName(QStringLiteral("xd")).toUpper();
     const QString copy = TestSupport::uniqueName(QStringLiteral("xe")).toUpper();
-    struct Cleanup {
-        TMConnection &Connection;
-        QStringList Tables;
-        ~Cleanup()
-        {
-            for (const QString &t : Tables) {
-                try {
-                    Connection.ExecuteSQL(QStringLiteral("DROP TABLE ") + t);
-                    if (!Connection.AutoCommit())
-                        Connection.Commit();
-                } catch (...) {
-                }
-            }
-        }
-    } cleanup{conn, {}};
+    TablesDropped cleanup{conn, {}};
     for (const QString &table : {source, copy}) {
         conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, "
                                        "F DOUBLE PRECISION)")

@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <cerrno>
-#include <sqlite3.h>
 
 namespace
 {
@@ -270,18 +269,7 @@ void TCustomFileExporter::ReadValueTypes(qint64 Row, const std::vector<int> &Bou
 
 TFieldType TCustomFileExporter::ValueType(const TExportFieldItem &Item) const
 {
-    switch (m_classes[size_t(Item.Field->Index())]) {
-    case SQLITE_INTEGER:
-        return ftLargeint;
-    case SQLITE_FLOAT:
-        return ftFloat;
-    case SQLITE_TEXT:
-        return ftMemo;
-    case SQLITE_BLOB:
-        return ftBlob;
-    default:
-        return ftUnknown;
-    }
+    return Access::SQLiteValueType(m_classes[size_t(Item.Field->Index())]);
 }
 
 bool TCustomFileExporter::DatasetIsEmpty() const
