@@ -189,6 +189,19 @@ QList<TRecordValues> ReadRows(TMConnection &Connection, const QString &Table, QS
     return rows;
 }
 
+// Writes the rows of Query as the INSERT script for Table, with the settings the export frame
+// gives; the number of rows written.
+qint64 WriteScript(TDataSet &Query, TDatabaseKind Kind, const QString &Table, const QString &File)
+{
+    TSQLSettingFrame settings;
+    TMSQLExporter exporter;
+    settings.ApplyTo(exporter, Kind);
+    exporter.FormatSettings().TableName = Table;
+    exporter.Dataset = &Query;
+    exporter.FileName = File;
+    return exporter.Execute();
+}
+
 enum class Format { Csv, XmlElements, XmlAttributes };
 
 QString FormatName(Format F)
@@ -352,15 +365,7 @@ void TestExportRoundTrip::roundTrip()
     TMReadOnlyQuery query(&conn);
     query.OpenSQL(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(source));
     const QString script = m_folder.file(source + QStringLiteral(".sql"));
-    {
-        TSQLSettingFrame settings;
-        TMSQLExporter exporter;
-        settings.ApplyTo(exporter, c.Kind);
-        exporter.FormatSettings().TableName = copy;
-        exporter.Dataset = &query;
-        exporter.FileName = script;
-        QCOMPARE(exporter.Execute(), qint64(c.Rows.size()));
-    }
+    QCOMPARE(WriteScript(query, c.Kind, copy, script), qint64(c.Rows.size()));
     const QString text = QString::fromUtf8(TestSupport::readFile(script));
     try {
         conn.ExecuteScript(text, QStringLiteral(";"));
@@ -512,24 +517,20 @@ void TestExportRoundTrip::sqliteScriptKeepsStorageClasses()
             conn.ExecuteSQL(QStringLiteral("INSERT INTO odd VALUES (%1)").arg(row));
         TMReadOnlyQuery query(&conn);
         query.OpenSQL(QStringLiteral("SELECT * FROM odd ORDER BY id"));
-        TSQLSettingFrame settings;
-        TMSQLExporter exporter;
-        settings.ApplyTo(exporter, DatabaseKind::SQLite);
-        exporter.FormatSettings().TableName = QStringLiteral("odd");
-        exporter.Dataset = &query;
-        exporter.FileName =
+        const QString file =
             m_folder.file(TestSupport::uniqueName(QStringLiteral("odd")) + QStringLiteral(".sql"));
-        QCOMPARE(exporter.Execute(), qint64(rows.size()));
+        QCOMPARE(WriteScript(query, DatabaseKind::SQLite, QStringLiteral("odd"), file),
+                 qint64(rows.size()));
         const QString copy = m_folder.newSQLiteFile();
         QProcess make;
         make.start(client, {copy, create + u';'});
         QVERIFY(make.waitForFinished(60000));
         QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
         QProcess run;
-        run.setStandardInputFile(exporter.FileName);
+        run.setStandardInputFile(file);
         run.start(client, {QStringLiteral("-bail"), copy});
         QVERIFY(run.waitForFinished(60000));
-        const QByteArray script = TestSupport::readFile(exporter.FileName);
+        const QByteArray script = TestSupport::readFile(file);
         const QByteArray errors = run.readAllStandardError();
         QVERIFY2(run.exitCode() == 0 && errors.isEmpty(), (errors + script).constData());
         const QStringList expected = StorageClasses(client, source, columns);
@@ -564,14 +565,9 @@ void TestExportRoundTrip::storageClassesOfRowsReadInBatches()
     while (query.MoreRows())
         query.FetchMoreRows(50);
     QVERIFY(query.SpilledRows() > 0);
-    TSQLSettingFrame settings;
-    TMSQLExporter exporter;
-    settings.ApplyTo(exporter, DatabaseKind::SQLite);
-    exporter.FormatSettings().TableName = QStringLiteral("odd");
-    exporter.Dataset = &query;
-    exporter.FileName = m_folder.file(TestSupport::uniqueName(QStringLiteral("batches")));
-    QCOMPARE(exporter.Execute(), qint64(400));
-    const QByteArray script = TestSupport::readFile(exporter.FileName);
+    const QString file = m_folder.file(TestSupport::uniqueName(QStringLiteral("batches")));
+    QCOMPARE(WriteScript(query, DatabaseKind::SQLite, QStringLiteral("odd"), file), qint64(400));
+    const QByteArray script = TestSupport::readFile(file);
     for (int i = 1; i <= 400; ++i) {
         const QByteArray n = QByteArray::number(i);
         const QByteArray value = i % 4 == 0   ? n
@@ -661,15 +657,7 @@ void TestExportRoundTrip::firebirdDoublesComeBack()
     TMReadOnlyQuery query(&conn);
     query.OpenSQL(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(source));
     const QString script = m_folder.file(source + QStringLiteral(".sql"));
-    {
-        TSQLSettingFrame settings;
-        TMSQLExporter exporter;
-        settings.ApplyTo(exporter, DatabaseKind::Firebird);
-        exporter.FormatSettings().TableName = copy;
-        exporter.Dataset = &query;
-        exporter.FileName = script;
-        QCOMPARE(exporter.Execute(), qint64(values.size()));
-    }
+    QCOMPARE(WriteScript(query, DatabaseKind::Firebird, copy, script), qint64(values.size()));
     query.Close();
     const QString text = QString::fromUtf8(TestSupport::readFile(script));
     // Ordinary doubles byte for byte as before.
