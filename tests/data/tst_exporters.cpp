@@ -269,6 +269,25 @@ void TestExporters::sqlValues_data()
     QTest::newRow("float") << ftFloat << "1234.5" << pg << "1234.5";
     QTest::newRow("float exponent") << ftFloat << "1e+300" << pg << "1e+300";
     QTest::newRow("float not a number") << ftFloat << "nan" << pg << "'nan'";
+    // Doubles whose shortest text the server's parser reads as another value, or refuses,
+    // go as m * 2^e from integer literals; the others as they are.
+    const QString toTheLeft = QStringLiteral(" * 4611686018427387904");
+    const QString toTheRight = QStringLiteral(" / 4611686018427387904");
+    QTest::newRow("float firebird") << ftFloat << "0.1" << fb << "0.1";
+    QTest::newRow("float firebird largest")
+        << ftFloat << "1.7976931348623157e+308" << fb << "1.7976931348623157e+308";
+    QTest::newRow("float firebird beyond its scale")
+        << ftFloat << "-1.4999999999999998e-300" << fb
+        << "CAST(-2262021451897665 AS DOUBLE PRECISION)" + toTheRight.repeated(16) +
+               " / 36028797018963968";
+    QTest::newRow("float firebird least normal")
+        << ftFloat << "2.2250738585072014e-308" << fb
+        << "CAST(1 AS DOUBLE PRECISION)" + toTheRight.repeated(16) + " / 1073741824";
+    QTest::newRow("float sqlite") << ftFloat << "0.1" << lite << "0.1";
+    QTest::newRow("float sqlite misread")
+        << ftFloat << "-2.978173732968071e+102" << lite
+        << "CAST(-5988406563239893 AS REAL)" + toTheLeft.repeated(4) + " * 1099511627776";
+    QTest::newRow("float sqlite infinity") << ftFloat << "-inf" << lite << "-9e999";
     QTest::newRow("decimal") << ftFMTBcd << "-12345678901234567890.0001" << my
                              << "-12345678901234567890.0001";
     QTest::newRow("currency") << ftCurrency << "12.50" << pg << "12.50";

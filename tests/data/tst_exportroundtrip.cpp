@@ -19,10 +19,13 @@
 #include "data/import/xmldatapacketreader.h"
 #include "exporttestdata.h"
 #include "platform/dataset/field.h"
+#include "platform/textreader.h"
 #include "support/errorboxes.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <functional>
@@ -136,6 +139,23 @@ ServerCase SQLiteCase()
                         "'0001-01-01', '9999-12-31 23:59:59', NULL, X'27', char(9, 0, 13, 10)")}};
 }
 
+// Drops the tables a test made, when it ends.
+struct TablesDropped {
+    TMConnection &Connection;
+    QStringList Tables;
+    ~TablesDropped()
+    {
+        for (const QString &t : Tables) {
+            try {
+                Connection.ExecuteSQL(QStringLiteral("DROP TABLE ") + t);
+                if (!Connection.AutoCommit())
+                    Connection.Commit();
+            } catch (...) {
+            }
+        }
+    }
+};
+
 void Configure(TMConnection &Connection, const QString &Protocol,
                const TestSupport::LiveSetting &Live)
 {
@@ -167,6 +187,19 @@ QList<TRecordValues> ReadRows(TMConnection &Connection, const QString &Table, QS
         for (int i = 0; i < query.FieldCount(); ++i)
             *Types << query.Fields()[i]->DataType();
     return rows;
+}
+
+// Writes the rows of Query as the INSERT script for Table, with the settings the export frame
+// gives; the number of rows written.
+qint64 WriteScript(TDataSet &Query, TDatabaseKind Kind, const QString &Table, const QString &File)
+{
+    TSQLSettingFrame settings;
+    TMSQLExporter exporter;
+    settings.ApplyTo(exporter, Kind);
+    exporter.FormatSettings().TableName = Table;
+    exporter.Dataset = &Query;
+    exporter.FileName = File;
+    return exporter.Execute();
 }
 
 enum class Format { Csv, XmlElements, XmlAttributes };
@@ -258,6 +291,11 @@ private Q_SLOTS:
     void bulkReadWritesTheSameFile();
     void invalidUtf8IsSaid_data();
     void invalidUtf8IsSaid();
+    void sqliteScriptKeepsStorageClasses();
+    void storageClassesOfRowsReadInBatches();
+    void blobInUntypedColumn_data();
+    void blobInUntypedColumn();
+    void firebirdDoublesComeBack();
 
 private:
     TestSupport::TempFolder m_folder;
@@ -312,19 +350,7 @@ void TestExportRoundTrip::roundTrip()
     const QString copy = name(QStringLiteral("xc"));
     const QString tableOptions =
         c.Kind == DatabaseKind::MySQL ? QStringLiteral(" CHARACTER SET utf8mb4") : QString();
-    struct Cleanup {
-        TMConnection &Connection;
-        QStringList Tables;
-        ~Cleanup()
-        {
-            for (const QString &t : Tables) {
-                try {
-                    Connection.ExecuteSQL(QStringLiteral("DROP TABLE ") + t);
-                } catch (...) {
-                }
-            }
-        }
-    } cleanup{conn, {}};
+    TablesDropped cleanup{conn, {}};
     for (const QString &table : {source, copy}) {
         conn.ExecuteSQL(
             QStringLiteral("CREATE TABLE %1 (%2)%3").arg(table, c.Columns, tableOptions));
@@ -339,15 +365,7 @@ void TestExportRoundTrip::roundTrip()
     TMReadOnlyQuery query(&conn);
     query.OpenSQL(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(source));
     const QString script = m_folder.file(source + QStringLiteral(".sql"));
-    {
-        TSQLSettingFrame settings;
-        TMSQLExporter exporter;
-        settings.ApplyTo(exporter, c.Kind);
-        exporter.FormatSettings().TableName = copy;
-        exporter.Dataset = &query;
-        exporter.FileName = script;
-        QCOMPARE(exporter.Execute(), qint64(c.Rows.size()));
-    }
+    QCOMPARE(WriteScript(query, c.Kind, copy, script), qint64(c.Rows.size()));
     const QString text = QString::fromUtf8(TestSupport::readFile(script));
     try {
         conn.ExecuteScript(text, QStringLiteral(";"));
@@ -437,6 +455,231 @@ void TestExportRoundTrip::invalidUtf8IsSaid()
     const QList<TRecordValues> imported = ReadRows(conn, QStringLiteral("u"), nullptr, nullptr);
     QCOMPARE(imported.size(), 1);
     QCOMPARE(imported[0][1].value, QStringLiteral("Gr\u00fc\u00dfe").toUtf8());
+}
+
+namespace
+{
+
+// Each value of a SQLite table as typeof(), quote() and hex() show it, row by row, read by
+// SQLite's command-line client (whose quote() tells every double apart).
+QStringList StorageClasses(const QString &Client, const QString &File, const QStringList &Columns)
+{
+    QStringList parts;
+    for (const QString &c : Columns)
+        parts << QStringLiteral("'%1=' || typeof(%1) || ' ' || quote(%1) || ' ' || hex(%1)").arg(c);
+    QProcess read;
+    read.start(Client, {QStringLiteral("-batch"), File,
+                        QStringLiteral("SELECT %1 FROM odd ORDER BY id").arg(parts.join(u','))});
+    if (!read.waitForFinished(60000) || read.exitCode() != 0)
+        return {QString::fromUtf8(read.readAllStandardError())};
+    return QString::fromUtf8(read.readAllStandardOutput()).split(u'\n');
+}
+
+} // namespace
+
+// SQLite keeps a storage class per value, whatever the column declares, as the applications
+// that own such files rely on (42 <> '42'). The INSERT script, run by SQLite's own command-line
+// client into an empty copy, gives every value back in its own class: an integer as an integer
+// (also the largest), a real as the same real (infinities too), text as text (also in a BLOB or
+// a REAL column, and text that is no UTF-8), a blob as a blob.
+void TestExportRoundTrip::sqliteScriptKeepsStorageClasses()
+{
+    const QString client = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (client.isEmpty())
+        QSKIP("SQLite's command-line client is not installed");
+    const QString create =
+        QStringLiteral("CREATE TABLE odd (id integer primary key, v, b BLOB, r REAL, t TEXT, "
+                       "d DATETIME, n NUMERIC(12,2), f BOOLEAN, i INTEGER)");
+    const QStringList columns = {"id", "v", "b", "r", "t", "d", "n", "f", "i"};
+    const QStringList rows = {
+        "1, 42, '', 4.25, '42', '2021-06-30 23:59:59.500', 5, 5, 'abc'",
+        "2, 4.25, 'textinblob', '12abc', X'00FF', '2020-01-01', 12.5, 'yes', 1.5",
+        "3, 9223372036854775807, X'DEADBEEF', 1e300, 'x', 2459000.5, "
+        "9223372036854775807, 0, -9223372036854775808",
+        "4, 'text', X'', 9e999, '', 20200101, 'n/a', NULL, NULL",
+        "5, X'DEADBEEF', 42, -9e999, NULL, NULL, NULL, 1.0, 7",
+        "6, '', NULL, 4.0, 'a' || CAST(X'FF' AS TEXT), NULL, NULL, NULL, NULL",
+        "7, NULL, 1.5, 0.1, NULL, NULL, NULL, NULL, NULL",
+        "8, 1e300, 'a' || CAST(X'FF' AS TEXT), 2.2250738585072014e-308, NULL, NULL, NULL, "
+        "NULL, NULL",
+        "9, 4.0, X'00', -1.5e-300, NULL, NULL, NULL, NULL, NULL",
+        "10, -9223372036854775808, NULL, '2020-01-01', NULL, NULL, NULL, NULL, NULL",
+        "11, 0.30000000000000004, NULL, 'notanumber', NULL, NULL, NULL, NULL, NULL",
+        "12, 9e999, NULL, 5e-324, NULL, NULL, NULL, NULL, NULL"};
+    const QString source = m_folder.newSQLiteFile();
+    {
+        TMConnection conn;
+        conn.SetProtocol(QStringLiteral("sqlite"));
+        conn.SetDatabase(source);
+        conn.Connect();
+        conn.ExecuteSQL(create);
+        for (const QString &row : rows)
+            conn.ExecuteSQL(QStringLiteral("INSERT INTO odd VALUES (%1)").arg(row));
+        TMReadOnlyQuery query(&conn);
+        query.OpenSQL(QStringLiteral("SELECT * FROM odd ORDER BY id"));
+        const QString file =
+            m_folder.file(TestSupport::uniqueName(QStringLiteral("odd")) + QStringLiteral(".sql"));
+        QCOMPARE(WriteScript(query, DatabaseKind::SQLite, QStringLiteral("odd"), file),
+                 qint64(rows.size()));
+        const QString copy = m_folder.newSQLiteFile();
+        QProcess make;
+        make.start(client, {copy, create + u';'});
+        QVERIFY(make.waitForFinished(60000));
+        QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+        QProcess run;
+        run.setStandardInputFile(file);
+        run.start(client, {QStringLiteral("-bail"), copy});
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray script = TestSupport::readFile(file);
+        const QByteArray errors = run.readAllStandardError();
+        QVERIFY2(run.exitCode() == 0 && errors.isEmpty(), (errors + script).constData());
+        const QStringList expected = StorageClasses(client, source, columns);
+        const QStringList actual = StorageClasses(client, copy, columns);
+        QCOMPARE(expected.size(), rows.size() + 1);
+        QCOMPARE(actual.size(), expected.size());
+        for (int r = 0; r < expected.size(); ++r)
+            QVERIFY2(actual[r] == expected[r],
+                     qPrintable(actual[r] + QStringLiteral("\ninstead of\n") + expected[r] +
+                                QStringLiteral("\n") + QString::fromUtf8(script)));
+    }
+}
+
+// A data page reads its rows in batches and moves older ones to a file: their values keep their
+// storage classes there too.
+void TestExportRoundTrip::storageClassesOfRowsReadInBatches()
+{
+    TMConnection conn;
+    conn.SetProtocol(QStringLiteral("sqlite"));
+    conn.SetDatabase(m_folder.newSQLiteFile());
+    conn.Connect();
+    conn.ExecuteSQL(QStringLiteral("CREATE TABLE odd (id INTEGER PRIMARY KEY, v)"));
+    conn.ExecuteSQL(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+        "INSERT INTO odd SELECT i, CASE i % 4 WHEN 0 THEN i WHEN 1 THEN CAST(i AS TEXT) "
+        "WHEN 2 THEN CAST(i AS BLOB) ELSE i + 0.5 END FROM n"));
+    TMReadOnlyQuery query(&conn);
+    query.BatchRows = 50;
+    query.RowWindowBytes = 1;
+    query.OpenSQL(QStringLiteral("SELECT * FROM odd ORDER BY id"));
+    // Scrolled through, as a page is.
+    while (query.MoreRows())
+        query.FetchMoreRows(50);
+    QVERIFY(query.SpilledRows() > 0);
+    const QString file = m_folder.file(TestSupport::uniqueName(QStringLiteral("batches")));
+    QCOMPARE(WriteScript(query, DatabaseKind::SQLite, QStringLiteral("odd"), file), qint64(400));
+    const QByteArray script = TestSupport::readFile(file);
+    for (int i = 1; i <= 400; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray value = i % 4 == 0   ? n
+                                 : i % 4 == 1 ? '\'' + n + '\''
+                                 : i % 4 == 2 ? "X'" + n.toHex().toUpper() + '\''
+                                              : n + ".5";
+        const QByteArray statement = " VALUES (" + n + ", " + value + ");";
+        QVERIFY2(script.contains(statement), statement.constData());
+    }
+}
+
+void TestExportRoundTrip::blobInUntypedColumn_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("written");
+    // Hexadecimal as binary columns are written, and base64 typed bin.base64.
+    QTest::newRow("delimited text") << int(Format::Csv) << QByteArray("0xDEADBEEFFF00");
+    QTest::newRow("XML elements") << int(Format::XmlElements)
+                                  << QByteArray("dt:dt=\"bin.base64\">3q2+7/8A<");
+    QTest::newRow("XML attributes")
+        << int(Format::XmlAttributes) << QByteArray("v=\"bin.base64:3q2+7/8A\"");
+}
+
+// A SQLite blob in a column that declares no binary type goes in the binary form the import
+// reads, never as raw bytes (a file that is no UTF-8) or as text.
+void TestExportRoundTrip::blobInUntypedColumn()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, written);
+    TMConnection conn;
+    conn.SetProtocol(QStringLiteral("sqlite"));
+    conn.SetDatabase(m_folder.newSQLiteFile());
+    conn.Connect();
+    conn.ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v)"));
+    conn.ExecuteSQL(
+        QStringLiteral("INSERT INTO t VALUES (1, 'text'), (2, X'DEADBEEFFF00'), (3, 42)"));
+    TMReadOnlyQuery query(&conn);
+    query.OpenSQL(QStringLiteral("SELECT * FROM t ORDER BY 1"));
+    const QString file = m_folder.file(TestSupport::uniqueName(QStringLiteral("blob")));
+    auto formats = std::make_unique<TImportFormatSettings>();
+    const std::unique_ptr<TMDataPacketReader> reader =
+        ExportAndOpen(Format(format), query, file, *formats);
+    const QByteArray bytes = TestSupport::readFile(file);
+    QVERIFY2(TextReader::ScanUtf8(bytes).BadSequences == 0 && !bytes.contains('\0'),
+             bytes.toHex().constData());
+    QVERIFY2(bytes.contains(written), bytes.constData());
+    // The other values as they were.
+    QVERIFY2(bytes.contains("text") && bytes.contains("42"), bytes.constData());
+}
+
+// Firebird's parser reads some doubles' shortest texts as another value (-1.5e-300 typed is
+// stored as -1.4999999999999998e-300, whose text it refuses as out of range) or refuses them
+// (the least normal and the subnormal doubles). The INSERT script gives every double back bit
+// for bit; ordinary doubles are written as before.
+void TestExportRoundTrip::firebirdDoublesComeBack()
+{
+    QUORNELL_REQUIRE_LIVE(fb, TestSupport::Server::Firebird);
+    TMConnection conn;
+    Configure(conn, QStringLiteral("firebird-1.5"), fb);
+    conn.Connect();
+    const QString source = TestSupport::uniqueName(QStringLiteral("xd")).toUpper();
+    const QString copy = TestSupport::uniqueName(QStringLiteral("xe")).toUpper();
+    TablesDropped cleanup{conn, {}};
+    for (const QString &table : {source, copy}) {
+        conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, "
+                                       "F DOUBLE PRECISION)")
+                            .arg(table));
+        cleanup.Tables << table;
+    }
+    const QString two = QStringLiteral("POWER(CAST(2 AS DOUBLE PRECISION), %1)");
+    const QStringList values = {"-1.5e-300",
+                                two.arg(-1022),
+                                "1e308",
+                                "0.1",
+                                two.arg(-1074),
+                                QStringLiteral("-3 * ") + two.arg(-1070),
+                                "1.7976931348623157e308",
+                                "1.5",
+                                "3 * 1e-300",
+                                "123456789.125"};
+    for (int i = 0; i < values.size(); ++i)
+        conn.ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(source).arg(i + 1).arg(values[i]));
+    if (!conn.AutoCommit())
+        conn.Commit();
+
+    TMReadOnlyQuery query(&conn);
+    query.OpenSQL(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(source));
+    const QString script = m_folder.file(source + QStringLiteral(".sql"));
+    QCOMPARE(WriteScript(query, DatabaseKind::Firebird, copy, script), qint64(values.size()));
+    query.Close();
+    const QString text = QString::fromUtf8(TestSupport::readFile(script));
+    // Ordinary doubles byte for byte as before.
+    for (const char *literal : {"(3, 1e+308)", "(4, 0.1)", "(7, 1.7976931348623157e+308)",
+                                "(8, 1.5)", "(10, 123456789.125)"})
+        QVERIFY2(text.contains(QLatin1String(literal)), qPrintable(text));
+    try {
+        conn.ExecuteScript(text, QStringLiteral(";"));
+        if (!conn.AutoCommit())
+            conn.Commit();
+    } catch (const Exception &e) {
+        QFAIL(qPrintable(e.message() + QStringLiteral("\n") + text));
+    }
+    const QList<TRecordValues> expected = ReadRows(conn, source, nullptr, nullptr);
+    const QList<TRecordValues> actual = ReadRows(conn, copy, nullptr, nullptr);
+    QCOMPARE(actual.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r)
+        QVERIFY2(actual[r][1] == expected[r][1],
+                 qPrintable(QStringLiteral("row %1: %2 instead of %3\n%4")
+                                .arg(r + 1)
+                                .arg(QString::fromLatin1(actual[r][1].value),
+                                     QString::fromLatin1(expected[r][1].value), text)));
 }
 
 using TMakeExporter = std::function<std::unique_ptr<TCustomFileExporter>()>;

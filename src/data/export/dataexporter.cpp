@@ -1,5 +1,7 @@
 #include "data/export/dataexporter.h"
 
+#include "platform/access/sqliteresult.h"
+#include "platform/dataset/batchedresult.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
 #include "resources/uistrings.h"
@@ -24,6 +26,27 @@ qsizetype RunLength(const QString &Format, qsizetype Pos, QChar Letter)
     while (Pos + n < Format.size() && Format[Pos + n].toLower() == Letter)
         ++n;
     return n;
+}
+
+// The rows a dataset reads in place. TDataSet hands them only to its own kind: reached here
+// through a class of that kind, to read the storage class each value keeps beside them.
+class TDataSetRows : public TDataSet
+{
+public:
+    static const Access::DriverResult *Of(const TDataSet &Dataset)
+    {
+        return (Dataset.*&TDataSetRows::BaseResult)();
+    }
+};
+
+// The storage class of a value the rows hold (SQLite), 0 where they keep none.
+int StorageClassOf(const Access::DriverResult &Rows, qint64 Row, int Column)
+{
+    if (const auto *sqlite = dynamic_cast<const Access::SQLiteResult *>(&Rows))
+        return sqlite->storageClass(Row, Column);
+    if (const auto *batched = dynamic_cast<const TBatchedResult *>(&Rows))
+        return batched->storageClass(Row, Column);
+    return 0;
 }
 
 bool HasAmPm(const QString &Format)
@@ -214,6 +237,39 @@ void TCustomFileExporter::BindFields()
             throw EDatabaseError(FieldNotFoundMessage(item.FieldName));
     }
     m_cells.assign(size_t(Dataset->FieldCount()), TCell());
+    m_classes.assign(size_t(Dataset->FieldCount()), 0);
+    m_classRows = nullptr;
+}
+
+void TCustomFileExporter::FindClassRows()
+{
+    const Access::DriverResult *rows = TDataSetRows::Of(*Dataset);
+    const auto *batched = dynamic_cast<const TBatchedResult *>(rows);
+    m_classRows = dynamic_cast<const Access::SQLiteResult *>(rows) ||
+                          (batched && batched->keepsStorageClasses())
+                      ? rows
+                      : nullptr;
+}
+
+void TCustomFileExporter::ReadValueTypes(qint64 Row, const std::vector<int> &Bound)
+{
+    const Access::DriverResult *rows = m_classRows;
+    const TBookmark mark = Dataset->DisplayRowBookmark(Row);
+    for (const int index : Bound) {
+        int storageClass = 0;
+        // A value changed in the dataset (a posted edit) is no longer the one read.
+        if (mark.Valid && mark.Key >= 0 && mark.Key < rows->rowCount() &&
+            index < rows->columnCount() && !m_cells[size_t(index)].null &&
+            !rows->isNull(mark.Key, index) &&
+            rows->value(mark.Key, index) == m_cells[size_t(index)].value)
+            storageClass = StorageClassOf(*rows, mark.Key, index);
+        m_classes[size_t(index)] = storageClass;
+    }
+}
+
+TFieldType TCustomFileExporter::ValueType(const TExportFieldItem &Item) const
+{
+    return Access::SQLiteValueType(m_classes[size_t(Item.Field->Index())]);
 }
 
 bool TCustomFileExporter::DatasetIsEmpty() const
@@ -287,6 +343,7 @@ qint64 TCustomFileExporter::Execute()
         std::vector<int> bound;
         for (const TExportFieldItem &item : ExportFields)
             bound.push_back(item.Field->Index());
+        FindClassRows();
         auto stopped = [this] {
             return m_cancelled.load(std::memory_order_relaxed) ||
                    (StopRequested && StopRequested());
@@ -296,12 +353,15 @@ qint64 TCustomFileExporter::Execute()
             if (row >= rows && Dataset->MoreRows()) {
                 Dataset->FetchMoreRows();
                 rows = Dataset->DisplayRowCount();
+                FindClassRows();
             }
             if (row >= rows)
                 break;
             m_row = row;
             for (const int index : bound)
                 m_cells[size_t(index)] = Dataset->DisplayCell(row, index);
+            if (m_classRows)
+                ReadValueTypes(row, bound);
             StartRow();
             for (const TExportFieldItem &item : ExportFields)
                 if (item.Enabled)

@@ -23,6 +23,10 @@
 class QSaveFile;
 class TDataSet;
 class TField;
+namespace Access
+{
+class DriverResult;
+}
 
 // The common settings of the formats. A separator of QChar() (NUL) means none.
 class TExportFormatSettings
@@ -170,6 +174,10 @@ protected:
 
     // The record being written.
     const TCell &Cell(const TExportFieldItem &Item) const;
+    // The type of the value's own storage class where the rows keep one per value, whatever
+    // the column declares (SQLite: ftLargeint, ftFloat, ftMemo, ftBlob); ftUnknown elsewhere
+    // and for values changed in the dataset since they were read.
+    TFieldType ValueType(const TExportFieldItem &Item) const;
     // 1-based number of the record being written (after the run: of the last one).
     qint64 RecordNumber() const { return m_row + 1; }
     bool DatasetIsEmpty() const;
@@ -190,11 +198,19 @@ protected:
 private:
     void BindFields();
     void Flush();
+    // The dataset's rows where they keep a storage class per value, else null; taken again
+    // when a batch joins, which may change them.
+    void FindClassRows();
+    // Notes the storage classes of the row's bound values.
+    void ReadValueTypes(qint64 Row, const std::vector<int> &Bound);
 
     std::atomic<bool> m_cancelled{false};
     std::unique_ptr<QSaveFile> m_file;
     TOutputBuffer m_buffer;
     std::vector<TCell> m_cells;
+    // By field index: the storage class of the record's value (0 where none is kept).
+    std::vector<int> m_classes;
+    const Access::DriverResult *m_classRows = nullptr;
     qint64 m_row = -1;
     bool m_addedFields = false;
 };

@@ -229,6 +229,15 @@ void TMCSVExporter::ExportField(const TExportFieldItem &Item)
     const TCell &cell = Cell(Item);
     if (cell.null)
         return;
+    // A blob where the column declares no binary type (SQLite keeps the value's own class):
+    // written as binary columns are, never as raw bytes.
+    if (ValueType(Item) == ftBlob && !IsBinaryFieldType(Item.Field->DataType())) {
+        m_scratch.resize(0);
+        m_scratch.append("0x", 2);
+        AppendHexText(m_scratch, cell.value);
+        AppendValue(m_scratch, ftBlob);
+        return;
+    }
     switch (m_plans[size_t(Item.Field->Index())]) {
     case PlanAsIs:
         out.append(cell.value);

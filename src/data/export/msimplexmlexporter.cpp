@@ -156,7 +156,8 @@ void TMSimpleXMLExporter::ExportField(const TExportFieldItem &Item)
 {
     const TCell &cell = Cell(Item);
     const TFieldType type = Item.Field->DataType();
-    const bool binary = IsBinaryFieldType(type);
+    // A blob where the column declares no binary type (SQLite) is written as binary columns are.
+    const bool binary = IsBinaryFieldType(type) || ValueType(Item) == ftBlob;
     // A column name that is no XML name (a blank, a leading digit) would make the file unreadable.
     const QByteArray name = EncodeXMLName(Item.Name()).toUtf8();
     // NULL is an empty element or attribute; a text that cannot stand as it is goes as base64.

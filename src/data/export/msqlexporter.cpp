@@ -1,5 +1,6 @@
 #include "data/export/msqlexporter.h"
 
+#include "data/export/doubleliterals.h"
 #include "data/export/valuecodec.h"
 #include "platform/access/quoting.h"
 #include "platform/dataset/dataset.h"
@@ -40,6 +41,32 @@ QByteArray TrimFraction(const QByteArray &Text)
 QString DateTimeDefault()
 {
     return SystemShortDateFormat() + u' ' + SystemLongTimeFormat();
+}
+
+bool IsDateType(TFieldType Type)
+{
+    return Type == ftDate || IsTimeType(Type);
+}
+
+// An integer of a column with a scale is read with its decimals ("5.00"), which SQLite reads
+// back as the integer only while a double holds it exactly.
+QByteArrayView IntegerLiteral(QByteArrayView Text)
+{
+    const qsizetype point = Text.indexOf('.');
+    if (point < 0)
+        return Text;
+    const QByteArrayView whole = Text.first(point);
+    const qsizetype digits = whole.size() - (whole.startsWith('-') ? 1 : 0);
+    return digits <= 15 ? Text : whole;
+}
+
+// A double's text as SQLite reads a real: "4" would read as an integer.
+QByteArray RealText(const QByteArray &Text)
+{
+    for (const char c : Text)
+        if (c == '.' || c == 'e' || c == 'E' || c == 'n' || c == 'i')
+            return Text;
+    return Text + ".0";
 }
 
 } // namespace
@@ -278,6 +305,56 @@ QByteArray TMSQLExporter::BinaryLiteral(QByteArrayView Bytes, TDatabaseKind Kind
     }
 }
 
+// SQLite keeps each value in its own storage class, whatever the column declares: the value
+// goes as a literal of that class, which the column's affinity keeps as it is. Forms that
+// already read back so (an integer or a real in a number column) stay as they were.
+void TMSQLExporter::AppendStoredLiteral(TOutputBuffer &Out, const TExportFieldItem &Item,
+                                        TFieldType Stored)
+{
+    const TCell &cell = Cell(Item);
+    const TFieldType type = Item.Field->DataType();
+    switch (Stored) {
+    case ftLargeint:
+        Out.append(IntegerLiteral(cell.value));
+        return;
+    case ftFloat: {
+        // A REAL column makes a real of "4"; any other column keeps it an integer.
+        const QByteArray text = type == ftFloat ? cell.value : RealText(cell.value);
+        const QByteArray literal = DoubleLiteral(text, DatabaseKind::SQLite);
+        if (literal.isEmpty()) {
+            Out.append('\'');
+            AppendEscaped(Out, cell.value);
+            Out.append('\'');
+        } else {
+            Out.append(literal);
+        }
+        return;
+    }
+    case ftBlob:
+        Out.append(BinaryLiteral(cell.value, DatabaseKind::SQLite));
+        return;
+    default:
+        break;
+    }
+    // Text as it was read: date and time formats of the settings apply, fractions stay.
+    const QByteArray text = IsDateType(type) ? ValueText(Item) : cell.value;
+    AppendTextLiteral(Out, text);
+}
+
+void TMSQLExporter::AppendTextLiteral(TOutputBuffer &Out, const QByteArray &Text)
+{
+    // SQLite reads a statement as a C string and keeps any bytes in a text: a NUL or bytes that
+    // are no UTF-8 go as the text of a binary literal.
+    if (FormatSettings().TargetKind == DatabaseKind::SQLite &&
+        (Text.contains('\0') || TextReader::ScanUtf8(Text).BadSequences > 0)) {
+        Out.append("CAST(");
+        Out.append(BinaryLiteral(Text, DatabaseKind::SQLite));
+        Out.append(" AS TEXT)");
+        return;
+    }
+    AppendQuoted(Out, Text);
+}
+
 void TMSQLExporter::AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &Item)
 {
     const TCell &cell = Cell(Item);
@@ -287,13 +364,26 @@ void TMSQLExporter::AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &It
     }
     const TMSQLFOrmatSettings &s = FormatSettings();
     const TFieldType type = Item.Field->DataType();
+    if (s.TargetKind == DatabaseKind::SQLite) {
+        if (const TFieldType stored = ValueType(Item); stored != ftUnknown) {
+            AppendStoredLiteral(Out, Item, stored);
+            return;
+        }
+    }
     if (IsNumberFieldType(type)) {
         // The canonical text: "." and no grouping. Not-a-number and infinities are no number
         // literal; the servers that store them read them from a string.
         // -0 as a number literal is the integer 0: a float's negative zero goes as a string.
         const bool negativeZero =
             type == ftFloat && cell.value.startsWith('-') && cell.value.toDouble() == 0;
-        if (FieldValue::IsDecimalText(cell.value) && !negativeZero) {
+        // A double that the target's parser would read as another value goes as an expression
+        // that gives it exactly (and SQLite's infinities as literals it reads as them).
+        const QByteArray exact = type == ftFloat && !negativeZero
+                                     ? DoubleLiteral(cell.value, s.TargetKind)
+                                     : QByteArray();
+        if (!exact.isEmpty()) {
+            Out.append(exact);
+        } else if (FieldValue::IsDecimalText(cell.value) && !negativeZero) {
             Out.append(cell.value);
         } else {
             Out.append('\'');
@@ -342,18 +432,12 @@ void TMSQLExporter::AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &It
             break;
         }
     }
-    // SQLite reads a statement as a C string and keeps any bytes in a text: a NUL or bytes that
-    // are no UTF-8 go as the text of a binary literal.
-    if (s.TargetKind == DatabaseKind::SQLite &&
-        (text.contains('\0') || TextReader::ScanUtf8(text).BadSequences > 0)) {
-        Out.append("CAST(");
-        Out.append(BinaryLiteral(text, s.TargetKind));
-        Out.append(" AS TEXT)");
-        return;
-    }
     if (wrapper)
         Out.append(wrapper);
-    AppendQuoted(Out, text);
+    if (wrapper)
+        AppendQuoted(Out, text);
+    else
+        AppendTextLiteral(Out, text);
     if (wrapper) {
         Out.append(", '");
         Out.append(oracleFormat->toUtf8());

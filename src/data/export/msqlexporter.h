@@ -7,7 +7,8 @@
 // Literals always read back as the value they came from: numbers in the program's canonical
 // form ("." and no grouping, whatever the separator settings), binary values as the target
 // kind's binary literal, every text-like value (GUIDs and types without a kind included) as a
-// quoted, escaped string, NULL as NULL.
+// quoted, escaped string, NULL as NULL. A SQLite value goes in its own storage class, whatever
+// its column declares; a double that the target's parser would misread, as an exact expression.
 
 #include "core/sharedtypes.h"
 #include "data/export/dataexporter.h"
@@ -98,6 +99,9 @@ protected:
 
 private:
     void AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &Item);
+    // A SQLite value in its own storage class (Stored: ftLargeint, ftFloat, ftMemo, ftBlob).
+    void AppendStoredLiteral(TOutputBuffer &Out, const TExportFieldItem &Item, TFieldType Stored);
+    void AppendTextLiteral(TOutputBuffer &Out, const QByteArray &Text);
     void AppendEscaped(TOutputBuffer &Out, QByteArrayView Text) const;
     void AppendQuoted(TOutputBuffer &Out, QByteArrayView Text) const;
     QByteArray QuotedName(const QString &Name) const;

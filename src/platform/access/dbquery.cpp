@@ -4,7 +4,6 @@
 #include <QThread>
 #include <cmath>
 #include <condition_variable>
-#include <sqlite3.h>
 #include <thread>
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -642,18 +641,7 @@ TFieldType TDBQuery::storedType(int field, const TCell &cell) const
         field >= rows->columnCount() || rows->isNull(mark.Key, field) ||
         rows->value(mark.Key, field) != cell.value)
         return ftUnknown;
-    switch (rows->storageClass(mark.Key, field)) {
-    case SQLITE_INTEGER:
-        return ftLargeint;
-    case SQLITE_FLOAT:
-        return ftFloat;
-    case SQLITE_TEXT:
-        return ftMemo;
-    case SQLITE_BLOB:
-        return ftBlob;
-    default:
-        return ftUnknown;
-    }
+    return Access::SQLiteValueType(rows->storageClass(mark.Key, field));
 }
 
 QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fields) const

@@ -111,6 +111,22 @@ void SQLiteTypeFromStorageClass(int storageClass, ColumnInfo &column)
     }
 }
 
+TFieldType SQLiteValueType(int storageClass)
+{
+    switch (storageClass) {
+    case SQLITE_INTEGER:
+        return ftLargeint;
+    case SQLITE_FLOAT:
+        return ftFloat;
+    case SQLITE_TEXT:
+        return ftMemo;
+    case SQLITE_BLOB:
+        return ftBlob;
+    default:
+        return ftUnknown;
+    }
+}
+
 void FormatSQLiteDouble(double value, int scale, QByteArray &out)
 {
     char buffer[400]; // a fixed double needs at most 309 integer digits and 17 decimals

@@ -21,6 +21,10 @@ void SQLiteTypeFromDeclaration(const QByteArray &declared, ColumnInfo &column);
 // (SQLITE_INTEGER ...; SQLITE_NULL when there is none).
 void SQLiteTypeFromStorageClass(int storageClass, ColumnInfo &column);
 
+// The field type of a value's own storage class (SQLITE_INTEGER ...): ftLargeint, ftFloat,
+// ftMemo, ftBlob; ftUnknown for none.
+TFieldType SQLiteValueType(int storageClass);
+
 // Cell text of a number. A negative `scale` gives the shortest text that reads back as the same
 // double; a scale of 0 or more (exact numerics) gives text without exponent and with at least
 // that many decimals, padding with zeros and never rounding.

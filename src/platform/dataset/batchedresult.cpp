@@ -1,5 +1,7 @@
 #include "platform/dataset/batchedresult.h"
 
+#include "platform/access/sqliteresult.h"
+
 #include <algorithm>
 
 namespace
@@ -13,6 +15,7 @@ constexpr qint64 CachedBytes = qint64(16) << 20;
 TBatchedResult::TBatchedResult(std::unique_ptr<Access::DriverResult> first)
 {
     m_columnCount = first->columnCount();
+    m_storageClasses = dynamic_cast<const Access::SQLiteResult *>(first.get()) != nullptr;
     m_first = m_rows = first->rowCount();
     Batch batch;
     batch.count = m_first;
@@ -76,7 +79,15 @@ void TBatchedResult::spill(qint64 windowBytes)
         Batch &oldest = m_batches[m_oldestHeld];
         if (!m_file)
             m_file = std::make_unique<Access::RowSpillFile>();
+        std::vector<char> classes;
+        if (const auto *sqlite = dynamic_cast<const Access::SQLiteResult *>(oldest.rows.get())) {
+            classes.reserve(size_t(oldest.count) * size_t(m_columnCount));
+            for (qint64 row = 0; row < oldest.count; ++row)
+                for (int column = 0; column < m_columnCount; ++column)
+                    classes.push_back(char(sqlite->storageClass(row, column)));
+        }
         oldest.block = m_file->write(oldest.rows, oldest.bytes);
+        oldest.classes = std::move(classes);
         m_held -= oldest.bytes;
         m_spilledRows += oldest.count;
         ++m_oldestHeld;
@@ -142,6 +153,19 @@ QByteArray TBatchedResult::value(qint64 row, int column) const
     std::lock_guard guard(m_cacheLock);
     const QByteArray cell = loaded(*b).value(row - b->start, column);
     return QByteArray(cell.constData(), cell.size());
+}
+
+int TBatchedResult::storageClass(qint64 row, int column) const
+{
+    const Batch *b = m_storageClasses ? find(row) : nullptr;
+    if (!b)
+        return 0;
+    if (b->rows) {
+        const auto *sqlite = dynamic_cast<const Access::SQLiteResult *>(b->rows.get());
+        return sqlite ? sqlite->storageClass(row - b->start, column) : 0;
+    }
+    const size_t cell = size_t(row - b->start) * size_t(m_columnCount) + size_t(column);
+    return cell < b->classes.size() ? b->classes[cell] : 0;
 }
 
 qint64 TBatchedResult::memoryBytes() const

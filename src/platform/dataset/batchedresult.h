@@ -38,6 +38,10 @@ public:
     // a later read may release.
     QByteArray value(qint64 row, int column) const override;
     qint64 memoryBytes() const override;
+    // The value's own storage class where the batches keep one (SQLite), as
+    // Access::SQLiteResult tells it; also for rows moved to the file. 0 where none is kept.
+    int storageClass(qint64 row, int column) const;
+    bool keepsStorageClasses() const { return m_storageClasses; }
     // Rows now kept in the file.
     qint64 spilledRows() const { return m_spilledRows; }
 
@@ -48,6 +52,9 @@ private:
         qint64 bytes = 0;                          // memory while held
         std::unique_ptr<Access::DriverResult> rows; // null once in the file
         Access::RowSpillFile::Block block;
+        // A SQLite batch in the file: its storage classes, a byte per cell (the file keeps
+        // values only).
+        std::vector<char> classes;
     };
     struct Loaded {
         size_t batch = 0;
@@ -62,6 +69,7 @@ private:
 
     std::vector<Batch> m_batches;
     int m_columnCount = 0;
+    bool m_storageClasses = false;
     qint64 m_first = 0;
     qint64 m_rows = 0;
     qint64 m_held = 0;       // memory of the batches after the first still held
