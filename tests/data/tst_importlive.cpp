@@ -450,7 +450,7 @@ void TestImportLive::wrongTextsAreRowErrors()
     Run run;
     RunImport(*conn, *source.Reader, target.Name, false, run, false);
     QCOMPARE(run.Result.FailedRows,
-             sqlite ? QList<qint64>{2, 3, 4, 7} : QList<qint64>{2, 3, 4, 6, 7});
+             (sqlite ? QList<qint64>{2, 3, 4, 7} : QList<qint64>{2, 3, 4, 6, 7}));
     QCOMPARE(run.Result.Imported, sqlite ? 4 : 3);
     const QString errors = run.Errors.value(0);
     QVERIFY2(errors.contains(QLatin1String("Row 2: 'yes' is not a valid ")), qPrintable(errors));
@@ -459,7 +459,7 @@ void TestImportLive::wrongTextsAreRowErrors()
     QVERIFY2(sqlite || errors.contains(
                            QLatin1String("Row 6: '2..5' is not a valid floating point value")),
              qPrintable(errors));
-    QVERIFY2(errors.contains(sqlite ? QLatin1String("Row 7: datatype mismatch")
+    QVERIFY2(errors.contains(sqlite ? QLatin1String("Row 7: Error 20: datatype mismatch")
                                     : QLatin1String("Row 7: 'x7' is not a valid integer value")),
              qPrintable(errors));
     // Row 5 has one cell more than the header: the extra cell is reachable, not shifted in.
@@ -467,7 +467,7 @@ void TestImportLive::wrongTextsAreRowErrors()
     const QStringList ids = TestSupport::queryRows(
         *conn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
                    .arg(QuoteName(QStringLiteral("id"), k), QuoteName(target.Name, k)));
-    QCOMPARE(ids, sqlite ? QStringList{"1", "5", "6", "8"} : QStringList{"1", "5", "8"});
+    QCOMPARE(ids, (sqlite ? QStringList{"1", "5", "6", "8"} : QStringList{"1", "5", "8"}));
     if (sqlite) {
         TMConnection reading;
         reading.SetProtocol(QStringLiteral("sqlite"));
