@@ -14,6 +14,7 @@
 #include "data/import/csvdatapacketreader.h"
 #include "data/import/importthread.h"
 #include "data/import/xmldatapacketreader.h"
+#include "importfixture.h"
 #include "support/errorboxes.h"
 #include "support/liveconnection.h"
 
@@ -86,16 +87,26 @@ ValueCase Case(const QString &Name)
              QStringLiteral("5, -2.5") + value, QStringLiteral("6, NULL") + value}};
 }
 
-std::unique_ptr<TMConnection> Open(const QString &Kind, TestSupport::TempFolder &Folder,
-                                   const QString &File)
+// A second session on the database of Conn, to read what the server holds.
+std::unique_ptr<TMConnection> SecondSession(TMConnection &Conn, TestSupport::TempFolder &Folder)
 {
-    if (Kind != u"sqlite")
-        return TestSupport::openLiveConnection(Kind, Folder);
-    auto conn = std::make_unique<TMConnection>();
-    conn->SetProtocol(QStringLiteral("sqlite"));
-    conn->SetDatabase(File);
-    conn->Connect();
-    return conn;
+    const TDatabaseKind kind = Conn.DatabaseKind();
+    if (kind == DatabaseKind::PostgreSQL || kind == DatabaseKind::MySQL)
+        return TestSupport::openLiveConnection(
+            kind == DatabaseKind::MySQL ? QStringLiteral("mysql") : QStringLiteral("postgresql"),
+            Folder);
+    auto session = std::make_unique<TMConnection>();
+    if (kind == DatabaseKind::SQLite) {
+        session->SetProtocol(QStringLiteral("sqlite"));
+    } else {
+        TestSupport::configureLive(*session, QStringLiteral("firebird-1.5"),
+                                   TestSupport::liveSetting(TestSupport::Server::Firebird));
+        session->SetConnectMethod(1);
+        session->SetDialect(QStringLiteral("3"));
+    }
+    session->SetDatabase(Conn.Database());
+    session->Connect();
+    return session;
 }
 
 // The rows of Query written by the export with its default settings, and a reader of the file
@@ -241,13 +252,7 @@ void TestImportValuesLive::serverValuesComeBack()
     QFETCH(int, format);
     const ValueCase c = Case(name);
     TestSupport::TempFolder folder;
-    const QString file = folder.newSQLiteFile();
-    const std::unique_ptr<TMConnection> conn = Open(c.Kind, folder, file);
-    if (!conn) {
-        if (TestSupport::underCI())
-            QFAIL(qPrintable(QStringLiteral("no live setting for %1 under CI").arg(c.Kind)));
-        QSKIP(qPrintable(QStringLiteral("no live setting for %1").arg(c.Kind)));
-    }
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, c.Kind, folder);
     const TDatabaseKind kind = conn->DatabaseKind();
     const bool upper = kind == DatabaseKind::Firebird;
     const auto tableName = [&](const QString &Base) {
@@ -302,8 +307,7 @@ void TestImportValuesLive::serverValuesComeBack()
         conn->Commit();
 
     // What the server holds, read by a session of its own.
-    const std::unique_ptr<TMConnection> reading = Open(c.Kind, folder, file);
-    QVERIFY(reading);
+    const std::unique_ptr<TMConnection> reading = SecondSession(*conn, folder);
     const QStringList expected = Shown(*reading, source, names);
     QCOMPARE(expected.size(), c.Rows.size());
     const QStringList copied = Shown(*reading, copy, names);
@@ -336,7 +340,7 @@ void TestImportValuesLive::refusedTextsNameTheirRows()
     QFETCH(QString, kind);
     QFETCH(QString, type);
     TestSupport::TempFolder folder;
-    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
     const TDatabaseKind k = conn->DatabaseKind();
     // Names as the server keeps them unquoted.
     const auto named = [k](const QString &Name) {
@@ -369,7 +373,7 @@ void TestImportValuesLive::refusedTextsNameTheirRows()
     QVERIFY2(result.Errors.value(0).startsWith(QLatin1String("Row 2: ")),
              qPrintable(result.Errors.join(u'\n')));
     QVERIFY2(boxes.value(0).contains(QLatin1String("Row 2: ")), qPrintable(boxes.join(u'\n')));
-    const std::unique_ptr<TMConnection> reading = TestSupport::openLiveConnection(kind, folder);
+    const std::unique_ptr<TMConnection> reading = SecondSession(*conn, folder);
     QCOMPARE(TestSupport::queryRows(
                  *reading, QStringLiteral("SELECT id FROM %1 ORDER BY 1").arg(QuoteName(table, k))),
              (QStringList{"1", "3"}));
