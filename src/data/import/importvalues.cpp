@@ -480,8 +480,9 @@ bool ReadsIsoDateTimes(const TMDateTimeFormat &F)
     for (const QChar c : F.DateLetters)
         if ((c == u'y' || c == u'm' || c == u'd') && !order.contains(c))
             order += c;
-    return F.FirstPart == 0 && order == u"ymd" && F.DateSepChar == u'-' && F.PartSepChar == u' ' &&
-           !F.TimeLetters.isEmpty() && (F.TimeSepChar.isNull() || F.TimeSepChar == u':');
+    return F.FirstPart == 0 && order == u"ymd" && F.DateSepChar == u'-' &&
+           F.PartSepChar == u' ' && !F.TimeLetters.isEmpty() &&
+           (F.TimeSepChar.isNull() || F.TimeSepChar == u':');
 }
 
 } // namespace
