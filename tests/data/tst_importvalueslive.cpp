@@ -172,9 +172,8 @@ TImportResult Import(TMConnection &Connection, const QString &Table, TMDataPacke
     return result;
 }
 
-// Each row of the table as its values' exact texts, in key order: SQLite gives each value's
-// storage class and literal; Firebird, whose text of a double is rounded, each double's
-// mantissa and exponent as an integer pair.
+// Each row of the table as its values' texts, in key order: SQLite gives each value's storage
+// class and literal. Firebird's are compared by FirebirdDiffering.
 QStringList Shown(TMConnection &Session, const QString &Table, const QStringList &Names)
 {
     const TDatabaseKind kind = Session.DatabaseKind();
