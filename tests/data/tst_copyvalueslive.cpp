@@ -167,7 +167,11 @@ bool TestCopyValuesLive::Open(const QString &Kind, Fixture &F)
           QStringLiteral("INSERT INTO HOSTILE VALUES (2, 0, -1, 1.5e300, 0.0001, '1999-12-31', "
                          "'2000-01-01 00:00:00.0001', '00:00:00.5', FALSE, %1, NULL, %2, NULL)")
               .arg(fb(Plant), fb(QStringLiteral("1+1"))),
-          QStringLiteral("INSERT INTO HOSTILE (ID) VALUES (3)")})
+          QStringLiteral("INSERT INTO HOSTILE (ID) VALUES (3)"),
+          // Doubles whose shortest text Firebird's parser refuses as a literal.
+          QStringLiteral("INSERT INTO HOSTILE (ID, F) VALUES (4, -1.5e-300)"),
+          QStringLiteral("INSERT INTO HOSTILE (ID, F) VALUES (5, POWER(CAST(2 AS DOUBLE "
+                         "PRECISION), -1022))")})
         F.Source->ExecuteSQL(sql);
     F.Dump =
         QStringLiteral("SELECT ID, I, BI, F, N, D, TS, TM, B, T, BL, TX, O FROM %1 ORDER BY ID");
@@ -228,7 +232,7 @@ void TestCopyValuesLive::hostileRowsArriveEqual()
     const QString target = QuoteQualifiedName({f.TargetContainer, table}, dbKind);
     const QStringList expected = queryRows(*f.Source, f.Dump.arg(source));
     QCOMPARE(expected.size(), dbKind == DatabaseKind::SQLite     ? 5
-                              : dbKind == DatabaseKind::Firebird ? 3
+                              : dbKind == DatabaseKind::Firebird ? 5
                                                                  : 4);
     QCOMPARE(queryRows(*f.Target, f.Dump.arg(target)), expected);
     QCOMPARE(queryRows(*f.Target, QStringLiteral("SELECT v FROM %1").arg(victim)),

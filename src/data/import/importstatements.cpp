@@ -3,6 +3,9 @@
 #include "core/mconnection.h"
 #include "platform/textreader.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace
 {
 
@@ -155,6 +158,40 @@ template <typename Text> bool IsNumberLiteral(const Text &Value)
     return i == n && (nonZero || !negative);
 }
 
+// The finite double a number text spells in full (an exponent allowed), as the binding reads it.
+bool ReadDouble(QByteArrayView Text, double &Value)
+{
+    const char *end = Text.data() + Text.size();
+    const auto r = std::from_chars(Text.data(), end, Value);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(Value);
+}
+
+// SQL that gives Firebird exactly the finite double Value. Its parser rounds a literal's digits
+// its own way and refuses some near the ends of the range ("numeric value is out of range"), so
+// anything but an integer below 2^53 is written as an odd integer times a power of two, which
+// it computes exactly.
+QString FirebirdDoubleExpression(double Value)
+{
+    constexpr double exactIntegers = 9007199254740992.0; // 2^53
+    const bool negativeZero = Value == 0 && std::signbit(Value);
+    if (Value == std::trunc(Value) && std::fabs(Value) < exactIntegers && !negativeZero)
+        return QString::number(qint64(Value));
+    if (negativeZero)
+        return QStringLiteral("-CAST(0 AS DOUBLE PRECISION)");
+    // Value = mantissa * 2^exponent with an odd mantissa of at most 53 bits: both factors are
+    // doubles, and their product is Value itself, so nothing is rounded on the way.
+    int exponent = 0;
+    qint64 mantissa = qint64(std::ldexp(std::frexp(Value, &exponent), 53));
+    exponent -= 53;
+    while (mantissa % 2 == 0) {
+        mantissa /= 2;
+        ++exponent;
+    }
+    return QStringLiteral("(CAST(%1 AS DOUBLE PRECISION) * POWER(CAST(2 AS DOUBLE PRECISION), %2))")
+        .arg(mantissa)
+        .arg(exponent);
+}
+
 qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
 {
     qsizetype size = 64;
@@ -229,13 +266,19 @@ bool TImportStatements::AppendBulk(Access::BulkRows &Rows, int Column,
     case TImportValue::NullValue:
         Rows.append(Access::BulkRows::Null, {});
         return true;
-    case TImportValue::NumberValue:
+    case TImportValue::NumberValue: {
+        // Firebird binds a double column's cell as the double its text reads as: exactly,
+        // where a literal of it may be refused.
+        double value = 0;
         if ((kind == Access::BulkRows::Integer && IsBulkInteger(V.Text)) ||
-            (kind == Access::BulkRows::Decimal && IsBulkDecimal(V.Text))) {
+            (kind == Access::BulkRows::Decimal && IsBulkDecimal(V.Text)) ||
+            (kind == Access::BulkRows::Decimal && IsFirebirdDouble(Column) &&
+             IsNumberLiteral(V.Text) && ReadDouble(V.Text, value))) {
             Rows.append(kind, V.Text);
             return true;
         }
         return false;
+    }
     case TImportValue::TemporalValue:
         // The literal is the text between quotes, unescaped.
         if (kind != Access::BulkRows::Text || V.Text.contains('\'') || V.Text.contains('\\'))
@@ -311,8 +354,13 @@ void TImportStatements::AppendBulkTuple(QByteArray &Out, const Access::BulkRows 
             Out += "NULL";
             break;
         case Access::BulkRows::Integer:
-        case Access::BulkRows::Decimal:
             Out.append(bytes);
+            break;
+        case Access::BulkRows::Decimal:
+            if (double value = 0; IsFirebirdDouble(c) && ReadDouble(bytes, value))
+                Out.append(FirebirdDoubleExpression(value).toLatin1());
+            else
+                Out.append(bytes);
             break;
         case Access::BulkRows::Text: {
             TImportPlainValue text;
@@ -621,6 +669,12 @@ void TImportStatements::AppendText(QString &Sql, QStringView Text) const
     Sql += u'\'';
 }
 
+bool TImportStatements::IsFirebirdDouble(int Column) const
+{
+    return m_kind == DatabaseKind::Firebird && Column >= 0 && size_t(Column) < m_types.size() &&
+           m_types[size_t(Column)] == ftFloat;
+}
+
 void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int Column) const
 {
     switch (V.Type) {
@@ -628,7 +682,10 @@ void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int C
         Sql += QStringLiteral("NULL");
         break;
     case TImportValue::NumberValue:
-        if (IsNumberLiteral(V.Text))
+        if (double value = 0; IsFirebirdDouble(Column) && IsNumberLiteral(V.Text) &&
+                              ReadDouble(QByteArrayView(V.Text.toLatin1()), value))
+            Sql += FirebirdDoubleExpression(value);
+        else if (IsNumberLiteral(V.Text))
             Sql += V.Text;
         else
             AppendText(Sql, V.Text);
@@ -649,7 +706,7 @@ void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int C
     case TImportValue::TemporalValue:
         // Oracle writes its typed literals.
         if (m_kind == DatabaseKind::Oracle)
-            Sql += m_conn.ValueLiteral(m_types[size_t(Column)], V.Text.toLatin1());
+            Sql += m_conn.ValueLiteral(m_types[size_t(Column)], V.Text.toUtf8());
         else
             AppendText(Sql, V.Text);
         break;

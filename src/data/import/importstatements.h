@@ -86,6 +86,9 @@ public:
 
 private:
     enum class TextForm { Doubled, Backslashed, Driver };
+    // A Firebird double column: its values go bound, or as an expression that gives them
+    // exactly (FirebirdDoubleExpression), never as the literal its parser may round or refuse.
+    bool IsFirebirdDouble(int Column) const;
     void AppendTuple(QString &Sql, const TImportRow &Row) const;
     void AppendLiteral(QString &Sql, const TImportValue &V, int Column) const;
     void AppendText(QString &Sql, QStringView Text) const;

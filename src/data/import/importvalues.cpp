@@ -1,6 +1,7 @@
 #include "data/import/importvalues.h"
 
 #include "data/import/datapacketreader.h"
+#include "platform/access/sqliteresult.h"
 #include "platform/dataset/field.h"
 #include "platform/dataset/fieldvalue.h"
 #include "resources/uistrings.h"
@@ -149,6 +150,125 @@ QString WideDateText(const QString &Text, TDatabaseKind Kind)
     return Text.trimmed();
 }
 
+// The date and time parts of a text; false where the reader's formats take none.
+bool ReadDateTime(const TMDataPacketReader &r, const QString &Text, TImportDateTime &Value)
+{
+    try {
+        Value = r.ParseDateTimeValue(Text);
+        return true;
+    } catch (const EConvertError &) {
+        return false;
+    }
+}
+
+bool IsNumberType(TFieldType Type)
+{
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value of a number column. Raises EConvertError for a text that is no number.
+TImportValue NumberValue(const TMDataPacketReader &r, const QString &text, TFieldType Type,
+                         TDatabaseKind Kind)
+{
+    TImportValue v;
+    v.Type = TImportValue::NumberValue;
+    switch (Type) {
+    case ftLargeint:
+        v.Text = NumberText(text, r.ParseLargeInt(text));
+        break;
+    case ftFloat: {
+        const double value = r.ParseFloat(text);
+        v.Text = QString::fromLatin1(FieldValue::EncodeFloat(value));
+        // SQLite reads an infinity from a literal beyond the range.
+        if (Kind == DatabaseKind::SQLite && std::isinf(value)) {
+            v.Text = value < 0 ? QStringLiteral("-9e999") : QStringLiteral("9e999");
+            break;
+        }
+        // "nan" and "inf" are no number literals, and -0 as one is the integer 0.
+        if (value == 0 && std::signbit(value))
+            v.Text = QStringLiteral("-0");
+        if (!std::isfinite(value) || (value == 0 && std::signbit(value)))
+            v.Type = TImportValue::TemporalValue;
+        break;
+    }
+    case ftCurrency:
+        v.Text = ScaledText(r.ParseCurrency(text));
+        break;
+    case ftBCD:
+    case ftFMTBcd:
+        v.Text = r.ParseDecimal(text);
+        if (v.Text == u"NaN")
+            v.Type = TImportValue::TemporalValue; // no number literal: a string
+        break;
+    default:
+        v.Text = NumberText(text, r.ParseInteger(text));
+        break;
+    }
+    return v;
+}
+
+bool HasBlobPrefix(const QString &Text)
+{
+    for (const QLatin1String prefix :
+         {QLatin1String("0x"), QLatin1String("bin.hex:"), QLatin1String("bin.base64:")})
+        if (Text.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A number SQLite gives back as the same text, or a real with a whole value written with ".0"
+// (SQLite gives it as the integer's digits).
+bool SpellsNumber(const QByteArray &Text)
+{
+    if (Access::IsExactNumber(Text))
+        return true;
+    const QByteArray whole = Text.chopped(Text.endsWith(".0") ? 2 : 0);
+    return whole.size() < Text.size() && !whole.contains('.') && !whole.contains('e') &&
+           Access::IsExactNumber(whole);
+}
+
+// A value of a SQLite column without a declared type, which keeps each value in the class it
+// is given: a binary value where the file writes one (typed base64 or hexadecimal, the "0x",
+// "bin.hex:" or "bin.base64:" forms), a number where the text spells one exactly, else text.
+TImportValue TypelessValue(const TMDataPacketReader &r, int Index, bool NotNull)
+{
+    TImportValue v;
+    const QString type = r.GetFieldTypeText(Index);
+    if (TMDataPacketReader::IsBase64Type(type) || TMDataPacketReader::IsHexType(type)) {
+        v.Type = TImportValue::BinaryValue;
+        r.GetAsBlob(Index, &v.Bytes);
+        return v;
+    }
+    const QString text = r.GetAsString(Index);
+    if (text.isEmpty() && !NotNull && r.IsNull(Index))
+        return v;
+    if (HasBlobPrefix(text)) {
+        try {
+            r.GetAsBlob(Index, &v.Bytes);
+            v.Type = TImportValue::BinaryValue;
+            return v;
+        } catch (const EConvertError &) {
+            v.Bytes.clear(); // no digits after all: a text
+        }
+    }
+    v.Type = SpellsNumber(text.toUtf8()) ? TImportValue::NumberValue : TImportValue::TextValue;
+    v.Text = text;
+    return v;
+}
+
 } // namespace
 
 bool IsTextType(TFieldType Type)
@@ -181,6 +301,8 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
         r.GetAsBlob(Index, &v.Bytes);
         return v;
     }
+    if (Kind == DatabaseKind::SQLite && Type == ftUnknown)
+        return TypelessValue(r, Index, NotNull);
     const QString text = r.GetAsString(Index);
     // An empty text is NULL, except in a text column where the file tells an empty text apart.
     if (text.isEmpty() && !NotNull && (!IsTextType(Type) || r.IsNull(Index)))
@@ -190,42 +312,27 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
         v.Text = text;
         return v;
     }
+    if (IsNumberType(Type)) {
+        try {
+            return NumberValue(r, text, Type, Kind);
+        } catch (const EConvertError &) {
+            // SQLite keeps a text that spells no number as text in any column, and turns one
+            // that does into the number by the column's affinity: the text goes as it is.
+            if (Kind != DatabaseKind::SQLite || text.isEmpty())
+                throw;
+            v.Type = TImportValue::TextValue;
+            v.Text = text;
+            return v;
+        }
+    }
     v.Type = TImportValue::NumberValue;
     switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-        v.Text = NumberText(text, r.ParseInteger(text));
-        break;
-    case ftLargeint:
-        v.Text = NumberText(text, r.ParseLargeInt(text));
-        break;
     case ftBoolean:
         v.Type = TImportValue::BooleanValue;
         v.Text = TMDataPacketReader::ParseBoolean(text, r.FormatSettings().BooleanFalse,
                                                   r.FormatSettings().BooleanTrue)
                      ? QStringLiteral("1")
                      : QStringLiteral("0");
-        break;
-    case ftFloat: {
-        const double value = r.ParseFloat(text);
-        v.Text = QString::fromLatin1(FieldValue::EncodeFloat(value));
-        // "nan" and "inf" are no number literals, and -0 as one is the integer 0.
-        if (value == 0 && std::signbit(value))
-            v.Text = QStringLiteral("-0");
-        if (!std::isfinite(value) || (value == 0 && std::signbit(value)))
-            v.Type = TImportValue::TemporalValue;
-        break;
-    }
-    case ftCurrency:
-        v.Text = ScaledText(r.ParseCurrency(text));
-        break;
-    case ftBCD:
-    case ftFMTBcd:
-        v.Text = r.ParseDecimal(text);
-        if (v.Text == u"NaN")
-            v.Type = TImportValue::TemporalValue; // no number literal: a string
         break;
     case ftDate:
     case ftDateTime:
@@ -235,11 +342,17 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
             v.Text = wide;
             break;
         }
+        // A text the formats read as no date and time goes as it is, for the server to judge:
+        // PostgreSQL's 'infinity', MySQL's zero dates, any text in a SQLite file.
+        TImportDateTime value;
+        v.Type = TImportValue::TemporalValue;
+        if (!ReadDateTime(r, text, value)) {
+            v.Text = text;
+            break;
+        }
         // A date column needs a date: a time alone would land on the zero date.
-        const TImportDateTime value = r.ParseDateTimeValue(text);
         if (!value.HasDate)
             throw EConvertError(UIStrings::ImportNoDatePart(text));
-        v.Type = TImportValue::TemporalValue;
         v.Text.reserve(26);
         AppendDate(v.Text, value.Date);
         if (Type != ftDate) {
@@ -268,10 +381,14 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
             v.Text = span;
             break;
         }
-        const TImportDateTime value = r.ParseDateTimeValue(text);
+        TImportDateTime value;
+        v.Type = TImportValue::TemporalValue;
+        if (!ReadDateTime(r, text, value)) {
+            v.Text = text;
+            break;
+        }
         if (!value.HasTime)
             throw EConvertError(UIStrings::ImportNotATime(text));
-        v.Type = TImportValue::TemporalValue;
         AppendTime(v.Text, value.TimeMicro, Kind, FractionDigits(text));
         break;
     }

@@ -85,8 +85,16 @@ std::vector<int> exactScales(const SQLiteResult &result)
     return scale;
 }
 
-// The text of a number SQLite stores as it is written: the integer or real that reads back as
-// the same text ("5", "-3", "1.5"; not "0012", "1.50" or "1e5").
+// A row id is read under one of these names, whichever the table leaves free.
+bool IsRowIdName(const QString &name)
+{
+    return name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 bool IsExactNumber(const QByteArray &text)
 {
     if (text.isEmpty())
@@ -110,16 +118,6 @@ bool IsExactNumber(const QByteArray &text)
     FormatSQLiteDouble(real, -1, again);
     return again == text;
 }
-
-// A row id is read under one of these names, whichever the table leaves free.
-bool IsRowIdName(const QString &name)
-{
-    return name.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("oid"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 class SQLiteConnection::Statement
 {

@@ -32,6 +32,11 @@ TFieldType SQLiteValueType(int storageClass);
 void FormatSQLiteDouble(double value, int scale, QByteArray &out);
 void FormatSQLiteInteger(qint64 value, int scale, QByteArray &out);
 
+// The text of a number SQLite stores as it is written: the integer or real that reads back as
+// the same text ("5", "-3", "1.5"; not "0012", "1.50" or "1e5"). A column without a declared
+// type takes such a text as that number, any other as text.
+bool IsExactNumber(const QByteArray &text);
+
 // A growing array of plain values. Grows through realloc, which moves large blocks by
 // remapping pages instead of copying them.
 template <typename T> class PodBuffer

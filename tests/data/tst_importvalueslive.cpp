@@ -1,0 +1,382 @@
+// Values a server holds come back through the program's own delimited-text and XML export and
+// the import into an empty copy: PostgreSQL infinities, BC dates and 24:00:00, MariaDB zero
+// dates and TIME spans, SQLite texts in number columns and values of every storage class in a
+// column without a type, Firebird doubles its parser cannot read back from their shortest text.
+// A second session compares the copy with the source (SQLite by typeof and quote).
+
+#include "core/mconnection.h"
+#include "core/mquery.h"
+#include "core/sqltext.h"
+#include "data/export/csvsettingfrm.h"
+#include "data/export/mcsvexporter.h"
+#include "data/export/msimplexmlexporter.h"
+#include "data/export/xmlsettingfrm.h"
+#include "data/import/csvdatapacketreader.h"
+#include "data/import/importthread.h"
+#include "data/import/xmldatapacketreader.h"
+#include "importfixture.h"
+#include "support/errorboxes.h"
+#include "support/liveconnection.h"
+
+#include <QtTest>
+
+namespace
+{
+
+enum class Format { Csv, XmlElements, XmlAttributes };
+
+// A table on one kind of server: the columns of the source and of the empty copy (the same
+// when CopyColumns is empty), and the source's rows as SQL value lists, the key first.
+struct ValueCase {
+    QString Kind;
+    QString Columns;
+    QString CopyColumns;
+    QStringList Rows;
+};
+
+ValueCase Case(const QString &Name)
+{
+    if (Name == u"postgresql dates")
+        return {QStringLiteral("postgresql"),
+                QStringLiteral("id integer PRIMARY KEY, d date, ts timestamp, tz timestamptz, "
+                               "t time"),
+                QString(),
+                {QStringLiteral("1, 'infinity', 'infinity', 'infinity', '24:00:00'"),
+                 QStringLiteral("2, '-infinity', '-infinity', '-infinity', '00:00:00'"),
+                 QStringLiteral("3, '0044-03-15 BC', '0044-03-15 12:30:00 BC', NULL, "
+                                "'23:59:59.999999'"),
+                 QStringLiteral("4, '2020-02-29', '2020-02-29 01:02:03.5', "
+                                "'2020-02-29 01:02:03+00', NULL")}};
+    if (Name == u"mariadb zero dates and spans")
+        return {QStringLiteral("mysql"),
+                QStringLiteral("id int PRIMARY KEY, d date, dt datetime, t time"),
+                QString(),
+                {QStringLiteral("1, '0000-00-00', '0000-00-00 00:00:00', '-838:59:59'"),
+                 QStringLiteral("2, '2024-00-00', '2024-00-00 10:11:12', '100:00:00'"),
+                 QStringLiteral("3, '2024-05-00', '2024-05-00 00:00:00', '838:59:59'"),
+                 QStringLiteral("4, '2024-05-06', '2024-05-06 07:08:09', '-00:00:01'")}};
+    if (Name == u"sqlite classes")
+        return {QStringLiteral("sqlite"),
+                QStringLiteral("id INTEGER PRIMARY KEY, v, r REAL, i INTEGER, n NUMERIC"),
+                QString(),
+                {QStringLiteral("1, 42, '12abc', '12abc', 'abc'"),
+                 QStringLiteral("2, 4.25, '2020-01-01', 4.5, 1.5"),
+                 QStringLiteral("3, 9223372036854775807, 'notanumber', 7, 12"),
+                 QStringLiteral("4, 'text', 4.25, NULL, '2020-01-01'"),
+                 QStringLiteral("5, '', 1e308, -3, NULL"),
+                 QStringLiteral("6, 1e308, 0.1, 1e3, -0.5"),
+                 QStringLiteral("7, NULL, NULL, 'x', 'x'")}};
+    if (Name == u"sqlite blobs into a column without a type")
+        return {QStringLiteral("sqlite"),
+                QStringLiteral("id INTEGER PRIMARY KEY, b BLOB"),
+                QStringLiteral("id INTEGER PRIMARY KEY, b"),
+                {QStringLiteral("1, X'DEADBEEF'"), QStringLiteral("2, X''"),
+                 QStringLiteral("3, X'00FF41'"), QStringLiteral("4, NULL")}};
+    // Firebird: a double column alone goes through the bound insert; beside a BOOLEAN, whose
+    // values go only as literals, through INSERT statements.
+    const QString doubles = QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, F DOUBLE PRECISION");
+    const bool literals = Name == u"firebird doubles as literals";
+    const QString flag = literals ? QStringLiteral(", B BOOLEAN") : QString();
+    const QString value = literals ? QStringLiteral(", TRUE") : QString();
+    return {QStringLiteral("firebird"),
+            doubles + flag,
+            QString(),
+            {QStringLiteral("1, -1.5e-300") + value,
+             QStringLiteral("2, POWER(CAST(2 AS DOUBLE PRECISION), -1022)") + value,
+             QStringLiteral("3, 1e308") + value, QStringLiteral("4, 0.1") + value,
+             QStringLiteral("5, -2.5") + value, QStringLiteral("6, NULL") + value}};
+}
+
+// A second session on the database of Conn, to read what the server holds.
+std::unique_ptr<TMConnection> SecondSession(TMConnection &Conn, TestSupport::TempFolder &Folder)
+{
+    const TDatabaseKind kind = Conn.DatabaseKind();
+    if (kind == DatabaseKind::PostgreSQL || kind == DatabaseKind::MySQL)
+        return TestSupport::openLiveConnection(
+            kind == DatabaseKind::MySQL ? QStringLiteral("mysql") : QStringLiteral("postgresql"),
+            Folder);
+    auto session = std::make_unique<TMConnection>();
+    if (kind == DatabaseKind::SQLite) {
+        session->SetProtocol(QStringLiteral("sqlite"));
+    } else {
+        TestSupport::configureLive(*session, QStringLiteral("firebird-1.5"),
+                                   TestSupport::liveSetting(TestSupport::Server::Firebird));
+        session->SetConnectMethod(1);
+        session->SetDialect(QStringLiteral("3"));
+    }
+    session->SetDatabase(Conn.Database());
+    session->Connect();
+    return session;
+}
+
+// The rows of Query written by the export with its default settings, and a reader of the file
+// with the import's defaults and the Boolean texts the export wrote.
+std::unique_ptr<TMDataPacketReader> ExportAndOpen(Format F, TDataSet &Query, const QString &File,
+                                                  TImportFormatSettings &Formats)
+{
+    const auto booleans = [&](const TFormatSettingFrame &Settings) {
+        Formats.BooleanTrue = Settings.GetBooleanTrue();
+        Formats.BooleanFalse = Settings.GetBooleanFalse();
+    };
+    if (F == Format::Csv) {
+        TCSVSettingFrame settings;
+        booleans(settings);
+        TMCSVExporter exporter;
+        settings.ApplyTo(exporter);
+        exporter.Dataset = &Query;
+        exporter.FileName = File;
+        exporter.Execute();
+        return TCSVDataPacketReader::CreateFromFile(File, true, settings.GetFieldDelimiter(),
+                                                    settings.GetTextQualifier(),
+                                                    settings.GetRowDelimiter());
+    }
+    const bool attributes = F == Format::XmlAttributes;
+    TXMLSettingFrame settings;
+    booleans(settings);
+    settings.SetFieldAsAttributes(attributes);
+    TMSimpleXMLExporter exporter;
+    settings.ApplyTo(exporter);
+    exporter.Dataset = &Query;
+    exporter.FileName = File;
+    exporter.Execute();
+    auto xml = TXMLDataPacketReader::CreateFromFile(File);
+    xml->SetFieldAsAttributes(attributes);
+    xml->SetRowNode(xml->GetRowCandidates().value(0));
+    return xml;
+}
+
+// Imports what Reader reads into Table, each field into the column of its name.
+TImportResult Import(TMConnection &Connection, const QString &Table, TMDataPacketReader &Reader,
+                     const QStringList &Names, std::unique_ptr<TImportFormatSettings> Formats,
+                     QStringList &Boxes)
+{
+    auto mapping = std::make_unique<TImportFieldDefs>();
+    std::vector<std::unique_ptr<TImportFieldDef>> defs;
+    for (const QString &n : Names) {
+        auto def = std::make_unique<TImportFieldDef>();
+        def->SourceName = def->TargetName = n;
+        mapping->append(def.get());
+        defs.push_back(std::move(def));
+    }
+    Reader.SetFieldDefs(std::move(mapping));
+    Reader.SetFormatSettings(std::move(Formats));
+    auto *thread = new TImportThread;
+    thread->Connection = &Connection;
+    thread->TableName = Table;
+    thread->Reader = &Reader;
+    ErrorBoxes boxes;
+    thread->Execute();
+    const TImportResult result = thread->Result();
+    delete thread;
+    Boxes = boxes.Texts;
+    return result;
+}
+
+// Each row of the table as its values' texts, in key order: SQLite gives each value's storage
+// class and literal. Firebird's are compared by FirebirdDiffering.
+QStringList Shown(TMConnection &Session, const QString &Table, const QStringList &Names)
+{
+    const TDatabaseKind kind = Session.DatabaseKind();
+    QStringList columns;
+    for (const QString &name : Names) {
+        const QString c = QuoteName(name, kind);
+        switch (kind) {
+        case DatabaseKind::SQLite:
+            columns << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(c);
+            break;
+        case DatabaseKind::PostgreSQL:
+            columns << QStringLiteral("COALESCE(%1::text, 'NULL')").arg(c);
+            break;
+        case DatabaseKind::MySQL:
+            columns << QStringLiteral("COALESCE(CAST(%1 AS CHAR), 'NULL')").arg(c);
+            break;
+        default:
+            columns << c;
+            break;
+        }
+    }
+    return TestSupport::queryRows(
+        Session, QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
+                     .arg(columns.join(QStringLiteral(", ")), QuoteName(Table, kind)));
+}
+
+// Firebird: the keys of the source's rows that the copy lacks or holds otherwise, compared by
+// the server itself (its text of a double is rounded to 16 digits).
+QStringList FirebirdDiffering(TMConnection &Session, const QString &Source, const QString &Copy,
+                              const QStringList &Names)
+{
+    QStringList same;
+    for (const QString &name : Names.mid(1))
+        same << QStringLiteral("c.%1 IS NOT DISTINCT FROM s.%1")
+                    .arg(QuoteName(name, DatabaseKind::Firebird));
+    return TestSupport::queryRows(
+        Session,
+        QStringLiteral("SELECT s.%1 FROM %2 s WHERE NOT EXISTS (SELECT 1 FROM %3 c WHERE "
+                       "c.%1 = s.%1 AND %4) ORDER BY 1")
+            .arg(QuoteName(Names[0], DatabaseKind::Firebird),
+                 QuoteName(Source, DatabaseKind::Firebird), QuoteName(Copy, DatabaseKind::Firebird),
+                 same.join(QStringLiteral(" AND "))));
+}
+
+} // namespace
+
+class TestImportValuesLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void serverValuesComeBack_data();
+    void serverValuesComeBack();
+    void refusedTextsNameTheirRows_data();
+    void refusedTextsNameTheirRows();
+};
+
+void TestImportValuesLive::serverValuesComeBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    for (const char *name : {"postgresql dates", "mariadb zero dates and spans", "sqlite classes",
+                             "sqlite blobs into a column without a type", "firebird doubles bound",
+                             "firebird doubles as literals"})
+        for (const auto &[format, label] : {std::pair{Format::Csv, "delimited text"},
+                                            std::pair{Format::XmlElements, "XML elements"},
+                                            std::pair{Format::XmlAttributes, "XML attributes"}})
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(label))))
+                << QString::fromLatin1(name) << int(format);
+}
+
+void TestImportValuesLive::serverValuesComeBack()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    const ValueCase c = Case(name);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, c.Kind, folder);
+    const TDatabaseKind kind = conn->DatabaseKind();
+    const bool upper = kind == DatabaseKind::Firebird;
+    const auto tableName = [&](const QString &Base) {
+        const QString n = TestSupport::uniqueName(Base);
+        return upper ? n.toUpper() : n;
+    };
+    const QString source = tableName(QStringLiteral("vs"));
+    const QString copy = tableName(QStringLiteral("vc"));
+    const QString options = kind == DatabaseKind::MySQL
+                                ? QStringLiteral(" ENGINE=InnoDB CHARACTER SET utf8mb4")
+                                : QString();
+    struct Drop {
+        TMConnection &Conn;
+        QStringList Tables;
+        ~Drop()
+        {
+            for (const QString &t : Tables)
+                TestSupport::execQuietly(Conn, QStringLiteral("DROP TABLE ") +
+                                                   QuoteName(t, Conn.DatabaseKind()));
+        }
+    } drop{*conn, {}};
+    for (const QString &table : {source, copy}) {
+        const QString &columns =
+            table == copy && !c.CopyColumns.isEmpty() ? c.CopyColumns : c.Columns;
+        conn->ExecuteSQL(
+            QStringLiteral("CREATE TABLE %1 (%2)%3").arg(QuoteName(table, kind), columns, options));
+        drop.Tables << table;
+    }
+    for (const QString &row : c.Rows)
+        conn->ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QuoteName(source, kind), row));
+    if (!conn->AutoCommit())
+        conn->Commit();
+
+    TMReadOnlyQuery query(conn.get());
+    query.OpenSQL(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QuoteName(source, kind)));
+    QStringList names;
+    for (int i = 0; i < query.FieldCount(); ++i)
+        names << query.Fields()[i]->FieldName();
+    const QString path = folder.file(source + QStringLiteral(".out"));
+    auto formats = std::make_unique<TImportFormatSettings>();
+    const std::unique_ptr<TMDataPacketReader> reader =
+        ExportAndOpen(Format(format), query, path, *formats);
+    query.Close();
+    const QString written = QString::fromUtf8(TestSupport::readFile(path));
+    QStringList boxes;
+    const TImportResult result = Import(*conn, copy, *reader, names, std::move(formats), boxes);
+    QVERIFY2(result.Failed == 0 && boxes.isEmpty() && result.FatalError.isEmpty(),
+             qPrintable(result.Errors.join(u'\n') + boxes.join(u'\n') + u'\n' + written));
+    QCOMPARE(result.Imported, qint64(c.Rows.size()));
+    if (!conn->AutoCommit())
+        conn->Commit();
+
+    // What the server holds, read by a session of its own.
+    const std::unique_ptr<TMConnection> reading = SecondSession(*conn, folder);
+    const QStringList expected = Shown(*reading, source, names);
+    QCOMPARE(expected.size(), c.Rows.size());
+    const QStringList copied = Shown(*reading, copy, names);
+    if (kind == DatabaseKind::Firebird) {
+        QCOMPARE(copied.size(), c.Rows.size());
+        QCOMPARE(FirebirdDiffering(*reading, source, copy, names), QStringList());
+    } else {
+        QVERIFY2(copied == expected,
+                 qPrintable(QStringLiteral("copy:\n%1\nsource:\n%2\nfile:\n%3")
+                                .arg(copied.join(u'\n'), expected.join(u'\n'), written)));
+    }
+}
+
+void TestImportValuesLive::refusedTextsNameTheirRows_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("postgresql") << "postgresql"
+                                << "date";
+    QTest::newRow("mariadb") << "mysql"
+                             << "date";
+    QTest::newRow("firebird") << "firebird"
+                              << "DATE";
+}
+
+// A date text that goes to the server as it is and that the server refuses is reported with
+// its row, and the rows around it arrive.
+void TestImportValuesLive::refusedTextsNameTheirRows()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, type);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const TDatabaseKind k = conn->DatabaseKind();
+    // Names as the server keeps them unquoted.
+    const auto named = [k](const QString &Name) {
+        return k == DatabaseKind::Firebird ? Name.toUpper() : Name;
+    };
+    const QString table = named(TestSupport::uniqueName(QStringLiteral("vr")));
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id INTEGER NOT NULL PRIMARY KEY, d %2)")
+                         .arg(QuoteName(table, k), type));
+    struct Drop {
+        TMConnection &Conn;
+        QString Table;
+        ~Drop()
+        {
+            TestSupport::execQuietly(Conn, QStringLiteral("DROP TABLE ") +
+                                               QuoteName(Table, Conn.DatabaseKind()));
+        }
+    } drop{*conn, table};
+    if (!conn->AutoCommit())
+        conn->Commit();
+    const QString path = folder.file(QStringLiteral("dates.csv"));
+    TestSupport::writeFile(path, "id,d\r\n1,2021-01-31\r\n2,2021-13-01\r\n3,2021-02-01\r\n");
+    auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QStringLiteral(","),
+                                                       QStringLiteral("\""), QString());
+    QStringList boxes;
+    const TImportResult result =
+        Import(*conn, table, *reader, {named(QStringLiteral("id")), named(QStringLiteral("d"))},
+               std::make_unique<TImportFormatSettings>(), boxes);
+    QCOMPARE(result.FailedRows, (QList<qint64>{2}));
+    QCOMPARE(result.Imported, 2);
+    QVERIFY2(result.Errors.value(0).startsWith(QLatin1String("Row 2: ")),
+             qPrintable(result.Errors.join(u'\n')));
+    QVERIFY2(boxes.value(0).contains(QLatin1String("Row 2: ")), qPrintable(boxes.join(u'\n')));
+    const std::unique_ptr<TMConnection> reading = SecondSession(*conn, folder);
+    QCOMPARE(TestSupport::queryRows(
+                 *reading, QStringLiteral("SELECT id FROM %1 ORDER BY 1").arg(QuoteName(table, k))),
+             (QStringList{"1", "3"}));
+}
+
+QTEST_MAIN(TestImportValuesLive)
+#include "tst_importvalueslive.moc"
