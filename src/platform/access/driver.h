@@ -14,7 +14,8 @@
 //   date-time/timestamp -> "YYYY-MM-DD HH:MM:SS" with ".ffffff" when fractional, with the
 //                          server's zone suffix ("+02", "+05:30") for zone-aware types
 //   binary              -> the raw bytes
-//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's text
+//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's
+//   text
 
 #include "platform/access/fieldtype.h"
 #include "platform/exception.h"
@@ -26,9 +27,11 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
-namespace Access {
+namespace Access
+{
 
 struct ColumnInfo {
     QString name;       // label as the server reports it
@@ -105,7 +108,13 @@ struct SettledRows {
 // Rows a cursor hands out when asked for "as many as fit": about this many bytes a batch.
 constexpr size_t CursorBatchBytes = size_t(4) << 20;
 
-enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
+enum class TransactIsolationLevel {
+    None,
+    ReadUncommitted,
+    ReadCommitted,
+    RepeatableRead,
+    Serializable
+};
 // The level as SQL writes it ("READ COMMITTED"); null for None.
 const char *IsolationLevelSQL(TransactIsolationLevel level);
 
@@ -215,6 +224,9 @@ public:
     // A transaction is open on the session: one the driver began, or one a statement began.
     // Drivers that cannot tell answer false.
     virtual bool transactionActive() const { return false; }
+    // Auto-commit as the session has it now, where the server keeps it and SQL can change it
+    // (MySQL's SET autocommit); empty where the session follows the setting it was given.
+    virtual std::optional<bool> sessionAutoCommit() const { return std::nullopt; }
 
     // major * 1000000 + minor * 1000 + release; Firebird from the database's on-disk structure.
     virtual int serverVersion() const = 0;
@@ -239,6 +251,11 @@ public:
     // INSERT and UPDATE of one row of the table take "RETURNING" and a list of its columns,
     // and give the row as the server stored it. Schema may be empty.
     virtual bool returnsWrittenRow(const QString &schema, const QString &table) { return false; }
+    // Where only an INSERT does (MariaDB), returnsWrittenRow tells of INSERT and this of UPDATE.
+    virtual bool returnsUpdatedRow(const QString &schema, const QString &table)
+    {
+        return returnsWrittenRow(schema, table);
+    }
     // A change of the table's rows can be rolled back (false for a MySQL engine without
     // transactions, or a view over one).
     virtual bool tableRollsBack(const QString &schema, const QString &table) { return true; }

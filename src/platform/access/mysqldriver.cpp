@@ -144,6 +144,7 @@ public:
     void commit() override;
     void rollback() override;
     bool transactionActive() const override;
+    std::optional<bool> sessionAutoCommit() const override;
     int serverVersion() const override;
     QString serverVersionText() const override;
     QString quoteIdentifier(const QString &name) const override;
@@ -152,7 +153,10 @@ public:
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     QStringList generatedColumns(const QString &schema, const QString &table) override;
     bool tableRollsBack(const QString &schema, const QString &table) override;
-    // MySQL has no RETURNING: the AUTO_INCREMENT value the last INSERT stored (also one a
+    // MariaDB takes RETURNING on INSERT from 10.5 on, never on UPDATE.
+    bool returnsWrittenRow(const QString &schema, const QString &table) override;
+    bool returnsUpdatedRow(const QString &, const QString &) override { return false; }
+    // Without RETURNING: the AUTO_INCREMENT value the last INSERT stored (also one a
     // trigger set) finds its row; LAST_INSERT_ID() would name an earlier statement's row
     // when this one generated none.
     QString insertedRowCondition(const QString &autoIncrementColumn) const override;
@@ -972,6 +976,23 @@ bool MySQLConnection::transactionActive() const
     // As the server told with the last statement's answer.
     QMutexLocker lock(&m_lock);
     return m_mysql && (m_mysql->server_status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+std::optional<bool> MySQLConnection::sessionAutoCommit() const
+{
+    // As the server told with the last statement's answer: SET autocommit in SQL changes it.
+    QMutexLocker lock(&m_lock);
+    if (!m_mysql)
+        return std::nullopt;
+    return (m_mysql->server_status & SERVER_STATUS_AUTOCOMMIT) != 0;
+}
+
+bool MySQLConnection::returnsWrittenRow(const QString &, const QString &)
+{
+    QMutexLocker lock(&m_lock);
+    checkUsable();
+    return m_versionText.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) &&
+           m_version >= 10005000;
 }
 
 QString MySQLConnection::insertedRowCondition(const QString &autoIncrementColumn) const
