@@ -14,8 +14,7 @@
 //   date-time/timestamp -> "YYYY-MM-DD HH:MM:SS" with ".ffffff" when fractional, with the
 //                          server's zone suffix ("+02", "+05:30") for zone-aware types
 //   binary              -> the raw bytes
-//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's
-//   text
+//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's text
 
 #include "platform/access/fieldtype.h"
 #include "platform/exception.h"
@@ -30,8 +29,7 @@
 #include <optional>
 #include <vector>
 
-namespace Access
-{
+namespace Access {
 
 struct ColumnInfo {
     QString name;       // label as the server reports it
@@ -108,13 +106,7 @@ struct SettledRows {
 // Rows a cursor hands out when asked for "as many as fit": about this many bytes a batch.
 constexpr size_t CursorBatchBytes = size_t(4) << 20;
 
-enum class TransactIsolationLevel {
-    None,
-    ReadUncommitted,
-    ReadCommitted,
-    RepeatableRead,
-    Serializable
-};
+enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
 // The level as SQL writes it ("READ COMMITTED"); null for None.
 const char *IsolationLevelSQL(TransactIsolationLevel level);
 
