@@ -467,7 +467,7 @@ TFloatMatch FloatMatch(const QString &Kind, const Access::ColumnInfo *Column)
 {
     const QString type = Column ? Column->nativeType.toLower() : QString();
     if (Kind == u"mysql" || Kind == u"mariadb")
-        return type == u"float" ? TFloatMatch::Shown : TFloatMatch::Exact;
+        return type.startsWith(u"float") ? TFloatMatch::Shown : TFloatMatch::Exact;
     if (Kind == u"postgresql")
         return type == u"float4" || type == u"real" ? TFloatMatch::Single : TFloatMatch::Exact;
     if (Kind == u"firebird" || Kind == u"interbase")
