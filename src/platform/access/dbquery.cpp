@@ -1155,9 +1155,12 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         try {
             result = connection().Execute(sql);
         } catch (const EDatabaseError &e) {
-            if (ReachedManyForOne(connection(), e))
-                throw rowsReached(-1); // undone on the way out
-            throw;
+            if (!ReachedManyForOne(connection(), e))
+                throw;
+            // Only the refusal counts the rows (undone on the way out).
+            qint64 count = -1;
+            readSafely([&] { count = countRows(where); });
+            throw rowsReached(count > 1 ? count : -1);
         }
         sql.clear();
         affected = result.rowsAffected;
