@@ -191,15 +191,6 @@ bool TDBConnection::InTransaction() const
     return m_driver && m_driver->isOpen() && m_driver->transactionActive();
 }
 
-bool TDBConnection::SessionAutoCommit() const
-{
-    Lock lock(m_lock);
-    if (m_driver && m_driver->isOpen())
-        if (const std::optional<bool> told = m_driver->sessionAutoCommit())
-            return *told;
-    return m_autoCommit;
-}
-
 qint64 TDBConnection::ExecuteDirect(const QString &sql)
 {
     Lock lock(m_lock);
@@ -312,12 +303,6 @@ bool TDBConnection::ReturnsWrittenRow(const QString &schema, const QString &tabl
 {
     Lock lock(m_lock);
     return Session().returnsWrittenRow(schema, table);
-}
-
-bool TDBConnection::ReturnsUpdatedRow(const QString &schema, const QString &table) const
-{
-    Lock lock(m_lock);
-    return Session().returnsUpdatedRow(schema, table);
 }
 
 QString TDBConnection::InsertedRowCondition(const QString &autoIncrementColumn) const

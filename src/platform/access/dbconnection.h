@@ -77,9 +77,6 @@ public:
     // A transaction is open on the session (false when not connected or the driver cannot
     // tell).
     bool InTransaction() const;
-    // Statements commit on their own: the session's own state where the server keeps it (SQL
-    // may have changed it: MySQL's SET autocommit), else AutoCommit().
-    bool SessionAutoCommit() const;
     // Runs one statement as written, dropping any rows; rows affected, -1 when unknown.
     qint64 ExecuteDirect(const QString &sql);
     // Runs one statement as written and hands over its rows.
@@ -113,7 +110,6 @@ public:
     QStringList PrimaryKeyColumns(const QString &schema, const QString &table) const;
     QStringList GeneratedColumns(const QString &schema, const QString &table) const;
     bool ReturnsWrittenRow(const QString &schema, const QString &table) const;
-    bool ReturnsUpdatedRow(const QString &schema, const QString &table) const;
     QString InsertedRowCondition(const QString &autoIncrementColumn) const;
     bool TableRollsBack(const QString &schema, const QString &table) const;
 

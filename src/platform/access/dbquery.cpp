@@ -1,4 +1,5 @@
 #include "platform/access/dbquery.h"
+#include "platform/access/mysqlsession.h"
 #include "platform/access/sqliteresult.h"
 #include "resources/uistringsextra.h"
 
@@ -437,11 +438,23 @@ bool IsTds(const QString &Kind)
     return Kind == u"mssql" || Kind == u"sybase";
 }
 
+// Auto-commit as the session has it: MySQL's server tells it with every answer (SET
+// autocommit in SQL changes it); other sessions keep the program's setting.
+bool SessionAutoCommit(const TDBConnection &Connection)
+{
+    std::lock_guard<std::recursive_mutex> lock(Connection.SessionLock());
+    if (const Access::DriverConnection *session = Connection.Driver();
+        session && IsMySQL(Connection))
+        if (const std::optional<bool> told = Access::MySQLSessionAutoCommit(*session))
+            return *told;
+    return Connection.AutoCommit();
+}
+
 // The session holds a transaction that a change joins and never ends: one open now, or
-// auto-commit off on the session (the program's setting, or MySQL's SET autocommit in SQL).
+// auto-commit off on the session.
 bool HoldsTransaction(const TDBConnection &Connection)
 {
-    return Connection.InTransaction() || !Connection.SessionAutoCommit();
+    return Connection.InTransaction() || !SessionAutoCommit(Connection);
 }
 
 // Ends a transaction the page's own statement left open (a COMMIT the server refused), so that
@@ -583,7 +596,6 @@ void TDBQuery::InternalClose()
     TDBReadOnlyQuery::InternalClose();
     m_target = Target();
     m_unconfirmed.clear();
-    m_equalRows.clear();
 }
 
 void TDBQuery::InternalRefresh()
@@ -593,7 +605,6 @@ void TDBQuery::InternalRefresh()
     // from the fields as they are.
     m_target = Target();
     m_unconfirmed.clear();
-    m_equalRows.clear();
     markGeneratedColumns(true);
 }
 
@@ -753,13 +764,20 @@ QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fie
     return parts.join(QStringLiteral(" AND "));
 }
 
-EDatabaseError TDBQuery::rowsReached(qint64 Count) const
+namespace
 {
-    if (m_target.allColumns)
+
+// The refusal of a change that would have reached Count rows (-1: more than one), as the
+// fields that find the row tell them apart.
+EDatabaseError RowsReached(const TDBQuery &Query, qint64 Count, bool AllColumns,
+                           const QList<int> &RowFields)
+{
+    if (AllColumns)
         return EDatabaseError(UIStrings::DataRowsNotToldApart(Count));
-    for (int field : rowFields())
-        if (Fields()[field]->DataType() == ftFloat &&
-            FloatMatch(ProtocolKind(connection()), ColumnInfo(field)) == TFloatMatch::Shown)
+    for (int field : RowFields)
+        if (Query.Fields()[field]->DataType() == ftFloat &&
+            FloatMatch(ProtocolKind(*Query.Connection()), Query.ColumnInfo(field)) ==
+                TFloatMatch::Shown)
             return EDatabaseError(UIStrings::DataKeysShownAlike(Count));
     return EDatabaseError(QStringLiteral("The row was not changed: the change would have reached "
                                          "%1 rows, not only the row shown (the table has no key "
@@ -767,6 +785,8 @@ EDatabaseError TDBQuery::rowsReached(qint64 Count) const
                                          "were read). Refresh the page and try again.")
                               .arg(Count < 0 ? QStringLiteral("several") : QString::number(Count)));
 }
+
+} // namespace
 
 bool TDBQuery::baseTable(QString &schema, QString &table) const
 {
@@ -862,7 +882,6 @@ const TDBQuery::Target &TDBQuery::target()
         t.check.prepend(rowTable);
     try {
         t.returning = connection().ReturnsWrittenRow(schema, table);
-        t.returningUpdate = t.returning && connection().ReturnsUpdatedRow(schema, table);
         t.undoable = connection().TableRollsBack(schema, table);
     } catch (const EDatabaseError &e) {
         if (e.ConnectionLost)
@@ -878,7 +897,7 @@ void TDBQuery::checkUnique(const QString &where)
 {
     const qint64 count = countRows(where);
     if (count > 1)
-        throw rowsReached(count);
+        throw RowsReached(*this, count, m_target.allColumns, rowFields());
 }
 
 qint64 TDBQuery::countRows(const QString &where)
@@ -937,9 +956,9 @@ void TDBQuery::confirmDelete(const TRecordValues &values)
 
 void TDBQuery::checkConfirmed(const TRecordValues &Values) const
 {
-    // The row posted here is one of several equal rows: none of them is told from the others.
-    if (m_equalRows.contains(Values))
-        throw EDatabaseError(UIStrings::DataRowsNotToldApart(-1));
+    // Without a key, the row posted here is not told from rows holding the same values.
+    if (m_target.allColumns && m_unconfirmed.contains(Values))
+        throw EDatabaseError(UIStrings::DataRowNotToldFromEqual());
     if (m_unconfirmed.contains(Values))
         throw EDatabaseError(
             QStringLiteral("The row was stored, but the server did not tell which row it became, "
@@ -1057,66 +1076,59 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
     // transaction open: it is rolled back, unless the session held one before.
     const bool joined = HoldsTransaction(connection());
     try {
-        insertRow(values, assigned);
+        const Target &t = target();
+        QString sql = QStringLiteral("INSERT INTO ") + t.table;
+        QString literals;
+        for (int field : t.writable) {
+            if (!assigned[field])
+                continue;
+            sql += literals.isEmpty() ? QStringLiteral(" (") : QStringLiteral(", ");
+            sql += columnName(field);
+            literals += literals.isEmpty() ? QStringLiteral(") VALUES (") : QStringLiteral(", ");
+            literals += literal(field, values[field]);
+        }
+        if (literals.isEmpty()) {
+            sql += IsMySQL(connection()) ? QStringLiteral(" () VALUES ()")
+                                         : QStringLiteral(" DEFAULT VALUES");
+        } else {
+            sql += literals;
+            sql += u')';
+        }
+        literals.clear();
+        if (t.returning) {
+            sql += QStringLiteral(" RETURNING ") + storedColumns();
+            Access::ExecResult result = connection().Execute(sql);
+            sql.clear();
+            if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0)
+                throw EDatabaseError(QStringLiteral("The server inserted no row"));
+            takeStoredRow(*result.rows, values);
+            return;
+        }
+        // The new row is told by its typed key, or without one by its values, and only where no
+        // row held that key or those values before (a lookup by the primary key, or a count): an
+        // older row is never taken for it. The server names the row itself where it numbered it
+        // (MySQL's AUTO_INCREMENT, SQLite's row id).
+        const QList<int> written = writtenFields(values, assigned);
+        const bool keyTyped =
+            t.primaryKey &&
+            std::none_of(t.key.begin(), t.key.end(), [&](int field) { return values[field].null; });
+        const bool named = (IsMySQL(connection()) && t.autoIncrement >= 0) ||
+                           (ProtocolKind(connection()) == u"sqlite" && !KeyFields.isEmpty());
+        qint64 before = -1;
+        if (!named && (keyTyped || !written.isEmpty()) && !readSafely([&] {
+                before = countRows(whereClause(values, keyTyped ? t.key : written));
+            }))
+            before = -1;
+        if (connection().ExecuteDirect(sql) == 0)
+            throw EDatabaseError(QStringLiteral("The server inserted no row"));
+        sql.clear();
+        // The row was written: when it cannot be told, it keeps the values typed.
+        if (!readInsertedRow(values, written, before))
+            m_unconfirmed.append(values);
     } catch (const EDatabaseError &e) {
         if (!joined && !e.ConnectionLost)
             RollBackLeftOpen(connection());
         throw;
-    }
-}
-
-void TDBQuery::insertRow(TRecordValues &values, const QVector<bool> &assigned)
-{
-    const Target &t = target();
-    QString sql = QStringLiteral("INSERT INTO ") + t.table;
-    QString literals;
-    for (int field : t.writable) {
-        if (!assigned[field])
-            continue;
-        sql += literals.isEmpty() ? QStringLiteral(" (") : QStringLiteral(", ");
-        sql += columnName(field);
-        literals += literals.isEmpty() ? QStringLiteral(") VALUES (") : QStringLiteral(", ");
-        literals += literal(field, values[field]);
-    }
-    if (literals.isEmpty()) {
-        sql += IsMySQL(connection()) ? QStringLiteral(" () VALUES ()")
-                                     : QStringLiteral(" DEFAULT VALUES");
-    } else {
-        sql += literals;
-        sql += u')';
-    }
-    literals.clear();
-    if (t.returning) {
-        sql += QStringLiteral(" RETURNING ") + storedColumns();
-        Access::ExecResult result = connection().Execute(sql);
-        sql.clear();
-        if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0)
-            throw EDatabaseError(QStringLiteral("The server inserted no row"));
-        takeStoredRow(*result.rows, values);
-        return;
-    }
-    // The new row is told by its typed key, or without one by its values, and only where no
-    // row held that key or those values before (a lookup by the primary key, or a count): an
-    // older row is never taken for it. The server names the row itself where it numbered it
-    // (MySQL's AUTO_INCREMENT, SQLite's row id).
-    const QList<int> written = writtenFields(values, assigned);
-    const bool keyTyped = t.primaryKey && std::none_of(t.key.begin(), t.key.end(), [&](int field) {
-                              return values[field].null;
-                          });
-    const bool named = (IsMySQL(connection()) && t.autoIncrement >= 0) ||
-                       (ProtocolKind(connection()) == u"sqlite" && !KeyFields.isEmpty());
-    qint64 before = -1;
-    if (!named && (keyTyped || !written.isEmpty()) &&
-        !readSafely([&] { before = countRows(whereClause(values, keyTyped ? t.key : written)); }))
-        before = -1;
-    if (connection().ExecuteDirect(sql) == 0)
-        throw EDatabaseError(QStringLiteral("The server inserted no row"));
-    sql.clear();
-    // The row was written: when it cannot be told, it keeps the values typed.
-    if (!readInsertedRow(values, written, before)) {
-        m_unconfirmed.append(values);
-        if (t.allColumns && before > 0)
-            m_equalRows.append(values);
     }
 }
 
@@ -1148,7 +1160,8 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     sql += where;
     qint64 affected = 0;
     bool stored = false;
-    if (t.returningUpdate) {
+    // MariaDB returns the row of an INSERT only.
+    if (t.returning && !IsMySQL(connection())) {
         // The row as stored comes back with it (a PostgreSQL row's ctid changes with it).
         sql += QStringLiteral(" RETURNING ") + storedColumns();
         Access::ExecResult result;
@@ -1160,7 +1173,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
             // Only the refusal counts the rows (undone on the way out).
             qint64 count = -1;
             readSafely([&] { count = countRows(where); });
-            throw rowsReached(count > 1 ? count : -1);
+            throw RowsReached(*this, count > 1 ? count : -1, t.allColumns, rowFields());
         }
         sql.clear();
         affected = result.rowsAffected;
@@ -1173,7 +1186,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         sql.clear();
     }
     if (affected > 1)
-        throw rowsReached(affected); // undone on the way out
+        throw RowsReached(*this, affected, t.allColumns, rowFields()); // undone on the way out
     if (affected == 0)
         confirmUpdate(oldValues, newValues, changed);
     if (!stored) {
@@ -1203,7 +1216,7 @@ void TDBQuery::ApplyDelete(const TRecordValues &values)
     const qint64 affected = connection().ExecuteDirect(QStringLiteral("DELETE FROM ") + t.table +
                                                        QStringLiteral(" WHERE ") + where);
     if (affected > 1)
-        throw rowsReached(affected);
+        throw RowsReached(*this, affected, t.allColumns, rowFields());
     if (affected == 0)
         confirmDelete(values);
     undo.Keep();

@@ -127,15 +127,11 @@ private:
 // undone when the server counts more than one row; a table whose changes cannot be undone
 // (a MySQL engine without transactions) has the row counted first. One that the server counts
 // 0 rows for stands only when the row read back holds the new values; otherwise it is refused
-// the same way, a DELETE always. Approximate numbers find the row at their column's precision.
-// The session's own transaction (one open, or auto-commit off, as the session tells) is joined
-// behind a savepoint; a transaction of the change's own that the server refuses to commit is
-// rolled back, and the change refused.
+// the same way, a DELETE always. Approximate numbers find the row within their precision.
 // A posted row then shows what the server stored: generated keys, defaults and computed
 // columns, read back through RETURNING, the row the server named for the INSERT, the row the
-// written key finds holding every value written where that key held no row before, or (no key
-// typed) the one row holding the written values where none did before, so that it can be
-// changed again at once.
+// written key finds holding every value written, or (no key typed) the one row holding the
+// written values where none did before, so that it can be changed again at once.
 // A row the server did not name that way keeps the values typed, and changing it asks for a
 // Refresh first. Columns the server computes are read-only.
 class TDBQuery : public TDBReadOnlyQuery
@@ -170,15 +166,14 @@ private:
         bool resolved = false;
         QString table; // quoted, qualified
         QList<int> writable;
-        QList<int> key;               // primary key, row key or (allColumns) every column
-        QList<int> check;             // besides the key: the row table and a row key's values
-        bool primaryKey = false;      // key is the table's primary key
-        bool allColumns = false;      // no key: every column identifies the row
-        QList<int> stored;            // the table's fields, read back after a post
-        bool returning = false;       // an INSERT reads them back through RETURNING
-        bool returningUpdate = false; // an UPDATE does too
-        bool undoable = true;         // a change of its rows can be rolled back
-        int autoIncrement = -1;       // the column the server numbers (MySQL), else -1
+        QList<int> key;          // primary key, row key or (allColumns) every column
+        QList<int> check;        // besides the key: the row table and a row key's values
+        bool primaryKey = false; // key is the table's primary key
+        bool allColumns = false; // no key: every column identifies the row
+        QList<int> stored;       // the table's fields, read back after a post
+        bool returning = false;  // the post reads them back through RETURNING
+        bool undoable = true;    // a change of its rows can be rolled back
+        int autoIncrement = -1;  // the column the server numbers (MySQL), else -1
     };
     class TUndoPoint;
     const Target &target();
@@ -225,9 +220,6 @@ private:
     QString whereClause(const TRecordValues &values, const QList<int> &fields) const;
     qint64 countRows(const QString &where);
     void checkUnique(const QString &where);
-    // The refusal of a change that would have reached Count rows (-1: more than one).
-    EDatabaseError rowsReached(qint64 Count) const;
-    void insertRow(TRecordValues &values, const QVector<bool> &assigned);
     void confirmUpdate(const TRecordValues &oldValues, const TRecordValues &newValues,
                        const QList<int> &changed);
     void confirmDelete(const TRecordValues &values);
@@ -242,6 +234,4 @@ private:
     Generated m_generated;
     // Rows posted here whose stored form the server did not tell, as shown.
     QList<TRecordValues> m_unconfirmed;
-    // Of them, rows of a table without a key that other rows equal.
-    QList<TRecordValues> m_equalRows;
 };

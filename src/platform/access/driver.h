@@ -26,7 +26,6 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace Access {
@@ -216,9 +215,6 @@ public:
     // A transaction is open on the session: one the driver began, or one a statement began.
     // Drivers that cannot tell answer false.
     virtual bool transactionActive() const { return false; }
-    // Auto-commit as the session has it now, where the server keeps it and SQL can change it
-    // (MySQL's SET autocommit); empty where the session follows the setting it was given.
-    virtual std::optional<bool> sessionAutoCommit() const { return std::nullopt; }
 
     // major * 1000000 + minor * 1000 + release; Firebird from the database's on-disk structure.
     virtual int serverVersion() const = 0;
@@ -243,11 +239,6 @@ public:
     // INSERT and UPDATE of one row of the table take "RETURNING" and a list of its columns,
     // and give the row as the server stored it. Schema may be empty.
     virtual bool returnsWrittenRow(const QString &schema, const QString &table) { return false; }
-    // Where only an INSERT does (MariaDB), returnsWrittenRow tells of INSERT and this of UPDATE.
-    virtual bool returnsUpdatedRow(const QString &schema, const QString &table)
-    {
-        return returnsWrittenRow(schema, table);
-    }
     // A change of the table's rows can be rolled back (false for a MySQL engine without
     // transactions, or a view over one).
     virtual bool tableRollsBack(const QString &schema, const QString &table) { return true; }
