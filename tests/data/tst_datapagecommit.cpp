@@ -106,11 +106,15 @@ void TestDataPageCommit::refusedCommit_data()
     QTest::addColumn<QString>("kind");
     // Run after the table t (id integer primary key, name) is made with rows 1 'a' and 2 'b'.
     QTest::addColumn<QStringList>("setup");
-    // Row 1's name that the server refuses at COMMIT, and what its message says.
+    // Row 1's name that the server refuses at COMMIT, a new row's name it refuses, and what
+    // its message says.
     QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("refusedNew");
     QTest::addColumn<QString>("message");
-    QTest::newRow("sqlite, another process reads the file") << "sqlite" << QStringList{} << "x"
-                                                            << "locked";
+    QTest::newRow("sqlite, another process reads the file")
+        << "sqlite" << QStringList{} << "x"
+        << "x"
+        << "locked";
     QTest::newRow("firebird, a commit trigger")
         << "firebird"
         << QStringList{"CREATE EXCEPTION BAD_ROW 'a row holds bad'",
@@ -118,12 +122,14 @@ void TestDataPageCommit::refusedCommit_data()
                        "IF (EXISTS (SELECT 1 FROM T WHERE NAME = 'bad')) THEN EXCEPTION BAD_ROW; "
                        "END"}
         << "bad"
+        << "bad"
         << "a row holds bad";
     QTest::newRow("postgresql, a deferred unique constraint")
         << "postgresql"
         << QStringList{"ALTER TABLE %1 ADD CONSTRAINT %1_u UNIQUE (name) "
                        "DEFERRABLE INITIALLY DEFERRED"}
         << "b"
+        << "a"
         << "duplicate key";
 }
 
@@ -135,6 +141,7 @@ void TestDataPageCommit::refusedCommit()
     QFETCH(QString, kind);
     QFETCH(QStringList, setup);
     QFETCH(QString, refused);
+    QFETCH(QString, refusedNew);
     QFETCH(QString, message);
     TempFolder folder;
     std::unique_ptr<TMConnection> conn;
@@ -196,7 +203,7 @@ void TestDataPageCommit::refusedCommit()
         // An INSERT the COMMIT refuses is not kept either.
         frame->AddRecordBtnClick();
         Field(*frame, QStringLiteral("id"))->SetAsString(QStringLiteral("3"));
-        Field(*frame, QStringLiteral("name"))->SetAsString(refused);
+        Field(*frame, QStringLiteral("name"))->SetAsString(refusedNew);
         if (kind == u"sqlite")
             QVERIFY(reader.Start(conn->Database(), table));
         {
