@@ -1266,7 +1266,8 @@ void TestDBQuery::tableMustBeKnown()
     q.UpdateSchema = QStringLiteral("S");
     ScriptedDriver::clearLog();
     q.Post();
-    QCOMPARE(ScriptedDriver::statements().value(1),
+    // No count first: the rows the UPDATE reached tell.
+    QCOMPARE(ScriptedDriver::statements().value(0),
              QStringLiteral("UPDATE \"S\".\"T\" SET \"A\" = 2 WHERE \"A\" = 1"));
     q.ReadOnly = true;
     QVERIFY(!q.CanModify());
