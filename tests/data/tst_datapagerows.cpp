@@ -24,6 +24,7 @@ private Q_SLOTS:
     void rowMovedByVacuum();
     void keyTheServerChanged_data();
     void keyTheServerChanged();
+    void typedKeyHeldBefore();
     void singlePrecisionKey_data();
     void singlePrecisionKey();
     void rowSecurityInsert();
@@ -364,9 +365,10 @@ void TestDataPageRows::keyTheServerChanged_data()
     // Run on the page's own session before the insert.
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("typed");
-    // The id the page shows after the post; empty: the row keeps what was typed and cannot be
-    // changed before a Refresh.
+    // The id the page shows after the post.
     QTest::addColumn<QString>("shownId");
+    // What the refusal of the edit and the delete says; empty: both are done.
+    QTest::addColumn<QString>("refusal");
     QTest::addColumn<QStringList>("afterEdit");
     QTest::addColumn<QStringList>("afterDelete");
     QTest::newRow("trigger numbers the key, after another table's insert")
@@ -375,45 +377,59 @@ void TestDataPageRows::keyTheServerChanged_data()
                        "INSERT INTO %1 (id, v) VALUES (1, 'old')",
                        "CREATE TRIGGER %1_t BEFORE INSERT ON %1 FOR EACH ROW SET NEW.id = 101"}
         << QStringList{"INSERT INTO %1_o (v) VALUES ('other')"} << QStringList{"v=new"} << "101"
-        << QStringList{"1|old", "101|edited"} << QStringList{"1|old"};
+        << "" << QStringList{"1|old", "101|edited"} << QStringList{"1|old"};
     QTest::newRow("trigger moves a typed key")
         << QStringList{"CREATE TABLE %1 (id integer PRIMARY KEY, v varchar(20))",
                        "INSERT INTO %1 VALUES (5, 'old')",
                        "CREATE TRIGGER %1_t BEFORE INSERT ON %1 FOR EACH ROW "
                        "SET NEW.id = NEW.id + 100"}
-        << QStringList{} << QStringList{"id=5", "v=new"} << "" << QStringList{"5|old", "105|new"}
-        << QStringList{"5|old", "105|new"};
+        << QStringList{} << QStringList{"id=5", "v=new"} << "105"
+        << "" << QStringList{"5|old", "105|edited"} << QStringList{"5|old"};
+    // The older row holds every value written: it is never taken for the new one.
+    QTest::newRow("trigger moves a typed key onto an equal row")
+        << QStringList{"CREATE TABLE %1 (id integer PRIMARY KEY, v varchar(20))",
+                       "INSERT INTO %1 VALUES (5, 'x')",
+                       "CREATE TRIGGER %1_t BEFORE INSERT ON %1 FOR EACH ROW "
+                       "SET NEW.id = NEW.id + 100"}
+        << QStringList{} << QStringList{"id=5", "v=x"} << "105"
+        << "" << QStringList{"5|x", "105|edited"} << QStringList{"5|x"};
     QTest::newRow("trigger moves a typed auto_increment key")
         << QStringList{"CREATE TABLE %1 (id integer AUTO_INCREMENT PRIMARY KEY, v varchar(20))",
                        "INSERT INTO %1 VALUES (5, 'old')",
                        "CREATE TRIGGER %1_t BEFORE INSERT ON %1 FOR EACH ROW "
                        "SET NEW.id = NEW.id + 100"}
         << QStringList{} << QStringList{"id=5", "v=new"} << "105"
-        << QStringList{"5|old", "105|edited"} << QStringList{"5|old"};
+        << "" << QStringList{"5|old", "105|edited"} << QStringList{"5|old"};
     QTest::newRow("keyless, trigger, an older equal row")
         << QStringList{"CREATE TABLE %1 (id integer, v varchar(20) COLLATE utf8mb4_bin) "
                        "CHARACTER SET utf8mb4",
                        "INSERT INTO %1 VALUES (1, 'NEW')",
                        "CREATE TRIGGER %1_t BEFORE INSERT ON %1 FOR EACH ROW "
                        "SET NEW.v = UPPER(NEW.v)"}
-        << QStringList{} << QStringList{"id=1", "v=new"} << "" << QStringList{"1|NEW", "1|NEW"}
-        << QStringList{"1|NEW", "1|NEW"};
+        << QStringList{} << QStringList{"id=1", "v=new"} << "1"
+        << "hold the same values" << QStringList{"1|NEW", "1|NEW"} << QStringList{"1|NEW", "1|NEW"};
+    // The refusal says that the rows cannot be told apart, not that the new one is unknown.
+    QTest::newRow("keyless, two equal rows")
+        << QStringList{"CREATE TABLE %1 (id integer, v varchar(20))",
+                       "INSERT INTO %1 VALUES (1, 'a')"}
+        << QStringList{} << QStringList{"id=1", "v=a"} << "1"
+        << "hold the same values" << QStringList{"1|a", "1|a"} << QStringList{"1|a", "1|a"};
     QTest::newRow("zero typed into auto_increment")
         << QStringList{"CREATE TABLE %1 (id integer AUTO_INCREMENT PRIMARY KEY, v varchar(20))",
                        "INSERT INTO %1 VALUES (1, 'old')"}
-        << QStringList{} << QStringList{"id=0", "v=new"} << "2" << QStringList{"1|old", "2|edited"}
-        << QStringList{"1|old"};
+        << QStringList{} << QStringList{"id=0", "v=new"} << "2"
+        << "" << QStringList{"1|old", "2|edited"} << QStringList{"1|old"};
 }
 
-// MariaDB: a row is taken for the inserted one only when the server named it for that INSERT
-// or the typed key finds it holding what was written; otherwise edits and deletes ask for a
-// Refresh and send nothing.
+// MariaDB: a row is taken for the inserted one only as the server tells it (RETURNING, the key
+// it numbered); a change of a row that others equal is refused and says so.
 void TestDataPageRows::keyTheServerChanged()
 {
     QFETCH(QStringList, setup);
     QFETCH(QStringList, before);
     QFETCH(QStringList, typed);
     QFETCH(QString, shownId);
+    QFETCH(QString, refusal);
     QFETCH(QStringList, afterEdit);
     QFETCH(QStringList, afterDelete);
     TempFolder folder;
@@ -436,45 +452,114 @@ void TestDataPageRows::keyTheServerChanged()
     SetValues(*frame, typed);
     QCOMPARE(Post(*frame), QStringList());
     QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
+    QCOMPARE(Field(*frame, QStringLiteral("id"))->AsString(), shownId);
     const QStringList edited = Edit(*frame, {QStringLiteral("v=edited")});
-    if (shownId.isEmpty()) {
-        QCOMPARE(edited.size(), 1);
-        QVERIFY2(edited.first().contains(QStringLiteral("Refresh")), qPrintable(edited.first()));
-    } else {
-        QCOMPARE(Field(*frame, QStringLiteral("id"))->AsString(), shownId);
+    if (refusal.isEmpty()) {
         QCOMPARE(edited, QStringList());
+    } else {
+        QCOMPARE(edited.size(), 1);
+        QVERIFY2(edited.first().contains(refusal), qPrintable(edited.first()));
     }
     QCOMPARE(stored(), afterEdit);
     const QStringList deleted = Delete(*frame);
-    QCOMPARE(deleted.size(), shownId.isEmpty() ? 1 : 0);
+    if (refusal.isEmpty()) {
+        QCOMPARE(deleted, QStringList());
+    } else {
+        QCOMPARE(deleted.size(), 1);
+        QVERIFY2(deleted.first().contains(refusal), qPrintable(deleted.first()));
+    }
     QCOMPARE(stored(), afterDelete);
+}
+
+// PostgreSQL, no RETURNING through a rule: a rule stores the row under another key, and the
+// typed key finds an older row holding every value written. That row is not taken for the new
+// one (the key held it before the INSERT): a change asks for a Refresh and sends nothing.
+void TestDataPageRows::typedKeyHeldBefore()
+{
+    TempFolder folder;
+    const QString kind = QStringLiteral("postgresql");
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = uniqueName(QStringLiteral("dpmoved"));
+    Run(*conn,
+        {"CREATE TABLE %1 (id integer PRIMARY KEY, v varchar(20))",
+         "CREATE TABLE %1_c () INHERITS (%1)", "INSERT INTO %1 VALUES (5, 'x')",
+         "CREATE RULE %1_r AS ON INSERT TO %1 DO INSTEAD "
+         "INSERT INTO %1_c VALUES (NEW.id + 100, NEW.v)"},
+        table);
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE %1 CASCADE").arg(table)}};
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    const auto stored = [&] {
+        return queryRows(*other, QStringLiteral("SELECT id, v FROM %1 ORDER BY id").arg(table));
+    };
+
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    frame->AddRecordBtnClick();
+    SetValues(*frame, {QStringLiteral("id=5"), QStringLiteral("v=x")});
+    QCOMPARE(Post(*frame), QStringList());
+    QCOMPARE(stored(), QStringList({"5|x", "105|x"}));
+    const QStringList edited = Edit(*frame, {QStringLiteral("v=mine")});
+    QCOMPARE(edited.size(), 1);
+    QVERIFY2(edited.first().contains(QStringLiteral("Refresh")), qPrintable(edited.first()));
+    QCOMPARE(stored(), QStringList({"5|x", "105|x"}));
+    QCOMPARE(Delete(*frame).size(), 1);
+    QCOMPARE(stored(), QStringList({"5|x", "105|x"}));
 }
 
 void TestDataPageRows::singlePrecisionKey_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("keys");
+    // What the refusal of every edit says; empty: every row is edited and deleted.
+    QTest::addColumn<QString>("refusal");
+    const QStringList spread{"1.1", "123456.789", "-0.3", "0", "3.4e+30"};
     QTest::newRow("postgresql real") << "postgresql"
-                                     << "real";
+                                     << "real" << spread << "";
     QTest::newRow("mysql float") << "mysql"
-                                 << "float";
+                                 << "float" << spread << "";
     QTest::newRow("firebird float") << "firebird"
-                                    << "float";
+                                    << "float" << spread << "";
+    // Keys close to each other: each column's own precision tells them apart.
+    const QStringList closeDoubles{"0.3", "0.2999999999999999", "1000000", "1000000.5"};
+    QTest::newRow("sqlite real, close keys") << "sqlite"
+                                             << "real" << closeDoubles << "";
+    QTest::newRow("postgresql double, close keys") << "postgresql"
+                                                   << "double precision" << closeDoubles << "";
+    QTest::newRow("mysql double, close keys") << "mysql"
+                                              << "double" << closeDoubles << "";
+    QTest::newRow("firebird double, close keys") << "firebird"
+                                                 << "double precision" << closeDoubles << "";
+    const QStringList closeSingles{"1000000", "1000000.5", "1.1", "1.1000001"};
+    QTest::newRow("postgresql real, close keys") << "postgresql"
+                                                 << "real" << closeSingles << "";
+    QTest::newRow("firebird float, close keys") << "firebird"
+                                                << "float" << closeSingles << "";
+    QTest::newRow("mysql float, close keys") << "mysql"
+                                             << "float" << QStringList{"1.1", "1.100005"} << "";
+    // MariaDB shows a FLOAT with six digits: both show 1000000.
+    QTest::newRow("mysql float, keys shown alike")
+        << "mysql"
+        << "float" << QStringList{"1000000", "1000000.5"} << "cannot tell them apart";
 }
 
-// A single-precision key shows fewer digits than a double compares: it is matched at its
-// own precision, so its rows are edited and deleted, one at a time.
+// An approximate key is matched at its own column's precision (a double exactly, a single-
+// precision value as the server's single-precision value of its text), so its rows are edited
+// and deleted, one at a time; keys whose text the server shows alike are refused, saying so.
 void TestDataPageRows::singlePrecisionKey()
 {
     QFETCH(QString, kind);
     QFETCH(QString, type);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, refusal);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = TableName(kind, QStringLiteral("dpreal"));
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (k %2 NOT NULL PRIMARY KEY, v varchar(20))")
                          .arg(table, type));
     const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
-    const QStringList keys{"1.1", "123456.789", "-0.3", "0", "3.4e+30"};
     for (int i = 0; i < keys.size(); ++i)
         conn->ExecuteSQL(
             QStringLiteral("INSERT INTO %1 VALUES (%2, 'v%3')").arg(table, keys[i]).arg(i));
@@ -487,16 +572,40 @@ void TestDataPageRows::singlePrecisionKey()
     std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
     frame->show();
     QVERIFY(frame->OpenData(1));
-    QStringList expected;
+    // The values column after each step: e<i> for a row edited, v<i> for one not.
+    QStringList shown;
+    for (int i = 0; i < keys.size(); ++i)
+        shown << QStringLiteral("v%1").arg(i);
+    const auto sorted = [](QStringList List) {
+        List.sort();
+        return List;
+    };
     for (int i = 0; i < keys.size(); ++i) {
-        QVERIFY(Locate(*frame, QStringLiteral("v"), QStringLiteral("v%1").arg(i)));
-        QCOMPARE(Edit(*frame, {QStringLiteral("v=e%1").arg(i)}), QStringList());
-        expected << QStringLiteral("e%1").arg(i);
+        QVERIFY(Locate(*frame, QStringLiteral("v"), shown[i]));
+        const QStringList edited = Edit(*frame, {QStringLiteral("v=e%1").arg(i)});
+        if (refusal.isEmpty()) {
+            QCOMPARE(edited, QStringList());
+            shown[i] = QStringLiteral("e%1").arg(i);
+        } else {
+            QCOMPARE(edited.size(), 1);
+            QVERIFY2(edited.first().contains(refusal), qPrintable(edited.first()));
+        }
+        QCOMPARE(values(), sorted(shown));
     }
-    QCOMPARE(values(), expected);
-    QVERIFY(Locate(*frame, QStringLiteral("v"), QStringLiteral("e0")));
-    QCOMPARE(Delete(*frame), QStringList());
-    QCOMPARE(values(), expected.mid(1));
+    while (!shown.isEmpty()) {
+        QVERIFY(Locate(*frame, QStringLiteral("v"), shown.first()));
+        const QStringList deleted = Delete(*frame);
+        if (refusal.isEmpty()) {
+            QCOMPARE(deleted, QStringList());
+            shown.removeFirst();
+        } else {
+            QCOMPARE(deleted.size(), 1);
+            QVERIFY2(deleted.first().contains(refusal), qPrintable(deleted.first()));
+            QCOMPARE(values(), sorted(shown));
+            break;
+        }
+        QCOMPARE(values(), sorted(shown));
+    }
 }
 
 // Row security may let a role write rows it may not read back: the insert the server allows

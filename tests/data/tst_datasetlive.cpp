@@ -731,7 +731,7 @@ void TestDataSetLive::rowWithTwin()
         } else {
             QCOMPARE(boxes.Texts.size(), 1);
             QVERIFY2(boxes.Texts.first().contains(
-                         QStringLiteral("2 rows have the same values and the table has no key")),
+                         QStringLiteral("2 rows hold the same values, and the table has no key")),
                      qPrintable(boxes.Texts.first()));
         }
     }

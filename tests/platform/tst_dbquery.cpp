@@ -683,6 +683,7 @@ void TestDBQuery::generatedStatements_data()
         QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\" FROM %1 WHERE ").arg(t);
     // An inserted row is taken by its key only while it holds the values written.
     const QString insertedKey = QStringLiteral("\"ID\" = 3 AND \"NAME\" = 'x' AND \"OK\" = ");
+    const QString byKey3 = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"ID\" = 3").arg(t);
     // A row found by its row id must still hold the values the page shows.
     const QString rowId =
         QStringLiteral("\"RID\" = 'AAAA' AND ") + allKey1 + QStringLiteral("TRUE");
@@ -704,28 +705,32 @@ void TestDBQuery::generatedStatements_data()
                                << "delete"
                                << QStringList{
                                       QStringLiteral("DELETE FROM %1 WHERE \"ID\" = 1").arg(t)};
+    // A typed key is looked up first: a row it found before the INSERT is never taken for the
+    // new one.
     QTest::newRow("pk insert") << Generic << "pk"
                                << "insert"
-                               << QStringList{insertValues +
+                               << QStringList{byKey3,
+                                              insertValues +
                                                   QStringLiteral("(3, 'x', X'00FF', TRUE)"),
                                               readBack + insertedKey + QStringLiteral("TRUE")};
     QTest::newRow("oracle insert")
         << "scripted-oracle"
         << "pk"
         << "insert"
-        << QStringList{insertValues + QStringLiteral("(3, 'x', HEXTORAW('00FF'), 1)"),
+        << QStringList{byKey3, insertValues + QStringLiteral("(3, 'x', HEXTORAW('00FF'), 1)"),
                        readBack + insertedKey + u'1'};
     QTest::newRow("mssql insert") << "scripted-mssql"
                                   << "pk"
                                   << "insert"
-                                  << QStringList{insertValues +
+                                  << QStringList{byKey3,
+                                                 insertValues +
                                                      QStringLiteral("(3, 'x', 0x00FF, 1)"),
                                                  readBack + insertedKey + u'1'};
     QTest::newRow("sybase insert")
         << "scripted-sybase"
         << "pk"
         << "insert"
-        << QStringList{insertValues + QStringLiteral("(3, 'x', 0x00FF, 1)"),
+        << QStringList{byKey3, insertValues + QStringLiteral("(3, 'x', 0x00FF, 1)"),
                        readBack + insertedKey + u'1'};
     QTest::newRow("insert of nothing")
         << Generic << "pk"
@@ -753,7 +758,6 @@ void TestDBQuery::generatedStatements_data()
         << Generic << "all"
         << "update"
         << QStringList{
-               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2TRUE").arg(t, allKey1),
                QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE %2TRUE").arg(t, allKey1),
                readBack +
                    QString(allKey1).replace(QStringLiteral("'a'"), QStringLiteral("'O''Brien'")) +
@@ -763,7 +767,6 @@ void TestDBQuery::generatedStatements_data()
         << "all"
         << "update"
         << QStringList{
-               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, allKey1 + u'1'),
                QStringLiteral("UPDATE %1 SET \"NAME\" = 'O''Brien' WHERE %2")
                    .arg(t, allKey1 + u'1'),
                readBack +
@@ -771,9 +774,7 @@ void TestDBQuery::generatedStatements_data()
                    u'1'};
     QTest::newRow("all columns delete with nulls")
         << Generic << "all"
-        << "delete2"
-        << QStringList{QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, allKey2),
-                       QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, allKey2)};
+        << "delete2" << QStringList{QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, allKey2)};
 }
 
 void TestDBQuery::generatedStatements()
@@ -787,6 +788,9 @@ void TestDBQuery::generatedStatements()
     ScriptedDriver::onMatch(QStringLiteral("^(INSERT|UPDATE|DELETE) "), ScriptedReply::affected(1));
     ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
                             ScriptedReply::rows({QStringLiteral("N")}).row({1}));
+    // The typed key of an insert held no row before it.
+    ScriptedDriver::on(QStringLiteral("SELECT COUNT(*) FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 3"),
+                       ScriptedReply::rows({QStringLiteral("N")}).row({0}));
     if (keys == QLatin1String("pk"))
         ScriptedDriver::setPrimaryKey(QStringLiteral("APP"), QStringLiteral("ITEMS"),
                                       {QStringLiteral("ID")});
@@ -1162,22 +1166,32 @@ void TestDBQuery::zeroRowsAffected()
     }
 }
 
+// Without a key, equal rows cannot be told apart: a change that reaches both is undone (no
+// count before it: the rows it reached tell), and the refusal says why.
 void TestDBQuery::duplicateRowsRefused()
 {
     ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), itemsReply(false));
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
-                            ScriptedReply::rows({QStringLiteral("N")}).row({2}));
+    ScriptedDriver::onMatch(QStringLiteral("^DELETE"), ScriptedReply::affected(2));
     TDBConnection conn;
     openConnection(conn);
     TDBQuery q(&conn);
     q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
     q.Open();
     ScriptedDriver::clearLog();
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Delete());
+    QString error;
+    try {
+        q.Delete();
+    } catch (const EDatabaseError &e) {
+        error = e.message();
+    }
+    QVERIFY2(error.contains(QStringLiteral("2 rows hold the same values")), qPrintable(error));
     QCOMPARE(q.RecordCount(), 2);
-    const QStringList sent = ScriptedDriver::statements();
-    QCOMPARE(sent.size(), 1); // only the count: both rows survive
-    QVERIFY(sent[0].startsWith(QLatin1String("SELECT COUNT(*)")));
+    QStringList log = ScriptedDialect::sessionLog();
+    log.removeIf([](const QString &Line) { return Line.startsWith(QLatin1String("SELECT")); });
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log[0], QStringLiteral("<start transaction>"));
+    QVERIFY(log[1].startsWith(QLatin1String("DELETE FROM")));
+    QCOMPARE(log[2], QStringLiteral("<rollback>"));
 }
 
 void TestDBQuery::changeReachingManyRowsUndone_data()
@@ -1252,7 +1266,8 @@ void TestDBQuery::tableMustBeKnown()
     q.UpdateSchema = QStringLiteral("S");
     ScriptedDriver::clearLog();
     q.Post();
-    QCOMPARE(ScriptedDriver::statements().value(1),
+    // No count first: the rows the UPDATE reached tell.
+    QCOMPARE(ScriptedDriver::statements().value(0),
              QStringLiteral("UPDATE \"S\".\"T\" SET \"A\" = 2 WHERE \"A\" = 1"));
     q.ReadOnly = true;
     QVERIFY(!q.CanModify());

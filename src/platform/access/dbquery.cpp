@@ -1,5 +1,7 @@
 #include "platform/access/dbquery.h"
+#include "platform/access/mysqlsession.h"
 #include "platform/access/sqliteresult.h"
+#include "resources/uistringsextra.h"
 
 #include <QThread>
 #include <cmath>
@@ -435,22 +437,73 @@ bool IsTds(const QString &Kind)
     return Kind == u"mssql" || Kind == u"sybase";
 }
 
-// Single-precision columns: their values show fewer digits than a double compares.
-bool IsSinglePrecision(const Access::ColumnInfo *Column)
+// Auto-commit as the session has it: MySQL's server tells it with every answer (SET
+// autocommit in SQL changes it); other sessions keep the program's setting.
+bool SessionAutoCommit(const TDBConnection &Connection)
 {
-    if (!Column)
-        return false;
-    const QString type = Column->nativeType.toLower();
-    return type == u"float4" || type == u"float" || type == u"real";
+    std::lock_guard<std::recursive_mutex> lock(Connection.SessionLock());
+    if (const Access::DriverConnection *session = Connection.Driver();
+        session && IsMySQL(Connection))
+        if (const std::optional<bool> told = Access::MySQLSessionAutoCommit(*session))
+            return *told;
+    return Connection.AutoCommit();
 }
 
-EDatabaseError RowsReached(qint64 Count)
+// The session holds a transaction that a change joins and never ends: one open now, or
+// auto-commit off on the session.
+bool HoldsTransaction(const TDBConnection &Connection)
 {
-    return EDatabaseError(QStringLiteral("The row was not changed: the change would have reached "
-                                         "%1 rows, not only the row shown (the table has no key "
-                                         "that tells them apart, or the rows changed since they "
-                                         "were read). Refresh the page and try again.")
-                              .arg(Count));
+    return Connection.InTransaction() || !SessionAutoCommit(Connection);
+}
+
+// Ends a transaction the page's own statement left open (a COMMIT the server refused), so that
+// no later change hides in it. The session may be gone, and the transaction with it.
+void RollBackLeftOpen(TDBConnection &Connection)
+{
+    try {
+        if (Connection.InTransaction())
+            Connection.TDBConnection::Rollback();
+    } catch (...) {
+    }
+}
+
+// How a floating-point value is found by the text the page shows of it.
+enum class TFloatMatch {
+    Exact,  // a double, shown as the shortest text that reads back to it
+    Single, // a single-precision value whose text reads back to it: the server's own
+            // single-precision value of the text is the one stored
+    Shown   // MySQL's FLOAT, shown with 6 significant digits: the values that show so
+};
+
+TFloatMatch FloatMatch(const QString &Kind, const Access::ColumnInfo *Column)
+{
+    const QString type = Column ? Column->nativeType.toLower() : QString();
+    if (Kind == u"mysql" || Kind == u"mariadb")
+        return type.startsWith(u"float") ? TFloatMatch::Shown : TFloatMatch::Exact;
+    if (Kind == u"postgresql")
+        return type == u"float4" || type == u"real" ? TFloatMatch::Single : TFloatMatch::Exact;
+    if (Kind == u"firebird" || Kind == u"interbase")
+        return type == u"float" ? TFloatMatch::Single : TFloatMatch::Exact;
+    if (IsTds(Kind))
+        return type == u"real" ? TFloatMatch::Single : TFloatMatch::Exact;
+    if (Kind == u"oracle")
+        return type == u"binary_float" ? TFloatMatch::Single : TFloatMatch::Exact;
+    return TFloatMatch::Exact; // SQLite's REAL is an 8-byte double
+}
+
+QString SingleTypeName(const QString &Kind)
+{
+    return Kind == u"firebird" || Kind == u"interbase" ? QStringLiteral("FLOAT")
+           : Kind == u"oracle"                         ? QStringLiteral("BINARY_FLOAT")
+                                                       : QStringLiteral("REAL");
+}
+
+// Firebird refuses an UPDATE ... RETURNING that reaches more than one row.
+bool ReachedManyForOne(const TDBConnection &Connection, const EDatabaseError &Error)
+{
+    const QString kind = ProtocolKind(Connection);
+    return (kind == u"firebird" || kind == u"interbase") &&
+           (Error.SecondaryCode == 335544652 /* isc_sing_select_err */ || Error.ErrorCode == -811);
 }
 
 } // namespace
@@ -466,7 +519,7 @@ public:
     {
         if (!Undoable)
             return;
-        if (Connection.InTransaction() || !Connection.AutoCommit()) {
+        if (HoldsTransaction(Connection)) {
             m_kind = Savepoint;
             m_connection.ExecuteDirect((IsTds(ProtocolKind(Connection))
                                             ? QStringLiteral("SAVE TRANSACTION ")
@@ -488,10 +541,20 @@ public:
     void Keep()
     {
         const TKind kind = std::exchange(m_kind, None);
-        if (kind == Transaction)
-            m_connection.TDBConnection::Commit();
-        else if (kind == Savepoint)
+        if (kind == Transaction) {
+            try {
+                m_connection.TDBConnection::Commit();
+            } catch (const EDatabaseError &e) {
+                // A refused COMMIT (a deferred constraint, a commit trigger, a file another
+                // process reads) may leave the transaction open: the change is undone and the
+                // post refused with the server's message.
+                if (!e.ConnectionLost)
+                    RollBackLeftOpen(m_connection);
+                throw;
+            }
+        } else if (kind == Savepoint) {
             release();
+        }
     }
     void Undo()
     {
@@ -653,27 +716,65 @@ QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fie
             parts.append(columnName(field) + QStringLiteral(" IS NULL"));
             continue;
         }
-        // An approximate number is stored with more digits than its text shows (a single-
-        // precision FLOAT above all), and equality with the text may match nothing: it is
-        // matched within its precision instead, as a range an index can use. The guard of the
-        // change still makes sure that one row is reached.
+        // An approximate number is compared at its column's precision: a double by its
+        // shortest text, a single-precision value as the server's own single-precision value
+        // of the text (its double would differ), and a value whose text shows fewer digits
+        // than it holds by the values that show that text, as a range an index can use. A
+        // double in a table without a key is matched within a millionth of it. The guard of
+        // the change still makes sure that one row is reached.
         bool finite = false;
         const double value = cell.value.toDouble(&finite);
-        const bool single = IsSinglePrecision(ColumnInfo(field));
-        if (Fields()[field]->DataType() == ftFloat && (m_target.allColumns || single) && finite &&
-            std::isfinite(value) && value != 0) {
-            const double margin = std::fabs(value) * (single ? 1e-5 : 1e-6);
-            parts.append(
-                QStringLiteral("%1 BETWEEN %2 AND %3")
-                    .arg(columnName(field),
-                         literal(field, TCell::Of(FieldValue::EncodeFloat(value - margin))),
-                         literal(field, TCell::Of(FieldValue::EncodeFloat(value + margin)))));
-            continue;
+        if (Fields()[field]->DataType() == ftFloat && finite && std::isfinite(value) &&
+            value != 0) {
+            const TFloatMatch match = FloatMatch(ProtocolKind(connection()), ColumnInfo(field));
+            if (match == TFloatMatch::Single) {
+                parts.append(QStringLiteral("%1 = CAST(%2 AS %3)")
+                                 .arg(columnName(field),
+                                      connection().StringLiteral(QString::fromLatin1(cell.value)),
+                                      SingleTypeName(ProtocolKind(connection()))));
+                continue;
+            }
+            if (match == TFloatMatch::Shown || m_target.allColumns) {
+                const double margin =
+                    match == TFloatMatch::Shown
+                        ? 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 5)
+                        : std::fabs(value) * 1e-6;
+                parts.append(
+                    QStringLiteral("%1 BETWEEN %2 AND %3")
+                        .arg(columnName(field),
+                             literal(field, TCell::Of(FieldValue::EncodeFloat(value - margin))),
+                             literal(field, TCell::Of(FieldValue::EncodeFloat(value + margin)))));
+                continue;
+            }
         }
         parts.append(columnName(field) + QStringLiteral(" = ") + literal(field, cell));
     }
     return parts.join(QStringLiteral(" AND "));
 }
+
+namespace
+{
+
+// The refusal of a change that would have reached Count rows (-1: more than one), as the
+// fields that find the row tell them apart.
+EDatabaseError RowsReached(const TDBQuery &Query, qint64 Count, bool AllColumns,
+                           const QList<int> &RowFields)
+{
+    if (AllColumns)
+        return EDatabaseError(UIStrings::DataRowsNotToldApart(Count));
+    for (int field : RowFields)
+        if (Query.Fields()[field]->DataType() == ftFloat &&
+            FloatMatch(ProtocolKind(*Query.Connection()), Query.ColumnInfo(field)) ==
+                TFloatMatch::Shown)
+            return EDatabaseError(UIStrings::DataKeysShownAlike(Count));
+    return EDatabaseError(QStringLiteral("The row was not changed: the change would have reached "
+                                         "%1 rows, not only the row shown (the table has no key "
+                                         "that tells them apart, or the rows changed since they "
+                                         "were read). Refresh the page and try again.")
+                              .arg(Count < 0 ? QStringLiteral("several") : QString::number(Count)));
+}
+
+} // namespace
 
 bool TDBQuery::baseTable(QString &schema, QString &table) const
 {
@@ -784,11 +885,7 @@ void TDBQuery::checkUnique(const QString &where)
 {
     const qint64 count = countRows(where);
     if (count > 1)
-        throw EDatabaseError(
-            QStringLiteral("The row cannot be changed: %1 rows have the same values and the "
-                           "table has no key to tell them apart, so the change would reach all "
-                           "of them")
-                .arg(count));
+        throw RowsReached(*this, count, m_target.allColumns, rowFields());
 }
 
 qint64 TDBQuery::countRows(const QString &where)
@@ -847,6 +944,9 @@ void TDBQuery::confirmDelete(const TRecordValues &values)
 
 void TDBQuery::checkConfirmed(const TRecordValues &Values) const
 {
+    // Without a key, the row posted here is not told from rows holding the same values.
+    if (m_target.allColumns && m_unconfirmed.contains(Values))
+        throw EDatabaseError(UIStrings::DataRowNotToldFromEqual());
     if (m_unconfirmed.contains(Values))
         throw EDatabaseError(
             QStringLiteral("The row was stored, but the server did not tell which row it became, "
@@ -884,8 +984,7 @@ bool TDBQuery::readSafely(const std::function<void()> &Read)
     // behind a savepoint there, undone on failure, so the user's work stays.
     std::unique_ptr<TUndoPoint> undo;
     try {
-        if (ProtocolKind(connection()) == u"postgresql" &&
-            (connection().InTransaction() || !connection().AutoCommit()))
+        if (ProtocolKind(connection()) == u"postgresql" && HoldsTransaction(connection()))
             undo =
                 std::make_unique<TUndoPoint>(connection(), true, QStringLiteral("quornell_read"));
         Read();
@@ -937,10 +1036,13 @@ bool TDBQuery::readInsertedRow(TRecordValues &Values, const QList<int> &Written,
     const QString named = connection().InsertedRowCondition(numbered);
     if (!named.isEmpty())
         return readStoredRow(named, Values);
-    // The row the written key finds, only while it holds every value written: a trigger may
-    // have given the row another key, and the key then finds an older row.
+    // The row the written key finds, only where that key held no row before and the row holds
+    // every value written: a trigger or rule may have given the row another key, and the key
+    // then finds an older row.
     if (t.primaryKey &&
         std::none_of(t.key.begin(), t.key.end(), [&](int field) { return Values[field].null; })) {
+        if (KnownBefore != 0)
+            return false;
         QList<int> fields = t.key;
         for (int field : Written)
             if (!fields.contains(field))
@@ -958,53 +1060,64 @@ bool TDBQuery::readInsertedRow(TRecordValues &Values, const QList<int> &Written,
 void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
 {
     Lock lock(connection().SessionLock());
-    const Target &t = target();
-    QString sql = QStringLiteral("INSERT INTO ") + t.table;
-    QString literals;
-    for (int field : t.writable) {
-        if (!assigned[field])
-            continue;
-        sql += literals.isEmpty() ? QStringLiteral(" (") : QStringLiteral(", ");
-        sql += columnName(field);
-        literals += literals.isEmpty() ? QStringLiteral(") VALUES (") : QStringLiteral(", ");
-        literals += literal(field, values[field]);
-    }
-    if (literals.isEmpty()) {
-        sql += IsMySQL(connection()) ? QStringLiteral(" () VALUES ()")
-                                     : QStringLiteral(" DEFAULT VALUES");
-    } else {
-        sql += literals;
-        sql += u')';
-    }
-    literals.clear();
-    if (t.returning) {
-        sql += QStringLiteral(" RETURNING ") + storedColumns();
-        Access::ExecResult result = connection().Execute(sql);
-        sql.clear();
-        if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0)
+    // An INSERT the server refused at the COMMIT of its own statement may have left that
+    // transaction open: it is rolled back, unless the session held one before.
+    const bool joined = HoldsTransaction(connection());
+    try {
+        const Target &t = target();
+        QString sql = QStringLiteral("INSERT INTO ") + t.table;
+        QString literals;
+        for (int field : t.writable) {
+            if (!assigned[field])
+                continue;
+            sql += literals.isEmpty() ? QStringLiteral(" (") : QStringLiteral(", ");
+            sql += columnName(field);
+            literals += literals.isEmpty() ? QStringLiteral(") VALUES (") : QStringLiteral(", ");
+            literals += literal(field, values[field]);
+        }
+        if (literals.isEmpty()) {
+            sql += IsMySQL(connection()) ? QStringLiteral(" () VALUES ()")
+                                         : QStringLiteral(" DEFAULT VALUES");
+        } else {
+            sql += literals;
+            sql += u')';
+        }
+        literals.clear();
+        if (t.returning) {
+            sql += QStringLiteral(" RETURNING ") + storedColumns();
+            Access::ExecResult result = connection().Execute(sql);
+            sql.clear();
+            if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0)
+                throw EDatabaseError(QStringLiteral("The server inserted no row"));
+            takeStoredRow(*result.rows, values);
+            return;
+        }
+        // The new row is told by its typed key, or without one by its values, and only where no
+        // row held that key or those values before (a lookup by the primary key, or a count): an
+        // older row is never taken for it. The server names the row itself where it numbered it
+        // (MySQL's AUTO_INCREMENT, SQLite's row id).
+        const QList<int> written = writtenFields(values, assigned);
+        const bool keyTyped =
+            t.primaryKey &&
+            std::none_of(t.key.begin(), t.key.end(), [&](int field) { return values[field].null; });
+        const bool named = (IsMySQL(connection()) && t.autoIncrement >= 0) ||
+                           (ProtocolKind(connection()) == u"sqlite" && !KeyFields.isEmpty());
+        qint64 before = -1;
+        if (!named && (keyTyped || !written.isEmpty()) && !readSafely([&] {
+                before = countRows(whereClause(values, keyTyped ? t.key : written));
+            }))
+            before = -1;
+        if (connection().ExecuteDirect(sql) == 0)
             throw EDatabaseError(QStringLiteral("The server inserted no row"));
-        takeStoredRow(*result.rows, values);
-        return;
+        sql.clear();
+        // The row was written: when it cannot be told, it keeps the values typed.
+        if (!readInsertedRow(values, written, before))
+            m_unconfirmed.append(values);
+    } catch (const EDatabaseError &e) {
+        if (!joined && !e.ConnectionLost)
+            RollBackLeftOpen(connection());
+        throw;
     }
-    // Without a key typed the new row is told by its values, and only where no row held them
-    // before: an older equal row is never taken for it. The server names the row itself where
-    // it numbered it (MySQL's AUTO_INCREMENT, SQLite's row id).
-    const QList<int> written = writtenFields(values, assigned);
-    const bool keyTyped = t.primaryKey && std::none_of(t.key.begin(), t.key.end(), [&](int field) {
-                              return values[field].null;
-                          });
-    const bool named = (IsMySQL(connection()) && t.autoIncrement >= 0) ||
-                       (ProtocolKind(connection()) == u"sqlite" && !KeyFields.isEmpty());
-    qint64 before = -1;
-    if (!keyTyped && !named && !written.isEmpty() &&
-        !readSafely([&] { before = countRows(whereClause(values, written)); }))
-        before = -1;
-    if (connection().ExecuteDirect(sql) == 0)
-        throw EDatabaseError(QStringLiteral("The server inserted no row"));
-    sql.clear();
-    // The row was written: when it cannot be told, it keeps the values typed.
-    if (!readInsertedRow(values, written, before))
-        m_unconfirmed.append(values);
 }
 
 void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newValues,
@@ -1028,16 +1141,28 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         return;
     const QString where = whereClause(oldValues, rowFields());
     TUndoPoint undo(connection(), t.undoable);
-    if (t.allColumns || !t.undoable)
+    // Where the change can be undone, the rows it reached tell that it reached one.
+    if (!t.undoable)
         checkUnique(where);
     sql += QStringLiteral(" WHERE ");
     sql += where;
     qint64 affected = 0;
     bool stored = false;
-    if (t.returning) {
+    // MariaDB returns the row of an INSERT only.
+    if (t.returning && !IsMySQL(connection())) {
         // The row as stored comes back with it (a PostgreSQL row's ctid changes with it).
         sql += QStringLiteral(" RETURNING ") + storedColumns();
-        Access::ExecResult result = connection().Execute(sql);
+        Access::ExecResult result;
+        try {
+            result = connection().Execute(sql);
+        } catch (const EDatabaseError &e) {
+            if (!ReachedManyForOne(connection(), e))
+                throw;
+            // Only the refusal counts the rows (undone on the way out).
+            qint64 count = -1;
+            readSafely([&] { count = countRows(where); });
+            throw RowsReached(*this, count > 1 ? count : -1, t.allColumns, rowFields());
+        }
         sql.clear();
         affected = result.rowsAffected;
         if (affected == 1 && result.rows && result.rows->rowCount() == 1) {
@@ -1049,7 +1174,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         sql.clear();
     }
     if (affected > 1)
-        throw RowsReached(affected); // undone on the way out
+        throw RowsReached(*this, affected, t.allColumns, rowFields()); // undone on the way out
     if (affected == 0)
         confirmUpdate(oldValues, newValues, changed);
     if (!stored) {
@@ -1074,12 +1199,12 @@ void TDBQuery::ApplyDelete(const TRecordValues &values)
     checkConfirmed(values);
     const QString where = whereClause(values, rowFields());
     TUndoPoint undo(connection(), t.undoable);
-    if (t.allColumns || !t.undoable)
+    if (!t.undoable)
         checkUnique(where);
     const qint64 affected = connection().ExecuteDirect(QStringLiteral("DELETE FROM ") + t.table +
                                                        QStringLiteral(" WHERE ") + where);
     if (affected > 1)
-        throw RowsReached(affected);
+        throw RowsReached(*this, affected, t.allColumns, rowFields());
     if (affected == 0)
         confirmDelete(values);
     undo.Keep();

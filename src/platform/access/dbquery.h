@@ -127,11 +127,15 @@ private:
 // undone when the server counts more than one row; a table whose changes cannot be undone
 // (a MySQL engine without transactions) has the row counted first. One that the server counts
 // 0 rows for stands only when the row read back holds the new values; otherwise it is refused
-// the same way, a DELETE always. Approximate numbers find the row within their precision.
+// the same way, a DELETE always. Approximate numbers find the row at their column's precision.
+// A transaction the session holds (one open, or auto-commit off as the session tells) is
+// joined behind a savepoint and never ended here; one of the change's own that the server
+// refuses to commit is rolled back, and the change refused with the server's message.
 // A posted row then shows what the server stored: generated keys, defaults and computed
 // columns, read back through RETURNING, the row the server named for the INSERT, the row the
-// written key finds holding every value written, or (no key typed) the one row holding the
-// written values where none did before, so that it can be changed again at once.
+// written key finds holding every value written where that key held no row before, or (no key
+// typed) the one row holding the written values where none did before, so that it can be
+// changed again at once.
 // A row the server did not name that way keeps the values typed, and changing it asks for a
 // Refresh first. Columns the server computes are read-only.
 class TDBQuery : public TDBReadOnlyQuery

@@ -237,7 +237,7 @@ public:
     // so already (PostgreSQL).
     virtual QStringList generatedColumns(const QString &schema, const QString &table);
     // INSERT and UPDATE of one row of the table take "RETURNING" and a list of its columns,
-    // and give the row as the server stored it. Schema may be empty.
+    // and give the row as the server stored it (MariaDB: INSERT only). Schema may be empty.
     virtual bool returnsWrittenRow(const QString &schema, const QString &table) { return false; }
     // A change of the table's rows can be rolled back (false for a MySQL engine without
     // transactions, or a view over one).

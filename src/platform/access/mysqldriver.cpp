@@ -5,6 +5,7 @@
 #include "platform/access/mysqlbulk.h"
 #include "platform/access/mysqlcharset.h"
 #include "platform/access/mysqlresult.h"
+#include "platform/access/mysqlsession.h"
 #include "platform/access/quoting.h"
 #include "platform/access/sessioncheck.h"
 
@@ -144,6 +145,7 @@ public:
     void commit() override;
     void rollback() override;
     bool transactionActive() const override;
+    std::optional<bool> sessionAutoCommit() const;
     int serverVersion() const override;
     QString serverVersionText() const override;
     QString quoteIdentifier(const QString &name) const override;
@@ -152,7 +154,9 @@ public:
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     QStringList generatedColumns(const QString &schema, const QString &table) override;
     bool tableRollsBack(const QString &schema, const QString &table) override;
-    // MySQL has no RETURNING: the AUTO_INCREMENT value the last INSERT stored (also one a
+    // MariaDB takes RETURNING from 10.5 on, on INSERT only: an UPDATE's row is read back.
+    bool returnsWrittenRow(const QString &schema, const QString &table) override;
+    // Without RETURNING: the AUTO_INCREMENT value the last INSERT stored (also one a
     // trigger set) finds its row; LAST_INSERT_ID() would name an earlier statement's row
     // when this one generated none.
     QString insertedRowCondition(const QString &autoIncrementColumn) const override;
@@ -972,6 +976,34 @@ bool MySQLConnection::transactionActive() const
     // As the server told with the last statement's answer.
     QMutexLocker lock(&m_lock);
     return m_mysql && (m_mysql->server_status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+} // namespace
+
+std::optional<bool> MySQLSessionAutoCommit(const DriverConnection &Session)
+{
+    const auto *mysql = dynamic_cast<const MySQLConnection *>(&Session);
+    return mysql ? mysql->sessionAutoCommit() : std::nullopt;
+}
+
+namespace
+{
+
+std::optional<bool> MySQLConnection::sessionAutoCommit() const
+{
+    // As the server told with the last statement's answer: SET autocommit in SQL changes it.
+    QMutexLocker lock(&m_lock);
+    if (!m_mysql)
+        return std::nullopt;
+    return (m_mysql->server_status & SERVER_STATUS_AUTOCOMMIT) != 0;
+}
+
+bool MySQLConnection::returnsWrittenRow(const QString &, const QString &)
+{
+    QMutexLocker lock(&m_lock);
+    checkUsable();
+    return m_versionText.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) &&
+           m_version >= 10005000;
 }
 
 QString MySQLConnection::insertedRowCondition(const QString &autoIncrementColumn) const
