@@ -31,7 +31,7 @@ using Bench::TStallWatch;
 constexpr int Rounds = 3;
 
 struct Case {
-    QString kind;    // as printed and chosen on the command line
+    QString kind; // as printed and chosen on the command line
     QString protocol;
     const char *env; // null: SQLite, a file of its own
     QString engine;  // MySQL's table engine
@@ -276,10 +276,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const int rows = int(Bench::NumberArgument(args, QStringLiteral("rows"), 1000000));
-    const QStringList kinds = Bench::KindsArgument(
-        args, {QStringLiteral("postgresql"), QStringLiteral("mysql-innodb"),
-               QStringLiteral("mysql-myisam"), QStringLiteral("sqlite"),
-               QStringLiteral("firebird")});
+    const QStringList kinds =
+        Bench::KindsArgument(args, {QStringLiteral("postgresql"), QStringLiteral("mysql-innodb"),
+                                    QStringLiteral("mysql-myisam"), QStringLiteral("sqlite"),
+                                    QStringLiteral("firebird")});
     const QList<Case> cases{
         {QStringLiteral("postgresql"), QStringLiteral("postgresql"), "QUORNELL_TEST_PG", {}},
         {QStringLiteral("mysql-innodb"), QStringLiteral("mysql"), "QUORNELL_TEST_MYSQL",

@@ -50,27 +50,13 @@ private:
 
 namespace
 {
-void AddKinds()
-{
-    QTest::addColumn<QString>("kind");
-    for (const char *kind : {"postgresql", "mysql", "sqlite", "firebird"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
-}
-
-// Firebird folds unquoted names to upper case.
-QString TableName(const QString &Kind, const QString &Prefix)
-{
-    const QString name = uniqueName(Prefix);
-    return Kind == u"firebird" ? name.toUpper() : name;
-}
-
 QString NameType(const QString &Kind)
 {
     return Kind == u"firebird" ? QStringLiteral("varchar(40) character set utf8")
                                : QStringLiteral("varchar(40)");
 }
 
-// A keyed table holding (1,'one') .. (Count, 'row Count').
+// A keyed table holding (1, 'row 1') .. (Count, 'row Count').
 void CreateNamedTable(TMConnection &Conn, const QString &Kind, const QString &Table, int Count)
 {
     Conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name %2)")
@@ -80,35 +66,11 @@ void CreateNamedTable(TMConnection &Conn, const QString &Kind, const QString &Ta
             QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, 'row %2')").arg(Table).arg(id));
 }
 
-TField *Field(TDataSetFrame &Frame, const char *Name)
-{
-    return Frame.GetDataSet()->FieldByName(QString::fromLatin1(Name));
-}
-
-void SelectColumn(TDataSetFrame &Frame, const char *Name)
-{
-    const int column = Frame.DataGrid->DataModel()->ColumnOf(Field(Frame, Name));
-    QVERIFY(column >= 0);
-    Frame.DataGrid->SetCol(column + Frame.DataGrid->FixedCols());
-    QCOMPARE(Frame.GetSelectedField(), Field(Frame, Name));
-}
-
-bool LocateId(TDataSetFrame &Frame, int Id)
-{
-    return Frame.GetDataSet()->Locate(QStringLiteral("id"), Id);
-}
-
 QString NameOf(TMConnection &Conn, const QString &Table, int Id)
 {
     return queryRows(Conn, QStringLiteral("SELECT name FROM %1 WHERE id = %2").arg(Table).arg(Id))
         .value(0);
 }
-
-struct TDropTable {
-    TMConnection &Connection;
-    QString Table;
-    ~TDropTable() { execQuietly(Connection, QStringLiteral("DROP TABLE ") + Table); }
-};
 } // namespace
 
 void TestDataPagePost::initTestCase()
@@ -133,9 +95,9 @@ void TestDataPagePost::postWaitsOffMainThread()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     QUORNELL_REQUIRE_CONNECTION(locker, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dppostwait"));
+    const QString table = LiveTableName(kind, QStringLiteral("dppostwait"));
     CreateNamedTable(*conn, kind, table, 4);
-    const TDropTable drop{*locker, table};
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
     // Without the worker the post would wait here for the lock: it gives up instead.
     conn->ExecuteSQL(QStringLiteral("SET lock_timeout = '8s'"));
     std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table, 2);
@@ -144,11 +106,11 @@ void TestDataPagePost::postWaitsOffMainThread()
     QVERIFY(LocateId(*frame, 2));
     if (change == u"edit") {
         frame->EditRecordBtnClick();
-        Field(*frame, "name")->SetAsString(QStringLiteral("mine"));
+        PageField(*frame, "name")->SetAsString(QStringLiteral("mine"));
     } else if (change == u"insert") {
         frame->AddRecordBtnClick();
-        Field(*frame, "id")->SetAsInteger(50);
-        Field(*frame, "name")->SetAsString(QStringLiteral("new"));
+        PageField(*frame, "id")->SetAsInteger(50);
+        PageField(*frame, "name")->SetAsString(QStringLiteral("new"));
     }
     const qint64 row = frame->GetDataSet()->RecNo();
 
@@ -203,9 +165,9 @@ void TestDataPagePost::postWaitsOffMainThread()
             execQuietly(*locker, QStringLiteral("ROLLBACK"));
         QVERIFY2(boxes.Texts.size() == (change == u"delete" ? 1 : 0),
                  qPrintable(boxes.Texts.join(u'\n')));
-        QVERIFY2(seen.Tried, qPrintable(QStringLiteral("%1 ticks in %2 ms")
-                                            .arg(seen.Ticks)
-                                            .arg(timer.elapsed())));
+        QVERIFY2(
+            seen.Tried,
+            qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(seen.Ticks).arg(timer.elapsed())));
     }
     QVERIFY(seen.Writing);
     QCOMPARE(seen.Status, UIStrings::PostingRecordStatus());
@@ -222,10 +184,10 @@ void TestDataPagePost::postWaitsOffMainThread()
     if (change == u"edit") {
         QCOMPARE(rows, (QStringList{"1|row 1", "2|mine", "3|row 3", "4|row 4"}));
         QCOMPARE(frame->GetDataSet()->RecNo(), row);
-        QCOMPARE(Field(*frame, "name")->AsString(), QStringLiteral("mine"));
+        QCOMPARE(PageField(*frame, "name")->AsString(), QStringLiteral("mine"));
     } else if (change == u"insert") {
         QCOMPARE(rows, (QStringList{"1|row 1", "2|row 2", "3|row 3", "4|row 4", "50|new"}));
-        QCOMPARE(Field(*frame, "id")->AsInteger(), 50);
+        QCOMPARE(PageField(*frame, "id")->AsInteger(), 50);
         QCOMPARE(frame->RecordCount, qint64(5));
     } else {
         QCOMPARE(rows, (QStringList{"1|row 1", "3|row 3", "4|row 4"}));
@@ -250,15 +212,15 @@ void TestDataPagePost::reloadPostsPendingRow()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     std::unique_ptr<TMConnection> second = OpenSecondSession(*conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dpimport"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpimport"));
     CreateNamedTable(*conn, kind, table, 3);
-    const TDropTable drop{*second, table};
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
     std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
     frame->show();
     QVERIFY(frame->OpenData(1));
     QVERIFY(LocateId(*frame, 3));
     frame->EditRecordBtnClick();
-    Field(*frame, "name")->SetAsString(QStringLiteral("Pending"));
+    PageField(*frame, "name")->SetAsString(QStringLiteral("Pending"));
     QVERIFY(frame->PostRecordBtn->isEnabled());
 
     MessageBoxes boxes;
@@ -299,12 +261,12 @@ void TestDataPagePost::reloadPostsPendingRow()
     QCOMPARE(NameOf(*second, table, 3), QStringLiteral("Pending"));
     QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
     QVERIFY(LocateId(*frame, 3));
-    QCOMPARE(Field(*frame, "name")->AsString(), QStringLiteral("Pending"));
+    QCOMPARE(PageField(*frame, "name")->AsString(), QStringLiteral("Pending"));
 }
 
 void TestDataPagePost::refreshShowsNewRows_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 // Rows another session added show after a Refresh, not only once the cursor reaches them.
@@ -314,9 +276,9 @@ void TestDataPagePost::refreshShowsNewRows()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     std::unique_ptr<TMConnection> second = OpenSecondSession(*conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dpdraw"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpdraw"));
     CreateNamedTable(*conn, kind, table, 2);
-    const TDropTable drop{*second, table};
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
     std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
     frame->show();
     QVERIFY(frame->OpenData(1));
@@ -334,18 +296,28 @@ void TestDataPagePost::longTextSorts_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("sorts");
-    QTest::newRow("sqlite TEXT") << "sqlite" << "TEXT" << true;
-    QTest::newRow("sqlite CLOB") << "sqlite" << "CLOB" << true;
-    QTest::newRow("sqlite BLOB") << "sqlite" << "BLOB" << false;
-    QTest::newRow("postgresql text") << "postgresql" << "text" << true;
-    QTest::newRow("postgresql jsonb") << "postgresql" << "jsonb" << true;
+    QTest::newRow("sqlite TEXT") << "sqlite"
+                                 << "TEXT" << true;
+    QTest::newRow("sqlite CLOB") << "sqlite"
+                                 << "CLOB" << true;
+    QTest::newRow("sqlite BLOB") << "sqlite"
+                                 << "BLOB" << false;
+    QTest::newRow("postgresql text") << "postgresql"
+                                     << "text" << true;
+    QTest::newRow("postgresql jsonb") << "postgresql"
+                                      << "jsonb" << true;
     // The server has no order for these.
-    QTest::newRow("postgresql json") << "postgresql" << "json" << false;
-    QTest::newRow("postgresql xml") << "postgresql" << "xml" << false;
-    QTest::newRow("mysql text") << "mysql" << "text" << true;
-    QTest::newRow("mysql longtext") << "mysql" << "longtext" << true;
+    QTest::newRow("postgresql json") << "postgresql"
+                                     << "json" << false;
+    QTest::newRow("postgresql xml") << "postgresql"
+                                    << "xml" << false;
+    QTest::newRow("mysql text") << "mysql"
+                                << "text" << true;
+    QTest::newRow("mysql longtext") << "mysql"
+                                    << "longtext" << true;
     // Ordered by where the blob is stored, not by its text.
-    QTest::newRow("firebird text blob") << "firebird" << "blob sub_type text" << false;
+    QTest::newRow("firebird text blob") << "firebird"
+                                        << "blob sub_type text" << false;
 }
 
 // A long-text column sorts from the menu and its header where the server compares its values,
@@ -358,12 +330,12 @@ void TestDataPagePost::longTextSorts()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     std::unique_ptr<TMConnection> second = OpenSecondSession(*conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dptextsort"));
+    const QString table = LiveTableName(kind, QStringLiteral("dptextsort"));
     conn->ExecuteSQL(
         QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, v %2)").arg(table, type));
-    const TDropTable drop{*second, table};
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
     const bool json = type.startsWith(u"json");
-    const QStringList values = json ? QStringList{"\"b\"", "\"c\"", "\"a\""}
+    const QStringList values = json             ? QStringList{"\"b\"", "\"c\"", "\"a\""}
                                : type == u"xml" ? QStringList{"<b/>", "<c/>", "<a/>"}
                                                 : QStringList{"b", "c", "a"};
     for (int i = 0; i < values.size(); ++i)
@@ -374,7 +346,7 @@ void TestDataPagePost::longTextSorts()
     std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
     frame->show();
     QVERIFY(frame->OpenData(1));
-    SelectColumn(*frame, "v");
+    SelectPageColumn(*frame, "v");
     frame->SortPopupMenuPopup();
     QCOMPARE(frame->GridSortASCMenu->isEnabled(), sorts);
     QCOMPARE(frame->GridSortDESCMenu->isEnabled(), sorts);
@@ -398,12 +370,12 @@ void TestDataPagePost::longTextSorts()
     frame->DataGridTitleClick(frame->DataGrid->SelectedColumn());
     QCOMPARE(shownIds(), queryRows(*second, order + QStringLiteral(" DESC")));
     QCOMPARE(shownIds(), (QStringList{"2", "1", "3"}));
-    QCOMPARE(frame->SortOrderOf(Field(*frame, "v")->FieldName()), 1);
+    QCOMPARE(frame->SortOrderOf(PageField(*frame, "v")->FieldName()), 1);
 }
 
 void TestDataPagePost::copyPasteKeys_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 // Ctrl+C on the grid copies the cell as the menu's Copy does, and Ctrl+V on another row puts
@@ -414,19 +386,19 @@ void TestDataPagePost::copyPasteKeys()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     std::unique_ptr<TMConnection> second = OpenSecondSession(*conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dpclip"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpclip"));
     CreateNamedTable(*conn, kind, table, 3);
-    const TDropTable drop{*second, table};
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
     std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
     frame->show();
     QVERIFY(frame->OpenData(1));
-    SelectColumn(*frame, "name");
+    SelectPageColumn(*frame, "name");
     frame->DataGrid->setFocus();
     QApplication::clipboard()->setText(QStringLiteral("before"));
     QTest::keyClick(frame->DataGrid, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("row 1"));
     QTest::keyClick(frame->DataGrid, Qt::Key_Down);
-    QCOMPARE(Field(*frame, "id")->AsInteger(), 2);
+    QCOMPARE(PageField(*frame, "id")->AsInteger(), 2);
     QTest::keyClick(frame->DataGrid, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(frame->GetDataSet()->State(), dsEdit);
     QCOMPARE(frame->GetSelectedField()->AsString(), QStringLiteral("row 1"));
