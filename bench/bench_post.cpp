@@ -107,17 +107,7 @@ void EnsureTable(TMConnection &Conn, const Case &c, const QString &Table, bool K
 // Runs Action inside the event loop, as a click does, and gives its milliseconds.
 double TimeInLoop(const std::function<void()> &Action)
 {
-    double ms = 0;
-    QEventLoop loop;
-    QTimer::singleShot(0, [&] {
-        QElapsedTimer timer;
-        timer.start();
-        Action();
-        ms = timer.nsecsElapsed() / 1e6;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    });
-    loop.exec();
-    return ms;
+    return Bench::TimeInLoop(Action, 5) * 1000;
 }
 
 double TimeBare(TMConnection &Conn, const QString &SQL)
