@@ -121,6 +121,7 @@ void TestDataPagePost::postWaitsOffMainThread()
         bool Tried = false;
         bool Writing = false;
         QString Status;
+        Qt::CursorShape Cursor = Qt::ArrowCursor;
         bool Closed = true;
         qint64 RowMeanwhile = 0;
         QString PageMeanwhile;
@@ -128,11 +129,13 @@ void TestDataPagePost::postWaitsOffMainThread()
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&] {
         frame->repaint();
-        if (++seen.Ticks != 10)
+        // Counted once the worker waits on the server with the page's session.
+        if (seen.Tried || !conn->SessionInUse() || ++seen.Ticks < 5)
             return;
         seen.Tried = true;
         seen.Writing = frame->WritingRecord();
         seen.Status = frame->StatusText();
+        seen.Cursor = frame->cursor().shape();
         // What the user could reach meanwhile: nothing of it acts on the row.
         frame->DataGrid->setFocus();
         QTest::keyClick(frame->DataGrid, Qt::Key_Down);
@@ -171,6 +174,8 @@ void TestDataPagePost::postWaitsOffMainThread()
     }
     QVERIFY(seen.Writing);
     QCOMPARE(seen.Status, UIStrings::PostingRecordStatus());
+    QCOMPARE(seen.Cursor, Qt::WaitCursor);
+    QCOMPARE(frame->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(!seen.Closed);
     QCOMPARE(seen.RowMeanwhile, row);
     QCOMPARE(seen.PageMeanwhile, QStringLiteral("1"));
