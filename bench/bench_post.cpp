@@ -146,10 +146,13 @@ TDataSetFrame *MakeFrame(const Case &c, TMConnection &Conn, const QString &Table
 struct Result {
     double page = -1, bare = -1;
     qint64 block = 0;
-    void Page(double Ms, qint64 Block)
+    // Times Action in the event loop, then takes the longest block the watch saw meanwhile.
+    void Page(const std::function<void()> &Action, TStallWatch &Stalls)
     {
-        page = page < 0 ? Ms : qMin(page, Ms);
-        block = qMax(block, Block);
+        Stalls.Reset();
+        const double ms = TimeInLoop(Action);
+        page = page < 0 ? ms : qMin(page, ms);
+        block = qMax(block, Stalls.LongestMs());
     }
     void Bare(double Ms) { bare = bare < 0 ? Ms : qMin(bare, Ms); }
 };
@@ -188,15 +191,15 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
     QString pageValue = QStringLiteral("v5"), bareValue = QStringLiteral("v6");
     for (int round = 0; round < Rounds; ++round) {
         const int pageId = 3000000 + round * 10, bareId = pageId + 1;
-        stalls.Reset();
-        insert.Page(TimeInLoop([&] {
-                        frame->AddRecordBtnClick();
-                        field("id")->SetAsInteger(pageId);
-                        field("grp")->SetAsInteger(pageId % 97);
-                        field("v")->SetAsString(QStringLiteral("ins"));
-                        frame->PostRecordBtnClick();
-                    }),
-                    stalls.LongestMs());
+        insert.Page(
+            [&] {
+                frame->AddRecordBtnClick();
+                field("id")->SetAsInteger(pageId);
+                field("grp")->SetAsInteger(pageId % 97);
+                field("v")->SetAsString(QStringLiteral("ins"));
+                frame->PostRecordBtnClick();
+            },
+            stalls);
         posted();
         insert.Bare(TimeBare(*second, QStringLiteral("INSERT INTO %1 (id, grp, v) VALUES (%2, "
                                                      "%3, 'ins')")
@@ -204,8 +207,7 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
                                           .arg(bareId)
                                           .arg(bareId % 97)));
         // The row just posted is the page's current one.
-        stalls.Reset();
-        remove.Page(TimeInLoop([&] { rows->Delete(); }), stalls.LongestMs());
+        remove.Page([&] { rows->Delete(); }, stalls);
         remove.Bare(TimeBare(*second, QStringLiteral("DELETE FROM %1").arg(table) +
                                           where(bareId, QStringLiteral("ins"))));
 
@@ -215,13 +217,13 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
             throw Exception(QStringLiteral("row 5 is not the page's fifth"));
         const QString newPage = QStringLiteral("p%1").arg(round);
         const QString newBare = QStringLiteral("b%1").arg(round);
-        stalls.Reset();
-        edit.Page(TimeInLoop([&] {
-                      frame->EditRecordBtnClick();
-                      field("v")->SetAsString(newPage);
-                      frame->PostRecordBtnClick();
-                  }),
-                  stalls.LongestMs());
+        edit.Page(
+            [&] {
+                frame->EditRecordBtnClick();
+                field("v")->SetAsString(newPage);
+                frame->PostRecordBtnClick();
+            },
+            stalls);
         posted();
         edit.Bare(TimeBare(*second, QStringLiteral("UPDATE %1 SET v = '%2'").arg(table, newBare) +
                                         where(6, bareValue)));
