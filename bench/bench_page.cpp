@@ -35,23 +35,6 @@ struct Case {
     std::function<QList<double>(const Setting &, const QStringList &)> peer;
 };
 
-// Runs Action inside the event loop and gives its seconds.
-double TimeInLoop(const std::function<void()> &Action)
-{
-    double seconds = 0;
-    QEventLoop loop;
-    QTimer::singleShot(0, [&] {
-        QElapsedTimer timer;
-        timer.start();
-        Action();
-        seconds = timer.nsecsElapsed() / 1e9;
-        // Let the grid paint the page before the next step.
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    });
-    loop.exec();
-    return seconds;
-}
-
 void RunCase(const Case &c, int rows)
 {
     const Setting s = ReadSetting(c.env);
@@ -105,7 +88,8 @@ void RunCase(const Case &c, int rows)
         QStringList statements;
         for (Step &step : steps) {
             stalls.Reset();
-            const double ours = TimeInLoop(step.run);
+            // The grid paints the page before the next step.
+            const double ours = Bench::TimeInLoop(step.run, 20);
             longestStall = qMax(longestStall, stalls.LongestMs());
             if (!frame->GetQuery() || !frame->GetQuery()->Active())
                 throw Exception(QStringLiteral("%1: the page did not open").arg(step.name));

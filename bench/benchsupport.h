@@ -205,6 +205,23 @@ int RunCases(const QList<Case> &Cases, const QStringList &Kinds,
     return status;
 }
 
+// Runs Action inside the event loop, as a click does, and gives its seconds; the loop then
+// runs SettleMs longer (the window paints what Action changed).
+inline double TimeInLoop(const std::function<void()> &Action, int SettleMs)
+{
+    double seconds = 0;
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer timer;
+        timer.start();
+        Action();
+        seconds = timer.nsecsElapsed() / 1e9;
+        QTimer::singleShot(SettleMs, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    return seconds;
+}
+
 // Waits in the event loop, as the window does, not spinning beside a worker, until Done.
 inline void WaitInLoop(const std::function<bool()> &Done, int PollMs)
 {

@@ -118,10 +118,22 @@ struct TWaitGuard {
     ~TWaitGuard() { EndWait(); }
 };
 
-// Fields whose values cannot be ordered by the server.
-bool IsUnsortableType(TFieldType Type)
+// Whether the server orders long text of Column by its value. SQLite and MySQL compare any
+// text. PostgreSQL compares text and jsonb, but has no order for json and xml. Oracle CLOB,
+// SQL Server and Sybase text and ntext are refused in ORDER BY, and Firebird orders a text
+// blob by where it is stored, not by what it holds.
+bool LongTextSorts(TDatabaseKind Kind, const Access::ColumnInfo *Column)
 {
-    return Type == ftBlob || Type == ftMemo || Type == ftFmtMemo || Type == ftWideMemo;
+    switch (Kind) {
+    case DatabaseKind::SQLite:
+    case DatabaseKind::MySQL:
+        return true;
+    case DatabaseKind::PostgreSQL:
+        return Column && (Column->nativeType == QStringLiteral("text") ||
+                          Column->nativeType == QStringLiteral("jsonb"));
+    default:
+        return false;
+    }
 }
 } // namespace
 
@@ -262,6 +274,8 @@ void TDataSetFrame::CreateComponents()
     ViewDataPanel->setObjectName(QStringLiteral("ViewDataPanel"));
     DataGrid = new TMDBGrid(ViewDataPanel);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    // Ctrl+C and Ctrl+V on the grid are its menu's Copy and Paste.
+    DataGrid->installEventFilter(this);
     DataGrid->horizontalHeader()->setSectionsMovable(true);
     DataGrid->horizontalHeader()->setSectionsClickable(true);
     DataGrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -629,7 +643,9 @@ bool TDataSetFrame::SessionReady()
 
 bool TDataSetFrame::OpenData(int Page)
 {
-    if (!SessionReady())
+    // A reload (an import into the table, a save in its designer) would drop the user's
+    // typing unasked: it is posted first, as leaving the row does.
+    if (WritingRecord() || !SessionReady() || !PostPendingRecord())
         return false;
     TWaitGuard wait;
     bool result = true;
@@ -667,6 +683,10 @@ bool TDataSetFrame::OpenData(int Page)
         // Counting and reading a page of a large table wait on the server: not the window.
         DataSet->StatementRunner = [this](const std::function<void()> &Statement) {
             RunStatementOffMainThread(Statement);
+        };
+        // Posts and deletes wait on the server as page reads do: not the window.
+        DataSet->WriteRunner = [this](const std::function<void()> &Write) {
+            RunWriteOffMainThread(Write);
         };
         ResultDataSet = nullptr;
         if (DataSource->DataSet() != DataSet.get())
@@ -1084,7 +1104,7 @@ void TDataSetFrame::PlainSelectList(QString &List) const
 
 void TDataSetFrame::GoToPage(int Page)
 {
-    if (!DataSet)
+    if (!DataSet || WritingRecord())
         return;
     // The page shown stays, and so does its number.
     if (!SessionReady()) {
@@ -1136,6 +1156,8 @@ bool TDataSetFrame::PostPendingRecord()
     // another row does.
     if (!DataSet || !DataSet->Active())
         return true;
+    if (WritingRecord())
+        return false;
     try {
         // The cell editor's pending text goes into the record first.
         DataGrid->SetEditorMode(false);
@@ -1158,6 +1180,8 @@ bool TDataSetFrame::GetModified() const
 
 bool TDataSetFrame::CanClose()
 {
+    if (WritingRecord())
+        return false;
     try {
         // What the cell editor and the record form still hold counts as typed.
         if (DataSet && DataSet->Active()) {
@@ -1229,6 +1253,23 @@ bool TDataSetFrame::PageEditKeyPress(QObject *, int Key)
 
 bool TDataSetFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // The menu's actions are not in the window, so their keys are the grid's own (the cell
+    // editor keeps its own copy and paste).
+    if (Watched == DataGrid &&
+        (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress)) {
+        auto *key = static_cast<QKeyEvent *>(Event);
+        const bool copy = key->matches(QKeySequence::Copy);
+        if (copy || key->matches(QKeySequence::Paste)) {
+            // Accepted, the override keeps the window's shortcuts from taking the key.
+            if (Event->type() == QEvent::ShortcutOverride)
+                Event->accept();
+            else if (copy)
+                CopyMenuClick();
+            else
+                PasteMenuClick();
+            return true;
+        }
+    }
     if (Event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(Event);
         if (Watched == PageEdit || Watched == PageSizeEdit) {
@@ -1263,6 +1304,8 @@ QString TDataSetFrame::StatusText() const
     TDataSet *dataSet = ActiveDataSet();
     if (!dataSet)
         return QString();
+    if (WritingRecord())
+        return UIStrings::PostingRecordStatus();
     switch (dataSet->State()) {
     case dsEdit:
         return UIStrings::EditRecordStatus();
@@ -1288,6 +1331,11 @@ void TDataSetFrame::UpdateStatus()
 
 void TDataSetFrame::HandleKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
+    // The row is on its way to the server: no key of the page acts on it meanwhile.
+    if (WritingRecord()) {
+        Key = 0;
+        return;
+    }
     TConnectionFrame::HandleKeyDown(Key, Shift);
     const Qt::KeyboardModifiers held = Shift & ~Qt::KeypadModifier;
     TDataSet *dataSet = DataSource->DataSet();
@@ -1380,7 +1428,7 @@ void TDataSetFrame::FilterBtnClick()
 
 void TDataSetFrame::FilterGoBtnClick()
 {
-    if (!SessionReady() || !PostPendingRecord())
+    if (WritingRecord() || !SessionReady() || !PostPendingRecord())
         return;
     try {
         RecordCount = CountRecords();
@@ -1398,9 +1446,15 @@ void TDataSetFrame::FilterGoBtnClick()
     ShowPage(GetPageNumber());
 }
 
-bool TDataSetFrame::CanSortField(const TField *Field)
+bool TDataSetFrame::CanSortField(const TField *Field) const
 {
-    return Field && !IsUnsortableType(Field->DataType());
+    if (!Field || Field->DataType() == ftBlob)
+        return false;
+    const TFieldType type = Field->DataType();
+    if (type != ftMemo && type != ftFmtMemo && type != ftWideMemo)
+        return true;
+    const auto *query = dynamic_cast<const TDBReadOnlyQuery *>(Field->DataSet());
+    return LongTextSorts(GetDatabaseKind(), query ? query->ColumnInfo(Field->Index()) : nullptr);
 }
 
 void TDataSetFrame::SetSortOrder(const QString &Name, const QString &Direction)
@@ -1460,7 +1514,7 @@ void TDataSetFrame::ReloadSorted(const QStringList &Previous, const QString &Pre
     if (GetSortClause() == PreviousClause)
         return;
     // The rows shown keep the order they came in.
-    if (!SessionReady()) {
+    if (WritingRecord() || !SessionReady()) {
         SortList = Previous;
         return;
     }
@@ -1707,6 +1761,8 @@ void TDataSetFrame::DataGridRowSelectChanged()
 
 void TDataSetFrame::FirstRecordBtnClick()
 {
+    if (WritingRecord())
+        return;
     try {
         if (TDataSet *dataSet = ActiveDataSet())
             dataSet->First();
@@ -1718,6 +1774,8 @@ void TDataSetFrame::FirstRecordBtnClick()
 
 void TDataSetFrame::PriorRecordBtnClick()
 {
+    if (WritingRecord())
+        return;
     try {
         if (TDataSet *dataSet = ActiveDataSet())
             dataSet->Prior();
@@ -1729,6 +1787,8 @@ void TDataSetFrame::PriorRecordBtnClick()
 
 void TDataSetFrame::NextRecordBtnClick()
 {
+    if (WritingRecord())
+        return;
     try {
         if (TDataSet *dataSet = ActiveDataSet())
             dataSet->Next();
@@ -1740,6 +1800,8 @@ void TDataSetFrame::NextRecordBtnClick()
 
 void TDataSetFrame::LastRecordBtnClick()
 {
+    if (WritingRecord())
+        return;
     try {
         if (TDataSet *dataSet = ActiveDataSet())
             dataSet->Last();
@@ -1815,6 +1877,8 @@ void TDataSetFrame::AllRowsRead(std::exception_ptr Error, bool Complete)
 
 void TDataSetFrame::AddRecordBtnClick()
 {
+    if (WritingRecord())
+        return;
     try {
         if (TDataSet *dataSet = ActiveDataSet())
             dataSet->Append();
@@ -1826,6 +1890,8 @@ void TDataSetFrame::AddRecordBtnClick()
 
 void TDataSetFrame::EditRecordBtnClick()
 {
+    if (WritingRecord())
+        return;
     try {
         if (TDataSet *dataSet = ActiveDataSet())
             dataSet->Edit();
@@ -1837,7 +1903,8 @@ void TDataSetFrame::EditRecordBtnClick()
 
 void TDataSetFrame::PostRecordBtnClick()
 {
-    if (!CheckConnectionFree(Connection))
+    // A second Post while the first waits on the server does nothing.
+    if (WritingRecord() || !CheckConnectionFree(Connection))
         return;
     try {
         if (TDataSet *dataSet = ActiveDataSet()) {
@@ -1855,6 +1922,8 @@ void TDataSetFrame::PostRecordBtnClick()
 
 void TDataSetFrame::CancelRecordBtnClick()
 {
+    if (WritingRecord())
+        return;
     try {
         if (TDataSet *dataSet = ActiveDataSet())
             dataSet->Cancel();
@@ -1866,6 +1935,8 @@ void TDataSetFrame::CancelRecordBtnClick()
 
 void TDataSetFrame::DeleteRecordBtnClick()
 {
+    if (WritingRecord())
+        return;
     try {
         TDataSet *dataSet = ActiveDataSet();
         if (!dataSet || dataSet->IsEmpty() || !CheckConnectionFree(Connection))
@@ -1882,7 +1953,7 @@ void TDataSetFrame::DeleteRecordBtnClick()
 
 void TDataSetFrame::ReloadRecordsBtnClick()
 {
-    if (!SessionReady())
+    if (WritingRecord() || !SessionReady())
         return;
     TWaitGuard wait;
     try {

@@ -176,6 +176,9 @@ public:
     // Posts the row being edited before the rows are read again; false (the error shown, the
     // row still in edit) when the post is refused.
     bool PostPendingRecord();
+    // True while a post or delete of the page's row waits on the server: the page takes no
+    // input and refuses its commands meanwhile.
+    bool WritingRecord() const;
     // True when the rows can be read now: the connection is free, and a session the server
     // ended has been opened again. False (told or shown) otherwise; the page stays as it is.
     bool SessionReady();
@@ -191,7 +194,9 @@ public:
     int GetSortOrder(TColumn *Column) const;
     // The same by field name.
     int SortOrderOf(const QString &Name) const;
-    static bool CanSortField(const TField *Field);
+    // Whether the server can order the page by the field: every type but binary values, and
+    // long text only where the server compares it.
+    bool CanSortField(const TField *Field) const;
 
     // ---- Views ----
     void SetViewMethod(int Method);
@@ -377,6 +382,9 @@ protected:
 
     // Runs a count's or a page's statement on a worker while the window goes on.
     void RunStatementOffMainThread(const std::function<void()> &Statement);
+    // Runs the write of a posted or deleted row on a worker; the page shows that it waits and
+    // takes no input until the server has answered.
+    void RunWriteOffMainThread(const std::function<void()> &Write);
     // Fills RowKeyOrder; the base takes the primary key, else the column positions.
     virtual void LoadRowKeyOrder();
     // After a page opened: hides the last Count fields (the row key the page selected).

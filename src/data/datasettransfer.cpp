@@ -35,7 +35,10 @@ bool TDataSetFrame::ExportTable(TDataSet *DataSet)
 
 bool TDataSetFrame::ImportIntoTable()
 {
-    if (ObjectType != ItemType::Table || !CheckConnectionFree(Connection))
+    // The row being edited is posted first, as leaving it does: the import writes the table
+    // the row belongs to, and the page reads it again afterwards.
+    if (ObjectType != ItemType::Table || WritingRecord() || !CheckConnectionFree(Connection) ||
+        !PostPendingRecord())
         return false;
     return ::ImportIntoTable(*this);
 }

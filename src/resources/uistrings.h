@@ -821,6 +821,7 @@ inline QString ConfirmDeleteRecords() { return QStringLiteral("Are you sure to d
 inline QString EditRecordStatus() { return QStringLiteral("Edit Record"); }
 inline QString InsertRecordStatus() { return QStringLiteral("Insert Record"); }
 inline QString NewRecordStatus() { return QStringLiteral("New Record"); }
+inline QString PostingRecordStatus() { return QStringLiteral("Writing the row to the server..."); }
 inline QString RowStatus(qint64 Row, qint64 Total) { return QStringLiteral("Row %1 of %2 total rows").arg(Row).arg(Total); }
 inline QString PageStatus(int Page, int Total) { return QStringLiteral("Page %1 of %2 total pages").arg(Page).arg(Total); }
 inline QString Null() { return QStringLiteral("Null"); }

@@ -71,20 +71,6 @@ private:
 
 namespace
 {
-void AddKinds()
-{
-    QTest::addColumn<QString>("kind");
-    for (const char *kind : {"postgresql", "mysql", "sqlite", "firebird"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
-}
-
-// Firebird folds unquoted names to upper case.
-QString TableName(const QString &Kind, const QString &Prefix)
-{
-    const QString name = uniqueName(Prefix);
-    return Kind == u"firebird" ? name.toUpper() : name;
-}
-
 QString BlobType(const QString &Kind)
 {
     return Kind == u"postgresql" ? QStringLiteral("bytea")
@@ -143,20 +129,6 @@ std::unique_ptr<TDataSetFrame> OpenFrame(TMConnection &Conn, const QString &Kind
     return OpenTableFrame(Conn, Kind, Table, PageSize);
 }
 
-TField *Field(TDataSetFrame &Frame, const char *Name)
-{
-    return Frame.GetDataSet()->FieldByName(QString::fromLatin1(Name));
-}
-
-// Makes the field's column the grid's selected one.
-void SelectColumn(TDataSetFrame &Frame, const char *Name)
-{
-    const int column = Frame.DataGrid->DataModel()->ColumnOf(Field(Frame, Name));
-    QVERIFY(column >= 0);
-    Frame.DataGrid->SetCol(column + Frame.DataGrid->FixedCols());
-    QCOMPARE(Frame.GetSelectedField(), Field(Frame, Name));
-}
-
 // Drops the test's table on every way out, then runs Then (objects that outlive it).
 struct TDropTable {
     TMConnection &Connection;
@@ -170,10 +142,6 @@ struct TDropTable {
     }
 };
 
-bool LocateId(TDataSetFrame &Frame, int Id)
-{
-    return Frame.GetDataSet()->Locate(QStringLiteral("id"), Id);
-}
 } // namespace
 
 void TestDataSetLive::initTestCase()
@@ -184,7 +152,7 @@ void TestDataSetLive::initTestCase()
 
 void TestDataSetLive::walkEveryPage_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 // 2,500 rows at 1,000 a page: with the key or without one, unsorted, sorted by a column with
@@ -195,7 +163,7 @@ void TestDataSetLive::walkEveryPage()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     for (const bool withKey : {true, false}) {
-        const QString table = TableName(kind, QStringLiteral("dpwalk"));
+        const QString table = LiveTableName(kind, QStringLiteral("dpwalk"));
         conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL%2, grp integer)")
                              .arg(table, withKey ? QStringLiteral(" PRIMARY KEY") : QString()));
         const TDropTable drop{*conn, table};
@@ -216,7 +184,7 @@ void TestDataSetLive::walkEveryPage()
             frame->FilterEdit->setText(walk.Filter);
             QVERIFY2(frame->OpenData(1), qPrintable(what));
             if (!walk.Sort.isEmpty())
-                frame->SetSortOrder(Field(*frame, "grp")->FieldName(), walk.Sort);
+                frame->SetSortOrder(PageField(*frame, "grp")->FieldName(), walk.Sort);
             const QStringList expected =
                 queryRows(*conn, QStringLiteral("SELECT id FROM %1%2")
                                      .arg(table, walk.Filter.isEmpty()
@@ -235,10 +203,10 @@ void TestDataSetLive::walkEveryPage()
                 QVERIFY2(rows->Active(), qPrintable(what));
                 QVERIFY(rows->RecordCount() <= 1000);
                 for (rows->First(); !rows->Eof(); rows->Next()) {
-                    const QString id = Field(*frame, "id")->AsString();
+                    const QString id = PageField(*frame, "id")->AsString();
                     repeated += seen.contains(id) ? 1 : 0;
                     seen.insert(id);
-                    const int group = Field(*frame, "grp")->AsInteger();
+                    const int group = PageField(*frame, "grp")->AsInteger();
                     // Unsorted, the pages follow the key, also those read from the end.
                     if (withKey && walk.Sort.isEmpty())
                         ordered = ordered && id.toInt() > lastId;
@@ -259,7 +227,7 @@ void TestDataSetLive::walkEveryPage()
 
 void TestDataSetLive::pagingByKeyMatchesOffset_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 // A composite key of text and number with hostile values, 7 rows a page: Next and Prior start
@@ -271,7 +239,7 @@ void TestDataSetLive::pagingByKeyMatchesOffset()
     QFETCH(QString, kind);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dpkey"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpkey"));
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (name %2 NOT NULL, n integer NOT NULL, v "
                                     "integer, PRIMARY KEY (name, n))")
                          .arg(table, TextType(kind)));
@@ -304,7 +272,8 @@ void TestDataSetLive::pagingByKeyMatchesOffset()
         QStringList rows;
         TDataSet *data = frame->GetDataSet();
         for (data->First(); !data->Eof(); data->Next())
-            rows << Field(*frame, "name")->AsString() + u'|' + Field(*frame, "n")->AsString();
+            rows << PageField(*frame, "name")->AsString() + u'|' +
+                        PageField(*frame, "n")->AsString();
         return rows;
     };
     const auto expectedPage = [&](int Page) { return expected.mid((Page - 1) * Size, Size); };
@@ -346,10 +315,10 @@ void TestDataSetLive::pagingByKeyMatchesOffset()
     QVERIFY(frame->CanModify());
     TDataSet *data = frame->GetDataSet();
     data->First();
-    const QString name = Field(*frame, "name")->AsString();
-    const QString n = Field(*frame, "n")->AsString();
+    const QString name = PageField(*frame, "name")->AsString();
+    const QString n = PageField(*frame, "n")->AsString();
     frame->EditRecordBtnClick();
-    Field(*frame, "v")->SetAsString(QStringLiteral("42"));
+    PageField(*frame, "v")->SetAsString(QStringLiteral("42"));
     frame->PostRecordBtnClick();
     QCOMPARE(data->State(), dsBrowse);
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT v FROM %1 WHERE name = '%2' AND n = %3")
@@ -362,7 +331,7 @@ void TestDataSetLive::pagingByKeyMatchesOffset()
 
 void TestDataSetLive::editsReachServer_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 void TestDataSetLive::editsReachServer()
@@ -370,7 +339,7 @@ void TestDataSetLive::editsReachServer()
     QFETCH(QString, kind);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dpedit"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpedit"));
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, txt %2, "
                                     "bin %3)")
                          .arg(table, TextType(kind), BlobType(kind)));
@@ -392,7 +361,7 @@ void TestDataSetLive::editsReachServer()
 
     // Empty text is not NULL, and NULL is not empty text.
     QVERIFY(LocateId(*frame, 1));
-    SelectColumn(*frame, "txt");
+    SelectPageColumn(*frame, "txt");
     frame->SetToEmptyMenuClick();
     frame->PostRecordBtnClick();
     QCOMPARE(serverRow(1), QStringLiteral("text|"));
@@ -403,7 +372,7 @@ void TestDataSetLive::editsReachServer()
     // Text beyond ASCII arrives unchanged.
     const QString text = QStringLiteral("Grüße – Καλημέρα – 日本語 😀");
     frame->EditRecordBtnClick();
-    Field(*frame, "txt")->SetAsString(text);
+    PageField(*frame, "txt")->SetAsString(text);
     frame->PostRecordBtnClick();
     QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
     QCOMPARE(serverRow(1), QStringLiteral("text|") + text);
@@ -419,7 +388,7 @@ void TestDataSetLive::editsReachServer()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    SelectColumn(*frame, "bin");
+    SelectPageColumn(*frame, "bin");
     {
         ModalAnswer<QFileDialog> open([&](QFileDialog *Dialog) {
             Dialog->selectFile(source);
@@ -438,7 +407,7 @@ void TestDataSetLive::editsReachServer()
     }
     frame->ReloadPage();
     QVERIFY(LocateId(*frame, 1));
-    SelectColumn(*frame, "bin");
+    SelectPageColumn(*frame, "bin");
     const QString target = folder.file(QStringLiteral("saved.bin"));
     {
         ModalAnswer<QFileDialog> save([&](QFileDialog *Dialog) {
@@ -454,8 +423,8 @@ void TestDataSetLive::editsReachServer()
     // Insert and delete.
     frame->AddRecordBtnClick();
     QCOMPARE(frame->GetDataSet()->State(), dsInsert);
-    Field(*frame, "id")->SetAsInteger(3);
-    Field(*frame, "txt")->SetAsString(QStringLiteral("three"));
+    PageField(*frame, "id")->SetAsInteger(3);
+    PageField(*frame, "txt")->SetAsString(QStringLiteral("three"));
     frame->PostRecordBtnClick();
     QCOMPARE(serverRow(3), QStringLiteral("text|three"));
     QVERIFY(LocateId(*frame, 2));
@@ -589,7 +558,7 @@ void TestDataSetLive::postedRowShowsServerValues()
         conn->SetLibraryLocation(library);
         conn->Connect();
     }
-    const QString table = TableName(kind, QStringLiteral("dpins"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpins"));
     for (const QString &statement : setup)
         conn->ExecuteSQL(QString(statement).replace(QStringLiteral("%1"), table));
     QStringList after;
@@ -620,31 +589,32 @@ void TestDataSetLive::postedRowShowsServerValues()
         if (computed) {
             TDataSetModel *model = frame->DataGrid->DataModel();
             const auto editable = [&](const char *Name) {
-                return bool(model->flags(model->index(0, model->ColumnOf(Field(*frame, Name)))) &
-                            Qt::ItemIsEditable);
+                return bool(
+                    model->flags(model->index(0, model->ColumnOf(PageField(*frame, Name)))) &
+                    Qt::ItemIsEditable);
             };
             QVERIFY(!editable("total"));
             QVERIFY(editable("price"));
         }
-        Field(*frame, "txt")->SetAsString(QStringLiteral("new"));
-        Field(*frame, "price")->SetAsString(QStringLiteral("9.99"));
+        PageField(*frame, "txt")->SetAsString(QStringLiteral("new"));
+        PageField(*frame, "price")->SetAsString(QStringLiteral("9.99"));
         frame->PostRecordBtnClick();
         QCOMPARE(boxes.Texts, QStringList());
         QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
-        QVERIFY(!Field(*frame, "id")->IsNull());
+        QVERIFY(!PageField(*frame, "id")->IsNull());
         QCOMPARE(shown(), stored());
         if (computed)
-            QCOMPARE(Field(*frame, "total")->AsFloat(), 19.98);
+            QCOMPARE(PageField(*frame, "total")->AsFloat(), 19.98);
 
         frame->EditRecordBtnClick();
-        Field(*frame, "price")->SetAsString(QStringLiteral("1.25"));
+        PageField(*frame, "price")->SetAsString(QStringLiteral("1.25"));
         frame->PostRecordBtnClick();
         QCOMPARE(boxes.Texts, QStringList());
         QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
         QCOMPARE(shown(), stored());
-        QCOMPARE(Field(*frame, "price")->AsFloat(), 1.25);
+        QCOMPARE(PageField(*frame, "price")->AsFloat(), 1.25);
         if (computed)
-            QCOMPARE(Field(*frame, "total")->AsFloat(), 2.5);
+            QCOMPARE(PageField(*frame, "total")->AsFloat(), 2.5);
     }
     {
         MessageAnswers answers({QMessageBox::Ok});
@@ -657,7 +627,7 @@ void TestDataSetLive::postedRowShowsServerValues()
 
 void TestDataSetLive::refusedPostKeepsRow_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 void TestDataSetLive::refusedPostKeepsRow()
@@ -665,7 +635,7 @@ void TestDataSetLive::refusedPostKeepsRow()
     QFETCH(QString, kind);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dprefuse"));
+    const QString table = LiveTableName(kind, QStringLiteral("dprefuse"));
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, txt %2, "
                                     "CHECK (txt <> 'bad'))")
                          .arg(table, TextType(kind)));
@@ -676,19 +646,19 @@ void TestDataSetLive::refusedPostKeepsRow()
     frame->show();
     QVERIFY(frame->OpenData(1));
     frame->EditRecordBtnClick();
-    Field(*frame, "txt")->SetAsString(QStringLiteral("bad"));
+    PageField(*frame, "txt")->SetAsString(QStringLiteral("bad"));
     {
         MessageAnswers boxes;
         frame->PostRecordBtnClick();
         QCOMPARE(boxes.Texts.size(), 1);
     }
     QCOMPARE(frame->GetDataSet()->State(), dsEdit);
-    QCOMPARE(Field(*frame, "txt")->AsString(), QStringLiteral("bad"));
+    QCOMPARE(PageField(*frame, "txt")->AsString(), QStringLiteral("bad"));
     QVERIFY(frame->PostRecordBtn->defaultAction()->isEnabled());
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT txt FROM %1").arg(table)),
              QStringList{QStringLiteral("good")});
     // The user corrects the value and posts again.
-    Field(*frame, "txt")->SetAsString(QStringLiteral("better"));
+    PageField(*frame, "txt")->SetAsString(QStringLiteral("better"));
     frame->PostRecordBtnClick();
     QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT txt FROM %1").arg(table)),
@@ -697,7 +667,7 @@ void TestDataSetLive::refusedPostKeepsRow()
 
 void TestDataSetLive::rowWithTwin_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 // A table without a primary key: MariaDB and Firebird rows are found by their values, so a
@@ -708,7 +678,7 @@ void TestDataSetLive::rowWithTwin()
     QFETCH(QString, kind);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dptwin"));
+    const QString table = LiveTableName(kind, QStringLiteral("dptwin"));
     conn->ExecuteSQL(
         QStringLiteral("CREATE TABLE %1 (id integer, txt %2)").arg(table, TextType(kind)));
     const TDropTable drop{*conn, table};
@@ -722,7 +692,7 @@ void TestDataSetLive::rowWithTwin()
     QVERIFY(frame->OpenData(1));
     QVERIFY(LocateId(*frame, 1));
     frame->EditRecordBtnClick();
-    Field(*frame, "txt")->SetAsString(QStringLiteral("changed"));
+    PageField(*frame, "txt")->SetAsString(QStringLiteral("changed"));
     {
         MessageAnswers boxes;
         frame->PostRecordBtnClick();
@@ -742,7 +712,7 @@ void TestDataSetLive::rowWithTwin()
         // A PostgreSQL update moves the row to a new ctid, which the post reads back: the
         // row is edited again at once, and only that row.
         frame->EditRecordBtnClick();
-        Field(*frame, "txt")->SetAsString(QStringLiteral("again"));
+        PageField(*frame, "txt")->SetAsString(QStringLiteral("again"));
         {
             MessageAnswers boxes;
             frame->PostRecordBtnClick();
@@ -759,7 +729,7 @@ void TestDataSetLive::rowWithTwin()
     // The row without a twin is edited.
     QVERIFY(LocateId(*frame, 2));
     frame->EditRecordBtnClick();
-    Field(*frame, "txt")->SetAsString(QStringLiteral("edited"));
+    PageField(*frame, "txt")->SetAsString(QStringLiteral("edited"));
     frame->PostRecordBtnClick();
     QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
     QCOMPARE(queryRows(*conn, QStringLiteral("SELECT txt FROM %1 WHERE id = 2").arg(table)),
@@ -800,13 +770,13 @@ void TestDataSetLive::pageOpensThroughShell()
     frame->NextPageBtnClick();
     QCOMPARE(frame->GetPageNumber(), 2);
     QCOMPARE(frame->DataForm->GetControls().size(), size_t(6));
-    QCOMPARE(Field(*frame, "id")->AsInteger(), 1001);
+    QCOMPARE(PageField(*frame, "id")->AsInteger(), 1001);
     // The reload the page asks for keeps the page the user is on.
     conn->ExecuteSQL(QStringLiteral("DELETE FROM t WHERE id <= 10"));
     QVERIFY(FrameOperation<TDataReloadFrame>(frame)->OpenData(frame->GetPageNumber()));
     QCOMPARE(frame->RecordCount, qint64(2490));
     QCOMPARE(frame->GetPageNumber(), 2);
-    QCOMPARE(Field(*frame, "id")->AsInteger(), 1011);
+    QCOMPARE(PageField(*frame, "id")->AsInteger(), 1011);
     QCOMPARE(frame->DataForm->GetControls().size(), size_t(6));
 }
 
@@ -829,7 +799,7 @@ void TestDataSetLive::busyConnectionIsToldNotAwaited()
     QFETCH(QString, command);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dpbusy"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpbusy"));
     const TDropTable drop{*conn, table};
     CreateNumberedTable(*conn, kind, table, 2500);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table);
@@ -838,7 +808,7 @@ void TestDataSetLive::busyConnectionIsToldNotAwaited()
     QVERIFY(LocateId(*frame, 1));
     if (command == u"post") {
         frame->EditRecordBtnClick();
-        Field(*frame, "grp")->SetAsInteger(99);
+        PageField(*frame, "grp")->SetAsInteger(99);
     }
     frame->FilterEdit->setText(QStringLiteral("grp = 3"));
     const QString summary = QStringLiteral("SELECT count(*), sum(grp) FROM ") + table;
@@ -856,7 +826,7 @@ void TestDataSetLive::busyConnectionIsToldNotAwaited()
             frame->NextPageBtnClick();
         else if (command == u"sort")
             frame->DataGridTitleClick(frame->DataGrid->Columns(
-                frame->DataGrid->DataModel()->ColumnOf(Field(*frame, "grp"))));
+                frame->DataGrid->DataModel()->ColumnOf(PageField(*frame, "grp"))));
         else if (command == u"filter")
             frame->FilterGoBtnClick();
         else if (command == u"refresh")
@@ -885,7 +855,7 @@ void TestDataSetLive::busyConnectionIsToldNotAwaited()
 
 void TestDataSetLive::refusedFilterShowsOneError_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 // A filter the server refuses is one mistake: one error, no rows of the old filter left
@@ -895,7 +865,7 @@ void TestDataSetLive::refusedFilterShowsOneError()
     QFETCH(QString, kind);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dpfilter"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpfilter"));
     const TDropTable drop{*conn, table};
     CreateNumberedTable(*conn, kind, table, 30);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
@@ -921,7 +891,7 @@ void TestDataSetLive::refusedFilterShowsOneError()
 
 void TestDataSetLive::leavingPagePostsEdit_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 // A row being edited when the user pages, filters or sorts is posted as moving to another row
@@ -932,7 +902,7 @@ void TestDataSetLive::leavingPagePostsEdit()
     QFETCH(QString, kind);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dpleave"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpleave"));
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, grp "
                                     "integer, CHECK (grp <> 666))")
                          .arg(table));
@@ -958,7 +928,7 @@ void TestDataSetLive::leavingPagePostsEdit()
         {"page closed", [](TDataSetFrame &F) { F.CanClose(); }, 1},
         {"sort",
          [](TDataSetFrame &F) {
-             F.SetSortOrder(Field(F, "grp")->FieldName(), QStringLiteral("DESC"));
+             F.SetSortOrder(PageField(F, "grp")->FieldName(), QStringLiteral("DESC"));
              F.ReloadPage();
          }},
     };
@@ -969,7 +939,7 @@ void TestDataSetLive::leavingPagePostsEdit()
         QVERIFY(frame->OpenData(1));
         QVERIFY(LocateId(*frame, 2));
         frame->EditRecordBtnClick();
-        Field(*frame, "grp")->SetAsInteger(++value);
+        PageField(*frame, "grp")->SetAsInteger(++value);
         {
             MessageBoxes boxes;
             way.Leave(*frame);
@@ -984,14 +954,14 @@ void TestDataSetLive::leavingPagePostsEdit()
         frame->ShowPage(1);
         QVERIFY(LocateId(*frame, 2));
         frame->EditRecordBtnClick();
-        Field(*frame, "grp")->SetAsInteger(666);
+        PageField(*frame, "grp")->SetAsInteger(666);
         {
             MessageBoxes boxes;
             way.Leave(*frame);
             QVERIFY2(boxes.Texts.size() == 1 + way.Asked, way.Name);
         }
         QVERIFY2(frame->GetDataSet()->State() == dsEdit, way.Name);
-        QCOMPARE(Field(*frame, "grp")->AsInteger(), 666);
+        QCOMPARE(PageField(*frame, "grp")->AsInteger(), 666);
         QCOMPARE(frame->PageEdit->text(), QStringLiteral("1"));
         QCOMPARE(queryRows(*conn, QStringLiteral("SELECT grp FROM %1 WHERE id = 2").arg(table)),
                  QStringList{QString::number(value)});
@@ -1001,7 +971,7 @@ void TestDataSetLive::leavingPagePostsEdit()
 
 void TestDataSetLive::refreshCountsRowsAgain_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 // Refresh takes in rows added or removed since the page opened: the new ones can be paged to,
@@ -1011,7 +981,7 @@ void TestDataSetLive::refreshCountsRowsAgain()
     QFETCH(QString, kind);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dprefresh"));
+    const QString table = LiveTableName(kind, QStringLiteral("dprefresh"));
     const TDropTable drop{*conn, table};
     CreateNumberedTable(*conn, kind, table, 30);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
@@ -1027,7 +997,7 @@ void TestDataSetLive::refreshCountsRowsAgain()
     frame->LastPageBtnClick();
     QCOMPARE(frame->PageEdit->text(), QStringLiteral("5"));
     QCOMPARE(frame->GetDataSet()->RecordCount(), 1);
-    QCOMPARE(Field(*frame, "id")->AsInteger(), 110);
+    QCOMPARE(PageField(*frame, "id")->AsInteger(), 110);
 
     conn->ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE id > 5").arg(table));
     frame->ReloadRecordsBtnClick();
@@ -1038,7 +1008,7 @@ void TestDataSetLive::refreshCountsRowsAgain()
 
 void TestDataSetLive::keyboardEntryCountsRow_data()
 {
-    AddKinds();
+    AddLiveKinds();
 }
 
 // "+", a value, Tab, a value, post: each value lands in the column it was typed into, and the
@@ -1048,7 +1018,7 @@ void TestDataSetLive::keyboardEntryCountsRow()
     QFETCH(QString, kind);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dpkeys"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpkeys"));
     const TDropTable drop{*conn, table};
     CreateNumberedTable(*conn, kind, table, 5);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
@@ -1056,7 +1026,7 @@ void TestDataSetLive::keyboardEntryCountsRow()
     frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
     QVERIFY(frame->OpenData(1));
-    SelectColumn(*frame, "id");
+    SelectPageColumn(*frame, "id");
     const auto type = [](const QString &Text) {
         for (const QChar c : Text)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
@@ -1109,7 +1079,7 @@ void TestDataSetLive::rowEditAfterTheServerEndedTheSession()
     QFETCH(QString, password);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dplost"));
+    const QString table = LiveTableName(kind, QStringLiteral("dplost"));
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, txt %2)")
                          .arg(table, TextType(kind)));
     const TDropTable drop{*conn, table};
@@ -1122,11 +1092,11 @@ void TestDataSetLive::rowEditAfterTheServerEndedTheSession()
     QVERIFY(LocateId(*frame, 1));
     if (action == u"edit") {
         frame->EditRecordBtnClick();
-        Field(*frame, "txt")->SetAsString(QStringLiteral("new"));
+        PageField(*frame, "txt")->SetAsString(QStringLiteral("new"));
     } else if (action == u"insert") {
         frame->AddRecordBtnClick();
-        Field(*frame, "id")->SetAsInteger(3);
-        Field(*frame, "txt")->SetAsString(QStringLiteral("three"));
+        PageField(*frame, "id")->SetAsInteger(3);
+        PageField(*frame, "txt")->SetAsString(QStringLiteral("three"));
     }
     const QString id = sessionId(*conn);
     {
@@ -1150,7 +1120,7 @@ void TestDataSetLive::rowEditAfterTheServerEndedTheSession()
     const QString rows = QStringLiteral("SELECT id, txt FROM %1 ORDER BY id").arg(table);
     if (password == u"cancelled") {
         QCOMPARE(frame->GetDataSet()->State(), dsEdit);
-        QCOMPARE(Field(*frame, "txt")->AsString(), QStringLiteral("new"));
+        QCOMPARE(PageField(*frame, "txt")->AsString(), QStringLiteral("new"));
         // Nothing was written; the password typed now opens the session and posts the row.
         answers.Names << kept;
         frame->PostRecordBtnClick();
@@ -1213,13 +1183,13 @@ void TestDataSetLive::readAfterTheServerEndedTheSession()
     QFETCH(int, count);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
-    const QString table = TableName(kind, QStringLiteral("dpread"));
+    const QString table = LiveTableName(kind, QStringLiteral("dpread"));
     const TDropTable drop{*conn, table};
     CreateNumberedTable(*conn, kind, table, 25);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, kind, table, 10);
     frame->show();
     QVERIFY(frame->OpenData(2));
-    SelectColumn(*frame, "id");
+    SelectPageColumn(*frame, "id");
     const auto shown = [&] {
         TDataSet *rows = frame->GetDataSet();
         if (!rows->Active())
@@ -1227,7 +1197,7 @@ void TestDataSetLive::readAfterTheServerEndedTheSession()
         rows->First();
         return QStringLiteral("page %1 from %2 of %3")
             .arg(frame->GetPageNumber())
-            .arg(Field(*frame, "id")->AsInteger())
+            .arg(PageField(*frame, "id")->AsInteger())
             .arg(frame->RecordCount);
     };
     QCOMPARE(shown(), QStringLiteral("page 2 from 11 of 25"));
@@ -1286,7 +1256,7 @@ void TestDataSetLive::slowCountAndPageLeaveWindowRunning()
 {
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("postgresql"), folder);
-    const QString table = TableName(QStringLiteral("postgresql"), QStringLiteral("dpslow"));
+    const QString table = LiveTableName(QStringLiteral("postgresql"), QStringLiteral("dpslow"));
     const TDropTable drop{*conn, table};
     CreateNumberedTable(*conn, QStringLiteral("postgresql"), table, 2);
     std::unique_ptr<TDataSetFrame> frame = OpenFrame(*conn, QStringLiteral("postgresql"), table);

@@ -3,11 +3,14 @@
 // A table's data page frame on a live connection, and a second session to check what the
 // server holds after each step.
 
+#include "controls/MDBGrid.h"
 #include "data/datasetfrm.h"
+#include "platform/dataset/datasetmodel.h"
 #include "shell/pages/datasetpage.h"
 #include "shell/pages/pageframes.h"
 #include "support/liveconnection.h"
 
+#include <QtTest>
 #include <memory>
 
 namespace TestSupport
@@ -53,6 +56,40 @@ inline std::unique_ptr<TMConnection> OpenSecondSession(TMConnection &Conn, const
     second->SetLibraryLocation(Conn.LibraryLocation());
     second->Connect();
     return second;
+}
+
+// The kinds of the live data-page tests, as the rows of a test's data ("kind").
+inline void AddLiveKinds()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"postgresql", "mysql", "sqlite", "firebird"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A unique table name as the kind keeps an unquoted one (Firebird folds it to upper case).
+inline QString LiveTableName(const QString &Kind, const QString &Prefix)
+{
+    const QString name = uniqueName(Prefix);
+    return Kind == u"firebird" ? name.toUpper() : name;
+}
+
+inline TField *PageField(TDataSetFrame &Frame, const char *Name)
+{
+    return Frame.GetDataSet()->FieldByName(QString::fromLatin1(Name));
+}
+
+// Makes the field's column the grid's selected one.
+inline void SelectPageColumn(TDataSetFrame &Frame, const char *Name)
+{
+    const int column = Frame.DataGrid->DataModel()->ColumnOf(PageField(Frame, Name));
+    QVERIFY(column >= 0);
+    Frame.DataGrid->SetCol(column + Frame.DataGrid->FixedCols());
+    QCOMPARE(Frame.GetSelectedField(), PageField(Frame, Name));
+}
+
+inline bool LocateId(TDataSetFrame &Frame, int Id)
+{
+    return Frame.GetDataSet()->Locate(QStringLiteral("id"), Id);
 }
 
 // Runs the statements on every way out, ignoring their errors.

@@ -197,10 +197,45 @@ void TDataSet::checkActive() const
     if (!Active())
         throw EDatabaseError(
             QStringLiteral("Operation cannot be performed on an inactive dataset"));
+    checkNotWriting();
+}
+
+void TDataSet::checkNotWriting() const
+{
+    // The store's write reads the record and the fields on another thread meanwhile.
+    if (m_writing)
+        throw EDatabaseError(
+            QStringLiteral("The record is being written; try again when the server has answered"));
+}
+
+void TDataSet::runWrite(const std::function<void()> &write)
+{
+    m_writing = true;
+    const struct TWritten {
+        bool &Writing;
+        ~TWritten() { Writing = false; }
+    } written{m_writing};
+    if (!WriteRunner) {
+        write();
+        return;
+    }
+    // Caught where it is raised and raised again here, as it was: a runner on another thread
+    // would otherwise carry only its text.
+    std::exception_ptr error;
+    WriteRunner([&write, &error] {
+        try {
+            write();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void TDataSet::checkEditing() const
 {
+    checkNotWriting();
     if (m_state != dsEdit && m_state != dsInsert)
         throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
 }
@@ -252,6 +287,7 @@ void TDataSet::Open()
 {
     if (Active())
         return;
+    checkNotWriting();
     fire(BeforeOpen);
     try {
         InternalOpen();
@@ -277,6 +313,7 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
+    checkNotWriting();
     fire(BeforeClose);
     m_buffer.clear();
     m_oldValues.clear();
@@ -494,7 +531,7 @@ void TDataSet::Post()
     // The store writes a copy: a refusal leaves the user's values as they were.
     TRecordValues posted = m_buffer;
     if (m_state == dsInsert) {
-        ApplyInsert(posted, m_assigned);
+        runWrite([&] { ApplyInsert(posted, m_assigned); });
         m_buffer = std::move(posted);
         const qint64 key = -qint64(m_store.owned.size()) - 1;
         m_store.owned.push_back(m_buffer);
@@ -503,7 +540,7 @@ void TDataSet::Post()
         m_pos = m_insertPos;
         m_insertPos = -1;
     } else {
-        ApplyUpdate(m_oldValues, posted, m_assigned);
+        runWrite([&] { ApplyUpdate(m_oldValues, posted, m_assigned); });
         m_buffer = std::move(posted);
         const qint64 key = keyAt(m_pos);
         if (key < 0) {
@@ -569,7 +606,8 @@ void TDataSet::Delete()
         Cancel();
     fire(BeforeDelete);
     fire(BeforeScroll);
-    ApplyDelete(RecordValues(m_pos));
+    const TRecordValues deleted = RecordValues(m_pos);
+    runWrite([&] { ApplyDelete(deleted); });
     ensureOrdered();
     const qint64 position = m_pos;
     const qint64 key = m_store.order[size_t(position)];

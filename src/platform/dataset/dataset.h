@@ -105,6 +105,14 @@ public:
     bool Modified() const { return m_modified; }
     void AppendRecord(const QVariantList &values);
     virtual void Refresh();
+    // When set, the write of a posted or deleted record to its store runs through it (a data
+    // page runs it on a worker, so that the window goes on while the server works); it
+    // returns when the write is done. The write touches no widget; what it raises is raised
+    // by Post or Delete on the caller's thread.
+    std::function<void(const std::function<void()> &Write)> WriteRunner;
+    // True while a post or delete writes the record: meanwhile the record cannot be changed,
+    // moved, posted again, refreshed or closed (those raise), only read.
+    bool Writing() const { return m_writing; }
 
     // Bookmarks and search.
     TBookmark GetBookmark() const;
@@ -224,6 +232,9 @@ private:
     void ensureOrdered();
     void checkActive() const;
     void checkEditing() const;
+    void checkNotWriting() const;
+    // Runs the store's write through WriteRunner (or here); its error is raised here.
+    void runWrite(const std::function<void()> &write);
     void createFields();
     void destroyFields();
     void setState(TDataSetState state);
@@ -255,6 +266,7 @@ private:
     TRecordValues m_oldValues; // its values before the edit
     QVector<bool> m_assigned;  // fields set since the edit began
     bool m_modified = false;
+    bool m_writing = false;
     qint64 m_insertPos = -1;
     qint64 m_posBeforeInsert = 0;
 

@@ -109,6 +109,9 @@ void TDataSetModel::dataSetChanged()
     }
     if (m_fetched > 0 && !m_columns.empty())
         Q_EMIT dataChanged(index(0, 0), index(int(m_fetched - 1), int(m_columns.size() - 1)));
+    // More rows than before (a refresh after another session inserted some): the view is
+    // handed them as when the rows were set up, not only when the cursor reaches them.
+    fetchTo(std::max<qint64>(m_fetched, m_chunk));
     scrolled();
 }
 
