@@ -9,6 +9,7 @@
 #include "data/import/csvdatapacketreader.h"
 #include "data/import/importdlg.h"
 #include "data/import/importthread.h"
+#include "importfixture.h"
 #include "platform/dataset/datasetmodel.h"
 #include "resources/uistrings.h"
 #include "support/datapage.h"
@@ -232,12 +233,11 @@ void TestDataPagePost::reloadPostsPendingRow()
     if (way == u"import") {
         const QString path = folder.file(QStringLiteral("rows.csv"));
         writeFile(path, "id,name\n10,ten\n11,eleven\n");
-        std::unique_ptr<TCSVDataPacketReader> reader = TCSVDataPacketReader::CreateFromFile(
-            path, true, QStringLiteral(","), QStringLiteral("\""), QString());
+        ImportFixture::MappedCsv mapped(path, {QStringLiteral("id"), QStringLiteral("name")});
         auto *thread = new TImportThread;
         thread->Connection = conn.get();
         thread->TableName = table;
-        thread->Reader = reader.get();
+        thread->Reader = mapped.Reader.get();
         bool done = false;
         TImportResult result;
         thread->OnFinish = [&](const TImportResult &Result) {
@@ -249,6 +249,8 @@ void TestDataPagePost::reloadPostsPendingRow()
         QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
         QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000);
         QCOMPARE(result.Failed, 0);
+        QCOMPARE(result.Imported, 2);
+        QCOMPARE(NameOf(*second, table, 11), QStringLiteral("eleven"));
         // What the data page does when the import tells it that its table changed.
         QVERIFY(frame->OpenData(frame->GetPageNumber()));
     } else {
