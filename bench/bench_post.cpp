@@ -188,7 +188,17 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
 
     TStallWatch stalls;
     Result insert, edit, remove;
-    QString pageValue = QStringLiteral("v5"), bareValue = QStringLiteral("v6");
+    // The page edits its fifth row and the second session the sixth. Without a key the page
+    // is ordered by the physical row, which an update moves (a PostgreSQL or Firebird table
+    // reused from an earlier run): the rows are taken as the page shows them.
+    const auto rowAt = [&](int Index) {
+        rows->First();
+        rows->MoveBy(Index);
+        return std::pair<int, QString>(field("id")->AsInteger(), field("v")->AsString());
+    };
+    const auto [pageRow, firstPageValue] = rowAt(4);
+    const auto [bareRow, firstBareValue] = rowAt(5);
+    QString pageValue = firstPageValue, bareValue = firstBareValue;
     for (int round = 0; round < Rounds; ++round) {
         const int pageId = 3000000 + round * 10, bareId = pageId + 1;
         insert.Page(
@@ -212,9 +222,10 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
                                           where(bareId, QStringLiteral("ins"))));
 
         rows->First();
-        rows->MoveBy(4);
-        if (field("id")->AsInteger() != 5)
-            throw Exception(QStringLiteral("row 5 is not the page's fifth"));
+        while (!rows->Eof() && field("id")->AsInteger() != pageRow)
+            rows->Next();
+        if (rows->Eof())
+            throw Exception(QStringLiteral("the page lost its row"));
         const QString newPage = QStringLiteral("p%1").arg(round);
         const QString newBare = QStringLiteral("b%1").arg(round);
         edit.Page(
@@ -226,14 +237,16 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
             stalls);
         posted();
         edit.Bare(TimeBare(*second, QStringLiteral("UPDATE %1 SET v = '%2'").arg(table, newBare) +
-                                        where(6, bareValue)));
+                                        where(bareRow, bareValue)));
         pageValue = newPage;
         bareValue = newBare;
     }
     // The table is left as it was found, for the next run.
     frame.reset();
-    second->ExecuteSQL(QStringLiteral("UPDATE %1 SET v = 'v5'").arg(table) + where(5, pageValue));
-    second->ExecuteSQL(QStringLiteral("UPDATE %1 SET v = 'v6'").arg(table) + where(6, bareValue));
+    second->ExecuteSQL(QStringLiteral("UPDATE %1 SET v = '%2'").arg(table, firstPageValue) +
+                       where(pageRow, pageValue));
+    second->ExecuteSQL(QStringLiteral("UPDATE %1 SET v = '%2'").arg(table, firstBareValue) +
+                       where(bareRow, bareValue));
     const char *name = Keyed ? "keyed" : "keyless";
     for (const auto &[change, r] : {std::pair<const char *, const Result &>{"edit", edit},
                                     {"insert", insert},
