@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace
 {
@@ -65,7 +66,9 @@ void TDataSetFrame::RunWriteOffMainThread(const std::function<void()> &Write)
     UpdateStatus();
     const auto done = qScopeGuard([this] {
         unsetCursor();
-        UpdateStatus();
+        // The dataset counts as writing until the post returns: the status is told once it
+        // has, also when the post was refused and its message box waits.
+        QTimer::singleShot(0, this, [this] { UpdateStatus(); });
     });
     RunStatementOffMainThread(Write);
 }

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void reloadPostsPendingRow();
     void refreshShowsNewRows_data();
     void refreshShowsNewRows();
+    void refusedPostTellsStatus_data();
+    void refusedPostTellsStatus();
     void longTextSorts_data();
     void longTextSorts();
     void copyPasteKeys_data();
@@ -295,6 +297,41 @@ void TestDataPagePost::refreshShowsNewRows()
     QCOMPARE(frame->GetDataSet()->RecNo(), 1);
     QCOMPARE(frame->DataGrid->model()->rowCount(), 3);
     QCOMPARE(frame->DataGrid->model()->index(2, 1).data().toString(), QStringLiteral("three"));
+}
+
+void TestDataPagePost::refusedPostTellsStatus_data()
+{
+    AddLiveKinds();
+}
+
+// A refused post leaves the row in edit, and the status bar says so, not that it is writing.
+void TestDataPagePost::refusedPostTellsStatus()
+{
+    QFETCH(QString, kind);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    std::unique_ptr<TMConnection> second = OpenSecondSession(*conn, kind, folder);
+    const QString table = LiveTableName(kind, QStringLiteral("dpstatus"));
+    CreateNamedTable(*conn, kind, table, 2);
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    QStringList shown;
+    frame->OnStatusChange = [&](QObject *, QTreeWidgetItem *, const TStatusBarMessage &Message) {
+        shown.append(Message.Text);
+    };
+    frame->AddRecordBtnClick();
+    PageField(*frame, "id")->SetAsInteger(1); // the key of a row the table holds
+    PageField(*frame, "name")->SetAsString(QStringLiteral("twin"));
+    {
+        MessageBoxes boxes(QMessageBox::Ok);
+        frame->PostRecordBtnClick();
+        QCOMPARE(boxes.Texts.size(), 1);
+    }
+    QCOMPARE(frame->GetDataSet()->State(), dsInsert);
+    QTRY_COMPARE(shown.value(shown.size() - 1), UIStrings::InsertRecordStatus());
+    QCOMPARE(NameOf(*second, table, 1), QStringLiteral("row 1"));
 }
 
 void TestDataPagePost::longTextSorts_data()
