@@ -15,6 +15,7 @@
 #include "data/import/importthread.h"
 #include "data/import/xmldatapacketreader.h"
 #include "importfixture.h"
+#include "roundtripfiles.h"
 #include "support/errorboxes.h"
 #include "support/liveconnection.h"
 
@@ -23,7 +24,9 @@
 namespace
 {
 
-enum class Format { Csv, XmlElements, XmlAttributes };
+using RoundTrip::ExportAndOpen;
+using RoundTrip::Format;
+using RoundTrip::Import;
 
 // A table on one kind of server: the columns of the source and of the empty copy (the same
 // when CopyColumns is empty), and the source's rows as SQL value lists, the key first.
@@ -107,69 +110,6 @@ std::unique_ptr<TMConnection> SecondSession(TMConnection &Conn, TestSupport::Tem
     session->SetDatabase(Conn.Database());
     session->Connect();
     return session;
-}
-
-// The rows of Query written by the export with its default settings, and a reader of the file
-// with the import's defaults and the Boolean texts the export wrote.
-std::unique_ptr<TMDataPacketReader> ExportAndOpen(Format F, TDataSet &Query, const QString &File,
-                                                  TImportFormatSettings &Formats)
-{
-    const auto booleans = [&](const TFormatSettingFrame &Settings) {
-        Formats.BooleanTrue = Settings.GetBooleanTrue();
-        Formats.BooleanFalse = Settings.GetBooleanFalse();
-    };
-    if (F == Format::Csv) {
-        TCSVSettingFrame settings;
-        booleans(settings);
-        TMCSVExporter exporter;
-        settings.ApplyTo(exporter);
-        exporter.Dataset = &Query;
-        exporter.FileName = File;
-        exporter.Execute();
-        return TCSVDataPacketReader::CreateFromFile(File, true, settings.GetFieldDelimiter(),
-                                                    settings.GetTextQualifier(),
-                                                    settings.GetRowDelimiter());
-    }
-    const bool attributes = F == Format::XmlAttributes;
-    TXMLSettingFrame settings;
-    booleans(settings);
-    settings.SetFieldAsAttributes(attributes);
-    TMSimpleXMLExporter exporter;
-    settings.ApplyTo(exporter);
-    exporter.Dataset = &Query;
-    exporter.FileName = File;
-    exporter.Execute();
-    auto xml = TXMLDataPacketReader::CreateFromFile(File);
-    xml->SetFieldAsAttributes(attributes);
-    xml->SetRowNode(xml->GetRowCandidates().value(0));
-    return xml;
-}
-
-// Imports what Reader reads into Table, each field into the column of its name.
-TImportResult Import(TMConnection &Connection, const QString &Table, TMDataPacketReader &Reader,
-                     const QStringList &Names, std::unique_ptr<TImportFormatSettings> Formats,
-                     QStringList &Boxes)
-{
-    auto mapping = std::make_unique<TImportFieldDefs>();
-    std::vector<std::unique_ptr<TImportFieldDef>> defs;
-    for (const QString &n : Names) {
-        auto def = std::make_unique<TImportFieldDef>();
-        def->SourceName = def->TargetName = n;
-        mapping->append(def.get());
-        defs.push_back(std::move(def));
-    }
-    Reader.SetFieldDefs(std::move(mapping));
-    Reader.SetFormatSettings(std::move(Formats));
-    auto *thread = new TImportThread;
-    thread->Connection = &Connection;
-    thread->TableName = Table;
-    thread->Reader = &Reader;
-    ErrorBoxes boxes;
-    thread->Execute();
-    const TImportResult result = thread->Result();
-    delete thread;
-    Boxes = boxes.Texts;
-    return result;
 }
 
 // Each row of the table as its values' texts, in key order: SQLite gives each value's storage
