@@ -268,7 +268,8 @@ void TestParametersDlg::packageShownModally()
     bool chooserFocused = false;
     WhenShown<TParametersDialog>([&](TParametersDialog *Shown) {
         rowsShown = int(Shown->Editors.size());
-        chooserFocused = Shown->RoutineCombo->hasFocus();
+        // The focus the dialog gives, not whether the window got activated yet.
+        chooserFocused = Shown->focusWidget() == Shown->RoutineCombo;
         TypeInto(Shown->Editors[1], QStringLiteral("1"));
         TypeInto(Shown->Editors[2], QStringLiteral("z"));
         Shown->OKBtn->click();

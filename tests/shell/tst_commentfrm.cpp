@@ -26,8 +26,9 @@ void TestCommentFrame::tabTypesATab()
     QTest::keyClick(frame->CommentEdit, Qt::Key_Tab);
     QTest::keyClicks(frame->CommentEdit, QStringLiteral("b"));
     QCOMPARE(frame->CommentEdit->toPlainText(), QStringLiteral("a\tb"));
-    QVERIFY(frame->CommentEdit->hasFocus());
-    QVERIFY(!after->hasFocus());
+    // The window's focus, whether or not it was activated yet.
+    QCOMPARE(window.focusWidget(), frame->CommentEdit);
+    QVERIFY(window.focusWidget() != after);
 }
 
 void TestCommentFrame::focusGoesToTheText()
