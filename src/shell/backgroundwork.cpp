@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -26,6 +27,8 @@ constexpr int ShowProgressAfterMs = 300;
 constexpr int PollMs = 15;
 // The longest run of main-thread work between two looks at the window's events.
 constexpr int SliceMs = 30;
+// How long the main thread waits for work off it before it goes back to the window's events.
+constexpr int QuickWorkMs = 8;
 
 // The widgets waiting for work off the main thread, innermost last.
 QList<QPointer<QWidget>> &WaitingOwners()
@@ -211,7 +214,10 @@ void RunOffMainThread(const std::function<void()> &Work, QWidget *Owner, TMConne
     TBusyMark busy(Connection, BusyCaption);
     TWaitScope scope(Owner);
     QEventLoop loop;
-    std::thread worker([&error, &Work, &loop] {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread worker([&] {
         try {
             Work();
         } catch (const EDatabaseError &E) {
@@ -219,10 +225,23 @@ void RunOffMainThread(const std::function<void()> &Work, QWidget *Owner, TMConne
         } catch (const std::exception &E) {
             error = EDatabaseError(QString::fromUtf8(E.what()));
         }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            done = true;
+        }
+        finished.notify_one();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    // Work that ends within a frame's time is waited for here: the window would not have
+    // painted meanwhile, and a paint begun in the loop would hold back the result.
+    bool quick = false;
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        quick = finished.wait_for(guard, std::chrono::milliseconds(QuickWorkMs), [&] { return done; });
+    }
     // Also a loop ended early (the application quitting) waits for the work it shares.
-    loop.exec();
+    if (!quick)
+        loop.exec();
     worker.join();
     if (error)
         throw *error;
