@@ -88,6 +88,8 @@ private Q_SLOTS:
     void largeFileOpensOnAWorker();
     void xmlRowIdentifiers();
     void runThroughDialog();
+    void fileSavedAgainIsReadAgain_data();
+    void fileSavedAgainIsReadAgain();
     void closingWhileRunningWaits();
     void settingsKept();
     void importIntoTable();
@@ -490,6 +492,72 @@ void TestImportDialog::runThroughDialog()
     ImportFixture::Compare(*tree.Connection, table, rows);
     dialog.reject();
     QVERIFY(!dialog.isVisible());
+}
+
+void TestImportDialog::fileSavedAgainIsReadAgain_data()
+{
+    QTest::addColumn<bool>("xml");
+    QTest::addColumn<bool>("replaced"); // an editor's save: a new file renamed over the old
+    QTest::newRow("csv rewritten") << false << false;
+    QTest::newRow("csv replaced") << false << true;
+    QTest::newRow("xml rewritten") << true << false;
+    QTest::newRow("xml replaced") << true << true;
+}
+
+// A second import from the same dialog, after the file was saved again, takes what the file
+// holds now, with the mapping the user made.
+void TestImportDialog::fileSavedAgainIsReadAgain()
+{
+    QFETCH(bool, xml);
+    QFETCH(bool, replaced);
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, QStringLiteral("sqlite"), folder);
+    conn->ExecuteSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, label TEXT)"));
+    const auto content = [xml](const QList<std::pair<int, const char *>> &Rows) {
+        QByteArray data = xml ? "<rows>" : "id,name\r\n";
+        for (const auto &[id, name] : Rows)
+            data += xml ? QStringLiteral("<row><id>%1</id><name>%2</name></row>")
+                              .arg(id)
+                              .arg(QLatin1String(name))
+                              .toUtf8()
+                        : QByteArray::number(id) + ',' + name + "\r\n";
+        return xml ? data + "</rows>" : data;
+    };
+    const QString file = folder.file(xml ? QStringLiteral("r.xml") : QStringLiteral("r.csv"));
+    TestSupport::writeFile(file, content({{1, "a"}, {2, "b"}}));
+    TImportFrame frame;
+    frame.SetConnection(conn.get());
+    frame.SetDatabase(QStringLiteral("main"));
+    frame.SetObjectName(QStringLiteral("t"));
+    frame.LoadObjects();
+    frame.SetImportFormat(xml ? TImportFrame::FormatXML : TImportFrame::FormatCSV);
+    frame.SetInputFileName(file);
+    ShowDataset(frame);
+    // "label" has no source of its name: the user picks "name".
+    QCOMPARE(Column(frame.ImportFieldsGrid, TImportFrame::SourceCol), (QStringList{"id", ""}));
+    frame.ImportFieldsGrid->SetCells(TImportFrame::SourceCol, 2, QStringLiteral("name"));
+    ErrorBoxes errors;
+    frame.StartImport();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.Busy(), 30000);
+    QCOMPARE(frame.LastResult().Imported, 2);
+
+    const QByteArray saved = content({{3, "c"}, {4, "d"}, {5, "e"}});
+    if (replaced) {
+        const QString fresh = file + QStringLiteral(".new");
+        TestSupport::writeFile(fresh, saved);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(fresh, file));
+    } else {
+        TestSupport::writeFile(file, saved);
+    }
+    frame.StartImport();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame.Busy(), 30000);
+    QVERIFY2(errors.Texts.isEmpty(), qPrintable(errors.Texts.join(u'\n')));
+    QCOMPARE(frame.LastResult().Imported, 3);
+    TMReadOnlyQuery q(conn.get());
+    q.OpenSQL(QStringLiteral("SELECT group_concat(id || ':' || label, ' ') FROM "
+                             "(SELECT * FROM t ORDER BY id)"));
+    QCOMPARE(q.Fields()[0]->AsString(), QStringLiteral("1:a 2:b 3:c 4:d 5:e"));
 }
 
 void TestImportDialog::closingWhileRunningWaits()

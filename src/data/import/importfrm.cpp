@@ -396,6 +396,8 @@ bool TImportFrame::OpenReader()
         MatchSourceFields();
         return false;
     }
+    // Taken before the file is read: a save during the read counts as a change.
+    m_readerStamp = InputFileStamp();
     TReaderFactory make;
     if (format == FormatCSV) {
         make = [file, header = CSVSettingCtrl->GetColumnsHeader(),
@@ -432,6 +434,14 @@ bool TImportFrame::OpenReader()
 bool TImportFrame::LargeInputFile() const
 {
     return QFileInfo(GetInputFileName()).size() >= BackgroundOpenBytes;
+}
+
+TImportFrame::TFileStamp TImportFrame::InputFileStamp() const
+{
+    const QFileInfo info(GetInputFileName());
+    if (!info.exists())
+        return {};
+    return {info.lastModified(), info.metadataChangeTime(), info.size()};
 }
 
 void TImportFrame::ReaderReady(int Format)
@@ -723,6 +733,14 @@ void TImportFrame::StartImport()
 {
     if (m_busy)
         return;
+    // A file saved again since it was read (after a refused row was mended, say) is read
+    // again: the import takes what the file holds now, with the mapping the user made.
+    QStringList keptSources;
+    if (ReaderOpened && m_reader && InputFileStamp() != m_readerStamp) {
+        for (int row = 1; row < ImportFieldsGrid->RowCount(); ++row)
+            keptSources << ImportFieldsGrid->Cells(SourceCol, row);
+        InputFileEditChange();
+    }
     const int format = GetImportFormat();
     if (format == FormatCSV   ? !PrepareCSVDataset()
         : format == FormatXML ? !PrepareXMLDataset()
@@ -736,6 +754,12 @@ void TImportFrame::StartImport()
         if (format != FormatNone && GetInputFileName().isEmpty())
             ValidateSettings();
         return;
+    }
+    if (!keptSources.isEmpty()) {
+        const QStringList &pick = GetSourcePickList();
+        for (int row = 1; row < ImportFieldsGrid->RowCount() && row <= keptSources.size(); ++row)
+            if (pick.contains(keptSources[row - 1]))
+                ImportFieldsGrid->SetCells(SourceCol, row, keptSources[row - 1]);
     }
     m_reader->SetFormatSettings(GetFormatSettings());
     m_reader->SetFieldDefs(BuildFieldDefs());

@@ -11,6 +11,7 @@
 #include "data/import/xmldatapacketreader.h"
 #include "shell/connectionfrm.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -170,8 +171,17 @@ private:
     // What follows a reader's open.
     void ReaderReady(int Format);
     bool LargeInputFile() const;
+    // The input file as it stands on disk: a file saved again (or replaced) since the reader
+    // read it differs in one of these.
+    struct TFileStamp {
+        QDateTime Modified, Changed;
+        qint64 Size = -1;
+        bool operator==(const TFileStamp &) const = default;
+    };
+    TFileStamp InputFileStamp() const;
 
     std::unique_ptr<TMDataPacketReader> m_reader;
+    TFileStamp m_readerStamp;
     // The opening that counts, and every worker not yet joined.
     std::shared_ptr<TOpenJob> m_opening;
     std::vector<std::shared_ptr<TOpenJob>> m_openJobs;
