@@ -235,6 +235,8 @@ private Q_SLOTS:
     void storageClassesOfRowsReadInBatches();
     void blobInUntypedColumn_data();
     void blobInUntypedColumn();
+    void sqliteClassesThroughFiles_data();
+    void sqliteClassesThroughFiles();
     void firebirdDoublesComeBack();
 
 private:
@@ -556,6 +558,79 @@ void TestExportRoundTrip::blobInUntypedColumn()
     QVERIFY2(bytes.contains(written), bytes.constData());
     // The other values as they were.
     QVERIFY2(bytes.contains("text") && bytes.contains("42"), bytes.constData());
+}
+
+void TestExportRoundTrip::sqliteClassesThroughFiles_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("delimited text") << int(Format::Csv);
+    QTest::newRow("XML elements") << int(Format::XmlElements);
+    QTest::newRow("XML attributes") << int(Format::XmlAttributes);
+}
+
+// SQLite keeps each value's class whatever its column declares: texts, numbers and reals in a
+// BLOB column, texts in number columns, whole reals without a type come back as they were.
+// Only XML says that an empty text or a blob stands in a number column (a delimited file has
+// no way to tell "" from NULL there, or a blob from a text of hexadecimal digits).
+void TestExportRoundTrip::sqliteClassesThroughFiles()
+{
+    QFETCH(int, format);
+    TMConnection conn;
+    conn.SetProtocol(QStringLiteral("sqlite"));
+    conn.SetDatabase(m_folder.newSQLiteFile());
+    conn.Connect();
+    const QString columns = QStringLiteral("id integer primary key, v, b BLOB, r REAL, i INTEGER");
+    conn.ExecuteSQL(QStringLiteral("CREATE TABLE odd (%1)").arg(columns));
+    conn.ExecuteSQL(QStringLiteral("CREATE TABLE copy (%1)").arg(columns));
+    QStringList rows = {
+        "1, 42, '', '12abc', 'x'",
+        "2, 4.25, 'textinblob', '2020-01-01', 2.5",
+        "3, 9223372036854775807, X'DEADBEEF', 1.5, 7",
+        "4, X'DEADBEEF', NULL, 'notanumber', NULL",
+        "5, 'it''s \"q\"', 7, 0.1, '2020-01-01'",
+        "6, 1.0, 1.0, 3, -9223372036854775808",
+        "7, 1e300, X'', 1e-300, 'a b'",
+        "8, -9223372036854775808, 2.5, NULL, NULL",
+        "9, '', 'x', NULL, NULL",
+        "10, NULL, NULL, NULL, NULL"};
+    if (Format(format) != Format::Csv)
+        rows << "11, NULL, NULL, '', ''" << "12, NULL, NULL, X'00', X'01FF'";
+    for (const QString &row : rows)
+        conn.ExecuteSQL(QStringLiteral("INSERT INTO odd VALUES (%1)").arg(row));
+    TMReadOnlyQuery query(&conn);
+    query.OpenSQL(QStringLiteral("SELECT * FROM odd ORDER BY id"));
+    const QString file = m_folder.file(TestSupport::uniqueName(QStringLiteral("classes")));
+    auto formats = std::make_unique<TImportFormatSettings>();
+    const std::unique_ptr<TMDataPacketReader> reader =
+        ExportAndOpen(Format(format), query, file, *formats);
+    const QString what = QString::fromUtf8(TestSupport::readFile(file));
+    QStringList boxes;
+    const TImportResult result = Import(conn, QStringLiteral("copy"), *reader,
+                                        {"id", "v", "b", "r", "i"}, std::move(formats), boxes);
+    QVERIFY2(result.Failed == 0 && boxes.isEmpty(),
+             qPrintable(result.Errors.join(u'\n') + boxes.join(u'\n') + what));
+    const auto classes = [&](const QString &Table) {
+        QStringList out;
+        TMReadOnlyQuery q(&conn);
+        q.OpenSQL(QStringLiteral("SELECT id, typeof(v) || ' ' || quote(v), typeof(b) || ' ' || "
+                                 "quote(b), typeof(r) || ' ' || quote(r), typeof(i) || ' ' || "
+                                 "quote(i) FROM %1 ORDER BY id")
+                      .arg(Table));
+        for (; !q.Eof(); q.Next()) {
+            QStringList values;
+            for (int f = 0; f < 5; ++f)
+                values << q.Fields()[f]->AsString();
+            out << values.join(QStringLiteral(" | "));
+        }
+        return out;
+    };
+    const QStringList expected = classes(QStringLiteral("odd"));
+    const QStringList actual = classes(QStringLiteral("copy"));
+    QCOMPARE(actual.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r)
+        QVERIFY2(actual[r] == expected[r],
+                 qPrintable(actual[r] + QStringLiteral("\ninstead of\n") + expected[r] +
+                            QStringLiteral("\n") + what));
 }
 
 // Firebird's parser reads some doubles' shortest texts as another value (-1.5e-300 typed is

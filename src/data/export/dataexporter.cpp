@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 
 namespace
@@ -270,6 +271,24 @@ void TCustomFileExporter::ReadValueTypes(qint64 Row, const std::vector<int> &Bou
 TFieldType TCustomFileExporter::ValueType(const TExportFieldItem &Item) const
 {
     return Access::SQLiteValueType(m_classes[size_t(Item.Field->Index())]);
+}
+
+bool TCustomFileExporter::KeepsOwnClass(const TExportFieldItem &Item) const
+{
+    const TFieldType own = ValueType(Item);
+    const TFieldType declared = Item.Field->DataType();
+    return own != ftUnknown && own != ftBlob &&
+           (declared == ftUnknown || IsBinaryFieldType(declared));
+}
+
+QByteArray TCustomFileExporter::ClassText(const TExportFieldItem &Item) const
+{
+    QByteArray text = ValueText(Item);
+    if (ValueType(Item) == ftFloat && KeepsOwnClass(Item) && !text.isEmpty() &&
+        std::all_of(text.begin(), text.end(),
+                    [](char c) { return (c >= '0' && c <= '9') || c == '-'; }))
+        text += ".0";
+    return text;
 }
 
 bool TCustomFileExporter::DatasetIsEmpty() const

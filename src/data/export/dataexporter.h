@@ -183,6 +183,12 @@ protected:
     bool DatasetIsEmpty() const;
     // The framework's text of a value with the settings applied; empty for NULL.
     QByteArray ValueText(const TExportFieldItem &Item) const;
+    // A value SQLite keeps in its own class where the column does not decide it (no type, or
+    // a binary one): not a blob, so written as text that the import reads back in that class.
+    bool KeepsOwnClass(const TExportFieldItem &Item) const;
+    // ValueText, where a real of a whole value keeps its ".0" (else it reads back as an
+    // integer where the column keeps each value's class).
+    QByteArray ClassText(const TExportFieldItem &Item) const;
     // The field's own text (booleans "True"/"False").
     static QByteArray FieldText(const TField *Field, const TCell &Cell);
     // Output, buffered; the file takes UTF-8 bytes. Steps may also append to Output() directly;

@@ -238,6 +238,18 @@ void TMCSVExporter::ExportField(const TExportFieldItem &Item)
         AppendValue(m_scratch, ftBlob);
         return;
     }
+    // SQLite keeps each value's class, whatever the column declares: a text in a number
+    // column is written as texts are (an empty one quoted, not NULL), and a number or text in
+    // a binary or untyped column as what it is, not as bytes.
+    const TFieldType declared = Item.Field->DataType();
+    if (IsNumberFieldType(declared) && ValueType(Item) == ftMemo) {
+        AppendValue(ValueText(Item), ftMemo);
+        return;
+    }
+    if (KeepsOwnClass(Item)) {
+        AppendValue(ClassText(Item), IsBinaryFieldType(declared) ? ftMemo : declared);
+        return;
+    }
     switch (m_plans[size_t(Item.Field->Index())]) {
     case PlanAsIs:
         out.append(cell.value);

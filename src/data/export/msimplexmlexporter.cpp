@@ -157,7 +157,8 @@ void TMSimpleXMLExporter::ExportField(const TExportFieldItem &Item)
     const TCell &cell = Cell(Item);
     const TFieldType type = Item.Field->DataType();
     // A blob where the column declares no binary type (SQLite) is written as binary columns are.
-    const bool binary = IsBinaryFieldType(type) || ValueType(Item) == ftBlob;
+    const bool binary =
+        (IsBinaryFieldType(type) && !KeepsOwnClass(Item)) || ValueType(Item) == ftBlob;
     // A column name that is no XML name (a blank, a leading digit) would make the file unreadable.
     const QByteArray name = EncodeXMLName(Item.Name()).toUtf8();
     // NULL is an empty element or attribute; a text that cannot stand as it is goes as base64.
@@ -171,9 +172,11 @@ void TMSimpleXMLExporter::ExportField(const TExportFieldItem &Item)
         if (binary) {
             value = BytesToBase64Text(cell.value);
         } else {
-            const QByteArray text = ValueText(Item);
+            const QByteArray text = ClassText(Item);
             QByteArray escaped;
-            if (IsNumberFieldType(type)) {
+            // A text SQLite keeps in a number column is written as text: an empty one stays
+            // told apart from NULL, and no separator is put into it.
+            if (IsNumberFieldType(type) && ValueType(Item) != ftMemo) {
                 if (m_attributes)
                     AppendAttributeEscaped(escaped, text);
                 else

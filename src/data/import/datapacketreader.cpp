@@ -354,6 +354,16 @@ QString TMDataPacketReader::GetFieldTypeText(int) const
     return QString();
 }
 
+bool TMDataPacketReader::IsMarkedBinary(int) const
+{
+    return false;
+}
+
+bool TMDataPacketReader::IsMarkedText(int) const
+{
+    return false;
+}
+
 QString TMDataPacketReader::GetAsWideString(int Index) const
 {
     return GetAsString(Index);

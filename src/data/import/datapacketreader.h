@@ -51,6 +51,10 @@ public:
     virtual bool IsNull(int Index) const;
     // The declared type text of the field; empty where the format has none.
     virtual QString GetFieldTypeText(int Index) const;
+    // The file itself says the field holds bytes, or a text (a typed or prefixed value): the
+    // value's own class, where the column would not tell it.
+    virtual bool IsMarkedBinary(int Index) const;
+    virtual bool IsMarkedText(int Index) const;
     virtual QString GetAsString(int Index) const = 0;
     // The field's text as UTF-8, valid until the cursor moves (Scratch may hold it), when the
     // reader has it so: the same text as GetAsString, without making a string of it. False

@@ -1,5 +1,7 @@
 #include "data/import/importvalues.h"
 
+#include "data/export/valuecodec.h"
+
 #include "data/import/datapacketreader.h"
 #include "platform/access/sqliteresult.h"
 #include "platform/dataset/field.h"
@@ -293,6 +295,9 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
     TImportValue v;
     if (Index < 0)
         return v;
+    // SQLite keeps in a binary column what it is given, as in a column without a type.
+    if (Kind == DatabaseKind::SQLite && IsBinaryFieldType(Type))
+        return TypelessValue(r, Index, NotNull);
     // The export writes these types as hexadecimal or base64: the same test on both sides.
     if (IsBinaryFieldType(Type)) {
         if (r.IsNull(Index) && !NotNull)
@@ -303,6 +308,22 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
     }
     if (Kind == DatabaseKind::SQLite && Type == ftUnknown)
         return TypelessValue(r, Index, NotNull);
+    // SQLite keeps each value's own class in any column: a value the file types as binary
+    // comes back as a blob, and an empty text typed as text as an empty text, not NULL.
+    if (Kind == DatabaseKind::SQLite) {
+        if (r.IsMarkedBinary(Index)) {
+            if (r.IsNull(Index) && !NotNull)
+                return v;
+            v.Type = TImportValue::BinaryValue;
+            r.GetAsBlob(Index, &v.Bytes);
+            return v;
+        }
+        if (r.IsMarkedText(Index)) {
+            v.Type = TImportValue::TextValue;
+            v.Text = r.GetAsString(Index);
+            return v;
+        }
+    }
     const QString text = r.GetAsString(Index);
     // An empty text is NULL, except in a text column where the file tells an empty text apart.
     if (text.isEmpty() && !NotNull && (!IsTextType(Type) || r.IsNull(Index)))

@@ -786,6 +786,26 @@ QString TXMLDataPacketReader::GetFieldTypeText(int Index) const
     return f.Child >= 0 ? m_children[size_t(f.Child)].Type : QString();
 }
 
+bool TXMLDataPacketReader::IsMarkedBinary(int Index) const
+{
+    const Found f = FieldAt(Index);
+    if (f.Child >= 0) {
+        const QString &type = m_children[size_t(f.Child)].Type;
+        return IsBase64Type(type) || IsHexType(type);
+    }
+    if (f.Attribute < 0 || !m_fieldAsAttributes)
+        return false;
+    const QString &text = m_attributes[f.Attribute].second;
+    return text.startsWith(QLatin1String("bin.base64:"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("bin.hex:"), Qt::CaseInsensitive);
+}
+
+bool TXMLDataPacketReader::IsMarkedText(int Index) const
+{
+    QString text;
+    return FieldText(Index, text);
+}
+
 bool TXMLDataPacketReader::FieldText(int Index, QString &Text) const
 {
     const Found f = FieldAt(Index);

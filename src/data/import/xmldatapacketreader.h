@@ -62,6 +62,8 @@ public:
     void Next() override;
     bool Eof() const override;
     QString GetFieldTypeText(int Index) const override;
+    bool IsMarkedBinary(int Index) const override;
+    bool IsMarkedText(int Index) const override;
     // NULL: no such node, or an empty one; the export marks an empty text.
     bool IsNull(int Index) const override;
     // Texts the export wrote as marked base64 come back decoded. Raises EConvertError for a
