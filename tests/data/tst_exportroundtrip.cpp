@@ -359,11 +359,20 @@ void TestExportRoundTrip::roundTrip()
     }
 }
 
-void TestExportRoundTrip::invalidUtf8IsSaid_data()
+namespace
+{
+// A row for each format the program writes and reads back.
+void FormatRows()
 {
     QTest::addColumn<int>("format");
     for (const Format f : {Format::Csv, Format::XmlElements, Format::XmlAttributes})
         QTest::newRow(qPrintable(FormatName(f))) << int(f);
+}
+} // namespace
+
+void TestExportRoundTrip::invalidUtf8IsSaid_data()
+{
+    FormatRows();
 }
 
 // SQLite text may hold bytes that are no UTF-8. The file keeps them as they are, and the import
@@ -562,10 +571,7 @@ void TestExportRoundTrip::blobInUntypedColumn()
 
 void TestExportRoundTrip::sqliteClassesThroughFiles_data()
 {
-    QTest::addColumn<int>("format");
-    QTest::newRow("delimited text") << int(Format::Csv);
-    QTest::newRow("XML elements") << int(Format::XmlElements);
-    QTest::newRow("XML attributes") << int(Format::XmlAttributes);
+    FormatRows();
 }
 
 // SQLite keeps each value's class whatever its column declares: texts, numbers and reals in a
