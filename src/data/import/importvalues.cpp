@@ -1,7 +1,6 @@
 #include "data/import/importvalues.h"
 
-#include "data/export/valuecodec.h"
-
+#include "data/export/dataexporter.h"
 #include "data/import/datapacketreader.h"
 #include "platform/access/sqliteresult.h"
 #include "platform/dataset/field.h"
@@ -163,24 +162,6 @@ bool ReadDateTime(const TMDataPacketReader &r, const QString &Text, TImportDateT
     }
 }
 
-bool IsNumberType(TFieldType Type)
-{
-    switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The value of a number column. Raises EConvertError for a text that is no number.
 TImportValue NumberValue(const TMDataPacketReader &r, const QString &text, TFieldType Type,
                          TDatabaseKind Kind)
@@ -333,7 +314,7 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
         v.Text = text;
         return v;
     }
-    if (IsNumberType(Type)) {
+    if (IsNumberFieldType(Type)) {
         try {
             return NumberValue(r, text, Type, Kind);
         } catch (const EConvertError &) {
