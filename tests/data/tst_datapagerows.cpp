@@ -25,6 +25,8 @@ private Q_SLOTS:
     void keyTheServerChanged_data();
     void keyTheServerChanged();
     void typedKeyHeldBefore();
+    void insertMovedByTrigger_data();
+    void insertMovedByTrigger();
     void singlePrecisionKey_data();
     void singlePrecisionKey();
     void rowSecurityInsert();
@@ -294,18 +296,16 @@ void TestDataPageRows::rowMovedByVacuum_data()
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("postgresql vacuum full")
         << "postgresql" << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM FULL %1"}
-        << "SELECT k FROM %1 WHERE ctid = '(0,2)' AND k = 3" << 2
-        << QStringList{"2|r2", "3|r3"};
+        << "SELECT k FROM %1 WHERE ctid = '(0,2)' AND k = 3" << 2 << QStringList{"2|r2", "3|r3"};
     QTest::newRow("postgresql vacuum, then an insert")
         << "postgresql"
         << QStringList{"DELETE FROM %1 WHERE k IN (1, 9)", "VACUUM %1",
                        "INSERT INTO %1 VALUES (9, 'theirs')"}
         << "SELECT k FROM %1 WHERE ctid = '(0,1)' AND k = 9" << 1
         << QStringList{"2|r2", "3|r3", "9|theirs"};
-    QTest::newRow("sqlite vacuum") << "sqlite"
-                                   << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM"}
-                                   << "SELECT k FROM %1 WHERE rowid = 2 AND k = 3" << 2
-                                   << QStringList{"2|r2", "3|r3"};
+    QTest::newRow("sqlite vacuum")
+        << "sqlite" << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM"}
+        << "SELECT k FROM %1 WHERE rowid = 2 AND k = 3" << 2 << QStringList{"2|r2", "3|r3"};
 }
 
 // A row found by its ctid or row id must still hold what the page shows: after another
@@ -506,6 +506,171 @@ void TestDataPageRows::typedKeyHeldBefore()
     QCOMPARE(stored(), QStringList({"5|x", "105|x"}));
     QCOMPARE(Delete(*frame).size(), 1);
     QCOMPARE(stored(), QStringList({"5|x", "105|x"}));
+}
+
+void TestDataPageRows::insertMovedByTrigger_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("typed");
+    // What the post's message says (empty: none), and whether the row left insert state.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("posted");
+    // The server's rows after the post, the edit and the delete: "table|k|v|d", the table named
+    // by the suffix of its name; what the refusal of the edit and delete says (empty: done).
+    QTest::addColumn<QStringList>("afterPost");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QStringList>("afterEdit");
+    QTest::addColumn<QStringList>("afterDelete");
+    const QString pgMove = "CREATE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$BEGIN INSERT INTO %1_c VALUES (NEW.*); RETURN NULL; END$$";
+    const QString pgTrigger =
+        "CREATE TRIGGER %1_t BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION %1_f()";
+    QTest::newRow("postgresql child, key")
+        << "postgresql"
+        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text, d text DEFAULT 'dflt')",
+                       "CREATE TABLE %1_c () INHERITS (%1)", pgMove, pgTrigger}
+        << QStringList{"k=1", "v=one"} << "" << true << QStringList{"c|1|one|dflt"} << ""
+        << QStringList{"c|1|edited|dflt"} << QStringList{};
+    QTest::newRow("postgresql child, no key")
+        << "postgresql"
+        << QStringList{"CREATE TABLE %1 (k integer, v text, d text DEFAULT 'dflt')",
+                       "CREATE TABLE %1_c () INHERITS (%1)",
+                       "INSERT INTO %1 VALUES (2, 'p', 'p')",
+                       pgMove,
+                       pgTrigger,
+                       "INSERT INTO %1_c VALUES (2, 'c', 'c')"}
+        << QStringList{"k=1", "v=one"} << "" << true
+        << QStringList{"|2|p|p", "c|1|one|dflt", "c|2|c|c"} << ""
+        << QStringList{"|2|p|p", "c|1|edited|dflt", "c|2|c|c"} << QStringList{"|2|p|p", "c|2|c|c"};
+    QTest::newRow("postgresql child, serial key not typed")
+        << "postgresql"
+        << QStringList{"CREATE TABLE %1 (k serial PRIMARY KEY, v text, d text DEFAULT 'dflt')",
+                       "CREATE TABLE %1_c () INHERITS (%1)", pgMove, pgTrigger}
+        << QStringList{"v=one"} << "" << true << QStringList{"c|1|one|dflt"} << ""
+        << QStringList{"c|1|edited|dflt"} << QStringList{};
+    // The child held the typed key before: that row is never taken for the new one.
+    QTest::newRow("postgresql child held the key")
+        << "postgresql"
+        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text, d text DEFAULT 'dflt')",
+                       "CREATE TABLE %1_c () INHERITS (%1)", "INSERT INTO %1_c VALUES (1, 'one')",
+                       pgMove, pgTrigger}
+        << QStringList{"k=1", "v=one"} << "elsewhere" << true
+        << QStringList{"c|1|one|", "c|1|one|dflt"} << "Refresh"
+        << QStringList{"c|1|one|", "c|1|one|dflt"} << QStringList{"c|1|one|", "c|1|one|dflt"};
+    QTest::newRow("postgresql another table")
+        << "postgresql"
+        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text, d text DEFAULT 'dflt')",
+                       "CREATE TABLE %1_c (k integer, v text, d text)", pgMove, pgTrigger}
+        << QStringList{"k=1", "v=one"} << "elsewhere" << true << QStringList{"c|1|one|dflt"}
+        << "Refresh" << QStringList{"c|1|one|dflt"} << QStringList{"c|1|one|dflt"};
+    QTest::newRow("postgresql trigger drops the row")
+        << "postgresql"
+        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text, d text DEFAULT 'dflt')",
+                       "CREATE TABLE %1_c () INHERITS (%1)",
+                       "CREATE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$BEGIN RETURN NULL; END$$",
+                       pgTrigger}
+        << QStringList{"k=1", "v=one"} << "inserted no row" << false << QStringList{} << ""
+        << QStringList{} << QStringList{};
+    QTest::newRow("sqlite raise(ignore)")
+        << "sqlite"
+        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text, d text DEFAULT 'dflt')",
+                       "CREATE TABLE %1_c (k integer, v text, d text)",
+                       "CREATE TRIGGER %1_t BEFORE INSERT ON %1 BEGIN SELECT RAISE(IGNORE); END"}
+        << QStringList{"k=1", "v=one"} << "inserted no row" << false << QStringList{} << ""
+        << QStringList{} << QStringList{};
+    QTest::newRow("sqlite stored elsewhere, raise(ignore)")
+        << "sqlite"
+        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text, d text DEFAULT 'dflt')",
+                       "CREATE TABLE %1_c (k integer, v text, d text)",
+                       "CREATE TRIGGER %1_t BEFORE INSERT ON %1 BEGIN "
+                       "INSERT INTO %1_c VALUES (NEW.k, NEW.v, NEW.d); SELECT RAISE(IGNORE); END"}
+        << QStringList{"k=1", "v=one"} << "elsewhere" << true << QStringList{"c|1|one|dflt"}
+        << "Refresh" << QStringList{"c|1|one|dflt"} << QStringList{"c|1|one|dflt"};
+}
+
+// An INSERT a row trigger counts no row for (PostgreSQL's RETURN NULL after moving the row to a
+// child table, SQLite's RAISE(IGNORE)) is refused only when nothing was stored. A row stored
+// under the table is found by a key that held no row before and shown as the server holds it,
+// to be edited and deleted; one stored elsewhere is told, and a second Post stores nothing.
+void TestDataPageRows::insertMovedByTrigger()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, message);
+    QFETCH(bool, posted);
+    QFETCH(QStringList, afterPost);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, afterEdit);
+    QFETCH(QStringList, afterDelete);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = uniqueName(QStringLiteral("dptrig"));
+    const bool pg = kind == u"postgresql";
+    const TCleanUp drop{*conn,
+                        pg ? QStringList{QStringLiteral("DROP TABLE %1 CASCADE").arg(table),
+                                         QStringLiteral("DROP TABLE IF EXISTS %1_c").arg(table),
+                                         QStringLiteral("DROP FUNCTION %1_f()").arg(table)}
+                           : QStringList{QStringLiteral("DROP TABLE %1").arg(table),
+                                         QStringLiteral("DROP TABLE %1_c").arg(table)}};
+    Run(*conn, setup, table);
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    // The rows of the table and of the other one, "|" and "c|" before each, sorted.
+    const QString each = QStringLiteral("COALESCE(k, 0) || '|' || COALESCE(v, '') || '|' || "
+                                        "COALESCE(d, '')");
+    const QString only = pg ? QStringLiteral("ONLY ") : QString();
+    const QString read = QStringLiteral("SELECT '|' || %1 FROM %2%3 UNION ALL "
+                                        "SELECT 'c|' || %1 FROM %2%3_c")
+                             .arg(each, only, table);
+    const auto sorted = [](QStringList List) {
+        List.sort();
+        return List;
+    };
+    const auto stored = [&] { return sorted(queryRows(*other, read)); };
+
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    const auto checkMessage = [&](const QStringList &Texts) {
+        if (message.isEmpty())
+            return Texts.isEmpty();
+        return Texts.size() == 1 && Texts.first().contains(message);
+    };
+    const QStringList before = stored();
+    frame->AddRecordBtnClick();
+    SetValues(*frame, typed);
+    QStringList texts = Post(*frame);
+    QVERIFY2(checkMessage(texts), qPrintable(texts.join(u'\n')));
+    QCOMPARE(frame->GetDataSet()->State(), posted ? dsBrowse : dsInsert);
+    const QStringList expected = posted ? sorted(afterPost) : before;
+    QCOMPARE(stored(), expected);
+    // A second Post stores nothing more.
+    texts = Post(*frame);
+    QVERIFY2(posted ? texts.isEmpty() : checkMessage(texts), qPrintable(texts.join(u'\n')));
+    QCOMPARE(stored(), expected);
+    if (!posted) {
+        frame->CancelRecordBtnClick();
+        return;
+    }
+    if (message.isEmpty()) {
+        // Shown as the server holds it: the default it filled in.
+        QCOMPARE(Field(*frame, QStringLiteral("v"))->AsString(), QStringLiteral("one"));
+        QCOMPARE(Field(*frame, QStringLiteral("d"))->AsString(), QStringLiteral("dflt"));
+    }
+    const auto checkRefusal = [&](const QStringList &Texts) {
+        if (refusal.isEmpty())
+            return Texts.isEmpty();
+        return Texts.size() == 1 && Texts.first().contains(refusal);
+    };
+    texts = Edit(*frame, {QStringLiteral("v=edited")});
+    QVERIFY2(checkRefusal(texts), qPrintable(texts.join(u'\n')));
+    QCOMPARE(stored(), sorted(afterEdit));
+    texts = Delete(*frame);
+    QVERIFY2(checkRefusal(texts), qPrintable(texts.join(u'\n')));
+    QCOMPARE(stored(), sorted(afterDelete));
 }
 
 void TestDataPageRows::singlePrecisionKey_data()

@@ -876,6 +876,7 @@ const TDBQuery::Target &TDBQuery::target()
             throw;
         t.undoable = false; // not told: the row is counted before a change instead
     }
+    t.insertMayMove = insertMayMove(schema, table);
     t.resolved = true;
     m_target = t;
     return m_target;
@@ -1036,6 +1037,12 @@ bool TDBQuery::readInsertedRow(TRecordValues &Values, const QList<int> &Written,
     const QString named = connection().InsertedRowCondition(numbered);
     if (!named.isEmpty())
         return readStoredRow(named, Values);
+    return readUnnamedRow(Values, Written, KnownBefore);
+}
+
+bool TDBQuery::readUnnamedRow(TRecordValues &Values, const QList<int> &Written, qint64 KnownBefore)
+{
+    const Target &t = m_target;
     // The row the written key finds, only where that key held no row before and the row holds
     // every value written: a trigger or rule may have given the row another key, and the key
     // then finds an older row.
@@ -1053,6 +1060,96 @@ bool TDBQuery::readInsertedRow(TRecordValues &Values, const QList<int> &Written,
     if (KnownBefore == 0 && !Written.isEmpty())
         return readStoredRow(whereClause(Values, Written), Values);
     return false;
+}
+
+bool TDBQuery::insertMayMove(const QString &Schema, const QString &Table)
+{
+    const QString kind = ProtocolKind(connection());
+    QString sql;
+    if (kind == u"postgresql") {
+        // Row triggers BEFORE or INSTEAD OF INSERT (tgtype: row 1, before 2, insert 4,
+        // instead 64) on the table or on a table below it (a partition's fire too).
+        const QString table =
+            (Schema.isEmpty() ? QString() : connection().QuoteIdentifier(Schema) + u'.') +
+            connection().QuoteIdentifier(Table);
+        sql = QStringLiteral("WITH RECURSIVE tree(oid) AS (SELECT %1::regclass::oid UNION "
+                             "SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN tree "
+                             "ON i.inhparent = tree.oid) "
+                             "SELECT 1 FROM pg_catalog.pg_trigger g JOIN tree ON g.tgrelid = "
+                             "tree.oid WHERE g.tgenabled <> 'D' AND (g.tgtype & 5) = 5 AND "
+                             "(g.tgtype & 66) <> 0 LIMIT 1")
+                  .arg(connection().StringLiteral(table));
+    } else if (kind == u"sqlite") {
+        sql = QStringLiteral("SELECT 1 FROM %1sqlite_master WHERE type = 'trigger' AND "
+                             "tbl_name = %2 COLLATE NOCASE LIMIT 1")
+                  .arg(Schema.isEmpty() ? QString() : connection().QuoteIdentifier(Schema) + u'.',
+                       connection().StringLiteral(Table));
+    } else {
+        return false; // a trigger cannot drop the row without an error
+    }
+    bool found = false;
+    // Not told: taken as moving, which costs a count before each insert only.
+    if (!readSafely([&] {
+            const Access::ExecResult result = connection().Execute(sql);
+            found = result.rows && result.rows->rowCount() > 0;
+        }))
+        return true;
+    return found;
+}
+
+qint64 TDBQuery::writesSoFar(const QString &Condition, qint64 *Count)
+{
+    const QString kind = ProtocolKind(connection());
+    QString writes;
+    if (kind == u"postgresql")
+        // This transaction's rows, where the server counts them (track_counts).
+        writes = QStringLiteral("(SELECT COALESCE(SUM(n_tup_ins + n_tup_upd), 0) "
+                                "FROM pg_catalog.pg_stat_xact_all_tables)");
+    else if (kind == u"sqlite")
+        writes = QStringLiteral("total_changes()"); // the triggers' rows too
+    qint64 total = -1;
+    const auto read = [&](const QString &Sql) {
+        return readSafely([&] {
+            const Access::ExecResult result = connection().Execute(Sql);
+            if (!result.rows || result.rows->rowCount() < 1)
+                return;
+            const int columns = result.rows->columnCount();
+            if (!writes.isEmpty() && columns > 0 && !result.rows->isNull(0, 0))
+                total = result.rows->value(0, 0).trimmed().toLongLong();
+            if (Count && !Condition.isEmpty() && columns > 1)
+                *Count = result.rows->value(0, columns - 1).trimmed().toLongLong();
+        });
+    };
+    if (Count && !Condition.isEmpty()) {
+        // One read for both.
+        if (read(QStringLiteral("SELECT %1(SELECT COUNT(*) FROM %2 WHERE %3)")
+                     .arg(writes.isEmpty() ? QString() : writes + QStringLiteral(", "),
+                          m_target.table, Condition)))
+            return total;
+    }
+    if (!writes.isEmpty())
+        read(QStringLiteral("SELECT ") + writes);
+    return total;
+}
+
+// The row a trigger stored is told as an INSERT's is: by the typed key that held no row before
+// and finds every value written, or (no key typed) as the one row holding the written values
+// where none did before. Found elsewhere than the table (another table, or not at all), the
+// post is done all the same and says so: posting it again would store it twice.
+void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written, const QString &Found,
+                            qint64 Before, qint64 WritesBefore, TUndoPoint *Undo)
+{
+    qint64 after = -1;
+    const qint64 writes = writesSoFar(Before >= 0 ? Found : QString(), &after);
+    if (!(WritesBefore >= 0 && writes > WritesBefore) && !(Before >= 0 && after > Before))
+        throw EDatabaseError(QStringLiteral("The server inserted no row"));
+    const bool found = readUnnamedRow(Values, Written, Before);
+    if (Undo)
+        Undo->Keep();
+    if (found)
+        return;
+    m_unconfirmed.append(Values);
+    throw EPostedNotice(UIStrings::DataRowStoredElsewhere());
 }
 
 // Statements are appended into one string: a long value's literal is copied once, not once
@@ -1083,15 +1180,6 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             sql += u')';
         }
         literals.clear();
-        if (t.returning) {
-            sql += QStringLiteral(" RETURNING ") + storedColumns();
-            Access::ExecResult result = connection().Execute(sql);
-            sql.clear();
-            if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0)
-                throw EDatabaseError(QStringLiteral("The server inserted no row"));
-            takeStoredRow(*result.rows, values);
-            return;
-        }
         // The new row is told by its typed key, or without one by its values, and only where no
         // row held that key or those values before (a lookup by the primary key, or a count): an
         // older row is never taken for it. The server names the row itself where it numbered it
@@ -1102,17 +1190,51 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             std::none_of(t.key.begin(), t.key.end(), [&](int field) { return values[field].null; });
         const bool named = (IsMySQL(connection()) && t.autoIncrement >= 0) ||
                            (ProtocolKind(connection()) == u"sqlite" && !KeyFields.isEmpty());
+        const QString found =
+            (t.insertMayMove || (!t.returning && !named)) && (keyTyped || !written.isEmpty())
+                ? whereClause(values, keyTyped ? t.key : written)
+                : QString();
         qint64 before = -1;
-        if (!named && (keyTyped || !written.isEmpty()) && !readSafely([&] {
-                before = countRows(whereClause(values, keyTyped ? t.key : written));
-            }))
+        // A row trigger may store the row elsewhere (in a child table) and count none: what the
+        // key held and what the session wrote before tell afterwards whether the row was
+        // stored. The session's writes are counted within one transaction with the INSERT.
+        std::unique_ptr<TUndoPoint> undo;
+        qint64 writesBefore = -1;
+        if (t.insertMayMove) {
+            if (!joined)
+                undo = std::make_unique<TUndoPoint>(connection(), t.undoable,
+                                                    QStringLiteral("quornell_insert"));
+            writesBefore = writesSoFar(found, &before);
+        }
+        if (t.returning) {
+            sql += QStringLiteral(" RETURNING ") + storedColumns();
+            Access::ExecResult result = connection().Execute(sql);
+            sql.clear();
+            if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0) {
+                if (!t.insertMayMove)
+                    throw EDatabaseError(QStringLiteral("The server inserted no row"));
+                takeMovedRow(values, written, found, before, writesBefore, undo.get());
+                return;
+            }
+            takeStoredRow(*result.rows, values);
+            if (undo)
+                undo->Keep();
+            return;
+        }
+        if (!found.isEmpty() && !t.insertMayMove && !readSafely([&] { before = countRows(found); }))
             before = -1;
-        if (connection().ExecuteDirect(sql) == 0)
-            throw EDatabaseError(QStringLiteral("The server inserted no row"));
+        if (connection().ExecuteDirect(sql) == 0) {
+            if (!t.insertMayMove)
+                throw EDatabaseError(QStringLiteral("The server inserted no row"));
+            takeMovedRow(values, written, found, before, writesBefore, undo.get());
+            return;
+        }
         sql.clear();
         // The row was written: when it cannot be told, it keeps the values typed.
         if (!readInsertedRow(values, written, before))
             m_unconfirmed.append(values);
+        if (undo)
+            undo->Keep();
     } catch (const EDatabaseError &e) {
         if (!joined && !e.ConnectionLost)
             RollBackLeftOpen(connection());

@@ -178,6 +178,9 @@ private:
         bool returning = false;  // the post reads them back through RETURNING
         bool undoable = true;    // a change of its rows can be rolled back
         int autoIncrement = -1;  // the column the server numbers (MySQL), else -1
+        // A row trigger may store an INSERT's row elsewhere and count none (PostgreSQL's
+        // RETURN NULL, SQLite's RAISE(IGNORE)).
+        bool insertMayMove = false;
     };
     class TUndoPoint;
     const Target &target();
@@ -204,6 +207,18 @@ private:
     // The row an INSERT without RETURNING just made; false when it cannot be told.
     // KnownBefore: rows that held the written values before the INSERT (-1: not counted).
     bool readInsertedRow(TRecordValues &Values, const QList<int> &Written, qint64 KnownBefore);
+    // The row the typed key finds, where it held none before, or (no key typed) the one row
+    // holding the written values, where none did before; false when it cannot be told.
+    bool readUnnamedRow(TRecordValues &Values, const QList<int> &Written, qint64 KnownBefore);
+    // A row trigger of the table may store an INSERT's row elsewhere.
+    bool insertMayMove(const QString &Schema, const QString &Table);
+    // The rows the session has written so far, where the server tells (else -1); with a
+    // Condition, also the rows it finds, in the same read (Count: -1 where not read).
+    qint64 writesSoFar(const QString &Condition = {}, qint64 *Count = nullptr);
+    // An INSERT counted 0 rows where a trigger may have moved its row: refused when nothing
+    // was stored, else the row is taken or the post told that it went elsewhere.
+    void takeMovedRow(TRecordValues &Values, const QList<int> &Written, const QString &Found,
+                      qint64 Before, qint64 WritesBefore, TUndoPoint *Undo);
     // The written fields whose values compare exactly in a condition.
     QList<int> writtenFields(const TRecordValues &Values, const QVector<bool> &Assigned) const;
     // Raises when the row is one whose stored form the server did not tell.

@@ -530,8 +530,15 @@ void TDataSet::Post()
     fire(BeforePost);
     // The store writes a copy: a refusal leaves the user's values as they were.
     TRecordValues posted = m_buffer;
+    std::exception_ptr notice;
     if (m_state == dsInsert) {
-        runWrite([&] { ApplyInsert(posted, m_assigned); });
+        runWrite([&] {
+            try {
+                ApplyInsert(posted, m_assigned);
+            } catch (const EPostedNotice &) {
+                notice = std::current_exception();
+            }
+        });
         m_buffer = std::move(posted);
         const qint64 key = -qint64(m_store.owned.size()) - 1;
         m_store.owned.push_back(m_buffer);
@@ -563,6 +570,8 @@ void TDataSet::Post()
     setState(dsBrowse);
     DataEvent(TDataEvent::RecordChange);
     fire(AfterPost);
+    if (notice)
+        std::rethrow_exception(notice);
 }
 
 void TDataSet::Cancel()

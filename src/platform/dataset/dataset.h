@@ -21,6 +21,15 @@
 
 class TDataSource;
 
+// Raised by a store whose write is done, to tell the user what became of the record: the record
+// is posted all the same (it leaves insert state, so a second Post cannot write it again), and
+// the message is shown.
+class EPostedNotice : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 enum TDataSetState {
     dsInactive,
     dsBrowse,
