@@ -652,6 +652,8 @@ bool TImportStatements::IsFirebirdDouble(int Column) const
 
 QByteArray TImportStatements::ExactDouble(int Column, QByteArrayView Text) const
 {
+    if (Column >= 0 && size_t(Column) < m_singles.size() && m_singles[size_t(Column)])
+        return Access::ExactSingleLiteral(Text, m_doubleSyntax);
     // SQLite reads a number with a point or an exponent as a double, whatever the column.
     const bool real = IsFirebirdDouble(Column) ||
                       (m_kind == DatabaseKind::SQLite &&

@@ -83,6 +83,9 @@ public:
     // Whether the statements need the connection (a literal only its driver can write); such
     // statements are built on the thread that runs them.
     bool NeedsConnection() const { return m_needsConnection; }
+    // The columns of single precision (true) among Types: their numbers go as the single each
+    // text reads as.
+    void SetSingleColumns(std::vector<bool> Singles) { m_singles = std::move(Singles); }
 
 private:
     enum class TextForm { Doubled, Backslashed, Driver };
@@ -103,6 +106,7 @@ private:
     QString m_arraysHead;
     QString m_copyHead;
     std::vector<TFieldType> m_types;
+    std::vector<bool> m_singles;
     QStringList m_arrayTypes;
     TextForm m_textForm = TextForm::Driver;
     // A binary literal: prefix, hexadecimal digits (upper case or not), suffix.

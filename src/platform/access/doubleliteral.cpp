@@ -156,12 +156,24 @@ bool SQLiteReadsExactly(QByteArrayView Text, double Value)
 #endif
 }
 
+// Firebird's power of ten: two entries of its tables multiplied (exact up to 10^22).
+double FirebirdPowerOfTen(int Scale)
+{
+    static const double Upper[] = {1.e000, 1.e032, 1.e064, 1.e096, 1.e128,
+                                   1.e160, 1.e192, 1.e224, 1.e256, 1.e288};
+    static const double Lower[] = {1.e00, 1.e01, 1.e02, 1.e03, 1.e04, 1.e05, 1.e06, 1.e07,
+                                   1.e08, 1.e09, 1.e10, 1.e11, 1.e12, 1.e13, 1.e14, 1.e15,
+                                   1.e16, 1.e17, 1.e18, 1.e19, 1.e20, 1.e21, 1.e22, 1.e23,
+                                   1.e24, 1.e25, 1.e26, 1.e27, 1.e28, 1.e29, 1.e30, 1.e31};
+    return Upper[Scale >> 5] * Lower[Scale & 0x1f];
+}
+
 // Firebird reads a literal without exponent as a scaled 64-bit integer (at most 18 digits
 // after the point), converted to double and divided by its power of ten; one with an exponent
-// gathers its digits in a double, value * 10 + digit, and scales it by a power of ten made of
-// two table entries; a minus sign negates what follows. With the digits below 2^53 the whole number
-// is exact either way, and a power up to 10^22 is one exact entry: the result is one correctly
-// rounded operation.
+// gathers its digits in a double (value * 10 + digit) and multiplies or divides it by its power
+// of ten, refusing a scale past 10^308 or a result past the double range. A minus sign negates
+// what follows. Every step is a double operation, made here the same way, so the result is
+// Firebird's own; texts of more than 17 significant digits are not taken.
 bool FirebirdReadsExactly(QByteArrayView Text, double Value)
 {
     TDecimal t;
@@ -170,18 +182,30 @@ bool FirebirdReadsExactly(QByteArrayView Text, double Value)
     // "-0" is the integer 0 negated: no sign.
     if (t.Digits == 0)
         return Value == 0 && !std::signbit(Value);
-    if (t.Digits >= (quint64(1) << 53))
-        return false;
-    if (!t.HasExponent && t.Fraction > 18)
-        return false;
-    const int scale = t.Fraction - t.Exponent;
-    if (std::abs(scale) > 22)
-        return false;
-    static const double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    double read = double(t.Digits);
-    read = scale > 0 ? read / Powers[scale] : read * Powers[-scale];
+    double read = 0;
+    if (!t.HasExponent) {
+        if (t.Fraction > 18)
+            return false;
+        read = double(qint64(t.Digits));
+        if (t.Fraction > 0)
+            read /= FirebirdPowerOfTen(t.Fraction);
+    } else {
+        for (const char c : Text) {
+            if (c == 'e' || c == 'E')
+                break;
+            if (IsDigit(c))
+                read = read * 10. + (c - '0');
+        }
+        const int scale = t.Fraction - t.Exponent;
+        if (std::abs(scale) > 308)
+            return false;
+        if (scale > 0)
+            read /= FirebirdPowerOfTen(scale);
+        else if (scale < 0)
+            read *= FirebirdPowerOfTen(-scale);
+        if (std::isinf(read))
+            return false;
+    }
     return SameBits(t.Negative ? -read : read, Value);
 }
 

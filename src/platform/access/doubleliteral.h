@@ -28,8 +28,8 @@ bool ReadFiniteDouble(QByteArrayView Text, double &Value);
 // the long double result is not on a double's rounding boundary, or the error its steps can
 // make keeps the result inside Value's rounding interval. False where that cannot be shown.
 bool SQLiteReadsExactly(QByteArrayView Text, double Value);
-// True when Firebird's arithmetic is shown to read Text as Value: its digits make a whole
-// number below 2^53 and the scale is a power of ten up to 10^22, so that one rounding is made.
+// True when Firebird's arithmetic reads Text as Value: its steps are double operations on the
+// digits and its table of powers of ten, made the same way here.
 bool FirebirdReadsExactly(QByteArrayView Text, double Value);
 
 // A finite Value exactly, from integer literals only: CAST(m AS RealType) multiplied or
