@@ -55,6 +55,7 @@ private Q_SLOTS:
     void copyWithinOneSQLiteFile();
     void refusedRowOfALoadIsNamed_data();
     void refusedRowOfALoadIsNamed();
+    void firebirdFloatLimits();
 
 private:
     bool Open(const QString &Kind, Fixture &F);
@@ -239,6 +240,52 @@ void TestCopyValuesLive::hostileRowsArriveEqual()
              QStringList{"keep"});
 }
 
+// Firebird FLOAT at its limits: the single's shortest text ("3.4028235e+38") reads as a double
+// beyond them, and the copy takes each row as the single it holds.
+void TestCopyValuesLive::firebirdFloatLimits()
+{
+    const LiveSetting live = liveSetting(Server::Firebird);
+    if (!live.valid()) {
+        if (underCI())
+            QFAIL("no live setting under CI");
+        QSKIP("no live setting");
+    }
+    TMConnection source, target;
+    const QString sourceFile = connectNewFirebirdDatabase(source, live, uniqueName("qcvsrc"));
+    const QString targetFile = connectNewFirebirdDatabase(target, live, uniqueName("qcvdst"));
+    const auto cleanup = qScopeGuard([&] {
+        execQuietly(source, QStringLiteral("DROP DATABASE"));
+        execQuietly(target, QStringLiteral("DROP DATABASE"));
+    });
+    const QString largest =
+        QStringLiteral("CAST(16777215 AS DOUBLE PRECISION) * 4611686018427387904 * 4398046511104");
+    for (const QString &sql :
+         {QStringLiteral("CREATE TABLE SINGLES (ID INTEGER NOT NULL PRIMARY KEY, F FLOAT, "
+                         "D DOUBLE PRECISION)"),
+          QStringLiteral("INSERT INTO SINGLES VALUES (1, %1, %1)").arg(largest),
+          QStringLiteral("INSERT INTO SINGLES VALUES (2, -%1, 0.1)").arg(largest),
+          QStringLiteral("INSERT INTO SINGLES VALUES (3, 1.1754943508222875e-38, NULL)"),
+          QStringLiteral("INSERT INTO SINGLES VALUES (4, 0.1, -2.5)")})
+        source.ExecuteSQL(sql);
+
+    QStringList errors;
+    TCopyObjectsThread thread;
+    thread.Sources.push_back({&source, ItemType::Table, QString(), QStringLiteral("SINGLES")});
+    thread.Target.Connection = &target;
+    thread.Target.Valid = true;
+    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
+        if (IsError)
+            errors << Text;
+    };
+    thread.Execute();
+    QCOMPARE(errors, QStringList());
+    // Read as the program reads them: the shortest text of each single and double.
+    const QString dump = QStringLiteral("SELECT ID, F, D FROM SINGLES ORDER BY ID");
+    const QStringList expected = queryRows(source, dump);
+    QCOMPARE(expected.value(0), QStringLiteral("1|3.4028235e+38|3.4028234663852886e+38"));
+    QCOMPARE(queryRows(target, dump), expected);
+}
+
 // The literals an import or copy writes for a value given as a number or date-time: anything
 // but a plain number is quoted, so the statement adds one row holding the text.
 void TestCopyValuesLive::literalsAreValuesOnly_data()
@@ -393,9 +440,10 @@ void TestCopyValuesLive::refusedRowOfALoadIsNamed()
     for (const QString &schema : {src, dst})
         conn->ExecuteSQL(QStringLiteral("CREATE SCHEMA %1").arg(schema));
     conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1.t (id int%2, v text, b bytea)").arg(src, key));
-    const QString insert = QStringLiteral("INSERT INTO %1.t SELECT g, %2 || g, "
-                                          "'\\x00ff27'::bytea FROM generate_series(%3, %4) g")
-                               .arg(src, Text(QStringLiteral("a\tb\\c\n"), DatabaseKind::PostgreSQL));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1.t SELECT g, %2 || g, "
+                       "'\\x00ff27'::bytea FROM generate_series(%3, %4) g")
+            .arg(src, Text(QStringLiteral("a\tb\\c\n"), DatabaseKind::PostgreSQL));
     conn->ExecuteSQL(insert.arg(1).arg(12000));
     qint64 rows = 12000;
     if (rowsAfterAnalyze >= 0) {

@@ -29,6 +29,10 @@ private Q_SLOTS:
     void insertMovedByTrigger();
     void singlePrecisionKey_data();
     void singlePrecisionKey();
+    void doubleRowsFound_data();
+    void doubleRowsFound();
+    void doubleTyped_data();
+    void doubleTyped();
     void rowSecurityInsert();
     void readBackKeepsTransaction();
 
@@ -97,6 +101,18 @@ QString TableName(const QString &Kind, const QString &Prefix)
 {
     const QString name = uniqueName(Prefix);
     return Kind == u"firebird" ? name.toUpper() : name;
+}
+
+// SQL that gives exactly m * 2^e (e < 0) in the kind's double type, from integers only: what
+// the fixtures store does not go through the literals under test.
+QString Exactly(const QString &Type, qint64 M, int E)
+{
+    QString sql = QStringLiteral("CAST(%1 AS %2)").arg(M).arg(Type);
+    for (; E < 0; E += std::min(-E, 62))
+        sql += QStringLiteral(" / %1").arg(qint64(1) << std::min(-E, 62));
+    for (; E > 0; E -= std::min(E, 62))
+        sql += QStringLiteral(" * %1").arg(qint64(1) << std::min(E, 62));
+    return sql;
 }
 
 } // namespace
@@ -771,6 +787,154 @@ void TestDataPageRows::singlePrecisionKey()
         }
         QCOMPARE(values(), sorted(shown));
     }
+}
+
+// Rows holding doubles that a server's parser misreads or refuses as their shortest text
+// (SQLite one unit off, Firebird's scale past 10^308, the largest single on Firebird), or whose
+// keyless range would pass the largest double (MariaDB): each row is edited and deleted, keyed
+// by the double or without a key, and the second session sees exactly that row change.
+void TestDataPageRows::doubleRowsFound_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<QStringList>("values"); // SQL giving each value exactly
+    const QString real = QStringLiteral("REAL");
+    const QString fbDouble = QStringLiteral("DOUBLE PRECISION");
+    const QStringList sqlite{Exactly(real, 5438130920124079, -51), // 2.415015263379096
+                             Exactly(real, 7632219365712303, -48), // 27.11509014017218
+                             QStringLiteral("1.5")};
+    const QStringList firebird{
+        Exactly(fbDouble, -2262021451897665, -1047), // -1.4999999999999998e-300
+        Exactly(fbDouble, 1, -1022),                 // 2.2250738585072014e-308
+        QStringLiteral("1.5")};
+    for (const bool keyed : {true, false}) {
+        const QString suffix = keyed ? QStringLiteral(" key") : QStringLiteral(" without key");
+        QTest::newRow(qPrintable(u"sqlite real" + suffix)) << "sqlite" << real << keyed << sqlite;
+        QTest::newRow(qPrintable(u"firebird double" + suffix))
+            << "firebird" << fbDouble << keyed << firebird;
+        QTest::newRow(qPrintable(u"firebird float" + suffix))
+            << "firebird"
+            << "FLOAT" << keyed
+            << QStringList{Exactly(fbDouble, 16777215, 104), QStringLiteral("1.5")};
+        QTest::newRow(qPrintable(u"mysql double" + suffix))
+            << "mysql"
+            << "double" << keyed
+            << QStringList{"1.7976931348623157e308", "-1.7976931348623157e308", "1.5"};
+    }
+}
+
+void TestDataPageRows::doubleRowsFound()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, type);
+    QFETCH(bool, keyed);
+    QFETCH(QStringList, values);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dpdbl"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (k %2%3, v varchar(20))")
+            .arg(table, type, keyed ? QStringLiteral(" NOT NULL PRIMARY KEY") : QString()));
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    for (int i = 0; i < values.size(); ++i)
+        conn->ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 VALUES (%2, 'v%3')").arg(table, values[i]).arg(i));
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    // The value column of the rows still holding their own key, exactly.
+    const auto stored = [&] {
+        QStringList rows;
+        for (int i = 0; i < values.size(); ++i)
+            rows << queryRows(
+                *other, QStringLiteral("SELECT v FROM %1 WHERE k = %2").arg(table, values[i]));
+        return rows;
+    };
+
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    QStringList shown;
+    for (int i = 0; i < values.size(); ++i)
+        shown << QStringLiteral("v%1").arg(i);
+    for (int i = 0; i < values.size(); ++i) {
+        QVERIFY(Locate(*frame, QStringLiteral("v"), shown[i]));
+        QCOMPARE(Edit(*frame, {QStringLiteral("v=e%1").arg(i)}), QStringList());
+        shown[i] = QStringLiteral("e%1").arg(i);
+        QCOMPARE(stored(), shown);
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        QVERIFY(Locate(*frame, QStringLiteral("v"), shown[i]));
+        QCOMPARE(Delete(*frame), QStringList());
+        shown[i].clear();
+        QStringList left;
+        for (const QString &v : std::as_const(shown))
+            if (!v.isEmpty())
+                left << v;
+        QCOMPARE(stored(), left);
+    }
+}
+
+// A double typed on the page is stored as the value its text spells, bit for bit, also where
+// the server's parser misreads or refuses that text.
+void TestDataPageRows::doubleTyped_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("exact");
+    const QString fbDouble = QStringLiteral("DOUBLE PRECISION");
+    QTest::newRow("sqlite") << "sqlite"
+                            << "REAL"
+                            << "2.415015263379096" << Exactly("REAL", 5438130920124079, -51);
+    QTest::newRow("sqlite ordinary")
+        << "sqlite"
+        << "REAL"
+        << "27.11509014017218" << Exactly("REAL", 7632219365712303, -48);
+    QTest::newRow("firebird scale past 10^308")
+        << "firebird" << fbDouble << "-1.4999999999999998e-300"
+        << Exactly(fbDouble, -2262021451897665, -1047);
+    QTest::newRow("firebird least normal")
+        << "firebird" << fbDouble << "2.2250738585072014e-308" << Exactly(fbDouble, 1, -1022);
+    QTest::newRow("firebird largest single") << "firebird"
+                                             << "FLOAT"
+                                             << "3.4028235e+38" << Exactly(fbDouble, 16777215, 104);
+}
+
+void TestDataPageRows::doubleTyped()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, exact);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = TableName(kind, QStringLiteral("dptyp"));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, d %2)").arg(table, type));
+    const TCleanUp drop{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 VALUES (1, NULL)").arg(table));
+    std::unique_ptr<TMConnection> other = OpenSecondSession(*conn, kind, folder);
+    QVERIFY(other);
+    const auto holding = [&] {
+        return queryRows(
+            *other, QStringLiteral("SELECT id FROM %1 WHERE d = %2 ORDER BY id").arg(table, exact));
+    };
+
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    // Typed into a row, and into a new one.
+    QVERIFY(Locate(*frame, QStringLiteral("id"), 1));
+    QCOMPARE(Edit(*frame, {QStringLiteral("d=") + typed}), QStringList());
+    QCOMPARE(holding(), QStringList{"1"});
+    frame->AddRecordBtnClick();
+    SetValues(*frame, {QStringLiteral("id=2"), QStringLiteral("d=") + typed});
+    QCOMPARE(Post(*frame), QStringList());
+    QCOMPARE(holding(), QStringList({"1", "2"}));
+    // The row just posted is found by the value it holds.
+    QCOMPARE(Edit(*frame, {QStringLiteral("d=1.5")}), QStringList());
+    QCOMPARE(holding(), QStringList{"1"});
 }
 
 // Row security may let a role write rows it may not read back: the insert the server allows

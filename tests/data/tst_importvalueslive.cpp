@@ -75,6 +75,31 @@ ValueCase Case(const QString &Name)
                 QStringLiteral("id INTEGER PRIMARY KEY, b"),
                 {QStringLiteral("1, X'DEADBEEF'"), QStringLiteral("2, X''"),
                  QStringLiteral("3, X'00FF41'"), QStringLiteral("4, NULL")}};
+    // Doubles SQLite's parser reads one unit off from their shortest text.
+    if (Name == u"sqlite doubles")
+        return {QStringLiteral("sqlite"),
+                QStringLiteral("id INTEGER PRIMARY KEY, r REAL, v"),
+                QString(),
+                {QStringLiteral("1, 5438130920124079 / 2251799813685248.0, "
+                                "5438130920124079 / 2251799813685248.0"),
+                 QStringLiteral("2, 7632219365712303 / 281474976710656.0, "
+                                "-7632219365712303 / 281474976710656.0"),
+                 QStringLiteral("3, 0.1, 1.5")}};
+    // Firebird FLOAT at its limits: the single's shortest text reads as a double beyond them.
+    if (Name.startsWith(u"firebird singles")) {
+        const QString largest =
+            QStringLiteral("CAST(16777215 AS DOUBLE PRECISION) * 4611686018427387904 * "
+                           "4398046511104");
+        const bool literals = Name == u"firebird singles as literals";
+        const QString value = literals ? QStringLiteral(", TRUE") : QString();
+        return {QStringLiteral("firebird"),
+                QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, F FLOAT") +
+                    (literals ? QStringLiteral(", B BOOLEAN") : QString()),
+                QString(),
+                {QStringLiteral("1, ") + largest + value, QStringLiteral("2, -") + largest + value,
+                 QStringLiteral("3, 1.1754943508222875e-38") + value,
+                 QStringLiteral("4, 0.1") + value, QStringLiteral("5, NULL") + value}};
+    }
     // Firebird: a double column alone goes through the bound insert; beside a BOOLEAN, whose
     // values go only as literals, through INSERT statements.
     const QString doubles = QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, F DOUBLE PRECISION");
@@ -140,22 +165,22 @@ QStringList Shown(TMConnection &Session, const QString &Table, const QStringList
                      .arg(columns.join(QStringLiteral(", ")), QuoteName(Table, kind)));
 }
 
-// Firebird: the keys of the source's rows that the copy lacks or holds otherwise, compared by
-// the server itself (its text of a double is rounded to 16 digits).
-QStringList FirebirdDiffering(TMConnection &Session, const QString &Source, const QString &Copy,
-                              const QStringList &Names)
+// The keys of the source's rows that the copy lacks or holds otherwise, compared by the server
+// itself (Firebird's text of a double is rounded to 16 digits, SQLite's quote() to 15).
+QStringList Differing(TMConnection &Session, const QString &Source, const QString &Copy,
+                      const QStringList &Names)
 {
+    const TDatabaseKind kind = Session.DatabaseKind();
     QStringList same;
     for (const QString &name : Names.mid(1))
-        same << QStringLiteral("c.%1 IS NOT DISTINCT FROM s.%1")
-                    .arg(QuoteName(name, DatabaseKind::Firebird));
+        same << QStringLiteral(kind == DatabaseKind::SQLite ? "c.%1 IS s.%1"
+                                                            : "c.%1 IS NOT DISTINCT FROM s.%1")
+                    .arg(QuoteName(name, kind));
     return TestSupport::queryRows(
-        Session,
-        QStringLiteral("SELECT s.%1 FROM %2 s WHERE NOT EXISTS (SELECT 1 FROM %3 c WHERE "
-                       "c.%1 = s.%1 AND %4) ORDER BY 1")
-            .arg(QuoteName(Names[0], DatabaseKind::Firebird),
-                 QuoteName(Source, DatabaseKind::Firebird), QuoteName(Copy, DatabaseKind::Firebird),
-                 same.join(QStringLiteral(" AND "))));
+        Session, QStringLiteral("SELECT s.%1 FROM %2 s WHERE NOT EXISTS (SELECT 1 FROM %3 c WHERE "
+                                "c.%1 = s.%1 AND %4) ORDER BY 1")
+                     .arg(QuoteName(Names[0], kind), QuoteName(Source, kind), QuoteName(Copy, kind),
+                          same.join(QStringLiteral(" AND "))));
 }
 
 } // namespace
@@ -174,9 +199,10 @@ void TestImportValuesLive::serverValuesComeBack_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("format");
-    for (const char *name : {"postgresql dates", "mariadb zero dates and spans", "sqlite classes",
-                             "sqlite blobs into a column without a type", "firebird doubles bound",
-                             "firebird doubles as literals"})
+    for (const char *name :
+         {"postgresql dates", "mariadb zero dates and spans", "sqlite classes",
+          "sqlite blobs into a column without a type", "sqlite doubles", "firebird doubles bound",
+          "firebird doubles as literals", "firebird singles bound", "firebird singles as literals"})
         for (const auto &[format, label] : {std::pair{Format::Csv, "delimited text"},
                                             std::pair{Format::XmlElements, "XML elements"},
                                             std::pair{Format::XmlAttributes, "XML attributes"}})
@@ -252,11 +278,13 @@ void TestImportValuesLive::serverValuesComeBack()
     const QStringList copied = Shown(*reading, copy, names);
     if (kind == DatabaseKind::Firebird) {
         QCOMPARE(copied.size(), c.Rows.size());
-        QCOMPARE(FirebirdDiffering(*reading, source, copy, names), QStringList());
+        QCOMPARE(Differing(*reading, source, copy, names), QStringList());
     } else {
         QVERIFY2(copied == expected,
                  qPrintable(QStringLiteral("copy:\n%1\nsource:\n%2\nfile:\n%3")
                                 .arg(copied.join(u'\n'), expected.join(u'\n'), written)));
+        if (kind == DatabaseKind::SQLite)
+            QCOMPARE(Differing(*reading, source, copy, names), QStringList());
     }
 }
 

@@ -33,6 +33,22 @@ TStrArray ResultArrayColumns(TDataSet *Dataset)
     return names;
 }
 
+// The single-precision columns of a query's result, as its server tells them: their values are
+// written as the single each one is.
+TStrArray ResultSingleColumns(TDataSet *Dataset)
+{
+    TStrArray names;
+    auto *query = dynamic_cast<TDBReadOnlyQuery *>(Dataset);
+    if (!query || !query->Connection())
+        return names;
+    for (TField *field : query->Fields())
+        if (const Access::ColumnInfo *column = query->ColumnInfo(field->Index());
+            column && field->DataType() == ftFloat &&
+            query->Connection()->FloatPrecision(*column) == Access::FloatPrecision::Single)
+            names << field->FieldName();
+    return names;
+}
+
 QString Extension(int Format)
 {
     switch (Format) {
@@ -298,8 +314,10 @@ void TExportThread::ExportDataset(TDataSet *Dataset, const QString &BaseName, in
     TCustomFileExporter *exporter = m_exporter.get();
     exporter->StopRequested = [this] { return Terminated(); };
     exporter->Dataset = Dataset;
-    if (auto *sql = dynamic_cast<TMSQLExporter *>(exporter); sql && Format == 3)
+    if (auto *sql = dynamic_cast<TMSQLExporter *>(exporter); sql && Format == 3) {
         sql->FormatSettings().TableName = Table;
+        sql->SingleColumns = ResultSingleColumns(Dataset);
+    }
     // Without a map every field goes out, also after an object that had one.
     exporter->ExportFields.Clear();
     if (FieldMapIndex >= 0 && FieldMapIndex < int(m_fieldMaps.size()) &&

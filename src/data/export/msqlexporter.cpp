@@ -379,7 +379,8 @@ void TMSQLExporter::AppendLiteral(TOutputBuffer &Out, const TExportFieldItem &It
         // A double that the target's parser would read as another value goes as an expression
         // that gives it exactly (and SQLite's infinities as literals it reads as them).
         const QByteArray exact = type == ftFloat && !negativeZero
-                                     ? DoubleLiteral(cell.value, s.TargetKind)
+                                     ? DoubleLiteral(cell.value, s.TargetKind,
+                                                     SingleColumns.contains(Item.FieldName))
                                      : QByteArray();
         if (!exact.isEmpty()) {
             Out.append(exact);

@@ -78,6 +78,8 @@ public:
     // Array columns of the exported table: a Firebird statement has no literal for them, so a
     // script for Firebird that would write one is refused before anything is written.
     TStrArray ArrayColumns;
+    // Single-precision columns: their values go as the single each text is.
+    TStrArray SingleColumns;
 
     // The literal of a value of the record being written.
     QString FormatValue(const TExportFieldItem &Item);

@@ -166,32 +166,6 @@ bool ReadDouble(QByteArrayView Text, double &Value)
     return r.ec == std::errc() && r.ptr == end && std::isfinite(Value);
 }
 
-// SQL that gives Firebird exactly the finite double Value. Its parser rounds a literal's digits
-// its own way and refuses some near the ends of the range ("numeric value is out of range"), so
-// anything but an integer below 2^53 is written as an odd integer times a power of two, which
-// it computes exactly.
-QString FirebirdDoubleExpression(double Value)
-{
-    constexpr double exactIntegers = 9007199254740992.0; // 2^53
-    const bool negativeZero = Value == 0 && std::signbit(Value);
-    if (Value == std::trunc(Value) && std::fabs(Value) < exactIntegers && !negativeZero)
-        return QString::number(qint64(Value));
-    if (negativeZero)
-        return QStringLiteral("-CAST(0 AS DOUBLE PRECISION)");
-    // Value = mantissa * 2^exponent with an odd mantissa of at most 53 bits: both factors are
-    // doubles, and their product is Value itself, so nothing is rounded on the way.
-    int exponent = 0;
-    qint64 mantissa = qint64(std::ldexp(std::frexp(Value, &exponent), 53));
-    exponent -= 53;
-    while (mantissa % 2 == 0) {
-        mantissa /= 2;
-        ++exponent;
-    }
-    return QStringLiteral("(CAST(%1 AS DOUBLE PRECISION) * POWER(CAST(2 AS DOUBLE PRECISION), %2))")
-        .arg(mantissa)
-        .arg(exponent);
-}
-
 qsizetype EstimatedSize(const std::vector<TImportRow> &Rows)
 {
     qsizetype size = 64;
@@ -239,6 +213,7 @@ TImportStatements::TImportStatements(TMConnection &Connection, const QString &Ta
             break;
         }
     }
+    m_doubleSyntax = Connection.DoubleSyntax();
     m_true = Connection.ValueLiteral(ftBoolean, QByteArray("1"));
     m_false = Connection.ValueLiteral(ftBoolean, QByteArray("0"));
     // Oracle writes typed date literals only its driver knows.
@@ -357,8 +332,8 @@ void TImportStatements::AppendBulkTuple(QByteArray &Out, const Access::BulkRows 
             Out.append(bytes);
             break;
         case Access::BulkRows::Decimal:
-            if (double value = 0; IsFirebirdDouble(c) && ReadDouble(bytes, value))
-                Out.append(FirebirdDoubleExpression(value).toLatin1());
+            if (const QByteArray exact = ExactDouble(c, bytes); !exact.isEmpty())
+                Out.append(exact);
             else
                 Out.append(bytes);
             break;
@@ -675,6 +650,17 @@ bool TImportStatements::IsFirebirdDouble(int Column) const
            m_types[size_t(Column)] == ftFloat;
 }
 
+QByteArray TImportStatements::ExactDouble(int Column, QByteArrayView Text) const
+{
+    if (Column >= 0 && size_t(Column) < m_singles.size() && m_singles[size_t(Column)])
+        return Access::ExactSingleLiteral(Text, m_doubleSyntax);
+    // SQLite reads a number with a point or an exponent as a double, whatever the column.
+    const bool real = IsFirebirdDouble(Column) ||
+                      (m_kind == DatabaseKind::SQLite &&
+                       (Text.contains('.') || Text.contains('e') || Text.contains('E')));
+    return real ? Access::ExactDoubleLiteral(Text, m_doubleSyntax) : QByteArray();
+}
+
 void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int Column) const
 {
     switch (V.Type) {
@@ -682,9 +668,10 @@ void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int C
         Sql += QStringLiteral("NULL");
         break;
     case TImportValue::NumberValue:
-        if (double value = 0; IsFirebirdDouble(Column) && IsNumberLiteral(V.Text) &&
-                              ReadDouble(QByteArrayView(V.Text.toLatin1()), value))
-            Sql += FirebirdDoubleExpression(value);
+        if (const QByteArray exact =
+                IsNumberLiteral(V.Text) ? ExactDouble(Column, V.Text.toLatin1()) : QByteArray();
+            !exact.isEmpty())
+            Sql += QString::fromLatin1(exact);
         else if (IsNumberLiteral(V.Text))
             Sql += V.Text;
         else

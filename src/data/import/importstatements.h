@@ -83,22 +83,30 @@ public:
     // Whether the statements need the connection (a literal only its driver can write); such
     // statements are built on the thread that runs them.
     bool NeedsConnection() const { return m_needsConnection; }
+    // The columns of single precision (true) among Types: their numbers go as the single each
+    // text reads as.
+    void SetSingleColumns(std::vector<bool> Singles) { m_singles = std::move(Singles); }
 
 private:
     enum class TextForm { Doubled, Backslashed, Driver };
     // A Firebird double column: its values go bound, or as an expression that gives them
-    // exactly (FirebirdDoubleExpression), never as the literal its parser may round or refuse.
+    // exactly (ExactDouble), never as the literal its parser may round or refuse.
     bool IsFirebirdDouble(int Column) const;
+    // The literal of a number bound for a double, as the server's parser reads it back exactly;
+    // empty for a number that goes as written.
+    QByteArray ExactDouble(int Column, QByteArrayView Text) const;
     void AppendTuple(QString &Sql, const TImportRow &Row) const;
     void AppendLiteral(QString &Sql, const TImportValue &V, int Column) const;
     void AppendText(QString &Sql, QStringView Text) const;
 
     TMConnection &m_conn;
     TDatabaseKind m_kind;
+    Access::DoubleSyntax m_doubleSyntax = Access::DoubleSyntax::Exact;
     QString m_valuesHead;
     QString m_arraysHead;
     QString m_copyHead;
     std::vector<TFieldType> m_types;
+    std::vector<bool> m_singles;
     QStringList m_arrayTypes;
     TextForm m_textForm = TextForm::Driver;
     // A binary literal: prefix, hexadecimal digits (upper case or not), suffix.

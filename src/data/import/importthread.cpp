@@ -572,6 +572,8 @@ void TImportThread::ResolveColumns()
             query.ColumnInfo(query.FieldByName(def->TargetName)->Index());
         c.BoundOnly = Connection->DatabaseKind() == DatabaseKind::Firebird && info &&
                       info->nativeType == u"ARRAY";
+        c.Single = info && c.Type == ftFloat &&
+                   Connection->FloatPrecision(*info) == Access::FloatPrecision::Single;
         m_columns.push_back(c);
     }
     query.Close();
@@ -837,14 +839,17 @@ void TImportThread::Execute()
         const bool arrays = !copy && multiRow && ResolveArrayTypes();
         QStringList names, arrayTypes;
         std::vector<TFieldType> types;
+        std::vector<bool> singles;
         for (const Column &c : m_columns) {
             names << QuoteName(c.Def->TargetName, Connection->DatabaseKind());
             types.push_back(c.Type);
+            singles.push_back(c.Single);
             if (arrays)
                 arrayTypes << c.ArrayType;
         }
         statements = std::make_unique<TImportStatements>(*Connection, QualifiedTable(), names,
                                                          types, arrayTypes);
+        statements->SetSingleColumns(std::move(singles));
         writer = std::make_unique<Writer>(*this, *Connection, *statements, multiRow, copy);
         if (StopOnError) {
             writer->BeginRun();

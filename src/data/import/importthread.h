@@ -103,9 +103,10 @@ private:
         TImportFieldDef *Def = nullptr;
         int SourceIndex = -1;
         TFieldType Type = ftUnknown;
-        QString ArrayType; // PostgreSQL: the column's type name, for batches as arrays
-        bool Plain = false; // plain values can go into statements straight from the file
+        QString ArrayType;      // PostgreSQL: the column's type name, for batches as arrays
+        bool Plain = false;     // plain values can go into statements straight from the file
         bool BoundOnly = false; // a Firebird array: written only as a bound value
+        bool Single = false;    // single precision: a number goes as the single it reads as
     };
     class Writer;
     struct Batch;
@@ -125,8 +126,8 @@ private:
     void ReadRow(TImportRow &Row) const;
     TImportValue ColumnValue(const Column &C) const;
     // The column's value read straight from the file's bytes, when it plainly is one.
-    bool PlainValue(const Column &C, const ImportValues::TPlainValues &Plain,
-                    QByteArray &Scratch, TImportPlainValue &Value) const;
+    bool PlainValue(const Column &C, const ImportValues::TPlainValues &Plain, QByteArray &Scratch,
+                    TImportPlainValue &Value) const;
     // The current record as a line of COPY data and the kinds of its values; raises
     // EConvertError.
     void AppendCopyLine(QByteArray &Data, QByteArray &Kinds,

@@ -287,6 +287,30 @@ QString TDBConnection::ValueLiteral(TFieldType type, const QByteArray &value) co
     return driver().valueLiteral(type, value);
 }
 
+QString TDBConnection::FloatLiteral(const QByteArray &value, bool single) const
+{
+    Lock lock(m_lock);
+    return driver().floatLiteral(value, single);
+}
+
+Access::FloatPrecision TDBConnection::FloatPrecision(const Access::ColumnInfo &column) const
+{
+    Lock lock(m_lock);
+    return driver().floatPrecision(column);
+}
+
+Access::DoubleSyntax TDBConnection::DoubleSyntax() const
+{
+    Lock lock(m_lock);
+    return driver().doubleSyntax();
+}
+
+QString TDBConnection::SingleTypeName() const
+{
+    Lock lock(m_lock);
+    return driver().singleTypeName();
+}
+
 QStringList TDBConnection::PrimaryKeyColumns(const QString &schema, const QString &table) const
 {
     Lock lock(m_lock);

@@ -107,6 +107,10 @@ public:
     QString StringLiteral(const QString &text) const;
     QString BinaryLiteral(const QByteArray &bytes) const;
     QString ValueLiteral(TFieldType type, const QByteArray &value) const;
+    QString FloatLiteral(const QByteArray &value, bool single) const;
+    Access::FloatPrecision FloatPrecision(const Access::ColumnInfo &column) const;
+    QString SingleTypeName() const;
+    Access::DoubleSyntax DoubleSyntax() const;
     QStringList PrimaryKeyColumns(const QString &schema, const QString &table) const;
     QStringList GeneratedColumns(const QString &schema, const QString &table) const;
     bool ReturnsWrittenRow(const QString &schema, const QString &table) const;

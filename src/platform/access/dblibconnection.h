@@ -55,6 +55,12 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QString valueLiteral(TFieldType type, const QByteArray &value) const override;
+    FloatPrecision floatPrecision(const ColumnInfo &column) const override
+    {
+        return column.nativeType.compare(QLatin1String("real"), Qt::CaseInsensitive) == 0
+                   ? FloatPrecision::Single
+                   : FloatPrecision::Double;
+    }
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     QString lastMessages() const override;
 

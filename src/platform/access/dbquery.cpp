@@ -6,6 +6,7 @@
 #include <QThread>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <thread>
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -467,37 +468,6 @@ void RollBackLeftOpen(TDBConnection &Connection)
     }
 }
 
-// How a floating-point value is found by the text the page shows of it.
-enum class TFloatMatch {
-    Exact,  // a double, shown as the shortest text that reads back to it
-    Single, // a single-precision value whose text reads back to it: the server's own
-            // single-precision value of the text is the one stored
-    Shown   // MySQL's FLOAT, shown with 6 significant digits: the values that show so
-};
-
-TFloatMatch FloatMatch(const QString &Kind, const Access::ColumnInfo *Column)
-{
-    const QString type = Column ? Column->nativeType.toLower() : QString();
-    if (Kind == u"mysql" || Kind == u"mariadb")
-        return type.startsWith(u"float") ? TFloatMatch::Shown : TFloatMatch::Exact;
-    if (Kind == u"postgresql")
-        return type == u"float4" || type == u"real" ? TFloatMatch::Single : TFloatMatch::Exact;
-    if (Kind == u"firebird" || Kind == u"interbase")
-        return type == u"float" ? TFloatMatch::Single : TFloatMatch::Exact;
-    if (IsTds(Kind))
-        return type == u"real" ? TFloatMatch::Single : TFloatMatch::Exact;
-    if (Kind == u"oracle")
-        return type == u"binary_float" ? TFloatMatch::Single : TFloatMatch::Exact;
-    return TFloatMatch::Exact; // SQLite's REAL is an 8-byte double
-}
-
-QString SingleTypeName(const QString &Kind)
-{
-    return Kind == u"firebird" || Kind == u"interbase" ? QStringLiteral("FLOAT")
-           : Kind == u"oracle"                         ? QStringLiteral("BINARY_FLOAT")
-                                                       : QStringLiteral("REAL");
-}
-
 // Firebird refuses an UPDATE ... RETURNING that reaches more than one row.
 bool ReachedManyForOne(const TDBConnection &Connection, const EDatabaseError &Error)
 {
@@ -690,8 +660,16 @@ QString TDBQuery::literal(int field, const TCell &cell) const
     if (cell.null)
         return QStringLiteral("NULL");
     const TFieldType stored = storedType(field, cell);
-    return connection().ValueLiteral(stored != ftUnknown ? stored : Fields()[field]->DataType(),
-                                     cell.value);
+    const TFieldType type = stored != ftUnknown ? stored : Fields()[field]->DataType();
+    if (type == ftFloat && floatPrecision(field) == Access::FloatPrecision::Single)
+        return connection().FloatLiteral(cell.value, true);
+    return connection().ValueLiteral(type, cell.value);
+}
+
+Access::FloatPrecision TDBQuery::floatPrecision(int field) const
+{
+    const Access::ColumnInfo *column = ColumnInfo(field);
+    return column ? connection().FloatPrecision(*column) : Access::FloatPrecision::Double;
 }
 
 // SQLite keeps a storage class per value, whatever the column declares: a value as the page
@@ -726,24 +704,31 @@ QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fie
         const double value = cell.value.toDouble(&finite);
         if (Fields()[field]->DataType() == ftFloat && finite && std::isfinite(value) &&
             value != 0) {
-            const TFloatMatch match = FloatMatch(ProtocolKind(connection()), ColumnInfo(field));
-            if (match == TFloatMatch::Single) {
+            using Access::FloatPrecision;
+            const FloatPrecision precision = floatPrecision(field);
+            if (precision == FloatPrecision::Single) {
                 parts.append(QStringLiteral("%1 = CAST(%2 AS %3)")
                                  .arg(columnName(field),
-                                      connection().StringLiteral(QString::fromLatin1(cell.value)),
-                                      SingleTypeName(ProtocolKind(connection()))));
+                                      connection().FloatLiteral(cell.value, true),
+                                      connection().SingleTypeName()));
                 continue;
             }
-            if (match == TFloatMatch::Shown || m_target.allColumns) {
+            if (precision == FloatPrecision::Shown || m_target.allColumns) {
                 const double margin =
-                    match == TFloatMatch::Shown
+                    precision == FloatPrecision::Shown
                         ? 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 5)
                         : std::fabs(value) * 1e-6;
-                parts.append(
-                    QStringLiteral("%1 BETWEEN %2 AND %3")
-                        .arg(columnName(field),
-                             literal(field, TCell::Of(FieldValue::EncodeFloat(value - margin))),
-                             literal(field, TCell::Of(FieldValue::EncodeFloat(value + margin)))));
+                // Past the type's largest value a bound would be infinity, which no server
+                // reads as a number.
+                const double largest = precision == FloatPrecision::Shown
+                                           ? double(std::numeric_limits<float>::max())
+                                           : std::numeric_limits<double>::max();
+                const double low = std::max(value - margin, -largest);
+                const double high = std::min(value + margin, largest);
+                parts.append(QStringLiteral("%1 BETWEEN %2 AND %3")
+                                 .arg(columnName(field),
+                                      literal(field, TCell::Of(FieldValue::EncodeFloat(low))),
+                                      literal(field, TCell::Of(FieldValue::EncodeFloat(high)))));
                 continue;
             }
         }
@@ -763,9 +748,9 @@ EDatabaseError RowsReached(const TDBQuery &Query, qint64 Count, bool AllColumns,
     if (AllColumns)
         return EDatabaseError(UIStrings::DataRowsNotToldApart(Count));
     for (int field : RowFields)
-        if (Query.Fields()[field]->DataType() == ftFloat &&
-            FloatMatch(ProtocolKind(*Query.Connection()), Query.ColumnInfo(field)) ==
-                TFloatMatch::Shown)
+        if (Query.Fields()[field]->DataType() == ftFloat && Query.ColumnInfo(field) &&
+            Query.Connection()->FloatPrecision(*Query.ColumnInfo(field)) ==
+                Access::FloatPrecision::Shown)
             return EDatabaseError(UIStrings::DataKeysShownAlike(Count));
     return EDatabaseError(QStringLiteral("The row was not changed: the change would have reached "
                                          "%1 rows, not only the row shown (the table has no key "

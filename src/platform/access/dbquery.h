@@ -232,6 +232,8 @@ private:
     // equality the literal reaches).
     bool comparable(int field) const;
     QString literal(int field, const TCell &cell) const;
+    // How the field's column keeps floating-point values, as the driver tells.
+    Access::FloatPrecision floatPrecision(int field) const;
     // The type of the value's own storage class, where the result keeps one per value and the
     // cell is the current row's value as read; else ftUnknown.
     TFieldType storedType(int field, const TCell &cell) const;

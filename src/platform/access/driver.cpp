@@ -129,6 +129,18 @@ std::unique_ptr<DriverCursor> DriverConnection::openCursor(const QString &sql, b
     return WholeResultCursor(execute(sql));
 }
 
+QString DriverConnection::floatLiteral(const QByteArray &value, bool single) const
+{
+    const DoubleSyntax syntax = doubleSyntax();
+    const QByteArray exact =
+        single ? ExactSingleLiteral(value, syntax) : ExactDoubleLiteral(value, syntax);
+    // Not-a-number, infinities and texts that are no number go as before: the server judges.
+    const QByteArray &text = exact.isEmpty() ? value : exact;
+    if (syntax != DoubleSyntax::Exact && !exact.isEmpty())
+        return QString::fromLatin1(exact);
+    return isPlainNumber(text) ? QString::fromLatin1(text) : stringLiteral(QString::fromUtf8(text));
+}
+
 QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value) const
 {
     switch (type) {
@@ -137,12 +149,13 @@ QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value)
     case ftWord:
     case ftLargeint:
     case ftAutoInc:
-    case ftFloat:
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
         return isPlainNumber(value) ? QString::fromLatin1(value)
                                     : stringLiteral(QString::fromUtf8(value));
+    case ftFloat:
+        return floatLiteral(value, false);
     case ftBoolean: {
         const QByteArray v = value.trimmed().toLower();
         const bool on = v == "1" || v == "t" || v == "true" || v == "y" || v == "yes" || v == "on";

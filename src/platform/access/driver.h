@@ -16,6 +16,7 @@
 //   binary              -> the raw bytes
 //   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's text
 
+#include "platform/access/doubleliteral.h"
 #include "platform/access/fieldtype.h"
 #include "platform/exception.h"
 
@@ -44,6 +45,13 @@ struct ColumnInfo {
     bool autoIncrement = false;
     QString nativeType; // server type name ("int4", "VARCHAR", "BLOB SUB_TYPE 1")
     int nativeTypeId = 0;
+};
+
+// How a floating-point column keeps its values, which decides how a condition finds them.
+enum class FloatPrecision {
+    Double, // a double, shown as the shortest text that reads back to it
+    Single, // a single-precision value, shown as the single's shortest text
+    Shown   // shown with fewer digits than it holds (MySQL's FLOAT): the values that show so
 };
 
 // A whole result held by the driver; rows are read in any order after execute() returned,
@@ -228,6 +236,19 @@ public:
     // editable query generates. The default writes integers and decimals as they are, booleans
     // as TRUE/FALSE, binary through binaryLiteral and everything else through stringLiteral.
     virtual QString valueLiteral(TFieldType type, const QByteArray &value) const;
+    // How the server's SQL parser reads a number literal as a double: every double a statement
+    // carries (values and conditions) is written so that the parser reads it back exactly.
+    virtual DoubleSyntax doubleSyntax() const { return DoubleSyntax::Exact; }
+    // How a floating-point column of a result keeps its values.
+    virtual FloatPrecision floatPrecision(const ColumnInfo &) const
+    {
+        return FloatPrecision::Double;
+    }
+    // The server's single-precision type as a CAST names it.
+    virtual QString singleTypeName() const { return QStringLiteral("REAL"); }
+    // Literal of a floating-point cell (valueLiteral's for ftFloat), for a single-precision
+    // column with Single: the value the server's parser reads back exactly (doubleSyntax).
+    QString floatLiteral(const QByteArray &value, bool single) const;
 
     // Columns of the table's primary key in key order; empty when it has none or the
     // driver cannot tell. Schema may be empty (current schema or database).

@@ -48,6 +48,14 @@ public:
     // Times are written at the server's precision, a tenth of a millisecond: it refuses a
     // longer fraction.
     QString valueLiteral(TFieldType type, const QByteArray &value) const override;
+    DoubleSyntax doubleSyntax() const override { return DoubleSyntax::Firebird; }
+    FloatPrecision floatPrecision(const ColumnInfo &column) const override
+    {
+        return column.nativeType.compare(QLatin1String("FLOAT"), Qt::CaseInsensitive) == 0
+                   ? FloatPrecision::Single
+                   : FloatPrecision::Double;
+    }
+    QString singleTypeName() const override { return QStringLiteral("FLOAT"); }
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     QStringList generatedColumns(const QString &schema, const QString &table) override;
     // From 2.1 (on-disk structure 11.1) on.

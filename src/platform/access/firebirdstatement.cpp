@@ -5,6 +5,8 @@
 #include "platform/access/firebirdsqltext.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -310,6 +312,17 @@ void FirebirdStatement::bindCell(int index, BulkRows::Kind kind, QByteArrayView 
                 throw EDatabaseError(
                     QStringLiteral("Not a floating-point number: %1")
                         .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
+        }
+        // A single-precision column takes the single the text reads as, rounded once: the
+        // single's own shortest text ("3.4028235e+38") reads as a double beyond its range.
+        if (describedType == SQL_FLOAT && std::isfinite(param.real)) {
+            const auto r = std::from_chars(bytes.data(), bytes.data() + bytes.size(), param.single);
+            if (r.ec == std::errc() && r.ptr == bytes.data() + bytes.size()) {
+                v.sqltype = SQL_FLOAT | 1;
+                v.sqllen = sizeof param.single;
+                v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.single);
+                return;
+            }
         }
         v.sqltype = SQL_DOUBLE | 1;
         v.sqllen = sizeof param.real;

@@ -51,6 +51,7 @@ private:
         short indicator = 0;
         qint64 integer = 0;
         double real = 0;
+        float single = 0;
     };
     struct OutColumn {
         int type = 0;

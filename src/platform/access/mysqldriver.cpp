@@ -151,6 +151,13 @@ public:
     QString quoteIdentifier(const QString &name) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
+    // FLOAT is shown with 6 significant digits.
+    FloatPrecision floatPrecision(const ColumnInfo &column) const override
+    {
+        return column.nativeType.startsWith(QLatin1String("float"), Qt::CaseInsensitive)
+                   ? FloatPrecision::Shown
+                   : FloatPrecision::Double;
+    }
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     QStringList generatedColumns(const QString &schema, const QString &table) override;
     bool tableRollsBack(const QString &schema, const QString &table) override;

@@ -50,6 +50,13 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QString valueLiteral(TFieldType type, const QByteArray &value) const override;
+    FloatPrecision floatPrecision(const ColumnInfo &column) const override
+    {
+        return column.nativeType.compare(QLatin1String("BINARY_FLOAT"), Qt::CaseInsensitive) == 0
+                   ? FloatPrecision::Single
+                   : FloatPrecision::Double;
+    }
+    QString singleTypeName() const override { return QStringLiteral("BINARY_FLOAT"); }
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
 
 private:

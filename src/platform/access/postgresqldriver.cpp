@@ -67,6 +67,12 @@ public:
     QString quoteIdentifier(const QString &name) const override;
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
+    FloatPrecision floatPrecision(const ColumnInfo &column) const override
+    {
+        const QString type = column.nativeType.toLower();
+        return type == u"float4" || type == u"real" ? FloatPrecision::Single
+                                                    : FloatPrecision::Double;
+    }
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     // From 8.2 on, unless a DO INSTEAD rule rewrites the table's INSERT or UPDATE (the
     // server refuses RETURNING where such a rule has none).

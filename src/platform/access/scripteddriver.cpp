@@ -583,6 +583,33 @@ public:
         return QStringLiteral("X'%1'").arg(hex);
     }
 
+    DoubleSyntax doubleSyntax() const override
+    {
+        return isKind("sqlite")     ? DoubleSyntax::SQLite
+               : isKind("firebird") ? DoubleSyntax::Firebird
+                                    : DoubleSyntax::Exact;
+    }
+
+    FloatPrecision floatPrecision(const ColumnInfo &column) const override
+    {
+        const QString type = column.nativeType.toLower();
+        if (isKind("mysql") || isKind("mariadb"))
+            return type.startsWith(u"float") ? FloatPrecision::Shown : FloatPrecision::Double;
+        const bool single = isKind("postgresql") ? type == u"float4" || type == u"real"
+                            : isKind("firebird") ? type == u"float"
+                            : isKind("oracle")
+                                ? type == u"binary_float"
+                                : (isKind("mssql") || isKind("sybase")) && type == u"real";
+        return single ? FloatPrecision::Single : FloatPrecision::Double;
+    }
+
+    QString singleTypeName() const override
+    {
+        return isKind("firebird") ? QStringLiteral("FLOAT")
+               : isKind("oracle") ? QStringLiteral("BINARY_FLOAT")
+                                  : QStringLiteral("REAL");
+    }
+
     QString valueLiteral(TFieldType type, const QByteArray &value) const override
     {
         const bool named = isKind("oracle") || isKind("mssql") || isKind("sybase");

@@ -46,6 +46,7 @@ public:
     QString binaryLiteral(const QByteArray &bytes) const override;
     QString stringLiteral(const QString &text) const override;
     QString valueLiteral(TFieldType type, const QByteArray &value) const override;
+    DoubleSyntax doubleSyntax() const override { return DoubleSyntax::SQLite; }
 
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     // Generated columns came with 3.31; table_xinfo, which tells them, with 3.26.

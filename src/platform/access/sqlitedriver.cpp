@@ -827,6 +827,12 @@ QString SQLiteConnection::valueLiteral(TFieldType type, const QByteArray &value)
     if (type == ftUnknown)
         return IsExactNumber(value) ? QString::fromLatin1(value)
                                     : stringLiteral(QString::fromUtf8(value));
+    // A real stays a real in a column without a type: a whole one is written with its point.
+    if (type == ftFloat && !value.isEmpty() &&
+        std::all_of(value.begin() + (value.startsWith('-') ? 1 : 0), value.end(),
+                    [](char c) { return c >= '0' && c <= '9'; }) &&
+        value != "-")
+        return DriverConnection::valueLiteral(type, value + ".0");
     return DriverConnection::valueLiteral(type, value);
 }
 
