@@ -102,6 +102,7 @@ class TestScriptClients : public QObject
 private Q_SLOTS:
     void utcOffsets_data();
     void utcOffsets();
+    void mysqlServerConversion();
     void mysqlScriptInClientDefaults_data();
     void mysqlScriptInClientDefaults();
     void postgresqlExportsUnderOtherDateStyle();
@@ -152,6 +153,20 @@ void TestScriptClients::utcOffsets()
     QCOMPARE(QString::fromLatin1(SessionTimeZone::ToUtc(local.toLatin1(), *offset)), utc);
     QVERIFY(!SessionTimeZone::FixedOffset(QStringLiteral("SYSTEM"), QStringLiteral("CET")));
     QVERIFY(!SessionTimeZone::FixedOffset(QStringLiteral("Europe/Berlin"), QString()));
+}
+
+// A zone with daylight saving time is turned to UTC by the server's rules, as it showed the
+// values: asked here of a zone of one offset, whose answer is known.
+void TestScriptClients::mysqlServerConversion()
+{
+    QUORNELL_REQUIRE_LIVE(my, TestSupport::Server::MySQL);
+    TMConnection conn;
+    Connect(conn, QStringLiteral("mysql"), my);
+    conn.ExecuteSQL(QStringLiteral("SET time_zone = '+05:30'"));
+    const auto toUtc = SessionTimeZone::ServerToUtc(&conn);
+    QCOMPARE(toUtc("2038-01-19 08:44:07.999999"), QByteArray("2038-01-19 03:14:07.999999"));
+    QCOMPARE(toUtc("1970-01-01 05:30:01"), QByteArray("1970-01-01 00:00:01"));
+    QCOMPARE(toUtc("2038-01-19 08:44:07.999999"), QByteArray("2038-01-19 03:14:07.999999"));
 }
 
 void TestScriptClients::mysqlScriptInClientDefaults_data()

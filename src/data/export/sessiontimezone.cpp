@@ -92,6 +92,11 @@ std::function<QByteArray(const QByteArray &)> TimestampsToUtc(TMConnection *Conn
     }
     // A zone with daylight saving time: the server turns each value back with the rules it
     // showed it by.
+    return ServerToUtc(Connection);
+}
+
+std::function<QByteArray(const QByteArray &)> ServerToUtc(TMConnection *Connection)
+{
     auto known = std::make_shared<QHash<QByteArray, QByteArray>>();
     return [Connection, known](const QByteArray &Text) {
         if (const auto found = known->constFind(Text); found != known->cend())

@@ -39,5 +39,8 @@ QByteArray ToUtc(const QByteArray &Text, int Offset);
 // is fixed, else by the server's own conversion. Empty where the session already shows UTC or
 // is no MySQL session.
 std::function<QByteArray(const QByteArray &)> TimestampsToUtc(TMConnection *Connection);
+// The server's own conversion of the session's TIMESTAMP texts to UTC (CONVERT_TZ), each text
+// asked once.
+std::function<QByteArray(const QByteArray &)> ServerToUtc(TMConnection *Connection);
 
 } // namespace SessionTimeZone
