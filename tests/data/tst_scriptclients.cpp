@@ -12,10 +12,12 @@
 #include "support/exportrun.h"
 #include "support/testsupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QtTest>
+#include <zip.h>
 
 namespace
 {
@@ -83,6 +85,23 @@ QString RunClient(const QString &Program, const QStringList &Arguments, const QS
     const QString out =
         QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
     return client.exitCode() == 0 ? out : QStringLiteral("<failed> ") + out;
+}
+
+// The bytes of an archive's single entry.
+QByteArray ZippedFile(const QString &ZipFile)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(ZipFile).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return "<no archive>";
+    zip_stat_t stat;
+    zip_stat_index(archive, 0, 0, &stat);
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    zip_file_t *file = zip_fopen_index(archive, 0, 0);
+    zip_fread(file, bytes.data(), stat.size);
+    zip_fclose(file);
+    zip_close(archive);
+    return bytes;
 }
 
 // The INSERT script writer with the export frame's settings for the kind.
@@ -173,10 +192,11 @@ void TestScriptClients::mysqlScriptInClientDefaults_data()
 {
     QTest::addColumn<QString>("zone");
     QTest::addColumn<bool>("table");
-    QTest::newRow("table, +05:30") << "+05:30" << true;
-    QTest::newRow("query result, +05:30") << "+05:30" << false;
-    QTest::newRow("query result, -08:00") << "-08:00" << false;
-    QTest::newRow("table, -08:00") << "-08:00" << true;
+    QTest::addColumn<bool>("zip");
+    QTest::newRow("table, +05:30") << "+05:30" << true << false;
+    QTest::newRow("query result, +05:30") << "+05:30" << false << false;
+    QTest::newRow("query result zipped, -08:00") << "-08:00" << false << true;
+    QTest::newRow("table zipped, -08:00") << "-08:00" << true << true;
 }
 
 // A MariaDB script written by a session under another time zone, holding the TIMESTAMP limits
@@ -186,6 +206,7 @@ void TestScriptClients::mysqlScriptInClientDefaults()
 {
     QFETCH(QString, zone);
     QFETCH(bool, table);
+    QFETCH(bool, zip);
     QUORNELL_REQUIRE_LIVE(my, TestSupport::Server::MySQL);
     TMConnection conn;
     Connect(conn, QStringLiteral("mysql"), my);
@@ -214,6 +235,7 @@ void TestScriptClients::mysqlScriptInClientDefaults()
     thread->Format = 3;
     thread->OutputDirectory = folder;
     thread->Database = conn.Database();
+    thread->CompressInZip = zip;
     TMReadOnlyQuery result(&conn);
     if (table) {
         thread->SetObjectNames({source});
@@ -229,7 +251,8 @@ void TestScriptClients::mysqlScriptInClientDefaults()
     QVERIFY2(run.Boxes.isEmpty(), qPrintable(run.Boxes.join(u'\n')));
     QCOMPARE(Rows(conn, QStringLiteral("SELECT @@session.time_zone")), QStringList{zone});
 
-    QString script = QString::fromUtf8(TestSupport::readFile(folder + source + ".sql"));
+    QString script = QString::fromUtf8(zip ? ZippedFile(folder + source + ".zip")
+                                           : TestSupport::readFile(folder + source + ".sql"));
     QVERIFY2(script.startsWith(QLatin1String("SET NAMES utf8mb4;\r\nSET time_zone = '+00:00';")),
              qPrintable(script));
     script.replace(source, copy);
