@@ -10,14 +10,14 @@
 #include "data/export/sqlsettingfrm.h"
 #include "roundtripfiles.h"
 #include "support/exportrun.h"
+#include "support/liveconnection.h"
 #include "support/testsupport.h"
+#include "support/zipentry.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QtTest>
-#include <zip.h>
 
 namespace
 {
@@ -28,25 +28,10 @@ struct Dropped {
     QStringList Tables;
     ~Dropped()
     {
-        for (const QString &t : Tables) {
-            try {
-                Connection.ExecuteSQL(QStringLiteral("DROP TABLE ") + t);
-                if (!Connection.AutoCommit())
-                    Connection.Commit();
-            } catch (...) {
-            }
-        }
+        for (const QString &t : Tables)
+            TestSupport::execQuietly(Connection, QStringLiteral("DROP TABLE ") + t);
     }
 };
-
-void Connect(TMConnection &Connection, const QString &Protocol,
-             const TestSupport::LiveSetting &Live)
-{
-    TestSupport::configureLive(Connection, Protocol, Live);
-    if (Protocol.startsWith(QLatin1String("firebird")))
-        Connection.SetConnectMethod(1);
-    Connection.Connect();
-}
 
 // Rows of a statement as text (or the hex of their bytes), one line per row, columns joined by
 // '|', NULL as "NULL".
@@ -85,23 +70,6 @@ QString RunClient(const QString &Program, const QStringList &Arguments, const QS
     const QString out =
         QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
     return client.exitCode() == 0 ? out : QStringLiteral("<failed> ") + out;
-}
-
-// The bytes of an archive's single entry.
-QByteArray ZippedFile(const QString &ZipFile)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(ZipFile).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return "<no archive>";
-    zip_stat_t stat;
-    zip_stat_index(archive, 0, 0, &stat);
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-    zip_file_t *file = zip_fopen_index(archive, 0, 0);
-    zip_fread(file, bytes.data(), stat.size);
-    zip_fclose(file);
-    zip_close(archive);
-    return bytes;
 }
 
 // The INSERT script writer with the export frame's settings for the kind.
@@ -179,8 +147,8 @@ void TestScriptClients::utcOffsets()
 void TestScriptClients::mysqlServerConversion()
 {
     QUORNELL_REQUIRE_LIVE(my, TestSupport::Server::MySQL);
-    TMConnection conn;
-    Connect(conn, QStringLiteral("mysql"), my);
+    const auto opened = TestSupport::openLiveConnection(QStringLiteral("mysql"), m_folder);
+    TMConnection &conn = *opened;
     conn.ExecuteSQL(QStringLiteral("SET time_zone = '+05:30'"));
     const auto toUtc = SessionTimeZone::ServerToUtc(&conn);
     QCOMPARE(toUtc("2038-01-19 08:44:07.999999"), QByteArray("2038-01-19 03:14:07.999999"));
@@ -208,8 +176,8 @@ void TestScriptClients::mysqlScriptInClientDefaults()
     QFETCH(bool, table);
     QFETCH(bool, zip);
     QUORNELL_REQUIRE_LIVE(my, TestSupport::Server::MySQL);
-    TMConnection conn;
-    Connect(conn, QStringLiteral("mysql"), my);
+    const auto opened = TestSupport::openLiveConnection(QStringLiteral("mysql"), m_folder);
+    TMConnection &conn = *opened;
     const QString source = TestSupport::uniqueName(QStringLiteral("zs"));
     const QString copy = TestSupport::uniqueName(QStringLiteral("zc"));
     Dropped cleanup{conn, {}};
@@ -251,8 +219,10 @@ void TestScriptClients::mysqlScriptInClientDefaults()
     QVERIFY2(run.Boxes.isEmpty(), qPrintable(run.Boxes.join(u'\n')));
     QCOMPARE(Rows(conn, QStringLiteral("SELECT @@session.time_zone")), QStringList{zone});
 
-    QString script = QString::fromUtf8(zip ? ZippedFile(folder + source + ".zip")
-                                           : TestSupport::readFile(folder + source + ".sql"));
+    int entries = 0;
+    QString script =
+        QString::fromUtf8(zip ? TestSupport::ZipEntry(folder + source + ".zip", &entries).second
+                              : TestSupport::readFile(folder + source + ".sql"));
     QVERIFY2(script.startsWith(QLatin1String("SET NAMES utf8mb4;\r\nSET time_zone = '+00:00';")),
              qPrintable(script));
     script.replace(source, copy);
@@ -266,8 +236,8 @@ void TestScriptClients::mysqlScriptInClientDefaults()
                                   file, env);
     QVERIFY2(!out.startsWith(u'<'), qPrintable(out + u'\n' + script));
 
-    TMConnection second;
-    Connect(second, QStringLiteral("mysql"), my);
+    const auto secondOpened = TestSupport::openLiveConnection(QStringLiteral("mysql"), m_folder);
+    TMConnection &second = *secondOpened;
     second.ExecuteSQL(QStringLiteral("SET time_zone = '+00:00'"));
     const QString select = QStringLiteral("SELECT id, ts, dt, HEX(s) FROM %1 ORDER BY id");
     const QStringList expected = Rows(second, select.arg(source));
@@ -283,8 +253,8 @@ void TestScriptClients::mysqlScriptInClientDefaults()
 void TestScriptClients::postgresqlExportsUnderOtherDateStyle()
 {
     QUORNELL_REQUIRE_LIVE(pg, TestSupport::Server::PostgreSQL);
-    TMConnection conn;
-    Connect(conn, QStringLiteral("postgresql"), pg);
+    const auto opened = TestSupport::openLiveConnection(QStringLiteral("postgresql"), m_folder);
+    TMConnection &conn = *opened;
     const QString columns =
         QStringLiteral("id integer PRIMARY KEY, d date, ts timestamp(6), tz timestamptz, "
                        "bc date, bts timestamp, tm time, ttz timetz, iv interval");
@@ -363,8 +333,9 @@ void TestScriptClients::postgresqlExportsUnderOtherDateStyle()
         }
 
         // Compared by a second session in psql's defaults.
-        TMConnection second;
-        Connect(second, QStringLiteral("postgresql"), pg);
+        const auto secondOpened =
+            TestSupport::openLiveConnection(QStringLiteral("postgresql"), m_folder);
+        TMConnection &second = *secondOpened;
         for (const QString &c : copies) {
             const QStringList differing =
                 Rows(second,
@@ -387,8 +358,8 @@ void TestScriptClients::postgresqlExportsUnderOtherDateStyle()
 void TestScriptClients::firebirdScriptKeepsNul()
 {
     QUORNELL_REQUIRE_LIVE(fb, TestSupport::Server::Firebird);
-    TMConnection conn;
-    Connect(conn, QStringLiteral("firebird-1.5"), fb);
+    const auto opened = TestSupport::openLiveConnection(QStringLiteral("firebird"), m_folder);
+    TMConnection &conn = *opened;
     const QString columns =
         QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(20) CHARACTER SET UTF8, "
                        "B BLOB SUB_TYPE TEXT CHARACTER SET UTF8, W VARCHAR(20) CHARACTER SET "
@@ -438,8 +409,8 @@ void TestScriptClients::firebirdScriptKeepsNul()
     QVERIFY2(!out.startsWith(u'<') && !out.contains(QLatin1String("Statement failed")),
              qPrintable(out + u'\n' + QString::fromUtf8(script)));
 
-    TMConnection second;
-    Connect(second, QStringLiteral("firebird-1.5"), fb);
+    const auto secondOpened = TestSupport::openLiveConnection(QStringLiteral("firebird"), m_folder);
+    TMConnection &second = *secondOpened;
     const QString select = QStringLiteral(
         "SELECT ID, CAST(V AS VARCHAR(20) CHARACTER SET OCTETS), "
         "CAST(B AS VARCHAR(40) CHARACTER SET OCTETS), CAST(W AS VARCHAR(20) CHARACTER SET "
