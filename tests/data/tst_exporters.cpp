@@ -225,6 +225,15 @@ void TestExporters::csvLayout()
 
 // ---- INSERT statements ------------------------------------------------------------------------
 
+namespace
+{
+// What a MySQL script states before its rows: the character set and zone of its values.
+QByteArray ScriptHeader(int Kind)
+{
+    return Kind == DatabaseKind::MySQL ? "SET NAMES utf8mb4;\r\nSET time_zone = '+00:00';\r\n" : "";
+}
+} // namespace
+
 void TestExporters::sqlValues_data()
 {
     QTest::addColumn<TFieldType>("type");
@@ -252,6 +261,14 @@ void TestExporters::sqlValues_data()
     // SQLite reads statements as C strings: a NUL would cut the script there.
     QTest::newRow("nul sqlite") << ftMemo << QString::fromLatin1("a\0b", 3) << lite
                                 << "CAST(X'610062' AS TEXT)";
+    // isql ends the statement at a NUL: it goes as the server's character function, as a CR.
+    QTest::newRow("nul firebird") << ftMemo << QString::fromLatin1("\0a\0\r", 4) << fb
+                                  << "'' || ASCII_CHAR(0) || 'a' || ASCII_CHAR(0) || '' || "
+                                     "ASCII_CHAR(13) || ''";
+    QTest::newRow("nul oracle") << ftString << QString::fromLatin1("a\0b", 3) << ora
+                                << "'a' || CHR(0) || 'b'";
+    QTest::newRow("nul sql server") << ftString << QString::fromLatin1("a\0b", 3)
+                                    << int(DatabaseKind::SQLServer) << "'a' + CHAR(0) + 'b'";
     QTest::newRow("timestamp fraction")
         << ftDateTime << "2021-06-30 23:59:59.123400" << fb << "'2021-06-30 23:59:59.1234'";
     QTest::newRow("timestamp zero fraction")
@@ -334,7 +351,8 @@ void TestExporters::sqlValues()
     s.DecimalSeparator = u',';
     s.ThousandSeparator = u'.';
     QCOMPARE(QString::fromUtf8(Run(exporter, ds, m_folder.file(QStringLiteral("v.sql")))),
-             QStringLiteral("INSERT INTO t VALUES (%1);\r\n").arg(expected));
+             QString::fromLatin1(ScriptHeader(kind)) +
+                 QStringLiteral("INSERT INTO t VALUES (%1);\r\n").arg(expected));
 }
 
 void TestExporters::sqlStatements()
@@ -439,7 +457,8 @@ void TestExporters::sqlComputedColumns()
         exporter.ExportFields.Add(QStringLiteral("full"));
         exporter.ExportFields.Add(QStringLiteral("name"));
     }
-    QCOMPARE(Run(exporter, ds, m_folder.file(QStringLiteral("g.sql"))), expected);
+    QCOMPARE(Run(exporter, ds, m_folder.file(QStringLiteral("g.sql"))),
+             ScriptHeader(target) + expected);
 }
 
 void TestExporters::sqlCommitLines_data()

@@ -15,14 +15,15 @@
 #include "exporttestdata.h"
 #include "support/errorboxes.h"
 #include "support/testsupport.h"
+#include "support/zipentry.h"
 
 #include <QPointer>
 #include <QXmlStreamReader>
 #include <QtTest>
-#include <zip.h>
 
 using TestSupport::readFile;
 using TestSupport::writeFile;
+using TestSupport::ZipEntry;
 
 namespace
 {
@@ -33,25 +34,6 @@ struct Run {
     bool Started = false;
     bool Terminated = false;
 };
-
-// The single entry of an archive: its name and bytes.
-QPair<QString, QByteArray> ZipEntry(const QString &ZipFile, int *Count)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(ZipFile).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    *Count = int(zip_get_num_entries(archive, 0));
-    zip_stat_t stat;
-    zip_stat_index(archive, 0, 0, &stat);
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-    zip_file_t *file = zip_fopen_index(archive, 0, 0);
-    zip_fread(file, bytes.data(), stat.size);
-    zip_fclose(file);
-    const QString name = QString::fromUtf8(stat.name);
-    zip_close(archive);
-    return {name, bytes};
-}
 
 } // namespace
 

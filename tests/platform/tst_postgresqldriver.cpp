@@ -65,6 +65,8 @@ private Q_SLOTS:
     void moneyText_data();
     void moneyText();
     void twoThreads();
+    void userStylesKeepCanonicalCells_data();
+    void userStylesKeepCanonicalCells();
 
 private:
     ConnectionParams params() const;
@@ -1494,6 +1496,48 @@ void TestPostgreSQLDriver::twoThreads()
     work(0);
     other->wait();
     QCOMPARE(failures.load(), 0);
+}
+
+void TestPostgreSQLDriver::userStylesKeepCanonicalCells_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QByteArray>("dateStyle");
+    QTest::addColumn<bool>("transaction");
+    QTest::newRow("SQL, DMY") << "SET DateStyle = 'SQL, DMY'" << QByteArray("ISO, DMY") << false;
+    QTest::newRow("German") << "SET DateStyle = 'German'" << QByteArray("ISO, DMY") << false;
+    QTest::newRow("Postgres, YMD, in a transaction")
+        << "SET DateStyle = 'Postgres, YMD'" << QByteArray("ISO, YMD") << true;
+    QTest::newRow("sql_standard intervals")
+        << "SET IntervalStyle = 'sql_standard'" << QByteArray("ISO, MDY") << false;
+    QTest::newRow("iso_8601 intervals, in a transaction")
+        << "SET IntervalStyle = 'iso_8601'" << QByteArray("ISO, MDY") << true;
+}
+
+// A DateStyle or IntervalStyle the user sets changes how the user's own texts are read (the
+// field order), never the cells: dates, times and intervals stay in the canonical form.
+void TestPostgreSQLDriver::userStylesKeepCanonicalCells()
+{
+    QFETCH(QString, set);
+    QFETCH(QByteArray, dateStyle);
+    QFETCH(bool, transaction);
+    auto c = connect();
+    if (transaction)
+        c->startTransaction();
+    c->execute(set);
+    QCOMPARE(scalar(*c, QStringLiteral("SHOW DateStyle")), dateStyle);
+    QCOMPARE(scalar(*c, QStringLiteral("SHOW IntervalStyle")), QByteArray("postgres"));
+    const QString values =
+        QStringLiteral("SELECT date '2021-04-13', timestamp '0044-03-15 13:14:15.5 BC', "
+                       "interval '-1 days +02:03:04'");
+    const ExecResult r = c->execute(values);
+    QVERIFY(r.rows);
+    QCOMPARE(r.rows->value(0, 0), QByteArray("2021-04-13"));
+    QCOMPARE(r.rows->value(0, 1), QByteArray("0044-03-15 13:14:15.5 BC"));
+    QCOMPARE(r.rows->value(0, 2), QByteArray("-1 days +02:03:04"));
+    if (transaction) {
+        c->commit();
+        QCOMPARE(scalar(*c, QStringLiteral("SHOW DateStyle")), dateStyle);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPostgreSQLDriver)

@@ -301,6 +301,11 @@ const TCell &TCustomFileExporter::Cell(const TExportFieldItem &Item) const
     return m_cells[size_t(Item.Field->Index())];
 }
 
+void TCustomFileExporter::SetCellValue(const TExportFieldItem &Item, const QByteArray &Value)
+{
+    m_cells[size_t(Item.Field->Index())].value = Value;
+}
+
 void TOutputBuffer::grow(qsizetype Size)
 {
     const qsizetype capacity = std::max(m_size + Size, std::max<qsizetype>(4096, m_capacity * 2));

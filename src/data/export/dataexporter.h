@@ -174,6 +174,8 @@ protected:
 
     // The record being written.
     const TCell &Cell(const TExportFieldItem &Item) const;
+    // Replaces the value of a field of the record being written, for every step after.
+    void SetCellValue(const TExportFieldItem &Item, const QByteArray &Value);
     // The type of the value's own storage class where the rows keep one per value, whatever
     // the column declares (SQLite: ftLargeint, ftFloat, ftMemo, ftBlob); ftUnknown elsewhere
     // and for values changed in the dataset since they were read.

@@ -6,6 +6,7 @@
 #include "core/sqltext.h"
 #include "data/export/exportfiles.h"
 #include "data/export/msqlexporter.h"
+#include "data/export/sessiontimezone.h"
 #include "data/import/importtargets.h"
 #include "platform/dataset/field.h"
 #include "resources/uistrings.h"
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -230,18 +232,37 @@ void TExportThread::Execute()
     // No exception leaves the thread: it is shown on the main thread.
     bool failed = false;
     try {
+        auto *sql = Format == 3 ? dynamic_cast<TMSQLExporter *>(m_exporter.get()) : nullptr;
         if (m_singleDataSet) {
-            if (auto *sql = dynamic_cast<TMSQLExporter *>(m_exporter.get()); sql && Format == 3)
+            if (sql) {
                 sql->ArrayColumns = ResultArrayColumns(DataSet);
+                // The rows were read in the session's zone.
+                bool timestamps = false;
+                if (DataSet)
+                    for (const TField *field : DataSet->Fields())
+                        timestamps = timestamps || field->DataType() == ftTimeStamp;
+                if (timestamps)
+                    sql->TimestampToUtc = SessionTimeZone::TimestampsToUtc(Connection);
+            }
             ExportDataset(DataSet, FileBaseName, 0, TableName);
         } else {
+            // A script's TIMESTAMP values are read in the zone it states.
+            std::optional<TUtcReading> utc;
+            if (sql)
+                utc.emplace(Connection);
             // Tables are read in batches, each released when written: memory stays flat
             // whatever the table's size.
             TMReadOnlyQuery query(Connection);
             query.BatchRows = ExportBatchRows;
             query.Unidirectional = true;
             query.BulkRead = true;
-            ExportObjects(query);
+            try {
+                ExportObjects(query);
+            } catch (...) {
+                // The session is free again before it gets its zone back.
+                query.Close();
+                throw;
+            }
         }
     } catch (const std::exception &E) {
         failed = true;

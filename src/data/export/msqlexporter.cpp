@@ -10,6 +10,7 @@
 #include "resources/uistringsextra.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace
 {
@@ -237,49 +238,55 @@ void TMSQLExporter::AppendEscaped(TOutputBuffer &Out, QByteArrayView Text) const
     Out.append(Text.sliced(from));
 }
 
-// A CR inside a literal goes as the server's character function: script readers, ours among
-// them, take a CR LF inside a statement for a plain line break.
+// A CR or a NUL inside a literal goes as the server's character function: script readers, ours
+// among them, take a CR LF inside a statement for a plain line break, and the command-line
+// clients (isql) end the statement at a NUL.
 void TMSQLExporter::AppendQuoted(TOutputBuffer &Out, QByteArrayView Text) const
 {
-    const char *cr = nullptr;
+    const char *function = nullptr;
     const char *concat = " || ";
-    if (m_escapeStyle != sesMySQL && Text.contains('\r')) {
+    const auto split = [](char c) { return c == '\r' || c == '\0'; };
+    if (m_escapeStyle != sesMySQL && std::any_of(Text.begin(), Text.end(), split)) {
         switch (m_targetKind) {
         case DatabaseKind::PostgreSQL:
-            cr = "chr(13)";
+            function = "chr(";
             break;
         case DatabaseKind::Oracle:
-            cr = "CHR(13)";
+            function = "CHR(";
             break;
         case DatabaseKind::Firebird:
-            cr = "ASCII_CHAR(13)";
+            function = "ASCII_CHAR(";
             break;
         case DatabaseKind::SQLite:
-            cr = "char(13)";
+            function = "char(";
             break;
         case DatabaseKind::Sybase:
         case DatabaseKind::SQLServer:
-            cr = "CHAR(13)";
+            function = "CHAR(";
             concat = " + ";
             break;
         default:
             break;
         }
     }
-    if (!cr) {
+    if (!function) {
         Out.append('\'');
         AppendEscaped(Out, Text);
         Out.append('\'');
         return;
     }
     qsizetype from = 0;
-    for (qsizetype at; (at = Text.indexOf('\r', from)) >= 0; from = at + 1) {
+    for (qsizetype at = 0; at < Text.size(); ++at) {
+        if (!split(Text[at]))
+            continue;
         Out.append('\'');
         AppendEscaped(Out, Text.sliced(from, at - from));
         Out.append('\'');
         Out.append(concat);
-        Out.append(cr);
+        Out.append(function);
+        Out.append(Text[at] == '\r' ? "13)" : "0)");
         Out.append(concat);
+        from = at + 1;
     }
     Out.append('\'');
     AppendEscaped(Out, Text.sliced(from));
@@ -495,6 +502,16 @@ void TMSQLExporter::BeforeExecute()
         m_kind != skUpdate && m_columns.isEmpty() && m_targetKind != DatabaseKind::MySQL;
 }
 
+// A MySQL script stands on its own in the client's defaults: utf8mb4 for four-byte characters,
+// and the zone its TIMESTAMP values are written in.
+void TMSQLExporter::WriteHeader()
+{
+    if (m_targetKind == DatabaseKind::MySQL) {
+        WriteLine("SET NAMES utf8mb4;");
+        WriteLine("SET time_zone = '+00:00';");
+    }
+}
+
 void TMSQLExporter::AfterExecute()
 {
     WriteCommit(true);
@@ -510,6 +527,10 @@ void TMSQLExporter::WriteLine(QByteArrayView Text)
 void TMSQLExporter::StartRow()
 {
     m_valuesInRow = 0;
+    if (TimestampToUtc && m_targetKind == DatabaseKind::MySQL)
+        for (const TExportFieldItem &item : ExportFields)
+            if (item.Enabled && item.Field->DataType() == ftTimeStamp && !Cell(item).null)
+                SetCellValue(item, TimestampToUtc(Cell(item).value));
     TOutputBuffer &out = Output();
     if (m_defaultValues) {
         out.append("INSERT INTO ");

@@ -9,10 +9,13 @@
 // kind's binary literal, every text-like value (GUIDs and types without a kind included) as a
 // quoted, escaped string, NULL as NULL. A SQLite value goes in its own storage class, whatever
 // its column declares; a double that the target's parser would misread, as an exact expression.
+// A CR or NUL inside a text goes as the target's character function. A MySQL script states its
+// character set (utf8mb4) and time zone (UTC), and holds its TIMESTAMP values in UTC.
 
 #include "core/sharedtypes.h"
 #include "data/export/dataexporter.h"
 
+#include <functional>
 #include <vector>
 
 enum TSQLEscapeStyle { sesFirebird, sesMySQL };
@@ -80,6 +83,9 @@ public:
     TStrArray ArrayColumns;
     // Single-precision columns: their values go as the single each text is.
     TStrArray SingleColumns;
+    // MySQL: the script states UTC, so TIMESTAMP values are written in it. Set where they were
+    // read in the session's own zone: their text in UTC. Empty where they were read under UTC.
+    std::function<QByteArray(const QByteArray &)> TimestampToUtc;
 
     // The literal of a value of the record being written.
     QString FormatValue(const TExportFieldItem &Item);
@@ -92,6 +98,7 @@ protected:
     std::unique_ptr<TExportFormatSettings> CreateFormatSettings() override;
     void CheckSettings() override;
     void BeforeExecute() override;
+    void WriteHeader() override;
     void AfterExecute() override;
     void StartRow() override;
     void ExportField(const TExportFieldItem &Item) override;

@@ -254,6 +254,29 @@ void Session::noteParameters()
 {
     const char *scs = api.parameterStatus(conn, "standard_conforming_strings");
     standardStrings = !scs || std::strcmp(scs, "off") != 0;
+    keepCanonicalStyles();
+}
+
+// Dates and intervals are read in the form the connection set up: a user's SET DateStyle keeps
+// its field order (how the user's own date texts are read), and the output goes back to ISO;
+// IntervalStyle goes back to postgres, whose texts every style reads back the same.
+void Session::keepCanonicalStyles()
+{
+    if (!conn || pending ||
+        api.transactionStatus(conn) != PQTRANS_IDLE &&
+            api.transactionStatus(conn) != PQTRANS_INTRANS)
+        return;
+    QByteArray set;
+    if (const char *date = api.parameterStatus(conn, "DateStyle");
+        date && std::strncmp(date, "ISO", 3) != 0) {
+        const char *order = std::strchr(date, ',');
+        set = "SET DateStyle = 'ISO" + QByteArray(order ? order : "") + "'";
+    }
+    if (const char *interval = api.parameterStatus(conn, "IntervalStyle");
+        interval && std::strcmp(interval, "postgres") != 0)
+        set += QByteArray(set.isEmpty() ? "" : "; ") + "SET IntervalStyle = 'postgres'";
+    if (!set.isEmpty())
+        ResultHolder(api, api.exec(conn, set.constData()));
 }
 
 int Session::moneyFractionDigits()

@@ -146,7 +146,8 @@ public:
     PGresult *runLookup(const char *sql, const QList<QByteArray> &params = {});
     // Called with each statement's command status.
     void noteStatus(const char *commandStatus);
-    // Takes settings the server reports after a statement (standard_conforming_strings).
+    // Takes settings the server reports after a statement (standard_conforming_strings), and
+    // puts DateStyle and IntervalStyle back to the canonical output a statement changed.
     void noteParameters();
     // Decimals of the money type under the session's lc_monetary.
     int moneyFractionDigits();
@@ -160,6 +161,7 @@ public:
     void describe(const QList<ColumnSource> &sources, QList<ColumnInfo> &columns);
 
 private:
+    void keepCanonicalStyles();
     void loadTables(const QList<Oid> &oids);
     void loadTypes(const QList<Oid> &oids);
 
