@@ -685,6 +685,8 @@ void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int C
         if (double value = 0; IsFirebirdDouble(Column) && IsNumberLiteral(V.Text) &&
                               ReadDouble(QByteArrayView(V.Text.toLatin1()), value))
             Sql += FirebirdDoubleExpression(value);
+        else if (m_kind == DatabaseKind::SQLite && V.Text == u"-0.0")
+            Sql += V.Text; // SQLite's real negative zero, which a column without a type keeps
         else if (IsNumberLiteral(V.Text))
             Sql += V.Text;
         else

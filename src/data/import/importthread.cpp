@@ -567,7 +567,7 @@ void TImportThread::ResolveColumns()
         c.Def = def;
         c.SourceIndex = Reader->IndexOfField(def->SourceName);
         c.Type = query.FieldByName(def->TargetName)->DataType();
-        c.Plain = ImportValues::TPlainValues::Handles(c.Type);
+        c.Plain = ImportValues::TPlainValues::Handles(c.Type, Connection->DatabaseKind());
         const Access::ColumnInfo *info =
             query.ColumnInfo(query.FieldByName(def->TargetName)->Index());
         c.BoundOnly = Connection->DatabaseKind() == DatabaseKind::Firebird && info &&
