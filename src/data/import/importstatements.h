@@ -89,6 +89,8 @@ private:
     // A Firebird double column: its values go bound, or as an expression that gives them
     // exactly (FirebirdDoubleExpression), never as the literal its parser may round or refuse.
     bool IsFirebirdDouble(int Column) const;
+    // The server ends a statement's text at a NUL: a text holding one goes in another form.
+    bool ReadsAsCString() const;
     void AppendTuple(QString &Sql, const TImportRow &Row) const;
     void AppendLiteral(QString &Sql, const TImportValue &V, int Column) const;
     void AppendText(QString &Sql, QStringView Text) const;

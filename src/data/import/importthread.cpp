@@ -572,6 +572,8 @@ void TImportThread::ResolveColumns()
             query.ColumnInfo(query.FieldByName(def->TargetName)->Index());
         c.BoundOnly = Connection->DatabaseKind() == DatabaseKind::Firebird && info &&
                       info->nativeType == u"ARRAY";
+        c.Unsigned =
+            Connection->DatabaseKind() == DatabaseKind::MySQL && info && info->nativeType == u"BIT";
         m_columns.push_back(c);
     }
     query.Close();
@@ -606,7 +608,7 @@ bool TImportThread::ResolveArrayTypes()
 TImportValue TImportThread::ColumnValue(const Column &C) const
 {
     return ImportValues::ColumnValue(*Reader, C.SourceIndex, C.Type, C.Def->NotNull,
-                                     Connection->DatabaseKind());
+                                     Connection->DatabaseKind(), C.Unsigned);
 }
 
 void TImportThread::ReadRow(TImportRow &Row) const

@@ -103,9 +103,10 @@ private:
         TImportFieldDef *Def = nullptr;
         int SourceIndex = -1;
         TFieldType Type = ftUnknown;
-        QString ArrayType; // PostgreSQL: the column's type name, for batches as arrays
-        bool Plain = false; // plain values can go into statements straight from the file
+        QString ArrayType;      // PostgreSQL: the column's type name, for batches as arrays
+        bool Plain = false;     // plain values can go into statements straight from the file
         bool BoundOnly = false; // a Firebird array: written only as a bound value
+        bool Unsigned = false;  // a MariaDB BIT: 64 bits without a sign
     };
     class Writer;
     struct Batch;

@@ -68,15 +68,48 @@ void AppendDate(QString &Out, const QDate &Date)
     AppendDigits(Out, d, 2);
 }
 
-QString ScaledText(qint64 Scaled)
+// A decimal text (sign, digits, ".", exponent, as ParseDecimal gives it) without its exponent
+// and "+": digits only, so a type that takes no exponent (PostgreSQL's money) reads it, and
+// every digit kept. Raises EConvertError for an exponent no such type holds.
+QString PlainDecimalText(const QString &Number, const QString &Source)
 {
-    const bool negative = Scaled < 0;
-    const quint64 v = negative ? quint64(0) - quint64(Scaled) : quint64(Scaled);
-    QString out = negative ? QStringLiteral("-") : QString();
-    AppendDigits(out, qint64(v / 10000), 1);
-    out += u'.';
-    AppendDigits(out, qint64(v % 10000), 4);
-    return out;
+    QString text = Number.startsWith(u'+') ? Number.mid(1) : Number;
+    const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
+    if (e < 0)
+        return text;
+    bool ok = false;
+    const int exponent = QStringView(text).mid(e + 1).toInt(&ok);
+    if (!ok || std::abs(exponent) > 400)
+        throw EConvertError(UIStrings::ImportNotAFloat(Source));
+    const bool negative = text.startsWith(u'-');
+    QString digits = text.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    qsizetype point = digits.indexOf(u'.');
+    if (point < 0)
+        point = digits.size();
+    else
+        digits.remove(point, 1);
+    point += exponent;
+    if (point <= 0) {
+        digits.prepend(QString(-point + 1, u'0'));
+        point = 1;
+    } else if (point > digits.size()) {
+        digits.append(QString(point - digits.size(), u'0'));
+    }
+    if (point < digits.size())
+        digits.insert(point, u'.');
+    return negative ? u'-' + digits : digits;
+}
+
+// A 64-bit unsigned integer (MariaDB's BIT(64) holds up to 2^64-1) as its digits.
+QString UnsignedText(const TMDataPacketReader &r, const QString &Text)
+{
+    const QString number = r.ParseDecimal(Text);
+    bool ok = !number.contains(u'.') && !number.contains(u'e', Qt::CaseInsensitive) &&
+              !number.startsWith(u'-');
+    const quint64 value = ok ? number.toULongLong(&ok) : 0;
+    if (!ok)
+        throw EConvertError(UIStrings::ImportNotAnInteger(Text));
+    return QString::number(value);
 }
 
 // The number as a literal: the file's own text when it is one already (no copy).
@@ -148,13 +181,19 @@ bool ReadDateTime(const TMDataPacketReader &r, const QString &Text, TImportDateT
 
 // The value of a number column. Raises EConvertError for a text that is no number.
 TImportValue NumberValue(const TMDataPacketReader &r, const QString &text, TFieldType Type,
-                         TDatabaseKind Kind)
+                         TDatabaseKind Kind, bool Unsigned)
 {
     TImportValue v;
     v.Type = TImportValue::NumberValue;
     switch (Type) {
     case ftLargeint:
-        v.Text = NumberText(text, r.ParseLargeInt(text));
+        try {
+            v.Text = NumberText(text, r.ParseLargeInt(text));
+        } catch (const EConvertError &) {
+            if (!Unsigned)
+                throw;
+            v.Text = UnsignedText(r, text);
+        }
         break;
     case ftFloat: {
         const double value = r.ParseFloat(text);
@@ -172,7 +211,12 @@ TImportValue NumberValue(const TMDataPacketReader &r, const QString &text, TFiel
         break;
     }
     case ftCurrency:
-        v.Text = ScaledText(r.ParseCurrency(text));
+        // PostgreSQL's money holds 2^63 cents, beyond a double's exact integers: the digits go
+        // as they are.
+        v.Text = r.ParseDecimal(text);
+        if (v.Text == u"NaN")
+            throw EConvertError(UIStrings::ImportNotAFloat(text));
+        v.Text = PlainDecimalText(v.Text, text);
         break;
     case ftBCD:
     case ftFMTBcd:
@@ -251,7 +295,7 @@ bool IsTextType(TFieldType Type)
 }
 
 TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type, bool NotNull,
-                         TDatabaseKind Kind)
+                         TDatabaseKind Kind, bool Unsigned)
 {
     TImportValue v;
     if (Index < 0)
@@ -298,7 +342,7 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
     }
     if (IsNumberFieldType(Type)) {
         try {
-            return NumberValue(r, text, Type, Kind);
+            return NumberValue(r, text, Type, Kind, Unsigned);
         } catch (const EConvertError &) {
             // SQLite keeps a text that spells no number as text in any column, and turns one
             // that does into the number by the column's affinity: the text goes as it is.
