@@ -320,7 +320,8 @@ void TestImportValuesLive::refusedTextsNameTheirRows_data()
 }
 
 // A date text that goes to the server as it is and that the server refuses is reported with
-// its row, and the rows around it arrive.
+// its row, and the rows around it arrive. A lone number is such a text, never a day of this
+// month.
 void TestImportValuesLive::refusedTextsNameTheirRows()
 {
     QFETCH(QString, kind);
@@ -347,14 +348,15 @@ void TestImportValuesLive::refusedTextsNameTheirRows()
     if (!conn->AutoCommit())
         conn->Commit();
     const QString path = folder.file(QStringLiteral("dates.csv"));
-    TestSupport::writeFile(path, "id,d\r\n1,2021-01-31\r\n2,2021-13-01\r\n3,2021-02-01\r\n");
+    TestSupport::writeFile(path,
+                           "id,d\r\n1,2021-01-31\r\n2,2021-13-01\r\n3,2021-02-01\r\n4,12\r\n");
     auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QStringLiteral(","),
                                                        QStringLiteral("\""), QString());
     QStringList boxes;
     const TImportResult result =
         Import(*conn, table, *reader, {named(QStringLiteral("id")), named(QStringLiteral("d"))},
                std::make_unique<TImportFormatSettings>(), boxes);
-    QCOMPARE(result.FailedRows, (QList<qint64>{2}));
+    QCOMPARE(result.FailedRows, (QList<qint64>{2, 4}));
     QCOMPARE(result.Imported, 2);
     QVERIFY2(result.Errors.value(0).startsWith(QLatin1String("Row 2: ")),
              qPrintable(result.Errors.join(u'\n')));
