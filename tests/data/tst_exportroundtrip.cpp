@@ -412,15 +412,20 @@ namespace
 {
 
 // Each value of a SQLite table as typeof(), quote() and hex() show it, row by row, read by
-// SQLite's command-line client (whose quote() tells every double apart).
-QStringList StorageClasses(const QString &Client, const QString &File, const QStringList &Columns)
+// SQLite's command-line client (whose quote() tells every double apart but the zeros, which
+// ieee754() does).
+QStringList StorageClasses(const QString &Client, const QString &File, const QStringList &Columns,
+                           const QString &Table = QStringLiteral("odd"))
 {
     QStringList parts;
     for (const QString &c : Columns)
-        parts << QStringLiteral("'%1=' || typeof(%1) || ' ' || quote(%1) || ' ' || hex(%1)").arg(c);
+        parts << QStringLiteral("'%1=' || typeof(%1) || ' ' || quote(%1) || ' ' || hex(%1) || "
+                                "CASE typeof(%1) WHEN 'real' THEN ' ' || ieee754(%1) ELSE '' END")
+                     .arg(c);
     QProcess read;
-    read.start(Client, {QStringLiteral("-batch"), File,
-                        QStringLiteral("SELECT %1 FROM odd ORDER BY id").arg(parts.join(u','))});
+    read.start(Client,
+               {QStringLiteral("-batch"), File,
+                QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(parts.join(u','), Table)});
     if (!read.waitForFinished(60000) || read.exitCode() != 0)
         return {QString::fromUtf8(read.readAllStandardError())};
     return QString::fromUtf8(read.readAllStandardOutput()).split(u'\n');
@@ -575,19 +580,29 @@ void TestExportRoundTrip::sqliteClassesThroughFiles_data()
 }
 
 // SQLite keeps each value's class whatever its column declares: texts, numbers and reals in a
-// BLOB column, texts in number columns, whole reals without a type come back as they were.
-// Only XML says that an empty text or a blob stands in a number column (a delimited file has
-// no way to tell "" from NULL there, or a blob from a text of hexadecimal digits).
+// BLOB column, texts in number columns, whole reals, -0.0 and infinities without a type come
+// back as they were; a text "inf" stays a text beside a real infinity. Dates and times are the
+// values SQLite holds, never ones a date parse made of them: integers stay integers, texts keep
+// their offsets, "T", "Z" and nanoseconds. Only XML says that an empty text or a blob stands in
+// a number column (a delimited file has no way to tell "" from NULL there, or a blob from a
+// text of hexadecimal digits), and that a text in a column without a type spells a number or
+// a binary value. SQLite's own client reads both tables.
 void TestExportRoundTrip::sqliteClassesThroughFiles()
 {
     QFETCH(int, format);
+    const QString client = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (client.isEmpty())
+        QSKIP("SQLite's command-line client is not installed");
     TMConnection conn;
     conn.SetProtocol(QStringLiteral("sqlite"));
     conn.SetDatabase(m_folder.newSQLiteFile());
     conn.Connect();
-    const QString columns = QStringLiteral("id integer primary key, v, b BLOB, r REAL, i INTEGER");
+    const QStringList names = {"id", "v", "b", "r", "i", "t", "d", "dt", "tm"};
+    const QString columns = QStringLiteral("id integer primary key, v, b BLOB, r REAL, i INTEGER, "
+                                           "t TEXT, d DATE, dt DATETIME, tm TIME");
     conn.ExecuteSQL(QStringLiteral("CREATE TABLE odd (%1)").arg(columns));
     conn.ExecuteSQL(QStringLiteral("CREATE TABLE copy (%1)").arg(columns));
+    // Rows from the key on; the columns left out are NULL.
     QStringList rows = {
         "1, 42, '', '12abc', 'x'",
         "2, 4.25, 'textinblob', '2020-01-01', 2.5",
@@ -598,11 +613,30 @@ void TestExportRoundTrip::sqliteClassesThroughFiles()
         "7, 1e300, X'', 1e-300, 'a b'",
         "8, -9223372036854775808, 2.5, NULL, NULL",
         "9, '', 'x', NULL, NULL",
-        "10, NULL, NULL, NULL, NULL"};
+        "10, NULL, NULL, NULL, NULL",
+        "11, -0.0, -0.0, 9e999, 9e999, '0x41', 1, 12, 1",
+        "12, 9e999, -9e999, 'inf', -9e999, 'bin.hex:41', 31, 31, 12",
+        "13, -9e999, 9e999, '-inf', 'inf', 'bin.base64:QQ==', '2021-06-30 23:59:59+02:00', "
+        "'2021-06-30T23:59:59Z', '23:59'",
+        "14, NULL, NULL, 'Infinity', 'NaN', 'inf', '12', '2021-06-30 23:59:59.123456789', "
+        "'23:59:59.123456789'",
+        "15, NULL, NULL, -9e999, NULL, '-0.0', 2459000.5, '2021-06-30', '1'",
+        "16, NULL, NULL, NULL, NULL, '9.0e+999', '2021-06-30 23:59:59-05:30', '31', "
+        "'12:00 PM'"};
     if (Format(format) != Format::Csv)
-        rows << "11, NULL, NULL, '', ''" << "12, NULL, NULL, X'00', X'01FF'";
-    for (const QString &row : rows)
+        rows << "21, NULL, NULL, '', ''"
+             << "22, NULL, NULL, X'00', X'01FF'"
+             << "23, '0x41', 'bin.hex:41', NULL, NULL, '0x41', ''"
+             << "24, 'bin.hex:41', 'bin.base64:QQ==', NULL, NULL, NULL, X'41'"
+             << "25, 'bin.base64:QQ==', '0x41', NULL, NULL, 'bin.hex:41'"
+             << "26, '42', '-0.0', NULL, NULL, 'bin.base64:QQ=='"
+             << "27, '9.0e+999', '4.0', NULL, NULL, NULL"
+             << "28, '-0.0', '1e300', NULL, NULL, NULL";
+    for (QString row : rows) {
+        for (qsizetype n = row.count(u',') + 1; n < names.size(); ++n)
+            row += QStringLiteral(", NULL");
         conn.ExecuteSQL(QStringLiteral("INSERT INTO odd VALUES (%1)").arg(row));
+    }
     TMReadOnlyQuery query(&conn);
     query.OpenSQL(QStringLiteral("SELECT * FROM odd ORDER BY id"));
     const QString file = m_folder.file(TestSupport::uniqueName(QStringLiteral("classes")));
@@ -611,32 +645,19 @@ void TestExportRoundTrip::sqliteClassesThroughFiles()
         ExportAndOpen(Format(format), query, file, *formats);
     const QString what = QString::fromUtf8(TestSupport::readFile(file));
     QStringList boxes;
-    const TImportResult result = Import(conn, QStringLiteral("copy"), *reader,
-                                        {"id", "v", "b", "r", "i"}, std::move(formats), boxes);
+    const TImportResult result =
+        Import(conn, QStringLiteral("copy"), *reader, names, std::move(formats), boxes);
     QVERIFY2(result.Failed == 0 && boxes.isEmpty(),
              qPrintable(result.Errors.join(u'\n') + boxes.join(u'\n') + what));
-    const auto classes = [&](const QString &Table) {
-        QStringList out;
-        TMReadOnlyQuery q(&conn);
-        q.OpenSQL(QStringLiteral("SELECT id, typeof(v) || ' ' || quote(v), typeof(b) || ' ' || "
-                                 "quote(b), typeof(r) || ' ' || quote(r), typeof(i) || ' ' || "
-                                 "quote(i) FROM %1 ORDER BY id")
-                      .arg(Table));
-        for (; !q.Eof(); q.Next()) {
-            QStringList values;
-            for (int f = 0; f < 5; ++f)
-                values << q.Fields()[f]->AsString();
-            out << values.join(QStringLiteral(" | "));
-        }
-        return out;
-    };
-    const QStringList expected = classes(QStringLiteral("odd"));
-    const QStringList actual = classes(QStringLiteral("copy"));
+    QCOMPARE(result.Imported, qint64(rows.size()));
+    const QStringList expected =
+        StorageClasses(client, conn.Database(), names, QStringLiteral("odd"));
+    const QStringList actual =
+        StorageClasses(client, conn.Database(), names, QStringLiteral("copy"));
     QCOMPARE(actual.size(), expected.size());
     for (int r = 0; r < expected.size(); ++r)
-        QVERIFY2(actual[r] == expected[r],
-                 qPrintable(actual[r] + QStringLiteral("\ninstead of\n") + expected[r] +
-                            QStringLiteral("\n") + what));
+        QVERIFY2(actual[r] == expected[r], qPrintable(actual[r] + QStringLiteral("\ninstead of\n") +
+                                                      expected[r] + QStringLiteral("\n") + what));
 }
 
 // Firebird's parser reads some doubles' shortest texts as another value (-1.5e-300 typed is

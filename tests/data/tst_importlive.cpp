@@ -197,14 +197,19 @@ void TestImportLive::badValueInRow117()
 
     QList<Row> rows = MakeRows(250);
     QByteArray csv = CsvFile(rows, true);
-    // Row 117's date becomes a time of day: the import itself refuses it, on every server (a
-    // text that reads as no date goes to the server as it is, which SQLite would keep).
+    // Row 117's date becomes a time of day: the import itself refuses it (a text that reads as
+    // no date goes to the server as it is). SQLite keeps any text in a date column, as the
+    // file holds it: there the row's key becomes a text, which SQLite refuses.
+    const bool sqlite = kind == u"sqlite";
     const QString good = rows[116].Born->toString(u"yyyy-MM-dd");
     const qsizetype at = csv.indexOf("\r\n117,");
     QVERIFY(at > 0);
     const qsizetype dateAt = csv.indexOf(good.toUtf8(), at);
     QVERIFY(dateAt > 0);
-    csv.replace(dateAt, good.size(), "10:30");
+    if (sqlite)
+        csv.insert(at + 2, 'x');
+    else
+        csv.replace(dateAt, good.size(), "10:30");
     const QString path = folder.file(QStringLiteral("bad.csv"));
     TestSupport::writeFile(path, csv);
     MappedCsv source(path);
@@ -215,7 +220,8 @@ void TestImportLive::badValueInRow117()
     QCOMPARE(run.Result.Failed, 1);
     QCOMPARE(run.Result.FailedRows, (QList<qint64>{117}));
     QCOMPARE(run.Errors.size(), 1);
-    QVERIFY2(run.Errors[0].contains(QLatin1String("Row 117: '10:30' holds no date")),
+    QVERIFY2(run.Errors[0].contains(sqlite ? QLatin1String("Row 117: Error 20: datatype mismatch")
+                                           : QLatin1String("Row 117: '10:30' holds no date")),
              qPrintable(run.Errors[0]));
     // Never a bare "Finished." over a refused row.
     QVERIFY(run.Messages.last() != UIStrings::ImportFinished());
@@ -429,8 +435,8 @@ void TestImportLive::wrongTextsAreRowErrors()
 {
     // A text that is no value of the column's kind in the chosen format refuses its row: it
     // never arrives as False, 0 or the zero date 1899-12-30. SQLite keeps a text that spells
-    // no number as text in a number column, as it does from its own INSERT, and its row id
-    // refuses one.
+    // no number as text in a number column and any text in a date column, as it does from its
+    // own INSERT, and its row id refuses one.
     QFETCH(QString, kind);
     const bool sqlite = kind == u"sqlite";
     TestSupport::TempFolder folder;
@@ -449,13 +455,14 @@ void TestImportLive::wrongTextsAreRowErrors()
     MappedCsv source(path, {"id", "flag", "born", "stamp", "amount", "ratio"});
     Run run;
     RunImport(*conn, *source.Reader, target.Name, false, run, false);
-    QCOMPARE(run.Result.FailedRows,
-             (sqlite ? QList<qint64>{2, 3, 4, 7} : QList<qint64>{2, 3, 4, 6, 7}));
-    QCOMPARE(run.Result.Imported, sqlite ? 4 : 3);
+    QCOMPARE(run.Result.FailedRows, (sqlite ? QList<qint64>{2, 7} : QList<qint64>{2, 3, 4, 6, 7}));
+    QCOMPARE(run.Result.Imported, sqlite ? 6 : 3);
     const QString errors = run.Errors.value(0);
     QVERIFY2(errors.contains(QLatin1String("Row 2: 'yes' is not a valid ")), qPrintable(errors));
-    QVERIFY2(errors.contains(QLatin1String("Row 3: '10:30' holds no date")), qPrintable(errors));
-    QVERIFY2(errors.contains(QLatin1String("Row 4: '10:30:00' holds no date")), qPrintable(errors));
+    QVERIFY2(sqlite || errors.contains(QLatin1String("Row 3: '10:30' holds no date")),
+             qPrintable(errors));
+    QVERIFY2(sqlite || errors.contains(QLatin1String("Row 4: '10:30:00' holds no date")),
+             qPrintable(errors));
     QVERIFY2(sqlite || errors.contains(
                            QLatin1String("Row 6: '2..5' is not a valid floating point value")),
              qPrintable(errors));
@@ -467,7 +474,8 @@ void TestImportLive::wrongTextsAreRowErrors()
     const QStringList ids = TestSupport::queryRows(
         *conn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
                    .arg(QuoteName(QStringLiteral("id"), k), QuoteName(target.Name, k)));
-    QCOMPARE(ids, (sqlite ? QStringList{"1", "5", "6", "8"} : QStringList{"1", "5", "8"}));
+    QCOMPARE(ids,
+             (sqlite ? QStringList{"1", "3", "4", "5", "6", "8"} : QStringList{"1", "5", "8"}));
     if (sqlite) {
         TMConnection reading;
         reading.SetProtocol(QStringLiteral("sqlite"));
@@ -478,6 +486,12 @@ void TestImportLive::wrongTextsAreRowErrors()
                                                        "%1 WHERE id = 6")
                                             .arg(QuoteName(target.Name, k))),
                  QStringList{QStringLiteral("text'2..5'")});
+        QCOMPARE(
+            TestSupport::queryRows(reading, QStringLiteral("SELECT quote(born) || quote(stamp) "
+                                                           "FROM %1 WHERE id IN (3, 4) "
+                                                           "ORDER BY id")
+                                                .arg(QuoteName(target.Name, k))),
+            (QStringList{"'10:30'NULL", "NULL'10:30:00'"}));
     }
 }
 
@@ -714,6 +728,12 @@ void TestImportLive::plainLiteralsAreValueLiterals()
             ImportValues::ColumnValue(reader, 0, cells[i].type, false, conn->DatabaseKind());
         QByteArray expected;
         statements.AppendLiteral(expected, value, int(i));
+        // SQLite takes dates only through their values, as the file holds them.
+        if (!ImportValues::TPlainValues::Handles(cells[i].type, conn->DatabaseKind())) {
+            QCOMPARE(value.Type, TImportValue::TextValue);
+            QCOMPARE(value.Text.toUtf8(), cells[i].cell);
+            continue;
+        }
         QByteArray scratch;
         QByteArrayView text;
         TImportPlainValue plain;
@@ -739,8 +759,9 @@ void TestImportLive::plainLiteralsAreValueLiterals()
         ++plainCount;
         QCOMPARE(written, expected);
     }
-    // SQLite writes a text holding NUL through its value; every other cell goes plain.
-    QCOMPARE(plainCount, int(std::size(cells)) - (kind == u"sqlite" ? 1 : 0));
+    // SQLite writes a text holding NUL and its three dates through their values; every other
+    // cell goes plain.
+    QCOMPARE(plainCount, int(std::size(cells)) - (kind == u"sqlite" ? 4 : 0));
 }
 
 void TestImportLive::bulkRowsAreInsertRows_data()

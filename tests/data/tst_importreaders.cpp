@@ -456,9 +456,13 @@ void TestImportReaders::twoDigitYearsAndShortDates()
     QCOMPARE(reader->ParseDateTimeValue(QStringLiteral("01.01.%1").arg(past, 2, 10, QChar(u'0')))
                  .Date.year(),
              year - 49);
-    // Two numbers: day and month of the current year; one: the day of the current month.
+    // Two numbers: day and month of the current year. A lone number is no date (a day of this
+    // month made of it would be a date the file never held).
     QCOMPARE(reader->ParseDateTimeValue(QStringLiteral("07.03")).Date, QDate(year, 3, 7));
-    QCOMPARE(reader->ParseDateTimeValue(QStringLiteral("9")).Date.day(), 9);
+    for (const char *lone : {"9", "31", " 1 "})
+        QVERIFY2(!ErrorOf([&] { reader->ParseDateTimeValue(QLatin1String(lone)); }).isEmpty(),
+                 lone);
+    QVERIFY(!ErrorOf([&] { reader->ParseDate(QStringLiteral("12")); }).isEmpty());
     // The date and time formats of their own.
     QCOMPARE(reader->ParseDate(QStringLiteral("2001-02-03")), QDate(2001, 2, 3));
     QCOMPARE(reader->ParseTime(QStringLiteral("10:11:12")), QTime(10, 11, 12));
@@ -1386,7 +1390,7 @@ void TestImportReaders::copyValuesFromFileBytes()
     QByteArray scratch;
     QByteArrayView text;
     TImportPlainValue plain;
-    const bool taken = ImportValues::TPlainValues::Handles(fieldType) &&
+    const bool taken = ImportValues::TPlainValues::Handles(fieldType, DatabaseKind::PostgreSQL) &&
                        reader.GetAsUtf8(0, scratch, text) &&
                        ImportValues::TPlainValues(reader).Read(fieldType, text, plain);
     QCOMPARE(taken, direct);

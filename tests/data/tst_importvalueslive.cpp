@@ -1,7 +1,8 @@
 // Values a server holds come back through the program's own delimited-text and XML export and
 // the import into an empty copy: PostgreSQL infinities, BC dates and 24:00:00, MariaDB zero
 // dates and TIME spans, SQLite texts in number columns and values of every storage class in a
-// column without a type, Firebird doubles its parser cannot read back from their shortest text.
+// column without a type, Firebird doubles its parser cannot read back from their shortest text,
+// and the limits of the types: PostgreSQL money, MariaDB BIT(64), Firebird texts holding NUL.
 // A second session compares the copy with the source (SQLite by typeof and quote).
 
 #include "core/mconnection.h"
@@ -36,6 +37,14 @@ struct ValueCase {
     QString CopyColumns;
     QStringList Rows;
 };
+
+// How each column of the case is read for the comparison (%1 the column), where the kind's
+// text will not do (MariaDB gives a BIT as its bytes); empty for that text.
+QString ShownExpression(const QString &Name)
+{
+    return Name == u"mariadb bit(64)" ? QStringLiteral("COALESCE(CAST(%1 + 0 AS CHAR), 'NULL')")
+                                      : QString();
+}
 
 ValueCase Case(const QString &Name)
 {
@@ -100,8 +109,39 @@ ValueCase Case(const QString &Name)
                  QStringLiteral("3, 1.1754943508222875e-38") + value,
                  QStringLiteral("4, 0.1") + value, QStringLiteral("5, NULL") + value}};
     }
+    // The limits of the types: money is 64-bit cents, beyond a double's exact integers.
+    if (Name == u"postgresql money limits")
+        return {QStringLiteral("postgresql"),
+                QStringLiteral("id integer PRIMARY KEY, m money"),
+                QString(),
+                {QStringLiteral("1, '-92233720368547758.08'"),
+                 QStringLiteral("2, '92233720368547758.07'"),
+                 QStringLiteral("3, '1234567890123456.78'"), QStringLiteral("4, '-0.01'"),
+                 QStringLiteral("5, NULL")}};
+    // BIT(64) holds 64 bits without a sign; its text is the number.
+    if (Name == u"mariadb bit(64)")
+        return {QStringLiteral("mysql"),
+                QStringLiteral("id int PRIMARY KEY, b bit(64)"),
+                QString(),
+                {QStringLiteral("1, 18446744073709551615"),
+                 QStringLiteral("2, 9223372036854775808"), QStringLiteral("3, 9223372036854775807"),
+                 QStringLiteral("4, 0"), QStringLiteral("5, NULL")}};
     // Firebird: a double column alone goes through the bound insert; beside a BOOLEAN, whose
-    // values go only as literals, through INSERT statements.
+    // values go only as literals, through INSERT statements. The same for texts holding NUL.
+    if (Name.startsWith(u"firebird texts with NUL")) {
+        const bool asLiterals = Name.endsWith(u"as literals");
+        const QString flag = asLiterals ? QStringLiteral(", B BOOLEAN") : QString();
+        const QString value = asLiterals ? QStringLiteral(", TRUE") : QString();
+        return {QStringLiteral("firebird"),
+                QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, M BLOB SUB_TYPE TEXT CHARACTER "
+                               "SET UTF8, V VARCHAR(20) CHARACTER SET UTF8") +
+                    flag,
+                QString(),
+                {QStringLiteral("1, 'a' || ASCII_CHAR(0) || 'b', ASCII_CHAR(0)") + value,
+                 QStringLiteral("2, ASCII_CHAR(0), 'Gr\u00fc' || ASCII_CHAR(0) || 'e'") + value,
+                 QStringLiteral("3, 'Gr\u00fc\u00dfe', 'x'") + value,
+                 QStringLiteral("4, NULL, NULL") + value}};
+    }
     const QString doubles = QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, F DOUBLE PRECISION");
     const bool literals = Name == u"firebird doubles as literals";
     const QString flag = literals ? QStringLiteral(", B BOOLEAN") : QString();
@@ -138,13 +178,18 @@ std::unique_ptr<TMConnection> SecondSession(TMConnection &Conn, TestSupport::Tem
 }
 
 // Each row of the table as its values' texts, in key order: SQLite gives each value's storage
-// class and literal. Firebird's are compared by FirebirdDiffering.
-QStringList Shown(TMConnection &Session, const QString &Table, const QStringList &Names)
+// class and literal. Firebird's are compared by Differing.
+QStringList Shown(TMConnection &Session, const QString &Table, const QStringList &Names,
+                  const QString &Expression)
 {
     const TDatabaseKind kind = Session.DatabaseKind();
     QStringList columns;
     for (const QString &name : Names) {
         const QString c = QuoteName(name, kind);
+        if (!Expression.isEmpty()) {
+            columns << Expression.arg(c);
+            continue;
+        }
         switch (kind) {
         case DatabaseKind::SQLite:
             columns << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(c);
@@ -202,7 +247,9 @@ void TestImportValuesLive::serverValuesComeBack_data()
     for (const char *name :
          {"postgresql dates", "mariadb zero dates and spans", "sqlite classes",
           "sqlite blobs into a column without a type", "sqlite doubles", "firebird doubles bound",
-          "firebird doubles as literals", "firebird singles bound", "firebird singles as literals"})
+          "firebird doubles as literals", "firebird singles bound", "firebird singles as literals",
+          "postgresql money limits", "mariadb bit(64)", "firebird texts with NUL bound",
+          "firebird texts with NUL as literals"})
         for (const auto &[format, label] : {std::pair{Format::Csv, "delimited text"},
                                             std::pair{Format::XmlElements, "XML elements"},
                                             std::pair{Format::XmlAttributes, "XML attributes"}})
@@ -273,9 +320,9 @@ void TestImportValuesLive::serverValuesComeBack()
 
     // What the server holds, read by a session of its own.
     const std::unique_ptr<TMConnection> reading = SecondSession(*conn, folder);
-    const QStringList expected = Shown(*reading, source, names);
+    const QStringList expected = Shown(*reading, source, names, ShownExpression(name));
     QCOMPARE(expected.size(), c.Rows.size());
-    const QStringList copied = Shown(*reading, copy, names);
+    const QStringList copied = Shown(*reading, copy, names, ShownExpression(name));
     if (kind == DatabaseKind::Firebird) {
         QCOMPARE(copied.size(), c.Rows.size());
         QCOMPARE(Differing(*reading, source, copy, names), QStringList());
@@ -301,7 +348,8 @@ void TestImportValuesLive::refusedTextsNameTheirRows_data()
 }
 
 // A date text that goes to the server as it is and that the server refuses is reported with
-// its row, and the rows around it arrive.
+// its row, and the rows around it arrive. A lone number is such a text, never a day of this
+// month.
 void TestImportValuesLive::refusedTextsNameTheirRows()
 {
     QFETCH(QString, kind);
@@ -328,14 +376,15 @@ void TestImportValuesLive::refusedTextsNameTheirRows()
     if (!conn->AutoCommit())
         conn->Commit();
     const QString path = folder.file(QStringLiteral("dates.csv"));
-    TestSupport::writeFile(path, "id,d\r\n1,2021-01-31\r\n2,2021-13-01\r\n3,2021-02-01\r\n");
+    TestSupport::writeFile(path,
+                           "id,d\r\n1,2021-01-31\r\n2,2021-13-01\r\n3,2021-02-01\r\n4,12\r\n");
     auto reader = TCSVDataPacketReader::CreateFromFile(path, true, QStringLiteral(","),
                                                        QStringLiteral("\""), QString());
     QStringList boxes;
     const TImportResult result =
         Import(*conn, table, *reader, {named(QStringLiteral("id")), named(QStringLiteral("d"))},
                std::make_unique<TImportFormatSettings>(), boxes);
-    QCOMPARE(result.FailedRows, (QList<qint64>{2}));
+    QCOMPARE(result.FailedRows, (QList<qint64>{2, 4}));
     QCOMPARE(result.Imported, 2);
     QVERIFY2(result.Errors.value(0).startsWith(QLatin1String("Row 2: ")),
              qPrintable(result.Errors.join(u'\n')));

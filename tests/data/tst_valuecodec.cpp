@@ -38,6 +38,8 @@ private Q_SLOTS:
     void everyKeptNameCharacterIsRead();
     void xmlTextEncoding_data();
     void xmlTextEncoding();
+    void sqliteClassOfText_data();
+    void sqliteClassOfText();
 };
 
 void TestValueCodec::formatNumberText_data()
@@ -323,6 +325,51 @@ void TestValueCodec::xmlTextEncoding_data()
     QTest::newRow("U+FFFD") << QByteArray("a\xEF\xBF\xBD") << false << false;
     QTest::newRow("bad UTF-8") << QByteArray("Zo\xEB") << true << true;
     QTest::newRow("the marker") << QByteArray("text.base64:x") << false << true;
+    // The import reads these attributes as binary in any SQLite column.
+    QTest::newRow("binary hex marker") << QByteArray("bin.hex:41") << false << true;
+    QTest::newRow("binary base64 marker") << QByteArray("BIN.Base64:QQ==") << false << true;
+    QTest::newRow("no marker without its colon") << QByteArray("bin.hex") << false << false;
+    QTest::newRow("hexadecimal prefix") << QByteArray("0x41") << false << false;
+}
+
+void TestValueCodec::sqliteClassOfText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<bool>("binary");
+    QTest::newRow("integer") << QByteArray("42") << true << false;
+    QTest::newRow("least integer") << QByteArray("-9223372036854775808") << true << false;
+    QTest::newRow("beyond the integers") << QByteArray("9223372036854775808") << false << false;
+    QTest::newRow("real") << QByteArray("4.25") << true << false;
+    QTest::newRow("real as SQLite writes it") << QByteArray("1e+300") << true << false;
+    QTest::newRow("real as SQLite does not") << QByteArray("1e300") << false << false;
+    QTest::newRow("whole real") << QByteArray("1.0") << true << false;
+    QTest::newRow("negative zero real") << QByteArray("-0.0") << true << false;
+    QTest::newRow("negative zero integer") << QByteArray("-0") << false << false;
+    QTest::newRow("infinity") << QByteArray("9.0e+999") << true << false;
+    QTest::newRow("negative infinity") << QByteArray("-9.0e+999") << true << false;
+    QTest::newRow("below the least real") << QByteArray("1e-999") << false << false;
+    QTest::newRow("infinity as a word") << QByteArray("inf") << false << false;
+    QTest::newRow("blank before") << QByteArray(" 42") << false << false;
+    QTest::newRow("leading zero") << QByteArray("042") << false << false;
+    QTest::newRow("plus") << QByteArray("+42") << false << false;
+    QTest::newRow("hexadecimal") << QByteArray("0x41") << false << true;
+    QTest::newRow("upper hexadecimal") << QByteArray("0X41") << false << true;
+    QTest::newRow("hex marker") << QByteArray("BIN.HEX:41") << false << true;
+    QTest::newRow("base64 marker") << QByteArray("bin.base64:QQ==") << false << true;
+    QTest::newRow("text") << QByteArray("0y41") << false << false;
+}
+
+// One test on both sides: the XML export marks the texts that the import would read as another
+// class in a SQLite column that keeps each value's class.
+void TestValueCodec::sqliteClassOfText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, number);
+    QFETCH(bool, binary);
+    QCOMPARE(SpellsSQLiteNumber(text), number);
+    QCOMPARE(HasBinaryPrefix(QByteArrayView(text)), binary);
+    QCOMPARE(HasBinaryPrefix(QStringView(QString::fromLatin1(text))), binary);
 }
 
 void TestValueCodec::xmlTextEncoding()

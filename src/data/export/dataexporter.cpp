@@ -1,5 +1,6 @@
 #include "data/export/dataexporter.h"
 
+#include "data/export/valuecodec.h"
 #include "platform/access/sqliteresult.h"
 #include "platform/dataset/batchedresult.h"
 #include "platform/dataset/dataset.h"
@@ -281,8 +282,19 @@ bool TCustomFileExporter::KeepsOwnClass(const TExportFieldItem &Item) const
            (declared == ftUnknown || IsBinaryFieldType(declared));
 }
 
+bool TCustomFileExporter::IsRealInfinity(const TExportFieldItem &Item) const
+{
+    if (ValueType(Item) != ftFloat)
+        return false;
+    const QByteArray &value = Cell(Item).value;
+    return value == "inf" || value == "-inf";
+}
+
 QByteArray TCustomFileExporter::ClassText(const TExportFieldItem &Item) const
 {
+    if (IsRealInfinity(Item))
+        return Cell(Item).value.startsWith('-') ? QByteArray(SQLiteNegativeInfinityText)
+                                                : QByteArray(SQLiteInfinityText);
     QByteArray text = ValueText(Item);
     if (ValueType(Item) == ftFloat && KeepsOwnClass(Item) && !text.isEmpty() &&
         std::all_of(text.begin(), text.end(),

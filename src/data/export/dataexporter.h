@@ -189,8 +189,11 @@ protected:
     // a binary one): not a blob, so written as text that the import reads back in that class.
     bool KeepsOwnClass(const TExportFieldItem &Item) const;
     // ValueText, where a real of a whole value keeps its ".0" (else it reads back as an
-    // integer where the column keeps each value's class).
+    // integer where the column keeps each value's class), and a real infinity is a number
+    // beyond the range (SQLiteInfinityText), not a word a text could hold too.
     QByteArray ClassText(const TExportFieldItem &Item) const;
+    // A SQLite real infinity, in any column: written as ClassText gives it.
+    bool IsRealInfinity(const TExportFieldItem &Item) const;
     // The field's own text (booleans "True"/"False").
     static QByteArray FieldText(const TField *Field, const TCell &Cell);
     // Output, buffered; the file takes UTF-8 bytes. Steps may also append to Output() directly;

@@ -246,7 +246,7 @@ void TMCSVExporter::ExportField(const TExportFieldItem &Item)
         AppendValue(ValueText(Item), ftMemo);
         return;
     }
-    if (KeepsOwnClass(Item)) {
+    if (KeepsOwnClass(Item) || IsRealInfinity(Item)) {
         AppendValue(ClassText(Item), IsBinaryFieldType(declared) ? ftMemo : declared);
         return;
     }

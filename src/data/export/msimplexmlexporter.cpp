@@ -152,6 +152,12 @@ void TMSimpleXMLExporter::StartRow()
     }
 }
 
+bool TMSimpleXMLExporter::ReadsAsOtherClass(const TExportFieldItem &Item, QByteArrayView Text) const
+{
+    return KeepsOwnClass(Item) && ValueType(Item) == ftMemo &&
+           (SpellsSQLiteNumber(Text) || HasBinaryPrefix(Text));
+}
+
 void TMSimpleXMLExporter::ExportField(const TExportFieldItem &Item)
 {
     const TCell &cell = Cell(Item);
@@ -182,7 +188,7 @@ void TMSimpleXMLExporter::ExportField(const TExportFieldItem &Item)
                 else
                     AppendTextEscaped(escaped, text);
                 AppendFormattedNumber(value, escaped, m_decimal, m_thousand);
-            } else if (NeedsXMLTextEncoding(text, m_attributes)) {
+            } else if (NeedsXMLTextEncoding(text, m_attributes) || ReadsAsOtherClass(Item, text)) {
                 type64 = XMLTextBase64Type;
                 value = BytesToBase64Text(text);
             } else if (m_attributes) {

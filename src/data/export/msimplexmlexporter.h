@@ -57,6 +57,9 @@ protected:
 
 private:
     QStringList PathElements() const;
+    // A SQLite text where the column keeps each value's class that the import would read as a
+    // number or binary: written marked as text.
+    bool ReadsAsOtherClass(const TExportFieldItem &Item, QByteArrayView Text) const;
 
     QByteArray m_rowElement;
     QString m_startPath;

@@ -1,11 +1,13 @@
 #include "data/export/valuecodec.h"
 
+#include "platform/access/sqliteresult.h"
 #include "platform/dataset/dataset.h"
 #include "platform/dataset/field.h"
 #include "platform/textreader.h"
 #include "resources/uistrings.h"
 
 #include <QBuffer>
+#include <cmath>
 
 namespace
 {
@@ -277,11 +279,97 @@ void Base64TextToStream(const QString &Text, QBuffer *Stream)
     DecodeBase64Stream(&source, Stream);
 }
 
+namespace
+{
+const QLatin1StringView HexPrefix("0x");
+const QLatin1StringView BinaryMarkers[] = {QLatin1StringView("bin.hex:"),
+                                           QLatin1StringView("bin.base64:")};
+
+bool StartsWith(QByteArrayView Text, QLatin1StringView Prefix)
+{
+    return Text.size() >= Prefix.size() &&
+           QLatin1StringView(Text.first(Prefix.size())).compare(Prefix, Qt::CaseInsensitive) == 0;
+}
+
+// "bin.hex:" or "bin.base64:", which the XML import reads as binary in any column.
+bool HasBinaryMarker(QByteArrayView Text)
+{
+    for (const QLatin1StringView marker : BinaryMarkers)
+        if (StartsWith(Text, marker))
+            return true;
+    return false;
+}
+
+// "-", digits with at most one ".", an exponent: a number as SQLite's parser reads one.
+bool IsNumberSyntax(QByteArrayView Text)
+{
+    qsizetype i = !Text.isEmpty() && Text[0] == '-' ? 1 : 0;
+    int digits = 0;
+    bool point = false;
+    for (; i < Text.size(); ++i) {
+        if (Text[i] >= '0' && Text[i] <= '9')
+            ++digits;
+        else if (Text[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i < Text.size() && (Text[i] == 'e' || Text[i] == 'E')) {
+        ++i;
+        if (i < Text.size() && (Text[i] == '-' || Text[i] == '+'))
+            ++i;
+        const qsizetype from = i;
+        while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9')
+            ++i;
+        if (i == from)
+            return false;
+    }
+    return i == Text.size();
+}
+} // namespace
+
+bool SpellsSQLiteNumber(QByteArrayView Text)
+{
+    if (!IsNumberSyntax(Text))
+        return false;
+    const QByteArray text = Text.toByteArray();
+    if (Access::IsExactNumber(text) || text == "-0.0")
+        return true;
+    // Beyond the range: an infinity.
+    bool ok = false;
+    if (const double value = QString::fromLatin1(text).toDouble(&ok); !ok && std::isinf(value))
+        return true;
+    // A whole real: its digits and ".0".
+    if (!text.endsWith(".0"))
+        return false;
+    const QByteArray whole = text.chopped(2);
+    return !whole.contains('.') && !whole.contains('e') && Access::IsExactNumber(whole);
+}
+
+bool HasBinaryPrefix(QStringView Text)
+{
+    if (Text.startsWith(HexPrefix, Qt::CaseInsensitive))
+        return true;
+    for (const QLatin1StringView marker : BinaryMarkers)
+        if (Text.startsWith(marker, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool HasBinaryPrefix(QByteArrayView Text)
+{
+    return StartsWith(Text, HexPrefix) || HasBinaryMarker(Text);
+}
+
 bool NeedsXMLTextEncoding(QByteArrayView Utf8, bool Attribute)
 {
     if (Utf8.isEmpty())
         return true;
-    if (Attribute && Utf8.startsWith(QByteArrayView(XMLTextBase64Prefix)))
+    // An attribute value that begins with a marker would read as that marker's value.
+    if (Attribute &&
+        (Utf8.startsWith(QByteArrayView(XMLTextBase64Prefix)) || HasBinaryMarker(Utf8)))
         return true;
     bool white = true;
     bool high = false;

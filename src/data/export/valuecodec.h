@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 class QBuffer;
 class TField;
@@ -61,11 +62,26 @@ QByteArray CellBytes(const TField *Field, const TCell &Cell);
 // A text the XML export cannot write as it stands: an empty text (it would read as NULL),
 // characters XML refuses (controls other than TAB, LF and CR, U+FFFE, U+FFFF, bytes that are no
 // UTF-8), in element mode a text of white space only (readers drop it), in attribute mode a
-// text that begins with the marker. Such a text is written as the base64 of its bytes, marked
-// by the data type XMLTextBase64Type (elements) or the prefix XMLTextBase64Prefix (attributes).
+// text that begins with the marker or with a binary one ("bin.hex:", "bin.base64:", any case). Such
+// a text is written as the base64 of its bytes, marked by the data type XMLTextBase64Type
+// (elements) or the prefix XMLTextBase64Prefix (attributes).
 bool NeedsXMLTextEncoding(QByteArrayView Utf8, bool Attribute);
 inline constexpr char XMLTextBase64Type[] = "text.base64";
 inline constexpr char XMLTextBase64Prefix[] = "text.base64:";
+
+// SQLite keeps each value's own class in a column without a declared type or of type BLOB, and
+// the import reads an unmarked text there by these tests, the same on both sides: as the number
+// it spells (exactly as SQLite gives the number back, a whole real with ".0", the negative zero
+// "-0.0", or a number beyond the range, which SQLite reads as an infinity), or as binary under
+// the prefixes "0x", "bin.hex:" and "bin.base64:" (any case). The XML export marks a text of
+// such a column that would read so.
+bool SpellsSQLiteNumber(QByteArrayView Text);
+bool HasBinaryPrefix(QStringView Text);
+bool HasBinaryPrefix(QByteArrayView Text);
+// A SQLite real infinity as the delimited text and XML exports write it: a number beyond the
+// range, which SQLite reads as that infinity (a text "inf" stays a text).
+inline constexpr char SQLiteInfinityText[] = "9.0e+999";
+inline constexpr char SQLiteNegativeInfinityText[] = "-9.0e+999";
 
 // A column name as an XML element or attribute name: a character that a name cannot hold
 // there (a blank, a leading digit, a colon, a letter outside the XML name ranges ...) is

@@ -221,37 +221,31 @@ QDate ParseDate(QStringView Text, QStringView Format, QChar Separator)
     }
     for (const char16_t c : {u'm', u'd', u'y'})
         note(c);
+    // A lone number is no date: a day of this month made of it would be a date the file
+    // never held (an integer in a SQLite date column).
+    if (count == 1)
+        return fail();
     int day = 0, month = 0, year = 0;
-    bool twoDigitYear = false, haveMonth = false, haveYear = false;
-    if (count == 1) {
-        day = int(numbers[0].Value);
-    } else {
-        // With two numbers the year is left out.
-        int n = 0;
-        for (int i = 0; i < 3 && n < count; ++i) {
-            if (count == 2 && order[i] == u'y')
-                continue;
-            const int v = int(numbers[n].Value);
-            if (order[i] == u'd') {
-                day = v;
-            } else if (order[i] == u'm') {
-                month = v;
-                haveMonth = true;
-            } else {
-                year = v;
-                haveYear = true;
-                twoDigitYear = numbers[n].Digits <= 2;
-            }
-            ++n;
+    bool twoDigitYear = false, haveYear = false;
+    // With two numbers the year is left out.
+    int n = 0;
+    for (int i = 0; i < 3 && n < count; ++i) {
+        if (count == 2 && order[i] == u'y')
+            continue;
+        const int v = int(numbers[n].Value);
+        if (order[i] == u'd') {
+            day = v;
+        } else if (order[i] == u'm') {
+            month = v;
+        } else {
+            year = v;
+            haveYear = true;
+            twoDigitYear = numbers[n].Digits <= 2;
         }
+        ++n;
     }
-    if (!haveMonth || !haveYear) {
-        const QDate today = QDate::currentDate();
-        if (!haveMonth)
-            month = today.month();
-        if (!haveYear)
-            year = today.year();
-    }
+    if (!haveYear)
+        year = QDate::currentDate().year();
     if (twoDigitYear)
         year = TwoDigitYear(year);
     const QDate date(year, month, day);

@@ -67,9 +67,9 @@ TMDateTimeFormat PrepareDateTimeFormat(const QString &DateTimeFormat);
 QChar FormatSeparator(const QString &Format, const QString &Letters);
 
 // Up to three numbers between separators, taken as day, month and year in the order in which
-// d, m and y first occur in the format; with two numbers the current year is used, with one
-// the current month too; a year of at most two digits is placed in a century window around
-// the current year. Blanks are skipped unless the separator is a blank. Raises EConvertError.
+// d, m and y first occur in the format; with two numbers the current year is used; a lone
+// number is no date. A year of at most two digits is placed in a century window around the
+// current year. Blanks are skipped unless the separator is a blank. Raises EConvertError.
 QDate ParseDate(QStringView Text, QStringView Format, QChar Separator);
 // Hours, minutes, seconds and a fraction (after "."), with an optional AM/PM marker before or
 // after them. Raises EConvertError. Gives microseconds since midnight.

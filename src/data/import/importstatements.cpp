@@ -341,7 +341,12 @@ void TImportStatements::AppendBulkTuple(QByteArray &Out, const Access::BulkRows 
             TImportPlainValue text;
             text.Type = TImportValue::TextValue;
             text.Text = bytes;
-            AppendLiteral(Out, text);
+            if (!AppendLiteral(Out, text)) {
+                TImportValue value;
+                value.Type = TImportValue::TextValue;
+                value.Text = QString::fromUtf8(bytes);
+                AppendLiteral(Out, value, c);
+            }
             break;
         }
         case Access::BulkRows::Binary:
@@ -564,8 +569,7 @@ bool TImportStatements::AppendLiteral(QByteArray &Out, const TImportPlainValue &
         return AppendLiteral(Out, TImportPlainValue{TImportValue::TextValue, text, false});
     }
     case TImportValue::TextValue: {
-        if (m_textForm == TextForm::Driver ||
-            (m_kind == DatabaseKind::SQLite && V.Text.contains('\0')))
+        if (m_textForm == TextForm::Driver || (ReadsAsCString() && V.Text.contains('\0')))
             return false;
         // The quote and backslash are ASCII: no byte of a longer character is either.
         const bool backslashed = m_textForm == TextForm::Backslashed;
@@ -644,6 +648,11 @@ void TImportStatements::AppendText(QString &Sql, QStringView Text) const
     Sql += u'\'';
 }
 
+bool TImportStatements::ReadsAsCString() const
+{
+    return m_kind == DatabaseKind::SQLite || m_kind == DatabaseKind::Firebird;
+}
+
 bool TImportStatements::IsFirebirdDouble(int Column) const
 {
     return m_kind == DatabaseKind::Firebird && Column >= 0 && size_t(Column) < m_types.size() &&
@@ -672,6 +681,8 @@ void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int C
                 IsNumberLiteral(V.Text) ? ExactDouble(Column, V.Text.toLatin1()) : QByteArray();
             !exact.isEmpty())
             Sql += QString::fromLatin1(exact);
+        else if (m_kind == DatabaseKind::SQLite && V.Text == u"-0.0")
+            Sql += V.Text; // SQLite's real negative zero, which a column without a type keeps
         else if (IsNumberLiteral(V.Text))
             Sql += V.Text;
         else
@@ -681,11 +692,14 @@ void TImportStatements::AppendLiteral(QString &Sql, const TImportValue &V, int C
         Sql += V.Text == u"1" ? m_true : m_false;
         break;
     case TImportValue::TextValue:
-        // SQLite reads a statement as a C string: a NUL goes as the text of a binary literal.
-        if (m_kind == DatabaseKind::SQLite && V.Text.contains(QChar(u'\0'))) {
+        // SQLite and Firebird read a statement as a C string: a NUL goes as the text of a
+        // binary literal (Firebird's cast to a text BLOB fits a string column too).
+        if (ReadsAsCString() && V.Text.contains(QChar(u'\0'))) {
             Sql += QStringLiteral("CAST(X'");
             Sql += QString::fromLatin1(V.Text.toUtf8().toHex());
-            Sql += QStringLiteral("' AS TEXT)");
+            Sql += m_kind == DatabaseKind::Firebird
+                       ? QStringLiteral("' AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8)")
+                       : QStringLiteral("' AS TEXT)");
         } else {
             AppendText(Sql, V.Text);
         }

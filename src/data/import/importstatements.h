@@ -95,6 +95,8 @@ private:
     // The literal of a number bound for a double, as the server's parser reads it back exactly;
     // empty for a number that goes as written.
     QByteArray ExactDouble(int Column, QByteArrayView Text) const;
+    // The server ends a statement's text at a NUL: a text holding one goes in another form.
+    bool ReadsAsCString() const;
     void AppendTuple(QString &Sql, const TImportRow &Row) const;
     void AppendLiteral(QString &Sql, const TImportValue &V, int Column) const;
     void AppendText(QString &Sql, QStringView Text) const;

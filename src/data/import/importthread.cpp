@@ -567,13 +567,15 @@ void TImportThread::ResolveColumns()
         c.Def = def;
         c.SourceIndex = Reader->IndexOfField(def->SourceName);
         c.Type = query.FieldByName(def->TargetName)->DataType();
-        c.Plain = ImportValues::TPlainValues::Handles(c.Type);
+        c.Plain = ImportValues::TPlainValues::Handles(c.Type, Connection->DatabaseKind());
         const Access::ColumnInfo *info =
             query.ColumnInfo(query.FieldByName(def->TargetName)->Index());
         c.BoundOnly = Connection->DatabaseKind() == DatabaseKind::Firebird && info &&
                       info->nativeType == u"ARRAY";
         c.Single = info && c.Type == ftFloat &&
                    Connection->FloatPrecision(*info) == Access::FloatPrecision::Single;
+        c.Unsigned =
+            Connection->DatabaseKind() == DatabaseKind::MySQL && info && info->nativeType == u"BIT";
         m_columns.push_back(c);
     }
     query.Close();
@@ -608,7 +610,7 @@ bool TImportThread::ResolveArrayTypes()
 TImportValue TImportThread::ColumnValue(const Column &C) const
 {
     return ImportValues::ColumnValue(*Reader, C.SourceIndex, C.Type, C.Def->NotNull,
-                                     Connection->DatabaseKind());
+                                     Connection->DatabaseKind(), C.Unsigned);
 }
 
 void TImportThread::ReadRow(TImportRow &Row) const

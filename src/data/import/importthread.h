@@ -107,6 +107,7 @@ private:
         bool Plain = false;     // plain values can go into statements straight from the file
         bool BoundOnly = false; // a Firebird array: written only as a bound value
         bool Single = false;    // single precision: a number goes as the single it reads as
+        bool Unsigned = false;  // a MariaDB BIT: 64 bits without a sign
     };
     class Writer;
     struct Batch;

@@ -1,6 +1,7 @@
 #include "data/import/importvalues.h"
 
 #include "data/export/dataexporter.h"
+#include "data/export/valuecodec.h"
 #include "data/import/datapacketreader.h"
 #include "platform/access/sqliteresult.h"
 #include "platform/dataset/field.h"
@@ -30,22 +31,7 @@ void AppendDigits(QString &Out, qint64 Number, int Width)
 
 // hh:mm:ss with the fraction when there is one. Firebird keeps a tenth of a millisecond and
 // refuses texts with more digits.
-// The digits of a time's fraction in a text ("23:59:59.120" has 3), 0 when none.
-int FractionDigits(const QString &Text)
-{
-    const qsizetype colon = Text.lastIndexOf(u':');
-    const qsizetype point = colon < 0 ? -1 : Text.indexOf(u'.', colon);
-    if (point < 0)
-        return 0;
-    int n = 0;
-    while (point + 1 + n < Text.size() && Text[point + 1 + n].isDigit())
-        ++n;
-    return n;
-}
-
-// SQLite keeps a date-time as the text it is given: the fraction keeps the digits the
-// file wrote.
-void AppendTime(QString &Out, qint64 Micro, TDatabaseKind Kind, int SourceDigits = 0)
+void AppendTime(QString &Out, qint64 Micro, TDatabaseKind Kind)
 {
     const qint64 seconds = Micro / 1000000;
     const qint64 fraction = Micro % 1000000;
@@ -60,9 +46,7 @@ void AppendTime(QString &Out, qint64 Micro, TDatabaseKind Kind, int SourceDigits
     int n = 8;
     if (fraction != 0) {
         text[n++] = u'.';
-        int digits = Kind == DatabaseKind::Firebird ? 4 : 6;
-        if (Kind == DatabaseKind::SQLite && SourceDigits > 0 && SourceDigits < 6)
-            digits = SourceDigits;
+        const int digits = Kind == DatabaseKind::Firebird ? 4 : 6;
         qint64 f = fraction;
         for (int d = 6; d > digits; --d)
             f /= 10;
@@ -84,15 +68,48 @@ void AppendDate(QString &Out, const QDate &Date)
     AppendDigits(Out, d, 2);
 }
 
-QString ScaledText(qint64 Scaled)
+// A decimal text (sign, digits, ".", exponent, as ParseDecimal gives it) without its exponent
+// and "+": digits only, so a type that takes no exponent (PostgreSQL's money) reads it, and
+// every digit kept. Raises EConvertError for an exponent no such type holds.
+QString PlainDecimalText(const QString &Number, const QString &Source)
 {
-    const bool negative = Scaled < 0;
-    const quint64 v = negative ? quint64(0) - quint64(Scaled) : quint64(Scaled);
-    QString out = negative ? QStringLiteral("-") : QString();
-    AppendDigits(out, qint64(v / 10000), 1);
-    out += u'.';
-    AppendDigits(out, qint64(v % 10000), 4);
-    return out;
+    QString text = Number.startsWith(u'+') ? Number.mid(1) : Number;
+    const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
+    if (e < 0)
+        return text;
+    bool ok = false;
+    const int exponent = QStringView(text).mid(e + 1).toInt(&ok);
+    if (!ok || std::abs(exponent) > 400)
+        throw EConvertError(UIStrings::ImportNotAFloat(Source));
+    const bool negative = text.startsWith(u'-');
+    QString digits = text.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    qsizetype point = digits.indexOf(u'.');
+    if (point < 0)
+        point = digits.size();
+    else
+        digits.remove(point, 1);
+    point += exponent;
+    if (point <= 0) {
+        digits.prepend(QString(-point + 1, u'0'));
+        point = 1;
+    } else if (point > digits.size()) {
+        digits.append(QString(point - digits.size(), u'0'));
+    }
+    if (point < digits.size())
+        digits.insert(point, u'.');
+    return negative ? u'-' + digits : digits;
+}
+
+// A 64-bit unsigned integer (MariaDB's BIT(64) holds up to 2^64-1) as its digits.
+QString UnsignedText(const TMDataPacketReader &r, const QString &Text)
+{
+    const QString number = r.ParseDecimal(Text);
+    bool ok = !number.contains(u'.') && !number.contains(u'e', Qt::CaseInsensitive) &&
+              !number.startsWith(u'-');
+    const quint64 value = ok ? number.toULongLong(&ok) : 0;
+    if (!ok)
+        throw EConvertError(UIStrings::ImportNotAnInteger(Text));
+    return QString::number(value);
 }
 
 // The number as a literal: the file's own text when it is one already (no copy).
@@ -164,22 +181,28 @@ bool ReadDateTime(const TMDataPacketReader &r, const QString &Text, TImportDateT
 
 // The value of a number column. Raises EConvertError for a text that is no number.
 TImportValue NumberValue(const TMDataPacketReader &r, const QString &text, TFieldType Type,
-                         TDatabaseKind Kind)
+                         TDatabaseKind Kind, bool Unsigned)
 {
     TImportValue v;
     v.Type = TImportValue::NumberValue;
     switch (Type) {
     case ftLargeint:
-        v.Text = NumberText(text, r.ParseLargeInt(text));
+        try {
+            v.Text = NumberText(text, r.ParseLargeInt(text));
+        } catch (const EConvertError &) {
+            if (!Unsigned)
+                throw;
+            v.Text = UnsignedText(r, text);
+        }
         break;
     case ftFloat: {
         const double value = r.ParseFloat(text);
+        // SQLite has no word for an infinity or not-a-number: "inf" in its file is a text,
+        // and its infinities are numbers beyond the range (SQLiteInfinityText), which its
+        // column's affinity reads as they were read in the source.
+        if (Kind == DatabaseKind::SQLite && !std::isfinite(value))
+            throw EConvertError(UIStrings::ImportNotAFloat(text));
         v.Text = QString::fromLatin1(FieldValue::EncodeFloat(value));
-        // SQLite reads an infinity from a literal beyond the range.
-        if (Kind == DatabaseKind::SQLite && std::isinf(value)) {
-            v.Text = value < 0 ? QStringLiteral("-9e999") : QStringLiteral("9e999");
-            break;
-        }
         // "nan" and "inf" are no number literals, and -0 as one is the integer 0.
         if (value == 0 && std::signbit(value))
             v.Text = QStringLiteral("-0");
@@ -188,13 +211,22 @@ TImportValue NumberValue(const TMDataPacketReader &r, const QString &text, TFiel
         break;
     }
     case ftCurrency:
-        v.Text = ScaledText(r.ParseCurrency(text));
+        // PostgreSQL's money holds 2^63 cents, beyond a double's exact integers: the digits go
+        // as they are.
+        v.Text = r.ParseDecimal(text);
+        if (v.Text == u"NaN")
+            throw EConvertError(UIStrings::ImportNotAFloat(text));
+        v.Text = PlainDecimalText(v.Text, text);
         break;
     case ftBCD:
     case ftFMTBcd:
         v.Text = r.ParseDecimal(text);
-        if (v.Text == u"NaN")
+        if (v.Text == u"NaN") {
+            // SQLite keeps the text as it is.
+            if (Kind == DatabaseKind::SQLite)
+                throw EConvertError(UIStrings::ImportNotAFloat(text));
             v.Type = TImportValue::TemporalValue; // no number literal: a string
+        }
         break;
     default:
         v.Text = NumberText(text, r.ParseInteger(text));
@@ -203,29 +235,10 @@ TImportValue NumberValue(const TMDataPacketReader &r, const QString &text, TFiel
     return v;
 }
 
-bool HasBlobPrefix(const QString &Text)
-{
-    for (const QLatin1String prefix :
-         {QLatin1String("0x"), QLatin1String("bin.hex:"), QLatin1String("bin.base64:")})
-        if (Text.startsWith(prefix, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-// A number SQLite gives back as the same text, or a real with a whole value written with ".0"
-// (SQLite gives it as the integer's digits).
-bool SpellsNumber(const QByteArray &Text)
-{
-    if (Access::IsExactNumber(Text))
-        return true;
-    const QByteArray whole = Text.chopped(Text.endsWith(".0") ? 2 : 0);
-    return whole.size() < Text.size() && !whole.contains('.') && !whole.contains('e') &&
-           Access::IsExactNumber(whole);
-}
-
 // A value of a SQLite column without a declared type, which keeps each value in the class it
 // is given: a binary value where the file writes one (typed base64 or hexadecimal, the "0x",
-// "bin.hex:" or "bin.base64:" forms), a number where the text spells one exactly, else text.
+// "bin.hex:" or "bin.base64:" forms), a text where the file marks one, a number where the text
+// spells one (SpellsSQLiteNumber), else text.
 TImportValue TypelessValue(const TMDataPacketReader &r, int Index, bool NotNull)
 {
     TImportValue v;
@@ -235,10 +248,15 @@ TImportValue TypelessValue(const TMDataPacketReader &r, int Index, bool NotNull)
         r.GetAsBlob(Index, &v.Bytes);
         return v;
     }
+    if (r.IsMarkedText(Index)) {
+        v.Type = TImportValue::TextValue;
+        v.Text = r.GetAsString(Index);
+        return v;
+    }
     const QString text = r.GetAsString(Index);
     if (text.isEmpty() && !NotNull && r.IsNull(Index))
         return v;
-    if (HasBlobPrefix(text)) {
+    if (HasBinaryPrefix(QStringView(text))) {
         try {
             r.GetAsBlob(Index, &v.Bytes);
             v.Type = TImportValue::BinaryValue;
@@ -247,12 +265,18 @@ TImportValue TypelessValue(const TMDataPacketReader &r, int Index, bool NotNull)
             v.Bytes.clear(); // no digits after all: a text
         }
     }
-    v.Type = SpellsNumber(text.toUtf8()) ? TImportValue::NumberValue : TImportValue::TextValue;
+    v.Type =
+        SpellsSQLiteNumber(text.toUtf8()) ? TImportValue::NumberValue : TImportValue::TextValue;
     v.Text = text;
     return v;
 }
 
 } // namespace
+
+bool IsDateTimeType(TFieldType Type)
+{
+    return Type == ftDate || Type == ftTime || Type == ftDateTime || Type == ftTimeStamp;
+}
 
 bool IsTextType(TFieldType Type)
 {
@@ -271,7 +295,7 @@ bool IsTextType(TFieldType Type)
 }
 
 TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type, bool NotNull,
-                         TDatabaseKind Kind)
+                         TDatabaseKind Kind, bool Unsigned)
 {
     TImportValue v;
     if (Index < 0)
@@ -309,14 +333,16 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
     // An empty text is NULL, except in a text column where the file tells an empty text apart.
     if (text.isEmpty() && !NotNull && (!IsTextType(Type) || r.IsNull(Index)))
         return v;
-    if (IsTextType(Type)) {
+    // SQLite keeps a date or time as the value it is given, in its own class: the file's text
+    // goes as it is, and the column's affinity makes the integer 1 of "1" as in the source.
+    if (IsTextType(Type) || (Kind == DatabaseKind::SQLite && IsDateTimeType(Type))) {
         v.Type = TImportValue::TextValue;
         v.Text = text;
         return v;
     }
     if (IsNumberFieldType(Type)) {
         try {
-            return NumberValue(r, text, Type, Kind);
+            return NumberValue(r, text, Type, Kind, Unsigned);
         } catch (const EConvertError &) {
             // SQLite keeps a text that spells no number as text in any column, and turns one
             // that does into the number by the column's affinity: the text goes as it is.
@@ -345,7 +371,7 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
             break;
         }
         // A text the formats read as no date and time goes as it is, for the server to judge:
-        // PostgreSQL's 'infinity', MySQL's zero dates, any text in a SQLite file.
+        // PostgreSQL's 'infinity', MySQL's zero dates, a lone number.
         TImportDateTime value;
         v.Type = TImportValue::TemporalValue;
         if (!ReadDateTime(r, text, value)) {
@@ -359,7 +385,7 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
         AppendDate(v.Text, value.Date);
         if (Type != ftDate) {
             v.Text += u' ';
-            AppendTime(v.Text, value.TimeMicro, Kind, FractionDigits(text));
+            AppendTime(v.Text, value.TimeMicro, Kind);
             // PostgreSQL keeps the instant of a zoned text (and the wall time for a column
             // without a zone); the other servers' date-times have no zone and take the wall
             // time as written.
@@ -391,7 +417,7 @@ TImportValue ColumnValue(const TMDataPacketReader &r, int Index, TFieldType Type
         }
         if (!value.HasTime)
             throw EConvertError(UIStrings::ImportNotATime(text));
-        AppendTime(v.Text, value.TimeMicro, Kind, FractionDigits(text));
+        AppendTime(v.Text, value.TimeMicro, Kind);
         break;
     }
     default:
@@ -501,8 +527,11 @@ TPlainValues::TPlainValues(const TMDataPacketReader &Reader)
     m_isoDateTimes = ReadsIsoDateTimes(Reader.PreparedDateTimeFormat());
 }
 
-bool TPlainValues::Handles(TFieldType Type)
+bool TPlainValues::Handles(TFieldType Type, TDatabaseKind Kind)
 {
+    // SQLite takes dates as the file's text: ColumnValue reads them.
+    if (Kind == DatabaseKind::SQLite && IsDateTimeType(Type))
+        return false;
     switch (Type) {
     case ftSmallint:
     case ftInteger:

@@ -874,6 +874,8 @@ bool TXMLDataPacketReader::GetAsBlob(int Index, QByteArray *Stream) const
         ImportCodec::Base64TextToStream(text, *Stream);
     else if (IsHexType(type))
         ImportCodec::HexTextToStream(text, *Stream);
+    else if (type.isEmpty())
+        *Stream = PrefixedBlob(text); // "0x…" reads as in delimited text and attributes
     else
         *Stream = text.toUtf8();
     return true;
