@@ -559,9 +559,11 @@ void TestDataPageRows::insertMovedByTrigger_data()
         << QStringList{"k=1", "v=one"} << "" << true
         << QStringList{"|2|p|p", "c|1|one|dflt", "c|2|c|c"} << ""
         << QStringList{"|2|p|p", "c|1|edited|dflt", "c|2|c|c"} << QStringList{"|2|p|p", "c|2|c|c"};
+    // No key typed: the one row holding the values written (a text column's are not compared).
     QTest::newRow("postgresql child, serial key not typed")
         << "postgresql"
-        << QStringList{"CREATE TABLE %1 (k serial PRIMARY KEY, v text, d text DEFAULT 'dflt')",
+        << QStringList{"CREATE TABLE %1 (k serial PRIMARY KEY, v varchar(20), "
+                       "d text DEFAULT 'dflt')",
                        "CREATE TABLE %1_c () INHERITS (%1)", pgMove, pgTrigger}
         << QStringList{"v=one"} << "" << true << QStringList{"c|1|one|dflt"} << ""
         << QStringList{"c|1|edited|dflt"} << QStringList{};
@@ -572,8 +574,9 @@ void TestDataPageRows::insertMovedByTrigger_data()
                        "CREATE TABLE %1_c () INHERITS (%1)", "INSERT INTO %1_c VALUES (1, 'one')",
                        pgMove, pgTrigger}
         << QStringList{"k=1", "v=one"} << "elsewhere" << true
-        << QStringList{"c|1|one|", "c|1|one|dflt"} << "Refresh"
-        << QStringList{"c|1|one|", "c|1|one|dflt"} << QStringList{"c|1|one|", "c|1|one|dflt"};
+        << QStringList{"c|1|one|dflt", "c|1|one|dflt"} << "Refresh"
+        << QStringList{"c|1|one|dflt", "c|1|one|dflt"}
+        << QStringList{"c|1|one|dflt", "c|1|one|dflt"};
     QTest::newRow("postgresql another table")
         << "postgresql"
         << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text, d text DEFAULT 'dflt')",
