@@ -323,6 +323,7 @@ void TestConnectionBusy::sessionAutoCommitShown()
     Window w;
     QVERIFY(w.Open(Server(server), live));
     TMainForm &form = *w.form;
+    form.ShowFolder(w.Tables(), true);
     form.SelectTreeNode(w.Tables(), false);
     form.SetAutoCommitPanel(w.Tables());
     QVERIFY2(form.MainStatusBar->PanelText(AutoCommitPanel).endsWith(UIStrings::OnWord()),
