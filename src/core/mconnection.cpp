@@ -8,7 +8,6 @@
 
 #include <mutex>
 
-using Lock = std::lock_guard<std::recursive_mutex>;
 namespace Kind = DatabaseKind;
 
 TDatabaseKind ProtocolToDatabaseKind(const QString &Protocol)
@@ -65,7 +64,7 @@ void TMConnection::SetCatalog(const QString &Name)
 
 void TMConnection::SwitchDatabase(const QString &Name, bool IsCatalog)
 {
-    Lock lock(SessionLock());
+    const auto lock = LockSession();
     const QString previous = IsCatalog ? Catalog() : Database();
     if (Name == previous)
         return;
@@ -89,7 +88,7 @@ void TMConnection::SwitchDatabase(const QString &Name, bool IsCatalog)
 
 void TMConnection::SetAutoCommit(bool Value)
 {
-    Lock lock(SessionLock());
+    const auto lock = LockSession();
     TDBConnection::SetAutoCommit(Value);
     SetTransactIsolationLevel(Value ? Access::TransactIsolationLevel::None
                                     : Access::TransactIsolationLevel::ReadCommitted);
@@ -358,7 +357,7 @@ Access::ConnectionParams TMConnection::ConnectParams()
 
 void TMConnection::Connect()
 {
-    Lock lock(SessionLock());
+    const auto lock = LockSession();
     if (Connected())
         return;
     PrepareConnect();
@@ -368,7 +367,7 @@ void TMConnection::Connect()
 
 void TMConnection::Connect(std::unique_ptr<Access::DriverConnection> Session)
 {
-    Lock lock(SessionLock());
+    const auto lock = LockSession();
     if (Connected()) {
         if (Session)
             Session->close();
@@ -488,7 +487,7 @@ bool TMConnection::HasSchemas() const
 
 void TMConnection::SetCurrentSchema(const QString &Name)
 {
-    Lock lock(SessionLock());
+    const auto lock = LockSession();
     if (!Connected())
         return;
     const QString name = Name.isEmpty() ? m_currentSchema : Name;
@@ -648,7 +647,7 @@ void TMConnection::ExecuteScriptAsUnit(const QString &Script, const QString &Del
         *Kept = 0;
     static const QString Savepoint = QStringLiteral("quornell_script");
     // No other thread's statement may land inside the unit.
-    Lock lock(SessionLock());
+    const auto lock = LockSession();
     // A transaction the user has open (or manual commit) is theirs to commit: the script only
     // joins it, behind a savepoint it can be undone to.
     const bool ownTransaction = AutoCommit() && !InTransaction();

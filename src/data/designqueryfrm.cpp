@@ -291,6 +291,9 @@ void TDesignQueryFrame::QueryFinished()
 {
     EditorFrame->SynEdit->setReadOnly(false);
     UpdateCommandStates();
+    // The run may have changed the session's auto-commit (SET autocommit): the status bar
+    // tells it anew.
+    UpdateStatus();
 }
 
 void TDesignQueryFrame::LoadBtnClick()

@@ -2,9 +2,11 @@
 
 #include "core/mconnection.h"
 #include "resources/uistrings.h"
+#include "shell/itemdata.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTreeWidgetItem>
 
 bool CheckConnectionFree(const TMConnection *Connection)
 {
@@ -18,4 +20,18 @@ bool CheckConnectionFree(const TMConnection *Connection)
                          owner.isEmpty() ? UIStrings::ConnectionBusyElsewhere()
                                          : UIStrings::ConnectionBusy(owner));
     return false;
+}
+
+bool CheckNodesConnectionsFree(const TNodeArray &Nodes)
+{
+    QList<const TMConnection *> told;
+    for (const QTreeWidgetItem *node : Nodes) {
+        const TMConnection *connection = node ? GetNodeConnection(node) : nullptr;
+        if (!connection || told.contains(connection))
+            continue;
+        if (!CheckConnectionFree(connection))
+            return false;
+        told.append(connection);
+    }
+    return true;
 }

@@ -282,8 +282,11 @@ public:
     TMExtendedNotebook *GetObjectsPageControl() const;
     TNodesQueue *GetHistory() const;
     TNodeClipboard *GetNodeClipboard() const { return m_nodeClipboard.get(); }
-    // The resolver handed to the history, the clipboard, the bookmarks and every page.
+    // The resolver handed to the history, the clipboard and the bookmarks.
     TNodeResolver NodeResolver();
+    // The resolver of the pages: a page finds its node for its status too, which is no command,
+    // so a folder of a connection in use stays unlisted without a warning.
+    TNodeResolver PageNodeResolver();
 
     // --- Window commands (mainfrmcommands.cpp) ---
 

@@ -221,7 +221,7 @@ TNodeTabSheet *TMainForm::OpenNodePage(QTreeWidgetItem *FolderNode, QTreeWidgetI
         // database or schema.
         page = PageClass.CreateForDatabaseKind(pages, serverKind);
         const int at = pages->addTab(page, QString());
-        page->SetNodeResolver(NodeResolver());
+        page->SetNodeResolver(PageNodeResolver());
         page->SetTreeView(ObjectsTree);
         page->SetNode(Node);
         page->SetParentNode(FolderNode);
@@ -293,7 +293,7 @@ TNodeTabSheet *TMainForm::OpenDataPage(QTreeWidgetItem *Node)
         const TDatabaseKind serverKind = GetNodeDatabaseKind(Node);
         const TPageEvents events = DesignerPageEvents();
         page = new TDataSetPage(pages, serverKind);
-        page->SetNodeResolver(NodeResolver());
+        page->SetNodeResolver(PageNodeResolver());
         const int at = pages->addTab(page, QString());
         page->SetNode(Node);
         page->SetParentNode(Node->parent());

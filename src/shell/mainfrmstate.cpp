@@ -105,11 +105,17 @@ void TMainForm::SetAutoCommitPanel(QTreeWidgetItem *Node)
         return;
     }
     const bool open = connection->Connected();
-    const bool pending = open && !connection->AutoCommit();
+    // As the sessions have it: SET autocommit in a query page changes it behind the setting,
+    // also on the own session of the node's database.
+    const TMConnection *own = GetNodeConnection(Node);
+    const bool autoCommit =
+        connection->SessionAutoCommit() &&
+        (!own || own == connection || !own->Connected() || own->SessionAutoCommit());
+    const bool pending = open && !autoCommit;
     QString text = UIStrings::Autocommit();
     if (open)
         text += QLatin1Char(' ') + UIStrings::IsWord() + QLatin1Char(' ') +
-                (connection->AutoCommit() ? UIStrings::OnWord() : UIStrings::OffWord());
+                (autoCommit ? UIStrings::OnWord() : UIStrings::OffWord());
     MainStatusBar->SetPanel(AutoCommitPanel, text,
                             pending ? MainImages::AutoCommitOff : MainImages::AutoCommitOn, open);
     SetButtonEnabled(CommitButton, pending);

@@ -91,6 +91,16 @@ QString BusyText(const TMConnection *Connection)
 }
 } // namespace
 
+TNodeResolver TMainForm::PageNodeResolver()
+{
+    return [this](QTreeWidgetItem *Node, bool Expand) {
+        if (GetNodeItemType(Node) != ItemType::Queries &&
+            !BusyText(GetNodeConnection(Node)).isEmpty())
+            return false;
+        return ExpandNode(Node, Expand);
+    };
+}
+
 void TMainForm::LoadConnections(bool Clear)
 {
     if (m_rootData) {
@@ -250,6 +260,10 @@ bool TMainForm::ShowFolder(QTreeWidgetItem *Node, bool Force)
         NavigationBox->SetNode(Node);
         return RightPanelFrame->ShowNode(Node);
     }
+    // The list shows the folder, empty: kept on the folder listed before, a later refresh of
+    // it would fill the list with another folder's (another connection's) objects.
+    RightPanelFrame->CurrentNode = Node;
+    NavigationBox->SetNode(Node);
     RightPanelFrame->ClearList();
     return false;
 }
@@ -462,6 +476,11 @@ void TMainForm::RefreshNode(QTreeWidgetItem *Node, const QString &Name)
         select = SelectedNode(ObjectsTree)->text(0);
     // Selecting the node again is no pick of the user's: the page in front (a designer that
     // saved) stays there.
+    // Refused, the folder stays as it was: marked not loaded, every later lookup of it (a
+    // page's status) would ask for the connection again.
+    if (GetNodeItemType(container) != ItemType::Queries &&
+        !CheckConnectionFree(GetNodeConnection(container)))
+        return;
     TMExtendedNotebook *pages = GetObjectsPageControl();
     const QPointer<QWidget> front = pages->currentWidget();
     SetNodeLoaded(container, false);
@@ -948,7 +967,9 @@ void TMainForm::ObjectsTreeSelectionChanged()
             if (IsNodeLoaded(folder)) {
                 ShowFolder(node, false);
             } else if (!busy.isEmpty()) {
-                // Listed once the user asks again.
+                // Listed once the user asks again; meanwhile the list shows the folder's parent,
+                // never what another connection's folder held.
+                ShowFolder(folder->parent(), false);
             } else if (GetNodeItemType(folder) != ItemType::Connection) {
                 if (ExpandNode(folder, false))
                     ShowFolder(node, false);

@@ -357,7 +357,7 @@ void TObjectsListFrame::CommitOrRollback(bool IsCommit)
     QTreeWidgetItem *node = GetActiveConnectionNode();
     TItemData *data = GetNodeData(node);
     TMConnection *connection = data ? data->Connection() : nullptr;
-    if (!connection || !connection->Connected() || connection->AutoCommit())
+    if (!connection || !connection->Connected())
         return;
     QList<TMConnection *> sessions{connection};
     const TDatabaseKind kind = connection->DatabaseKind();
@@ -379,6 +379,10 @@ void TObjectsListFrame::CommitOrRollback(bool IsCommit)
     for (const TMConnection *session : sessions)
         if (!CheckConnectionFree(session))
             return;
+    // The sessions in manual commit, as each has it (SET autocommit in a query page).
+    sessions.removeIf([](const TMConnection *Session) { return Session->SessionAutoCommit(); });
+    if (sessions.isEmpty())
+        return;
     try {
         TNodeTabSheet *page = NodePageAt(ObjectsPageControl->currentIndex());
         if (page)

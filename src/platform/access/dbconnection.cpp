@@ -1,6 +1,20 @@
 #include "platform/access/dbconnection.h"
+#include "platform/access/mysqlsession.h"
+#include "resources/uistrings.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+namespace
+{
+bool OnMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+} // namespace
 
 TDBConnection::TDBConnection() = default;
 
@@ -97,7 +111,7 @@ Access::DriverConnection &TDBConnection::Session() const
 
 void TDBConnection::Connect()
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     if (m_driver && m_driver->isOpen())
         return;
     Access::DriverConnection &d = driver();
@@ -119,7 +133,7 @@ void TDBConnection::AdoptSession(std::unique_ptr<Access::DriverConnection> Sessi
 {
     if (!Session)
         return;
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     if (m_driver && m_driver->isOpen()) {
         Session->close();
         return;
@@ -134,7 +148,7 @@ void TDBConnection::AdoptSession(std::unique_ptr<Access::DriverConnection> Sessi
 
 void TDBConnection::Disconnect()
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     m_wanted = false;
     m_lastKnownOpen = false;
     if (m_driver)
@@ -153,15 +167,16 @@ bool TDBConnection::Connected() const
 
 void TDBConnection::SetAutoCommit(bool value)
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     m_autoCommit = value;
+    m_lastKnownAutoCommit = -1;
     if (m_driver && m_driver->isOpen())
         m_driver->setAutoCommit(value);
 }
 
 void TDBConnection::SetTransactIsolationLevel(Access::TransactIsolationLevel value)
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     m_isolation = value;
     if (m_driver && m_driver->isOpen())
         m_driver->setIsolationLevel(value);
@@ -169,121 +184,121 @@ void TDBConnection::SetTransactIsolationLevel(Access::TransactIsolationLevel val
 
 void TDBConnection::Commit()
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     Session().commit();
 }
 
 void TDBConnection::Rollback()
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     Session().rollback();
 }
 
 void TDBConnection::StartTransaction()
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     Session().startTransaction();
 }
 
 bool TDBConnection::InTransaction() const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return m_driver && m_driver->isOpen() && m_driver->transactionActive();
 }
 
 qint64 TDBConnection::ExecuteDirect(const QString &sql)
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().execute(sql).rowsAffected;
 }
 
 qint64 TDBConnection::ExecuteBound(const QString &sql, const QList<Access::BoundBlob> &params)
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().executeBound(sql, params).rowsAffected;
 }
 
 Access::ExecResult TDBConnection::Execute(const QString &sql)
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().execute(sql);
 }
 
 std::unique_ptr<Access::DriverCursor> TDBConnection::OpenCursor(const QString &sql, bool hold)
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().openCursor(sql, hold);
 }
 
 std::unique_ptr<Access::DriverCursor> TDBConnection::OpenBulkReader(const QString &sql)
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().openBulkReader(sql);
 }
 
 bool TDBConnection::CanCopyIn() const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return m_driver && m_driver->isOpen() && m_driver->canCopyIn();
 }
 
 qint64 TDBConnection::CopyIn(const QString &sql, const QByteArray &data)
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().copyIn(sql, data);
 }
 
 bool TDBConnection::CanInsertBulk() const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return m_driver && m_driver->isOpen() && m_driver->canInsertBulk();
 }
 
 qint64 TDBConnection::InsertBulk(const QString &sql, const Access::BulkRows &rows)
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().insertBulk(sql, rows);
 }
 
 int TDBConnection::ServerVersion() const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().serverVersion();
 }
 
 QString TDBConnection::ServerVersionText() const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().serverVersionText();
 }
 
 void TDBConnection::ReKey(const QString &password)
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     Session().rekey(password);
 }
 
 QString TDBConnection::QuoteIdentifier(const QString &name) const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return driver().quoteIdentifier(name);
 }
 
 QString TDBConnection::StringLiteral(const QString &text) const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return driver().stringLiteral(text);
 }
 
 QString TDBConnection::BinaryLiteral(const QByteArray &bytes) const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return driver().binaryLiteral(bytes);
 }
 
 QString TDBConnection::ValueLiteral(TFieldType type, const QByteArray &value) const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return driver().valueLiteral(type, value);
 }
 
@@ -313,31 +328,31 @@ QString TDBConnection::SingleTypeName() const
 
 QStringList TDBConnection::PrimaryKeyColumns(const QString &schema, const QString &table) const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().primaryKeyColumns(schema, table);
 }
 
 QStringList TDBConnection::GeneratedColumns(const QString &schema, const QString &table) const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().generatedColumns(schema, table);
 }
 
 bool TDBConnection::ReturnsWrittenRow(const QString &schema, const QString &table) const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().returnsWrittenRow(schema, table);
 }
 
 QString TDBConnection::InsertedRowCondition(const QString &autoIncrementColumn) const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().insertedRowCondition(autoIncrementColumn);
 }
 
 bool TDBConnection::TableRollsBack(const QString &schema, const QString &table) const
 {
-    Lock lock(m_lock);
+    const auto lock = LockSession();
     return Session().tableRollsBack(schema, table);
 }
 
@@ -345,6 +360,36 @@ void TDBConnection::SetBusyOwner(const QString &Owner)
 {
     std::lock_guard<std::mutex> lock(m_busyLock);
     m_busyOwner = Owner;
+}
+
+std::unique_lock<std::recursive_mutex> TDBConnection::LockSession() const
+{
+    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    if (lock.owns_lock())
+        return lock;
+    if (OnMainThread()) {
+        // A worker's run holds the session and may wait on the server for good (a lock).
+        const QString owner = BusyOwner();
+        if (!owner.isEmpty())
+            throw EDatabaseError(UIStrings::ConnectionBusy(owner));
+    }
+    lock.lock();
+    return lock;
+}
+
+bool TDBConnection::SessionAutoCommit() const
+{
+    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        const int known = m_lastKnownAutoCommit;
+        return known < 0 ? m_autoCommit : known != 0;
+    }
+    bool on = m_autoCommit;
+    if (m_driver && m_driver->isOpen())
+        if (const std::optional<bool> told = Access::MySQLSessionAutoCommit(*m_driver))
+            on = *told;
+    m_lastKnownAutoCommit = on ? 1 : 0;
+    return on;
 }
 
 bool TDBConnection::SessionInUse() const

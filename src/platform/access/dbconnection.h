@@ -118,6 +118,11 @@ public:
     bool TableRollsBack(const QString &schema, const QString &table) const;
 
     std::recursive_mutex &SessionLock() const { return m_lock; }
+    // The session's lock for a call on it. Off the main thread it is waited for. The main
+    // thread never waits for a worker's run (BusyOwner() set while another thread holds the
+    // lock): it gets an error with the busy message instead, so that a path no command checks
+    // cannot freeze the window either.
+    std::unique_lock<std::recursive_mutex> LockSession() const;
 
     // A worker's run marks the session as used by its page (a caption) from its start to its
     // end. The main thread checks BusyOwner() before a call that would wait for that worker,
@@ -127,6 +132,10 @@ public:
     // Another thread holds the session now (its lock cannot be taken) or a worker's run has
     // marked it: a call from the main thread would wait. Never waits itself.
     bool SessionInUse() const;
+    // Auto-commit as the session has it (MySQL's server tells it with every answer, so SET
+    // autocommit in SQL changes it); the program's setting elsewhere. Never waits: while another
+    // thread holds the session, the last answer.
+    bool SessionAutoCommit() const;
     // Cancels the statement another thread runs on the session, without waiting for it (see
     // Access::DriverConnection::cancel); false when not connected or the driver cannot.
     bool CancelRunning();
@@ -159,6 +168,7 @@ private:
     mutable QString m_driverProtocol;
     bool m_wanted = false; // Connect succeeded and no Disconnect since: a closed session was lost
     mutable std::atomic<bool> m_lastKnownOpen{false};
+    mutable std::atomic<int> m_lastKnownAutoCommit{-1}; // -1: not told since the setting
     mutable std::mutex m_busyLock;
     QString m_busyOwner;
     // The driver as seen outside the session lock (CancelRunning); set while one is made.

@@ -150,10 +150,10 @@ void TDBReadOnlyQuery::openCursor()
 {
     closeCursor();
     if (Unidirectional)
-        m_cursorLock = std::unique_lock(connection().SessionLock());
+        m_cursorLock = connection().LockSession();
     std::unique_ptr<Access::DriverResult> first;
     try {
-        Lock lock(connection().SessionLock());
+        const auto lock = connection().LockSession();
         m_cursor = std::move(m_givenCursor);
         if (!m_cursor && Unidirectional && BulkRead)
             m_cursor = connection().OpenBulkReader(SQLText());
@@ -1141,7 +1141,7 @@ void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written, co
 // per concatenation.
 void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
 {
-    Lock lock(connection().SessionLock());
+    const auto lock = connection().LockSession();
     // An INSERT the server refused at the COMMIT of its own statement may have left that
     // transaction open: it is rolled back, unless the session held one before.
     const bool joined = HoldsTransaction(connection());
@@ -1230,7 +1230,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
 void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newValues,
                            const QVector<bool> &assigned)
 {
-    Lock lock(connection().SessionLock());
+    const auto lock = connection().LockSession();
     const Target &t = target();
     checkConfirmed(oldValues);
     QString sql = QStringLiteral("UPDATE ") + t.table;
@@ -1301,7 +1301,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
 
 void TDBQuery::ApplyDelete(const TRecordValues &values)
 {
-    Lock lock(connection().SessionLock());
+    const auto lock = connection().LockSession();
     const Target &t = target();
     checkConfirmed(values);
     const QString where = whereClause(values, rowFields());

@@ -9,12 +9,14 @@
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
 #include "dbms/sqlite/sqlite.h"
+#include "platform/dataset/field.h"
 #include "platform/exception.h"
 #include "platform/passwordprotection.h"
 #include "resources/uistrings.h"
 #include "resources/uistringsextra.h"
 #include "shell/bookmarksconfig.h"
 #include "shell/commands/commandsupport.h"
+#include "shell/connectionbusy.h"
 #include "shell/connectionfrm.h"
 #include "shell/dialogs/enterpassworddlg.h"
 #include "shell/dialogs/firebirdconnectiondlg.h"
@@ -45,6 +47,18 @@ struct TProfileSteps {
     // The kind's keys, after the common ones.
     std::function<void(TConnectionConfig &, int)> Store;
 };
+
+// False, after the warning, while a connection of Node or of a node below is in use elsewhere.
+bool ConnectionsFree(QTreeWidgetItem *Node)
+{
+    const TItemData *data = GetNodeData(Node);
+    if (data && !CheckConnectionFree(data->Connection()))
+        return false;
+    for (int i = 0; i < Node->childCount(); ++i)
+        if (!ConnectionsFree(Node->child(i)))
+            return false;
+    return true;
+}
 
 void FocusNavigation(TMainForm *Form)
 {
@@ -141,6 +155,10 @@ void RunProfileCommand(TMainForm *Form, QTreeWidgetItem *Node, TConnectionDialog
     std::unique_ptr<TConnectionConfig> stored;
     int storedIndex = -1;
     Dialog.OnSave = [&] {
+        // The profile reaches the node's sessions at once: one a worker holds (a post waiting on
+        // a lock) would hold the window until it ends. The dialog stays open meanwhile.
+        if (Node && !ConnectionsFree(Node))
+            throw EAbort();
         auto config = std::make_unique<TConnectionConfig>();
         storedIndex = StoreProfile(*config, Node, Dialog, Steps);
         stored = std::move(config);

@@ -7,6 +7,7 @@
 #include "resources/uistrings.h"
 #include "shell/commands/commanddialogs.h"
 #include "shell/commands/commandsupport.h"
+#include "shell/connectionbusy.h"
 #include "shell/itemdata.h"
 #include "shell/mainfrm.h"
 
@@ -43,6 +44,9 @@ bool CopyObjects(TMainForm *Form, const TNodeArray &Nodes, QTreeWidgetItem *Targ
         ShowNotAvailable(Form, UIStrings::CopyingObjects());
         return false;
     }
+    // The copy reads the sources and writes the target: neither may be held elsewhere.
+    if (!CheckNodesConnectionsFree(TNodeArray(Nodes) << TargetNode))
+        return false;
     const TStrArray names = open(Nodes, Form->ObjectsTree, TargetNode);
     if (names.isEmpty())
         return false;

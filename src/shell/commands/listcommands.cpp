@@ -82,6 +82,9 @@ bool ImportTableData(TMainForm *Form, QTreeWidgetItem *Node)
         ShowNotAvailable(Form, UIStrings::ImportingData());
         return false;
     }
+    // The dialog reads the table from the server, and its run writes to it.
+    if (!CheckNodesConnectionsFree({Node}))
+        return false;
     TImportRequest request;
     request.Resolver = Form->NodeResolver();
     request.Folder = kind == ItemType::Table ? Node->parent() : Node;
@@ -102,6 +105,8 @@ bool ExportNodesData(TMainForm *Form, const TNodeArray &Nodes)
         ShowNotAvailable(Form, UIStrings::ExportingData());
         return false;
     }
+    if (!CheckNodesConnectionsFree(Nodes))
+        return false;
     QTreeWidgetItem *first = Nodes.first();
     TExportRequest request;
     if (IsContainerNode(first)) {

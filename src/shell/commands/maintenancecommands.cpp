@@ -11,7 +11,6 @@
 #include "shell/nodetabsheet.h"
 #include "shell/objectslistfrm.h"
 
-#include <QSet>
 #include <QTreeWidgetItem>
 #include <functional>
 
@@ -29,13 +28,8 @@ bool RunOnNodes(TMainForm *Form, const TNodeArray &Nodes, const TContainerOf &Co
                 const TNodeStep &Step)
 {
     // All or none: a session a worker holds would keep the window waiting until its run ends.
-    QSet<TMConnection *> sessions;
-    for (QTreeWidgetItem *node : Nodes)
-        if (TMConnection *connection = node ? GetNodeConnection(node) : nullptr)
-            sessions.insert(connection);
-    for (TMConnection *session : std::as_const(sessions))
-        if (!CheckConnectionFree(session))
-            return false;
+    if (!CheckNodesConnectionsFree(Nodes))
+        return false;
     TWaitCursor wait;
     TStrArray names;
     bool result = false;
