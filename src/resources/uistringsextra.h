@@ -55,6 +55,8 @@ inline QString CopiedWithOther(const QString &Name) { return QStringLiteral("\"%
 inline QString ImportComputedLeftOut(const QStringList &Columns) { return (Columns.size() == 1 ? QStringLiteral("Column %1 is computed by the server and was not written.") : QStringLiteral("Columns %1 are computed by the server and were not written.")).arg(Columns.join(QStringLiteral(", "))); }
 inline QString DataRowsNotToldApart(qint64 Count) { return QStringLiteral("The row was not changed: %1 rows hold the same values, and the table has no key that tells them apart, so the change would reach all of them. A primary key on the table lets one of them be changed.").arg(Count < 0 ? QStringLiteral("several") : QString::number(Count)); }
 inline QString DataRowNotToldFromEqual() { return QStringLiteral("The row was stored, but the table has no key, and the server did not tell it apart from rows holding the same values, so it cannot be changed safely. Refresh the page (F5) first."); }
+inline QString StopWaitingWorkAndQuit(const QString &Pages) { return QStringLiteral("\"%1\" is still waiting for the server. Stop it and quit once it has stopped?").arg(Pages); }
+inline QString StopWriteHint() { return QStringLiteral("Stop writing the row (Esc)"); }
 inline QString DataKeysShownAlike(qint64 Count) { return QStringLiteral("The row was not changed: the change would have reached %1 rows, whose keys show the same approximate number; the server's text of the number cannot tell them apart.").arg(Count < 0 ? QStringLiteral("several") : QString::number(Count)); }
 } // namespace UIStrings
 // clang-format on

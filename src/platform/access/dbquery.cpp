@@ -6,6 +6,8 @@
 #include <QThread>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
+#include <optional>
 #include <thread>
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -1063,6 +1065,25 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
     // An INSERT the server refused at the COMMIT of its own statement may have left that
     // transaction open: it is rolled back, unless the session held one before.
     const bool joined = HoldsTransaction(connection());
+    // A PostgreSQL INSERT refused or stopped inside the user's transaction would leave it
+    // aborted: it runs behind a savepoint there, kept when the insert returns.
+    std::optional<TUndoPoint> undo;
+    if (joined && ProtocolKind(connection()) == u"postgresql")
+        undo.emplace(connection(), true);
+    const struct TKeepOnReturn {
+        std::optional<TUndoPoint> &Point;
+        int Raised = std::uncaught_exceptions();
+        ~TKeepOnReturn()
+        {
+            if (!Point || std::uncaught_exceptions() != Raised)
+                return;
+            try {
+                Point->Keep();
+            } catch (...) {
+                // Only a lost session fails to release a savepoint: the row was written.
+            }
+        }
+    } keep{undo};
     try {
         const Target &t = target();
         QString sql = QStringLiteral("INSERT INTO ") + t.table;
