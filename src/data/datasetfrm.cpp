@@ -406,10 +406,11 @@ void TDataSetFrame::CreateComponents()
     PostRecordBtn = recordButton("PostRecordBtn", UIStrings::PostRecordHint(), "dialog-ok-apply");
     CancelRecordBtn =
         recordButton("CancelRecordBtn", UIStrings::CancelRecordHint(), "dialog-cancel");
+    // Beside the record commands; on only while a row is written, as the query page's Stop.
+    StopWriteBtn = recordButton("StopWriteBtn", UIStrings::StopWriteHint(), "process-stop");
+    SetEnabled(StopWriteBtn, false);
     ReloadRecordsBtn =
         recordButton("ReloadRecordsBtn", UIStrings::ReloadRecordsHint(), "view-refresh");
-    StopWriteBtn = recordButton("StopWriteBtn", UIStrings::StopWriteHint(), "process-stop");
-    SetVisible(StopWriteBtn, false);
     RecordToolBar->addSeparator();
     ViewMemoBtn = recordButton("ViewMemoBtn", UIStrings::ViewMemoHint(), "text-x-generic");
     ViewImageBtn = recordButton("ViewImageBtn", UIStrings::ViewImageHint(), "image-x-generic");
@@ -1729,7 +1730,6 @@ void TDataSetFrame::DataSourceStateChange()
 
 void TDataSetFrame::ShowWriting(bool Writing)
 {
-    SetVisible(StopWriteBtn, Writing);
     SetEnabled(StopWriteBtn, Writing);
     UpdateRecordControls();
     DataSourceStateChange();

@@ -304,7 +304,7 @@ public:
     QToolButton *PostRecordBtn = nullptr;
     QToolButton *CancelRecordBtn = nullptr;
     QToolButton *ReloadRecordsBtn = nullptr;
-    // Shown while a posted or deleted row waits on the server.
+    // On while a posted or deleted row waits on the server.
     QToolButton *StopWriteBtn = nullptr;
     QToolButton *ViewMemoBtn = nullptr;
     QToolButton *ViewImageBtn = nullptr;

@@ -229,6 +229,7 @@ void TestDataPageStop::stopWaitingPost()
     }
     struct {
         bool StopShown = false;
+        QString StopState;
         bool EditOn = true;
         bool CancelOn = true;
         QString Status;
@@ -236,7 +237,12 @@ void TestDataPageStop::stopWaitingPost()
     TTicker ticker([&] {
         if (!post.Waits())
             return false;
-        seen.StopShown = frame.StopWriteBtn->isVisible() && frame.StopWriteBtn->isEnabled();
+        seen.StopShown =
+            frame.StopWriteBtn->defaultAction()->isVisible() && frame.StopWriteBtn->isEnabled();
+        seen.StopState = QStringLiteral("action %1, button %2, enabled %3")
+                             .arg(frame.StopWriteBtn->defaultAction()->isVisible())
+                             .arg(frame.StopWriteBtn->isVisible())
+                             .arg(frame.StopWriteBtn->isEnabled());
         seen.EditOn = frame.EditRecordBtn->isEnabled();
         seen.CancelOn = frame.CancelRecordBtn->isEnabled();
         seen.Status = frame.StatusText();
@@ -246,13 +252,14 @@ void TestDataPageStop::stopWaitingPost()
         if (way == u"esc")
             QTest::keyClick(frame.DataGrid, Qt::Key_Escape);
         else
-            QTest::mouseClick(frame.StopWriteBtn, Qt::LeftButton);
+            frame.StopWriteBtn->click();
         return true;
     });
     MessageBoxes boxes(QMessageBox::Ok);
     frame.PostRecordBtnClick();
-    QVERIFY2(ticker.Done, "the post did not wait on the lock");
-    QVERIFY(seen.StopShown);
+    QVERIFY2(ticker.Done, qPrintable(QStringLiteral("the post did not wait on the lock: ") +
+                                     boxes.Texts.join(u'\n')));
+    QVERIFY2(seen.StopShown, qPrintable(seen.StopState));
     QVERIFY(!seen.EditOn);
     QVERIFY(!seen.CancelOn);
     QCOMPARE(seen.Status, UIStrings::PostingRecordStatus());
@@ -264,7 +271,7 @@ void TestDataPageStop::stopWaitingPost()
     QVERIFY(!frame.WritingRecord());
     QCOMPARE(frame.GetDataSet()->State(), insert ? dsInsert : dsEdit);
     QCOMPARE(PageField(frame, "name")->AsString(), QStringLiteral("mine"));
-    QVERIFY(!frame.StopWriteBtn->isVisible());
+    QVERIFY(!frame.StopWriteBtn->isEnabled());
     QVERIFY(frame.PostRecordBtn->isEnabled());
     QVERIFY(frame.CancelRecordBtn->isEnabled());
     QCOMPARE(frame.cursor().shape(), Qt::ArrowCursor);
