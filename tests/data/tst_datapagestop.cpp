@@ -70,13 +70,20 @@ bool WaitsOnLock(TMConnection &Watcher, const QString &Kind, const QString &Verb
         sql = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = "
                              "'Lock' AND query ILIKE '%1%%%2%'");
     else if (Kind == u"mysql")
-        sql = QStringLiteral("SELECT count(*) FROM information_schema.INNODB_TRX WHERE "
-                             "trx_state = 'LOCK WAIT' AND trx_query LIKE '%1%%%2%'");
+        // Only a statement that waits runs long enough to be seen.
+        sql = QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE "
+                             "ID <> CONNECTION_ID() AND INFO LIKE '%1%%%2%'");
     else
         sql = QStringLiteral("SELECT count(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
                              "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT "
                              "CONTAINING '%1' AND MON$SQL_TEXT CONTAINING '%2'");
-    return queryRows(Watcher, sql.arg(Verb, Table)).value(0).toInt() > 0;
+    // Asked from a timer: an error here must not cross the event loop.
+    try {
+        return queryRows(Watcher, sql.arg(Verb, Table)).value(0).toInt() > 0;
+    } catch (const std::exception &E) {
+        qWarning("%s", E.what());
+        return false;
+    }
 }
 
 // Runs Step every 20 ms until it returns true or Limit ms have passed; false then.
@@ -214,7 +221,13 @@ void TestDataPageStop::stopWaitingPost()
     QFETCH(bool, transaction);
     QFETCH(bool, insert);
     TWaitingPost post;
-    if (!post.Open(kind, insert)) {
+    bool opened = false;
+    try {
+        opened = post.Open(kind, insert);
+    } catch (const std::exception &E) {
+        QFAIL(E.what());
+    }
+    if (!opened) {
         if (!post.Conn)
             QSKIP("no live setting");
         QFAIL("the page did not open");
