@@ -16,6 +16,7 @@
 #include "platform/dataset/datalink.h"
 #include "platform/dataset/datasetmodel.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 #include "shell/backgroundwork.h"
 #include "shell/closequestion.h"
 #include "shell/connectionbusy.h"
@@ -405,6 +406,9 @@ void TDataSetFrame::CreateComponents()
     PostRecordBtn = recordButton("PostRecordBtn", UIStrings::PostRecordHint(), "dialog-ok-apply");
     CancelRecordBtn =
         recordButton("CancelRecordBtn", UIStrings::CancelRecordHint(), "dialog-cancel");
+    // Beside the record commands; on only while a row is written, as the query page's Stop.
+    StopWriteBtn = recordButton("StopWriteBtn", UIStrings::StopWriteHint(), "process-stop");
+    SetEnabled(StopWriteBtn, false);
     ReloadRecordsBtn =
         recordButton("ReloadRecordsBtn", UIStrings::ReloadRecordsHint(), "view-refresh");
     RecordToolBar->addSeparator();
@@ -477,6 +481,7 @@ void TDataSetFrame::CreateComponents()
     onClick(PostRecordBtn, &TDataSetFrame::PostRecordBtnClick);
     onClick(CancelRecordBtn, &TDataSetFrame::CancelRecordBtnClick);
     onClick(ReloadRecordsBtn, &TDataSetFrame::ReloadRecordsBtnClick);
+    onClick(StopWriteBtn, &TDataSetFrame::StopWriteBtnClick);
     onClick(ViewMemoBtn, &TDataSetFrame::ViewMemoBtnClick);
     onClick(ViewImageBtn, &TDataSetFrame::ViewImageBtnClick);
     onClick(ViewHexBtn, &TDataSetFrame::ViewHexBtnClick);
@@ -602,7 +607,8 @@ bool TDataSetFrame::CanModify() const
 
 // ---- Paging ------------------------------------------------------------------------------------
 
-void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &Statement)
+void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &Statement,
+                                              const std::function<void()> &Finished)
 {
     // The window paints while the statement runs: the grid and the form must not read rows
     // that a page change has closed. Held-back changes reach them now (the page shows empty
@@ -617,7 +623,19 @@ void TDataSetFrame::RunStatementOffMainThread(const std::function<void()> &State
             DataSet->DisableControls();
     });
     // Other pages and the tree stay usable; what would need this connection is told who has it.
-    RunOffMainThread(Statement, this, Connection, ObjectName);
+    TOffMainThreadRun run;
+    run.Owner = this;
+    run.Connection = Connection;
+    run.BusyCaption = ObjectName;
+    run.Caption = parentWidget() && !parentWidget()->windowTitle().isEmpty()
+                      ? parentWidget()->windowTitle()
+                      : ObjectName;
+    run.Stop = [this] {
+        if (Connection)
+            Connection->CancelRunning();
+    };
+    run.Finished = Finished;
+    RunOffMainThread(Statement, run);
 }
 
 void TDataSetFrame::GetPageClause(int, QString &Clause)
@@ -685,8 +703,9 @@ bool TDataSetFrame::OpenData(int Page)
             RunStatementOffMainThread(Statement);
         };
         // Posts and deletes wait on the server as page reads do: not the window.
-        DataSet->WriteRunner = [this](const std::function<void()> &Write) {
-            RunWriteOffMainThread(Write);
+        DataSet->WriteRunner = [this](const std::function<void()> &Write,
+                                      const std::function<void()> &Done) {
+            RunWriteOffMainThread(Write, Done);
         };
         ResultDataSet = nullptr;
         if (DataSource->DataSet() != DataSet.get())
@@ -1673,7 +1692,8 @@ void TDataSetFrame::DataSourceStateChange()
     UpdateStatus();
     TDataSet *dataSet = ActiveDataSet();
     if (dataSet) {
-        const bool modify = dataSet->CanModify();
+        // A row on its way to the server takes no record command (Stop only).
+        const bool modify = dataSet->CanModify() && !WritingRecord();
         const TDataSetState state = dataSet->State();
         SetEnabled(FilterBtn, true);
         SetEnabled(SortBtn, true);
@@ -1708,6 +1728,13 @@ void TDataSetFrame::DataSourceStateChange()
     }
 }
 
+void TDataSetFrame::ShowWriting(bool Writing)
+{
+    SetEnabled(StopWriteBtn, Writing);
+    UpdateRecordControls();
+    DataSourceStateChange();
+}
+
 void TDataSetFrame::UpdateRecordControls()
 {
     TDataSet *dataSet = ActiveDataSet();
@@ -1724,7 +1751,7 @@ void TDataSetFrame::UpdateRecordControls()
         PageSizeLabel->setEnabled(false);
     } else {
         const qint64 row = dataSet->RecNo();
-        const bool modify = dataSet->CanModify();
+        const bool modify = dataSet->CanModify() && !WritingRecord();
         const TDataSetState state = dataSet->State();
         const bool editing = state == dsEdit || state == dsInsert || state == dsNewValue;
         SetEnabled(FirstRecordBtn, row > 1);

@@ -304,6 +304,8 @@ public:
     QToolButton *PostRecordBtn = nullptr;
     QToolButton *CancelRecordBtn = nullptr;
     QToolButton *ReloadRecordsBtn = nullptr;
+    // On while a posted or deleted row waits on the server.
+    QToolButton *StopWriteBtn = nullptr;
     QToolButton *ViewMemoBtn = nullptr;
     QToolButton *ViewImageBtn = nullptr;
     QToolButton *ViewHexBtn = nullptr;
@@ -353,6 +355,9 @@ public slots:
     void PostRecordBtnClick();
     void CancelRecordBtnClick();
     void ReloadRecordsBtnClick();
+    // Cancels the statement of a post or delete that waits on the server: the row stays as
+    // it was before the post, with the server's message.
+    void StopWriteBtnClick();
     void FirstPageBtnClick();
     void PriorPageBtnClick();
     void NextPageBtnClick();
@@ -381,10 +386,14 @@ protected:
     std::unique_ptr<TDBReadOnlyQuery> DataSet;
 
     // Runs a count's or a page's statement on a worker while the window goes on.
-    void RunStatementOffMainThread(const std::function<void()> &Statement);
+    void RunStatementOffMainThread(const std::function<void()> &Statement,
+                                   const std::function<void()> &Finished = {});
     // Runs the write of a posted or deleted row on a worker; the page shows that it waits and
-    // takes no input until the server has answered.
-    void RunWriteOffMainThread(const std::function<void()> &Write);
+    // takes no input but Stop until the server has answered. Done is the dataset's.
+    void RunWriteOffMainThread(const std::function<void()> &Write,
+                               const std::function<void()> &Done);
+    // Shows the page as writing (Stop, record commands off) or not.
+    void ShowWriting(bool Writing);
     // Fills RowKeyOrder; the base takes the primary key, else the column positions.
     virtual void LoadRowKeyOrder();
     // After a page opened: hides the last Count fields (the row key the page selected).

@@ -3,21 +3,31 @@
 
 #include "data/datasetfrm.h"
 
+#include "core/helpers.h"
+#include "core/mconnection.h"
 #include "core/mquery.h"
+#include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
+#include "shell/backgroundwork.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QToolButton>
 
 namespace
 {
 // While it lives, the user's input to Page and the widgets inside it is dropped (the grid, the
-// form, the buttons, the cell editor): the rest of the window takes input as ever.
+// form, the buttons, the cell editor), but for Stop (its button and Esc); Ctrl+W and Ctrl+F4
+// say why the page does not close. The rest of the window takes input as ever.
 class TPageInputBlock : public QObject
 {
 public:
-    explicit TPageInputBlock(QWidget *Page) : m_page(Page) { qApp->installEventFilter(this); }
+    explicit TPageInputBlock(TDataSetFrame *Page) : m_page(Page) { qApp->installEventFilter(this); }
     ~TPageInputBlock() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -43,6 +53,11 @@ protected:
         auto *widget = qobject_cast<QWidget *>(Watched);
         if (!widget || (widget != m_page && !m_page->isAncestorOf(widget)))
             return false;
+        QToolButton *stop = m_page->StopWriteBtn;
+        if (stop && (widget == stop || stop->isAncestorOf(widget)))
+            return false;
+        if (Event->type() == QEvent::KeyPress)
+            keyPressed(*static_cast<QKeyEvent *>(Event));
         // An accepted override keeps the key from the window's shortcuts too; the key itself
         // is dropped next.
         Event->accept();
@@ -50,7 +65,26 @@ protected:
     }
 
 private:
-    QWidget *m_page;
+    void keyPressed(const QKeyEvent &Key)
+    {
+        const Qt::KeyboardModifiers held = Key.modifiers() & ~Qt::KeypadModifier;
+        const QPointer<TDataSetFrame> page(m_page);
+        if (Key.key() == Qt::Key_Escape && held == Qt::NoModifier) {
+            // After the key's delivery: Stop may show an error box.
+            QTimer::singleShot(0, m_page, [page] { page->StopWriteBtnClick(); });
+        } else if ((Key.key() == Qt::Key_W || Key.key() == Qt::Key_F4) &&
+                   held == Qt::ControlModifier && !Key.isAutoRepeat()) {
+            // What Window -> Close Page says of a page that waits.
+            QTimer::singleShot(0, m_page, [page] {
+                QWidget *sheet = page->parentWidget();
+                QMessageBox::warning(
+                    QApplication::activeWindow(), UIStrings::WarningCaption(),
+                    UIStrings::PageStillWorking(sheet ? sheet->windowTitle() : page->ObjectName));
+            });
+        }
+    }
+
+    TDataSetFrame *m_page;
 };
 } // namespace
 
@@ -59,16 +93,42 @@ bool TDataSetFrame::WritingRecord() const
     return DataSet && DataSet->Writing();
 }
 
-void TDataSetFrame::RunWriteOffMainThread(const std::function<void()> &Write)
+void TDataSetFrame::RunWriteOffMainThread(const std::function<void()> &Write,
+                                          const std::function<void()> &Done)
 {
-    const TPageInputBlock block(this);
+    auto block = std::make_unique<TPageInputBlock>(this);
     setCursor(Qt::WaitCursor);
-    UpdateStatus();
-    const auto done = qScopeGuard([this] {
+    ShowWriting(true);
+    bool waiting = true;
+    // Ends what the page shows of the wait, as soon as the row is stored: the code that waits
+    // may go on only later (another page's wait, a message box runs above it).
+    const auto endWait = [&] {
+        if (!std::exchange(waiting, false))
+            return;
+        block.reset();
         unsetCursor();
-        // The dataset counts as writing until the post returns: the status is told once it
-        // has, also when the post was refused and its message box waits.
-        QTimer::singleShot(0, this, [this] { UpdateStatus(); });
+        ShowWriting(false);
+    };
+    const auto done = qScopeGuard([&] {
+        endWait();
+        // A refused row counts as writing until its error is raised: the page is told once
+        // it has, also while its message box waits.
+        QTimer::singleShot(0, this, [this] { ShowWriting(WritingRecord()); });
     });
-    RunStatementOffMainThread(Write);
+    RunStatementOffMainThread(Write, [&] {
+        Done();
+        if (!WritingRecord())
+            endWait();
+    });
+}
+
+void TDataSetFrame::StopWriteBtnClick()
+{
+    if (!WritingRecord())
+        return;
+    try {
+        StopWorkIn(this);
+    } catch (const std::exception &E) {
+        ShowError(E);
+    }
 }

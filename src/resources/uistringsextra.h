@@ -56,6 +56,8 @@ inline QString ImportComputedLeftOut(const QStringList &Columns) { return (Colum
 inline QString DataRowsNotToldApart(qint64 Count) { return QStringLiteral("The row was not changed: %1 rows hold the same values, and the table has no key that tells them apart, so the change would reach all of them. A primary key on the table lets one of them be changed.").arg(Count < 0 ? QStringLiteral("several") : QString::number(Count)); }
 inline QString DataRowNotToldFromEqual() { return QStringLiteral("The row was stored, but the table has no key, and the server did not tell it apart from rows holding the same values, so it cannot be changed safely. Refresh the page (F5) first."); }
 inline QString DataRowStoredElsewhere() { return QStringLiteral("The server counted no row for the insert, but a trigger of the table stored the row elsewhere (in another table, or as another row), so the page cannot show it as stored. It is not stored again by a second Post: refresh the page (F5) to see what the table holds."); }
+inline QString StopWaitingWorkAndQuit(const QString &Pages) { return QStringLiteral("\"%1\" is still waiting for the server. Stop it and quit once it has stopped?").arg(Pages); }
+inline QString StopWriteHint() { return QStringLiteral("Stop writing the row (Esc)"); }
 inline QString DataKeysShownAlike(qint64 Count) { return QStringLiteral("The row was not changed: the change would have reached %1 rows, whose keys show the same approximate number; the server's text of the number cannot tell them apart.").arg(Count < 0 ? QStringLiteral("several") : QString::number(Count)); }
 } // namespace UIStrings
 // clang-format on

@@ -2,6 +2,7 @@
 
 #include "core/mconnection.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <QProgressDialog>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <condition_variable>
 #include <mutex>
@@ -30,34 +32,40 @@ constexpr int SliceMs = 30;
 // How long the main thread waits for work off it before it goes back to the window's events.
 constexpr int QuickWorkMs = 8;
 
-// The widgets waiting for work off the main thread, innermost last.
-QList<QPointer<QWidget>> &WaitingOwners()
-{
-    static QList<QPointer<QWidget>> owners;
-    return owners;
-}
+// A wait for work off the main thread, as the window knows it.
+struct TWaitEntry {
+    QPointer<QWidget> Owner;
+    QString Caption;
+    std::function<void()> Stop;
+    // The work has ended; the code that waits has not gone on yet.
+    bool Ended = false;
+};
 
-// The connections being connected: a second attempt on one is refused.
-QSet<const TMConnection *> &Connecting()
-{
-    static QSet<const TMConnection *> connections;
-    return connections;
-}
-
-// While it lives, the user's input goes on, but the main window does not close and Owner is
-// known to be waiting.
-class TWaitScope : public QObject
+// Asks whether to stop the waits when the main window is to close, and closes it once they
+// have returned.
+class TWaits : public QObject
 {
 public:
-    explicit TWaitScope(QWidget *Owner) : m_owner(Owner)
+    static TWaits &Instance()
     {
-        qApp->installEventFilter(this);
-        WaitingOwners().append(QPointer<QWidget>(Owner));
+        // Never destroyed: it may outlive the application object.
+        static TWaits *waits = new TWaits;
+        return *waits;
     }
-    ~TWaitScope() override
+    // The waits, innermost last.
+    QList<TWaitEntry *> Entries;
+
+    void Add(TWaitEntry *Entry)
     {
-        qApp->removeEventFilter(this);
-        WaitingOwners().removeLast();
+        if (Entries.isEmpty())
+            qApp->installEventFilter(this);
+        Entries.append(Entry);
+    }
+    void Remove(TWaitEntry *Entry)
+    {
+        Entries.removeOne(Entry);
+        if (Entries.isEmpty())
+            qApp->removeEventFilter(this);
     }
 
 protected:
@@ -67,16 +75,104 @@ protected:
             return false;
         // Closing the main window would destroy what the waiting code goes on with.
         auto *widget = qobject_cast<QWidget *>(Watched);
-        if (!widget || !widget->isWindow() ||
-            !(qobject_cast<QMainWindow *>(widget) ||
-              (m_owner && widget == m_owner->window() && !qobject_cast<QDialog *>(widget))))
+        if (!widget || !widget->isWindow() || !closesUnderWait(widget))
             return false;
         Event->ignore();
+        // Asked once the close has been refused, not inside the close.
+        if (!m_asking && !m_closing)
+            QTimer::singleShot(0, widget, [this, window = QPointer<QWidget>(widget)] {
+                if (window)
+                    askToClose(window);
+            });
         return true;
     }
 
 private:
-    QPointer<QWidget> m_owner;
+    bool closesUnderWait(const QWidget *Window) const
+    {
+        if (qobject_cast<const QMainWindow *>(Window))
+            return true;
+        for (const TWaitEntry *entry : Entries)
+            if (entry->Owner && Window == entry->Owner->window() &&
+                !qobject_cast<const QDialog *>(Window))
+                return true;
+        return false;
+    }
+
+    void askToClose(QWidget *Window)
+    {
+        const QPointer<QWidget> window(Window);
+        QStringList captions;
+        for (const TWaitEntry *entry : std::as_const(Entries))
+            if (!entry->Ended && !captions.contains(entry->Caption))
+                captions.append(entry->Caption);
+        if (!captions.isEmpty()) {
+            m_asking = true;
+            const auto asked = qScopeGuard([this] { m_asking = false; });
+            const auto answer = QMessageBox::question(
+                Window, UIStrings::ConfirmCaption(),
+                UIStrings::StopWaitingWorkAndQuit(captions.join(QStringLiteral("\", \""))),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes || !window)
+                return;
+            const QList<TWaitEntry *> entries = Entries;
+            for (TWaitEntry *entry : entries) {
+                if (entry->Ended || !entry->Stop)
+                    continue;
+                try {
+                    entry->Stop();
+                } catch (...) {
+                    // The work ends on its own then; the window still closes after it.
+                }
+            }
+        }
+        // Closed once every wait has returned and no other event loop (a refused post's
+        // message box) runs above the main one.
+        m_closing = true;
+        m_window = window;
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            if (!Entries.isEmpty() || QThread::currentThread()->loopLevel() > 1)
+                return;
+            poll->deleteLater();
+            m_closing = false;
+            if (m_window)
+                m_window->close();
+        });
+        poll->start(PollMs);
+    }
+
+    bool m_asking = false;
+    bool m_closing = false;
+    QPointer<QWidget> m_window;
+};
+
+// The connections being connected: a second attempt on one is refused.
+QSet<const TMConnection *> &Connecting()
+{
+    static QSet<const TMConnection *> connections;
+    return connections;
+}
+
+// While it lives, the user's input goes on, but the main window does not close unasked and
+// Owner is known to be waiting.
+class TWaitScope
+{
+public:
+    TWaitScope(QWidget *Owner, const QString &Caption, std::function<void()> Stop)
+    {
+        m_entry.Owner = Owner;
+        m_entry.Caption = Caption;
+        m_entry.Stop = std::move(Stop);
+        TWaits::Instance().Add(&m_entry);
+    }
+    ~TWaitScope() { TWaits::Instance().Remove(&m_entry); }
+    TWaitScope(const TWaitScope &) = delete;
+    TWaitScope &operator=(const TWaitScope &) = delete;
+    void Ended() { m_entry.Ended = true; }
+
+private:
+    TWaitEntry m_entry;
 };
 
 // Marks Connection as used by Caption while it lives, unless another run marked it already.
@@ -91,10 +187,12 @@ public:
             m_caption = Caption;
         }
     }
-    ~TBusyMark()
+    ~TBusyMark() { Release(); }
+    void Release()
     {
-        if (m_connection && m_connection->BusyOwner() == m_caption)
-            m_connection->SetBusyOwner(QString());
+        TMConnection *connection = std::exchange(m_connection, nullptr);
+        if (connection && connection->BusyOwner() == m_caption)
+            connection->SetBusyOwner(QString());
     }
 
 private:
@@ -155,9 +253,12 @@ bool ConnectInBackground(TMConnection *Connection, const QString &Name, QWidget 
     auto attempt = std::make_shared<TConnectAttempt>();
     std::thread(OpenOnWorker, attempt, Connection->ConnectParams()).detach();
 
-    TWaitScope scope(Parent);
     QEventLoop loop;
     bool cancelled = false;
+    TWaitScope scope(Parent, UIStrings::ConnectingTo(Name), [&] {
+        cancelled = true;
+        loop.quit();
+    });
     QPointer<QProgressDialog> progress =
         new QProgressDialog(UIStrings::ConnectingTo(Name), UIStrings::Cancel(), 0, 0, Parent);
     progress->setObjectName(QStringLiteral("ConnectProgress"));
@@ -207,13 +308,34 @@ bool ConnectInBackground(TMConnection *Connection, const QString &Name, QWidget 
     return Connection->Connected();
 }
 
-void RunOffMainThread(const std::function<void()> &Work, QWidget *Owner, TMConnection *Connection,
-                      const QString &BusyCaption)
+void RunOffMainThread(const std::function<void()> &Work, const TOffMainThreadRun &Run)
 {
     std::optional<EDatabaseError> error;
-    TBusyMark busy(Connection, BusyCaption);
-    TWaitScope scope(Owner);
+    TBusyMark busy(Run.Connection, Run.BusyCaption);
+    TWaitScope scope(Run.Owner, Run.Caption.isEmpty() ? Run.BusyCaption : Run.Caption, Run.Stop);
     QEventLoop loop;
+    // Lives on the main thread: the worker's word that it is done reaches whatever event loop
+    // runs then, and nothing once this returned.
+    QObject receiver;
+    bool ended = false;
+    const auto end = [&] {
+        if (std::exchange(ended, true))
+            return;
+        scope.Ended();
+        busy.Release();
+        if (Run.Finished) {
+            try {
+                Run.Finished();
+            } catch (const EDatabaseError &E) {
+                if (!error)
+                    error = E;
+            } catch (const std::exception &E) {
+                if (!error)
+                    error = EDatabaseError(QString::fromUtf8(E.what()));
+            }
+        }
+        loop.quit();
+    };
     std::mutex lock;
     std::condition_variable finished;
     bool done = false;
@@ -230,29 +352,57 @@ void RunOffMainThread(const std::function<void()> &Work, QWidget *Owner, TMConne
             done = true;
         }
         finished.notify_one();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&receiver, end, Qt::QueuedConnection);
     });
     // Work that ends within a frame's time is waited for here: the window would not have
     // painted meanwhile, and a paint begun in the loop would hold back the result.
     bool quick = false;
     {
         std::unique_lock<std::mutex> guard(lock);
-        quick = finished.wait_for(guard, std::chrono::milliseconds(QuickWorkMs), [&] { return done; });
+        quick =
+            finished.wait_for(guard, std::chrono::milliseconds(QuickWorkMs), [&] { return done; });
     }
     // Also a loop ended early (the application quitting) waits for the work it shares.
     if (!quick)
         loop.exec();
     worker.join();
+    end();
     if (error)
         throw *error;
+}
+
+void RunOffMainThread(const std::function<void()> &Work, QWidget *Owner, TMConnection *Connection,
+                      const QString &BusyCaption)
+{
+    TOffMainThreadRun run;
+    run.Owner = Owner;
+    run.Connection = Connection;
+    run.BusyCaption = BusyCaption;
+    RunOffMainThread(Work, run);
+}
+
+bool StopWorkIn(const QWidget *Widget)
+{
+    if (!Widget)
+        return false;
+    const QList<TWaitEntry *> entries = TWaits::Instance().Entries;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        TWaitEntry *entry = *it;
+        if (entry->Ended || !entry->Stop || !entry->Owner ||
+            !(entry->Owner == Widget || Widget->isAncestorOf(entry->Owner)))
+            continue;
+        entry->Stop();
+        return true;
+    }
+    return false;
 }
 
 bool WorkRunsIn(const QWidget *Widget)
 {
     if (!Widget)
         return false;
-    for (const QPointer<QWidget> &owner : std::as_const(WaitingOwners()))
-        if (owner && (owner == Widget || Widget->isAncestorOf(owner)))
+    for (const TWaitEntry *entry : std::as_const(TWaits::Instance().Entries))
+        if (entry->Owner && (entry->Owner == Widget || Widget->isAncestorOf(entry->Owner)))
             return true;
     return false;
 }

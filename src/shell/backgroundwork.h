@@ -2,15 +2,17 @@
 
 // Waiting on the network without freezing the window: the wait happens on a worker while the
 // main thread goes on with the window's events, the user's input included. What would pull
-// the work's ground away is refused meanwhile: the main window does not close, the widget
+// the work's ground away is refused meanwhile: the main window does not close at once, the widget
 // that waits (its page) cannot be closed (WorkRunsIn), and the connection the work uses is
-// marked busy so that commands on it tell the user instead of waiting for it. Work the user
-// starts meanwhile runs inside the wait: the first work returns once that one has.
+// marked busy so that commands on it tell the user instead of waiting for it. Closing the main
+// window asks whether to stop the waiting work. Work the user starts meanwhile runs inside the
+// wait: the first work returns once that one has, but what the window shows of it ends when
+// it ends.
 
+#include <QString>
 #include <functional>
 
 class QElapsedTimer;
-class QString;
 class QWidget;
 class TMConnection;
 
@@ -21,11 +23,35 @@ class TMConnection;
 // connect of the same connection meanwhile is refused with a warning.
 bool ConnectInBackground(TMConnection *Connection, const QString &Name, QWidget *Parent);
 
+// How a run off the main thread shows in the window.
+struct TOffMainThreadRun {
+    // The widget whose code waits (may be none): it cannot be closed meanwhile.
+    QWidget *Owner = nullptr;
+    // Marked as used by BusyCaption while Work runs, unless another run marked it (may be none).
+    TMConnection *Connection = nullptr;
+    QString BusyCaption;
+    // What Quit's question names; BusyCaption when empty.
+    QString Caption;
+    // Ends Work early where it can (cancels its statement on the server); none when it cannot.
+    // Called on the main thread; may raise.
+    std::function<void()> Stop;
+    // Called on the main thread as soon as Work has ended, from whatever event loop runs then
+    // (a later wait's, a message box's), at the latest before RunOffMainThread returns: what
+    // the window shows of the wait ends then, not once the code that waits goes on.
+    std::function<void()> Finished;
+};
+
 // Runs Work on a worker and returns when it is done; its error is raised here. Work must not
-// touch widgets. Owner (may be none) is the widget whose code waits; Connection (may be
-// none) is marked as used by BusyCaption while Work runs, unless another run marked it.
+// touch widgets. Meanwhile closing the main window asks whether to stop the work (Run.Stop)
+// and quit once it has returned.
+void RunOffMainThread(const std::function<void()> &Work, const TOffMainThreadRun &Run);
+// The same with only an owner and a busy mark.
 void RunOffMainThread(const std::function<void()> &Work, QWidget *Owner = nullptr,
                       TMConnection *Connection = nullptr, const QString &BusyCaption = QString());
+
+// Stops the work that waits for Widget or a widget inside it (Run.Stop). False when none
+// runs there or it cannot be stopped.
+bool StopWorkIn(const QWidget *Widget);
 
 // True while work runs off the main thread for Widget or a widget inside it: closing it would
 // pull the ground from under that work.

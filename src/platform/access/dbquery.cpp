@@ -6,7 +6,9 @@
 #include <QThread>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <limits>
+#include <optional>
 #include <thread>
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -1145,6 +1147,25 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
     // An INSERT the server refused at the COMMIT of its own statement may have left that
     // transaction open: it is rolled back, unless the session held one before.
     const bool joined = HoldsTransaction(connection());
+    // A PostgreSQL INSERT refused or stopped inside the user's transaction would leave it
+    // aborted: it runs behind a savepoint there, kept when the insert returns.
+    std::optional<TUndoPoint> undo;
+    if (joined && ProtocolKind(connection()) == u"postgresql")
+        undo.emplace(connection(), true);
+    const struct TKeepOnReturn {
+        std::optional<TUndoPoint> &Point;
+        int Raised = std::uncaught_exceptions();
+        ~TKeepOnReturn()
+        {
+            if (!Point || std::uncaught_exceptions() != Raised)
+                return;
+            try {
+                Point->Keep();
+            } catch (...) {
+                // Only a lost session fails to release a savepoint: the row was written.
+            }
+        }
+    } keep{undo};
     try {
         const Target &t = target();
         QString sql = QStringLiteral("INSERT INTO ") + t.table;
@@ -1183,11 +1204,11 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         // A row trigger may store the row elsewhere (in a child table) and count none: what the
         // key held and what the session wrote before tell afterwards whether the row was
         // stored. The session's writes are counted within one transaction with the INSERT.
-        std::unique_ptr<TUndoPoint> undo;
+        std::unique_ptr<TUndoPoint> own;
         qint64 writesBefore = -1;
         if (t.insertMayMove) {
             if (!joined)
-                undo = std::make_unique<TUndoPoint>(connection(), t.undoable,
+                own = std::make_unique<TUndoPoint>(connection(), t.undoable,
                                                     QStringLiteral("quornell_insert"));
             writesBefore = writesSoFar(found, &before);
         }
@@ -1198,12 +1219,12 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0) {
                 if (!t.insertMayMove)
                     throw EDatabaseError(QStringLiteral("The server inserted no row"));
-                takeMovedRow(values, written, found, before, writesBefore, undo.get());
+                takeMovedRow(values, written, found, before, writesBefore, own.get());
                 return;
             }
             takeStoredRow(*result.rows, values);
-            if (undo)
-                undo->Keep();
+            if (own)
+                own->Keep();
             return;
         }
         if (!found.isEmpty() && !t.insertMayMove && !readSafely([&] { before = countRows(found); }))
@@ -1211,15 +1232,24 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         if (connection().ExecuteDirect(sql) == 0) {
             if (!t.insertMayMove)
                 throw EDatabaseError(QStringLiteral("The server inserted no row"));
-            takeMovedRow(values, written, found, before, writesBefore, undo.get());
+            takeMovedRow(values, written, found, before, writesBefore, own.get());
             return;
         }
         sql.clear();
         // The row was written: when it cannot be told, it keeps the values typed.
         if (!readInsertedRow(values, written, before))
             m_unconfirmed.append(values);
-        if (undo)
-            undo->Keep();
+        if (own)
+            own->Keep();
+    } catch (const EPostedNotice &) {
+        // Stored all the same (elsewhere): the user's savepoint keeps it.
+        if (undo) {
+            try {
+                undo->Keep();
+            } catch (...) {
+            }
+        }
+        throw;
     } catch (const EDatabaseError &e) {
         if (!joined && !e.ConnectionLost)
             RollBackLeftOpen(connection());

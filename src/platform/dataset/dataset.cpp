@@ -208,7 +208,7 @@ void TDataSet::checkNotWriting() const
             QStringLiteral("The record is being written; try again when the server has answered"));
 }
 
-void TDataSet::runWrite(const std::function<void()> &write)
+void TDataSet::runWrite(const std::function<void()> &write, const std::function<void()> &Stored)
 {
     m_writing = true;
     const struct TWritten {
@@ -217,18 +217,40 @@ void TDataSet::runWrite(const std::function<void()> &write)
     } written{m_writing};
     if (!WriteRunner) {
         write();
+        m_writing = false;
+        Stored();
         return;
     }
     // Caught where it is raised and raised again here, as it was: a runner on another thread
-    // would otherwise carry only its text.
+    // would otherwise carry only its text, and Done may run from an event loop.
     std::exception_ptr error;
-    WriteRunner([&write, &error] {
-        try {
-            write();
-        } catch (...) {
-            error = std::current_exception();
-        }
-    });
+    bool stored = false;
+    WriteRunner(
+        [&write, &error] {
+            try {
+                write();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        },
+        [&] {
+            // A refused write keeps the record writing until its error is raised: the row
+            // must not be posted again before the refusal was told.
+            if (error || std::exchange(stored, true))
+                return;
+            m_writing = false;
+            try {
+                Stored();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+    if (!error && !stored) {
+        // A runner that did not call Done.
+        stored = true;
+        m_writing = false;
+        Stored();
+    }
     if (error)
         std::rethrow_exception(error);
 }
@@ -530,16 +552,30 @@ void TDataSet::Post()
     fire(BeforePost);
     // The store writes a copy: a refusal leaves the user's values as they were.
     TRecordValues posted = m_buffer;
+    const bool inserting = m_state == dsInsert;
+    // A notice of a post that was stored all the same is told once the row took its place.
     std::exception_ptr notice;
-    if (m_state == dsInsert) {
-        runWrite([&] {
+    runWrite(
+        [&] {
+            if (!inserting) {
+                ApplyUpdate(m_oldValues, posted, m_assigned);
+                return;
+            }
             try {
                 ApplyInsert(posted, m_assigned);
             } catch (const EPostedNotice &) {
                 notice = std::current_exception();
             }
-        });
-        m_buffer = std::move(posted);
+        },
+        [&] { finishPost(inserting, posted); });
+    if (notice)
+        std::rethrow_exception(notice);
+}
+
+void TDataSet::finishPost(bool Inserted, TRecordValues &Posted)
+{
+    m_buffer = std::move(Posted);
+    if (Inserted) {
         const qint64 key = -qint64(m_store.owned.size()) - 1;
         m_store.owned.push_back(m_buffer);
         ensureOrdered();
@@ -547,8 +583,6 @@ void TDataSet::Post()
         m_pos = m_insertPos;
         m_insertPos = -1;
     } else {
-        runWrite([&] { ApplyUpdate(m_oldValues, posted, m_assigned); });
-        m_buffer = std::move(posted);
         const qint64 key = keyAt(m_pos);
         if (key < 0) {
             m_store.owned[size_t(-key - 1)] = m_buffer;
@@ -570,8 +604,6 @@ void TDataSet::Post()
     setState(dsBrowse);
     DataEvent(TDataEvent::RecordChange);
     fire(AfterPost);
-    if (notice)
-        std::rethrow_exception(notice);
 }
 
 void TDataSet::Cancel()
@@ -616,7 +648,11 @@ void TDataSet::Delete()
     fire(BeforeDelete);
     fire(BeforeScroll);
     const TRecordValues deleted = RecordValues(m_pos);
-    runWrite([&] { ApplyDelete(deleted); });
+    runWrite([&] { ApplyDelete(deleted); }, [this] { finishDelete(); });
+}
+
+void TDataSet::finishDelete()
+{
     ensureOrdered();
     const qint64 position = m_pos;
     const qint64 key = m_store.order[size_t(position)];

@@ -117,8 +117,11 @@ public:
     // When set, the write of a posted or deleted record to its store runs through it (a data
     // page runs it on a worker, so that the window goes on while the server works); it
     // returns when the write is done. The write touches no widget; what it raises is raised
-    // by Post or Delete on the caller's thread.
-    std::function<void(const std::function<void()> &Write)> WriteRunner;
+    // by Post or Delete on the caller's thread. The runner calls Done on the caller's thread
+    // once Write has ended, at the latest before it returns: a stored record takes its place
+    // then, also when the runner returns only later (another wait's event loop runs above it).
+    std::function<void(const std::function<void()> &Write, const std::function<void()> &Done)>
+        WriteRunner;
     // True while a post or delete writes the record: meanwhile the record cannot be changed,
     // moved, posted again, refreshed or closed (those raise), only read.
     bool Writing() const { return m_writing; }
@@ -242,8 +245,11 @@ private:
     void checkActive() const;
     void checkEditing() const;
     void checkNotWriting() const;
-    // Runs the store's write through WriteRunner (or here); its error is raised here.
-    void runWrite(const std::function<void()> &write);
+    // Runs the store's write through WriteRunner (or here), then Stored once it succeeded;
+    // an error of either is raised here.
+    void runWrite(const std::function<void()> &write, const std::function<void()> &Stored);
+    void finishPost(bool Inserted, TRecordValues &Posted);
+    void finishDelete();
     void createFields();
     void destroyFields();
     void setState(TDataSetState state);

@@ -1,0 +1,451 @@
+// A data page's post that waits on a lock another session holds: Stop (its button, Esc)
+// cancels it on the server and leaves the row in edit and the transaction as it was; Quit
+// meanwhile asks; a page whose post ends while another page's post waits shows at once that
+// it is done.
+
+#include "controls/MDBGrid.h"
+#include "data/datasetfrm.h"
+#include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
+#include "support/datapage.h"
+#include "support/liveconnection.h"
+#include "support/modalanswers.h"
+#include "support/settingsfiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace TestSupport;
+
+class TestDataPageStop : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void stopWaitingPost_data();
+    void stopWaitingPost();
+    void quitWhilePostWaits_data();
+    void quitWhilePostWaits();
+    void writingEndsWithOwnPost();
+
+private:
+    std::unique_ptr<TestSettingsFolder> m_settings;
+};
+
+namespace
+{
+QString NameType(const QString &Kind)
+{
+    return Kind == u"firebird" ? QStringLiteral("varchar(40) character set utf8")
+                               : QStringLiteral("varchar(40)");
+}
+
+// A keyed table holding (1, 'row 1') .. (4, 'row 4').
+void CreateNamedTable(TMConnection &Conn, const QString &Kind, const QString &Table)
+{
+    Conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name %2)")
+                        .arg(Table, NameType(Kind)));
+    for (int id = 1; id <= 4; ++id)
+        Conn.ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, 'row %2')").arg(Table).arg(id));
+}
+
+QStringList TableRows(TMConnection &Conn, const QString &Table)
+{
+    return queryRows(Conn, QStringLiteral("SELECT id, name FROM %1 ORDER BY id").arg(Table));
+}
+
+// Whether a statement of Verb on Table waits for a lock on the server, as Watcher (a session
+// of its own, not in a transaction) sees it.
+bool WaitsOnLock(TMConnection &Watcher, const QString &Kind, const QString &Verb,
+                 const QString &Table)
+{
+    QString sql;
+    if (Kind == u"postgresql")
+        sql = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = "
+                             "'Lock' AND query ILIKE '%1%%%2%'");
+    else if (Kind == u"mysql")
+        // Only a statement that waits runs long enough to be seen.
+        sql = QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST WHERE "
+                             "ID <> CONNECTION_ID() AND INFO LIKE '%1%%%2%'");
+    else
+        sql = QStringLiteral("SELECT count(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                             "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT "
+                             "CONTAINING '%1' AND MON$SQL_TEXT CONTAINING '%2'");
+    // Asked from a timer: an error here must not cross the event loop.
+    try {
+        return queryRows(Watcher, sql.arg(Verb, Table)).value(0).toInt() > 0;
+    } catch (const std::exception &E) {
+        qWarning("%s", E.what());
+        return false;
+    }
+}
+
+// Runs Step every 20 ms until it returns true or Limit ms have passed; false then.
+class TTicker
+{
+public:
+    TTicker(std::function<bool()> Step, int Limit = 20000) : m_step(std::move(Step))
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this, Limit] {
+            if (Done || m_clock.elapsed() > Limit) {
+                m_timer.stop();
+                return;
+            }
+            Done = m_step();
+        });
+        m_timer.start(20);
+    }
+    bool Done = false;
+
+private:
+    std::function<bool()> m_step;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+};
+
+// A table of Kind, a page on its row 2 with the name typed (or a new row 50), and a session
+// holding that row locked.
+struct TWaitingPost {
+    TempFolder Folder;
+    QString Kind;
+    QString Table;
+    std::unique_ptr<TMConnection> Conn, Locker, Watcher;
+    std::unique_ptr<TDataSetFrame> Frame;
+    bool Inserting = false;
+
+    bool Open(const QString &K, bool Insert)
+    {
+        Kind = K;
+        Inserting = Insert;
+        Conn = openLiveConnection(Kind, Folder);
+        if (!Conn)
+            return false;
+        Locker = openLiveConnection(Kind, Folder, false);
+        Watcher = openLiveConnection(Kind, Folder);
+        Table = LiveTableName(Kind, QStringLiteral("dpstop"));
+        CreateNamedTable(*Conn, Kind, Table);
+        // Only a safety net: the tests stop the post long before.
+        if (Kind == u"postgresql")
+            Conn->ExecuteSQL(QStringLiteral("SET lock_timeout = '25s'"));
+        else if (Kind == u"mysql")
+            Conn->ExecuteSQL(QStringLiteral("SET innodb_lock_wait_timeout = 25"));
+        Frame = OpenTableFrame(*Conn, Kind, Table);
+        Frame->show();
+        if (!Frame->OpenData(1) || !LocateId(*Frame, 2))
+            return false;
+        if (Inserting) {
+            Frame->AddRecordBtnClick();
+            PageField(*Frame, "id")->SetAsInteger(50);
+        } else {
+            Frame->EditRecordBtnClick();
+        }
+        PageField(*Frame, "name")->SetAsString(QStringLiteral("mine"));
+        Lock();
+        return true;
+    }
+    void Lock()
+    {
+        Locker->ExecuteSQL(
+            Inserting ? QStringLiteral("INSERT INTO %1 (id, name) VALUES (50, 'locker')").arg(Table)
+                      : QStringLiteral("UPDATE %1 SET name = 'locker' WHERE id = 2").arg(Table));
+    }
+    void Unlock() { Locker->Rollback(); }
+    bool Waits()
+    {
+        return WaitsOnLock(*Watcher, Kind,
+                           Inserting ? QStringLiteral("INSERT") : QStringLiteral("UPDATE"), Table);
+    }
+    ~TWaitingPost()
+    {
+        if (!Conn)
+            return;
+        try {
+            Unlock();
+        } catch (...) {
+        }
+        // The page's session first: a transaction left open would hold the table.
+        Frame.reset();
+        Conn.reset();
+        Locker.reset();
+        execQuietly(*Watcher, QStringLiteral("DROP TABLE ") + Table);
+    }
+};
+} // namespace
+
+void TestDataPageStop::initTestCase()
+{
+    m_settings = std::make_unique<TestSettingsFolder>();
+}
+
+void TestDataPageStop::stopWaitingPost_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("transaction");
+    QTest::addColumn<bool>("insert");
+    QTest::newRow("postgresql Stop") << "postgresql"
+                                     << "button" << false << false;
+    QTest::newRow("postgresql Esc") << "postgresql"
+                                    << "esc" << false << false;
+    QTest::newRow("postgresql user's transaction") << "postgresql"
+                                                   << "button" << true << false;
+    QTest::newRow("postgresql insert, user's transaction") << "postgresql"
+                                                           << "button" << true << true;
+    QTest::newRow("mysql Stop") << "mysql"
+                                << "button" << false << false;
+    QTest::newRow("mysql Esc") << "mysql"
+                               << "esc" << false << false;
+    QTest::newRow("mysql user's transaction") << "mysql"
+                                              << "esc" << true << false;
+    QTest::newRow("firebird Stop") << "firebird"
+                                   << "button" << false << false;
+    QTest::newRow("firebird Esc") << "firebird"
+                                  << "esc" << false << false;
+}
+
+// Stop while the post waits: the server's statement is cancelled, nothing is stored, the row
+// stays in edit with the server's message and the user's transaction goes on; the record
+// commands are off meanwhile and Ctrl+W / Ctrl+F4 say why the page stays. Once the lock is
+// gone, a second Post stores the row once.
+void TestDataPageStop::stopWaitingPost()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, way);
+    QFETCH(bool, transaction);
+    QFETCH(bool, insert);
+    TWaitingPost post;
+    bool opened = false;
+    try {
+        opened = post.Open(kind, insert);
+    } catch (const std::exception &E) {
+        QFAIL(E.what());
+    }
+    if (!opened) {
+        if (!post.Conn)
+            QSKIP("no live setting");
+        QFAIL("the page did not open");
+    }
+    TDataSetFrame &frame = *post.Frame;
+    if (transaction) {
+        // The user's own transaction, with a change of its own before the post.
+        post.Conn->ExecuteSQL(kind == u"mysql" ? QStringLiteral("START TRANSACTION")
+                                               : QStringLiteral("BEGIN"));
+        post.Conn->ExecuteSQL(
+            QStringLiteral("UPDATE %1 SET name = 'txn' WHERE id = 3").arg(post.Table));
+    }
+    struct {
+        bool StopShown = false;
+        QString StopState;
+        bool EditOn = true;
+        bool CancelOn = true;
+        QString Status;
+    } seen;
+    TTicker ticker([&] {
+        if (!post.Waits())
+            return false;
+        seen.StopShown =
+            frame.StopWriteBtn->defaultAction()->isVisible() && frame.StopWriteBtn->isEnabled();
+        seen.StopState = QStringLiteral("action %1, button %2, enabled %3")
+                             .arg(frame.StopWriteBtn->defaultAction()->isVisible())
+                             .arg(frame.StopWriteBtn->isVisible())
+                             .arg(frame.StopWriteBtn->isEnabled());
+        seen.EditOn = frame.EditRecordBtn->isEnabled();
+        seen.CancelOn = frame.CancelRecordBtn->isEnabled();
+        seen.Status = frame.StatusText();
+        frame.DataGrid->setFocus();
+        QTest::keyClick(frame.DataGrid, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(frame.DataGrid, Qt::Key_F4, Qt::ControlModifier);
+        if (way == u"esc")
+            QTest::keyClick(frame.DataGrid, Qt::Key_Escape);
+        else
+            frame.StopWriteBtn->click();
+        return true;
+    });
+    MessageBoxes boxes(QMessageBox::Ok);
+    frame.PostRecordBtnClick();
+    QVERIFY2(ticker.Done, qPrintable(QStringLiteral("the post did not wait on the lock: ") +
+                                     boxes.Texts.join(u'\n')));
+    QVERIFY2(seen.StopShown, qPrintable(seen.StopState));
+    QVERIFY(!seen.EditOn);
+    QVERIFY(!seen.CancelOn);
+    QCOMPARE(seen.Status, UIStrings::PostingRecordStatus());
+    // Both keys explained, then the server's word on the cancelled statement.
+    QTRY_COMPARE(boxes.Texts.size(), 3);
+    QCOMPARE(boxes.Texts.mid(0, 2), QStringList(2, UIStrings::PageStillWorking(post.Table)));
+    QVERIFY2(!boxes.Texts[2].isEmpty(), "no message from the server");
+
+    QVERIFY(!frame.WritingRecord());
+    QCOMPARE(frame.GetDataSet()->State(), insert ? dsInsert : dsEdit);
+    QCOMPARE(PageField(frame, "name")->AsString(), QStringLiteral("mine"));
+    QVERIFY(!frame.StopWriteBtn->isEnabled());
+    QVERIFY(frame.PostRecordBtn->isEnabled());
+    QVERIFY(frame.CancelRecordBtn->isEnabled());
+    QCOMPARE(frame.cursor().shape(), Qt::ArrowCursor);
+    // Nothing stored; the user's transaction goes on (on PostgreSQL: not aborted).
+    QCOMPARE(TableRows(*post.Watcher, post.Table),
+             (QStringList{"1|row 1", "2|row 2", "3|row 3", "4|row 4"}));
+    if (transaction)
+        QCOMPARE(queryRows(*post.Conn,
+                           QStringLiteral("SELECT name FROM %1 WHERE id = 3").arg(post.Table)),
+                 QStringList{"txn"});
+
+    post.Unlock();
+    frame.PostRecordBtnClick();
+    QCOMPARE(boxes.Texts.size(), 3);
+    QCOMPARE(frame.GetDataSet()->State(), dsBrowse);
+    if (transaction)
+        post.Conn->ExecuteSQL(QStringLiteral("COMMIT"));
+    const QStringList expected =
+        insert ? QStringList{"1|row 1", "2|row 2", transaction ? "3|txn" : "3|row 3", "4|row 4",
+                             "50|mine"}
+               : QStringList{"1|row 1", "2|mine", transaction ? "3|txn" : "3|row 3", "4|row 4"};
+    QCOMPARE(TableRows(*post.Watcher, post.Table), expected);
+}
+
+void TestDataPageStop::quitWhilePostWaits_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("Yes: stop and quit") << true;
+    QTest::newRow("No: go on waiting") << false;
+}
+
+// Closing the main window while a post waits asks, naming the page. Yes cancels the post on
+// the server and closes the window once the post has returned; No leaves the post waiting
+// and the window open.
+void TestDataPageStop::quitWhilePostWaits()
+{
+    QFETCH(bool, stop);
+    TWaitingPost post;
+    if (!post.Open(QStringLiteral("postgresql"), false)) {
+        if (!post.Conn)
+            QSKIP("no live setting");
+        QFAIL("the page did not open");
+    }
+    TDataSetFrame &frame = *post.Frame;
+    QMainWindow window;
+    window.show();
+    bool closedAtOnce = true;
+    bool stillWaiting = false;
+    int phase = 0;
+    TTicker ticker([&] {
+        if (phase == 0) {
+            if (!post.Waits())
+                return false;
+            closedAtOnce = window.close();
+            phase = 1;
+            return false;
+        }
+        // Answered No: the post goes on waiting until the lock goes.
+        if (!stop && !window.isVisible())
+            return true;
+        if (!stop && phase == 1) {
+            QTest::qWait(300);
+            stillWaiting = frame.WritingRecord() && post.Waits();
+            post.Unlock();
+            return true;
+        }
+        return stop;
+    });
+    MessageAnswers boxes({stop ? QMessageBox::Yes : QMessageBox::No, QMessageBox::Ok});
+    frame.PostRecordBtnClick();
+    QVERIFY(ticker.Done);
+    QVERIFY(!closedAtOnce);
+    QVERIFY(!boxes.Texts.isEmpty());
+    QCOMPARE(boxes.Texts[0], UIStrings::StopWaitingWorkAndQuit(post.Table));
+    if (stop) {
+        QTRY_VERIFY(!window.isVisible());
+        // The question and the server's message on the cancelled statement.
+        QCOMPARE(boxes.Texts.size(), 2);
+        QCOMPARE(frame.GetDataSet()->State(), dsEdit);
+        QCOMPARE(TableRows(*post.Watcher, post.Table),
+                 (QStringList{"1|row 1", "2|row 2", "3|row 3", "4|row 4"}));
+    } else {
+        QVERIFY(stillWaiting);
+        QTest::qWait(100);
+        QVERIFY(window.isVisible());
+        QCOMPARE(boxes.Texts.size(), 1);
+        QCOMPARE(frame.GetDataSet()->State(), dsBrowse);
+        QCOMPARE(TableRows(*post.Watcher, post.Table),
+                 (QStringList{"1|row 1", "2|mine", "3|row 3", "4|row 4"}));
+    }
+}
+
+// Page A's post waits; page B's post, started meanwhile, waits above it (its event loop runs
+// inside A's). A's lock goes first: A shows at once that its row is stored (status, cursor,
+// its connection free), not only once B's post has returned.
+void TestDataPageStop::writingEndsWithOwnPost()
+{
+    const QString kind = QStringLiteral("postgresql");
+    TWaitingPost a, b;
+    if (!a.Open(kind, false)) {
+        if (!a.Conn)
+            QSKIP("no live setting");
+        QFAIL("page A did not open");
+    }
+    QVERIFY(b.Open(kind, false));
+    struct {
+        bool Ended = false;
+        QString Status;
+        Qt::CursorShape Cursor = Qt::WaitCursor;
+        QString Busy;
+        TDataSetState State = dsEdit;
+        QStringList Rows;
+    } seenA;
+    bool bStarted = false;
+    int phaseB = 0;
+    TTicker tickerB(
+        [&] {
+            if (!bStarted)
+                return false;
+            if (phaseB == 0) {
+                if (!b.Waits())
+                    return false;
+                a.Unlock();
+                phaseB = 1;
+                return false;
+            }
+            // About two seconds for A's end to arrive.
+            if (a.Frame->WritingRecord() && ++phaseB < 100)
+                return false;
+            seenA.Ended = !a.Frame->WritingRecord();
+            seenA.Status = a.Frame->StatusText();
+            seenA.Cursor = a.Frame->cursor().shape();
+            seenA.Busy = a.Conn->BusyOwner();
+            seenA.State = a.Frame->GetDataSet()->State();
+            seenA.Rows = TableRows(*a.Watcher, a.Table);
+            b.Unlock();
+            return true;
+        },
+        30000);
+    TTicker tickerA([&] {
+        if (!a.Waits())
+            return false;
+        bStarted = true;
+        b.Frame->PostRecordBtnClick();
+        return true;
+    });
+    MessageBoxes boxes(QMessageBox::Ok);
+    a.Frame->PostRecordBtnClick();
+    QVERIFY(tickerA.Done);
+    QVERIFY(tickerB.Done);
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join(u'\n')));
+    QVERIFY(seenA.Ended);
+    QVERIFY(seenA.Status != UIStrings::PostingRecordStatus());
+    QCOMPARE(seenA.Cursor, Qt::ArrowCursor);
+    QCOMPARE(seenA.Busy, QString());
+    QCOMPARE(seenA.State, dsBrowse);
+    QCOMPARE(seenA.Rows, (QStringList{"1|row 1", "2|mine", "3|row 3", "4|row 4"}));
+    QCOMPARE(b.Frame->GetDataSet()->State(), dsBrowse);
+    QCOMPARE(TableRows(*b.Watcher, b.Table),
+             (QStringList{"1|row 1", "2|mine", "3|row 3", "4|row 4"}));
+}
+
+QTEST_MAIN(TestDataPageStop)
+#include "tst_datapagestop.moc"
