@@ -1209,7 +1209,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         if (t.insertMayMove) {
             if (!joined)
                 own = std::make_unique<TUndoPoint>(connection(), t.undoable,
-                                                    QStringLiteral("quornell_insert"));
+                                                   QStringLiteral("quornell_insert"));
             writesBefore = writesSoFar(found, &before);
         }
         if (t.returning) {
