@@ -310,18 +310,16 @@ void TestDataPageRows::rowMovedByVacuum_data()
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("postgresql vacuum full")
         << "postgresql" << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM FULL %1"}
-        << "SELECT k FROM %1 WHERE ctid = '(0,2)' AND k = 3" << 2
-        << QStringList{"2|r2", "3|r3"};
+        << "SELECT k FROM %1 WHERE ctid = '(0,2)' AND k = 3" << 2 << QStringList{"2|r2", "3|r3"};
     QTest::newRow("postgresql vacuum, then an insert")
         << "postgresql"
         << QStringList{"DELETE FROM %1 WHERE k IN (1, 9)", "VACUUM %1",
                        "INSERT INTO %1 VALUES (9, 'theirs')"}
         << "SELECT k FROM %1 WHERE ctid = '(0,1)' AND k = 9" << 1
         << QStringList{"2|r2", "3|r3", "9|theirs"};
-    QTest::newRow("sqlite vacuum") << "sqlite"
-                                   << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM"}
-                                   << "SELECT k FROM %1 WHERE rowid = 2 AND k = 3" << 2
-                                   << QStringList{"2|r2", "3|r3"};
+    QTest::newRow("sqlite vacuum")
+        << "sqlite" << QStringList{"DELETE FROM %1 WHERE k = 1", "VACUUM"}
+        << "SELECT k FROM %1 WHERE rowid = 2 AND k = 3" << 2 << QStringList{"2|r2", "3|r3"};
 }
 
 // A row found by its ctid or row id must still hold what the page shows: after another
@@ -645,14 +643,15 @@ void TestDataPageRows::doubleRowsFound_data()
         QStringLiteral("1.5")};
     for (const bool keyed : {true, false}) {
         const QString suffix = keyed ? QStringLiteral(" key") : QStringLiteral(" without key");
-        QTest::newRow(qPrintable(u"sqlite real" + suffix)) << "sqlite" << real << keyed << sqlite;
-        QTest::newRow(qPrintable(u"firebird double" + suffix))
+        QTest::newRow(qPrintable(QStringLiteral("sqlite real") + suffix))
+            << "sqlite" << real << keyed << sqlite;
+        QTest::newRow(qPrintable(QStringLiteral("firebird double") + suffix))
             << "firebird" << fbDouble << keyed << firebird;
-        QTest::newRow(qPrintable(u"firebird float" + suffix))
+        QTest::newRow(qPrintable(QStringLiteral("firebird float") + suffix))
             << "firebird"
             << "FLOAT" << keyed
             << QStringList{Exactly(fbDouble, 16777215, 104), QStringLiteral("1.5")};
-        QTest::newRow(qPrintable(u"mysql double" + suffix))
+        QTest::newRow(qPrintable(QStringLiteral("mysql double") + suffix))
             << "mysql"
             << "double" << keyed
             << QStringList{"1.7976931348623157e308", "-1.7976931348623157e308", "1.5"};
