@@ -813,14 +813,15 @@ void TestDataPageRows::doubleRowsFound_data()
         QStringLiteral("1.5")};
     for (const bool keyed : {true, false}) {
         const QString suffix = keyed ? QStringLiteral(" key") : QStringLiteral(" without key");
-        QTest::newRow(qPrintable(u"sqlite real" + suffix)) << "sqlite" << real << keyed << sqlite;
-        QTest::newRow(qPrintable(u"firebird double" + suffix))
+        QTest::newRow(qPrintable(QStringLiteral("sqlite real") + suffix))
+            << "sqlite" << real << keyed << sqlite;
+        QTest::newRow(qPrintable(QStringLiteral("firebird double") + suffix))
             << "firebird" << fbDouble << keyed << firebird;
-        QTest::newRow(qPrintable(u"firebird float" + suffix))
+        QTest::newRow(qPrintable(QStringLiteral("firebird float") + suffix))
             << "firebird"
             << "FLOAT" << keyed
             << QStringList{Exactly(fbDouble, 16777215, 104), QStringLiteral("1.5")};
-        QTest::newRow(qPrintable(u"mysql double" + suffix))
+        QTest::newRow(qPrintable(QStringLiteral("mysql double") + suffix))
             << "mysql"
             << "double" << keyed
             << QStringList{"1.7976931348623157e308", "-1.7976931348623157e308", "1.5"};

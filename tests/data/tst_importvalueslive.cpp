@@ -218,8 +218,8 @@ QStringList Differing(TMConnection &Session, const QString &Source, const QStrin
     const TDatabaseKind kind = Session.DatabaseKind();
     QStringList same;
     for (const QString &name : Names.mid(1))
-        same << QStringLiteral(kind == DatabaseKind::SQLite ? "c.%1 IS s.%1"
-                                                            : "c.%1 IS NOT DISTINCT FROM s.%1")
+        same << QString::fromLatin1(kind == DatabaseKind::SQLite ? "c.%1 IS s.%1"
+                                                                 : "c.%1 IS NOT DISTINCT FROM s.%1")
                     .arg(QuoteName(name, kind));
     return TestSupport::queryRows(
         Session, QStringLiteral("SELECT s.%1 FROM %2 s WHERE NOT EXISTS (SELECT 1 FROM %3 c WHERE "

@@ -219,7 +219,9 @@ void TestDoubleLiterals::roundTrip()
 {
     QFETCH(QString, kind);
     QFETCH(bool, single);
-    const std::unique_ptr<TMConnection> conn = openLiveConnection(kind, m_temp);
+    // Firebird's rows go in one transaction: a commit per statement would wait on the disk.
+    const bool firebird = kind == u"firebird";
+    const std::unique_ptr<TMConnection> conn = openLiveConnection(kind, m_temp, !firebird);
     if (!conn) {
         if (underCI())
             QFAIL("the server's setting is missing under CI");
@@ -229,10 +231,20 @@ void TestDoubleLiterals::roundTrip()
     const QString table = uniqueName(QStringLiteral("qdbl"));
     conn->ExecuteDirect(QStringLiteral("CREATE TABLE %1 (id INTEGER NOT NULL PRIMARY KEY, v %2)")
                             .arg(table, single ? setup.Single : setup.Double));
+    if (firebird)
+        conn->Commit();
     struct Drop {
         TMConnection &conn;
         QString table;
-        ~Drop() { execQuietly(conn, QStringLiteral("DROP TABLE ") + table); }
+        ~Drop()
+        {
+            execQuietly(conn, QStringLiteral("DROP TABLE ") + table);
+            try {
+                if (!conn.AutoCommit())
+                    conn.Commit();
+            } catch (...) {
+            }
+        }
     } drop{*conn, table};
 
     // Seeds differ per kind and precision, and stay the same from run to run.
@@ -261,6 +273,8 @@ void TestDoubleLiterals::roundTrip()
 
     QList<int> refused;
     InsertAll(*conn, kind, table, QStringLiteral("v"), literals, setup.StatementBytes, refused);
+    if (firebird)
+        conn->Commit();
     const QString read = single ? setup.SingleRead.arg(QStringLiteral("v")) : QStringLiteral("v");
     const Access::ExecResult rows =
         conn->Execute(QStringLiteral("SELECT id, %1 FROM %2 ORDER BY id").arg(read, table));
