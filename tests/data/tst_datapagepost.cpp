@@ -53,22 +53,6 @@ private:
 
 namespace
 {
-QString NameType(const QString &Kind)
-{
-    return Kind == u"firebird" ? QStringLiteral("varchar(40) character set utf8")
-                               : QStringLiteral("varchar(40)");
-}
-
-// A keyed table holding (1, 'row 1') .. (Count, 'row Count').
-void CreateNamedTable(TMConnection &Conn, const QString &Kind, const QString &Table, int Count)
-{
-    Conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name %2)")
-                        .arg(Table, NameType(Kind)));
-    for (int id = 1; id <= Count; ++id)
-        Conn.ExecuteSQL(
-            QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, 'row %2')").arg(Table).arg(id));
-}
-
 QString NameOf(TMConnection &Conn, const QString &Table, int Id)
 {
     return queryRows(Conn, QStringLiteral("SELECT name FROM %1 WHERE id = %2").arg(Table).arg(Id))

@@ -39,22 +39,6 @@ private:
 
 namespace
 {
-QString NameType(const QString &Kind)
-{
-    return Kind == u"firebird" ? QStringLiteral("varchar(40) character set utf8")
-                               : QStringLiteral("varchar(40)");
-}
-
-// A keyed table holding (1, 'row 1') .. (4, 'row 4').
-void CreateNamedTable(TMConnection &Conn, const QString &Kind, const QString &Table)
-{
-    Conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name %2)")
-                        .arg(Table, NameType(Kind)));
-    for (int id = 1; id <= 4; ++id)
-        Conn.ExecuteSQL(
-            QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, 'row %2')").arg(Table).arg(id));
-}
-
 QStringList TableRows(TMConnection &Conn, const QString &Table)
 {
     return queryRows(Conn, QStringLiteral("SELECT id, name FROM %1 ORDER BY id").arg(Table));
@@ -130,7 +114,7 @@ struct TWaitingPost {
         Locker = openLiveConnection(Kind, Folder, false);
         Watcher = openLiveConnection(Kind, Folder);
         Table = LiveTableName(Kind, QStringLiteral("dpstop"));
-        CreateNamedTable(*Conn, Kind, Table);
+        CreateNamedTable(*Conn, Kind, Table, 4);
         // Only a safety net: the tests stop the post long before.
         if (Kind == u"postgresql")
             Conn->ExecuteSQL(QStringLiteral("SET lock_timeout = '25s'"));

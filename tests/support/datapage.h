@@ -73,6 +73,24 @@ inline QString LiveTableName(const QString &Kind, const QString &Prefix)
     return Kind == u"firebird" ? name.toUpper() : name;
 }
 
+// A text column of the live data-page tests, in UTF-8 on every kind.
+inline QString NameType(const QString &Kind)
+{
+    return Kind == u"firebird" ? QStringLiteral("varchar(40) character set utf8")
+                               : QStringLiteral("varchar(40)");
+}
+
+// A keyed table holding (1, 'row 1') .. (Count, 'row Count').
+inline void CreateNamedTable(TMConnection &Conn, const QString &Kind, const QString &Table,
+                             int Count)
+{
+    Conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name %2)")
+                        .arg(Table, NameType(Kind)));
+    for (int id = 1; id <= Count; ++id)
+        Conn.ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, 'row %2')").arg(Table).arg(id));
+}
+
 inline TField *PageField(TDataSetFrame &Frame, const char *Name)
 {
     return Frame.GetDataSet()->FieldByName(QString::fromLatin1(Name));
