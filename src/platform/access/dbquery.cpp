@@ -863,7 +863,6 @@ const TDBQuery::Target &TDBQuery::target()
             throw;
         t.undoable = false; // not told: the row is counted before a change instead
     }
-    t.insertMayMove = insertMayMove(schema, table);
     t.resolved = true;
     m_target = t;
     return m_target;
@@ -1168,6 +1167,12 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
     } keep{undo};
     try {
         const Target &t = target();
+        if (!t.insertMayMoveKnown) {
+            QString schema, table;
+            baseTable(schema, table);
+            m_target.insertMayMove = insertMayMove(schema, table);
+            m_target.insertMayMoveKnown = true;
+        }
         QString sql = QStringLiteral("INSERT INTO ") + t.table;
         QString literals;
         for (int field : t.writable) {

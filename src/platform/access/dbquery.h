@@ -179,8 +179,10 @@ private:
         bool undoable = true;    // a change of its rows can be rolled back
         int autoIncrement = -1;  // the column the server numbers (MySQL), else -1
         // A row trigger may store an INSERT's row elsewhere and count none (PostgreSQL's
-        // RETURN NULL, SQLite's RAISE(IGNORE)).
+        // RETURN NULL, SQLite's RAISE(IGNORE)). Asked at the first insert: edits and deletes
+        // need not know.
         bool insertMayMove = false;
+        bool insertMayMoveKnown = false;
     };
     class TUndoPoint;
     const Target &target();
