@@ -7,16 +7,17 @@
 #include "../shell/treetexts.h"
 #include "../support/errorboxes.h"
 #include "../support/liveconnection.h"
+#include "../support/modalanswers.h"
 #include "../support/settingsfiles.h"
 #include "../support/silentserver.h"
 #include "../support/testsupport.h"
 #include "controls/MExtendedNotebook.h"
 #include "controls/MListView.h"
 #include "controls/MTreeView.h"
-#include "core/commonfuncs.h"
 #include "controls/imagelist.h"
 #include "core/appconfig.h"
 #include "core/basequery.h"
+#include "core/commonfuncs.h"
 #include "core/connectionconfig.h"
 #include "core/mconnection.h"
 #include "core/queryconfig.h"
@@ -164,10 +165,7 @@ private slots:
         m_settings = std::make_unique<TestAppSettings>();
         QVERIFY(m_settings->LoadError.isEmpty());
     }
-    void cleanup()
-    {
-        m_settings.reset();
-    }
+    void cleanup() { m_settings.reset(); }
 
     void connectShowsFolders_data();
     void connectShowsFolders();
@@ -758,8 +756,8 @@ void TestTreePopulation::fillMadeOffMainThread_data()
     QTest::newRow("one vanished") << QStringList{"a", "x"} << QStringList{"b", "a"} << 1 << false
                                   << QStringList{"a", "b"} << QList<int>{2, 1} << true;
     QTest::newRow("given up after a batch")
-        << QStringList{"a", "x"} << QStringList{"b", "a", "c"} << 1 << true
-        << QStringList{"a", "x"} << QList<int>{1, 2} << true;
+        << QStringList{"a", "x"} << QStringList{"b", "a", "c"} << 1 << true << QStringList{"a", "x"}
+        << QList<int>{1, 2} << true;
 }
 
 // Nodes and list items made on threads of their own while the rows come equal those made row
@@ -819,8 +817,8 @@ void TestTreePopulation::fillMadeOffMainThread()
         std::thread maker([&] { fill.Build(handed); });
         handed.Start(fields, layout);
         for (qsizetype first = 0; first < rows.size(); first += batch) {
-            handed.Put(std::vector<TVariantArray>(rows.cbegin() + first,
-                                                  rows.cbegin() + qMin(first + batch, rows.size())));
+            handed.Put(std::vector<TVariantArray>(
+                rows.cbegin() + first, rows.cbegin() + qMin(first + batch, rows.size())));
             if (givenUp)
                 break;
         }
@@ -846,9 +844,9 @@ void TestTreePopulation::fillMadeOffMainThread()
     for (int i = 0; i < folder->childCount(); ++i) {
         QTreeWidgetItem *node = folder->child(i);
         QCOMPARE(TCTreeView::NodeImageIndex(node), ItemTypeImageIndex(ItemType::Table));
-        QCOMPARE(node->icon(0).cacheKey(),
-                 made.form->ObjectsTree->Images()->Icon(ItemTypeImageIndex(ItemType::Table))
-                     .cacheKey());
+        QCOMPARE(
+            node->icon(0).cacheKey(),
+            made.form->ObjectsTree->Images()->Icon(ItemTypeImageIndex(ItemType::Table)).cacheKey());
     }
     // The list takes the items made ahead.
     const QStringList picture = folderPicture(*made.form, folder);
@@ -1002,6 +1000,8 @@ void TestTreePopulation::windowUsableWhileFolderListed()
     bool autoCommitSet = true;
     bool maintained = true;
     QStringList refusals;
+    // Closing the window meanwhile asks whether to stop the listing: answered No.
+    std::unique_ptr<MessageAnswers> closeQuestion;
     QTimer::singleShot(600, [&] {
         listing = form.LoadingNodeAtOrBelow(tables) == tables;
         QTabBar *bar = pages->tabBar();
@@ -1020,6 +1020,8 @@ void TestTreePopulation::windowUsableWhileFolderListed()
             maintained = EmptyTables(&form, {node});
             refusals = boxes.Texts;
         }
+        closeQuestion =
+            std::make_unique<MessageAnswers>(QList<QMessageBox::StandardButton>{QMessageBox::No});
         closed = form.close();
     });
     // Once the second connection is open the lock goes.
@@ -1040,6 +1042,10 @@ void TestTreePopulation::windowUsableWhileFolderListed()
     QVERIFY(!maintained);
     QVERIFY(GetNodeConnection(node)->AutoCommit());
     QVERIFY(!closed);
+    QVERIFY(closeQuestion && closeQuestion->Texts.size() == 1);
+    QVERIFY2(closeQuestion->Texts.value(0).contains(QStringLiteral("Listing Tables")),
+             qPrintable(closeQuestion->Texts.join(u'\n')));
+    closeQuestion.reset();
     QVERIFY(form.isVisible());
     QCOMPARE(childTexts(tables), QStringList{QStringLiteral("t1")});
     // Free again: the views are listed now.
