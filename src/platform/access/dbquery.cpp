@@ -193,10 +193,12 @@ qint64 TDBReadOnlyQuery::FetchMoreRows(qint64 count, bool wait)
     }
     if (!m_cursor || !Active())
         return 0;
-    std::unique_lock lock(connection().SessionLock(), std::defer_lock);
+    // A read the caller waits for on the main thread never waits for a worker's run.
+    std::unique_lock<std::recursive_mutex> lock;
     if (wait)
-        lock.lock();
-    else if (!lock.try_lock())
+        lock = connection().LockSession();
+    else if (lock = std::unique_lock(connection().SessionLock(), std::try_to_lock);
+             !lock.owns_lock())
         return 0;
     std::unique_ptr<Access::DriverResult> batch;
     try {

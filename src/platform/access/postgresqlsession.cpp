@@ -263,8 +263,8 @@ void Session::noteParameters()
 void Session::keepCanonicalStyles()
 {
     if (!conn || pending ||
-        api.transactionStatus(conn) != PQTRANS_IDLE &&
-            api.transactionStatus(conn) != PQTRANS_INTRANS)
+        (api.transactionStatus(conn) != PQTRANS_IDLE &&
+         api.transactionStatus(conn) != PQTRANS_INTRANS))
         return;
     QByteArray set;
     if (const char *date = api.parameterStatus(conn, "DateStyle");
