@@ -1,7 +1,8 @@
 // SIGINT and SIGTERM reaching the program once a Firebird database is attached: the client
 // library catches them and would close every attachment of the process, leaving the program
 // running with each Firebird connection dead ("invalid database handle") and every new attach
-// refused ("connection shutdown"). Attachments stay usable and new ones open.
+// refused ("connection shutdown"). Attachments stay usable and new ones open, and the program
+// is asked to end, as it would be without the library.
 //
 // Its own executable: a client library that shut down stays so for the rest of the process.
 
@@ -75,9 +76,14 @@ void TestFirebirdClientSignals::attachmentsOutliveSignal()
     };
     QCOMPARE(sigaction(signal, nullptr, &current), 0);
     QVERIFY(current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO));
-    QCOMPARE(::raise(signal), 0);
-    // The library acts on it on a thread of its own.
-    QTest::qWait(1500);
+    // The library acts on it on a thread of its own; the request to end ends the program's
+    // loop, where a lost signal would leave it to the timer.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    timeout.start(5000);
+    QTimer::singleShot(0, &timeout, [signal] { ::raise(signal); });
+    QCOMPARE(QCoreApplication::exec(), 0);
 
     QVERIFY(open->isOpen());
     QCOMPARE(attachmentId(*open), id);

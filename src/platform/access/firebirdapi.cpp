@@ -3,6 +3,7 @@
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
@@ -20,10 +21,15 @@ auto &Apis = *new QHash<const ClientLibrary *, FirebirdApi *>;
 // Once attached, the client library catches SIGINT and SIGTERM and answers them by closing
 // every attachment of the process, which goes on running: each open Firebird connection then
 // fails with "invalid database handle" and every new attach with "connection shutdown". The
-// attachments are kept instead; the library's shutdown at exit goes ahead.
+// attachments are kept instead, and the program is asked to end as the signal meant (without
+// it the signal would be swallowed); the library's shutdown at exit goes ahead.
 int KeepAttachmentsOnSignal(const int Reason, const int, void *)
 {
-    return Reason == fb_shutrsn_signal ? 1 : 0;
+    if (Reason != fb_shutrsn_signal)
+        return 0;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    return 1;
 }
 } // namespace
 
