@@ -28,7 +28,7 @@ int KeepAttachmentsOnSignal(const int Reason, const int, void *)
     if (Reason != fb_shutrsn_signal)
         return 0;
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
     return 1;
 }
 } // namespace
