@@ -156,24 +156,15 @@ void AddServers(const char *Column, const QStringList &Values)
 }
 } // namespace
 
-class TestConnectionBusy : public QObject
+class TestConnectionBusy : public WindowSettingsTest
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_settings = std::make_unique<TestWindowSettings>();
-        QVERIFY(m_settings->LoadError.isEmpty());
-    }
-    void cleanup() { m_settings.reset(); }
-
     void commandsDuringWaitingPost_data();
     void commandsDuringWaitingPost();
     void sessionAutoCommitShown_data();
     void sessionAutoCommitShown();
 
-private:
-    std::unique_ptr<TestWindowSettings> m_settings;
 };
 
 void TestConnectionBusy::commandsDuringWaitingPost_data()

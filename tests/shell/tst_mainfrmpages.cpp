@@ -218,17 +218,10 @@ QAction *BookmarkEntry(TMainForm &Form, int Index)
         QVERIFY(w.OpenSQLite());                                                                   \
     }
 
-class TestMainFormPages : public QObject
+class TestMainFormPages : public WindowSettingsTest
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_settings = std::make_unique<TestWindowSettings>();
-        QVERIFY(m_settings->LoadError.isEmpty());
-    }
-    void cleanup() { m_settings.reset(); }
-
     void samePageOnce_data();
     void samePageOnce();
     void newObjectAlwaysNewPage_data();
@@ -260,7 +253,6 @@ private Q_SLOTS:
 
 private:
     static void servers();
-    std::unique_ptr<TestWindowSettings> m_settings;
 };
 
 void TestMainFormPages::servers()
