@@ -29,6 +29,18 @@ QString Text(const QString &Value, TDatabaseKind Kind)
     return u'\'' + EscapeSQLString(Value, Kind) + u'\'';
 }
 
+// Runs the copy as set up and gives the errors it reported.
+QStringList CopyErrors(TCopyObjectsThread &Thread)
+{
+    QStringList errors;
+    Thread.OnMessage = [&errors](const QString &Text, bool IsError) {
+        if (IsError)
+            errors << Text;
+    };
+    Thread.Execute();
+    return errors;
+}
+
 // One kind's databases and tables. The row dump names %1 (the qualified table) and gives each
 // value with its kind.
 struct Fixture {
@@ -216,17 +228,12 @@ void TestCopyValuesLive::hostileRowsArriveEqual()
     f.Target->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (v VARCHAR(20))").arg(victim));
     f.Target->ExecuteSQL(QStringLiteral("INSERT INTO %1 VALUES ('keep')").arg(victim));
 
-    QStringList errors;
     TCopyObjectsThread thread;
     thread.Sources.push_back({f.Source.get(), ItemType::Table, f.SourceContainer, table});
     thread.Target.Connection = f.Target.get();
     thread.Target.Container = f.TargetContainer;
     thread.Target.Valid = true;
-    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
-        if (IsError)
-            errors << Text;
-    };
-    thread.Execute();
+    const QStringList errors = CopyErrors(thread);
     QCOMPARE(errors, QStringList());
 
     const QString source = QuoteQualifiedName({f.SourceContainer, table}, dbKind);
@@ -268,16 +275,11 @@ void TestCopyValuesLive::firebirdFloatLimits()
           QStringLiteral("INSERT INTO SINGLES VALUES (4, 0.1, -2.5)")})
         source.ExecuteSQL(sql);
 
-    QStringList errors;
     TCopyObjectsThread thread;
     thread.Sources.push_back({&source, ItemType::Table, QString(), QStringLiteral("SINGLES")});
     thread.Target.Connection = &target;
     thread.Target.Valid = true;
-    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
-        if (IsError)
-            errors << Text;
-    };
-    thread.Execute();
+    const QStringList errors = CopyErrors(thread);
     QCOMPARE(errors, QStringList());
     // Read as the program reads them: the shortest text of each single and double.
     const QString dump = QStringLiteral("SELECT ID, F, D FROM SINGLES ORDER BY ID");
@@ -385,15 +387,10 @@ void TestCopyValuesLive::copyWithinOneSQLiteFile()
         "|| CASE typeof(u) WHEN 'real' THEN printf('%!.17g', u) ELSE hex(u) END, pad FROM %1 "
         "ORDER BY rowid");
 
-    QStringList errors;
     TCopyObjectsThread thread;
     thread.Sources.push_back({conn.get(), ItemType::Table, QStringLiteral("main"), "src"});
     thread.Target = {conn.get(), QStringLiteral("main"), {QStringLiteral("src")}, true};
-    thread.OnMessage = [&errors](const QString &Text, bool IsError) {
-        if (IsError)
-            errors << Text;
-    };
-    thread.Execute();
+    const QStringList errors = CopyErrors(thread);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
 
     const QStringList made =
