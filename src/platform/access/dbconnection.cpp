@@ -229,6 +229,13 @@ qint64 TDBConnection::ExecuteBound(const QString &sql, const QList<Access::Bound
     return Session().executeBound(sql, params).rowsAffected;
 }
 
+Access::ExecResult TDBConnection::ExecuteParams(const QString &sql,
+                                                const std::vector<Access::BoundValue> &params)
+{
+    const auto lock = LockSession();
+    return Session().executeParams(sql, params);
+}
+
 Access::ExecResult TDBConnection::Execute(const QString &sql)
 {
     const auto lock = LockSession();

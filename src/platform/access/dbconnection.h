@@ -88,6 +88,10 @@ public:
     Access::ExecResult Execute(const QString &sql);
     // Runs one statement with binary values bound to its ":name" markers; rows affected.
     qint64 ExecuteBound(const QString &sql, const QList<Access::BoundBlob> &params);
+    // Runs one statement whose parameter markers take `params` (Access::DriverConnection::
+    // executeParams) and hands over its rows.
+    Access::ExecResult ExecuteParams(const QString &sql,
+                                     const std::vector<Access::BoundValue> &params);
     // Runs a statement for reading in batches (Access::DriverConnection::openCursor). Fetch
     // from the cursor under SessionLock().
     std::unique_ptr<Access::DriverCursor> OpenCursor(const QString &sql, bool hold);

@@ -184,6 +184,11 @@ ExecResult DriverConnection::executeBound(const QString &, const QList<BoundBlob
     throw EDatabaseError(QStringLiteral("This connection cannot bind values to a statement"));
 }
 
+ExecResult DriverConnection::executeParams(const QString &, const std::vector<BoundValue> &)
+{
+    throw EDatabaseError(QStringLiteral("This connection cannot bind values to a statement"));
+}
+
 void DriverConnection::rekey(const QString &)
 {
     throw EDatabaseError(QStringLiteral("This connection cannot change its key"));

@@ -156,6 +156,18 @@ struct BoundBlob {
     bool operator==(const BoundBlob &) const = default;
 };
 
+// A value bound to a statement's parameter marker, in the canonical cell form. `type` tells how
+// its bytes read, as valueLiteral's does (ftUnknown: SQLite's column without a type, a number
+// where the text is one, else text); `single` marks a float of a single-precision column, bound
+// as the single the text reads as.
+struct BoundValue {
+    TFieldType type = ftUnknown;
+    QByteArray value;
+    bool null = false;
+    bool single = false;
+    bool operator==(const BoundValue &) const = default;
+};
+
 // The rows of one prepared statement with a marker per column, cell after cell and row after
 // row: each cell NULL or bytes, taken as the cell's kind says. Every cell of a column that is
 // not NULL has the same kind.
@@ -215,6 +227,14 @@ public:
     // Runs one statement whose ":name" markers take the given binary values. Drivers that
     // cannot bind values raise EDatabaseError.
     virtual ExecResult executeBound(const QString &sql, const QList<BoundBlob> &params);
+    // The marker of a statement's parameter `index` (1-based) as the server reads it ("$1",
+    // "?"); empty where the driver does not bind values, whose statements then carry literals.
+    virtual QString parameterMarker(int) const { return {}; }
+    // Runs one statement whose markers (parameterMarker) take `params` in order: each value
+    // reaches the server as the value valueLiteral would write (floatLiteral for `single`),
+    // whatever its text holds (quotes, NUL, a double's digits, -0.0). Raises EDatabaseError
+    // where parameterMarker is empty.
+    virtual ExecResult executeParams(const QString &sql, const std::vector<BoundValue> &params);
     // Runs a statement for reading in batches. With `hold` the session stays free for other
     // statements between batches. Drivers without cursors read the whole result at once and
     // hand it out as one batch.
