@@ -146,6 +146,8 @@ private Q_SLOTS:
     void millionRowsMemory();
     void generatedStatements_data();
     void generatedStatements();
+    void valuesBound_data();
+    void valuesBound();
     void hostileNames();
     void repeatedColumnNames_data();
     void repeatedColumnNames();
@@ -665,6 +667,40 @@ void TestDBQuery::millionRowsMemory()
                  qPrintable(QStringLiteral("the dataset added %1 kB").arg(after - before)));
 }
 
+// The change a row of the statements' tests makes on the ITEMS fixture.
+static void postItems(TDBQuery &q, const QString &action, const QString &name)
+{
+    if (action == QLatin1String("update")) {
+        q.Edit();
+        q.FieldByName("NAME")->SetAsString(name);
+        q.Post();
+    } else if (action == QLatin1String("null")) {
+        q.Edit();
+        q.FieldByName("PRICE")->Clear();
+        q.Post();
+    } else if (action == QLatin1String("same")) {
+        q.Edit();
+        q.FieldByName("NAME")->SetAsString(QStringLiteral("a"));
+        q.Post();
+    } else if (action == QLatin1String("delete")) {
+        q.Delete();
+    } else if (action == QLatin1String("delete2")) {
+        q.Last();
+        q.Delete();
+    } else if (action == QLatin1String("insert")) {
+        q.Append();
+        q.FieldByName("ID")->SetAsInteger(3);
+        q.FieldByName("NAME")->SetAsString(name == QLatin1String("O'Brien") ? QStringLiteral("x")
+                                                                            : name);
+        q.FieldByName("PIC")->SetAsBytes(QByteArray("\x00\xff", 2));
+        q.FieldByName("OK")->SetAsBoolean(true);
+        q.Post();
+    } else if (action == QLatin1String("empty")) {
+        q.Append();
+        q.Post();
+    }
+}
+
 void TestDBQuery::generatedStatements_data()
 {
     QTest::addColumn<QString>("protocol");
@@ -803,36 +839,94 @@ void TestDBQuery::generatedStatements()
     q.Open();
     ScriptedDriver::clearLog();
 
-    if (action == QLatin1String("update")) {
-        q.Edit();
-        q.FieldByName("NAME")->SetAsString(QStringLiteral("O'Brien"));
-        q.Post();
-    } else if (action == QLatin1String("null")) {
-        q.Edit();
-        q.FieldByName("PRICE")->Clear();
-        q.Post();
-    } else if (action == QLatin1String("same")) {
-        q.Edit();
-        q.FieldByName("NAME")->SetAsString(QStringLiteral("a"));
-        q.Post();
-    } else if (action == QLatin1String("delete")) {
-        q.Delete();
-    } else if (action == QLatin1String("delete2")) {
-        q.Last();
-        q.Delete();
-    } else if (action == QLatin1String("insert")) {
-        q.Append();
-        q.FieldByName("ID")->SetAsInteger(3);
-        q.FieldByName("NAME")->SetAsString(QStringLiteral("x"));
-        q.FieldByName("PIC")->SetAsBytes(QByteArray("\x00\xff", 2));
-        q.FieldByName("OK")->SetAsBoolean(true);
-        q.Post();
-    } else if (action == QLatin1String("empty")) {
-        q.Append();
-        q.Post();
-    }
+    postItems(q, action, QStringLiteral("O'Brien"));
     QCOMPARE(q.State(), dsBrowse);
     QCOMPARE(ScriptedDriver::statements(), expected);
+}
+
+// Where the driver binds, no value's text reaches a statement: each statement holds markers
+// and its values go beside it, with the type they are read as.
+void TestDBQuery::valuesBound_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("expected"); // statement, then its values
+    const QString t = QStringLiteral("\"APP\".\"ITEMS\"");
+    const QString readBack =
+        QStringLiteral("SELECT \"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\" FROM %1 WHERE ").arg(t);
+    const QString allKey = QStringLiteral("\"ID\" = ? AND \"NAME\" = ? AND \"PRICE\" = ? AND "
+                                          "\"OK\" = ?");
+    QTest::newRow("pk update")
+        << "pk"
+        << "update"
+        << QStringList{QStringLiteral("UPDATE %1 SET \"NAME\" = ? WHERE \"ID\" = ?").arg(t),
+                       QStringLiteral("String=x'; DROP TABLE t; --\\0 Integer=1"),
+                       readBack + QStringLiteral("\"ID\" = ?"), QStringLiteral("Integer=1")};
+    QTest::newRow("pk insert")
+        << "pk"
+        << "insert"
+        << QStringList{QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"ID\" = ?").arg(t),
+                       QStringLiteral("Integer=3"),
+                       QStringLiteral("INSERT INTO %1 (\"ID\", \"NAME\", \"PIC\", \"OK\") "
+                                      "VALUES (?, ?, ?, ?)")
+                           .arg(t),
+                       QStringLiteral("Integer=3 String=x'; DROP TABLE t; --\\0 Blob=00ff "
+                                      "Boolean=1"),
+                       readBack + QStringLiteral("\"ID\" = ? AND \"NAME\" = ? AND \"OK\" = ?"),
+                       QStringLiteral("Integer=3 String=x'; DROP TABLE t; --\\0 Boolean=1")};
+    QTest::newRow("all columns update")
+        << "all"
+        << "update"
+        << QStringList{QStringLiteral("UPDATE %1 SET \"NAME\" = ? WHERE %2").arg(t, allKey),
+                       QStringLiteral("String=x'; DROP TABLE t; --\\0 Integer=1 String=a "
+                                      "FMTBcd=1.50 Boolean=1"),
+                       readBack + allKey,
+                       QStringLiteral("Integer=1 String=x'; DROP TABLE t; --\\0 FMTBcd=1.50 "
+                                      "Boolean=1")};
+    QTest::newRow("all columns delete with nulls")
+        << "all"
+        << "delete2"
+        << QStringList{QStringLiteral("DELETE FROM %1 WHERE \"ID\" = ? AND \"NAME\" IS NULL AND "
+                                      "\"PRICE\" IS NULL AND \"OK\" IS NULL")
+                           .arg(t),
+                       QStringLiteral("Integer=2")};
+}
+
+void TestDBQuery::valuesBound()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, action);
+    QFETCH(QStringList, expected);
+    ScriptedDriver::setBindsValues(true);
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), itemsReply(false));
+    ScriptedDriver::onMatch(QStringLiteral("^(INSERT|UPDATE|DELETE) "), ScriptedReply::affected(1));
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("N")}).row({0}));
+    if (keys == QLatin1String("pk"))
+        ScriptedDriver::setPrimaryKey(QStringLiteral("APP"), QStringLiteral("ITEMS"),
+                                      {QStringLiteral("ID")});
+    TDBConnection conn;
+    openConnection(conn);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
+    q.Open();
+    ScriptedDriver::clearLog();
+
+    postItems(q, action, QStringLiteral("x'; DROP TABLE t; --\\0"));
+    QCOMPARE(q.State(), dsBrowse);
+    QStringList run;
+    for (const ScriptedStatement &entry : ScriptedDriver::log()) {
+        if (!entry.isStatement)
+            continue;
+        run << entry.sql;
+        QStringList values;
+        for (const BoundValue &value : entry.values)
+            values << QString::fromLatin1(FieldTypeName(value.type)) + u'=' +
+                          (IsBinaryFieldType(value.type) ? QString::fromLatin1(value.value.toHex())
+                                                         : QString::fromUtf8(value.value));
+        run << values.join(u' ');
+    }
+    QCOMPARE(run, expected);
 }
 
 // A column whose name is taken gets "_1", "_2" ... after the name it has, whatever it holds.

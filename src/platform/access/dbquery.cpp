@@ -157,7 +157,8 @@ bool TDBReadOnlyQuery::releaseCursorLater()
         state = state->next;
     }
     m_connection->ReleaseLater(
-        [reads = std::move(reads), cursor = std::shared_ptr<Access::DriverCursor>(std::move(m_cursor)),
+        [reads = std::move(reads),
+         cursor = std::shared_ptr<Access::DriverCursor>(std::move(m_cursor)),
          next = std::shared_ptr<Access::DriverCursor>(std::move(m_nextResult)),
          connection = m_connection]() mutable {
             for (const std::shared_ptr<TBackgroundFetch> &state : reads) {
@@ -700,6 +701,28 @@ QString TDBQuery::literal(int field, const TCell &cell) const
     return connection().ValueLiteral(type, cell.value);
 }
 
+void TDBQuery::appendValue(Access::BoundStatement &Sql, int field, const TCell &cell) const
+{
+    // NULL needs no value; a driver that binds nothing gets the literal.
+    if (cell.null || connection().Dialect().parameterMarker(1).isEmpty()) {
+        Sql += literal(field, cell);
+        return;
+    }
+    const TFieldType stored = storedType(field, cell);
+    Access::BoundValue value;
+    value.type = stored != ftUnknown ? stored : Fields()[field]->DataType();
+    value.value = cell.value;
+    value.single = value.type == ftFloat && floatPrecision(field) != Access::FloatPrecision::Double;
+    Sql.addValue(std::move(value));
+}
+
+Access::ExecResult TDBQuery::run(const Access::BoundStatement &Statement)
+{
+    if (!Statement.hasValues())
+        return connection().Execute(Statement.sql(connection().Dialect()));
+    return connection().ExecuteParams(Statement.sql(connection().Dialect()), Statement.values());
+}
+
 Access::FloatPrecision TDBQuery::floatPrecision(int field) const
 {
     const Access::ColumnInfo *column = ColumnInfo(field);
@@ -722,13 +745,16 @@ TFieldType TDBQuery::storedType(int field, const TCell &cell) const
     return Access::StorageClassType(rows->storageClass(mark.Key, field));
 }
 
-QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fields) const
+Access::BoundStatement TDBQuery::whereClause(const TRecordValues &values,
+                                             const QList<int> &fields) const
 {
-    QStringList parts;
+    Access::BoundStatement where;
     for (int field : fields) {
+        if (!where.isEmpty())
+            where += QStringLiteral(" AND ");
         const TCell &cell = values[field];
         if (cell.null) {
-            parts.append(columnName(field) + QStringLiteral(" IS NULL"));
+            where += columnName(field) + QStringLiteral(" IS NULL");
             continue;
         }
         // An approximate number is compared at its column's precision: a double by its
@@ -744,10 +770,9 @@ QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fie
             using Access::FloatPrecision;
             const FloatPrecision precision = floatPrecision(field);
             if (precision == FloatPrecision::Single) {
-                parts.append(QStringLiteral("%1 = CAST(%2 AS %3)")
-                                 .arg(columnName(field),
-                                      connection().FloatLiteral(cell.value, true),
-                                      connection().SingleTypeName()));
+                where += columnName(field) + QStringLiteral(" = CAST(");
+                appendValue(where, field, cell);
+                where += QStringLiteral(" AS ") + connection().SingleTypeName() + u')';
                 continue;
             }
             if (precision == FloatPrecision::Shown || m_target.allColumns) {
@@ -762,16 +787,17 @@ QString TDBQuery::whereClause(const TRecordValues &values, const QList<int> &fie
                                            : std::numeric_limits<double>::max();
                 const double low = std::max(value - margin, -largest);
                 const double high = std::min(value + margin, largest);
-                parts.append(QStringLiteral("%1 BETWEEN %2 AND %3")
-                                 .arg(columnName(field),
-                                      literal(field, TCell::Of(FieldValue::EncodeFloat(low))),
-                                      literal(field, TCell::Of(FieldValue::EncodeFloat(high)))));
+                where += columnName(field) + QStringLiteral(" BETWEEN ");
+                appendValue(where, field, TCell::Of(FieldValue::EncodeFloat(low)));
+                where += QStringLiteral(" AND ");
+                appendValue(where, field, TCell::Of(FieldValue::EncodeFloat(high)));
                 continue;
             }
         }
-        parts.append(columnName(field) + QStringLiteral(" = ") + literal(field, cell));
+        where += columnName(field) + QStringLiteral(" = ");
+        appendValue(where, field, cell);
     }
-    return parts.join(QStringLiteral(" AND "));
+    return where;
 }
 
 namespace
@@ -903,18 +929,19 @@ const TDBQuery::Target &TDBQuery::target()
     return m_target;
 }
 
-void TDBQuery::checkUnique(const QString &where)
+void TDBQuery::checkUnique(const Access::BoundStatement &where)
 {
     const qint64 count = countRows(where);
     if (count > 1)
         throw RowsReached(*this, count, m_target.allColumns, rowFields());
 }
 
-qint64 TDBQuery::countRows(const QString &where)
+qint64 TDBQuery::countRows(const Access::BoundStatement &where)
 {
-    Access::ExecResult result =
-        connection().Execute(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.table +
-                             QStringLiteral(" WHERE ") + where);
+    Access::BoundStatement sql(QStringLiteral("SELECT COUNT(*) FROM ") + m_target.table +
+                               QStringLiteral(" WHERE "));
+    sql += where;
+    Access::ExecResult result = run(sql);
     if (!result.rows || result.rows->rowCount() < 1 || result.rows->columnCount() < 1)
         return 0;
     return result.rows->value(0, 0).trimmed().toLongLong();
@@ -1022,16 +1049,14 @@ bool TDBQuery::readSafely(const std::function<void()> &Read)
     }
 }
 
-bool TDBQuery::readStoredRow(const QString &Condition, TRecordValues &Values)
+bool TDBQuery::readStoredRow(const Access::BoundStatement &Condition, TRecordValues &Values)
 {
     std::unique_ptr<Access::DriverResult> rows;
-    if (!readSafely([&] {
-            rows = connection()
-                       .Execute(QStringLiteral("SELECT ") + storedColumns() +
-                                QStringLiteral(" FROM ") + m_target.table +
-                                QStringLiteral(" WHERE ") + Condition)
-                       .rows;
-        }))
+    Access::BoundStatement sql(QStringLiteral("SELECT ") + storedColumns() +
+                               QStringLiteral(" FROM ") + m_target.table +
+                               QStringLiteral(" WHERE "));
+    sql += Condition;
+    if (!readSafely([&] { rows = run(sql).rows; }))
         return false;
     if (!rows || rows->rowCount() != 1)
         return false;
@@ -1100,13 +1125,13 @@ bool TDBQuery::insertMayMove(const QString &Schema, const QString &Table)
     return found;
 }
 
-qint64 TDBQuery::writesSoFar(const QString &Condition, qint64 *Count)
+qint64 TDBQuery::writesSoFar(const Access::BoundStatement &Condition, qint64 *Count)
 {
     const QString writes = connection().Dialect().sessionWritesExpression();
     qint64 total = -1;
-    const auto read = [&](const QString &Sql) {
+    const auto read = [&](const Access::BoundStatement &Sql) {
         return readSafely([&] {
-            const Access::ExecResult result = connection().Execute(Sql);
+            const Access::ExecResult result = run(Sql);
             if (!result.rows || result.rows->rowCount() < 1)
                 return;
             const int columns = result.rows->columnCount();
@@ -1118,9 +1143,12 @@ qint64 TDBQuery::writesSoFar(const QString &Condition, qint64 *Count)
     };
     if (Count && !Condition.isEmpty()) {
         // One read for both.
-        if (read(QStringLiteral("SELECT %1(SELECT COUNT(*) FROM %2 WHERE %3)")
-                     .arg(writes.isEmpty() ? QString() : writes + QStringLiteral(", "),
-                          m_target.table, Condition)))
+        Access::BoundStatement sql(
+            QStringLiteral("SELECT %1(SELECT COUNT(*) FROM %2 WHERE ")
+                .arg(writes.isEmpty() ? QString() : writes + QStringLiteral(", "), m_target.table));
+        sql += Condition;
+        sql += u')';
+        if (read(sql))
             return total;
     }
     if (!writes.isEmpty())
@@ -1132,11 +1160,12 @@ qint64 TDBQuery::writesSoFar(const QString &Condition, qint64 *Count)
 // and finds every value written, or (no key typed) as the one row holding the written values
 // where none did before. Found elsewhere than the table (another table, or not at all), the
 // post is done all the same and says so: posting it again would store it twice.
-void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written, const QString &Found,
-                            qint64 Before, qint64 WritesBefore, TUndoPoint *Undo)
+void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written,
+                            const Access::BoundStatement &Found, qint64 Before, qint64 WritesBefore,
+                            TUndoPoint *Undo)
 {
     qint64 after = -1;
-    const qint64 writes = writesSoFar(Before >= 0 ? Found : QString(), &after);
+    const qint64 writes = writesSoFar(Before >= 0 ? Found : Access::BoundStatement(), &after);
     if (!(WritesBefore >= 0 && writes > WritesBefore) && !(Before >= 0 && after > Before))
         throw EDatabaseError(QStringLiteral("The server inserted no row"));
     const bool found = readUnnamedRow(Values, Written, Before);
@@ -1192,15 +1221,15 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             m_target.insertMayMove = insertMayMove(schema, table);
             m_target.insertMayMoveKnown = true;
         }
-        QString sql = QStringLiteral("INSERT INTO ") + t.table;
-        QString literals;
+        Access::BoundStatement sql(QStringLiteral("INSERT INTO ") + t.table);
+        Access::BoundStatement literals;
         for (int field : t.writable) {
             if (!assigned[field])
                 continue;
             sql += literals.isEmpty() ? QStringLiteral(" (") : QStringLiteral(", ");
             sql += columnName(field);
             literals += literals.isEmpty() ? QStringLiteral(") VALUES (") : QStringLiteral(", ");
-            literals += literal(field, values[field]);
+            appendValue(literals, field, values[field]);
         }
         if (literals.isEmpty()) {
             sql += connection().Dialect().defaultValuesClause();
@@ -1208,7 +1237,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             sql += literals;
             sql += u')';
         }
-        literals.clear();
+        literals = {};
         // The new row is told by its typed key, or without one by its values, and only where no
         // row held that key or those values before (a lookup by the primary key, or a count): an
         // older row is never taken for it. The server names the row itself where it numbered it
@@ -1219,10 +1248,10 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             std::none_of(t.key.begin(), t.key.end(), [&](int field) { return values[field].null; });
         const bool named =
             connection().Dialect().namesInsertedRow(t.autoIncrement >= 0, !KeyFields.isEmpty());
-        const QString found =
+        const Access::BoundStatement found =
             (t.insertMayMove || (!t.returning && !named)) && (keyTyped || !written.isEmpty())
                 ? whereClause(values, keyTyped ? t.key : written)
-                : QString();
+                : Access::BoundStatement();
         qint64 before = -1;
         // A row trigger may store the row elsewhere (in a child table) and count none: what the
         // key held and what the session wrote before tell afterwards whether the row was
@@ -1239,8 +1268,8 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         connection().ThrowIfStopped();
         if (t.returning) {
             sql += QStringLiteral(" RETURNING ") + storedColumns();
-            Access::ExecResult result = connection().Execute(sql);
-            sql.clear();
+            Access::ExecResult result = run(sql);
+            sql = {};
             if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0) {
                 if (!t.insertMayMove)
                     throw EDatabaseError(QStringLiteral("The server inserted no row"));
@@ -1255,13 +1284,13 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         if (!found.isEmpty() && !t.insertMayMove && !readSafely([&] { before = countRows(found); }))
             before = -1;
         connection().ThrowIfStopped();
-        if (connection().ExecuteDirect(sql) == 0) {
+        if (run(sql).rowsAffected == 0) {
             if (!t.insertMayMove)
                 throw EDatabaseError(QStringLiteral("The server inserted no row"));
             takeMovedRow(values, written, found, before, writesBefore, own.get());
             return;
         }
-        sql.clear();
+        sql = {};
         // The row was written: when it cannot be told, it keeps the values typed.
         if (!readInsertedRow(values, written, before))
             m_unconfirmed.append(values);
@@ -1289,7 +1318,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     const auto lock = connection().LockSession();
     const Target &t = target();
     checkConfirmed(oldValues);
-    QString sql = QStringLiteral("UPDATE ") + t.table;
+    Access::BoundStatement sql(QStringLiteral("UPDATE ") + t.table);
     QList<int> changed;
     for (int field : t.writable) {
         if (!assigned[field] || newValues[field] == oldValues[field])
@@ -1297,12 +1326,12 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         sql += changed.isEmpty() ? QStringLiteral(" SET ") : QStringLiteral(", ");
         sql += columnName(field);
         sql += QStringLiteral(" = ");
-        sql += literal(field, newValues[field]);
+        appendValue(sql, field, newValues[field]);
         changed.append(field);
     }
     if (changed.isEmpty())
         return;
-    const QString where = whereClause(oldValues, rowFields());
+    const Access::BoundStatement where = whereClause(oldValues, rowFields());
     TUndoPoint undo(connection(), t.undoable);
     // Where the change can be undone, the rows it reached tell that it reached one.
     if (!t.undoable)
@@ -1318,7 +1347,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         sql += QStringLiteral(" RETURNING ") + storedColumns();
         Access::ExecResult result;
         try {
-            result = connection().Execute(sql);
+            result = run(sql);
         } catch (const EDatabaseError &e) {
             if (!connection().Dialect().reachedManyRows(e))
                 throw;
@@ -1327,15 +1356,15 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
             readSafely([&] { count = countRows(where); });
             throw RowsReached(*this, count > 1 ? count : -1, t.allColumns, rowFields());
         }
-        sql.clear();
+        sql = {};
         affected = result.rowsAffected;
         if (affected == 1 && result.rows && result.rows->rowCount() == 1) {
             takeStoredRow(*result.rows, newValues);
             stored = true;
         }
     } else {
-        affected = connection().ExecuteDirect(sql);
-        sql.clear();
+        affected = run(sql).rowsAffected;
+        sql = {};
     }
     if (affected > 1)
         throw RowsReached(*this, affected, t.allColumns, rowFields()); // undone on the way out
@@ -1361,13 +1390,15 @@ void TDBQuery::ApplyDelete(const TRecordValues &values)
     const auto lock = connection().LockSession();
     const Target &t = target();
     checkConfirmed(values);
-    const QString where = whereClause(values, rowFields());
+    const Access::BoundStatement where = whereClause(values, rowFields());
     TUndoPoint undo(connection(), t.undoable);
     if (!t.undoable)
         checkUnique(where);
     connection().ThrowIfStopped();
-    const qint64 affected = connection().ExecuteDirect(QStringLiteral("DELETE FROM ") + t.table +
-                                                       QStringLiteral(" WHERE ") + where);
+    Access::BoundStatement sql(QStringLiteral("DELETE FROM ") + t.table +
+                               QStringLiteral(" WHERE "));
+    sql += where;
+    const qint64 affected = run(sql).rowsAffected;
     if (affected > 1)
         throw RowsReached(*this, affected, t.allColumns, rowFields());
     if (affected == 0)

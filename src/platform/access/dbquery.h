@@ -3,6 +3,7 @@
 // Queries over a TDBConnection. The SQL goes to the server exactly as written: ":name" and "?"
 // are never taken for parameters.
 
+#include "platform/access/boundstatement.h"
 #include "platform/access/dbconnection.h"
 #include "platform/dataset/dataset.h"
 
@@ -208,7 +209,7 @@ private:
     // Reads the row that Condition finds into Values; false (nothing taken) unless it finds
     // exactly one. A failure to read is no error: it never leaves the session's transaction
     // aborted.
-    bool readStoredRow(const QString &Condition, TRecordValues &Values);
+    bool readStoredRow(const Access::BoundStatement &Condition, TRecordValues &Values);
     // Runs a read whose failure is no error (false), where it leaves the session's
     // transaction usable.
     bool readSafely(const std::function<void()> &Read);
@@ -222,11 +223,12 @@ private:
     bool insertMayMove(const QString &Schema, const QString &Table);
     // The rows the session has written so far, where the server tells (else -1); with a
     // Condition, also the rows it finds, in the same read (Count: -1 where not read).
-    qint64 writesSoFar(const QString &Condition = {}, qint64 *Count = nullptr);
+    qint64 writesSoFar(const Access::BoundStatement &Condition = {}, qint64 *Count = nullptr);
     // An INSERT counted 0 rows where a trigger may have moved its row: refused when nothing
     // was stored, else the row is taken or the post told that it went elsewhere.
-    void takeMovedRow(TRecordValues &Values, const QList<int> &Written, const QString &Found,
-                      qint64 Before, qint64 WritesBefore, TUndoPoint *Undo);
+    void takeMovedRow(TRecordValues &Values, const QList<int> &Written,
+                      const Access::BoundStatement &Found, qint64 Before, qint64 WritesBefore,
+                      TUndoPoint *Undo);
     // The written fields whose values compare exactly in a condition.
     QList<int> writtenFields(const TRecordValues &Values, const QVector<bool> &Assigned) const;
     // Raises when the row is one whose stored form the server did not tell.
@@ -240,15 +242,19 @@ private:
     // equality the literal reaches).
     bool comparable(int field) const;
     QString literal(int field, const TCell &cell) const;
+    // Appends the cell's value: bound where the driver binds values, else as its literal.
+    void appendValue(Access::BoundStatement &Sql, int field, const TCell &cell) const;
+    // Runs a statement, its values bound.
+    Access::ExecResult run(const Access::BoundStatement &Statement);
     // How the field's column keeps floating-point values, as the driver tells.
     Access::FloatPrecision floatPrecision(int field) const;
     // The type of the value's own storage class, where the result keeps one per value and the
     // cell is the current row's value as read; else ftUnknown.
     TFieldType storedType(int field, const TCell &cell) const;
     // The fields equal to their values (IS NULL for a NULL), joined with AND.
-    QString whereClause(const TRecordValues &values, const QList<int> &fields) const;
-    qint64 countRows(const QString &where);
-    void checkUnique(const QString &where);
+    Access::BoundStatement whereClause(const TRecordValues &values, const QList<int> &fields) const;
+    qint64 countRows(const Access::BoundStatement &where);
+    void checkUnique(const Access::BoundStatement &where);
     void confirmUpdate(const TRecordValues &oldValues, const TRecordValues &newValues,
                        const QList<int> &changed);
     void confirmDelete(const TRecordValues &values);

@@ -194,6 +194,7 @@ struct Script {
     std::vector<Rule> rules;
     ScriptedReply defaultReply;
     bool unmatchedIsError = false;
+    bool bindsValues = false;
     QList<ScriptedStatement> log;
     QHash<QString, Version> versions;
     QHash<QString, QStringList> keys;
@@ -219,11 +220,12 @@ bool protocolMatches(const QString &wanted, const QString &protocol)
 // Logs the call and finds its reply. Session calls ("<commit>") match exact rules only and
 // succeed by default.
 ScriptedReply ScriptedDriver::answer(const QString &protocol, const QString &sql, bool isStatement,
-                                     const QList<BoundBlob> &params)
+                                     const QList<BoundBlob> &params,
+                                     const QList<BoundValue> &values)
 {
     Script &s = script();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.log.append({protocol, sql, isStatement, params});
+    s.log.append({protocol, sql, isStatement, params, values});
     const QString trimmed = sql.trimmed();
     for (auto it = s.rules.rbegin(); it != s.rules.rend(); ++it) {
         if (!protocolMatches(it->protocol, protocol))
@@ -251,6 +253,7 @@ void ScriptedDriver::reset()
     s.rules.clear();
     s.defaultReply = ScriptedReply::none();
     s.unmatchedIsError = false;
+    s.bindsValues = false;
     s.log.clear();
     s.versions.clear();
     s.keys.clear();
@@ -301,6 +304,13 @@ void ScriptedDriver::setUnmatchedIsError(bool on)
     Script &s = script();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.unmatchedIsError = on;
+}
+
+void ScriptedDriver::setBindsValues(bool on)
+{
+    Script &s = script();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.bindsValues = on;
 }
 
 QStringList ScriptedDriver::statements(const QString &protocol)
@@ -554,6 +564,24 @@ public:
         return deliver(reply);
     }
 
+    QString parameterMarker(int) const override
+    {
+        Script &s = script();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        return s.bindsValues ? QStringLiteral("?") : QString();
+    }
+
+    ExecResult executeParams(const QString &sql, const std::vector<BoundValue> &params) override
+    {
+        if (parameterMarker(1).isEmpty())
+            return DriverConnection::executeParams(sql, params);
+        Use use(this);
+        checkOpen();
+        const ScriptedReply reply = ScriptedDriver::answer(
+            m_protocol, sql, true, {}, QList<BoundValue>(params.begin(), params.end()));
+        return deliver(reply);
+    }
+
     void setAutoCommit(bool on) override { m_autoCommit = on; }
     void setIsolationLevel(TransactIsolationLevel) override {}
     void startTransaction() override { sessionCall(QStringLiteral("<start transaction>")); }
@@ -596,11 +624,13 @@ public:
     }
     QString releaseSavepointSql(const QString &name) const override
     {
-        return isTds() || isKind("oracle") ? QString() : DriverConnection::releaseSavepointSql(name);
+        return isTds() || isKind("oracle") ? QString()
+                                           : DriverConnection::releaseSavepointSql(name);
     }
     QString defaultValuesClause() const override
     {
-        return isMySQL() ? QStringLiteral(" () VALUES ()") : DriverConnection::defaultValuesClause();
+        return isMySQL() ? QStringLiteral(" () VALUES ()")
+                         : DriverConnection::defaultValuesClause();
     }
     bool updateReturnsRow() const override { return !isMySQL(); }
     bool namesInsertedRow(bool NumberedColumn, bool RowKey) const override

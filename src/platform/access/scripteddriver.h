@@ -128,6 +128,8 @@ struct ScriptedStatement {
     bool isStatement = true;
     // The values bound to the statement's markers (executeBound), in order.
     QList<BoundBlob> params;
+    // The values bound to its parameter markers (executeParams), in order.
+    QList<BoundValue> values;
 };
 
 class ScriptedDriver
@@ -146,6 +148,9 @@ public:
     static void setDefaultReply(const ScriptedReply &reply);
     // Makes unmatched statements fail with "No scripted reply for: <sql>".
     static void setUnmatchedIsError(bool on);
+    // Makes the driver bind values to "?" markers (parameterMarker, executeParams) as the
+    // drivers of the kinds with a server do; off by default, when statements carry literals.
+    static void setBindsValues(bool on);
 
     // Statements run, in order (of one protocol, or all); the full log with session calls.
     static QStringList statements(const QString &protocol = {});
@@ -171,7 +176,8 @@ public:
 private:
     friend class ScriptedConnection;
     static ScriptedReply answer(const QString &protocol, const QString &sql, bool isStatement,
-                                const QList<BoundBlob> &params = {});
+                                const QList<BoundBlob> &params = {},
+                                const QList<BoundValue> &values = {});
 };
 
 std::unique_ptr<DriverConnection> CreateScriptedDriver(const QString &protocol);
