@@ -410,8 +410,12 @@ void FirebirdStatement::bindValue(int index, const BoundValue &value, int descri
         return;
     }
     case ftBoolean:
+        // True where the literal is TRUE.
+        param.indicator = 0;
         param.boolean = m_conn.valueLiteral(ftBoolean, bytes) == QLatin1String("TRUE");
+        v.sqlind = &param.indicator;
         v.sqltype = SQL_BOOLEAN | 1;
+        v.sqlscale = 0;
         v.sqllen = sizeof param.boolean;
         v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.boolean);
         return;
