@@ -68,6 +68,8 @@ private Q_SLOTS:
     void boundResults();
     void boundInTransactions();
     void boundCancel();
+    void boundConnectionLost();
+    void boundInClientCharset();
 
 private:
     ConnectionParams params(const TestSupport::LiveSetting &live) const;
@@ -1501,6 +1503,48 @@ void TestFirebirdDriver::boundCancel()
     QVERIFY(!failure->ConnectionLost);
     QVERIFY(!c->transactionActive());
     QCOMPARE(firstValue(*c, QStringLiteral("SELECT 1 FROM RDB$DATABASE")), QByteArray("1"));
+}
+
+void TestFirebirdDriver::boundConnectionLost()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto victim = connect(params(live));
+    auto killer = connect(params(live));
+    const QByteArray id =
+        firstValue(*victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    exec(*killer, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1")
+                      .arg(QString::fromLatin1(id)));
+    try {
+        victim->executeParams(QStringLiteral("SELECT ? FROM RDB$DATABASE WHERE 1 = ?"),
+                              {BoundValue{ftString, "a"}, boundInteger(1)});
+        QFAIL("the killed session still ran a statement");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.ConnectionLost, qPrintable(e.message()));
+    }
+    QVERIFY(!victim->isOpen());
+}
+
+void TestFirebirdDriver::boundInClientCharset()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    // A client character set other than UTF-8: bound text goes in it, into columns of another.
+    ConnectionParams p = params(live);
+    p.clientCodepage = QStringLiteral("WIN1252");
+    auto c = connect(p);
+    const QString t = TestSupport::uniqueName(QStringLiteral("bcs")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(20), "
+                            "B BLOB SUB_TYPE TEXT)")
+                 .arg(t));
+    const BoundValue text{ftString, QStringLiteral("Grüße € 'x'").toUtf8()};
+    const BoundValue memo{ftMemo, QStringLiteral("Zoë’s «café»").toUtf8()};
+    c->executeParams(QStringLiteral("INSERT INTO %1 (ID, V, B) VALUES (?, ?, ?)").arg(t),
+                     {boundInteger(1), text, memo});
+    const ExecResult r = c->executeParams(
+        QStringLiteral("SELECT V, B FROM %1 WHERE V = ? AND B = ?").arg(t), {text, memo});
+    QCOMPARE(r.rows->rowCount(), 1);
+    QCOMPARE(r.rows->value(0, 0), text.value);
+    QCOMPARE(r.rows->value(0, 1), memo.value);
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
 }
 
 QTEST_GUILESS_MAIN(TestFirebirdDriver)
