@@ -8,7 +8,11 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
+#include <functional>
+#include <optional>
+#include <thread>
 
 using namespace Access;
 
@@ -57,6 +61,15 @@ private Q_SLOTS:
     void connectionLost();
     void clientCharset();
     void cursorBatches();
+    void boundValues_data();
+    void boundValues();
+    void boundValuesRefused_data();
+    void boundValuesRefused();
+    void boundResults();
+    void boundInTransactions();
+    void boundCancel();
+    void boundConnectionLost();
+    void boundInClientCharset();
 
 private:
     ConnectionParams params(const TestSupport::LiveSetting &live) const;
@@ -1038,6 +1051,499 @@ void TestFirebirdDriver::cursorBatches()
     QCOMPARE(cursor->fetch(10)->rowCount(), 10);
     cursor.reset();
     exec(*c, QStringLiteral("DROP TABLE %1").arg(w));
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+namespace
+{
+// The marker's condition that finds a row holding the value: a single-precision column by the
+// single, as the data page writes it; NULL by IS NOT DISTINCT FROM.
+QString boundCondition(bool null, bool single)
+{
+    return null     ? QStringLiteral("V IS NOT DISTINCT FROM ?")
+           : single ? QStringLiteral("V = CAST(? AS FLOAT)")
+                    : QStringLiteral("V = ?");
+}
+
+BoundValue boundInteger(int value)
+{
+    return BoundValue{ftInteger, QByteArray::number(value)};
+}
+} // namespace
+
+void TestFirebirdDriver::boundValues_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("fieldType");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("null");
+    QTest::addColumn<bool>("single");
+    // An expression of V that shows what the column holds exactly (bytes, a float's double).
+    QTest::addColumn<QString>("readBack");
+    QTest::addColumn<QByteArray>("expected");
+    // The literal the driver writes for the value stores the same.
+    QTest::addColumn<bool>("literalSame");
+
+    const auto row = [](const char *name, const char *type, TFieldType ft, const QByteArray &value,
+                        const QByteArray &expected, const char *readBack = "V",
+                        bool literal = true) {
+        QTest::newRow(name) << QString::fromUtf8(type) << int(ft) << value << false << false
+                            << QString::fromUtf8(readBack) << expected << literal;
+    };
+    const auto single = [](const char *name, const QByteArray &value, const QByteArray &expected) {
+        // The single read as a double: every bit of it, whatever the float formatting does.
+        QTest::newRow(name) << QStringLiteral("FLOAT") << int(ftFloat) << value << false << true
+                            << QStringLiteral("CAST(V AS DOUBLE PRECISION)") << expected << true;
+    };
+    const char *octets = "CAST(V AS VARCHAR(200) CHARACTER SET OCTETS)";
+
+    row("smallint", "SMALLINT", ftSmallint, "12", "12");
+    row("smallint min", "SMALLINT", ftSmallint, "-32768", "-32768");
+    row("smallint max", "SMALLINT", ftSmallint, "32767", "32767");
+    row("integer", "INTEGER", ftInteger, "-7", "-7");
+    row("integer min", "INTEGER", ftInteger, "-2147483648", "-2147483648");
+    row("integer max", "INTEGER", ftInteger, "2147483647", "2147483647");
+    row("bigint", "BIGINT", ftLargeint, "42", "42");
+    row("bigint min", "BIGINT", ftLargeint, "-9223372036854775808", "-9223372036854775808");
+    row("bigint max", "BIGINT", ftLargeint, "9223372036854775807", "9223372036854775807");
+    row("numeric", "NUMERIC(18,4)", ftFMTBcd, "-12.5", "-12.5000");
+    row("numeric min", "NUMERIC(18,4)", ftFMTBcd, "-922337203685477.5808", "-922337203685477.5808");
+    row("numeric max", "NUMERIC(18,4)", ftFMTBcd, "922337203685477.5807", "922337203685477.5807");
+    row("numeric least", "NUMERIC(18,4)", ftFMTBcd, "0.0001", "0.0001");
+    row("numeric(9,2)", "NUMERIC(9,2)", ftBCD, "-21474836.48", "-21474836.48");
+    row("double", "DOUBLE PRECISION", ftFloat, "1.5", "1.5");
+    row("double tenth", "DOUBLE PRECISION", ftFloat, "0.1", "0.1");
+    row("double digits", "DOUBLE PRECISION", ftFloat, "123456789.12345679", "123456789.12345679");
+    row("double largest", "DOUBLE PRECISION", ftFloat, "1.7976931348623157e+308",
+        "1.7976931348623157e+308");
+    row("double least normal", "DOUBLE PRECISION", ftFloat, "2.2250738585072014e-308",
+        "2.2250738585072014e-308");
+    row("double largest subnormal", "DOUBLE PRECISION", ftFloat, "2.225073858507201e-308",
+        "2.225073858507201e-308");
+    row("double least subnormal", "DOUBLE PRECISION", ftFloat, "5e-324", "5e-324");
+    row("double negative zero", "DOUBLE PRECISION", ftFloat, "-0", "-0");
+    single("float", "1.5", "1.5");
+    single("float tenth", "0.1", "0.10000000149011612");
+    single("float rounded once", "16777217", "16777216");
+    single("float largest", "3.4028235e+38", "3.4028234663852886e+38");
+    single("float least normal", "1.1754944e-38", "1.1754943508222875e-38");
+    single("float least subnormal", "1e-45", "1.401298464324817e-45");
+    single("float negative zero", "-0", "-0");
+    row("char", "CHAR(5)", ftFixedChar, "ab", "ab   ");
+    row("char quotes", "CHAR(5)", ftFixedChar, "'\"\\'", "'\"\\' ");
+    row("char nul", "CHAR(5)", ftFixedChar, QByteArray("a\0b", 3), QByteArray("a\0b  ", 5));
+    row("char 4-byte", "CHAR(3)", ftFixedChar, "\xF0\x9F\x98\x80x", "\xF0\x9F\x98\x80x ");
+    row("varchar", "VARCHAR(50)", ftString, "plain text", "plain text", octets);
+    row("varchar quotes", "VARCHAR(50)", ftString, "it's \"q\" '' \\' \\\\ end",
+        "it's \"q\" '' \\' \\\\ end", octets);
+    row("varchar nul", "VARCHAR(50)", ftString, QByteArray("\0a\0\0b\0", 6),
+        QByteArray("\0a\0\0b\0", 6), octets);
+    row("varchar cr", "VARCHAR(50)", ftString, "one\rtwo\r\nthree\n", "one\rtwo\r\nthree\n",
+        octets);
+    row("varchar 4-byte", "VARCHAR(50)", ftString, "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E",
+        "\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E", octets);
+    row("varchar trailing blanks", "VARCHAR(50)", ftString, "ab  ", "ab  ", octets);
+    row("varchar empty", "VARCHAR(50)", ftString, "", "", octets);
+    row("text blob", "BLOB SUB_TYPE TEXT", ftMemo, "Zo\xC3\xAB", "Zo\xC3\xAB");
+    row("text blob hostile", "BLOB SUB_TYPE TEXT", ftMemo,
+        QByteArray("'\0\\\r\n\xF0\x9F\x98\x80", 9), QByteArray("'\0\\\r\n\xF0\x9F\x98\x80", 9));
+    const QByteArray longText = QByteArray("x'\0\xF0\x9F\x98\x80", 7).repeated(12000);
+    // Its literal, thousands of ASCII_CHAR(0) joined, is more than the server can take.
+    row("text blob long", "BLOB SUB_TYPE TEXT", ftMemo, longText, longText, "V", false);
+    row("text blob empty", "BLOB SUB_TYPE TEXT", ftMemo, "", "");
+    row("binary blob", "BLOB SUB_TYPE BINARY", ftBlob, "\x01\x02", "\x01\x02");
+    row("binary blob trailing nul", "BLOB SUB_TYPE BINARY", ftBlob, QByteArray("\x01\0\0", 3),
+        QByteArray("\x01\0\0", 3));
+    QByteArray allBytes;
+    for (int b = 0; b < 256; ++b)
+        allBytes += char(b);
+    row("binary blob every byte", "BLOB SUB_TYPE BINARY", ftBlob, allBytes, allBytes);
+    const QByteArray longBytes = allBytes.repeated(200);
+    row("binary blob long", "BLOB SUB_TYPE BINARY", ftBlob, longBytes, longBytes);
+    row("binary blob empty", "BLOB SUB_TYPE BINARY", ftBlob, "", "");
+    row("char octets", "CHAR(4) CHARACTER SET OCTETS", ftBytes, QByteArray("\x01\0", 2),
+        QByteArray("\x01\0\0\0", 4));
+    row("varchar octets", "VARCHAR(8) CHARACTER SET OCTETS", ftVarBytes, QByteArray("\0\xff\0", 3),
+        QByteArray("\0\xff\0", 3));
+    row("varchar octets empty", "VARCHAR(8) CHARACTER SET OCTETS", ftVarBytes, "", "");
+    row("date", "DATE", ftDate, "2024-02-29", "2024-02-29");
+    row("date first", "DATE", ftDate, "0001-01-01", "0001-01-01");
+    row("date last", "DATE", ftDate, "9999-12-31", "9999-12-31");
+    row("time", "TIME", ftTime, "00:00:00", "00:00:00");
+    row("time fraction", "TIME", ftTime, "13:45:07.123400", "13:45:07.123400");
+    row("time fraction trimmed", "TIME", ftTime, "23:59:59.999999", "23:59:59.999900");
+    row("timestamp", "TIMESTAMP", ftDateTime, "2024-02-29 23:59:59.999900",
+        "2024-02-29 23:59:59.999900");
+    row("timestamp first", "TIMESTAMP", ftDateTime, "0001-01-01 00:00:00", "0001-01-01 00:00:00");
+    row("timestamp last", "TIMESTAMP", ftDateTime, "9999-12-31 23:59:59.9999",
+        "9999-12-31 23:59:59.999900");
+    row("timestamp iso", "TIMESTAMP", ftDateTime, "2024-02-29T10:11:12", "2024-02-29 10:11:12");
+    row("boolean true", "BOOLEAN", ftBoolean, "1", "1");
+    row("boolean false", "BOOLEAN", ftBoolean, "0", "0");
+    for (const auto &[type, ft] : std::initializer_list<std::pair<const char *, TFieldType>>{
+             {"INTEGER", ftInteger},
+             {"NUMERIC(18,4)", ftFMTBcd},
+             {"DOUBLE PRECISION", ftFloat},
+             {"VARCHAR(10)", ftString},
+             {"BLOB SUB_TYPE TEXT", ftMemo},
+             {"BLOB SUB_TYPE BINARY", ftBlob},
+             {"TIMESTAMP", ftDateTime},
+             {"BOOLEAN", ftBoolean}})
+        QTest::addRow("null %s", type) << QString::fromUtf8(type) << int(ft) << QByteArray() << true
+                                       << false << QStringLiteral("V") << QByteArray() << true;
+}
+
+void TestFirebirdDriver::boundValues()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    QFETCH(QString, type);
+    QFETCH(int, fieldType);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, null);
+    QFETCH(bool, single);
+    QFETCH(QString, readBack);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, literalSame);
+    auto c = connect(params(live));
+    QCOMPARE(c->parameterMarker(1), QStringLiteral("?"));
+    const QString t = TestSupport::uniqueName(QStringLiteral("bv")).toUpper();
+    exec(*c,
+         QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V %2)").arg(t, type));
+    const BoundValue v{TFieldType(fieldType), value, null, single};
+    const QString where = boundCondition(null, single);
+    const auto stored = [&](int id) {
+        const ExecResult r =
+            c->execute(QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(readBack, t).arg(id));
+        QByteArray bytes = r.rows->value(0, 0);
+        bytes.detach();
+        return std::make_pair(r.rows->isNull(0, 0), bytes);
+    };
+    try {
+        QCOMPARE(c->executeParams(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (?, ?)").arg(t),
+                                  {boundInteger(1), v})
+                     .rowsAffected,
+                 1);
+        const ExecResult count =
+            c->executeParams(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, where), {v});
+        QCOMPARE(count.rows->value(0, 0), QByteArray("1"));
+        QCOMPARE(c->executeParams(
+                      QStringLiteral("UPDATE %1 SET V = ? WHERE ID = ? AND %2").arg(t, where),
+                      {v, boundInteger(1), v})
+                     .rowsAffected,
+                 1);
+        const auto [isNull, bytes] = stored(1);
+        QCOMPARE(isNull, null);
+        QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
+        QCOMPARE(c->executeParams(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, where), {v})
+                     .rowsAffected,
+                 1);
+        QCOMPARE(
+            c->executeParams(QStringLiteral("UPDATE %1 SET V = ? WHERE %2").arg(t, where), {v, v})
+                .rowsAffected,
+            0);
+    } catch (const EDatabaseError &e) {
+        exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+        QFAIL(qPrintable(e.message()));
+    }
+    if (literalSame) {
+        const QString literal = null     ? QStringLiteral("NULL")
+                                : single ? c->floatLiteral(value, true)
+                                         : c->valueLiteral(TFieldType(fieldType), value);
+        exec(*c, QStringLiteral("INSERT INTO %1 (ID, V) VALUES (2, %2)").arg(t, literal));
+        const auto [isNull, bytes] = stored(2);
+        QCOMPARE(isNull, null);
+        QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
+    }
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+void TestFirebirdDriver::boundValuesRefused_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("fieldType");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("single");
+    QTest::newRow("double nan") << "DOUBLE PRECISION" << int(ftFloat) << QByteArray("nan") << false;
+    QTest::newRow("double inf") << "DOUBLE PRECISION" << int(ftFloat) << QByteArray("inf") << false;
+    QTest::newRow("double -inf") << "DOUBLE PRECISION" << int(ftFloat) << QByteArray("-inf")
+                                 << false;
+    QTest::newRow("double beyond")
+        << "DOUBLE PRECISION" << int(ftFloat) << QByteArray("1e999") << false;
+    QTest::newRow("float inf") << "FLOAT" << int(ftFloat) << QByteArray("inf") << true;
+    QTest::newRow("float nan") << "FLOAT" << int(ftFloat) << QByteArray("nan") << true;
+    QTest::newRow("date no such day") << "DATE" << int(ftDate) << QByteArray("2024-02-30") << false;
+    QTest::newRow("time no such hour") << "TIME" << int(ftTime) << QByteArray("25:00:00") << false;
+    QTest::newRow("timestamp no such month")
+        << "TIMESTAMP" << int(ftDateTime) << QByteArray("2024-13-01 00:00:00") << false;
+    QTest::newRow("smallint over") << "SMALLINT" << int(ftSmallint) << QByteArray("32768") << false;
+    QTest::newRow("bigint unsigned")
+        << "BIGINT" << int(ftLargeint) << QByteArray("18446744073709551615") << false;
+    QTest::newRow("integer not a number")
+        << "INTEGER" << int(ftInteger) << QByteArray("12x") << false;
+    QTest::newRow("numeric over") << "NUMERIC(18,4)" << int(ftFMTBcd)
+                                  << QByteArray("922337203685477.5808") << false;
+}
+
+void TestFirebirdDriver::boundValuesRefused()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    QFETCH(QString, type);
+    QFETCH(int, fieldType);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, single);
+    // What the literal leaves to the server to judge, the server judges bound too: it refuses
+    // the value rather than store something else.
+    auto c = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("br")).toUpper();
+    exec(*c,
+         QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V %2)").arg(t, type));
+    const QString literal =
+        single ? c->floatLiteral(value, true) : c->valueLiteral(TFieldType(fieldType), value);
+    QVERIFY_THROWS_EXCEPTION(
+        EDatabaseError,
+        c->execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (1, %2)").arg(t, literal)));
+    try {
+        c->executeParams(
+            QStringLiteral("INSERT INTO %1 (ID, V) VALUES (?, ?)").arg(t),
+            {boundInteger(2), BoundValue{TFieldType(fieldType), value, false, single}});
+        QFAIL("the bound value was stored");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.ErrorCode != 0, qPrintable(e.message())); // the server's refusal
+        QVERIFY(!e.ConnectionLost);
+    }
+    QCOMPARE(firstValue(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QByteArray("0"));
+    QVERIFY(!c->transactionActive());
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+void TestFirebirdDriver::boundResults()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    // A bound statement gives what the same statement with literals gives: rows, their
+    // columns, the rows affected and the server's errors.
+    auto c = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("bres")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(10), "
+                            "N NUMERIC(18,4), F DOUBLE PRECISION)")
+                 .arg(t));
+    const auto same = [](const ExecResult &bound, const ExecResult &literal) {
+        QCOMPARE(bound.rowsAffected, literal.rowsAffected);
+        QCOMPARE(bool(bound.rows), bool(literal.rows));
+        if (!literal.rows)
+            return;
+        QCOMPARE(bound.rows->columnCount(), literal.rows->columnCount());
+        QCOMPARE(bound.rows->rowCount(), literal.rows->rowCount());
+        for (int col = 0; col < literal.rows->columnCount(); ++col) {
+            const ColumnInfo &b = bound.rows->column(col);
+            const ColumnInfo &l = literal.rows->column(col);
+            QCOMPARE(b.name, l.name);
+            QCOMPARE(b.tableName, l.tableName);
+            QCOMPARE(FieldTypeName(b.type), FieldTypeName(l.type));
+            QCOMPARE(b.nativeType, l.nativeType);
+            QCOMPARE(b.size, l.size);
+            QCOMPARE(b.scale, l.scale);
+            for (qint64 row = 0; row < literal.rows->rowCount(); ++row) {
+                QCOMPARE(bound.rows->isNull(row, col), literal.rows->isNull(row, col));
+                QCOMPARE(bound.rows->value(row, col), literal.rows->value(row, col));
+            }
+        }
+    };
+    const auto both = [&](const QString &boundSql, const std::vector<BoundValue> &values,
+                          const QString &literalSql) {
+        const ExecResult bound = c->executeParams(boundSql.arg(t), values);
+        const ExecResult literal = c->execute(literalSql.arg(t));
+        same(bound, literal);
+    };
+    const BoundValue text{ftString, "a"};
+    const BoundValue number{ftFMTBcd, "-1.25"};
+    const BoundValue real{ftFloat, "0.1"};
+    const ExecResult inserted = c->executeParams(
+        QStringLiteral("INSERT INTO %1 (ID, V, N, F) VALUES (?, ?, ?, ?) RETURNING ID, V, N, F")
+            .arg(t),
+        {boundInteger(1), text, number, real});
+    exec(*c, QStringLiteral("DELETE FROM %1").arg(t));
+    same(inserted, c->execute(QStringLiteral("INSERT INTO %1 (ID, V, N, F) VALUES "
+                                             "(1, 'a', -1.25, 0.1) RETURNING ID, V, N, F")
+                                  .arg(t)));
+    both(QStringLiteral("UPDATE %1 SET N = ? WHERE ID = ? RETURNING V, N"),
+         {BoundValue{ftFMTBcd, "7"}, boundInteger(1)},
+         QStringLiteral("UPDATE %1 SET N = 7 WHERE ID = 1 RETURNING V, N"));
+    both(QStringLiteral("SELECT ID, V, N, F FROM %1 WHERE V = ? AND F = ? ORDER BY ID"),
+         {text, real},
+         QStringLiteral("SELECT ID, V, N, F FROM %1 WHERE V = 'a' AND F = 0.1 ORDER BY ID"));
+    both(QStringLiteral("SELECT 1, (SELECT COUNT(*) FROM %1 WHERE N BETWEEN ? AND ?) "
+                        "FROM RDB$DATABASE"),
+         {BoundValue{ftFMTBcd, "6.9999"}, BoundValue{ftFMTBcd, "7.0001"}},
+         QStringLiteral("SELECT 1, (SELECT COUNT(*) FROM %1 WHERE N BETWEEN 6.9999 AND 7.0001) "
+                        "FROM RDB$DATABASE"));
+    both(QStringLiteral("SELECT COUNT(*) FROM %1"), {}, QStringLiteral("SELECT COUNT(*) FROM %1"));
+    both(QStringLiteral("UPDATE %1 SET V = ? WHERE ID < ?"), {text, boundInteger(0)},
+         QStringLiteral("UPDATE %1 SET V = 'a' WHERE ID < 0"));
+    both(QStringLiteral("DELETE FROM %1 WHERE ID = ?"), {boundInteger(5)},
+         QStringLiteral("DELETE FROM %1 WHERE ID = 5"));
+
+    // The same error, codes and all; an UPDATE ... RETURNING over two rows is told apart.
+    const auto error = [&](const std::function<void()> &run) {
+        try {
+            run();
+        } catch (const EDatabaseError &e) {
+            return e;
+        }
+        return EDatabaseError(QStringLiteral("no error"));
+    };
+    exec(*c, QStringLiteral("INSERT INTO %1 (ID, V) VALUES (2, 'a')").arg(t));
+    const EDatabaseError boundKey = error([&] {
+        c->executeParams(QStringLiteral("INSERT INTO %1 (ID) VALUES (?)").arg(t),
+                         {boundInteger(1)});
+    });
+    const EDatabaseError literalKey =
+        error([&] { c->execute(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(t)); });
+    QCOMPARE(boundKey.message(), literalKey.message());
+    QCOMPARE(boundKey.ErrorCode, literalKey.ErrorCode);
+    QCOMPARE(boundKey.SecondaryCode, literalKey.SecondaryCode);
+    QCOMPARE(boundKey.StatusCode, literalKey.StatusCode);
+    QVERIFY(boundKey.ErrorCode != 0);
+    const EDatabaseError many = error([&] {
+        c->executeParams(QStringLiteral("UPDATE %1 SET N = ? WHERE V = ? RETURNING ID").arg(t),
+                         {number, text});
+    });
+    QVERIFY2(c->reachedManyRows(many), qPrintable(many.message()));
+    // A marker without its value, or a value without its marker, runs nothing.
+    QVERIFY_THROWS_EXCEPTION(
+        EDatabaseError,
+        c->executeParams(QStringLiteral("DELETE FROM %1 WHERE ID = ? OR ID = ?").arg(t),
+                         {boundInteger(1)}));
+    QVERIFY_THROWS_EXCEPTION(
+        EDatabaseError,
+        c->executeParams(QStringLiteral("DELETE FROM %1").arg(t), {boundInteger(1)}));
+    QCOMPARE(firstValue(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QByteArray("2"));
+    QVERIFY(!c->transactionActive());
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+void TestFirebirdDriver::boundInTransactions()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto c = connect(params(live));
+    auto other = connect(params(live));
+    const QString t = TestSupport::uniqueName(QStringLiteral("btx")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY)").arg(t));
+    const QString insert = QStringLiteral("INSERT INTO %1 (ID) VALUES (?)").arg(t);
+    const auto count = [&](DriverConnection &on) {
+        return firstValue(on, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t));
+    };
+
+    // The user's transaction, started in SQL: the bound statement joins it and is undone with it.
+    exec(*c, QStringLiteral("SET TRANSACTION"));
+    c->executeParams(insert, {boundInteger(1)});
+    QVERIFY(c->transactionActive());
+    QCOMPARE(count(*c), QByteArray("1"));
+    QCOMPARE(count(*other), QByteArray("0"));
+    exec(*c, QStringLiteral("ROLLBACK"));
+    QVERIFY(!c->transactionActive());
+    QCOMPARE(count(*c), QByteArray("0"));
+
+    // Auto-commit: committed at once; a refused one leaves no transaction behind.
+    c->executeParams(insert, {boundInteger(2)});
+    QVERIFY(!c->transactionActive());
+    QCOMPARE(count(*other), QByteArray("1"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, c->executeParams(insert, {boundInteger(2)}));
+    QVERIFY(!c->transactionActive());
+
+    // Auto-commit off: the statement waits in the open transaction.
+    c->setAutoCommit(false);
+    c->executeParams(insert, {boundInteger(3)});
+    QVERIFY(c->transactionActive());
+    QCOMPARE(count(*other), QByteArray("1"));
+    c->rollback();
+    QCOMPARE(count(*c), QByteArray("1"));
+    c->executeParams(insert, {boundInteger(4)});
+    c->commit();
+    QCOMPARE(count(*other), QByteArray("2"));
+    c->setAutoCommit(true);
+    exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+void TestFirebirdDriver::boundCancel()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    // A bound query that would run for hours ends when cancelled from another thread.
+    auto c = connect(params(live));
+    auto watcher = connect(params(live));
+    const QByteArray attachment =
+        firstValue(*c, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    std::optional<EDatabaseError> failure;
+    std::thread runner([&] {
+        try {
+            c->executeParams(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, "
+                                            "RDB$FIELDS C, RDB$FIELDS D, RDB$FIELDS E "
+                                            "WHERE A.RDB$FIELD_NAME <> ?"),
+                             {BoundValue{ftString, "x"}});
+        } catch (const EDatabaseError &e) {
+            failure.emplace(e);
+        }
+    });
+    // Joined however the test ends, after a cancel that ends the query.
+    const auto joined = qScopeGuard([&] {
+        if (runner.joinable()) {
+            c->cancel();
+            runner.join();
+        }
+    });
+    // Waits until the server shows the statement running.
+    const QString running = QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE "
+                                           "MON$ATTACHMENT_ID = %1 AND MON$STATE = 1 AND "
+                                           "MON$SQL_TEXT STARTING WITH 'SELECT COUNT(*)'")
+                                .arg(QString::fromLatin1(attachment));
+    QTRY_VERIFY_WITH_TIMEOUT(firstValue(*watcher, running) == "1", 120000);
+    QVERIFY(c->cancel());
+    runner.join();
+    QVERIFY(failure.has_value());
+    QCOMPARE(failure->SecondaryCode, int(isc_cancelled));
+    QVERIFY(!failure->ConnectionLost);
+    QVERIFY(!c->transactionActive());
+    QCOMPARE(firstValue(*c, QStringLiteral("SELECT 1 FROM RDB$DATABASE")), QByteArray("1"));
+}
+
+void TestFirebirdDriver::boundConnectionLost()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    auto victim = connect(params(live));
+    auto killer = connect(params(live));
+    const QByteArray id =
+        firstValue(*victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    exec(*killer, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1")
+                      .arg(QString::fromLatin1(id)));
+    try {
+        victim->executeParams(QStringLiteral("SELECT ? FROM RDB$DATABASE WHERE 1 = ?"),
+                              {BoundValue{ftString, "a"}, boundInteger(1)});
+        QFAIL("the killed session still ran a statement");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.ConnectionLost, qPrintable(e.message()));
+    }
+    QVERIFY(!victim->isOpen());
+}
+
+void TestFirebirdDriver::boundInClientCharset()
+{
+    QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::Firebird);
+    // A client character set other than UTF-8: bound text goes in it, into columns of another.
+    ConnectionParams p = params(live);
+    p.clientCodepage = QStringLiteral("WIN1252");
+    auto c = connect(p);
+    const QString t = TestSupport::uniqueName(QStringLiteral("bcs")).toUpper();
+    exec(*c, QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(20), "
+                            "B BLOB SUB_TYPE TEXT)")
+                 .arg(t));
+    const BoundValue text{ftString, QStringLiteral("Grüße € 'x'").toUtf8()};
+    const BoundValue memo{ftMemo, QStringLiteral("Zoë’s «café»").toUtf8()};
+    c->executeParams(QStringLiteral("INSERT INTO %1 (ID, V, B) VALUES (?, ?, ?)").arg(t),
+                     {boundInteger(1), text, memo});
+    const ExecResult r = c->executeParams(
+        QStringLiteral("SELECT V, B FROM %1 WHERE V = ? AND B = ?").arg(t), {text, memo});
+    QCOMPARE(r.rows->rowCount(), 1);
+    QCOMPARE(r.rows->value(0, 0), text.value);
+    QCOMPARE(r.rows->value(0, 1), memo.value);
     exec(*c, QStringLiteral("DROP TABLE %1").arg(t));
 }
 

@@ -359,6 +359,18 @@ void FirebirdConnection::endStatementTransaction(bool succeeded)
 
 ExecResult FirebirdConnection::execute(const QString &sql)
 {
+    return runStatement(sql, nullptr);
+}
+
+ExecResult FirebirdConnection::executeParams(const QString &sql,
+                                             const std::vector<BoundValue> &params)
+{
+    return runStatement(sql, &params);
+}
+
+ExecResult FirebirdConnection::runStatement(const QString &sql,
+                                            const std::vector<BoundValue> *params)
+{
     QMutexLocker lock(&m_lock);
     requireOpen();
     if (FirebirdIsDropDatabase(sql, m_dialect)) {
@@ -370,7 +382,7 @@ ExecResult FirebirdConnection::execute(const QString &sql)
     FirebirdStatement::Control control;
     try {
         FirebirdStatement statement(*this);
-        result = statement.run(sql);
+        result = statement.run(sql, params);
         control = statement.control();
     } catch (...) {
         endStatementTransaction(false);
@@ -664,17 +676,7 @@ QString FirebirdConnection::valueLiteral(TFieldType type, const QByteArray &valu
 {
     if (type != ftTime && type != ftDateTime && type != ftTimeStamp)
         return DriverConnection::valueLiteral(type, value);
-    // "03:04:05.123400" (the cell's microseconds) -> "03:04:05.1234"; what follows stays.
-    const qsizetype colon = value.indexOf(':');
-    const qsizetype point = colon < 0 ? -1 : value.indexOf('.', colon);
-    if (point < 0)
-        return DriverConnection::valueLiteral(type, value);
-    qsizetype end = point + 1;
-    while (end < value.size() && value[end] >= '0' && value[end] <= '9')
-        ++end;
-    const qsizetype digits = std::min<qsizetype>(end - point - 1, 4);
-    return DriverConnection::valueLiteral(type,
-                                          value.first(point + 1 + digits) + value.sliced(end));
+    return DriverConnection::valueLiteral(type, FirebirdTimeText(value));
 }
 
 QStringList FirebirdConnection::primaryKeyColumns(const QString &, const QString &table)

@@ -25,6 +25,11 @@ public:
     // The client library keeps the socket to itself: a ping asks the server.
     SessionState checkSession() override;
     ExecResult execute(const QString &sql) override;
+    QString parameterMarker(int) const override { return QStringLiteral("?"); }
+    // Each value is bound as the type its literal has (a scaled integer, a double or single of
+    // its exact bits, a Boolean, text or bytes, a blob), and the server converts it to the
+    // type it describes for the marker, as it converts the literal.
+    ExecResult executeParams(const QString &sql, const std::vector<BoundValue> &params) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     // The INSERT is prepared once and executed per row. A Decimal cell for a floating-point
     // column is bound as the double it reads as (its text may be "1e+300" or "-0"); any other
@@ -89,6 +94,8 @@ private:
     // with a transaction of their own are ended only with the attachment.
     void settleCursors(bool keep, bool onlyShared);
 
+    // execute() and executeParams(): `params` null for a statement run as written.
+    ExecResult runStatement(const QString &sql, const std::vector<BoundValue> *params);
     void requireOpen() const;
     void ensureTransaction();
     void endStatementTransaction(bool succeeded);

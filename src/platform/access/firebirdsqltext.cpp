@@ -3,6 +3,8 @@
 #include "platform/access/quoting.h"
 #include "platform/access/textliteral.h"
 
+#include <algorithm>
+
 namespace Access
 {
 
@@ -185,6 +187,19 @@ QString FirebirdQuoteText(const QString &text)
         return QString::fromUtf8(
             SplitTextLiteral(text.toUtf8(), "ASCII_CHAR(", " || ", SplitCharacters::Nul));
     return QuoteWith(text, QLatin1Char('\''));
+}
+
+QByteArray FirebirdTimeText(const QByteArray &value)
+{
+    const qsizetype colon = value.indexOf(':');
+    const qsizetype point = colon < 0 ? -1 : value.indexOf('.', colon);
+    if (point < 0)
+        return value;
+    qsizetype end = point + 1;
+    while (end < value.size() && value[end] >= '0' && value[end] <= '9')
+        ++end;
+    const qsizetype digits = std::min<qsizetype>(end - point - 1, 4);
+    return value.first(point + 1 + digits) + value.sliced(end);
 }
 
 } // namespace Access

@@ -3,6 +3,7 @@
 // Reading Firebird statement text: tokens with quoted texts and comments taken whole, so the
 // driver can recognise the statements it handles itself and the texts it must pass aside.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -39,5 +40,9 @@ QString FirebirdRetargetCreateDatabase(const QString &sql, const QString &fileNa
 
 // A Firebird string literal of `text`; a NUL in it goes as ASCII_CHAR(0).
 QString FirebirdQuoteText(const QString &text);
+
+// A time or timestamp cell's text at the server's precision, a tenth of a millisecond, which
+// is the longest fraction it reads: "03:04:05.123400" -> "03:04:05.1234"; what follows stays.
+QByteArray FirebirdTimeText(const QByteArray &value);
 
 } // namespace Access

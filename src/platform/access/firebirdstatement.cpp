@@ -1,5 +1,7 @@
 #include "platform/access/firebirdstatement.h"
 
+#include "platform/access/datetimeliteral.h"
+#include "platform/access/doubleliteral.h"
 #include "platform/access/firebirdarray.h"
 #include "platform/access/firebirdconnection.h"
 #include "platform/access/firebirdsqltext.h"
@@ -75,6 +77,41 @@ QByteArray fromHex(const QString &digits)
     if (ascii.size() % 2)
         throw EDatabaseError(QStringLiteral("A binary literal needs an even number of digits"));
     return QByteArray::fromHex(ascii);
+}
+
+// The scaled integer a plain decimal text ("-12.50": 1250, scale -2) spells, as the server
+// reads its number literal; false for any other text, or one beyond a 64-bit integer.
+bool ReadScaledInteger(QByteArrayView text, qint64 &value, int &scale)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    if (!text.isEmpty() && (text[0] == '-' || text[0] == '+'))
+        ++i;
+    quint64 magnitude = 0;
+    bool digits = false, point = false;
+    int fraction = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        digits = true;
+        if (magnitude > (std::numeric_limits<quint64>::max() - 9) / 10)
+            return false;
+        magnitude = magnitude * 10 + quint64(c - '0');
+        if (point)
+            ++fraction;
+    }
+    // The server's scales end at 18 digits after the point.
+    constexpr quint64 Largest = quint64(std::numeric_limits<qint64>::max());
+    if (!digits || fraction > 18 || magnitude > Largest + (negative ? 1 : 0))
+        return false;
+    value = negative ? qint64(0 - magnitude) : qint64(magnitude);
+    scale = -fraction;
+    return true;
 }
 
 qint64 infoValue(const char *buffer, qsizetype size, char item)
@@ -155,9 +192,10 @@ FirebirdStatement::Sqlda FirebirdStatement::newSqlda(int count)
     return da;
 }
 
-ExecResult FirebirdStatement::run(const QString &sql)
+ExecResult FirebirdStatement::run(const QString &sql, const std::vector<BoundValue> *values)
 {
-    const QByteArray text = extractLongLiterals(sql);
+    // The markers of bound values are the statement's own: no literal is turned into one.
+    const QByteArray text = values ? m_conn.codec().encode(sql) : extractLongLiterals(sql);
     prepare(text);
     const int type = statementType();
     switch (type) {
@@ -175,7 +213,10 @@ ExecResult FirebirdStatement::run(const QString &sql)
     default:
         break;
     }
-    bindParams();
+    if (values)
+        bindValues(*values);
+    else
+        bindParams();
     const FirebirdApi &api = m_conn.api();
     ISC_STATUS_ARRAY status;
     ExecResult result;
@@ -239,57 +280,21 @@ void FirebirdStatement::bindCell(int index, BulkRows::Kind kind, QByteArrayView 
                                  int describedType, Param &param, qsizetype &inlineBytes)
 {
     XSQLVAR &v = m_in->sqlvar[index];
-    v.sqlind = &param.indicator;
-    v.sqlscale = 0;
-    param.indicator = 0;
     if (kind == BulkRows::Null) {
-        param.indicator = -1;
-        v.sqltype = SQL_TEXT | 1;
-        v.sqllen = 0;
-        v.sqldata = nullptr;
+        bindNull(v, param);
         return;
     }
-    if (describedType == SQL_ARRAY) {
-        if (kind == BulkRows::Binary)
-            throw EDatabaseError(QStringLiteral("An array column takes the text form of an array, "
-                                                "not binary data"));
-        writeArray(v, bytes, param);
-        v.sqltype = SQL_ARRAY | 1;
-        v.sqllen = sizeof(ISC_QUAD);
-        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.id);
+    if (bindLob(v, kind == BulkRows::Binary, bytes, describedType, param, inlineBytes))
         return;
-    }
-    if (describedType == SQL_BLOB) {
-        param.text = kind != BulkRows::Binary;
-        param.bytes = param.text && !m_conn.codec().passThrough()
-                          ? m_conn.codec().encode(QString::fromUtf8(bytes))
-                          : bytes.toByteArray();
-        if (param.bytes.size() <= inlineBytes) {
-            inlineBytes -= param.bytes.size();
-            v.sqlsubtype =
-                param.text ? short(m_conn.connectionCharsetId()) : short(FirebirdCharsetOctets);
-            v.sqltype = SQL_TEXT | 1;
-            v.sqllen = ISC_SHORT(param.bytes.size());
-            v.sqldata = param.bytes.data();
-            return;
-        }
-        writeBlob(param);
-        v.sqltype = SQL_BLOB | 1;
-        v.sqllen = sizeof(ISC_QUAD);
-        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.id);
-        return;
-    }
     switch (kind) {
     case BulkRows::Integer: {
         bool ok = false;
-        param.integer = bytes.toLongLong(&ok);
+        const qint64 value = bytes.toLongLong(&ok);
         if (!ok)
             throw EDatabaseError(
                 QStringLiteral("Not an integer: %1")
                     .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
-        v.sqltype = SQL_INT64 | 1;
-        v.sqllen = sizeof param.integer;
-        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.integer);
+        bindInteger(v, value, 0, param);
         return;
     }
     case BulkRows::Decimal: {
@@ -297,17 +302,17 @@ void FirebirdStatement::bindCell(int index, BulkRows::Kind kind, QByteArrayView 
             describedType != SQL_D_FLOAT) {
             // An exact number: the server reads its text exactly.
             param.bytes = bytes.toByteArray();
-            v.sqlsubtype = short(m_conn.connectionCharsetId());
-            break;
+            bindString(v, m_conn.connectionCharsetId(), param);
+            return;
         }
         // The double's own bits: a literal -0 would lose its sign.
         bool ok = false;
-        param.real = bytes == "inf"    ? std::numeric_limits<double>::infinity()
-                     : bytes == "-inf" ? -std::numeric_limits<double>::infinity()
-                     : bytes == "nan"  ? std::numeric_limits<double>::quiet_NaN()
-                                       : (ok = true, 0.0);
+        double real = bytes == "inf"    ? std::numeric_limits<double>::infinity()
+                      : bytes == "-inf" ? -std::numeric_limits<double>::infinity()
+                      : bytes == "nan"  ? std::numeric_limits<double>::quiet_NaN()
+                                        : (ok = true, 0.0);
         if (ok) {
-            param.real = bytes.toDouble(&ok);
+            real = bytes.toDouble(&ok);
             if (!ok)
                 throw EDatabaseError(
                     QStringLiteral("Not a floating-point number: %1")
@@ -315,36 +320,211 @@ void FirebirdStatement::bindCell(int index, BulkRows::Kind kind, QByteArrayView 
         }
         // A single-precision column takes the single the text reads as, rounded once: the
         // single's own shortest text ("3.4028235e+38") reads as a double beyond its range.
-        if (describedType == SQL_FLOAT && std::isfinite(param.real)) {
-            const auto r = std::from_chars(bytes.data(), bytes.data() + bytes.size(), param.single);
+        if (describedType == SQL_FLOAT && std::isfinite(real)) {
+            float single = 0;
+            const auto r = std::from_chars(bytes.data(), bytes.data() + bytes.size(), single);
             if (r.ec == std::errc() && r.ptr == bytes.data() + bytes.size()) {
-                v.sqltype = SQL_FLOAT | 1;
-                v.sqllen = sizeof param.single;
-                v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.single);
+                bindSingle(v, single, param);
                 return;
             }
         }
-        v.sqltype = SQL_DOUBLE | 1;
-        v.sqllen = sizeof param.real;
-        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.real);
+        bindDouble(v, real, param);
         return;
     }
     case BulkRows::Binary:
-        param.bytes = bytes.toByteArray();
-        v.sqlsubtype = FirebirdCharsetOctets;
-        break;
+        bindBytes(v, bytes, param);
+        return;
     default:
         // Text, and numbers and date-times as text: the server reads them as its literals.
-        param.bytes = m_conn.codec().passThrough()
-                          ? bytes.toByteArray()
-                          : m_conn.codec().encode(QString::fromUtf8(bytes));
-        v.sqlsubtype = short(m_conn.connectionCharsetId());
+        bindText(v, bytes, param);
+        return;
+    }
+}
+
+void FirebirdStatement::bindValue(int index, const BoundValue &value, int describedType,
+                                  Param &param, qsizetype &inlineBytes)
+{
+    XSQLVAR &v = m_in->sqlvar[index];
+    if (value.null) {
+        bindNull(v, param);
+        return;
+    }
+    const QByteArray &bytes = value.value;
+    const bool binary = value.type == ftBytes || value.type == ftVarBytes || value.type == ftBlob;
+    QByteArray text = bytes;
+    switch (value.type) {
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        // As the literal: the server's precision, and a space for the ISO 'T'.
+        text = DateTimeWithSpace(FirebirdTimeText(bytes));
+        break;
+    case ftDate:
+        text = DateTimeWithSpace(bytes);
+        break;
+    default:
         break;
     }
+    if (bindLob(v, binary, text, describedType, param, inlineBytes))
+        return;
+    if (binary) {
+        bindBytes(v, bytes, param);
+        return;
+    }
+    switch (value.type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: {
+        // The scaled integer a number literal is; a text that is none (or does not fit) goes as
+        // text, which the server converts or refuses as it does the literal.
+        qint64 scaled = 0;
+        int scale = 0;
+        if (ReadScaledInteger(bytes, scaled, scale))
+            bindInteger(v, scaled, scale, param);
+        else
+            bindText(v, bytes, param);
+        return;
+    }
+    case ftFloat: {
+        // The exact value the literal spells; not-a-number, infinities and texts that are no
+        // number go as text, for the server to judge.
+        if (value.single) {
+            float single = 0;
+            const auto r = std::from_chars(bytes.data(), bytes.data() + bytes.size(), single);
+            if (!bytes.isEmpty() && r.ec == std::errc() && r.ptr == bytes.data() + bytes.size() &&
+                std::isfinite(single)) {
+                bindSingle(v, single, param);
+                return;
+            }
+        }
+        double real = 0;
+        if (ReadFiniteDouble(bytes, real))
+            bindDouble(v, real, param);
+        else
+            bindText(v, bytes, param);
+        return;
+    }
+    case ftBoolean:
+        // True where the literal is TRUE.
+        param.indicator = 0;
+        param.boolean = m_conn.valueLiteral(ftBoolean, bytes) == QLatin1String("TRUE");
+        v.sqlind = &param.indicator;
+        v.sqltype = SQL_BOOLEAN | 1;
+        v.sqlscale = 0;
+        v.sqllen = sizeof param.boolean;
+        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.boolean);
+        return;
+    default:
+        bindText(v, text, param);
+        return;
+    }
+}
+
+void FirebirdStatement::bindNull(XSQLVAR &v, Param &param)
+{
+    param.indicator = -1;
+    v.sqlind = &param.indicator;
+    v.sqlscale = 0;
+    v.sqltype = SQL_TEXT | 1;
+    v.sqllen = 0;
+    v.sqldata = nullptr;
+}
+
+bool FirebirdStatement::bindLob(XSQLVAR &v, bool binary, QByteArrayView bytes, int describedType,
+                                Param &param, qsizetype &inlineBytes)
+{
+    if (describedType != SQL_ARRAY && describedType != SQL_BLOB)
+        return false;
+    v.sqlind = &param.indicator;
+    v.sqlscale = 0;
+    param.indicator = 0;
+    if (describedType == SQL_ARRAY) {
+        if (binary)
+            throw EDatabaseError(QStringLiteral("An array column takes the text form of an array, "
+                                                "not binary data"));
+        writeArray(v, bytes, param);
+        v.sqltype = SQL_ARRAY | 1;
+        v.sqllen = sizeof(ISC_QUAD);
+        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.id);
+        return true;
+    }
+    param.text = !binary;
+    param.bytes = param.text && !m_conn.codec().passThrough()
+                      ? m_conn.codec().encode(QString::fromUtf8(bytes))
+                      : bytes.toByteArray();
+    if (param.bytes.size() <= inlineBytes) {
+        inlineBytes -= param.bytes.size();
+        bindString(v, param.text ? m_conn.connectionCharsetId() : FirebirdCharsetOctets, param);
+        return true;
+    }
+    writeBlob(param);
+    v.sqltype = SQL_BLOB | 1;
+    v.sqllen = sizeof(ISC_QUAD);
+    v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.id);
+    return true;
+}
+
+void FirebirdStatement::bindInteger(XSQLVAR &v, qint64 value, int scale, Param &param)
+{
+    param.indicator = 0;
+    param.integer = value;
+    v.sqlind = &param.indicator;
+    v.sqltype = SQL_INT64 | 1;
+    v.sqlscale = short(scale);
+    v.sqllen = sizeof param.integer;
+    v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.integer);
+}
+
+void FirebirdStatement::bindDouble(XSQLVAR &v, double value, Param &param)
+{
+    param.indicator = 0;
+    param.real = value;
+    v.sqlind = &param.indicator;
+    v.sqltype = SQL_DOUBLE | 1;
+    v.sqlscale = 0;
+    v.sqllen = sizeof param.real;
+    v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.real);
+}
+
+void FirebirdStatement::bindSingle(XSQLVAR &v, float value, Param &param)
+{
+    param.indicator = 0;
+    param.single = value;
+    v.sqlind = &param.indicator;
+    v.sqltype = SQL_FLOAT | 1;
+    v.sqlscale = 0;
+    v.sqllen = sizeof param.single;
+    v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.single);
+}
+
+void FirebirdStatement::bindText(XSQLVAR &v, QByteArrayView utf8, Param &param)
+{
+    param.bytes = m_conn.codec().passThrough() ? utf8.toByteArray()
+                                               : m_conn.codec().encode(QString::fromUtf8(utf8));
+    bindString(v, m_conn.connectionCharsetId(), param);
+}
+
+void FirebirdStatement::bindBytes(XSQLVAR &v, QByteArrayView bytes, Param &param)
+{
+    param.bytes = bytes.toByteArray();
+    bindString(v, FirebirdCharsetOctets, param);
+}
+
+void FirebirdStatement::bindString(XSQLVAR &v, int charset, Param &param)
+{
     if (param.bytes.size() > std::numeric_limits<ISC_SHORT>::max())
         throw EDatabaseError(QStringLiteral("A value of %1 bytes is too long for its column")
                                  .arg(param.bytes.size()));
+    param.indicator = 0;
+    v.sqlind = &param.indicator;
     v.sqltype = SQL_TEXT | 1;
+    v.sqlsubtype = short(charset);
+    v.sqlscale = 0;
     v.sqllen = ISC_SHORT(param.bytes.size());
     v.sqldata = param.bytes.data();
 }
@@ -431,6 +611,29 @@ void FirebirdStatement::bindParams()
         v.sqldata = reinterpret_cast<ISC_SCHAR *>(&p.id);
         v.sqlind = &p.indicator;
     }
+}
+
+void FirebirdStatement::bindValues(const std::vector<BoundValue> &values)
+{
+    const FirebirdApi &api = m_conn.api();
+    ISC_STATUS_ARRAY status;
+    m_in = newSqlda(int(values.size()));
+    if (api.dsql_describe_bind(status, &m_stmt, SQLDA_VERSION1, m_in.get()))
+        m_conn.fail(status);
+    if (size_t(m_in->sqld) != values.size())
+        throw EDatabaseError(QStringLiteral("The statement has %1 parameter markers for %2 values")
+                                 .arg(m_in->sqld)
+                                 .arg(values.size()));
+    if (values.empty()) {
+        m_in.reset();
+        return;
+    }
+    // Pointers into the parameters are kept: the list is not resized after this.
+    m_params = QList<Param>(qsizetype(values.size()));
+    qsizetype inlineBytes = InlineBlobBytes;
+    for (size_t i = 0; i < values.size(); ++i)
+        bindValue(int(i), values[i], m_in->sqlvar[i].sqltype & ~1, m_params[qsizetype(i)],
+                  inlineBytes);
 }
 
 void FirebirdStatement::writeBlob(Param &param)

@@ -28,7 +28,9 @@ public:
     FirebirdStatement(const FirebirdStatement &) = delete;
     FirebirdStatement &operator=(const FirebirdStatement &) = delete;
 
-    ExecResult run(const QString &sql);
+    // With `values`, the statement's markers take them in order (FirebirdConnection's
+    // executeParams); without, texts too long for a literal go as blob parameters.
+    ExecResult run(const QString &sql, const std::vector<BoundValue> *values = nullptr);
     // Prepares and, for a query, opens its cursor; false (nothing run) for other statements.
     bool openQuery(const QString &sql);
     // The next rows of an open query: at most `maxRows` (0: all) and no more once they hold
@@ -52,6 +54,7 @@ private:
         qint64 integer = 0;
         double real = 0;
         float single = 0;
+        FB_BOOLEAN boolean = 0;
     };
     struct OutColumn {
         int type = 0;
@@ -72,12 +75,30 @@ private:
     void prepare(const QByteArray &text);
     int statementType();
     void bindParams();
+    // Describes the input markers, which must be one per value, and binds each value.
+    void bindValues(const std::vector<BoundValue> &values);
     void writeBlob(Param &param);
     // Points input marker `index` at the cell's value, kept in `param`. A blob's value of at
     // most `inlineBytes` goes as a string, which the server makes the blob of, and takes them
     // from `inlineBytes`.
     void bindCell(int index, BulkRows::Kind kind, QByteArrayView bytes, int describedType,
                   Param &param, qsizetype &inlineBytes);
+    // The same for a value in the canonical cell form, bound as the type of its literal.
+    void bindValue(int index, const BoundValue &value, int describedType, Param &param,
+                   qsizetype &inlineBytes);
+    // What bindCell and bindValue share: each points `v` at the value, kept in `param`.
+    void bindNull(XSQLVAR &v, Param &param);
+    // An array or blob marker takes the value whole; false for other markers.
+    bool bindLob(XSQLVAR &v, bool binary, QByteArrayView bytes, int describedType, Param &param,
+                 qsizetype &inlineBytes);
+    void bindInteger(XSQLVAR &v, qint64 value, int scale, Param &param);
+    void bindDouble(XSQLVAR &v, double value, Param &param);
+    void bindSingle(XSQLVAR &v, float value, Param &param);
+    // Text of the connection's character set, converted from UTF-8.
+    void bindText(XSQLVAR &v, QByteArrayView utf8, Param &param);
+    void bindBytes(XSQLVAR &v, QByteArrayView bytes, Param &param);
+    // Points `v` at param.bytes as a string of character set `charset`.
+    void bindString(XSQLVAR &v, int charset, Param &param);
     void allocateOutput();
     std::unique_ptr<StoredResult> fetchAll(bool singleton);
     void storeRow(RowStore &store);
