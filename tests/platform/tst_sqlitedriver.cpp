@@ -1296,9 +1296,13 @@ void TestSQLiteDriver::boundInUserTransaction()
         db->rollback();
     QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "0");
 
-    // Without an open transaction the bound statement commits at once, as execute() does.
+    // Without an open transaction the bound statement commits at once, as execute() does, also
+    // while a query of the session is still being read.
     if (!autoCommit)
         db->setAutoCommit(true);
+    std::unique_ptr<DriverCursor> cursor =
+        db->openCursor(QStringLiteral("SELECT 1 UNION ALL SELECT 2"), true);
+    QCOMPARE(cursor->fetch(1)->rowCount(), 1);
     db->executeParams(QStringLiteral("INSERT INTO t VALUES (?1)"), {bound(ftInteger, "3")});
     QVERIFY(!db->transactionActive());
     QCOMPARE(firstValue(*reader, QStringLiteral("SELECT group_concat(a) FROM t")), "3");
