@@ -102,6 +102,14 @@ private slots:
     void twoThreads();
     void cursorBatches();
     void cursorFailures();
+    void boundValues_data();
+    void boundValues();
+    void boundStatements_data();
+    void boundStatements();
+    void boundMarkersMatchValues();
+    void boundInUserTransaction_data();
+    void boundInUserTransaction();
+    void boundCancel();
 
 private:
     TestSupport::TempFolder m_temp;
@@ -879,6 +887,452 @@ void TestSQLiteDriver::cursorFailures()
     QVERIFY(timer.elapsed() < 20000);
     QVERIFY(!cursor->isOpen());
     QCOMPARE(firstValue(*db, QStringLiteral("SELECT 4")), "4");
+}
+
+namespace
+{
+
+BoundValue bound(TFieldType type, const QByteArray &value)
+{
+    BoundValue v;
+    v.type = type;
+    v.value = value;
+    return v;
+}
+
+// Both libraries the driver loads: SQLCipher (an older SQLite) and plain SQLite.
+const QList<QString> &libraries()
+{
+    static const QList<QString> names{QString(), QStringLiteral("libsqlite3.so.0")};
+    return names;
+}
+
+// A value's storage class and, in a form that shows it exactly, what it holds: an integer as
+// its digits, a real as its shortest round-trip text ("-0" for a negative zero), text and blobs
+// as the hex of their bytes.
+QByteArray storedValue(DriverConnection &db, const QString &table, int id)
+{
+    const ExecResult r = db.execute(
+        QStringLiteral("SELECT typeof(c), CASE WHEN typeof(c) IN ('integer', 'real') THEN c "
+                       "ELSE hex(c) END FROM %1 WHERE id = %2")
+            .arg(table)
+            .arg(id));
+    if (!r.rows || r.rows->rowCount() != 1)
+        return "<no row>";
+    return r.rows->value(0, 0) + ' ' + r.rows->value(0, 1);
+}
+
+// The statement with each marker "?N" replaced by the literal of its value.
+QString withLiterals(const DriverConnection &db, QString sql, const std::vector<BoundValue> &params)
+{
+    for (size_t i = params.size(); i > 0; --i) {
+        const BoundValue &v = params[i - 1];
+        const QString literal = v.null     ? QStringLiteral("NULL")
+                                : v.single ? db.floatLiteral(v.value, true)
+                                           : db.valueLiteral(v.type, v.value);
+        sql.replace(QStringLiteral("?%1").arg(i), literal);
+    }
+    return sql;
+}
+
+// Every column's description and every cell with its storage class, one line per row.
+QStringList describe(const ExecResult &result)
+{
+    QStringList lines{QStringLiteral("affected %1").arg(result.rowsAffected)};
+    if (!result.rows)
+        return lines;
+    const DriverResult &rows = *result.rows;
+    for (int c = 0; c < rows.columnCount(); ++c) {
+        const ColumnInfo &col = rows.column(c);
+        lines << QStringLiteral("column %1 %2 %3 %4 %5 %6")
+                     .arg(col.name, FieldTypeName(col.type), col.nativeType, col.tableName,
+                          col.baseColumn)
+                     .arg(col.nullable);
+    }
+    for (qint64 r = 0; r < rows.rowCount(); ++r) {
+        QString line;
+        for (int c = 0; c < rows.columnCount(); ++c)
+            line += rows.isNull(r, c) ? QStringLiteral("NULL | ")
+                                      : QStringLiteral("%1:%2 | ")
+                                            .arg(rows.storageClass(r, c))
+                                            .arg(QString::fromLatin1(rows.value(r, c).toHex()));
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Access::BoundValue>)
+
+void TestSQLiteDriver::boundValues_data()
+{
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("null");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("decoy");
+    QTest::addColumn<bool>("literalAlike");
+
+    // `decoy`, when not null, is a value a faulty binding could confuse with `value` (cut at a
+    // NUL, one unit off, without its trailing zeros); it is stored too and must not be found.
+    // `literalAlike`: valueLiteral's statement stores the same.
+    auto row = [](const char *name, const char *declared, TFieldType type, const QByteArray &value,
+                  const QByteArray &stored, const QByteArray &decoy = {}, bool literalAlike = true,
+                  bool single = false) {
+        QTest::newRow(name) << QString::fromLatin1(declared) << int(type) << value << false
+                            << single << stored << decoy << literalAlike;
+    };
+    auto nullRow = [](const char *name, const char *declared, TFieldType type) {
+        QTest::newRow(name) << QString::fromLatin1(declared) << int(type) << QByteArray() << true
+                            << false << QByteArray("null ") << QByteArray("x") << true;
+    };
+    auto hex = [](const QByteArray &bytes) { return bytes.toHex().toUpper(); };
+    const QByteArray nul("a\0b", 3);
+    const QByteArray quotes("it's \"q\" \\ \\' ;-- /*");
+    const QByteArray wide = QStringLiteral("Grüße 😀 𝄞").toUtf8();
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte += char(b);
+    // SQLite's parser reads this shortest text one unit off; the value is the text's double.
+    const QByteArray misread("4126930.560727434");
+
+    row("text", "TEXT", ftMemo, "abc", "text " + hex("abc"), "abd");
+    row("text quotes and backslashes", "TEXT", ftMemo, quotes, "text " + hex(quotes), "it");
+    row("text NUL inside", "TEXT", ftMemo, nul, "text " + hex(nul), "a");
+    row("text CR LF", "TEXT", ftMemo, "\r\n\r", "text 0D0A0D", "\n");
+    row("text 4-byte characters", "TEXT", ftMemo, wide, "text " + hex(wide), "Grüße");
+    row("text empty", "TEXT", ftMemo, "", "text ", " ");
+    row("text of digits", "TEXT", ftMemo, "0012", "text 30303132", "12");
+    row("text with markers", "VARCHAR(20)", ftString, "?1 :a @b $c", "text " + hex("?1 :a @b $c"));
+    nullRow("text null", "TEXT", ftMemo);
+    row("guid", "GUID", ftGuid, "{0f8fad5b-d9cb-469f-a165-70867728950e}",
+        "text " + hex("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
+
+    row("integer", "INTEGER", ftLargeint, "42", "integer 42", "43");
+    row("integer largest", "INTEGER", ftLargeint, "9223372036854775807",
+        "integer 9223372036854775807", "9223372036854775806");
+    row("integer least", "BIGINT", ftLargeint, "-9223372036854775808",
+        "integer -9223372036854775808", "-9223372036854775807");
+    row("integer unsigned 64-bit", "INTEGER", ftLargeint, "18446744073709551615",
+        "real 18446744073709551616", "9223372036854775807");
+    row("integer as text", "INTEGER", ftInteger, "abc", "text " + hex("abc"));
+    row("smallint", "SMALLINT", ftSmallint, "-32768", "integer -32768");
+    row("word", "INTEGER", ftWord, "65535", "integer 65535");
+    nullRow("integer null", "INTEGER", ftLargeint);
+
+    row("decimal", "NUMERIC(12,2)", ftFMTBcd, "-12.50", "real -12.5", "-12.5000001");
+    row("decimal whole", "DECIMAL(10,3)", ftFMTBcd, "5.000", "integer 5", "5.001");
+    row("decimal beyond int64", "NUMERIC(30,0)", ftFMTBcd, "100000000000000000000", "real 1e+20");
+    row("decimal misread", "NUMERIC", ftBCD, misread, "real " + misread, "4126930.5607274342",
+        false);
+    row("currency", "DECIMAL(10,4)", ftCurrency, "-0.0001", "real -1e-04");
+
+    row("real", "REAL", ftFloat, "0.1", "real 0.1", "0.10000000000000002");
+    row("real largest", "REAL", ftFloat, "1.7976931348623157e+308", "real 1.7976931348623157e+308",
+        "1.7976931348623155e+308");
+    row("real least", "DOUBLE", ftFloat, "-1.7976931348623157e+308",
+        "real -1.7976931348623157e+308");
+    row("real subnormal", "REAL", ftFloat, "5e-324", "real 5e-324", "1e-323");
+    row("real least normal", "FLOAT", ftFloat, "2.2250738585072014e-308",
+        "real 2.2250738585072014e-308", "2.225073858507201e-308");
+    row("real misread by the parser", "REAL", ftFloat, misread, "real " + misread,
+        "4126930.5607274342");
+    row("real whole", "REAL", ftFloat, "3", "real 3", "4");
+    row("real infinity", "REAL", ftFloat, "inf", "real inf", "-inf");
+    row("real negative infinity", "REAL", ftFloat, "-inf", "real -inf", "inf");
+    row("real infinity spelled out", "REAL", ftFloat, "Infinity", "real inf");
+    row("real past the range", "REAL", ftFloat, "1e999", "real inf");
+    row("real nan", "REAL", ftFloat, "nan", "text " + hex("nan"), "0");
+    row("real single", "REAL", ftFloat, "0.1", "real 0.1", "0.10000000149011612", true, true);
+    row("real single beyond its range", "REAL", ftFloat, "1e39", "real 1e+39", {}, true, true);
+    nullRow("real null", "REAL", ftFloat);
+
+    row("no type, integer", "", ftUnknown, "5", "integer 5", "5.0");
+    row("no type, real", "", ftUnknown, "1.5", "real 1.5", "1.50");
+    row("no type, misread real", "", ftUnknown, misread, "real " + misread, "4126930.5607274342",
+        false);
+    row("no type, leading zeros", "", ftUnknown, "0012", "text 30303132", "12");
+    row("no type, beyond int64", "", ftUnknown, "9223372036854775808",
+        "text " + hex("9223372036854775808"));
+    row("no type, text", "", ftUnknown, quotes, "text " + hex(quotes));
+    row("no type, float negative zero", "", ftFloat, "-0", "real -0");
+    row("no type, float whole", "", ftFloat, "2", "real 2", "2.0000000000000004");
+    row("no type, blob", "", ftBlob, QByteArray("\0\1", 2), "blob 0001", QByteArray("\0", 1));
+    row("real column, negative zero", "REAL", ftFloat, "-0", "real 0");
+
+    row("blob empty", "BLOB", ftBlob, "", "blob ", QByteArray("\0", 1));
+    row("blob trailing zeros", "BLOB", ftBlob, QByteArray("ab\0\0", 4), "blob 61620000", "ab");
+    row("blob every byte", "BLOB", ftBlob, everyByte, "blob " + hex(everyByte));
+    row("varbinary", "VARBINARY(8)", ftVarBytes, QByteArray("\0\xff", 2), "blob 00FF");
+    row("binary", "BINARY(2)", ftBytes, QByteArray("\xff\0", 2), "blob FF00", "\xff");
+    nullRow("blob null", "BLOB", ftBlob);
+
+    row("boolean true", "BOOLEAN", ftBoolean, "1", "integer 1", "0");
+    row("boolean false", "BOOLEAN", ftBoolean, "0", "integer 0", "1");
+    row("boolean t", "BOOLEAN", ftBoolean, "t", "integer 1", "0");
+
+    row("date", "DATE", ftDate, "2024-02-29", "text " + hex("2024-02-29"), "2024-02-28");
+    row("date with T", "DATETIME", ftDateTime, "2024-02-29T13:14:15",
+        "text " + hex("2024-02-29T13:14:15"), "2024-02-29 13:14:15");
+    row("timestamp", "TIMESTAMP", ftTimeStamp, "2024-02-29 13:14:15.123456",
+        "text " + hex("2024-02-29 13:14:15.123456"));
+    row("time", "TIME", ftTime, "13:14:15.5", "text " + hex("13:14:15.5"));
+    row("date not understood", "DATE", ftDate, "not a date", "text " + hex("not a date"));
+    row("date of digits", "DATE", ftDate, "2024", "integer 2024", "2025");
+}
+
+// Each value is bound into an INSERT, found by a condition on it (COUNT, UPDATE, DELETE each
+// reach its row alone) and read back as the file holds it, bit for bit.
+void TestSQLiteDriver::boundValues()
+{
+    QFETCH(QString, declared);
+    QFETCH(int, type);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, null);
+    QFETCH(bool, single);
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, decoy);
+    QFETCH(bool, literalAlike);
+
+    BoundValue v = bound(TFieldType(type), value);
+    v.null = null;
+    v.single = single;
+    const QString condition = null ? QStringLiteral("c IS ?1") : QStringLiteral("c = ?1");
+    for (const QString &library : libraries()) {
+        Options options;
+        options.library = library;
+        auto db = connectTo(m_temp.newSQLiteFile(), options);
+        db->execute(QStringLiteral("PRAGMA synchronous = OFF")); // a file of this test only
+        QCOMPARE(db->parameterMarker(2), QStringLiteral("?2"));
+        for (const QString &form : {QString(), QStringLiteral(" WITHOUT ROWID")}) {
+            const QString context = library + form;
+            const QString t = form.isEmpty() ? QStringLiteral("t") : QStringLiteral("w");
+            db->execute(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, c %2, n INT NOT "
+                                       "NULL DEFAULT 0)%3")
+                            .arg(t, declared, form));
+            const QString insert = QStringLiteral("INSERT INTO %1 (id, c) VALUES (?1, ?2)").arg(t);
+            if (!decoy.isNull())
+                db->executeParams(insert, {bound(ftInteger, "1"), bound(TFieldType(type), decoy)});
+            QCOMPARE(db->executeParams(insert, {bound(ftInteger, "2"), v}).rowsAffected, 1);
+            QCOMPARE(storedValue(*db, t, 2), stored);
+
+            const ExecResult count = db->executeParams(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t, condition), {v});
+            QVERIFY2(count.rows && count.rows->value(0, 0) == "1", qPrintable(context));
+            QCOMPARE(
+                db->executeParams(
+                      QStringLiteral("UPDATE %1 SET n = n + 1 WHERE %2").arg(t, condition), {v})
+                    .rowsAffected,
+                1);
+            QCOMPARE(firstValue(
+                         *db, QStringLiteral("SELECT group_concat(id) FROM %1 WHERE n = 1").arg(t)),
+                     "2");
+            QCOMPARE(
+                db->executeParams(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t, condition), {v})
+                    .rowsAffected,
+                1);
+            QCOMPARE(
+                db->executeParams(
+                      QStringLiteral("UPDATE %1 SET n = n + 1 WHERE %2").arg(t, condition), {v})
+                    .rowsAffected,
+                0);
+            QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM %1").arg(t)),
+                     decoy.isNull() ? "0" : "1");
+
+            // The literal of an ordinary value stores the same.
+            if (literalAlike) {
+                db->execute(withLiterals(
+                    *db, QStringLiteral("INSERT INTO %1 (id, c) VALUES (3, ?1)").arg(t), {v}));
+                QCOMPARE(storedValue(*db, t, 3), stored);
+            }
+        }
+    }
+}
+
+void TestSQLiteDriver::boundStatements_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<std::vector<BoundValue>>("params");
+    QTest::addColumn<bool>("returning");
+    QTest::addColumn<bool>("refused");
+
+    const BoundValue key = bound(ftInteger, "2");
+    const BoundValue text = bound(ftMemo, QByteArray("x'\0y", 4));
+    const BoundValue real = bound(ftFloat, "1.5");
+    const BoundValue from = bound(ftDate, "2024-01-01");
+    const BoundValue to = bound(ftDate, "2024-12-31");
+    QTest::newRow("insert") << "INSERT INTO t (k, a, f, d) VALUES (?1, ?2, ?3, ?4)"
+                            << std::vector<BoundValue>{bound(ftInteger, "9"), text, real, from}
+                            << false << false;
+    QTest::newRow("insert returning")
+        << "INSERT INTO t (k, a, f, d) VALUES (?1, ?2, ?3, ?4) RETURNING k, a, f, d, k * 2 AS e"
+        << std::vector<BoundValue>{bound(ftInteger, "9"), text, real, from} << true << false;
+    QTest::newRow("update")
+        << "UPDATE t SET a = ?1 WHERE k = ?2 AND f = CAST(?3 AS REAL) AND d BETWEEN ?4 AND ?5"
+        << std::vector<BoundValue>{text, key, real, from, to} << false << false;
+    QTest::newRow("update returning")
+        << "UPDATE t SET a = ?1 WHERE k = ?2 AND f = CAST(?3 AS REAL) AND d BETWEEN ?4 AND ?5 "
+           "RETURNING *"
+        << std::vector<BoundValue>{text, key, real, from, to} << true << false;
+    QTest::newRow("update reaching no row")
+        << "UPDATE t SET a = ?1 WHERE k = ?2"
+        << std::vector<BoundValue>{text, bound(ftInteger, "7")} << false << false;
+    QTest::newRow("delete") << "DELETE FROM t WHERE k = ?1 AND a IS ?2"
+                            << std::vector<BoundValue>{key, bound(ftMemo, "b")} << false << false;
+    QTest::newRow("count") << "SELECT COUNT(*) FROM t WHERE d BETWEEN ?1 AND ?2"
+                           << std::vector<BoundValue>{from, to} << false << false;
+    QTest::newRow("columns") << "SELECT k, a, f, d, b FROM t WHERE f > ?1 ORDER BY k"
+                             << std::vector<BoundValue>{bound(ftFloat, "0")} << false << false;
+    QTest::newRow("expression and count")
+        << "SELECT ?1 AS e, ?2 AS s, (SELECT COUNT(*) FROM t WHERE k = ?3) AS n"
+        << std::vector<BoundValue>{bound(ftUnknown, "7"), text, key} << false << false;
+    QTest::newRow("no values") << "SELECT k FROM t ORDER BY k" << std::vector<BoundValue>{} << false
+                               << false;
+    QTest::newRow("unique violation")
+        << "INSERT INTO t (k) VALUES (?1)" << std::vector<BoundValue>{key} << false << true;
+    QTest::newRow("text for the row id")
+        << "UPDATE t SET k = ?1 WHERE k = ?2" << std::vector<BoundValue>{bound(ftInteger, "x"), key}
+        << false << true;
+    BoundValue none = bound(ftMemo, {});
+    none.null = true;
+    QTest::newRow("empty text is no NULL")
+        << "INSERT INTO n (v) VALUES (?1)" << std::vector<BoundValue>{bound(ftMemo, "")} << false
+        << false;
+    QTest::newRow("empty blob is no NULL")
+        << "INSERT INTO n (v) VALUES (?1)" << std::vector<BoundValue>{bound(ftBlob, "")} << false
+        << false;
+    QTest::newRow("not null violation")
+        << "INSERT INTO n (v) VALUES (?1)" << std::vector<BoundValue>{none} << false << true;
+}
+
+// A bound statement gives what the same statement with literals gives: rows, columns, counts,
+// errors, and the table it leaves.
+void TestSQLiteDriver::boundStatements()
+{
+    QFETCH(QString, sql);
+    QFETCH(std::vector<BoundValue>, params);
+    QFETCH(bool, returning);
+    QFETCH(bool, refused);
+
+    for (const QString &library : libraries()) {
+        Options options;
+        options.library = library;
+        auto boundDb = connectTo(m_temp.newSQLiteFile(), options);
+        auto literalDb = connectTo(m_temp.newSQLiteFile(), options);
+        if (returning && boundDb->serverVersion() < 3035000)
+            continue; // no RETURNING before 3.35
+        for (DriverConnection *db : {boundDb.get(), literalDb.get()})
+            db->execute(QStringLiteral(
+                "CREATE TABLE t (k INTEGER PRIMARY KEY, a TEXT, f REAL, d DATE, b BLOB, "
+                "CHECK (typeof(k) = 'integer')); "
+                "INSERT INTO t VALUES (1, 'a', 0.5, '2023-06-01', X''), "
+                "(2, 'b', 1.5, '2024-06-01', X'00'), (3, NULL, 2.5, '2024-07-01', NULL); "
+                "CREATE TABLE n (v NOT NULL)"));
+        auto run = [&](DriverConnection &db, bool bind) {
+            QStringList out;
+            try {
+                out = describe(bind ? db.executeParams(sql, params)
+                                    : db.execute(withLiterals(db, sql, params)));
+            } catch (const EDatabaseError &e) {
+                out << QStringLiteral("error %1 %2").arg(e.ErrorCode).arg(e.message());
+            }
+            out << describe(db.execute(QStringLiteral("SELECT * FROM t ORDER BY k")))
+                << describe(db.execute(QStringLiteral("SELECT v, typeof(v) FROM n")));
+            return out;
+        };
+        const QStringList bound = run(*boundDb, true);
+        QCOMPARE(bound, run(*literalDb, false));
+        QCOMPARE(bound.first().startsWith(QLatin1String("error")), refused);
+    }
+}
+
+// The values and the markers must match: an unbound marker would silently be NULL.
+void TestSQLiteDriver::boundMarkersMatchValues()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    db->execute(QStringLiteral("CREATE TABLE t (a TEXT)"));
+    const QString insert = QStringLiteral("INSERT INTO t VALUES (?1)");
+    EDatabaseError e = expectError([&] { db->executeParams(insert, {}); });
+    QCOMPARE(e.ErrorCode, 25); // SQLITE_RANGE
+    e = expectError([&] { db->executeParams(insert, {bound(ftMemo, "a"), bound(ftMemo, "b")}); });
+    QCOMPARE(e.ErrorCode, 25);
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "0");
+    QCOMPARE(db->executeParams(insert, {bound(ftMemo, "a")}).rowsAffected, 1);
+}
+
+void TestSQLiteDriver::boundInUserTransaction_data()
+{
+    QTest::addColumn<bool>("autoCommit");
+    QTest::newRow("begun in SQL") << true;
+    QTest::newRow("auto-commit off") << false;
+}
+
+// A bound statement joins the transaction the session has open; rolling it back undoes it.
+void TestSQLiteDriver::boundInUserTransaction()
+{
+    QFETCH(bool, autoCommit);
+    const QString file = m_temp.newSQLiteFile();
+    Options options;
+    options.autoCommit = autoCommit;
+    auto db = connectTo(file, options);
+    auto reader = connectTo(file);
+    db->execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    db->commit();
+    if (autoCommit)
+        db->execute(QStringLiteral("BEGIN"));
+    db->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    QCOMPARE(db->executeParams(QStringLiteral("INSERT INTO t VALUES (?1)"), {bound(ftInteger, "2")})
+                 .rowsAffected,
+             1);
+    QVERIFY(db->transactionActive());
+    QCOMPARE(firstValue(*reader, QStringLiteral("SELECT count(*) FROM t")), "0");
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT group_concat(a) FROM t")), "1,2");
+    if (autoCommit)
+        db->execute(QStringLiteral("ROLLBACK"));
+    else
+        db->rollback();
+    QCOMPARE(firstValue(*db, QStringLiteral("SELECT count(*) FROM t")), "0");
+
+    // Without an open transaction the bound statement commits at once, as execute() does, also
+    // while a query of the session is still being read.
+    if (!autoCommit)
+        db->setAutoCommit(true);
+    std::unique_ptr<DriverCursor> cursor =
+        db->openCursor(QStringLiteral("SELECT 1 UNION ALL SELECT 2"), true);
+    QCOMPARE(cursor->fetch(1)->rowCount(), 1);
+    db->executeParams(QStringLiteral("INSERT INTO t VALUES (?1)"), {bound(ftInteger, "3")});
+    QVERIFY(!db->transactionActive());
+    QCOMPARE(firstValue(*reader, QStringLiteral("SELECT group_concat(a) FROM t")), "3");
+}
+
+// Stop ends a bound statement as it ends execute()'s, and the session stays usable.
+void TestSQLiteDriver::boundCancel()
+{
+    auto db = connectTo(m_temp.newSQLiteFile());
+    std::atomic<bool> done = false;
+    EDatabaseError error(QStringLiteral("<no error raised>"), -12345);
+    std::thread worker([&] {
+        error = expectError([&] {
+            db->executeParams(
+                QStringLiteral("WITH RECURSIVE c(x) AS (SELECT ?1 UNION ALL SELECT x + 1 FROM c) "
+                               "SELECT x FROM c WHERE x < 0"),
+                {bound(ftInteger, "1")});
+        });
+        done = true;
+    });
+    // Cancelling before the statement runs does nothing: ask until it has stopped.
+    while (!done) {
+        db->cancel();
+        QThread::msleep(20);
+    }
+    worker.join();
+    QCOMPARE(error.ErrorCode, 9); // SQLITE_INTERRUPT
+    QCOMPARE(
+        db->executeParams(QStringLiteral("SELECT ?1"), {bound(ftInteger, "4")}).rows->value(0, 0),
+        "4");
 }
 
 QTEST_APPLESS_MAIN(TestSQLiteDriver)

@@ -80,6 +80,36 @@ bool Split(QByteArrayView Text, TDecimal &Out)
 
 } // namespace
 
+bool IsPlainNumber(QByteArrayView Text)
+{
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    if (i < n && (Text[i] == '-' || Text[i] == '+'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        const char c = Text[i];
+        if (IsDigit(c)) {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && digits) {
+            ++i;
+            if (i < n && (Text[i] == '-' || Text[i] == '+'))
+                ++i;
+            if (i >= n)
+                return false;
+            for (; i < n; ++i)
+                if (!IsDigit(Text[i]))
+                    return false;
+            return true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
 bool ReadFiniteDouble(QByteArrayView Text, double &Value)
 {
     const char *end = Text.data() + Text.size();
@@ -270,21 +300,26 @@ QByteArray ExactDoubleLiteral(QByteArrayView Text, DoubleSyntax Syntax)
     return {};
 }
 
-QByteArray ExactSingleLiteral(QByteArrayView Text, DoubleSyntax Syntax)
+QByteArray SingleText(QByteArrayView Text)
 {
     float single = 0;
     const char *end = Text.data() + Text.size();
     const auto r = std::from_chars(Text.data(), end, single);
     if (Text.isEmpty() || r.ptr != end || r.ec != std::errc() || !std::isfinite(single))
-        return ExactDoubleLiteral(Text, Syntax);
+        return Text.toByteArray();
     // The text's double must round to the same single, as the server converts it.
     double read = 0;
     if (ReadFiniteDouble(Text, read) && std::fabs(read) <= std::numeric_limits<float>::max()) {
         const float converted = float(read);
         if (std::memcmp(&converted, &single, sizeof single) == 0)
-            return ExactDoubleLiteral(Text, Syntax);
+            return Text.toByteArray();
     }
-    return ExactDoubleLiteral(CellFormat::formatDouble(double(single)), Syntax);
+    return CellFormat::formatDouble(double(single));
+}
+
+QByteArray ExactSingleLiteral(QByteArrayView Text, DoubleSyntax Syntax)
+{
+    return ExactDoubleLiteral(SingleText(Text), Syntax);
 }
 
 } // namespace Access

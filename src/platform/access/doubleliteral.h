@@ -21,6 +21,10 @@ enum class DoubleSyntax {
     Firebird, // a scaled 64-bit integer, or digits gathered in a double; powers from a table
 };
 
+// Decimal text as SQL reads it as a number ("-12.50", "1e+300", "+5", ".5"); "nan" and "inf"
+// are not.
+bool IsPlainNumber(QByteArrayView Text);
+
 // The finite double a number text (C syntax, an exponent allowed) spells; false otherwise.
 bool ReadFiniteDouble(QByteArrayView Text, double &Value);
 
@@ -49,5 +53,10 @@ QByteArray ExactDoubleLiteral(QByteArrayView Text, DoubleSyntax Syntax);
 // too and Syntax reads it exactly. Empty as ExactDoubleLiteral, and for a text beyond the
 // single range.
 QByteArray ExactSingleLiteral(QByteArrayView Text, DoubleSyntax Syntax);
+
+// The number text ExactSingleLiteral writes exactly for Text: Text itself where its double
+// rounds to the single that Text reads as, else that single's shortest text; Text where it
+// reads as no finite single.
+QByteArray SingleText(QByteArrayView Text);
 
 } // namespace Access

@@ -25,6 +25,10 @@ public:
     bool isOpen() const override;
 
     ExecResult execute(const QString &sql) override;
+    // "?NNN". Each value is bound in the storage class SQLite gives the literal valueLiteral
+    // writes for it, holding exactly the value that literal means.
+    QString parameterMarker(int index) const override;
+    ExecResult executeParams(const QString &sql, const std::vector<BoundValue> &params) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     // Each cell is bound by its own kind, text and blobs byte for byte; SQLite keeps no exact
     // decimals, so a Decimal cell is bound as the double it reads as, and may also be a
@@ -78,6 +82,8 @@ public:
 private:
     // One prepared statement, finalized when it goes.
     class Statement;
+    // A value as a statement takes it: a storage class and what it holds.
+    struct Binding;
     class Cursor;
 
     // A query still being stepped keeps SQLite's implicit transaction open, which holds back
@@ -94,8 +100,11 @@ private:
     void run(const QByteArray &sql);
     std::unique_ptr<SQLiteResult> query(const QByteArray &sql);
     QByteArray queryValue(const QByteArray &sql);
+    // Runs each statement of `sql` in turn; with `params`, each one takes them at its markers.
+    ExecResult runText(const QString &sql, const std::vector<Binding> *params);
     ExecResult runStatement(Statement &statement, QByteArrayView text);
     void bindCell(sqlite3_stmt *stmt, int index, BulkRows::Kind kind, QByteArrayView bytes);
+    void bind(sqlite3_stmt *stmt, int index, const Binding &value);
     std::unique_ptr<SQLiteResult> fetchRows(Statement &statement, int rc);
     // Reads rows from the step result `rc` on into `result`: at most `maxRows` (0: all) and no
     // more once it holds `maxBytes` (0: no limit). Notes each column's first storage class in

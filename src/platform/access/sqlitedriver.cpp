@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -94,7 +96,105 @@ bool IsRowIdName(const QString &name)
            name.compare(QLatin1String("_rowid_"), Qt::CaseInsensitive) == 0;
 }
 
+// The double a number text spells, rounded once; past the double range an infinity or a zero,
+// as SQLite's parser reads such a literal.
+double ReadDouble(QByteArrayView text)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QByteArray terminated = text.toByteArray();
+    return strtod_l(terminated.constData(), nullptr, c);
+}
+
+// A real stays a real in a column without a type: a whole one is written with its point.
+QByteArray WithPoint(const QByteArray &value)
+{
+    const bool whole = !value.isEmpty() && value != "-" &&
+                       std::all_of(value.begin() + (value.startsWith('-') ? 1 : 0), value.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+    return whole ? value + ".0" : value;
+}
+
+// SQLCipher's SQLite (3.15) knows no TRUE and FALSE: booleans are the numbers SQLite stores.
+bool IsTrue(const QByteArray &value)
+{
+    return value == "1" || value == "t";
+}
+
 } // namespace
+
+struct SQLiteConnection::Binding {
+    int storageClass = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArrayView bytes; // text or blob, kept by the caller until the statement goes
+
+    static Binding Integer(qint64 value) { return {SQLITE_INTEGER, value, 0, {}}; }
+    static Binding Real(double value) { return {SQLITE_FLOAT, 0, value, {}}; }
+    static Binding Text(QByteArrayView value) { return {SQLITE_TEXT, 0, 0, value}; }
+    static Binding Blob(QByteArrayView value) { return {SQLITE_BLOB, 0, 0, value}; }
+
+    // What SQLite makes of a number literal: an integer where it is written as one that fits
+    // 64 bits, else a real.
+    static Binding Number(QByteArrayView text)
+    {
+        if (text.startsWith('+'))
+            text = text.sliced(1);
+        qint64 integer = 0;
+        const char *const end = text.data() + text.size();
+        const auto r = std::from_chars(text.data(), end, integer);
+        if (r.ec == std::errc() && r.ptr == end)
+            return Integer(integer);
+        return Real(ReadDouble(text));
+    }
+
+    // floatLiteral's value: the double it writes exactly, or the text it leaves to SQLite.
+    static Binding Float(const QByteArray &value, bool single)
+    {
+        const QByteArray text = single ? value : WithPoint(value);
+        const QByteArray written = single ? SingleText(text) : text;
+        const QByteArray exact = ExactDoubleLiteral(written, DoubleSyntax::SQLite);
+        if (exact.isEmpty())
+            return IsPlainNumber(text) ? Number(text) : Text(value);
+        // A number literal SQLite reads exactly, or an expression of the double itself.
+        return IsPlainNumber(exact) ? Number(exact) : Real(ReadDouble(written));
+    }
+
+    // valueLiteral's value, as SQLite reads that literal but without its rounding.
+    static Binding Of(const BoundValue &value)
+    {
+        if (value.null)
+            return {};
+        const QByteArray &v = value.value;
+        switch (value.type) {
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+        case ftTimeStamp:
+            return Text(v); // as the file holds it or the user typed it
+        case ftBoolean:
+            return Integer(IsTrue(v) ? 1 : 0);
+        case ftUnknown:
+            return IsExactNumber(v) ? Number(v) : Text(v);
+        case ftFloat:
+            return Float(v, value.single);
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftLargeint:
+        case ftAutoInc:
+        case ftCurrency:
+        case ftBCD:
+        case ftFMTBcd:
+            return IsPlainNumber(v) ? Number(v) : Text(v);
+        case ftBytes:
+        case ftVarBytes:
+        case ftBlob:
+            return Blob(v);
+        default:
+            return Text(v);
+        }
+    }
+};
 
 bool IsExactNumber(const QByteArray &text)
 {
@@ -272,6 +372,28 @@ ExecResult SQLiteConnection::execute(const QString &sql)
 {
     std::lock_guard lock(m_lock);
     requireOpen();
+    return runText(sql, nullptr);
+}
+
+QString SQLiteConnection::parameterMarker(int index) const
+{
+    return QStringLiteral("?%1").arg(index);
+}
+
+ExecResult SQLiteConnection::executeParams(const QString &sql,
+                                           const std::vector<BoundValue> &params)
+{
+    std::vector<Binding> bindings;
+    bindings.reserve(params.size());
+    for (const BoundValue &value : params)
+        bindings.push_back(Binding::Of(value));
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    return runText(sql, &bindings);
+}
+
+ExecResult SQLiteConnection::runText(const QString &sql, const std::vector<Binding> *params)
+{
     const QByteArray text = sql.toUtf8();
     if (text.size() > std::numeric_limits<int>::max())
         throw EDatabaseError(QStringLiteral("The statement is too long for SQLite"), SQLITE_TOOBIG);
@@ -287,6 +409,18 @@ ExecResult SQLiteConnection::execute(const QString &sql)
         p = tail > p ? tail : end;
         if (!statement.handle)
             continue; // only white space or comments
+        if (params) {
+            // A marker left unbound would be NULL: the values and the markers must match.
+            const int markers = m_api->bind_parameter_count(statement.handle);
+            if (size_t(markers) != params->size())
+                throw EDatabaseError(
+                    QStringLiteral("The statement has %1 parameter markers for %2 values")
+                        .arg(markers)
+                        .arg(params->size()),
+                    SQLITE_RANGE);
+            for (int i = 0; i < markers; ++i)
+                bind(statement.handle, i + 1, (*params)[size_t(i)]);
+        }
         if (!m_api->stmt_readonly(statement.handle) ||
             runsOutsideTransaction(leadingKeyword(statementText)))
             settleCursors(true);
@@ -348,13 +482,9 @@ qint64 SQLiteConnection::insertBulk(const QString &sql, const BulkRows &rows)
 void SQLiteConnection::bindCell(sqlite3_stmt *stmt, int index, BulkRows::Kind kind,
                                 QByteArrayView bytes)
 {
-    // The cell's bytes stay put until the statement is reset.
-    const char *data = bytes.isEmpty() ? "" : bytes.data();
-    const int size = int(bytes.size());
-    int rc = SQLITE_OK;
     switch (kind) {
     case BulkRows::Null:
-        rc = m_api->bind_null(stmt, index);
+        bind(stmt, index, {});
         break;
     case BulkRows::Integer: {
         bool ok = false;
@@ -363,7 +493,7 @@ void SQLiteConnection::bindCell(sqlite3_stmt *stmt, int index, BulkRows::Kind ki
             throw EDatabaseError(
                 QStringLiteral("Not an integer: %1")
                     .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
-        rc = m_api->bind_int64(stmt, index, value);
+        bind(stmt, index, Binding::Integer(value));
         break;
     }
     case BulkRows::Decimal: {
@@ -372,23 +502,52 @@ void SQLiteConnection::bindCell(sqlite3_stmt *stmt, int index, BulkRows::Kind ki
             value = bytes[0] == '-' ? -std::numeric_limits<double>::infinity()
                                     : std::numeric_limits<double>::infinity();
         } else if (bytes == "nan") {
-            rc = m_api->bind_null(stmt, index); // SQLite keeps no NaN
+            bind(stmt, index, {}); // SQLite keeps no NaN
             break;
         } else {
-            const auto r = std::from_chars(data, data + size, value);
-            if (r.ec != std::errc() || r.ptr != data + size)
+            const char *const end = bytes.data() + bytes.size();
+            const auto r = std::from_chars(bytes.data(), end, value);
+            if (bytes.isEmpty() || r.ec != std::errc() || r.ptr != end)
                 throw EDatabaseError(
                     QStringLiteral("Not a floating-point number: %1")
                         .arg(QString::fromUtf8(bytes.first(qMin<qsizetype>(bytes.size(), 40)))));
         }
-        rc = m_api->bind_double(stmt, index, value);
+        bind(stmt, index, Binding::Real(value));
         break;
     }
     case BulkRows::Binary:
-        rc = m_api->bind_blob(stmt, index, data, size, SQLITE_STATIC);
+        bind(stmt, index, Binding::Blob(bytes));
         break;
     default:
-        rc = m_api->bind_text(stmt, index, data, size, SQLITE_STATIC);
+        bind(stmt, index, Binding::Text(bytes));
+        break;
+    }
+}
+
+void SQLiteConnection::bind(sqlite3_stmt *stmt, int index, const Binding &value)
+{
+    int rc = SQLITE_OK;
+    switch (value.storageClass) {
+    case SQLITE_INTEGER:
+        rc = m_api->bind_int64(stmt, index, value.integer);
+        break;
+    case SQLITE_FLOAT:
+        rc = m_api->bind_double(stmt, index, value.real);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        if (value.bytes.size() > std::numeric_limits<int>::max())
+            throw EDatabaseError(QStringLiteral("A value is too long for SQLite"), SQLITE_TOOBIG);
+        // A null pointer would bind NULL: an empty value is bound as empty.
+        const char *data = value.bytes.isEmpty() ? "" : value.bytes.data();
+        const int size = int(value.bytes.size());
+        rc = value.storageClass == SQLITE_TEXT
+                 ? m_api->bind_text(stmt, index, data, size, SQLITE_STATIC)
+                 : m_api->bind_blob(stmt, index, data, size, SQLITE_STATIC);
+        break;
+    }
+    default:
+        rc = m_api->bind_null(stmt, index);
         break;
     }
     if (rc != SQLITE_OK)
@@ -818,25 +977,20 @@ QString SQLiteConnection::stringLiteral(const QString &text) const
     return QuoteWith(text, QLatin1Char('\''));
 }
 
-// SQLCipher's SQLite (3.15) knows no TRUE and FALSE: booleans are the numbers SQLite stores.
 QString SQLiteConnection::valueLiteral(TFieldType type, const QByteArray &value) const
 {
     // A date keeps the text as the file holds it or the user typed it ('T' and all).
     if (type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp)
         return stringLiteral(QString::fromUtf8(value));
     if (type == ftBoolean)
-        return value == "1" || value == "t" ? QStringLiteral("1") : QStringLiteral("0");
+        return IsTrue(value) ? QStringLiteral("1") : QStringLiteral("0");
     // A column without a declared type stores a typed value as the number it spells, else as
     // text; never as a blob, which no text equals.
     if (type == ftUnknown)
         return IsExactNumber(value) ? QString::fromLatin1(value)
                                     : stringLiteral(QString::fromUtf8(value));
-    // A real stays a real in a column without a type: a whole one is written with its point.
-    if (type == ftFloat && !value.isEmpty() &&
-        std::all_of(value.begin() + (value.startsWith('-') ? 1 : 0), value.end(),
-                    [](char c) { return c >= '0' && c <= '9'; }) &&
-        value != "-")
-        return DriverConnection::valueLiteral(type, value + ".0");
+    if (type == ftFloat)
+        return DriverConnection::valueLiteral(type, WithPoint(value));
     return DriverConnection::valueLiteral(type, value);
 }
 
