@@ -35,10 +35,8 @@ bool ConnectionParams::boolProperty(const QString &name) const
            v == QLatin1String("t");
 }
 
-namespace {
-
 // Decimal text as SQL reads it as a number ("-12.50", "1e+300"); "nan" and "inf" are not.
-bool isPlainNumber(const QByteArray &text)
+bool IsPlainNumber(QByteArrayView text)
 {
     qsizetype i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
@@ -66,8 +64,6 @@ bool isPlainNumber(const QByteArray &text)
     }
     return digits;
 }
-
-} // namespace
 
 namespace
 {
@@ -138,7 +134,7 @@ QString DriverConnection::floatLiteral(const QByteArray &value, bool single) con
     const QByteArray &text = exact.isEmpty() ? value : exact;
     if (!exact.isEmpty() && (syntax != DoubleSyntax::Exact || exact.startsWith('\'')))
         return QString::fromLatin1(exact);
-    return isPlainNumber(text) ? QString::fromLatin1(text) : stringLiteral(QString::fromUtf8(text));
+    return IsPlainNumber(text) ? QString::fromLatin1(text) : stringLiteral(QString::fromUtf8(text));
 }
 
 QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value) const
@@ -152,7 +148,7 @@ QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value)
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
-        return isPlainNumber(value) ? QString::fromLatin1(value)
+        return IsPlainNumber(value) ? QString::fromLatin1(value)
                                     : stringLiteral(QString::fromUtf8(value));
     case ftFloat:
         return floatLiteral(value, false);

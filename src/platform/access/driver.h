@@ -110,6 +110,9 @@ public:
     virtual bool nextResultMayFollow() const { return false; }
 };
 
+// Decimal text as SQL reads it as a number ("-12.50", "1e+300"); "nan" and "inf" are not.
+bool IsPlainNumber(QByteArrayView text);
+
 struct ExecResult;
 // A whole result handed out as one batch (drivers' fallback for statements they do not stream).
 std::unique_ptr<DriverCursor> WholeResultCursor(ExecResult result);
