@@ -294,8 +294,8 @@ bool MySQLBinaryRows::describeResult(bool everyColumn, const ColumnContext *cont
     if (described && context) {
         m_infos.clear();
         for (unsigned i = 0; i < count; ++i)
-            m_infos.append(MySQLColumnInfo(fields[i], context->mbMaxLen, context->charset,
-                                           context->timeZone));
+            m_infos.append(
+                MySQLColumnInfo(fields[i], context->mbMaxLen, context->charset, context->timeZone));
     }
     m_api.free_result(meta);
     return described;

@@ -46,9 +46,8 @@ public:
     // text protocol gives a statement's: every result set's rows (each column's cell as above),
     // the rows the others affected added up. False with the failure when it failed.
     static bool RunBound(const MySQLApi &api, MYSQL *mysql, const QByteArray &sql,
-                         MYSQL_BIND *params, size_t count, unsigned mbMaxLen,
-                         MySQLCharset &charset, const QString &timeZone, ExecResult &out,
-                         Failure &failure);
+                         MYSQL_BIND *params, size_t count, unsigned mbMaxLen, MySQLCharset &charset,
+                         const QString &timeZone, ExecResult &out, Failure &failure);
     // Rows not read are read past, as mysql_free_result does.
     ~MySQLBinaryRows();
     MySQLBinaryRows(const MySQLBinaryRows &) = delete;

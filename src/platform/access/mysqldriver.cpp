@@ -1075,8 +1075,7 @@ ExecResult MySQLConnection::execute(const QString &sql)
     return run(sql, true);
 }
 
-ExecResult MySQLConnection::executeParams(const QString &sql,
-                                         const std::vector<BoundValue> &params)
+ExecResult MySQLConnection::executeParams(const QString &sql, const std::vector<BoundValue> &params)
 {
     QMutexLocker lock(&m_lock);
     if (params.empty())
