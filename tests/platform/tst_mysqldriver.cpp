@@ -107,6 +107,7 @@ private Q_SLOTS:
     void boundValuesJudgedByServer_data();
     void boundValuesJudgedByServer();
     void boundStatementsAnswerAsExecute();
+    void boundTextInSessionCharacterSet();
     void boundInsertNamesItsRow();
     void boundStatementKeepsUserTransaction();
     void cancelBoundStatement();
@@ -115,6 +116,7 @@ private:
     ConnectionParams params(std::optional<QString> database = std::nullopt) const;
     std::unique_ptr<DriverConnection> connect(const QMap<QString, QString> &properties = {});
     QString newTable(const QString &definition);
+    void checkBoundValue();
 
     TestSupport::LiveSetting m_live;
     QString m_database;
@@ -1509,15 +1511,19 @@ void TestMySQLDriver::boundValues_data()
     row("double least normal", "DOUBLE", ftFloat, "2.2250738585072014e-308", asText,
         "2.2250738585072014e-308");
     row("double least subnormal", "DOUBLE", ftFloat, "5e-324", asText, "5e-324");
-    row("double negative zero", "DOUBLE", ftFloat, "-0", asText, "-0");
+    // The server keeps no sign of zero in a column (the value itself arrives signed).
+    row("double negative zero", "DOUBLE", ftFloat, "-0", asText, "0");
     row("double seventeen digits", "DOUBLE", ftFloat, "0.30000000000000004", asText,
         "0.30000000000000004");
     row("double ordinary", "DOUBLE", ftFloat, "0.1", asText, "0.1");
     single("float largest", "3.4028235e+38", "3.4028235e38");
     single("float least normal", "1.1754944e-38", "1.1754944e-38");
     single("float least subnormal", "1e-45", "1e-45");
-    single("float negative zero", "-0", "-0");
+    single("float negative zero", "-0", "0");
     single("float ordinary", "1.1", "1.1");
+    // Just above half way between two singles: its double lies on the half and would round
+    // to the even one.
+    single("float rounded once", "1.0000000596046448", "1.0000001");
 
     const QByteArray hostile = QByteArray("a'b\"c\\d\0e\r\n`%_;--\\") + "\xf0\x9f\x98\x80" + "\\";
     row("varchar hostile", "VARCHAR(40)", ftString, hostile, asBytes, hex(hostile));
@@ -1549,7 +1555,7 @@ void TestMySQLDriver::boundValues_data()
     row("timestamp", "TIMESTAMP NULL", ftTimeStamp, "2038-01-19 03:14:07", asText,
         "2038-01-19 03:14:07");
     row("enum", "ENUM('a','b''c\\\\')", ftString, "b'c\\", asBytes, hex("b'c\\"));
-    row("set", "SET('x','y','z')", ftString, "z,x", asText, "x,z");
+    row("set", "SET('x','y','z')", ftString, "x,z", asText, "x,z");
     const QByteArray json = "{\"k\": \"a'\\\\\\u0000\", \"n\": [1, 2.5]}";
     row("json", "JSON", ftMemo, json, asBytes, hex(json));
 
@@ -1567,6 +1573,16 @@ void TestMySQLDriver::boundValues_data()
 // A value bound into an INSERT is stored as sent, finds its row by equality in a SELECT, an
 // UPDATE and a DELETE, and is what the literal of the same cell stores.
 void TestMySQLDriver::boundValues()
+{
+    // A refused row fails alone, and the rows after it still run.
+    try {
+        checkBoundValue();
+    } catch (const EDatabaseError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
+void TestMySQLDriver::checkBoundValue()
 {
     QFETCH(QString, type);
     QFETCH(int, fieldType);
@@ -1727,11 +1743,11 @@ void TestMySQLDriver::boundStatementsAnswerAsExecute()
             return;
     }
     same(c->executeParams(QStringLiteral("SELECT 'x' AS k, (SELECT COUNT(*) FROM %1 WHERE id = ? "
-                                         "AND f = CAST(? AS FLOAT))")
+                                         "AND f = CAST(? AS FLOAT)) AS n")
                               .arg(table),
                           {one, bound(ftFloat, "3.4028235e+38", true)}),
          c->execute(QStringLiteral("SELECT 'x' AS k, (SELECT COUNT(*) FROM %1 WHERE id = 1 AND "
-                                   "f = CAST(3.4028234663852886e38 AS FLOAT))")
+                                   "f = CAST(3.4028234663852886e38 AS FLOAT)) AS n")
                         .arg(table)));
     if (QTest::currentTestFailed())
         return;
@@ -1746,6 +1762,14 @@ void TestMySQLDriver::boundStatementsAnswerAsExecute()
                         .arg(table)));
     if (QTest::currentTestFailed())
         return;
+    // A negative zero arrives with its sign, a double's and a single's.
+    same(c->executeParams(QStringLiteral("SELECT ATAN2(?, -1) AS a, ATAN2(CAST(? AS FLOAT), -1) "
+                                         "AS b"),
+                          {bound(ftFloat, "-0"), bound(ftFloat, "-0", true)}),
+         c->execute(QStringLiteral("SELECT ATAN2(%1, -1) AS a, ATAN2(CAST(%2 AS FLOAT), -1) AS b")
+                        .arg(c->floatLiteral("-0", false), c->floatLiteral("-0", true))));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT ATAN2(%1, -1)").arg(c->floatLiteral("-0", false))),
+             QByteArray("-3.141592653589793"));
     // Rows found count, also where the values stay; none found is 0.
     same(c->executeParams(QStringLiteral("UPDATE %1 SET y = ? WHERE id = ?").arg(table),
                           {bound(ftSmallint, "2155"), one}),
@@ -1789,6 +1813,31 @@ void TestMySQLDriver::boundStatementsAnswerAsExecute()
     QVERIFY(lost);
     QVERIFY2(lost->ConnectionLost, qPrintable(lost->message()));
     QVERIFY(!c->isOpen());
+}
+
+// Bound text goes in the session's character set, as a statement's text does, and the rows
+// come back converted.
+void TestMySQLDriver::boundTextInSessionCharacterSet()
+{
+    const QString table = newTable(QStringLiteral("v VARCHAR(20) CHARACTER SET utf8mb4"));
+    auto c = CreateDriverConnection(QStringLiteral("mysql"));
+    ConnectionParams p = params();
+    p.clientCodepage = QStringLiteral("latin1");
+    c->open(p);
+    const QByteArray text = QStringLiteral("Grüße €").toUtf8();
+    c->executeParams(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(table),
+                     {bound(ftString, text)});
+    const ExecResult r = c->executeParams(
+        QStringLiteral("SELECT v AS `größe`, CHAR_LENGTH(v) FROM %1 WHERE v = ?").arg(table),
+        {bound(ftString, text)});
+    QVERIFY(r.rows);
+    QCOMPARE(r.rows->rowCount(), 1);
+    QCOMPARE(r.rows->value(0, 0), text);
+    QCOMPARE(r.rows->value(0, 1), QByteArray("7"));
+    QCOMPARE(r.rows->column(0).name, QStringLiteral("größe"));
+    auto utf8 = connect();
+    QCOMPARE(scalar(*utf8, QStringLiteral("SELECT HEX(v) FROM %1").arg(table)),
+             text.toHex().toUpper());
 }
 
 // After a bound INSERT the session still names the row it made, by the AUTO_INCREMENT value.

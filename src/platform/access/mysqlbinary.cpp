@@ -4,6 +4,7 @@
 
 #include <mariadb/errmsg.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
