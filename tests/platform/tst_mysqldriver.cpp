@@ -1457,7 +1457,8 @@ void TestMySQLDriver::boundValues_data()
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("single");
     QTest::addColumn<bool>("isNull");
-    QTest::addColumn<QString>("sqlMode");
+    // Run on the session first: its settings judge the value, as they judge a literal.
+    QTest::addColumn<QString>("setting");
     // How the stored value is read back, bit for bit: an expression of column v.
     QTest::addColumn<QString>("readBack");
     QTest::addColumn<QByteArray>("expected");
@@ -1466,9 +1467,9 @@ void TestMySQLDriver::boundValues_data()
     const QString asBytes = QStringLiteral("CONCAT(LENGTH(v), ':', HEX(v))");
     auto row = [&](const char *name, const char *type, TFieldType fieldType,
                    const QByteArray &value, const QString &readBack, const QByteArray &expected,
-                   const char *sqlMode = "") {
+                   const char *setting = "") {
         QTest::newRow(name) << QString::fromLatin1(type) << int(fieldType) << value << false
-                            << false << QString::fromLatin1(sqlMode) << readBack << expected;
+                            << false << QString::fromLatin1(setting) << readBack << expected;
     };
     auto single = [&](const char *name, const QByteArray &value, const QByteArray &expected) {
         QTest::newRow(name) << QStringLiteral("FLOAT") << int(ftFloat) << value << true << false
@@ -1513,6 +1514,7 @@ void TestMySQLDriver::boundValues_data()
     row("double least subnormal", "DOUBLE", ftFloat, "5e-324", asText, "5e-324");
     // The server keeps no sign of zero in a column (the value itself arrives signed).
     row("double negative zero", "DOUBLE", ftFloat, "-0", asText, "0");
+    row("double below the range", "DOUBLE", ftFloat, "1e-400", asText, "0");
     row("double seventeen digits", "DOUBLE", ftFloat, "0.30000000000000004", asText,
         "0.30000000000000004");
     row("double ordinary", "DOUBLE", ftFloat, "0.1", asText, "0.1");
@@ -1545,7 +1547,8 @@ void TestMySQLDriver::boundValues_data()
     row("blob every byte", "BLOB", ftBlob, every, asBytes, hex(every));
     row("date least", "DATE", ftDate, "1000-01-01", asText, "1000-01-01");
     row("date largest", "DATE", ftDate, "9999-12-31", asText, "9999-12-31");
-    row("zero date", "DATE", ftDate, "0000-00-00", asText, "0000-00-00", "STRICT_TRANS_TABLES");
+    row("zero date", "DATE", ftDate, "0000-00-00", asText, "0000-00-00",
+        "SET SESSION sql_mode = 'STRICT_TRANS_TABLES'");
     row("time least", "TIME", ftTime, "-838:59:59", asText, "-838:59:59");
     row("time fraction", "TIME(6)", ftTime, "12:34:56.000001", asText, "12:34:56.000001");
     row("datetime(6)", "DATETIME(6)", ftDateTime, "9999-12-31 23:59:59.999999", asText,
@@ -1554,6 +1557,10 @@ void TestMySQLDriver::boundValues_data()
         "2024-01-02 03:04:05.500000");
     row("timestamp", "TIMESTAMP NULL", ftTimeStamp, "2038-01-19 03:14:07", asText,
         "2038-01-19 03:14:07");
+    row("timestamp in the session's zone", "TIMESTAMP NULL", ftTimeStamp, "2038-01-19 08:44:07",
+        QStringLiteral("UNIX_TIMESTAMP(v)"), "2147483647", "SET SESSION time_zone = '+05:30'");
+    row("timestamp in the session's zone", "TIMESTAMP NULL", ftTimeStamp, "2038-01-19 08:44:07",
+        QStringLiteral("UNIX_TIMESTAMP(v)"), "2147483647", "SET SESSION time_zone = '+05:30'");
     row("enum", "ENUM('a','b''c\\\\')", ftString, "b'c\\", asBytes, hex("b'c\\"));
     row("set", "SET('x','y','z')", ftString, "x,z", asText, "x,z");
     const QByteArray json = "{\"k\": \"a'\\\\\\u0000\", \"n\": [1, 2.5]}";
@@ -1589,14 +1596,14 @@ void TestMySQLDriver::checkBoundValue()
     QFETCH(QByteArray, value);
     QFETCH(bool, single);
     QFETCH(bool, isNull);
-    QFETCH(QString, sqlMode);
+    QFETCH(QString, setting);
     QFETCH(QString, readBack);
     QFETCH(QByteArray, expected);
 
     auto c = connect();
     QCOMPARE(c->parameterMarker(1), QStringLiteral("?"));
-    if (!sqlMode.isEmpty())
-        c->execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(sqlMode));
+    if (!setting.isEmpty())
+        c->execute(setting);
     const QString table = newTable(QStringLiteral("id INT PRIMARY KEY, v %1").arg(type));
     const TFieldType ft = TFieldType(fieldType);
     const BoundValue v = isNull ? boundNull(ft) : bound(ft, value, single);
@@ -1643,17 +1650,25 @@ void TestMySQLDriver::boundValuesJudgedByServer_data()
     QTest::addColumn<int>("fieldType");
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("single");
-    QTest::newRow("nan into double") << "DOUBLE" << int(ftFloat) << QByteArray("nan") << false;
-    QTest::newRow("inf into double") << "DOUBLE" << int(ftFloat) << QByteArray("inf") << false;
-    QTest::newRow("-inf into float") << "FLOAT" << int(ftFloat) << QByteArray("-inf") << true;
-    QTest::newRow("words into int") << "INT" << int(ftInteger) << QByteArray("12 apples") << false;
-    QTest::newRow("out of range int") << "TINYINT" << int(ftSmallint) << QByteArray("300") << false;
-    QTest::newRow("past unsigned 64 bits")
-        << "BIGINT UNSIGNED" << int(ftFMTBcd) << QByteArray("18446744073709551616") << false;
-    QTest::newRow("no date") << "DATE" << int(ftDate) << QByteArray("2024-02-30") << false;
-    QTest::newRow("no time") << "DATETIME" << int(ftDateTime) << QByteArray("noon") << false;
-    QTest::newRow("not in enum") << "ENUM('a')" << int(ftString) << QByteArray("b") << false;
-    QTest::newRow("broken json") << "JSON" << int(ftMemo) << QByteArray("{\"a\":") << false;
+    QTest::addColumn<QString>("setting");
+    auto row = [](const char *name, const char *type, TFieldType fieldType, const QByteArray &value,
+                  bool single = false, const char *setting = "") {
+        QTest::newRow(name) << QString::fromLatin1(type) << int(fieldType) << value << single
+                            << QString::fromLatin1(setting);
+    };
+    row("nan into double", "DOUBLE", ftFloat, "nan");
+    row("inf into double", "DOUBLE", ftFloat, "inf");
+    row("-inf into float", "FLOAT", ftFloat, "-inf", true);
+    row("past the double range", "DOUBLE", ftFloat, "1e999");
+    row("words into int", "INT", ftInteger, "12 apples");
+    row("out of range int", "TINYINT", ftSmallint, "300");
+    row("past unsigned 64 bits", "BIGINT UNSIGNED", ftFMTBcd, "18446744073709551616");
+    row("no date", "DATE", ftDate, "2024-02-30");
+    row("no time", "DATETIME", ftDateTime, "noon");
+    row("zero date refused", "DATE", ftDate, "0000-00-00", false,
+        "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,NO_ZERO_DATE'");
+    row("not in enum", "ENUM('a')", ftString, "b");
+    row("broken json", "JSON", ftMemo, "{\"a\":");
 }
 
 // Text the column cannot hold is refused by the server, with the error its literal gets; nothing
@@ -1664,7 +1679,10 @@ void TestMySQLDriver::boundValuesJudgedByServer()
     QFETCH(int, fieldType);
     QFETCH(QByteArray, value);
     QFETCH(bool, single);
+    QFETCH(QString, setting);
     auto c = connect();
+    if (!setting.isEmpty())
+        c->execute(setting);
     const QString table = newTable(QStringLiteral("id INT PRIMARY KEY, v %1").arg(type));
     const QString literal =
         single ? c->floatLiteral(value, true) : c->valueLiteral(TFieldType(fieldType), value);
@@ -1762,12 +1780,16 @@ void TestMySQLDriver::boundStatementsAnswerAsExecute()
                         .arg(table)));
     if (QTest::currentTestFailed())
         return;
-    // A negative zero arrives with its sign, a double's and a single's.
-    same(c->executeParams(QStringLiteral("SELECT ATAN2(?, -1) AS a, ATAN2(CAST(? AS FLOAT), -1) "
-                                         "AS b"),
-                          {bound(ftFloat, "-0"), bound(ftFloat, "-0", true)}),
-         c->execute(QStringLiteral("SELECT ATAN2(%1, -1) AS a, ATAN2(CAST(%2 AS FLOAT), -1) AS b")
-                        .arg(c->floatLiteral("-0", false), c->floatLiteral("-0", true))));
+    // A negative zero arrives with its sign, a double's and a single's, also one below the
+    // double range.
+    same(c->executeParams(
+             QStringLiteral("SELECT ATAN2(?, -1) AS a, ATAN2(CAST(? AS FLOAT), -1) "
+                            "AS b, ATAN2(?, -1) AS c"),
+             {bound(ftFloat, "-0"), bound(ftFloat, "-0", true), bound(ftFloat, "-1e-400")}),
+         c->execute(QStringLiteral("SELECT ATAN2(%1, -1) AS a, ATAN2(CAST(%2 AS FLOAT), -1) AS b, "
+                                   "ATAN2(%3, -1) AS c")
+                        .arg(c->floatLiteral("-0", false), c->floatLiteral("-0", true),
+                             c->floatLiteral("-1e-400", false))));
     QCOMPARE(scalar(*c, QStringLiteral("SELECT ATAN2(%1, -1)").arg(c->floatLiteral("-0", false))),
              QByteArray("-3.141592653589793"));
     // Rows found count, also where the values stay; none found is 0.

@@ -4,6 +4,8 @@
 #include "platform/access/doubleliteral.h"
 #include "platform/access/mysqlcharset.h"
 
+#include <mariadb/mysqld_error.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,24 @@ namespace
 QByteArrayView Unsigned(QByteArrayView text)
 {
     return text.startsWith('+') ? text.sliced(1) : text;
+}
+
+// A number text past the double range, as the server's parser reads its literal: a zero of
+// the text's sign below the range, a refusal above it (nothing was sent).
+double PastDoubleRange(const QByteArray &text)
+{
+    const QByteArrayView t = Unsigned(text);
+    long double wide = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), wide);
+    const bool above =
+        r.ec == std::errc() ? std::fabs(wide) > 1 : !t.contains("e-") && !t.contains("E-");
+    if (above) {
+        const QByteArrayView digits = t.startsWith('-') ? t.sliced(1) : t;
+        throw EDatabaseError(QStringLiteral("Illegal double '%1' value found during parsing")
+                                 .arg(QString::fromLatin1(digits)),
+                             ER_ILLEGAL_VALUE_FOR_TYPE, QStringLiteral("22007"));
+    }
+    return t.startsWith('-') ? -0.0 : 0.0;
 }
 
 } // namespace
@@ -58,12 +78,14 @@ void MySQLParams::bind(const BoundValue &value, Value &into, MYSQL_BIND &b, MySQ
         b.buffer_type = MYSQL_TYPE_DOUBLE;
         b.buffer = &into.number.real;
     };
-    // A double's text: its bits; anything else ("nan", "inf", a number past the range) is
-    // judged by the server as the literal's quoted text is.
+    // A double's text: its bits; anything else ("nan", "inf") is judged by the server as the
+    // literal's quoted text is.
     auto floating = [&](const QByteArray &t) {
         double v = 0;
         if (ReadFiniteDouble(Unsigned(t), v))
             real(v);
+        else if (IsPlainNumber(t))
+            real(PastDoubleRange(t));
         else
             text(t);
     };
