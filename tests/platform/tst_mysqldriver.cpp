@@ -1801,6 +1801,33 @@ void TestMySQLDriver::boundStatementsAnswerAsExecute()
                          {bound(ftSmallint, "2000"), bound(ftInteger, "99")});
     QCOMPARE(none.rowsAffected, 0);
     QVERIFY(!none.rows);
+    // A procedure's result sets, each in turn, and the rows its last statement changed.
+    const QString procedure = TestSupport::uniqueName(QStringLiteral("p"));
+    c->execute(
+        QStringLiteral("CREATE PROCEDURE %1(k INT) BEGIN SELECT dt6, bu, b5 FROM %2 WHERE id = k; "
+                       "SELECT k + 1 AS next; UPDATE %2 SET n = k WHERE id = k; END")
+            .arg(procedure, table));
+    same(c->executeParams(QStringLiteral("CALL %1(?)").arg(procedure), {one}),
+         c->execute(QStringLiteral("CALL %1(1)").arg(procedure)));
+    if (QTest::currentTestFailed())
+        return;
+    // Its FLOAT cells are the singles' own texts (a CALL's text holds six digits).
+    const QString floats = TestSupport::uniqueName(QStringLiteral("p"));
+    c->execute(QStringLiteral("CREATE PROCEDURE %1(k INT) BEGIN SELECT f FROM %2 WHERE id = k; "
+                              "SELECT f FROM %2 WHERE id = k; END")
+                   .arg(floats, table));
+    const ExecResult called = c->executeParams(QStringLiteral("CALL %1(?)").arg(floats), {one});
+    QCOMPARE(called.moreRows.size(), size_t(1));
+    QCOMPARE(called.rows->value(0, 0), QByteArray("3.4028235e38"));
+    QCOMPARE(called.moreRows[0]->value(0, 0), QByteArray("3.4028235e38"));
+    // A result still arriving on the session is read into its cursor first.
+    std::unique_ptr<DriverCursor> cursor =
+        c->openCursor(QStringLiteral("SELECT seq FROM seq_1_to_5000"), true);
+    QCOMPARE(cursor->fetch(10)->rowCount(), 10);
+    QCOMPARE(c->executeParams(QStringLiteral("SELECT ? + 1"), {one}).rows->value(0, 0),
+             QByteArray("2"));
+    QCOMPARE(cursor->fetch(0)->rowCount(), 4990);
+    cursor.reset();
     // Without values the statement runs as execute() runs it.
     same(c->executeParams(QStringLiteral("SELECT f, n FROM %1 WHERE id = 1").arg(table), {}),
          c->execute(QStringLiteral("SELECT f, n FROM %1 WHERE id = 1").arg(table)));

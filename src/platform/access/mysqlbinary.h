@@ -3,7 +3,8 @@
 // The text protocol writes a FLOAT with 6 significant digits, which reads back as another
 // single. A query whose result has FLOAT columns is read through the binary protocol instead,
 // which gives the single's bits; every other column's cell is written as the text protocol
-// writes it, so those cells stay the same whichever way the rows came.
+// writes it, so those cells stay the same whichever way the rows came. A statement with bound
+// values can only run prepared: its results are read the same way.
 
 #include "platform/access/mysqlresult.h"
 
