@@ -1515,6 +1515,7 @@ void TestMySQLDriver::boundValues_data()
     // The server keeps no sign of zero in a column (the value itself arrives signed).
     row("double negative zero", "DOUBLE", ftFloat, "-0", asText, "0");
     row("double below the range", "DOUBLE", ftFloat, "1e-400", asText, "0");
+    row("double under half the least", "DOUBLE", ftFloat, "2.4e-324", asText, "0");
     row("double seventeen digits", "DOUBLE", ftFloat, "0.30000000000000004", asText,
         "0.30000000000000004");
     row("double ordinary", "DOUBLE", ftFloat, "0.1", asText, "0.1");
@@ -1660,6 +1661,7 @@ void TestMySQLDriver::boundValuesJudgedByServer_data()
     row("inf into double", "DOUBLE", ftFloat, "inf");
     row("-inf into float", "FLOAT", ftFloat, "-inf", true);
     row("past the double range", "DOUBLE", ftFloat, "1e999");
+    row("just past the largest double", "DOUBLE", ftFloat, "-1.7976931348623159e308");
     row("words into int", "INT", ftInteger, "12 apples");
     row("out of range int", "TINYINT", ftSmallint, "300");
     row("past unsigned 64 bits", "BIGINT UNSIGNED", ftFMTBcd, "18446744073709551616");

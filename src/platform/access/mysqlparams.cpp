@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace Access
 {
@@ -24,21 +25,28 @@ QByteArrayView Unsigned(QByteArrayView text)
 }
 
 // A number text past the double range, as the server's parser reads its literal: a zero of
-// the text's sign below the range, a refusal above it (nothing was sent).
-double PastDoubleRange(const QByteArray &text)
+// the text's sign below the range, a refusal above it (nothing was sent). Empty for any other.
+std::optional<double> PastDoubleRange(const QByteArray &text)
 {
     const QByteArrayView t = Unsigned(text);
+    const bool negative = t.startsWith('-');
     long double wide = 0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), wide);
-    const bool above =
-        r.ec == std::errc() ? std::fabs(wide) > 1 : !t.contains("e-") && !t.contains("E-");
-    if (above) {
-        const QByteArrayView digits = t.startsWith('-') ? t.sliced(1) : t;
+    const bool read = r.ec == std::errc() && r.ptr == t.data() + t.size();
+    bool above = false;
+    if (read)
+        above = !std::isfinite(double(wide));
+    else if (r.ec == std::errc::result_out_of_range)
+        above = !t.contains("e-") && !t.contains("E-");
+    else
+        return std::nullopt;
+    if (above)
         throw EDatabaseError(QStringLiteral("Illegal double '%1' value found during parsing")
-                                 .arg(QString::fromLatin1(digits)),
+                                 .arg(QString::fromLatin1(negative ? t.sliced(1) : t)),
                              ER_ILLEGAL_VALUE_FOR_TYPE, QStringLiteral("22007"));
-    }
-    return t.startsWith('-') ? -0.0 : 0.0;
+    if (read && (wide == 0 || double(wide) != 0))
+        return std::nullopt;
+    return negative ? -0.0 : 0.0;
 }
 
 } // namespace
@@ -84,8 +92,9 @@ void MySQLParams::bind(const BoundValue &value, Value &into, MYSQL_BIND &b, MySQ
         double v = 0;
         if (ReadFiniteDouble(Unsigned(t), v))
             real(v);
-        else if (IsPlainNumber(t))
-            real(PastDoubleRange(t));
+        else if (const std::optional<double> zero =
+                     IsPlainNumber(t) ? PastDoubleRange(t) : std::nullopt)
+            real(*zero);
         else
             text(t);
     };
