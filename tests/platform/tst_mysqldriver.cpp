@@ -1834,6 +1834,14 @@ void TestMySQLDriver::boundStatementsAnswerAsExecute()
     same(c->executeParams(QStringLiteral("SELECT f, n FROM %1 WHERE id = 1").arg(table), {}),
          c->execute(QStringLiteral("SELECT f, n FROM %1 WHERE id = 1").arg(table)));
 
+    // A zone set by a bound statement is the zone later TIMESTAMP cells are shown in.
+    c->executeParams(QStringLiteral("SET time_zone = ?"), {bound(ftString, "+05:30")});
+    const ExecResult zoned =
+        c->executeParams(QStringLiteral("SELECT ts FROM %1 WHERE id = ?").arg(table), {one});
+    QCOMPARE(zoned.rows->column(0).timeZone, QStringLiteral("+05:30"));
+    QCOMPARE(c->execute(QStringLiteral("SELECT ts FROM %1").arg(table)).rows->column(0).timeZone,
+             QStringLiteral("+05:30"));
+
     // The server's errors, and the session goes on.
     const auto duplicate = errorOf([&] {
         c->executeParams(QStringLiteral("INSERT INTO %1 (id) VALUES (?)").arg(table), {one});
