@@ -1715,12 +1715,13 @@ void TestMySQLDriver::boundStatementsAnswerAsExecute()
                        "ts TIMESTAMP(2) NULL, y YEAR, dec1 DECIMAL(20,5), b5 BIT(5), "
                        "i5 INT(5) ZEROFILL, bu BIGINT UNSIGNED, dbl DOUBLE, d2 DOUBLE(12,2), "
                        "f FLOAT, e ENUM('a','b'), st SET('x','y'), j JSON, s TEXT, "
-                       "bin BLOB, vb VARBINARY(10), n INT"));
+                       "bin BLOB, vb VARBINARY(10), n INT, zd DOUBLE(10,3) ZEROFILL, "
+                       "zc DECIMAL(8,2) ZEROFILL"));
     const QString values = QStringLiteral(
         "'0000-00-00', '-00:00:01.5', '2038-01-19 03:14:07.999999', '2001-02-03 04:05:06.7', "
         "2155, -123456789012345.12345, b'10101', 42, 18446744073709551615, -0e0, 1e15/3, "
         "3.4028234663852886e38, 'b', 'x,y', '{\"k\": [1, 2.5]}', REPEAT('\u00e4x', 400), "
-        "UNHEX(REPEAT('00FF', 300)), X'000102', NULL");
+        "UNHEX(REPEAT('00FF', 300)), X'000102', NULL, 12.5, 3.25");
     c->execute(QStringLiteral("INSERT INTO %1 VALUES (1, %2)").arg(table, values));
 
     const auto same = [](const ExecResult &got, const ExecResult &want) {
@@ -1751,11 +1752,12 @@ void TestMySQLDriver::boundStatementsAnswerAsExecute()
         }
     };
     const BoundValue one = bound(ftInteger, "1");
-    // With the FLOAT column execute() reads the rows in binary too; without it, as text.
+    // With the FLOAT column execute() reads the rows in binary too; without it, as text (and
+    // zero-filled doubles and decimals, which the client library writes for a bound statement).
+    const QString common =
+        QStringLiteral("id, d, t3, dt6, ts, y, dec1, b5, i5, bu, dbl, d2, e, st, j, s, bin, vb, n");
     for (const QString &columns :
-         {QStringLiteral("*"),
-          QStringLiteral("id, d, t3, dt6, ts, y, "
-                         "dec1, b5, i5, bu, dbl, d2, e, st, j, s, bin, vb, n")}) {
+         {common + QStringLiteral(", f"), common + QStringLiteral(", zd, zc")}) {
         same(c->executeParams(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(columns, table),
                               {one}),
              c->execute(QStringLiteral("SELECT %1 FROM %2 WHERE id = 1").arg(columns, table)));
