@@ -102,11 +102,21 @@ private Q_SLOTS:
     void floatsReadWhole();
     void floatResultKeepsOtherCells();
     void floatCursorBatches();
+    void boundValues_data();
+    void boundValues();
+    void boundValuesJudgedByServer_data();
+    void boundValuesJudgedByServer();
+    void boundStatementsAnswerAsExecute();
+    void boundTextInSessionCharacterSet();
+    void boundInsertNamesItsRow();
+    void boundStatementKeepsUserTransaction();
+    void cancelBoundStatement();
 
 private:
     ConnectionParams params(std::optional<QString> database = std::nullopt) const;
     std::unique_ptr<DriverConnection> connect(const QMap<QString, QString> &properties = {});
     QString newTable(const QString &definition);
+    void checkBoundValue();
 
     TestSupport::LiveSetting m_live;
     QString m_database;
@@ -1416,6 +1426,562 @@ void TestMySQLDriver::floatCursorBatches()
     std::unique_ptr<DriverCursor> second = cursor->takeNextResult();
     QVERIFY(second);
     QCOMPARE(second->fetch(0)->value(0, 0), QByteArray("2.5"));
+}
+
+namespace
+{
+
+BoundValue bound(TFieldType type, const QByteArray &value, bool single = false)
+{
+    BoundValue v;
+    v.type = type;
+    v.value = value;
+    v.single = single;
+    return v;
+}
+
+BoundValue boundNull(TFieldType type)
+{
+    BoundValue v;
+    v.type = type;
+    v.null = true;
+    return v;
+}
+
+} // namespace
+
+void TestMySQLDriver::boundValues_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("fieldType");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<bool>("isNull");
+    // Run on the session first: its settings judge the value, as they judge a literal.
+    QTest::addColumn<QString>("setting");
+    // How the stored value is read back, bit for bit: an expression of column v.
+    QTest::addColumn<QString>("readBack");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QString asText = QStringLiteral("v");
+    const QString asBytes = QStringLiteral("CONCAT(LENGTH(v), ':', HEX(v))");
+    auto row = [&](const char *name, const char *type, TFieldType fieldType,
+                   const QByteArray &value, const QString &readBack, const QByteArray &expected,
+                   const char *setting = "") {
+        QTest::newRow(name) << QString::fromLatin1(type) << int(fieldType) << value << false
+                            << false << QString::fromLatin1(setting) << readBack << expected;
+    };
+    auto single = [&](const char *name, const QByteArray &value, const QByteArray &expected) {
+        QTest::newRow(name) << QStringLiteral("FLOAT") << int(ftFloat) << value << true << false
+                            << QString() << asText << expected;
+    };
+    auto hex = [](const QByteArray &bytes) {
+        return QByteArray::number(bytes.size()) + ':' + bytes.toHex().toUpper();
+    };
+
+    row("tinyint least", "TINYINT", ftSmallint, "-128", asText, "-128");
+    row("tinyint unsigned largest", "TINYINT UNSIGNED", ftSmallint, "255", asText, "255");
+    row("smallint unsigned largest", "SMALLINT UNSIGNED", ftWord, "65535", asText, "65535");
+    row("int least", "INT", ftInteger, "-2147483648", asText, "-2147483648");
+    row("int unsigned largest", "INT UNSIGNED", ftLargeint, "4294967295", asText, "4294967295");
+    row("bigint least", "BIGINT", ftLargeint, "-9223372036854775808", asText,
+        "-9223372036854775808");
+    row("bigint largest", "BIGINT", ftLargeint, "9223372036854775807", asText,
+        "9223372036854775807");
+    row("bigint unsigned largest", "BIGINT UNSIGNED", ftFMTBcd, "18446744073709551615", asText,
+        "18446744073709551615");
+    row("int ordinary", "INT", ftInteger, "42", asText, "42");
+    row("auto increment", "INT UNSIGNED", ftAutoInc, "7", asText, "7");
+    row("bit(1)", "BIT(1)", ftLargeint, "1", asText, "1");
+    // As a string the server would store the text's bytes, or refuse them.
+    row("bit(64) largest", "BIT(64)", ftLargeint, "18446744073709551615", asText,
+        "18446744073709551615");
+    row("bit(10)", "BIT(10)", ftLargeint, "513", asText, "513");
+    row("boolean", "TINYINT(1)", ftBoolean, "true", asText, "1");
+    row("boolean off", "TINYINT(1)", ftBoolean, "0", asText, "0");
+    row("year", "YEAR", ftSmallint, "2155", asText, "2155");
+    const QByteArray widest = QByteArray(35, '9') + '.' + QByteArray(30, '9');
+    row("decimal largest", "DECIMAL(65,30)", ftFMTBcd, widest, asText, widest);
+    row("decimal least", "DECIMAL(65,30)", ftFMTBcd, '-' + widest, asText, '-' + widest);
+    row("decimal smallest step", "DECIMAL(65,30)", ftFMTBcd, "0." + QByteArray(29, '0') + '1',
+        asText, "0." + QByteArray(29, '0') + '1');
+    row("decimal ordinary", "DECIMAL(10,2)", ftBCD, "-12.50", asText, "-12.50");
+    row("currency", "DECIMAL(19,4)", ftCurrency, "1234.5678", asText, "1234.5678");
+    row("double largest", "DOUBLE", ftFloat, "1.7976931348623157e+308", asText,
+        "1.7976931348623157e308");
+    row("double least normal", "DOUBLE", ftFloat, "2.2250738585072014e-308", asText,
+        "2.2250738585072014e-308");
+    row("double least subnormal", "DOUBLE", ftFloat, "5e-324", asText, "5e-324");
+    // The server keeps no sign of zero in a column (the value itself arrives signed).
+    row("double negative zero", "DOUBLE", ftFloat, "-0", asText, "0");
+    row("double below the range", "DOUBLE", ftFloat, "1e-400", asText, "0");
+    row("double under half the least", "DOUBLE", ftFloat, "2.4e-324", asText, "0");
+    row("double seventeen digits", "DOUBLE", ftFloat, "0.30000000000000004", asText,
+        "0.30000000000000004");
+    row("double ordinary", "DOUBLE", ftFloat, "0.1", asText, "0.1");
+    single("float largest", "3.4028235e+38", "3.4028235e38");
+    single("float least normal", "1.1754944e-38", "1.1754944e-38");
+    single("float least subnormal", "1e-45", "1e-45");
+    single("float negative zero", "-0", "0");
+    single("float ordinary", "1.1", "1.1");
+    // Just above half way between two singles: its double lies on the half and would round
+    // to the even one.
+    single("float rounded once", "1.0000000596046448", "1.0000001");
+
+    const QByteArray hostile = QByteArray("a'b\"c\\d\0e\r\n`%_;--\\") + "\xf0\x9f\x98\x80" + "\\";
+    row("varchar hostile", "VARCHAR(40)", ftString, hostile, asBytes, hex(hostile));
+    row("char hostile", "CHAR(30)", ftFixedChar, hostile, asBytes, hex(hostile));
+    row("text hostile", "TEXT", ftMemo, hostile, asBytes, hex(hostile));
+    row("text ordinary", "TEXT", ftMemo, "plain words", asBytes, hex("plain words"));
+    row("varchar lone backslash", "VARCHAR(10)", ftString, "\\", asBytes, hex("\\"));
+    row("varchar only NUL", "VARCHAR(10)", ftWideString, QByteArray(1, '\0'), asBytes,
+        hex(QByteArray(1, '\0')));
+    row("varchar empty", "VARCHAR(10)", ftString, "", asBytes, "0:");
+    const QByteArray padded("\x01\x00\x00\x00", 4);
+    row("binary trailing zeros", "BINARY(4)", ftBytes, padded, asBytes, hex(padded));
+    row("varbinary empty", "VARBINARY(10)", ftVarBytes, "", asBytes, "0:");
+    const QByteArray nuls("\0\xff\0'\\", 5);
+    row("varbinary NUL quote backslash", "VARBINARY(10)", ftVarBytes, nuls, asBytes, hex(nuls));
+    QByteArray every;
+    for (int i = 0; i < 256; ++i)
+        every += char(i);
+    row("blob every byte", "BLOB", ftBlob, every, asBytes, hex(every));
+    row("date least", "DATE", ftDate, "1000-01-01", asText, "1000-01-01");
+    row("date largest", "DATE", ftDate, "9999-12-31", asText, "9999-12-31");
+    row("zero date", "DATE", ftDate, "0000-00-00", asText, "0000-00-00",
+        "SET SESSION sql_mode = 'STRICT_TRANS_TABLES'");
+    row("time least", "TIME", ftTime, "-838:59:59", asText, "-838:59:59");
+    row("time fraction", "TIME(6)", ftTime, "12:34:56.000001", asText, "12:34:56.000001");
+    row("datetime(6)", "DATETIME(6)", ftDateTime, "9999-12-31 23:59:59.999999", asText,
+        "9999-12-31 23:59:59.999999");
+    row("datetime with T", "DATETIME(6)", ftDateTime, "2024-01-02T03:04:05.5", asText,
+        "2024-01-02 03:04:05.500000");
+    row("timestamp", "TIMESTAMP NULL", ftTimeStamp, "2038-01-19 03:14:07", asText,
+        "2038-01-19 03:14:07");
+    row("timestamp in the session's zone", "TIMESTAMP NULL", ftTimeStamp, "2038-01-19 08:44:07",
+        QStringLiteral("UNIX_TIMESTAMP(v)"), "2147483647", "SET SESSION time_zone = '+05:30'");
+    row("timestamp in the session's zone", "TIMESTAMP NULL", ftTimeStamp, "2038-01-19 08:44:07",
+        QStringLiteral("UNIX_TIMESTAMP(v)"), "2147483647", "SET SESSION time_zone = '+05:30'");
+    row("enum", "ENUM('a','b''c\\\\')", ftString, "b'c\\", asBytes, hex("b'c\\"));
+    row("set", "SET('x','y','z')", ftString, "x,z", asText, "x,z");
+    const QByteArray json = "{\"k\": \"a'\\\\\\u0000\", \"n\": [1, 2.5]}";
+    row("json", "JSON", ftMemo, json, asBytes, hex(json));
+
+    auto nullRow = [&](const char *name, const char *type, TFieldType fieldType) {
+        QTest::newRow(name) << QString::fromLatin1(type) << int(fieldType) << QByteArray() << false
+                            << true << QString() << QStringLiteral("ISNULL(v)") << QByteArray("1");
+    };
+    nullRow("int null", "INT", ftInteger);
+    nullRow("varchar null", "VARCHAR(10)", ftString);
+    nullRow("blob null", "BLOB", ftBlob);
+    nullRow("double null", "DOUBLE", ftFloat);
+    nullRow("datetime null", "DATETIME", ftDateTime);
+}
+
+// A value bound into an INSERT is stored as sent, finds its row by equality in a SELECT, an
+// UPDATE and a DELETE, and is what the literal of the same cell stores.
+void TestMySQLDriver::boundValues()
+{
+    // A refused row fails alone, and the rows after it still run.
+    try {
+        checkBoundValue();
+    } catch (const EDatabaseError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
+void TestMySQLDriver::checkBoundValue()
+{
+    QFETCH(QString, type);
+    QFETCH(int, fieldType);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, single);
+    QFETCH(bool, isNull);
+    QFETCH(QString, setting);
+    QFETCH(QString, readBack);
+    QFETCH(QByteArray, expected);
+
+    auto c = connect();
+    QCOMPARE(c->parameterMarker(1), QStringLiteral("?"));
+    if (!setting.isEmpty())
+        c->execute(setting);
+    const QString table = newTable(QStringLiteral("id INT PRIMARY KEY, v %1").arg(type));
+    const TFieldType ft = TFieldType(fieldType);
+    const BoundValue v = isNull ? boundNull(ft) : bound(ft, value, single);
+    const BoundValue id1 = bound(ftInteger, "1");
+    QCOMPARE(c->executeParams(QStringLiteral("INSERT INTO %1 (id, v) VALUES (?, ?)").arg(table),
+                              {id1, v})
+                 .rowsAffected,
+             1);
+
+    const QString condition = isNull   ? QStringLiteral("v <=> ?")
+                              : single ? QStringLiteral("v = CAST(? AS FLOAT)")
+                                       : QStringLiteral("v = ?");
+    const ExecResult found = c->executeParams(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, condition), {v});
+    QVERIFY(found.rows);
+    QCOMPARE(found.rows->value(0, 0), QByteArray("1"));
+    QCOMPARE(c->executeParams(
+                  QStringLiteral("UPDATE %1 SET id = ? WHERE id = ? AND %2").arg(table, condition),
+                  {bound(ftInteger, "2"), id1, v})
+                 .rowsAffected,
+             1);
+    const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE id = %3").arg(readBack, table);
+    QCOMPARE(scalar(*c, read.arg(2)), expected);
+
+    // The literal of the same cell stores the same.
+    if (!isNull) {
+        const QString literal = single ? c->floatLiteral(value, true) : c->valueLiteral(ft, value);
+        c->execute(QStringLiteral("INSERT INTO %1 (id, v) VALUES (3, %2)").arg(table, literal));
+        QCOMPARE(scalar(*c, read.arg(3)), expected);
+    }
+
+    QCOMPARE(c->executeParams(
+                  QStringLiteral("DELETE FROM %1 WHERE id = 2 AND %2").arg(table, condition), {v})
+                 .rowsAffected,
+             1);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = 2").arg(table)),
+             QByteArray("0"));
+    m_admin->execute(QStringLiteral("DROP TABLE %1").arg(table));
+}
+
+void TestMySQLDriver::boundValuesJudgedByServer_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("fieldType");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QString>("setting");
+    auto row = [](const char *name, const char *type, TFieldType fieldType, const QByteArray &value,
+                  bool single = false, const char *setting = "") {
+        QTest::newRow(name) << QString::fromLatin1(type) << int(fieldType) << value << single
+                            << QString::fromLatin1(setting);
+    };
+    row("nan into double", "DOUBLE", ftFloat, "nan");
+    row("inf into double", "DOUBLE", ftFloat, "inf");
+    row("-inf into float", "FLOAT", ftFloat, "-inf", true);
+    row("past the double range", "DOUBLE", ftFloat, "1e999");
+    row("just past the largest double", "DOUBLE", ftFloat, "-1.7976931348623159e308");
+    row("words into int", "INT", ftInteger, "12 apples");
+    row("out of range int", "TINYINT", ftSmallint, "300");
+    row("past unsigned 64 bits", "BIGINT UNSIGNED", ftFMTBcd, "18446744073709551616");
+    row("no date", "DATE", ftDate, "2024-02-30");
+    row("no time", "DATETIME", ftDateTime, "noon");
+    row("zero date refused", "DATE", ftDate, "0000-00-00", false,
+        "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,NO_ZERO_DATE'");
+    row("not in enum", "ENUM('a')", ftString, "b");
+    row("broken json", "JSON", ftMemo, "{\"a\":");
+}
+
+// Text the column cannot hold is refused by the server, with the error its literal gets; nothing
+// is stored in its place.
+void TestMySQLDriver::boundValuesJudgedByServer()
+{
+    QFETCH(QString, type);
+    QFETCH(int, fieldType);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, single);
+    QFETCH(QString, setting);
+    auto c = connect();
+    if (!setting.isEmpty())
+        c->execute(setting);
+    const QString table = newTable(QStringLiteral("id INT PRIMARY KEY, v %1").arg(type));
+    const QString literal =
+        single ? c->floatLiteral(value, true) : c->valueLiteral(TFieldType(fieldType), value);
+    const auto byLiteral = errorOf(
+        [&] { c->execute(QStringLiteral("INSERT INTO %1 VALUES (1, %2)").arg(table, literal)); });
+    QVERIFY(byLiteral);
+    const auto byBinding = errorOf([&] {
+        c->executeParams(QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(table),
+                         {bound(ftInteger, "1"), bound(TFieldType(fieldType), value, single)});
+    });
+    QVERIFY(byBinding);
+    QCOMPARE(byBinding->ErrorCode, byLiteral->ErrorCode);
+    QCOMPARE(byBinding->StatusCode, byLiteral->StatusCode);
+    QVERIFY(!byBinding->ConnectionLost);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QByteArray("0"));
+    m_admin->execute(QStringLiteral("DROP TABLE %1").arg(table));
+}
+
+// What a bound statement gives is what execute() gives for the same statement: the cells and
+// columns of its rows (read through the binary protocol), RETURNING rows, the rows an UPDATE
+// found, and the server's errors.
+void TestMySQLDriver::boundStatementsAnswerAsExecute()
+{
+    auto c = connect();
+    c->execute(QStringLiteral("SET SESSION sql_mode = ''"));
+    const QString table = newTable(
+        QStringLiteral("id INT PRIMARY KEY, d DATE, t3 TIME(3), dt6 DATETIME(6), "
+                       "ts TIMESTAMP(2) NULL, y YEAR, dec1 DECIMAL(20,5), b5 BIT(5), "
+                       "i5 INT(5) ZEROFILL, bu BIGINT UNSIGNED, dbl DOUBLE, d2 DOUBLE(12,2), "
+                       "f FLOAT, e ENUM('a','b'), st SET('x','y'), j JSON, s TEXT, "
+                       "bin BLOB, vb VARBINARY(10), n INT, zd DOUBLE(10,3) ZEROFILL, "
+                       "zc DECIMAL(8,2) ZEROFILL"));
+    const QString values = QStringLiteral(
+        "'0000-00-00', '-00:00:01.5', '2038-01-19 03:14:07.999999', '2001-02-03 04:05:06.7', "
+        "2155, -123456789012345.12345, b'10101', 42, 18446744073709551615, -0e0, 1e15/3, "
+        "3.4028234663852886e38, 'b', 'x,y', '{\"k\": [1, 2.5]}', REPEAT('\u00e4x', 400), "
+        "UNHEX(REPEAT('00FF', 300)), X'000102', NULL, 12.5, 3.25");
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (1, %2)").arg(table, values));
+
+    const auto same = [](const ExecResult &got, const ExecResult &want) {
+        QCOMPARE(got.rowsAffected, want.rowsAffected);
+        QCOMPARE(bool(got.rows), bool(want.rows));
+        QCOMPARE(got.moreRows.size(), want.moreRows.size());
+        if (!want.rows)
+            return;
+        QCOMPARE(got.rows->columnCount(), want.rows->columnCount());
+        QCOMPARE(got.rows->rowCount(), want.rows->rowCount());
+        for (int column = 0; column < want.rows->columnCount(); ++column) {
+            const ColumnInfo &g = got.rows->column(column), &w = want.rows->column(column);
+            QCOMPARE(g.name, w.name);
+            QCOMPARE(g.tableName, w.tableName);
+            QCOMPARE(g.baseColumn, w.baseColumn);
+            QCOMPARE(FieldTypeName(g.type), FieldTypeName(w.type));
+            QCOMPARE(g.size, w.size);
+            QCOMPARE(g.precision, w.precision);
+            QCOMPARE(g.scale, w.scale);
+            QCOMPARE(g.nullable, w.nullable);
+            QCOMPARE(g.nativeType, w.nativeType);
+            QCOMPARE(g.timeZone, w.timeZone);
+            for (qint64 row = 0; row < want.rows->rowCount(); ++row) {
+                QCOMPARE(got.rows->isNull(row, column), want.rows->isNull(row, column));
+                QVERIFY2(got.rows->value(row, column) == want.rows->value(row, column),
+                         qPrintable(w.name));
+            }
+        }
+    };
+    const BoundValue one = bound(ftInteger, "1");
+    // With the FLOAT column execute() reads the rows in binary too; without it, as text (and
+    // zero-filled doubles and decimals, which the client library writes for a bound statement).
+    const QString common =
+        QStringLiteral("id, d, t3, dt6, ts, y, dec1, b5, i5, bu, dbl, d2, e, st, j, s, bin, vb, n");
+    for (const QString &columns :
+         {common + QStringLiteral(", f"), common + QStringLiteral(", zd, zc")}) {
+        same(c->executeParams(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(columns, table),
+                              {one}),
+             c->execute(QStringLiteral("SELECT %1 FROM %2 WHERE id = 1").arg(columns, table)));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    same(c->executeParams(QStringLiteral("SELECT 'x' AS k, (SELECT COUNT(*) FROM %1 WHERE id = ? "
+                                         "AND f = CAST(? AS FLOAT)) AS n")
+                              .arg(table),
+                          {one, bound(ftFloat, "3.4028235e+38", true)}),
+         c->execute(QStringLiteral("SELECT 'x' AS k, (SELECT COUNT(*) FROM %1 WHERE id = 1 AND "
+                                   "f = CAST(3.4028234663852886e38 AS FLOAT)) AS n")
+                        .arg(table)));
+    if (QTest::currentTestFailed())
+        return;
+    same(c->executeParams(QStringLiteral("INSERT INTO %1 (id, dbl, s, f) VALUES (?, ?, ?, ?) "
+                                         "RETURNING id > 1 AS later, dbl, s, f, dt6")
+                              .arg(table),
+                          {bound(ftInteger, "2"), bound(ftFloat, "-2.5e-300"),
+                           bound(ftMemo, "\xc3\xa4"), bound(ftFloat, "1.1", true)}),
+         c->execute(QStringLiteral("INSERT INTO %1 (id, dbl, s, f) VALUES (3, -2.5e-300, "
+                                   "'\u00e4', 1.100000023841858) "
+                                   "RETURNING id > 1 AS later, dbl, s, f, dt6")
+                        .arg(table)));
+    if (QTest::currentTestFailed())
+        return;
+    // A negative zero arrives with its sign, a double's and a single's, also one below the
+    // double range.
+    same(c->executeParams(
+             QStringLiteral("SELECT ATAN2(?, -1) AS a, ATAN2(CAST(? AS FLOAT), -1) "
+                            "AS b, ATAN2(?, -1) AS c"),
+             {bound(ftFloat, "-0"), bound(ftFloat, "-0", true), bound(ftFloat, "-1e-400")}),
+         c->execute(QStringLiteral("SELECT ATAN2(%1, -1) AS a, ATAN2(CAST(%2 AS FLOAT), -1) AS b, "
+                                   "ATAN2(%3, -1) AS c")
+                        .arg(c->floatLiteral("-0", false), c->floatLiteral("-0", true),
+                             c->floatLiteral("-1e-400", false))));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT ATAN2(%1, -1)").arg(c->floatLiteral("-0", false))),
+             QByteArray("-3.141592653589793"));
+    // Rows found count, also where the values stay; none found is 0.
+    same(c->executeParams(QStringLiteral("UPDATE %1 SET y = ? WHERE id = ?").arg(table),
+                          {bound(ftSmallint, "2155"), one}),
+         c->execute(QStringLiteral("UPDATE %1 SET y = 2155 WHERE id = 1").arg(table)));
+    const ExecResult none =
+        c->executeParams(QStringLiteral("UPDATE %1 SET y = ? WHERE id = ?").arg(table),
+                         {bound(ftSmallint, "2000"), bound(ftInteger, "99")});
+    QCOMPARE(none.rowsAffected, 0);
+    QVERIFY(!none.rows);
+    // A procedure's result sets, each in turn, and the rows its last statement changed.
+    const QString procedure = TestSupport::uniqueName(QStringLiteral("p"));
+    c->execute(
+        QStringLiteral("CREATE PROCEDURE %1(k INT) BEGIN SELECT dt6, bu, b5 FROM %2 WHERE id = k; "
+                       "SELECT k + 1 AS next; UPDATE %2 SET n = k WHERE id = k; END")
+            .arg(procedure, table));
+    same(c->executeParams(QStringLiteral("CALL %1(?)").arg(procedure), {one}),
+         c->execute(QStringLiteral("CALL %1(1)").arg(procedure)));
+    if (QTest::currentTestFailed())
+        return;
+    // Its FLOAT cells are the singles' own texts (a CALL's text holds six digits).
+    const QString floats = TestSupport::uniqueName(QStringLiteral("p"));
+    c->execute(QStringLiteral("CREATE PROCEDURE %1(k INT) BEGIN SELECT f FROM %2 WHERE id = k; "
+                              "SELECT f FROM %2 WHERE id = k; END")
+                   .arg(floats, table));
+    const ExecResult called = c->executeParams(QStringLiteral("CALL %1(?)").arg(floats), {one});
+    QCOMPARE(called.moreRows.size(), size_t(1));
+    QCOMPARE(called.rows->value(0, 0), QByteArray("3.4028235e38"));
+    QCOMPARE(called.moreRows[0]->value(0, 0), QByteArray("3.4028235e38"));
+    // A result still arriving on the session is read into its cursor first.
+    std::unique_ptr<DriverCursor> cursor =
+        c->openCursor(QStringLiteral("SELECT seq FROM seq_1_to_5000"), true);
+    QCOMPARE(cursor->fetch(10)->rowCount(), 10);
+    QCOMPARE(c->executeParams(QStringLiteral("SELECT ? + 1"), {one}).rows->value(0, 0),
+             QByteArray("2"));
+    QCOMPARE(cursor->fetch(0)->rowCount(), 4990);
+    cursor.reset();
+    // Without values the statement runs as execute() runs it.
+    same(c->executeParams(QStringLiteral("SELECT f, n FROM %1 WHERE id = 1").arg(table), {}),
+         c->execute(QStringLiteral("SELECT f, n FROM %1 WHERE id = 1").arg(table)));
+
+    // A zone set by a bound statement is the zone later TIMESTAMP cells are shown in.
+    c->executeParams(QStringLiteral("SET time_zone = ?"), {bound(ftString, "+05:30")});
+    const ExecResult zoned =
+        c->executeParams(QStringLiteral("SELECT ts FROM %1 WHERE id = ?").arg(table), {one});
+    QCOMPARE(zoned.rows->column(0).timeZone, QStringLiteral("+05:30"));
+    QCOMPARE(c->execute(QStringLiteral("SELECT ts FROM %1").arg(table)).rows->column(0).timeZone,
+             QStringLiteral("+05:30"));
+
+    // The server's errors, and the session goes on.
+    const auto duplicate = errorOf([&] {
+        c->executeParams(QStringLiteral("INSERT INTO %1 (id) VALUES (?)").arg(table), {one});
+    });
+    QVERIFY(duplicate);
+    QCOMPARE(duplicate->ErrorCode, 1062);
+    QCOMPARE(duplicate->StatusCode, QStringLiteral("23000"));
+    QVERIFY(!duplicate->ConnectionLost);
+    const auto syntax =
+        errorOf([&] { c->executeParams(QStringLiteral("SELEC ? FROM %1").arg(table), {one}); });
+    QVERIFY(syntax);
+    QCOMPARE(syntax->ErrorCode, 1064);
+    QCOMPARE(syntax->StatusCode, QStringLiteral("42000"));
+    const auto unknown = errorOf([&] {
+        c->executeParams(QStringLiteral("SELECT * FROM %1_none WHERE id = ?").arg(table), {one});
+    });
+    QVERIFY(unknown);
+    QCOMPARE(unknown->ErrorCode, 1146);
+    // Markers and values that differ in number never reach the server.
+    QVERIFY(errorOf([&] { c->executeParams(QStringLiteral("SELECT ?, ?"), {one}); }));
+    QVERIFY(errorOf([&] { c->executeParams(QStringLiteral("SELECT ?"), {one, one}); }));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 9")), QByteArray("9"));
+
+    // A lost session says so.
+    const QByteArray id = scalar(*c, QStringLiteral("SELECT CONNECTION_ID()"));
+    m_admin->execute(QStringLiteral("KILL CONNECTION %1").arg(QString::fromLatin1(id)));
+    const auto lost = errorOf([&] { c->executeParams(QStringLiteral("SELECT ? + 1"), {one}); });
+    QVERIFY(lost);
+    QVERIFY2(lost->ConnectionLost, qPrintable(lost->message()));
+    QVERIFY(!c->isOpen());
+}
+
+// Bound text goes in the session's character set, as a statement's text does, and the rows
+// come back converted.
+void TestMySQLDriver::boundTextInSessionCharacterSet()
+{
+    const QString table = newTable(QStringLiteral("v VARCHAR(20) CHARACTER SET utf8mb4"));
+    auto c = CreateDriverConnection(QStringLiteral("mysql"));
+    ConnectionParams p = params();
+    p.clientCodepage = QStringLiteral("latin1");
+    c->open(p);
+    const QByteArray text = QStringLiteral("Grüße €").toUtf8();
+    c->executeParams(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(table),
+                     {bound(ftString, text)});
+    const ExecResult r = c->executeParams(
+        QStringLiteral("SELECT v AS `größe`, CHAR_LENGTH(v) FROM %1 WHERE v = ?").arg(table),
+        {bound(ftString, text)});
+    QVERIFY(r.rows);
+    QCOMPARE(r.rows->rowCount(), 1);
+    QCOMPARE(r.rows->value(0, 0), text);
+    QCOMPARE(r.rows->value(0, 1), QByteArray("7"));
+    QCOMPARE(r.rows->column(0).name, QStringLiteral("größe"));
+    auto utf8 = connect();
+    QCOMPARE(scalar(*utf8, QStringLiteral("SELECT HEX(v) FROM %1").arg(table)),
+             text.toHex().toUpper());
+}
+
+// After a bound INSERT the session still names the row it made, by the AUTO_INCREMENT value.
+void TestMySQLDriver::boundInsertNamesItsRow()
+{
+    auto c = connect();
+    const QString table =
+        newTable(QStringLiteral("id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(10)"));
+    c->execute(QStringLiteral("INSERT INTO %1 (v) VALUES ('a'), ('b')").arg(table));
+    QCOMPARE(c->executeParams(QStringLiteral("INSERT INTO %1 (v) VALUES (?)").arg(table),
+                              {bound(ftString, "c")})
+                 .rowsAffected,
+             1);
+    const QString condition = c->insertedRowCondition(QStringLiteral("`id`"));
+    QCOMPARE(condition, QStringLiteral("`id` = 3"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT v FROM %1 WHERE %2").arg(table, condition)),
+             QByteArray("c"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT LAST_INSERT_ID()")), QByteArray("3"));
+}
+
+// A bound statement on the transaction the user opened in SQL stays in it: the rollback undoes
+// it, and nobody else saw it meanwhile.
+void TestMySQLDriver::boundStatementKeepsUserTransaction()
+{
+    auto c = connect();
+    auto other = connect();
+    const QString table = newTable(QStringLiteral("id INT PRIMARY KEY, v VARCHAR(10)"));
+    c->execute(QStringLiteral("INSERT INTO %1 VALUES (1, 'kept')").arg(table));
+    c->execute(QStringLiteral("START TRANSACTION"));
+    QVERIFY(c->transactionActive());
+    c->executeParams(QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(table),
+                     {bound(ftInteger, "2"), bound(ftString, "new")});
+    c->executeParams(QStringLiteral("UPDATE %1 SET v = ? WHERE id = ?").arg(table),
+                     {bound(ftString, "changed"), bound(ftInteger, "1")});
+    QVERIFY(c->transactionActive());
+    QCOMPARE(c->sessionAutoCommit(), std::optional<bool>(true));
+    const QString all = QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) FROM %1").arg(table);
+    QCOMPARE(scalar(*c, all), QByteArray("changed,new"));
+    QCOMPARE(scalar(*other, all), QByteArray("kept"));
+    c->execute(QStringLiteral("ROLLBACK"));
+    QVERIFY(!c->transactionActive());
+    QCOMPARE(scalar(*c, all), QByteArray("kept"));
+
+    // Auto-commit turned off in SQL: the first bound statement opens the transaction.
+    c->execute(QStringLiteral("SET autocommit = 0"));
+    c->executeParams(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table),
+                     {bound(ftInteger, "1")});
+    QVERIFY(c->transactionActive());
+    QCOMPARE(c->sessionAutoCommit(), std::optional<bool>(false));
+    c->execute(QStringLiteral("ROLLBACK"));
+    QCOMPARE(scalar(*other, all), QByteArray("kept"));
+}
+
+// cancel() from another thread stops a bound statement as it stops any other.
+void TestMySQLDriver::cancelBoundStatement()
+{
+    auto c = connect();
+    const QByteArray id = scalar(*c, QStringLiteral("SELECT CONNECTION_ID()"));
+    std::atomic<bool> stopped{false}, done{false};
+    std::thread stopper([&] {
+        auto watch = connect();
+        // Waits until the server runs the statement.
+        const QString running =
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 "
+                           "AND INFO LIKE 'SELECT SLEEP%'")
+                .arg(QString::fromLatin1(id));
+        while (!done && scalar(*watch, running) != "1")
+            QThread::yieldCurrentThread();
+        if (!done)
+            stopped = c->cancel();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    // The server ends an interrupted SLEEP early, with or without an error.
+    const auto e = errorOf(
+        [&] { c->executeParams(QStringLiteral("SELECT SLEEP(?)"), {bound(ftInteger, "600")}); });
+    done = true;
+    stopper.join();
+    QVERIFY(stopped);
+    QVERIFY(timer.elapsed() < 300000);
+    if (e)
+        QVERIFY(!e->ConnectionLost);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 5")), QByteArray("5"));
 }
 
 QTEST_APPLESS_MAIN(TestMySQLDriver)

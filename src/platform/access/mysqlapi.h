@@ -59,6 +59,8 @@ struct MySQLApi {
     decltype(&::mysql_stmt_bind_result) stmt_bind_result = nullptr;
     decltype(&::mysql_stmt_fetch) stmt_fetch = nullptr;
     decltype(&::mysql_stmt_fetch_column) stmt_fetch_column = nullptr;
+    // Null where the library has none: then a prepared statement gives one result.
+    decltype(&::mysql_stmt_next_result) stmt_next_result = nullptr;
     decltype(&::mysql_ping) ping = nullptr;
     // Null where the library has none: the session's socket, to see the server end it.
     decltype(&::mysql_get_socket) get_socket = nullptr;

@@ -2,6 +2,9 @@
 
 #include "platform/access/mysqlcharset.h"
 
+#include <mariadb/errmsg.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -195,29 +198,16 @@ std::unique_ptr<MySQLBinaryRows> MySQLBinaryRows::Open(const MySQLApi &api, MYSQ
     if (api.stmt_prepare(stmt, sql.constData(), static_cast<unsigned long>(sql.size())) ||
         api.stmt_param_count(stmt) != 0)
         return nullptr;
-    auto describe = [&](bool prepared) {
-        MYSQL_RES *meta = api.stmt_result_metadata(stmt);
-        if (!meta)
-            return false;
-        const unsigned count = api.num_fields(meta);
-        const MYSQL_FIELD *fields = api.fetch_fields(meta);
-        bool described = rows->describe(fields, count);
-        if (described && !prepared) {
-            rows->m_infos.clear();
-            for (unsigned i = 0; i < count; ++i)
-                rows->m_infos.append(MySQLColumnInfo(fields[i], mbMaxLen, charset, timeZone));
-        }
-        api.free_result(meta);
-        return described;
-    };
-    if (!describe(true))
+    if (!rows->describeResult(false, nullptr))
         return nullptr;
     if (api.stmt_execute(stmt)) {
         rows->fail(failure);
         return nullptr;
     }
     // The columns as they came with the rows: a table may have changed since the prepare.
-    if (!describe(false) || api.stmt_bind_result(stmt, rows->m_binds.data())) {
+    const ColumnContext context{mbMaxLen, charset, timeZone};
+    if (!rows->describeResult(false, &context) ||
+        api.stmt_bind_result(stmt, rows->m_binds.data())) {
         rows->fail(failure);
         if (failure.Code == 0) {
             failure.Code = 2000;
@@ -229,7 +219,90 @@ std::unique_ptr<MySQLBinaryRows> MySQLBinaryRows::Open(const MySQLApi &api, MYSQ
     return rows;
 }
 
-bool MySQLBinaryRows::describe(const MYSQL_FIELD *fields, unsigned count)
+bool MySQLBinaryRows::RunBound(const MySQLApi &api, MYSQL *mysql, const QByteArray &sql,
+                               MYSQL_BIND *params, size_t count, unsigned mbMaxLen,
+                               MySQLCharset &charset, const QString &timeZone, ExecResult &out,
+                               Failure &failure)
+{
+    failure = {};
+    MYSQL_STMT *stmt = api.stmt_init(mysql);
+    if (!stmt) {
+        failure.Code = api.errno_(mysql);
+        failure.Message = api.error(mysql);
+        failure.State = api.sqlstate(mysql);
+        return false;
+    }
+    MySQLBinaryRows rows(api, mysql, stmt);
+    if (api.stmt_prepare(stmt, sql.constData(), static_cast<unsigned long>(sql.size()))) {
+        rows.fail(failure);
+        return false;
+    }
+    if (api.stmt_param_count(stmt) != count) {
+        // The client library would read past the values given.
+        failure.Code = CR_PARAMS_NOT_BOUND;
+        failure.Message = "The statement's markers and the values bound to them differ in number";
+        failure.State = "HY000";
+        return false;
+    }
+    if ((count > 0 && api.stmt_bind_param(stmt, params)) || api.stmt_execute(stmt)) {
+        rows.fail(failure);
+        return false;
+    }
+    const ColumnContext context{mbMaxLen, charset, timeZone};
+    for (;;) {
+        if (api.stmt_field_count(stmt) > 0) {
+            if (!rows.describeResult(true, &context) ||
+                api.stmt_bind_result(stmt, rows.m_binds.data())) {
+                rows.fail(failure);
+                if (failure.Code == 0) {
+                    failure.Code = CR_UNKNOWN_ERROR;
+                    failure.Message = "The columns of the result could not be read";
+                    failure.State = "HY000";
+                }
+                return false;
+            }
+            std::unique_ptr<MySQLResult> result = rows.newResult(charset);
+            rows.read(*result, charset, failure);
+            if (failure.Code)
+                return false;
+            if (out.rows)
+                out.moreRows.push_back(std::move(result));
+            else
+                out.rows = std::move(result);
+        } else {
+            const my_ulonglong n = api.stmt_affected_rows(stmt);
+            if (n != my_ulonglong(-1))
+                out.rowsAffected = std::max<qint64>(out.rowsAffected, 0) + qint64(n);
+        }
+        const int next = api.stmt_next_result ? api.stmt_next_result(stmt) : -1;
+        if (next < 0)
+            return true;
+        if (next > 0) {
+            rows.fail(failure);
+            return false;
+        }
+    }
+}
+
+bool MySQLBinaryRows::describeResult(bool everyColumn, const ColumnContext *context)
+{
+    MYSQL_RES *meta = m_api.stmt_result_metadata(m_stmt);
+    if (!meta)
+        return false;
+    const unsigned count = m_api.num_fields(meta);
+    const MYSQL_FIELD *fields = m_api.fetch_fields(meta);
+    const bool described = describe(fields, count, everyColumn);
+    if (described && context) {
+        m_infos.clear();
+        for (unsigned i = 0; i < count; ++i)
+            m_infos.append(
+                MySQLColumnInfo(fields[i], context->mbMaxLen, context->charset, context->timeZone));
+    }
+    m_api.free_result(meta);
+    return described;
+}
+
+bool MySQLBinaryRows::describe(const MYSQL_FIELD *fields, unsigned count, bool everyColumn)
 {
     bool single = false;
     m_columns = std::vector<Column>(count);
@@ -267,8 +340,11 @@ bool MySQLBinaryRows::describe(const MYSQL_FIELD *fields, unsigned count)
             b.buffer_type = f.type;
             b.buffer = &c.value.time;
             b.buffer_length = sizeof c.value.time;
-        } else if (IsBytes(f.type) && !(zeroFill && (f.type == MYSQL_TYPE_DECIMAL ||
-                                                     f.type == MYSQL_TYPE_NEWDECIMAL))) {
+        } else if (everyColumn ||
+                   (IsBytes(f.type) && !(zeroFill && (f.type == MYSQL_TYPE_DECIMAL ||
+                                                      f.type == MYSQL_TYPE_NEWDECIMAL)))) {
+            // Where this reader does not write a column's text itself, the client library
+            // converts it.
             c.kind = Kind::Bytes;
             b.buffer_type = MYSQL_TYPE_STRING;
             b.buffer = c.bytes;
@@ -280,7 +356,7 @@ bool MySQLBinaryRows::describe(const MYSQL_FIELD *fields, unsigned count)
         b.error = &c.error;
         b.length = &c.length;
     }
-    return single;
+    return single || everyColumn;
 }
 
 void MySQLBinaryRows::fail(Failure &failure) const

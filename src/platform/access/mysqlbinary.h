@@ -3,7 +3,8 @@
 // The text protocol writes a FLOAT with 6 significant digits, which reads back as another
 // single. A query whose result has FLOAT columns is read through the binary protocol instead,
 // which gives the single's bits; every other column's cell is written as the text protocol
-// writes it, so those cells stay the same whichever way the rows came.
+// writes it, so those cells stay the same whichever way the rows came. A statement with bound
+// values can only run prepared: its results are read the same way.
 
 #include "platform/access/mysqlresult.h"
 
@@ -42,6 +43,12 @@ public:
                                                  const QByteArray &sql, unsigned mbMaxLen,
                                                  MySQLCharset &charset, const QString &timeZone,
                                                  Failure &failure);
+    // Prepares `sql`, binds `params` to its markers and runs it, gathering its results as the
+    // text protocol gives a statement's: every result set's rows (each column's cell as above),
+    // the rows the others affected added up. False with the failure when it failed.
+    static bool RunBound(const MySQLApi &api, MYSQL *mysql, const QByteArray &sql,
+                         MYSQL_BIND *params, size_t count, unsigned mbMaxLen, MySQLCharset &charset,
+                         const QString &timeZone, ExecResult &out, Failure &failure);
     // Rows not read are read past, as mysql_free_result does.
     ~MySQLBinaryRows();
     MySQLBinaryRows(const MySQLBinaryRows &) = delete;
@@ -74,9 +81,18 @@ private:
         QByteArray text;
     };
 
+    struct ColumnContext {
+        unsigned mbMaxLen;
+        MySQLCharset &charset;
+        const QString &timeZone;
+    };
+
     MySQLBinaryRows(const MySQLApi &api, MYSQL *mysql, MYSQL_STMT *stmt);
-    // False when a column's text cannot be written as the text protocol writes it.
-    bool describe(const MYSQL_FIELD *fields, unsigned count);
+    // Describes the statement's current result, and its columns with `context`. False when
+    // not taken: no result, or (unless `everyColumn`) no FLOAT column or one whose text
+    // cannot be written as the text protocol writes it.
+    bool describeResult(bool everyColumn, const ColumnContext *context);
+    bool describe(const MYSQL_FIELD *fields, unsigned count, bool everyColumn);
     void fail(Failure &failure) const;
     // The cell of column `c` of the row just fetched, or null.
     const char *cell(unsigned c, unsigned long &length);

@@ -5,6 +5,7 @@
 #include "platform/access/mysqlbinary.h"
 #include "platform/access/mysqlbulk.h"
 #include "platform/access/mysqlcharset.h"
+#include "platform/access/mysqlparams.h"
 #include "platform/access/mysqlresult.h"
 #include "platform/access/quoting.h"
 #include "platform/access/sessioncheck.h"
@@ -138,6 +139,10 @@ public:
     bool isOpen() const override;
     SessionState checkSession() override;
     ExecResult execute(const QString &sql) override;
+    // Values go to a server-side prepared statement; its results come back in the cells and
+    // columns execute() gives.
+    QString parameterMarker(int) const override { return QStringLiteral("?"); }
+    ExecResult executeParams(const QString &sql, const std::vector<BoundValue> &params) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
@@ -1068,6 +1073,27 @@ ExecResult MySQLConnection::execute(const QString &sql)
 {
     QMutexLocker lock(&m_lock);
     return run(sql, true);
+}
+
+ExecResult MySQLConnection::executeParams(const QString &sql, const std::vector<BoundValue> &params)
+{
+    QMutexLocker lock(&m_lock);
+    if (params.empty())
+        return run(sql, true);
+    settleStreaming();
+    checkUsable();
+    MySQLParams values(params, m_charset);
+    ExecResult out;
+    MySQLBinaryRows::Failure failure;
+    const bool ran =
+        MySQLBinaryRows::RunBound(*m_api, m_mysql, m_charset.encode(sql), values.binds(),
+                                  values.size(), m_mbMaxLen, m_charset, m_timeZone, out, failure);
+    // Closing the statement read past whatever it left on the session.
+    noteTimeZone();
+    noteEscapingMode();
+    if (!ran)
+        raiseError(failure);
+    return out;
 }
 
 void MySQLConnection::setAutoCommit(bool on)
