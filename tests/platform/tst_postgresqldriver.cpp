@@ -84,6 +84,9 @@ private Q_SLOTS:
     void boundInUserTransaction();
     void boundStatementCancel_data();
     void boundStatementCancel();
+    void boundLostConnection_data();
+    void boundLostConnection();
+    void boundClientEncoding();
 
 private:
     ConnectionParams params() const;
@@ -2225,6 +2228,54 @@ void TestPostgreSQLDriver::boundStatementCancel()
     QVERIFY(!c->transactionActive());
     QCOMPARE(scalar(*c, QStringLiteral("SELECT count(*) FROM %1").arg(name)), QByteArray("0"));
     m_conn->execute(QStringLiteral("DROP TABLE %1").arg(name));
+}
+
+void TestPostgreSQLDriver::boundLostConnection_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("query") << "SELECT $1::integer + 1";
+    QTest::newRow("change") << "UPDATE %T SET id = id WHERE id = $1";
+}
+
+// A session the server ended is reported lost by a bound statement too, at once and after.
+void TestPostgreSQLDriver::boundLostConnection()
+{
+    QFETCH(QString, sql);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("blost")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id integer)").arg(name));
+    sql.replace(QStringLiteral("%T"), name);
+    auto victim = connect();
+    const QByteArray pid = scalar(*victim, QStringLiteral("SELECT pg_backend_pid()"));
+    QCOMPARE(
+        scalar(*m_conn,
+               QStringLiteral("SELECT pg_terminate_backend(%1)").arg(QString::fromLatin1(pid))),
+        QByteArray("1"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            victim->executeParams(sql, {Bound(ftInteger, "0")});
+            QFAIL("the statement ran on a terminated session");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.ConnectionLost, qPrintable(e.message()));
+        }
+    }
+    QVERIFY(!victim->isOpen());
+    m_conn->execute(QStringLiteral("DROP TABLE %1").arg(name));
+}
+
+// Text values go in the session's client encoding; binaries as they are.
+void TestPostgreSQLDriver::boundClientEncoding()
+{
+    ConnectionParams p = params();
+    p.clientCodepage = QStringLiteral("LATIN1");
+    auto c = connect(p);
+    const QByteArray text = QStringLiteral("café Ünïcödé").toUtf8();
+    const QByteArray bytes("\xe9\x00", 2);
+    const ExecResult r = c->executeParams(
+        QStringLiteral("SELECT CAST($1 AS text), length(CAST($1 AS text)), CAST($2 AS bytea)"),
+        {Bound(ftMemo, text), Bound(ftBlob, bytes)});
+    QCOMPARE(r.rows->value(0, 0), text);
+    QCOMPARE(r.rows->value(0, 1), QByteArray("12"));
+    QCOMPARE(r.rows->value(0, 2), bytes);
 }
 
 QTEST_APPLESS_MAIN(TestPostgreSQLDriver)
