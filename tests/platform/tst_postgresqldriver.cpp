@@ -2276,6 +2276,15 @@ void TestPostgreSQLDriver::boundClientEncoding()
     QCOMPARE(r.rows->value(0, 0), text);
     QCOMPARE(r.rows->value(0, 1), QByteArray("12"));
     QCOMPARE(r.rows->value(0, 2), bytes);
+    // A character the encoding lacks is refused, not replaced.
+    try {
+        c->executeParams(QStringLiteral("SELECT CAST($1 AS text)"),
+                         {Bound(ftMemo, QStringLiteral("5 €").toUtf8())});
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("LATIN1")), qPrintable(e.message()));
+    }
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 'ok'")), QByteArray("ok"));
 }
 
 QTEST_APPLESS_MAIN(TestPostgreSQLDriver)

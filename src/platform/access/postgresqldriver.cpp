@@ -350,7 +350,16 @@ StatementParams Connection::bind(const Session &s, const std::vector<BoundValue>
         default:
             break;
         }
-        p.bytes = s.codec.isUtf8() ? text : s.codec.encode(QString::fromUtf8(text));
+        p.bytes = text;
+        if (!s.codec.isUtf8()) {
+            // The encoder puts a stand-in where the client encoding has no character.
+            const QString characters = QString::fromUtf8(text);
+            p.bytes = s.codec.encode(characters);
+            if (s.codec.decode(p.bytes.constData(), p.bytes.size()) != characters)
+                throw EDatabaseError(
+                    QStringLiteral("A value holds characters the client encoding %1 cannot carry")
+                        .arg(QString::fromUtf8(s.codec.serverName())));
+        }
         // Text parameters end at a NUL. Sent whole as text, the server refuses the byte as it
         // refuses it in any text, instead of storing what came before it.
         if (p.bytes.contains('\0')) {
