@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <bit>
 #include <charconv>
+#include <limits>
 
 using namespace Access;
 
@@ -74,6 +75,18 @@ private Q_SLOTS:
     void floatsExactWhateverUserSet();
     void sessionSettingsStayTheUsers_data();
     void sessionSettingsStayTheUsers();
+    void boundValues_data();
+    void boundValues();
+    void boundStatementForms();
+    void boundErrors_data();
+    void boundErrors();
+    void boundInUserTransaction_data();
+    void boundInUserTransaction();
+    void boundStatementCancel_data();
+    void boundStatementCancel();
+    void boundLostConnection_data();
+    void boundLostConnection();
+    void boundClientEncoding();
 
 private:
     ConnectionParams params() const;
@@ -1701,6 +1714,577 @@ void TestPostgreSQLDriver::sessionSettingsStayTheUsers()
     QCOMPARE(scalar(*c, QStringLiteral("SHOW IntervalStyle")), intervalStyle);
     QCOMPARE(scalar(*c, QStringLiteral("SHOW extra_float_digits")), floatDigits);
     QCOMPARE(scalar(*c, QStringLiteral("SELECT '03/04/2021'::date")), userDate);
+}
+
+namespace
+{
+
+QByteArray DoubleBits(double value)
+{
+    const quint64 bits = qToBigEndian(std::bit_cast<quint64>(value));
+    return QByteArray(reinterpret_cast<const char *>(&bits), 8);
+}
+
+QByteArray SingleBits(float value)
+{
+    const quint32 bits = qToBigEndian(std::bit_cast<quint32>(value));
+    return QByteArray(reinterpret_cast<const char *>(&bits), 4);
+}
+
+BoundValue Bound(TFieldType type, const QByteArray &value)
+{
+    return BoundValue{type, value, false, false};
+}
+
+// The cells and column descriptions of a result, for comparing two ways of running a statement.
+QStringList Described(const ExecResult &r)
+{
+    QStringList out{QStringLiteral("affected %1").arg(r.rowsAffected)};
+    if (!r.rows)
+        return out;
+    for (int col = 0; col < r.rows->columnCount(); ++col) {
+        const ColumnInfo &c = r.rows->column(col);
+        out << QStringLiteral("%1 %2 %3.%4.%5 %6 %7 %8,%9 null %10 ro %11 auto %12")
+                   .arg(c.name, QString::fromLatin1(FieldTypeName(c.type)), c.schemaName,
+                        c.tableName, c.baseColumn, c.nativeType)
+                   .arg(c.size)
+                   .arg(c.precision)
+                   .arg(c.scale)
+                   .arg(c.nullable)
+                   .arg(c.readOnly)
+                   .arg(c.autoIncrement);
+    }
+    for (qint64 row = 0; row < r.rows->rowCount(); ++row)
+        for (int col = 0; col < r.rows->columnCount(); ++col)
+            out << (r.rows->isNull(row, col)
+                        ? QStringLiteral("<null>")
+                        : QString::fromLatin1(QByteArray(r.rows->value(row, col)).toHex()));
+    return out;
+}
+
+} // namespace
+
+void TestPostgreSQLDriver::boundValues_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<TFieldType>("fieldType");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("null");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QString>("exact");       // what shows the stored value whole, over v
+    QTest::addColumn<QByteArray>("expected"); // that, "<null>" for NULL; the SQLSTATE if refused
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("comparable"); // the row is found by v = marker
+    QTest::addColumn<bool>(
+        "sameAsLiteral");               // valueLiteral's statement stores (or refuses) the same
+    QTest::addColumn<QString>("setup"); // a session setting the row needs
+    struct Row {
+        const char *type;
+        TFieldType fieldType;
+        QByteArray value;
+        const char *exact;
+        QByteArray expected;
+        bool comparable = true;
+        bool sameAsLiteral = true;
+        QString setup = {};
+    };
+    auto add = [](const char *name, const Row &r, bool null = false, bool single = false,
+                  bool refused = false) {
+        QTest::newRow(name) << QString::fromLatin1(r.type) << r.fieldType << r.value << null
+                            << single << QString::fromLatin1(r.exact) << r.expected << refused
+                            << r.comparable << r.sameAsLiteral << r.setup;
+    };
+    auto row = [&](const char *name, const Row &r) { add(name, r); };
+    auto single = [&](const char *name, const Row &r) { add(name, r, false, true); };
+    auto refused = [&](const char *name, const Row &r, bool isSingle = false) {
+        add(name, r, false, isSingle, true);
+    };
+    auto null = [&](const char *name, const char *type, TFieldType fieldType) {
+        add(name, {type, fieldType, QByteArray(), "v", "<null>", false}, true);
+    };
+    const double least = std::numeric_limits<double>::denorm_min();
+    const QByteArray allBytes = [] {
+        QByteArray b;
+        for (int i = 0; i < 256; ++i)
+            b += char(i);
+        return b;
+    }();
+    QByteArray longNumber;
+    while (longNumber.size() < 1000)
+        longNumber += "1234567890";
+    longNumber = "-" + longNumber.left(900) + "." + longNumber.left(100);
+
+    const char *f8 = "float8send(v)";
+    const char *f4 = "float4send(v)";
+    row("float8", {"double precision", ftFloat, "1.5", f8, DoubleBits(1.5)});
+    row("float8 tenth", {"double precision", ftFloat, "0.1", f8, DoubleBits(0.1)});
+    row("float8 17 digits",
+        {"double precision", ftFloat, "0.30000000000000004", f8, DoubleBits(0.1 + 0.2)});
+    row("float8 -0", {"double precision", ftFloat, "-0", f8, DoubleBits(-0.0)});
+    row("float8 largest", {"double precision", ftFloat, "1.7976931348623157e+308", f8,
+                           DoubleBits(std::numeric_limits<double>::max())});
+    row("float8 least", {"double precision", ftFloat, "5e-324", f8, DoubleBits(least)});
+    row("float8 subnormal", {"double precision", ftFloat, "-2.225073858507201e-308", f8,
+                             DoubleBits(-2.225073858507201e-308)});
+    row("float8 nan", {"double precision", ftFloat, "nan", f8,
+                       DoubleBits(std::numeric_limits<double>::quiet_NaN())});
+    row("float8 inf", {"double precision", ftFloat, "inf", f8,
+                       DoubleBits(std::numeric_limits<double>::infinity())});
+    row("float8 -Infinity", {"double precision", ftFloat, "-Infinity", f8,
+                             DoubleBits(-std::numeric_limits<double>::infinity())});
+    refused("float8 past range", {"double precision", ftFloat, "1e400", f8, "22003"});
+    refused("float8 not a number", {"double precision", ftFloat, "1,5", f8, "22P02"});
+    single("float4", {"real", ftFloat, "1.5", f4, SingleBits(1.5f)});
+    single("float4 tenth", {"real", ftFloat, "0.1", f4, SingleBits(0.1f)});
+    single("float4 double's text", {"real", ftFloat, "0.30000000000000004", f4, SingleBits(0.3f)});
+    single("float4 -0", {"real", ftFloat, "-0", f4, SingleBits(-0.0f)});
+    single("float4 largest",
+           {"real", ftFloat, "3.4028235e+38", f4, SingleBits(std::numeric_limits<float>::max())});
+    single("float4 least",
+           {"real", ftFloat, "1e-45", f4, SingleBits(std::numeric_limits<float>::denorm_min())});
+    single("float4 nan",
+           {"real", ftFloat, "nan", f4, SingleBits(std::numeric_limits<float>::quiet_NaN())});
+    single("float4 -inf",
+           {"real", ftFloat, "-inf", f4, SingleBits(-std::numeric_limits<float>::infinity())});
+    refused("float4 past range", {"real", ftFloat, "3.5e+38", f4, "22003"}, true);
+
+    const char *text = "v::text";
+    row("int2 least", {"smallint", ftSmallint, "-32768", text, "-32768"});
+    row("int4", {"integer", ftInteger, "42", text, "42"});
+    row("int8 least", {"bigint", ftLargeint, "-9223372036854775808", text, "-9223372036854775808"});
+    row("unsigned 64-bit in numeric",
+        {"numeric(20)", ftLargeint, "18446744073709551615", text, "18446744073709551615"});
+    refused("unsigned 64-bit in int8",
+            {"bigint", ftLargeint, "18446744073709551615", text, "22003"});
+    refused("nan in integer", {"integer", ftInteger, "nan", text, "22P02"});
+    row("numeric", {"numeric(12,2)", ftBCD, "-12.50", text, "-12.50"});
+    row("numeric nan", {"numeric", ftFMTBcd, "NaN", text, "NaN"});
+    row("numeric infinity", {"numeric", ftFMTBcd, "Infinity", text, "Infinity"});
+    row("numeric 1000 digits", {"numeric", ftFMTBcd, longNumber, text, longNumber});
+    // Money has no equality with a number: the data page never finds a row by it.
+    const char *money = "v::numeric::text";
+    row("money", {"money", ftCurrency, "-1234567.89", money, "-1234567.89", false});
+    row("money largest",
+        {"money", ftCurrency, "92233720368547758.07", money, "92233720368547758.07", false});
+    row("money least",
+        {"money", ftCurrency, "-92233720368547758.08", money, "-92233720368547758.08", false});
+    // A number literal is a numeric to money, whatever lc_monetary reads.
+    row("money with exponent", {"money", ftCurrency, "1.5e3", money, "1500.00", false});
+    refused("money past range", {"money", ftCurrency, "92233720368547758.08", money, "22003"});
+    row("bool", {"boolean", ftBoolean, "1", text, "true"});
+    row("bool false", {"boolean", ftBoolean, "0", text, "false"});
+
+    row("text", {"text", ftMemo, "hello", text, "hello"});
+    row("text quotes and backslashes",
+        {"text", ftMemo, "it's \\ a '' \\' \"q\" \\\\", text, "it's \\ a '' \\' \"q\" \\\\"});
+    row("text E'' look-alike", {"text", ftMemo, "E'\\x41\\n' $1 $$", text, "E'\\x41\\n' $1 $$"});
+    row("text CR and 4-byte characters",
+        {"varchar(20)", ftString, QStringLiteral("a\r\nb\r𝄞😀").toUtf8(), text,
+         QStringLiteral("a\r\nb\r𝄞😀").toUtf8()});
+    row("text backslashes, standard strings off",
+        {"text", ftMemo, "a\\b\\\\c\\'", text, "a\\b\\\\c\\'", true, true,
+         QStringLiteral("SET standard_conforming_strings = off")});
+    row("char", {"char(5)", ftFixedChar, "ab", "v", "ab   "});
+    // Text cannot hold NUL: the server refuses it, where a text parameter would end before it.
+    // The literal's statement text ends there instead.
+    refused("text with NUL", {"text", ftMemo, QByteArray("a\0b", 3), text, "22021", true, false});
+
+    row("bytea", {"bytea", ftBlob, "\x01\x02", "v", "\x01\x02"});
+    row("bytea empty", {"bytea", ftBlob, "", "v", ""});
+    row("bytea trailing zeros",
+        {"bytea", ftVarBytes, QByteArray("ab\0\0", 4), "v", QByteArray("ab\0\0", 4)});
+    row("bytea every byte", {"bytea", ftBytes, allBytes, "v", allBytes});
+    row("bytea \\x-looking", {"bytea", ftBlob, "\\x4142", "v", "\\x4142"});
+
+    row("date", {"date", ftDate, "2024-02-29", text, "2024-02-29"});
+    row("date infinity", {"date", ftDate, "infinity", text, "infinity"});
+    row("date 4713 BC", {"date", ftDate, "4713-01-01 BC", text, "4713-01-01 BC"});
+    refused("date not parsed", {"date", ftDate, "29.02.2024", text, "22008"});
+    refused("date no date", {"date", ftDate, "soon", text, "22007"});
+    row("timestamp", {"timestamp", ftDateTime, "2024-02-29 13:14:15.123456", text,
+                      "2024-02-29 13:14:15.123456"});
+    row("timestamp with T",
+        {"timestamp", ftDateTime, "2024-02-29T13:14:15", text, "2024-02-29 13:14:15"});
+    row("timestamp -infinity", {"timestamp", ftDateTime, "-infinity", text, "-infinity"});
+    row("timestamp 4713 BC",
+        {"timestamp", ftDateTime, "4713-01-01 00:00:00 BC", text, "4713-01-01 00:00:00 BC"});
+    row("timestamptz",
+        {"timestamptz", ftDateTime, "2024-02-29 13:14:15+05:30", text, "2024-02-29 07:44:15+00"});
+    row("time", {"time", ftTime, "13:14:15.25", text, "13:14:15.25"});
+    row("interval", {"interval", ftString, "-1 days +02:03:04", text, "-1 days +02:03:04"});
+    row("interval ISO",
+        {"interval", ftString, "P1Y2M3DT4H", text, "1 year 2 mons 3 days 04:00:00"});
+    row("uuid", {"uuid", ftGuid, "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11", text,
+                 "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"});
+    row("bit", {"bit(8)", ftMemo, "10100101", text, "10100101"});
+    row("varbit", {"varbit", ftMemo, "101", text, "101"});
+    row("int array", {"integer[]", ftMemo, "{1,NULL,-3}", text, "{1,NULL,-3}"});
+    row("text array",
+        {"text[]", ftMemo, "{\"a,b\",\"c\\\"d\",NULL}", text, "{\"a,b\",\"c\\\"d\",NULL}"});
+    row("jsonb", {"jsonb", ftMemo, "{\"a\": \"it's \\\\\"}", text, "{\"a\": \"it's \\\\\"}"});
+
+    null("null text", "text", ftMemo);
+    null("null float8", "double precision", ftFloat);
+    null("null bytea", "bytea", ftBlob);
+    null("null date", "date", ftDate);
+}
+
+// Each value bound into an INSERT, found by col = marker (a count, an UPDATE, a DELETE each
+// reaching one row) and read back in a form that shows it whole; the literal the same
+// statement would carry stores the same thing.
+void TestPostgreSQLDriver::boundValues()
+{
+    QFETCH(QString, type);
+    QFETCH(TFieldType, fieldType);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, null);
+    QFETCH(bool, single);
+    QFETCH(QString, exact);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, refused);
+    QFETCH(bool, comparable);
+    QFETCH(bool, sameAsLiteral);
+    QFETCH(QString, setup);
+    auto c = connect();
+    c->execute(QStringLiteral("SET TIME ZONE 'UTC'"));
+    if (!setup.isEmpty())
+        c->execute(setup);
+    QCOMPARE(c->parameterMarker(2), QStringLiteral("$2"));
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("bind")));
+    c->execute(QStringLiteral("CREATE TABLE %1 (id integer, v %2)").arg(name, type));
+    const BoundValue bound{fieldType, value, null, single};
+    const QString literal = null     ? QStringLiteral("NULL")
+                            : single ? c->floatLiteral(value, true)
+                                     : c->valueLiteral(fieldType, value);
+    const QString insert = QStringLiteral("INSERT INTO %1 (id, v) VALUES (%2, %3) RETURNING id");
+    const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE id = %3").arg(exact, name);
+    auto state = [](const std::function<void()> &run) {
+        try {
+            run();
+        } catch (const EDatabaseError &e) {
+            return e.StatusCode;
+        }
+        return QString();
+    };
+
+    if (refused) {
+        QCOMPARE(state([&] {
+                     c->executeParams(insert.arg(name, QStringLiteral("$1"), QStringLiteral("$2")),
+                                      {Bound(ftInteger, "1"), bound});
+                 }),
+                 QString::fromLatin1(expected));
+        const QString literalState =
+            state([&] { c->execute(insert.arg(name, QStringLiteral("1"), literal)); });
+        QCOMPARE(literalState == QString::fromLatin1(expected), sameAsLiteral);
+        QCOMPARE(scalar(*c, QStringLiteral("SELECT count(*) FROM %1").arg(name)), QByteArray("0"));
+        c->execute(QStringLiteral("DROP TABLE %1").arg(name));
+        return;
+    }
+
+    // Any error is the row's failure, not the end of the table.
+    try {
+        const ExecResult inserted =
+            c->executeParams(insert.arg(name, QStringLiteral("$1"), QStringLiteral("$2")),
+                             {Bound(ftInteger, "1"), bound});
+        QCOMPARE(inserted.rowsAffected, 1);
+        QVERIFY(inserted.rows);
+        QCOMPARE(inserted.rows->value(0, 0), QByteArray("1"));
+        QCOMPARE(scalar(*c, read.arg(1)), expected);
+
+        // Found by the value itself where it can be compared, else by the row's id.
+        const QString where = comparable ? QStringLiteral("v = $1") : QStringLiteral("id = $1");
+        const BoundValue key = comparable ? bound : Bound(ftInteger, "1");
+        const ExecResult counted = c->executeParams(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(name, where), {key});
+        QCOMPARE(counted.rows->value(0, 0), QByteArray("1"));
+        const ExecResult updated = c->executeParams(
+            QStringLiteral("UPDATE %1 SET id = 2 WHERE %2 RETURNING id").arg(name, where), {key});
+        QCOMPARE(updated.rowsAffected, 1);
+        QCOMPARE(updated.rows->value(0, 0), QByteArray("2"));
+        const ExecResult missed =
+            c->executeParams(QStringLiteral("UPDATE %1 SET v = $1 WHERE id = $2").arg(name),
+                             {bound, Bound(ftInteger, "-1")});
+        QCOMPARE(missed.rowsAffected, 0);
+        QVERIFY(!missed.rows);
+        QCOMPARE(scalar(*c, read.arg(2)), expected);
+        const ExecResult deleted =
+            c->executeParams(QStringLiteral("DELETE FROM %1 WHERE %2").arg(name, where),
+                             {comparable ? bound : Bound(ftInteger, "2")});
+        QCOMPARE(deleted.rowsAffected, 1);
+        QCOMPARE(scalar(*c, QStringLiteral("SELECT count(*) FROM %1").arg(name)), QByteArray("0"));
+
+        c->execute(insert.arg(name, QStringLiteral("3"), literal));
+        QCOMPARE(scalar(*c, read.arg(3)) == expected, sameAsLiteral);
+    } catch (const EDatabaseError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    c->execute(QStringLiteral("DROP TABLE %1").arg(name));
+}
+
+// A bound statement gives what execute() gives for the same statement with literals: rows,
+// counts, column descriptions and errors, through each of the driver's ways of running it.
+void TestPostgreSQLDriver::boundStatementForms()
+{
+    const QString base = TestSupport::uniqueName(QStringLiteral("bforms"));
+    const QString name = table(base);
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (k integer PRIMARY KEY, a text, f real, "
+                                   "d double precision, b bytea, m money)")
+                        .arg(name));
+    auto c = connect();
+    const QString insert = QStringLiteral("INSERT INTO %1 (k, a, f, d, b, m) VALUES "
+                                          "(%2, %3, %4, %5, %6, %7) RETURNING k, a, f, d, b, m");
+    const QByteArray bytes("\x00\x01", 2);
+    const std::vector<BoundValue> row1{Bound(ftInteger, "1"),         Bound(ftMemo, "one"),
+                                       {ftFloat, "0.1", false, true}, Bound(ftFloat, "0.25"),
+                                       Bound(ftBlob, bytes),          Bound(ftCurrency, "1.50")};
+    const ExecResult bound =
+        c->executeParams(insert.arg(name, "$1", "$2", "$3", "$4", "$5", "$6"), row1);
+    const ExecResult literal =
+        c->execute(insert.arg(name, "2", c->valueLiteral(ftMemo, "one"),
+                              c->floatLiteral("0.1", true), c->valueLiteral(ftFloat, "0.25"),
+                              c->valueLiteral(ftBlob, bytes), c->valueLiteral(ftCurrency, "1.50")));
+    QStringList boundRows = Described(bound), literalRows = Described(literal);
+    QCOMPARE(boundRows.size(), 1 + 6 + 6);
+    QCOMPARE(boundRows.first(), QStringLiteral("affected 1"));
+    QCOMPARE(boundRows.mid(0, 7), literalRows.mid(0, 7));
+    QCOMPARE(boundRows.mid(8), literalRows.mid(8)); // all but the key's value
+
+    // The data page's UPDATE, with a single's condition and a double's range.
+    const QString update =
+        QStringLiteral("UPDATE %1 SET a = %2 WHERE k = %3 AND f = CAST(%4 AS %5) AND d BETWEEN "
+                       "%6 AND %7 RETURNING k, a, f, d");
+    const ExecResult boundUpdate =
+        c->executeParams(update.arg(name, "$1", "$2", "$3", c->singleTypeName(), "$4", "$5"),
+                         {Bound(ftMemo, "changed"),
+                          Bound(ftInteger, "1"),
+                          {ftFloat, "0.1", false, true},
+                          Bound(ftFloat, "0.25"),
+                          Bound(ftFloat, "0.25")});
+    const ExecResult literalUpdate = c->execute(update.arg(
+        name, c->valueLiteral(ftMemo, "changed"), "2", c->floatLiteral("0.1", true),
+        c->singleTypeName(), c->valueLiteral(ftFloat, "0.25"), c->valueLiteral(ftFloat, "0.25")));
+    boundRows = Described(boundUpdate);
+    literalRows = Described(literalUpdate);
+    QCOMPARE(boundRows.size(), 1 + 4 + 4);
+    QCOMPARE(boundRows.first(), QStringLiteral("affected 1"));
+    QCOMPARE(boundRows.mid(5, 1), QStringList{QString::fromLatin1(QByteArray("1").toHex())});
+    QCOMPARE(boundRows.mid(6), literalRows.mid(6));
+    QCOMPARE(boundRows.mid(0, 5), literalRows.mid(0, 5));
+
+    // Queries: a cursor for the bound one, COPY for the literal one, the same cells.
+    const QString select =
+        QStringLiteral("SELECT k, a, f, d, b, m FROM %1 WHERE a = %2 ORDER BY k");
+    const ExecResult boundSelect =
+        c->executeParams(select.arg(name, "$1"), {Bound(ftMemo, "changed")});
+    QCOMPARE(Described(boundSelect),
+             Described(c->execute(select.arg(name, c->valueLiteral(ftMemo, "changed")))));
+    QCOMPARE(boundSelect.rows->rowCount(), 2);
+    const ExecResult both = c->executeParams(
+        QStringLiteral("SELECT 1 + 1, (SELECT COUNT(*) FROM %1 WHERE b = $1 AND k = $2)").arg(name),
+        {Bound(ftBlob, bytes), Bound(ftInteger, "2")});
+    QCOMPARE(both.rows->value(0, 0), QByteArray("2"));
+    QCOMPARE(both.rows->value(0, 1), QByteArray("1"));
+
+    // No values: the text runs as execute() runs it, several statements included.
+    const ExecResult plain =
+        c->executeParams(QStringLiteral("SELECT 1; SELECT count(*) FROM %1").arg(name), {});
+    QCOMPARE(plain.rows->value(0, 0), QByteArray("2"));
+
+    const ExecResult deleted = c->executeParams(
+        QStringLiteral("DELETE FROM %1 WHERE k = $1").arg(name), {Bound(ftInteger, "2")});
+    QCOMPARE(deleted.rowsAffected, 1);
+    QVERIFY(!deleted.rows);
+}
+
+void TestPostgreSQLDriver::boundErrors_data()
+{
+    QTest::addColumn<QString>("sql"); // %1 a marker or a literal, %T the table
+    QTest::addColumn<QString>("state");
+    QTest::newRow("missing table") << "SELECT count(*) FROM %T_none WHERE k = %1"
+                                   << "42P01";
+    QTest::newRow("unique with detail") << "INSERT INTO %T (k) VALUES (%1)"
+                                        << "23505";
+    QTest::newRow("error after rows") << "SELECT 1 / (5000 - g) FROM generate_series(1, 10000) g "
+                                         "WHERE g > %1"
+                                      << "22012";
+    QTest::newRow("error in a change") << "UPDATE %T SET k = k / (k - %1)"
+                                       << "22012";
+}
+
+// The same error as the literal statement gets (state, message, position), and the session
+// goes on.
+void TestPostgreSQLDriver::boundErrors()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, state);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("berr")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (k integer PRIMARY KEY)").arg(name));
+    m_conn->execute(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(name));
+    sql.replace(QStringLiteral("%T"), name);
+    auto failure = [&](const std::function<void()> &run) {
+        try {
+            run();
+        } catch (const EDatabaseError &e) {
+            return QStringLiteral("%1 %2 %3 %4 %5")
+                .arg(e.StatusCode, e.message())
+                .arg(e.ErrorCode)
+                .arg(e.Position)
+                .arg(e.ConnectionLost);
+        }
+        return QStringLiteral("no error");
+    };
+    const QString bound = failure(
+        [&] { m_conn->executeParams(sql.arg(QStringLiteral("$1")), {Bound(ftInteger, "1")}); });
+    QVERIFY2(bound.startsWith(state + u' '), qPrintable(bound));
+    QCOMPARE(bound, failure([&] { m_conn->execute(sql.arg(QStringLiteral("1 "))); }));
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT 'ok'")), QByteArray("ok"));
+}
+
+void TestPostgreSQLDriver::boundInUserTransaction_data()
+{
+    QTest::addColumn<bool>("autoCommit");
+    QTest::newRow("BEGIN in SQL") << true;
+    QTest::newRow("auto-commit off") << false;
+}
+
+// A bound statement joins the transaction the user has open and leaves it open; what the
+// driver sets around statements for its own reading stays local to it.
+void TestPostgreSQLDriver::boundInUserTransaction()
+{
+    QFETCH(bool, autoCommit);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("btx")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id integer, d date)").arg(name));
+    ConnectionParams p = params();
+    p.autoCommit = autoCommit;
+    auto c = connect(p);
+    if (autoCommit)
+        c->execute(QStringLiteral("BEGIN"));
+    const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(name);
+    const ExecResult inserted =
+        c->executeParams(QStringLiteral("INSERT INTO %1 VALUES ($1, $2)").arg(name),
+                         {Bound(ftInteger, "1"), Bound(ftDate, "2024-02-29")});
+    QCOMPARE(inserted.rowsAffected, 1);
+    QVERIFY(c->transactionActive());
+    QCOMPARE(scalar(*m_conn, count), QByteArray("0"));
+    // A bound statement that changes the date style: the driver's reading stays canonical.
+    c->executeParams(QStringLiteral("SELECT pg_catalog.set_config('DateStyle', $1, true)"),
+                     {Bound(ftString, "German")});
+    const ExecResult read = c->executeParams(
+        QStringLiteral("SELECT d FROM %1 WHERE id = $1").arg(name), {Bound(ftInteger, "1")});
+    QCOMPARE(read.rows->value(0, 0), QByteArray("2024-02-29"));
+    QVERIFY(c->transactionActive());
+    c->execute(QStringLiteral("ROLLBACK"));
+    QVERIFY(!c->transactionActive());
+    QCOMPARE(scalar(*c, count), QByteArray("0"));
+    QCOMPARE(scalar(*c, QStringLiteral("SHOW DateStyle")), QByteArray("ISO, MDY"));
+    c.reset();
+    m_conn->execute(QStringLiteral("DROP TABLE %1").arg(name));
+}
+
+void TestPostgreSQLDriver::boundStatementCancel_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("query") << "SELECT pg_catalog.pg_sleep($1)";
+    QTest::newRow("change") << "INSERT INTO %T SELECT 1 FROM pg_catalog.pg_sleep($1)";
+}
+
+// Stop from another thread ends a bound statement as it ends execute()'s, and the session
+// goes on.
+void TestPostgreSQLDriver::boundStatementCancel()
+{
+    QFETCH(QString, sql);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("bstop")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id integer)").arg(name));
+    sql.replace(QStringLiteral("%T"), name);
+    auto c = connect();
+    const QByteArray pid = scalar(*c, QStringLiteral("SELECT pg_backend_pid()"));
+    const QString sleeping =
+        QStringLiteral("SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE pid = %1 "
+                       "AND wait_event = 'PgSleep'")
+            .arg(QString::fromLatin1(pid));
+    std::atomic<bool> asked{false};
+    std::unique_ptr<QThread> stopper(QThread::create([&] {
+        try {
+            auto watch = connect();
+            for (int i = 0; i < 3000 && !asked; ++i) {
+                if (scalar(*watch, sleeping) == "1")
+                    asked = c->cancel();
+                else
+                    QThread::msleep(10);
+            }
+        } catch (const EDatabaseError &) {
+        }
+    }));
+    stopper->start();
+    QString status;
+    try {
+        c->executeParams(sql, {Bound(ftFloat, "60")});
+    } catch (const EDatabaseError &e) {
+        status = e.StatusCode;
+    }
+    stopper->wait();
+    QVERIFY(asked);
+    QCOMPARE(status, QStringLiteral("57014"));
+    QVERIFY(!c->transactionActive());
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT count(*) FROM %1").arg(name)), QByteArray("0"));
+    m_conn->execute(QStringLiteral("DROP TABLE %1").arg(name));
+}
+
+void TestPostgreSQLDriver::boundLostConnection_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("query") << "SELECT $1::integer + 1";
+    QTest::newRow("change") << "UPDATE %T SET id = id WHERE id = $1";
+}
+
+// A session the server ended is reported lost by a bound statement too, at once and after.
+void TestPostgreSQLDriver::boundLostConnection()
+{
+    QFETCH(QString, sql);
+    const QString name = table(TestSupport::uniqueName(QStringLiteral("blost")));
+    m_conn->execute(QStringLiteral("CREATE TABLE %1 (id integer)").arg(name));
+    sql.replace(QStringLiteral("%T"), name);
+    auto victim = connect();
+    const QByteArray pid = scalar(*victim, QStringLiteral("SELECT pg_backend_pid()"));
+    QCOMPARE(
+        scalar(*m_conn,
+               QStringLiteral("SELECT pg_terminate_backend(%1)").arg(QString::fromLatin1(pid))),
+        QByteArray("1"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            victim->executeParams(sql, {Bound(ftInteger, "0")});
+            QFAIL("the statement ran on a terminated session");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.ConnectionLost, qPrintable(e.message()));
+        }
+    }
+    QVERIFY(!victim->isOpen());
+    m_conn->execute(QStringLiteral("DROP TABLE %1").arg(name));
+}
+
+// Text values go in the session's client encoding; binaries as they are.
+void TestPostgreSQLDriver::boundClientEncoding()
+{
+    ConnectionParams p = params();
+    p.clientCodepage = QStringLiteral("LATIN1");
+    auto c = connect(p);
+    const QByteArray text = QStringLiteral("café Ünïcödé").toUtf8();
+    const QByteArray bytes("\xe9\x00", 2);
+    const ExecResult r = c->executeParams(
+        QStringLiteral("SELECT CAST($1 AS text), length(CAST($1 AS text)), CAST($2 AS bytea)"),
+        {Bound(ftMemo, text), Bound(ftBlob, bytes)});
+    QCOMPARE(r.rows->value(0, 0), text);
+    QCOMPARE(r.rows->value(0, 1), QByteArray("12"));
+    QCOMPARE(r.rows->value(0, 2), bytes);
+    // A character the encoding lacks is refused, not replaced.
+    try {
+        c->executeParams(QStringLiteral("SELECT CAST($1 AS text)"),
+                         {Bound(ftMemo, QStringLiteral("5 €").toUtf8())});
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("LATIN1")), qPrintable(e.message()));
+    }
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT 'ok'")), QByteArray("ok"));
 }
 
 QTEST_APPLESS_MAIN(TestPostgreSQLDriver)

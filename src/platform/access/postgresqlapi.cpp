@@ -33,6 +33,7 @@ const Api &Api::load(const QString &location)
     lib->bind(api->exec, "PQexec");
     lib->bind(api->execParams, "PQexecParams");
     lib->bind(api->sendQuery, "PQsendQuery");
+    lib->bind(api->sendQueryParams, "PQsendQueryParams");
     lib->bind(api->prepare, "PQprepare");
     lib->bind(api->describePrepared, "PQdescribePrepared");
     lib->bind(api->setSingleRowMode, "PQsetSingleRowMode");

@@ -20,6 +20,7 @@ struct Api {
     decltype(&PQexec) exec;
     decltype(&PQexecParams) execParams;
     decltype(&PQsendQuery) sendQuery;
+    decltype(&PQsendQueryParams) sendQueryParams;
     decltype(&PQprepare) prepare;
     decltype(&PQdescribePrepared) describePrepared;
     decltype(&PQsetSingleRowMode) setSingleRowMode;

@@ -1,3 +1,5 @@
+#include "platform/access/datetimeliteral.h"
+#include "platform/access/doubleliteral.h"
 #include "platform/access/driver.h"
 #include "platform/access/postgresqlcopy.h"
 #include "platform/access/postgresqlresult.h"
@@ -50,6 +52,8 @@ public:
     // Reads what the server sent while idle: a session it ended is marked lost.
     SessionState checkSession() override;
     ExecResult execute(const QString &sql) override;
+    QString parameterMarker(int index) const override { return u'$' + QString::number(index); }
+    ExecResult executeParams(const QString &sql, const std::vector<BoundValue> &params) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     std::unique_ptr<DriverCursor> openBulkReader(const QString &sql) override;
     void settleDeferred() override;
@@ -82,8 +86,8 @@ public:
     // 64) on the table or on a table below it (a partition's fire too).
     QString insertMayMoveQuery(const QString &schema, const QString &table) const override
     {
-        const QString name =
-            (schema.isEmpty() ? QString() : quoteIdentifier(schema) + u'.') + quoteIdentifier(table);
+        const QString name = (schema.isEmpty() ? QString() : quoteIdentifier(schema) + u'.') +
+                             quoteIdentifier(table);
         return QStringLiteral("WITH RECURSIVE tree(oid) AS (SELECT %1::regclass::oid UNION "
                               "SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN tree "
                               "ON i.inhparent = tree.oid) "
@@ -106,6 +110,10 @@ private:
     std::shared_ptr<Session> openSession() const;
     bool standardStrings() const;
     void beginIfNeeded(Session &s);
+    // Runs one statement as execute() does; with values its markers take them.
+    ExecResult run(const QString &sql, const StatementParams *params);
+    // The values as the server reads the literals valueLiteral writes for them.
+    StatementParams bind(const Session &s, const std::vector<BoundValue> &values) const;
     void endTransaction(Session &s, const char *statement);
 
     // Guards only which session is current, never held while the server works: isOpen() and
@@ -265,14 +273,101 @@ void Connection::beginIfNeeded(Session &s)
 
 ExecResult Connection::execute(const QString &sql)
 {
+    return run(sql, nullptr);
+}
+
+ExecResult Connection::executeParams(const QString &sql, const std::vector<BoundValue> &params)
+{
+    if (params.empty())
+        return run(sql, nullptr);
+    const std::shared_ptr<Session> s = openSession();
+    const StatementParams values = bind(*s, params);
+    return run(sql, &values);
+}
+
+ExecResult Connection::run(const QString &sql, const StatementParams *params)
+{
     const std::shared_ptr<Session> s = openSession();
     std::lock_guard guard(s->lock);
     s->ensureUsable();
     const QByteArray text = s->codec.encode(sql);
     beginIfNeeded(*s);
-    if (ExecResult whole = readByCopy(s, text); whole.rows)
-        return whole;
-    return Fetch(s, text);
+    // COPY takes no values for markers.
+    if (!params || params->empty())
+        if (ExecResult whole = readByCopy(s, text); whole.rows)
+            return whole;
+    return Fetch(s, text, params);
+}
+
+StatementParams Connection::bind(const Session &s, const std::vector<BoundValue> &values) const
+{
+    enum : Oid { ByteaOid = 17, TextOid = 25, NumericOid = 1700 };
+    StatementParams out;
+    out.values.reserve(values.size());
+    for (const BoundValue &v : values) {
+        StatementParams::Value &p = out.values.emplace_back();
+        if (v.null) {
+            p.null = true;
+            continue;
+        }
+        // Text of unknown type, read by the type the marker's place asks for, as the server
+        // reads a quoted literal there.
+        QByteArray text = v.value;
+        switch (v.type) {
+        case ftBytes:
+        case ftVarBytes:
+        case ftBlob:
+            p.bytes = v.value;
+            p.binary = true;
+            p.type = ByteaOid;
+            continue;
+        case ftBoolean:
+            text = valueLiteral(ftBoolean, v.value) == u"TRUE" ? "true" : "false";
+            break;
+        case ftCurrency:
+            // A number literal is a numeric, which money takes whatever lc_monetary says; a
+            // quoted one is read under the locale.
+            if (valueLiteral(ftCurrency, v.value) == QLatin1String(v.value))
+                p.type = NumericOid;
+            break;
+        case ftFloat: {
+            // The double the text spells, or the single it reads as: what floatLiteral writes,
+            // without the quotes a negative zero takes there. Anything else the server judges.
+            const QByteArray exact = v.single ? ExactSingleLiteral(v.value, DoubleSyntax::Exact)
+                                              : ExactDoubleLiteral(v.value, DoubleSyntax::Exact);
+            if (exact.startsWith('\''))
+                text = exact.mid(1, exact.size() - 2);
+            else if (!exact.isEmpty())
+                text = exact;
+            break;
+        }
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+        case ftTimeStamp:
+            text = DateTimeWithSpace(v.value);
+            break;
+        default:
+            break;
+        }
+        p.bytes = text;
+        if (!s.codec.isUtf8()) {
+            // The encoder puts a stand-in where the client encoding has no character.
+            const QString characters = QString::fromUtf8(text);
+            p.bytes = s.codec.encode(characters);
+            if (s.codec.decode(p.bytes.constData(), p.bytes.size()) != characters)
+                throw EDatabaseError(
+                    QStringLiteral("A value holds characters the client encoding %1 cannot carry")
+                        .arg(QString::fromUtf8(s.codec.serverName())));
+        }
+        // Text parameters end at a NUL. Sent whole as text, the server refuses the byte as it
+        // refuses it in any text, instead of storing what came before it.
+        if (p.bytes.contains('\0')) {
+            p.binary = true;
+            p.type = TextOid;
+        }
+    }
+    return out;
 }
 
 ExecResult Connection::readByCopy(const std::shared_ptr<Session> &s, const QByteArray &sql)

@@ -541,7 +541,8 @@ std::atomic<quint64> CursorNumber{0};
 
 } // namespace
 
-Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold, bool allRows)
+Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold, bool allRows,
+               const StatementParams *params)
     : m_session(std::move(session)),
       m_name("quornell_c" + QByteArray::number(CursorNumber.fetch_add(1) + 1)), m_hold(hold)
 {
@@ -566,7 +567,7 @@ Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hol
     const QByteArray declare = "DECLARE " + m_name + " NO SCROLL CURSOR " +
                                (hold ? QByteArray("WITH HOLD ") : QByteArray()) + "FOR ";
     try {
-        ResultHolder(api, s.run(declare + WithoutTerminator(sql)));
+        ResultHolder(api, s.run(declare + WithoutTerminator(sql), params));
     } catch (EDatabaseError &E) {
         endQuietly(false);
         // The server counts an error's place from the start of the DECLARE; the user's
@@ -830,9 +831,10 @@ namespace
 {
 
 // A query read with FETCH in batches: one libpq result per batch instead of one per row.
-ExecResult FetchByCursor(const std::shared_ptr<Session> &session, const QByteArray &sql)
+ExecResult FetchByCursor(const std::shared_ptr<Session> &session, const QByteArray &sql,
+                         const StatementParams *params)
 {
-    Cursor cursor(session, sql, false, true);
+    Cursor cursor(session, sql, false, true, params);
     std::unique_ptr<Result> rows;
     try {
         rows = cursor.fetchLocked(0);
@@ -853,14 +855,15 @@ ExecResult FetchByCursor(const std::shared_ptr<Session> &session, const QByteArr
 
 } // namespace
 
-ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql)
+ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql,
+                 const StatementParams *params)
 {
     if (CursorQuery(sql))
-        return FetchByCursor(session, sql);
+        return FetchByCursor(session, sql, params);
     Session &s = *session;
     const Api &api = s.api;
     s.settle();
-    if (!api.sendQuery(s.conn, sql.constData()))
+    if (!s.send(sql, params))
         s.raise(nullptr);
     api.setSingleRowMode(s.conn); // when refused, rows come whole and are copied all the same
 

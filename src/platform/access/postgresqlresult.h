@@ -138,9 +138,10 @@ QByteArray WithoutTerminator(QByteArray sql);
 class Cursor final : public DriverCursor, public PendingFetch, public DeferredCommit
 {
 public:
-    // Hold the session's lock. AllRows: every row will be read.
-    Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold,
-           bool allRows = false);
+    // Hold the session's lock. AllRows: every row will be read. Params: the values of the
+    // query's markers.
+    Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hold, bool allRows = false,
+           const StatementParams *params = nullptr);
     ~Cursor() override;
 
     std::unique_ptr<DriverResult> fetch(int count) override;
@@ -182,8 +183,10 @@ private:
     qint64 m_fetched = 0;
 };
 
-// Runs one statement text (several statements separated by ';' give the last one's outcome):
-// a single query through a cursor, anything else in single-row mode. Hold the session's lock.
-ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql);
+// Runs one statement text (several statements separated by ';' give the last one's outcome,
+// where no params are given): a single query through a cursor, anything else in single-row
+// mode. Hold the session's lock.
+ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql,
+                 const StatementParams *params = nullptr);
 
 } // namespace Access::PostgreSQL

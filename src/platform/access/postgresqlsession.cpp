@@ -197,10 +197,49 @@ void Session::raise(PGresult *res)
     throw error;
 }
 
-PGresult *Session::run(const QByteArray &sql)
+namespace
+{
+// A statement's values as libpq's arrays take them.
+struct ParamArrays {
+    explicit ParamArrays(const StatementParams &params)
+    {
+        for (const StatementParams::Value &v : params.values) {
+            // An empty value still needs a pointer: null is NULL.
+            values.push_back(v.null ? nullptr : v.bytes.isNull() ? "" : v.bytes.constData());
+            lengths.push_back(int(v.bytes.size()));
+            formats.push_back(v.binary ? 1 : 0);
+            types.push_back(v.type);
+        }
+    }
+    int count() const { return int(values.size()); }
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    std::vector<Oid> types;
+};
+} // namespace
+
+bool Session::send(const QByteArray &sql, const StatementParams *params)
+{
+    if (!params || params->empty())
+        return api.sendQuery(conn, sql.constData());
+    const ParamArrays p(*params);
+    return api.sendQueryParams(conn, sql.constData(), p.count(), p.types.data(), p.values.data(),
+                               p.lengths.data(), p.formats.data(), 0);
+}
+
+PGresult *Session::run(const QByteArray &sql, const StatementParams *params)
 {
     settle();
-    ResultHolder res(api, api.exec(conn, sql.constData()));
+    PGresult *raw = nullptr;
+    if (!params || params->empty()) {
+        raw = api.exec(conn, sql.constData());
+    } else {
+        const ParamArrays p(*params);
+        raw = api.execParams(conn, sql.constData(), p.count(), p.types.data(), p.values.data(),
+                             p.lengths.data(), p.formats.data(), 0);
+    }
+    ResultHolder res(api, raw);
     if (!res.get())
         raise(nullptr);
     const ExecStatusType status = api.resultStatus(res.get());

@@ -11,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace Access::PostgreSQL
 {
@@ -102,6 +103,19 @@ protected:
     ~DeferredCommit() = default;
 };
 
+// Values for a statement's $n markers. None: the text runs as a simple query, which may hold
+// several statements; with values it must be one.
+struct StatementParams {
+    struct Value {
+        QByteArray bytes;
+        bool null = false;
+        bool binary = false;
+        Oid type = 0; // 0: the server takes the type the marker's place asks for
+    };
+    std::vector<Value> values;
+    bool empty() const { return values.empty(); }
+};
+
 // Floats printed exactly for the rest of the transaction (3: servers before 12 print 17 digits).
 inline constexpr const char *ExactFloats = "SET LOCAL extra_float_digits = 3";
 
@@ -142,7 +156,9 @@ public:
     // Raises the error `res` (may be null) reports; marks the session lost when libpq says so.
     [[noreturn]] void raise(PGresult *res);
     // Runs one of the driver's own statements and raises its error; returns the result.
-    PGresult *run(const QByteArray &sql);
+    PGresult *run(const QByteArray &sql, const StatementParams *params = nullptr);
+    // Sends a statement to be read with getResult; false when libpq could not send it.
+    bool send(const QByteArray &sql, const StatementParams *params);
     PGresult *runParams(const char *sql, const QList<QByteArray> &params);
     // A read of the catalogue or settings, which changes nothing: it may run inside a
     // cursor's transaction left open, so that the cursor's first rows come at once.
