@@ -55,13 +55,14 @@ std::vector<TypeCase> PostgreSQLTypes()
          "encode(float4send(%1), 'hex')",
          true,
          {"'NaN'", "'Infinity'", "'-Infinity'", "'-0'", "'3.4028235e38'", "'-3.4028235e38'",
-          "'1.4e-45'", "'1.17549435e-38'", "'0.1'"}},
+          "'1.4e-45'", "'1.17549435e-38'", "'0.1'", "'1.2345678'"}},
         {"double",
          "double precision",
          "encode(float8send(%1), 'hex')",
          true,
          {"'NaN'", "'Infinity'", "'-Infinity'", "'-0'", "'1.7976931348623157e308'",
-          "'-1.7976931348623157e308'", "'4.9e-324'", "'2.2250738585072014e-308'", "'0.1'"}},
+          "'-1.7976931348623157e308'", "'4.9e-324'", "'2.2250738585072014e-308'", "'0.1'",
+          "'0.30000000000000004'", "'123456.78901234567'"}},
         {"money",
          "money",
          "encode(cash_send(%1), 'hex')",
@@ -176,13 +177,13 @@ std::vector<TypeCase> MariaDBTypes()
          "CAST(%1 AS DOUBLE)",
          false,
          {"3.4028234663852886e38", "-3.4028234663852886e38", "1.401298464324817e-45",
-          "1.1754943508222875e-38", "-0.0", "0.1"}},
+          "1.1754943508222875e-38", "-0.0", "0.1", "1.2345678"}},
         {"double",
          "double",
          same,
          true,
          {"1.7976931348623157e308", "-1.7976931348623157e308", "4.9406564584124654e-324",
-          "2.2250738585072014e-308", "-0.0", "0.1"}},
+          "2.2250738585072014e-308", "-0.0", "0.1", "0.30000000000000004", "123456.78901234567"}},
         {"char", "char(10)", text, true, {"'a''b\\\\c'", "'\U0001F600'"}},
         {"varchar",
          "varchar(100)",
@@ -287,7 +288,7 @@ std::vector<TypeCase> SQLiteTypes()
          exact,
          false,
          {"1.7976931348623157e308", "4.9406564584124654e-324", "9e999", "-9e999", "-0.0", "0.1",
-          "'n/a'"}},
+          "0.30000000000000004", "123456.78901234567", "'n/a'"}},
         {"text",
          "TEXT",
          exact,
@@ -681,11 +682,13 @@ TestDataPageProperty::KindTables *TestDataPageProperty::Tables(const QString &Ki
 
 QString TestDataPageProperty::Settings(TMConnection &Conn, const QString &Kind)
 {
-    if (Kind == u"postgresql")
-        return queryRows(Conn, QStringLiteral("SELECT current_setting('extra_float_digits') || "
-                                              "' / ' || current_setting('DateStyle') || ' / ' || "
-                                              "current_setting('IntervalStyle')"))
-            .value(0);
+    // SHOW runs as it is, not through a cursor, whose reads may raise the float digits.
+    if (Kind == u"postgresql") {
+        QStringList values;
+        for (const char *name : {"extra_float_digits", "DateStyle", "IntervalStyle"})
+            values << queryRows(Conn, QStringLiteral("SHOW ") + QLatin1String(name)).value(0);
+        return values.join(QStringLiteral(" / "));
+    }
     if (Kind == u"mysql")
         return queryRows(Conn, QStringLiteral("SELECT @@time_zone")).value(0);
     return QString();
@@ -812,6 +815,14 @@ void TestDataPageProperty::valuesKept()
         conn.ExecuteSQL(QStringLiteral("SET LOCAL DateStyle = 'SQL, DMY'"));
     }
     const QString settings = Settings(conn, kind);
+    // The user's change holds before the page's work.
+    if (session == u"extra_float_digits" || session == u"local")
+        QVERIFY2(settings.startsWith(QLatin1String("0 / ")), qPrintable(settings));
+    // The connection prints dates in ISO whatever the user set; the user's field order holds.
+    if (session == u"DateStyle" || session == u"local")
+        QVERIFY2(settings.contains(QLatin1String(", DMY")), qPrintable(settings));
+    if (session == u"time_zone")
+        QCOMPARE(settings, QStringLiteral("+05:30"));
 
     PageSteps steps{*page->Keyed, *page->Keyless, name, base, {}};
     QVERIFY(LocateId(*page->Keyed, base + Edited));
