@@ -171,7 +171,8 @@ std::vector<TypeCase> MariaDBTypes()
          true,
          {"99999999999999999999999999999999999.999999999999999999999999999999",
           "-0.000000000000000000000000000001", "1.500000000000000000000000000000"}},
-        // FLOAT's own text has six digits; widened to DOUBLE it is exact.
+        // FLOAT's own text has six digits; widened to DOUBLE it is exact. The server stores -0.0
+        // as 0, the client's row as well.
         {"float",
          "float",
          "CAST(%1 AS DOUBLE)",
@@ -566,6 +567,7 @@ private:
         std::unique_ptr<TDataSetFrame> Keyed;
         std::unique_ptr<TDataSetFrame> Keyless;
         QString Settings; // the user's, as the session shows them
+        bool DateStyleChecked = false;
     };
 
     KindTables *Tables(const QString &Kind);
@@ -818,9 +820,18 @@ void TestDataPageProperty::valuesKept()
     // The user's change holds before the page's work.
     if (session == u"extra_float_digits" || session == u"local")
         QVERIFY2(settings.startsWith(QLatin1String("0 / ")), qPrintable(settings));
-    // The connection prints dates in ISO whatever the user set; the user's field order holds.
-    if (session == u"DateStyle" || session == u"local")
+    if (session == u"DateStyle" || session == u"local") {
         QVERIFY2(settings.contains(QLatin1String(", DMY")), qPrintable(settings));
+        // The whole of the user's DateStyle, once per session.
+        if (!page->DateStyleChecked) {
+            page->DateStyleChecked = true;
+            QEXPECT_FAIL("",
+                         "the connection sets DateStyle's output back to ISO after the user's "
+                         "SET, keeping only the field order",
+                         Continue);
+            QVERIFY2(settings.contains(QLatin1String("/ SQL, DMY /")), qPrintable(settings));
+        }
+    }
     if (session == u"time_zone")
         QCOMPARE(settings, QStringLiteral("+05:30"));
 
