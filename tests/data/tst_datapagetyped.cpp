@@ -41,21 +41,6 @@ private:
 namespace
 {
 
-// Posts what the record holds; the texts of the message boxes it showed. A refused record is
-// cancelled, so that the next step starts from the rows shown.
-QStringList Post(TDataSetFrame &Frame)
-{
-    QStringList texts;
-    {
-        MessageAnswers boxes;
-        Frame.PostRecordBtnClick();
-        texts = boxes.Texts;
-    }
-    if (Frame.GetDataSet()->State() != dsBrowse)
-        Frame.CancelRecordBtnClick();
-    return texts;
-}
-
 // Sets the field's text on the current record (in edit mode) and posts it.
 QStringList Edit(TDataSetFrame &Frame, const QString &Name, const QString &Text)
 {
@@ -66,7 +51,7 @@ QStringList Edit(TDataSetFrame &Frame, const QString &Name, const QString &Text)
         Frame.CancelRecordBtnClick();
         return {QString::fromUtf8(e.what())};
     }
-    return Post(Frame);
+    return PostOrCancel(Frame);
 }
 
 QString Replaced(QString Statement, const QString &Table)
@@ -162,7 +147,7 @@ void TestDataPageTyped::textWithNul()
     frame->AddRecordBtnClick();
     PageField(*frame, "id")->SetAsInteger(2);
     PageField(*frame, "v")->SetAsString(WithNul("p", "q"));
-    QCOMPARE(Post(*frame), QStringList());
+    QCOMPARE(PostOrCancel(*frame), QStringList());
     QCOMPARE(rows(), QStringList({"1|" + hexXY + "|changed", "2|" + hexPQ + "|"}));
     // The new row is found by its text again.
     QCOMPARE(Edit(*frame, QStringLiteral("w"), QStringLiteral("w2")), QStringList());
@@ -303,7 +288,7 @@ void TestDataPageTyped::emptyBinaryCopied()
     QVERIFY(LocateId(*frame, 2));
     frame->PasteMenuClick();
     QCOMPARE(frame->GetDataSet()->State(), dsEdit);
-    QCOMPARE(Post(*frame), QStringList());
+    QCOMPARE(PostOrCancel(*frame), QStringList());
     QCOMPARE(rows(), QStringList({"1|" + emptyShown, "2|" + emptyShown}));
 }
 
@@ -358,12 +343,12 @@ void TestDataPageTyped::negativeZero()
     frame->CopyMenuClick();
     QVERIFY(LocateId(*frame, 3));
     frame->PasteMenuClick();
-    QCOMPARE(Post(*frame), QStringList());
+    QCOMPARE(PostOrCancel(*frame), QStringList());
     QCOMPARE(rows(), QStringList({"1|" + negative, "2|" + negative, "3|" + negative}));
     frame->AddRecordBtnClick();
     PageField(*frame, "id")->SetAsInteger(4);
     PageField(*frame, "d")->SetAsString(QStringLiteral("-0.0"));
-    QCOMPARE(Post(*frame), QStringList());
+    QCOMPARE(PostOrCancel(*frame), QStringList());
     QCOMPARE(rows().value(3), "4|" + negative);
 }
 
@@ -451,7 +436,7 @@ void TestDataPageTyped::sqliteClassesPasted()
     frame->CopyMenuClick();
     QVERIFY(LocateId(*frame, 1));
     frame->PasteMenuClick();
-    QCOMPARE(Post(*frame), QStringList());
+    QCOMPARE(PostOrCancel(*frame), QStringList());
     QCOMPARE(row(1), row(2));
     QCOMPARE(Edit(*frame, QStringLiteral("w"), QStringLiteral("again")), QStringList());
     QCOMPARE(queryRows(*other, QStringLiteral("SELECT w FROM %1 ORDER BY id").arg(table)),
@@ -555,7 +540,7 @@ void TestDataPageTyped::serverSpellings()
     frame->CopyMenuClick();
     QVERIFY(LocateId(*frame, 2));
     frame->PasteMenuClick();
-    QCOMPARE(Post(*frame), QStringList());
+    QCOMPARE(PostOrCancel(*frame), QStringList());
     QCOMPARE(rows(), QStringList({"1|" + expected, "2|" + expected}));
 }
 

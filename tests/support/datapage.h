@@ -9,6 +9,7 @@
 #include "shell/pages/datasetpage.h"
 #include "shell/pages/pageframes.h"
 #include "support/liveconnection.h"
+#include "support/modalanswers.h"
 
 #include <QtTest>
 #include <memory>
@@ -108,6 +109,21 @@ inline void SelectPageColumn(TDataSetFrame &Frame, const char *Name)
 inline bool LocateId(TDataSetFrame &Frame, int Id)
 {
     return Frame.GetDataSet()->Locate(QStringLiteral("id"), Id);
+}
+
+// Posts what the record holds; the texts of the message boxes it showed. A refused record is
+// cancelled, so that the next step starts from the rows shown.
+inline QStringList PostOrCancel(TDataSetFrame &Frame)
+{
+    QStringList texts;
+    {
+        MessageAnswers boxes;
+        Frame.PostRecordBtnClick();
+        texts = boxes.Texts;
+    }
+    if (Frame.GetDataSet()->State() != dsBrowse)
+        Frame.CancelRecordBtnClick();
+    return texts;
 }
 
 // Runs the statements on every way out, ignoring their errors.

@@ -91,9 +91,6 @@ void TSQLiteDataSetFrame::OpenPage(int Page)
         query->UpdateTable = plan.Backward ? ObjectName : QString();
     }
     DataSet->Open();
-    for (TField *field : DataSet->Fields())
-        if (field->DataType() == ftFloat)
-            field->SetDisplayFormat(QStringLiteral("0.######"));
     // A table without a primary key tells its rows apart by the hidden row id (whatever name
     // the server gave that column); without one the primary key does.
     if (auto *query = dynamic_cast<TDBQuery *>(DataSet.get())) {
