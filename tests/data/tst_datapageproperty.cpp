@@ -326,10 +326,6 @@ QStringList SessionsOf(const QString &Kind)
 // Rows the page does not yet carry through, and why.
 QString KnownFault(const QString &Tag)
 {
-    if (Tag.startsWith(QLatin1String("mysql time_zone timestamp '1970")) ||
-        Tag.startsWith(QLatin1String("mysql time_zone timestamp '2038")))
-        return QStringLiteral("a TIMESTAMP is written and matched in the text it was read in, "
-                              "whatever zone the session has taken since");
     if (Tag == u"sqlite untyped x'41'")
         return QStringLiteral("a blob in a column without a type shows as the text of its "
                               "bytes, and is stored as text when that is typed");

@@ -713,6 +713,8 @@ void TDBQuery::appendValue(Access::BoundStatement &Sql, int field, const TCell &
     value.type = stored != ftUnknown ? stored : Fields()[field]->DataType();
     value.value = cell.value;
     value.single = value.type == ftFloat && floatPrecision(field) != Access::FloatPrecision::Double;
+    if (const Access::ColumnInfo *column = ColumnInfo(field))
+        value.timeZone = column->timeZone;
     Sql.addValue(std::move(value));
 }
 

@@ -14,7 +14,8 @@
 //   date-time/timestamp -> "YYYY-MM-DD HH:MM:SS" with ".ffffff" when fractional, with the
 //                          server's zone suffix ("+02", "+05:30") for zone-aware types
 //   binary              -> the raw bytes
-//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's text
+//   GUID                -> "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" is not required: the server's
+//   text
 
 #include "platform/access/doubleliteral.h"
 #include "platform/access/fieldtype.h"
@@ -32,7 +33,8 @@
 
 class EDatabaseError;
 
-namespace Access {
+namespace Access
+{
 
 struct ColumnInfo {
     QString name;       // label as the server reports it
@@ -127,7 +129,13 @@ struct SettledRows {
 // Rows a cursor hands out when asked for "as many as fit": about this many bytes a batch.
 constexpr size_t CursorBatchBytes = size_t(4) << 20;
 
-enum class TransactIsolationLevel { None, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
+enum class TransactIsolationLevel {
+    None,
+    ReadUncommitted,
+    ReadCommitted,
+    RepeatableRead,
+    Serializable
+};
 // The level as SQL writes it ("READ COMMITTED"); null for None.
 const char *IsolationLevelSQL(TransactIsolationLevel level);
 
@@ -165,6 +173,9 @@ struct BoundValue {
     QByteArray value;
     bool null = false;
     bool single = false;
+    // The session's time zone when the value was read (ColumnInfo::timeZone), for a value
+    // shown in that zone: written as the same instant whatever the session's zone is now.
+    QString timeZone;
     bool operator==(const BoundValue &) const = default;
 };
 

@@ -183,6 +183,8 @@ public:
 
 private:
     class Cursor;
+    // A date and time read in `zone`, as the same instant in the session's zone.
+    QByteArray inSessionZone(const QByteArray &value, const QString &zone);
     struct Results;
 
     // Everything below runs with m_lock held.
@@ -1082,7 +1084,21 @@ ExecResult MySQLConnection::executeParams(const QString &sql, const std::vector<
         return run(sql, true);
     settleStreaming();
     checkUsable();
-    MySQLParams values(params, m_charset);
+    // A TIMESTAMP shown in the zone it was read in is written as that instant in the zone the
+    // session has now (the user may have set another since).
+    std::vector<BoundValue> shifted;
+    for (size_t i = 0; i < params.size(); ++i) {
+        const BoundValue &v = params[i];
+        // The zero date is no instant: it stays as it is in every zone.
+        if (v.null || v.timeZone.isEmpty() || m_timeZone.isEmpty() || v.timeZone == m_timeZone ||
+            v.value.startsWith("0000-00-00"))
+            continue;
+        if (shifted.empty())
+            shifted = params;
+        shifted[i].value = inSessionZone(v.value, v.timeZone);
+        shifted[i].timeZone.clear();
+    }
+    MySQLParams values(shifted.empty() ? params : shifted, m_charset);
     ExecResult out;
     MySQLBinaryRows::Failure failure;
     const bool ran =
@@ -1094,6 +1110,30 @@ ExecResult MySQLConnection::executeParams(const QString &sql, const std::vector<
     if (!ran)
         raiseError(failure);
     return out;
+}
+
+QByteArray MySQLConnection::inSessionZone(const QByteArray &value, const QString &zone)
+{
+    std::vector<BoundValue> args(2);
+    args[0].type = ftString;
+    args[0].value = value;
+    args[1].type = ftString;
+    args[1].value = zone.toUtf8();
+    MySQLParams binds(args, m_charset);
+    ExecResult out;
+    MySQLBinaryRows::Failure failure;
+    if (!MySQLBinaryRows::RunBound(
+            *m_api, m_mysql, QByteArrayLiteral("SELECT CONVERT_TZ(?, ?, @@session.time_zone)"),
+            binds.binds(), binds.size(), m_mbMaxLen, m_charset, m_timeZone, out, failure))
+        raiseError(failure);
+    // NULL: a zone the server does not know, or a text that is no date and time.
+    if (!out.rows || out.rows->rowCount() != 1 || out.rows->isNull(0, 0))
+        throw EDatabaseError(QStringLiteral("The TIMESTAMP value %1 was read in the time zone %2, "
+                                            "which the server cannot convert to the session's "
+                                            "time zone %3")
+                                 .arg(QString::fromUtf8(value), zone, m_timeZone));
+    const QByteArray shifted = out.rows->value(0, 0);
+    return QByteArray(shifted.constData(), shifted.size()); // the result's bytes go with it
 }
 
 void MySQLConnection::setAutoCommit(bool on)
