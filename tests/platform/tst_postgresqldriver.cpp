@@ -1566,9 +1566,14 @@ void TestPostgreSQLDriver::floatsExactWhateverUserSet_data()
     QTest::addColumn<QString>("how");
     const QStringList sets{QStringLiteral("SET extra_float_digits = 0"),
                            QStringLiteral("SET extra_float_digits = -15")};
-    const QStringList ways{QStringLiteral("auto-commit"), QStringLiteral("transaction"),
-                           QStringLiteral("held cursor"), QStringLiteral("cursor in transaction"),
-                           QStringLiteral("bulk reader")};
+    const QStringList ways{QStringLiteral("auto-commit"),
+                           QStringLiteral("transaction"),
+                           QStringLiteral("held cursor"),
+                           QStringLiteral("cursor in transaction"),
+                           QStringLiteral("bulk reader"),
+                           QStringLiteral("returning"),
+                           QStringLiteral("returning in transaction"),
+                           QStringLiteral("bound returning")};
     for (const QString &set : sets)
         for (const QString &how : ways)
             QTest::addRow("%s, %s", qPrintable(set.section(u' ', -1)), qPrintable(how))
@@ -1606,9 +1611,13 @@ void TestPostgreSQLDriver::floatsExactWhateverUserSet()
     if (inTransaction)
         c->execute(QStringLiteral("BEGIN"));
     c->execute(set);
+    // In the order of i: the rows an UPDATE returns come in no set order.
     QList<QByteArray> got;
     auto take = [&](const DriverResult &r) {
         for (qint64 row = 0; row < r.rowCount(); ++row) {
+            const int i = r.value(row, 0).toInt();
+            if (got.size() < i)
+                got.resize(i);
             const QByteArray d = r.value(row, 1), f = r.value(row, 2);
             double dv = 0;
             float fv = 0;
@@ -1616,11 +1625,22 @@ void TestPostgreSQLDriver::floatsExactWhateverUserSet()
             std::from_chars(f.constData(), f.constData() + f.size(), fv);
             const quint64 db = qToBigEndian(std::bit_cast<quint64>(dv));
             const quint32 fb = qToBigEndian(std::bit_cast<quint32>(fv));
-            got << QByteArray(reinterpret_cast<const char *>(&db), 8).toHex() + ' ' +
-                       QByteArray(reinterpret_cast<const char *>(&fb), 4).toHex();
+            got[i - 1] = QByteArray(reinterpret_cast<const char *>(&db), 8).toHex() + ' ' +
+                         QByteArray(reinterpret_cast<const char *>(&fb), 4).toHex();
         }
     };
-    if (how == u"auto-commit" || how == u"transaction") {
+    if (how.contains(QStringLiteral("returning"))) {
+        // The rows a statement of the data page's returns (a posted row read back).
+        const QString update = QStringLiteral("UPDATE %1 SET i = i WHERE i > %2 RETURNING i, d, r");
+        BoundValue zero;
+        zero.type = ftInteger;
+        zero.value = "0";
+        const ExecResult r = how.startsWith(QStringLiteral("bound"))
+                                 ? c->executeParams(update.arg(name, c->parameterMarker(1)), {zero})
+                                 : c->execute(update.arg(name, QStringLiteral("0")));
+        QVERIFY(r.rows);
+        take(*r.rows);
+    } else if (how == u"auto-commit" || how == u"transaction") {
         const ExecResult r = c->execute(query);
         QVERIFY(r.rows);
         take(*r.rows);

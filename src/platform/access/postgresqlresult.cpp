@@ -855,11 +855,63 @@ ExecResult FetchByCursor(const std::shared_ptr<Session> &session, const QByteArr
 
 } // namespace
 
+namespace
+{
+
+// One data-changing statement that gives rows of its own (RETURNING); false when unsure.
+bool ReturnsOwnRows(const QByteArray &sql)
+{
+    const QByteArray text = WithoutTerminator(sql).trimmed();
+    if (text.contains(';'))
+        return false;
+    qsizetype end = 0;
+    while (end < text.size() && std::isalpha(uchar(text[end])))
+        ++end;
+    static const QByteArray Starts[] = {"INSERT", "UPDATE", "DELETE", "MERGE", "WITH"};
+    const QByteArray first = text.first(end).toUpper();
+    return std::find(std::begin(Starts), std::end(Starts), first) != std::end(Starts) &&
+           text.toUpper().contains("RETURNING");
+}
+
+ExecResult FetchPlain(const std::shared_ptr<Session> &session, const QByteArray &sql,
+                      const StatementParams *params);
+
+} // namespace
+
 ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql,
                  const StatementParams *params)
 {
     if (CursorQuery(sql))
         return FetchByCursor(session, sql, params);
+    Session &s = *session;
+    const Api &api = s.api;
+    // The rows a statement returns are printed with the session's extra_float_digits: a
+    // user's lower value is raised for the statement alone, as for a cursor's FETCH, and set
+    // back after it (a failure undoes it with the transaction or savepoint it aborted).
+    const QByteArray digits = ReturnsOwnRows(sql) ? s.inexactFloatDigits() : QByteArray();
+    if (digits.isEmpty())
+        return FetchPlain(session, sql, params);
+    const bool own = api.transactionStatus(s.conn) == PQTRANS_IDLE;
+    ResultHolder(api, s.run(own ? QByteArray("BEGIN; ") + ExactFloats : QByteArray(ExactFloats)));
+    ExecResult out;
+    try {
+        out = FetchPlain(session, sql, params);
+    } catch (...) {
+        if (own && api.transactionStatus(s.conn) != PQTRANS_IDLE)
+            ResultHolder(api, api.exec(s.conn, "ROLLBACK"));
+        throw;
+    }
+    ResultHolder(api,
+                 s.run(own ? QByteArray("COMMIT") : "SET LOCAL extra_float_digits = " + digits));
+    return out;
+}
+
+namespace
+{
+
+ExecResult FetchPlain(const std::shared_ptr<Session> &session, const QByteArray &sql,
+                      const StatementParams *params)
+{
     Session &s = *session;
     const Api &api = s.api;
     s.settle();
@@ -926,5 +978,7 @@ ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql,
         static_cast<Result *>(out.rows.get())->setMoneyDigits(s.moneyFractionDigits());
     return out;
 }
+
+} // namespace
 
 } // namespace Access::PostgreSQL
