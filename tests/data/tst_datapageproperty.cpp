@@ -520,15 +520,20 @@ struct PageSteps {
         Note("paste", PostOrCancel(Keyed));
     }
 
-    // Another column of the row edited, the value posted back as it was read.
+    // Another column of the row edited, the value posted back as it was read; twice, so that
+    // the second post sends the row as the server gave it back after the first.
     void EditedBeside(TDataSetFrame &Frame, const char *Step)
     {
-        if (!LocateId(Frame, Base + Edited))
-            return Note(Step, {QStringLiteral("row not shown")});
-        const QString refused = Type(Frame, QStringLiteral("w"), QStringLiteral("edited"));
-        if (!refused.isEmpty())
-            return Note(Step, {refused});
-        Note(Step, PostOrCancel(Frame));
+        for (const QString &text : {QStringLiteral("first edit"), QStringLiteral("edited")}) {
+            if (!LocateId(Frame, Base + Edited))
+                return Note(Step, {QStringLiteral("row not shown")});
+            const QString refused = Type(Frame, QStringLiteral("w"), text);
+            if (!refused.isEmpty())
+                return Note(Step, {refused});
+            const QStringList problems = PostOrCancel(Frame);
+            if (!problems.isEmpty())
+                return Note(Step, problems);
+        }
     }
 };
 

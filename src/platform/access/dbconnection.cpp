@@ -236,6 +236,13 @@ Access::ExecResult TDBConnection::ExecuteParams(const QString &sql,
     return Session().executeParams(sql, params);
 }
 
+QByteArray TDBConnection::InTimeZone(const QByteArray &value, const QString &from,
+                                     const QString &to)
+{
+    const auto lock = LockSession();
+    return Session().inTimeZone(value, from, to);
+}
+
 Access::ExecResult TDBConnection::Execute(const QString &sql)
 {
     const auto lock = LockSession();

@@ -92,6 +92,9 @@ public:
     // executeParams) and hands over its rows.
     Access::ExecResult ExecuteParams(const QString &sql,
                                      const std::vector<Access::BoundValue> &params);
+    // A date and time shown in one session time zone as shown in another
+    // (Access::DriverConnection::inTimeZone).
+    QByteArray InTimeZone(const QByteArray &value, const QString &from, const QString &to);
     // Runs a statement for reading in batches (Access::DriverConnection::openCursor). Fetch
     // from the cursor under SessionLock().
     std::unique_ptr<Access::DriverCursor> OpenCursor(const QString &sql, bool hold);

@@ -1026,6 +1026,13 @@ void TDBQuery::takeStoredRow(const Access::DriverResult &Rows, TRecordValues &Va
             const QByteArray value = Rows.value(0, i);
             cell = TCell::Of(QByteArray(value.constData(), value.size()),
                              char(Rows.storageClass(0, i)));
+            // Shown in the zone the page read its rows in, as the row's other values are (the
+            // session may have taken another since).
+            const Access::ColumnInfo *column = ColumnInfo(m_target.stored[i]);
+            const QString zone = Rows.column(i).timeZone;
+            if (column && !zone.isEmpty() && !column->timeZone.isEmpty() &&
+                zone != column->timeZone)
+                cell.value = connection().InTimeZone(cell.value, zone, column->timeZone);
         }
     }
 }

@@ -358,6 +358,14 @@ public:
     // triggers' too, in any table; empty where the server does not tell.
     virtual QString sessionWritesExpression() const { return {}; }
 
+    // A date and time shown in the session's time zone `from` (ColumnInfo::timeZone), as the
+    // same instant shown in the zone `to`; the value as it is where the kind shows none in a
+    // session's zone. Raises where the server cannot tell the instant.
+    virtual QByteArray inTimeZone(const QByteArray &value, const QString &, const QString &)
+    {
+        return value;
+    }
+
     // SQLite only; others raise an error.
     virtual void rekey(const QString &password);
 

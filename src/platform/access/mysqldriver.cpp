@@ -143,6 +143,7 @@ public:
     // columns execute() gives.
     QString parameterMarker(int) const override { return QStringLiteral("?"); }
     ExecResult executeParams(const QString &sql, const std::vector<BoundValue> &params) override;
+    QByteArray inTimeZone(const QByteArray &value, const QString &from, const QString &to) override;
     std::unique_ptr<DriverCursor> openCursor(const QString &sql, bool hold) override;
     void setAutoCommit(bool on) override;
     void setIsolationLevel(TransactIsolationLevel level) override;
@@ -184,7 +185,8 @@ public:
 private:
     class Cursor;
     // A date and time read in `zone`, as the same instant in the session's zone.
-    QByteArray inSessionZone(const QByteArray &value, const QString &zone);
+    // A date and time shown in zone `from`, as the same instant shown in zone `to`.
+    QByteArray shiftZone(const QByteArray &value, const QString &from, const QString &to);
     struct Results;
 
     // Everything below runs with m_lock held.
@@ -1095,7 +1097,7 @@ ExecResult MySQLConnection::executeParams(const QString &sql, const std::vector<
             continue;
         if (shifted.empty())
             shifted = params;
-        shifted[i].value = inSessionZone(v.value, v.timeZone);
+        shifted[i].value = shiftZone(v.value, v.timeZone, m_timeZone);
         shifted[i].timeZone.clear();
     }
     MySQLParams values(shifted.empty() ? params : shifted, m_charset);
@@ -1112,26 +1114,39 @@ ExecResult MySQLConnection::executeParams(const QString &sql, const std::vector<
     return out;
 }
 
-QByteArray MySQLConnection::inSessionZone(const QByteArray &value, const QString &zone)
+QByteArray MySQLConnection::inTimeZone(const QByteArray &value, const QString &from,
+                                       const QString &to)
 {
-    std::vector<BoundValue> args(2);
-    args[0].type = ftString;
+    QMutexLocker lock(&m_lock);
+    settleStreaming();
+    checkUsable();
+    return shiftZone(value, from, to);
+}
+
+QByteArray MySQLConnection::shiftZone(const QByteArray &value, const QString &from,
+                                      const QString &to)
+{
+    // The zero date is no instant: it stays as it is in every zone.
+    if (from == to || from.isEmpty() || to.isEmpty() || value.startsWith("0000-00-00"))
+        return value;
+    std::vector<BoundValue> args(3);
+    for (BoundValue &arg : args)
+        arg.type = ftString;
     args[0].value = value;
-    args[1].type = ftString;
-    args[1].value = zone.toUtf8();
+    args[1].value = from.toUtf8();
+    args[2].value = to.toUtf8();
     MySQLParams binds(args, m_charset);
     ExecResult out;
     MySQLBinaryRows::Failure failure;
-    if (!MySQLBinaryRows::RunBound(
-            *m_api, m_mysql, QByteArrayLiteral("SELECT CONVERT_TZ(?, ?, @@session.time_zone)"),
-            binds.binds(), binds.size(), m_mbMaxLen, m_charset, m_timeZone, out, failure))
+    if (!MySQLBinaryRows::RunBound(*m_api, m_mysql, QByteArrayLiteral("SELECT CONVERT_TZ(?, ?, ?)"),
+                                   binds.binds(), binds.size(), m_mbMaxLen, m_charset, m_timeZone,
+                                   out, failure))
         raiseError(failure);
     // NULL: a zone the server does not know, or a text that is no date and time.
     if (!out.rows || out.rows->rowCount() != 1 || out.rows->isNull(0, 0))
         throw EDatabaseError(QStringLiteral("The TIMESTAMP value %1 was read in the time zone %2, "
-                                            "which the server cannot convert to the session's "
-                                            "time zone %3")
-                                 .arg(QString::fromUtf8(value), zone, m_timeZone));
+                                            "which the server cannot convert to the time zone %3")
+                                 .arg(QString::fromUtf8(value), from, to));
     const QByteArray shifted = out.rows->value(0, 0);
     return QByteArray(shifted.constData(), shifted.size()); // the result's bytes go with it
 }
