@@ -568,7 +568,6 @@ private:
         std::unique_ptr<TDataSetFrame> Keyed;
         std::unique_ptr<TDataSetFrame> Keyless;
         QString Settings; // the user's, as the session shows them
-        bool DateStyleChecked = false;
     };
 
     KindTables *Tables(const QString &Kind);
@@ -823,15 +822,8 @@ void TestDataPageProperty::valuesKept()
         QVERIFY2(settings.startsWith(QLatin1String("0 / ")), qPrintable(settings));
     if (session == u"DateStyle" || session == u"local") {
         QVERIFY2(settings.contains(QLatin1String(", DMY")), qPrintable(settings));
-        // The whole of the user's DateStyle, once per session.
-        if (!page->DateStyleChecked) {
-            page->DateStyleChecked = true;
-            QEXPECT_FAIL("",
-                         "the connection sets DateStyle's output back to ISO after the user's "
-                         "SET, keeping only the field order",
-                         Continue);
-            QVERIFY2(settings.contains(QLatin1String("/ SQL, DMY /")), qPrintable(settings));
-        }
+        // The whole of the user's DateStyle.
+        QVERIFY2(settings.contains(QLatin1String("/ SQL, DMY /")), qPrintable(settings));
     }
     if (session == u"time_zone")
         QCOMPARE(settings, QStringLiteral("+05:30"));

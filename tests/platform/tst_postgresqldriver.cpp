@@ -1522,41 +1522,56 @@ void TestPostgreSQLDriver::userStylesKeepCanonicalCells_data()
 {
     QTest::addColumn<QString>("set");
     QTest::addColumn<QByteArray>("dateStyle");
+    QTest::addColumn<QByteArray>("intervalStyle");
     QTest::addColumn<bool>("transaction");
-    QTest::newRow("SQL, DMY") << "SET DateStyle = 'SQL, DMY'" << QByteArray("ISO, DMY") << false;
-    QTest::newRow("German") << "SET DateStyle = 'German'" << QByteArray("ISO, DMY") << false;
+    const QByteArray iso = "ISO, MDY", postgres = "postgres";
+    QTest::newRow("SQL, DMY") << "SET DateStyle = 'SQL, DMY'" << QByteArray("SQL, DMY") << postgres
+                              << false;
+    QTest::newRow("German") << "SET DateStyle = 'German'" << QByteArray("German, DMY") << postgres
+                            << false;
     QTest::newRow("Postgres, YMD, in a transaction")
-        << "SET DateStyle = 'Postgres, YMD'" << QByteArray("ISO, YMD") << true;
+        << "SET DateStyle = 'Postgres, YMD'" << QByteArray("Postgres, YMD") << postgres << true;
     QTest::newRow("sql_standard intervals")
-        << "SET IntervalStyle = 'sql_standard'" << QByteArray("ISO, MDY") << false;
+        << "SET IntervalStyle = 'sql_standard'" << iso << QByteArray("sql_standard") << false;
     QTest::newRow("iso_8601 intervals, in a transaction")
-        << "SET IntervalStyle = 'iso_8601'" << QByteArray("ISO, MDY") << true;
+        << "SET IntervalStyle = 'iso_8601'" << iso << QByteArray("iso_8601") << true;
 }
 
-// A DateStyle or IntervalStyle the user sets changes how the user's own texts are read (the
-// field order), never the cells: dates, times and intervals stay in the canonical form.
+// A DateStyle or IntervalStyle the user sets stays the session's, and never changes the cells:
+// dates, times and intervals stay in the canonical form.
 void TestPostgreSQLDriver::userStylesKeepCanonicalCells()
 {
     QFETCH(QString, set);
     QFETCH(QByteArray, dateStyle);
+    QFETCH(QByteArray, intervalStyle);
     QFETCH(bool, transaction);
     auto c = connect();
+    c->execute(QStringLiteral("CREATE TEMP TABLE styles (d date, ts timestamp, i interval)"));
     if (transaction)
         c->startTransaction();
     c->execute(set);
     QCOMPARE(scalar(*c, QStringLiteral("SHOW DateStyle")), dateStyle);
-    QCOMPARE(scalar(*c, QStringLiteral("SHOW IntervalStyle")), QByteArray("postgres"));
+    QCOMPARE(scalar(*c, QStringLiteral("SHOW IntervalStyle")), intervalStyle);
     const QString values =
         QStringLiteral("SELECT date '2021-04-13', timestamp '0044-03-15 13:14:15.5 BC', "
                        "interval '-1 days +02:03:04'");
-    const ExecResult r = c->execute(values);
-    QVERIFY(r.rows);
-    QCOMPARE(r.rows->value(0, 0), QByteArray("2021-04-13"));
-    QCOMPARE(r.rows->value(0, 1), QByteArray("0044-03-15 13:14:15.5 BC"));
-    QCOMPARE(r.rows->value(0, 2), QByteArray("-1 days +02:03:04"));
+    // A query, and the rows a statement returns (a data page's posted row read back).
+    for (const QString &sql :
+         {values, QStringLiteral("INSERT INTO styles VALUES (date '2021-04-13', timestamp "
+                                 "'0044-03-15 13:14:15.5 BC', interval '-1 days +02:03:04') "
+                                 "RETURNING *")}) {
+        const ExecResult r = c->execute(sql);
+        QVERIFY(r.rows);
+        QCOMPARE(r.rows->value(0, 0), QByteArray("2021-04-13"));
+        QCOMPARE(r.rows->value(0, 1), QByteArray("0044-03-15 13:14:15.5 BC"));
+        QCOMPARE(r.rows->value(0, 2), QByteArray("-1 days +02:03:04"));
+        QCOMPARE(scalar(*c, QStringLiteral("SHOW DateStyle")), dateStyle);
+        QCOMPARE(scalar(*c, QStringLiteral("SHOW IntervalStyle")), intervalStyle);
+    }
     if (transaction) {
         c->commit();
         QCOMPARE(scalar(*c, QStringLiteral("SHOW DateStyle")), dateStyle);
+        QCOMPARE(scalar(*c, QStringLiteral("SHOW IntervalStyle")), intervalStyle);
     }
 }
 
@@ -1691,11 +1706,14 @@ void TestPostgreSQLDriver::sessionSettingsStayTheUsers_data()
         << QStringList{"BEGIN", "SET DateStyle = 'SQL, DMY'", "ROLLBACK"} << QByteArray("ISO, MDY")
         << QByteArray("postgres") << QByteArray("3") << mdy;
     QTest::newRow("SET DateStyle in a transaction, committed")
-        << QStringList{"BEGIN", "SET DateStyle = 'SQL, DMY'", "COMMIT"} << QByteArray("ISO, DMY")
+        << QStringList{"BEGIN", "SET DateStyle = 'SQL, DMY'", "COMMIT"} << QByteArray("SQL, DMY")
         << QByteArray("postgres") << QByteArray("3") << dmy;
     QTest::newRow("plain SET DateStyle")
-        << QStringList{"SET DateStyle = 'SQL, DMY'"} << QByteArray("ISO, DMY")
+        << QStringList{"SET DateStyle = 'SQL, DMY'"} << QByteArray("SQL, DMY")
         << QByteArray("postgres") << QByteArray("3") << dmy;
+    QTest::newRow("plain SET DateStyle and IntervalStyle")
+        << QStringList{"SET DateStyle = 'German'", "SET IntervalStyle = 'iso_8601'"}
+        << QByteArray("German, DMY") << QByteArray("iso_8601") << QByteArray("3") << dmy;
     QTest::newRow("plain SET extra_float_digits")
         << QStringList{"SET extra_float_digits = 0"} << QByteArray("ISO, MDY")
         << QByteArray("postgres") << QByteArray("0") << mdy;
@@ -1707,9 +1725,9 @@ void TestPostgreSQLDriver::sessionSettingsStayTheUsers_data()
         << QByteArray("postgres") << QByteArray("1") << mdy;
 }
 
-// Whatever the program sets for its own reading ends with the user's transaction or is the
-// canonical form of what the user set: the settings afterwards are the user's, and the user's
-// own date text reads as it did.
+// Whatever the program sets for its own reading ends with its read or the user's transaction:
+// the settings afterwards are the user's, and the user's own date text reads and prints as
+// the user's settings say.
 void TestPostgreSQLDriver::sessionSettingsStayTheUsers()
 {
     QFETCH(QStringList, statements);
@@ -1734,6 +1752,13 @@ void TestPostgreSQLDriver::sessionSettingsStayTheUsers()
     QCOMPARE(scalar(*c, QStringLiteral("SHOW IntervalStyle")), intervalStyle);
     QCOMPARE(scalar(*c, QStringLiteral("SHOW extra_float_digits")), floatDigits);
     QCOMPARE(scalar(*c, QStringLiteral("SELECT '03/04/2021'::date")), userDate);
+    // The user's own statements print as the user's styles say.
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT date '2021-04-13'::text")),
+             dateStyle.startsWith("SQL")      ? QByteArray("13/04/2021")
+             : dateStyle.startsWith("German") ? QByteArray("13.04.2021")
+                                              : QByteArray("2021-04-13"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT interval '1 day'::text")),
+             intervalStyle == "iso_8601" ? QByteArray("P1D") : QByteArray("1 day"));
 }
 
 namespace

@@ -404,13 +404,11 @@ CopyOutCursor::CopyOutCursor(std::shared_ptr<Session> session, const QByteArray 
         s.raise(m_description.get());
     m_columnCount = api.nfields(m_description.get());
     // Older servers lack the option syntax; the text form serves them, and dates and times
-    // on a server built with floating-point date-times or when the session's DateStyle was
-    // changed from ISO, which the server's text follows.
+    // on a server built with floating-point date-times. Binary dates are rendered in ISO, as
+    // the program reads them whatever DateStyle the user set.
     m_binary = m_columnCount > 0 && s.serverVersion >= 9000000;
     const char *integerTimes = api.parameterStatus(s.conn, "integer_datetimes");
-    const char *dateStyle = api.parameterStatus(s.conn, "DateStyle");
-    const bool isoTimes = integerTimes && std::strcmp(integerTimes, "on") == 0 && dateStyle &&
-                          std::strncmp(dateStyle, "ISO", 3) == 0;
+    const bool isoTimes = integerTimes && std::strcmp(integerTimes, "on") == 0;
     for (int i = 0; i < m_columnCount; ++i) {
         const BinaryKind kind = BinaryKindOf(api.ftype(m_description.get(), i));
         m_binaryKinds.push_back(quint8(kind));
@@ -453,7 +451,7 @@ bool CopyOutCursor::start()
     s.settle();
     // COPY's text prints floats with the session's extra_float_digits; a cursor's own
     // transaction reads them exactly when the user lowered it.
-    if (!m_binary && !s.inexactFloatDigits().isEmpty())
+    if (!m_binary && (!s.inexactFloatDigits().isEmpty() || !s.readingStyles().isEmpty()))
         return false;
     // The line break ends a comment the query may close with.
     const QByteArray sql =

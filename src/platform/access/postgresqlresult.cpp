@@ -555,13 +555,16 @@ Cursor::Cursor(std::shared_ptr<Session> session, const QByteArray &sql, bool hol
     // read of every row wants the plan that finishes first, as a plain query gets. Floats are
     // read exactly whatever the user set. Local to the cursor's own transaction, so nothing
     // of the user's changes.
+    const QByteArray styles = s.readingStyles();
+    const QByteArray reading =
+        QByteArray("BEGIN; ") + ExactFloats + (styles.isEmpty() ? QByteArray() : "; " + styles);
     if (m_ownTransaction)
-        ResultHolder(api, s.run(QByteArray("BEGIN; ") + ExactFloats +
-                                (allRows ? "; SET LOCAL cursor_tuple_fraction = 1" : "")));
+        ResultHolder(api,
+                     s.run(reading + (allRows ? "; SET LOCAL cursor_tuple_fraction = 1" : "")));
     // A held cursor declared in auto-commit would have the server compute every row before
     // the first one comes: its transaction stays open for the first batch.
     if (hold && idle) {
-        ResultHolder(api, s.run(QByteArray("BEGIN; ") + ExactFloats));
+        ResultHolder(api, s.run(reading));
         m_commitDue = true;
     }
     const QByteArray declare = "DECLARE " + m_name + " NO SCROLL CURSOR " +
@@ -762,6 +765,9 @@ void Cursor::sendFetch(int count)
     if (!m_ownTransaction && !m_commitDue) {
         if (const QByteArray digits = s.inexactFloatDigits(); !digits.isEmpty())
             sql = ExactFloats + ("; " + sql) + "; SET LOCAL extra_float_digits = " + digits;
+        // The same for the user's date and interval styles.
+        if (const QByteArray styles = s.readingStyles(); !styles.isEmpty())
+            sql = styles + "; " + sql + "; " + s.userStyles();
     }
     if (!s.api.sendQuery(s.conn, sql.constData()))
         s.raise(nullptr);
@@ -888,11 +894,19 @@ ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql,
     // The rows a statement returns are printed with the session's extra_float_digits: a
     // user's lower value is raised for the statement alone, as for a cursor's FETCH, and set
     // back after it (a failure undoes it with the transaction or savepoint it aborted).
-    const QByteArray digits = ReturnsOwnRows(sql) ? s.inexactFloatDigits() : QByteArray();
-    if (digits.isEmpty())
+    // The user's date and interval styles likewise.
+    const bool returns = ReturnsOwnRows(sql);
+    const QByteArray digits = returns ? s.inexactFloatDigits() : QByteArray();
+    const QByteArray styles = returns ? s.readingStyles() : QByteArray();
+    if (digits.isEmpty() && styles.isEmpty())
         return FetchPlain(session, sql, params);
+    const QByteArray restore =
+        (digits.isEmpty() ? QByteArray() : "SET LOCAL extra_float_digits = " + digits) +
+        (styles.isEmpty() ? QByteArray()
+                          : (digits.isEmpty() ? QByteArray() : QByteArray("; ")) + s.userStyles());
     const bool own = api.transactionStatus(s.conn) == PQTRANS_IDLE;
-    ResultHolder(api, s.run(own ? QByteArray("BEGIN; ") + ExactFloats : QByteArray(ExactFloats)));
+    ResultHolder(api, s.run((own ? QByteArray("BEGIN; ") : QByteArray()) + ExactFloats +
+                            (styles.isEmpty() ? QByteArray() : "; " + styles)));
     ExecResult out;
     try {
         out = FetchPlain(session, sql, params);
@@ -901,8 +915,7 @@ ExecResult Fetch(const std::shared_ptr<Session> &session, const QByteArray &sql,
             ResultHolder(api, api.exec(s.conn, "ROLLBACK"));
         throw;
     }
-    ResultHolder(api,
-                 s.run(own ? QByteArray("COMMIT") : "SET LOCAL extra_float_digits = " + digits));
+    ResultHolder(api, s.run(own ? QByteArray("COMMIT") : restore));
     return out;
 }
 

@@ -294,33 +294,42 @@ void Session::noteParameters()
 {
     const char *scs = api.parameterStatus(conn, "standard_conforming_strings");
     standardStrings = !scs || std::strcmp(scs, "off") != 0;
-    keepCanonicalStyles();
 }
 
-// Dates and intervals are read in the form the connection set up: a user's SET DateStyle keeps
-// its field order (how the user's own date texts are read), and the output goes back to ISO;
-// IntervalStyle goes back to postgres, whose texts every style reads back the same. Inside a
-// transaction the change is local to it: a session-level SET there would outlive the user's
-// SET LOCAL. Its end reports the user's values again, and they are looked at anew.
-void Session::keepCanonicalStyles()
+// Dates and intervals are read in the form the connection set up: ISO with the user's field
+// order (how the user's own date texts are read), and intervals in the postgres style, whose
+// texts every style reads back the same. Only for the program's own reads, inside a
+// transaction, so that the user's statements print as the user's styles say.
+QByteArray Session::readingStyles() const
 {
-    if (!conn || pending)
-        return;
-    const PGTransactionStatusType state = api.transactionStatus(conn);
-    if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS)
-        return;
-    const QByteArray set = state == PQTRANS_IDLE ? "SET " : "SET LOCAL ";
+    if (!conn)
+        return {};
     QByteArray sql;
     if (const char *date = api.parameterStatus(conn, "DateStyle");
         date && std::strncmp(date, "ISO", 3) != 0) {
         const char *order = std::strchr(date, ',');
-        sql = set + "DateStyle = 'ISO" + QByteArray(order ? order : "") + "'";
+        sql = "SET LOCAL DateStyle = 'ISO" + QByteArray(order ? order : "") + "'";
     }
     if (const char *interval = api.parameterStatus(conn, "IntervalStyle");
         interval && std::strcmp(interval, "postgres") != 0)
-        sql += (sql.isEmpty() ? "" : "; ") + set + "IntervalStyle = 'postgres'";
-    if (!sql.isEmpty())
-        ResultHolder(api, api.exec(conn, sql.constData()));
+        sql += (sql.isEmpty() ? "" : "; ") + QByteArray("SET LOCAL IntervalStyle = 'postgres'");
+    return sql;
+}
+
+QByteArray Session::userStyles() const
+{
+    if (!conn)
+        return {};
+    // The reported values are the server's own spellings ("SQL, DMY", "iso_8601").
+    QByteArray sql;
+    if (const char *date = api.parameterStatus(conn, "DateStyle");
+        date && std::strncmp(date, "ISO", 3) != 0)
+        sql = "SET LOCAL DateStyle = '" + QByteArray(date) + "'";
+    if (const char *interval = api.parameterStatus(conn, "IntervalStyle");
+        interval && std::strcmp(interval, "postgres") != 0)
+        sql += (sql.isEmpty() ? QByteArray() : QByteArray("; ")) + "SET LOCAL IntervalStyle = '" +
+               QByteArray(interval) + "'";
+    return sql;
 }
 
 QByteArray Session::inexactFloatDigits()

@@ -165,15 +165,19 @@ public:
     PGresult *runLookup(const char *sql, const QList<QByteArray> &params = {});
     // Called with each statement's command status.
     void noteStatus(const char *commandStatus);
-    // Takes settings the server reports after a statement (standard_conforming_strings), and
-    // puts DateStyle and IntervalStyle back to the canonical output a statement changed: for
-    // the transaction only while one is open, so that its end gives the user's values back.
+    // Takes settings the server reports after a statement (standard_conforming_strings).
     void noteParameters();
     // Decimals of the money type under the session's lc_monetary.
     int moneyFractionDigits();
     // The session's extra_float_digits when floats are printed with fewer digits than they
     // hold (the user lowered it), as a checked number; empty when they are printed exactly.
     QByteArray inexactFloatDigits();
+    // The SET LOCALs that make the rest of a transaction print dates in ISO and intervals in
+    // the postgres style, keeping the user's field order; empty while the user's styles are
+    // those (the server reports both, so this costs no round trip).
+    QByteArray readingStyles() const;
+    // The SET LOCALs that give the user's styles back after readingStyles (same condition).
+    QByteArray userStyles() const;
     bool lost() const { return m_lost.has_value(); }
     // Reads what the server sent while the session was idle: a session it ended is marked
     // lost. False when lost; true while a FETCH sent ahead is pending.
@@ -184,7 +188,6 @@ public:
     void describe(const QList<ColumnSource> &sources, QList<ColumnInfo> &columns);
 
 private:
-    void keepCanonicalStyles();
     void loadTables(const QList<Oid> &oids);
     void loadTypes(const QList<Oid> &oids);
 
