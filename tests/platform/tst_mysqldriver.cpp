@@ -1970,17 +1970,21 @@ void TestMySQLDriver::cancelBoundStatement()
         if (!done)
             stopped = c->cancel();
     });
-    QElapsedTimer timer;
-    timer.start();
-    // The server ends an interrupted SLEEP early, with or without an error.
-    const auto e = errorOf(
-        [&] { c->executeParams(QStringLiteral("SELECT SLEEP(?)"), {bound(ftInteger, "600")}); });
+    // The server ends an interrupted SLEEP early, with an error or the answer 1 (a full sleep
+    // answers 0).
+    QByteArray slept;
+    const auto e = errorOf([&] {
+        const ExecResult r =
+            c->executeParams(QStringLiteral("SELECT SLEEP(?)"), {bound(ftInteger, "600")});
+        slept = r.rows ? QByteArray(r.rows->value(0, 0)) : QByteArray();
+    });
     done = true;
     stopper.join();
     QVERIFY(stopped);
-    QVERIFY(timer.elapsed() < 300000);
     if (e)
         QVERIFY(!e->ConnectionLost);
+    else
+        QCOMPARE(slept, QByteArray("1"));
     QCOMPARE(scalar(*c, QStringLiteral("SELECT 5")), QByteArray("5"));
 }
 
