@@ -74,20 +74,7 @@ TExportFieldItem &TExportFields::Add(const QString &FieldName, const QString &Ex
 
 bool IsNumberFieldType(TFieldType Type)
 {
-    switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftBCD:
-    case ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
+    return Type == ftFloat || IsExactNumberFieldType(Type);
 }
 
 QString SystemShortDateFormat()

@@ -300,12 +300,17 @@ QByteArray ExactDoubleLiteral(QByteArrayView Text, DoubleSyntax Syntax)
     return {};
 }
 
+bool ReadFiniteSingle(QByteArrayView Text, float &Value)
+{
+    const char *end = Text.data() + Text.size();
+    const auto r = std::from_chars(Text.data(), end, Value);
+    return !Text.isEmpty() && r.ptr == end && r.ec == std::errc() && std::isfinite(Value);
+}
+
 QByteArray SingleText(QByteArrayView Text)
 {
     float single = 0;
-    const char *end = Text.data() + Text.size();
-    const auto r = std::from_chars(Text.data(), end, single);
-    if (Text.isEmpty() || r.ptr != end || r.ec != std::errc() || !std::isfinite(single))
+    if (!ReadFiniteSingle(Text, single))
         return Text.toByteArray();
     // The text's double must round to the same single, as the server converts it.
     double read = 0;

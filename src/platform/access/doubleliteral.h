@@ -27,6 +27,8 @@ bool IsPlainNumber(QByteArrayView Text);
 
 // The finite double a number text (C syntax, an exponent allowed) spells; false otherwise.
 bool ReadFiniteDouble(QByteArrayView Text, double &Value);
+// The finite single the whole text reads as, rounded once; false for any other text.
+bool ReadFiniteSingle(QByteArrayView Text, float &Value);
 
 // True when SQLite's arithmetic is shown to read Text as Value: the power of ten is exact and
 // the long double result is not on a double's rounding boundary, or the error its steps can

@@ -109,17 +109,10 @@ QString DriverConnection::floatLiteral(const QByteArray &value, bool single) con
 
 QString DriverConnection::valueLiteral(TFieldType type, const QByteArray &value) const
 {
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-    case ftAutoInc:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
+    if (IsExactNumberFieldType(type))
         return IsPlainNumber(value) ? QString::fromLatin1(value)
                                     : stringLiteral(QString::fromUtf8(value));
+    switch (type) {
     case ftFloat:
         return floatLiteral(value, false);
     case ftBoolean: {

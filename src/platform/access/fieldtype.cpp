@@ -27,3 +27,20 @@ bool IsBinaryFieldType(TFieldType type)
 {
     return type == ftBytes || type == ftVarBytes || type == ftBlob;
 }
+
+bool IsExactNumberFieldType(TFieldType type)
+{
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        return true;
+    default:
+        return false;
+    }
+}

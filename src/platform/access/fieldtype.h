@@ -34,3 +34,5 @@ const char *FieldTypeName(TFieldType type);
 bool IsBlobFieldType(TFieldType type);
 bool IsTextFieldType(TFieldType type);
 bool IsBinaryFieldType(TFieldType type);
+// Integers and exact decimals, whose cells are decimal text.
+bool IsExactNumberFieldType(TFieldType type);

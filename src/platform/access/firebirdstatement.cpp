@@ -17,6 +17,19 @@ namespace Access
 
 namespace
 {
+
+// A fixed-size value bound from its own storage in a parameter.
+template <typename T>
+void BindFixed(XSQLVAR &v, short type, int scale, T &storage, short &indicator)
+{
+    indicator = 0;
+    v.sqlind = &indicator;
+    v.sqltype = short(type | 1);
+    v.sqlscale = short(scale);
+    v.sqllen = sizeof storage;
+    v.sqldata = reinterpret_cast<ISC_SCHAR *>(&storage);
+}
+
 constexpr int InitialColumns = 32;
 constexpr unsigned short SegmentSize = 65535;
 constexpr unsigned short PutSegmentSize = 32768;
@@ -371,15 +384,7 @@ void FirebirdStatement::bindValue(int index, const BoundValue &value, int descri
         bindBytes(v, bytes, param);
         return;
     }
-    switch (value.type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-    case ftAutoInc:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd: {
+    if (IsExactNumberFieldType(value.type)) {
         // The scaled integer a number literal is; a text that is none (or does not fit) goes as
         // text, which the server converts or refuses as it does the literal.
         qint64 scaled = 0;
@@ -390,14 +395,13 @@ void FirebirdStatement::bindValue(int index, const BoundValue &value, int descri
             bindText(v, bytes, param);
         return;
     }
+    switch (value.type) {
     case ftFloat: {
         // The exact value the literal spells; not-a-number, infinities and texts that are no
         // number go as text, for the server to judge.
         if (value.single) {
             float single = 0;
-            const auto r = std::from_chars(bytes.data(), bytes.data() + bytes.size(), single);
-            if (!bytes.isEmpty() && r.ec == std::errc() && r.ptr == bytes.data() + bytes.size() &&
-                std::isfinite(single)) {
+            if (ReadFiniteSingle(bytes, single)) {
                 bindSingle(v, single, param);
                 return;
             }
@@ -411,13 +415,8 @@ void FirebirdStatement::bindValue(int index, const BoundValue &value, int descri
     }
     case ftBoolean:
         // True where the literal is TRUE.
-        param.indicator = 0;
         param.boolean = m_conn.valueLiteral(ftBoolean, bytes) == QLatin1String("TRUE");
-        v.sqlind = &param.indicator;
-        v.sqltype = SQL_BOOLEAN | 1;
-        v.sqlscale = 0;
-        v.sqllen = sizeof param.boolean;
-        v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.boolean);
+        BindFixed(v, SQL_BOOLEAN, 0, param.boolean, param.indicator);
         return;
     default:
         bindText(v, text, param);
@@ -469,37 +468,23 @@ bool FirebirdStatement::bindLob(XSQLVAR &v, bool binary, QByteArrayView bytes, i
     return true;
 }
 
+
 void FirebirdStatement::bindInteger(XSQLVAR &v, qint64 value, int scale, Param &param)
 {
-    param.indicator = 0;
     param.integer = value;
-    v.sqlind = &param.indicator;
-    v.sqltype = SQL_INT64 | 1;
-    v.sqlscale = short(scale);
-    v.sqllen = sizeof param.integer;
-    v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.integer);
+    BindFixed(v, SQL_INT64, scale, param.integer, param.indicator);
 }
 
 void FirebirdStatement::bindDouble(XSQLVAR &v, double value, Param &param)
 {
-    param.indicator = 0;
     param.real = value;
-    v.sqlind = &param.indicator;
-    v.sqltype = SQL_DOUBLE | 1;
-    v.sqlscale = 0;
-    v.sqllen = sizeof param.real;
-    v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.real);
+    BindFixed(v, SQL_DOUBLE, 0, param.real, param.indicator);
 }
 
 void FirebirdStatement::bindSingle(XSQLVAR &v, float value, Param &param)
 {
-    param.indicator = 0;
     param.single = value;
-    v.sqlind = &param.indicator;
-    v.sqltype = SQL_FLOAT | 1;
-    v.sqlscale = 0;
-    v.sqllen = sizeof param.single;
-    v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.single);
+    BindFixed(v, SQL_FLOAT, 0, param.single, param.indicator);
 }
 
 void FirebirdStatement::bindText(XSQLVAR &v, QByteArrayView utf8, Param &param)

@@ -127,28 +127,19 @@ void MySQLParams::bind(const BoundValue &value, Value &into, MYSQL_BIND &b, MySQ
     };
 
     const QByteArray &v = value.value;
-    switch (value.type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-    case ftAutoInc:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
+    if (IsExactNumberFieldType(value.type)) {
         if (IsPlainNumber(v))
             number(v);
         else
             text(v);
         return;
+    }
+    switch (value.type) {
     case ftFloat:
         if (value.single) {
             // The single the text reads as, rounded once; past its range the double.
             float single = 0;
-            const QByteArrayView t = Unsigned(v);
-            const auto r = std::from_chars(t.data(), t.data() + t.size(), single);
-            if (!t.isEmpty() && r.ec == std::errc() && r.ptr == t.data() + t.size() &&
-                std::isfinite(single)) {
+            if (ReadFiniteSingle(Unsigned(v), single)) {
                 into.number.single = single;
                 b.buffer_type = MYSQL_TYPE_FLOAT;
                 b.buffer = &into.number.single;

@@ -165,6 +165,8 @@ struct SQLiteConnection::Binding {
         if (value.null)
             return {};
         const QByteArray &v = value.value;
+        if (IsExactNumberFieldType(value.type))
+            return IsPlainNumber(v) ? Number(v) : Text(v);
         switch (value.type) {
         case ftDate:
         case ftTime:
@@ -177,15 +179,6 @@ struct SQLiteConnection::Binding {
             return IsExactNumber(v) ? Number(v) : Text(v);
         case ftFloat:
             return Float(v, value.single);
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftLargeint:
-        case ftAutoInc:
-        case ftCurrency:
-        case ftBCD:
-        case ftFMTBcd:
-            return IsPlainNumber(v) ? Number(v) : Text(v);
         case ftBytes:
         case ftVarBytes:
         case ftBlob:
