@@ -3,10 +3,39 @@
 #include "core/helpers.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QTimer>
+
+namespace
+{
+// QLineEdit's own limit counts UTF-16 units and cuts surrogate pairs.
+class TLengthValidator : public QValidator
+{
+public:
+    explicit TLengthValidator(TMDBEdit *Edit) : QValidator(Edit), FEdit(Edit) {}
+    State validate(QString &Input, int &Pos) const override
+    {
+        return FEdit->LimitLength(Input, Pos);
+    }
+
+private:
+    TMDBEdit *FEdit;
+};
+
+qsizetype CodePoints(const QString &Text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i, ++count)
+        if (Text.at(i).isHighSurrogate() && i + 1 < Text.size() && Text.at(i + 1).isLowSurrogate())
+            ++i;
+    return count;
+}
+} // namespace
 
 TMDBEdit::TMDBEdit(QWidget *AParent) : QLineEdit(AParent)
 {
+    setValidator(new TLengthValidator(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &Text) { FAccepted = Text; });
     FDataLink.OnDataChange = [this] { DataChange(); };
     FDataLink.OnUpdateData = [this] { UpdateData(); };
     FDataLink.OnEditingChange = [this] { UpdateReadOnly(); };
@@ -23,7 +52,36 @@ void TMDBEdit::SetReadOnly(bool Value)
 void TMDBEdit::SetMaxLength(int Value)
 {
     FMaxLength = qMax(0, Value);
-    setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+}
+
+QValidator::State TMDBEdit::LimitLength(QString &Text, int &Pos) const
+{
+    if (FShowing || FMaxLength <= 0)
+        return QValidator::Acceptable;
+    const qsizetype count = CodePoints(Text);
+    if (count <= FMaxLength)
+        return QValidator::Acceptable;
+    // Only what this edit added is cut, from the end of what it inserted (the caret).
+    const qsizetype cut = std::min(count - FMaxLength, count - CodePoints(FAccepted));
+    if (cut <= 0)
+        return QValidator::Acceptable;
+    int start = Pos;
+    for (qsizetype k = 0; k < cut && start > 0; ++k) {
+        --start;
+        if (Text.at(start).isLowSurrogate() && start > 0 && Text.at(start - 1).isHighSurrogate())
+            --start;
+    }
+    Text.remove(start, Pos - start);
+    Pos = start;
+    // Nothing of the edit fits: it is refused as a whole.
+    return Text == FAccepted ? QValidator::Invalid : QValidator::Acceptable;
+}
+
+void TMDBEdit::ShowText(const QString &Text)
+{
+    ++FShowing;
+    setText(Text);
+    --FShowing;
 }
 
 void TMDBEdit::UpdateReadOnly()
@@ -35,16 +93,16 @@ void TMDBEdit::DataChange()
 {
     TField *field = Field();
     if (!field) {
-        setText(QString());
+        ShowText(QString());
     } else {
         setAlignment(field->Alignment() | Qt::AlignVCenter);
         if (field->DataType() == ftString && FMaxLength == 0 && field->Size() > 0)
             SetMaxLength(field->Size());
         if (FFocused && FDataLink.CanModify()) {
-            setText(field->Text());
+            ShowText(field->Text());
             selectAll();
         } else {
-            setText(field->DisplayText());
+            ShowText(field->DisplayText());
         }
     }
     UpdateReadOnly();

@@ -7,6 +7,7 @@
 #include "controls/dbfieldcontrol.h"
 
 #include <QLineEdit>
+#include <QValidator>
 
 class TMDBEdit : public QLineEdit, public TFieldBinding
 {
@@ -16,9 +17,12 @@ public:
 
     bool ReadOnly() const { return FDataLink.ReadOnly; }
     void SetReadOnly(bool Value);
-    // 0: no limit. A plain string field sets it to its size while it is 0.
+    // In characters (code points, as the servers count them); 0: no limit. A plain string
+    // field sets it to its size while it is 0.
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int Value);
+    // An edit past the limit keeps what fits of the text it inserted, never half a character.
+    QValidator::State LimitLength(QString &Text, int &Pos) const;
 
 protected:
     virtual void DataChange();
@@ -32,6 +36,10 @@ private:
     void UpdateReadOnly();
     void TextEdited();
 
+    void ShowText(const QString &Text);
+
     bool FFocused = false;
     int FMaxLength = 0;
+    int FShowing = 0;
+    QString FAccepted; // the text before the edit being validated
 };

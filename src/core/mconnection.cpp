@@ -610,7 +610,9 @@ void TMConnection::ExecuteScript(const QString &Script, const QString &Delimiter
     TMSQLProcessor processor(this);
     processor.DelimiterType = dtSetTerm;
     processor.SetDelimiter(Delimiter);
-    processor.SetScript(Script);
+    // The program's own scripts (designers, copies) join loaded lines with CR LF (JoinLines);
+    // the server held LF there. A user's script runs elsewhere, as typed.
+    processor.SetScript(ToLFLineBreaks(Script));
     try {
         processor.Execute();
     } catch (...) {

@@ -335,8 +335,8 @@ void TQueryThread::SwitchShowPlan(bool On)
 
 void TQueryThread::RunScript(QString Text)
 {
-    // Split once, straight from the text, which is let go at once.
-    Text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // Split once, straight from the text, which is let go at once. Line ends stay as typed:
+    // they may be inside a literal.
     const QStringList statements =
         SplitSQLScript(Text, Delimiter, ScriptDialectOfProtocol(m_connection->Protocol()), true);
     Text = QString();
@@ -571,9 +571,8 @@ int TQueryThread::ErrorOffset(const EDatabaseError &E, const QString &Statement)
 int TQueryThread::ScriptOffset(const QString &Script, const QString &Delimiter,
                                const QString &Protocol, int StatementIndex, int Offset)
 {
-    // A run splits the text with its line ends made LF; map back through the dropped CRs.
-    QString text = Script;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // A run splits the text as it is: the statement's place in it is the offset.
+    const QString &text = Script;
     const QStringList statements =
         SplitSQLScript(text, Delimiter, ScriptDialectOfProtocol(Protocol), true);
     if (StatementIndex < 0 || StatementIndex >= statements.size())
@@ -585,15 +584,7 @@ int TQueryThread::ScriptOffset(const QString &Script, const QString &Delimiter,
             return -1;
         at = i == StatementIndex ? found : found + statements[i].size();
     }
-    qsizetype target = at + std::clamp<qsizetype>(Offset, 0, statements[StatementIndex].size());
-    qsizetype original = 0;
-    for (qsizetype seen = 0; original < Script.size() && seen < target; ++original) {
-        if (Script[original] == u'\r' && original + 1 < Script.size() &&
-            Script[original + 1] == u'\n')
-            continue;
-        ++seen;
-    }
-    return int(original);
+    return int(at + std::clamp<qsizetype>(Offset, 0, statements[StatementIndex].size()));
 }
 
 bool TQueryThread::StatementReturnsRows(const QString &Statement, TDatabaseKind Kind)

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <langinfo.h>
 
 namespace TextReader
 {
@@ -50,6 +49,22 @@ int SequenceLength(const unsigned char *p, qsizetype n, qsizetype i)
     return follow + 1;
 }
 } // namespace
+
+QString Windows1252Text(const char *data, qsizetype size)
+{
+    // 0x80..0x9F; the five bytes Windows-1252 leaves undefined keep their C1 code points.
+    static const char16_t High[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        out[i] = QChar(c >= 0x80 && c < 0xA0 ? High[c - 0x80] : char16_t(c));
+    }
+    return text;
+}
 
 qsizetype CutSequenceStart(const QByteArray &block)
 {
@@ -138,7 +153,7 @@ Encoding DetectEncoding(const QByteArray &data, int *bomLength, bool guessUtf16)
         }
     }
     const Utf8Scan scan = ScanUtf8(data);
-    return scan.BadSequences <= scan.MultiByte ? Encoding::UTF8 : Encoding::Locale;
+    return scan.BadSequences <= scan.MultiByte ? Encoding::UTF8 : Encoding::Windows1252;
 }
 
 QString Decode(const QByteArray &data, bool guessUtf16)
@@ -154,13 +169,8 @@ QString Decode(const QByteArray &data, bool guessUtf16)
         return QStringDecoder(QStringDecoder::Utf16LE).decode(body);
     case Encoding::UTF16BE:
         return QStringDecoder(QStringDecoder::Utf16BE).decode(body);
-    case Encoding::Locale: {
-        // Invalid UTF-8 under a UTF-8 locale would turn into replacement characters.
-        const auto codeset = QStringConverter::encodingForName(nl_langinfo(CODESET));
-        if (codeset && *codeset != QStringConverter::Utf8)
-            return QStringDecoder(*codeset).decode(body);
-        return QString::fromLatin1(body);
-    }
+    case Encoding::Windows1252:
+        return Windows1252Text(body);
     }
     return QString();
 }
@@ -172,7 +182,7 @@ TTextFileReader::TTextFileReader(const QString &fileName, bool guessUtf16)
         throw Exception(
             QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, m_file.errorString()));
     Encoding enc = DetectEncoding(readBytes(2048), &m_bom, guessUtf16);
-    if (enc == Encoding::UTF8 || enc == Encoding::UTF8BOM || enc == Encoding::Locale) {
+    if (enc == Encoding::UTF8 || enc == Encoding::UTF8BOM || enc == Encoding::Windows1252) {
         // Decided as for the whole file, a block at a time: a sequence cut by a block's end
         // is carried into the next.
         m_file.seek(m_bom);
@@ -187,8 +197,8 @@ TTextFileReader::TTextFileReader(const QString &fileName, bool guessUtf16)
             carry = block.mid(cut);
         }
         if (enc != Encoding::UTF8BOM)
-            enc = badSequences <= multiByte ? Encoding::UTF8 : Encoding::Locale;
-        m_badUtf8 = enc != Encoding::Locale && badSequences > 0;
+            enc = badSequences <= multiByte ? Encoding::UTF8 : Encoding::Windows1252;
+        m_badUtf8 = enc != Encoding::Windows1252 && badSequences > 0;
     }
     m_encoding = enc;
     Rewind();
@@ -208,12 +218,8 @@ void TTextFileReader::makeDecoder()
     case Encoding::UTF16BE:
         m_decoder.emplace(QStringDecoder::Utf16BE);
         break;
-    case Encoding::Locale: {
-        const auto codeset = QStringConverter::encodingForName(nl_langinfo(CODESET));
-        if (codeset && *codeset != QStringConverter::Utf8)
-            m_decoder.emplace(*codeset);
-        break; // else Latin-1
-    }
+    case Encoding::Windows1252:
+        break; // one byte a character: no state to carry
     }
 }
 
@@ -252,7 +258,7 @@ QString TTextFileReader::Read()
 {
     const QByteArray data = readBytes(ReadSize);
     if (!m_decoder)
-        return QString::fromLatin1(data);
+        return Windows1252Text(data);
     QString text = m_decoder->decode(data);
     if (AtEnd())
         text += m_decoder->decode(QByteArray()); // a cut sequence at the end

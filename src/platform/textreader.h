@@ -10,13 +10,14 @@
 // Reads SQL, script, import and memo files whatever their encoding: a byte-order mark decides
 // (UTF-8, UTF-16); then, unless guessUtf16 is off, the pattern of NUL bytes in the first 2048
 // bytes (UTF-16 without a mark); else the file is UTF-8 unless it holds more invalid UTF-8
-// sequences than valid multi-byte ones, and then it is in the locale's encoding (Latin-1 under
-// a UTF-8 locale). A file that is UTF-8 but for a few bad sequences stays UTF-8 as a whole.
+// sequences than valid multi-byte ones, and then it is a legacy 8-bit file in Windows-1252
+// (Latin-1's printable superset: 0x80 is the euro sign, 0x93 and 0x94 the curly quotes). A file
+// that is UTF-8 but for a few bad sequences stays UTF-8 as a whole.
 // Import files are read with guessUtf16 off: NULs never choose UTF-16 without a mark.
 namespace TextReader
 {
 
-enum class Encoding { UTF8, UTF8BOM, UTF16LE, UTF16BE, Locale };
+enum class Encoding { UTF8, UTF8BOM, UTF16LE, UTF16BE, Windows1252 };
 
 struct Utf8Scan {
     qsizetype MultiByte = 0;           // well-formed sequences of two bytes or more
@@ -41,6 +42,14 @@ inline QString Utf8Text(const char *data, qsizetype size)
     return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(data + 3 * marks, size - 3 * marks);
 }
 inline QString Utf8Text(const QByteArray &data) { return Utf8Text(data.constData(), data.size()); }
+
+// Windows-1252 to text. The five bytes it leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+// become the C1 code points of the same number, so that no byte is lost.
+QString Windows1252Text(const char *data, qsizetype size);
+inline QString Windows1252Text(const QByteArray &data)
+{
+    return Windows1252Text(data.constData(), data.size());
+}
 
 Encoding DetectEncoding(const QByteArray &data, int *bomLength = nullptr, bool guessUtf16 = true);
 QString Decode(const QByteArray &data, bool guessUtf16 = true);
@@ -84,7 +93,7 @@ private:
     Encoding m_encoding = Encoding::UTF8;
     int m_bom = 0;
     bool m_badUtf8 = false;
-    std::optional<QStringDecoder> m_decoder; // none: Latin-1
+    std::optional<QStringDecoder> m_decoder; // none: Windows-1252
 };
 
 } // namespace TextReader

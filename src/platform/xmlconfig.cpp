@@ -212,21 +212,81 @@ QStringList splitPath(const QString &path)
     return segments;
 }
 
-// Characters XML 1.0 cannot hold, not even as references, would make the file unreadable.
-QString xmlSafe(const QString &text)
+// Values are stored as they are, but for characters XML 1.0 cannot hold, not even as
+// references (controls but tab and line ends, U+FFFE, U+FFFF, lone surrogates): a value holding
+// one is written escaped ("\\" for a backslash, "\\uXXXX" for each such UTF-16 unit), and the
+// element names it in this attribute. No key is an attribute of this name (keys never hold a
+// colon), and files of earlier releases have no such attribute, so their values read as
+// written.
+const QString EscapedMarker = QStringLiteral("quornell:escaped");
+
+bool xmlHolds(const QString &text, qsizetype i)
+{
+    const char16_t c = text.at(i).unicode();
+    if (QChar::isHighSurrogate(c))
+        return i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return i > 0 && text.at(i - 1).isHighSurrogate();
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD);
+}
+
+bool needsEscape(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!xmlHolds(text, i))
+            return true;
+    return false;
+}
+
+QString escapedValue(const QString &text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QString result;
+    result.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\\') {
+            result += QLatin1String("\\\\");
+        } else if (xmlHolds(text, i)) {
+            result += QChar(c);
+        } else {
+            result += QLatin1String("\\u");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                result += QLatin1Char(hex[(c >> shift) & 0xF]);
+        }
+    }
+    return result;
+}
+
+// The value escapedValue gave; none for text it cannot give.
+std::optional<QString> unescapedValue(const QString &text)
 {
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            result.append(text.at(i));
-            result.append(text.at(++i));
+        const QChar c = text.at(i);
+        if (c != u'\\') {
+            result += c;
             continue;
         }
-        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-                             (c >= 0xE000 && c <= 0xFFFD);
-        result.append(allowed ? QChar(c) : QChar(QChar::ReplacementCharacter));
+        if (i + 1 < text.size() && text.at(i + 1) == u'\\') {
+            result += c;
+            ++i;
+            continue;
+        }
+        if (i + 5 >= text.size() || text.at(i + 1) != u'u')
+            return std::nullopt;
+        char16_t code = 0;
+        for (qsizetype k = i + 2; k < i + 6; ++k) {
+            const char16_t h = text.at(k).unicode();
+            const int digit = isAsciiDigit(h) ? h - u'0' : h >= u'A' && h <= u'F' ? h - u'A' + 10 : -1;
+            if (digit < 0)
+                return std::nullopt;
+            code = char16_t(code * 16 + digit);
+        }
+        result += QChar(code);
+        i += 5;
     }
     return result;
 }
@@ -378,9 +438,25 @@ TElement readFile(const QString &fileName)
                     TElement{reader.qualifiedName().toString(), {}, {}});
                 e = &open.back()->children.back();
             }
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
-                e->attributes.emplace_back(attribute.qualifiedName().toString(),
-                                           attribute.value().toString());
+            QStringList escaped;
+            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                if (attribute.qualifiedName() == EscapedMarker)
+                    escaped = attribute.value().toString().split(u' ', Qt::SkipEmptyParts);
+                else
+                    e->attributes.emplace_back(attribute.qualifiedName().toString(),
+                                               attribute.value().toString());
+            }
+            for (auto &attribute : e->attributes) {
+                if (!escaped.contains(attribute.first))
+                    continue;
+                std::optional<QString> value = unescapedValue(attribute.second);
+                if (!value)
+                    throw EXMLConfigError(
+                        QStringLiteral("%1: the escaped value of \"%2\" (line %3) is damaged")
+                            .arg(QDir::toNativeSeparators(fileName), attribute.first,
+                                 QString::number(reader.lineNumber())));
+                attribute.second = std::move(*value);
+            }
             open.push_back(e);
         } else if (token == QXmlStreamReader::EndElement) {
             open.pop_back();
@@ -394,8 +470,17 @@ TElement readFile(const QString &fileName)
 void writeElement(QXmlStreamWriter &writer, const TElement &e)
 {
     writer.writeStartElement(e.name);
-    for (const auto &attribute : e.attributes)
-        writer.writeAttribute(attribute.first, attribute.second);
+    QStringList escaped;
+    for (const auto &attribute : e.attributes) {
+        if (needsEscape(attribute.second)) {
+            escaped.append(attribute.first);
+            writer.writeAttribute(attribute.first, escapedValue(attribute.second));
+        } else {
+            writer.writeAttribute(attribute.first, attribute.second);
+        }
+    }
+    if (!escaped.isEmpty())
+        writer.writeAttribute(EscapedMarker, escaped.join(u' '));
     for (const TElement &child : e.children)
         writeElement(writer, child);
     writer.writeEndElement();
@@ -634,7 +719,7 @@ void TMXMLConfig::SetText(const QString &Path, const QString &Value)
     TChange change;
     change.kind = TChange::Set;
     change.path = splitPath(Path);
-    change.value = xmlSafe(Value);
+    change.value = Value;
     if (apply(*m_root, change))
         Record(std::move(change));
 }

@@ -11,13 +11,20 @@
 #include <QVariantList>
 #include <QWidget>
 
-// Types characters outside ASCII too, which QTest::keyClicks cannot.
+// Types characters outside ASCII too, which QTest::keyClicks cannot; a character beyond
+// U+FFFF is one key, as a keyboard gives it.
 inline void TypeText(QWidget *Widget, const QString &Text)
 {
-    for (const QChar c : Text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const qsizetype n =
+            Text.at(i).isHighSurrogate() && i + 1 < Text.size() && Text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        const QString c = Text.mid(i, n);
+        i += n - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c);
         QApplication::sendEvent(Widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, c);
         QApplication::sendEvent(Widget, &release);
     }
 }

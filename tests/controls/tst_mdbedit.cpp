@@ -14,6 +14,8 @@ private Q_SLOTS:
     void wideStringRoundTrip();
     void numberFieldRefusesLetters();
     void refusedValueIsShown();
+    void lengthInCharacters_data();
+    void lengthInCharacters();
 };
 
 namespace
@@ -54,8 +56,6 @@ void TestMDBEdit::maxLength()
     edit.SetDataSource(&db->Source);
     edit.SetDataField(field);
     QCOMPARE(edit.MaxLength(), expected);
-    if (expected > 0)
-        QCOMPARE(edit.maxLength(), expected);
 }
 
 void TestMDBEdit::displayAndEditText()
@@ -122,6 +122,48 @@ void TestMDBEdit::refusedValueIsShown()
     QVERIFY_THROWS_EXCEPTION(EConvertError, db->DataSet.Post());
     QCOMPARE(db->DataSet.State(), dsEdit);
     QCOMPARE(db->Field("N")->AsInteger(), 7);
+}
+
+void TestMDBEdit::lengthInCharacters_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    const QString five = QStringLiteral("\U0001F600\U0001F601\U0001F602\U0001F923\U0001F603");
+    QTest::newRow("five 4-byte characters typed") << "" << five << "" << five;
+    QTest::newRow("a sixth is refused") << five << "x" << "" << five;
+    QTest::newRow("stored value shown whole, one more fits")
+        << QStringLiteral("ab\U0001F600\U0001F601") << "cd" << ""
+        << QStringLiteral("ab\U0001F600\U0001F601c");
+    QTest::newRow("a paste is cut at a whole character")
+        << "ab" << "" << five << QStringLiteral("ab\U0001F600\U0001F601\U0001F602");
+    QTest::newRow("plain text") << "abc" << "defg" << "" << "abcde";
+}
+
+// A plain string's length counts characters as the servers do (code points). Before, the edit
+// counted UTF-16 units: the third of five 4-byte characters was cut in half, a stored
+// "ab😀😁" was shown cut, and typing after it was ignored.
+void TestMDBEdit::lengthInCharacters()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    TDbFixture db({{"S5", ftString, 5}}, {{stored}});
+    TMDBEdit edit;
+    edit.SetDataSource(&db.Source);
+    edit.SetDataField(QStringLiteral("S5"));
+    QCOMPARE(edit.MaxLength(), 5);
+    QCOMPARE(edit.text(), stored);
+    edit.end(false);
+    TypeText(&edit, typed);
+    if (!pasted.isEmpty())
+        edit.insert(pasted);
+    QCOMPARE(edit.text(), expected);
+    if (db.DataSet.State() == dsEdit)
+        db.DataSet.Post();
+    QCOMPARE(db.Field("S5")->AsBytes(), expected.toUtf8());
 }
 
 QTEST_MAIN(TestMDBEdit)

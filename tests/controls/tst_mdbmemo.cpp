@@ -17,6 +17,8 @@ private Q_SLOTS:
     void typingWritesOnPost();
     void readOnlyTakesNoKeys();
     void editWithoutKeysIsKept();
+    void typingChangesOneCharacter_data();
+    void typingChangesOneCharacter();
 };
 
 namespace
@@ -180,6 +182,89 @@ void TestMDBMemo::editWithoutKeysIsKept()
     db->DataSet.Post();
     QCOMPARE(db->Field("NAME")->AsString(), QString());
     QVERIFY(!db->Field("NAME")->IsNull());
+}
+
+void TestMDBMemo::typingChangesOneCharacter_data()
+{
+    // "|" marks the caret in the value.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("typed"); // "\n": Enter
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("CR LF, at the end") << "a\r\nb\r\nc|"
+                                       << "X"
+                                       << "a\r\nb\r\ncX";
+    QTest::newRow("CR LF, before one") << "a|\r\nb\r\n"
+                                       << "X"
+                                       << "aX\r\nb\r\n";
+    QTest::newRow("lone CR") << "a\rb\r|c"
+                             << "X"
+                             << "a\rb\rXc";
+    QTest::newRow("U+2028 and no-break spaces")
+        << QStringLiteral("x\u2028y\u00A0z\u00A0|") << "X"
+        << QStringLiteral("x\u2028y\u00A0z\u00A0X");
+    QTest::newRow("paragraph separator") << QStringLiteral("x\u2029|y") << "X"
+                                         << QStringLiteral("x\u2029Xy");
+    QTest::newRow("4-byte characters") << QStringLiteral("\U0001F600|\U0001F601") << "X"
+                                       << QStringLiteral("\U0001F600X\U0001F601");
+    QTest::newRow("control characters") << QStringLiteral("\x01\v\f\x1F\t|") << "X"
+                                        << QStringLiteral("\x01\v\f\x1F\tX");
+    QTest::newRow("quotes and backslashes") << "O'Brien \\ \"q\"|"
+                                            << "X"
+                                            << "O'Brien \\ \"q\"X";
+    QTest::newRow("Enter where the lines end in CR LF") << "a\r\nb|"
+                                                        << "\n"
+                                                        << "a\r\nb\r\n";
+    QTest::newRow("Enter where the lines end in CR") << "a\rb|"
+                                                     << "\n"
+                                                     << "a\rb\r";
+    QTest::newRow("Enter in one line") << "ab|"
+                                       << "\n"
+                                       << "ab\n";
+}
+
+// The memo edits the value itself: one character typed at the caret changes that character
+// alone. Before, the whole value was written as the document's plain text (CR LF and U+2028
+// as LF, no-break spaces as blanks), and entering edit state put the caret at the start.
+void TestMDBMemo::typingChangesOneCharacter()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    const qsizetype caret = value.indexOf(u'|');
+    value.remove(caret, 1);
+    // The document has one position for each CR LF.
+    const int position = int(caret - value.left(caret).count(QStringLiteral("\r\n")));
+    for (const char *field : {"NOTE", "TXT"}) {
+        std::unique_ptr<TDbFixture> db(NewFixture());
+        db->DataSet.Edit();
+        db->Field(field)->SetAsString(value);
+        db->DataSet.Post();
+        TMDBMemo memo;
+        memo.SetDataSource(&db->Source);
+        memo.SetDataField(QString::fromLatin1(field));
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.setFocus();
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(position);
+        memo.setTextCursor(cursor);
+        if (typed == u"\n")
+            QTest::keyClick(&memo, Qt::Key_Return);
+        else
+            TypeText(&memo, typed);
+        QCOMPARE(db->DataSet.State(), dsEdit);
+        QCOMPARE(memo.textCursor().position(), position + 1);
+        QCOMPARE(memo.Text(), expected);
+        db->DataSet.Post();
+        QCOMPARE(db->Field(field)->AsBytes(), expected.toUtf8());
+        // Shown again after the post, the value is the same and an unchanged memo writes it
+        // back as it is.
+        QCOMPARE(memo.Text(), expected);
+        db->DataSet.Edit();
+        db->Field("PRICE")->SetAsFloat(2);
+        db->DataSet.Post();
+        QCOMPARE(db->Field(field)->AsBytes(), expected.toUtf8());
+    }
 }
 
 QTEST_MAIN(TestMDBMemo)

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void cleanup();
     void emptyFile();
     void indexOfNameIsExact();
+    void controlCharactersKept_data();
+    void controlCharactersKept();
     void countTrustsExistingProfiles_data();
     void countTrustsExistingProfiles();
     void keyDefaultsAndForms();
@@ -127,6 +129,38 @@ void TestConnectionConfig::indexOfNameIsExact()
     QCOMPARE(config.IndexOfName("Prod"), 1);
     QCOMPARE(config.IndexOfName("prod"), -1);
     QCOMPARE(config.IndexOfName("Prod "), -1);
+}
+
+void TestConnectionConfig::controlCharactersKept_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("U+0001") << QStringLiteral("a\x01b");
+    QTest::newRow("vertical tab and form feed") << QStringLiteral("a\vb\fc");
+    QTest::newRow("escape-like text and a control") << QStringLiteral("\\u0001 \\\\ \x1F");
+    QTest::newRow("line ends, quotes, U+2028, no-break space")
+        << QStringLiteral("'a'\r\n\"b\"\rc\u2028\u00A0\U0001F600");
+}
+
+// A profile's name, comment, database and user come back as typed. Before, control
+// characters came back as U+FFFD, and the profile was not found under its name.
+void TestConnectionConfig::controlCharactersKept()
+{
+    QFETCH(QString, text);
+    {
+        TConnectionConfig config;
+        config.SetCount(1);
+        config.SetName(0, text);
+        config.SetComment(0, text + QStringLiteral("\r\nnote"));
+        config.SetDatabase(0, text);
+        config.SetUser(0, text);
+        config.Flush();
+    }
+    TConnectionConfig config;
+    QCOMPARE(config.GetName(0), text);
+    QCOMPARE(config.IndexOfName(text), 0);
+    QCOMPARE(config.GetComment(0), text + QStringLiteral("\r\nnote"));
+    QCOMPARE(config.GetDatabase(0), text);
+    QCOMPARE(config.GetUser(0), text);
 }
 
 void TestConnectionConfig::countTrustsExistingProfiles_data()

@@ -38,11 +38,44 @@ private Q_SLOTS:
     void renameConnectionKeepsQueries();
     void negativeIndex();
     void countsTrustExistingItems();
+    void controlCharactersKept_data();
+    void controlCharactersKept();
 
 private:
     QString queriesFile() const { return m_settings->file("queries.xml"); }
     std::unique_ptr<TestSettingsFolder> m_settings;
 };
+
+void TestQueryConfig::controlCharactersKept_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("U+0001") << QStringLiteral("a\x01b");
+    QTest::newRow("vertical tab and form feed") << QStringLiteral("a\vb\fc");
+    QTest::newRow("escape-like text and a control") << QStringLiteral("\\u0001 \\\\ \x1F");
+    QTest::newRow("line ends, quotes, U+2028, no-break space")
+        << QStringLiteral("'a'\r\n\"b\"\rc\u2028\u00A0\U0001F600");
+}
+
+// A saved query whose text, name, connection, database or schema holds a control character is
+// found again and reads back exactly. Before, the store wrote U+FFFD in its place: the query's
+// text came back changed, and a query under such a name could not be found.
+void TestQueryConfig::controlCharactersKept()
+{
+    QFETCH(QString, text);
+    const QString sql = QStringLiteral("SELECT '") + text + QStringLiteral("'");
+    {
+        TQueryConfig config;
+        config.AddQuery(text, text, text, text, sql);
+        config.AddQuery(text, text, text, QStringLiteral("other"), QStringLiteral("SELECT 2"));
+        config.Flush();
+    }
+    TQueryConfig config;
+    QCOMPARE(config.GetCount(text, text, text), 2);
+    QCOMPARE(config.GetQueryName(text, text, text, 0), text);
+    QVERIFY(config.QueryExists(text, text, text, text));
+    QCOMPARE(config.GetQuerySQLByName(text, text, text, text), sql);
+    QCOMPARE(config.GetQuerySQL(text, text, text, 0), sql);
+}
 
 void TestQueryConfig::initTestCase()
 {

@@ -1030,7 +1030,8 @@ void TestQueryThread::scriptOffset_data()
     QTest::newRow("first") << "SELECT 1;\nSELECT 2" << 0 << 7 << 7;
     QTest::newRow("second after blanks") << "SELECT 1;\n\n  SELECT 2" << 1 << 7 << 20;
     QTest::newRow("same text twice") << "SELECT 1; SELECT 1" << 1 << 0 << 10;
-    QTest::newRow("CR LF line ends") << "SELECT 1;\r\nSELECT\r\n 2" << 1 << 8 << 20;
+    // The statement goes to the server with its CRs: the server counts them too.
+    QTest::newRow("CR LF line ends") << "SELECT 1;\r\nSELECT\r\n 2" << 1 << 9 << 20;
     QTest::newRow("no such statement") << "SELECT 1" << 1 << 0 << -1;
 }
 

@@ -29,8 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case TextReader::Encoding::UTF16BE:
         FUZZ_CHECK(bom == 0 || bom == 2, QString::number(bom));
         break;
-    case TextReader::Encoding::Locale:
+    case TextReader::Encoding::Windows1252:
+        // One character a byte: nothing lost, nothing replaced.
         FUZZ_CHECK(bom == 0, QString::number(bom));
+        FUZZ_CHECK(text.size() == bytes.size() && !text.contains(QChar::ReplacementCharacter),
+                   QString::fromLatin1(bytes.toHex(' ')));
         break;
     }
     return 0;

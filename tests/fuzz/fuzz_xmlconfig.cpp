@@ -1,5 +1,5 @@
 // The settings store: any file content, then a run of reads, writes, deletes and copies with
-// keys and values from the input. Every value read back after a write must survive the other
+// keys and values from the input. Every value reads back as written, and must survive the other
 // writes, the flush and a fresh store over the written file; a file that failed to parse must
 // be left exactly as it was.
 
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     const QString value = Fuzz::text(in.ConsumeRandomLengthString(256));
                     store.SetText(key, value);
                     const QString back = store.GetText(key, Missing);
-                    FUZZ_CHECK(back.size() == value.size(), key + QStringLiteral(" = ") + back);
+                    // Every text comes back exactly, control characters included.
+                    FUZZ_CHECK(back == value, key + QStringLiteral(" = ") + back);
                     expected[key] = back;
                     break;
                 }

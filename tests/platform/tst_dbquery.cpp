@@ -131,6 +131,7 @@ class TestDBQuery : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void lineEndsSentAsWritten();
     void decoding_data();
     void decoding();
     void readOnlyQuery();
@@ -1600,6 +1601,21 @@ void TestDBQuery::twoThreadsOneConnection()
     unlocked();
     other.join();
     QVERIFY(ScriptedDriver::concurrentUseCount() > 0);
+}
+
+// A statement reaches the server with its line ends as written: CR LF inside a literal is a
+// value's own. Before, every CR LF became LF.
+void TestDBQuery::lineEndsSentAsWritten()
+{
+    const QString sql = QStringLiteral("SELECT 'a\r\nb\rc\nd'\r\nFROM t\r");
+    ScriptedDriver::on(sql, ScriptedReply::affected(0));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBReadOnlyQuery q(&conn);
+    q.SetSQL(sql);
+    QCOMPARE(q.SQLText(), sql);
+    q.ExecSQL();
+    QCOMPARE(ScriptedDriver::statements(), QStringList{sql});
 }
 
 QTEST_APPLESS_MAIN(TestDBQuery)

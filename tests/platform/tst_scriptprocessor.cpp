@@ -135,6 +135,19 @@ void TestScriptProcessor::split_data()
     QTest::newRow("unterminated text")
         << any << ";"
         << "SELECT 1;SELECT 'x;" << QStringList{"SELECT 1", "SELECT 'x;"};
+    // Line ends are split at, never rewritten: inside literals, quoted names and comments
+    // they reach the server as written.
+    QTest::newRow("CR LF and CR kept")
+        << pg << ";"
+        << "SELECT 'a\r\nb\rc\nd' AS \"x\r\ny\";\r\n-- note\r\nSELECT 2 /* c\r\n */\r\n"
+        << QStringList{"SELECT 'a\r\nb\rc\nd' AS \"x\r\ny\"", "-- note\r\nSELECT 2 /* c\r\n */"};
+    QTest::newRow("SET TERM with CR LF")
+        << any << ";"
+        << "SET TERM ^ ;\r\nSELECT 'x\r\ny'; END^\r\nSET TERM ; ^\r\nSELECT 2;\r\n"
+        << QStringList{"SELECT 'x\r\ny'; END", "SELECT 2"};
+    QTest::newRow("mysql line comment ended by CR LF")
+        << my << ";"
+        << "SELECT 1; # x;y\r\nSELECT '\\r\r\n'" << QStringList{"SELECT 1", "# x;y\r\nSELECT '\\r\r\n'"};
 }
 
 void TestScriptProcessor::split()
@@ -147,10 +160,7 @@ void TestScriptProcessor::split()
              statements);
 
     // Read piece by piece, however the pieces cut the script, it splits the same.
-    QString unixScript = script;
-    unixScript.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const QStringList whole =
-        SplitSQLScript(unixScript, delimiter, ScriptDialectOfProtocol(protocol), true);
+    const QStringList &whole = statements;
     for (const int piece : {1, 2, 3, 7}) {
         TScriptSplitter splitter(delimiter, ScriptDialectOfProtocol(protocol), true);
         QStringList got;

@@ -46,34 +46,42 @@ void TestTextReader::decode_data()
     QTest::newRow("utf8 with one bad byte")
         << QByteArray("Zo\xC3\xAB;caf\xC3\xA9;bad\xE9;\xC3\xBC") << int(Encoding::UTF8)
         << QStringLiteral("Zo\u00EB;caf\u00E9;bad\uFFFD;\u00FC");
-    QTest::newRow("latin1") << QByteArray("caf\xE9 na\xEFve") << int(Encoding::Locale)
+    QTest::newRow("latin1") << QByteArray("caf\xE9 na\xEFve") << int(Encoding::Windows1252)
                             << QStringLiteral("café naïve");
+    // Legacy 8-bit files are Windows-1252: 0x80..0x9F are its printable characters, not C1
+    // controls; the five bytes it leaves undefined keep their code points.
+    QTest::newRow("windows-1252")
+        << QByteArray("caf\xE9 \x80 \x93q\x94 \xBD \x85\x99\x9F\x8A")
+        << int(Encoding::Windows1252)
+        << QStringLiteral("café \u20AC \u201Cq\u201D \u00BD \u2026\u2122\u0178\u0160");
+    QTest::newRow("windows-1252 undefined bytes")
+        << QByteArray("\xE9\x81\x8D\x8F\x90\x9D") << int(Encoding::Windows1252)
+        << QStringLiteral("\u00E9\u0081\u008D\u008F\u0090\u009D");
     QTest::newRow("empty") << QByteArray() << int(Encoding::UTF8) << QString();
-    // Byte runs that look like UTF-8 but are not well-formed: the file is Latin-1. Before,
-    // they were taken for UTF-8 and turned into replacement characters.
-    auto latin1 = [](const char *name, const char *bytes) {
-        QTest::newRow(name) << QByteArray(bytes) << int(Encoding::Locale)
-                            << QString::fromLatin1(bytes);
+    // Byte runs that look like UTF-8 but are not well-formed: the file is Windows-1252.
+    // Before, they were taken for UTF-8 and turned into replacement characters.
+    auto legacy = [](const char *name, const char *bytes, const QString &text) {
+        QTest::newRow(name) << QByteArray(bytes) << int(Encoding::Windows1252) << text;
     };
-    latin1("latin1 in the form of a surrogate", "\xED\xA7\xA9"); // "í§©"
-    latin1("lowest surrogate", "x \xED\xA0\x80 y");
-    latin1("overlong three bytes", "\xE0\x80\xAF");
-    latin1("overlong four bytes", "\xF0\x8F\xBF\xBF");
-    latin1("overlong two bytes", "\xC0\xAF");
-    latin1("above U+10FFFF", "\xF4\x90\x80\x80");
-    latin1("no such lead byte", "\xF5\x80\x80\x80");
-    latin1("cut off at the end", "caf\xE2\x82");
+    legacy("latin1 in the form of a surrogate", "\xED\xA7\xA9", QStringLiteral("í§©"));
+    legacy("lowest surrogate", "x \xED\xA0\x80 y", QStringLiteral("x \u00ED\u00A0\u20AC y"));
+    legacy("overlong three bytes", "\xE0\x80\xAF", QStringLiteral("\u00E0\u20AC\u00AF"));
+    legacy("overlong four bytes", "\xF0\x8F\xBF\xBF", QStringLiteral("\u00F0\u008F\u00BF\u00BF"));
+    legacy("overlong two bytes", "\xC0\xAF", QStringLiteral("\u00C0\u00AF"));
+    legacy("above U+10FFFF", "\xF4\x90\x80\x80", QStringLiteral("\u00F4\u0090\u20AC\u20AC"));
+    legacy("no such lead byte", "\xF5\x80\x80\x80", QStringLiteral("\u00F5\u20AC\u20AC\u20AC"));
+    legacy("cut off at the end", "caf\xE2\x82", QStringLiteral("caf\u00E2\u201A"));
     QTest::newRow("four-byte UTF-8")
         << QByteArray("\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF") << int(Encoding::UTF8)
         << QStringLiteral("\U0001F600 \U0010FFFF");
     // Past the first megabyte: a character cut by a piece's end, and a Latin-1 byte late in
-    // an otherwise ASCII file, which makes the whole file Latin-1.
+    // an otherwise ASCII file, which makes the whole file Windows-1252.
     const QByteArray mb(1 << 20, 'a');
     QTest::newRow("utf8 across pieces")
         << mb.left(mb.size() - 1) + "\xC3\xA9z" << int(Encoding::UTF8)
         << QString::fromLatin1(mb.left(mb.size() - 1)) + u'é' + u'z';
-    QTest::newRow("latin1 late") << mb + mb + "\xE9" << int(Encoding::Locale)
-                                 << QString::fromLatin1(mb + mb) + u'é';
+    QTest::newRow("latin1 late") << mb + mb + "\xE9\x80" << int(Encoding::Windows1252)
+                                 << QString::fromLatin1(mb + mb) + u'é' + QChar(0x20AC);
     QTest::newRow("highest three-byte forms")
         << QByteArray("\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD") << int(Encoding::UTF8)
         << QStringLiteral("\uD7FF\uE000\uFFFD");

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QXmlStreamReader>
 
 #include <cerrno>
 #include <cstring>
@@ -127,6 +128,8 @@ private Q_SLOTS:
     void segmentsKeptApart_data();
     void segmentsKeptApart();
     void storedNamesReadBack();
+    void escapedValuesInTheFile();
+    void earlierFilesReadTheSame();
     void missingSegment_data();
     void missingSegment();
     void typedReads_data();
@@ -273,6 +276,64 @@ void TestXMLConfig::storedNamesReadBack()
         QCOMPARE(store.GetText("Outer/" + key, "-"), value);
 }
 
+// A value XML cannot hold is written escaped, named by the element's marker; the file is
+// well-formed XML that any reader takes, and a damaged escape is an error, not a guess.
+void TestXMLConfig::escapedValuesInTheFile()
+{
+    {
+        TMXMLConfig store;
+        store.SetFileName(m_file);
+        store.SetText("Q/Text", QStringLiteral("a\001\\b"));
+        store.SetText("Q/Name", QStringLiteral("plain \\u0001"));
+        store.Flush();
+    }
+    const QByteArray raw = readAll(m_file);
+    QVERIFY2(raw.contains("Text=\"a\\u0001\\\\b\""), raw.constData());
+    QVERIFY2(raw.contains("Name=\"plain \\u0001\""), raw.constData());
+    QVERIFY2(raw.contains("quornell:escaped=\"Text\""), raw.constData());
+    QXmlStreamReader reader(raw);
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+
+    writeAll(m_file, "<?xml version=\"1.0\"?>\n<CONFIG><Q Text=\"a\\u00\" "
+                     "quornell:escaped=\"Text\"/></CONFIG>\n");
+    const QByteArray damaged = readAll(m_file);
+    {
+        TMXMLConfig store;
+        QVERIFY_THROWS_EXCEPTION(EXMLConfigError, store.SetFileName(m_file));
+        store.SetText("Q/Other", "x");
+        store.Flush(); // a file that failed to parse is not saved over
+    }
+    QCOMPARE(readAll(m_file), damaged);
+}
+
+// Files of the earlier release hold no marker: backslashes and what it wrote in place of
+// control characters (U+FFFD) read as they are, and stay so when another key is saved.
+void TestXMLConfig::earlierFilesReadTheSame()
+{
+    const QByteArray old = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<CONFIG>\n  <Q Text=\"a\\u0001\\\\b \xEF\xBF\xBD\" "
+                           "Name=\"\\\"/>\n</CONFIG>\n";
+    writeAll(m_file, old);
+    {
+        TMXMLConfig store;
+        store.SetFileName(m_file);
+        QCOMPARE(store.GetText("Q/Text", "-"), QStringLiteral("a\\u0001\\\\b \uFFFD"));
+        QCOMPARE(store.GetText("Q/Name", "-"), QStringLiteral("\\"));
+        store.SetText("Q/Other", QStringLiteral("\001"));
+        store.Flush();
+    }
+    const QByteArray raw = readAll(m_file);
+    QVERIFY2(raw.contains("Text=\"a\\u0001\\\\b \xEF\xBF\xBD\""), raw.constData());
+    QVERIFY2(raw.contains("quornell:escaped=\"Other\""), raw.constData());
+    TMXMLConfig store;
+    store.SetFileName(m_file);
+    QCOMPARE(store.GetText("Q/Text", "-"), QStringLiteral("a\\u0001\\\\b \uFFFD"));
+    QCOMPARE(store.GetText("Q/Name", "-"), QStringLiteral("\\"));
+    QCOMPARE(store.GetText("Q/Other", "-"), QStringLiteral("\001"));
+}
+
 // The name is what the file holds, and the same segment finds the value again.
 void TestXMLConfig::segmentEncoding()
 {
@@ -384,9 +445,21 @@ void TestXMLConfig::valuesRoundTrip_data()
     QTest::newRow("namespace-like attribute") << "a/xmlns"
                                               << "v"
                                               << "v";
-    // XML 1.0 cannot hold it at all; the file must stay readable.
-    QTest::newRow("control character")
-        << "a/b" << QStringLiteral("x\001y") << QStringLiteral("x\ufffdy");
+    // XML 1.0 cannot hold these at all: the value is written escaped and reads back exactly,
+    // and the file stays readable.
+    const QString controls = QStringLiteral("x\001y\vz\f") + QChar(0x1F) + QChar(0x7F);
+    QTest::newRow("control characters") << "a/b" << controls << controls;
+    QTest::newRow("control character and backslashes")
+        << "C0/Query0/Value" << QStringLiteral("select '\\u0001\\\\', '\001'\r\n")
+        << QStringLiteral("select '\\u0001\\\\', '\001'\r\n");
+    QTest::newRow("noncharacters and lone surrogates")
+        << "a/b" << QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0xD800) + "a" + QChar(0xDC00)
+        << QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0xD800) + "a" + QChar(0xDC00);
+    QTest::newRow("NUL") << "a/b" << QString(QChar(0)) + "z" << QString(QChar(0)) + "z";
+    // Text that looks escaped, in a value that needs no escape, is kept as it is.
+    QTest::newRow("escape-like text") << "a/b"
+                                      << "\\u0001 \\\\ \\u"
+                                      << "\\u0001 \\\\ \\u";
 }
 
 void TestXMLConfig::valuesRoundTrip()

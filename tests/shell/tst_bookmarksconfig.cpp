@@ -19,6 +19,8 @@ private Q_SLOTS:
     void findNode();
     void operateLetters();
     void countsTrustExistingItems();
+    void controlCharactersKept_data();
+    void controlCharactersKept();
 
 private:
     TestSettingsFolder m_settings;
@@ -241,6 +243,39 @@ void TestBookmarksConfig::operateLetters()
     QCOMPARE(OperateLetter(2), QString("E"));
     QCOMPARE(OperateLetter(3), QString("S"));
     QCOMPARE(OperateLetter(-1), QString("S"));
+}
+
+void TestBookmarksConfig::controlCharactersKept_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("U+0001") << QStringLiteral("a\x01b");
+    QTest::newRow("vertical tab and form feed") << QStringLiteral("a\vb\fc");
+    QTest::newRow("escape-like text and a control") << QStringLiteral("\\u0001 \\\\ \x1F");
+    QTest::newRow("line ends, quotes, U+2028, no-break space")
+        << QStringLiteral("'a'\r\n\"b\"\rc\u2028\u00A0\U0001F600");
+}
+
+// A bookmark's name and parts come back as typed. Before, control characters came back as
+// U+FFFD.
+void TestBookmarksConfig::controlCharactersKept()
+{
+    QFETCH(QString, text);
+    {
+        TBookmarksConfig config;
+        TBookmarkItem item;
+        item.Name = text;
+        item.ItemType = 8;
+        item.Parts = {text, QStringLiteral("x") + text};
+        config.WriteItem(0, item);
+        config.SetCount(1);
+        config.Flush();
+    }
+    TBookmarksConfig config;
+    QCOMPARE(config.GetCount(), 1);
+    TBookmarkItem item;
+    config.ReadItem(0, item);
+    QCOMPARE(item.Name, text);
+    QCOMPARE(item.Parts, QStringList({text, QStringLiteral("x") + text}));
 }
 
 QTEST_MAIN(TestBookmarksConfig)

@@ -57,7 +57,7 @@ bool IsTextNode(const QXmlStreamReader &Reader)
 // ---- the source -------------------------------------------------------------------------------
 
 // The file's bytes for the parser, a piece at a time. The parser reads byte-order marks, UTF-16
-// and declared encodings itself; a file in the locale's encoding without a declaration is
+// and declared encodings itself; a legacy 8-bit (Windows-1252) file without a declaration is
 // decoded here first. In a UTF-8 file but for a few bad sequences, those become U+FFFD and the
 // rows that hold them are refused when read, instead of the whole file.
 class TXMLDataPacketReader::Source
@@ -74,11 +74,11 @@ public:
                 QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, m_file.errorString()));
         const TextReader::Encoding encoding = text->FileEncoding();
         const bool declared = HasEncodingDeclaration(m_file.peek(4096));
-        if (encoding == TextReader::Encoding::Locale && !declared)
+        if (encoding == TextReader::Encoding::Windows1252 && !declared)
             m_decoded = std::move(text);
         else
             m_fixUtf8 = text->HasBadUtf8();
-        NotUtf8 = encoding == TextReader::Encoding::Locale;
+        NotUtf8 = encoding == TextReader::Encoding::Windows1252;
     }
 
     void Rewind()

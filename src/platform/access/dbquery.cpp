@@ -35,9 +35,8 @@ void TDBReadOnlyQuery::SetConnection(TDBConnection *connection)
 
 void TDBReadOnlyQuery::SetSQL(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_sql = t.split(u'\n');
+    // Split at LF only: a CR stays at its line's end, so the joined text is the one given.
+    m_sql = text.split(u'\n');
 }
 
 TDBConnection &TDBReadOnlyQuery::connection() const

@@ -268,24 +268,15 @@ TScriptSplitter::TScriptSplitter(const QString &delimiter, TScriptDialect dialec
 QStringList TScriptSplitter::Add(const QString &text)
 {
     m_pending += text;
-    // A line break cut in two stays whole for the next piece.
-    QString carry;
-    if (m_pending.endsWith(u'\r')) {
-        carry = QStringLiteral("\r");
-        m_pending.chop(1);
-    }
-    m_pending.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     Splitter splitter(m_pending, m_delimiter, m_dialect, m_setTerm, false);
     QStringList statements = splitter.run();
     m_delimiter = splitter.Delimiter();
     m_pending.remove(0, splitter.Consumed());
-    m_pending += carry;
     return statements;
 }
 
 QStringList TScriptSplitter::Finish()
 {
-    m_pending.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList statements = Splitter(m_pending, m_delimiter, m_dialect, m_setTerm).run();
     m_pending.clear();
     return statements;
@@ -293,9 +284,8 @@ QStringList TScriptSplitter::Finish()
 
 void TDBScriptProcessor::SetScript(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_script = t.split(u'\n');
+    // Split at LF only: a CR stays at its line's end, so the joined text is the one given.
+    m_script = text.split(u'\n');
 }
 
 void TDBScriptProcessor::Parse()
