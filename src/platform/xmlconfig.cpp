@@ -215,10 +215,12 @@ QStringList splitPath(const QString &path)
 // Values are stored as they are, but for characters XML 1.0 cannot hold, not even as
 // references (controls but tab and line ends, U+FFFE, U+FFFF, lone surrogates): a value holding
 // one is written escaped ("\\" for a backslash, "\\uXXXX" for each such UTF-16 unit), and the
-// element names it in this attribute. No key is an attribute of this name (keys never hold a
-// colon), and files of earlier releases have no such attribute, so their values read as
-// written.
+// element names it in this attribute, with its namespace declared so that any XML reader takes
+// the file. No key is an attribute of these names (keys never hold a colon), and files of
+// earlier releases have no such attribute, so their values read as written.
 const QString EscapedMarker = QStringLiteral("quornell:escaped");
+const QString EscapedNamespace = QStringLiteral("xmlns:quornell");
+const QString EscapedNamespaceUri = QStringLiteral("urn:quornell:settings");
 
 bool xmlHolds(const QString &text, qsizetype i)
 {
@@ -442,7 +444,7 @@ TElement readFile(const QString &fileName)
             for (const QXmlStreamAttribute &attribute : reader.attributes()) {
                 if (attribute.qualifiedName() == EscapedMarker)
                     escaped = attribute.value().toString().split(u' ', Qt::SkipEmptyParts);
-                else
+                else if (attribute.qualifiedName() != EscapedNamespace)
                     e->attributes.emplace_back(attribute.qualifiedName().toString(),
                                                attribute.value().toString());
             }
@@ -479,8 +481,10 @@ void writeElement(QXmlStreamWriter &writer, const TElement &e)
             writer.writeAttribute(attribute.first, attribute.second);
         }
     }
-    if (!escaped.isEmpty())
+    if (!escaped.isEmpty()) {
+        writer.writeAttribute(EscapedNamespace, EscapedNamespaceUri);
         writer.writeAttribute(EscapedMarker, escaped.join(u' '));
+    }
     for (const TElement &child : e.children)
         writeElement(writer, child);
     writer.writeEndElement();

@@ -23,7 +23,9 @@
 #include "support/serverclient.h"
 #include "support/settingsfiles.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -105,6 +107,23 @@ struct QueryPage {
     TDesignQueryFrame *Frame;
 };
 
+QString BoxTexts(const DialogAnswers &Answers)
+{
+    QStringList texts;
+    for (const auto &box : Answers.Boxes)
+        texts << box.Text;
+    return texts.join(u'\n');
+}
+
+// A value typed into a parameter row's editor (a line edit, or a list for some types).
+void TypeInto(QWidget *Editor, const QString &Text)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(Editor))
+        combo->setEditText(Text);
+    else
+        qobject_cast<QLineEdit *>(Editor)->setText(Text);
+}
+
 // The script of INSERTs, one per text, each statement ending in CR LF as typed on Windows.
 QString InsertScript(const QString &Kind, const QString &Table, const QList<QString> &Values)
 {
@@ -168,6 +187,8 @@ private Q_SLOTS:
     void recordFormLineEdit();
     void recordFormMemo_data();
     void recordFormMemo();
+    void loadFromFile_data();
+    void loadFromFile();
 
 private:
     std::unique_ptr<TestAppSettings> m_settings;
@@ -197,9 +218,11 @@ void TestTextPathsLive::queryPageRun()
     for (const TextCase &c : Texts())
         values << c.Text;
     // A line comment ended by CR LF, and statements parted by lone CRs, split as before.
+    // (The page takes its text without blanks around it.)
     const QString script = QStringLiteral("-- texts as typed\r\n") +
-                           InsertScript(kind, table.Name, values).replace(
-                               QStringLiteral(");\r\nINSERT"), QStringLiteral(");\rINSERT"));
+                           InsertScript(kind, table.Name, values)
+                               .replace(QStringLiteral(");\r\nINSERT"), QStringLiteral(");\rINSERT"))
+                               .chopped(2);
     const QString connectionName = QStringLiteral("conn\x01\v");
     const QString name = saved ? QStringLiteral("saved \f\x01 'q'") : QString();
     if (saved) {
@@ -215,7 +238,7 @@ void TestTextPathsLive::queryPageRun()
     QCOMPARE(page.Frame->GetSQLText(), script);
     DialogAnswers answers;
     QVERIFY(page.Run());
-    QVERIFY2(answers.Boxes.isEmpty(), qPrintable(answers.Boxes.first().Text));
+    QVERIFY2(answers.Boxes.isEmpty(), qPrintable(BoxTexts(answers)));
     QVERIFY2(!page.Frame->GetMsgTree()->GetAllText().contains(QLatin1String("rror")),
              qPrintable(page.Frame->GetMsgTree()->GetAllText()));
     QString error;
@@ -228,19 +251,23 @@ void TestTextPathsLive::sqlFileRunner_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("pageLoad");
     for (const char *kind : {"postgresql", "mysql", "firebird", "sqlite"})
         for (const char *encoding :
              {"utf-8", "utf-8 bom", "utf-16 le bom", "utf-16 be bom", "utf-16 le", "windows-1252"})
-            QTest::addRow("%s %s", kind, encoding)
-                << QString::fromLatin1(kind) << QString::fromLatin1(encoding);
+            for (const bool pageLoad : {false, true})
+                QTest::addRow("%s %s %s", kind, encoding, pageLoad ? "query page Load" : "runner")
+                    << QString::fromLatin1(kind) << QString::fromLatin1(encoding) << pageLoad;
 }
 
-// The SQL-file runner decodes the file's encoding and sends the literals as the file holds
-// them: before, CR LF became LF, and Windows-1252's €, “ and ” arrived as C1 controls.
+// The SQL-file runner and the query page's Load decode the file's encoding, and the run sends
+// the literals as the file holds them: before, CR LF became LF, and Windows-1252's €, “ and ”
+// arrived as C1 controls.
 void TestTextPathsLive::sqlFileRunner()
 {
     QFETCH(QString, kind);
     QFETCH(QString, encoding);
+    QFETCH(bool, pageLoad);
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     TextTable table(*conn, kind);
@@ -269,6 +296,29 @@ void TestTextPathsLive::sqlFileRunner()
     const QString file = folder.file(QStringLiteral("texts.sql"));
     writeFile(file, bytes);
 
+    if (pageLoad) {
+        QueryPage page(conn.get(), QStringLiteral("conn"), QString());
+        {
+            ModalWatch chooser(true, [&](QWidget *Modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(Modal);
+                if (!dialog)
+                    return false;
+                dialog->selectFile(file);
+                static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
+                return true;
+            });
+            page.Frame->LoadBtnClick();
+        }
+        QCOMPARE(page.Frame->GetSQLText(), script.trimmed()); // the page takes it trimmed
+        DialogAnswers answers;
+        QVERIFY(page.Run());
+        QVERIFY2(answers.Boxes.isEmpty(), qPrintable(BoxTexts(answers)));
+        QString error;
+        const QStringList held = ServerHex(kind, conn->Database(), table.Name, "v", "id", error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(held, HexOf(values));
+        return;
+    }
     TExecuteSQLFileDialog dialog;
     dialog.ExecuteSQLFileCtrl->SetConnection(conn.get());
     dialog.ConnectionName = QStringLiteral("conn");
@@ -278,7 +328,7 @@ void TestTextPathsLive::sqlFileRunner()
     QVERIFY(frame->ExecuteBtn->isEnabled());
     frame->ExecuteBtn->click();
     QTRY_VERIFY_WITH_TIMEOUT(!frame->Thread && !frame->Running, 120000);
-    QVERIFY2(answers.Boxes.isEmpty(), qPrintable(answers.Boxes.first().Text));
+    QVERIFY2(answers.Boxes.isEmpty(), qPrintable(BoxTexts(answers)));
     QString error;
     const QStringList held = ServerHex(kind, conn->Database(), table.Name, "v", "id", error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -333,8 +383,8 @@ void TestTextPathsLive::routineParameter()
         dialog.HasParamNames = kind != u"firebird";
         dialog.SetParameterList(list);
         QCOMPARE(dialog.Editors.size(), qsizetype(2));
-        static_cast<QLineEdit *>(dialog.Editors[0])->setText(QString::number(i));
-        static_cast<QLineEdit *>(dialog.Editors[1])->setText(values[i]);
+        TypeInto(dialog.Editors[0], QString::number(i));
+        TypeInto(dialog.Editors[1], values[i]);
         TRoutineResultPane pane;
         QVERIFY(pane.Run(conn.get(), call.arg(proc, dialog.GetArguments())));
         QElapsedTimer timer;
@@ -356,7 +406,8 @@ namespace
 template <class T> T *FormControl(TDataSetFrame &Frame, const QString &Field)
 {
     for (QWidget *control : Frame.DataForm->GetControls())
-        if (auto *typed = qobject_cast<T *>(control); typed && typed->DataField() == Field)
+        if (auto *typed = qobject_cast<T *>(control);
+            typed && typed->DataField().compare(Field, Qt::CaseInsensitive) == 0)
             return typed;
     return nullptr;
 }
@@ -480,6 +531,75 @@ void TestTextPathsLive::recordFormMemo()
     const QStringList held = ServerHex(kind, conn->Database(), table, "m", "id", error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(held, expected);
+}
+
+void TestTextPathsLive::loadFromFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("encoding");
+    for (const char *kind : {"postgresql", "mysql", "firebird", "sqlite"})
+        for (const char *encoding :
+             {"utf-8", "utf-8 bom", "utf-16 le bom", "utf-16 be bom", "utf-16 le", "windows-1252"})
+            QTest::addRow("%s %s", kind, encoding)
+                << QString::fromLatin1(kind) << QString::fromLatin1(encoding);
+}
+
+// Load From File puts the file's text into a memo column as the file holds it. Before, a
+// Windows-1252 file was read as Latin-1: €, “ and ” became U+0080, U+0093 and U+0094.
+void TestTextPathsLive::loadFromFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, encoding);
+    TempFolder folder;
+    QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
+    const QString table = FormTable(kind);
+    const QString type = kind == u"mysql"      ? QStringLiteral("text character set utf8mb4")
+                         : kind == u"firebird" ? QStringLiteral("blob sub_type text character set utf8")
+                                               : QStringLiteral("text");
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, m %2)").arg(table, type));
+    TCleanUp cleanUp{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, m) VALUES (1, 'x')").arg(table));
+    QString text = QStringLiteral("caf\u00E9 \u20AC \u201Cq\u201D \u00BD\u2026\r\nline\rcr\n"
+                                  "\x01\v\f 'q' \\ \"x\"");
+    if (encoding != u"windows-1252")
+        text += QStringLiteral("\u2028\u00A0\U0001F600");
+    QByteArray bytes;
+    if (encoding == u"utf-8")
+        bytes = text.toUtf8();
+    else if (encoding == u"utf-8 bom")
+        bytes = "\xEF\xBB\xBF" + text.toUtf8();
+    else if (encoding == u"utf-16 le bom")
+        bytes = "\xFF\xFE" + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text));
+    else if (encoding == u"utf-16 be bom")
+        bytes = "\xFE\xFF" + QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(text));
+    else if (encoding == u"utf-16 le")
+        bytes = QStringEncoder(QStringEncoder::Utf16LE)(text);
+    else
+        bytes = Windows1252(text);
+    const QString file = folder.file(QStringLiteral("value.txt"));
+    writeFile(file, bytes);
+
+    auto frame = OpenShownFrame(*conn, kind, table);
+    QVERIFY(frame);
+    QVERIFY(LocateId(*frame, 1));
+    SelectPageColumn(*frame, "m");
+    {
+        ModalWatch chooser(true, [&](QWidget *Modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(Modal);
+            if (!dialog)
+                return false;
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
+            return true;
+        });
+        frame->LoadDataBtnClick();
+    }
+    QCOMPARE(PostOrCancel(*frame), QStringList());
+    QString error;
+    const QStringList held = ServerHex(kind, conn->Database(), table, "m", "id", error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(held, QStringList{Hex(text)});
 }
 
 QTEST_MAIN(TestTextPathsLive)

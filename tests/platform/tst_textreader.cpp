@@ -55,8 +55,8 @@ void TestTextReader::decode_data()
         << int(Encoding::Windows1252)
         << QStringLiteral("café \u20AC \u201Cq\u201D \u00BD \u2026\u2122\u0178\u0160");
     QTest::newRow("windows-1252 undefined bytes")
-        << QByteArray("\xE9\x81\x8D\x8F\x90\x9D") << int(Encoding::Windows1252)
-        << QStringLiteral("\u00E9\u0081\u008D\u008F\u0090\u009D");
+        << QByteArray("\x81\x8D\x8F\x90\x9D\xE9") << int(Encoding::Windows1252)
+        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D\u00E9");
     QTest::newRow("empty") << QByteArray() << int(Encoding::UTF8) << QString();
     // Byte runs that look like UTF-8 but are not well-formed: the file is Windows-1252.
     // Before, they were taken for UTF-8 and turned into replacement characters.
