@@ -3,8 +3,8 @@
 #include "core/helpers.h"
 
 #include <QKeyEvent>
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 
 namespace
 {

@@ -46,7 +46,7 @@ QString LineBreakOf(const QString &Value)
             return QStringLiteral("\n");
         if (Value.at(i) == u'\r')
             return i + 1 < Value.size() && Value.at(i + 1) == u'\n' ? QStringLiteral("\r\n")
-                                                                  : QStringLiteral("\r");
+                                                                    : QStringLiteral("\r");
     }
     return QStringLiteral("\n");
 }

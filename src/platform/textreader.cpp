@@ -3,10 +3,10 @@
 #include "platform/exception.h"
 
 #include <QFile>
-#include <algorithm>
-#include <cstring>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 
 namespace TextReader
 {

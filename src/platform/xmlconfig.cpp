@@ -282,7 +282,9 @@ std::optional<QString> unescapedValue(const QString &text)
         char16_t code = 0;
         for (qsizetype k = i + 2; k < i + 6; ++k) {
             const char16_t h = text.at(k).unicode();
-            const int digit = isAsciiDigit(h) ? h - u'0' : h >= u'A' && h <= u'F' ? h - u'A' + 10 : -1;
+            const int digit = isAsciiDigit(h)          ? h - u'0'
+                              : h >= u'A' && h <= u'F' ? h - u'A' + 10
+                                                       : -1;
             if (digit < 0)
                 return std::nullopt;
             code = char16_t(code * 16 + digit);

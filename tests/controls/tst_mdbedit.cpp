@@ -132,13 +132,18 @@ void TestMDBEdit::lengthInCharacters_data()
     QTest::addColumn<QString>("expected");
     const QString five = QStringLiteral("\U0001F600\U0001F601\U0001F602\U0001F923\U0001F603");
     QTest::newRow("five 4-byte characters typed") << "" << five << "" << five;
-    QTest::newRow("a sixth is refused") << five << "x" << "" << five;
+    QTest::newRow("a sixth is refused") << five << "x"
+                                        << "" << five;
     QTest::newRow("stored value shown whole, one more fits")
-        << QStringLiteral("ab\U0001F600\U0001F601") << "cd" << ""
-        << QStringLiteral("ab\U0001F600\U0001F601c");
+        << QStringLiteral("ab\U0001F600\U0001F601") << "cd"
+        << "" << QStringLiteral("ab\U0001F600\U0001F601c");
     QTest::newRow("a paste is cut at a whole character")
-        << "ab" << "" << five << QStringLiteral("ab\U0001F600\U0001F601\U0001F602");
-    QTest::newRow("plain text") << "abc" << "defg" << "" << "abcde";
+        << "ab"
+        << "" << five << QStringLiteral("ab\U0001F600\U0001F601\U0001F602");
+    QTest::newRow("plain text") << "abc"
+                                << "defg"
+                                << ""
+                                << "abcde";
 }
 
 // A plain string's length counts characters as the servers do (code points). Before, the edit

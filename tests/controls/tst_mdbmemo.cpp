@@ -199,15 +199,14 @@ void TestMDBMemo::typingChangesOneCharacter_data()
     QTest::newRow("lone CR") << "a\rb\r|c"
                              << "X"
                              << "a\rb\rXc";
-    QTest::newRow("U+2028 and no-break spaces")
-        << QStringLiteral("x\u2028y\u00A0z\u00A0|") << "X"
-        << QStringLiteral("x\u2028y\u00A0z\u00A0X");
-    QTest::newRow("paragraph separator") << QStringLiteral("x\u2029|y") << "X"
-                                         << QStringLiteral("x\u2029Xy");
+    QTest::newRow("U+2028 and no-break spaces") << QStringLiteral("x\u2028y\u00A0z\u00A0|") << "X"
+                                                << QStringLiteral("x\u2028y\u00A0z\u00A0X");
+    QTest::newRow("paragraph separator")
+        << QStringLiteral("x\u2029|y") << "X" << QStringLiteral("x\u2029Xy");
     QTest::newRow("4-byte characters") << QStringLiteral("\U0001F600|\U0001F601") << "X"
                                        << QStringLiteral("\U0001F600X\U0001F601");
-    QTest::newRow("control characters") << QStringLiteral("\x01\v\f\x1F\t|") << "X"
-                                        << QStringLiteral("\x01\v\f\x1F\tX");
+    QTest::newRow("control characters")
+        << QStringLiteral("\x01\v\f\x1F\t|") << "X" << QStringLiteral("\x01\v\f\x1F\tX");
     QTest::newRow("quotes and backslashes") << "O'Brien \\ \"q\"|"
                                             << "X"
                                             << "O'Brien \\ \"q\"X";

@@ -8,15 +8,15 @@
 #include "controls/MDBEdit.h"
 #include "controls/MDBMemo.h"
 #include "controls/MLogTree.h"
-#include "core/querythread.h"
+#include "controls/dbfixture.h"
 #include "core/queryconfig.h"
+#include "core/querythread.h"
 #include "data/dataformfrm.h"
 #include "data/designqueryfrm.h"
 #include "data/executesqlfiledlg.h"
 #include "data/executesqlfilefrm.h"
 #include "data/parametersdlg.h"
 #include "shell/designer/routineresultpane.h"
-#include "controls/dbfixture.h"
 #include "support/datapage.h"
 #include "support/liveconnection.h"
 #include "support/modalanswers.h"
@@ -69,9 +69,10 @@ struct TextTable {
     TextTable(TMConnection &Conn, const QString &Kind) : Conn(Conn)
     {
         Name = uniqueName(QStringLiteral("tp"));
-        const QString type = Kind == u"mysql"      ? QStringLiteral("VARCHAR(200) CHARACTER SET utf8mb4")
-                             : Kind == u"firebird" ? QStringLiteral("VARCHAR(200) CHARACTER SET UTF8")
-                                                   : QStringLiteral("VARCHAR(200)");
+        const QString type = Kind == u"mysql" ? QStringLiteral("VARCHAR(200) CHARACTER SET utf8mb4")
+                             : Kind == u"firebird"
+                                 ? QStringLiteral("VARCHAR(200) CHARACTER SET UTF8")
+                                 : QStringLiteral("VARCHAR(200)");
         Conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id INTEGER, v %2)").arg(Name, type));
     }
     ~TextTable() { execQuietly(Conn, QStringLiteral("DROP TABLE ") + Name); }
@@ -157,10 +158,18 @@ QByteArray Windows1252(const QString &Text)
     QByteArray bytes;
     for (const QChar c : Text) {
         switch (c.unicode()) {
-        case 0x20AC: bytes += '\x80'; break;
-        case 0x201C: bytes += '\x93'; break;
-        case 0x201D: bytes += '\x94'; break;
-        case 0x2026: bytes += '\x85'; break;
+        case 0x20AC:
+            bytes += '\x80';
+            break;
+        case 0x201C:
+            bytes += '\x93';
+            break;
+        case 0x201D:
+            bytes += '\x94';
+            break;
+        case 0x2026:
+            bytes += '\x85';
+            break;
         default:
             Q_ASSERT(c.unicode() < 0x100);
             bytes += char(c.unicode());
@@ -219,10 +228,11 @@ void TestTextPathsLive::queryPageRun()
         values << c.Text;
     // A line comment ended by CR LF, and statements parted by lone CRs, split as before.
     // (The page takes its text without blanks around it.)
-    const QString script = QStringLiteral("-- texts as typed\r\n") +
-                           InsertScript(kind, table.Name, values)
-                               .replace(QStringLiteral(");\r\nINSERT"), QStringLiteral(");\rINSERT"))
-                               .chopped(2);
+    const QString script =
+        QStringLiteral("-- texts as typed\r\n") +
+        InsertScript(kind, table.Name, values)
+            .replace(QStringLiteral(");\r\nINSERT"), QStringLiteral(");\rINSERT"))
+            .chopped(2);
     const QString connectionName = QStringLiteral("conn\x01\v");
     const QString name = saved ? QStringLiteral("saved \f\x01 'q'") : QString();
     if (saved) {
@@ -454,8 +464,8 @@ void TestTextPathsLive::recordFormLineEdit()
         QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, v %2)").arg(table, type));
     TCleanUp cleanUp{*conn, {QStringLiteral("DROP TABLE ") + table}};
     const QString stored = QStringLiteral("ab\U0001F600\U0001F601");
-    conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, v) VALUES (1, %2)")
-                         .arg(table, Literal(kind, stored)));
+    conn->ExecuteSQL(
+        QStringLiteral("INSERT INTO %1 (id, v) VALUES (1, %2)").arg(table, Literal(kind, stored)));
     conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, v) VALUES (2, '')").arg(table));
     auto frame = OpenShownFrame(*conn, kind, table);
     QVERIFY(frame);
@@ -495,9 +505,10 @@ void TestTextPathsLive::recordFormMemo()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = FormTable(kind);
-    const QString type = kind == u"mysql"      ? QStringLiteral("text character set utf8mb4")
-                         : kind == u"firebird" ? QStringLiteral("blob sub_type text character set utf8")
-                                               : QStringLiteral("text");
+    const QString type = kind == u"mysql" ? QStringLiteral("text character set utf8mb4")
+                         : kind == u"firebird"
+                             ? QStringLiteral("blob sub_type text character set utf8")
+                             : QStringLiteral("text");
     conn->ExecuteSQL(
         QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, m %2)").arg(table, type));
     TCleanUp cleanUp{*conn, {QStringLiteral("DROP TABLE ") + table}};
@@ -553,9 +564,10 @@ void TestTextPathsLive::loadFromFile()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = FormTable(kind);
-    const QString type = kind == u"mysql"      ? QStringLiteral("text character set utf8mb4")
-                         : kind == u"firebird" ? QStringLiteral("blob sub_type text character set utf8")
-                                               : QStringLiteral("text");
+    const QString type = kind == u"mysql" ? QStringLiteral("text character set utf8mb4")
+                         : kind == u"firebird"
+                             ? QStringLiteral("blob sub_type text character set utf8")
+                             : QStringLiteral("text");
     conn->ExecuteSQL(
         QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, m %2)").arg(table, type));
     TCleanUp cleanUp{*conn, {QStringLiteral("DROP TABLE ") + table}};

@@ -147,7 +147,8 @@ void TestScriptProcessor::split_data()
         << QStringList{"SELECT 'x\r\ny'; END", "SELECT 2"};
     QTest::newRow("mysql line comment ended by CR LF")
         << my << ";"
-        << "SELECT 1; # x;y\r\nSELECT '\\r\r\n'" << QStringList{"SELECT 1", "# x;y\r\nSELECT '\\r\r\n'"};
+        << "SELECT 1; # x;y\r\nSELECT '\\r\r\n'"
+        << QStringList{"SELECT 1", "# x;y\r\nSELECT '\\r\r\n'"};
 }
 
 void TestScriptProcessor::split()

@@ -51,8 +51,7 @@ void TestTextReader::decode_data()
     // Legacy 8-bit files are Windows-1252: 0x80..0x9F are its printable characters, not C1
     // controls; the five bytes it leaves undefined keep their code points.
     QTest::newRow("windows-1252")
-        << QByteArray("caf\xE9 \x80 \x93q\x94 \xBD \x85\x99\x9F\x8A")
-        << int(Encoding::Windows1252)
+        << QByteArray("caf\xE9 \x80 \x93q\x94 \xBD \x85\x99\x9F\x8A") << int(Encoding::Windows1252)
         << QStringLiteral("café \u20AC \u201Cq\u201D \u00BD \u2026\u2122\u0178\u0160");
     QTest::newRow("windows-1252 undefined bytes")
         << QByteArray("\x81\x8D\x8F\x90\x9D\xE9") << int(Encoding::Windows1252)

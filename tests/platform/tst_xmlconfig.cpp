@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
 #include <QXmlStreamReader>
+#include <QtTest>
 
 #include <cerrno>
 #include <cstring>

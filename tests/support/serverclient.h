@@ -31,26 +31,35 @@ inline QString RunServerClient(const QString &Kind, const QString &SQLiteFile,
         if (Kind == u"postgresql") {
             env.insert(QStringLiteral("PGPASSWORD"), live.password);
             program = QStringLiteral("psql");
-            arguments = {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
-                         QStringLiteral("-t"), QStringLiteral("-v"),
-                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), live.host,
-                         QStringLiteral("-p"), QString::number(live.port), QStringLiteral("-U"),
-                         live.user, QStringLiteral("-d"), live.database};
+            arguments = {QStringLiteral("-X"), QStringLiteral("-q"),
+                         QStringLiteral("-A"), QStringLiteral("-t"),
+                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                         QStringLiteral("-h"), live.host,
+                         QStringLiteral("-p"), QString::number(live.port),
+                         QStringLiteral("-U"), live.user,
+                         QStringLiteral("-d"), live.database};
         } else if (Kind == u"mysql") {
             env.insert(QStringLiteral("MYSQL_PWD"), live.password);
             program = QStringLiteral("mariadb");
-            arguments = {QStringLiteral("--protocol=TCP"), QStringLiteral("-h"), live.host,
-                         QStringLiteral("-P"), QString::number(live.port), QStringLiteral("-u"),
-                         live.user, QStringLiteral("-B"), QStringLiteral("-N"),
-                         QStringLiteral("--default-character-set=utf8mb4"), live.database};
+            arguments = {QStringLiteral("--protocol=TCP"),
+                         QStringLiteral("-h"),
+                         live.host,
+                         QStringLiteral("-P"),
+                         QString::number(live.port),
+                         QStringLiteral("-u"),
+                         live.user,
+                         QStringLiteral("-B"),
+                         QStringLiteral("-N"),
+                         QStringLiteral("--default-character-set=utf8mb4"),
+                         live.database};
         } else {
             env.insert(QStringLiteral("ISC_USER"), live.user);
             env.insert(QStringLiteral("ISC_PASSWORD"), live.password);
             program = QStringLiteral("isql-fb");
-            arguments = {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
-                         QStringLiteral("UTF8"),
-                         QStringLiteral("%1/%2:%3").arg(live.host).arg(live.port).arg(
-                             live.database)};
+            arguments = {
+                QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
+                QStringLiteral("UTF8"),
+                QStringLiteral("%1/%2:%3").arg(live.host).arg(live.port).arg(live.database)};
         }
     }
     const QString path = QStandardPaths::findExecutable(program);
