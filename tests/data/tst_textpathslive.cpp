@@ -178,6 +178,36 @@ QByteArray Windows1252(const QString &Text)
     return bytes;
 }
 
+// The file's text in one of the encodings the tests name.
+QByteArray Encoded(const QString &Text, const QString &Encoding)
+{
+    if (Encoding == u"utf-8")
+        return Text.toUtf8();
+    if (Encoding == u"utf-8 bom")
+        return "\xEF\xBB\xBF" + Text.toUtf8();
+    if (Encoding == u"utf-16 le bom")
+        return "\xFF\xFE" + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(Text));
+    if (Encoding == u"utf-16 be bom")
+        return "\xFE\xFF" + QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(Text));
+    if (Encoding == u"utf-16 le")
+        return QStringEncoder(QStringEncoder::Utf16LE)(Text);
+    return Windows1252(Text);
+}
+
+// Runs the command that asks for a file, choosing File in its file dialog.
+void ChooseFile(const QString &File, const std::function<void()> &Command)
+{
+    ModalWatch chooser(true, [&](QWidget *Modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(Modal);
+        if (!dialog)
+            return false;
+        dialog->selectFile(File);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
+        return true;
+    });
+    Command();
+}
+
 } // namespace
 
 class TestTextPathsLive : public QObject
@@ -290,35 +320,13 @@ void TestTextPathsLive::sqlFileRunner()
             values << c.Text;
     }
     const QString script = InsertScript(kind, table.Name, values);
-    QByteArray bytes;
-    if (encoding == u"utf-8")
-        bytes = script.toUtf8();
-    else if (encoding == u"utf-8 bom")
-        bytes = "\xEF\xBB\xBF" + script.toUtf8();
-    else if (encoding == u"utf-16 le bom")
-        bytes = "\xFF\xFE" + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(script));
-    else if (encoding == u"utf-16 be bom")
-        bytes = "\xFE\xFF" + QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(script));
-    else if (encoding == u"utf-16 le")
-        bytes = QStringEncoder(QStringEncoder::Utf16LE)(script);
-    else
-        bytes = Windows1252(script);
+    const QByteArray bytes = Encoded(script, encoding);
     const QString file = folder.file(QStringLiteral("texts.sql"));
     writeFile(file, bytes);
 
     if (pageLoad) {
         QueryPage page(conn.get(), QStringLiteral("conn"), QString());
-        {
-            ModalWatch chooser(true, [&](QWidget *Modal) {
-                auto *dialog = qobject_cast<QFileDialog *>(Modal);
-                if (!dialog)
-                    return false;
-                dialog->selectFile(file);
-                static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
-                return true;
-            });
-            page.Frame->LoadBtnClick();
-        }
+        ChooseFile(file, [&] { page.Frame->LoadBtnClick(); });
         QCOMPARE(page.Frame->GetSQLText(), script.trimmed()); // the page takes it trimmed
         DialogAnswers answers;
         QVERIFY(page.Run());
@@ -436,6 +444,21 @@ std::unique_ptr<TDataSetFrame> OpenShownFrame(TMConnection &Conn, const QString 
     return frame;
 }
 
+// A keyed table with one more column ("name type", varchar or text), in UTF-8 on every kind;
+// what drops it again.
+TCleanUp CreateKeyedTable(TMConnection &Conn, const QString &Kind, const QString &Table,
+                          QString Column)
+{
+    if (Kind == u"mysql")
+        Column += QStringLiteral(" character set utf8mb4");
+    else if (Kind == u"firebird")
+        Column.replace(QStringLiteral(" text"), QStringLiteral(" blob sub_type text"))
+            .append(QStringLiteral(" character set utf8"));
+    Conn.ExecuteSQL(
+        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, %2)").arg(Table, Column));
+    return TCleanUp{Conn, {QStringLiteral("DROP TABLE ") + Table}};
+}
+
 QString FormTable(const QString &Kind)
 {
     return LiveTableName(Kind, QStringLiteral("tf"));
@@ -457,12 +480,7 @@ void TestTextPathsLive::recordFormLineEdit()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = FormTable(kind);
-    const QString type = kind == u"mysql"      ? QStringLiteral("varchar(5) character set utf8mb4")
-                         : kind == u"firebird" ? QStringLiteral("varchar(5) character set utf8")
-                                               : QStringLiteral("varchar(5)");
-    conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, v %2)").arg(table, type));
-    TCleanUp cleanUp{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    TCleanUp cleanUp = CreateKeyedTable(*conn, kind, table, QStringLiteral("v varchar(5)"));
     const QString stored = QStringLiteral("ab\U0001F600\U0001F601");
     conn->ExecuteSQL(
         QStringLiteral("INSERT INTO %1 (id, v) VALUES (1, %2)").arg(table, Literal(kind, stored)));
@@ -505,13 +523,7 @@ void TestTextPathsLive::recordFormMemo()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = FormTable(kind);
-    const QString type = kind == u"mysql" ? QStringLiteral("text character set utf8mb4")
-                         : kind == u"firebird"
-                             ? QStringLiteral("blob sub_type text character set utf8")
-                             : QStringLiteral("text");
-    conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, m %2)").arg(table, type));
-    TCleanUp cleanUp{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    TCleanUp cleanUp = CreateKeyedTable(*conn, kind, table, QStringLiteral("m text"));
     const QList<TextCase> texts = Texts();
     for (int i = 0; i < texts.size(); ++i)
         conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, m) VALUES (%2, %3)")
@@ -564,31 +576,13 @@ void TestTextPathsLive::loadFromFile()
     TempFolder folder;
     QUORNELL_REQUIRE_CONNECTION(conn, kind, folder);
     const QString table = FormTable(kind);
-    const QString type = kind == u"mysql" ? QStringLiteral("text character set utf8mb4")
-                         : kind == u"firebird"
-                             ? QStringLiteral("blob sub_type text character set utf8")
-                             : QStringLiteral("text");
-    conn->ExecuteSQL(
-        QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, m %2)").arg(table, type));
-    TCleanUp cleanUp{*conn, {QStringLiteral("DROP TABLE ") + table}};
+    TCleanUp cleanUp = CreateKeyedTable(*conn, kind, table, QStringLiteral("m text"));
     conn->ExecuteSQL(QStringLiteral("INSERT INTO %1 (id, m) VALUES (1, 'x')").arg(table));
     QString text = QStringLiteral("caf\u00E9 \u20AC \u201Cq\u201D \u00BD\u2026\r\nline\rcr\n"
                                   "\x01\v\f 'q' \\ \"x\"");
     if (encoding != u"windows-1252")
         text += QStringLiteral("\u2028\u00A0\U0001F600");
-    QByteArray bytes;
-    if (encoding == u"utf-8")
-        bytes = text.toUtf8();
-    else if (encoding == u"utf-8 bom")
-        bytes = "\xEF\xBB\xBF" + text.toUtf8();
-    else if (encoding == u"utf-16 le bom")
-        bytes = "\xFF\xFE" + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text));
-    else if (encoding == u"utf-16 be bom")
-        bytes = "\xFE\xFF" + QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(text));
-    else if (encoding == u"utf-16 le")
-        bytes = QStringEncoder(QStringEncoder::Utf16LE)(text);
-    else
-        bytes = Windows1252(text);
+    const QByteArray bytes = Encoded(text, encoding);
     const QString file = folder.file(QStringLiteral("value.txt"));
     writeFile(file, bytes);
 
@@ -596,17 +590,7 @@ void TestTextPathsLive::loadFromFile()
     QVERIFY(frame);
     QVERIFY(LocateId(*frame, 1));
     SelectPageColumn(*frame, "m");
-    {
-        ModalWatch chooser(true, [&](QWidget *Modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(Modal);
-            if (!dialog)
-                return false;
-            dialog->selectFile(file);
-            static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
-            return true;
-        });
-        frame->LoadDataBtnClick();
-    }
+    ChooseFile(file, [&] { frame->LoadDataBtnClick(); });
     QCOMPARE(PostOrCancel(*frame), QStringList());
     QString error;
     const QStringList held = ServerHex(kind, conn->Database(), table, "m", "id", error);

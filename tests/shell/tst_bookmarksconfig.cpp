@@ -247,12 +247,7 @@ void TestBookmarksConfig::operateLetters()
 
 void TestBookmarksConfig::controlCharactersKept_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("U+0001") << QStringLiteral("a\x01b");
-    QTest::newRow("vertical tab and form feed") << QStringLiteral("a\vb\fc");
-    QTest::newRow("escape-like text and a control") << QStringLiteral("\\u0001 \\\\ \x1F");
-    QTest::newRow("line ends, quotes, U+2028, no-break space")
-        << QStringLiteral("'a'\r\n\"b\"\rc\u2028\u00A0\U0001F600");
+    TestSettingsFolder::AddTypedTexts();
 }
 
 // A bookmark's name and parts come back as typed. Before, control characters came back as

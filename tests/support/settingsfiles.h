@@ -37,6 +37,18 @@ public:
         TestSupport::writeFile(fileName, data);
     }
 
+    // Rows ("text") of what a user can type into a saved setting: control characters XML
+    // cannot hold, text that looks escaped, line ends, quotes and characters beyond U+FFFF.
+    static void AddTypedTexts()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("U+0001") << QStringLiteral("a\x01b");
+        QTest::newRow("vertical tab and form feed") << QStringLiteral("a\vb\fc");
+        QTest::newRow("escape-like text and a control") << QStringLiteral("\\u0001 \\\\ \x1F");
+        QTest::newRow("line ends, quotes, U+2028, no-break space")
+            << QStringLiteral("'a'\r\n\"b\"\rc\u2028\u00A0\U0001F600");
+    }
+
     // Attributes of the element at a path of stored element names below the root, as
     // "name=value" in file order; {"<missing>"} when there is no such element.
     static QStringList rawAttributes(const QByteArray &xml, const QStringList &elementPath)
