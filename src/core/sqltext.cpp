@@ -134,6 +134,11 @@ QString ToLFLineBreaks(const QString &Text)
     return result;
 }
 
+QString BracketedCondition(const QString &Condition)
+{
+    return u'(' + Condition + QStringLiteral("\n)");
+}
+
 QString ToCRLFLineBreaks(const QString &Text)
 {
     QString result = ToLFLineBreaks(Text);

@@ -838,7 +838,7 @@ QString TDataSetFrame::PageWhereLine(const QString &Condition) const
     const QString filter = GetFilterText();
     if (filter.isEmpty())
         return Condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + Condition;
-    return QStringLiteral("WHERE (") + filter + u')' +
+    return QStringLiteral("WHERE ") + BracketedCondition(filter) +
            (Condition.isEmpty() ? QString() : QStringLiteral(" AND ") + Condition);
 }
 
@@ -989,7 +989,7 @@ void TDataSetFrame::AppendFilterAndOrder(QStringList &Lines) const
 {
     const QString filter = GetFilterText();
     if (!filter.isEmpty())
-        Lines.append(QStringLiteral("WHERE (") + filter + u')');
+        Lines.append(QStringLiteral("WHERE ") + BracketedCondition(filter));
     const QString order = GetOrderByLine();
     if (!order.isEmpty())
         Lines.append(order);
@@ -1003,7 +1003,7 @@ qint64 TDataSetFrame::CountRecords()
                     QuoteQualifiedName({GetContainer(), ObjectName}, kind)};
     const QString filter = GetFilterText();
     if (!filter.isEmpty())
-        sql.append(QStringLiteral("WHERE ") + filter);
+        sql.append(QStringLiteral("WHERE ") + BracketedCondition(filter));
     TMReadOnlyQuery *q = GetBaseQuery();
     q->Close();
     q->SQL() = sql;

@@ -3,7 +3,9 @@
 
 #include "data/datasetfrm.h"
 
+#include "core/mquery.h"
 #include "data/export/exportdlg.h"
+#include "data/export/exportfrm.h"
 #include "data/import/importdlg.h"
 #include "shell/connectionbusy.h"
 
@@ -23,6 +25,14 @@ bool TDataSetFrame::ExportTable(TDataSet *DataSet)
     dialog.SetObjectName(ObjectName);
     dialog.SetSingleDataSet(single);
     if (single) {
+        // A query page's result grid stands on no node of the tree: the export writes for the
+        // connection the rows were read on (its quoting, character set and zone).
+        TMConnection *rowsConnection = Connection;
+        if (const auto *query = dynamic_cast<const TMReadOnlyQuery *>(DataSet);
+            query && !rowsConnection)
+            rowsConnection = query->Connection();
+        if (rowsConnection)
+            dialog.ExportCtrl->SetConnection(rowsConnection);
         dialog.SetDataSet(DataSet);
     } else {
         dialog.SetDataSet(nullptr);

@@ -71,7 +71,7 @@ void TOracleDataSetFrame::OpenPage(int Page)
                QuoteQualifiedName({Schema, table}, DatabaseKind::Oracle) + u' ' + quotedTable);
     const QString filter = GetFilterText();
     if (!filter.isEmpty())
-        sql.append(QStringLiteral("    WHERE (") + filter + u')');
+        sql.append(QStringLiteral("    WHERE ") + BracketedCondition(filter));
     const QString order = GetOrderByLine();
     if (!order.isEmpty())
         sql.append(QStringLiteral("    ") + order);

@@ -29,9 +29,9 @@ QString FillStatement(const QString &Head, const QString &Object, const QString 
     QString sql = Head + QStringLiteral(" INTO ") + TableName + QStringLiteral(" FROM ") + Object +
                   QStringLiteral(" WHERE 1=1");
     if (!Filter.isEmpty())
-        sql += QStringLiteral(" AND (") + Filter + u')';
+        sql += QStringLiteral(" AND ") + BracketedCondition(Filter);
     if (!OrderByLine.isEmpty())
-        sql += u' ' + OrderByLine;
+        sql += u'\n' + OrderByLine;
     return sql;
 }
 

@@ -195,9 +195,9 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         const TCell cell = ds->DisplayCell(row, field->Index());
         if (cell.null)
             return QVariant();
-        if (field->IsBinary())
+        if (!field->TakesTypedText())
             return QByteArray(cell.value.constData(), cell.value.size());
-        return field->TextOf(cell);
+        return field->EditTextOf(cell);
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(field->Alignment() | Qt::AlignVCenter));
@@ -235,7 +235,7 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     TField *field = Field(index.column());
-    if (field && field->CanModify() && !field->IsBinary())
+    if (field && field->CanModify() && field->TakesTypedText())
         f |= Qt::ItemIsEditable;
     return f;
 }

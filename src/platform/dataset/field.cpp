@@ -121,21 +121,6 @@ bool ReadNonFinite(const QByteArray &text, double &value)
     return true;
 }
 
-// The bytes of PostgreSQL's hexadecimal bytea form (\x4142, as psql shows it); a null array
-// for any other text.
-QByteArray ByteaHexBytes(const QString &text)
-{
-    if (!text.startsWith(QLatin1String("\\x")) || text.size() % 2 != 0)
-        return QByteArray();
-    QByteArray digits;
-    for (const QChar c : QStringView(text).sliced(2)) {
-        if (c.unicode() >= 128 || !std::isxdigit(int(c.unicode())))
-            return QByteArray();
-        digits += char(c.unicode());
-    }
-    return digits.isEmpty() ? QByteArray("") : QByteArray::fromHex(digits);
-}
-
 } // namespace
 
 TField::TField(TDataSet *dataSet, const TFieldDef &def, int index)
@@ -232,6 +217,8 @@ QString TField::DisplayTextOf(const TCell &c) const
     // Character data shows as text whatever its length; only binary data has a mark.
     if (IsBlob() && IsBinary())
         return QStringLiteral("(BLOB)");
+    if (const QString spelled = spelledOf(c); !spelled.isNull())
+        return spelled;
     if (!m_displayFormat.isEmpty() && (m_def.DataType == ftFloat || isExactType(m_def.DataType))) {
         bool ok = false;
         const double v = c.value.toDouble(&ok);
@@ -239,6 +226,27 @@ QString TField::DisplayTextOf(const TCell &c) const
             return FormatFloat(m_displayFormat, v);
     }
     return TextOf(c);
+}
+
+QString TField::EditTextOf(const TCell &c) const
+{
+    if (c.null)
+        return QString();
+    const QString spelled = spelledOf(c);
+    return spelled.isNull() ? TextOf(c) : spelled;
+}
+
+bool TField::TakesTypedText() const
+{
+    return !IsBinary() || (m_dataSet && m_dataSet->KindReadsTypedText(m_index));
+}
+
+QString TField::spelledOf(const TCell &c) const
+{
+    // A value kept as text or bytes (SQLite's classes) is shown as it is.
+    if (!m_dataSet || (c.storageClass != 0 && Access::StorageClassType(c.storageClass) != ftFloat))
+        return QString();
+    return m_dataSet->KindSpelledValue(m_index, c.value);
 }
 
 QVariant TField::VariantOf(const TCell &c) const
@@ -407,11 +415,13 @@ QString TField::DisplayText() const
 TCell TField::CellFromString(const QString &value) const
 {
     const TFieldType t = m_def.DataType;
-    if (IsBinaryFieldType(t) && m_dataSet && m_dataSet->BaseTypeName(m_index) == u"bytea") {
-        // PostgreSQL's own form of a bytea: the bytes its hexadecimal digits spell.
-        const QByteArray bytes = ByteaHexBytes(value);
-        if (!bytes.isNull())
-            return TCell::Of(bytes);
+    if (m_dataSet && m_dataSet->KindReadsTypedText(m_index)) {
+        // The server's own reading of the text (PostgreSQL's bytea forms), as its driver says.
+        QByteArray cell;
+        QString refusal;
+        if (!m_dataSet->KindReadTypedText(m_index, value, cell, refusal))
+            conversionError(QStringLiteral("\"%1\" cannot be stored: %2").arg(value, refusal));
+        return TCell::Of(cell);
     }
     if (isFreeText(t) || IsBinaryFieldType(t))
         return TCell::Of(value.toUtf8());
