@@ -134,11 +134,6 @@ QString ToLFLineBreaks(const QString &Text)
     return result;
 }
 
-QString BracketedCondition(const QString &Condition)
-{
-    return u'(' + Condition + QStringLiteral("\n)");
-}
-
 QString ToCRLFLineBreaks(const QString &Text)
 {
     QString result = ToLFLineBreaks(Text);

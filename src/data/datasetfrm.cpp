@@ -8,6 +8,7 @@
 #include "controls/imagelist.h"
 #include "core/appconfig.h"
 #include "core/basequery.h"
+#include "core/filtercondition.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"

@@ -421,7 +421,8 @@ void TestValuePathsLive::resultInsertScriptRunsInClient()
         QVERIFY(result.Frame.ExportTable(&result.Query));
         QCOMPARE(boxes.Texts, QStringList());
     }
-    const QString script = folder.file(QStringLiteral("Result 1.sql"));
+    // Named after the result's table, as the table's own export names its file.
+    const QString script = folder.file(source + QStringLiteral(".sql"));
     QVERIFY2(QFile::exists(script), qPrintable(script));
     QCOMPARE(RunClient(kind, QString(), script), QString());
     const QString read = QStringLiteral("SELECT id, UNIX_TIMESTAMP(t), HEX(note), HEX(b) FROM %1 "

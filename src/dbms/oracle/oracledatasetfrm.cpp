@@ -1,5 +1,6 @@
 #include "dbms/oracle/oracledatasetfrm.h"
 
+#include "core/filtercondition.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "shell/pages/datasetpage.h"

@@ -1,5 +1,6 @@
 #include "dbms/sybase/workpage.h"
 
+#include "core/filtercondition.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"

@@ -52,30 +52,6 @@ const Access::ColumnInfo *TDBReadOnlyQuery::ColumnInfo(int fieldIndex) const
     return fieldIndex >= 0 && fieldIndex < m_columns.size() ? &m_columns[fieldIndex] : nullptr;
 }
 
-// The driver's spellings read no session state: asked without the session's lock, so that a
-// grid never waits on a worker holding the session.
-bool TDBReadOnlyQuery::KindReadsTypedText(int field) const
-{
-    const Access::ColumnInfo *column = ColumnInfo(field);
-    const Access::DriverConnection *driver = m_connection ? m_connection->Driver() : nullptr;
-    return column && driver && driver->readsTypedText(*column);
-}
-
-bool TDBReadOnlyQuery::KindReadTypedText(int field, const QString &text, QByteArray &value,
-                                         QString &refusal) const
-{
-    const Access::ColumnInfo *column = ColumnInfo(field);
-    const Access::DriverConnection *driver = m_connection ? m_connection->Driver() : nullptr;
-    return column && driver && driver->readTypedText(*column, text, value, refusal);
-}
-
-QString TDBReadOnlyQuery::KindSpelledValue(int field, QByteArrayView value) const
-{
-    const Access::ColumnInfo *column = ColumnInfo(field);
-    const Access::DriverConnection *driver = m_connection ? m_connection->Driver() : nullptr;
-    return column && driver ? driver->spelledValue(*column, value) : QString();
-}
-
 std::unique_ptr<Access::DriverCursor> TDBReadOnlyQuery::TakeNextResult()
 {
     if (m_background) {

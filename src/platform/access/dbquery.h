@@ -64,10 +64,6 @@ public:
     bool CanModify() const override { return false; }
     // The server's description of a field's column (null when not open).
     const Access::ColumnInfo *ColumnInfo(int fieldIndex) const;
-    bool KindReadsTypedText(int field) const override;
-    bool KindReadTypedText(int field, const QString &text, QByteArray &value,
-                           QString &refusal) const override;
-    QString KindSpelledValue(int field, QByteArrayView value) const override;
     // The statement's next result set after the one the last open got (a CALL, several
     // statements in one text, a Sybase or SQL Server batch), for OpenResultCursor; null when
     // none can follow. Taken once. Rows of this query not yet read stay its own: they are read

@@ -291,23 +291,6 @@ public:
     }
     // The server's single-precision type as a CAST names it.
     virtual QString singleTypeName() const { return QStringLiteral("REAL"); }
-
-    // Values as the kind's server spells them where that differs from the canonical cell
-    // form. They read no session state: asked from any thread without the session lock.
-    // The column takes typed text by the server's own rules (PostgreSQL's bytea), also where
-    // the generic rules would take none.
-    virtual bool readsTypedText(const ColumnInfo &) const { return false; }
-    // Text typed for such a column as the cell the server reads it as; false with the reason
-    // in Refusal for text the column cannot take.
-    virtual bool readTypedText(const ColumnInfo &, const QString &, QByteArray &,
-                               QString &Refusal) const
-    {
-        Refusal = QStringLiteral("The column takes no typed text");
-        return false;
-    }
-    // A cell as the server's own client shows it ("NaN", "Infinity", "\\x4142"); null where
-    // the canonical form is that.
-    virtual QString spelledValue(const ColumnInfo &, QByteArrayView) const { return {}; }
     // Literal of a floating-point cell (valueLiteral's for ftFloat), for a single-precision
     // column with Single: the value the server's parser reads back exactly (doubleSyntax).
     QString floatLiteral(const QByteArray &value, bool single) const;

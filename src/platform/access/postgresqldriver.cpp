@@ -3,7 +3,6 @@
 #include "platform/access/driver.h"
 #include "platform/access/postgresqlcopy.h"
 #include "platform/access/postgresqlresult.h"
-#include "platform/access/postgresqlspelling.h"
 #include "platform/access/quoting.h"
 #include "platform/access/sessioncheck.h"
 
@@ -77,16 +76,6 @@ public:
         const QString type = column.nativeType.toLower();
         return type == u"float4" || type == u"real" ? FloatPrecision::Single
                                                     : FloatPrecision::Double;
-    }
-    bool readsTypedText(const ColumnInfo &column) const override { return ReadsTypedText(column); }
-    bool readTypedText(const ColumnInfo &column, const QString &text, QByteArray &value,
-                       QString &refusal) const override
-    {
-        return ReadTypedText(column, text, value, refusal);
-    }
-    QString spelledValue(const ColumnInfo &column, QByteArrayView value) const override
-    {
-        return SpelledValue(column, value);
     }
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     // From 8.2 on, unless a DO INSTEAD rule rewrites the table's INSERT or UPDATE (the

@@ -51,14 +51,6 @@ public:
     QString stringLiteral(const QString &text) const override;
     QString valueLiteral(TFieldType type, const QByteArray &value) const override;
     DoubleSyntax doubleSyntax() const override { return DoubleSyntax::SQLite; }
-    // The infinities as the sqlite3 shell prints them (a NaN is stored as NULL); asked of real
-    // values only, which may stand in a column of any type.
-    QString spelledValue(const ColumnInfo &, QByteArrayView value) const override
-    {
-        return value == "inf"    ? QStringLiteral("Inf")
-               : value == "-inf" ? QStringLiteral("-Inf")
-                                 : QString();
-    }
 
     QStringList primaryKeyColumns(const QString &schema, const QString &table) override;
     // Generated columns came with 3.31; table_xinfo, which tells them, with 3.26.

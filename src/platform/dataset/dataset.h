@@ -187,16 +187,6 @@ public:
     // The server's type name of the field's column as the rows describe it ("bytea"); empty
     // where none is told.
     QString BaseTypeName(int field) const;
-    // Text typed for a field and values shown as the rows' server kind spells them, asked of
-    // the kind's driver (Access::DriverConnection::readsTypedText and the like); here the
-    // kind has no spellings of its own.
-    virtual bool KindReadsTypedText(int /*field*/) const { return false; }
-    virtual bool KindReadTypedText(int /*field*/, const QString & /*text*/, QByteArray & /*value*/,
-                                   QString & /*refusal*/) const
-    {
-        return false;
-    }
-    virtual QString KindSpelledValue(int /*field*/, QByteArrayView /*value*/) const { return {}; }
 
     // Counts field re-creations and layout changes, so links notice them after a pause.
     quint64 LayoutGeneration() const { return m_layoutGeneration; }

@@ -2,6 +2,7 @@
 
 #include "platform/access/driver.h"
 #include "platform/dataset/dataset.h"
+#include "platform/dataset/fieldspelling.h"
 
 #include <cctype>
 #include <cmath>
@@ -217,7 +218,7 @@ QString TField::DisplayTextOf(const TCell &c) const
     // Character data shows as text whatever its length; only binary data has a mark.
     if (IsBlob() && IsBinary())
         return QStringLiteral("(BLOB)");
-    if (const QString spelled = spelledOf(c); !spelled.isNull())
+    if (const QString spelled = FieldSpelling::SpelledText(*this, c); !spelled.isNull())
         return spelled;
     if (!m_displayFormat.isEmpty() && (m_def.DataType == ftFloat || isExactType(m_def.DataType))) {
         bool ok = false;
@@ -226,27 +227,6 @@ QString TField::DisplayTextOf(const TCell &c) const
             return FormatFloat(m_displayFormat, v);
     }
     return TextOf(c);
-}
-
-QString TField::EditTextOf(const TCell &c) const
-{
-    if (c.null)
-        return QString();
-    const QString spelled = spelledOf(c);
-    return spelled.isNull() ? TextOf(c) : spelled;
-}
-
-bool TField::TakesTypedText() const
-{
-    return !IsBinary() || (m_dataSet && m_dataSet->KindReadsTypedText(m_index));
-}
-
-QString TField::spelledOf(const TCell &c) const
-{
-    // A value kept as text or bytes (SQLite's classes) is shown as it is.
-    if (!m_dataSet || (c.storageClass != 0 && Access::StorageClassType(c.storageClass) != ftFloat))
-        return QString();
-    return m_dataSet->KindSpelledValue(m_index, c.value);
 }
 
 QVariant TField::VariantOf(const TCell &c) const
@@ -415,13 +395,15 @@ QString TField::DisplayText() const
 TCell TField::CellFromString(const QString &value) const
 {
     const TFieldType t = m_def.DataType;
-    if (m_dataSet && m_dataSet->KindReadsTypedText(m_index)) {
+    {
         // The server's own reading of the text (PostgreSQL's bytea forms), as its driver says.
         QByteArray cell;
         QString refusal;
-        if (!m_dataSet->KindReadTypedText(m_index, value, cell, refusal))
+        bool own = false;
+        if (FieldSpelling::ReadTypedText(*this, value, cell, refusal, own))
+            return TCell::Of(cell);
+        if (own)
             conversionError(QStringLiteral("\"%1\" cannot be stored: %2").arg(value, refusal));
-        return TCell::Of(cell);
     }
     if (isFreeText(t) || IsBinaryFieldType(t))
         return TCell::Of(value.toUtf8());

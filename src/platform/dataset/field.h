@@ -149,12 +149,6 @@ public:
     // (the item model).
     QString TextOf(const TCell &cell) const;
     QString DisplayTextOf(const TCell &cell) const;
-    // The text a cell is edited as: the server's own spelling where its kind has one
-    // ("\\x4142" for a PostgreSQL bytea, "NaN"), else TextOf.
-    QString EditTextOf(const TCell &cell) const;
-    // Typed text reaches the field: any but binary kinds, and binary ones whose server kind
-    // reads typed text (a PostgreSQL bytea).
-    bool TakesTypedText() const;
     QVariant VariantOf(const TCell &cell) const;
     // Converts a value to this field's cell form; raises EConvertError.
     TCell CellFromString(const QString &value) const;
@@ -162,8 +156,6 @@ public:
 
 private:
     TCell cell() const;
-    // The cell as the rows' server kind spells it; null where it has no spelling of its own.
-    QString spelledOf(const TCell &cell) const;
     void assign(TCell cell);
     [[noreturn]] void conversionError(const QString &what) const;
     qint64 largeIntOf(const TCell &cell) const;
