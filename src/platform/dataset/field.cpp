@@ -223,7 +223,9 @@ QString TField::DisplayTextOf(const TCell &c) const
     if (!m_displayFormat.isEmpty() && (m_def.DataType == ftFloat || isExactType(m_def.DataType))) {
         bool ok = false;
         const double v = c.value.toDouble(&ok);
-        if (ok)
+        // A number past 1e21 has no more digits to show than its shortest text: a fixed-point
+        // form would spell hundreds of digits a column cuts.
+        if (ok && std::fabs(v) < 1e21)
             return FormatFloat(m_displayFormat, v);
     }
     return TextOf(c);
