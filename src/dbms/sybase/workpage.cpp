@@ -32,7 +32,7 @@ QString FillStatement(const QString &Head, const QString &Object, const QString 
     if (!Filter.isEmpty())
         sql += QStringLiteral(" AND ") + BracketedCondition(Filter);
     if (!OrderByLine.isEmpty())
-        sql += u'\n' + OrderByLine;
+        sql += u' ' + OrderByLine;
     return sql;
 }
 
