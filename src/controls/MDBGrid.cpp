@@ -458,15 +458,16 @@ void TMDBGrid::RebuildColumns()
 
 void TMDBGrid::FitLongTextColumns()
 {
-    // Long text (a plan line, a note) would show a few letters in a default-width column: it
-    // gets the width of its longest first line among the rows at hand, within a bound.
+    // Long text (a plan line, a note) would show a few letters in a default-width column, and a
+    // number of many digits (the largest double) a cut one: such a column gets the width of its
+    // longest first line among the rows at hand, within a bound.
     constexpr int SampleRows = 50;
     constexpr int MaxWidth = 480;
     const int rows = std::min(FModel->rowCount(), SampleRows);
     const QFontMetrics metrics(font());
     for (int i = 0; i < FModel->columnCount(); ++i) {
         const TField *field = FModel->Field(i);
-        if (!field || !field->IsBlob() || field->IsBinary())
+        if (!field || !(field->IsNumeric() || (field->IsBlob() && !field->IsBinary())))
             continue;
         int width = horizontalHeader()->sectionSizeHint(i);
         for (int row = 0; row < rows; ++row)

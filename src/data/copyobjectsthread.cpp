@@ -1104,15 +1104,22 @@ struct TCopyPage {
     qint64 Position = 0; // rows read up to the end of this page
 };
 
-// Row Row of the result as the values of its copied columns.
+// Row Row of the result as the values of its copied columns. A single-precision value (Singles)
+// goes as the text of the double it is: the single's shortest text may read as a double past
+// the single's range (3.4028235e38), which a server refuses for its column.
 TImportRow CopyRow(const Access::DriverResult &Rows, qint64 Row, const std::vector<int> &Copied,
-                   const std::vector<TFieldType> &Types, qint64 Number)
+                   const std::vector<TFieldType> &Types, const std::vector<bool> &Singles,
+                   qint64 Number)
 {
     TImportRow row;
     row.Number = Number;
     row.Values.reserve(Types.size());
-    for (size_t c = 0; c < Types.size(); ++c)
+    for (size_t c = 0; c < Types.size(); ++c) {
         row.Values.push_back(CopyCellValue(Rows, Row, Copied[c], Types[c]));
+        TImportValue &value = row.Values.back();
+        if (Singles[c] && value.Type == TImportValue::NumberValue)
+            value.Text = QString::fromLatin1(Access::SingleText(value.Text.toLatin1()));
+    }
     return row;
 }
 
@@ -1120,7 +1127,8 @@ TImportRow CopyRow(const Access::DriverResult &Rows, qint64 Row, const std::vect
 // takes them.
 void FillLiteralPage(TCopyPage &Page, const Access::DriverResult &Rows,
                      const std::vector<int> &Copied, const std::vector<TFieldType> &Types,
-                     qint64 Position, bool MultiRow, const TImportStatements &Statements)
+                     const std::vector<bool> &Singles, qint64 Position, bool MultiRow,
+                     const TImportStatements &Statements)
 {
     const qint64 count = Rows.rowCount();
     Page.Rows.reserve(size_t(count));
@@ -1132,7 +1140,7 @@ void FillLiteralPage(TCopyPage &Page, const Access::DriverResult &Rows,
         chars = 0;
     };
     for (qint64 r = 0; r < count; ++r) {
-        Page.Rows.push_back(CopyRow(Rows, r, Copied, Types, Position + r + 1));
+        Page.Rows.push_back(CopyRow(Rows, r, Copied, Types, Singles, Position + r + 1));
         for (const TImportValue &v : Page.Rows.back().Values)
             chars += v.Text.size() + v.Bytes.size() * 2 + 4;
         if (chars >= StatementChars || !MultiRow)
@@ -1172,7 +1180,7 @@ void AppendCopyCell(QByteArray &Out, const Access::DriverResult &Rows, qint64 Ro
 // source's own (AsRead).
 void AppendCopyPage(TCopyPage &Page, const Access::DriverResult &Rows,
                     const std::vector<int> &Copied, const std::vector<TFieldType> &Types,
-                    qint64 Position, bool AsRead)
+                    const std::vector<bool> &Singles, qint64 Position, bool AsRead)
 {
     const qint64 count = Rows.rowCount();
     for (qint64 r = 0; r < count; ++r) {
@@ -1183,7 +1191,7 @@ void AppendCopyPage(TCopyPage &Page, const Access::DriverResult &Rows,
                 AppendCopyCell(Page.CopyData, Rows, r, Copied[c], Types[c]);
             }
         } else {
-            const TImportRow row = CopyRow(Rows, r, Copied, Types, Position + r + 1);
+            const TImportRow row = CopyRow(Rows, r, Copied, Types, Singles, Position + r + 1);
             for (size_t c = 0; c < row.Values.size(); ++c) {
                 if (c > 0)
                     Page.CopyData += '\t';
@@ -1212,13 +1220,19 @@ std::vector<QByteArrayView> CopyLines(const QByteArray &Data)
 // The page's rows as values bound to the prepared INSERT, each of its own kind.
 void FillBoundPage(TCopyPage &Page, const Access::DriverResult &Rows,
                    const std::vector<int> &Copied, const std::vector<TFieldType> &Types,
-                   TDatabaseKind TargetKind)
+                   const std::vector<bool> &Singles, TDatabaseKind TargetKind)
 {
     Access::BulkRows bulk;
     bulk.columns = int(Types.size());
     for (qint64 r = 0; r < Rows.rowCount(); ++r)
-        for (size_t c = 0; c < Types.size(); ++c)
-            AppendCopyCell(bulk, Rows, r, Copied[c], Types[c], TargetKind);
+        for (size_t c = 0; c < Types.size(); ++c) {
+            if (Singles[c] && !Rows.isNull(r, Copied[c]) &&
+                Access::IsPlainNumber(Rows.value(r, Copied[c])))
+                bulk.append(Access::BulkRows::Decimal,
+                            Access::SingleText(Rows.value(r, Copied[c])));
+            else
+                AppendCopyCell(bulk, Rows, r, Copied[c], Types[c], TargetKind);
+        }
     Page.Parts.emplace_back(0, bulk.rowCount());
     Page.Bulk.push_back(std::move(bulk));
 }
@@ -1365,6 +1379,7 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
         qint64 position = 0;
         try {
             std::vector<TFieldType> types;
+            std::vector<bool> singles;
             // The result's columns that are copied, in order.
             std::vector<int> copied;
             QList<int> keyColumns;
@@ -1400,6 +1415,9 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                             continue;
                         columns << QuoteName(rows.column(c).name, targetKind);
                         types.push_back(rows.column(c).type);
+                        singles.push_back(rows.column(c).type == ftFloat &&
+                                          reader->FloatPrecision(rows.column(c)) !=
+                                              Access::FloatPrecision::Double);
                         copied.push_back(c);
                     }
                     for (const QString &key : keys)
@@ -1422,11 +1440,12 @@ qint64 TCopyObjectsThread::CopyTableData(TMConnection *Source, const QString &So
                     pending = true;
                 }
                 if (bound)
-                    FillBoundPage(page, rows, copied, types, targetKind);
+                    FillBoundPage(page, rows, copied, types, singles, targetKind);
                 else if (copyIn)
-                    AppendCopyPage(page, rows, copied, types, position, copyAsRead);
+                    AppendCopyPage(page, rows, copied, types, singles, position, copyAsRead);
                 else
-                    FillLiteralPage(page, rows, copied, types, position, multiRow, *statements);
+                    FillLiteralPage(page, rows, copied, types, singles, position, multiRow,
+                                    *statements);
                 pages.Read(rows, keyColumns);
                 position += count;
                 page.Position = position;

@@ -8,6 +8,7 @@
 #include "controls/imagelist.h"
 #include "core/appconfig.h"
 #include "core/basequery.h"
+#include "core/filtercondition.h"
 #include "core/helpers.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -838,7 +839,7 @@ QString TDataSetFrame::PageWhereLine(const QString &Condition) const
     const QString filter = GetFilterText();
     if (filter.isEmpty())
         return Condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + Condition;
-    return QStringLiteral("WHERE (") + filter + u')' +
+    return QStringLiteral("WHERE ") + BracketedCondition(filter) +
            (Condition.isEmpty() ? QString() : QStringLiteral(" AND ") + Condition);
 }
 
@@ -989,7 +990,7 @@ void TDataSetFrame::AppendFilterAndOrder(QStringList &Lines) const
 {
     const QString filter = GetFilterText();
     if (!filter.isEmpty())
-        Lines.append(QStringLiteral("WHERE (") + filter + u')');
+        Lines.append(QStringLiteral("WHERE ") + BracketedCondition(filter));
     const QString order = GetOrderByLine();
     if (!order.isEmpty())
         Lines.append(order);
@@ -1003,7 +1004,7 @@ qint64 TDataSetFrame::CountRecords()
                     QuoteQualifiedName({GetContainer(), ObjectName}, kind)};
     const QString filter = GetFilterText();
     if (!filter.isEmpty())
-        sql.append(QStringLiteral("WHERE ") + filter);
+        sql.append(QStringLiteral("WHERE ") + BracketedCondition(filter));
     TMReadOnlyQuery *q = GetBaseQuery();
     q->Close();
     q->SQL() = sql;

@@ -3,11 +3,33 @@
 
 #include "data/datasetfrm.h"
 
+#include "core/mquery.h"
 #include "data/export/exportdlg.h"
+#include "data/export/exportfrm.h"
 #include "data/import/importdlg.h"
 #include "shell/connectionbusy.h"
 
 #include <QDialog>
+
+namespace
+{
+// A result's file is named as a table's export names its file: after the one table its columns
+// come from. A result of several tables, or of none, keeps the grid's name.
+QString ResultFileBaseName(TDataSet *DataSet, const QString &GridName)
+{
+    const auto *query = dynamic_cast<const TDBReadOnlyQuery *>(DataSet);
+    QString table;
+    for (int i = 0; query && i < DataSet->FieldCount(); ++i) {
+        const Access::ColumnInfo *column = query->ColumnInfo(i);
+        if (!column || column->tableName.isEmpty())
+            continue;
+        if (!table.isEmpty() && column->tableName != table)
+            return GridName;
+        table = column->tableName;
+    }
+    return table.isEmpty() ? GridName : table;
+}
+} // namespace
 
 bool TDataSetFrame::ExportTable(TDataSet *DataSet)
 {
@@ -20,9 +42,17 @@ bool TDataSetFrame::ExportTable(TDataSet *DataSet)
         return false;
     TExportDialog dialog(this);
     dialog.SetNode(GetParentNode());
-    dialog.SetObjectName(ObjectName);
+    dialog.SetObjectName(single ? ResultFileBaseName(DataSet, ObjectName) : ObjectName);
     dialog.SetSingleDataSet(single);
     if (single) {
+        // A query page's result grid stands on no node of the tree: the export writes for the
+        // connection the rows were read on (its quoting, character set and zone).
+        TMConnection *rowsConnection = Connection;
+        if (const auto *query = dynamic_cast<const TMReadOnlyQuery *>(DataSet);
+            query && !rowsConnection)
+            rowsConnection = query->Connection();
+        if (rowsConnection)
+            dialog.ExportCtrl->SetConnection(rowsConnection);
         dialog.SetDataSet(DataSet);
     } else {
         dialog.SetDataSet(nullptr);

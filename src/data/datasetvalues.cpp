@@ -10,6 +10,7 @@
 #include "controls/MToolBar.h"
 #include "core/helpers.h"
 #include "data/dataformfrm.h"
+#include "platform/access/driver.h"
 #include "platform/dataset/datalink.h"
 #include "platform/textreader.h"
 #include "resources/uistrings.h"
@@ -49,6 +50,12 @@ bool IsBinaryField(const TField *Field)
 {
     const TFieldType t = Field->DataType();
     return t == ftBytes || t == ftVarBytes || t == ftBlob;
+}
+
+// A value of bytes: a binary column's, or a blob a SQLite column of any type holds.
+bool HoldsBytes(const TField *Field)
+{
+    return IsBinaryField(Field) || Access::StorageClassType(Field->StorageClass()) == ftBlob;
 }
 
 bool IsTextField(const TField *Field)
@@ -243,7 +250,7 @@ void TDataSetFrame::SaveDataBtnClick()
             filters << PictureFilterOf(picture->Format);
         filters << AllFiles();
     } else {
-        if (!IsBinaryField(field)) {
+        if (!HoldsBytes(field)) {
             filters << UIStrings::TextFilesFilter();
             suffix = QStringLiteral("txt");
         }
@@ -259,13 +266,14 @@ void TDataSetFrame::SaveDataBtnClick()
     try {
         QString fileName = dialog.selectedFiles().constFirst();
         if (!QFileInfo(fileName).fileName().contains(u'.')) {
-            if (LOBView == LOBViews::Memo && !IsBinaryField(field))
+            if (LOBView == LOBViews::Memo && !HoldsBytes(field))
                 fileName += QStringLiteral(".txt");
             else if (picture && !FirstExtensionOf(picture->Format).isEmpty())
                 fileName += u'.' + FirstExtensionOf(picture->Format);
         }
+        // Bytes are written as they are, whatever the column's type.
         QByteArray bytes;
-        if (field->IsBlob())
+        if (field->IsBlob() || HoldsBytes(field))
             bytes = picture ? picture->Data : field->AsBytes();
         else
             bytes = field->AsString().toUtf8();

@@ -222,7 +222,7 @@ void TestDataSetPaging::pageStatements_data()
     // Without a key every column but the long ones orders the rows.
     QTest::newRow("MySQL no key, filter, sort")
         << "scripted-mysql" << int(DatabaseKind::MySQL) << table << false << true << none
-        << QStringList{"SELECT * FROM `db`.`t`", "WHERE (a > 1)", "ORDER BY`a` DESC,1,2",
+        << QStringList{"SELECT * FROM `db`.`t`", "WHERE (a > 1", ")", "ORDER BY`a` DESC,1,2",
                        " LIMIT 200,100"};
     // Page 3 of 250 rows lies in the later half: read backwards by the key, shown in key order.
     QTest::newRow("PostgreSQL table key")
@@ -240,7 +240,8 @@ void TestDataSetPaging::pageStatements_data()
         << QStringList{"SELECT *",
                        ",ctid::text as ctid,tableoid::int8 as tableoid",
                        "FROM \"sch\".\"t\"",
-                       "WHERE (a > 1)",
+                       "WHERE (a > 1",
+                       ")",
                        "ORDER BY\"a\" DESC,\"sch\".\"t\".tableoid,\"sch\".\"t\".ctid",
                        " LIMIT 100 OFFSET 200"};
     QTest::newRow("PostgreSQL view")
@@ -255,7 +256,7 @@ void TestDataSetPaging::pageStatements_data()
                                                  "ORDER BY \"id\""};
     QTest::newRow("Firebird no key, filter, sort")
         << "scripted-firebird" << int(DatabaseKind::Firebird) << table << false << true << none
-        << QStringList{"SELECT FIRST 100 SKIP 200 * FROM \"t\"", "WHERE (a > 1)",
+        << QStringList{"SELECT FIRST 100 SKIP 200 * FROM \"t\"", "WHERE (a > 1", ")",
                        "ORDER BY\"a\" DESC,RDB$DB_KEY"};
     QTest::newRow("SQLite no key")
         << "scripted-sqlite" << int(DatabaseKind::SQLite) << table << false << false << none
@@ -263,8 +264,8 @@ void TestDataSetPaging::pageStatements_data()
                        " LIMIT 200,100"};
     QTest::newRow("SQLite view, filter, sort")
         << "scripted-sqlite" << int(DatabaseKind::SQLite) << view << false << true << none
-        << QStringList{"SELECT *",      ",rowid AS rowid",        "FROM \"db\".\"t\"",
-                       "WHERE (a > 1)", "ORDER BY\"a\" DESC,1,2", " LIMIT 200,100"};
+        << QStringList{"SELECT *", ",rowid AS rowid",        "FROM \"db\".\"t\"", "WHERE (a > 1",
+                       ")",        "ORDER BY\"a\" DESC,1,2", " LIMIT 200,100"};
     // Rows are filtered and ordered inside, numbered outside, cut outermost.
     QTest::newRow("Oracle table, filter, sort")
         << "scripted-oracle" << int(DatabaseKind::Oracle) << table << false << true << none
@@ -279,7 +280,8 @@ void TestDataSetPaging::pageStatements_data()
                        "\"t\".ROWID AS \"t_ROWID\",",
                        "\"t\".\"a\",\"t\".\"b\",\"t\".\"x\".getCLOBVal() AS \"x\"",
                        "    FROM \"sch\".\"t\" \"t\"",
-                       "    WHERE (a > 1)",
+                       "    WHERE (a > 1",
+                       ")",
                        "    ORDER BY\"a\" DESC,\"t\".ROWID",
                        "  ) \"t\"",
                        "  WHERE ROWNUM <= 300",
@@ -306,7 +308,7 @@ void TestDataSetPaging::pageStatements_data()
         << "scripted-sybase" << int(DatabaseKind::Sybase) << table << false << true
         << QStringList{"SET ROWCOUNT 300",
                        "SELECT \"t_syid\"=identity(12), \"a\",CAST(\"b\" AS int) AS \"b\",\"x\" "
-                       "INTO #template1 FROM \"sch\".\"t\" WHERE 1=1 AND (a > 1) "
+                       "INTO #template1 FROM \"sch\".\"t\" WHERE 1=1 AND (a > 1\n) "
                        "ORDER BY\"a\" DESC,\"a\",\"b\"",
                        "<page>", "SET ROWCOUNT 0",
                        "IF EXISTS (SELECT 1 FROM tempdb..sysobjects WHERE name LIKE "
@@ -531,13 +533,13 @@ void TestDataSetPaging::filterRecountsAndClamps()
     QCOMPARE(frame.GetPageNumber(), 3);
     frame.FilterBtnClick();
     QVERIFY(frame.FilterBtn->defaultAction()->isChecked());
-    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT.*\\nWHERE a > 1$"),
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT.*\\nWHERE \\(a > 1\\n\\)$"),
                             ScriptedReply::rows({QStringLiteral("count")}).row({120}));
     frame.FilterEdit->setText(QStringLiteral("a > 1"));
     QTest::keyClick(frame.FilterEdit, Qt::Key_Return);
     QCOMPARE(frame.RecordCount, qint64(120));
     QCOMPARE(frame.GetPageNumber(), 2);
-    QVERIFY(frame.GetQuery()->SQLText().contains(QStringLiteral("WHERE (a > 1)")));
+    QVERIFY(frame.GetQuery()->SQLText().contains(QStringLiteral("WHERE (a > 1\n)")));
     // A failed count is shown; the page keeps what the last filter the server took showed.
     ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
                             ScriptedReply::error(QStringLiteral("bad filter")));
@@ -614,7 +616,7 @@ void TestDataSetPaging::sqlServerOnePage()
     ScriptedDriver::clearLog();
     QVERIFY(page.Frame->OpenData(1));
     const QString select =
-        QStringLiteral("SELECT * FROM \"sch\".\"t\"\nWHERE (a = 1)\nORDER BY \"id\"");
+        QStringLiteral("SELECT * FROM \"sch\".\"t\"\nWHERE (a = 1\n)\nORDER BY \"id\"");
     QCOMPARE(page.Frame->GetQuery()->SQLText(), select);
     const QStringList log = ScriptedDriver::statements();
     const int at = log.indexOf(QStringLiteral("SET ROWCOUNT 100"));

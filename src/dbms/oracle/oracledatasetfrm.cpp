@@ -1,5 +1,6 @@
 #include "dbms/oracle/oracledatasetfrm.h"
 
+#include "core/filtercondition.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "shell/pages/datasetpage.h"
@@ -71,7 +72,7 @@ void TOracleDataSetFrame::OpenPage(int Page)
                QuoteQualifiedName({Schema, table}, DatabaseKind::Oracle) + u' ' + quotedTable);
     const QString filter = GetFilterText();
     if (!filter.isEmpty())
-        sql.append(QStringLiteral("    WHERE (") + filter + u')');
+        sql.append(QStringLiteral("    WHERE ") + BracketedCondition(filter));
     const QString order = GetOrderByLine();
     if (!order.isEmpty())
         sql.append(QStringLiteral("    ") + order);

@@ -1,5 +1,6 @@
 #include "dbms/sybase/workpage.h"
 
+#include "core/filtercondition.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
@@ -29,7 +30,7 @@ QString FillStatement(const QString &Head, const QString &Object, const QString 
     QString sql = Head + QStringLiteral(" INTO ") + TableName + QStringLiteral(" FROM ") + Object +
                   QStringLiteral(" WHERE 1=1");
     if (!Filter.isEmpty())
-        sql += QStringLiteral(" AND (") + Filter + u')';
+        sql += QStringLiteral(" AND ") + BracketedCondition(Filter);
     if (!OrderByLine.isEmpty())
         sql += u' ' + OrderByLine;
     return sql;

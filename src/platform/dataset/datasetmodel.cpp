@@ -1,5 +1,7 @@
 #include "platform/dataset/datasetmodel.h"
 
+#include "platform/dataset/fieldspelling.h"
+
 #include <QPointer>
 #include <algorithm>
 #include <limits>
@@ -195,9 +197,9 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         const TCell cell = ds->DisplayCell(row, field->Index());
         if (cell.null)
             return QVariant();
-        if (field->IsBinary())
+        if (!FieldSpelling::TakesTypedText(*field))
             return QByteArray(cell.value.constData(), cell.value.size());
-        return field->TextOf(cell);
+        return FieldSpelling::EditText(*field, cell);
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(field->Alignment() | Qt::AlignVCenter));
@@ -235,7 +237,7 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     TField *field = Field(index.column());
-    if (field && field->CanModify() && !field->IsBinary())
+    if (field && field->CanModify() && FieldSpelling::TakesTypedText(*field))
         f |= Qt::ItemIsEditable;
     return f;
 }

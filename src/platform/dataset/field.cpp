@@ -2,6 +2,7 @@
 
 #include "platform/access/driver.h"
 #include "platform/dataset/dataset.h"
+#include "platform/dataset/fieldspelling.h"
 
 #include <cctype>
 #include <cmath>
@@ -121,21 +122,6 @@ bool ReadNonFinite(const QByteArray &text, double &value)
     return true;
 }
 
-// The bytes of PostgreSQL's hexadecimal bytea form (\x4142, as psql shows it); a null array
-// for any other text.
-QByteArray ByteaHexBytes(const QString &text)
-{
-    if (!text.startsWith(QLatin1String("\\x")) || text.size() % 2 != 0)
-        return QByteArray();
-    QByteArray digits;
-    for (const QChar c : QStringView(text).sliced(2)) {
-        if (c.unicode() >= 128 || !std::isxdigit(int(c.unicode())))
-            return QByteArray();
-        digits += char(c.unicode());
-    }
-    return digits.isEmpty() ? QByteArray("") : QByteArray::fromHex(digits);
-}
-
 } // namespace
 
 TField::TField(TDataSet *dataSet, const TFieldDef &def, int index)
@@ -232,10 +218,14 @@ QString TField::DisplayTextOf(const TCell &c) const
     // Character data shows as text whatever its length; only binary data has a mark.
     if (IsBlob() && IsBinary())
         return QStringLiteral("(BLOB)");
+    if (const QString spelled = FieldSpelling::SpelledText(*this, c); !spelled.isNull())
+        return spelled;
     if (!m_displayFormat.isEmpty() && (m_def.DataType == ftFloat || isExactType(m_def.DataType))) {
         bool ok = false;
         const double v = c.value.toDouble(&ok);
-        if (ok)
+        // A number past 1e21 has no more digits to show than its shortest text: a fixed-point
+        // form would spell hundreds of digits a column cuts.
+        if (ok && std::fabs(v) < 1e21)
             return FormatFloat(m_displayFormat, v);
     }
     return TextOf(c);
@@ -407,11 +397,15 @@ QString TField::DisplayText() const
 TCell TField::CellFromString(const QString &value) const
 {
     const TFieldType t = m_def.DataType;
-    if (IsBinaryFieldType(t) && m_dataSet && m_dataSet->BaseTypeName(m_index) == u"bytea") {
-        // PostgreSQL's own form of a bytea: the bytes its hexadecimal digits spell.
-        const QByteArray bytes = ByteaHexBytes(value);
-        if (!bytes.isNull())
-            return TCell::Of(bytes);
+    {
+        // The server's own reading of the text (PostgreSQL's bytea forms), as its driver says.
+        QByteArray cell;
+        QString refusal;
+        bool own = false;
+        if (FieldSpelling::ReadTypedText(*this, value, cell, refusal, own))
+            return TCell::Of(cell);
+        if (own)
+            conversionError(QStringLiteral("\"%1\" cannot be stored: %2").arg(value, refusal));
     }
     if (isFreeText(t) || IsBinaryFieldType(t))
         return TCell::Of(value.toUtf8());
