@@ -931,6 +931,32 @@ const TDBQuery::Target &TDBQuery::target()
     return m_target;
 }
 
+bool TDBQuery::changesAlone(const TRecordValues &Values)
+{
+    const Target &t = m_target;
+    if (!t.primaryKey || HoldsTransaction(connection()))
+        return false;
+    // A NULL in a key (SQLite allows one) is compared with IS NULL, and a value shown with
+    // fewer digits than it holds by a range: either may find several rows.
+    for (int field : t.key)
+        if (Values[field].null || (Fields()[field]->DataType() == ftFloat &&
+                                   floatPrecision(field) == Access::FloatPrecision::Shown))
+            return false;
+    if (!t.keyFindsOneRowKnown) {
+        QString schema, table;
+        baseTable(schema, table);
+        try {
+            m_target.keyFindsOneRow = connection().KeyFindsOneRow(schema, table);
+        } catch (const EDatabaseError &e) {
+            if (e.ConnectionLost)
+                throw;
+            m_target.keyFindsOneRow = false; // not told: the change keeps its undo point
+        }
+        m_target.keyFindsOneRowKnown = true;
+    }
+    return m_target.keyFindsOneRow;
+}
+
 void TDBQuery::checkUnique(const Access::BoundStatement &where)
 {
     const qint64 count = countRows(where);
@@ -1341,17 +1367,62 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     if (changed.isEmpty())
         return;
     const Access::BoundStatement where = whereClause(oldValues, rowFields());
-    TUndoPoint undo(connection(), t.undoable);
-    // Where the change can be undone, the rows it reached tell that it reached one.
-    if (!t.undoable)
-        checkUnique(where);
+    const Access::DriverConnection &dialect = connection().Dialect();
+    const bool returns = t.returning && dialect.updateReturnsRow();
+    const Access::DriverConnection::JoinedRead joined =
+        t.returning && !returns && t.joinedRead ? dialect.updateThenRead()
+                                                : Access::DriverConnection::JoinedRead();
+    // Found by its key as it now is (a PostgreSQL ctid moves with an update: not found), with
+    // the values written, leaving the columns the server computes out.
+    QList<int> find = t.allColumns ? QList<int>() : t.key;
+    for (int field : t.allColumns ? t.key : t.check)
+        if (!Fields()[field]->ReadOnly())
+            find.append(field);
+    // Alone only where the row comes back with it: a rule that takes RETURNING away keeps
+    // the undo point.
+    const bool alone = (returns || !joined.isEmpty()) && changesAlone(oldValues);
+    std::optional<TUndoPoint> undo;
+    if (!alone) {
+        undo.emplace(connection(), t.undoable);
+        // Where the change can be undone, the rows it reached tell that it reached one.
+        if (!t.undoable)
+            checkUnique(where);
+    }
     sql += QStringLiteral(" WHERE ");
     sql += where;
     connection().ThrowIfStopped();
     qint64 affected = 0;
     bool stored = false;
-    // MariaDB returns the row of an INSERT only.
-    if (t.returning && connection().Dialect().updateReturnsRow()) {
+    if (alone && !returns) {
+        // The UPDATE, the rows it reached and the row as stored in one round trip.
+        Access::BoundStatement both(joined.Before);
+        both += sql;
+        both += joined.Between + QStringLiteral("SELECT ") + storedColumns() +
+                QStringLiteral(" FROM ") + t.table + QStringLiteral(" WHERE ");
+        both += whereClause(newValues, find);
+        both += joined.After;
+        Access::ExecResult result;
+        try {
+            result = run(both);
+        } catch (const EDatabaseError &e) {
+            // Not parsed (nothing ran): the statements go one by one from now on.
+            if (!dialect.isSyntaxError(e))
+                throw;
+            m_target.joinedRead = false;
+            sql = {};
+            ApplyUpdate(oldValues, newValues, assigned);
+            return;
+        }
+        sql = {};
+        if (!result.rows || result.rows->rowCount() != 1 || result.rows->isNull(0, 0))
+            throw EDatabaseError(QStringLiteral("The server did not tell the rows it changed"));
+        affected = result.rows->value(0, 0).trimmed().toLongLong();
+        if (affected == 1 && !result.moreRows.empty() && result.moreRows.front() &&
+            result.moreRows.front()->rowCount() == 1) {
+            takeStoredRow(*result.moreRows.front(), newValues);
+            stored = true;
+        }
+    } else if (returns) {
         // The row as stored comes back with it (a PostgreSQL row's ctid changes with it).
         sql += QStringLiteral(" RETURNING ") + storedColumns();
         Access::ExecResult result;
@@ -1380,18 +1451,13 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     if (affected == 0)
         confirmUpdate(oldValues, newValues, changed);
     if (!stored) {
-        // Found by its key as it now is (a PostgreSQL ctid moves with an update: not found),
-        // with the values written, leaving the columns the server computes out.
-        QList<int> find = t.allColumns ? QList<int>() : t.key;
-        for (int field : t.allColumns ? t.key : t.check)
-            if (!Fields()[field]->ReadOnly())
-                find.append(field);
         const bool found =
             !find.isEmpty() && readStoredRow(whereClause(newValues, find), newValues);
         if (!found && !t.allColumns)
             m_unconfirmed.append(newValues);
     }
-    undo.Keep();
+    if (undo)
+        undo->Keep();
 }
 
 void TDBQuery::ApplyDelete(const TRecordValues &values)
@@ -1400,17 +1466,28 @@ void TDBQuery::ApplyDelete(const TRecordValues &values)
     const Target &t = target();
     checkConfirmed(values);
     const Access::BoundStatement where = whereClause(values, rowFields());
-    TUndoPoint undo(connection(), t.undoable);
-    if (!t.undoable)
-        checkUnique(where);
+    const bool alone = changesAlone(values);
+    std::optional<TUndoPoint> undo;
+    if (!alone) {
+        undo.emplace(connection(), t.undoable);
+        if (!t.undoable)
+            checkUnique(where);
+    }
     connection().ThrowIfStopped();
     Access::BoundStatement sql(QStringLiteral("DELETE FROM ") + t.table +
                                QStringLiteral(" WHERE "));
     sql += where;
+    // The key of the row deleted tells that it was, where a count is a round trip of its own.
+    if (alone && t.returning && connection().Dialect().countsByReturning()) {
+        sql += QStringLiteral(" RETURNING ");
+        for (int i = 0; i < t.key.size(); ++i)
+            sql += (i > 0 ? QStringLiteral(", ") : QString()) + columnName(t.key[i]);
+    }
     const qint64 affected = run(sql).rowsAffected;
     if (affected > 1)
         throw RowsReached(*this, affected, t.allColumns, rowFields());
     if (affected == 0)
         confirmDelete(values);
-    undo.Keep();
+    if (undo)
+        undo->Keep();
 }

@@ -73,6 +73,8 @@ public:
     {
         return Error.SecondaryCode == 335544652 || Error.ErrorCode == -811;
     }
+    // The count of a change is one more round trip; its RETURNING row comes with it.
+    bool countsByReturning() const override { return true; }
     bool cancel() override;
 
     // Used by the statement runner.

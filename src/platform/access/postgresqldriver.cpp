@@ -81,6 +81,9 @@ public:
     // From 8.2 on, unless a DO INSTEAD rule rewrites the table's INSERT or UPDATE (the
     // server refuses RETURNING where such a rule has none).
     bool returnsWrittenRow(const QString &schema, const QString &table) override;
+    // A child table inherits no key, and a rule may write elsewhere what the count leaves
+    // out.
+    bool keyFindsOneRow(const QString &schema, const QString &table) override;
     bool failureAbortsTransaction() const override { return true; }
     // Row triggers BEFORE or INSTEAD OF INSERT (tgtype: row 1, before 2, insert 4, instead
     // 64) on the table or on a table below it (a partition's fire too).
@@ -611,6 +614,30 @@ bool Connection::returnsWrittenRow(const QString &schema, const QString &table)
         params << s->codec.encode(schema);
     ResultHolder res(s->api, s->runParams(sql.constData(), params));
     return s->api.ntuples(res.get()) == 0;
+}
+
+bool Connection::keyFindsOneRow(const QString &schema, const QString &table)
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    const QByteArray where = schema.isEmpty()
+                                 ? "c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)"
+                                 : "c.relname = $1 AND n.nspname = $2";
+    // ev_type 1 is a view's SELECT rule.
+    const QByteArray sql = "SELECT 1 FROM pg_catalog.pg_class c"
+                           " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                           " WHERE " +
+                           where +
+                           " AND c.relkind IN ('r', 'p')"
+                           " AND (NOT c.relhassubclass OR c.relkind = 'p')"
+                           " AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite r"
+                           " WHERE r.ev_class = c.oid AND r.ev_type <> '1')";
+    QList<QByteArray> params{s->codec.encode(table)};
+    if (!schema.isEmpty())
+        params << s->codec.encode(schema);
+    ResultHolder res(s->api, s->runParams(sql.constData(), params));
+    return s->api.ntuples(res.get()) == 1;
 }
 
 } // namespace
