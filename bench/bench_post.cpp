@@ -8,7 +8,6 @@
 // statements the library ran.
 // The tables are kept and used again by the next run when they still hold their rows.
 #include "benchsupport.h"
-#include "roundtrips.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
@@ -16,6 +15,8 @@
 #include "dbms/mysql/mysqldatasetfrm.h"
 #include "dbms/postgresql/postgresqldatasetfrm.h"
 #include "dbms/sqlite/sqlitedatasetfrm.h"
+#include "platform/access/keyedwrite.h"
+#include "support/roundtrips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,7 +119,7 @@ double TimeInLoop(const std::function<void()> &Action)
 long long Trips(TMConnection &Conn)
 {
     const Access::DriverConnection *driver = Conn.Driver();
-    const qint64 statements = driver ? driver->statementsRun() : -1;
+    const qint64 statements = driver ? Access::StatementsRun(*driver) : -1;
     return statements >= 0 ? statements : Bench::RoundTrips();
 }
 
@@ -245,7 +246,8 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
                              trips),
                     trips);
         // The row just posted is the page's current one.
-        remove.Page(*conn, [&] { rows->Delete(); }, stalls);
+        remove.Page(
+            *conn, [&] { rows->Delete(); }, stalls);
         remove.Bare(TimeBare(*second,
                              QStringLiteral("DELETE FROM %1").arg(table) +
                                  where(bareId, QStringLiteral("ins")),

@@ -102,8 +102,10 @@ inline double RunPsql(const Setting &s, const QString &sql)
 // batch mode, its rows written to /dev/null.
 inline double RunMariaDB(const Setting &s, const QString &sql, const QString &inputFile = QString())
 {
-    QStringList args{QStringLiteral("-h"), s.host, QStringLiteral("-P"), QString::number(s.port),
-                     QStringLiteral("-u"), s.user, QStringLiteral("-D"), s.database,
+    QStringList args{QStringLiteral("-h"), s.host,
+                     QStringLiteral("-P"), QString::number(s.port),
+                     QStringLiteral("-u"), s.user,
+                     QStringLiteral("-D"), s.database,
                      QStringLiteral("-B"), QStringLiteral("--quick")};
     if (!sql.isEmpty())
         args << QStringLiteral("-e") << sql;

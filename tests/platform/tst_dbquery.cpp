@@ -1351,7 +1351,7 @@ void TestDBQuery::keyedChangeAlone_data()
     QTest::addColumn<QString>("keys"); // pk, all
     QTest::addColumn<bool>("autoCommit");
     QTest::addColumn<QString>("action");
-    QTest::addColumn<bool>("keyHolds"); // the key finds one row whatever the table holds
+    QTest::addColumn<bool>("keyHolds");       // the key finds one row whatever the table holds
     QTest::addColumn<QStringList>("session"); // everything that reached the session
     const QString t = QStringLiteral("\"APP\".\"ITEMS\"");
     const QString columns = QStringLiteral("\"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\"");
@@ -1368,7 +1368,8 @@ void TestDBQuery::keyedChangeAlone_data()
     QTest::newRow("delete, auto-commit")
         << Generic << "pk" << true << "delete" << true << QStringList{remove + byKey};
     QTest::newRow("mariadb update, auto-commit")
-        << "scripted-mysql" << "pk" << true << "update" << true
+        << "scripted-mysql"
+        << "pk" << true << "update" << true
         << QStringList{QStringLiteral("BEGIN NOT ATOMIC ") + update + byKey +
                        QStringLiteral("; SELECT ROW_COUNT(); ") + readBack +
                        QStringLiteral("; END")};
@@ -1379,10 +1380,10 @@ void TestDBQuery::keyedChangeAlone_data()
                        "RELEASE SAVEPOINT quornell_row"};
     QTest::newRow("delete, the user's transaction")
         << Generic << "pk" << false << "delete" << true
-        << QStringList{"SAVEPOINT quornell_row", remove + byKey,
-                       "RELEASE SAVEPOINT quornell_row"};
+        << QStringList{"SAVEPOINT quornell_row", remove + byKey, "RELEASE SAVEPOINT quornell_row"};
     QTest::newRow("mariadb update, the user's transaction")
-        << "scripted-mysql" << "pk" << false << "update" << true
+        << "scripted-mysql"
+        << "pk" << false << "update" << true
         << QStringList{"SAVEPOINT quornell_row", update + byKey, readBack,
                        "RELEASE SAVEPOINT quornell_row"};
     // A key the table's rows need not keep (a PostgreSQL inheritance child, a rule) and rows
@@ -1427,8 +1428,7 @@ void TestDBQuery::keyedChangeAlone()
             .row({1, "B!", "1.50", QByteArray("\x00\xff", 2), true});
     };
     ScriptedDriver::onMatch(QStringLiteral("^(UPDATE|DELETE)"), ScriptedReply::affected(1));
-    ScriptedDriver::onMatch(QStringLiteral("^UPDATE .* RETURNING"),
-                            stored().withRowsAffected(1));
+    ScriptedDriver::onMatch(QStringLiteral("^UPDATE .* RETURNING"), stored().withRowsAffected(1));
     ScriptedDriver::onMatch(QStringLiteral("^SELECT \"ID\""), stored());
     ScriptedDriver::onMatch(
         QStringLiteral("^BEGIN NOT ATOMIC"),

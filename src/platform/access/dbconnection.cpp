@@ -381,12 +381,6 @@ bool TDBConnection::TableRollsBack(const QString &schema, const QString &table) 
     return Session().tableRollsBack(schema, table);
 }
 
-bool TDBConnection::KeyFindsOneRow(const QString &schema, const QString &table) const
-{
-    const auto lock = LockSession();
-    return Session().keyFindsOneRow(schema, table);
-}
-
 const Access::DriverConnection &TDBConnection::Dialect() const
 {
     const auto lock = LockSession();

@@ -128,7 +128,6 @@ public:
     bool ReturnsWrittenRow(const QString &schema, const QString &table) const;
     QString InsertedRowCondition(const QString &autoIncrementColumn) const;
     bool TableRollsBack(const QString &schema, const QString &table) const;
-    bool KeyFindsOneRow(const QString &schema, const QString &table) const;
     // The kind's driver, for what it tells of its kind without the session (spellings,
     // capabilities); made when there is none yet.
     const Access::DriverConnection &Dialect() const;

@@ -1,4 +1,5 @@
 #include "platform/access/dbquery.h"
+#include "platform/access/keyedwrite.h"
 #include "resources/uistrings.h"
 #include "resources/uistringsextra.h"
 
@@ -514,6 +515,34 @@ void RollBackLeftOpen(TDBConnection &Connection)
     }
 }
 
+// A change of the row Values shows runs as one statement, without an undo point around it:
+// outside any transaction of the session, where its WHERE holds the whole primary key (Key,
+// the fields of Table's key) and so cannot reach a second row. The server's own statement
+// transaction undoes it whole when it fails.
+bool ChangesAlone(const TDBQuery &Query, const QList<int> &Key, const QString &Schema,
+                  const QString &Table, const TRecordValues &Values)
+{
+    TDBConnection &connection = *Query.Connection();
+    if (Key.isEmpty() || HoldsTransaction(connection) || !connection.Driver())
+        return false;
+    // A NULL in a key (SQLite allows one) is compared with IS NULL, and a value shown with
+    // fewer digits than it holds by a range: either may find several rows.
+    for (int field : Key) {
+        const Access::ColumnInfo *column = Query.ColumnInfo(field);
+        if (Values[field].null ||
+            (Query.Fields()[field]->DataType() == ftFloat && column &&
+             connection.FloatPrecision(*column) == Access::FloatPrecision::Shown))
+            return false;
+    }
+    try {
+        return Access::KeyFindsOneRow(*connection.Driver(), Schema, Table);
+    } catch (const EDatabaseError &e) {
+        if (e.ConnectionLost)
+            throw;
+        return false; // not told: the change keeps its undo point
+    }
+}
+
 } // namespace
 
 // Where a change can be undone: a savepoint in the transaction the session has open (the
@@ -921,6 +950,9 @@ const TDBQuery::Target &TDBQuery::target()
     try {
         t.returning = connection().ReturnsWrittenRow(schema, table);
         t.undoable = connection().TableRollsBack(schema, table);
+        // What the key proves is asked again at the first change of this target.
+        if (connection().Driver())
+            Access::ForgetKeyFacts(*connection().Driver(), schema, table);
     } catch (const EDatabaseError &e) {
         if (e.ConnectionLost)
             throw;
@@ -929,32 +961,6 @@ const TDBQuery::Target &TDBQuery::target()
     t.resolved = true;
     m_target = t;
     return m_target;
-}
-
-bool TDBQuery::changesAlone(const TRecordValues &Values)
-{
-    const Target &t = m_target;
-    if (!t.primaryKey || HoldsTransaction(connection()))
-        return false;
-    // A NULL in a key (SQLite allows one) is compared with IS NULL, and a value shown with
-    // fewer digits than it holds by a range: either may find several rows.
-    for (int field : t.key)
-        if (Values[field].null || (Fields()[field]->DataType() == ftFloat &&
-                                   floatPrecision(field) == Access::FloatPrecision::Shown))
-            return false;
-    if (!t.keyFindsOneRowKnown) {
-        QString schema, table;
-        baseTable(schema, table);
-        try {
-            m_target.keyFindsOneRow = connection().KeyFindsOneRow(schema, table);
-        } catch (const EDatabaseError &e) {
-            if (e.ConnectionLost)
-                throw;
-            m_target.keyFindsOneRow = false; // not told: the change keeps its undo point
-        }
-        m_target.keyFindsOneRowKnown = true;
-    }
-    return m_target.keyFindsOneRow;
 }
 
 void TDBQuery::checkUnique(const Access::BoundStatement &where)
@@ -1369,9 +1375,9 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     const Access::BoundStatement where = whereClause(oldValues, rowFields());
     const Access::DriverConnection &dialect = connection().Dialect();
     const bool returns = t.returning && dialect.updateReturnsRow();
-    const Access::DriverConnection::JoinedRead joined =
-        t.returning && !returns && t.joinedRead ? dialect.updateThenRead()
-                                                : Access::DriverConnection::JoinedRead();
+    const Access::KeyedWrite::JoinedRead joined = t.returning && !returns
+                                                      ? Access::UpdateThenRead(dialect)
+                                                      : Access::KeyedWrite::JoinedRead();
     // Found by its key as it now is (a PostgreSQL ctid moves with an update: not found), with
     // the values written, leaving the columns the server computes out.
     QList<int> find = t.allColumns ? QList<int>() : t.key;
@@ -1380,7 +1386,11 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
             find.append(field);
     // Alone only where the row comes back with it: a rule that takes RETURNING away keeps
     // the undo point.
-    const bool alone = (returns || !joined.isEmpty()) && changesAlone(oldValues);
+    QString schema, table;
+    baseTable(schema, table);
+    const bool alone =
+        (returns || !joined.isEmpty()) &&
+        ChangesAlone(*this, t.primaryKey ? t.key : QList<int>(), schema, table, oldValues);
     std::optional<TUndoPoint> undo;
     if (!alone) {
         undo.emplace(connection(), t.undoable);
@@ -1393,6 +1403,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     connection().ThrowIfStopped();
     qint64 affected = 0;
     bool stored = false;
+    bool sent = false;
     if (alone && !returns) {
         // The UPDATE, the rows it reached and the row as stored in one round trip.
         Access::BoundStatement both(joined.Before);
@@ -1404,24 +1415,27 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         Access::ExecResult result;
         try {
             result = run(both);
+            sent = true;
         } catch (const EDatabaseError &e) {
-            // Not parsed (nothing ran): the statements go one by one from now on.
-            if (!dialect.isSyntaxError(e))
+            // Not parsed, so nothing ran (MariaDB under sql_mode ORACLE): the statements go
+            // one by one.
+            if (!Access::IsSyntaxError(dialect, e))
                 throw;
-            m_target.joinedRead = false;
+        }
+        if (sent) {
             sql = {};
-            ApplyUpdate(oldValues, newValues, assigned);
-            return;
+            if (!result.rows || result.rows->rowCount() != 1 || result.rows->isNull(0, 0))
+                throw EDatabaseError(QStringLiteral("The server did not tell the rows it changed"));
+            affected = result.rows->value(0, 0).trimmed().toLongLong();
+            if (affected == 1 && !result.moreRows.empty() && result.moreRows.front() &&
+                result.moreRows.front()->rowCount() == 1) {
+                takeStoredRow(*result.moreRows.front(), newValues);
+                stored = true;
+            }
         }
-        sql = {};
-        if (!result.rows || result.rows->rowCount() != 1 || result.rows->isNull(0, 0))
-            throw EDatabaseError(QStringLiteral("The server did not tell the rows it changed"));
-        affected = result.rows->value(0, 0).trimmed().toLongLong();
-        if (affected == 1 && !result.moreRows.empty() && result.moreRows.front() &&
-            result.moreRows.front()->rowCount() == 1) {
-            takeStoredRow(*result.moreRows.front(), newValues);
-            stored = true;
-        }
+    }
+    if (sent) {
+        // Done above.
     } else if (returns) {
         // The row as stored comes back with it (a PostgreSQL row's ctid changes with it).
         sql += QStringLiteral(" RETURNING ") + storedColumns();
@@ -1466,7 +1480,10 @@ void TDBQuery::ApplyDelete(const TRecordValues &values)
     const Target &t = target();
     checkConfirmed(values);
     const Access::BoundStatement where = whereClause(values, rowFields());
-    const bool alone = changesAlone(values);
+    QString schema, table;
+    baseTable(schema, table);
+    const bool alone =
+        ChangesAlone(*this, t.primaryKey ? t.key : QList<int>(), schema, table, values);
     std::optional<TUndoPoint> undo;
     if (!alone) {
         undo.emplace(connection(), t.undoable);
@@ -1478,7 +1495,7 @@ void TDBQuery::ApplyDelete(const TRecordValues &values)
                                QStringLiteral(" WHERE "));
     sql += where;
     // The key of the row deleted tells that it was, where a count is a round trip of its own.
-    if (alone && t.returning && connection().Dialect().countsByReturning()) {
+    if (alone && t.returning && Access::CountsByReturning(connection().Dialect())) {
         sql += QStringLiteral(" RETURNING ");
         for (int i = 0; i < t.key.size(); ++i)
             sql += (i > 0 ? QStringLiteral(", ") : QString()) + columnName(t.key[i]);

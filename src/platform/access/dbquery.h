@@ -190,21 +190,9 @@ private:
         // need not know.
         bool insertMayMove = false;
         bool insertMayMoveKnown = false;
-        // The primary key finds one row whatever the table holds (keyFindsOneRow). Asked at
-        // the first change outside a transaction.
-        bool keyFindsOneRow = false;
-        bool keyFindsOneRowKnown = false;
-        // An UPDATE and the read of its row go as one statement (updateThenRead), until the
-        // server cannot parse that form (MariaDB under sql_mode ORACLE).
-        bool joinedRead = true;
     };
     class TUndoPoint;
     const Target &target();
-    // A change of the row Values shows runs as one statement, without an undo point around
-    // it: outside any transaction of the session, where its WHERE holds the whole primary key
-    // and so cannot reach a second row. The server's own statement transaction undoes it whole
-    // when it fails.
-    bool changesAlone(const TRecordValues &Values);
     // The fields a change's WHERE compares: the key and the checks.
     QList<int> rowFields() const { return m_target.key + m_target.check; }
     // The table the result's columns come from (UpdateTable, else the first column's);

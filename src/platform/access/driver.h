@@ -308,11 +308,6 @@ public:
     // A change of the table's rows can be rolled back (false for a MySQL engine without
     // transactions, or a view over one).
     virtual bool tableRollsBack(const QString &schema, const QString &table) { return true; }
-    // A condition on every column of the table's primary key, each equal to a value, reaches
-    // at most one row, and an UPDATE or DELETE with it changes no other row but through the
-    // table's triggers (PostgreSQL: no inheritance child outside a partitioned tree, whose key
-    // the parent's does not cover, and no rule). Schema may be empty.
-    virtual bool keyFindsOneRow(const QString &schema, const QString &table) { return true; }
     // Right after an INSERT on this session: a condition that finds the row it made by the key
     // the server generated for it (AutoIncrementColumn, quoted, is the table's numbered column
     // when the INSERT left it to the server; empty when it has none or the INSERT gave it).
@@ -348,21 +343,6 @@ public:
     virtual bool reachedManyRows(const EDatabaseError &) const { return false; }
     // An UPDATE takes RETURNING as an INSERT does (MariaDB: the INSERT only).
     virtual bool updateReturnsRow() const { return true; }
-    // Where an UPDATE takes no RETURNING, the texts that join it and the read of its row into
-    // one statement, one round trip (MariaDB's compound statement): Before the UPDATE, Between
-    // it and the SELECT, After that. The statement's first result is one row holding the rows
-    // the UPDATE reached, its second the SELECT's. Empty where the kind has none.
-    struct JoinedRead {
-        QString Before, Between, After;
-        bool isEmpty() const { return Before.isEmpty(); }
-    };
-    virtual JoinedRead updateThenRead() const { return {}; }
-    // A change with RETURNING tells the rows it reached by the row it gives, where its count
-    // alone costs one more round trip (Firebird): a DELETE that cannot reach a second row
-    // takes RETURNING for it.
-    virtual bool countsByReturning() const { return false; }
-    // The server could not parse the statement (nothing of it ran).
-    virtual bool isSyntaxError(const EDatabaseError &) const { return false; }
     // The row an INSERT made is named by the server (insertedRowCondition): by the table's
     // numbered column (MySQL's AUTO_INCREMENT), or by the row key the page reads (SQLite's row
     // id), whichever the table has.
@@ -406,11 +386,6 @@ public:
     // The server's informational messages (not errors) of the last statement, one per line;
     // Sybase sends its query plans this way. Empty where the driver keeps none.
     virtual QString lastMessages() const { return {}; }
-
-    // The statements this session has run, where the driver counts them (a library in the
-    // program's own process, where a statement is what a round trip is to a server); -1
-    // where it does not.
-    virtual qint64 statementsRun() const { return -1; }
 
     // Asks the server to end the statement another thread is running on this session; called
     // without that thread's locks and safe beside it. Nothing happens when no statement runs.

@@ -480,7 +480,6 @@ bool FirebirdStatement::bindLob(XSQLVAR &v, bool binary, QByteArrayView bytes, i
     return true;
 }
 
-
 void FirebirdStatement::bindInteger(XSQLVAR &v, qint64 value, int scale, Param &param)
 {
     param.integer = value;

@@ -1,6 +1,7 @@
 // The MySQL and MariaDB driver over libmariadb (or libmysqlclient), loaded at run time.
 
 #include "platform/access/driver.h"
+#include "platform/access/keyedwrite.h"
 #include "platform/access/mysqlapi.h"
 #include "platform/access/mysqlbinary.h"
 #include "platform/access/mysqlbulk.h"
@@ -129,7 +130,7 @@ bool SingleResult(const QByteArray &sql)
            first == "(";
 }
 
-class MySQLConnection final : public DriverConnection, public SessionWatch
+class MySQLConnection final : public DriverConnection, public SessionWatch, public KeyedWrite
 {
 public:
     ~MySQLConnection() override { closeSession(); }

@@ -1,5 +1,6 @@
 #include "platform/access/scripteddriver.h"
 
+#include "platform/access/keyedwrite.h"
 #include "platform/access/quoting.h"
 
 #include <QHash>
@@ -498,7 +499,7 @@ private:
 
 } // namespace
 
-class ScriptedConnection : public DriverConnection
+class ScriptedConnection : public DriverConnection, public KeyedWrite
 {
 public:
     explicit ScriptedConnection(const QString &protocol) : m_protocol(protocol) {}

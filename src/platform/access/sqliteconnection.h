@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/access/driver.h"
+#include "platform/access/keyedwrite.h"
 #include "platform/access/sqliteapi.h"
 
 #include <QByteArrayView>
@@ -15,7 +16,7 @@ namespace Access
 class SQLiteResult;
 
 // One SQLite session on a database file, through SQLCipher or plain SQLite.
-class SQLiteConnection : public DriverConnection
+class SQLiteConnection : public DriverConnection, public StatementCount
 {
 public:
     ~SQLiteConnection() override;

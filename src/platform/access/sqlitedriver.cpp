@@ -1069,8 +1069,8 @@ bool SQLiteConnection::returnsWrittenRow(const QString &schema, const QString &t
     requireOpen();
     if (m_api->libversion_number() < 3035000)
         return false;
-    const QString master =
-        (schema.isEmpty() ? QString() : quoteIdentifier(schema) + u'.') + u"sqlite_master";
+    const QString master = (schema.isEmpty() ? QString() : quoteIdentifier(schema) + u'.') +
+                           QStringLiteral("sqlite_master");
     const QString sql =
         QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE type = 'table' AND name = %2 "
                        "COLLATE NOCASE AND sql NOT LIKE 'CREATE VIRTUAL%%'), (SELECT COUNT(*) "

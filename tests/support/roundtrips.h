@@ -1,12 +1,13 @@
 #pragma once
 
-// Counts the round trips the process makes to servers over sockets, for the benchmarks that
-// print them. The client libraries (loaded at run time) call send and recv of the C library;
-// the benchmark's own definitions of these come first in the lookup of every library loaded
-// later, count, and pass each call on to the C library's. A round trip is a send on a socket
-// after the server's answer came on it (or the first send): requests sent together before any
-// answer (a prepare and its execute, a statement close that has no answer) count once. Include
-// in one file of an executable linked with its symbols exported (ENABLE_EXPORTS).
+// Counts the round trips the process makes to servers over sockets, for the tests and
+// benchmarks that count them. The client libraries (loaded at run time) call send and recv of
+// the C library; the executable's own definitions of these come first in the lookup of every
+// library loaded later, count, and pass each call on to the C library's. A round trip is a send on
+// a socket after the server's answer came on it (or the first send): requests sent together before
+// any answer (a prepare and its execute, a statement close that has no answer) count once. Include
+// in one file of an executable linked with its symbols exported (ENABLE_EXPORTS; the test and
+// benchmark folders set it for a file that includes this one).
 
 #include <atomic>
 #include <dlfcn.h>
