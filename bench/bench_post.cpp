@@ -3,10 +3,10 @@
 // page posts through its own commands (Post; Delete through the runner the page gives its
 // dataset); a 10 ms timer on the main thread measures the longest block of the event loop.
 // One line per case: post <kind> <table> <change> ratio=<page/bare> block_ms=<longest block>
-// round_trips=<the page's> bare_round_trips=<the bare statement's>, each the most one round
-// took: on a server the round trips counted on the sockets (roundtrips.h), on SQLite the
-// statements the library ran.
-// The tables are kept and used again by the next run when they still hold their rows.
+// round_trips=<the page's> bare_round_trips=<the bare statement's>, each of the last round
+// (the first learns the table): on a server the round trips counted on the sockets (roundtrips.h),
+// on SQLite the statements the library ran. The tables are kept and used again by the next run when
+// they still hold their rows.
 #include "benchsupport.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -171,14 +171,14 @@ struct Result {
         Bench::ResetRoundTrips();
         const long long before = Trips(Conn);
         const double ms = TimeInLoop(Action);
-        pageTrips = qMax(pageTrips, Trips(Conn) - before);
+        pageTrips = Trips(Conn) - before;
         page = page < 0 ? ms : qMin(page, ms);
         block = qMax(block, Stalls.LongestMs());
     }
     void Bare(double Ms, long long Trips)
     {
         bare = bare < 0 ? Ms : qMin(bare, Ms);
-        bareTrips = qMax(bareTrips, Trips);
+        bareTrips = Trips;
     }
 };
 

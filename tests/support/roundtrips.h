@@ -3,11 +3,11 @@
 // Counts the round trips the process makes to servers over sockets, for the tests and
 // benchmarks that count them. The client libraries (loaded at run time) call send and recv of
 // the C library; the executable's own definitions of these come first in the lookup of every
-// library loaded later, count, and pass each call on to the C library's. A round trip is a send on
-// a socket after the server's answer came on it (or the first send): requests sent together before
-// any answer (a prepare and its execute, a statement close that has no answer) count once. Include
-// in one file of an executable linked with its symbols exported (ENABLE_EXPORTS; the test and
-// benchmark folders set it for a file that includes this one).
+// library loaded later, count, and pass each call on to the C library's. A round trip is a
+// wait for the server's answer: requests sent before an answer comes (a prepare and its
+// execute; a statement close, which has no answer, and the next statement) count once, with
+// that answer. Include in one file of an executable linked with its symbols exported
+// (ENABLE_EXPORTS: the test and benchmark folders set it for a file that includes this one).
 
 #include <atomic>
 #include <dlfcn.h>
@@ -19,7 +19,7 @@ namespace Bench
 namespace RoundTripDetail
 {
 constexpr int MaxSockets = 4096;
-// Per socket: 1 from a send until the server's answer comes; a send while it is 0 starts a
+// Per socket: 1 from a send until the server's answer comes. The answer's first bytes end a
 // round trip.
 inline std::atomic<unsigned char> Asked[MaxSockets] = {};
 inline std::atomic<long long> Trips{0};
@@ -36,13 +36,13 @@ inline bool Networked(int Socket)
 }
 inline void Sent(int Socket)
 {
-    if (Networked(Socket) && Asked[Socket].exchange(1) == 0)
-        ++Trips;
+    if (Networked(Socket))
+        Asked[Socket] = 1;
 }
 inline void Received(int Socket, ssize_t Bytes)
 {
-    if (Bytes > 0 && Networked(Socket))
-        Asked[Socket] = 0;
+    if (Bytes > 0 && Networked(Socket) && Asked[Socket].exchange(0) != 0)
+        ++Trips;
 }
 template <class F> F Next(const char *Name)
 {
@@ -55,8 +55,7 @@ inline long long RoundTrips()
 {
     return RoundTripDetail::Trips;
 }
-// The next send on each socket starts a round trip, also one after a request that has no
-// answer (a statement close).
+// Answers to what was sent before are not counted.
 inline void ResetRoundTrips()
 {
     for (auto &asked : RoundTripDetail::Asked)

@@ -1384,12 +1384,11 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     for (int field : t.allColumns ? t.key : t.check)
         if (!Fields()[field]->ReadOnly())
             find.append(field);
-    // Alone only where the row comes back with it: a rule that takes RETURNING away keeps
-    // the undo point.
+    // A table whose rule may write elsewhere (PostgreSQL) keeps the undo point: its key
+    // proves nothing (keyFindsOneRow).
     QString schema, table;
     baseTable(schema, table);
     const bool alone =
-        (returns || !joined.isEmpty()) &&
         ChangesAlone(*this, t.primaryKey ? t.key : QList<int>(), schema, table, oldValues);
     std::optional<TUndoPoint> undo;
     if (!alone) {
@@ -1404,7 +1403,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     qint64 affected = 0;
     bool stored = false;
     bool sent = false;
-    if (alone && !returns) {
+    if (alone && !returns && !joined.isEmpty()) {
         // The UPDATE, the rows it reached and the row as stored in one round trip.
         Access::BoundStatement both(joined.Before);
         both += sql;
