@@ -238,21 +238,26 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
             },
             stalls);
         posted();
-        insert.Bare(TimeBare(*second,
-                             QStringLiteral("INSERT INTO %1 (id, grp, v) VALUES (%2, %3, 'ins')")
-                                 .arg(table)
-                                 .arg(bareId)
-                                 .arg(bareId % 97),
-                             trips),
-                    trips);
+        {
+            const double ms =
+                TimeBare(*second,
+                         QStringLiteral("INSERT INTO %1 (id, grp, v) VALUES (%2, %3, 'ins')")
+                             .arg(table)
+                             .arg(bareId)
+                             .arg(bareId % 97),
+                         trips);
+            insert.Bare(ms, trips);
+        }
         // The row just posted is the page's current one.
         remove.Page(
             *conn, [&] { rows->Delete(); }, stalls);
-        remove.Bare(TimeBare(*second,
-                             QStringLiteral("DELETE FROM %1").arg(table) +
-                                 where(bareId, QStringLiteral("ins")),
-                             trips),
-                    trips);
+        {
+            const double ms = TimeBare(*second,
+                                       QStringLiteral("DELETE FROM %1").arg(table) +
+                                           where(bareId, QStringLiteral("ins")),
+                                       trips);
+            remove.Bare(ms, trips);
+        }
 
         rows->First();
         while (!rows->Eof() && field("id")->AsInteger() != pageRow)
@@ -270,11 +275,14 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
             },
             stalls);
         posted();
-        edit.Bare(TimeBare(*second,
-                           QStringLiteral("UPDATE %1 SET v = '%2'").arg(table, newBare) +
-                               where(bareRow, bareValue),
-                           trips),
-                  trips);
+        {
+            const double ms =
+                TimeBare(*second,
+                         QStringLiteral("UPDATE %1 SET v = '%2'").arg(table, newBare) +
+                             where(bareRow, bareValue),
+                         trips);
+            edit.Bare(ms, trips);
+        }
         pageValue = newPage;
         bareValue = newBare;
     }
