@@ -2,8 +2,11 @@
 // primary key and without one, against the same statement sent bare on a second session. The
 // page posts through its own commands (Post; Delete through the runner the page gives its
 // dataset); a 10 ms timer on the main thread measures the longest block of the event loop.
-// One line per case: post <kind> <table> <change> ratio=<page/bare> block_ms=<longest block>.
-// The tables are kept and used again by the next run when they still hold their rows.
+// One line per case: post <kind> <table> <change> ratio=<page/bare> block_ms=<longest block>
+// round_trips=<the page's> bare_round_trips=<the bare statement's>, each of the last round
+// (the first learns the table): on a server the round trips counted on the sockets (roundtrips.h),
+// on SQLite the statements the library ran. The tables are kept and used again by the next run when
+// they still hold their rows.
 #include "benchsupport.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
@@ -12,6 +15,8 @@
 #include "dbms/mysql/mysqldatasetfrm.h"
 #include "dbms/postgresql/postgresqldatasetfrm.h"
 #include "dbms/sqlite/sqlitedatasetfrm.h"
+#include "platform/access/keyedwrite.h"
+#include "support/roundtrips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,13 +115,25 @@ double TimeInLoop(const std::function<void()> &Action)
     return Bench::TimeInLoop(Action, 5) * 1000;
 }
 
-double TimeBare(TMConnection &Conn, const QString &SQL)
+// What a connection has sent so far: its round trips, or on SQLite its statements.
+long long Trips(TMConnection &Conn)
 {
+    const Access::DriverConnection *driver = Conn.Driver();
+    const qint64 statements = driver ? Access::StatementsRun(*driver) : -1;
+    return statements >= 0 ? statements : Bench::RoundTrips();
+}
+
+double TimeBare(TMConnection &Conn, const QString &SQL, long long &Trips)
+{
+    Bench::ResetRoundTrips();
+    const long long before = ::Trips(Conn);
     QElapsedTimer timer;
     timer.start();
     if (Conn.ExecuteDirect(SQL) != 1)
         throw Exception(QStringLiteral("the bare statement reached no row: ") + SQL);
-    return timer.nsecsElapsed() / 1e6;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    Trips = ::Trips(Conn) - before;
+    return ms;
 }
 
 TDataSetFrame *MakeFrame(const Case &c, TMConnection &Conn, const QString &Table)
@@ -146,15 +163,23 @@ TDataSetFrame *MakeFrame(const Case &c, TMConnection &Conn, const QString &Table
 struct Result {
     double page = -1, bare = -1;
     qint64 block = 0;
+    long long pageTrips = 0, bareTrips = 0;
     // Times Action in the event loop, then takes the longest block the watch saw meanwhile.
-    void Page(const std::function<void()> &Action, TStallWatch &Stalls)
+    void Page(TMConnection &Conn, const std::function<void()> &Action, TStallWatch &Stalls)
     {
         Stalls.Reset();
+        Bench::ResetRoundTrips();
+        const long long before = Trips(Conn);
         const double ms = TimeInLoop(Action);
+        pageTrips = Trips(Conn) - before;
         page = page < 0 ? ms : qMin(page, ms);
         block = qMax(block, Stalls.LongestMs());
     }
-    void Bare(double Ms) { bare = bare < 0 ? Ms : qMin(bare, Ms); }
+    void Bare(double Ms, long long Trips)
+    {
+        bare = bare < 0 ? Ms : qMin(bare, Ms);
+        bareTrips = Trips;
+    }
 };
 
 void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
@@ -201,7 +226,9 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
     QString pageValue = firstPageValue, bareValue = firstBareValue;
     for (int round = 0; round < Rounds; ++round) {
         const int pageId = 3000000 + round * 10, bareId = pageId + 1;
+        long long trips = 0;
         insert.Page(
+            *conn,
             [&] {
                 frame->AddRecordBtnClick();
                 field("id")->SetAsInteger(pageId);
@@ -211,15 +238,26 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
             },
             stalls);
         posted();
-        insert.Bare(TimeBare(*second, QStringLiteral("INSERT INTO %1 (id, grp, v) VALUES (%2, "
-                                                     "%3, 'ins')")
-                                          .arg(table)
-                                          .arg(bareId)
-                                          .arg(bareId % 97)));
+        {
+            const double ms =
+                TimeBare(*second,
+                         QStringLiteral("INSERT INTO %1 (id, grp, v) VALUES (%2, %3, 'ins')")
+                             .arg(table)
+                             .arg(bareId)
+                             .arg(bareId % 97),
+                         trips);
+            insert.Bare(ms, trips);
+        }
         // The row just posted is the page's current one.
-        remove.Page([&] { rows->Delete(); }, stalls);
-        remove.Bare(TimeBare(*second, QStringLiteral("DELETE FROM %1").arg(table) +
-                                          where(bareId, QStringLiteral("ins"))));
+        remove.Page(
+            *conn, [&] { rows->Delete(); }, stalls);
+        {
+            const double ms = TimeBare(*second,
+                                       QStringLiteral("DELETE FROM %1").arg(table) +
+                                           where(bareId, QStringLiteral("ins")),
+                                       trips);
+            remove.Bare(ms, trips);
+        }
 
         rows->First();
         while (!rows->Eof() && field("id")->AsInteger() != pageRow)
@@ -229,6 +267,7 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
         const QString newPage = QStringLiteral("p%1").arg(round);
         const QString newBare = QStringLiteral("b%1").arg(round);
         edit.Page(
+            *conn,
             [&] {
                 frame->EditRecordBtnClick();
                 field("v")->SetAsString(newPage);
@@ -236,8 +275,14 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
             },
             stalls);
         posted();
-        edit.Bare(TimeBare(*second, QStringLiteral("UPDATE %1 SET v = '%2'").arg(table, newBare) +
-                                        where(bareRow, bareValue)));
+        {
+            const double ms =
+                TimeBare(*second,
+                         QStringLiteral("UPDATE %1 SET v = '%2'").arg(table, newBare) +
+                             where(bareRow, bareValue),
+                         trips);
+            edit.Bare(ms, trips);
+        }
         pageValue = newPage;
         bareValue = newBare;
     }
@@ -253,8 +298,9 @@ void RunTable(const Case &c, const Setting &s, bool Keyed, int Rows)
                                     {"delete", remove}}) {
         fprintf(stderr, "post %s %s %s page_ms=%.2f bare_ms=%.2f\n", qPrintable(c.kind), name,
                 change, r.page, r.bare);
-        printf("post %s %s %s ratio=%.2f block_ms=%lld\n", qPrintable(c.kind), name, change,
-               r.bare > 0 ? r.page / r.bare : 0.0, r.block);
+        printf("post %s %s %s ratio=%.2f block_ms=%lld round_trips=%lld bare_round_trips=%lld\n",
+               qPrintable(c.kind), name, change, r.bare > 0 ? r.page / r.bare : 0.0, r.block,
+               r.pageTrips, r.bareTrips);
     }
     fflush(stdout);
 }

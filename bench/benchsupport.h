@@ -102,8 +102,10 @@ inline double RunPsql(const Setting &s, const QString &sql)
 // batch mode, its rows written to /dev/null.
 inline double RunMariaDB(const Setting &s, const QString &sql, const QString &inputFile = QString())
 {
-    QStringList args{QStringLiteral("-h"), s.host, QStringLiteral("-P"), QString::number(s.port),
-                     QStringLiteral("-u"), s.user, QStringLiteral("-D"), s.database,
+    QStringList args{QStringLiteral("-h"), s.host,
+                     QStringLiteral("-P"), QString::number(s.port),
+                     QStringLiteral("-u"), s.user,
+                     QStringLiteral("-D"), s.database,
                      QStringLiteral("-B"), QStringLiteral("--quick")};
     if (!sql.isEmpty())
         args << QStringLiteral("-e") << sql;
@@ -176,13 +178,18 @@ inline double NumberArgument(const QStringList &Args, const QString &Name, doubl
     return Default;
 }
 
-// The kinds to run: a comma-separated argument that is no "--" option, else Default.
-inline QStringList KindsArgument(const QStringList &Args, QStringList Default)
+// The kinds to run: every kind named by the arguments that are no "--" options, each one
+// kind or several separated by commas ("postgresql mysql-innodb", "sqlite,firebird"); Default
+// when none is named.
+inline QStringList KindsArgument(const QStringList &Args, const QStringList &Default)
 {
+    QStringList kinds;
     for (const QString &a : Args)
         if (!a.startsWith(QLatin1String("--")))
-            Default = a.split(u',');
-    return Default;
+            for (const QString &kind : a.split(u',', Qt::SkipEmptyParts))
+                if (!kinds.contains(kind))
+                    kinds << kind;
+    return kinds.isEmpty() ? Default : kinds;
 }
 
 // Runs Run on each case whose kind is among Kinds; a case that throws is told on stderr and

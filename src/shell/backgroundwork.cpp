@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 namespace
 {
@@ -212,6 +213,107 @@ struct TConnectAttempt {
     std::optional<EDatabaseError> Error;
 };
 
+// The end of a run handed to a worker: its work has returned, and the worker touches nothing
+// of the run after that.
+struct TRunTicket {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Done = false;
+    void Finish()
+    {
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            Done = true;
+        }
+        Changed.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> guard(Lock);
+        Changed.wait(guard, [this] { return Done; });
+    }
+};
+
+// One long-lived worker per connection runs the work off the main thread, one run at a time:
+// a thread started for every post costs more than the post's own round trip. A run that finds
+// the worker busy (work started inside another's wait) gets a thread of its own. A worker
+// left idle a while ends; the next run starts another.
+class TSessionWorkers
+{
+public:
+    // Runs Work on Key's worker; null when that worker is busy.
+    static std::shared_ptr<TRunTicket> Start(const void *Key, std::function<void()> Work)
+    {
+        TSessionWorkers &all = Instance();
+        std::lock_guard<std::mutex> guard(all.m_lock);
+        std::shared_ptr<TWorker> &worker = all.m_workers[Key];
+        if (worker && worker->Busy)
+            return nullptr;
+        auto ticket = std::make_shared<TRunTicket>();
+        const bool start = !worker;
+        if (start)
+            worker = std::make_shared<TWorker>();
+        worker->Busy = true;
+        worker->Work = std::move(Work);
+        worker->Ticket = ticket;
+        if (start)
+            std::thread(&TSessionWorkers::Loop, &all, Key, worker).detach();
+        else
+            worker->Wake.notify_one();
+        return ticket;
+    }
+
+private:
+    struct TWorker {
+        std::condition_variable Wake;
+        std::function<void()> Work;
+        std::shared_ptr<TRunTicket> Ticket;
+        bool Busy = false;
+    };
+    static constexpr auto IdleEnd = std::chrono::seconds(60);
+
+    static TSessionWorkers &Instance()
+    {
+        // Never destroyed: idle workers still wait on it while the program ends.
+        static TSessionWorkers *workers = new TSessionWorkers;
+        return *workers;
+    }
+
+    void Loop(const void *Key, std::shared_ptr<TWorker> Worker)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        for (;;) {
+            if (Worker->Work) {
+                std::function<void()> work = std::move(Worker->Work);
+                Worker->Work = nullptr;
+                std::shared_ptr<TRunTicket> ticket = std::move(Worker->Ticket);
+                guard.unlock();
+                try {
+                    work();
+                } catch (...) {
+                    // The run catches its own errors; nothing crosses to this thread's end.
+                }
+                work = nullptr;
+                guard.lock();
+                Worker->Busy = false;
+                // Told once the worker is free again: the next run of the connection finds it
+                // so.
+                ticket->Finish();
+                continue;
+            }
+            if (!Worker->Wake.wait_for(guard, IdleEnd, [&] { return bool(Worker->Work); })) {
+                const auto it = m_workers.find(Key);
+                if (it != m_workers.end() && it->second == Worker)
+                    m_workers.erase(it);
+                return;
+            }
+        }
+    }
+
+    std::mutex m_lock;
+    std::unordered_map<const void *, std::shared_ptr<TWorker>> m_workers;
+};
+
 void OpenOnWorker(const std::shared_ptr<TConnectAttempt> &Attempt,
                   const Access::ConnectionParams &Params)
 {
@@ -342,7 +444,7 @@ void RunOffMainThread(const std::function<void()> &Work, const TOffMainThreadRun
     std::mutex lock;
     std::condition_variable finished;
     bool done = false;
-    std::thread worker([&] {
+    const auto run = [&] {
         try {
             Work();
         } catch (const EDatabaseError &E) {
@@ -356,7 +458,11 @@ void RunOffMainThread(const std::function<void()> &Work, const TOffMainThreadRun
         }
         finished.notify_one();
         QMetaObject::invokeMethod(&receiver, end, Qt::QueuedConnection);
-    });
+    };
+    std::shared_ptr<TRunTicket> ticket = TSessionWorkers::Start(Run.Connection, run);
+    std::thread worker;
+    if (!ticket)
+        worker = std::thread(run);
     // Work that ends within a frame's time is waited for here: the window would not have
     // painted meanwhile, and a paint begun in the loop would hold back the result.
     bool quick = false;
@@ -368,7 +474,10 @@ void RunOffMainThread(const std::function<void()> &Work, const TOffMainThreadRun
     // Also a loop ended early (the application quitting) waits for the work it shares.
     if (!quick)
         loop.exec();
-    worker.join();
+    if (ticket)
+        ticket->Wait();
+    else
+        worker.join();
     end();
     if (error)
         throw *error;

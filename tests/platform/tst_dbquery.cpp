@@ -162,6 +162,9 @@ private Q_SLOTS:
     void duplicateRowsRefused();
     void changeReachingManyRowsUndone_data();
     void changeReachingManyRowsUndone();
+    void keyedChangeAlone_data();
+    void keyedChangeAlone();
+    void keyedChangeAloneChecked();
     void tableMustBeKnown();
     void connectionSettings();
     void connectDisconnect();
@@ -1341,6 +1344,149 @@ void TestDBQuery::changeReachingManyRowsUndone()
     QCOMPARE(log, session);
     QCOMPARE(q.RecordCount(), 2);
     QCOMPARE(q.State(), isDelete ? dsBrowse : dsEdit);
+}
+
+void TestDBQuery::keyedChangeAlone_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("keys"); // pk, all
+    QTest::addColumn<bool>("autoCommit");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("keyHolds");       // the key finds one row whatever the table holds
+    QTest::addColumn<QStringList>("session"); // everything that reached the session
+    const QString t = QStringLiteral("\"APP\".\"ITEMS\"");
+    const QString columns = QStringLiteral("\"ID\", \"NAME\", \"PRICE\", \"PIC\", \"OK\"");
+    const QString update = QStringLiteral("UPDATE %1 SET \"NAME\" = 'b' WHERE ").arg(t);
+    const QString byKey = QStringLiteral("\"ID\" = 1");
+    const QString allKey =
+        QStringLiteral("\"ID\" = 1 AND \"NAME\" = 'a' AND \"PRICE\" = 1.50 AND \"OK\" = TRUE");
+    const QString returning = QStringLiteral(" RETURNING ") + columns;
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE ").arg(t);
+    const QString readBack = QStringLiteral("SELECT %1 FROM %2 WHERE \"ID\" = 1").arg(columns, t);
+    // The key reaches one row at most: the statement's own transaction is its undo point.
+    QTest::newRow("update, auto-commit")
+        << Generic << "pk" << true << "update" << true << QStringList{update + byKey + returning};
+    QTest::newRow("delete, auto-commit")
+        << Generic << "pk" << true << "delete" << true << QStringList{remove + byKey};
+    QTest::newRow("mariadb update, auto-commit")
+        << "scripted-mysql"
+        << "pk" << true << "update" << true
+        << QStringList{QStringLiteral("BEGIN NOT ATOMIC ") + update + byKey +
+                       QStringLiteral("; SELECT ROW_COUNT(); ") + readBack +
+                       QStringLiteral("; END")};
+    // Inside the user's transaction the change stays behind its savepoint.
+    QTest::newRow("update, the user's transaction")
+        << Generic << "pk" << false << "update" << true
+        << QStringList{"SAVEPOINT quornell_row", update + byKey + returning,
+                       "RELEASE SAVEPOINT quornell_row"};
+    QTest::newRow("delete, the user's transaction")
+        << Generic << "pk" << false << "delete" << true
+        << QStringList{"SAVEPOINT quornell_row", remove + byKey, "RELEASE SAVEPOINT quornell_row"};
+    QTest::newRow("mariadb update, the user's transaction")
+        << "scripted-mysql"
+        << "pk" << false << "update" << true
+        << QStringList{"SAVEPOINT quornell_row", update + byKey, readBack,
+                       "RELEASE SAVEPOINT quornell_row"};
+    // A key the table's rows need not keep (a PostgreSQL inheritance child, a rule) and rows
+    // without a key: the rows the change reached are counted where it can be undone.
+    QTest::newRow("update, key not proved")
+        << Generic << "pk" << true << "update" << false
+        << QStringList{"<start transaction>", update + byKey + returning, "<commit>"};
+    QTest::newRow("delete, key not proved")
+        << Generic << "pk" << true << "delete" << false
+        << QStringList{"<start transaction>", remove + byKey, "<commit>"};
+    QTest::newRow("update, no key")
+        << Generic << "all" << true << "update" << true
+        << QStringList{"<start transaction>", update + allKey + returning, "<commit>"};
+    QTest::newRow("delete, no key")
+        << Generic << "all" << true << "delete" << true
+        << QStringList{"<start transaction>", remove + allKey, "<commit>"};
+}
+
+// A change whose WHERE holds the whole primary key, in auto-commit, is one statement that
+// brings the stored row back; the row shows what the server stored.
+void TestDBQuery::keyedChangeAlone()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, keys);
+    QFETCH(bool, autoCommit);
+    QFETCH(QString, action);
+    QFETCH(bool, keyHolds);
+    QFETCH(QStringList, session);
+    ScriptedDriver::setReturnsWrittenRow(true);
+    ScriptedDriver::setKeyFindsOneRow(keyHolds);
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), itemsReply(false));
+    if (keys == QLatin1String("pk"))
+        ScriptedDriver::setPrimaryKey(QString(), QStringLiteral("ITEMS"), {QStringLiteral("ID")});
+    // A trigger stored another name than the one written.
+    const auto stored = [] {
+        return ScriptedReply::rows()
+            .column(QStringLiteral("ID"), ftInteger)
+            .column(QStringLiteral("NAME"), ftString, 20)
+            .column(QStringLiteral("PRICE"), ftFMTBcd)
+            .column(QStringLiteral("PIC"), ftBlob)
+            .column(QStringLiteral("OK"), ftBoolean)
+            .row({1, "B!", "1.50", QByteArray("\x00\xff", 2), true});
+    };
+    ScriptedDriver::onMatch(QStringLiteral("^(UPDATE|DELETE)"), ScriptedReply::affected(1));
+    ScriptedDriver::onMatch(QStringLiteral("^UPDATE .* RETURNING"), stored().withRowsAffected(1));
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT \"ID\""), stored());
+    ScriptedDriver::onMatch(
+        QStringLiteral("^BEGIN NOT ATOMIC"),
+        ScriptedReply::rows({QStringLiteral("ROW_COUNT()")}).row({1}).then(stored()));
+    TDBConnection conn;
+    conn.SetAutoCommit(autoCommit);
+    openConnection(conn, protocol);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
+    q.Open();
+    ScriptedDriver::clearLog();
+    const QString error =
+        changeRow(q, action == QLatin1String("delete"), QStringLiteral("NAME"), "b");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(ScriptedDialect::sessionLog(), session);
+    QCOMPARE(q.State(), dsBrowse);
+    if (action == QLatin1String("update"))
+        QCOMPARE(q.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("B!"));
+    else
+        QCOMPARE(q.RecordCount(), 1);
+}
+
+// Alone, a change the server counts no row for is still never taken on trust, and a key
+// that holds a NULL (SQLite allows one) keeps the undo point.
+void TestDBQuery::keyedChangeAloneChecked()
+{
+    ScriptedDriver::setReturnsWrittenRow(true);
+    ScriptedDriver::setKeyFindsOneRow(true);
+    ScriptedReply items = itemsReply(false);
+    ScriptedDriver::on(QStringLiteral("SELECT * FROM ITEMS"), items);
+    ScriptedDriver::setPrimaryKey(QString(), QStringLiteral("ITEMS"),
+                                  {QStringLiteral("ID"), QStringLiteral("NAME")});
+    ScriptedDriver::onMatch(QStringLiteral("^(UPDATE|DELETE)"), ScriptedReply::affected(0));
+    ScriptedDriver::onMatch(QStringLiteral("^SELECT COUNT"),
+                            ScriptedReply::rows({QStringLiteral("N")}).row({0}));
+    TDBConnection conn;
+    openConnection(conn);
+    TDBQuery q(&conn);
+    q.SetSQL(QStringLiteral("SELECT * FROM ITEMS"));
+    q.Open();
+    ScriptedDriver::clearLog();
+    QString error = changeRow(q, false, QStringLiteral("PRICE"), QStringLiteral("2"));
+    QVERIFY2(error.contains(QStringLiteral("not found")), qPrintable(error));
+    QStringList log = ScriptedDialect::sessionLog();
+    QVERIFY2(!log.contains(QStringLiteral("<start transaction>")), qPrintable(log.join(u'\n')));
+    QVERIFY2(log.value(1).startsWith(QStringLiteral("SELECT COUNT")), qPrintable(log.join(u'\n')));
+    QCOMPARE(q.State(), dsEdit);
+    q.Cancel();
+    q.Last(); // NAME is NULL
+    ScriptedDriver::clearLog();
+    error = changeRow(q, true, QString(), QString());
+    QVERIFY2(error.contains(QStringLiteral("not found")), qPrintable(error));
+    log = ScriptedDialect::sessionLog();
+    QCOMPARE(log.value(0), QStringLiteral("<start transaction>"));
+    QCOMPARE(log.value(1), QStringLiteral("DELETE FROM \"APP\".\"ITEMS\" WHERE \"ID\" = 2 AND "
+                                          "\"NAME\" IS NULL"));
+    QCOMPARE(log.last(), QStringLiteral("<rollback>"));
 }
 
 void TestDBQuery::tableMustBeKnown()

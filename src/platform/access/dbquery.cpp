@@ -1,4 +1,5 @@
 #include "platform/access/dbquery.h"
+#include "platform/access/keyedwrite.h"
 #include "resources/uistrings.h"
 #include "resources/uistringsextra.h"
 
@@ -513,6 +514,34 @@ void RollBackLeftOpen(TDBConnection &Connection)
     }
 }
 
+// A change of the row Values shows runs as one statement, without an undo point around it:
+// outside any transaction of the session, where its WHERE holds the whole primary key (Key,
+// the fields of Table's key) and so cannot reach a second row. The server's own statement
+// transaction undoes it whole when it fails.
+bool ChangesAlone(const TDBQuery &Query, const QList<int> &Key, const QString &Schema,
+                  const QString &Table, const TRecordValues &Values)
+{
+    TDBConnection &connection = *Query.Connection();
+    if (Key.isEmpty() || HoldsTransaction(connection) || !connection.Driver())
+        return false;
+    // A NULL in a key (SQLite allows one) is compared with IS NULL, and a value shown with
+    // fewer digits than it holds by a range: either may find several rows.
+    for (int field : Key) {
+        const Access::ColumnInfo *column = Query.ColumnInfo(field);
+        if (Values[field].null ||
+            (Query.Fields()[field]->DataType() == ftFloat && column &&
+             connection.FloatPrecision(*column) == Access::FloatPrecision::Shown))
+            return false;
+    }
+    try {
+        return Access::KeyFindsOneRow(*connection.Driver(), Schema, Table);
+    } catch (const EDatabaseError &e) {
+        if (e.ConnectionLost)
+            throw;
+        return false; // not told: the change keeps its undo point
+    }
+}
+
 } // namespace
 
 // Where a change can be undone: a savepoint in the transaction the session has open (the
@@ -920,6 +949,9 @@ const TDBQuery::Target &TDBQuery::target()
     try {
         t.returning = connection().ReturnsWrittenRow(schema, table);
         t.undoable = connection().TableRollsBack(schema, table);
+        // What the key proves is asked again at the first change of this target.
+        if (connection().Driver())
+            Access::ForgetKeyFacts(*connection().Driver(), schema, table);
     } catch (const EDatabaseError &e) {
         if (e.ConnectionLost)
             throw;
@@ -1340,17 +1372,69 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     if (changed.isEmpty())
         return;
     const Access::BoundStatement where = whereClause(oldValues, rowFields());
-    TUndoPoint undo(connection(), t.undoable);
-    // Where the change can be undone, the rows it reached tell that it reached one.
-    if (!t.undoable)
-        checkUnique(where);
+    const Access::DriverConnection &dialect = connection().Dialect();
+    const bool returns = t.returning && dialect.updateReturnsRow();
+    const Access::KeyedWrite::JoinedRead joined = t.returning && !returns
+                                                      ? Access::UpdateThenRead(dialect)
+                                                      : Access::KeyedWrite::JoinedRead();
+    // Found by its key as it now is (a PostgreSQL ctid moves with an update: not found), with
+    // the values written, leaving the columns the server computes out.
+    QList<int> find = t.allColumns ? QList<int>() : t.key;
+    for (int field : t.allColumns ? t.key : t.check)
+        if (!Fields()[field]->ReadOnly())
+            find.append(field);
+    // A table whose rule may write elsewhere (PostgreSQL) keeps the undo point: its key
+    // proves nothing (keyFindsOneRow).
+    QString schema, table;
+    baseTable(schema, table);
+    const bool alone =
+        ChangesAlone(*this, t.primaryKey ? t.key : QList<int>(), schema, table, oldValues);
+    std::optional<TUndoPoint> undo;
+    if (!alone) {
+        undo.emplace(connection(), t.undoable);
+        // Where the change can be undone, the rows it reached tell that it reached one.
+        if (!t.undoable)
+            checkUnique(where);
+    }
     sql += QStringLiteral(" WHERE ");
     sql += where;
     connection().ThrowIfStopped();
     qint64 affected = 0;
     bool stored = false;
-    // MariaDB returns the row of an INSERT only.
-    if (t.returning && connection().Dialect().updateReturnsRow()) {
+    bool sent = false;
+    if (alone && !returns && !joined.isEmpty()) {
+        // The UPDATE, the rows it reached and the row as stored in one round trip.
+        Access::BoundStatement both(joined.Before);
+        both += sql;
+        both += joined.Between + QStringLiteral("SELECT ") + storedColumns() +
+                QStringLiteral(" FROM ") + t.table + QStringLiteral(" WHERE ");
+        both += whereClause(newValues, find);
+        both += joined.After;
+        Access::ExecResult result;
+        try {
+            result = run(both);
+            sent = true;
+        } catch (const EDatabaseError &e) {
+            // Not parsed, so nothing ran (MariaDB under sql_mode ORACLE): the statements go
+            // one by one.
+            if (!Access::IsSyntaxError(dialect, e))
+                throw;
+        }
+        if (sent) {
+            sql = {};
+            if (!result.rows || result.rows->rowCount() != 1 || result.rows->isNull(0, 0))
+                throw EDatabaseError(QStringLiteral("The server did not tell the rows it changed"));
+            affected = result.rows->value(0, 0).trimmed().toLongLong();
+            if (affected == 1 && !result.moreRows.empty() && result.moreRows.front() &&
+                result.moreRows.front()->rowCount() == 1) {
+                takeStoredRow(*result.moreRows.front(), newValues);
+                stored = true;
+            }
+        }
+    }
+    if (sent) {
+        // Done above.
+    } else if (returns) {
         // The row as stored comes back with it (a PostgreSQL row's ctid changes with it).
         sql += QStringLiteral(" RETURNING ") + storedColumns();
         Access::ExecResult result;
@@ -1379,18 +1463,13 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     if (affected == 0)
         confirmUpdate(oldValues, newValues, changed);
     if (!stored) {
-        // Found by its key as it now is (a PostgreSQL ctid moves with an update: not found),
-        // with the values written, leaving the columns the server computes out.
-        QList<int> find = t.allColumns ? QList<int>() : t.key;
-        for (int field : t.allColumns ? t.key : t.check)
-            if (!Fields()[field]->ReadOnly())
-                find.append(field);
         const bool found =
             !find.isEmpty() && readStoredRow(whereClause(newValues, find), newValues);
         if (!found && !t.allColumns)
             m_unconfirmed.append(newValues);
     }
-    undo.Keep();
+    if (undo)
+        undo->Keep();
 }
 
 void TDBQuery::ApplyDelete(const TRecordValues &values)
@@ -1399,17 +1478,31 @@ void TDBQuery::ApplyDelete(const TRecordValues &values)
     const Target &t = target();
     checkConfirmed(values);
     const Access::BoundStatement where = whereClause(values, rowFields());
-    TUndoPoint undo(connection(), t.undoable);
-    if (!t.undoable)
-        checkUnique(where);
+    QString schema, table;
+    baseTable(schema, table);
+    const bool alone =
+        ChangesAlone(*this, t.primaryKey ? t.key : QList<int>(), schema, table, values);
+    std::optional<TUndoPoint> undo;
+    if (!alone) {
+        undo.emplace(connection(), t.undoable);
+        if (!t.undoable)
+            checkUnique(where);
+    }
     connection().ThrowIfStopped();
     Access::BoundStatement sql(QStringLiteral("DELETE FROM ") + t.table +
                                QStringLiteral(" WHERE "));
     sql += where;
+    // The key of the row deleted tells that it was, where a count is a round trip of its own.
+    if (alone && t.returning && Access::CountsByReturning(connection().Dialect())) {
+        sql += QStringLiteral(" RETURNING ");
+        for (int i = 0; i < t.key.size(); ++i)
+            sql += (i > 0 ? QStringLiteral(", ") : QString()) + columnName(t.key[i]);
+    }
     const qint64 affected = run(sql).rowsAffected;
     if (affected > 1)
         throw RowsReached(*this, affected, t.allColumns, rowFields());
     if (affected == 0)
         confirmDelete(values);
-    undo.Keep();
+    if (undo)
+        undo->Keep();
 }

@@ -5,6 +5,7 @@
 #include "platform/access/driver.h"
 #include "platform/access/firebirdapi.h"
 #include "platform/access/firebirdtypes.h"
+#include "platform/access/keyedwrite.h"
 #include "platform/access/sessioncheck.h"
 
 #include <QRecursiveMutex>
@@ -14,7 +15,7 @@ namespace Access
 {
 
 // One attachment to a Firebird database through libfbclient.
-class FirebirdConnection : public DriverConnection, public SessionWatch
+class FirebirdConnection : public DriverConnection, public SessionWatch, public KeyedWrite
 {
 public:
     ~FirebirdConnection() override;
@@ -73,6 +74,8 @@ public:
     {
         return Error.SecondaryCode == 335544652 || Error.ErrorCode == -811;
     }
+    // The count of a change is one more round trip; its RETURNING row comes with it.
+    bool countsByReturning() const override { return true; }
     bool cancel() override;
 
     // Used by the statement runner.

@@ -249,6 +249,18 @@ ExecResult FirebirdStatement::run(const QString &sql, const std::vector<BoundVal
         if (api.dsql_execute2(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get(), m_out.get()))
             m_conn.fail(status);
         result.rows = fetchAll(true);
+        // A change with RETURNING reaches one row at most (more is an error) and gives NULL
+        // for every value when it reached none: a value told tells its row without another
+        // round trip for the count.
+        if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
+            type == isc_info_sql_stmt_delete) {
+            for (int i = 0; i < result.rows->columnCount(); ++i) {
+                if (!result.rows->isNull(0, i)) {
+                    result.rowsAffected = 1;
+                    return result;
+                }
+            }
+        }
     } else if (api.dsql_execute(status, m_tr, &m_stmt, SQLDA_VERSION1, m_in.get())) {
         m_conn.fail(status);
     }
@@ -467,7 +479,6 @@ bool FirebirdStatement::bindLob(XSQLVAR &v, bool binary, QByteArrayView bytes, i
     v.sqldata = reinterpret_cast<ISC_SCHAR *>(&param.id);
     return true;
 }
-
 
 void FirebirdStatement::bindInteger(XSQLVAR &v, qint64 value, int scale, Param &param)
 {

@@ -174,6 +174,36 @@ QByteArray MySQLSingleText(float value)
     return ServerLayout(QByteArrayView(text, r.ptr - text));
 }
 
+qsizetype MySQLMarkerCount(QByteArrayView sql)
+{
+    qsizetype markers = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '?') {
+            ++markers;
+        } else if (c == '\'' || c == '"' || c == '`') {
+            // A quote ends at its next single occurrence; a doubled one, or one after a
+            // backslash in a string, stays inside.
+            for (++i;; ++i) {
+                if (i >= sql.size())
+                    return -1;
+                if (sql[i] == '\\' && c != '`') {
+                    ++i;
+                } else if (sql[i] == c) {
+                    if (i + 1 < sql.size() && sql[i + 1] == c)
+                        ++i;
+                    else
+                        break;
+                }
+            }
+        } else if (c == '#' || (c == '-' && sql.sliced(i).startsWith("--")) ||
+                   (c == '/' && sql.sliced(i).startsWith("/*"))) {
+            return -1; // comments: not told here
+        }
+    }
+    return markers;
+}
+
 MySQLBinaryRows::MySQLBinaryRows(const MySQLApi &api, MYSQL *mysql, MYSQL_STMT *stmt)
     : m_api(api), m_mysql(mysql), m_stmt(stmt)
 {
@@ -233,20 +263,34 @@ bool MySQLBinaryRows::RunBound(const MySQLApi &api, MYSQL *mysql, const QByteArr
         return false;
     }
     MySQLBinaryRows rows(api, mysql, stmt);
-    if (api.stmt_prepare(stmt, sql.constData(), static_cast<unsigned long>(sql.size()))) {
-        rows.fail(failure);
-        return false;
-    }
-    if (api.stmt_param_count(stmt) != count) {
-        // The client library would read past the values given.
-        failure.Code = CR_PARAMS_NOT_BOUND;
-        failure.Message = "The statement's markers and the values bound to them differ in number";
-        failure.State = "HY000";
-        return false;
-    }
-    if ((count > 0 && api.stmt_bind_param(stmt, params)) || api.stmt_execute(stmt)) {
-        rows.fail(failure);
-        return false;
+    // Where the markers are known to match the values, MariaDB's client sends the prepare and
+    // the execute in one round trip.
+    if (api.stmt_execute_direct && api.stmt_attr_set && api.mariadb && count > 0 &&
+        MySQLMarkerCount(sql) == qsizetype(count)) {
+        unsigned int markers = unsigned(count);
+        if (api.stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &markers) ||
+            api.stmt_bind_param(stmt, params) ||
+            api.stmt_execute_direct(stmt, sql.constData(), size_t(sql.size()))) {
+            rows.fail(failure);
+            return false;
+        }
+    } else {
+        if (api.stmt_prepare(stmt, sql.constData(), static_cast<unsigned long>(sql.size()))) {
+            rows.fail(failure);
+            return false;
+        }
+        if (api.stmt_param_count(stmt) != count) {
+            // The client library would read past the values given.
+            failure.Code = CR_PARAMS_NOT_BOUND;
+            failure.Message =
+                "The statement's markers and the values bound to them differ in number";
+            failure.State = "HY000";
+            return false;
+        }
+        if ((count > 0 && api.stmt_bind_param(stmt, params)) || api.stmt_execute(stmt)) {
+            rows.fail(failure);
+            return false;
+        }
     }
     const ColumnContext context{mbMaxLen, charset, timeZone};
     for (;;) {

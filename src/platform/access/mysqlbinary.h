@@ -25,6 +25,10 @@ QByteArray MySQLDoubleText(double value, unsigned decimals = MySQLFloatingDecima
 // A single as the shortest text that reads back as that single, laid out as a double.
 QByteArray MySQLSingleText(float value);
 
+// The parameter markers of a statement text outside its quotes; -1 where the text holds a
+// comment or an unclosed quote, which this count does not tell.
+qsizetype MySQLMarkerCount(QByteArrayView sql);
+
 class MySQLBinaryRows
 {
 public:

@@ -1,6 +1,7 @@
 // The MySQL and MariaDB driver over libmariadb (or libmysqlclient), loaded at run time.
 
 #include "platform/access/driver.h"
+#include "platform/access/keyedwrite.h"
 #include "platform/access/mysqlapi.h"
 #include "platform/access/mysqlbinary.h"
 #include "platform/access/mysqlbulk.h"
@@ -129,7 +130,7 @@ bool SingleResult(const QByteArray &sql)
            first == "(";
 }
 
-class MySQLConnection final : public DriverConnection, public SessionWatch
+class MySQLConnection final : public DriverConnection, public SessionWatch, public KeyedWrite
 {
 public:
     ~MySQLConnection() override { closeSession(); }
@@ -154,6 +155,20 @@ public:
     std::optional<bool> sessionAutoCommit() const override;
     QString defaultValuesClause() const override { return QStringLiteral(" () VALUES ()"); }
     bool updateReturnsRow() const override { return false; }
+    // A compound statement outside a routine (MariaDB 10.1.1 on) prepares with its markers,
+    // and its SELECTs' rows come back with the one execute.
+    JoinedRead updateThenRead() const override
+    {
+        if (!m_versionText.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) ||
+            m_version < 10001001)
+            return {};
+        return {QStringLiteral("BEGIN NOT ATOMIC "), QStringLiteral("; SELECT ROW_COUNT(); "),
+                QStringLiteral("; END")};
+    }
+    bool isSyntaxError(const EDatabaseError &Error) const override
+    {
+        return Error.ErrorCode == 1064; // ER_PARSE_ERROR
+    }
     bool namesInsertedRow(bool NumberedColumn, bool) const override { return NumberedColumn; }
     int serverVersion() const override;
     QString serverVersionText() const override;

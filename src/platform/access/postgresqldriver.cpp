@@ -1,12 +1,14 @@
 #include "platform/access/datetimeliteral.h"
 #include "platform/access/doubleliteral.h"
 #include "platform/access/driver.h"
+#include "platform/access/keyedwrite.h"
 #include "platform/access/postgresqlcopy.h"
 #include "platform/access/postgresqlresult.h"
 #include "platform/access/quoting.h"
 #include "platform/access/sessioncheck.h"
 
 #include <QFile>
+#include <QHash>
 #include <cstring>
 
 namespace Access
@@ -41,7 +43,7 @@ int VersionNumber(int libpqNumber)
 
 void IgnoreNotice(void *, const char *) {}
 
-class Connection final : public DriverConnection, public SessionWatch
+class Connection final : public DriverConnection, public SessionWatch, public KeyedWrite
 {
 public:
     ~Connection() override { close(); }
@@ -81,6 +83,10 @@ public:
     // From 8.2 on, unless a DO INSTEAD rule rewrites the table's INSERT or UPDATE (the
     // server refuses RETURNING where such a rule has none).
     bool returnsWrittenRow(const QString &schema, const QString &table) override;
+    // A child table inherits no key, and a rule may write elsewhere what the count leaves
+    // out. Asked once per table until forgotten.
+    bool keyFindsOneRow(const QString &schema, const QString &table) override;
+    void forgetKeyFacts(const QString &schema, const QString &table) override;
     bool failureAbortsTransaction() const override { return true; }
     // Row triggers BEFORE or INSTEAD OF INSERT (tgtype: row 1, before 2, insert 4, instead
     // 64) on the table or on a table below it (a partition's fire too).
@@ -122,6 +128,8 @@ private:
     std::shared_ptr<Session> m_session;
     std::atomic<bool> m_autoCommit{true};
     std::atomic<TransactIsolationLevel> m_isolation{TransactIsolationLevel::None};
+    // keyFindsOneRow's answers by "schema\ntable", under m_stateLock.
+    QHash<QString, bool> m_keyFacts;
 };
 
 std::shared_ptr<Session> Connection::openSession() const
@@ -611,6 +619,45 @@ bool Connection::returnsWrittenRow(const QString &schema, const QString &table)
         params << s->codec.encode(schema);
     ResultHolder res(s->api, s->runParams(sql.constData(), params));
     return s->api.ntuples(res.get()) == 0;
+}
+
+void Connection::forgetKeyFacts(const QString &schema, const QString &table)
+{
+    std::lock_guard guard(m_stateLock);
+    m_keyFacts.remove(schema + u'\n' + table);
+}
+
+bool Connection::keyFindsOneRow(const QString &schema, const QString &table)
+{
+    {
+        std::lock_guard guard(m_stateLock);
+        if (const auto known = m_keyFacts.constFind(schema + u'\n' + table);
+            known != m_keyFacts.cend())
+            return *known;
+    }
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    const QByteArray where = schema.isEmpty()
+                                 ? "c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)"
+                                 : "c.relname = $1 AND n.nspname = $2";
+    // ev_type 1 is a view's SELECT rule.
+    const QByteArray sql = "SELECT 1 FROM pg_catalog.pg_class c"
+                           " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                           " WHERE " +
+                           where +
+                           " AND c.relkind IN ('r', 'p')"
+                           " AND (NOT c.relhassubclass OR c.relkind = 'p')"
+                           " AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite r"
+                           " WHERE r.ev_class = c.oid AND r.ev_type <> '1')";
+    QList<QByteArray> params{s->codec.encode(table)};
+    if (!schema.isEmpty())
+        params << s->codec.encode(schema);
+    ResultHolder res(s->api, s->runParams(sql.constData(), params));
+    const bool holds = s->api.ntuples(res.get()) == 1;
+    std::lock_guard state(m_stateLock);
+    m_keyFacts.insert(schema + u'\n' + table, holds);
+    return holds;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/access/scripteddriver.h"
 
+#include "platform/access/keyedwrite.h"
 #include "platform/access/quoting.h"
 
 #include <QHash>
@@ -195,6 +196,8 @@ struct Script {
     ScriptedReply defaultReply;
     bool unmatchedIsError = false;
     bool bindsValues = false;
+    bool returnsWrittenRow = false;
+    bool keyFindsOneRow = false;
     QList<ScriptedStatement> log;
     QHash<QString, Version> versions;
     QHash<QString, QStringList> keys;
@@ -254,6 +257,8 @@ void ScriptedDriver::reset()
     s.defaultReply = ScriptedReply::none();
     s.unmatchedIsError = false;
     s.bindsValues = false;
+    s.returnsWrittenRow = false;
+    s.keyFindsOneRow = false;
     s.log.clear();
     s.versions.clear();
     s.keys.clear();
@@ -311,6 +316,20 @@ void ScriptedDriver::setBindsValues(bool on)
     Script &s = script();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.bindsValues = on;
+}
+
+void ScriptedDriver::setReturnsWrittenRow(bool on)
+{
+    Script &s = script();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.returnsWrittenRow = on;
+}
+
+void ScriptedDriver::setKeyFindsOneRow(bool on)
+{
+    Script &s = script();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.keyFindsOneRow = on;
 }
 
 QStringList ScriptedDriver::statements(const QString &protocol)
@@ -480,7 +499,7 @@ private:
 
 } // namespace
 
-class ScriptedConnection : public DriverConnection
+class ScriptedConnection : public DriverConnection, public KeyedWrite
 {
 public:
     explicit ScriptedConnection(const QString &protocol) : m_protocol(protocol) {}
@@ -633,6 +652,30 @@ public:
                          : DriverConnection::defaultValuesClause();
     }
     bool updateReturnsRow() const override { return !isMySQL(); }
+    bool returnsWrittenRow(const QString &, const QString &) override
+    {
+        Script &s = script();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        return s.returnsWrittenRow;
+    }
+    bool keyFindsOneRow(const QString &, const QString &) override
+    {
+        Script &s = script();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        return s.keyFindsOneRow;
+    }
+    // MariaDB's: its driver joins an UPDATE and the read of its row where it returns rows.
+    JoinedRead updateThenRead() const override
+    {
+        if (!isMySQL())
+            return {};
+        return {QStringLiteral("BEGIN NOT ATOMIC "), QStringLiteral("; SELECT ROW_COUNT(); "),
+                QStringLiteral("; END")};
+    }
+    bool isSyntaxError(const EDatabaseError &Error) const override
+    {
+        return isMySQL() && Error.ErrorCode == 1064;
+    }
     bool namesInsertedRow(bool NumberedColumn, bool RowKey) const override
     {
         return (isMySQL() && NumberedColumn) || (isKind("sqlite") && RowKey);

@@ -151,6 +151,13 @@ public:
     // Makes the driver bind values to "?" markers (parameterMarker, executeParams) as the
     // drivers of the kinds with a server do; off by default, when statements carry literals.
     static void setBindsValues(bool on);
+    // Makes INSERT and UPDATE take RETURNING (returnsWrittenRow; a MySQL kind: INSERT only, an
+    // UPDATE's row read in the same statement as MariaDB's driver reads it); off by default.
+    static void setReturnsWrittenRow(bool on);
+    // Makes a table's primary key prove that a change by it reaches one row (keyFindsOneRow),
+    // as the drivers of the kinds with a server tell; off by default, when every change keeps
+    // its undo point.
+    static void setKeyFindsOneRow(bool on);
 
     // Statements run, in order (of one protocol, or all); the full log with session calls.
     static QStringList statements(const QString &protocol = {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/access/driver.h"
+#include "platform/access/keyedwrite.h"
 #include "platform/access/sqliteapi.h"
 
 #include <QByteArrayView>
@@ -15,7 +16,7 @@ namespace Access
 class SQLiteResult;
 
 // One SQLite session on a database file, through SQLCipher or plain SQLite.
-class SQLiteConnection : public DriverConnection
+class SQLiteConnection : public DriverConnection, public StatementCount
 {
 public:
     ~SQLiteConnection() override;
@@ -64,6 +65,10 @@ public:
                                      : rowIdColumn + QStringLiteral(" = last_insert_rowid()");
     }
     bool namesInsertedRow(bool, bool RowKey) const override { return RowKey; }
+    // From 3.35 on, of a table that is no virtual one and has no trigger (RETURNING gives the
+    // row before the AFTER triggers that may change it).
+    bool returnsWrittenRow(const QString &schema, const QString &table) override;
+    qint64 statementsRun() const override;
     // Any trigger may RAISE(IGNORE) the row after writing elsewhere.
     QString insertMayMoveQuery(const QString &schema, const QString &table) const override
     {
@@ -98,6 +103,10 @@ private:
     [[noreturn]] void raise() const;
 
     void run(const QByteArray &sql);
+    // Statements with bound values stay prepared for their next run, the most recent few.
+    sqlite3_stmt *takePrepared(const QByteArray &text);
+    void keepPrepared(const QByteArray &text, sqlite3_stmt *statement);
+    void dropPrepared() noexcept;
     std::unique_ptr<SQLiteResult> query(const QByteArray &sql);
     QByteArray queryValue(const QByteArray &sql);
     // Runs each statement of `sql` in turn; with `params`, each one takes them at its markers.
@@ -139,6 +148,8 @@ private:
     // that had to reopen the session.
     QList<QPair<QByteArray, QByteArray>> m_attached;
     std::vector<Cursor *> m_cursors;
+    std::vector<std::pair<QByteArray, sqlite3_stmt *>> m_prepared; // the newest last
+    qint64 m_statementsRun = 0;
 };
 
 } // namespace Access

@@ -337,6 +337,7 @@ void SQLiteConnection::closeSession() noexcept
         std::lock_guard cancelGuard(m_cancelLock);
         m_interruptTarget = nullptr;
     }
+    dropPrepared();
     if (m_db)
         m_api->close(m_db);
     m_db = nullptr;
@@ -396,9 +397,14 @@ ExecResult SQLiteConnection::runText(const QString &sql, const std::vector<Bindi
     while (p < end) {
         Statement statement(m_api);
         const char *tail = nullptr;
-        if (m_api->prepare_v2(m_db, p, int(end - p), &statement.handle, &tail) != SQLITE_OK)
+        if (params && p == text.constData())
+            statement.handle = takePrepared(text);
+        if (statement.handle)
+            tail = end;
+        else if (m_api->prepare_v2(m_db, p, int(end - p), &statement.handle, &tail) != SQLITE_OK)
             raise();
         const QByteArrayView statementText(p, tail - p);
+        const bool whole = params && p == text.constData() && tail == end;
         p = tail > p ? tail : end;
         if (!statement.handle)
             continue; // only white space or comments
@@ -421,8 +427,47 @@ ExecResult SQLiteConnection::runText(const QString &sql, const std::vector<Bindi
         if (one.rows)
             result.rows = std::move(one.rows);
         result.rowsAffected = one.rowsAffected;
+        if (whole)
+            keepPrepared(text, std::exchange(statement.handle, nullptr));
     }
     return result;
+}
+
+sqlite3_stmt *SQLiteConnection::takePrepared(const QByteArray &text)
+{
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
+        if (it->first == text) {
+            sqlite3_stmt *const statement = it->second;
+            m_prepared.erase(it);
+            return statement;
+        }
+    }
+    return nullptr;
+}
+
+void SQLiteConnection::keepPrepared(const QByteArray &text, sqlite3_stmt *statement)
+{
+    constexpr size_t Kept = 16;
+    // Its rows were read to the end; the values bound stay until the next run binds others.
+    m_api->reset(statement);
+    if (m_prepared.size() >= Kept) {
+        m_api->finalize(m_prepared.front().second);
+        m_prepared.erase(m_prepared.begin());
+    }
+    m_prepared.emplace_back(text, statement);
+}
+
+void SQLiteConnection::dropPrepared() noexcept
+{
+    for (const auto &kept : m_prepared)
+        m_api->finalize(kept.second);
+    m_prepared.clear();
+}
+
+qint64 SQLiteConnection::statementsRun() const
+{
+    std::lock_guard lock(m_lock);
+    return m_statementsRun;
 }
 
 qint64 SQLiteConnection::insertBulk(const QString &sql, const BulkRows &rows)
@@ -563,6 +608,7 @@ ExecResult SQLiteConnection::runStatement(Statement &statement, QByteArrayView t
         attach || keyword == "DETACH" ? databaseNames() : QList<QByteArray>();
 
     ExecResult result;
+    ++m_statementsRun;
     const int rc = m_api->step(statement.handle);
     if (rc == SQLITE_ROW || (rc == SQLITE_DONE && m_api->column_count(statement.handle) > 0))
         result.rows = fetchRows(statement, rc);
@@ -786,6 +832,7 @@ std::unique_ptr<DriverCursor> SQLiteConnection::openCursor(const QString &sql, b
                     if (!m_autoCommit && !runsOutsideTransaction(keyword))
                         run("BEGIN");
                 }
+                ++m_statementsRun;
                 const int rc = m_api->step(statement.handle);
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE)
                     raise();
@@ -845,6 +892,7 @@ std::unique_ptr<SQLiteResult> SQLiteConnection::query(const QByteArray &sql)
     if (m_api->prepare_v2(m_db, sql.constData(), int(sql.size()), &statement.handle, nullptr) !=
         SQLITE_OK)
         raise();
+    ++m_statementsRun;
     return fetchRows(statement, m_api->step(statement.handle));
 }
 
@@ -861,6 +909,7 @@ void SQLiteConnection::run(const QByteArray &sql)
     if (m_api->prepare_v2(m_db, sql.constData(), int(sql.size()), &statement.handle, nullptr) !=
         SQLITE_OK)
         raise();
+    ++m_statementsRun;
     int rc = m_api->step(statement.handle);
     while (rc == SQLITE_ROW)
         rc = m_api->step(statement.handle);
@@ -1012,6 +1061,24 @@ QStringList SQLiteConnection::primaryKeyColumns(const QString &schema, const QSt
     for (const auto &key : keys)
         names << key.second;
     return names;
+}
+
+bool SQLiteConnection::returnsWrittenRow(const QString &schema, const QString &table)
+{
+    std::lock_guard lock(m_lock);
+    requireOpen();
+    if (m_api->libversion_number() < 3035000)
+        return false;
+    const QString master = (schema.isEmpty() ? QString() : quoteIdentifier(schema) + u'.') +
+                           QStringLiteral("sqlite_master");
+    const QString sql =
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE type = 'table' AND name = %2 "
+                       "COLLATE NOCASE AND sql NOT LIKE 'CREATE VIRTUAL%%'), (SELECT COUNT(*) "
+                       "FROM %1 WHERE type = 'trigger' AND tbl_name = %2 COLLATE NOCASE)")
+            .arg(master, stringLiteral(table))
+            .replace(QStringLiteral("%%"), QStringLiteral("%"));
+    const auto rows = query(sql.toUtf8());
+    return rows->rowCount() == 1 && rows->value(0, 0) == "1" && rows->value(0, 1) == "0";
 }
 
 QStringList SQLiteConnection::generatedColumns(const QString &schema, const QString &table)
