@@ -412,12 +412,12 @@ struct StatementLog {
         TestSupport::execQuietly(Conn, QStringLiteral("DROP FUNCTION %1() CASCADE").arg(Function));
         TestSupport::execQuietly(Conn, QStringLiteral("DROP TABLE %1").arg(Log));
     }
-    // The statements that wrote to Table, each cut to its first 60 characters.
+    // The statements that wrote to Table.
     QStringList Statements(const QString &Table) const
     {
         return TestSupport::queryRows(
             Conn,
-            QStringLiteral("SELECT left(statement, 60) FROM %1 WHERE tab = '%2'").arg(Log, Table));
+            QStringLiteral("SELECT statement FROM %1 WHERE tab = '%2'").arg(Log, Table));
     }
     TMConnection &Conn;
     QString Log;

@@ -740,7 +740,11 @@ bool TImportThread::ResolveArrayTypes()
     if (Connection->DatabaseKind() != DatabaseKind::PostgreSQL)
         return false;
     TMReadOnlyQuery query(Connection);
-    query.OpenSQL(QStringLiteral("SELECT a.attname, format_type(a.atttypid, NULL), t.typcategory "
+    // character and bit without a length are character(1) and bit(1), which a cast cuts the
+    // values to: those go as bpchar and varbit, and the column judges their length.
+    query.OpenSQL(QStringLiteral("SELECT a.attname, CASE a.atttypid WHEN 'bpchar'::regtype THEN "
+                                 "'bpchar' WHEN 'bit'::regtype THEN 'varbit' ELSE "
+                                 "format_type(a.atttypid, NULL) END, t.typcategory "
                                  "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
                                  "WHERE a.attrelid = '%1'::regclass AND a.attnum > 0 AND NOT "
                                  "a.attisdropped")
