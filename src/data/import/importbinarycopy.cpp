@@ -393,9 +393,17 @@ bool TImportBinaryCopy::AppendRow(QByteArrayView Line, QByteArray &Out) const
             Put<qint32>(Out, -1);
             continue;
         }
+        // bytea's hexadecimal form, its backslash doubled: decoded where it stands.
+        if (m_kinds[c] == Kind::Bytea && field.startsWith("\\\\x") &&
+            !field.sliced(3).contains('\\')) {
+            if (!AppendHex(field.sliced(1), Out))
+                return false;
+            continue;
+        }
         if (field.contains('\\')) {
             // The escapes the text form writes; any other is left to the server.
             unescaped.clear();
+            unescaped.reserve(field.size());
             for (qsizetype i = 0; i < field.size(); ++i) {
                 char ch = field[i];
                 if (ch == '\\') {
@@ -432,6 +440,7 @@ bool TImportBinaryCopy::Append(QByteArrayView Lines, const std::vector<qsizetype
                                QByteArray &Out) const
 {
     const qsizetype size = Out.size();
+    Out.reserve(size + Lines.size() + qsizetype(Ends.size()) * qsizetype(2 + 4 * m_kinds.size()));
     qsizetype start = 0;
     for (const qsizetype end : Ends) {
         if (!AppendRow(Lines.sliced(start, end - start - 1), Out)) {

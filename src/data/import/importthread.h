@@ -77,7 +77,7 @@ public:
     qsizetype BatchChars = 2 * 1024 * 1024;
     // PostgreSQL: batches in the binary form go into one COPY until the COPY holds this much
     // text of rows (kept, so that a refused row can be found).
-    qsizetype StreamChars = 32 * 1024 * 1024;
+    qsizetype StreamChars = 16 * 1024 * 1024;
     // MariaDB: rows go through the bulk execute of a prepared INSERT where the server has it;
     // off, as multi-row INSERT statements.
     bool BulkInsert = true;
