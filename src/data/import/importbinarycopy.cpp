@@ -110,18 +110,22 @@ bool AppendNumeric(QByteArrayView Text, QByteArray &Out)
     // Groups of four digits: the integer part padded in front, the fraction behind.
     const int intGroups = int((whole.size() + 3) / 4);
     const int fracGroups = int((fraction.size() + 3) / 4);
-    std::vector<quint16> groups(size_t(intGroups + fracGroups), 0);
+    // Most numbers fit the buffer on the stack: no allocation per value.
+    const size_t count = size_t(intGroups + fracGroups);
+    quint16 small[64] = {};
+    std::vector<quint16> large(count > 64 ? count : 0, 0);
+    quint16 *groups = count > 64 ? large.data() : small;
     const qsizetype intPad = qsizetype(intGroups) * 4 - whole.size();
     for (qsizetype i = 0; i < whole.size(); ++i) {
         const qsizetype place = intPad + i;
-        groups[size_t(place / 4)] = quint16(groups[size_t(place / 4)] * 10 + (whole[i] - '0'));
+        groups[place / 4] = quint16(groups[place / 4] * 10 + (whole[i] - '0'));
     }
     for (qsizetype i = 0; i < qsizetype(fracGroups) * 4; ++i) {
         const int digit = i < fraction.size() ? fraction[i] - '0' : 0;
-        quint16 &g = groups[size_t(intGroups + i / 4)];
+        quint16 &g = groups[intGroups + i / 4];
         g = quint16(g * 10 + digit);
     }
-    size_t first = 0, last = groups.size();
+    size_t first = 0, last = count;
     int weight = intGroups - 1;
     while (first < last && groups[first] == 0) {
         ++first;
