@@ -1,5 +1,8 @@
 // Reads a 1,000,000-row result whole, every field as text, and compares with the server's own
-// command-line client writing the same SELECT to /dev/null.
+// command-line client writing the same SELECT to /dev/null; prints beside it the client
+// library's own fastest read of the rows (PostgreSQL's binary COPY, MariaDB's binary protocol)
+// and our time over that.
+#include "bareclient.h"
 #include "benchsupport.h"
 #include "platform/access/dbconnection.h"
 #include "platform/access/dbquery.h"
@@ -73,6 +76,8 @@ struct Case {
     QString drop;
     QString select;
     std::function<double(const Setting &)> peer;
+    // The client library alone; -1 when it failed.
+    std::function<double(const Setting &)> bare;
 };
 
 void RunCase(const Case &c, int rows)
@@ -102,7 +107,7 @@ void RunCase(const Case &c, int rows)
 
     // Best of two runs each, alternating, so both see a warm server cache.
     Ours best;
-    double peer = -1;
+    double peer = -1, bare = -1;
     for (int run = 0; run < 2; ++run) {
         const Ours ours = ReadAll(connection, c.select);
         if (run == 0 || ours.seconds < best.seconds)
@@ -110,11 +115,16 @@ void RunCase(const Case &c, int rows)
         const double p = c.peer(s);
         if (p >= 0 && (peer < 0 || p < peer))
             peer = p;
+        const double b = c.bare(s);
+        if (b >= 0 && (bare < 0 || b < bare))
+            bare = b;
     }
     printf("# %s text_mb=%.1f open=%.3f cpu=%.3f\n", qPrintable(c.kind), best.textBytes / 1048576.0,
            best.opened, best.cpu);
-    printf("fetch %s rows=%lld ours=%.3f peer=%.3f ratio=%.2f rss_mb=%.0f\n", qPrintable(c.kind),
-           best.rows, best.seconds, peer, peer > 0 ? best.seconds / peer : 0.0, PeakRssMb());
+    printf("fetch %s rows=%lld ours=%.3f peer=%.3f bare=%.3f bare_ratio=%.2f rss_mb=%.0f "
+           "ratio=%.2f\n",
+           qPrintable(c.kind), best.rows, best.seconds, peer, bare,
+           bare > 0 ? best.seconds / bare : 0.0, PeakRssMb(), peer > 0 ? best.seconds / peer : 0.0);
     fflush(stdout);
 }
 
@@ -144,7 +154,12 @@ int main(int argc, char *argv[])
                       .arg(schema, QStringLiteral("%1")),
                   QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema),
                   select,
-                  [select](const Setting &s) { return Bench::RunPsql(s, select); }};
+                  [select](const Setting &s) { return Bench::RunPsql(s, select); },
+                  [select](const Setting &s) {
+                      Bench::BarePg bare(s);
+                      qint64 rows = 0;
+                      return bare.ok() ? bare.readAll(select, rows) : -1.0;
+                  }};
     cases << Case{QStringLiteral("mysql"),
                   QStringLiteral("mysql"),
                   "QUORNELL_TEST_MYSQL",
@@ -168,6 +183,11 @@ int main(int argc, char *argv[])
                                       s.host, QStringLiteral("-P"), QString::number(s.port),
                                       QStringLiteral("-u"), s.user, QStringLiteral("-e"), select},
                                      QStringLiteral("MYSQL_PWD"), s.password);
+                  },
+                  [select](const Setting &s) {
+                      Bench::BareMariaDB bare(s);
+                      qint64 rows = 0;
+                      return bare.ok() ? bare.readAll(select, rows) : -1.0;
                   }};
     // One process per server, so each peak memory figure is that server's alone.
     if (kinds.size() > 1) {

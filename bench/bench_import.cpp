@@ -3,12 +3,16 @@
 // imports a 1,000,000-row delimited-text file (6 columns, one of them 32 bytes of binary) into a
 // table through the import thread, and compares with the server's own client loading the same
 // rows: psql's \copy and mariadb's LOAD DATA LOCAL INFILE (local files allowed in that client
-// only). Prints the peak memory of our import. --rows=N sets the number of rows.
+// only). Prints the peak memory of our import, and the client library's own fastest load of
+// the rows (PostgreSQL: binary COPY FROM STDIN of rows encoded beforehand; MariaDB: LOAD DATA
+// LOCAL through libmariadb) with our time over that. --rows=N sets the number of rows.
+#include "bareclient.h"
 #include "benchsupport.h"
 #include "core/mconnection.h"
 #include "core/mquery.h"
 #include "core/sqltext.h"
 #include "data/import/csvdatapacketreader.h"
+#include "data/import/importbinarycopy.h"
 #include "data/import/importthread.h"
 #include "data/import/xmldatapacketreader.h"
 #include "platform/dataset/field.h"
@@ -68,6 +72,8 @@ struct Case {
     // Binary cells of the peer's file: psql's COPY reads bytea as "\\x..." only.
     QByteArray peerBinaryPrefix;
     std::function<double(const Setting &, const QString &File, const QString &Table)> peer;
+    // The client library alone; -1 when it failed.
+    std::function<double(const Setting &, const QString &File, const QString &Table)> bare;
 };
 
 // Reading (no server): a file of about 50 MB whose cells are mostly empty, every cell of every
@@ -173,6 +179,45 @@ void ReadXml(const QString &Path, int Rows)
     fflush(stdout);
 }
 
+// The rows of WriteFile in PostgreSQL's binary COPY form, header and end mark included.
+QByteArray PgBinaryRows(int Rows)
+{
+    QByteArray lines;
+    std::vector<qsizetype> ends;
+    const QDate day(2000, 1, 1);
+    QByteArray binary(32, '\0');
+    for (int i = 1; i <= Rows; ++i) {
+        for (int b = 0; b < 32; ++b)
+            binary[b] = char((i * 31 + b * 7) & 0xFF);
+        lines += QByteArray::number(i) + "\tName " + QByteArray::number(i) + ", \"q\"\t" +
+                 QByteArray::number(i % 100000) + '.' +
+                 QByteArray::number(i % 100).rightJustified(2, '0') + '\t' +
+                 day.addDays(i % 20000).toString(u"yyyy-MM-dd").toLatin1() + '\t' +
+                 day.addDays(i % 5000).toString(u"yyyy-MM-dd").toLatin1() + ' ' +
+                 QByteArray::number(i % 24).rightJustified(2, '0') + ':' +
+                 QByteArray::number(i % 60).rightJustified(2, '0') + ":05\t\\\\x" + binary.toHex() +
+                 '\n';
+        ends.push_back(lines.size());
+    }
+    // integer, varchar, numeric, date, timestamp, bytea
+    const TImportBinaryCopy copy({23, 1043, 1700, 1082, 1114, 17});
+    QByteArray data = TImportBinaryCopy::Header();
+    if (!copy.Append(lines, ends, data))
+        qFatal("the rows have no binary form");
+    return data + TImportBinaryCopy::Trailer();
+}
+
+QString MariaDBLoad(const QString &File, const QString &Table)
+{
+    return QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 "
+                          "CHARACTER SET utf8mb4 FIELDS TERMINATED BY ',' "
+                          "OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' "
+                          "LINES TERMINATED BY '\\r\\n' IGNORE 1 LINES "
+                          "(id, name, amount, born, stamp, @data) "
+                          "SET data = UNHEX(SUBSTRING(@data, 3))")
+        .arg(File, Table);
+}
+
 qint64 Count(TMConnection &Conn, const QString &Table)
 {
     TMReadOnlyQuery q(&Conn);
@@ -258,7 +303,7 @@ void RunCase(const Case &c, const QString &File, const QString &PeerFile, int Ro
     } drop{conn, table};
 
     // Best of two runs each, alternating, into the emptied table.
-    double ours = -1, peer = -1, peak = 0, cpu = 0;
+    double ours = -1, peer = -1, bare = -1, peak = 0, cpu = 0;
     qint64 imported = 0, loaded = 0;
     for (int run = 0; run < 2; ++run) {
         conn.ExecuteSQL(QStringLiteral("TRUNCATE TABLE ") + table);
@@ -276,11 +321,18 @@ void RunCase(const Case &c, const QString &File, const QString &PeerFile, int Ro
         loaded = Count(conn, table);
         if (p >= 0 && (peer < 0 || p < peer))
             peer = p;
+        conn.ExecuteSQL(QStringLiteral("TRUNCATE TABLE ") + table);
+        const double b = c.bare(s, PeerFile, table);
+        if (Count(conn, table) != Rows)
+            fprintf(stderr, "%s: the bare load left %lld rows\n", qPrintable(c.kind),
+                    Count(conn, table));
+        if (b >= 0 && (bare < 0 || b < bare))
+            bare = b;
     }
     printf("import %s rows=%d ours_rows=%lld peer_rows=%lld ours=%.3f ours_cpu=%.3f peer=%.3f "
-           "peak_rss_mb=%.0f ratio=%.2f\n",
-           qPrintable(c.kind), Rows, imported, loaded, ours, cpu, peer, peak,
-           peer > 0 ? ours / peer : 0.0);
+           "bare=%.3f bare_ratio=%.2f peak_rss_mb=%.0f ratio=%.2f\n",
+           qPrintable(c.kind), Rows, imported, loaded, ours, cpu, peer, bare,
+           bare > 0 ? ours / bare : 0.0, peak, peer > 0 ? ours / peer : 0.0);
     fflush(stdout);
 }
 
@@ -305,42 +357,49 @@ int main(int argc, char *argv[])
     const QString pgFile = dir.filePath(QStringLiteral("rows-pg.csv"));
 
     QList<Case> cases;
-    cases << Case{QStringLiteral("postgresql"), "QUORNELL_TEST_PG",
-                  QStringLiteral("CREATE TABLE %1 (id integer, name varchar(60), "
-                                 "amount numeric(12,2), born date, stamp timestamp, data bytea)"),
-                  "\\x",
-                  [](const Setting &s, const QString &File, const QString &Table) {
-                      return RunPeer(Bench::PgProgram(QStringLiteral("psql")),
-                                     {QStringLiteral("-X"), QStringLiteral("-q"),
-                                      QStringLiteral("-h"), s.host, QStringLiteral("-p"),
-                                      QString::number(s.port), QStringLiteral("-U"), s.user,
-                                      QStringLiteral("-d"), s.database, QStringLiteral("-c"),
-                                      QStringLiteral("\\copy %1 FROM '%2' WITH (FORMAT csv, "
-                                                     "HEADER true)")
-                                          .arg(Table, File)},
-                                     QStringLiteral("PGPASSWORD"), s.password);
-                  }};
-    cases << Case{QStringLiteral("mysql"), "QUORNELL_TEST_MYSQL",
+    cases << Case{
+        QStringLiteral("postgresql"),
+        "QUORNELL_TEST_PG",
+        QStringLiteral("CREATE TABLE %1 (id integer, name varchar(60), "
+                       "amount numeric(12,2), born date, stamp timestamp, data bytea)"),
+        "\\x",
+        [](const Setting &s, const QString &File, const QString &Table) {
+            return RunPeer(Bench::PgProgram(QStringLiteral("psql")),
+                           {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
+                            s.host, QStringLiteral("-p"), QString::number(s.port),
+                            QStringLiteral("-U"), s.user, QStringLiteral("-d"), s.database,
+                            QStringLiteral("-c"),
+                            QStringLiteral("\\copy %1 FROM '%2' WITH (FORMAT csv, "
+                                           "HEADER true)")
+                                .arg(Table, File)},
+                           QStringLiteral("PGPASSWORD"), s.password);
+        },
+        [rows](const Setting &s, const QString &, const QString &Table) {
+            // The rows in the binary form before the clock starts.
+            const QByteArray data = PgBinaryRows(rows);
+            Bench::BarePg bare(s);
+            return bare.ok()
+                       ? bare.load("COPY " + Table.toUtf8() + " FROM STDIN (FORMAT binary)", data)
+                       : -1.0;
+        }};
+    cases << Case{QStringLiteral("mysql"),
+                  "QUORNELL_TEST_MYSQL",
                   QStringLiteral("CREATE TABLE %1 (id int, name varchar(60), "
                                  "amount decimal(12,2), born date, stamp datetime, "
                                  "data varbinary(32)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"),
                   "0x",
                   [](const Setting &s, const QString &File, const QString &Table) {
-                      return RunPeer(
-                          QStringLiteral("mariadb"),
-                          {QStringLiteral("--local-infile=1"), QStringLiteral("--quick"),
-                           QStringLiteral("--protocol=TCP"),
-                           QStringLiteral("-h"), s.host, QStringLiteral("-P"),
-                           QString::number(s.port), QStringLiteral("-u"), s.user, s.database,
-                           QStringLiteral("-e"),
-                           QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 "
-                                          "CHARACTER SET utf8mb4 FIELDS TERMINATED BY ',' "
-                                          "OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '' "
-                                          "LINES TERMINATED BY '\\r\\n' IGNORE 1 LINES "
-                                          "(id, name, amount, born, stamp, @data) "
-                                          "SET data = UNHEX(SUBSTRING(@data, 3))")
-                               .arg(File, Table)},
-                          QStringLiteral("MYSQL_PWD"), s.password);
+                      return RunPeer(QStringLiteral("mariadb"),
+                                     {QStringLiteral("--local-infile=1"), QStringLiteral("--quick"),
+                                      QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
+                                      s.host, QStringLiteral("-P"), QString::number(s.port),
+                                      QStringLiteral("-u"), s.user, s.database,
+                                      QStringLiteral("-e"), MariaDBLoad(File, Table)},
+                                     QStringLiteral("MYSQL_PWD"), s.password);
+                  },
+                  [](const Setting &s, const QString &File, const QString &Table) {
+                      Bench::BareMariaDB bare(s, true);
+                      return bare.ok() ? bare.run(MariaDBLoad(File, Table)) : -1.0;
                   }};
     return Bench::RunCases<Case>(cases, kinds, [&](const Case &c) {
         QString peerFile = file;

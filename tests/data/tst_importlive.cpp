@@ -97,6 +97,9 @@ private Q_SLOTS:
     void serverRefusedRows();
     void copyReportsRowsAsInsertDoes_data();
     void copyReportsRowsAsInsertDoes();
+    void copyIsOneBinaryCopy();
+    void binaryCopyKeepsValues_data();
+    void binaryCopyKeepsValues();
     void nullVersusNotNull_data();
     void nullVersusNotNull();
     void wrongTextsAreRowErrors_data();
@@ -382,6 +385,171 @@ void TestImportLive::copyReportsRowsAsInsertDoes()
                                                    .arg(log)),
                  QStringList{QStringLiteral("247")});
     }
+}
+
+namespace
+{
+
+// A statement trigger that logs each statement writing to the tables into a table of its own;
+// all dropped at the end.
+struct StatementLog {
+    StatementLog(TMConnection &Conn, const QStringList &Tables)
+        : Conn(Conn), Log(TestSupport::uniqueName(QStringLiteral("log"))),
+          Function(TestSupport::uniqueName(QStringLiteral("logf")))
+    {
+        Conn.ExecuteSQL(QStringLiteral("CREATE TABLE %1 (tab text, statement text)").arg(Log));
+        Conn.ExecuteSQL(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                                       "$$BEGIN INSERT INTO %2 VALUES (TG_TABLE_NAME, "
+                                       "current_query()); RETURN NULL; END$$")
+                            .arg(Function, Log));
+        for (const QString &table : Tables)
+            Conn.ExecuteSQL(QStringLiteral("CREATE TRIGGER %1_t AFTER INSERT ON %1 FOR EACH "
+                                           "STATEMENT EXECUTE FUNCTION %2()")
+                                .arg(table, Function));
+    }
+    ~StatementLog()
+    {
+        TestSupport::execQuietly(Conn, QStringLiteral("DROP FUNCTION %1() CASCADE").arg(Function));
+        TestSupport::execQuietly(Conn, QStringLiteral("DROP TABLE %1").arg(Log));
+    }
+    // The statements that wrote to Table.
+    QStringList Statements(const QString &Table) const
+    {
+        return TestSupport::queryRows(
+            Conn,
+            QStringLiteral("SELECT statement FROM %1 WHERE tab = '%2'").arg(Log, Table));
+    }
+    TMConnection &Conn;
+    QString Log;
+    QString Function;
+};
+
+} // namespace
+
+void TestImportLive::copyIsOneBinaryCopy()
+{
+    // Batches of a plain PostgreSQL table go into one COPY in the binary form, not a COPY of
+    // text per batch, and arrive exact.
+    const QString kind = QStringLiteral("postgresql");
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const ScratchTable table(*conn, kind, QStringLiteral("bc"));
+    const StatementLog log(*conn, {table.Name});
+    const QList<Row> rows = MakeRows(3000);
+    const QString path = folder.file(QStringLiteral("rows.csv"));
+    TestSupport::writeFile(path, CsvFile(rows, true));
+    MappedCsv source(path);
+    Run run;
+    RunImport(*conn, *source.Reader, table.Name, false, run, true, 500);
+    QVERIFY2(run.Errors.isEmpty(), qPrintable(run.Errors.join(u'\n')));
+    QCOMPARE(run.Result.Imported, 3000);
+    const QStringList statements = log.Statements(table.Name);
+    QCOMPARE(statements.size(), 1);
+    QVERIFY2(statements[0].startsWith(QLatin1String("COPY ")) &&
+                 statements[0].contains(QLatin1String("FORMAT binary")),
+             qPrintable(statements[0]));
+    Compare(*conn, table.Name, rows);
+}
+
+void TestImportLive::binaryCopyKeepsValues_data()
+{
+    QTest::addColumn<bool>("nul");
+    QTest::newRow("values at their limits") << false;
+    QTest::newRow("and a text with a NUL") << true;
+}
+
+void TestImportLive::binaryCopyKeepsValues()
+{
+    // Values at the edges of their types reach a plain table through the binary COPY as they
+    // reach one through INSERT statements (a table with a rule, which COPY would skip): every
+    // column reads back the same from the server, and a refused row is reported the same.
+    QFETCH(bool, nul);
+    const QString kind = QStringLiteral("postgresql");
+    TestSupport::TempFolder folder;
+    QUORNELL_REQUIRE_IMPORT_CONNECTION(conn, kind, folder);
+    const QString plain = TestSupport::uniqueName(QStringLiteral("bv"));
+    const QString ruled = TestSupport::uniqueName(QStringLiteral("bvr"));
+    const TableGuard plainGuard{*conn, plain};
+    const TableGuard ruledGuard{*conn, ruled};
+    const QStringList names{"id", "s",  "b",  "n", "f",  "d",  "t", "c",
+                            "tm", "ts", "dt", "j", "by", "fl", "nm"};
+    for (const QString &table : {plain, ruled})
+        conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, s smallint, "
+                                        "b bigint, n numeric, f real, d double precision, t text, "
+                                        "c char(3), tm time, ts timestamp, dt date, j jsonb, "
+                                        "by bytea, fl boolean, nm numeric(8,3))")
+                             .arg(table));
+    conn->ExecuteSQL(
+        QStringLiteral("CREATE RULE %1_r AS ON INSERT TO %1 DO ALSO NOTHING").arg(ruled));
+    const StatementLog log(*conn, {plain});
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    const QString control =
+        QString::fromUtf8("a\x01\x02\x1f\x7f b\tc\\d\r\ne\"f,g Zo\xc3\xab \xe6\x97\xa5 "
+                          "\xf0\x9f\x98\x80 \\N \\.");
+    const QStringList lines{
+        names.join(u','),
+        QStringLiteral("1,-32768,-9223372036854775808,123456789012345678901234567890."
+                       "000000000012345,1.1754944e-38,5e-324,%1,ab,23:59:59.999999,"
+                       "0001-01-01 00:00:00,9999-12-31,\"{\"\"k\"\": [1, 2.5, \"\"x\\\\ty\"\"]}\","
+                       "0x%2,1,99999.999")
+            .arg(Quoted(control), QString::fromLatin1(all.toHex().toUpper())),
+        QStringLiteral("2,32767,9223372036854775807,-0.0001,-3.4028235e38,"
+                       "1.7976931348623157e308,\"\",abc,00:00:00,1999-12-31 23:59:59.5,"
+                       "2000-02-29,\"[]\",0x,0,-0.0005"),
+        QStringLiteral("3,,,,,,,,,,,,,,"),
+        QStringLiteral("4,0,0,0.000,0,-0,\"%1\",a,12:00:00,2262-04-11 23:47:16.854775,"
+                       "1970-01-01,\"{}\",0x00FF,1,0")
+            .arg(nul ? QStringLiteral("x") + QChar(0) + QStringLiteral("y") : QStringLiteral("xy")),
+        QStringLiteral("5,7,7,100000,0.1,0.1,\"plain\",   ,01:02:03.4,2024-02-29 12:34:56.000001,"
+                       "1900-03-01,\"null\",0xDEADBEEF,0,12.3456"),
+    };
+    const QString path = folder.file(QStringLiteral("values.csv"));
+    TestSupport::writeFile(path,
+                           (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    Run copied, inserted;
+    {
+        MappedCsv source(path, names);
+        RunImport(*conn, *source.Reader, plain, false, copied, true, 2);
+    }
+    {
+        MappedCsv source(path, names);
+        RunImport(*conn, *source.Reader, ruled, false, inserted, true, 2);
+    }
+    QCOMPARE(copied.Result.FailedRows, inserted.Result.FailedRows);
+    const auto named = [](QStringList Texts, const QString &Table) {
+        return Texts.replaceInStrings(Table, QStringLiteral("<table>"));
+    };
+    QCOMPARE(named(copied.Result.Errors, plain), named(inserted.Result.Errors, ruled));
+    QCOMPARE(copied.Result.Imported, inserted.Result.Imported);
+    QCOMPARE(copied.Result.Imported, nul ? 4 : 5);
+    QCOMPARE(copied.Result.FailedRows, nul ? QList<qint64>{4} : QList<qint64>{});
+    if (!nul) {
+        // All rows went in one binary COPY.
+        const QStringList statements = log.Statements(plain);
+        QCOMPARE(statements.size(), 1);
+        QVERIFY2(statements[0].contains(QLatin1String("FORMAT binary")), qPrintable(statements[0]));
+    }
+    // Read in a session of its own, every column as the server prints it.
+    std::unique_ptr<TMConnection> reader = ImportFixture::OpenConnection(kind, folder);
+    QVERIFY(reader);
+    const auto columns = [&](const QString &Table) {
+        return TestSupport::queryRows(
+            *reader, QStringLiteral("SELECT id, s, b, n, f, d, encode(convert_to(t, 'UTF8'), "
+                                    "'hex'), c, tm, ts, dt, j, encode(by, 'hex'), fl, nm "
+                                    "FROM %1 ORDER BY id")
+                         .arg(Table));
+    };
+    const QStringList got = columns(plain);
+    QCOMPARE(got, columns(ruled));
+    QCOMPARE(got.size(), nul ? 4 : 5);
+    QCOMPARE(got[0].section(u'|', 1, 5),
+             QStringLiteral("-32768|-9223372036854775808|123456789012345678901234567890."
+                            "000000000012345|1.1754944e-38|5e-324"));
+    QCOMPARE(got[0].section(u'|', 6, 6), QString::fromLatin1(control.toUtf8().toHex()));
+    QCOMPARE(got[0].section(u'|', 12, 12), QString::fromLatin1(all.toHex()));
+    QCOMPARE(got[2], QStringLiteral("3") + QString(14, u'|'));
 }
 
 void TestImportLive::nullVersusNotNull_data()

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void floatsReadWhole();
     void floatResultKeepsOtherCells();
     void floatCursorBatches();
+    void singleQueryInOneRoundTrip();
     void boundValues_data();
     void boundValues();
     void boundValuesJudgedByServer_data();
@@ -1350,7 +1351,9 @@ void TestMySQLDriver::floatResultKeepsOtherCells()
     for (const QString &column : columns.split(QStringLiteral(", ")))
         names += column.section(u' ', 0, 0) + QStringLiteral(", ");
     names += QStringLiteral("dbl * 1, ROUND(dbl, 3), id + 0");
-    const QString text = QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(names, table);
+    // The comment the server skips keeps the text from the binary protocol.
+    const QString text =
+        QStringLiteral("/*!99999 text */ SELECT %1 FROM %2 ORDER BY id").arg(names, table);
     const QString binary = QStringLiteral("SELECT %1, f FROM %2 ORDER BY id").arg(names, table);
     const ExecResult expected = c->execute(text);
     QVERIFY(expected.rows);
@@ -1426,6 +1429,56 @@ void TestMySQLDriver::floatCursorBatches()
     std::unique_ptr<DriverCursor> second = cursor->takeNextResult();
     QVERIFY(second);
     QCOMPARE(second->fetch(0)->value(0, 0), QByteArray("2.5"));
+}
+
+// What a table page sends to open and count: each query goes to the server once, run as it
+// is prepared, never prepared first only to look at its columns and closed again. A query
+// that gives no rows runs once too.
+void TestMySQLDriver::singleQueryInOneRoundTrip()
+{
+    auto c = connect();
+    const QString table = newTable(QStringLiteral("id INT PRIMARY KEY, v VARCHAR(20), d DATE"));
+    c->execute(
+        QStringLiteral("INSERT INTO %1 VALUES (1, 'a', '2001-02-03'), (2, NULL, NULL)").arg(table));
+    const auto counters = [&] {
+        const ExecResult r = c->execute(QStringLiteral(
+            "SHOW SESSION STATUS WHERE Variable_name IN ('Com_stmt_prepare', 'Com_stmt_execute')"));
+        QMap<QString, qint64> out;
+        for (qint64 row = 0; r.rows && row < r.rows->rowCount(); ++row)
+            out[QString::fromUtf8(r.rows->value(row, 0))] = r.rows->value(row, 1).toLongLong();
+        return out;
+    };
+    const QMap<QString, qint64> before = counters();
+    {
+        std::unique_ptr<DriverCursor> cursor =
+            c->openCursor(QStringLiteral("SELECT id, v, d FROM %1 ORDER BY id").arg(table), true);
+        std::unique_ptr<DriverResult> rows = cursor->fetch(0);
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(rows->value(0, 2), QByteArray("2001-02-03"));
+        QVERIFY(rows->isNull(1, 1));
+    }
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QByteArray("2"));
+    const QMap<QString, qint64> after = counters();
+    const qint64 prepared = after.value(QStringLiteral("Com_stmt_prepare")) -
+                            before.value(QStringLiteral("Com_stmt_prepare"));
+    const qint64 executed = after.value(QStringLiteral("Com_stmt_execute")) -
+                            before.value(QStringLiteral("Com_stmt_execute"));
+    QVERIFY2(prepared == executed,
+             qPrintable(QStringLiteral("%1 prepared, %2 run").arg(prepared).arg(executed)));
+
+    // No result set: the statement ran once, its cursor ends at once.
+    const QString sequence = TestSupport::uniqueName(QStringLiteral("s"));
+    c->execute(QStringLiteral("CREATE SEQUENCE %1").arg(sequence));
+    std::unique_ptr<DriverCursor> into =
+        c->openCursor(QStringLiteral("SELECT NEXTVAL(%1) INTO @quornell_n").arg(sequence), true);
+    const std::unique_ptr<DriverResult> none = into->fetch(0);
+    QVERIFY(!none || none->rowCount() == 0);
+    QVERIFY(!into->isOpen());
+    into.reset();
+    c->execute(QStringLiteral("SELECT NEXTVAL(%1) INTO @quornell_m").arg(sequence));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT CONCAT(@quornell_n, ',', @quornell_m)")),
+             QByteArray("1,2"));
+    c->execute(QStringLiteral("DROP SEQUENCE %1").arg(sequence));
 }
 
 namespace

@@ -9,6 +9,8 @@
 #include "data/import/datapacketreader.h"
 #include "data/import/importtargets.h"
 #include "data/import/importvalues.h"
+#include "platform/access/copyinstream.h"
+#include "platform/access/driver.h"
 #include "platform/dataset/field.h"
 #include "resources/resstrings.h"
 #include "resources/uistrings.h"
@@ -26,6 +28,30 @@ namespace
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// The connection's load in pieces (PostgreSQL's COPY open across batches); raises when the
+// session is gone. Hold the session lock.
+Access::CopyInStream &CopyStream(TMConnection &Conn)
+{
+    Access::DriverConnection *driver = Conn.Driver();
+    auto *stream =
+        driver && driver->isOpen() ? dynamic_cast<Access::CopyInStream *>(driver) : nullptr;
+    if (!stream) {
+        EDatabaseError error(QStringLiteral("The connection to the server was lost"));
+        error.ConnectionLost = true;
+        throw error;
+    }
+    return *stream;
+}
+
+bool CopiesBinary(TMConnection &Conn)
+{
+    Lock lock(Conn.SessionLock());
+    Access::DriverConnection *driver = Conn.Driver();
+    auto *stream =
+        driver && driver->isOpen() ? dynamic_cast<Access::CopyInStream *>(driver) : nullptr;
+    return stream && stream->copiesBinary();
+}
+
 } // namespace
 
 // ---- batches between reading and writing ------------------------------------------------------
@@ -40,6 +66,8 @@ struct TImportThread::Batch {
     std::vector<qsizetype> Ends;
     std::vector<qint64> Numbers;
     QByteArray Kinds;
+    // COPY's rows in the binary form as well, where every value has one.
+    QByteArray Binary;
     // Or rows as cells for the bulk execute, their numbers in Numbers.
     Access::BulkRows Bulk;
     qint64 RowsRead = 0;
@@ -171,10 +199,23 @@ public:
             RollbackScope(QStringLiteral("quornell_import"), m_level);
     }
 
+    // The rows written to the COPY still open are taken, or found as WriteCopy finds them.
+    // False when a row was refused and the run stops at errors.
+    bool Finish(bool StopAtError) { return EndStream(StopAtError); }
+
     // After an error out of Write or EndRun: undoes every scope still open, so no transaction
     // of the run stays open on the connection.
     void Abandon()
     {
+        if (m_stream.Open) {
+            m_stream.Open = false;
+            m_stream.Kept.clear();
+            try {
+                CopyStream(m_conn).copyInEnd(false);
+            } catch (...) {
+            }
+            m_stream.Lock = {};
+        }
         if (m_level == 0)
             return;
         Lock lock(m_conn.SessionLock());
@@ -187,12 +228,32 @@ public:
         }
     }
 
-    // Writes the rows; refused rows are reported to the thread. False when a row was refused
-    // and the run stops at errors.
-    bool Write(const Batch &B, bool StopAtError)
+    ~Writer()
     {
-        if (m_copy)
-            return B.DataRows() == 0 || WriteCopy(B, StopAtError);
+        if (m_stream.Open) {
+            try {
+                CopyStream(m_conn).copyInEnd(false);
+            } catch (...) {
+            }
+        }
+    }
+
+    // Writes the rows; refused rows are reported to the thread. False when a row was refused
+    // and the run stops at errors. Batches of COPY in the binary form go into one COPY, open
+    // across batches until it holds StreamChars of them; the others each into one of their
+    // own, as text.
+    bool Write(Batch &B, bool StopAtError)
+    {
+        if (m_copy) {
+            if (B.DataRows() == 0)
+                return true;
+            if (!B.Binary.isEmpty() && !m_binaryRefused) {
+                if (!AddToStream(B, StopAtError))
+                    return false;
+                return m_stream.Chars < m_streamChars || EndStream(StopAtError);
+            }
+            return EndStream(StopAtError) && WriteCopy(B, StopAtError);
+        }
         if (B.Bulk.rowCount() > 0)
             return WriteBulk(B, StopAtError);
         const std::vector<TImportRow> &rows = B.Rows;
@@ -402,6 +463,91 @@ private:
     // Pieces this small go row by row.
     static constexpr size_t SmallestSplit = 4;
 
+    // The batch's binary rows to the COPY open across batches, which starts with it when none
+    // is. The session stays held until the COPY ends. A server that refuses the binary COPY
+    // itself gets text from then on.
+    bool AddToStream(Batch &B, bool StopAtError)
+    {
+        const QString batch = QStringLiteral("quornell_batch");
+        if (!m_stream.Open) {
+            m_stream.Lock = std::unique_lock(m_conn.SessionLock());
+            BeginScope(batch);
+            try {
+                CopyStream(m_conn).copyInBegin(m_statements.CopyStatement() +
+                                   QStringLiteral(" (FORMAT binary)"));
+            } catch (const EDatabaseError &E) {
+                if (E.ConnectionLost)
+                    throw;
+                RollbackScope(batch, m_level - 1);
+                --m_level;
+                m_stream.Lock = {};
+                m_binaryRefused = true;
+                return WriteCopy(B, StopAtError);
+            }
+            m_stream.Open = true;
+            CopyStream(m_conn).copyInSend(TImportBinaryCopy::Header());
+        }
+        CopyStream(m_conn).copyInSend(B.Binary);
+        B.Binary = QByteArray();
+        m_stream.Rows += B.DataRows();
+        m_stream.Chars += B.Data.size();
+        m_stream.Kept.push_back(std::move(B));
+        return true;
+    }
+
+    // Ends the COPY open across batches. When the server refused a row, the COPY took none:
+    // its batches go again each in a COPY of its own, as text, which finds the refused rows
+    // and reports them as an INSERT does.
+    bool EndStream(bool StopAtError)
+    {
+        if (!m_stream.Open)
+            return true;
+        m_stream.Open = false;
+        const QString batch = QStringLiteral("quornell_batch");
+        bool sent = true;
+        try {
+            CopyStream(m_conn).copyInSend(TImportBinaryCopy::Trailer());
+        } catch (const EDatabaseError &E) {
+            if (E.ConnectionLost)
+                throw;
+            sent = false;
+        }
+        bool whole = false;
+        try {
+            const qint64 taken = CopyStream(m_conn).copyInEnd(sent);
+            whole = sent && taken == qint64(m_stream.Rows);
+        } catch (const EDatabaseError &E) {
+            if (E.ConnectionLost)
+                throw;
+        }
+        std::vector<Batch> kept = std::exchange(m_stream.Kept, {});
+        const size_t rows = std::exchange(m_stream.Rows, 0);
+        m_stream.Chars = 0;
+        bool ok = true;
+        if (whole) {
+            CommitScope(batch, m_level - 1);
+            --m_level;
+            m_thread.Imported(qint64(rows));
+        } else {
+            RollbackScope(batch, m_level - 1);
+            --m_level;
+            for (const Batch &b : kept)
+                if (!(ok = WriteCopy(b, StopAtError)))
+                    break;
+        }
+        m_stream.Lock = {};
+        return ok;
+    }
+
+    // The COPY open across batches: the session held for it, and the batches in it.
+    struct Stream {
+        bool Open = false;
+        std::unique_lock<std::recursive_mutex> Lock;
+        std::vector<Batch> Kept;
+        size_t Rows = 0;
+        qsizetype Chars = 0;
+    };
+
     // A row of its own; false with the server's message when it is refused.
     bool WriteOne(const QString &Statement, QString &Error)
     {
@@ -470,6 +616,12 @@ private:
     bool m_runScope = false;
     int m_level = 0;
     QString m_outermost;
+    Stream m_stream;
+    qsizetype m_streamChars = 16 * 1024 * 1024;
+    bool m_binaryRefused = false;
+
+public:
+    void SetStreamChars(qsizetype Chars) { m_streamChars = Chars; }
 };
 
 // ---- the thread -------------------------------------------------------------------------------
@@ -576,6 +728,8 @@ void TImportThread::ResolveColumns()
                    Connection->FloatPrecision(*info) == Access::FloatPrecision::Single;
         c.Unsigned =
             Connection->DatabaseKind() == DatabaseKind::MySQL && info && info->nativeType == u"BIT";
+        if (Connection->DatabaseKind() == DatabaseKind::PostgreSQL && info)
+            c.TypeOid = quint32(info->nativeTypeId);
         m_columns.push_back(c);
     }
     query.Close();
@@ -586,7 +740,11 @@ bool TImportThread::ResolveArrayTypes()
     if (Connection->DatabaseKind() != DatabaseKind::PostgreSQL)
         return false;
     TMReadOnlyQuery query(Connection);
-    query.OpenSQL(QStringLiteral("SELECT a.attname, format_type(a.atttypid, NULL), t.typcategory "
+    // character and bit without a length are character(1) and bit(1), which a cast cuts the
+    // values to: those go as bpchar and varbit, and the column judges their length.
+    query.OpenSQL(QStringLiteral("SELECT a.attname, CASE a.atttypid WHEN 'bpchar'::regtype THEN "
+                                 "'bpchar' WHEN 'bit'::regtype THEN 'varbit' ELSE "
+                                 "format_type(a.atttypid, NULL) END, t.typcategory "
                                  "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
                                  "WHERE a.attrelid = '%1'::regclass AND a.attnum > 0 AND NOT "
                                  "a.attisdropped")
@@ -726,9 +884,14 @@ void TImportThread::Produce(BatchQueue &Queue, const TImportStatements *Statemen
             batch.Statement = Statements->ValuesHead() + QString::fromUtf8(batch.Data);
         else if (Statements && !Copy && !Bulk && batch.Rows.size() > 1)
             batch.Statement = Statements->BatchStatement(batch.Rows);
+        if (Copy && m_binaryCopy && !m_binaryCopy->Append(batch.Data, batch.Ends, batch.Binary))
+            batch.Binary.clear();
+        const qsizetype binarySize = batch.Binary.size();
         const bool taken = Queue.Push(std::move(batch));
         Queue.TakeWritten();
         batch = Batch();
+        if (binarySize > 0)
+            batch.Binary.reserve(binarySize + binarySize / 8 + 1024);
         batch.Bulk.columns = int(m_columns.size());
         if (Bulk)
             batch.Bulk.data.reserve(size + size / 8 + 1024);
@@ -852,7 +1015,17 @@ void TImportThread::Execute()
         statements = std::make_unique<TImportStatements>(*Connection, QualifiedTable(), names,
                                                          types, arrayTypes);
         statements->SetSingleColumns(std::move(singles));
+        m_binaryCopy.reset();
+        if (copy && CopiesBinary(*Connection)) {
+            std::vector<quint32> oids;
+            for (const Column &c : m_columns)
+                oids.push_back(c.TypeOid);
+            m_binaryCopy = std::make_unique<TImportBinaryCopy>(oids);
+            if (!m_binaryCopy->Usable())
+                m_binaryCopy.reset();
+        }
         writer = std::make_unique<Writer>(*this, *Connection, *statements, multiRow, copy);
+        writer->SetStreamChars(StreamChars);
         if (StopOnError) {
             writer->BeginRun();
             runOpen = true;
@@ -905,16 +1078,20 @@ void TImportThread::Execute()
             // Under stop at errors a refused row ends the writing too.
             if (m_halt && StopOnError)
                 break;
+            const qint64 read = batch.RowsRead;
             if (!writer->Write(batch, StopOnError)) {
                 m_halt = true;
                 queue.Close();
                 break;
             }
-            ReportProgress(batch.RowsRead);
+            ReportProgress(read);
             queue.Recycle(std::move(batch));
         }
         queue.Close();
         reading.join();
+        // What went to the COPY still open is kept, as every batch written before a failure.
+        if (!writer->Finish(StopOnError))
+            m_halt = true;
         if (readError)
             std::rethrow_exception(readError);
         if (runOpen) {

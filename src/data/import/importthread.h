@@ -9,6 +9,7 @@
 
 #include "core/sharedtypes.h"
 #include "core/workerthread.h"
+#include "data/import/importbinarycopy.h"
 #include "data/import/importstatements.h"
 #include "platform/access/fieldtype.h"
 
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -73,6 +75,9 @@ public:
     // Rows per batch and the statement size after which a batch is written early.
     int BatchRows = 5000;
     qsizetype BatchChars = 2 * 1024 * 1024;
+    // PostgreSQL: batches in the binary form go into one COPY until the COPY holds this much
+    // text of rows (kept, so that a refused row can be found).
+    qsizetype StreamChars = 16 * 1024 * 1024;
     // MariaDB: rows go through the bulk execute of a prepared INSERT where the server has it;
     // off, as multi-row INSERT statements.
     bool BulkInsert = true;
@@ -108,6 +113,7 @@ private:
         bool BoundOnly = false; // a Firebird array: written only as a bound value
         bool Single = false;    // single precision: a number goes as the single it reads as
         bool Unsigned = false;  // a MariaDB BIT: 64 bits without a sign
+        quint32 TypeOid = 0;    // PostgreSQL: the column's type
     };
     class Writer;
     struct Batch;
@@ -150,6 +156,8 @@ private:
     void Imported(qint64 Rows);
 
     std::vector<Column> m_columns;
+    // PostgreSQL: the binary form of COPY batches, where every column's type has one.
+    std::unique_ptr<TImportBinaryCopy> m_binaryCopy;
     TImportResult m_result;
     QMap<qint64, QString> m_errors;  // the first messages by row
     std::mutex m_resultMutex;        // Fail and the counters, shared by reading and writing

@@ -76,6 +76,10 @@ MySQLApi *bindApi(const ClientLibrary &lib)
     api->get_infov =
         reinterpret_cast<decltype(api->get_infov)>(lib.tryResolve("mariadb_get_infov"));
     api->mariadb = api->get_infov != nullptr;
+    if (api->mariadb) {
+        lib.tryBind(api->stmt_execute_direct, "mariadb_stmt_execute_direct");
+        lib.tryBind(api->stmt_attr_get, "mysql_stmt_attr_get");
+    }
     api->fileName = lib.fileName();
     // Must run once before any thread calls mysql_init: it is not thread-safe itself.
     if (api->server_init(0, nullptr, nullptr) != 0)

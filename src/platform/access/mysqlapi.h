@@ -71,6 +71,10 @@ struct MySQLApi {
     decltype(&::mysql_session_track_get_next) session_track_get_next = nullptr;
     // MariaDB Connector/C only (null elsewhere): what the server can do, for its bulk execute.
     decltype(&::mariadb_get_infov) get_infov = nullptr;
+    // MariaDB Connector/C only (null elsewhere): prepare and execute in one round trip, and
+    // the statement's state after it failed (whether it got as far as prepared).
+    decltype(&::mariadb_stmt_execute_direct) stmt_execute_direct = nullptr;
+    decltype(&::mysql_stmt_attr_get) stmt_attr_get = nullptr;
 
     // MariaDB Connector/C numbers the options after MYSQL_OPT_USE_RESULT differently from
     // libmysqlclient; those options are only set on it.

@@ -117,36 +117,48 @@ bool IsBytes(enum_field_types type)
     }
 }
 
-void AppendTwo(QByteArray &out, unsigned v)
+// At least `width` digits of `v`, zeros in front.
+char *PutDigits(char *out, unsigned long long v, int width)
 {
-    char text[16];
-    out.append(text, std::snprintf(text, sizeof text, "%02u", v));
+    char digits[24];
+    const int n = int(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+    for (int i = n; i < width; ++i)
+        *out++ = '0';
+    std::memcpy(out, digits, size_t(n));
+    return out + n;
 }
 
-QByteArray TemporalText(const MYSQL_TIME &t, enum_field_types type, unsigned decimals)
+// The text protocol's form of a date or time (at most 28 bytes); its length.
+size_t TemporalText(const MYSQL_TIME &t, enum_field_types type, unsigned decimals, char *text)
 {
-    char text[64];
-    QByteArray out;
+    char *out = text;
     if (type == MYSQL_TYPE_TIME) {
         if (t.neg)
-            out += '-';
-        AppendTwo(out, t.day * 24 + t.hour);
+            *out++ = '-';
+        out = PutDigits(out, (unsigned long long)t.day * 24 + t.hour, 2);
     } else {
-        out.append(text,
-                   std::snprintf(text, sizeof text, "%04u-%02u-%02u", t.year, t.month, t.day));
+        out = PutDigits(out, t.year, 4);
+        *out++ = '-';
+        out = PutDigits(out, t.month, 2);
+        *out++ = '-';
+        out = PutDigits(out, t.day, 2);
         if (type == MYSQL_TYPE_DATE)
-            return out;
-        out += ' ';
-        AppendTwo(out, t.hour);
+            return size_t(out - text);
+        *out++ = ' ';
+        out = PutDigits(out, t.hour, 2);
     }
-    out.append(text, std::snprintf(text, sizeof text, ":%02u:%02u", t.minute, t.second));
+    *out++ = ':';
+    out = PutDigits(out, t.minute, 2);
+    *out++ = ':';
+    out = PutDigits(out, t.second, 2);
     if (decimals > 0) {
         unsigned long fraction = t.second_part;
         for (unsigned i = decimals; i < 6; ++i)
             fraction /= 10;
-        out.append(text, std::snprintf(text, sizeof text, ".%0*lu", int(decimals), fraction));
+        *out++ = '.';
+        out = PutDigits(out, fraction, int(decimals));
     }
-    return out;
+    return size_t(out - text);
 }
 
 } // namespace
@@ -224,6 +236,38 @@ std::unique_ptr<MySQLBinaryRows> MySQLBinaryRows::Open(const MySQLApi &api, MYSQ
     if (!stmt)
         return nullptr;
     std::unique_ptr<MySQLBinaryRows> rows(new MySQLBinaryRows(api, mysql, stmt));
+    const ColumnContext context{mbMaxLen, charset, timeZone};
+    if (api.stmt_execute_direct && api.stmt_attr_get) {
+        if (api.stmt_execute_direct(stmt, sql.constData(), size_t(sql.size()))) {
+            // Refused before it ran: not prepared, or with markers no value was sent for. The
+            // text goes as before and fails there.
+            enum mysql_stmt_state state = MYSQL_STMT_INITTED;
+            api.stmt_attr_get(stmt, STMT_ATTR_STATE, &state);
+            if (state < MYSQL_STMT_PREPARED || api.stmt_param_count(stmt) != 0)
+                return nullptr;
+            rows->fail(failure);
+            if (failure.Code == 0)
+                failure.Code = CR_UNKNOWN_ERROR;
+            return nullptr;
+        }
+        if (api.stmt_field_count(stmt) == 0) {
+            rows->m_hasSet = false;
+            const my_ulonglong n = api.stmt_affected_rows(stmt);
+            rows->m_affected = n == my_ulonglong(-1) ? -1 : qint64(n);
+            return rows;
+        }
+        if (!rows->describeResult(true, &context) ||
+            api.stmt_bind_result(stmt, rows->m_binds.data())) {
+            rows->fail(failure);
+            if (failure.Code == 0) {
+                failure.Code = CR_UNKNOWN_ERROR;
+                failure.Message = "The columns of the result could not be read";
+                failure.State = "HY000";
+            }
+            return nullptr;
+        }
+        return rows;
+    }
     // A text the server cannot prepare, or one with markers, goes as text and fails there.
     if (api.stmt_prepare(stmt, sql.constData(), static_cast<unsigned long>(sql.size())) ||
         api.stmt_param_count(stmt) != 0)
@@ -235,7 +279,6 @@ std::unique_ptr<MySQLBinaryRows> MySQLBinaryRows::Open(const MySQLApi &api, MYSQ
         return nullptr;
     }
     // The columns as they came with the rows: a table may have changed since the prepare.
-    const ColumnContext context{mbMaxLen, charset, timeZone};
     if (!rows->describeResult(false, &context) ||
         api.stmt_bind_result(stmt, rows->m_binds.data())) {
         rows->fail(failure);
@@ -416,9 +459,10 @@ void MySQLBinaryRows::fail(Failure &failure) const
     }
 }
 
-std::unique_ptr<MySQLResult> MySQLBinaryRows::newResult(MySQLCharset &charset) const
+std::unique_ptr<MySQLResult> MySQLBinaryRows::newResult(MySQLCharset &charset,
+                                                        std::shared_ptr<RowBlockPool> pool) const
 {
-    return std::make_unique<MySQLResult>(m_infos, !charset.isUtf8());
+    return std::make_unique<MySQLResult>(m_infos, !charset.isUtf8(), std::move(pool));
 }
 
 const char *MySQLBinaryRows::cell(unsigned index, unsigned long &length)
@@ -427,12 +471,17 @@ const char *MySQLBinaryRows::cell(unsigned index, unsigned long &length)
     if (c.null)
         return nullptr;
     switch (c.kind) {
-    case Kind::Integer:
-        c.text = c.isUnsigned ? QByteArray::number(qulonglong(c.value.integer))
-                              : QByteArray::number(qlonglong(c.value.integer));
-        if (c.text.size() < qsizetype(c.zeroFill))
-            c.text.prepend(QByteArray(qsizetype(c.zeroFill) - c.text.size(), '0'));
-        break;
+    case Kind::Integer: {
+        char *out = c.rendered;
+        if (c.isUnsigned || c.value.integer >= 0) {
+            out = PutDigits(out, (unsigned long long)c.value.integer, int(c.zeroFill));
+        } else {
+            *out++ = '-';
+            out = PutDigits(out, 0ull - (unsigned long long)c.value.integer, 0);
+        }
+        length = static_cast<unsigned long>(out - c.rendered);
+        return c.rendered;
+    }
     case Kind::Single:
         c.text = MySQLSingleText(c.value.single);
         break;
@@ -440,8 +489,9 @@ const char *MySQLBinaryRows::cell(unsigned index, unsigned long &length)
         c.text = MySQLDoubleText(c.value.real, c.decimals);
         break;
     case Kind::Temporal:
-        c.text = TemporalText(c.value.time, c.type, c.decimals);
-        break;
+        length =
+            static_cast<unsigned long>(TemporalText(c.value.time, c.type, c.decimals, c.rendered));
+        return c.rendered;
     case Kind::Bytes:
         length = c.length;
         if (c.length <= sizeof c.bytes)
@@ -466,6 +516,8 @@ const char *MySQLBinaryRows::cell(unsigned index, unsigned long &length)
 bool MySQLBinaryRows::read(MySQLResult &into, MySQLCharset &charset, Failure &failure,
                            qint64 maxRows, size_t maxBytes)
 {
+    if (!m_hasSet)
+        return true;
     for (qint64 n = 0; maxRows <= 0 || n < maxRows; ++n) {
         if (maxBytes > 0 && into.storedBytes() >= maxBytes)
             return false;

@@ -1,10 +1,12 @@
 #pragma once
 
 // The text protocol writes a FLOAT with 6 significant digits, which reads back as another
-// single. A query whose result has FLOAT columns is read through the binary protocol instead,
-// which gives the single's bits; every other column's cell is written as the text protocol
-// writes it, so those cells stay the same whichever way the rows came. A statement with bound
-// values can only run prepared: its results are read the same way.
+// single. A single query is read through the binary protocol instead, which gives the single's
+// bits; every other column's cell is written as the text protocol writes it, so those cells
+// stay the same whichever way the rows came. Where the client library prepares and runs a
+// statement in one round trip (MariaDB's execute_direct) every single query goes that way;
+// elsewhere only one whose result has FLOAT columns, found by preparing it first. A statement
+// with bound values can only run prepared: its results are read the same way.
 
 #include "platform/access/mysqlresult.h"
 
@@ -38,10 +40,13 @@ public:
         QByteArray State;
     };
 
-    // Prepares `sql` and runs it when its result has a FLOAT column and every column is one
-    // whose text this reader writes as the text protocol does. Null with no failure when not
-    // taken (nothing ran: the caller sends the text as before); null with the failure when the
-    // statement failed as it ran.
+    // Runs `sql` through the binary protocol: with execute_direct in one round trip, whatever
+    // its columns; without, prepared first and run only when its result has a FLOAT column and
+    // every column is one whose text this reader writes as the text protocol does. Null with
+    // no failure when not taken (nothing ran: a statement the server would not prepare, or one
+    // with markers; the caller sends the text as before); null with the failure when the
+    // statement failed as it ran. A statement that ran without a result set (SELECT ... INTO)
+    // gives rows without one (hasSet()).
     // The columns are described as MySQLColumnInfo describes them.
     static std::unique_ptr<MySQLBinaryRows> Open(const MySQLApi &api, MYSQL *mysql,
                                                  const QByteArray &sql, unsigned mbMaxLen,
@@ -58,8 +63,12 @@ public:
     MySQLBinaryRows(const MySQLBinaryRows &) = delete;
     MySQLBinaryRows &operator=(const MySQLBinaryRows &) = delete;
 
-    // An empty result with the columns.
-    std::unique_ptr<MySQLResult> newResult(MySQLCharset &charset) const;
+    // An empty result with the columns; `pool`: the connection's memory for rows.
+    std::unique_ptr<MySQLResult> newResult(MySQLCharset &charset,
+                                           std::shared_ptr<RowBlockPool> pool = nullptr) const;
+    // Whether the statement gave a result set; the rows it affected when it did not.
+    bool hasSet() const { return m_hasSet; }
+    qint64 affectedRows() const { return m_affected; }
     // As ReadMySQLRows; a failure ends the rows (true) and is told in `failure`.
     bool read(MySQLResult &into, MySQLCharset &charset, Failure &failure, qint64 maxRows = 0,
               size_t maxBytes = 0);
@@ -82,6 +91,7 @@ private:
         my_bool error = 0;
         unsigned long length = 0;
         char bytes[256];
+        char rendered[80]; // an integer (zero-filled to 64 digits at most) or a date and time
         QByteArray text;
     };
 
@@ -109,6 +119,8 @@ private:
     std::vector<MYSQL_BIND> m_binds;
     std::vector<char *> m_cells;
     std::vector<unsigned long> m_lengths;
+    bool m_hasSet = true;
+    qint64 m_affected = -1;
 };
 
 } // namespace Access

@@ -226,10 +226,10 @@ private:
     [[noreturn]] void raiseError();
     [[noreturn]] void raiseError(unsigned code, QString message, const QString &state);
     [[noreturn]] void raiseError(const MySQLBinaryRows::Failure &failure);
-    // A single query whose result has FLOAT columns, run through the binary protocol; null
-    // when `text` is no such query (nothing ran).
+    // A single query run through the binary protocol (MySQLBinaryRows::Open); null when
+    // `text` is no such query or was not taken (nothing ran).
     std::unique_ptr<MySQLBinaryRows> runBinary(const QByteArray &text);
-    // `exactFloats`: a single query's FLOAT columns are read whole (a round trip more).
+    // `exactFloats`: a single query's FLOAT columns are read whole.
     ExecResult run(const QString &sql, bool exactFloats = false);
     // First column of Query's rows; %1 in it is the schema (the current database when empty),
     // %2 the table, both as literals.
@@ -276,6 +276,8 @@ private:
     std::unique_ptr<MySQLBulkInsert> m_bulk;
     // The statement whose results are still on the session, between or within result sets.
     Results *m_pending = nullptr;
+    // Memory of the session's results, kept for the next ones until the session closes.
+    std::shared_ptr<RowBlockPool> m_blocks;
 };
 
 // The results of one statement (several statements in one text, a CALL), shared by the cursors
@@ -399,16 +401,27 @@ public:
         }
         m_res = res;
         m_hasSet = true;
+        m_pool = c.m_blocks;
         m_columns = NewMySQLResult(*c.m_api, res, c.m_mbMaxLen, c.m_charset, c.m_timeZone);
         m_convert = !c.m_charset.isUtf8();
         c.m_streaming = this;
     }
 
     // The statement's only result set, run through the binary protocol; with the lock held.
+    // A statement that gave no set ends the cursor at once, with the rows it affected.
     void startBinary(std::unique_ptr<MySQLBinaryRows> rows)
     {
         MySQLConnection &c = *m_results->connection.load();
         m_started = true;
+        if (!rows->hasSet()) {
+            m_affected = rows->affectedRows();
+            rows.reset();
+            m_open = false;
+            c.noteTimeZone();
+            c.finishStatement();
+            return;
+        }
+        m_pool = c.m_blocks;
         m_binary = std::move(rows);
         m_hasSet = true;
         m_columns = m_binary->newResult(c.m_charset);
@@ -500,7 +513,7 @@ private:
         QList<ColumnInfo> columns;
         for (int i = 0; i < m_columns->columnCount(); ++i)
             columns.append(m_columns->column(i));
-        return std::make_unique<MySQLResult>(std::move(columns), m_convert);
+        return std::make_unique<MySQLResult>(std::move(columns), m_convert, m_pool);
     }
     // Frees the result set and lets the session go on to the next result; with the lock
     // held. A failure ended the statement: whatever it left on the session is skipped.
@@ -525,6 +538,7 @@ private:
     MYSQL_RES *m_res = nullptr;                // while this set's rows arrive on the session
     std::unique_ptr<MySQLBinaryRows> m_binary; // the same, for a set read in binary
     std::unique_ptr<MySQLResult> m_columns;
+    std::shared_ptr<RowBlockPool> m_pool;
     bool m_convert = false;
     SettledRows m_settled;
     bool m_started = false;
@@ -567,7 +581,7 @@ void MySQLConnection::settlePending(Results &results)
                 MYSQL_RES *res;
                 ~Free() { api.free_result(res); }
             } guard{api, res};
-            next.rows.rows = ReadMySQLResult(api, res, m_mbMaxLen, m_charset, m_timeZone);
+            next.rows.rows = ReadMySQLResult(api, res, m_mbMaxLen, m_charset, m_timeZone, m_blocks);
             if (api.errno_(m_mysql))
                 raiseError();
         } catch (...) {
@@ -672,6 +686,7 @@ void MySQLConnection::connectSession(const ConnectionParams &params)
 {
     const MySQLApi &api = *m_api;
     m_charset.select(params.clientCodepage);
+    m_blocks = std::make_shared<RowBlockPool>();
     m_mysql = api.init(nullptr);
     if (!m_mysql)
         throw EDatabaseError(QStringLiteral("Out of memory while opening a MySQL session"));
@@ -788,6 +803,9 @@ void MySQLConnection::closeSession()
     if (m_mysql)
         m_api->close(m_mysql);
     m_mysql = nullptr;
+    if (m_blocks)
+        m_blocks->close();
+    m_blocks.reset();
     m_connected = false;
     m_lost = false;
     m_lostCode = 0;
@@ -921,7 +939,14 @@ ExecResult MySQLConnection::run(const QString &sql, bool exactFloats)
     ExecResult out;
     if (exactFloats) {
         if (std::unique_ptr<MySQLBinaryRows> binary = runBinary(m_charset.encode(sql))) {
-            std::unique_ptr<MySQLResult> rows = binary->newResult(m_charset);
+            if (!binary->hasSet()) {
+                out.rowsAffected = binary->affectedRows();
+                binary.reset();
+                noteEscapingMode();
+                noteTimeZone();
+                return out;
+            }
+            std::unique_ptr<MySQLResult> rows = binary->newResult(m_charset, m_blocks);
             MySQLBinaryRows::Failure failure;
             binary->read(*rows, m_charset, failure);
             binary.reset();
@@ -952,7 +977,7 @@ void MySQLConnection::collectResults(ExecResult &out)
                     MYSQL_RES *res;
                     ~Free() { api.free_result(res); }
                 } guard{api, res};
-                auto rows = ReadMySQLResult(api, res, m_mbMaxLen, m_charset, m_timeZone);
+                auto rows = ReadMySQLResult(api, res, m_mbMaxLen, m_charset, m_timeZone, m_blocks);
                 if (out.rows)
                     out.moreRows.push_back(std::move(rows));
                 else

@@ -179,10 +179,11 @@ ColumnInfo MySQLColumnInfo(const MYSQL_FIELD &f, unsigned mbMaxLen, MySQLCharset
     return c;
 }
 
-MySQLResult::MySQLResult(QList<ColumnInfo> columns, bool convertText)
+MySQLResult::MySQLResult(QList<ColumnInfo> columns, bool convertText,
+                         std::shared_ptr<RowBlockPool> pool)
     : m_columns(std::move(columns)), m_columnCount(int(m_columns.size())),
-      m_kinds(m_columns.size(), CellKind::Raw), m_converted(m_columns.size()),
-      m_cells(m_columns.size()), m_lengths(m_columns.size())
+      m_kinds(m_columns.size(), CellKind::Raw), m_blocks(std::move(pool)),
+      m_converted(m_columns.size()), m_cells(m_columns.size()), m_lengths(m_columns.size())
 {
     for (int i = 0; i < m_columnCount; ++i) {
         const ColumnInfo &c = m_columns.at(i);
@@ -219,14 +220,15 @@ char *MySQLResult::allocate(size_t bytes)
         const size_t size = std::clamp(m_allocated, FirstBlock, LargestBlock);
         if (bytes > size / 2) {
             // A large row gets a block of its own; the current block keeps its free space.
-            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
-            m_allocated += bytes;
-            return m_blocks.back().get();
+            size_t taken = 0;
+            char *own = m_blocks.add(bytes, taken);
+            m_allocated += taken;
+            return own;
         }
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_allocated += size;
-        m_free = m_blocks.back().get();
-        m_freeSize = size;
+        size_t taken = 0;
+        m_free = m_blocks.add(size, taken);
+        m_allocated += taken;
+        m_freeSize = taken;
     }
     char *p = m_free;
     m_free += bytes;
@@ -291,7 +293,8 @@ void MySQLResult::appendRow(const MYSQL_ROW row, const unsigned long *lengths,
 }
 
 std::unique_ptr<MySQLResult> NewMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
-                                            MySQLCharset &charset, const QString &timeZone)
+                                            MySQLCharset &charset, const QString &timeZone,
+                                            std::shared_ptr<RowBlockPool> pool)
 {
     const unsigned count = api.num_fields(res);
     const MYSQL_FIELD *fields = api.fetch_fields(res);
@@ -299,7 +302,7 @@ std::unique_ptr<MySQLResult> NewMySQLResult(const MySQLApi &api, MYSQL_RES *res,
     columns.reserve(count);
     for (unsigned i = 0; i < count; ++i)
         columns.append(MySQLColumnInfo(fields[i], mbMaxLen, charset, timeZone));
-    return std::make_unique<MySQLResult>(std::move(columns), !charset.isUtf8());
+    return std::make_unique<MySQLResult>(std::move(columns), !charset.isUtf8(), std::move(pool));
 }
 
 bool ReadMySQLRows(const MySQLApi &api, MYSQL_RES *res, MySQLResult &into, MySQLCharset &charset,
@@ -317,9 +320,10 @@ bool ReadMySQLRows(const MySQLApi &api, MYSQL_RES *res, MySQLResult &into, MySQL
 }
 
 std::unique_ptr<MySQLResult> ReadMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
-                                             MySQLCharset &charset, const QString &timeZone)
+                                             MySQLCharset &charset, const QString &timeZone,
+                                             std::shared_ptr<RowBlockPool> pool)
 {
-    auto result = NewMySQLResult(api, res, mbMaxLen, charset, timeZone);
+    auto result = NewMySQLResult(api, res, mbMaxLen, charset, timeZone, std::move(pool));
     ReadMySQLRows(api, res, *result, charset);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/access/driver.h"
 #include "platform/access/mysqlapi.h"
+#include "platform/access/rowblocks.h"
 
 #include <QList>
 #include <memory>
@@ -25,7 +26,9 @@ ColumnInfo MySQLColumnInfo(const MYSQL_FIELD &field, unsigned mbMaxLen, MySQLCha
 class MySQLResult final : public DriverResult
 {
 public:
-    MySQLResult(QList<ColumnInfo> columns, bool convertText);
+    // `pool`: the connection's memory for rows, if any.
+    MySQLResult(QList<ColumnInfo> columns, bool convertText,
+                std::shared_ptr<RowBlockPool> pool = nullptr);
 
     int columnCount() const override { return m_columnCount; }
     const ColumnInfo &column(int index) const override { return m_columns.at(index); }
@@ -55,7 +58,7 @@ private:
     std::vector<CellKind> m_kinds;
     bool m_converting = false;
     std::vector<const char *> m_rows;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    RowBlocks m_blocks;
     char *m_free = nullptr;
     size_t m_freeSize = 0;
     size_t m_allocated = 0;
@@ -67,7 +70,8 @@ private:
 
 // An empty result with the columns of a result opened with mysql_use_result.
 std::unique_ptr<MySQLResult> NewMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
-                                            MySQLCharset &charset, const QString &timeZone = {});
+                                            MySQLCharset &charset, const QString &timeZone = {},
+                                            std::shared_ptr<RowBlockPool> pool = nullptr);
 // Reads rows of a result opened with mysql_use_result into `into`: at most `maxRows` (0: no
 // limit) and no more once it holds `maxBytes` (0: no limit). True when the rows ended; the
 // caller then checks mysql_errno, as a failure ends the rows early.
@@ -76,6 +80,7 @@ bool ReadMySQLRows(const MySQLApi &api, MYSQL_RES *res, MySQLResult &into, MySQL
 // Reads every row of a result opened with mysql_use_result. The caller checks mysql_errno
 // afterwards: a failure ends the rows early.
 std::unique_ptr<MySQLResult> ReadMySQLResult(const MySQLApi &api, MYSQL_RES *res, unsigned mbMaxLen,
-                                             MySQLCharset &charset, const QString &timeZone = {});
+                                             MySQLCharset &charset, const QString &timeZone = {},
+                                             std::shared_ptr<RowBlockPool> pool = nullptr);
 
 } // namespace Access

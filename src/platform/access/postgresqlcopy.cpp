@@ -10,7 +10,7 @@
 namespace Access::PostgreSQL
 {
 
-qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data)
+void CopyInBegin(Session &S, const QByteArray &sql)
 {
     const Api &api = S.api;
     S.settle();
@@ -36,14 +36,23 @@ qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data)
             S.raise(nullptr);
         throw EDatabaseError(QStringLiteral("The statement did not start a COPY from the client"));
     }
+}
+
+void CopyInSend(Session &S, const char *data, qsizetype size)
+{
     // Sent in pieces, as libpq counts a piece's length in an int.
     constexpr qsizetype Piece = qsizetype(1) << 24;
-    bool sent = true;
-    for (qsizetype at = 0; sent && at < data.size(); at += Piece)
-        sent = api.putCopyData(S.conn, data.constData() + at,
-                               int(std::min(Piece, data.size() - at))) == 1;
+    for (qsizetype at = 0; at < size; at += Piece)
+        if (S.api.putCopyData(S.conn, data + at, int(std::min(Piece, size - at))) != 1)
+            S.raise(nullptr);
+}
+
+qint64 CopyInEnd(Session &S, bool keep)
+{
+    const Api &api = S.api;
     // A failed send still ends the copy, so that the session can go on.
-    const bool ended = api.putCopyEnd(S.conn, sent ? nullptr : "sending the data failed") == 1;
+    const bool ended = api.putCopyEnd(S.conn, keep ? nullptr : "the load was given up") == 1;
+    ResultHolder failure(api, nullptr);
     qint64 rows = -1;
     while (PGresult *raw = api.getResult(S.conn)) {
         ResultHolder res(api, raw);
@@ -55,12 +64,28 @@ qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data)
             failure = std::move(res);
         }
     }
-    if (failure.get())
+    if (failure.get() && keep)
         S.raise(failure.get());
-    if (!sent || !ended || api.status(S.conn) == CONNECTION_BAD)
+    if (!ended || api.status(S.conn) == CONNECTION_BAD)
         S.raise(nullptr);
     S.noteParameters();
     return rows;
+}
+
+qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data)
+{
+    CopyInBegin(S, sql);
+    bool sent = true;
+    try {
+        CopyInSend(S, data.constData(), data.size());
+    } catch (...) {
+        sent = false;
+    }
+    if (!sent) {
+        CopyInEnd(S, false);
+        S.raise(nullptr);
+    }
+    return CopyInEnd(S, true);
 }
 
 namespace

@@ -22,6 +22,13 @@ namespace Access::PostgreSQL
 // input. Returns the rows the server took; raises the server's error when it refused the data,
 // and leaves the session ready for the next statement either way. Hold the session's lock.
 qint64 CopyIn(Session &S, const QByteArray &sql, const QByteArray &data);
+// The same in pieces: CopyInBegin runs `sql` and raises when it did not start a COPY from the
+// client; CopyInSend sends data (raises when the connection failed); CopyInEnd ends the COPY
+// (`keep` false gives it up) and returns the rows the server took, raising its error when it
+// refused the data. The session takes nothing else in between. Hold the session's lock for each.
+void CopyInBegin(Session &S, const QByteArray &sql);
+void CopyInSend(Session &S, const char *data, qsizetype size);
+qint64 CopyInEnd(Session &S, bool keep);
 
 // Every row of one query in one pass through COPY (query) TO STDOUT, without the result
 // objects a FETCH makes. The cells are the ones a cursor gives: the same output functions'

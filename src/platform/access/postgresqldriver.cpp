@@ -1,3 +1,4 @@
+#include "platform/access/copyinstream.h"
 #include "platform/access/datetimeliteral.h"
 #include "platform/access/doubleliteral.h"
 #include "platform/access/driver.h"
@@ -43,7 +44,10 @@ int VersionNumber(int libpqNumber)
 
 void IgnoreNotice(void *, const char *) {}
 
-class Connection final : public DriverConnection, public SessionWatch, public KeyedWrite
+class Connection final : public DriverConnection,
+                         public SessionWatch,
+                         public KeyedWrite,
+                         public CopyInStream
 {
 public:
     ~Connection() override { close(); }
@@ -111,6 +115,10 @@ public:
     bool cancel() override;
     bool canCopyIn() const override { return true; }
     qint64 copyIn(const QString &sql, const QByteArray &data) override;
+    bool copiesBinary() const override;
+    void copyInBegin(const QString &sql) override;
+    void copyInSend(const QByteArray &data) override;
+    qint64 copyInEnd(bool keep) override;
 
 private:
     std::shared_ptr<Session> openSession() const;
@@ -454,6 +462,36 @@ qint64 Connection::copyIn(const QString &sql, const QByteArray &data)
     beginIfNeeded(*s);
     return CopyIn(*s, s->codec.encode(sql),
                   s->codec.isUtf8() ? data : s->codec.encode(QString::fromUtf8(data)));
+}
+
+bool Connection::copiesBinary() const
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    return s->codec.isUtf8() && s->serverVersion >= 9000000;
+}
+
+void Connection::copyInBegin(const QString &sql)
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    s->ensureUsable();
+    beginIfNeeded(*s);
+    CopyInBegin(*s, s->codec.encode(sql));
+}
+
+void Connection::copyInSend(const QByteArray &data)
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    CopyInSend(*s, data.constData(), data.size());
+}
+
+qint64 Connection::copyInEnd(bool keep)
+{
+    const std::shared_ptr<Session> s = openSession();
+    std::lock_guard guard(s->lock);
+    return CopyInEnd(*s, keep);
 }
 
 void Connection::setAutoCommit(bool on)

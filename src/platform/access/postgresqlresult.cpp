@@ -213,7 +213,8 @@ template <typename F> size_t WriteShortestFloat(const char *text, int length, ch
 
 Result::Result(std::shared_ptr<Session> session, const PGresult *first)
     : m_session(std::move(session)), m_columnCount(m_session->api.nfields(first)),
-      m_shortenFloats(m_session->serverVersion < 12000000), m_recode(!m_session->codec.isUtf8())
+      m_shortenFloats(m_session->serverVersion < 12000000), m_recode(!m_session->codec.isUtf8()),
+      m_blocks(m_session->blocks)
 {
     const Api &api = m_session->api;
     m_kinds.reserve(m_columnCount);
@@ -259,9 +260,8 @@ char *Result::allocate(size_t size)
     size = (size + 3) & ~size_t(3); // rows start on a 4-byte boundary for their offsets
     if (size > m_left) {
         // Blocks grow with the result, so that a one-row result stays small.
-        const size_t block = qMax(size, qBound(size_t(4096), m_stored, size_t(4) << 20));
-        m_blocks.emplace_back(new char[block]);
-        m_free = m_blocks.back().get();
+        size_t block = qMax(size, qBound(size_t(4096), m_stored, size_t(4) << 20));
+        m_free = m_blocks.add(block, block);
         m_left = block;
     }
     char *p = m_free;
@@ -274,11 +274,9 @@ char *Result::allocate(size_t size)
 void Result::take(Result &other)
 {
     m_rows.insert(m_rows.end(), other.m_rows.begin(), other.m_rows.end());
-    for (auto &block : other.m_blocks)
-        m_blocks.push_back(std::move(block));
+    m_blocks.takeFrom(other.m_blocks);
     m_stored += other.m_stored;
     other.m_rows.clear();
-    other.m_blocks.clear();
     other.m_free = nullptr;
     other.m_left = 0;
     other.m_stored = 0;

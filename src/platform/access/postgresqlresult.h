@@ -6,6 +6,7 @@
 // libpq's own result.
 
 #include "platform/access/postgresqlsession.h"
+#include "platform/access/rowblocks.h"
 
 #include <exception>
 #include <memory>
@@ -118,7 +119,7 @@ private:
     mutable std::once_flag m_described;
 
     std::vector<const char *> m_rows;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    RowBlocks m_blocks;
     char *m_free = nullptr;
     size_t m_left = 0;
     size_t m_stored = 0;

@@ -101,6 +101,7 @@ void Session::finish()
     if (conn)
         api.finish(conn);
     conn = nullptr;
+    blocks->close();
     pending = nullptr;
     deferred = nullptr;
     m_lost.reset();

@@ -5,6 +5,7 @@
 
 #include "platform/access/driver.h"
 #include "platform/access/postgresqlapi.h"
+#include "platform/access/rowblocks.h"
 
 #include <QHash>
 #include <atomic>
@@ -139,6 +140,8 @@ public:
     // PQcancel's handle, used from other threads without `lock` (under `cancelLock`).
     std::mutex cancelLock;
     PGcancel *cancelHandle = nullptr;
+    // Memory of the session's results, kept for the next ones until the session ends.
+    const std::shared_ptr<RowBlockPool> blocks = std::make_shared<RowBlockPool>();
 
     // All below: hold `lock`.
     void finish();
