@@ -484,6 +484,7 @@ TImportThread::~TImportThread()
 
 void TImportThread::run()
 {
+    const TSessionUse use(Connection, BusyCaption);
     Execute();
 }
 
@@ -651,8 +652,7 @@ void TImportThread::AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
 }
 
 void TImportThread::AppendTuple(QByteArray &Data, const TImportStatements &Statements,
-                                const ImportValues::TPlainValues &Plain,
-                                QByteArray &Scratch) const
+                                const ImportValues::TPlainValues &Plain, QByteArray &Scratch) const
 {
     Data += '(';
     for (size_t i = 0; i < m_columns.size(); ++i) {
