@@ -11,7 +11,7 @@
 #include "platform/access/dbquery.h"
 #include "platform/access/scripteddriver.h"
 #include "resources/uistrings.h"
-#include "support/liveconnection.h"
+#include "support/testsupport.h"
 #include "support/timing.h"
 
 #include <QElapsedTimer>
@@ -240,18 +240,23 @@ void TestSessionLock::statementWhileBatchIsRead()
     QFETCH(int, batch);
     QFETCH(int, count);
     QUORNELL_REQUIRE_LIVE(live, TestSupport::Server::PostgreSQL);
-    TestSupport::TempFolder folder;
-    const auto conn = TestSupport::openLiveConnection(QStringLiteral("postgresql"), folder);
-    QVERIFY(conn);
-    const auto watcher = TestSupport::openLiveConnection(QStringLiteral("postgresql"), folder);
-    QVERIFY(watcher);
-    const QString pid =
-        TestSupport::queryRows(*conn, QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    TDBConnection conn, watcher;
+    TestSupport::configureLive(conn, QStringLiteral("postgresql"), live);
+    TestSupport::configureLive(watcher, QStringLiteral("postgresql"), live);
+    conn.Connect();
+    watcher.Connect();
+    const auto firstValue = [](TDBConnection &Conn, const QString &SQL) {
+        TDBReadOnlyQuery query(&Conn);
+        query.SetSQL(SQL);
+        query.Open();
+        return query.Eof() ? QString() : query.Fields()[0]->AsString();
+    };
+    const QString pid = firstValue(conn, QStringLiteral("SELECT pg_backend_pid()"));
     const QString page = QStringLiteral("Query 7");
 
     bool joined = false;
     {
-        TMReadOnlyQuery query(conn.get());
+        TDBReadOnlyQuery query(&conn);
         query.BusyCaption = page;
         query.BatchRows = batch;
         query.SetSQL(sql);
@@ -263,7 +268,7 @@ void TestSessionLock::statementWhileBatchIsRead()
         QElapsedTimer waited;
         waited.start();
         for (;;) {
-            std::unique_lock<std::recursive_mutex> free(conn->SessionLock(), std::try_to_lock);
+            std::unique_lock<std::recursive_mutex> free(conn.SessionLock(), std::try_to_lock);
             if (!free.owns_lock())
                 break;
             free.unlock();
@@ -275,7 +280,7 @@ void TestSessionLock::statementWhileBatchIsRead()
         QElapsedTimer timer;
         timer.start();
         try {
-            answer = TestSupport::queryRows(*conn, QStringLiteral("SELECT 42")).value(0);
+            answer = firstValue(conn, QStringLiteral("SELECT 42"));
         } catch (const EDatabaseError &E) {
             error = E.message();
         }
@@ -286,19 +291,18 @@ void TestSessionLock::statementWhileBatchIsRead()
         else
             QCOMPARE(error, UIStrings::ConnectionBusy(page));
         // The read goes on on the server meanwhile.
-        QCOMPARE(TestSupport::queryRows(
-                     *watcher,
+        QCOMPARE(firstValue(
+                     watcher,
                      QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(pid)),
-                 QStringList{QStringLiteral("active")});
+                 QStringLiteral("active"));
 
         // Stopped: the reader lets go, and the session answers the main thread again.
-        conn->CancelRunning();
+        conn.CancelRunning();
         QTRY_VERIFY_WITH_TIMEOUT(joined, 60000);
     }
     // Closed while reading ahead, its cursor is freed once the reader is done.
-    QTRY_VERIFY_WITH_TIMEOUT(!conn->SessionInUse(), 60000);
-    QCOMPARE(TestSupport::queryRows(*conn, QStringLiteral("SELECT 42")),
-             QStringList{QStringLiteral("42")});
+    QTRY_VERIFY_WITH_TIMEOUT(!conn.SessionInUse(), 60000);
+    QCOMPARE(firstValue(conn, QStringLiteral("SELECT 42")), QStringLiteral("42"));
 }
 
 QTEST_GUILESS_MAIN(TestSessionLock)
