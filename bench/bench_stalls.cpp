@@ -211,6 +211,12 @@ int main(int argc, char *argv[])
         auto form = std::make_unique<TMainForm>();
         form->show();
         TMainForm &f = *form;
+        // The window's first paint (some 60-90 ms of a loaded machine) belongs to the start,
+        // not to the first action measured.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
         for (const char *profile : {"silent-postgresql", "silent-mysql", "silent-firebird"})
             ConnectAndCancel(f, QString::fromLatin1(profile));

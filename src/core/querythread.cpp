@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #ifdef __linux__
 #include <pthread.h>
@@ -129,8 +130,11 @@ bool TQueryThread::AwaitLaterSets(std::unique_ptr<Access::DriverCursor> &Next,
         if (OnDefer)
             OnDefer();
     });
+    // Nothing of the session is used while the user reads.
+    m_use.Release();
     std::unique_lock lock(m_laterMutex);
     m_laterGiven.wait(lock, [this] { return m_laterReady || Terminated(); });
+    m_use = TSessionUse(m_connection, BusyCaption);
     m_waitedMs += waited.elapsed();
     if (!m_laterReady || Terminated())
         return false;
@@ -232,6 +236,8 @@ void TQueryThread::Execute()
     ReportProgress(0, 0);
     if (!m_connection)
         return;
+    m_use = TSessionUse(m_connection, BusyCaption);
+    const auto used = qScopeGuard([this] { m_use.Release(); });
     m_waitedMs = 0;
     QElapsedTimer timer;
     timer.start();

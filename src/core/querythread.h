@@ -7,6 +7,7 @@
 
 #include "core/sharedtypes.h"
 #include "core/workerthread.h"
+#include "platform/access/dbconnection.h"
 #include "platform/access/driver.h"
 
 #include <QString>
@@ -57,6 +58,8 @@ public:
     void SetFileName(const QString &Name);
 
     QString Delimiter = QStringLiteral(";");
+    // The page the run is for: the session is used in its name while the run has work on it.
+    QString BusyCaption;
     QString Database;
     QString Schema;
     bool Explain = false;
@@ -121,6 +124,7 @@ private:
     bool AwaitLaterSets(std::unique_ptr<Access::DriverCursor> &Next, std::exception_ptr &Failure);
 
     TMConnection *m_connection = nullptr;
+    TSessionUse m_use;
     QString m_sql;
     QString m_fileName;
     // The statement being run (as sent), its index and the length of what was put before it.

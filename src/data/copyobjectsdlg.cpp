@@ -83,6 +83,7 @@ void TCopyObjectsDialog::Execute(const TNodeArray &Sources, TMTreeView *Tree,
     for (QTreeWidgetItem *node : Sources)
         thread->Sources.push_back(CopySourceOf(node));
     thread->Target = CopyTargetOf(Target);
+    thread->BusyCaption = windowTitle();
     thread->OnStart = [this] { Busy = true; };
     thread->OnMessage = [this](const QString &Text, bool IsError) {
         if (!IsError) {

@@ -651,6 +651,11 @@ void TCopyObjectsThread::Execute()
     });
     if (!Target.Connection)
         Target.Valid = false;
+    // The tree's sessions are this copy's while it runs: the main thread is told so.
+    std::vector<TSessionUse> uses;
+    uses.emplace_back(Target.Connection, BusyCaption);
+    for (const TCopySource &source : Sources)
+        uses.emplace_back(source.Connection, BusyCaption);
     try {
         CopyObjects();
     } catch (const std::exception &E) {

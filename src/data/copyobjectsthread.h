@@ -73,6 +73,8 @@ public:
 
     std::vector<TCopySource> Sources;
     TCopyTarget Target;
+    // The window the work is for: the connections are used in its name while it runs.
+    QString BusyCaption;
     // Rows per page read and per statement written.
     int BatchRows = 5000;
 

@@ -707,6 +707,7 @@ bool TDataSetFrame::OpenData(int Page)
             DataSet->Close();
         }
         DataSet->SetConnection(Connection);
+        DataSet->BusyCaption = ObjectName;
         // Counting and reading a page of a large table wait on the server: not the window.
         DataSet->StatementRunner = [this](const std::function<void()> &Statement) {
             RunStatementOffMainThread(Statement);

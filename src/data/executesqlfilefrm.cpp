@@ -120,6 +120,7 @@ void TExecuteSQLFileFrame::ExecuteFile(const QString &FileName)
     thread->ProgressByPercent = true;
     Thread = thread;
     Connection->SetBusyOwner(window()->windowTitle());
+    thread->BusyCaption = window()->windowTitle();
     m_busyMarked = true;
     thread->start();
 }

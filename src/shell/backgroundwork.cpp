@@ -179,11 +179,12 @@ private:
     TWaitEntry m_entry;
 };
 
-// Marks Connection as used by Caption while it lives, unless another run marked it already.
+// Marks Connection as used by Caption while it lives, unless another run marked it already;
+// the run uses it in Caption's name in any case, should that mark go first.
 class TBusyMark
 {
 public:
-    TBusyMark(TMConnection *Connection, const QString &Caption)
+    TBusyMark(TMConnection *Connection, const QString &Caption) : m_use(Connection, Caption)
     {
         if (Connection && !Caption.isEmpty() && Connection->BusyOwner().isEmpty()) {
             Connection->SetBusyOwner(Caption);
@@ -197,9 +198,11 @@ public:
         TMConnection *connection = std::exchange(m_connection, nullptr);
         if (connection && connection->BusyOwner() == m_caption)
             connection->SetBusyOwner(QString());
+        m_use.Release();
     }
 
 private:
+    TSessionUse m_use;
     TMConnection *m_connection = nullptr;
     QString m_caption;
 };

@@ -15,10 +15,9 @@ bool CheckConnectionFree(const TMConnection *Connection)
     if (!Connection->SessionInUse())
         return true;
     // A worker between the marks of its run holds the session too; it has no page to name.
-    const QString owner = Connection->BusyOwner();
+    const QString busy = Connection->BusyMessage();
     QMessageBox::warning(QApplication::activeWindow(), UIStrings::WarningCaption(),
-                         owner.isEmpty() ? UIStrings::ConnectionBusyElsewhere()
-                                         : UIStrings::ConnectionBusy(owner));
+                         busy.isEmpty() ? UIStrings::ConnectionBusyElsewhere() : busy);
     return false;
 }
 

@@ -85,9 +85,8 @@ QString BusyText(const TMConnection *Connection)
 {
     if (!Connection || !Connection->SessionInUse())
         return QString();
-    const QString owner = Connection->BusyOwner();
-    return owner.isEmpty() ? UIStrings::ConnectionBusyElsewhere()
-                           : UIStrings::ConnectionBusy(owner);
+    const QString busy = Connection->BusyMessage();
+    return busy.isEmpty() ? UIStrings::ConnectionBusyElsewhere() : busy;
 }
 } // namespace
 

@@ -438,6 +438,9 @@ void TestDataPageStop::closeQueryWhilePostWaits()
     QVERIFY(closedWhileWaiting);
     QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join(u'\n')));
     QCOMPARE(frame.GetDataSet()->State(), dsBrowse);
+    // The closed result's cursor goes once its read has ended; meanwhile the window is told
+    // the session is in use, never made to wait.
+    QTRY_VERIFY_WITH_TIMEOUT(!post.Conn->SessionInUse(), 20000);
     // The session goes on, for the page's rows and for a new result.
     QCOMPARE(TableRows(*post.Conn, post.Table),
              (QStringList{"1|row 1", "2|mine", "3|row 3", "4|row 4"}));

@@ -793,6 +793,7 @@ void TExportFrame::StartExport()
             OnMessage(Text, IsError);
     };
     thread->Connection = GetConnection();
+    thread->BusyCaption = window()->windowTitle();
     thread->Format = GetExportFormat();
     thread->OutputDirectory = GetOutputDirectory();
     thread->CompressInZip = GetCompressInZip();

@@ -221,7 +221,9 @@ QString TExportThread::ConfirmZipFileName(const QString &BaseName)
 
 void TExportThread::run()
 {
+    TSessionUse use(Connection, BusyCaption);
     Execute();
+    use.Release();
     Synchronize([this] {
         if (OnTerminate)
             OnTerminate(this);

@@ -39,6 +39,8 @@ public:
     ~TExportThread() override;
 
     TMConnection *Connection = nullptr;
+    // The window the work is for: the connections are used in its name while it runs.
+    QString BusyCaption;
     // 1 delimited text, 2 XML, 3 INSERT statements, 0 none.
     int Format = 0;
     // Ends with a path delimiter.

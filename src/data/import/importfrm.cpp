@@ -778,6 +778,7 @@ void TImportFrame::StartImport()
     thread->OnFinish = [this](const TImportResult &Result) { m_lastResult = Result; };
     connect(thread, &QThread::finished, this, &TImportFrame::ImportFinished);
     thread->Connection = Connection;
+    thread->BusyCaption = window()->windowTitle();
     thread->Database = Database;
     thread->Schema = Schema;
     thread->TableName = GetTargetTableName();

@@ -636,6 +636,7 @@ TImportThread::~TImportThread()
 
 void TImportThread::run()
 {
+    const TSessionUse use(Connection, BusyCaption);
     Execute();
 }
 
@@ -809,8 +810,7 @@ void TImportThread::AppendCopyLine(QByteArray &Data, QByteArray &Kinds,
 }
 
 void TImportThread::AppendTuple(QByteArray &Data, const TImportStatements &Statements,
-                                const ImportValues::TPlainValues &Plain,
-                                QByteArray &Scratch) const
+                                const ImportValues::TPlainValues &Plain, QByteArray &Scratch) const
 {
     Data += '(';
     for (size_t i = 0; i < m_columns.size(); ++i) {

@@ -64,6 +64,8 @@ public:
     TFinishEvent OnFinish;
 
     TMConnection *Connection = nullptr;
+    // The window the work is for: the connections are used in its name while it runs.
+    QString BusyCaption;
     QString Database;
     QString Schema;
     QString TableName;

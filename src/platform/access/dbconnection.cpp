@@ -15,18 +15,56 @@ bool IsMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-TDBConnection::TDBConnection() = default;
+struct TDBConnection::TShared {
+    std::recursive_mutex lock;
+    std::mutex busyLock;
+    QString busyOwner;
+    QStringList uses; // the owners of the TSessionUse alive, in their order
+    std::mutex releaseLock;
+    int releasing = 0;
+    // The driver the releases still free their cursors on, once the connection is gone; closed
+    // when the last of them is done.
+    std::unique_ptr<Access::DriverConnection> leftDriver;
+    ~TShared()
+    {
+        if (leftDriver) {
+            try {
+                leftDriver->close();
+            } catch (...) {
+            }
+        }
+    }
+};
+
+TDBConnection::TDBConnection() : m_shared(std::make_shared<TShared>()) {}
+
+std::recursive_mutex &TDBConnection::SessionLock() const
+{
+    return m_shared->lock;
+}
 
 TDBConnection::~TDBConnection()
 {
     {
-        // Cursors handed over for release go first; they need the session.
-        std::unique_lock<std::mutex> guard(m_releaseLock);
-        if (m_releasing > 0)
-            CancelRunning();
-        m_released.wait(guard, [this] { return m_releasing == 0; });
+        // Cursors handed over for release need the session: it is theirs to close when they
+        // are done. The statement they wait for is cancelled, and nobody waits for it here.
+        std::lock_guard<std::mutex> guard(m_shared->releaseLock);
+        if (m_shared->releasing > 0) {
+            if (m_driver) {
+                Access::DriverConnection *driver = m_driver.get();
+                m_cancelTarget = nullptr;
+                m_shared->leftDriver = std::move(m_driver);
+                std::thread([shared = m_shared, driver] {
+                    try {
+                        driver->cancel();
+                    } catch (...) {
+                    }
+                }).detach();
+            }
+            return;
+        }
     }
-    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    std::unique_lock<std::recursive_mutex> lock(m_shared->lock, std::try_to_lock);
     if (!lock.owns_lock()) {
         // Whoever holds the session may wait on the server: its statement is cancelled.
         CancelRunning();
@@ -168,7 +206,7 @@ void TDBConnection::Disconnect()
 
 bool TDBConnection::Connected() const
 {
-    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    std::unique_lock<std::recursive_mutex> lock(m_shared->lock, std::try_to_lock);
     if (!lock.owns_lock())
         return m_lastKnownOpen;
     const bool open = m_driver && m_driver->isOpen();
@@ -389,28 +427,71 @@ const Access::DriverConnection &TDBConnection::Dialect() const
 
 void TDBConnection::SetBusyOwner(const QString &Owner)
 {
-    std::lock_guard<std::mutex> lock(m_busyLock);
-    m_busyOwner = Owner;
+    std::lock_guard<std::mutex> lock(m_shared->busyLock);
+    m_shared->busyOwner = Owner;
 }
 
 std::unique_lock<std::recursive_mutex> TDBConnection::LockSession() const
 {
-    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    std::unique_lock<std::recursive_mutex> lock(m_shared->lock, std::try_to_lock);
     if (lock.owns_lock())
         return lock;
     if (IsMainThread()) {
-        // A worker's run holds the session and may wait on the server for good (a lock).
-        const QString owner = BusyOwner();
-        if (!owner.isEmpty())
-            throw EDatabaseError(UIStrings::ConnectionBusy(owner));
+        // Work off the main thread holds the session and may wait on the server for good (a
+        // lock, a held cursor's COMMIT that computes every row).
+        const QString busy = BusyMessage();
+        if (!busy.isEmpty())
+            throw EDatabaseError(busy);
     }
     lock.lock();
     return lock;
 }
 
+QString TDBConnection::BusyMessage() const
+{
+    std::lock_guard<std::mutex> lock(m_shared->busyLock);
+    if (!m_shared->busyOwner.isEmpty())
+        return UIStrings::ConnectionBusy(m_shared->busyOwner);
+    if (m_shared->uses.isEmpty())
+        return QString();
+    for (auto owner = m_shared->uses.crbegin(); owner != m_shared->uses.crend(); ++owner)
+        if (!owner->isEmpty())
+            return UIStrings::ConnectionBusy(*owner);
+    return UIStrings::ConnectionBusyElsewhere();
+}
+
+TSessionUse::TSessionUse(TDBConnection *Connection, const QString &Owner) : m_owner(Owner)
+{
+    if (!Connection)
+        return;
+    m_shared = Connection->m_shared;
+    std::lock_guard<std::mutex> lock(m_shared->busyLock);
+    m_shared->uses.append(m_owner);
+}
+
+TSessionUse &TSessionUse::operator=(TSessionUse &&Other) noexcept
+{
+    if (this != &Other) {
+        Release();
+        m_shared = std::move(Other.m_shared);
+        m_owner = Other.m_owner;
+    }
+    return *this;
+}
+
+void TSessionUse::Release()
+{
+    const std::shared_ptr<TDBConnection::TShared> shared = std::move(m_shared);
+    m_shared = nullptr;
+    if (!shared)
+        return;
+    std::lock_guard<std::mutex> lock(shared->busyLock);
+    shared->uses.removeAt(shared->uses.lastIndexOf(m_owner));
+}
+
 bool TDBConnection::SessionAutoCommit() const
 {
-    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    std::unique_lock<std::recursive_mutex> lock(m_shared->lock, std::try_to_lock);
     if (!lock.owns_lock()) {
         const int known = m_lastKnownAutoCommit;
         return known < 0 ? m_autoCommit : known != 0;
@@ -425,34 +506,37 @@ bool TDBConnection::SessionAutoCommit() const
 
 bool TDBConnection::SessionInUse() const
 {
-    if (!BusyOwner().isEmpty())
+    if (!BusyMessage().isEmpty())
         return true;
-    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    std::unique_lock<std::recursive_mutex> lock(m_shared->lock, std::try_to_lock);
     return !lock.owns_lock();
 }
 
 QString TDBConnection::BusyOwner() const
 {
-    std::lock_guard<std::mutex> lock(m_busyLock);
-    return m_busyOwner;
+    std::lock_guard<std::mutex> lock(m_shared->busyLock);
+    return m_shared->busyOwner;
 }
 
-void TDBConnection::ReleaseLater(std::function<void()> Release)
+void TDBConnection::ReleaseLater(const QString &Owner, std::function<void()> Release)
 {
     {
-        std::lock_guard<std::mutex> guard(m_releaseLock);
-        ++m_releasing;
+        std::lock_guard<std::mutex> guard(m_shared->releaseLock);
+        ++m_shared->releasing;
     }
-    std::thread([this, Release = std::move(Release)]() mutable {
+    // Whatever it needs is kept by `shared`, also once the connection is gone: the last
+    // release closes the driver left to it.
+    std::thread([shared = m_shared, use = TSessionUse(this, Owner),
+                 Release = std::move(Release)]() mutable {
         try {
             Release();
         } catch (...) {
             // A session lost meanwhile took the cursor with it.
         }
         Release = nullptr;
-        std::lock_guard<std::mutex> guard(m_releaseLock);
-        --m_releasing;
-        m_released.notify_all();
+        use.Release();
+        std::lock_guard<std::mutex> guard(shared->releaseLock);
+        --shared->releasing;
     }).detach();
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 // The calling thread is the application's main thread (the window's).
 bool IsMainThread();
@@ -132,11 +133,11 @@ public:
     // capabilities); made when there is none yet.
     const Access::DriverConnection &Dialect() const;
 
-    std::recursive_mutex &SessionLock() const { return m_lock; }
+    std::recursive_mutex &SessionLock() const;
     // The session's lock for a call on it. Off the main thread it is waited for. The main
-    // thread never waits for a worker's run (BusyOwner() set while another thread holds the
-    // lock): it gets an error with the busy message instead, so that a path no command checks
-    // cannot freeze the window either.
+    // thread never waits for work off it (BusyOwner() set, or a TSessionUse alive, while
+    // another thread holds the lock): it gets an error with the busy message instead, so that
+    // a path no command checks cannot freeze the window either.
     std::unique_lock<std::recursive_mutex> LockSession() const;
 
     // A worker's run marks the session as used by its page (a caption) from its start to its
@@ -144,9 +145,14 @@ public:
     // and tells the user instead; empty while no worker holds the session.
     void SetBusyOwner(const QString &Owner);
     QString BusyOwner() const;
-    // Another thread holds the session now (its lock cannot be taken) or a worker's run has
-    // marked it: a call from the main thread would wait. Never waits itself.
+    // Another thread holds the session now (its lock cannot be taken), a worker's run has
+    // marked it or work off the main thread uses it: a call from the main thread would wait.
+    // Never waits itself.
     bool SessionInUse() const;
+    // What the main thread is told instead of waiting: the busy message naming the page whose
+    // work uses the session (the run's mark first), the message for work of no page when none
+    // is named; empty while no work marks or uses the session.
+    QString BusyMessage() const;
     // Auto-commit as the session has it (MySQL's server tells it with every answer, so SET
     // autocommit in SQL changes it); the program's setting elsewhere. Never waits: while another
     // thread holds the session, the last answer.
@@ -163,8 +169,8 @@ public:
     void ThrowIfStopped() const;
     // Runs Release (which takes the session lock itself) on a thread of its own, so that the
     // main thread never waits for the session to free a cursor; the connection is not
-    // destroyed before it has run.
-    void ReleaseLater(std::function<void()> Release);
+    // destroyed before it has run. It uses the session for Owner (a page's caption) meanwhile.
+    void ReleaseLater(const QString &Owner, std::function<void()> Release);
     // The driver, for calls not offered above; use it under SessionLock(). Null before the
     // first connect or quoting call.
     Access::DriverConnection *Driver() const { return m_driver.get(); }
@@ -189,18 +195,44 @@ private:
     bool m_autoCommit = true;
     Access::TransactIsolationLevel m_isolation = Access::TransactIsolationLevel::None;
 
-    mutable std::recursive_mutex m_lock;
+    // The session's lock, who uses it and the driver left to them: what work off the main
+    // thread (a cursor's release, the batch reads it waits for) may still need once this
+    // connection is gone.
+    struct TShared;
+    std::shared_ptr<TShared> m_shared;
     mutable std::unique_ptr<Access::DriverConnection> m_driver;
     mutable QString m_driverProtocol;
     bool m_wanted = false; // Connect succeeded and no Disconnect since: a closed session was lost
     mutable std::atomic<bool> m_lastKnownOpen{false};
     mutable std::atomic<int> m_lastKnownAutoCommit{-1}; // -1: not told since the setting
-    mutable std::mutex m_busyLock;
-    QString m_busyOwner;
+    friend class TSessionUse;
     // The driver as seen outside the session lock (CancelRunning); set while one is made.
     mutable std::atomic<Access::DriverConnection *> m_cancelTarget{nullptr};
     std::atomic<bool> m_stopRequested{false};
-    std::mutex m_releaseLock;
-    std::condition_variable m_released;
-    int m_releasing = 0;
+};
+
+// Work off the main thread that may hold a connection's session (a batch read, a cursor's
+// release, an export, an import, a copy) names the page it works for while it lives, from
+// before it first takes the session until it is done with it: the main thread, finding the
+// session held, then tells the user that page instead of waiting (TDBConnection::LockSession).
+// An empty Owner is work of no page. Made on any thread; it may move to the worker.
+class TSessionUse
+{
+public:
+    TSessionUse() = default;
+    TSessionUse(TDBConnection *Connection, const QString &Owner);
+    ~TSessionUse() { Release(); }
+    TSessionUse(TSessionUse &&Other) noexcept
+        : m_shared(std::move(Other.m_shared)), m_owner(Other.m_owner)
+    {
+    }
+    TSessionUse &operator=(TSessionUse &&Other) noexcept;
+    TSessionUse(const TSessionUse &) = delete;
+    TSessionUse &operator=(const TSessionUse &) = delete;
+    // The work is done with the session.
+    void Release();
+
+private:
+    std::shared_ptr<TDBConnection::TShared> m_shared;
+    QString m_owner;
 };

@@ -122,24 +122,28 @@ void TDBReadOnlyQuery::checkBackgroundWait() const
         if (m_background->done)
             return;
     }
-    const QString owner = connection().BusyOwner();
-    if (!owner.isEmpty())
-        throw EDatabaseError(UIStrings::ConnectionBusy(owner));
+    // The batch may take as long as the server does (a held cursor's COMMIT computes every
+    // row): its reader uses the session, so the message is there.
+    // (None once the reader has let go: its batch is done then.)
+    const QString busy = connection().BusyMessage();
+    if (!busy.isEmpty())
+        throw EDatabaseError(busy);
 }
 
-bool TDBReadOnlyQuery::releaseCursorLater()
+bool TDBReadOnlyQuery::releaseCursorLater(std::unique_lock<std::recursive_mutex> &free)
 {
     if (!m_cursor && !m_nextResult && !m_background)
         return false;
     if (!m_connection || !IsMainThread() || m_cursorLock.owns_lock())
         return false;
-    std::unique_lock<std::recursive_mutex> free(m_connection->SessionLock(), std::try_to_lock);
+    free = std::unique_lock(m_connection->SessionLock(), std::try_to_lock);
     if (free.owns_lock()) {
         bool reading = false;
         if (m_background) {
             std::lock_guard guard(m_background->lock);
             reading = !m_background->done;
         }
+        // Kept: the cursor is freed here, with no other thread between.
         if (!reading)
             return false;
     }
@@ -157,15 +161,15 @@ bool TDBReadOnlyQuery::releaseCursorLater()
         state = state->next;
     }
     m_connection->ReleaseLater(
-        [reads = std::move(reads),
-         cursor = std::shared_ptr<Access::DriverCursor>(std::move(m_cursor)),
-         next = std::shared_ptr<Access::DriverCursor>(std::move(m_nextResult)),
-         connection = m_connection]() mutable {
+        BusyCaption, [reads = std::move(reads),
+                      cursor = std::shared_ptr<Access::DriverCursor>(std::move(m_cursor)),
+                      next = std::shared_ptr<Access::DriverCursor>(std::move(m_nextResult)),
+                      session = &m_connection->SessionLock()]() mutable {
             for (const std::shared_ptr<TBackgroundFetch> &state : reads) {
                 std::unique_lock guard(state->lock);
                 state->finished.wait(guard, [&] { return state->done; });
             }
-            std::lock_guard lock(connection->SessionLock());
+            std::lock_guard lock(*session);
             // The next set first, so that the cursor it follows knows nobody reads on.
             next.reset();
             cursor.reset();
@@ -175,7 +179,8 @@ bool TDBReadOnlyQuery::releaseCursorLater()
 
 void TDBReadOnlyQuery::closeCursor()
 {
-    if (releaseCursorLater()) {
+    std::unique_lock<std::recursive_mutex> free;
+    if (releaseCursorLater(free)) {
         m_nextFailure = nullptr;
         return;
     }
@@ -189,11 +194,13 @@ void TDBReadOnlyQuery::closeCursor()
         joinBackground(false);
     }
     if (m_cursor || m_nextResult) {
-        Lock lock(connection().SessionLock());
+        if (!free.owns_lock())
+            free = std::unique_lock(connection().SessionLock());
         // The next set first, so that the cursor it follows knows nobody reads on.
         m_nextResult.reset();
         m_cursor.reset();
     }
+    free = {};
     m_nextFailure = nullptr;
     if (m_cursorLock.owns_lock())
         m_cursorLock.unlock();
@@ -343,17 +350,23 @@ void TDBReadOnlyQuery::startBackground(int rows, TFetchDoneEvent Done)
     state->notify = std::move(Done);
     state->count = rows;
     m_background = state;
-    TDBConnection *connection = m_connection;
+    // Of the connection only its lock: a detached read may end after the connection (it is
+    // kept for it by the use).
+    std::recursive_mutex *session = &m_connection->SessionLock();
     Access::DriverCursor *cursor = m_cursor.get();
     QObject *context = m_fetchContext.get();
-    std::thread([this, state, connection, cursor, context, rows] {
+    // In use from now on: the main thread is told whose rows are read instead of waiting for
+    // them (a batch may take as long as the query, when the COMMIT of a held cursor computes
+    // every row).
+    std::thread([this, state, session, cursor, context, rows,
+                 use = TSessionUse(m_connection, BusyCaption)]() mutable {
         int unasked = 0; // batches read since the last one asked for before it came
         for (std::shared_ptr<TBackgroundFetch> current = state; current;) {
             std::unique_ptr<Access::DriverResult> batch;
             std::exception_ptr error;
             bool ended = false;
             try {
-                std::lock_guard lock(connection->SessionLock());
+                std::lock_guard lock(*session);
                 batch = cursor->fetch(rows);
                 ended = !cursor->isOpen();
             } catch (...) {
@@ -382,6 +395,9 @@ void TDBReadOnlyQuery::startBackground(int rows, TFetchDoneEvent Done)
             current->rows = std::move(batch);
             current->error = error;
             current->ended = ended;
+            // Free for the main thread as soon as the last batch is there.
+            if (!next)
+                use.Release();
             current->done = true;
             current->finished.notify_all();
             current = std::move(next);

@@ -60,6 +60,9 @@ public:
     // for; the next such call is told of the next of them.
     bool FetchMoreRowsInBackground(qint64 count, TFetchDoneEvent Done) override;
     bool FetchingRows() const override { return m_background != nullptr; }
+    // The page whose rows these are: what reads or frees them off the main thread uses the
+    // session in its name, so that the main thread is told that page instead of waiting.
+    QString BusyCaption;
 
     bool CanModify() const override { return false; }
     // The server's description of a field's column (null when not open).
@@ -93,9 +96,10 @@ private:
     void closeCursor();
     // On the main thread while another thread holds the session: the cursor (and the batch
     // being read) are handed to the connection to release once it is free; true when done so.
-    bool releaseCursorLater();
-    // Raises the busy message where joining the batch being read would wait for a worker's
-    // run on the main thread.
+    // Otherwise `free` may hold the session already, taken without a wait.
+    bool releaseCursorLater(std::unique_lock<std::recursive_mutex> &free);
+    // Raises the busy message where joining the batch being read would wait for it on the
+    // main thread.
     void checkBackgroundWait() const;
     // The cursor's rows ended: only the statement's next result set is kept from it.
     void retireCursor();

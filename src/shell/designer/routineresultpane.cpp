@@ -117,6 +117,7 @@ bool TRoutineResultPane::Run(TMConnection *Connection, const QString &SQL, const
     // Marked before the start: the main thread must not wait on the session from now on.
     m_busyOwner = OwnerCaption();
     Connection->SetBusyOwner(m_busyOwner);
+    thread->BusyCaption = m_busyOwner;
     m_running = true;
     emit RunStarted();
     thread->start();
@@ -169,6 +170,7 @@ void TRoutineResultPane::QueryResult(std::unique_ptr<TMReadOnlyQuery> DataSet)
     if (!DataSet)
         return;
     TMReadOnlyQuery *dataSet = DataSet.get();
+    dataSet->BusyCaption = OwnerCaption();
     ResultDataSets.push_back(std::move(DataSet));
     QWidget *shown = ResultPageControl->currentWidget();
     AddResultTab(ResultPageControl, dataSet, UIStrings::ResultTab(int(ResultDataSets.size())),

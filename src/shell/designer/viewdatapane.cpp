@@ -119,6 +119,7 @@ bool TViewDataPane::Run(const QString &SQL, bool Explain, const QString &Caption
         if (!Result)
             return;
         DataFrame->SetDataSet(nullptr);
+        Result->BusyCaption = m_busyOwner;
         DataSet = std::move(Result);
         DataFrame->SetDataSet(DataSet.get());
     };
@@ -142,6 +143,7 @@ bool TViewDataPane::Run(const QString &SQL, bool Explain, const QString &Caption
     if (m_busyOwner.isEmpty())
         m_busyOwner = Caption;
     m_connection->SetBusyOwner(m_busyOwner);
+    thread->BusyCaption = m_busyOwner;
     SetDataVisible(true);
     thread->start();
     return true;
