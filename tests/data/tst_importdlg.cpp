@@ -193,7 +193,7 @@ void TestImportDialog::validation_data()
                              << "Please select an importing file." << false << "InputFileEdit";
     QTest::newRow("xml without rows")
         << "xmlnorows"
-        << "Please select a row identifier." << true << "RowIdentifiersComboBox";
+        << UIStrings::SelectRowIdentifier() << true << "RowIdentifiersComboBox";
     QTest::newRow("no table") << "notable"
                               << "Please select the target table." << true << "TargetTableComboBox";
     QTest::newRow("no field") << "nofield"

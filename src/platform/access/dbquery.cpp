@@ -561,6 +561,8 @@ public:
             release();
         }
     }
+    // A failure still takes the change back.
+    bool Active() const { return m_kind != None; }
     void Undo()
     {
         const TKind kind = std::exchange(m_kind, None);
@@ -1051,11 +1053,27 @@ bool TDBQuery::readSafely(const std::function<void()> &Read)
             undo->Keep();
         return true;
     } catch (const EDatabaseError &e) {
-        // A Stop that met the read ends the post, not only the read.
-        if (e.ConnectionLost || connection().StopRequested())
+        if (e.ConnectionLost)
             throw;
+        // A Stop that met the read ends the post, not only the read, while the post can still
+        // be undone; after that it ends the read alone.
+        if (connection().StopRequested()) {
+            if (!m_writeFinal)
+                throw;
+            m_readBackStopped = true;
+        }
         return false;
     }
+}
+
+void TDBQuery::throwIfReadBackStopped(bool Dropped) const
+{
+    if (!m_readBackStopped)
+        return;
+    EPostedNotice stored(Dropped ? UIStrings::DataRowCheckStopped()
+                                 : UIStrings::DataRowReadBackStopped());
+    stored.Dropped = Dropped;
+    throw stored;
 }
 
 bool TDBQuery::readStoredRow(const Access::BoundStatement &Condition, TRecordValues &Values)
@@ -1175,20 +1193,26 @@ void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written,
 {
     qint64 after = -1;
     const qint64 writes = writesSoFar(Before >= 0 ? Found : Access::BoundStatement(), &after);
+    // Stopped where the insert cannot be undone: what it stored is not known.
+    throwIfReadBackStopped(true);
     if (!(WritesBefore >= 0 && writes > WritesBefore) && !(Before >= 0 && after > Before))
         throw EDatabaseError(QStringLiteral("The server inserted no row"));
     const bool found = readUnnamedRow(Values, Written, Before);
-    connection().ThrowIfStopped();
+    if (!m_writeFinal)
+        connection().ThrowIfStopped();
+    throwIfReadBackStopped(true);
     if (Undo)
         Undo->Keep();
     if (found)
         return;
     // The table holds a new row the typed key or values find, but not as written (a trigger
-    // changed it): stored, though the page cannot tell it. Otherwise the trigger wrote only
-    // elsewhere: the table holds nothing of the insert.
+    // changed it, or an older row holds the same): stored, though the page cannot show it as
+    // the server holds it, so it leaves the page. Otherwise the trigger wrote only elsewhere:
+    // the table holds nothing of the insert.
     if (Before >= 0 && after > Before) {
-        m_unconfirmed.append(Values);
-        throw EPostedNotice(UIStrings::DataRowStoredAsAnother());
+        EPostedNotice changed(UIStrings::DataRowStoredAsAnother());
+        changed.Dropped = true;
+        throw changed;
     }
     EPostedNotice dropped(UIStrings::DataRowWrittenElsewhere());
     dropped.Dropped = true;
@@ -1200,6 +1224,7 @@ void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written,
 void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
 {
     const auto lock = connection().LockSession();
+    m_writeFinal = m_readBackStopped = false;
     // An INSERT the server refused at the COMMIT of its own statement may have left that
     // transaction open: it is rolled back, unless the session held one before.
     const bool joined = HoldsTransaction(connection());
@@ -1275,9 +1300,14 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         }
         // A Stop pressed during the reads before it: the INSERT is not sent.
         connection().ThrowIfStopped();
+        // From the INSERT on, only an undo point still takes the row back on a failure.
+        const auto undoable = [&] {
+            return (own && own->Active()) || (undo && undo->Active());
+        };
         if (t.returning) {
             sql += QStringLiteral(" RETURNING ") + storedColumns();
             Access::ExecResult result = run(sql);
+            noteWritten(undoable());
             sql = {};
             if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0) {
                 if (!t.insertMayMove)
@@ -1293,7 +1323,9 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         if (!found.isEmpty() && !t.insertMayMove && !readSafely([&] { before = countRows(found); }))
             before = -1;
         connection().ThrowIfStopped();
-        if (run(sql).rowsAffected == 0) {
+        const qint64 inserted = run(sql).rowsAffected;
+        noteWritten(undoable());
+        if (inserted == 0) {
             if (!t.insertMayMove)
                 throw EDatabaseError(QStringLiteral("The server inserted no row"));
             takeMovedRow(values, written, found, before, writesBefore, own.get());
@@ -1305,6 +1337,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             m_unconfirmed.append(values);
         if (own)
             own->Keep();
+        throwIfReadBackStopped();
     } catch (const EPostedNotice &) {
         // Stored all the same (elsewhere): the user's savepoint keeps it.
         if (undo) {
@@ -1325,6 +1358,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
                            const QVector<bool> &assigned)
 {
     const auto lock = connection().LockSession();
+    m_writeFinal = m_readBackStopped = false;
     const Target &t = target();
     checkConfirmed(oldValues);
     Access::BoundStatement sql(QStringLiteral("UPDATE ") + t.table);
@@ -1373,6 +1407,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         }
     } else {
         affected = run(sql).rowsAffected;
+        noteWritten(undo.Active());
         sql = {};
     }
     if (affected > 1)
@@ -1392,11 +1427,13 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
             m_unconfirmed.append(newValues);
     }
     undo.Keep();
+    throwIfReadBackStopped();
 }
 
 void TDBQuery::ApplyDelete(const TRecordValues &values)
 {
     const auto lock = connection().LockSession();
+    m_writeFinal = m_readBackStopped = false;
     const Target &t = target();
     checkConfirmed(values);
     const Access::BoundStatement where = whereClause(values, rowFields());
