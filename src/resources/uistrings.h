@@ -1135,7 +1135,7 @@ inline QString StopOnFirstError() { return QStringLiteral("Stop at the first ref
 inline QString RowIdentifierLabel() { return QStringLiteral("Row Identifier:"); }
 inline QString TargetTableLabel() { return QStringLiteral("Target Table:"); }
 inline QString SelectImportFile() { return QStringLiteral("Please select an importing file."); }
-inline QString SelectRowIdentifier() { return QStringLiteral("Please select a row identifier: the XML element that holds one row each time it occurs, with the row's fields as its attributes (Field As Attributes) or as its child elements. The list offers the elements of the file that look like rows; when it is empty, the file has none in that form."); }
+inline QString SelectRowIdentifier() { return QStringLiteral("Please select a row identifier."); }
 inline QString SelectTargetTable() { return QStringLiteral("Please select the target table."); }
 inline QString TextCSVFilesFilter() { return QStringLiteral("Text/CSV Files (*.txt *.csv)"); }
 inline QString ImportRowsProgress(qint64 Rows) { return QStringLiteral("Importing ... %1 rows read").arg(Rows); }

@@ -19,6 +19,7 @@
 #include "dbms/sqlite/sqlite.h"
 #include "platform/dataset/field.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 #include <QAction>
 #include <QApplication>

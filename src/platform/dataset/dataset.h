@@ -23,8 +23,8 @@ class TDataSource;
 
 // Raised by a store whose write is done, to tell the user what became of the record: the record
 // is posted all the same (it leaves insert state, so a second Post cannot write it again), and
-// the message is shown. A Dropped insert stored no row the dataset can show as stored: it leaves
-// the dataset instead of taking its place there.
+// the message is shown. A Dropped insert stored no row where the dataset reads: it leaves the
+// dataset instead of taking its place there.
 class EPostedNotice : public EDatabaseError
 {
 public:
