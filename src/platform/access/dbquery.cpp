@@ -518,6 +518,45 @@ void RollBackLeftOpen(TDBConnection &Connection)
 
 // Where a change can be undone: a savepoint in the transaction the session has open (the
 // user's), else a transaction of its own. Left without Keep(), the change is undone.
+namespace
+{
+// Of the post under way on this thread (a post runs on one thread, start to end): its write
+// can no longer be taken back, and a Stop ended a read after it. From the write on, a Stop
+// ends the reads that follow but no longer the post: the server holds the row.
+struct TPostState {
+    bool WriteFinal = false;
+    bool ReadBackStopped = false;
+};
+thread_local TPostState PostState;
+
+// A post's span: nothing written at its start, and nothing of it left after its end.
+struct TPostScope {
+    TPostScope() { PostState = TPostState(); }
+    ~TPostScope() { PostState = TPostState(); }
+    TPostScope(const TPostScope &) = delete;
+    TPostScope &operator=(const TPostScope &) = delete;
+};
+
+// The post's write has run; Undoable: a failure of the post still takes it back (an undo
+// point of the page's own is open).
+void NoteWritten(bool Undoable)
+{
+    PostState.WriteFinal = !Undoable;
+}
+
+// A Stop ended a read after a write the server holds for good: the post is told as stored,
+// the row as typed (Dropped: off the page, where not even that is known).
+void ThrowIfReadBackStopped(bool Dropped = false)
+{
+    if (!PostState.ReadBackStopped)
+        return;
+    EPostedNotice stored(Dropped ? UIStrings::DataRowCheckStopped()
+                                 : UIStrings::DataRowReadBackStopped());
+    stored.Dropped = Dropped;
+    throw stored;
+}
+} // namespace
+
 class TDBQuery::TUndoPoint
 {
 public:
@@ -1058,22 +1097,12 @@ bool TDBQuery::readSafely(const std::function<void()> &Read)
         // A Stop that met the read ends the post, not only the read, while the post can still
         // be undone; after that it ends the read alone.
         if (connection().StopRequested()) {
-            if (!m_writeFinal)
+            if (!PostState.WriteFinal)
                 throw;
-            m_readBackStopped = true;
+            PostState.ReadBackStopped = true;
         }
         return false;
     }
-}
-
-void TDBQuery::throwIfReadBackStopped(bool Dropped) const
-{
-    if (!m_readBackStopped)
-        return;
-    EPostedNotice stored(Dropped ? UIStrings::DataRowCheckStopped()
-                                 : UIStrings::DataRowReadBackStopped());
-    stored.Dropped = Dropped;
-    throw stored;
 }
 
 bool TDBQuery::readStoredRow(const Access::BoundStatement &Condition, TRecordValues &Values)
@@ -1194,13 +1223,13 @@ void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written,
     qint64 after = -1;
     const qint64 writes = writesSoFar(Before >= 0 ? Found : Access::BoundStatement(), &after);
     // Stopped where the insert cannot be undone: what it stored is not known.
-    throwIfReadBackStopped(true);
+    ThrowIfReadBackStopped(true);
     if (!(WritesBefore >= 0 && writes > WritesBefore) && !(Before >= 0 && after > Before))
         throw EDatabaseError(QStringLiteral("The server inserted no row"));
     const bool found = readUnnamedRow(Values, Written, Before);
-    if (!m_writeFinal)
+    if (!PostState.WriteFinal)
         connection().ThrowIfStopped();
-    throwIfReadBackStopped(true);
+    ThrowIfReadBackStopped(true);
     if (Undo)
         Undo->Keep();
     if (found)
@@ -1224,7 +1253,7 @@ void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written,
 void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
 {
     const auto lock = connection().LockSession();
-    m_writeFinal = m_readBackStopped = false;
+    const TPostScope post;
     // An INSERT the server refused at the COMMIT of its own statement may have left that
     // transaction open: it is rolled back, unless the session held one before.
     const bool joined = HoldsTransaction(connection());
@@ -1307,7 +1336,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         if (t.returning) {
             sql += QStringLiteral(" RETURNING ") + storedColumns();
             Access::ExecResult result = run(sql);
-            noteWritten(undoable());
+            NoteWritten(undoable());
             sql = {};
             if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0) {
                 if (!t.insertMayMove)
@@ -1324,7 +1353,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             before = -1;
         connection().ThrowIfStopped();
         const qint64 inserted = run(sql).rowsAffected;
-        noteWritten(undoable());
+        NoteWritten(undoable());
         if (inserted == 0) {
             if (!t.insertMayMove)
                 throw EDatabaseError(QStringLiteral("The server inserted no row"));
@@ -1337,7 +1366,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             m_unconfirmed.append(values);
         if (own)
             own->Keep();
-        throwIfReadBackStopped();
+        ThrowIfReadBackStopped();
     } catch (const EPostedNotice &) {
         // Stored all the same (elsewhere): the user's savepoint keeps it.
         if (undo) {
@@ -1358,7 +1387,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
                            const QVector<bool> &assigned)
 {
     const auto lock = connection().LockSession();
-    m_writeFinal = m_readBackStopped = false;
+    const TPostScope post;
     const Target &t = target();
     checkConfirmed(oldValues);
     Access::BoundStatement sql(QStringLiteral("UPDATE ") + t.table);
@@ -1407,7 +1436,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         }
     } else {
         affected = run(sql).rowsAffected;
-        noteWritten(undo.Active());
+        NoteWritten(undo.Active());
         sql = {};
     }
     if (affected > 1)
@@ -1427,13 +1456,13 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
             m_unconfirmed.append(newValues);
     }
     undo.Keep();
-    throwIfReadBackStopped();
+    ThrowIfReadBackStopped();
 }
 
 void TDBQuery::ApplyDelete(const TRecordValues &values)
 {
     const auto lock = connection().LockSession();
-    m_writeFinal = m_readBackStopped = false;
+    const TPostScope post;
     const Target &t = target();
     checkConfirmed(values);
     const Access::BoundStatement where = whereClause(values, rowFields());

@@ -211,15 +211,8 @@ private:
     // aborted.
     bool readStoredRow(const Access::BoundStatement &Condition, TRecordValues &Values);
     // Runs a read whose failure is no error (false), where it leaves the session's
-    // transaction usable. A Stop that meets it ends the post, unless the server holds the
-    // write for good already (noteWritten): then only the read ends.
+    // transaction usable.
     bool readSafely(const std::function<void()> &Read);
-    // The post's write has run: Undoable tells whether a failure of the post still takes it
-    // back (an undo point of the page's own is open).
-    void noteWritten(bool Undoable) { m_writeFinal = !Undoable; }
-    // A Stop ended a read after a write the server holds for good: the post is told as
-    // stored, with the row as typed (Dropped: off the page, where not even that is known).
-    void throwIfReadBackStopped(bool Dropped = false) const;
     // The row an INSERT without RETURNING just made; false when it cannot be told.
     // KnownBefore: rows that held the written values before the INSERT (-1: not counted).
     bool readInsertedRow(TRecordValues &Values, const QList<int> &Written, qint64 KnownBefore);
@@ -276,8 +269,4 @@ private:
     Generated m_generated;
     // Rows posted here whose stored form the server did not tell, as shown.
     QList<TRecordValues> m_unconfirmed;
-    // Of the post under way: its write can no longer be taken back, and a Stop ended a read
-    // after it.
-    bool m_writeFinal = false;
-    bool m_readBackStopped = false;
 };
