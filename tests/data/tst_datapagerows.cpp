@@ -578,10 +578,12 @@ void TestDataPageRows::insertMovedByTrigger_data()
                        pgMove, pgTrigger}
         << QStringList{"k=1", "v=one"} << "cannot tell it" << true << false
         << QStringList{"c|1|one|dflt", "c|1|one|dflt"} << "" << QStringList{} << QStringList{};
-    // The trigger stores the row changed: never shown with the values typed.
+    // The trigger stores the row changed: never shown with the values typed (a varchar is
+    // compared, so the key and the value typed find nothing).
     QTest::newRow("postgresql child, trigger changes the row")
         << "postgresql"
-        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text, d text DEFAULT 'dflt')",
+        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v varchar(20), d text DEFAULT "
+                       "'dflt')",
                        "CREATE TABLE %1_c () INHERITS (%1)",
                        "CREATE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
                        "INSERT INTO %1_c VALUES (NEW.k, upper(NEW.v), NEW.d); RETURN NULL; END$$",

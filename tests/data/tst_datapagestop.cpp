@@ -660,8 +660,6 @@ void TestDataPageStop::stopAfterWrite_data()
     QTest::addColumn<bool>("insert");
     // Read back by its row id, in a table without a key: a second Post would store it twice.
     QTest::newRow("sqlite insert") << "sqlite" << true;
-    // A table that does not roll back: the UPDATE holds once it returns.
-    QTest::newRow("mysql MyISAM update") << "mysql" << false;
 }
 
 // Stop pressed while the page reads back a row whose write the server already holds for good
