@@ -366,6 +366,8 @@ void TestDataPageStop::stopWaitingPost()
     const auto unparent = qScopeGuard([&] { post.Frame->setParent(nullptr); });
     if (way == u"esc outside") {
         auto *central = new QWidget(&window);
+        // As the page's sheet, which names it.
+        central->setWindowTitle(post.Table);
         auto *layout = new QVBoxLayout(central);
         elsewhere = new QLineEdit(central);
         layout->addWidget(elsewhere);
