@@ -438,6 +438,9 @@ void TestDataPageStop::stopWaitingPost()
     QTRY_COMPARE(boxes.Texts.size(), 3);
     QCOMPARE(boxes.Texts.mid(0, 2), QStringList(2, UIStrings::PageStillWorking(post.Table)));
     QVERIFY2(!boxes.Texts[2].isEmpty(), "no message from the server");
+    // Stopped by the key, not ended by the lock's time-out.
+    if (elsewhere)
+        QVERIFY2(boxes.Texts[2].contains(QStringLiteral("user request")), qPrintable(boxes.Texts[2]));
 
     QVERIFY(!frame.WritingRecord());
     QCOMPARE(frame.GetDataSet()->State(), insert ? dsInsert : dsEdit);
