@@ -121,13 +121,11 @@ public:
     TSQLiteReadGate()
     {
         m_api = Access::LoadSQLiteApi(QString(), false);
-        const auto resolve = [this](const char *Name) {
-            return m_api->library->tryResolve(Name);
-        };
-        m_autoExtension = reinterpret_cast<decltype(m_autoExtension)>(
-            resolve("sqlite3_auto_extension"));
-        m_cancelExtension = reinterpret_cast<decltype(m_cancelExtension)>(
-            resolve("sqlite3_cancel_auto_extension"));
+        const auto resolve = [this](const char *Name) { return m_api->library->tryResolve(Name); };
+        m_autoExtension =
+            reinterpret_cast<decltype(m_autoExtension)>(resolve("sqlite3_auto_extension"));
+        m_cancelExtension =
+            reinterpret_cast<decltype(m_cancelExtension)>(resolve("sqlite3_cancel_auto_extension"));
         m_traceV2 = reinterpret_cast<decltype(m_traceV2)>(resolve("sqlite3_trace_v2"));
         m_exec = reinterpret_cast<decltype(m_exec)>(resolve("sqlite3_exec"));
         if (!m_autoExtension || !m_cancelExtension || !m_traceV2 || !m_exec)
@@ -440,7 +438,8 @@ void TestDataPageStop::stopWaitingPost()
     QVERIFY2(!boxes.Texts[2].isEmpty(), "no message from the server");
     // Stopped by the key, not ended by the lock's time-out.
     if (elsewhere)
-        QVERIFY2(boxes.Texts[2].contains(QStringLiteral("user request")), qPrintable(boxes.Texts[2]));
+        QVERIFY2(boxes.Texts[2].contains(QStringLiteral("user request")),
+                 qPrintable(boxes.Texts[2]));
 
     QVERIFY(!frame.WritingRecord());
     QCOMPARE(frame.GetDataSet()->State(), insert ? dsInsert : dsEdit);
@@ -689,7 +688,8 @@ void TestDataPageStop::stopAfterWrite()
     const QString table = LiveTableName(kind, QStringLiteral("dpstopw"));
     const QString lockName = table + QStringLiteral("_gate");
     if (sqlite) {
-        conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer, name varchar(40))").arg(table));
+        conn->ExecuteSQL(
+            QStringLiteral("CREATE TABLE %1 (id integer, name varchar(40))").arg(table));
     } else {
         conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name "
                                         "varchar(40)) ENGINE=MyISAM")

@@ -1330,9 +1330,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         // A Stop pressed during the reads before it: the INSERT is not sent.
         connection().ThrowIfStopped();
         // From the INSERT on, only an undo point still takes the row back on a failure.
-        const auto undoable = [&] {
-            return (own && own->Active()) || (undo && undo->Active());
-        };
+        const auto undoable = [&] { return (own && own->Active()) || (undo && undo->Active()); };
         if (t.returning) {
             sql += QStringLiteral(" RETURNING ") + storedColumns();
             Access::ExecResult result = run(sql);
