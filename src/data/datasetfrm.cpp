@@ -409,6 +409,10 @@ void TDataSetFrame::CreateComponents()
         recordButton("CancelRecordBtn", UIStrings::CancelRecordHint(), "dialog-cancel");
     // Beside the record commands; shown only while a row is written: it stops nothing else.
     StopWriteBtn = recordButton("StopWriteBtn", UIStrings::StopWriteHint(), "process-stop");
+    // Esc stops the write while Stop shows, wherever the focus is in the window (inside the
+    // page, the page's input block takes the key first).
+    StopWriteBtn->defaultAction()->setShortcut(QKeySequence(Qt::Key_Escape));
+    StopWriteBtn->defaultAction()->setShortcutContext(Qt::WindowShortcut);
     SetVisible(StopWriteBtn, false);
     ReloadRecordsBtn =
         recordButton("ReloadRecordsBtn", UIStrings::ReloadRecordsHint(), "view-refresh");

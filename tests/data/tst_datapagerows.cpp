@@ -569,16 +569,27 @@ void TestDataPageRows::insertMovedByTrigger_data()
                        "CREATE TABLE %1_c () INHERITS (%1)", pgMove, pgTrigger}
         << QStringList{"v=one"} << "" << true << true << QStringList{"c|1|one|dflt"} << ""
         << QStringList{"c|1|edited|dflt"} << QStringList{};
-    // The child held the typed key before: that row is never taken for the new one.
+    // The child held the typed key before: that row is never taken for the new one, and the
+    // new one leaves the page.
     QTest::newRow("postgresql child held the key")
         << "postgresql"
         << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text, d text DEFAULT 'dflt')",
                        "CREATE TABLE %1_c () INHERITS (%1)", "INSERT INTO %1_c VALUES (1, 'one')",
                        pgMove, pgTrigger}
-        << QStringList{"k=1", "v=one"} << "cannot tell it" << true << true
-        << QStringList{"c|1|one|dflt", "c|1|one|dflt"} << "Refresh"
-        << QStringList{"c|1|one|dflt", "c|1|one|dflt"}
-        << QStringList{"c|1|one|dflt", "c|1|one|dflt"};
+        << QStringList{"k=1", "v=one"} << "cannot tell it" << true << false
+        << QStringList{"c|1|one|dflt", "c|1|one|dflt"} << "" << QStringList{} << QStringList{};
+    // The trigger stores the row changed: never shown with the values typed (a varchar is
+    // compared, so the key and the value typed find nothing).
+    QTest::newRow("postgresql child, trigger changes the row")
+        << "postgresql"
+        << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v varchar(20), d text DEFAULT "
+                       "'dflt')",
+                       "CREATE TABLE %1_c () INHERITS (%1)",
+                       "CREATE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                       "INSERT INTO %1_c VALUES (NEW.k, upper(NEW.v), NEW.d); RETURN NULL; END$$",
+                       pgTrigger}
+        << QStringList{"k=7", "v=seven"} << "cannot tell it" << true << false
+        << QStringList{"c|7|SEVEN|dflt"} << "" << QStringList{} << QStringList{};
     QTest::newRow("postgresql another table")
         << "postgresql"
         << QStringList{"CREATE TABLE %1 (k integer PRIMARY KEY, v text, d text DEFAULT 'dflt')",
@@ -632,7 +643,8 @@ void TestDataPageRows::insertMovedByTrigger_data()
 // An INSERT a row trigger counts no row for (PostgreSQL's RETURN NULL after moving the row to a
 // child table, SQLite's RAISE(IGNORE)) is refused only when nothing was stored. A row stored
 // under the table is found by a key that held no row before and shown as the server holds it,
-// to be edited and deleted; one stored elsewhere is told, and a second Post stores nothing.
+// to be edited and deleted; one stored elsewhere, changed, or alike to an older row is told and
+// leaves the page (never shown as typed), and a second Post stores nothing.
 void TestDataPageRows::insertMovedByTrigger()
 {
     QFETCH(QString, kind);
@@ -674,6 +686,7 @@ void TestDataPageRows::insertMovedByTrigger()
     std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
     frame->show();
     QVERIFY(frame->OpenData(1));
+    const qint64 pageRows = frame->GetDataSet()->RecordCount();
     const auto checkMessage = [&](const QStringList &Texts) {
         if (message.isEmpty())
             return Texts.isEmpty();
@@ -696,12 +709,8 @@ void TestDataPageRows::insertMovedByTrigger()
         return;
     }
     if (!shown) {
-        // Nothing of the insert in the table: the page shows only the rows it held.
-        const qint64 held =
-            std::count_if(before.begin(), before.end(), [](const QString &Row) {
-                return Row.startsWith(u'|');
-            });
-        QCOMPARE(frame->GetDataSet()->RecordCount(), held);
+        // Nothing of the insert that the page can show: it shows only the rows it held.
+        QCOMPARE(frame->GetDataSet()->RecordCount(), pageRows);
         return;
     }
     if (message.isEmpty()) {

@@ -6,6 +6,8 @@
 #include "controls/MDBGrid.h"
 #include "core/mquery.h"
 #include "data/datasetfrm.h"
+#include "platform/access/clientlibrary.h"
+#include "platform/access/sqliteapi.h"
 #include "resources/uistrings.h"
 #include "resources/uistringsextra.h"
 #include "shell/quitsignals.h"
@@ -17,11 +19,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
+#include <atomic>
 #include <csignal>
+#include <future>
+#include <thread>
 
 using namespace TestSupport;
 
@@ -38,6 +46,8 @@ private Q_SLOTS:
     void closeQueryWhilePostWaits();
     void quitWhilePostWaits_data();
     void quitWhilePostWaits();
+    void stopAfterWrite_data();
+    void stopAfterWrite();
     void writingEndsWithOwnPost();
 
 private:
@@ -99,6 +109,93 @@ private:
     std::function<bool()> m_step;
     QElapsedTimer m_clock;
     QTimer m_timer;
+};
+
+// SQLite has no statement that waits on an event: the page's read after its write is made to
+// wait on another session's exclusive lock, taken as that read starts. The library's statement
+// trace of the sessions opened while the gate lives tells it, on the thread that runs the post:
+// the first statement reading Table after one writing it, on the session that wrote.
+class TSQLiteReadGate
+{
+public:
+    TSQLiteReadGate()
+    {
+        m_api = Access::LoadSQLiteApi(QString(), false);
+        const auto resolve = [this](const char *Name) { return m_api->library->tryResolve(Name); };
+        m_autoExtension =
+            reinterpret_cast<decltype(m_autoExtension)>(resolve("sqlite3_auto_extension"));
+        m_cancelExtension =
+            reinterpret_cast<decltype(m_cancelExtension)>(resolve("sqlite3_cancel_auto_extension"));
+        m_traceV2 = reinterpret_cast<decltype(m_traceV2)>(resolve("sqlite3_trace_v2"));
+        m_exec = reinterpret_cast<decltype(m_exec)>(resolve("sqlite3_exec"));
+        if (!m_autoExtension || !m_cancelExtension || !m_traceV2 || !m_exec)
+            return;
+        Current = this;
+        m_autoExtension(reinterpret_cast<void (*)()>(&TSQLiteReadGate::Traced));
+    }
+    ~TSQLiteReadGate()
+    {
+        if (m_cancelExtension)
+            m_cancelExtension(reinterpret_cast<void (*)()>(&TSQLiteReadGate::Traced));
+        Unlock();
+        if (m_locker)
+            m_api->close(m_locker);
+        Current = nullptr;
+    }
+    bool Usable() const { return Current == this; }
+    // The file's locking session, opened now; the gate waits for Table's write, then its read.
+    void Arm(const QString &File, const QString &Table)
+    {
+        m_api->open_v2(File.toUtf8().constData(), &m_locker, SQLITE_OPEN_READWRITE, nullptr);
+        m_table = Table.toUtf8();
+        m_armed = true;
+    }
+    bool Locked() const { return m_locked; }
+    void Unlock()
+    {
+        if (m_locked.exchange(false))
+            m_exec(m_locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+private:
+    static int Traced(sqlite3 *Db, char **, const void *)
+    {
+        if (Current)
+            Current->m_traceV2(Db, SQLITE_TRACE_STMT, &TSQLiteReadGate::Statement, Db);
+        return SQLITE_OK;
+    }
+    static int Statement(unsigned, void *Db, void *, void *Text)
+    {
+        TSQLiteReadGate *gate = Current;
+        if (!gate || !gate->m_armed)
+            return 0;
+        const QByteArray sql = QByteArray(static_cast<const char *>(Text)).trimmed().toUpper();
+        if (!sql.contains(gate->m_table.toUpper()))
+            return 0;
+        if (!gate->m_writer) {
+            if (sql.startsWith("INSERT") || sql.startsWith("UPDATE"))
+                gate->m_writer = Db;
+        } else if (Db == gate->m_writer && sql.startsWith("SELECT")) {
+            gate->m_armed = false;
+            gate->m_locked = gate->m_exec(gate->m_locker, "BEGIN EXCLUSIVE", nullptr, nullptr,
+                                          nullptr) == SQLITE_OK;
+        }
+        return 0;
+    }
+
+    static inline TSQLiteReadGate *Current = nullptr;
+    const Access::SQLiteApi *m_api = nullptr;
+    int (*m_autoExtension)(void (*)()) = nullptr;
+    int (*m_cancelExtension)(void (*)()) = nullptr;
+    int (*m_traceV2)(sqlite3 *, unsigned, int (*)(unsigned, void *, void *, void *),
+                     void *) = nullptr;
+    int (*m_exec)(sqlite3 *, const char *, int (*)(void *, int, char **, char **), void *,
+                  char **) = nullptr;
+    sqlite3 *m_locker = nullptr;
+    QByteArray m_table;
+    std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_locked{false};
+    void *m_writer = nullptr;
 };
 
 // Opens Post (Open's arguments), or skips the test without a server (fails under CI).
@@ -232,6 +329,9 @@ void TestDataPageStop::stopWaitingPost_data()
                                    << "button" << false << false;
     QTest::newRow("firebird Esc") << "firebird"
                                   << "esc" << false << false;
+    // The focus elsewhere in the window (after a menu, in the tree): Esc still stops.
+    QTest::newRow("postgresql Esc outside the page") << "postgresql"
+                                                     << "esc outside" << false << false;
 }
 
 // Stop while the post waits: the server's statement is cancelled, nothing is stored, the row
@@ -258,6 +358,23 @@ void TestDataPageStop::stopWaitingPost()
         QFAIL("the page did not open");
     }
     TDataSetFrame &frame = *post.Frame;
+    // The page in a main window beside another widget that can hold the focus.
+    QMainWindow window;
+    QLineEdit *elsewhere = nullptr;
+    const auto unparent = qScopeGuard([&] { post.Frame->setParent(nullptr); });
+    if (way == u"esc outside") {
+        auto *central = new QWidget(&window);
+        // As the page's sheet, which names it.
+        central->setWindowTitle(post.Table);
+        auto *layout = new QVBoxLayout(central);
+        elsewhere = new QLineEdit(central);
+        layout->addWidget(elsewhere);
+        layout->addWidget(&frame);
+        window.setCentralWidget(central);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
     if (transaction) {
         // The user's own transaction, with a change of its own before the post.
         post.Conn->ExecuteSQL(kind == u"mysql" ? QStringLiteral("START TRANSACTION")
@@ -295,10 +412,14 @@ void TestDataPageStop::stopWaitingPost()
         frame.DataGrid->setFocus();
         QTest::keyClick(frame.DataGrid, Qt::Key_W, Qt::ControlModifier);
         QTest::keyClick(frame.DataGrid, Qt::Key_F4, Qt::ControlModifier);
-        if (way == u"esc")
+        if (way == u"esc") {
             QTest::keyClick(frame.DataGrid, Qt::Key_Escape);
-        else
+        } else if (elsewhere) {
+            elsewhere->setFocus();
+            QTest::keyClick(elsewhere, Qt::Key_Escape);
+        } else {
             frame.StopWriteBtn->click();
+        }
         return true;
     });
     MessageBoxes boxes(QMessageBox::Ok);
@@ -315,6 +436,10 @@ void TestDataPageStop::stopWaitingPost()
     QTRY_COMPARE(boxes.Texts.size(), 3);
     QCOMPARE(boxes.Texts.mid(0, 2), QStringList(2, UIStrings::PageStillWorking(post.Table)));
     QVERIFY2(!boxes.Texts[2].isEmpty(), "no message from the server");
+    // Stopped by the key, not ended by the lock's time-out.
+    if (elsewhere)
+        QVERIFY2(boxes.Texts[2].contains(QStringLiteral("user request")),
+                 qPrintable(boxes.Texts[2]));
 
     QVERIFY(!frame.WritingRecord());
     QCOMPARE(frame.GetDataSet()->State(), insert ? dsInsert : dsEdit);
@@ -451,24 +576,33 @@ void TestDataPageStop::closeQueryWhilePostWaits()
 
 void TestDataPageStop::quitWhilePostWaits_data()
 {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("stop");
-    // How the quit comes: the window's close, or SIGTERM (whatever client library is loaded).
-    QTest::addColumn<bool>("signal");
-    QTest::newRow("Yes: stop and quit") << true << false;
-    QTest::newRow("No: go on waiting") << false << false;
-    QTest::newRow("SIGTERM, Yes") << true << true;
-    QTest::newRow("SIGTERM, No") << false << true;
+    // How the quit comes: the window's close (0), or a signal, whatever client library is
+    // loaded (Firebird's catches both signals).
+    QTest::addColumn<int>("signal");
+    QTest::newRow("postgresql Yes: stop and quit") << "postgresql" << true << 0;
+    QTest::newRow("postgresql No: go on waiting") << "postgresql" << false << 0;
+    QTest::newRow("postgresql SIGTERM, Yes") << "postgresql" << true << int(SIGTERM);
+    QTest::newRow("postgresql SIGTERM, No") << "postgresql" << false << int(SIGTERM);
+    QTest::newRow("postgresql SIGINT, No") << "postgresql" << false << int(SIGINT);
+    QTest::newRow("firebird No: go on waiting") << "firebird" << false << 0;
+    QTest::newRow("firebird SIGTERM, No") << "firebird" << false << int(SIGTERM);
+    QTest::newRow("firebird SIGINT, No") << "firebird" << false << int(SIGINT);
+    QTest::newRow("firebird SIGTERM, Yes") << "firebird" << true << int(SIGTERM);
 }
 
 // Closing the main window while a post waits asks, naming the page. Yes cancels the post on
 // the server and closes the window once the post has returned; No leaves the post waiting
-// and the window open.
+// and the window open, and the row is stored once the lock goes. SIGTERM and SIGINT do just
+// what the close does.
 void TestDataPageStop::quitWhilePostWaits()
 {
+    QFETCH(QString, kind);
     QFETCH(bool, stop);
-    QFETCH(bool, signal);
+    QFETCH(int, signal);
     TWaitingPost post;
-    OPEN_WAITING_POST(post, QStringLiteral("postgresql"), false);
+    OPEN_WAITING_POST(post, kind, false);
     TDataSetFrame &frame = *post.Frame;
     QMainWindow window;
     window.show();
@@ -481,7 +615,7 @@ void TestDataPageStop::quitWhilePostWaits()
             if (!post.Waits())
                 return false;
             if (signal) {
-                ::raise(SIGTERM);
+                ::raise(signal);
                 closedAtOnce = false;
             } else {
                 closedAtOnce = window.close();
@@ -525,6 +659,163 @@ void TestDataPageStop::quitWhilePostWaits()
         QCOMPARE(TableRows(*post.Watcher, post.Table),
                  (QStringList{"1|row 1", "2|mine", "3|row 3", "4|row 4"}));
     }
+}
+
+void TestDataPageStop::stopAfterWrite_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("insert");
+    // Read back by its row id, in a table without a key: a second Post would store it twice.
+    QTest::newRow("sqlite insert") << "sqlite" << true;
+}
+
+// Stop pressed while the page reads back a row whose write the server already holds for good
+// (committed, or in a table that does not roll back): the read ends, but the post is told as
+// stored, the row shown as typed with a notice, and a second Post writes nothing more.
+void TestDataPageStop::stopAfterWrite()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, insert);
+    const bool sqlite = kind == u"sqlite";
+    TempFolder folder;
+    // Before the page's session opens: the gate traces the sessions opened after it.
+    std::unique_ptr<TSQLiteReadGate> gate;
+    if (sqlite) {
+        gate = std::make_unique<TSQLiteReadGate>();
+        QVERIFY2(gate->Usable(), "the SQLite library has no statement trace");
+    }
+    std::unique_ptr<TMConnection> conn = openLiveConnection(kind, folder);
+    if (!conn)
+        QUORNELL_SKIP_WITHOUT_LIVE();
+    std::unique_ptr<TMConnection> watcher = OpenSecondSession(*conn, kind, folder);
+    const QString table = LiveTableName(kind, QStringLiteral("dpstopw"));
+    const QString lockName = table + QStringLiteral("_gate");
+    if (sqlite) {
+        conn->ExecuteSQL(
+            QStringLiteral("CREATE TABLE %1 (id integer, name varchar(40))").arg(table));
+    } else {
+        conn->ExecuteSQL(QStringLiteral("CREATE TABLE %1 (id integer NOT NULL PRIMARY KEY, name "
+                                        "varchar(40)) ENGINE=MyISAM")
+                             .arg(table));
+        // The UPDATE waits inside its trigger until the test lets it go: meanwhile another
+        // session's table lock is queued, to be granted between the write and its read.
+        conn->ExecuteSQL(QStringLiteral("CREATE TRIGGER %1_t BEFORE UPDATE ON %1 FOR EACH ROW "
+                                        "SET @quornell_gate = GET_LOCK('%2', 60), "
+                                        "@quornell_gate = RELEASE_LOCK('%2')")
+                             .arg(table, lockName));
+    }
+    const TCleanUp drop{*watcher, {QStringLiteral("DROP TABLE ") + table}};
+    for (int id = 1; id <= 2; ++id)
+        conn->ExecuteSQL(
+            QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, 'row %2')").arg(table).arg(id));
+    std::unique_ptr<TDataSetFrame> frame = OpenTableFrame(*conn, kind, table);
+    frame->show();
+    QVERIFY(frame->OpenData(1));
+    QVERIFY(LocateId(*frame, 2));
+    if (insert) {
+        frame->AddRecordBtnClick();
+        PageField(*frame, "id")->SetAsInteger(50);
+    } else {
+        frame->EditRecordBtnClick();
+    }
+    PageField(*frame, "name")->SetAsString(QStringLiteral("mine"));
+
+    // MySQL: the locker's LOCK TABLES waits on a thread of its own until the UPDATE ends, and
+    // holds the table until the post has returned.
+    std::unique_ptr<TMConnection> locker;
+    QString pageSession, lockerSession;
+    std::thread lockerThread;
+    std::promise<void> release;
+    const auto joinLocker = qScopeGuard([&] {
+        if (!lockerThread.joinable())
+            return;
+        try {
+            release.set_value();
+        } catch (const std::future_error &) {
+        }
+        lockerThread.join();
+    });
+    if (sqlite) {
+        gate->Arm(conn->Database(), table);
+    } else {
+        locker = openLiveConnection(kind, folder);
+        pageSession = queryRows(*conn, QStringLiteral("SELECT CONNECTION_ID()")).value(0);
+        lockerSession = queryRows(*locker, QStringLiteral("SELECT CONNECTION_ID()")).value(0);
+        QCOMPARE(queryRows(*watcher, QStringLiteral("SELECT GET_LOCK('%1', 0)").arg(lockName)),
+                 QStringList{"1"});
+    }
+    const auto waitsIn = [&](const QString &Session, const QString &Statement,
+                             const QString &State) {
+        try {
+            return queryRows(*watcher,
+                             QStringLiteral("SELECT count(*) FROM information_schema.PROCESSLIST "
+                                            "WHERE ID = %1 AND INFO LIKE '%2%' AND STATE LIKE "
+                                            "'%3'")
+                                 .arg(Session, Statement, State))
+                       .value(0)
+                       .toInt() > 0;
+        } catch (const std::exception &E) {
+            qWarning("%s", E.what());
+            return false;
+        }
+    };
+    int phase = 0;
+    TTicker ticker([&] {
+        if (sqlite) {
+            if (!gate->Locked())
+                return false;
+            frame->StopWriteBtn->click();
+            return true;
+        }
+        if (phase == 0) {
+            // The UPDATE waits in its trigger: the locker's request queues behind it.
+            if (!waitsIn(pageSession, QStringLiteral("UPDATE"), QStringLiteral("User lock")))
+                return false;
+            lockerThread = std::thread([&locker, &table, done = release.get_future()] {
+                try {
+                    locker->ExecuteSQL(QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
+                    done.wait();
+                    locker->ExecuteSQL(QStringLiteral("UNLOCK TABLES"));
+                } catch (const std::exception &E) {
+                    qWarning("%s", E.what());
+                }
+            });
+            phase = 1;
+            return false;
+        }
+        if (phase == 1) {
+            if (!waitsIn(lockerSession, QStringLiteral("LOCK TABLES"),
+                         QStringLiteral("Waiting for table%lock")))
+                return false;
+            // The UPDATE goes on and ends; the locker takes the table before the read-back.
+            queryRows(*watcher, QStringLiteral("SELECT RELEASE_LOCK('%1')").arg(lockName));
+            phase = 2;
+            return false;
+        }
+        if (!waitsIn(pageSession, QStringLiteral("SELECT"), QStringLiteral("Waiting for table%")))
+            return false;
+        frame->StopWriteBtn->click();
+        return true;
+    });
+    MessageBoxes boxes(QMessageBox::Ok);
+    frame->PostRecordBtnClick();
+    QVERIFY2(ticker.Done, qPrintable(boxes.Texts.join(u'\n')));
+    if (sqlite)
+        gate->Unlock();
+    else
+        release.set_value();
+    // Told as stored, shown as typed.
+    QCOMPARE(boxes.Texts, QStringList{UIStrings::DataRowReadBackStopped()});
+    QCOMPARE(frame->GetDataSet()->State(), dsBrowse);
+    QCOMPARE(PageField(*frame, "name")->AsString(), QStringLiteral("mine"));
+    const QStringList expected =
+        insert ? QStringList{"1|row 1", "2|row 2", "50|mine"} : QStringList{"1|row 1", "2|mine"};
+    QCOMPARE(TableRows(*watcher, table), expected);
+    // Nothing is written again.
+    frame->PostRecordBtnClick();
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(TableRows(*watcher, table), expected);
+    frame.reset();
 }
 
 // Page A's post waits; page B's post, started meanwhile, waits above it (its event loop runs

@@ -9,6 +9,7 @@
 #include "data/import/importdlg.h"
 #include "data/import/importfrm.h"
 #include "platform/dataset/memdataset.h"
+#include "resources/uistringsextra.h"
 #include "shell/itemdata.h"
 #include "shell/pages/datasetpage.h"
 #include "shell/pages/pageframes.h"
@@ -115,6 +116,8 @@ struct ExportSeen {
     QStringList Objects;
     QStringList Checked;
     QStringList Fields;
+    // What the dialog says of the rows it writes, where it says it.
+    QString RowsNote;
 };
 
 ExportSeen WatchExport(const std::function<bool()> &Command, bool &Result)
@@ -126,6 +129,8 @@ ExportSeen WatchExport(const std::function<bool()> &Command, bool &Result)
         seen.Objects = Column(f->DatasetGrid, 1);
         seen.Checked = f->GetCheckedObjectNames();
         seen.Fields = Column(f->ExportFieldsGrid, 1);
+        if (!f->RowsNoteLabel->isHidden())
+            seen.RowsNote = f->RowsNoteLabel->text();
         Dialog->CancelBtn->click();
     });
     Result = Command();
@@ -192,6 +197,8 @@ void TestDataSetTransfer::exportCommand()
     QCOMPARE(seen.Single, single);
     QCOMPARE(seen.Checked, checked);
     QCOMPARE(seen.Fields, fields);
+    // A page's export writes its whole table, whatever the page's filter: the dialog says so.
+    QCOMPARE(seen.RowsNote, single ? QString() : UIStrings::ExportWholeObjectsNote());
     if (!single)
         QCOMPARE(QSet<QString>(seen.Objects.begin(), seen.Objects.end()),
                  QSet<QString>({"t", "u", "v"}));

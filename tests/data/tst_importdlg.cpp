@@ -9,6 +9,7 @@
 #include "data/import/importfrm.h"
 #include "importfixture.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 #include "shell/itemdata.h"
 #include "support/errorboxes.h"
 #include "support/liveconnection.h"
@@ -193,7 +194,8 @@ void TestImportDialog::validation_data()
                              << "Please select an importing file." << false << "InputFileEdit";
     QTest::newRow("xml without rows")
         << "xmlnorows"
-        << "Please select a row identifier." << true << "RowIdentifiersComboBox";
+        << QString(UIStrings::SelectRowIdentifier() + u' ' + UIStrings::RowIdentifierExplained())
+        << true << "RowIdentifiersComboBox";
     QTest::newRow("no table") << "notable"
                               << "Please select the target table." << true << "TargetTableComboBox";
     QTest::newRow("no field") << "nofield"

@@ -19,6 +19,7 @@
 #include "dbms/sqlite/sqlite.h"
 #include "platform/dataset/field.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,6 +91,10 @@ TExportFrame::TExportFrame(QWidget *AOwner) : TConnectionFrame(AOwner)
     ExportFormatComboBox->setCurrentIndex(0);
     formatLayout->addWidget(ExportFormatComboBox, 1);
     layout->addWidget(ExportFormatPanel);
+    RowsNoteLabel = new QLabel(UIStrings::ExportWholeObjectsNote(), this);
+    RowsNoteLabel->setObjectName(QStringLiteral("RowsNoteLabel"));
+    RowsNoteLabel->setWordWrap(true);
+    layout->addWidget(RowsNoteLabel);
 
     ExportPageControl = new QTabWidget(this);
     ExportPageControl->setObjectName(QStringLiteral("ExportPageControl"));
@@ -223,6 +228,7 @@ void TExportFrame::BuildDataSetTab()
 void TExportFrame::SetSingleDataSet(bool Value)
 {
     FSingleDataSet = Value;
+    RowsNoteLabel->setVisible(!Value);
     SQLSettingCtrl->SetTableVisible(Value);
     DatasetGrid->setVisible(!Value);
     DatasetSplitter->handle(1)->setVisible(!Value);

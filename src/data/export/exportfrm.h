@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QSplitter;
@@ -41,6 +42,8 @@ public:
 
     QWidget *ExportFormatPanel = nullptr;
     QComboBox *ExportFormatComboBox = nullptr;
+    // Which rows an export of objects writes (not shown for one dataset: the rows it holds).
+    QLabel *RowsNoteLabel = nullptr;
     QTabWidget *ExportPageControl = nullptr;
     QWidget *OptionsTab = nullptr;
     QGroupBox *OutputGroupBox = nullptr;

@@ -11,6 +11,7 @@
 #include "data/import/csvdatapacketreader.h"
 #include "data/import/xmldatapacketreader.h"
 #include "resources/uistrings.h"
+#include "resources/uistringsextra.h"
 #include "shell/itemdata.h"
 
 #include <QAction>
@@ -715,7 +716,8 @@ bool TImportFrame::ValidateSettings()
         return false;
     }
     if (GetImportFormat() == FormatXML && GetSelectedRowNode().IsNull()) {
-        Warn(UIStrings::SelectRowIdentifier(), DataSetTab, RowIdentifiersComboBox);
+        Warn(UIStrings::SelectRowIdentifier() + u' ' + UIStrings::RowIdentifierExplained(),
+             DataSetTab, RowIdentifiersComboBox);
         return false;
     }
     if (GetTargetTableName().isEmpty()) {

@@ -562,6 +562,45 @@ bool ChangesAlone(const TDBQuery &Query, const QList<int> &Key, const QString &S
 
 // Where a change can be undone: a savepoint in the transaction the session has open (the
 // user's), else a transaction of its own. Left without Keep(), the change is undone.
+namespace
+{
+// Of the post under way on this thread (a post runs on one thread, start to end): its write
+// can no longer be taken back, and a Stop ended a read after it. From the write on, a Stop
+// ends the reads that follow but no longer the post: the server holds the row.
+struct TPostState {
+    bool WriteFinal = false;
+    bool ReadBackStopped = false;
+};
+thread_local TPostState PostState;
+
+// A post's span: nothing written at its start, and nothing of it left after its end.
+struct TPostScope {
+    TPostScope() { PostState = TPostState(); }
+    ~TPostScope() { PostState = TPostState(); }
+    TPostScope(const TPostScope &) = delete;
+    TPostScope &operator=(const TPostScope &) = delete;
+};
+
+// The post's write has run; Undoable: a failure of the post still takes it back (an undo
+// point of the page's own is open).
+void NoteWritten(bool Undoable)
+{
+    PostState.WriteFinal = !Undoable;
+}
+
+// A Stop ended a read after a write the server holds for good: the post is told as stored,
+// the row as typed (Dropped: off the page, where not even that is known).
+void ThrowIfReadBackStopped(bool Dropped = false)
+{
+    if (!PostState.ReadBackStopped)
+        return;
+    EPostedNotice stored(Dropped ? UIStrings::DataRowCheckStopped()
+                                 : UIStrings::DataRowReadBackStopped());
+    stored.Dropped = Dropped;
+    throw stored;
+}
+} // namespace
+
 class TDBQuery::TUndoPoint
 {
 public:
@@ -605,6 +644,8 @@ public:
             release();
         }
     }
+    // A failure still takes the change back.
+    bool Active() const { return m_kind != None; }
     void Undo()
     {
         const TKind kind = std::exchange(m_kind, None);
@@ -1098,9 +1139,15 @@ bool TDBQuery::readSafely(const std::function<void()> &Read)
             undo->Keep();
         return true;
     } catch (const EDatabaseError &e) {
-        // A Stop that met the read ends the post, not only the read.
-        if (e.ConnectionLost || connection().StopRequested())
+        if (e.ConnectionLost)
             throw;
+        // A Stop that met the read ends the post, not only the read, while the post can still
+        // be undone; after that it ends the read alone.
+        if (connection().StopRequested()) {
+            if (!PostState.WriteFinal)
+                throw;
+            PostState.ReadBackStopped = true;
+        }
         return false;
     }
 }
@@ -1222,20 +1269,26 @@ void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written,
 {
     qint64 after = -1;
     const qint64 writes = writesSoFar(Before >= 0 ? Found : Access::BoundStatement(), &after);
+    // Stopped where the insert cannot be undone: what it stored is not known.
+    ThrowIfReadBackStopped(true);
     if (!(WritesBefore >= 0 && writes > WritesBefore) && !(Before >= 0 && after > Before))
         throw EDatabaseError(QStringLiteral("The server inserted no row"));
     const bool found = readUnnamedRow(Values, Written, Before);
-    connection().ThrowIfStopped();
+    if (!PostState.WriteFinal)
+        connection().ThrowIfStopped();
+    ThrowIfReadBackStopped(true);
     if (Undo)
         Undo->Keep();
     if (found)
         return;
     // The table holds a new row the typed key or values find, but not as written (a trigger
-    // changed it): stored, though the page cannot tell it. Otherwise the trigger wrote only
-    // elsewhere: the table holds nothing of the insert.
+    // changed it, or an older row holds the same): stored, though the page cannot show it as
+    // the server holds it, so it leaves the page. Otherwise the trigger wrote only elsewhere:
+    // the table holds nothing of the insert.
     if (Before >= 0 && after > Before) {
-        m_unconfirmed.append(Values);
-        throw EPostedNotice(UIStrings::DataRowStoredAsAnother());
+        EPostedNotice changed(UIStrings::DataRowStoredAsAnother());
+        changed.Dropped = true;
+        throw changed;
     }
     EPostedNotice dropped(UIStrings::DataRowWrittenElsewhere());
     dropped.Dropped = true;
@@ -1247,6 +1300,7 @@ void TDBQuery::takeMovedRow(TRecordValues &Values, const QList<int> &Written,
 void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
 {
     const auto lock = connection().LockSession();
+    const TPostScope post;
     // An INSERT the server refused at the COMMIT of its own statement may have left that
     // transaction open: it is rolled back, unless the session held one before.
     const bool joined = HoldsTransaction(connection());
@@ -1322,9 +1376,12 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         }
         // A Stop pressed during the reads before it: the INSERT is not sent.
         connection().ThrowIfStopped();
+        // From the INSERT on, only an undo point still takes the row back on a failure.
+        const auto undoable = [&] { return (own && own->Active()) || (undo && undo->Active()); };
         if (t.returning) {
             sql += QStringLiteral(" RETURNING ") + storedColumns();
             Access::ExecResult result = run(sql);
+            NoteWritten(undoable());
             sql = {};
             if (result.rowsAffected == 0 || !result.rows || result.rows->rowCount() == 0) {
                 if (!t.insertMayMove)
@@ -1340,7 +1397,9 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
         if (!found.isEmpty() && !t.insertMayMove && !readSafely([&] { before = countRows(found); }))
             before = -1;
         connection().ThrowIfStopped();
-        if (run(sql).rowsAffected == 0) {
+        const qint64 inserted = run(sql).rowsAffected;
+        NoteWritten(undoable());
+        if (inserted == 0) {
             if (!t.insertMayMove)
                 throw EDatabaseError(QStringLiteral("The server inserted no row"));
             takeMovedRow(values, written, found, before, writesBefore, own.get());
@@ -1352,6 +1411,7 @@ void TDBQuery::ApplyInsert(TRecordValues &values, const QVector<bool> &assigned)
             m_unconfirmed.append(values);
         if (own)
             own->Keep();
+        ThrowIfReadBackStopped();
     } catch (const EPostedNotice &) {
         // Stored all the same (elsewhere): the user's savepoint keeps it.
         if (undo) {
@@ -1372,6 +1432,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
                            const QVector<bool> &assigned)
 {
     const auto lock = connection().LockSession();
+    const TPostScope post;
     const Target &t = target();
     checkConfirmed(oldValues);
     Access::BoundStatement sql(QStringLiteral("UPDATE ") + t.table);
@@ -1474,6 +1535,7 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
         affected = run(sql).rowsAffected;
         sql = {};
     }
+    NoteWritten(undo && undo->Active());
     if (affected > 1)
         throw RowsReached(*this, affected, t.allColumns, rowFields()); // undone on the way out
     if (affected == 0)
@@ -1486,11 +1548,13 @@ void TDBQuery::ApplyUpdate(const TRecordValues &oldValues, TRecordValues &newVal
     }
     if (undo)
         undo->Keep();
+    ThrowIfReadBackStopped();
 }
 
 void TDBQuery::ApplyDelete(const TRecordValues &values)
 {
     const auto lock = connection().LockSession();
+    const TPostScope post;
     const Target &t = target();
     checkConfirmed(values);
     const Access::BoundStatement where = whereClause(values, rowFields());

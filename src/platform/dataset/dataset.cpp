@@ -569,15 +569,14 @@ void TDataSet::Post()
     bool dropped = false;
     runWrite(
         [&] {
-            if (!inserting) {
-                ApplyUpdate(m_oldValues, posted, m_assigned);
-                return;
-            }
             try {
-                ApplyInsert(posted, m_assigned);
+                if (inserting)
+                    ApplyInsert(posted, m_assigned);
+                else
+                    ApplyUpdate(m_oldValues, posted, m_assigned);
             } catch (const EPostedNotice &e) {
                 notice = std::current_exception();
-                dropped = e.Dropped;
+                dropped = inserting && e.Dropped;
             }
         },
         [&] {
