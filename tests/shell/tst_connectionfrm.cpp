@@ -4,7 +4,7 @@
 
 #include "core/basequery.h"
 #include "core/mconnection.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "shell/connectionfrm.h"
 
 #include <QTabWidget>

@@ -1,9 +1,9 @@
-#include "openfailure.h"
-#include "platform/access/dblibapi.h"
-#include "platform/access/dblibconnection.h"
-#include "platform/access/dblibtypes.h"
+#include "platform/access/dblib/dblibapi.h"
+#include "platform/access/dblib/dblibconnection.h"
+#include "platform/access/dblib/dblibtypes.h"
 #include "platform/access/driver.h"
 #include "support/cursorchecks.h"
+#include "support/openfailure.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "openfailure.h"
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"
-#include "platform/access/firebirdarray.h"
-#include "platform/access/firebirdsqltext.h"
-#include "platform/access/firebirdtypes.h"
+#include "platform/access/firebird/firebirdarray.h"
+#include "platform/access/firebird/firebirdsqltext.h"
+#include "platform/access/firebird/firebirdtypes.h"
+#include "support/openfailure.h"
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
-#include "openfailure.h"
 #include "platform/access/clientlibrary.h"
 #include "platform/access/dbconnection.h"
 #include "platform/access/driver.h"
-#include "platform/access/ociapi.h"
-#include "platform/access/oracleconnection.h"
-#include "platform/access/oracletypes.h"
-#include "platform/access/scripteddriver.h"
+#include "platform/access/oracle/ociapi.h"
+#include "platform/access/oracle/oracleconnection.h"
+#include "platform/access/oracle/oracletypes.h"
+#include "platform/access/scripted/scripteddriver.h"
 #include "support/cursorchecks.h"
+#include "support/openfailure.h"
 
 #include <QtTest>
 #include <condition_variable>

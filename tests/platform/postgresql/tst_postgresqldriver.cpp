@@ -1,7 +1,7 @@
 #include "core/sqltext.h"
-#include "openfailure.h"
 #include "platform/access/driver.h"
-#include "platform/access/postgresqlresult.h"
+#include "platform/access/postgresql/postgresqlresult.h"
+#include "support/openfailure.h"
 #include "support/testsupport.h"
 
 #include <QThread>

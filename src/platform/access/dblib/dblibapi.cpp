@@ -1,4 +1,4 @@
-#include "platform/access/dblibapi.h"
+#include "platform/access/dblib/dblibapi.h"
 
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"

@@ -1,8 +1,8 @@
-#include "platform/access/dblibconnection.h"
+#include "platform/access/dblib/dblibconnection.h"
 #include "platform/access/quoting.h"
 
 #include "platform/access/datetimeliteral.h"
-#include "platform/access/dblibtypes.h"
+#include "platform/access/dblib/dblibtypes.h"
 #include "platform/access/rowstore.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/access/dblibapi.h"
+#include "platform/access/dblib/dblibapi.h"
 #include "platform/access/driver.h"
 
 #include <QRecursiveMutex>

@@ -1,4 +1,4 @@
-#include "platform/access/dblibconnection.h"
+#include "platform/access/dblib/dblibconnection.h"
 
 namespace Access
 {

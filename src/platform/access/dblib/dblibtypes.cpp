@@ -1,4 +1,4 @@
-#include "platform/access/dblibtypes.h"
+#include "platform/access/dblib/dblibtypes.h"
 
 #include "platform/access/cellformat.h"
 

@@ -1,4 +1,4 @@
-#include "platform/access/firebirdapi.h"
+#include "platform/access/firebird/firebirdapi.h"
 
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"

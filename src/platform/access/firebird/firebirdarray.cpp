@@ -1,4 +1,4 @@
-#include "platform/access/firebirdarray.h"
+#include "platform/access/firebird/firebirdarray.h"
 
 #include "platform/access/driver.h"
 

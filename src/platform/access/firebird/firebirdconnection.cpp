@@ -1,8 +1,8 @@
-#include "platform/access/firebirdconnection.h"
+#include "platform/access/firebird/firebirdconnection.h"
 #include "platform/access/quoting.h"
 
-#include "platform/access/firebirdsqltext.h"
-#include "platform/access/firebirdstatement.h"
+#include "platform/access/firebird/firebirdsqltext.h"
+#include "platform/access/firebird/firebirdstatement.h"
 
 #include <algorithm>
 #include <exception>

@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "platform/access/driver.h"
-#include "platform/access/firebirdapi.h"
-#include "platform/access/firebirdtypes.h"
+#include "platform/access/firebird/firebirdapi.h"
+#include "platform/access/firebird/firebirdtypes.h"
 #include "platform/access/sessioncheck.h"
 
 #include <QRecursiveMutex>

@@ -1,4 +1,4 @@
-#include "platform/access/firebirdconnection.h"
+#include "platform/access/firebird/firebirdconnection.h"
 
 namespace Access
 {

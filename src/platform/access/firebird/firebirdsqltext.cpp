@@ -1,4 +1,4 @@
-#include "platform/access/firebirdsqltext.h"
+#include "platform/access/firebird/firebirdsqltext.h"
 
 #include "platform/access/quoting.h"
 #include "platform/access/textliteral.h"

@@ -1,10 +1,10 @@
-#include "platform/access/firebirdstatement.h"
+#include "platform/access/firebird/firebirdstatement.h"
 
 #include "platform/access/datetimeliteral.h"
 #include "platform/access/doubleliteral.h"
-#include "platform/access/firebirdarray.h"
-#include "platform/access/firebirdconnection.h"
-#include "platform/access/firebirdsqltext.h"
+#include "platform/access/firebird/firebirdarray.h"
+#include "platform/access/firebird/firebirdconnection.h"
+#include "platform/access/firebird/firebirdsqltext.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/access/firebirdtypes.h"
+#include "platform/access/firebird/firebirdtypes.h"
 
 #include "platform/access/cellformat.h"
 

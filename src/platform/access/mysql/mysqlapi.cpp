@@ -1,4 +1,4 @@
-#include "platform/access/mysqlapi.h"
+#include "platform/access/mysql/mysqlapi.h"
 
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"

@@ -1,6 +1,6 @@
-#include "platform/access/mysqlbinary.h"
+#include "platform/access/mysql/mysqlbinary.h"
 
-#include "platform/access/mysqlcharset.h"
+#include "platform/access/mysql/mysqlcharset.h"
 
 #include <mariadb/errmsg.h>
 

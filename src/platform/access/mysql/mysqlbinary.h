@@ -6,7 +6,7 @@
 // writes it, so those cells stay the same whichever way the rows came. A statement with bound
 // values can only run prepared: its results are read the same way.
 
-#include "platform/access/mysqlresult.h"
+#include "platform/access/mysql/mysqlresult.h"
 
 #include <QByteArray>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/access/mysqlbulk.h"
+#include "platform/access/mysql/mysqlbulk.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // for them, which is where a long multi-row INSERT spends its time.
 
 #include "platform/access/driver.h"
-#include "platform/access/mysqlapi.h"
+#include "platform/access/mysql/mysqlapi.h"
 
 #include <QByteArray>
 #include <vector>

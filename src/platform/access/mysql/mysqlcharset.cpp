@@ -1,4 +1,4 @@
-#include "platform/access/mysqlcharset.h"
+#include "platform/access/mysql/mysqlcharset.h"
 
 #include "platform/access/driver.h"
 

@@ -1,12 +1,12 @@
 // The MySQL and MariaDB driver over libmariadb (or libmysqlclient), loaded at run time.
 
 #include "platform/access/driver.h"
-#include "platform/access/mysqlapi.h"
-#include "platform/access/mysqlbinary.h"
-#include "platform/access/mysqlbulk.h"
-#include "platform/access/mysqlcharset.h"
-#include "platform/access/mysqlparams.h"
-#include "platform/access/mysqlresult.h"
+#include "platform/access/mysql/mysqlapi.h"
+#include "platform/access/mysql/mysqlbinary.h"
+#include "platform/access/mysql/mysqlbulk.h"
+#include "platform/access/mysql/mysqlcharset.h"
+#include "platform/access/mysql/mysqlparams.h"
+#include "platform/access/mysql/mysqlresult.h"
 #include "platform/access/quoting.h"
 #include "platform/access/sessioncheck.h"
 

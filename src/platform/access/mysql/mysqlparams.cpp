@@ -1,8 +1,8 @@
-#include "platform/access/mysqlparams.h"
+#include "platform/access/mysql/mysqlparams.h"
 
 #include "platform/access/datetimeliteral.h"
 #include "platform/access/doubleliteral.h"
-#include "platform/access/mysqlcharset.h"
+#include "platform/access/mysql/mysqlcharset.h"
 
 #include <mariadb/mysqld_error.h>
 

@@ -7,7 +7,7 @@
 // character set, which the server converts as it converts a literal's text.
 
 #include "platform/access/driver.h"
-#include "platform/access/mysqlapi.h"
+#include "platform/access/mysql/mysqlapi.h"
 
 #include <QByteArray>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "platform/access/mysqlresult.h"
+#include "platform/access/mysql/mysqlresult.h"
 
-#include "platform/access/mysqlcharset.h"
+#include "platform/access/mysql/mysqlcharset.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/access/driver.h"
-#include "platform/access/mysqlapi.h"
+#include "platform/access/mysql/mysqlapi.h"
 
 #include <QList>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/access/ociapi.h"
+#include "platform/access/oracle/ociapi.h"
 
 #include "platform/access/clientlibrary.h"
 

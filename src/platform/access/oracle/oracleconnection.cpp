@@ -1,9 +1,9 @@
-#include "platform/access/oracleconnection.h"
+#include "platform/access/oracle/oracleconnection.h"
 #include "platform/access/quoting.h"
 
 #include "platform/access/cellformat.h"
 #include "platform/access/datetimeliteral.h"
-#include "platform/access/oracletypes.h"
+#include "platform/access/oracle/oracletypes.h"
 #include "platform/access/rowstore.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/access/driver.h"
-#include "platform/access/ociapi.h"
+#include "platform/access/oracle/ociapi.h"
 
 #include <QRecursiveMutex>
 #include <atomic>

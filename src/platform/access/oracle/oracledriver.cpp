@@ -1,4 +1,4 @@
-#include "platform/access/oracleconnection.h"
+#include "platform/access/oracle/oracleconnection.h"
 
 namespace Access
 {

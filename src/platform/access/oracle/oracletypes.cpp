@@ -1,7 +1,7 @@
-#include "platform/access/oracletypes.h"
+#include "platform/access/oracle/oracletypes.h"
 
 #include "platform/access/cellformat.h"
-#include "platform/access/ociapi.h"
+#include "platform/access/oracle/ociapi.h"
 
 namespace Access
 {

@@ -1,4 +1,4 @@
-#include "platform/access/postgresqlapi.h"
+#include "platform/access/postgresql/postgresqlapi.h"
 
 #include "platform/access/clientlibrary.h"
 

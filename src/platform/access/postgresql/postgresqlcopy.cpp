@@ -1,4 +1,4 @@
-#include "platform/access/postgresqlcopy.h"
+#include "platform/access/postgresql/postgresqlcopy.h"
 
 #include <QtEndian>
 #include <algorithm>

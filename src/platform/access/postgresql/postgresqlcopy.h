@@ -3,8 +3,8 @@
 // COPY on a libpq session: FROM STDIN is the bulk path of imports, TO STDOUT the one of
 // exports.
 
-#include "platform/access/postgresqlresult.h"
-#include "platform/access/postgresqlsession.h"
+#include "platform/access/postgresql/postgresqlresult.h"
+#include "platform/access/postgresql/postgresqlsession.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,8 +1,8 @@
 #include "platform/access/datetimeliteral.h"
 #include "platform/access/doubleliteral.h"
 #include "platform/access/driver.h"
-#include "platform/access/postgresqlcopy.h"
-#include "platform/access/postgresqlresult.h"
+#include "platform/access/postgresql/postgresqlcopy.h"
+#include "platform/access/postgresql/postgresqlresult.h"
 #include "platform/access/quoting.h"
 #include "platform/access/sessioncheck.h"
 

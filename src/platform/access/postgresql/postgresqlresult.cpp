@@ -1,4 +1,4 @@
-#include "platform/access/postgresqlresult.h"
+#include "platform/access/postgresql/postgresqlresult.h"
 
 #include <atomic>
 #include <cctype>

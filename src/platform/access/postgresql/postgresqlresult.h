@@ -5,7 +5,7 @@
 // already in the canonical cell form, into a compact store: about half the memory of keeping
 // libpq's own result.
 
-#include "platform/access/postgresqlsession.h"
+#include "platform/access/postgresql/postgresqlsession.h"
 
 #include <exception>
 #include <memory>

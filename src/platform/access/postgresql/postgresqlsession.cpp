@@ -1,4 +1,4 @@
-#include "platform/access/postgresqlsession.h"
+#include "platform/access/postgresql/postgresqlsession.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

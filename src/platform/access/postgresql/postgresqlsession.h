@@ -4,7 +4,7 @@
 // base-table names only when a caller wants column details, after the statement is done.
 
 #include "platform/access/driver.h"
-#include "platform/access/postgresqlapi.h"
+#include "platform/access/postgresql/postgresqlapi.h"
 
 #include <QHash>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "platform/access/sqliteapi.h"
+#include "platform/access/sqlite/sqliteapi.h"
 
 #include "platform/access/clientlibrary.h"
 #include "platform/access/driver.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/access/driver.h"
-#include "platform/access/sqliteapi.h"
+#include "platform/access/sqlite/sqliteapi.h"
 
 #include <QByteArrayView>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "platform/access/quoting.h"
-#include "platform/access/sqliteconnection.h"
-#include "platform/access/sqliteresult.h"
+#include "platform/access/sqlite/sqliteconnection.h"
+#include "platform/access/sqlite/sqliteresult.h"
 #include "platform/access/textliteral.h"
 
 #include <algorithm>

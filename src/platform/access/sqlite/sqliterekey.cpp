@@ -1,5 +1,5 @@
-#include "platform/access/sqliteconnection.h"
-#include "platform/access/sqliteresult.h"
+#include "platform/access/sqlite/sqliteconnection.h"
+#include "platform/access/sqlite/sqliteresult.h"
 
 #include <QDir>
 #include <QFile>

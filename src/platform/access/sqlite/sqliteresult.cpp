@@ -1,4 +1,4 @@
-#include "platform/access/sqliteresult.h"
+#include "platform/access/sqlite/sqliteresult.h"
 
 #include <charconv>
 #include <cmath>
